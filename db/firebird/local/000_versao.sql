@@ -1,0 +1,4 @@
+-- Program version the local schema was last upgraded to.
+CREATE TABLE VERSAO (
+  VBANCO VARCHAR(20)
+);

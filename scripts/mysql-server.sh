@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Starts a private MariaDB server for the tests: its data folder under the given
+# folder, reachable only through a UNIX socket there. Prints nothing on success.
+#   scripts/mysql-server.sh start <folder>   |   scripts/mysql-server.sh stop <folder>
+set -euo pipefail
+cmd=$1
+dir=$(mkdir -p "$2" && cd "$2" && pwd)
+sock="$dir/mysqld.sock"
+pidf="$dir/mysqld.pid"
+user=$(id -un)
+
+case "$cmd" in
+start)
+  if [ -S "$sock" ] && [ -f "$pidf" ] && kill -0 "$(cat "$pidf")" 2>/dev/null; then
+    exit 0
+  fi
+  rm -rf "$dir/data" "$sock" "$pidf"
+  mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" \
+    --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 \
+    || { cat "$dir/install.log"; exit 1; }
+  mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --pid-file="$pidf" \
+    --skip-networking --user="$user" --innodb-buffer-pool-size=64M \
+    --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --skip-log-bin \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+    >"$dir/server.log" 2>&1 &
+  for _ in $(seq 1 300); do
+    if mariadb --no-defaults --socket="$sock" -uroot -e 'SELECT 1' >/dev/null 2>&1; then
+      exit 0
+    fi
+    sleep 0.1
+  done
+  echo "MariaDB did not start:" >&2
+  cat "$dir/server.log" >&2
+  exit 1
+  ;;
+stop)
+  if [ -f "$pidf" ]; then
+    pid=$(cat "$pidf")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
+  ;;
+esac

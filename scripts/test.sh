@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a private MariaDB server and runs every
+# test (the MySQL ones included). Exits with ctest's status.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+start=$(date +%s)
+bash scripts/build.sh
+echo "test.sh: build took $(( $(date +%s) - start )) s"
+
+mysqldir="$PWD/build/mysql-test"
+trap 'bash scripts/mysql-server.sh stop "$mysqldir"' EXIT
+bash scripts/mysql-server.sh start "$mysqldir"
+export PDV_TEST_MYSQL_SOCKET="$mysqldir/mysqld.sock"
+export PDV_TEST_MYSQL_USER=root
+
+status=0
+(cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@") || status=$?
+echo "test.sh: build and tests took $(( $(date +%s) - start )) s"
+exit $status

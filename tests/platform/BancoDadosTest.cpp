@@ -1,0 +1,121 @@
+#include "BancoDados.h"
+#include "BancoTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+class BancoLocal : public TesteBanco {};
+
+TEST_P(BancoLocal, GuardaTextoAcentuadoEDecimalExato)
+{
+    QSqlQuery q(Conexao);
+    ASSERT_TRUE(q.exec("CREATE TABLE TESTE_VALOR (ID INTEGER NOT NULL, NOME VARCHAR(20), VALOR DECIMAL(18,4))"))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.prepare("INSERT INTO TESTE_VALOR (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)"));
+    q.bindValue(":ID", 1);
+    q.bindValue(":NOME", QString::fromUtf8("ação"));
+    q.bindValue(":VALOR", QStringLiteral("12345678901234.5678"));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+
+    QSqlQuery l(Conexao);
+    l.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(l.exec("SELECT NOME, VALOR FROM TESTE_VALOR WHERE ID = 1"));
+    ASSERT_TRUE(l.next());
+    EXPECT_EQ(l.value(0).toString(), QString::fromUtf8("ação"));
+    EXPECT_EQ(l.value(1).toString(), QStringLiteral("12345678901234.5678"));
+}
+
+TEST_P(BancoLocal, EstruturaTemVersaoEBalcaoAbre)
+{
+    QSqlQuery q(Conexao);
+    ASSERT_TRUE(q.exec("SELECT VBANCO FROM VERSAO")) << q.lastError().text().toStdString();
+    EXPECT_FALSE(q.next());
+    EXPECT_TRUE(ConexaoBalcao.isOpen());
+}
+
+PDV_TESTE_NOS_BANCOS(BancoLocal);
+
+// The stored text is WIN1252 on disk: "ação" is four bytes, ç E7 and ã E3.
+TEST(FirebirdEmbarcado, ColunaGuardaWin1252)
+{
+    QSqlDatabase db = BancoTeste::Abre(BancoDados::bdFirebird, "local", "win1252");
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("CREATE TABLE T1252 (NOME VARCHAR(10))"));
+    ASSERT_TRUE(q.prepare("INSERT INTO T1252 VALUES (?)"));
+    q.addBindValue(QString::fromUtf8("ação"));
+    ASSERT_TRUE(q.exec());
+    ASSERT_TRUE(q.exec("SELECT OCTET_LENGTH(NOME), ASCII_VAL(SUBSTRING(NOME FROM 2 FOR 1)), "
+                       "ASCII_VAL(SUBSTRING(NOME FROM 3 FOR 1)), NOME FROM T1252"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    EXPECT_EQ(q.value(1).toInt(), 0xE7);
+    EXPECT_EQ(q.value(2).toInt(), 0xE3);
+    EXPECT_EQ(q.value(3).toString(), QString::fromUtf8("ação"));
+    BancoTeste::Fecha("win1252");
+}
+
+// Embedded: the database opens in this process, with no Firebird server running.
+TEST(FirebirdEmbarcado, SemProcessoServidor)
+{
+    QSqlDatabase db = BancoTeste::Abre(BancoDados::bdFirebird, "local", "semservidor");
+    ASSERT_TRUE(db.isOpen());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/" + pid + "/comm");
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray nome = comm.readAll().trimmed();
+        EXPECT_FALSE(nome == "fbserver" || nome == "firebird" || nome == "fbguard" || nome == "fb_smp_server")
+            << "processo " << nome.constData() << " (" << pid.toStdString() << ")";
+    }
+    BancoTeste::Fecha("semservidor");
+}
+
+// A second process (isql-fb) reads the database while this one holds it open.
+TEST(FirebirdEmbarcado, SegundoProcessoLeBancoAberto)
+{
+    QSqlDatabase db = BancoTeste::Abre(BancoDados::bdFirebird, "local", "compartilhado");
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("INSERT INTO VERSAO (VBANCO) VALUES ('1.2.3.4')"));
+    ASSERT_TRUE(q.exec("SELECT VBANCO FROM VERSAO"));  // keeps the attachment busy
+    const QString arquivo = BancoTeste::Parametros("compartilhado").first().mid(9);
+
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FIREBIRD", BancoDados::PastaConfigFirebird());
+    isql.setProcessEnvironment(env);
+    isql.start("isql-fb", {"-q", "-user", "SYSDBA", arquivo});
+    ASSERT_TRUE(isql.waitForStarted(10000));
+    isql.write("SELECT 'LIDO:' || VBANCO FROM VERSAO;\nQUIT;\n");
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(30000));
+    const QString saida = QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
+    EXPECT_TRUE(saida.contains("LIDO:1.2.3.4")) << saida.toStdString();
+    BancoTeste::Fecha("compartilhado");
+}
+
+TEST(ScriptSql, DivideComandos)
+{
+    struct Caso {
+        const char* Texto;
+        QStringList Esperado;
+    };
+    const Caso casos[] = {
+        {"CREATE TABLE A (X INT);\n-- comentário; com ponto e vírgula\nINSERT INTO A VALUES (1);",
+         {"CREATE TABLE A (X INT)", "INSERT INTO A VALUES (1)"}},
+        {"INSERT INTO B VALUES ('a;b', 'it''s');COMMIT;/* bloco; */ SELECT 1", {"INSERT INTO B VALUES ('a;b', 'it''s')", "SELECT 1"}},
+        {"SET TERM ^ ;\nCREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = 1; END^\nSET TERM ; ^\nSELECT 2;",
+         {"CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = 1; END", "SELECT 2"}},
+        {"  \n ; ;", {}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(BancoDados::DivideScriptSql(QString::fromUtf8(c.Texto)), c.Esperado) << c.Texto;
+}
+
+}  // namespace

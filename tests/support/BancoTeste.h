@@ -1,0 +1,39 @@
+#pragma once
+
+#include "BancoDados.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <gtest/gtest.h>
+
+// Fresh databases built from the scripts of db/.
+// Firebird: an embedded database file in the run's temporary folder (copied from
+// a template made once per set of scripts). MySQL: a new schema on the MariaDB
+// server of scripts/test.sh (PDV_TEST_MYSQL_SOCKET), dropped at the end of the run.
+namespace BancoTeste {
+// Creates the database ("local" or "backoffice") and opens it under NomeConexao.
+QSqlDatabase Abre(BancoDados::TipoBanco Tipo, const QString& Banco, const QString& NomeConexao, bool Carga = false);
+// Closes and forgets the connection.
+void Fecha(const QString& NomeConexao);
+// Parameter lines ("Database=...", "HostName=" ...) that reach the same database,
+// as a connection parameter file would hold them.
+QStringList Parametros(const QString& NomeConexao);
+}
+
+// A test that runs on both engines: Conexao is a fresh local database and
+// ConexaoBalcao a fresh back-office database, under those connection names.
+// Instantiate with PDV_TESTE_NOS_BANCOS(Suite); the MySQL instance carries "Mysql"
+// in its name and so the ctest label "mysql".
+class TesteBanco : public ::testing::TestWithParam<BancoDados::TipoBanco> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual bool ComCarga() const { return false; }
+    BancoDados::TipoBanco Tipo() const { return GetParam(); }
+    QSqlDatabase Conexao;
+    QSqlDatabase ConexaoBalcao;
+};
+
+#define PDV_TESTE_NOS_BANCOS(Suite)                                                            \
+    INSTANTIATE_TEST_SUITE_P(Firebird, Suite, ::testing::Values(BancoDados::bdFirebird));  \
+    INSTANTIATE_TEST_SUITE_P(Mysql, Suite, ::testing::Values(BancoDados::bdMySQL))

@@ -1,0 +1,32 @@
+// The one main of every test executable: an offscreen QApplication, and a fresh
+// temporary program folder and drive root for the whole run.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Ambiente.h"
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LANG", "C");
+    qputenv("LC_ALL", "C");
+    ::testing::InitGoogleTest(&argc, argv);
+
+    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/pdv-test-XXXXXX"));
+    if (!pasta.isValid())
+        return 3;
+    const QString programa = pasta.path() + QStringLiteral("/programa");
+    const QString drive = pasta.path() + QStringLiteral("/C");
+    QDir().mkpath(programa);
+    QDir().mkpath(drive);
+    qputenv("PDV_APP_DIR", QFile::encodeName(programa));
+    qputenv("PDV_DRIVE_C", QFile::encodeName(drive));
+
+    QApplication app(argc, argv);
+    TesteAmbiente::Inicia(pasta.path());
+    const int resultado = RUN_ALL_TESTS();
+    TesteAmbiente::Encerra();
+    return resultado;
+}
