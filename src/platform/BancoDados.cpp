@@ -1,6 +1,7 @@
 #include "BancoDados.h"
 
 #include "Caminhos.h"
+#include "DriverFirebird.h"
 #include "Exception.h"
 
 #include <QDir>
@@ -86,7 +87,14 @@ bool TipoPorNome(const QString& Nome, TipoBanco& Tipo)
 
 QString NomeDoTipo(TipoBanco Tipo) { return Tipo == bdFirebird ? QStringLiteral("FIREBIRD") : QStringLiteral("MYSQL"); }
 
-QString DriverQt(TipoBanco Tipo) { return Tipo == bdFirebird ? QStringLiteral("QIBASE") : QStringLiteral("QMYSQL"); }
+QString DriverQt(TipoBanco Tipo)
+{
+    if (Tipo == bdFirebird) {
+        RegistraDriverFirebird();
+        return QStringLiteral("QIBASE");
+    }
+    return QStringLiteral("QMYSQL");
+}
 
 void PreparaFirebirdEmbarcado(const QString& Pasta)
 {
@@ -119,6 +127,7 @@ void PreparaFirebirdEmbarcado(const QString& Pasta)
 
     qputenv("FIREBIRD", QFile::encodeName(pasta));
     GPastaFirebird = pasta;
+    RegistraDriverFirebird();
 }
 
 QString PastaConfigFirebird() { return GPastaFirebird; }

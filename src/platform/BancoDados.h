@@ -14,7 +14,8 @@ enum TipoBanco { bdFirebird, bdMySQL };
 // "FIREBIRD" / "MYSQL" (any case) to the engine; false when it names neither.
 bool TipoPorNome(const QString& Nome, TipoBanco& Tipo);
 QString NomeDoTipo(TipoBanco Tipo);   // "FIREBIRD" or "MYSQL"
-QString DriverQt(TipoBanco Tipo);     // "QIBASE" or "QMYSQL"
+// Qt driver name: "QIBASE" (our own Firebird driver, registered on first use) or "QMYSQL".
+QString DriverQt(TipoBanco Tipo);
 
 // Makes the Firebird client run embedded from a configuration folder of our own
 // (ServerMode SuperClassic, so another process can open the same database

@@ -1,0 +1,769 @@
+#include "DriverFirebird.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QTime>
+
+#include <ibase.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr short kDialeto = 3;
+constexpr int kCharsetOctets = 1;
+constexpr int kCharsetUtf8 = 4;
+
+QString TextoErro(const ISC_STATUS* Status)
+{
+    QString texto;
+    char buffer[1024];
+    const ISC_STATUS* p = Status;
+    while (fb_interpret(buffer, sizeof buffer, &p)) {
+        if (!texto.isEmpty())
+            texto += QStringLiteral(" - ");
+        texto += QString::fromUtf8(buffer);
+    }
+    return texto;
+}
+
+// Descriptor area of a statement, owning the buffers of its variables.
+struct Sqlda {
+    XSQLDA* da = nullptr;
+    std::vector<std::unique_ptr<char[]>> buffers;
+    std::vector<short> indicadores;
+
+    explicit Sqlda(int n = 1) { aloca(n); }
+    ~Sqlda() { std::free(da); }
+    Sqlda(const Sqlda&) = delete;
+    Sqlda& operator=(const Sqlda&) = delete;
+
+    void aloca(int n)
+    {
+        std::free(da);
+        if (n < 1)
+            n = 1;
+        da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
+        da->version = SQLDA_VERSION1;
+        da->sqln = static_cast<ISC_SHORT>(n);
+    }
+    // Buffers for every output variable as described by the server.
+    void preparaSaida()
+    {
+        buffers.clear();
+        indicadores.assign(da->sqld, 0);
+        for (int i = 0; i < da->sqld; ++i) {
+            XSQLVAR& v = da->sqlvar[i];
+            int tamanho = v.sqllen;
+            if ((v.sqltype & ~1) == SQL_VARYING)
+                tamanho += sizeof(short);
+            buffers.emplace_back(new char[tamanho + 1]());
+            v.sqldata = buffers.back().get();
+            v.sqlind = &indicadores[i];
+            v.sqltype |= 1;
+        }
+    }
+};
+
+QString DecimalExato(qint64 Valor, int Escala)
+{
+    // Escala < 0: Valor * 10^Escala written with -Escala decimals.
+    const bool negativo = Valor < 0;
+    QString digitos = QString::number(Valor);
+    if (negativo)
+        digitos.remove(0, 1);
+    const int casas = -Escala;
+    while (digitos.size() <= casas)
+        digitos.prepend('0');
+    digitos.insert(digitos.size() - casas, '.');
+    return negativo ? QStringLiteral("-") + digitos : digitos;
+}
+
+QString TextoDouble(double Valor) { return QString::number(Valor, 'g', QLocale::FloatingPointShortest); }
+
+QMetaType TipoQt(const XSQLVAR& V)
+{
+    switch (V.sqltype & ~1) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return QMetaType((V.sqlsubtype & 0xFF) == kCharsetOctets ? QMetaType::QByteArray : QMetaType::QString);
+    case SQL_SHORT:
+    case SQL_LONG:
+        return QMetaType(V.sqlscale < 0 ? QMetaType::Double : QMetaType::Int);
+    case SQL_INT64:
+        return QMetaType(V.sqlscale < 0 ? QMetaType::Double : QMetaType::LongLong);
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return QMetaType(QMetaType::Double);
+    case SQL_TIMESTAMP:
+        return QMetaType(QMetaType::QDateTime);
+    case SQL_TYPE_DATE:
+        return QMetaType(QMetaType::QDate);
+    case SQL_TYPE_TIME:
+        return QMetaType(QMetaType::QTime);
+    case SQL_BLOB:
+        return QMetaType(V.sqlsubtype == 1 ? QMetaType::QString : QMetaType::QByteArray);
+    case SQL_BOOLEAN:
+        return QMetaType(QMetaType::Bool);
+    default:
+        return QMetaType(QMetaType::QVariant);
+    }
+}
+
+}  // namespace
+
+struct TDriverFirebird::Privado {
+    isc_db_handle Db = 0;
+    isc_tr_handle Trans = 0;  // explicit transaction, or 0
+    ISC_STATUS_ARRAY Status = {};
+
+    bool IniciaTransacao(isc_tr_handle* Tr)
+    {
+        static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_wait, isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
+        *Tr = 0;
+        return !isc_start_transaction(Status, Tr, 1, &Db, static_cast<unsigned short>(sizeof tpb), tpb);
+    }
+};
+
+namespace {
+
+class TResultadoFirebird : public QSqlResult {
+public:
+    explicit TResultadoFirebird(const TDriverFirebird* Driver) : QSqlResult(Driver), FDriver(Driver) {}
+
+protected:
+    QVariant data(int Coluna) override
+    {
+        if (at() < 0 || at() >= int(FLinhas.size()) || Coluna < 0 || Coluna >= FLinhas[at()].size())
+            return QVariant();
+        return FLinhas[at()][Coluna];
+    }
+    bool isNull(int Coluna) override { return data(Coluna).isNull(); }
+    bool reset(const QString& Sql) override
+    {
+        if (!prepare(Sql))
+            return false;
+        return exec();
+    }
+    bool fetch(int i) override
+    {
+        if (i < 0 || i >= int(FLinhas.size()))
+            return false;
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(int(FLinhas.size()) - 1); }
+    int size() override { return isSelect() ? int(FLinhas.size()) : -1; }
+    int numRowsAffected() override { return FAfetadas; }
+    QSqlRecord record() const override { return FRegistro; }
+    QVariant handle() const override { return QVariant(); }
+    void detachFromResultSet() override {}
+
+    bool prepare(const QString& Sql) override
+    {
+        Limpa();
+        setQuery(Sql);
+        return true;
+    }
+    bool exec() override;
+
+private:
+    void Limpa()
+    {
+        FLinhas.clear();
+        FRegistro = QSqlRecord();
+        FAfetadas = -1;
+        setAt(QSql::BeforeFirstRow);
+        setActive(false);
+        setSelect(false);
+    }
+    bool Erro(const QString& Texto, QSqlError::ErrorType Tipo, const ISC_STATUS* Status)
+    {
+        setLastError(QSqlError(Texto, TextoErro(Status), Tipo));
+        return false;
+    }
+    bool PreencheParametros(isc_tr_handle* Tr, Sqlda& Entrada, ISC_STATUS* Status);
+    QVariant LeValor(const XSQLVAR& V, isc_tr_handle* Tr, ISC_STATUS* Status);
+    bool LeBlob(ISC_QUAD Id, bool Texto, isc_tr_handle* Tr, ISC_STATUS* Status, QVariant& Valor);
+    bool GravaBlob(const QByteArray& Dados, isc_tr_handle* Tr, ISC_STATUS* Status, ISC_QUAD& Id);
+
+    const TDriverFirebird* FDriver;
+    std::vector<QVariantList> FLinhas;
+    QSqlRecord FRegistro;
+    int FAfetadas = -1;
+};
+
+bool TResultadoFirebird::LeBlob(ISC_QUAD Id, bool Texto, isc_tr_handle* Tr, ISC_STATUS* Status, QVariant& Valor)
+{
+    isc_blob_handle blob = 0;
+    if (isc_open_blob2(Status, &FDriver->d->Db, Tr, &blob, &Id, 0, nullptr))
+        return false;
+    QByteArray dados;
+    char buffer[16384];
+    for (;;) {
+        unsigned short lidos = 0;
+        const ISC_STATUS r = isc_get_segment(Status, &blob, &lidos, sizeof buffer, buffer);
+        if (r && r != isc_segment) {
+            if (r == isc_segstr_eof)
+                break;
+            ISC_STATUS_ARRAY ignora;
+            isc_close_blob(ignora, &blob);
+            return false;
+        }
+        dados.append(buffer, lidos);
+    }
+    isc_close_blob(Status, &blob);
+    Valor = Texto ? QVariant(QString::fromUtf8(dados)) : QVariant(dados);
+    return true;
+}
+
+bool TResultadoFirebird::GravaBlob(const QByteArray& Dados, isc_tr_handle* Tr, ISC_STATUS* Status, ISC_QUAD& Id)
+{
+    isc_blob_handle blob = 0;
+    std::memset(&Id, 0, sizeof Id);
+    if (isc_create_blob2(Status, &FDriver->d->Db, Tr, &blob, &Id, 0, nullptr))
+        return false;
+    for (qsizetype pos = 0; pos < Dados.size(); pos += 32768) {
+        const qsizetype n = std::min<qsizetype>(32768, Dados.size() - pos);
+        if (isc_put_segment(Status, &blob, static_cast<unsigned short>(n), Dados.constData() + pos)) {
+            ISC_STATUS_ARRAY ignora;
+            isc_cancel_blob(ignora, &blob);
+            return false;
+        }
+    }
+    return !isc_close_blob(Status, &blob);
+}
+
+QVariant TResultadoFirebird::LeValor(const XSQLVAR& V, isc_tr_handle* Tr, ISC_STATUS* Status)
+{
+    if ((V.sqltype & 1) && V.sqlind && *V.sqlind < 0)
+        return QVariant(TipoQt(V));
+    const char* p = V.sqldata;
+    const int escala = V.sqlscale;
+    auto numero = [&](qint64 bruto) -> QVariant {
+        if (escala >= 0)
+            return (V.sqltype & ~1) == SQL_INT64 ? QVariant(bruto) : QVariant(int(bruto));
+        const QString exato = DecimalExato(bruto, escala);
+        if (numericalPrecisionPolicy() == QSql::HighPrecision)
+            return exato;
+        return exato.toDouble();
+    };
+    switch (V.sqltype & ~1) {
+    case SQL_TEXT: {
+        const int charset = V.sqlsubtype & 0xFF;
+        if (charset == kCharsetOctets)
+            return QByteArray(p, V.sqllen);
+        QString s = QString::fromUtf8(p, V.sqllen);
+        // UTF-8 buffers hold four bytes a character: keep the column's own width.
+        if (charset == kCharsetUtf8) {
+            const int largura = V.sqllen / 4;
+            if (s.size() > largura)
+                s.truncate(largura);
+        }
+        return s;
+    }
+    case SQL_VARYING: {
+        short n;
+        std::memcpy(&n, p, sizeof n);
+        if ((V.sqlsubtype & 0xFF) == kCharsetOctets)
+            return QByteArray(p + sizeof(short), n);
+        return QString::fromUtf8(p + sizeof(short), n);
+    }
+    case SQL_SHORT: {
+        short v;
+        std::memcpy(&v, p, sizeof v);
+        return numero(v);
+    }
+    case SQL_LONG: {
+        ISC_LONG v;
+        std::memcpy(&v, p, sizeof v);
+        return numero(v);
+    }
+    case SQL_INT64: {
+        ISC_INT64 v;
+        std::memcpy(&v, p, sizeof v);
+        return numero(v);
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, sizeof v);
+        // The float's own shortest text, so 0.29 stored in a FLOAT reads back as 0.29.
+        return QString::number(v, 'g', QLocale::FloatingPointShortest).toDouble();
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        struct tm t = {};
+        isc_decode_timestamp(&ts, &t);
+        const int ms = (ts.timestamp_time % 10000) / 10;
+        return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec, ms));
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        struct tm t = {};
+        isc_decode_sql_date(&d, &t);
+        return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME h;
+        std::memcpy(&h, p, sizeof h);
+        struct tm t = {};
+        isc_decode_sql_time(&h, &t);
+        return QTime(t.tm_hour, t.tm_min, t.tm_sec, (h % 10000) / 10);
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        QVariant valor;
+        if (!LeBlob(id, V.sqlsubtype == 1, Tr, Status, valor))
+            return QVariant();
+        return valor;
+    }
+    case SQL_BOOLEAN:
+        return *reinterpret_cast<const unsigned char*>(p) != 0;
+    default:
+        return QVariant();
+    }
+}
+
+bool TResultadoFirebird::PreencheParametros(isc_tr_handle* Tr, Sqlda& Entrada, ISC_STATUS* Status)
+{
+    const QVariantList valores = boundValues();
+    if (valores.size() < Entrada.da->sqld) {
+        setLastError(QSqlError(QStringLiteral("Parâmetros insuficientes"),
+                               QStringLiteral("%1 parâmetros esperados, %2 informados").arg(Entrada.da->sqld).arg(valores.size()),
+                               QSqlError::StatementError));
+        return false;
+    }
+    Entrada.buffers.clear();
+    Entrada.indicadores.assign(Entrada.da->sqld, 0);
+    for (int i = 0; i < Entrada.da->sqld; ++i) {
+        XSQLVAR& v = Entrada.da->sqlvar[i];
+        const QVariant& valor = valores[i];
+        const int tipoAlvo = v.sqltype & ~1;
+        v.sqlind = &Entrada.indicadores[i];
+        if (valor.isNull()) {
+            Entrada.indicadores[i] = -1;
+            v.sqltype = SQL_TEXT | 1;
+            v.sqllen = 0;
+            v.sqlsubtype = kCharsetUtf8;
+            Entrada.buffers.emplace_back(new char[1]());
+            v.sqldata = Entrada.buffers.back().get();
+            continue;
+        }
+        QByteArray bytes;
+        int charset = kCharsetUtf8;
+        const int tipo = valor.typeId();
+        if (tipo == QMetaType::QByteArray) {
+            bytes = valor.toByteArray();
+            charset = kCharsetOctets;
+        } else if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
+            bytes = TextoDouble(valor.toDouble()).toLatin1();
+        } else if (tipo == QMetaType::QDate) {
+            bytes = valor.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        } else if (tipo == QMetaType::QTime) {
+            bytes = valor.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        } else if (tipo == QMetaType::QDateTime) {
+            bytes = valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        } else if (tipo == QMetaType::Bool) {
+            if (tipoAlvo == SQL_BOOLEAN)
+                bytes = valor.toBool() ? "TRUE" : "FALSE";
+            else
+                bytes = valor.toBool() ? "1" : "0";
+        } else {
+            bytes = valor.toString().toUtf8();
+        }
+        if (tipoAlvo == SQL_BLOB) {
+            ISC_QUAD id;
+            if (!GravaBlob(bytes, Tr, Status, id))
+                return Erro(QStringLiteral("Não foi possível gravar o blob"), QSqlError::StatementError, Status);
+            Entrada.buffers.emplace_back(new char[sizeof id]);
+            std::memcpy(Entrada.buffers.back().get(), &id, sizeof id);
+            v.sqldata = Entrada.buffers.back().get();
+            v.sqltype = SQL_BLOB | 1;
+            v.sqllen = sizeof id;
+            continue;
+        }
+        if (bytes.size() > 32765) {
+            setLastError(QSqlError(QStringLiteral("Parâmetro longo demais"), QString(), QSqlError::StatementError));
+            return false;
+        }
+        // The server converts the text to the parameter's own type.
+        Entrada.buffers.emplace_back(new char[bytes.size() + 1]);
+        std::memcpy(Entrada.buffers.back().get(), bytes.constData(), bytes.size());
+        v.sqldata = Entrada.buffers.back().get();
+        v.sqltype = SQL_TEXT | 1;
+        v.sqllen = static_cast<ISC_SHORT>(bytes.size());
+        v.sqlsubtype = static_cast<ISC_SHORT>(charset);
+        v.sqlscale = 0;
+    }
+    return true;
+}
+
+bool TResultadoFirebird::exec()
+{
+    Limpa();
+    TDriverFirebird::Privado* drv = FDriver->d;
+    if (!FDriver->isOpen()) {
+        setLastError(QSqlError(QStringLiteral("Banco de dados não conectado"), QString(), QSqlError::ConnectionError));
+        return false;
+    }
+    ISC_STATUS_ARRAY status = {};
+    const bool propria = drv->Trans == 0;
+    isc_tr_handle trProprio = 0;
+    isc_tr_handle* tr = propria ? &trProprio : &drv->Trans;
+    if (propria && !drv->IniciaTransacao(tr))
+        return Erro(QStringLiteral("Não foi possível iniciar a transação"), QSqlError::TransactionError, drv->Status);
+
+    isc_stmt_handle stmt = 0;
+    auto termina = [&](bool ok) -> bool {
+        ISC_STATUS_ARRAY s2 = {};
+        if (stmt)
+            isc_dsql_free_statement(s2, &stmt, DSQL_drop);
+        if (propria) {
+            if (ok) {
+                if (isc_commit_transaction(status, tr)) {
+                    isc_rollback_transaction(s2, tr);
+                    FLinhas.clear();
+                    return Erro(QStringLiteral("Não foi possível confirmar a transação"), QSqlError::TransactionError, status);
+                }
+            } else {
+                isc_rollback_transaction(s2, tr);
+            }
+        }
+        return ok;
+    };
+
+    const QByteArray sql = lastQuery().toUtf8();
+    Sqlda saida(20);
+    if (isc_dsql_allocate_statement(status, &drv->Db, &stmt)) {
+        Erro(QStringLiteral("Não foi possível alocar o comando"), QSqlError::StatementError, status);
+        return termina(false);
+    }
+    if (isc_dsql_prepare(status, tr, &stmt, 0, sql.constData(), kDialeto, saida.da)) {
+        Erro(QStringLiteral("Não foi possível preparar o comando"), QSqlError::StatementError, status);
+        return termina(false);
+    }
+    if (saida.da->sqld > saida.da->sqln) {
+        saida.aloca(saida.da->sqld);
+        isc_dsql_describe(status, &stmt, kDialeto, saida.da);
+    }
+
+    char itemTipo[] = {isc_info_sql_stmt_type};
+    char infoTipo[16] = {};
+    isc_dsql_sql_info(status, &stmt, sizeof itemTipo, itemTipo, sizeof infoTipo, infoTipo);
+    int tipoComando = 0;
+    if (infoTipo[0] == isc_info_sql_stmt_type) {
+        const short n = static_cast<short>(isc_vax_integer(infoTipo + 1, 2));
+        tipoComando = static_cast<int>(isc_vax_integer(infoTipo + 3, n));
+    }
+    if (tipoComando == isc_info_sql_stmt_start_trans || tipoComando == isc_info_sql_stmt_commit ||
+        tipoComando == isc_info_sql_stmt_rollback) {
+        // Transactions are the driver's business; such statements do nothing here.
+        setActive(true);
+        return termina(true);
+    }
+
+    Sqlda entrada(10);
+    isc_dsql_describe_bind(status, &stmt, kDialeto, entrada.da);
+    if (entrada.da->sqld > entrada.da->sqln) {
+        entrada.aloca(entrada.da->sqld);
+        isc_dsql_describe_bind(status, &stmt, kDialeto, entrada.da);
+    }
+    if (entrada.da->sqld > 0 && !PreencheParametros(tr, entrada, status))
+        return termina(false);
+    XSQLDA* daEntrada = entrada.da->sqld > 0 ? entrada.da : nullptr;
+
+    saida.preparaSaida();
+    for (int i = 0; i < saida.da->sqld; ++i) {
+        const XSQLVAR& v = saida.da->sqlvar[i];
+        QSqlField campo(QString::fromUtf8(v.aliasname, v.aliasname_length), TipoQt(v),
+                        QString::fromUtf8(v.relname, v.relname_length));
+        campo.setLength(v.sqllen);
+        campo.setPrecision(-v.sqlscale);
+        FRegistro.append(campo);
+    }
+
+    const bool ehSelect = tipoComando == isc_info_sql_stmt_select || tipoComando == isc_info_sql_stmt_select_for_upd;
+    if (ehSelect) {
+        if (isc_dsql_execute(status, tr, &stmt, kDialeto, daEntrada)) {
+            Erro(QStringLiteral("Não foi possível executar o comando"), QSqlError::StatementError, status);
+            return termina(false);
+        }
+        for (;;) {
+            const ISC_STATUS r = isc_dsql_fetch(status, &stmt, kDialeto, saida.da);
+            if (r == 100)
+                break;
+            if (r) {
+                Erro(QStringLiteral("Não foi possível ler o resultado"), QSqlError::StatementError, status);
+                return termina(false);
+            }
+            QVariantList linha;
+            linha.reserve(saida.da->sqld);
+            for (int i = 0; i < saida.da->sqld; ++i)
+                linha << LeValor(saida.da->sqlvar[i], tr, status);
+            FLinhas.push_back(std::move(linha));
+        }
+        setSelect(true);
+    } else {
+        const bool comSaida = saida.da->sqld > 0;
+        if (isc_dsql_execute2(status, tr, &stmt, kDialeto, daEntrada, comSaida ? saida.da : nullptr)) {
+            Erro(QStringLiteral("Não foi possível executar o comando"), QSqlError::StatementError, status);
+            return termina(false);
+        }
+        if (comSaida) {
+            // RETURNING and procedures: their one row reads like a select's.
+            QVariantList linha;
+            for (int i = 0; i < saida.da->sqld; ++i)
+                linha << LeValor(saida.da->sqlvar[i], tr, status);
+            FLinhas.push_back(std::move(linha));
+            setSelect(true);
+        }
+        char itemReg[] = {isc_info_sql_records};
+        char infoReg[64] = {};
+        if (!isc_dsql_sql_info(status, &stmt, sizeof itemReg, itemReg, sizeof infoReg, infoReg) &&
+            infoReg[0] == isc_info_sql_records) {
+            int afetadas = 0;
+            const char* p = infoReg + 3;
+            while (*p != isc_info_end && p < infoReg + sizeof infoReg - 3) {
+                const char item = *p++;
+                const short n = static_cast<short>(isc_vax_integer(p, 2));
+                p += 2;
+                const int valor = static_cast<int>(isc_vax_integer(p, n));
+                p += n;
+                if (item == isc_info_req_insert_count || item == isc_info_req_update_count ||
+                    item == isc_info_req_delete_count)
+                    afetadas += valor;
+            }
+            FAfetadas = afetadas;
+        }
+    }
+    setActive(true);
+    return termina(true);
+}
+
+}  // namespace
+
+TDriverFirebird::TDriverFirebird(QObject* Parent) : QSqlDriver(Parent), d(new Privado) {}
+
+TDriverFirebird::~TDriverFirebird()
+{
+    close();
+    delete d;
+}
+
+bool TDriverFirebird::hasFeature(DriverFeature F) const
+{
+    switch (F) {
+    case Transactions:
+    case QuerySize:
+    case BLOB:
+    case Unicode:
+    case PreparedQueries:
+    case PositionalPlaceholders:
+    case LowPrecisionNumbers:
+    case FinishQuery:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TDriverFirebird::open(const QString& Db, const QString& User, const QString& Password, const QString& Host, int Port,
+                           const QString& ConnOpts)
+{
+    if (isOpen())
+        close();
+    QByteArray charset = "UTF8";
+    QByteArray papel;
+    for (const QString& opcao : ConnOpts.split(';', Qt::SkipEmptyParts)) {
+        const QString nome = opcao.section('=', 0, 0).trimmed().toUpper();
+        const QString valor = opcao.section('=', 1).trimmed();
+        if (nome == QLatin1String("ISC_DPB_LC_CTYPE"))
+            charset = valor.toLatin1();
+        else if (nome == QLatin1String("ISC_DPB_SQL_ROLE_NAME"))
+            papel = valor.toUtf8();
+    }
+    QByteArray dpb;
+    dpb += char(isc_dpb_version1);
+    auto adiciona = [&dpb](char item, const QByteArray& valor) {
+        dpb += item;
+        dpb += char(std::min<qsizetype>(valor.size(), 255));
+        dpb += valor.left(255);
+    };
+    adiciona(isc_dpb_user_name, User.isEmpty() ? QByteArray("SYSDBA") : User.toUtf8());
+    if (!Password.isEmpty())
+        adiciona(isc_dpb_password, Password.toUtf8());
+    adiciona(isc_dpb_lc_ctype, charset);
+    if (!papel.isEmpty())
+        adiciona(isc_dpb_sql_role_name, papel);
+    dpb += char(isc_dpb_sql_dialect);
+    dpb += char(1);
+    dpb += char(kDialeto);
+
+    QString alvo = Db;
+    if (!Host.isEmpty())
+        alvo = Host + (Port > 0 ? QStringLiteral("/%1").arg(Port) : QString()) + ':' + Db;
+    const QByteArray alvo8 = alvo.toUtf8();
+    d->Db = 0;
+    if (isc_attach_database(d->Status, 0, alvo8.constData(), &d->Db, static_cast<short>(dpb.size()), dpb.constData())) {
+        setLastError(QSqlError(QStringLiteral("Não foi possível conectar ao banco de dados"), TextoErro(d->Status),
+                               QSqlError::ConnectionError));
+        setOpenError(true);
+        d->Db = 0;
+        return false;
+    }
+    setOpen(true);
+    setOpenError(false);
+    return true;
+}
+
+void TDriverFirebird::close()
+{
+    if (!isOpen())
+        return;
+    ISC_STATUS_ARRAY status = {};
+    if (d->Trans)
+        isc_rollback_transaction(status, &d->Trans);
+    d->Trans = 0;
+    isc_detach_database(status, &d->Db);
+    d->Db = 0;
+    setOpen(false);
+    setOpenError(false);
+}
+
+QSqlResult* TDriverFirebird::createResult() const { return new TResultadoFirebird(this); }
+
+bool TDriverFirebird::beginTransaction()
+{
+    if (!isOpen() || d->Trans)
+        return false;
+    if (!d->IniciaTransacao(&d->Trans)) {
+        setLastError(QSqlError(QStringLiteral("Não foi possível iniciar a transação"), TextoErro(d->Status),
+                               QSqlError::TransactionError));
+        d->Trans = 0;
+        return false;
+    }
+    return true;
+}
+
+bool TDriverFirebird::commitTransaction()
+{
+    if (!d->Trans)
+        return false;
+    if (isc_commit_transaction(d->Status, &d->Trans)) {
+        setLastError(QSqlError(QStringLiteral("Não foi possível confirmar a transação"), TextoErro(d->Status),
+                               QSqlError::TransactionError));
+        ISC_STATUS_ARRAY s2 = {};
+        isc_rollback_transaction(s2, &d->Trans);
+        d->Trans = 0;
+        return false;
+    }
+    d->Trans = 0;
+    return true;
+}
+
+bool TDriverFirebird::rollbackTransaction()
+{
+    if (!d->Trans)
+        return false;
+    const bool ok = !isc_rollback_transaction(d->Status, &d->Trans);
+    d->Trans = 0;
+    if (!ok)
+        setLastError(QSqlError(QStringLiteral("Não foi possível desfazer a transação"), TextoErro(d->Status),
+                               QSqlError::TransactionError));
+    return ok;
+}
+
+QStringList TDriverFirebird::tables(QSql::TableType Tipo) const
+{
+    QStringList r;
+    if (!isOpen())
+        return r;
+    QString filtro;
+    if (Tipo & QSql::Tables)
+        filtro += QStringLiteral("(RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL)");
+    if (Tipo & QSql::Views)
+        filtro += QString(filtro.isEmpty() ? "" : " OR ") + QStringLiteral("(RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NOT NULL)");
+    if (Tipo & QSql::SystemTables)
+        filtro += QString(filtro.isEmpty() ? "" : " OR ") + QStringLiteral("(RDB$SYSTEM_FLAG <> 0)");
+    if (filtro.isEmpty())
+        return r;
+    QSqlQuery q(createResult());
+    if (q.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE ") + filtro +
+               QStringLiteral(" ORDER BY 1")))
+        while (q.next())
+            r << q.value(0).toString();
+    return r;
+}
+
+QSqlRecord TDriverFirebird::record(const QString& Tabela) const
+{
+    if (!isOpen())
+        return QSqlRecord();
+    QSqlQuery q(createResult());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(escapeIdentifier(Tabela, TableName))))
+        return QSqlRecord();
+    return q.record();
+}
+
+QSqlIndex TDriverFirebird::primaryIndex(const QString& Tabela) const
+{
+    QSqlIndex indice(Tabela);
+    if (!isOpen())
+        return indice;
+    const QSqlRecord campos = record(Tabela);
+    QSqlQuery q(createResult());
+    q.prepare(QStringLiteral(
+        "SELECT TRIM(S.RDB$FIELD_NAME), TRIM(C.RDB$INDEX_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+        "WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND C.RDB$RELATION_NAME = ? ORDER BY S.RDB$FIELD_POSITION"));
+    q.addBindValue(Tabela.toUpper());
+    if (q.exec())
+        while (q.next()) {
+            indice.setName(q.value(1).toString());
+            indice.append(campos.contains(q.value(0).toString()) ? campos.field(q.value(0).toString())
+                                                                  : QSqlField(q.value(0).toString()));
+        }
+    return indice;
+}
+
+QString TDriverFirebird::escapeIdentifier(const QString& Identificador, IdentifierType) const
+{
+    if (Identificador.startsWith('"') && Identificador.endsWith('"'))
+        return Identificador;
+    QString r = Identificador.toUpper();
+    r.replace('"', QStringLiteral("\"\""));
+    return '"' + r + '"';
+}
+
+QVariant TDriverFirebird::handle() const { return QVariant(); }
+
+void RegistraDriverFirebird()
+{
+    static bool registrado = false;
+    if (registrado)
+        return;
+    registrado = true;
+    QSqlDatabase::registerSqlDriver(QStringLiteral("QIBASE"), new QSqlDriverCreator<TDriverFirebird>);
+}

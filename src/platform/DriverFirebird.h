@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSqlDriver>
+
+// Our own Qt SQL driver for Firebird over the client library (fbclient), used
+// under the name "QIBASE" in place of Qt's plugin. Differences that matter to us:
+// - DECIMAL/NUMERIC columns read with QSql::HighPrecision come back as their exact
+//   decimal text (all 18 digits), not through a double;
+// - a statement whose commit fails reports the failure;
+// - every parameter reaches the server as text (or blob) and the server converts it
+//   to the column's type, so decimal amounts bound as text arrive exactly.
+// Outside an explicit transaction every statement runs and commits in a transaction
+// of its own; a SELECT fetches all its rows before that commit.
+class TDriverFirebird : public QSqlDriver {
+    Q_OBJECT
+public:
+    explicit TDriverFirebird(QObject* Parent = nullptr);
+    ~TDriverFirebird() override;
+
+    bool hasFeature(DriverFeature F) const override;
+    bool open(const QString& Db, const QString& User, const QString& Password, const QString& Host, int Port,
+              const QString& ConnOpts) override;
+    void close() override;
+    QSqlResult* createResult() const override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool rollbackTransaction() override;
+    QStringList tables(QSql::TableType Tipo) const override;
+    QSqlRecord record(const QString& Tabela) const override;
+    QSqlIndex primaryIndex(const QString& Tabela) const override;
+    QString escapeIdentifier(const QString& Identificador, IdentifierType Tipo) const override;
+    QVariant handle() const override;
+
+    struct Privado;
+    Privado* d;
+};
+
+// Registers TDriverFirebird under the name "QIBASE" (once; later calls do nothing).
+void RegistraDriverFirebird();
