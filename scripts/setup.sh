@@ -38,4 +38,4 @@ if [ ! -e /usr/sbin/policy-rc.d ] && [ -n "$(printf '%s\n' "${missing[@]}" | gre
   $SUDO chmod +x /usr/sbin/policy-rc.d
   trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT
 fi
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$SUDO apt-get install -y -qq "${missing[@]}"
