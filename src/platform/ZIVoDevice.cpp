@@ -1,0 +1,742 @@
+#include "ZIVoDevice.h"
+
+#include "Caminhos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+Relogio::time_point Daqui(int Milissegundos)
+{
+    return Relogio::now() + std::chrono::milliseconds(std::max(Milissegundos, 0));
+}
+
+// Milliseconds left until Limite, rounded up so that a wait never ends early.
+int MsAte(Relogio::time_point Limite)
+{
+    const auto resta = std::chrono::ceil<std::chrono::milliseconds>(Limite - Relogio::now()).count();
+    return resta <= 0 ? 0 : int(std::min<long long>(resta, INT_MAX));
+}
+
+// poll() on one descriptor until Limite; the events that came, 0 on time-out, -1 on error.
+int Espera(int Fd, short Eventos, Relogio::time_point Limite)
+{
+    for (;;) {
+        pollfd p{Fd, Eventos, 0};
+        const int r = ::poll(&p, 1, MsAte(Limite));
+        if (r > 0)
+            return p.revents;
+        if (r == 0)
+            return 0;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+QString TextoErro(int Errno)
+{
+    return QString::fromLocal8Bit(std::strerror(Errno));
+}
+
+bool VelocidadeTermios(int Baud, speed_t& Velocidade)
+{
+    static const struct {
+        int Baud;
+        speed_t Valor;
+    } tabela[] = {
+        {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
+        {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+        {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+        {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
+        {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
+        {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+        {3500000, B3500000}, {4000000, B4000000},
+    };
+    for (const auto& v : tabela)
+        if (v.Baud == Baud) {
+            Velocidade = v.Valor;
+            return true;
+        }
+    return false;
+}
+
+// The port map: "COM3"/"COM"/"LPT1"/"LPT" from the environment (PDV_PORTA_<key>),
+// else from [Portas] of Portas.ini in the program folder. Empty when not set.
+QString ValorDoMapa(const QString& Chave)
+{
+    const QString env = qEnvironmentVariable(("PDV_PORTA_" + Chave).toLatin1().constData());
+    if (!env.isEmpty())
+        return env;
+    QFile arquivo(PastaPrograma() + QStringLiteral("Portas.ini"));
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    bool naSecao = false;
+    const QStringList linhas = QString::fromUtf8(arquivo.readAll()).split('\n');
+    for (QString linha : linhas) {
+        linha = linha.trimmed();
+        if (linha.startsWith('[')) {
+            naSecao = linha.compare(QStringLiteral("[Portas]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int igual = linha.indexOf('=');
+        if (!naSecao || igual <= 0 || linha.startsWith(';'))
+            continue;
+        if (linha.left(igual).trimmed().compare(Chave, Qt::CaseInsensitive) == 0)
+            return linha.mid(igual + 1).trimmed();
+    }
+    return QString();
+}
+
+// A print queue name goes to lp as one argument; refuse what no queue name holds.
+bool NomeDeFilaValido(const QString& Nome)
+{
+    if (Nome.isEmpty())
+        return false;
+    for (const QChar c : Nome)
+        if (c.isSpace() || c.unicode() < 32 || c == '/' || c == '#' || c == '\\')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TZIVoDevice::TZIVoDevice() = default;
+
+TZIVoDevice::~TZIVoDevice()
+{
+    Fecha();
+}
+
+// ---------------------------------------------------------------- port names
+
+TZIVoDeviceTipo TZIVoDevice::TipoDaPorta(const QString& Porta)
+{
+    static const QRegularExpression com(QStringLiteral("^COM[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lpt(QStringLiteral("^LPT[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    if (Porta.isEmpty())
+        return dtNenhum;
+    const QString maiusc = Porta.toUpper();
+    if (maiusc.startsWith(QLatin1String("TCP:")))
+        return dtTCP;
+    if (maiusc.startsWith(QLatin1String("RAW:")))
+        return dtRAW;
+    if (maiusc.startsWith(QLatin1String("FILE:")) || maiusc.endsWith(QLatin1String(".TXT")))
+        return dtArquivo;
+    if (lpt.match(Porta).hasMatch())
+        return dtParalela;
+    if (com.match(Porta).hasMatch())
+        return dtSerial;
+    if (Porta.startsWith(QLatin1String("/dev/")))
+        return Porta.section('/', -1).startsWith(QLatin1String("lp")) ? dtParalela : dtSerial;
+    if (maiusc.startsWith(QLatin1String("USB")) || maiusc.startsWith(QLatin1String("DLL")))
+        return dtHook;
+    return dtArquivo;
+}
+
+QString TZIVoDevice::ArquivoDaPorta(const QString& Porta)
+{
+    switch (TipoDaPorta(Porta)) {
+    case dtSerial:
+    case dtParalela: {
+        if (Porta.startsWith('/'))
+            return Porta;
+        const QString prefixo = Porta.left(3).toUpper();
+        const int numero = Porta.mid(3).toInt();
+        const QString proprio = ValorDoMapa(prefixo + QString::number(numero));
+        if (!proprio.isEmpty())
+            return proprio;
+        QString modelo = ValorDoMapa(prefixo);
+        if (modelo.isEmpty())
+            modelo = prefixo == QLatin1String("COM") ? QStringLiteral("/dev/ttyS{n-1}") : QStringLiteral("/dev/lp{n-1}");
+        modelo.replace(QLatin1String("{n-1}"), QString::number(numero - 1));
+        modelo.replace(QLatin1String("{n}"), QString::number(numero));
+        return modelo;
+    }
+    case dtArquivo: {
+        const QString caminho = Porta.startsWith(QLatin1String("FILE:"), Qt::CaseInsensitive) ? Porta.mid(5) : Porta;
+        if (caminho.isEmpty() || QDir::isAbsolutePath(caminho))
+            return caminho;
+        return PastaPrograma() + caminho;
+    }
+    default:
+        return QString();
+    }
+}
+
+QStringList TZIVoDevice::AcharPortasSeriais()
+{
+    QStringList portas;
+    for (int n = 1; n <= 64; ++n) {
+        const QString porta = QStringLiteral("COM%1").arg(n);
+        const QString caminho = ArquivoDaPorta(porta);
+        if (caminho.isEmpty())
+            continue;
+        const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            portas << porta;
+        } else if (errno != ENOENT && errno != ENXIO && errno != ENODEV && errno != EIO && errno != ENOTDIR) {
+            portas << porta;  // there, but busy or refused
+        }
+    }
+    return portas;
+}
+
+void TZIVoDevice::SetPorta(const QString& Valor)
+{
+    QString nome = Valor;
+    if (nome.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) || nome.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive))
+        nome = nome.toUpper();
+    if (nome == fsPorta)
+        return;
+    if (fsAtivo)
+        throw EZIVoDeviceErro(QStringLiteral("Não é possível mudar a porta %1 para %2 com o dispositivo ativo").arg(fsPorta, nome));
+    fsPorta = nome;
+}
+
+// ---------------------------------------------------------------- settings
+
+void TZIVoDevice::SetBaud(int Valor)
+{
+    speed_t v;
+    if (!VelocidadeTermios(Valor, v))
+        throw EZIVoDeviceErro(QStringLiteral("Velocidade não suportada na porta %1: %2").arg(fsPorta).arg(Valor));
+    fsBaud = Valor;
+    AplicaConfiguracao();
+}
+
+void TZIVoDevice::SetData(int Valor)
+{
+    if (Valor < 5 || Valor > 8)
+        throw EZIVoDeviceErro(QStringLiteral("Bits de dados inválidos na porta %1: %2").arg(fsPorta).arg(Valor));
+    fsData = Valor;
+    AplicaConfiguracao();
+}
+
+void TZIVoDevice::SetParity(TZIVoParidade Valor)
+{
+    fsParity = Valor;
+    AplicaConfiguracao();
+}
+
+void TZIVoDevice::SetStop(TZIVoStopBits Valor)
+{
+    fsStop = Valor;
+    AplicaConfiguracao();
+}
+
+void TZIVoDevice::SetHandShake(TZIVoHandShake Valor)
+{
+    fsHandShake = Valor;
+    AplicaConfiguracao();
+    if (Valor == hsDTR_DSR)
+        SetDTR(true);
+}
+
+void TZIVoDevice::SetHardFlow(bool Valor)
+{
+    fsHardFlow = Valor;
+    AplicaConfiguracao();
+}
+
+void TZIVoDevice::SetSoftFlow(bool Valor)
+{
+    fsSoftFlow = Valor;
+    AplicaConfiguracao();
+}
+
+void TZIVoDevice::SetDefaultValues()
+{
+    fsBaud = 9600;
+    fsData = 8;
+    fsParity = parNenhuma;
+    fsStop = sb1;
+    fsHandShake = hsNenhum;
+    fsHardFlow = false;
+    fsSoftFlow = false;
+    AplicaConfiguracao();
+}
+
+void TZIVoDevice::SetTimeOut(int Segundos)
+{
+    fsTimeOut = Segundos < 1 ? 1 : Segundos;
+}
+
+// Writes the serial settings to an open terminal; nothing otherwise.
+void TZIVoDevice::AplicaConfiguracao()
+{
+    if (!fsAtivo || !fsTerminal)
+        return;
+    termios t{};
+    if (::tcgetattr(fsFd, &t) != 0)
+        throw EZIVoDeviceErro(Erro(QStringLiteral("Erro ao ler a configuração da porta %1"), errno));
+    ::cfmakeraw(&t);
+    t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    t.c_cflag |= CLOCAL | CREAD;
+    static const tcflag_t tamanhos[] = {CS5, CS6, CS7, CS8};
+    t.c_cflag |= tamanhos[fsData - 5];
+    switch (fsParity) {
+    case parNenhuma: break;
+    case parImpar: t.c_cflag |= PARENB | PARODD; break;
+    case parPar: t.c_cflag |= PARENB; break;
+    case parMarca: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
+    case parEspaco: t.c_cflag |= PARENB | CMSPAR; break;
+    }
+    if (fsStop != sb1)
+        t.c_cflag |= CSTOPB;
+    if (fsHardFlow || fsHandShake == hsRTS_CTS)
+        t.c_cflag |= CRTSCTS;
+    if (fsSoftFlow || fsHandShake == hsXON_XOFF)
+        t.c_iflag |= IXON | IXOFF;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    speed_t velocidade = B9600;
+    VelocidadeTermios(fsBaud, velocidade);
+    ::cfsetispeed(&t, velocidade);
+    ::cfsetospeed(&t, velocidade);
+    if (::tcsetattr(fsFd, TCSANOW, &t) != 0)
+        throw EZIVoDeviceErro(Erro(QStringLiteral("Erro ao configurar a porta %1"), errno));
+}
+
+// ---------------------------------------------------------------- open and close
+
+void TZIVoDevice::Ativar()
+{
+    if (fsAtivo)
+        return;
+    const TZIVoDeviceTipo tipo = DeviceType();
+    fsEntrada.clear();
+    fsFimConexao = false;
+    fsTerminal = false;
+    switch (tipo) {
+    case dtNenhum:
+        throw EZIVoDeviceErro(QStringLiteral("Porta não definida"));
+    case dtHook:
+        throw EZIVoDeviceErro(
+            QStringLiteral("A porta %1 depende da biblioteca do fabricante, que não está disponível").arg(fsPorta));
+    case dtSerial:
+        AbreSerial(Arquivo());
+        break;
+    case dtParalela:
+        AbreArquivo(Arquivo(), false);
+        break;
+    case dtArquivo:
+        AbreArquivo(Arquivo(), true);
+        break;
+    case dtTCP:
+        AbreTCP();
+        break;
+    case dtRAW:
+        if (!NomeDeFilaValido(fsPorta.mid(4)))
+            throw EZIVoDeviceErro(QStringLiteral("Nome de impressora inválido na porta %1").arg(fsPorta));
+        break;
+    }
+    fsTipoAtivo = tipo;
+    fsAtivo = true;
+    if (fsTerminal) {
+        try {
+            AplicaConfiguracao();
+        } catch (...) {
+            Fecha();
+            throw;
+        }
+        if (fsHandShake == hsDTR_DSR)
+            SetDTR(true);
+    }
+}
+
+void TZIVoDevice::AbreSerial(const QString& Caminho)
+{
+    if (Caminho.isEmpty())
+        throw EZIVoDeviceErro(QStringLiteral("Porta %1 sem arquivo de dispositivo").arg(fsPorta));
+    fsFd = ::open(QFile::encodeName(Caminho).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fsFd < 0)
+        throw EZIVoDeviceErro(QStringLiteral("Erro ao abrir a porta %1 (%2): %3").arg(fsPorta, Caminho, TextoErro(errno)));
+    fsTerminal = ::isatty(fsFd) == 1;
+}
+
+void TZIVoDevice::AbreArquivo(const QString& Caminho, bool Cria)
+{
+    if (Caminho.isEmpty())
+        throw EZIVoDeviceErro(QStringLiteral("Porta %1 sem nome de arquivo").arg(fsPorta));
+    const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (Cria ? O_CREAT : 0);
+    fsFd = ::open(QFile::encodeName(Caminho).constData(), flags, 0666);
+    if (fsFd < 0)
+        throw EZIVoDeviceErro(QStringLiteral("Erro ao abrir a porta %1 (%2): %3").arg(fsPorta, Caminho, TextoErro(errno)));
+}
+
+void TZIVoDevice::AbreTCP()
+{
+    const QString endereco = fsPorta.mid(4);
+    const int doisPontos = endereco.lastIndexOf(':');
+    QString host = doisPontos > 0 ? endereco.left(doisPontos) : QString();
+    if (host.startsWith('[') && host.endsWith(']'))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const int numero = doisPontos > 0 ? endereco.mid(doisPontos + 1).toInt(&ok) : 0;
+    if (host.isEmpty() || !ok || numero < 1 || numero > 65535)
+        throw EZIVoDeviceErro(QStringLiteral("Porta TCP inválida: %1 (use TCP:endereço:porta)").arg(fsPorta));
+
+    addrinfo dicas{};
+    dicas.ai_family = AF_UNSPEC;
+    dicas.ai_socktype = SOCK_STREAM;
+    addrinfo* lista = nullptr;
+    const int r = ::getaddrinfo(host.toUtf8().constData(), QByteArray::number(numero).constData(), &dicas, &lista);
+    if (r != 0)
+        throw EZIVoDeviceErro(QStringLiteral("Erro ao conectar na porta %1: %2").arg(fsPorta, QString::fromLocal8Bit(gai_strerror(r))));
+
+    const auto limite = Daqui(fsTimeOut * 1000);
+    int erro = ETIMEDOUT;
+    for (addrinfo* a = lista; a && fsFd < 0; a = a->ai_next) {
+        const int s = ::socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (s < 0) {
+            erro = errno;
+            continue;
+        }
+        if (::connect(s, a->ai_addr, a->ai_addrlen) == 0) {
+            fsFd = s;
+            break;
+        }
+        erro = errno;
+        if (erro == EINPROGRESS) {
+            const int ev = Espera(s, POLLOUT, limite);
+            if (ev > 0) {
+                socklen_t tam = sizeof erro;
+                if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &erro, &tam) != 0)
+                    erro = errno;
+                if (erro == 0) {
+                    fsFd = s;
+                    break;
+                }
+            } else {
+                erro = ev == 0 ? ETIMEDOUT : errno;
+            }
+        }
+        ::close(s);
+    }
+    ::freeaddrinfo(lista);
+    if (fsFd < 0)
+        throw EZIVoDeviceErro(QStringLiteral("Erro ao conectar na porta %1: %2").arg(fsPorta, TextoErro(erro)));
+    const int um = 1;
+    ::setsockopt(fsFd, IPPROTO_TCP, TCP_NODELAY, &um, sizeof um);
+}
+
+void TZIVoDevice::Desativar()
+{
+    Fecha();
+}
+
+void TZIVoDevice::Fecha()
+{
+    if (fsFd >= 0) {
+        if (fsTerminal) {
+            // close() of a terminal waits for its output to drain; give it TimeOut, then drop it.
+            const auto limite = Daqui(fsTimeOut * 1000);
+            int pendente = 0;
+            while (::ioctl(fsFd, TIOCOUTQ, &pendente) == 0 && pendente > 0 && Relogio::now() < limite)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::tcflush(fsFd, TCOFLUSH);
+        }
+        ::close(fsFd);
+        fsFd = -1;
+    }
+    fsAtivo = false;
+    fsTerminal = false;
+    fsFimConexao = false;
+    fsTipoAtivo = dtNenhum;
+    fsEntrada.clear();
+}
+
+// ---------------------------------------------------------------- writing
+
+void TZIVoDevice::EnviaString(const QByteArray& Bytes)
+{
+    if (!fsAtivo)
+        throw EZIVoDeviceErro(QStringLiteral("A porta %1 não está ativa").arg(fsPorta));
+    if (Bytes.isEmpty())
+        return;
+    if (fsTipoAtivo == dtRAW)
+        EnviaFila(Bytes);
+    else
+        Escreve(Bytes);
+}
+
+void TZIVoDevice::Escreve(const QByteArray& Bytes)
+{
+    const auto limite = Daqui(fsTimeOutEscrita > 0 ? fsTimeOutEscrita : fsTimeOut * 1000);
+    const char* p = Bytes.constData();
+    qsizetype resta = Bytes.size();
+    while (resta > 0) {
+        const ssize_t n = fsTipoAtivo == dtTCP ? ::send(fsFd, p, size_t(resta), MSG_NOSIGNAL) : ::write(fsFd, p, size_t(resta));
+        if (n > 0) {
+            p += n;
+            resta -= n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            throw EZIVoDeviceErro(Erro(QStringLiteral("Erro ao enviar para a porta %1"), errno));
+        const int ev = Espera(fsFd, POLLOUT, limite);
+        if (ev == 0)
+            throw EZIVoDeviceTimeOut(QStringLiteral("Tempo esgotado ao enviar para a porta %1 (%2 de %3 bytes enviados)")
+                                         .arg(fsPorta)
+                                         .arg(Bytes.size() - resta)
+                                         .arg(Bytes.size()));
+        if (ev < 0)
+            throw EZIVoDeviceErro(Erro(QStringLiteral("Erro ao enviar para a porta %1"), errno));
+        if ((ev & (POLLERR | POLLHUP)) && !(ev & POLLOUT))
+            throw EZIVoDeviceErro(QStringLiteral("Erro ao enviar para a porta %1: porta desconectada").arg(fsPorta));
+    }
+}
+
+// One raw job of the system's print queue per send: lp -d <printer> -o raw, the bytes on
+// its input. The printer name goes as an argument of its own, never through a shell.
+void TZIVoDevice::EnviaFila(const QByteArray& Bytes)
+{
+    const int ms = fsTimeOut * 1000;
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), fsPorta.mid(4), QStringLiteral("-o"), QStringLiteral("raw")});
+    if (!lp.waitForStarted(ms))
+        throw EZIVoDeviceErro(QStringLiteral("Erro ao enviar para a porta %1: lp não pôde ser executado (%2)").arg(fsPorta, lp.errorString()));
+    lp.write(Bytes);
+    lp.closeWriteChannel();
+    if (!lp.waitForFinished(ms)) {
+        lp.kill();
+        lp.waitForFinished(1000);
+        throw EZIVoDeviceTimeOut(QStringLiteral("Tempo esgotado ao enviar para a porta %1").arg(fsPorta));
+    }
+    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+        throw EZIVoDeviceErro(QStringLiteral("Erro ao enviar para a porta %1: %2")
+                                  .arg(fsPorta, QString::fromLocal8Bit(lp.readAllStandardError()).trimmed()));
+}
+
+// ---------------------------------------------------------------- reading
+
+// Waits until Limite for input and moves everything readable into fsEntrada.
+// True when bytes came. Marks fsFimConexao when the far end closed or hung up.
+bool TZIVoDevice::Recebe(int EsperaMs)
+{
+    if (fsFimConexao)
+        return false;
+    const int ev = Espera(fsFd, POLLIN, Daqui(EsperaMs));
+    if (ev == 0)
+        return false;
+    if (ev < 0)
+        throw EZIVoDeviceErro(Erro(QStringLiteral("Erro ao ler da porta %1"), errno));
+    const qsizetype antes = fsEntrada.size();
+    char bloco[4096];
+    for (;;) {
+        const ssize_t n = fsTipoAtivo == dtTCP ? ::recv(fsFd, bloco, sizeof bloco, 0) : ::read(fsFd, bloco, sizeof bloco);
+        if (n > 0) {
+            fsEntrada.append(bloco, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if ((n < 0 && errno == EAGAIN) || (n == 0 && fsTerminal))
+            break;  // a raw terminal answers 0, not EAGAIN, when nothing waits
+        if (n == 0 || errno == EIO || errno == ECONNRESET) {
+            fsFimConexao = true;
+            break;
+        }
+        throw EZIVoDeviceErro(Erro(QStringLiteral("Erro ao ler da porta %1"), errno));
+    }
+    return fsEntrada.size() > antes;
+}
+
+QByteArray TZIVoDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& Terminador)
+{
+    if (!fsAtivo)
+        throw EZIVoDeviceErro(QStringLiteral("A porta %1 não está ativa").arg(fsPorta));
+    const bool livre = NumBytes <= 0 && Terminador.isEmpty();
+    if (fsTipoAtivo != dtSerial && fsTipoAtivo != dtTCP) {
+        if (livre)
+            return QByteArray();
+        throw EZIVoDeviceErro(QStringLiteral("A porta %1 não permite leitura").arg(fsPorta));
+    }
+    const auto limite = Daqui(ATimeOut < 0 ? fsTimeOut * 1000 : ATimeOut);
+    const QString desconectada = QStringLiteral("A porta %1 foi desconectada").arg(fsPorta);
+
+    if (livre) {
+        Recebe(fsEntrada.isEmpty() ? MsAte(limite) : 0);
+        if (fsEntrada.isEmpty() && fsFimConexao)
+            throw EZIVoDeviceErro(desconectada);
+        QByteArray r;
+        r.swap(fsEntrada);
+        return r;
+    }
+
+    qsizetype inicio = 0;  // where the terminator search resumes
+    for (;;) {
+        if (NumBytes > 0) {
+            if (fsEntrada.size() >= NumBytes) {
+                const QByteArray r = fsEntrada.left(NumBytes);
+                fsEntrada.remove(0, NumBytes);
+                return r;
+            }
+        } else {
+            const qsizetype pos = fsEntrada.indexOf(Terminador, inicio);
+            if (pos >= 0) {
+                const QByteArray r = fsEntrada.left(pos);
+                fsEntrada.remove(0, pos + Terminador.size());
+                return r;
+            }
+            inicio = std::max<qsizetype>(0, fsEntrada.size() - Terminador.size() + 1);
+        }
+        if (fsFimConexao)
+            throw EZIVoDeviceErro(desconectada);
+        if (!Recebe(MsAte(limite)) && Relogio::now() >= limite)
+            throw EZIVoDeviceTimeOut(QStringLiteral("Tempo esgotado (%1 ms) aguardando dados da porta %2")
+                                         .arg(ATimeOut < 0 ? fsTimeOut * 1000 : ATimeOut)
+                                         .arg(fsPorta));
+    }
+}
+
+int TZIVoDevice::BytesParaLer()
+{
+    int pendentes = 0;
+    if (fsAtivo && fsFd >= 0 && (fsTipoAtivo == dtSerial || fsTipoAtivo == dtTCP))
+        if (::ioctl(fsFd, FIONREAD, &pendentes) != 0)
+            pendentes = 0;
+    return int(fsEntrada.size()) + std::max(pendentes, 0);
+}
+
+void TZIVoDevice::Limpar()
+{
+    fsEntrada.clear();
+    if (!fsAtivo || fsFd < 0)
+        return;
+    if (fsTerminal) {
+        ::tcflush(fsFd, TCIOFLUSH);
+    } else if (fsTipoAtivo == dtTCP) {
+        char bloco[4096];
+        while (::recv(fsFd, bloco, sizeof bloco, MSG_DONTWAIT) > 0) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------- line state
+
+bool TZIVoDevice::EmLinha(int lTimeOut)
+{
+    if (!fsAtivo)
+        return false;
+    if (fsTipoAtivo == dtTCP) {
+        if (fsFimConexao)
+            return false;
+        pollfd p{fsFd, short(POLLIN | POLLRDHUP), 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLRDHUP)))
+            return false;
+        return true;
+    }
+    if (fsTipoAtivo != dtSerial || !fsTerminal)
+        return true;
+    int linha = 0;
+    if (fsHardFlow || fsHandShake == hsRTS_CTS)
+        linha = TIOCM_CTS;
+    else if (fsHandShake == hsDTR_DSR)
+        linha = TIOCM_DSR;
+    else
+        return true;
+    const auto limite = Daqui(std::max(lTimeOut, 0) * 1000);
+    for (;;) {
+        bool ligada = false;
+        if (!LinhaModem(linha, ligada) || ligada)
+            return true;  // no modem lines (pseudo-terminal), or the line is up
+        if (Relogio::now() >= limite)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, std::max(1, MsAte(limite)))));
+    }
+}
+
+bool TZIVoDevice::LinhaModem(int Linha, bool& Valor)
+{
+    int bits = 0;
+    if (fsFd < 0 || !fsTerminal || ::ioctl(fsFd, TIOCMGET, &bits) != 0)
+        return false;
+    Valor = (bits & Linha) != 0;
+    return true;
+}
+
+void TZIVoDevice::MudaLinhaModem(int Linha, bool Valor)
+{
+    if (fsAtivo && fsTerminal)
+        ::ioctl(fsFd, Valor ? TIOCMBIS : TIOCMBIC, &Linha);
+}
+
+bool TZIVoDevice::CTS()
+{
+    bool v = true;
+    return fsAtivo && (!LinhaModem(TIOCM_CTS, v) || v);
+}
+
+bool TZIVoDevice::DSR()
+{
+    bool v = true;
+    return fsAtivo && (!LinhaModem(TIOCM_DSR, v) || v);
+}
+
+void TZIVoDevice::SetDTR(bool Valor)
+{
+    MudaLinhaModem(TIOCM_DTR, Valor);
+}
+
+void TZIVoDevice::SetRTS(bool Valor)
+{
+    MudaLinhaModem(TIOCM_RTS, Valor);
+}
+
+// ---------------------------------------------------------------- text
+
+QString TZIVoDevice::DeviceToString() const
+{
+    QString s = QStringLiteral("Porta=") + fsPorta;
+    const TZIVoDeviceTipo tipo = DeviceType();
+    if (tipo == dtSerial || tipo == dtParalela || tipo == dtArquivo)
+        s += QStringLiteral(" Arquivo=") + Arquivo();
+    if (tipo == dtSerial) {
+        static const char* const paridades[] = {"N", "O", "E", "M", "S"};
+        static const char* const stops[] = {"1", "1.5", "2"};
+        static const char* const handshakes[] = {"Nenhum", "XON/XOFF", "RTS/CTS", "DTR/DSR"};
+        s += QStringLiteral(" Baud=%1 Data=%2 Parity=%3 Stop=%4 HandShake=%5 HardFlow=%6 SoftFlow=%7")
+                 .arg(fsBaud)
+                 .arg(fsData)
+                 .arg(QLatin1String(paridades[fsParity]), QLatin1String(stops[fsStop]), QLatin1String(handshakes[fsHandShake]),
+                      fsHardFlow ? QStringLiteral("S") : QStringLiteral("N"), fsSoftFlow ? QStringLiteral("S") : QStringLiteral("N"));
+    }
+    s += QStringLiteral(" TimeOut=%1").arg(fsTimeOut);
+    return s;
+}
+
+QString TZIVoDevice::Erro(const QString& Texto, int Errno) const
+{
+    QString s = Texto.arg(fsPorta);
+    if (Errno != 0)
+        s += QStringLiteral(": ") + TextoErro(Errno);
+    return s;
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "Exception.h"
+
+// Failure of the device layer: a port that cannot be opened, written or read.
+// The message always names the port.
+class EZIVoDeviceErro : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A read that asked for a byte count or a terminator and did not get it in time.
+class EZIVoDeviceTimeOut : public EZIVoDeviceErro {
+public:
+    using EZIVoDeviceErro::EZIVoDeviceErro;
+};
+
+// Kind of port, derived from the port name (see TZIVoDevice::TipoDaPorta).
+enum TZIVoDeviceTipo {
+    dtNenhum,    // empty name
+    dtSerial,    // "COMn" or a "/dev/..." name
+    dtParalela,  // "LPTn" or "/dev/.../lpN"
+    dtTCP,       // "TCP:host:port"
+    dtRAW,       // "RAW:printer": each send is one raw job of the system's print queue
+    dtArquivo,   // "FILE:path", a name ending ".TXT", or any other name: bytes are appended
+    dtHook       // names beginning "USB" or "DLL": ports taken over by a vendor library
+};
+
+// Serial settings; the numbers are those the terminal configuration stores.
+enum TZIVoHandShake { hsNenhum = 0, hsXON_XOFF = 1, hsRTS_CTS = 2, hsDTR_DSR = 3 };
+enum TZIVoParidade { parNenhuma = 0, parImpar = 1, parPar = 2, parMarca = 3, parEspaco = 4 };
+enum TZIVoStopBits { sb1 = 0, sb1eMeio = 1, sb2 = 2 };
+
+// The program's port: serial ports (termios), parallel-port and plain files,
+// TCP sockets and raw jobs of the print queue, behind one blocking interface
+// in which every wait is bounded by a time-out. Bytes go through unchanged:
+// code pages are the callers' business.
+//
+// Serial port names "COM1".."COM64" and "LPTn" reach device files through a map:
+//   environment PDV_PORTA_COM3=/dev/ttyUSB0 (one port) or PDV_PORTA_COM=/dev/ttyS{n-1}
+//   (the pattern of all; "{n}" is the number, "{n-1}" the number less one), else the
+//   file "Portas.ini" in the program folder, section [Portas], keys "COM3" or "COM"
+//   (and "LPT1", "LPT"), else "/dev/ttyS{n-1}" and "/dev/lp{n-1}".
+class TZIVoDevice {
+public:
+    TZIVoDevice();
+    ~TZIVoDevice();
+    TZIVoDevice(const TZIVoDevice&) = delete;
+    TZIVoDevice& operator=(const TZIVoDevice&) = delete;
+
+    // Port name. A change while the port is open raises EZIVoDeviceErro; names beginning
+    // "COM" or "LPT" are kept in upper case.
+    QString Porta() const { return fsPorta; }
+    void SetPorta(const QString& Valor);
+
+    TZIVoDeviceTipo DeviceType() const { return TipoDaPorta(fsPorta); }
+    bool IsSerialPort() const { return DeviceType() == dtSerial; }
+    bool IsParallelPort() const { return DeviceType() == dtParalela; }
+    bool IsTCPPort() const { return DeviceType() == dtTCP; }
+    bool IsRAWPort() const { return DeviceType() == dtRAW; }
+    bool IsTXTFilePort() const { return DeviceType() == dtArquivo; }
+    bool IsDLLPort() const { return DeviceType() == dtHook; }
+
+    // Serial settings; applied at once when the port is open.
+    int Baud() const { return fsBaud; }
+    void SetBaud(int Valor);  // a rate the system supports (50 .. 4000000), else EZIVoDeviceErro
+    int Data() const { return fsData; }
+    void SetData(int Valor);  // 5 to 8
+    TZIVoParidade Parity() const { return fsParity; }
+    void SetParity(TZIVoParidade Valor);
+    TZIVoStopBits Stop() const { return fsStop; }
+    void SetStop(TZIVoStopBits Valor);  // one and a half stop bits are sent as two
+    TZIVoHandShake HandShake() const { return fsHandShake; }
+    void SetHandShake(TZIVoHandShake Valor);
+    bool HardFlow() const { return fsHardFlow; }  // RTS/CTS flow control, whatever HandShake says
+    void SetHardFlow(bool Valor);
+    bool SoftFlow() const { return fsSoftFlow; }  // XON/XOFF flow control, whatever HandShake says
+    void SetSoftFlow(bool Valor);
+    // 9600 baud, 8 data bits, no parity, 1 stop bit, no handshake nor flow control.
+    // Port name and time-out stay.
+    void SetDefaultValues();
+
+    // Time-out in seconds: how long a write may block and a connection may take.
+    // Values below 1 become 1.
+    int TimeOut() const { return fsTimeOut; }
+    void SetTimeOut(int Segundos);
+    // Bound of one blocking write in milliseconds; 0 (default) means TimeOut.
+    int TimeOutEscrita() const { return fsTimeOutEscrita; }
+    void SetTimeOutEscrita(int Milissegundos) { fsTimeOutEscrita = Milissegundos < 0 ? 0 : Milissegundos; }
+
+    // Whether callers that wait on this device may let the application process its
+    // events meanwhile. The device's own waits never do.
+    bool ProcessaMensagens() const { return fsProcessaMensagens; }
+    void SetProcessaMensagens(bool Valor) { fsProcessaMensagens = Valor; }
+
+    // Opens the port (nothing when open). Raises EZIVoDeviceErro naming the port.
+    void Ativar();
+    // Closes the port (nothing when closed); pending output of a serial port gets at
+    // most TimeOut to drain and is then dropped.
+    void Desativar();
+    bool Ativo() const { return fsAtivo; }
+    void SetAtivo(bool Valor) { Valor ? Ativar() : Desativar(); }
+
+    // Writes all bytes, or raises EZIVoDeviceErro when the port fails or stays
+    // blocked (flow control, full buffer) longer than the write bound.
+    void EnviaString(const QByteArray& Bytes);
+    void EnviaByte(quint8 Byte) { EnviaString(QByteArray(1, char(Byte))); }
+
+    // Reads with a time-out in milliseconds (negative: TimeOut):
+    // - NumBytes > 0: exactly NumBytes bytes;
+    // - else, with a terminator: the bytes before it (the terminator is consumed, not returned);
+    // - else: what arrives within the time-out, returned as soon as something came;
+    //   empty on silence.
+    // The first two raise EZIVoDeviceTimeOut when the time-out ends first; the bytes
+    // already received stay for the next read. Ports that cannot be read (files, LPT,
+    // print queue) answer the third form with nothing and raise for the others.
+    QByteArray LeString(int ATimeOut, int NumBytes = 0, const QByteArray& Terminador = QByteArray());
+    quint8 LeByte(int ATimeOut) { return quint8(LeString(ATimeOut, 1).at(0)); }
+    // Bytes received and not read yet.
+    int BytesParaLer();
+    // Discards pending input and output (also when the port is closed: then only what
+    // the device kept). Raises nothing.
+    void Limpar();
+
+    // On-line test, waiting up to lTimeOut seconds: a serial port with RTS/CTS
+    // (HandShake or HardFlow) needs CTS, with DTR/DSR it needs DSR; a port without modem
+    // lines (a pseudo-terminal) is on line; a TCP port is on line while connected; files
+    // and the print queue always are. A closed port is not.
+    bool EmLinha(int lTimeOut = 1);
+
+    // Modem lines of an open serial port. Without modem lines CTS and DSR read true
+    // and setting DTR or RTS does nothing.
+    bool CTS();
+    bool DSR();
+    void SetDTR(bool Valor);
+    void SetRTS(bool Valor);
+
+    // The port and its settings as one line, for logs.
+    QString DeviceToString() const;
+
+    // What the port name resolves to: the device file of "COMn"/"LPTn" through the map,
+    // the path of a "/dev/..." or file port (relative names are taken in the program
+    // folder); empty for the other kinds.
+    QString Arquivo() const { return ArquivoDaPorta(fsPorta); }
+    static QString ArquivoDaPorta(const QString& Porta);
+    static TZIVoDeviceTipo TipoDaPorta(const QString& Porta);
+    // "COM1".."COM64" whose device file exists, in order (a port in use or refused
+    // still exists).
+    static QStringList AcharPortasSeriais();
+
+private:
+    void AbreSerial(const QString& Caminho);
+    void AbreArquivo(const QString& Caminho, bool Cria);
+    void AbreTCP();
+    void AplicaConfiguracao();
+    void EnviaFila(const QByteArray& Bytes);
+    void Escreve(const QByteArray& Bytes);
+    bool Recebe(int EsperaMs);
+    void Fecha();
+    bool LinhaModem(int Linha, bool& Valor);
+    void MudaLinhaModem(int Linha, bool Valor);
+    QString Erro(const QString& Texto, int Errno = 0) const;
+
+    QString fsPorta;
+    int fsBaud = 9600;
+    int fsData = 8;
+    TZIVoParidade fsParity = parNenhuma;
+    TZIVoStopBits fsStop = sb1;
+    TZIVoHandShake fsHandShake = hsNenhum;
+    bool fsHardFlow = false;
+    bool fsSoftFlow = false;
+    int fsTimeOut = 3;
+    int fsTimeOutEscrita = 0;
+    bool fsProcessaMensagens = true;
+
+    bool fsAtivo = false;
+    TZIVoDeviceTipo fsTipoAtivo = dtNenhum;  // kind of the open port
+    bool fsTerminal = false;                 // the open port is a terminal (termios applies)
+    bool fsFimConexao = false;               // the far end closed (TCP) or hung up
+    int fsFd = -1;
+    QByteArray fsEntrada;  // bytes received and not yet returned
+};

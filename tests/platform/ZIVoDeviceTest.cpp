@@ -1,0 +1,510 @@
+// The device layer against the fake devices of tests/support: a pseudo-terminal
+// pair and a loopback TCP listener, plus files, mapped ports and the print queue.
+#include "ZIVoDevice.h"
+
+#include "Ambiente.h"
+#include "Caminhos.h"
+#include "DispositivoFalso.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray TodosOsBytes()
+{
+    QByteArray b;
+    for (int i = 0; i < 256; ++i)
+        b.append(char(i));
+    return b;
+}
+
+QString PastaTeste(const QString& Nome)
+{
+    const QString p = TesteAmbiente::PastaTemporaria() + '/' + Nome;
+    QDir(p).removeRecursively();
+    QDir().mkpath(p);
+    return p;
+}
+
+QByteArray LerArquivo(const QString& Caminho)
+{
+    QFile f(Caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void GravaArquivo(const QString& Caminho, const QByteArray& Bytes)
+{
+    QFile f(Caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(Bytes);
+}
+
+// Waits (bounded) until the device holds at least N unread bytes.
+bool EsperaBytes(TZIVoDevice& Dev, int N)
+{
+    QElapsedTimer t;
+    t.start();
+    while (Dev.BytesParaLer() < N && t.elapsed() < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return Dev.BytesParaLer() >= N;
+}
+
+// ------------------------------------------------ the same cases over both transports
+
+enum Transporte { tSerial, tTcp };
+
+class ZIVoDeviceTransporte : public ::testing::TestWithParam<Transporte> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == tSerial) {
+            auto s = std::make_unique<SerialFalsa>();
+            Dev.SetPorta(s->Caminho());
+            Falso = std::move(s);
+        } else {
+            auto t = std::make_unique<TcpFalso>();
+            Dev.SetPorta(t->NomePorta());
+            Falso = std::move(t);
+        }
+        Dev.SetTimeOut(1);
+        Dev.Ativar();
+    }
+
+    std::unique_ptr<DispositivoFalso> Falso;
+    TZIVoDevice Dev;
+};
+
+INSTANTIATE_TEST_SUITE_P(Portas, ZIVoDeviceTransporte, ::testing::Values(tSerial, tTcp),
+                         [](const auto& Info) { return Info.param == tSerial ? "Pty" : "Tcp"; });
+
+TEST_P(ZIVoDeviceTransporte, BytesPassamSemMudancaNosDoisSentidos)
+{
+    const QByteArray bytes = TodosOsBytes();
+    Falso->Quando(bytes, bytes);
+    Dev.EnviaString(bytes);
+    ASSERT_TRUE(Falso->EsperaRecebido(bytes));
+    EXPECT_EQ(Falso->Recebido(), bytes);
+    EXPECT_EQ(Dev.LeString(2000, 256), bytes);
+}
+
+TEST_P(ZIVoDeviceTransporte, LeStringDevolveOQueChegouSemEsperarOTimeOut)
+{
+    Falso->Quando("PING", "PONG", 30);
+    Dev.EnviaString("PING");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(Dev.LeString(2000), QByteArray("PONG"));
+    EXPECT_LT(t.elapsed(), 1500);
+}
+
+TEST_P(ZIVoDeviceTransporte, SilencioDaTextoVazioNoTimeOut)
+{
+    Falso->QuandoNaoResponde("PING");
+    Dev.EnviaString("PING");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(Dev.LeString(100), QByteArray());
+    const qint64 ms = t.elapsed();
+    EXPECT_GE(ms, 95);
+    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(Falso->EsperaRoteiro());
+    EXPECT_EQ(Falso->Recebido(), QByteArray("PING"));
+}
+
+TEST_P(ZIVoDeviceTransporte, TerminadorComUmBytePorVez)
+{
+    // One byte every 50 ms; the read ends at the terminator, which it consumes without
+    // returning, and leaves what follows for the next read.
+    for (const QByteArray& terminador : {QByteArray("\x03"), QByteArray("\r"), QByteArray("\r\n")}) {
+        SCOPED_TRACE(terminador.toHex().toStdString());
+        Falso->Quando("?", QByteArray("\x02" "12\r34") + terminador + "Z", 0, 50);
+        Dev.EnviaString("?");
+        QElapsedTimer t;
+        t.start();
+        const QByteArray esperado = terminador == "\r" ? QByteArray("\x02" "12") : QByteArray("\x02" "12\r34");
+        EXPECT_EQ(Dev.LeString(3000, 0, terminador), esperado);
+        EXPECT_GE(t.elapsed(), 100);
+        if (terminador == "\r") {  // the rest of the same answer, up to the next CR
+            EXPECT_EQ(Dev.LeString(3000, 0, terminador), QByteArray("34"));
+        }
+        EXPECT_EQ(Dev.LeString(3000, 1), QByteArray("Z"));
+        ASSERT_TRUE(Falso->EsperaRoteiro());
+    }
+}
+
+TEST_P(ZIVoDeviceTransporte, TimeOutDeLeituraGuardaOQueJaChegou)
+{
+    Falso->Envia("12");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(Dev.LeString(200, 0, "\x03"), EZIVoDeviceTimeOut);
+    EXPECT_GE(t.elapsed(), 195);
+    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_THROW(Dev.LeString(100, 3), EZIVoDeviceTimeOut);
+    Falso->Envia("3\x03" "45");
+    EXPECT_EQ(Dev.LeString(2000, 0, "\x03"), QByteArray("123"));
+    EXPECT_EQ(Dev.LeString(2000, 2), QByteArray("45"));
+}
+
+TEST_P(ZIVoDeviceTransporte, LeituraPorContagemDeixaOResto)
+{
+    Falso->Envia("ABCDE");
+    EXPECT_EQ(Dev.LeString(2000, 3), QByteArray("ABC"));
+    EXPECT_EQ(Dev.LeByte(2000), quint8('D'));
+    ASSERT_TRUE(EsperaBytes(Dev, 1));
+    EXPECT_EQ(Dev.BytesParaLer(), 1);
+    EXPECT_EQ(Dev.LeString(100), QByteArray("E"));
+}
+
+TEST_P(ZIVoDeviceTransporte, LimparDescartaAEntrada)
+{
+    Falso->Envia("lixo antigo");
+    ASSERT_TRUE(EsperaBytes(Dev, 11));
+    Dev.LeString(2000, 2);  // part of it already taken in by the device
+    Dev.Limpar();
+    EXPECT_EQ(Dev.BytesParaLer(), 0);
+    EXPECT_EQ(Dev.LeString(50), QByteArray());
+    Falso->Envia("novo");
+    EXPECT_EQ(Dev.LeString(2000, 4), QByteArray("novo"));
+}
+
+TEST_P(ZIVoDeviceTransporte, EmLinhaEnquantoAberta)
+{
+    Dev.SetHandShake(hsRTS_CTS);  // a pseudo-terminal has no CTS: counts as on line
+    EXPECT_TRUE(Dev.EmLinha(0));
+    Dev.Desativar();
+    EXPECT_FALSE(Dev.EmLinha(0));
+    EXPECT_THROW(Dev.EnviaString("x"), EZIVoDeviceErro);
+    EXPECT_THROW(Dev.LeString(10), EZIVoDeviceErro);
+}
+
+// ------------------------------------------------ serial settings on a pseudo-terminal
+
+class ZIVoDeviceSerial : public ::testing::Test {
+protected:
+    SerialFalsa Falso;
+    TZIVoDevice Dev;
+};
+
+TEST_F(ZIVoDeviceSerial, ConfiguracaoAplicadaAoTerminal)
+{
+    struct Caso {
+        int Baud, Data;
+        TZIVoParidade Paridade;
+        TZIVoStopBits Stop;
+        TZIVoHandShake HandShake;
+        bool HardFlow, SoftFlow;
+        speed_t Velocidade;
+        tcflag_t Paridades;
+        bool DoisStops, Rtscts, Xonxoff;
+    };
+    const Caso casos[] = {
+        {9600, 8, parNenhuma, sb1, hsNenhum, false, false, B9600, 0, false, false, false},
+        {115200, 7, parPar, sb2, hsRTS_CTS, false, false, B115200, PARENB, true, true, false},
+        {38400, 8, parImpar, sb1eMeio, hsDTR_DSR, false, false, B38400, PARENB | PARODD, true, false, false},
+        {4800, 7, parMarca, sb1, hsXON_XOFF, false, false, B4800, PARENB | PARODD | CMSPAR, false, false, true},
+        {2400, 8, parEspaco, sb1, hsNenhum, true, true, B2400, PARENB | CMSPAR, false, true, true},
+    };
+    Dev.SetPorta(Falso.Caminho());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Baud);
+        Dev.SetBaud(c.Baud);
+        Dev.SetData(c.Data);
+        Dev.SetParity(c.Paridade);
+        Dev.SetStop(c.Stop);
+        Dev.SetHandShake(c.HandShake);
+        Dev.SetHardFlow(c.HardFlow);
+        Dev.SetSoftFlow(c.SoftFlow);
+        Dev.Ativar();
+        const termios t = Falso.Configuracao();
+        EXPECT_EQ(cfgetospeed(&t), c.Velocidade);
+        EXPECT_EQ(cfgetispeed(&t), c.Velocidade);
+        // A pseudo-terminal forces CS8 and clears PARENB whatever it is given; the
+        // parity kind (PARODD, CMSPAR) it keeps.
+        EXPECT_EQ(t.c_cflag & (PARODD | CMSPAR), c.Paridades & (PARODD | CMSPAR));
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.DoisStops);
+        EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.Rtscts);
+        EXPECT_EQ((t.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF), c.Xonxoff);
+        // raw: no translation of line ends, no echo, no signals
+        EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP), 0u);
+        EXPECT_EQ(t.c_oflag & OPOST, 0u);
+        EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG), 0u);
+        Dev.Desativar();
+    }
+}
+
+TEST_F(ZIVoDeviceSerial, MudancaComAPortaAbertaValeNaHora)
+{
+    Dev.SetPorta(Falso.Caminho());
+    Dev.Ativar();
+    Dev.SetBaud(19200);
+    Dev.SetHandShake(hsRTS_CTS);
+    termios t = Falso.Configuracao();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
+    EXPECT_NE(t.c_cflag & CRTSCTS, 0u);
+    Dev.SetDefaultValues();
+    t = Falso.Configuracao();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B9600));
+    EXPECT_EQ(t.c_cflag & (CRTSCTS | PARENB | CSTOPB | CSIZE), tcflag_t(CS8));
+    EXPECT_EQ(Dev.Porta(), Falso.Caminho());
+}
+
+TEST_F(ZIVoDeviceSerial, ValoresRecusados)
+{
+    EXPECT_THROW(Dev.SetBaud(14400), EZIVoDeviceErro);
+    EXPECT_THROW(Dev.SetData(9), EZIVoDeviceErro);
+    EXPECT_EQ(Dev.Baud(), 9600);
+    EXPECT_EQ(Dev.Data(), 8);
+    Dev.SetTimeOut(0);
+    EXPECT_EQ(Dev.TimeOut(), 1);
+    Dev.SetPorta(Falso.Caminho());
+    Dev.Ativar();
+    EXPECT_THROW(Dev.SetPorta("COM2"), EZIVoDeviceErro);
+    EXPECT_EQ(Dev.Porta(), Falso.Caminho());
+    Dev.Desativar();
+    Dev.SetPorta("com2");
+    EXPECT_EQ(Dev.Porta(), QString("COM2"));
+    Dev.SetPorta("lpt1");
+    EXPECT_EQ(Dev.Porta(), QString("LPT1"));
+}
+
+TEST_F(ZIVoDeviceSerial, XonXoffSegueAEscritaSemTravar)
+{
+    Dev.SetPorta(Falso.Caminho());
+    Dev.SetHandShake(hsXON_XOFF);
+    Dev.SetTimeOutEscrita(300);
+    Dev.Ativar();
+    Falso.Envia("\x13");  // XOFF: the terminal stops its output
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(Dev.EnviaString("ABC"), EZIVoDeviceTimeOut);
+    EXPECT_GE(t.elapsed(), 290);
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(Falso.Recebido(), QByteArray());
+    Falso.Envia("\x11" "ok");  // XON, then data: the flow bytes never reach the reader
+    EXPECT_EQ(Dev.LeString(2000, 2), QByteArray("ok"));
+    Dev.EnviaString("DEF");
+    EXPECT_TRUE(Falso.EsperaRecebido("DEF"));
+}
+
+TEST_F(ZIVoDeviceSerial, ComMapeadaAbreOPty)
+{
+    PortaMapeada com3("COM3", Falso.Caminho());
+    Dev.SetPorta("com3");
+    Dev.SetHandShake(hsRTS_CTS);
+    EXPECT_TRUE(Dev.IsSerialPort());
+    EXPECT_EQ(Dev.Arquivo(), Falso.Caminho());
+    Dev.Ativar();
+    Dev.EnviaString("\x1b\x02teste");
+    EXPECT_TRUE(Falso.EsperaRecebido("\x1b\x02teste"));
+    EXPECT_EQ(Dev.DeviceToString(), QStringLiteral("Porta=COM3 Arquivo=%1 Baud=9600 Data=8 Parity=N Stop=1 "
+                                                   "HandShake=RTS/CTS HardFlow=N SoftFlow=N TimeOut=3")
+                                        .arg(Falso.Caminho()));
+}
+
+TEST_F(ZIVoDeviceSerial, ListaDePortasSeriaisPeloMapa)
+{
+    SerialFalsa outra;
+    const QString pasta = PastaTeste("mapa-com");
+    PortaMapeada padrao("COM", pasta + "/ttyS{n-1}");  // none of these exists...
+    GravaArquivo(pasta + "/ttyS10", "");               // ...but COM11's
+    PortaMapeada com3("COM3", Falso.Caminho());
+    PortaMapeada com7("COM7", outra.Caminho());
+    PortaMapeada com5("COM5", pasta + "/falta");
+    EXPECT_EQ(TZIVoDevice::AcharPortasSeriais(), QStringList({"COM3", "COM7", "COM11"}));
+}
+
+TEST_F(ZIVoDeviceSerial, MapaNoArquivoPortasIni)
+{
+    const QString ini = PastaPrograma() + "Portas.ini";
+    GravaArquivo(ini, "; portas desta máquina\n[Outra]\nCOM2=/errado\n[portas]\ncom2 = /dev/ttyUSB0\nLPT=/dev/usb/lp{n}\n"
+                      "COM4=/dev/ttyACM0\n");
+    EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("COM2"), QString("/dev/ttyUSB0"));
+    EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("COM1"), QString("/dev/ttyS0"));
+    EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("LPT2"), QString("/dev/usb/lp2"));
+    {
+        PortaMapeada com4("COM4", Falso.Caminho());  // the environment goes first
+        EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("COM4"), Falso.Caminho());
+    }
+    EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("COM4"), QString("/dev/ttyACM0"));
+    QFile::remove(ini);
+    EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("COM2"), QString("/dev/ttyS1"));
+    EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("LPT1"), QString("/dev/lp0"));
+}
+
+// ------------------------------------------------ port names, failures
+
+TEST(ZIVoDevice, TipoDaPortaPeloNome)
+{
+    const struct {
+        const char* Nome;
+        TZIVoDeviceTipo Tipo;
+    } casos[] = {
+        {"", dtNenhum},
+        {"COM1", dtSerial},
+        {"com12", dtSerial},
+        {"/dev/ttyUSB0", dtSerial},
+        {"/dev/pts/3", dtSerial},
+        {"LPT1", dtParalela},
+        {"/dev/lp0", dtParalela},
+        {"/dev/usb/lp1", dtParalela},
+        {"TCP:192.168.0.5:9100", dtTCP},
+        {"tcp:localhost:9100", dtTCP},
+        {"RAW:Termica", dtRAW},
+        {"FILE:/tmp/saida.bin", dtArquivo},
+        {"cupom.txt", dtArquivo},
+        {"USB", dtHook},
+        {"DLL", dtHook},
+        {"usb.txt", dtArquivo},
+        {"COMANDOS", dtArquivo},
+        {"saida.prn", dtArquivo},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TZIVoDevice::TipoDaPorta(c.Nome), c.Tipo) << c.Nome;
+}
+
+TEST(ZIVoDevice, PortaQueNaoAbreNomeiaAPorta)
+{
+    const QString pasta = PastaTeste("faltando");
+    PortaMapeada com9("COM9", pasta + "/ttyS8");
+    PortaMapeada lpt2("LPT2", pasta + "/lp1");
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);  // a loopback port nobody listens on
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tam = sizeof a;
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &tam);
+    ::close(s);
+    const QString tcpFechada = QStringLiteral("TCP:127.0.0.1:%1").arg(ntohs(a.sin_port));
+
+    for (const QString& porta : {QStringLiteral("COM9"), QStringLiteral("LPT2"), QStringLiteral("/dev/ttyNaoExiste"),
+                                 QString("FILE:" + pasta + "/sem/pasta.txt"), tcpFechada, QStringLiteral("TCP:semporta"),
+                                 QStringLiteral("TCP:127.0.0.1:70000"), QStringLiteral("USB"),
+                                 QStringLiteral("RAW:nome com espaco")}) {
+        SCOPED_TRACE(porta.toStdString());
+        TZIVoDevice dev;
+        dev.SetPorta(porta);
+        try {
+            dev.Ativar();
+            ADD_FAILURE() << "abriu";
+        } catch (const EZIVoDeviceErro& e) {
+            EXPECT_TRUE(e.Message().contains(porta)) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(dev.Ativo());
+    }
+    TZIVoDevice semNome;
+    EXPECT_THROW(semNome.Ativar(), EZIVoDeviceErro);
+}
+
+// ------------------------------------------------ TCP specifics
+
+TEST(ZIVoDeviceTcp, FimDaConexaoPelaOutraPonta)
+{
+    TcpFalso falso;
+    falso.Quando("PING", "PONG");
+    TZIVoDevice dev;
+    dev.SetPorta(falso.NomePorta());
+    EXPECT_TRUE(dev.IsTCPPort());
+    dev.Ativar();
+    dev.EnviaString("PING");
+    EXPECT_EQ(dev.LeString(2000, 4), QByteArray("PONG"));
+    EXPECT_EQ(falso.Conexoes(), 1);
+    EXPECT_TRUE(dev.EmLinha(0));
+    falso.Desconecta();
+    QElapsedTimer t;
+    t.start();
+    while (dev.EmLinha(0) && t.elapsed() < 2000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(dev.EmLinha(0));
+    EXPECT_THROW(dev.LeString(100), EZIVoDeviceErro);
+    dev.Desativar();
+    dev.Ativar();  // connects again
+    dev.EnviaString("PING2");
+    EXPECT_TRUE(falso.EsperaRecebido("PING2"));
+    EXPECT_EQ(falso.Conexoes(), 2);
+}
+
+// ------------------------------------------------ files, LPT, print queue
+
+TEST(ZIVoDeviceArquivo, AcrescentaOsBytesAoArquivo)
+{
+    const QString pasta = PastaTeste("arquivos");
+    const QString caminho = pasta + "/saida.bin";
+    GravaArquivo(caminho, "antes|");
+    const QByteArray bytes = TodosOsBytes();
+    TZIVoDevice dev;
+    dev.SetPorta("FILE:" + caminho);
+    dev.Ativar();
+    dev.EnviaString(bytes);
+    EXPECT_EQ(dev.LeString(100), QByteArray());  // nothing to read, and no wait for it
+    EXPECT_THROW(dev.LeString(100, 1), EZIVoDeviceErro);
+    EXPECT_TRUE(dev.EmLinha(0));
+    dev.Desativar();
+    dev.Ativar();
+    dev.EnviaString("|depois");
+    dev.Desativar();
+    EXPECT_EQ(LerArquivo(caminho), "antes|" + bytes + "|depois");
+
+    // a plain relative name lands in the program folder
+    QFile::remove(PastaPrograma() + "cupom.txt");
+    dev.SetPorta("cupom.txt");
+    dev.Ativar();
+    dev.EnviaString("linha\r\n");
+    dev.Desativar();
+    EXPECT_EQ(LerArquivo(PastaPrograma() + "cupom.txt"), QByteArray("linha\r\n"));
+}
+
+TEST(ZIVoDeviceArquivo, LptMapeadaEscreveNoArquivoDaImpressora)
+{
+    const QString pasta = PastaTeste("lpt");
+    const QString lp = pasta + "/lp0";
+    GravaArquivo(lp, "");
+    PortaMapeada lpt1("LPT1", lp);
+    TZIVoDevice dev;
+    dev.SetPorta("LPT1");
+    EXPECT_TRUE(dev.IsParallelPort());
+    dev.Ativar();
+    dev.EnviaString("\x1b@texto\x0c");
+    dev.Desativar();
+    EXPECT_EQ(LerArquivo(lp), QByteArray("\x1b@texto\x0c"));
+}
+
+TEST(ZIVoDeviceArquivo, RawEntregaUmTrabalhoCruAFila)
+{
+    FilaImpressaoFalsa fila;
+    TZIVoDevice dev;
+    dev.SetPorta("RAW:Termica-1");
+    EXPECT_TRUE(dev.IsRAWPort());
+    dev.Ativar();
+    const QByteArray bytes = TodosOsBytes();
+    dev.EnviaString(bytes);
+    dev.EnviaString("segundo");
+    ASSERT_EQ(fila.Trabalhos(), 2);
+    EXPECT_EQ(fila.Bytes(0), bytes);
+    EXPECT_EQ(fila.Bytes(1), QByteArray("segundo"));
+    EXPECT_EQ(fila.Argumentos(0), QStringList({"-d", "Termica-1", "-o", "raw"}));
+
+    fila.Falha("lp: The printer or class does not exist.");
+    try {
+        dev.EnviaString("x");
+        ADD_FAILURE() << "enviou";
+    } catch (const EZIVoDeviceErro& e) {
+        EXPECT_TRUE(e.Message().contains("RAW:Termica-1"));
+        EXPECT_TRUE(e.Message().contains("does not exist"));
+    }
+}
+
+}  // namespace
