@@ -501,7 +501,15 @@ void TZIVoDevice::Escreve(const QByteArray& Bytes)
             continue;
         if (n < 0 && errno != EAGAIN)
             throw EZIVoDeviceErro(Erro(QStringLiteral("Erro ao enviar para a porta %1"), errno));
-        const int ev = Espera(fsFd, POLLOUT, limite);
+        int ev = 0;
+        if (Relogio::now() < limite) {
+            if (fsTipoAtivo == dtParalela) {
+                // printer devices report themselves always writable: poll() would not wait
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, MsAte(limite))));
+                continue;
+            }
+            ev = Espera(fsFd, POLLOUT, limite);
+        }
         if (ev == 0)
             throw EZIVoDeviceTimeOut(QStringLiteral("Tempo esgotado ao enviar para a porta %1 (%2 de %3 bytes enviados)")
                                          .arg(fsPorta)

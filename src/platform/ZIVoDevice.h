@@ -13,7 +13,8 @@ public:
     using Exception::Exception;
 };
 
-// A read that asked for a byte count or a terminator and did not get it in time.
+// A read that asked for a byte count or a terminator and did not get it in time, or a
+// write that stayed blocked longer than its bound.
 class EZIVoDeviceTimeOut : public EZIVoDeviceErro {
 public:
     using EZIVoDeviceErro::EZIVoDeviceErro;
