@@ -1,11 +1,19 @@
-// The one main of every test executable: an offscreen QApplication, and a fresh
-// temporary program folder and drive root for the whole run.
+// The one main of every test executable: an offscreen application, a fresh
+// temporary program folder and drive root for the whole run, and the fixed clock
+// with instant sleeps (back at its start instant before every test).
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "Ambiente.h"
+#include "RelogioTeste.h"
+
+namespace {
+class TReiniciaRelogio : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { RelogioTeste().Ajusta(TRelogioTeste::Inicio()); }
+};
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -25,8 +33,11 @@ int main(int argc, char** argv)
     qputenv("PDV_DRIVE_C", QFile::encodeName(drive));
 
     QApplication app(argc, argv);
+    InstalaRelogio(&RelogioTeste());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TReiniciaRelogio);
     TesteAmbiente::Inicia(pasta.path());
     const int resultado = RUN_ALL_TESTS();
     TesteAmbiente::Encerra();
+    InstalaRelogio(nullptr);
     return resultado;
 }
