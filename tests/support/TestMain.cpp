@@ -1,12 +1,14 @@
 // The one main of every test executable: an offscreen application, a fresh
-// temporary program folder and drive root for the whole run, and the fixed clock
-// with instant sleeps (back at its start instant before every test).
-#include <QApplication>
+// temporary program folder and drive root for the whole run, the fixed clock with
+// instant sleeps (back at its start instant before every test) and scripted dialogs
+// that fail the test on any dialog no test expects.
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "Ambiente.h"
+#include "Aplicacao.h"
+#include "DialogosTeste.h"
 #include "RelogioTeste.h"
 
 namespace {
@@ -32,8 +34,9 @@ int main(int argc, char** argv)
     qputenv("PDV_APP_DIR", QFile::encodeName(programa));
     qputenv("PDV_DRIVE_C", QFile::encodeName(drive));
 
-    QApplication app(argc, argv);
+    TAplicacao app(argc, argv);
     InstalaRelogio(&RelogioTeste());
+    TDialogosRoteiro dialogos;
     ::testing::UnitTest::GetInstance()->listeners().Append(new TReiniciaRelogio);
     TesteAmbiente::Inicia(pasta.path());
     const int resultado = RUN_ALL_TESTS();
