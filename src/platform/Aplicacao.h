@@ -12,6 +12,7 @@ class TAplicacao : public QApplication {
 public:
     using TTratador = std::function<void(std::exception_ptr)>;
 
+    // The application, as QApplication.
     TAplicacao(int& argc, char** argv);
 
     // Installs the exception handler (empty: MostraExcecao) and returns the one it replaces.
@@ -21,5 +22,6 @@ public:
     // The message of an exception (Exception::Message, what(), or a generic text).
     static QString MensagemDe(std::exception_ptr Excecao);
 
+    // Delivers the event; an exception raised meanwhile goes to the handler.
     bool notify(QObject* Receptor, QEvent* Evento) override;
 };

@@ -34,10 +34,15 @@ public:
     // Shortest decimal text with '.' as separator: "1234.5", "-0.0001", "3".
     QString ToString() const;
 
+    // The opposite amount.
     constexpr Currency operator-() const { return Currency(-FValor); }
+    // Exact sum.
     Currency operator+(Currency Outro) const;
+    // Exact difference.
     Currency operator-(Currency Outro) const;
+    // Adds Outro.
     Currency& operator+=(Currency Outro) { return *this = *this + Outro; }
+    // Subtracts Outro.
     Currency& operator-=(Currency Outro) { return *this = *this - Outro; }
     // Exact product by a whole number.
     Currency operator*(qint64 Fator) const;
@@ -51,6 +56,7 @@ public:
     Currency operator*(int Fator) const { return *this * qint64(Fator); }
     Currency operator/(int Divisor) const { return *this / qint64(Divisor); }
 
+    // Compares the amounts.
     constexpr auto operator<=>(const Currency&) const = default;
 
 private:

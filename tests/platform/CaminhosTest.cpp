@@ -26,10 +26,10 @@ TEST(Caminhos, PastasTerminamComBarra)
 
 TEST(Caminhos, CaminhoWindowsAchaONomeExistenteIgnorandoCaixa)
 {
-    Cria(PastaDriveC() + "atualizacao/X.TXT");
+    Cria(PastaDriveC() + "QuellvarPDV/atualizacao/X.TXT");
     Cria(PastaDriveC() + "QuellvarPDV/Param.INI");
-    EXPECT_EQ(CaminhoLocal("C:\\QuellvarPDV\\Atualizacao\\x.txt"), PastaDriveC() + "QuellvarPDV/Atualizacao/x.txt");
-    EXPECT_EQ(CaminhoLocal("C:\\Atualizacao\\x.txt"), PastaDriveC() + "atualizacao/X.TXT");
+    EXPECT_EQ(CaminhoLocal("C:\\QuellvarPDV\\Atualizacao\\x.txt"), PastaDriveC() + "QuellvarPDV/atualizacao/X.TXT");
+    EXPECT_TRUE(QFile::exists(CaminhoLocal("c:\\QUELLVARPDV\\ATUALIZACAO\\X.txt")));
     EXPECT_EQ(CaminhoLocal("c:\\quellvarpdv\\PARAM.ini"), PastaDriveC() + "QuellvarPDV/Param.INI");
     // Names that do not exist stay as given, below the part that exists.
     EXPECT_EQ(CaminhoLocal("C:\\QUELLVARPDV\\Novo\\Arq.txt"), PastaDriveC() + "QuellvarPDV/Novo/Arq.txt");
