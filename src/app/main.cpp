@@ -1,10 +1,11 @@
 // Program entry. Opens the local database named by Conexao.ini and its
 // connection parameter file, beside the executable, and shows the main window.
+#include "Aplicacao.h"
 #include "BancoDados.h"
 #include "Caminhos.h"
 #include "Exception.h"
+#include "InstanciaUnica.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -38,7 +39,11 @@ QString ValorIni(const QStringList& Linhas, const QString& Secao, const QString&
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TAplicacao app(argc, argv);
+    // One running copy per program folder: a second one ends at once.
+    TInstanciaUnica instancia(QStringLiteral("InstanciaIniciada"));
+    if (!instancia.Adquire())
+        return 0;
     const QString pasta = PastaPrograma();
     BancoDados::TipoBanco tipo;
     if (!BancoDados::TipoPorNome(ValorIni(LinhasDoArquivo(pasta + "Conexao.ini"), "SGBD", "BD"), tipo)) {

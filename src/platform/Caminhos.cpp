@@ -32,3 +32,62 @@ QString PastaDriveC()
         return ComBarra(QDir(env).absolutePath());
     return PastaPrograma() + QStringLiteral("C/");
 }
+
+namespace {
+// The entry of Pasta named Nome ignoring case: the exact name when it exists,
+// else the first match in name order, else Nome itself.
+QString NomeExistente(const QString& Pasta, const QString& Nome)
+{
+    if (QFileInfo::exists(Pasta + Nome))
+        return Nome;
+    const QStringList nomes = QDir(Pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& n : nomes)
+        if (n.compare(Nome, Qt::CaseInsensitive) == 0)
+            return n;
+    return Nome;
+}
+}  // namespace
+
+QString CaminhoLocal(const QString& Caminho)
+{
+    QString p = Caminho;
+    p.replace(u'\\', u'/');
+    QString raiz;
+    if (p.size() >= 2 && p[1] == u':' && p[0].isLetter() && p[0].unicode() < 128) {
+        const QChar letra = p[0].toUpper();
+        raiz = PastaDriveC();
+        if (letra != u'C') {
+            QDir acima(raiz);
+            acima.cdUp();
+            raiz = ComBarra(acima.absolutePath() + u'/' + letra);
+        }
+        p = p.mid(2);
+    } else if (p.startsWith(u'/')) {
+        raiz = QStringLiteral("/");
+    } else {
+        raiz = PastaPrograma();
+    }
+    const bool barraFinal = p.endsWith(u'/') && p.size() > 1;
+    // "." and ".." resolved by name; ".." stops at the root.
+    QStringList nomes;
+    for (const QString& n : p.split(u'/', Qt::SkipEmptyParts)) {
+        if (n == QLatin1String("..")) {
+            if (!nomes.isEmpty())
+                nomes.removeLast();
+        } else if (n != QLatin1String(".")) {
+            nomes.append(n);
+        }
+    }
+    QString r = raiz;
+    bool existe = QFileInfo(raiz).isDir();
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        const QString nome = existe ? NomeExistente(r, nomes[i]) : nomes[i];
+        r += nome;
+        existe = existe && QFileInfo(r).isDir();
+        if (i + 1 < nomes.size() || barraFinal)
+            r += u'/';
+    }
+    return r;
+}
+
+QString PastaTemporaria() { return ComBarra(QDir::tempPath()); }

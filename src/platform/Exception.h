@@ -16,3 +16,19 @@ private:
     QString FMessage;
     QByteArray FUtf8;
 };
+
+// A text that is not the number, date or time it should be.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The silent abort: ends the current action without a message (the application's
+// handler ignores it).
+class EAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Raises the silent abort.
+[[noreturn]] inline void Abort() { throw EAbort(QStringLiteral("Operação abortada")); }

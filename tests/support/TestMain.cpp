@@ -1,11 +1,21 @@
-// The one main of every test executable: an offscreen QApplication, and a fresh
-// temporary program folder and drive root for the whole run.
-#include <QApplication>
+// The one main of every test executable: an offscreen application, a fresh
+// temporary program folder and drive root for the whole run, the fixed clock with
+// instant sleeps (back at its start instant before every test) and scripted dialogs
+// that fail the test on any dialog no test expects.
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "Ambiente.h"
+#include "Aplicacao.h"
+#include "DialogosTeste.h"
+#include "RelogioTeste.h"
+
+namespace {
+class TReiniciaRelogio : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { RelogioTeste().Ajusta(TRelogioTeste::Inicio()); }
+};
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,9 +34,13 @@ int main(int argc, char** argv)
     qputenv("PDV_APP_DIR", QFile::encodeName(programa));
     qputenv("PDV_DRIVE_C", QFile::encodeName(drive));
 
-    QApplication app(argc, argv);
+    TAplicacao app(argc, argv);
+    InstalaRelogio(&RelogioTeste());
+    TDialogosRoteiro dialogos;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TReiniciaRelogio);
     TesteAmbiente::Inicia(pasta.path());
     const int resultado = RUN_ALL_TESTS();
     TesteAmbiente::Encerra();
+    InstalaRelogio(nullptr);
     return resultado;
 }

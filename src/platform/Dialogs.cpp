@@ -1,0 +1,119 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Dialogs {
+namespace {
+class TRespondedorQt : public TRespondedor {
+public:
+    TResposta Mensagem(const TMensagem& M) override
+    {
+        QMessageBox caixa(QApplication::activeWindow());
+        caixa.setWindowTitle(M.Titulo);
+        caixa.setText(M.Texto);
+        switch (M.Icone) {
+        case icNenhum: caixa.setIcon(QMessageBox::NoIcon); break;
+        case icInformacao: caixa.setIcon(QMessageBox::Information); break;
+        case icAviso: caixa.setIcon(QMessageBox::Warning); break;
+        case icErro: caixa.setIcon(QMessageBox::Critical); break;
+        case icPergunta: caixa.setIcon(QMessageBox::Question); break;
+        }
+        struct TBotao {
+            TResposta Resposta;
+            const char16_t* Texto;
+            QMessageBox::ButtonRole Papel;
+        };
+        QList<TBotao> botoes;
+        const TBotao ok{mrOk, u"&OK", QMessageBox::AcceptRole}, cancel{mrCancel, u"&Cancelar", QMessageBox::RejectRole},
+            sim{mrYes, u"&Sim", QMessageBox::YesRole}, nao{mrNo, u"&Não", QMessageBox::NoRole},
+            anular{mrAbort, u"&Anular", QMessageBox::RejectRole}, repetir{mrRetry, u"&Repetir", QMessageBox::AcceptRole},
+            ignorar{mrIgnore, u"&Ignorar", QMessageBox::AcceptRole};
+        switch (M.Botoes) {
+        case btOK: botoes = {ok}; break;
+        case btOKCancel: botoes = {ok, cancel}; break;
+        case btYesNo: botoes = {sim, nao}; break;
+        case btYesNoCancel: botoes = {sim, nao, cancel}; break;
+        case btAbortRetryIgnore: botoes = {anular, repetir, ignorar}; break;
+        case btRetryCancel: botoes = {repetir, cancel}; break;
+        }
+        QList<QPushButton*> criados;
+        for (const TBotao& b : botoes)
+            criados.append(caixa.addButton(QString::fromUtf16(b.Texto), b.Papel));
+        const int padrao = qBound(1, M.BotaoPadrao, int(criados.size())) - 1;
+        caixa.setDefaultButton(criados[padrao]);
+        // Esc: Cancel or No when there is one, else the single button.
+        for (int i = int(botoes.size()) - 1; i >= 0; --i)
+            if (botoes[i].Resposta == mrCancel || botoes[i].Resposta == mrNo || botoes.size() == 1) {
+                caixa.setEscapeButton(criados[i]);
+                break;
+            }
+        caixa.exec();
+        const int escolhido = int(criados.indexOf(static_cast<QPushButton*>(caixa.clickedButton())));
+        return escolhido < 0 ? mrCancel : botoes[escolhido].Resposta;
+    }
+
+    bool Entrada(const QString& Titulo, const QString& Prompt, QString& Valor) override
+    {
+        QInputDialog caixa(QApplication::activeWindow());
+        caixa.setWindowTitle(Titulo);
+        caixa.setLabelText(Prompt);
+        caixa.setTextValue(Valor);
+        caixa.setOkButtonText(QStringLiteral("&OK"));
+        caixa.setCancelButtonText(QStringLiteral("&Cancelar"));
+        if (caixa.exec() != QDialog::Accepted)
+            return false;
+        Valor = caixa.textValue();
+        return true;
+    }
+
+    int Executa(QDialog& Form) override { return Form.exec(); }
+};
+
+TRespondedorQt GQt;
+TRespondedor* GRespondedor = &GQt;
+}  // namespace
+
+TRespondedor* InstalaRespondedor(TRespondedor* Respondedor)
+{
+    TRespondedor* anterior = GRespondedor;
+    GRespondedor = Respondedor ? Respondedor : &GQt;
+    return anterior == &GQt ? nullptr : anterior;
+}
+
+TResposta Mensagem(const QString& Texto, const QString& Titulo, TIcone Icone, TBotoes Botoes, int BotaoPadrao)
+{
+    return GRespondedor->Mensagem(TMensagem{Texto, Titulo, Icone, Botoes, BotaoPadrao});
+}
+
+void Informacao(const QString& Texto) { Mensagem(Texto, TituloInformacao, icInformacao); }
+
+void Erro(const QString& Texto) { Mensagem(Texto, TituloErro, icErro); }
+
+void Aviso(const QString& Texto) { Mensagem(Texto, TituloAviso, icAviso); }
+
+bool Pergunta(const QString& Texto, const QString& Titulo) { return Mensagem(Texto, Titulo, icPergunta, btYesNo) == mrYes; }
+
+void MostraMensagem(const QString& Texto) { Mensagem(Texto, QString(), icNenhum); }
+
+QString InputBox(const QString& Titulo, const QString& Prompt, const QString& Padrao)
+{
+    QString valor = Padrao;
+    return GRespondedor->Entrada(Titulo, Prompt, valor) ? valor : Padrao;
+}
+
+bool InputQuery(const QString& Titulo, const QString& Prompt, QString& Valor)
+{
+    QString valor = Valor;
+    if (!GRespondedor->Entrada(Titulo, Prompt, valor))
+        return false;
+    Valor = valor;
+    return true;
+}
+
+int Executa(QDialog& Form) { return GRespondedor->Executa(Form); }
+
+}  // namespace Dialogs

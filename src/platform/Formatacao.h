@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Currency.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Number and date texts in a format given to each routine (by default the
+// Brazilian one), never taken from the machine's locale or from a process-wide setting.
+struct TFormatSettings {
+    QChar DecimalSeparator = u',';
+    QChar ThousandSeparator = u'.';
+    QChar DateSeparator = u'/';
+    QChar TimeSeparator = u':';
+    QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    QString LongTimeFormat = QStringLiteral("hh:nn:ss");
+};
+
+// The Brazilian format: decimal ',', thousands '.', dates "dd/mm/yyyy", times "hh:nn:ss".
+const TFormatSettings& FormatoBrasil();
+
+// The zero date of a date-time held as days (30/12/1899): what an empty date shows.
+inline const QDate DataZero{1899, 12, 30};
+
+// Masked number text. Mask: '0' a digit always shown, '#' a digit shown when
+// significant, the first '.' the decimal separator, a ',' before it groups thousands,
+// text in quotes and other characters as they stand, up to three ';' sections
+// (positive; negative, shown without sign; zero). The value is rounded to the
+// mask's decimals, an exact half (of the exact binary value) away from zero; a value
+// that rounds to zero counts as zero. Empty mask: FloatToStr.
+// FormatFloat("#,##0.00", 1234567.891) = "1.234.567,89".
+QString FormatFloat(const QString& Mascara, double Valor, const TFormatSettings& Formato = FormatoBrasil());
+// FormatFloat for money (its exact decimal value). Empty mask: CurrToStr.
+QString FormatCurr(const QString& Mascara, Currency Valor, const TFormatSettings& Formato = FormatoBrasil());
+// Shortest text of the value's 15 significant digits: "0,1", "115", "1,5E-7" (exponent
+// below 0.00001 and above 15 integer digits).
+QString FloatToStr(double Valor, const TFormatSettings& Formato = FormatoBrasil());
+// Shortest text of the amount: "1234,5".
+QString CurrToStr(Currency Valor, const TFormatSettings& Formato = FormatoBrasil());
+
+// Number text with ',' or '.' as decimal separator (not both), an optional sign and
+// exponent, blanks around; raises EConvertError otherwise.
+double StrToFloat(const QString& Texto);
+// StrToFloat, or Padrao when the text is not a number.
+double StrToFloatDef(const QString& Texto, double Padrao);
+// As StrToFloat; false (Valor unchanged) when the text is not a number.
+bool TryStrToFloat(const QString& Texto, double& Valor);
+// Amount text with ',' or '.' as decimal separator; raises EConvertError otherwise.
+Currency StrToCurr(const QString& Texto);
+// StrToCurr, or Padrao when the text is not an amount.
+Currency StrToCurrDef(const QString& Texto, Currency Padrao);
+// Decimal integer text (sign, digits, blanks around) within 32 bits; raises EConvertError otherwise.
+int StrToInt(const QString& Texto);
+// StrToInt, or Padrao when the text is not such an integer.
+int StrToIntDef(const QString& Texto, int Padrao);
+// StrToInt for 64-bit integers, or Padrao.
+qint64 StrToInt64Def(const QString& Texto, qint64 Padrao);
+
+// Date-time text by a mask, case-insensitive: d dd (day), ddd dddd (day name),
+// ddddd (short date), m mm (month; minutes right after an hour), mmm mmmm (month
+// name), yy yyyy, h hh, n nn (minutes), s ss, z zzz (milliseconds), c (short date
+// and, when not midnight, long time), t tt (short and long time), '/' and ':' the
+// format's separators, text in quotes as it stands. An invalid value shows DataZero.
+// FormatDateTime("dd/mm hh:nn:ss:zzz", ...) = "15/03 10:00:00:000".
+QString FormatDateTime(const QString& Mascara, const QDateTime& Valor, const TFormatSettings& Formato = FormatoBrasil());
+// FormatDateTime of the date at midnight.
+QString FormatDateTime(const QString& Mascara, const QDate& Valor, const TFormatSettings& Formato = FormatoBrasil());
+
+// Date text "d/m/y" in the format's order and separator ("dd/mm/yyyy"; a year of
+// one or two digits falls within 50 years of today; "d/m" is this year); raises EConvertError otherwise.
+QDate StrToDate(const QString& Texto, const TFormatSettings& Formato = FormatoBrasil());
+// As StrToDate; false (Valor unchanged) when the text is not a date.
+bool TryStrToDate(const QString& Texto, QDate& Valor, const TFormatSettings& Formato = FormatoBrasil());
+// A date, a time "h:n[:s[.zzz]]" or both separated by blanks (a time alone is on
+// DataZero); raises EConvertError otherwise.
+QDateTime StrToDateTime(const QString& Texto, const TFormatSettings& Formato = FormatoBrasil());
+// As StrToDateTime; false (Valor unchanged) when the text is not a date-time.
+bool TryStrToDateTime(const QString& Texto, QDateTime& Valor, const TFormatSettings& Formato = FormatoBrasil());

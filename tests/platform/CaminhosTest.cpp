@@ -1,0 +1,54 @@
+#include "Caminhos.h"
+
+#include <QDir>
+#include <QFile>
+#include "ImpressaoQt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+void Cria(const QString& Arquivo)
+{
+    QDir().mkpath(QFileInfo(Arquivo).path());
+    QFile f(Arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+}  // namespace
+
+TEST(Caminhos, PastasTerminamComBarra)
+{
+    // The shared test main points both at a fresh temporary folder.
+    EXPECT_EQ(PastaPrograma(), QDir(qEnvironmentVariable("PDV_APP_DIR")).absolutePath() + '/');
+    EXPECT_EQ(PastaDriveC(), QDir(qEnvironmentVariable("PDV_DRIVE_C")).absolutePath() + '/');
+    EXPECT_TRUE(PastaTemporaria().endsWith('/'));
+    EXPECT_TRUE(QDir(PastaTemporaria()).exists());
+}
+
+TEST(Caminhos, CaminhoWindowsAchaONomeExistenteIgnorandoCaixa)
+{
+    Cria(PastaDriveC() + "QuellvarPDV/atualizacao/X.TXT");
+    Cria(PastaDriveC() + "QuellvarPDV/Param.INI");
+    EXPECT_EQ(CaminhoLocal("C:\\QuellvarPDV\\Atualizacao\\x.txt"), PastaDriveC() + "QuellvarPDV/atualizacao/X.TXT");
+    EXPECT_TRUE(QFile::exists(CaminhoLocal("c:\\QUELLVARPDV\\ATUALIZACAO\\X.txt")));
+    EXPECT_EQ(CaminhoLocal("c:\\quellvarpdv\\PARAM.ini"), PastaDriveC() + "QuellvarPDV/Param.INI");
+    // Names that do not exist stay as given, below the part that exists.
+    EXPECT_EQ(CaminhoLocal("C:\\QUELLVARPDV\\Novo\\Arq.txt"), PastaDriveC() + "QuellvarPDV/Novo/Arq.txt");
+    EXPECT_EQ(CaminhoLocal("C:\\QuellvarPDV\\"), PastaDriveC() + "QuellvarPDV/");
+    EXPECT_EQ(CaminhoLocal("C:\\yelvorn\\x.txt"), PastaDriveC() + "yelvorn/x.txt");
+    EXPECT_EQ(CaminhoLocal("C:"), PastaDriveC());
+}
+
+TEST(Caminhos, OutrasFormas)
+{
+    Cria(PastaPrograma() + "Script/Config.txt");
+    // Relative paths lie below the program folder; Linux paths are matched the same way.
+    EXPECT_EQ(CaminhoLocal("script\\config.TXT"), PastaPrograma() + "Script/Config.txt");
+    EXPECT_EQ(CaminhoLocal(PastaPrograma() + "SCRIPT\\CONFIG.TXT"), PastaPrograma() + "Script/Config.txt");
+    // ".." stops at the drive root.
+    EXPECT_EQ(CaminhoLocal("C:\\..\\..\\etc\\passwd"), PastaDriveC() + "etc/passwd");
+    EXPECT_EQ(CaminhoLocal("C:\\a\\..\\b.txt"), PastaDriveC() + "b.txt");
+    // Another drive letter: the folder of that letter beside the C root.
+    QDir acima(PastaDriveC());
+    acima.cdUp();
+    EXPECT_EQ(CaminhoLocal("e:\\carga.txt"), acima.absolutePath() + "/E/carga.txt");
+}
