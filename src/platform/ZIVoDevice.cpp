@@ -1,9 +1,12 @@
 #include "ZIVoDevice.h"
 
+#include "IniFile.h"
+
 #include "Caminhos.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -90,24 +93,10 @@ QString ValorDoMapa(const QString& Chave)
     const QString env = qEnvironmentVariable(("PDV_PORTA_" + Chave).toLatin1().constData());
     if (!env.isEmpty())
         return env;
-    QFile arquivo(PastaPrograma() + QStringLiteral("Portas.ini"));
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QString arquivo = PastaPrograma() + QStringLiteral("Portas.ini");
+    if (!QFileInfo::exists(arquivo))
         return QString();
-    bool naSecao = false;
-    const QStringList linhas = QString::fromUtf8(arquivo.readAll()).split('\n');
-    for (QString linha : linhas) {
-        linha = linha.trimmed();
-        if (linha.startsWith('[')) {
-            naSecao = linha.compare(QStringLiteral("[Portas]"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const int igual = linha.indexOf('=');
-        if (!naSecao || igual <= 0 || linha.startsWith(';'))
-            continue;
-        if (linha.left(igual).trimmed().compare(Chave, Qt::CaseInsensitive) == 0)
-            return linha.mid(igual + 1).trimmed();
-    }
-    return QString();
+    return TIniFile(arquivo).ReadString(QStringLiteral("Portas"), Chave, QString()).trimmed();
 }
 
 // A print queue name goes to lp as one argument; refuse what no queue name holds.
@@ -177,7 +166,12 @@ QString TZIVoDevice::ArquivoDaPorta(const QString& Porta)
     }
     case dtArquivo: {
         const QString caminho = Porta.startsWith(QLatin1String("FILE:"), Qt::CaseInsensitive) ? Porta.mid(5) : Porta;
-        if (caminho.isEmpty() || QDir::isAbsolutePath(caminho))
+        if (caminho.isEmpty())
+            return caminho;
+        // "C:\..." names of the Windows configuration land below the drive root.
+        if (caminho.size() > 2 && caminho[1] == ':' && caminho[0].isLetter())
+            return CaminhoLocal(caminho);
+        if (QDir::isAbsolutePath(caminho))
             return caminho;
         return PastaPrograma() + caminho;
     }
