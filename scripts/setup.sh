@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-ibase libqt6sql6-mysql qt6-serialport-dev libgl-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   mariadb-server
-  libssl-dev openssl libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1
+  libssl-dev openssl xxd openssh-client libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1
   libcurl4-openssl-dev zlib1g-dev libqrencode-dev libarchive-dev
   libgtest-dev libgmock-dev
   cups-client xvfb xauth zbar-tools python3 python3-stdnum python3-crcmod
