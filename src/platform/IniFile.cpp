@@ -263,6 +263,27 @@ bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const
     return s >= 0 && Chave(s, Ident) >= 0;
 }
 
+QStringList TIniFile::GetStrings() const
+{
+    Recarrega();
+    QStringList r;
+    QString nome, chave, valor;
+    bool emSecao = false;
+    for (const QString& l : FLinhas) {
+        if (Cabecalho(l, nome)) {
+            if (emSecao)
+                r.append(QString());
+            r.append(u'[' + nome + u']');
+            emSecao = true;
+        } else if (emSecao && ChaveValor(l, chave, valor)) {
+            r.append(l);
+        }
+    }
+    if (emSecao)
+        r.append(QString());
+    return r;
+}
+
 QStringList TIniFile::ReadSections() const
 {
     Recarrega();

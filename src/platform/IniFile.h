@@ -51,6 +51,10 @@ public:
     bool SectionExists(const QString& Section) const;
     // True when the key exists in the section.
     bool ValueExists(const QString& Section, const QString& Ident) const;
+    // The sections as Windows' in-memory INI object lists them: for each section its
+    // header line, its "key=value" lines as written, then one empty line (lines before
+    // the first section, comments and other lines are left out).
+    QStringList GetStrings() const;
     // The section names, in file order.
     QStringList ReadSections() const;
     // The key names of the section, in file order.

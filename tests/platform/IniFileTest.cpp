@@ -168,3 +168,12 @@ TEST(IniFile, MemoriaNaoTocaODisco)
     EXPECT_EQ(ini.FileName(), QString());
     EXPECT_EQ(ini.Texto(), QStringLiteral("[Formato]\nColunas=40\n[Cabecalho]\nLIN000=<center>Loja</center>\n"));
 }
+
+TEST(IniFile, GetStringsListaAsSecoesComUmaLinhaVaziaDepoisDeCada)
+{
+    TIniFile ini = TIniFile::DoTexto(QStringLiteral("solta=1\n; comentario\n[ A ]\nx = 1\n\nlixo\n[B]\n"));
+    ini.WriteString("B", "y", " dois ");
+    ini.WriteString("C", "z", "3");
+    EXPECT_EQ(ini.GetStrings(), (QStringList{"[A]", "x = 1", "", "[B]", "y= dois ", "", "[C]", "z=3", ""}));
+    EXPECT_EQ(TIniFile::DoTexto(QString()).GetStrings(), QStringList());
+}
