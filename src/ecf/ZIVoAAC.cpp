@@ -278,12 +278,17 @@ void TZIVoAAC::AbrirArquivo()
                                         + QStringLiteral("\"\r\nnão encontrado"));
 
     MarcaArquivo();
-    QFile f(fsNomeArquivoAux);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EZIVoAAC(QStringLiteral("Erro ao ler o arquivo: ") + fsNomeArquivoAux);
-    const QByteArray cifrado = f.readAll();
-    f.close();
-    const QString texto = Trim(DecodificaPagina(Cifra(OnDeCrypt, QStringLiteral("OnDeCrypt"), cifrado), cpSistema));
+    QString texto;
+    try {
+        QFile f(fsNomeArquivoAux);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EZIVoAAC(QStringLiteral("Erro ao ler o arquivo: ") + fsNomeArquivoAux);
+        texto = Trim(DecodificaPagina(Cifra(OnDeCrypt, QStringLiteral("OnDeCrypt"), f.readAll()), cpSistema));
+    } catch (...) {
+        // Nothing was read: the next look-up must read again.
+        InvalidaArquivo();
+        throw;
+    }
 
     bool valido = true;
     const qsizetype posCRC = texto.lastIndexOf(QStringLiteral("CRC:"));

@@ -399,6 +399,22 @@ TEST_F(ZIVoAACTest, FalhasComSuasMensagens)
               QStringLiteral("Evento ZIVoACC.OnDeCrypt não informou a resposta"));
 }
 
+TEST_F(ZIVoAACTest, LeituraQueFalhaNaoPassaPorValida)
+{
+    TZIVoAAC aac;
+    Configura(aac);
+    Preenche(aac);
+    aac.SalvarArquivo();
+
+    TZIVoAAC semChave;
+    semChave.SetNomeArquivoAux(Arquivo());
+    EXPECT_THROW(semChave.AchaECF(QStringLiteral("BE0001")), EZIVoAAC_SemChave);
+    EXPECT_TRUE(semChave.ArquivoInvalido());
+    EXPECT_THROW(semChave.AchaECF(QStringLiteral("BE0001")), EZIVoAAC_SemChave);
+    semChave.OnGetChave = [](QByteArray& Chave) { Chave = ChaveTeste; };
+    EXPECT_NE(semChave.AchaECF(QStringLiteral("BE0001")), nullptr);
+}
+
 TEST_F(ZIVoAACTest, EventosAntesCancelamLeituraEGravacao)
 {
     TZIVoAAC aac;
