@@ -165,7 +165,9 @@ TEST_F(ZIVoEADTest, AssinaturaConfereComOpenSSLNasDuasFormasDeChave)
         const QByteArray linha = EAD.AssinarArquivoComEAD(Arquivo("legal.txt"), true);
 
         const QByteArray assinado = Le(Arquivo("legal.txt"));
-        const qsizetype ead = assinado.lastIndexOf("EAD");
+        // The line is the last 259 bytes; its hex digits may themselves hold "EAD".
+        const qsizetype ead = assinado.size() - 259;
+        ASSERT_EQ(assinado.mid(ead, 3), "EAD");
         ASSERT_EQ(ead, conteudo.size());
         EXPECT_EQ(assinado.mid(ead), linha);
         Grava(Arquivo("corpo"), assinado.left(ead));
