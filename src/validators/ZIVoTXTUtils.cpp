@@ -1,5 +1,6 @@
 #include "ZIVoTXTUtils.h"
 
+#include "Textos.h"
 #include "ZIVoValidador.h"
 
 #include <algorithm>
@@ -76,12 +77,15 @@ bool CheckCodMun(int CodMun)
 
 QString LFillZeros(const QString& Texto, int Tamanho)
 {
-    if (Texto.size() >= Tamanho)
-        return Texto;
-    return QString(Tamanho - Texto.size(), QLatin1Char('0')) + Texto;
+    return Texto.size() >= Tamanho ? Texto : ZerosEsquerda(Texto, Tamanho);
 }
 
 QChar IfThenChar(bool Condicao, QChar A, QChar B)
+{
+    return Condicao ? A : B;
+}
+
+Currency IfThenCurrency(bool Condicao, Currency A, Currency B)
 {
     return Condicao ? A : B;
 }

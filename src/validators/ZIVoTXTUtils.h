@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Currency.h"
+
 #include <QChar>
 #include <QString>
 
@@ -24,3 +26,4 @@ bool CheckCodMun(int CodMun);
 // The text filled with '0' on the left up to Tamanho; a longer text unchanged.
 QString LFillZeros(const QString& Texto, int Tamanho);
 QChar IfThenChar(bool Condicao, QChar A, QChar B);
+Currency IfThenCurrency(bool Condicao, Currency A, Currency B);

@@ -1,6 +1,7 @@
 #include "ZIVoValidador.h"
 
 #include "Exception.h"
+#include "Textos.h"
 
 #include <QStringList>
 
@@ -25,35 +26,6 @@ bool ApenasDigitos(const QString& Texto)
         if (!EhDigito(C))
             return false;
     return true;
-}
-
-QString SoDigitos(const QString& Texto)
-{
-    QString Result;
-    for (QChar C : Texto)
-        if (EhDigito(C))
-            Result += C;
-    return Result;
-}
-
-// Removes the blanks and control characters at both ends.
-QString Aparar(const QString& Texto)
-{
-    qsizetype Ini = 0;
-    qsizetype Fim = Texto.size();
-    while (Ini < Fim && Texto.at(Ini).unicode() <= ' ')
-        ++Ini;
-    while (Fim > Ini && Texto.at(Fim - 1).unicode() <= ' ')
-        --Fim;
-    return Texto.mid(Ini, Fim - Ini);
-}
-
-// Fills with '0' on the left to Tamanho characters, or keeps the first Tamanho.
-QString AjustaTamanho(const QString& Texto, int Tamanho)
-{
-    if (Texto.size() < Tamanho)
-        return QString(Tamanho - Texto.size(), QLatin1Char('0')) + Texto;
-    return Texto.left(Tamanho);
 }
 
 bool DigitosIguais(const QString& Texto)
@@ -371,18 +343,18 @@ void TZIVoValidador::SetDocumento(const QString& Valor)
 QString TZIVoValidador::Limpar(const QString& Texto) const
 {
     if (FTipoDocto == docEmail)
-        return Aparar(Texto);
+        return Trim(Texto);
     QString Result;
     Result.reserve(Texto.size());
     for (QChar C : Texto)
         if (!FIgnorarChar.contains(C))
             Result += C;
-    return Aparar(Result.toUpper());
+    return Trim(Result.toUpper());
 }
 
 QString TZIVoValidador::AjustaSeConfigurado(const QString& Texto, int Tamanho) const
 {
-    return FAjustarTamanho ? AjustaTamanho(Texto, Tamanho) : Texto;
+    return FAjustarTamanho ? ZerosEsquerda(Texto, Tamanho) : Texto;
 }
 
 QString TZIVoValidador::Sufixo(const QString& Rotulo, const QString& Digito) const
@@ -511,14 +483,14 @@ void TZIVoValidador::VerificaInscEst()
 
     // Filled whatever AjustarTamanho says.
     if (FComplemento == QLatin1String("BA") && IE.size() < 9)
-        IE = AjustaTamanho(IE, 9);
+        IE = ZerosEsquerda(IE, 9);
     if (FComplemento == QLatin1String("MT") && IE.size() == 9)
-        IE = AjustaTamanho(IE, 11);
+        IE = ZerosEsquerda(IE, 11);
 
     const TRegraIE* Encontrada = EscolheRegraIE(FComplemento, IE);
     const int Tamanho = Encontrada ? Encontrada->Tamanho : 0;
     if (FAjustarTamanho && Tamanho > 0)
-        IE = AjustaTamanho(IE, Tamanho);
+        IE = ZerosEsquerda(IE, Tamanho);
     FDoctoValidado = IE;
 
     QString Msg;
@@ -613,7 +585,7 @@ void TZIVoValidador::VerificaCEP()
         return;
     }
 
-    FComplemento = Aparar(FComplemento);
+    FComplemento = Trim(FComplemento);
     if (!FComplemento.isEmpty() && !UFValida(FComplemento)) {
         FMsgErro = QStringLiteral("UF inválido: ") + FComplemento;
         return;
@@ -674,7 +646,7 @@ void TZIVoValidador::VerificaGTIN()
         FMsgErro = QStringLiteral("Código GTIN inválido, o código GTIN deve ter 8, 12, 13 ou 14 caracteres.");
         return;
     }
-    const QString Corpo = AjustaTamanho(FDoctoValidado.chopped(1), 13);
+    const QString Corpo = ZerosEsquerda(FDoctoValidado.chopped(1), 13);
     int Soma = 0;
     for (int I = 0; I < 13; ++I)
         Soma += ValorDigito(Corpo.at(12 - I)) * (I % 2 == 0 ? 3 : 1);
@@ -767,7 +739,7 @@ void TZIVoValidador::VerificaPrefixoGTIN()
         return;
 
     // Read from the cleaned digits: the text as typed may still hold punctuation.
-    const QString Codigo = AjustaTamanho(FDoctoValidado, 14);
+    const QString Codigo = ZerosEsquerda(FDoctoValidado, 14);
     const QString Texto = Codigo.left(6).toInt() != 0 ? Codigo.mid(1, 3) : Codigo.mid(6, 3);
     const int Prefixo = Texto.toInt();
     if (Prefixo == 0) {
@@ -834,7 +806,7 @@ QString ValidarPrefixoGTIN(const QString& Codigo)
 
 QString ValidarCNPJouCPF(const QString& Documento)
 {
-    return ValidarDocumento(SoDigitos(Documento).size() > 11 ? docCNPJ : docCPF, Documento, QString());
+    return ValidarDocumento(SoNumeros(Documento).size() > 11 ? docCNPJ : docCPF, Documento, QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -842,7 +814,7 @@ QString ValidarCNPJouCPF(const QString& Documento)
 
 QString FormatarMascaraNumerica(const QString& Texto, const QString& Mascara)
 {
-    const QString Valor = Aparar(Texto);
+    const QString Valor = Trim(Texto);
     QString Result = Mascara;
     qsizetype Proximo = Valor.size() - 1;
     for (qsizetype I = Mascara.size() - 1; I >= 0; --I) {
@@ -856,17 +828,17 @@ QString FormatarMascaraNumerica(const QString& Texto, const QString& Mascara)
 
 QString FormatarCPF(const QString& CPF)
 {
-    return FormatarMascaraNumerica(AjustaTamanho(SoDigitos(CPF), 11), QStringLiteral("***.***.***-**"));
+    return FormatarMascaraNumerica(ZerosEsquerda(SoNumeros(CPF), 11), QStringLiteral("***.***.***-**"));
 }
 
 QString FormatarCNPJ(const QString& CNPJ)
 {
-    return FormatarMascaraNumerica(AjustaTamanho(SoDigitos(CNPJ), 14), QStringLiteral("**.***.***/****-**"));
+    return FormatarMascaraNumerica(ZerosEsquerda(SoNumeros(CNPJ), 14), QStringLiteral("**.***.***/****-**"));
 }
 
 QString FormatarCNPJouCPF(const QString& Documento)
 {
-    const QString Digitos = SoDigitos(Documento);
+    const QString Digitos = SoNumeros(Documento);
     if (Digitos.isEmpty())
         return QString();
     return Digitos.size() == 14 ? FormatarCNPJ(Digitos) : FormatarCPF(Digitos);
@@ -925,7 +897,7 @@ QString MascaraIE(const QString& InscricaoEstadual, const QString& UF)
 
 QString FormatarIE(const QString& InscricaoEstadual, const QString& UF)
 {
-    if (Aparar(InscricaoEstadual).toUpper() == QLatin1String("ISENTO"))
+    if (Trim(InscricaoEstadual).toUpper() == QLatin1String("ISENTO"))
         return InscricaoEstadual;
     QString Texto;
     for (QChar C : InscricaoEstadual)
@@ -937,23 +909,23 @@ QString FormatarIE(const QString& InscricaoEstadual, const QString& UF)
 
 QString FormatarCheque(const QString& NumCheque)
 {
-    return FormatarMascaraNumerica(AjustaTamanho(Aparar(NumCheque), 7), QStringLiteral("******-*"));
+    return FormatarMascaraNumerica(ZerosEsquerda(Trim(NumCheque), 7), QStringLiteral("******-*"));
 }
 
 QString FormatarPIS(const QString& PIS)
 {
-    return FormatarMascaraNumerica(AjustaTamanho(Aparar(PIS), 11), QStringLiteral("**.*****.***.*"));
+    return FormatarMascaraNumerica(ZerosEsquerda(Trim(PIS), 11), QStringLiteral("**.*****.***.*"));
 }
 
 QString FormatarCEP(const QString& CEP)
 {
-    QString Digitos = SoDigitos(CEP);
+    QString Digitos = SoNumeros(CEP);
     if (Digitos.size() < 5)
-        Digitos = AjustaTamanho(Digitos, 5);
+        Digitos = ZerosEsquerda(Digitos, 5);
     if (Digitos.size() == 5)
         Digitos += QStringLiteral("000");
     else
-        Digitos = AjustaTamanho(Digitos, 8);
+        Digitos = ZerosEsquerda(Digitos, 8);
     return FormatarMascaraNumerica(Digitos, QStringLiteral("*****-***"));
 }
 
@@ -969,7 +941,7 @@ QString FormatarSUFRAMA(const QString& SUFRAMA)
 
 QString FormatarFone(const QString& Fone, const QString& DDD)
 {
-    QString Digitos = SoDigitos(Fone);
+    QString Digitos = SoNumeros(Fone);
     const bool ComecaSemZero = !Digitos.isEmpty() && Digitos.at(0) != QLatin1Char('0');
     qsizetype Zeros = 0;
     while (Zeros < Digitos.size() - 1 && Digitos.at(Zeros) == QLatin1Char('0'))

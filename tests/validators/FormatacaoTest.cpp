@@ -1,6 +1,6 @@
 #include "ZIVoValidador.h"
 
-#include "ImprimeQString.h"
+#include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "ZIVoValidador.h"
 
 #include <QMap>
-#include "ImprimeQString.h"
+#include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include "ImprimeQString.h"
+#include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +109,8 @@ TEST(TXTUtils, AjudantesDeTextoEEscolha)
     EXPECT_EQ(LFillZeros(QString(), 3), QStringLiteral("000"));
     EXPECT_EQ(IfThenChar(true, QLatin1Char('S'), QLatin1Char('N')), QLatin1Char('S'));
     EXPECT_EQ(IfThenChar(false, QLatin1Char('S'), QLatin1Char('N')), QLatin1Char('N'));
+    const Currency A = Currency::FromString(QStringLiteral("0,29"));
+    const Currency B = Currency::FromString(QStringLiteral("-1234567.8901"));
+    EXPECT_EQ(IfThenCurrency(true, A, B).Raw(), 2900);
+    EXPECT_EQ(IfThenCurrency(false, A, B).Raw(), -12345678901);
 }

@@ -2,7 +2,7 @@
 #include "ZIVoValidador.h"
 
 #include <QSet>
-#include "ImprimeQString.h"
+#include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
 
