@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 start=$(date +%s)
 bash scripts/build.sh
+# Pinned npm packages that the validator tests use as oracles.
+bash tests/validators/oracles/instalar.sh "$PWD/build/oracles/validators"
 echo "test.sh: build took $(( $(date +%s) - start )) s"
 
 mysqldir="$PWD/build/mysql-test"
