@@ -151,6 +151,19 @@ void CriaBancoFirebird(const QString& Arquivo)
     isc_detach_database(status, &db);
 }
 
+void SeparaServidorFirebird(const QString& Database, QString& Servidor, QString& Caminho)
+{
+    const qsizetype doisPontos = Database.indexOf(u':');
+    const bool drive = doisPontos == 1 && Database.count(u':') < 2;
+    if (doisPontos <= 0 || drive || Database.startsWith(u'/')) {
+        Servidor.clear();
+        Caminho = Database;
+        return;
+    }
+    Servidor = Database.left(doisPontos);
+    Caminho = Database.mid(doisPontos + 1);
+}
+
 void AplicaParametros(QSqlDatabase& Db, TipoBanco Tipo, const QStringList& Parametros)
 {
     std::map<QString, QString> p;
@@ -163,21 +176,22 @@ void AplicaParametros(QSqlDatabase& Db, TipoBanco Tipo, const QStringList& Param
         auto it = p.find(QString::fromLatin1(chave));
         return it == p.end() ? QString() : it->second;
     };
-    QString banco = valor("database");
+    const QString banco = valor("database");
     if (Tipo == bdFirebird) {
         PreparaFirebirdEmbarcado();
         // "host:path" reaches a server; a path alone (also "C:\..." style) opens the file in-process.
-        const int doisPontos = banco.indexOf(':');
-        if (doisPontos > 1 && !banco.startsWith('/')) {
-            Db.setHostName(banco.left(doisPontos));
-            banco = banco.mid(doisPontos + 1);
-        } else {
-            Db.setHostName(QString());
-        }
-        Db.setDatabaseName(banco);
+        QString servidor, caminho;
+        SeparaServidorFirebird(banco, servidor, caminho);
+        Db.setHostName(servidor);
+        Db.setDatabaseName(caminho);
         Db.setUserName(valor("user_name").isEmpty() ? QStringLiteral("SYSDBA") : valor("user_name"));
         Db.setPassword(valor("password"));
-        Db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3"));
+        // The client always speaks UTF8 with the server, which converts the WIN1252
+        // columns (the driver decodes UTF-8); the dialect is the driver's (3).
+        QString opcoes = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3");
+        if (!valor("rolename").isEmpty())
+            opcoes += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + valor("rolename");
+        Db.setConnectOptions(opcoes);
     } else {
         Db.setDatabaseName(banco);
         Db.setHostName(valor("hostname"));

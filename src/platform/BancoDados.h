@@ -29,6 +29,12 @@ QString PastaConfigFirebird();
 // Raises Exception when the file exists or cannot be created.
 void CriaBancoFirebird(const QString& Arquivo);
 
+// The server and the file of a Firebird "Database=" value. "server:path" reaches a
+// server ("10.0.0.5:/dados/pdv.fdb", "srv:C:\Dados\PDV.FDB"); a path alone, a path
+// beginning with '/' and a drive path with one colon ("C:\Dados\PDV.FDB") open the
+// file embedded and give an empty server.
+void SeparaServidorFirebird(const QString& Database, QString& Servidor, QString& Caminho);
+
 // Applies the driver parameters of a connection parameter file (one
 // "Name=Value" a line: Database, HostName, User_Name, Password, Port ...) to Db.
 // Firebird: Database is "host:path" or a path (embedded).

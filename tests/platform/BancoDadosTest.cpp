@@ -118,4 +118,29 @@ TEST(ScriptSql, DivideComandos)
         EXPECT_EQ(BancoDados::DivideScriptSql(QString::fromUtf8(c.Texto)), c.Esperado) << c.Texto;
 }
 
+TEST(FirebirdParametros, ServidorECaminhoDoDatabase)
+{
+    struct Caso {
+        const char* Database;
+        const char* Servidor;
+        const char* Caminho;
+    };
+    const Caso casos[] = {
+        {"/dados/PDV.FDB", "", "/dados/PDV.FDB"},
+        {"PDV.FDB", "", "PDV.FDB"},
+        {"C:\\Dados\\PDV.FDB", "", "C:\\Dados\\PDV.FDB"},
+        {"srv:C:\\Dados\\PDV.FDB", "srv", "C:\\Dados\\PDV.FDB"},
+        {"10.0.0.5:/dados/pdv.fdb", "10.0.0.5", "/dados/pdv.fdb"},
+        {"localhost:/dados/pdv.fdb", "localhost", "/dados/pdv.fdb"},
+        {"/dados/a:b.fdb", "", "/dados/a:b.fdb"},
+        {"", "", ""},
+    };
+    for (const Caso& c : casos) {
+        QString servidor = "x", caminho;
+        BancoDados::SeparaServidorFirebird(QString::fromUtf8(c.Database), servidor, caminho);
+        EXPECT_EQ(servidor, QString::fromUtf8(c.Servidor)) << c.Database;
+        EXPECT_EQ(caminho, QString::fromUtf8(c.Caminho)) << c.Database;
+    }
+}
+
 }  // namespace
