@@ -3,6 +3,9 @@
 #include "Dialogs.h"
 #include "Exception.h"
 
+#include <QThread>
+#include <QTimer>
+
 namespace {
 TAplicacao::TTratador& Tratador()
 {
@@ -10,6 +13,41 @@ TAplicacao::TTratador& Tratador()
     return t;
 }
 }  // namespace
+
+namespace {
+bool GTerminado = false;
+int GCodigoSaida = 0;
+bool GLacosEncerrados = false;  // QCoreApplication::exit ran
+}  // namespace
+
+void TAplicacao::Terminate(int Codigo)
+{
+    GTerminado = true;
+    GCodigoSaida = Codigo;
+    // Only when a loop runs: QCoreApplication::exit outside any loop would make the
+    // next loop (a dialog's) leave at once.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        GLacosEncerrados = true;
+        QCoreApplication::exit(Codigo);
+    }
+}
+
+bool TAplicacao::Terminated() { return GTerminado; }
+
+int TAplicacao::ExitCode() { return GCodigoSaida; }
+
+void TAplicacao::CancelaTerminate()
+{
+    GTerminado = false;
+    GCodigoSaida = 0;
+    // QCoreApplication::exit left every later loop leaving at once; a run of the
+    // main loop (which leaves at once) clears that.
+    if (GLacosEncerrados && QThread::currentThread()->loopLevel() == 0) {
+        GLacosEncerrados = false;
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+}
 
 TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -22,6 +22,17 @@ public:
     // The message of an exception (Exception::Message, what(), or a generic text).
     static QString MensagemDe(std::exception_ptr Excecao);
 
+    // Ends the program (the Windows application's Terminate): the running event
+    // loops, modal ones included, leave, and the main routine, which asks
+    // Terminated(), does not enter its own. Codigo is the exit status.
+    static void Terminate(int Codigo = 0);
+    // True once Terminate ran.
+    static bool Terminated();
+    // The exit status given to Terminate.
+    static int ExitCode();
+    // Forgets a Terminate (for tests that run the start-up more than once).
+    static void CancelaTerminate();
+
     // Delivers the event; an exception raised meanwhile goes to the handler.
     bool notify(QObject* Receptor, QEvent* Evento) override;
 };

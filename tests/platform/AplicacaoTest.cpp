@@ -3,6 +3,7 @@
 #include "Exception.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QTimer>
 #include "ImpressaoQt.h"
 
@@ -80,4 +81,41 @@ TEST(Aplicacao, ExcecaoDeUmTimerNaoDerrubaOLaco)
         QCoreApplication::processEvents();
     EXPECT_EQ(tratadas, 1);
     EXPECT_TRUE(continuou);
+}
+
+TEST(Aplicacao, TerminateEncerraOsLacosEmCursoSemTravarOsSeguintes)
+{
+    // Outside any loop: only the mark; the next loop runs normally.
+    TAplicacao::Terminate(3);
+    EXPECT_TRUE(TAplicacao::Terminated());
+    EXPECT_EQ(TAplicacao::ExitCode(), 3);
+    bool rodou = false;
+    {
+        QEventLoop laco;
+        QTimer::singleShot(0, &laco, [&] {
+            rodou = true;
+            laco.exit(7);
+        });
+        EXPECT_EQ(laco.exec(), 7);
+    }
+    EXPECT_TRUE(rodou);
+
+    // Inside nested loops (a modal screen in the main loop): all of them leave.
+    TAplicacao::CancelaTerminate();
+    EXPECT_FALSE(TAplicacao::Terminated());
+    QEventLoop externo, interno;
+    int saidaInterno = -1;
+    QTimer::singleShot(0, &externo, [&] {
+        QTimer::singleShot(0, &interno, [] { TAplicacao::Terminate(5); });
+        saidaInterno = interno.exec();
+    });
+    EXPECT_EQ(externo.exec(), 5);
+    EXPECT_EQ(saidaInterno, 5);
+    EXPECT_EQ(TAplicacao::ExitCode(), 5);
+    TAplicacao::CancelaTerminate();
+
+    // After the cancel, loops run again.
+    QEventLoop depois;
+    QTimer::singleShot(0, &depois, [&] { depois.exit(9); });
+    EXPECT_EQ(depois.exec(), 9);
 }
