@@ -1,0 +1,12 @@
+#include "Globais.h"
+
+TFDataModule* FDataModule = nullptr;
+TFSplash* FSplash = nullptr;
+TFConfigConexao* FConfigConexao = nullptr;
+TFCaixa* FCaixa = nullptr;
+
+QString gCNPJEmpresa;
+int gIdImpressora = 0;
+QString gFlagReducaoZ;
+QString gHoraUltimoRelatorio;
+int gEstadoTerminal = 0;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The program's shared globals: the data module, the forms that live for the
+// whole run and the state every screen reads. Declared here so that no folder
+// needs a screen's header to reach them.
+
+class TFDataModule;
+class TFSplash;
+class TFConfigConexao;
+class TFCaixa;
+
+// The data module: connections and components for the whole run.
+extern TFDataModule* FDataModule;
+// The splash screen, from the start of the start-up until the sale screen frees it.
+extern TFSplash* FSplash;
+// The connection settings dialog while it is open.
+extern TFConfigConexao* FConfigConexao;
+// The sale screen; valid from its creation until the program ends.
+extern TFCaixa* FCaixa;
+
+// CNPJ of the company this till works for.
+extern QString gCNPJEmpresa;
+// ECF_IMPRESSORA id of the connected fiscal printer.
+extern int gIdImpressora;
+// "S" while a Redução Z is required or being issued.
+extern QString gFlagReducaoZ;
+// "hh:mm:ss": the fiscal printer's time minus one second, kept after each management report.
+extern QString gHoraUltimoRelatorio;
+
+// Terminal state: 0 free, 1 sale open, 2 loading a pre-sale, a DAV or an
+// interrupted sale, 3 query-only, 4 quitting.
+extern int gEstadoTerminal;

@@ -1,0 +1,148 @@
+#include "UDataModule.h"
+
+#include "Aplicacao.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Globais.h"
+#include "ParametrosConexao.h"
+#include "Relogio.h"
+#include "UCaixa.h"
+#include "UConfigConexao.h"
+#include "USplash.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <memory>
+
+using namespace ParametrosConexao;
+
+const QString TFDataModule::NomeConexao = QStringLiteral("Conexao");
+const QString TFDataModule::NomeConexaoBalcao = QStringLiteral("ConexaoBalcao");
+const QString TFDataModule::NomeConexaoExt = QStringLiteral("ConexaoExt");
+
+TFDataModule::TFDataModule(QObject* Parent) : QObject(Parent) {}
+
+TFDataModule::~TFDataModule()
+{
+    RemoveConexao(NomeConexao);
+    RemoveConexao(NomeConexaoBalcao);
+    RemoveConexao(NomeConexaoExt);
+    if (FDataModule == this)
+        FDataModule = nullptr;
+}
+
+QSqlDatabase TFDataModule::Conexao() const { return ParametrosConexao::Conexao(NomeConexao); }
+QSqlDatabase TFDataModule::ConexaoBalcao() const { return ParametrosConexao::Conexao(NomeConexaoBalcao); }
+QSqlDatabase TFDataModule::ConexaoExt() const { return ParametrosConexao::Conexao(NomeConexaoExt); }
+
+void TFDataModule::DataModuleCreate()
+{
+    FSplash = new TFSplash;
+    FSplash->show();
+    FSplash->raise();
+    FSplash->Mensagem(QStringLiteral("Conectando a Base de Dados..."), false);
+    try {
+        Conexao().close();
+        LeConexaoIni();
+        QCoreApplication::processEvents();
+        if (AbreConexaoLocal()) {
+            FSplash->Mensagem(QStringLiteral("Conectando a Base de Dados local..."));
+            ConectaBalcaoInicio();
+        } else if (!ConfiguraConexaoLocal()) {
+            // Cancelled. (The fiscal printer component is deactivated here once the data module holds it.)
+            QCoreApplication::processEvents();
+            TAplicacao::Terminate(0);
+            return;
+        }
+    } catch (...) {
+        TAplicacao::MostraExcecao(std::current_exception());
+        TAplicacao::Terminate(1);
+        return;
+    }
+    if (AtualizaBanco)
+        AtualizaBanco();
+    else
+        FSplash->AtualizaBanco();
+    FCaixa = new TFCaixa;
+    Dialogs::Executa(*FCaixa);
+}
+
+void TFDataModule::LeConexaoIni()
+{
+    const TConexaoIni ini = LeIni();
+    BancoPAF = ini.BD;
+    RemoteAppPath = ini.RemoteApp;
+    EmpresaID = ini.Empresa;
+    basedados = BancoPAF;
+}
+
+bool TFDataModule::AbreConexaoLocal()
+{
+    // Neither kind, or no parameter file: the connection cannot open.
+    BancoDados::TipoBanco tipo;
+    QStringList parametros;
+    bool configurada = BancoDados::TipoPorNome(BancoPAF, tipo);
+    if (configurada) {
+        try {
+            parametros = TArquivoParametros::Carrega(ArquivoParametros(tipo, false)).Linhas();
+        } catch (const Exception&) {
+            configurada = false;
+        }
+    }
+    if (!configurada) {
+        RemoveConexao(NomeConexao);
+        return false;
+    }
+    QSqlDatabase db = ConfiguraConexao(NomeConexao, tipo, parametros);
+    QCoreApplication::processEvents();
+    return db.open();
+}
+
+void TFDataModule::ConectaBalcaoInicio()
+{
+    if (ConectaBalcao())
+        FSplash->Mensagem(QStringLiteral("Conectando ao Balcão..."));
+    else
+        FSplash->Mensagem(QStringLiteral("Falha ao conectar ao Balcão"));
+}
+
+bool TFDataModule::ConfiguraConexaoLocal()
+{
+    for (;;) {
+        FSplash->lbMensagem->setText(QStringLiteral("Falha ao tentar conectar a Base de Dados"));
+        QCoreApplication::processEvents();
+        Dorme(500);
+        int resultado;
+        {
+            std::unique_ptr<TFConfigConexao> dialogo(new TFConfigConexao);
+            FConfigConexao = dialogo.get();
+            resultado = Dialogs::Executa(*dialogo);
+        }
+        if (resultado != QDialog::Accepted)
+            return false;
+        FSplash->imgBanco->show();
+        QCoreApplication::processEvents();
+        Dorme(500);
+        // The program goes on with what was confirmed (the local kind may have
+        // changed); when that does not open, the dialog comes back.
+        LeConexaoIni();
+        if (AbreConexaoLocal())
+            return true;
+    }
+}
+
+bool TFDataModule::ConectaBalcao()
+{
+    try {
+        ConexaoBalcao().close();
+        BancoDados::TipoBanco tipo;
+        if (!BancoDados::TipoPorNome(LeIni().BDBalcao, tipo))
+            return false;
+        const TArquivoParametros arquivo = TArquivoParametros::Carrega(ArquivoParametros(tipo, true));
+        return ConfiguraConexao(NomeConexaoBalcao, tipo, arquivo.Linhas()).open();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TFDataModule::ZIVoECFMsgPoucoPapel(QObject* Sender) {}

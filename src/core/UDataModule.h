@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// The data module: lives for the whole run, owns the program's database
+// connections and runs the start-up (DataModuleCreate). Reached through the
+// global FDataModule (Globais.h).
+//
+// The connections are Qt's named connections "Conexao" (local database),
+// "ConexaoBalcao" (back-office database) and "ConexaoExt" (reference database of
+// the schema upgrade); each is created with its driver when it is configured, so
+// reach them through the accessors and keep no copy across a reconfiguration.
+//
+// The fiscal printer component (with its low-paper handler bound to
+// ZIVoECFMsgPoucoPapel and its deactivation when the start-up is cancelled), the
+// legal-file writers, the receipt printer, the scale, the download component and
+// the datasets of the sale in progress join the data module with the units that
+// build them.
+class TFDataModule : public QObject {
+    Q_OBJECT
+public:
+    // Connection names.
+    static const QString NomeConexao;
+    static const QString NomeConexaoBalcao;
+    static const QString NomeConexaoExt;
+
+    // Every connection closed; the start-up is DataModuleCreate.
+    explicit TFDataModule(QObject* Parent = nullptr);
+    // Closes and removes the connections.
+    ~TFDataModule() override;
+
+    // Kind of the local database, upper case ("FIREBIRD" or "MYSQL"): chooses every controller's SQL dialect.
+    QString BancoPAF;
+    // A copy of BancoPAF taken at start-up.
+    QString basedados;
+    // Back-office shared folder, upper case (from Conexao.ini); resolve it with CaminhoLocal.
+    QString RemoteAppPath;
+    // Company this till works for (default 1).
+    int EmpresaID = 1;
+    // Management report that the current restaurant document is printed on.
+    QString RGDESC;
+    // Coupon number of the card transaction in progress (0 when none).
+    int COOTEF = 0;
+    // Caller marker ("Sped" while the SPED Fiscal file is generated).
+    QString QUEM;
+
+    QSqlDatabase Conexao() const;
+    QSqlDatabase ConexaoBalcao() const;
+    QSqlDatabase ConexaoExt() const;
+
+    // The schema upgrade step of the start-up; empty: FSplash->AtualizaBanco().
+    std::function<void()> AtualizaBanco;
+
+    // The start-up: splash screen, Conexao.ini, the local connection (or the
+    // connection dialog when it cannot be opened), the back-office connection, the
+    // schema upgrade and the sale screen shown modally, inside which the working day
+    // runs. A cancelled dialog or a failure ends the program (TAplicacao::Terminate).
+    void DataModuleCreate();
+    // (Re)configures ConexaoBalcao from [SGBD] BDBalcao and its parameter file and
+    // opens it; true when it is open. False (no exception) when BDBalcao names
+    // neither kind, the parameter file cannot be read or the connection does not open.
+    bool ConectaBalcao();
+    // The fiscal printer's low-paper event: nothing, so that no message box of the
+    // component's own appears.
+    void ZIVoECFMsgPoucoPapel(QObject* Sender);
+
+private:
+    // Reads Conexao.ini into BancoPAF, basedados, RemoteAppPath and EmpresaID.
+    void LeConexaoIni();
+    // Configures Conexao from BancoPAF and its parameter file and opens it; false
+    // when BancoPAF names neither kind, the file cannot be read or it does not open.
+    bool AbreConexaoLocal();
+    // The back-office step of the connection phase.
+    void ConectaBalcaoInicio();
+    // The connection dialog until the local connection opens; false when cancelled.
+    bool ConfiguraConexaoLocal();
+};

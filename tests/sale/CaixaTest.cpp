@@ -1,0 +1,75 @@
+#include "Aplicacao.h"
+#include "DialogosTeste.h"
+#include "Globais.h"
+#include "UCaixa.h"
+#include "USplash.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TEstadoPadrao {
+    ~TEstadoPadrao()
+    {
+        gEstadoTerminal = 0;
+        TAplicacao::CancelaTerminate();
+    }
+};
+
+TEST(Caixa, CriacaoLiberaOSplash)
+{
+    FSplash = new TFSplash;
+    FCaixa = new TFCaixa;
+    EXPECT_EQ(FSplash, nullptr);
+    EXPECT_EQ(FCaixa->TELALOGIN, 0);
+    EXPECT_FALSE(FCaixa->Label6->isVisibleTo(FCaixa));
+    EXPECT_EQ(FCaixa->Label6->text(), "Atualizações");
+    FCaixa->editCodigo->setText("789");
+    EXPECT_EQ(FCaixa->editQuantidade->value(), 1.0);
+    delete FCaixa;
+    EXPECT_EQ(FCaixa, nullptr);
+}
+
+TEST(Caixa, SairDoSistema)
+{
+    struct Caso {
+        const char* Nome;
+        int Estado;
+        Dialogs::TResposta Resposta;
+        const char* Texto;
+        bool Sai;
+    };
+    const Caso casos[] = {
+        {"Não", 0, Dialogs::mrNo, "Tem Certeza Que Deseja Sair do Sistema?", false},
+        {"Sim", 0, Dialogs::mrYes, "Tem Certeza Que Deseja Sair do Sistema?", true},
+        {"venda em andamento", 1, Dialogs::mrOk, "Existe uma venda em andamento.", false},
+    };
+    for (const Caso& c : casos) {
+        TEstadoPadrao padrao;
+        gEstadoTerminal = c.Estado;
+        TFCaixa caixa;
+        caixa.show();
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(c.Resposta, c.Texto);
+        caixa.close();
+        ASSERT_EQ(dialogos.Mostrados().size(), 1) << c.Nome;
+        EXPECT_EQ(dialogos.Mostrados()[0].Titulo, c.Estado == 1 ? Dialogs::TituloInformacao : "Sair do Sistema") << c.Nome;
+        EXPECT_EQ(caixa.isVisible(), !c.Sai) << c.Nome;
+        EXPECT_EQ(TAplicacao::Terminated(), c.Sai) << c.Nome;
+    }
+}
+
+TEST(Caixa, EscPerguntaComoFechar)
+{
+    TFCaixa caixa;
+    caixa.show();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrNo, "Tem Certeza Que Deseja Sair do Sistema?");
+    caixa.reject();
+    EXPECT_TRUE(caixa.isVisible());
+}
+
+}  // namespace
