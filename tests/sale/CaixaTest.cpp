@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +71,31 @@ TEST(Caixa, EscPerguntaComoFechar)
     dialogos.Mensagem(Dialogs::mrNo, "Tem Certeza Que Deseja Sair do Sistema?");
     caixa.reject();
     EXPECT_TRUE(caixa.isVisible());
+}
+
+// Answers Yes to every question and runs forms in their real modal loop, closing them at once.
+class TRespondeSimEFecha : public Dialogs::TRespondedor {
+public:
+    TRespondeSimEFecha() : FAnterior(Dialogs::InstalaRespondedor(this)) {}
+    ~TRespondeSimEFecha() override { Dialogs::InstalaRespondedor(FAnterior); }
+    Dialogs::TResposta Mensagem(const Dialogs::TMensagem&) override { return Dialogs::mrYes; }
+    bool Entrada(const QString&, const QString&, QString&) override { return false; }
+    int Executa(QDialog& Form) override
+    {
+        QTimer::singleShot(0, &Form, [&Form] { Form.close(); });
+        return Form.exec();
+    }
+    Dialogs::TRespondedor* FAnterior;
+};
+
+TEST(Caixa, SairEncerraATelaModalEOPrograma)
+{
+    TEstadoPadrao padrao;
+    TRespondeSimEFecha respondedor;
+    TFCaixa caixa;
+    Dialogs::Executa(caixa);  // returns: the modal loop ended
+    EXPECT_FALSE(caixa.isVisible());
+    EXPECT_TRUE(TAplicacao::Terminated());
 }
 
 }  // namespace
