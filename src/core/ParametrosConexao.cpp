@@ -44,8 +44,9 @@ TArquivoParametros TArquivoParametros::Carrega(const QString& Arquivo)
         throw Exception(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(Arquivo));
     const QByteArray bytes = f.readAll();
     TArquivoParametros r;
+    // UTF-8 when the bytes decode as UTF-8 (the decoding runs when its result is taken).
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString comoUtf8 = utf8(bytes);
+    [[maybe_unused]] const QString decodificado = utf8(bytes);
     r.FUtf8 = !utf8.hasError();
     qsizetype inicio = 0;
     while (inicio < bytes.size()) {
