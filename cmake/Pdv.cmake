@@ -28,7 +28,7 @@ function(pdv_tests folder)
     TEST_FILTER "*Mysql*"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "mysql;${folder}" TIMEOUT 300)
+    PROPERTIES LABELS "mysql\\;${folder}" TIMEOUT 300)
 endfunction()
 
 # The program's own folders (screens, controllers, globals) build into one

@@ -33,6 +33,11 @@ int main(int argc, char** argv)
     QDir().mkpath(drive);
     qputenv("PDV_APP_DIR", QFile::encodeName(programa));
     qputenv("PDV_DRIVE_C", QFile::encodeName(drive));
+    // Qt (and the program started by some tests) wants a private runtime folder.
+    const QString runtime = pasta.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
 
     TAplicacao app(argc, argv);
     InstalaRelogio(&RelogioTeste());
