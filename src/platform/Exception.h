@@ -23,6 +23,12 @@ public:
     using Exception::Exception;
 };
 
+// A file that cannot be opened.
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The silent abort: ends the current action without a message (the application's
 // handler ignores it).
 class EAbort : public Exception {
