@@ -312,6 +312,21 @@ qint64 StrToInt64Def(const QString& Texto, qint64 Padrao)
     return LeInteiro(Texto, INT64_MIN, INT64_MAX, v) ? v : Padrao;
 }
 
+QString BoolToStr(bool Valor) { return Valor ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+bool StrToBool(const QString& Texto)
+{
+    double v = 0;
+    if (TryStrToFloat(Texto, v))
+        return v != 0;
+    const QString t = Texto.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw EConvertError(QStringLiteral("'%1' não é um valor booleano válido").arg(Texto));
+}
+
 // ---------------------------------------------------------------- dates
 
 namespace {

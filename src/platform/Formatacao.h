@@ -56,6 +56,11 @@ int StrToInt(const QString& Texto);
 int StrToIntDef(const QString& Texto, int Padrao);
 // StrToInt for 64-bit integers, or Padrao.
 qint64 StrToInt64Def(const QString& Texto, qint64 Padrao);
+// "-1" for true, "0" for false (the text form of booleans in records and logs).
+QString BoolToStr(bool Valor);
+// A number (true when not zero) or "True"/"False" in any case, blanks around;
+// raises EConvertError otherwise.
+bool StrToBool(const QString& Texto);
 
 // Date-time text by a mask, case-insensitive: d dd (day), ddd dddd (day name),
 // ddddd (short date), m mm (month; minutes right after an hour), mmm mmmm (month

@@ -128,6 +128,18 @@ TEST(Formatacao, TextosParaNumeros)
     EXPECT_EQ(StrToInt64Def(QStringLiteral("9223372036854775808"), 1), 1);
 }
 
+TEST(Formatacao, TextosParaBooleanos)
+{
+    EXPECT_EQ(BoolToStr(true), QStringLiteral("-1"));
+    EXPECT_EQ(BoolToStr(false), QStringLiteral("0"));
+    for (const char* verdadeiro : {"-1", "1", " 2 ", "TRUE", "true", "True"})
+        EXPECT_TRUE(StrToBool(QString::fromLatin1(verdadeiro))) << verdadeiro;
+    for (const char* falso : {"0", " 0,0 ", "FALSE", "false"})
+        EXPECT_FALSE(StrToBool(QString::fromLatin1(falso))) << falso;
+    for (const char* invalido : {"", "sim", "verdadeiro", "T"})
+        EXPECT_THROW(StrToBool(QString::fromLatin1(invalido)), EConvertError) << invalido;
+}
+
 TEST(Formatacao, FormatDateTimeComPadroes)
 {
     const QDateTime t(QDate(2024, 3, 5), QTime(9, 7, 3, 45));
