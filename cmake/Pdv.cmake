@@ -9,7 +9,8 @@ function(pdv_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# One GoogleTest executable per test folder, every .cpp of the folder in it.
+# One GoogleTest executable per test folder, every .cpp of the folder in it,
+# linked with pdv_test_support_<folder> when tests/support/<folder> makes one.
 # Tests whose name contains "Mysql" need the MariaDB server of scripts/test.sh
 # and carry the label "mysql"; the rest carry the folder's name as label.
 function(pdv_tests folder)
@@ -19,6 +20,10 @@ function(pdv_tests folder)
   add_executable(${_exe} ${_sources})
   set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
   target_link_libraries(${_exe} PRIVATE pdv_test_support ${ARG_LIBS})
+  # The folder's own fixtures in tests/support/<folder>, when there are any.
+  if(TARGET pdv_test_support_${folder})
+    target_link_libraries(${_exe} PRIVATE pdv_test_support_${folder})
+  endif()
   gtest_discover_tests(${_exe}
     TEST_FILTER "-*Mysql*"
     DISCOVERY_MODE PRE_TEST
