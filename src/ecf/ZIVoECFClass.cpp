@@ -347,12 +347,7 @@ TZIVoECFDadosRZ::TZIVoECFDadosRZ()
     Clear();
 }
 
-TZIVoECFDadosRZ::~TZIVoECFDadosRZ()
-{
-    // The views go before the rows they show.
-    fpICMS.reset();
-    fpISSQN.reset();
-}
+TZIVoECFDadosRZ::~TZIVoECFDadosRZ() = default;
 
 void TZIVoECFDadosRZ::SetDataDoMovimento(const QDate& Valor)
 {
