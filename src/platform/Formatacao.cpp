@@ -5,6 +5,7 @@
 #include "Relogio.h"
 
 #include <QStringList>
+#include <QVariant>
 #include <QTime>
 #include <charconv>
 #include <cmath>
@@ -306,6 +307,14 @@ int StrToIntDef(const QString& Texto, int Padrao)
     return LeInteiro(Texto, INT32_MIN, INT32_MAX, v) ? int(v) : Padrao;
 }
 
+qint64 StrToInt64(const QString& Texto)
+{
+    qint64 v = 0;
+    if (!LeInteiro(Texto, INT64_MIN, INT64_MAX, v))
+        throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(Texto));
+    return v;
+}
+
 qint64 StrToInt64Def(const QString& Texto, qint64 Padrao)
 {
     qint64 v = 0;
@@ -325,6 +334,132 @@ bool StrToBool(const QString& Texto)
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     throw EConvertError(QStringLiteral("'%1' não é um valor booleano válido").arg(Texto));
+}
+
+// ---------------------------------------------------------------- Format
+
+namespace {
+[[noreturn]] void FormatoInvalido(const QString& Mascara)
+{
+    throw EConvertError(QStringLiteral("Formato '%1' inválido ou incompatível com o argumento").arg(Mascara));
+}
+
+bool EhInteiro(const QVariant& V)
+{
+    switch (V.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+QString Format(const QString& Mascara, const QList<QVariant>& Args, const TFormatSettings& Formato)
+{
+    QString r;
+    qsizetype proximo = 0;  // the next argument
+    auto argumento = [&]() -> const QVariant& {
+        if (proximo >= Args.size())
+            FormatoInvalido(Mascara);
+        return Args[proximo++];
+    };
+    // A number of the directive, or '*' taken from the arguments; -1 when absent.
+    auto numero = [&](qsizetype& i) -> int {
+        if (i < Mascara.size() && Mascara[i] == u'*') {
+            ++i;
+            const QVariant& a = argumento();
+            if (!EhInteiro(a))
+                FormatoInvalido(Mascara);
+            return a.toInt();
+        }
+        int n = -1;
+        while (i < Mascara.size() && Mascara[i].isDigit() && Mascara[i].unicode() < 128)
+            n = (n < 0 ? 0 : n * 10) + (Mascara[i++].unicode() - '0');
+        return n;
+    };
+    for (qsizetype i = 0; i < Mascara.size(); ++i) {
+        if (Mascara[i] != u'%') {
+            r += Mascara[i];
+            continue;
+        }
+        ++i;
+        if (i < Mascara.size() && Mascara[i] == u'%') {
+            r += u'%';
+            continue;
+        }
+        int largura = numero(i);
+        if (i < Mascara.size() && Mascara[i] == u':') {  // the number was the argument's index
+            if (largura < 0)
+                FormatoInvalido(Mascara);
+            proximo = largura;
+            ++i;
+            largura = -1;
+        }
+        bool esquerda = false;
+        if (i < Mascara.size() && Mascara[i] == u'-') {
+            esquerda = true;
+            ++i;
+        }
+        if (largura < 0)
+            largura = numero(i);
+        int precisao = -1;
+        if (i < Mascara.size() && Mascara[i] == u'.') {
+            ++i;
+            precisao = qMax(numero(i), 0);
+        }
+        if (i >= Mascara.size())
+            FormatoInvalido(Mascara);
+        const QChar tipo = Mascara[i].toLower();
+        const QVariant& a = argumento();
+        QString campo;
+        if (tipo == u'd' || tipo == u'u' || tipo == u'x') {
+            if (!EhInteiro(a))
+                FormatoInvalido(Mascara);
+            const bool semSinal = a.typeId() == QMetaType::ULongLong || a.typeId() == QMetaType::ULong;
+            const qint64 v = semSinal ? qint64(a.toULongLong()) : a.toLongLong();
+            QString digitos;
+            if (tipo == u'x')
+                digitos = QString::number(quint64(v), 16).toUpper();
+            else if (tipo == u'u')
+                digitos = QString::number(quint64(v));
+            else
+                digitos = semSinal ? QString::number(a.toULongLong()) : QString::number(v < 0 ? 0 - quint64(v) : quint64(v));
+            if (precisao > digitos.size())
+                digitos = QString(precisao - digitos.size(), u'0') + digitos;
+            campo = (tipo == u'd' && !semSinal && v < 0 ? QStringLiteral("-") : QString()) + digitos;
+        } else if (tipo == u's') {
+            if (a.typeId() == QMetaType::QString)
+                campo = a.toString();
+            else if (a.typeId() == QMetaType::QChar)
+                campo = QString(a.toChar());
+            else
+                FormatoInvalido(Mascara);
+            if (precisao >= 0 && campo.size() > precisao)
+                campo.truncate(precisao);
+        } else if (tipo == u'f' || tipo == u'n') {
+            if (a.typeId() != QMetaType::Double && a.typeId() != QMetaType::Float)
+                FormatoInvalido(Mascara);
+            const int casas = precisao < 0 ? 2 : precisao;
+            QString mascara = tipo == u'n' ? QStringLiteral("#,##0") : QStringLiteral("0");
+            if (casas > 0)
+                mascara += u'.' + QString(casas, u'0');
+            campo = FormatFloat(mascara, a.toDouble(), Formato);
+        } else {
+            FormatoInvalido(Mascara);
+        }
+        if (largura > campo.size())
+            campo = esquerda ? campo + QString(largura - campo.size(), u' ') : QString(largura - campo.size(), u' ') + campo;
+        r += campo;
+    }
+    return r;
 }
 
 // ---------------------------------------------------------------- dates

@@ -4,7 +4,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+class QVariant;
 
 // Number and date texts in a format given to each routine (by default the
 // Brazilian one), never taken from the machine's locale or from a process-wide setting.
@@ -54,6 +57,8 @@ Currency StrToCurrDef(const QString& Texto, Currency Padrao);
 int StrToInt(const QString& Texto);
 // StrToInt, or Padrao when the text is not such an integer.
 int StrToIntDef(const QString& Texto, int Padrao);
+// StrToInt for 64-bit integers; raises EConvertError otherwise.
+qint64 StrToInt64(const QString& Texto);
 // StrToInt for 64-bit integers, or Padrao.
 qint64 StrToInt64Def(const QString& Texto, qint64 Padrao);
 // "-1" for true, "0" for false (the text form of booleans in records and logs).
@@ -61,6 +66,18 @@ QString BoolToStr(bool Valor);
 // A number (true when not zero) or "True"/"False" in any case, blanks around;
 // raises EConvertError otherwise.
 bool StrToBool(const QString& Texto);
+
+// Text with arguments, directive by directive: "%" [index ":"] ["-"] [width] ["." precision]
+// type, where width and precision may be "*" (taken from the arguments). Types: d (integer;
+// the precision is the least count of digits, filled with '0' after the sign), u (integer
+// without sign), x (integer in upper-case hexadecimal), s (text; the precision is the most
+// characters kept), f (number with precision decimals, 2 by default), n (as f with thousands
+// separators); "%%" is one '%'. The width fills with blanks on the left ("-": on the right).
+// Integers are int/uint/qint64/quint64 values, numbers double or float ones, texts QString or
+// QChar ones. A missing argument, a type that does not fit its directive or an unknown
+// directive raises EConvertError.
+// Format("%s tem %3d itens", {QStringLiteral("A"), 7}) = "A tem   7 itens".
+QString Format(const QString& Mascara, const QList<QVariant>& Args, const TFormatSettings& Formato = FormatoBrasil());
 
 // Date-time text by a mask, case-insensitive: d dd (day), ddd dddd (day name),
 // ddddd (short date), m mm (month; minutes right after an hour), mmm mmmm (month
