@@ -23,8 +23,8 @@ public:
 // Receives the message of a failed content check.
 using TErrorEvent = std::function<void(const QString& MsnError)>;
 
-// A field value that may be absent: empty (Null) or a number. A text is a value that
-// is not a number: the number fields refuse it.
+// A field value that may be absent: empty (Null), a number, or a text (which VLFill
+// refuses as no number and VDFill reads as one).
 using Variant = std::variant<std::monostate, qint64, double, Currency, QString>;
 
 // Whole numbers of the integer LFill (not bool, not characters).

@@ -1,0 +1,204 @@
+#include "ZIVoPAF.h"
+
+#include "Caminhos.h"
+#include "Formatacao.h"
+#include "Textos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// A name as the program writes it, as a local path: "C:\..." below the drive root,
+// any other '\' a folder separator.
+QString Local(const QString& Nome)
+{
+    if (Nome.size() >= 2 && Nome[1] == u':' && Nome[0].isLetter() && Nome[0].unicode() < 128)
+        return CaminhoLocal(Nome);
+    return QString(Nome).replace(u'\\', u'/');
+}
+
+// A stock date after 30/12/1899 00:00.
+bool DataPositiva(const QDateTime& Valor)
+{
+    return Valor.isValid() && (Valor.date() > DataZero || (Valor.date() == DataZero && Valor.time() > QTime(0, 0)));
+}
+}  // namespace
+
+TZIVoPAF::TZIVoPAF(QObject* AOwner)
+    : QObject(AOwner),
+      FPAF_A(std::make_unique<TPAF_A>()),
+      FPAF_E(std::make_unique<TPAF_E>()),
+      FPAF_P(std::make_unique<TPAF_P>()),
+      FPAF_U(std::make_unique<TPAF_U>())
+{
+}
+
+TZIVoPAF::~TZIVoPAF() = default;
+
+std::vector<TZIVoPAFEscritor*> TZIVoPAF::Escritores() const
+{
+    return {FPAF_A.get(), FPAF_E.get(), FPAF_P.get(), FPAF_U.get()};
+}
+
+std::vector<TZIVoPAFEscritor*> TZIVoPAF::EscritoresRegistrosPAF() const
+{
+    return {FPAF_U.get(), FPAF_A.get(), FPAF_P.get(), FPAF_E.get()};
+}
+
+QString TZIVoPAF::Path() const
+{
+    if (FPath.isEmpty())
+        FPath = PastaPrograma();
+    return FPath;
+}
+
+void TZIVoPAF::SetPath(const QString& Valor)
+{
+    FPath = Local(Trim(Valor));
+    if (!FPath.isEmpty() && !FPath.endsWith(u'/'))
+        FPath += u'/';
+}
+
+void TZIVoPAF::SetTrimString(bool Valor)
+{
+    FTrimString = Valor;
+    for (TZIVoPAFEscritor* e : Escritores())
+        e->SetTrimString(Valor);
+}
+
+void TZIVoPAF::SetLinesBuffer(int Valor)
+{
+    if (Valor == FLinesBuffer)
+        return;
+    FLinesBuffer = Valor > 0 ? Valor : 0;
+    for (TZIVoPAFEscritor* e : Escritores())
+        e->SetLinhasBuffer(Valor);
+}
+
+void TZIVoPAF::SetEAD(TZIVoEAD* Valor)
+{
+    FEAD = Valor;
+    if (Valor)
+        FEADInterno.reset();
+}
+
+void TZIVoPAF::SetOnError(const TErrorEvent& Valor)
+{
+    FOnError = Valor;
+    for (TZIVoPAFEscritor* e : Escritores())
+        e->OnError = Valor;
+}
+
+TZIVoEAD* TZIVoPAF::GetZIVoEAD()
+{
+    if (FEAD)
+        return FEAD;
+    if (!FEADInterno) {
+        FEADInterno = std::make_unique<TZIVoEAD>();
+        FEADInterno->OnGetChavePrivada = OnPAFGetKeyRSA;
+    }
+    return FEADInterno.get();
+}
+
+bool TZIVoPAF::AssinaArquivoComEAD(const QString& Arquivo)
+{
+    if (OnPAFCalcEAD)
+        OnPAFCalcEAD(Arquivo);
+    else
+        GetZIVoEAD()->AssinarArquivoComEAD(Arquivo, false);
+    return true;
+}
+
+QString TZIVoPAF::NomeArquivoCompleto(const QString& Arquivo) const
+{
+    QString nome = Local(Trim(Arquivo));
+    if (nome.isEmpty())
+        throw Exception(QStringLiteral("Caminho ou nome do arquivo não informado!"));
+    if (!nome.contains(u'/'))
+        nome = Path() + nome;
+    const QString pasta = nome.left(nome.lastIndexOf(u'/') + 1);
+    if (!QFileInfo(pasta).isDir())
+        QDir().mkpath(pasta);
+    if (!QFileInfo(pasta).isDir())
+        throw Exception(QStringLiteral("Caminho do arquivo não existe!"));
+    return nome;
+}
+
+QString TZIVoPAF::IniciaArquivo(const QString& Arquivo) const
+{
+    const QString nome = NomeArquivoCompleto(Arquivo);
+    if (QFileInfo::exists(nome) && !QFile::remove(nome))
+        throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(nome));
+    return nome;
+}
+
+void TZIVoPAF::GravaOuApaga(const QString& Nome, const std::vector<TZIVoPAFEscritor*>& Escritores,
+                            const std::function<void()>& Grava)
+{
+    std::vector<std::pair<int*, int>> contadores;
+    for (TZIVoPAFEscritor* e : Escritores)
+        for (int* c : e->Contadores())
+            contadores.emplace_back(c, *c);
+    try {
+        Grava();
+    } catch (...) {
+        QFile::remove(Nome);
+        for (const auto& [contador, valor] : contadores)
+            *contador = valor;
+        throw;
+    }
+}
+
+bool TZIVoPAF::SalvaArquivoDeUmEscritor(const QString& Arquivo, TZIVoPAFEscritor& Escritor,
+                                        const std::function<void()>& EscreveRegistros,
+                                        const std::function<void()>& DepoisDeAssinar)
+{
+    const QString nome = IniciaArquivo(Arquivo);
+    Escritor.Conteudo().clear();
+    Escritor.SetNomeArquivo(nome);
+    GravaOuApaga(nome, {&Escritor}, [&] {
+        EscreveRegistros();
+        Escritor.WriteBuffer();
+        if (FAssinarArquivo)
+            AssinaArquivoComEAD(nome);
+        if (DepoisDeAssinar)
+            DepoisDeAssinar();
+    });
+    Escritor.LimpaRegistros();
+    return true;
+}
+
+bool TZIVoPAF::SaveToFile_RegistrosPAF(const QString& Arquivo)
+{
+    const QString nome = IniciaArquivo(Arquivo);
+    const std::vector<TZIVoPAFEscritor*> escritores = EscritoresRegistrosPAF();
+    for (TZIVoPAFEscritor* e : escritores) {
+        e->Conteudo().clear();
+        e->SetNomeArquivo(nome);
+    }
+    GravaOuApaga(nome, escritores, [&] {
+        FPAF_U->WriteRegistroU1();
+        FPAF_U->WriteBuffer();
+        if (FPAF_A->RegistroA2.Count() > 0) {
+            FPAF_A->WriteRegistroA2();
+            FPAF_A->WriteBuffer();
+        }
+        if (FPAF_P->RegistroP2.Count() > 0) {
+            FPAF_P->WriteRegistroP2();
+            FPAF_P->WriteBuffer();
+        }
+        // E2 lines are written also when the stock date is unset; E3 then stays out.
+        if (FPAF_E->RegistroE2.Count() > 0) {
+            FPAF_E->WriteRegistroE2();
+            if (DataPositiva(FPAF_E->RegistroE3.DT_EST))
+                FPAF_E->WriteRegistroE3();
+            FPAF_E->WriteBuffer();
+        }
+        if (FAssinarArquivo)
+            AssinaArquivoComEAD(nome);
+    });
+    for (TZIVoPAFEscritor* e : escritores)
+        e->LimpaRegistros();
+    return true;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ZIVoEAD.h"
+#include "ZIVoPAF_A_Class.h"
+#include "ZIVoPAF_E_Class.h"
+#include "ZIVoPAF_P_Class.h"
+#include "ZIVoPAF_U_Class.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TZIVoAAC;
+
+// Signs a saved file in place of the EAD signer.
+using TZIVoEADCalc = std::function<void(const QString& Arquivo)>;
+
+// Writes the legal text files of the PAF-ECF rules. It owns one record writer per
+// register letter; the caller fills the records of the writers it needs and asks for one
+// file. A save resolves the name, deletes an old file of that name, writes the file's
+// records in their fixed order, signs the file with an EAD line when AssinarArquivo, and
+// clears the records it used. Every save answers true; failures are exceptions, and a
+// save that fails removes the file it had begun, keeping the records for another try.
+//
+// File names: '\' is a folder separator, "C:\..." lies below the drive root (CaminhoLocal);
+// a name without a folder lies in Path; a missing folder is created.
+class TZIVoPAF : public QObject {
+public:
+    explicit TZIVoPAF(QObject* AOwner = nullptr);
+    ~TZIVoPAF() override;
+
+    // Folder of names without one, ending in '/'. Empty reads (and stays) as the program
+    // folder. Assigning trims the value and adds the separator to a non-empty one.
+    QString Path() const;
+    void SetPath(const QString& Valor);
+    // Passed to TrimString of every writer when assigned (true here, false in the writers
+    // until then).
+    bool TrimString() const { return FTrimString; }
+    void SetTrimString(bool Valor);
+    // Assigning another value than the current one (1000 here) stores it (0 or less as 0)
+    // and passes it to LinhasBuffer of every writer; the writers start with 0.
+    int LinesBuffer() const { return FLinesBuffer; }
+    void SetLinesBuffer(int Valor);
+    // Sign each saved file with an EAD line (true here).
+    bool AssinarArquivo() const { return FAssinarArquivo; }
+    void SetAssinarArquivo(bool Valor) { FAssinarArquivo = Valor; }
+    // The signer to use; linking one frees the internal signer. Cleared when it is destroyed.
+    TZIVoEAD* EAD() const { return FEAD; }
+    void SetEAD(TZIVoEAD* Valor);
+    // The PAF auxiliary-file component (source and target of the program-file list).
+    // Not owned; its owner unlinks it before destroying it.
+    TZIVoAAC* AAC() const { return FAAC; }
+    void SetAAC(TZIVoAAC* Valor) { FAAC = Valor; }
+    // The content-check handler, passed to every writer when assigned.
+    const TErrorEvent& OnError() const { return FOnError; }
+    void SetOnError(const TErrorEvent& Valor);
+
+    // When assigned, signs the saved files instead of the EAD signer.
+    TZIVoEADCalc OnPAFCalcEAD;
+    // The private key of the internal signer, handed to it when it is created.
+    TZIVoEADGetChave OnPAFGetKeyRSA;
+
+    TPAF_A& PAF_A() const { return *FPAF_A; }
+    TPAF_E& PAF_E() const { return *FPAF_E; }
+    TPAF_P& PAF_P() const { return *FPAF_P; }
+    TPAF_U& PAF_U() const { return *FPAF_U; }
+
+    // The PAF-ECF registers file: U1, then A2, P2, E2 (with E3 when its DT_EST is set)
+    // when their lists hold records, each group appended by its writer.
+    bool SaveToFile_RegistrosPAF(const QString& Arquivo);
+
+    // The linked EAD, else the internal signer (created on first use).
+    TZIVoEAD* GetZIVoEAD();
+    // Signs Arquivo through OnPAFCalcEAD when assigned, else appends the EAD line with
+    // the signer of GetZIVoEAD (an existing EAD line is not removed first).
+    bool AssinaArquivoComEAD(const QString& Arquivo);
+
+protected:
+    // The full name of a file to save: trimmed ("Caminho ou nome do arquivo não informado!"
+    // when empty), in Path when it has no folder, its folder created ("Caminho do arquivo
+    // não existe!" when that fails).
+    QString NomeArquivoCompleto(const QString& Arquivo) const;
+    // The frame of a file of one writer: the name resolved and an old file deleted, the
+    // writer's buffer emptied and its NomeArquivo set, EscreveRegistros, WriteBuffer, the
+    // signature when AssinarArquivo, DepoisDeAssinar when given; then the writer's
+    // LimpaRegistros. A failure removes the file and keeps the records as they were.
+    bool SalvaArquivoDeUmEscritor(const QString& Arquivo, TZIVoPAFEscritor& Escritor,
+                                  const std::function<void()>& EscreveRegistros,
+                                  const std::function<void()>& DepoisDeAssinar = {});
+
+private:
+    // Every writer, for the properties passed on to them.
+    std::vector<TZIVoPAFEscritor*> Escritores() const;
+    // The writers of the registers file, in the order their buffers are emptied and their
+    // records cleared.
+    std::vector<TZIVoPAFEscritor*> EscritoresRegistrosPAF() const;
+    // The resolved name of a new file, with an old file of that name deleted.
+    QString IniciaArquivo(const QString& Arquivo) const;
+    // Runs Grava; when it fails, removes the file Nome, puts back the counters of
+    // Escritores and raises again.
+    static void GravaOuApaga(const QString& Nome, const std::vector<TZIVoPAFEscritor*>& Escritores,
+                             const std::function<void()>& Grava);
+
+    mutable QString FPath;
+    bool FTrimString = true;
+    int FLinesBuffer = 1000;
+    bool FAssinarArquivo = true;
+    QPointer<TZIVoEAD> FEAD;
+    std::unique_ptr<TZIVoEAD> FEADInterno;
+    TZIVoAAC* FAAC = nullptr;
+    TErrorEvent FOnError;
+
+    std::unique_ptr<TPAF_A> FPAF_A;
+    std::unique_ptr<TPAF_E> FPAF_E;
+    std::unique_ptr<TPAF_P> FPAF_P;
+    std::unique_ptr<TPAF_U> FPAF_U;
+};
