@@ -33,7 +33,7 @@ void TZIVoTXTClass::WriteBuffer()
     }
     QFile arquivo(FNomeArquivo);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw Exception(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para gravação: %2")
+        throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para gravação: %2")
                             .arg(FNomeArquivo, arquivo.errorString()));
     if (arquivo.write(bytes) != bytes.size())
         throw Exception(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(FNomeArquivo, arquivo.errorString()));
@@ -48,7 +48,7 @@ void TZIVoTXTClass::LoadFromFile()
         throw EZIVoTXTClassErro(QStringLiteral("\"Nome do Arquivo\" não especificado"));
     QFile arquivo(FNomeArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(FNomeArquivo, arquivo.errorString()));
+        throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(FNomeArquivo, arquivo.errorString()));
     const QByteArray bytes = arquivo.readAll();
     QString texto;
     if (const auto bom = QStringConverter::encodingForData(bytes)) {

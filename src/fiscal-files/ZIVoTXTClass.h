@@ -79,12 +79,13 @@ public:
     // when LinhasBuffer > 0 and the buffer holds that many lines.
     int Add(const QString& AString, bool AddDelimiter = true);
     // Appends the buffered lines to NomeArquivo (creating it when missing); empties the
-    // buffer only when LinhasBuffer > 0. Raises EZIVoTXTClassErro without a name and
-    // Exception when the file cannot be written.
+    // buffer only when LinhasBuffer > 0. Raises EZIVoTXTClassErro without a name,
+    // EFOpenError when the file cannot be opened and Exception when it cannot be written.
     void WriteBuffer();
     void SaveToFile() { WriteBuffer(); }
     // Replaces the buffer by the lines of NomeArquivo (UTF-8 or UTF-16 by its byte-order
-    // mark, else Windows-1252; CR LF, LF or CR end a line).
+    // mark, else Windows-1252; CR LF, LF or CR end a line). Raises EFOpenError when the
+    // file cannot be read.
     void LoadFromFile();
     // Empties the buffer and deletes NomeArquivo when it exists.
     void Reset();

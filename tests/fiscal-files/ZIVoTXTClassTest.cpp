@@ -191,7 +191,7 @@ TEST_F(ZIVoTXTClassArquivo, PastaInexistenteFalhaSemCriarNada)
     TZIVoTXTClass w;
     w.SetNomeArquivo(Caminho(T("nao/existe.txt")));
     w.Add(T("x"), true);
-    EXPECT_THROW(w.WriteBuffer(), Exception);
+    EXPECT_THROW(w.WriteBuffer(), EFOpenError);
     EXPECT_FALSE(QFile::exists(Caminho(T("nao"))));
 }
 
@@ -218,7 +218,7 @@ TEST_F(ZIVoTXTClassArquivo, LoadFromFileLeAnsiOuPelaMarcaDeOrdem)
         EXPECT_EQ(w.Conteudo(), c.Linhas) << c.Bytes.toHex().toStdString();
     }
     w.SetNomeArquivo(Caminho(T("falta.txt")));
-    EXPECT_THROW(w.LoadFromFile(), Exception);
+    EXPECT_THROW(w.LoadFromFile(), EFOpenError);
 }
 
 TEST_F(ZIVoTXTClassArquivo, ResetApagaArquivoEBuffer)
