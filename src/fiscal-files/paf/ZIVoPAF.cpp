@@ -195,6 +195,8 @@ bool TZIVoPAF::SaveToFile_RegistrosPAF(const QString& Arquivo)
                 FPAF_E->WriteRegistroE3();
             FPAF_E->WriteBuffer();
         }
+        // The groups of the other letters join here, in the file's order: D, B and C,
+        // F, T, M, L and G, H and S, R01 to R07 (always), J.
         if (FAssinarArquivo)
             AssinaArquivoComEAD(nome);
     });
