@@ -18,19 +18,8 @@
 
 namespace {
 
-QByteArray Le(const QString& Arquivo)
-{
-    QFile f(Arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
-
-void Escreve(const QString& Arquivo, const QByteArray& Bytes)
-{
-    QDir().mkpath(QFileInfo(Arquivo).path());
-    QFile f(Arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Bytes);
-}
+using TesteAmbiente::EscreveArquivo;
+using TesteAmbiente::LeArquivo;
 
 // What the events reported.
 struct TEventos {
@@ -114,7 +103,7 @@ TEST(ZIVoDownload, BaixaNaPastaComONomeDaUrlERelataOProgresso)
 
     const QString arquivo = PastaDriveC() + "Baixa/Sub/AtualizacaoPDV.rar";
     EXPECT_EQ(d.ArquivoBaixado(), arquivo);
-    EXPECT_TRUE(Le(arquivo) == corpo);
+    EXPECT_TRUE(LeArquivo(arquivo) == corpo);
     EXPECT_EQ(QDir(PastaDriveC() + "Baixa/Sub").entryList(QDir::Files | QDir::Hidden), QStringList{"AtualizacaoPDV.rar"});
     EXPECT_EQ(d.Status(), stStop);
     EXPECT_EQ(servidor.Requisicoes(), QList<QByteArray>{"/Instalador/AtualizacaoPDV.rar"});
@@ -135,7 +124,7 @@ TEST(ZIVoDownload, BaixaNaPastaComONomeDaUrlERelataOProgresso)
     // ArquivoDestino names the file.
     d.ArquivoDestino = "outro.bin";
     d.Download();
-    EXPECT_TRUE(Le(PastaDriveC() + "Baixa/Sub/outro.bin") == corpo);
+    EXPECT_TRUE(LeArquivo(PastaDriveC() + "Baixa/Sub/outro.bin") == corpo);
 }
 
 TEST(ZIVoDownload, FalhaLevantaEDeixaAPastaComoEstava)
@@ -166,7 +155,7 @@ TEST(ZIVoDownload, FalhaLevantaEDeixaAPastaComoEstava)
     for (const Caso& c : casos) {
         const QString pasta = PastaNova("Falha");
         if (*c.Arquivo)
-            Escreve(pasta + c.Arquivo, "versão anterior");
+            EscreveArquivo(pasta + c.Arquivo, "versão anterior");
         TZIVoDownload d;
         TEventos ev;
         ev.Liga(d);
@@ -191,7 +180,7 @@ TEST(ZIVoDownload, FalhaLevantaEDeixaAPastaComoEstava)
         const QStringList esperado = *c.Arquivo ? QStringList{c.Arquivo} : QStringList{};
         EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), esperado) << c.Nome;
         if (*c.Arquivo) {
-            EXPECT_EQ(Le(pasta + c.Arquivo), "versão anterior") << c.Nome;
+            EXPECT_EQ(LeArquivo(pasta + c.Arquivo), "versão anterior") << c.Nome;
         }
     }
     EXPECT_FALSE(servidor.Requisicoes().contains("/etc/passwd"));
@@ -209,7 +198,7 @@ TEST(ZIVoDownload, CanceladoAntesNaoPedeNadaAteSerLiberado)
     EXPECT_TRUE(servidor.Requisicoes().isEmpty());
     d.Cancela(false);
     d.Download();
-    EXPECT_EQ(Le(d.ArquivoBaixado()), "A");
+    EXPECT_EQ(LeArquivo(d.ArquivoBaixado()), "A");
 }
 
 TEST(ZIVoDownload, UsaOProxyConfigurado)
@@ -223,7 +212,7 @@ TEST(ZIVoDownload, UsaOProxyConfigurado)
     d.PastaDestino = PastaNova("Proxy");
     d.URL = "http://atualizacao.invalid/Instalador/atuPDV.txt";
     d.Download();
-    EXPECT_EQ(Le(d.ArquivoBaixado()), "20/03/2024|x");
+    EXPECT_EQ(LeArquivo(d.ArquivoBaixado()), "20/03/2024|x");
     EXPECT_EQ(proxy.Requisicoes(), QList<QByteArray>{"http://atualizacao.invalid/Instalador/atuPDV.txt"});
 }
 

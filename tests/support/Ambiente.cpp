@@ -1,6 +1,9 @@
 #include "Ambiente.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace TesteAmbiente {
@@ -29,6 +32,20 @@ QString PastaArtefatos()
     const QString p = QStringLiteral(PDV_TEST_ARTIFACT_DIR);
     QDir().mkpath(p);
     return p;
+}
+
+QByteArray LeArquivo(const QString& Arquivo)
+{
+    QFile f(Arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void EscreveArquivo(const QString& Arquivo, const QByteArray& Bytes)
+{
+    QDir().mkpath(QFileInfo(Arquivo).path());
+    QFile f(Arquivo);
+    const bool ok = f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size() && f.flush();
+    EXPECT_TRUE(ok) << "could not write " << Arquivo.toStdString();
 }
 
 void AoEncerrar(void (*Rotina)()) { Rotinas().push_back(Rotina); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The test run's surroundings, set up once by the shared test main.
@@ -11,6 +12,10 @@ void Encerra();
 QString PastaTemporaria();
 // Folder under the build tree where tests leave pictures and files for a person to look at.
 QString PastaArtefatos();
+// The bytes of a file; "<ausente>" when it cannot be read.
+QByteArray LeArquivo(const QString& Arquivo);
+// Writes a file (its folders created), failing the running test when it cannot.
+void EscreveArquivo(const QString& Arquivo, const QByteArray& Bytes);
 // Registers a routine that Encerra runs (cleanup of servers' schemas and the like).
 void AoEncerrar(void (*Rotina)());
 }
