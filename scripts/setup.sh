@@ -11,7 +11,7 @@ PACKAGES=(
   libssl-dev openssl xxd openssh-client libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1
   libcurl4-openssl-dev zlib1g-dev libqrencode-dev libarchive-dev
   libgtest-dev libgmock-dev
-  cups-client xvfb xauth zbar-tools python3 python3-stdnum python3-crcmod
+  cups-client xvfb xauth zbar-tools zip python3 python3-stdnum python3-crcmod
 )
 
 missing=()

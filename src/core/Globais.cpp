@@ -10,3 +10,4 @@ int gIdImpressora = 0;
 QString gFlagReducaoZ;
 QString gHoraUltimoRelatorio;
 int gEstadoTerminal = 0;
+QTime gTempoAtualizacao{0, 0, 0};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 
 // The program's shared globals: the data module, the forms that live for the
 // whole run and the state every screen reads. Declared here so that no folder
@@ -32,3 +33,6 @@ extern QString gHoraUltimoRelatorio;
 // Terminal state: 0 free, 1 sale open, 2 loading a pre-sale, a DAV or an
 // interrupted sale, 3 query-only, 4 quitting.
 extern int gEstadoTerminal;
+
+// Countdown of the sale screen's update timer (Timer5); the update thread starts at 00:00:00.
+extern QTime gTempoAtualizacao;

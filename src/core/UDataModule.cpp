@@ -6,6 +6,7 @@
 #include "Globais.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
+#include "UAtualizacao.h"
 #include "UCaixa.h"
 #include "UConfigConexao.h"
 #include "USplash.h"
@@ -20,10 +21,18 @@ const QString TFDataModule::NomeConexao = QStringLiteral("Conexao");
 const QString TFDataModule::NomeConexaoBalcao = QStringLiteral("ConexaoBalcao");
 const QString TFDataModule::NomeConexaoExt = QStringLiteral("ConexaoExt");
 
-TFDataModule::TFDataModule(QObject* Parent) : QObject(Parent) {}
+TFDataModule::TFDataModule(QObject* Parent) : QObject(Parent)
+{
+    fZIVoDownload.TimeOut = 90000;
+    fZIVoDownload.OnHookStatus = [this](auto... Args) { fZIVoDownloadHookStatus(Args...); };
+    fZIVoDownload.OnHookMonitor = [this](auto... Args) { fZIVoDownloadHookMonitor(Args...); };
+    fZIVoDownload.OnAfterDownload = [this](TZIVoDownload* Sender) { fZIVoDownloadAfterDownload(Sender); };
+}
 
 TFDataModule::~TFDataModule()
 {
+    // The update thread uses the download component.
+    Atualizacao::Encerra();
     RemoveConexao(NomeConexao);
     RemoveConexao(NomeConexaoBalcao);
     RemoveConexao(NomeConexaoExt);

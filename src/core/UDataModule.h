@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZIVoDownload.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -16,9 +18,8 @@
 //
 // The fiscal printer component (with its low-paper handler bound to
 // ZIVoECFMsgPoucoPapel and its deactivation when the start-up is cancelled), the
-// legal-file writers, the receipt printer, the scale, the download component and
-// the datasets of the sale in progress join the data module with the units that
-// build them.
+// legal-file writers, the receipt printer, the scale and the datasets of the sale
+// in progress join the data module with the units that build them.
 class TFDataModule : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +52,10 @@ public:
     QSqlDatabase ConexaoBalcao() const;
     QSqlDatabase ConexaoExt() const;
 
+    // The self-update downloads (UAtualizacao.h): time-out 90000 ms, events bound to
+    // the three handlers below. Used only by the update thread while it runs.
+    TZIVoDownload fZIVoDownload;
+
     // The schema upgrade step of the start-up; empty: FSplash->AtualizaBanco().
     std::function<void()> AtualizaBanco;
 
@@ -66,6 +71,21 @@ public:
     // The fiscal printer's low-paper event: nothing, so that no message box of the
     // component's own appears.
     void ZIVoECFMsgPoucoPapel(QObject* Sender);
+
+    // True when the package unpacked in the update folder ("Relacao.txt", second field
+    // of its first line) is newer than the installed version (first field of
+    // "Atualiza.dll", created with "01/01/1839" when missing). False on any error, on a
+    // "Relacao.txt" without a second field and on equal dates.
+    bool VerificaAtualizacao();
+    // Download events; they change the sale screen's Label6 only through calls queued
+    // to the GUI thread. Bytes read: "Baixando..." and shown.
+    void fZIVoDownloadHookStatus(TZIVoDownload* Sender, TZIVoHookReason Reason, qint64 BytesToDownload,
+                                 qint64 BytesDownloaded);
+    // "Baixando Atualização: <KB> / <KB> KB  -  <0.00> KB/s  -  hh:mm:ss" (the time from Sec alone).
+    void fZIVoDownloadHookMonitor(TZIVoDownload* Sender, qint64 BytesToDownload, qint64 BytesDownloaded,
+                                  double AverageSpeed, int Hour, int Min, int Sec);
+    // After a download (status stDownload): Label6 cleared and hidden.
+    void fZIVoDownloadAfterDownload(TZIVoDownload* Sender);
 
 private:
     // Reads Conexao.ini into BancoPAF, basedados, RemoteAppPath and EmpresaID.

@@ -2,7 +2,10 @@
 
 #include "Aplicacao.h"
 #include "Dialogs.h"
+#include "Exception.h"
 #include "Globais.h"
+#include "UAtualizacao.h"
+#include "UDataModule.h"
 #include "USplash.h"
 
 #include <QCloseEvent>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
@@ -34,6 +38,10 @@ TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
     Label6 = new QLabel(QStringLiteral("Atualizações"), this);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->hide();
+    Timer5 = new QTimer(this);
+    Timer5->setObjectName(QStringLiteral("Timer5"));
+    Timer5->setInterval(1000);
+    connect(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Código"), editCodigo);
@@ -55,6 +63,48 @@ TFCaixa::~TFCaixa()
 }
 
 void TFCaixa::reject() { close(); }
+
+void TFCaixa::changeEvent(QEvent* Evento)
+{
+    QDialog::changeEvent(Evento);
+    // Only the first activation: later ones (back from a dialog) would ask again and
+    // restart the countdown.
+    if (Evento->type() == QEvent::ActivationChange && isActiveWindow() && !FAtivada) {
+        FAtivada = true;
+        QMetaObject::invokeMethod(this, &TFCaixa::FormActivate, Qt::QueuedConnection);
+    }
+}
+
+void TFCaixa::FormActivate()
+{
+    if (!FDataModule)
+        return;
+    if (!FDataModule->VerificaAtualizacao()) {
+        gTempoAtualizacao = QTime(0, 0, 5);
+        Timer5->start();
+        return;
+    }
+    if (!Dialogs::Pergunta(QStringLiteral("Existe uma atualização do Sistema, Deseja Efetuá-la Agora ?"),
+                           Dialogs::TituloAviso))
+        return;
+    try {
+        InstalaAtualizacao();
+    } catch (const Exception& E) {
+        Label6->setText(QStringLiteral("Falha na Atualização: ") + E.Message());
+        Label6->show();
+    }
+}
+
+void TFCaixa::Timer5Timer()
+{
+    gTempoAtualizacao = gTempoAtualizacao.addSecs(-1);
+    if (gTempoAtualizacao != QTime(0, 0, 0))
+        return;
+    Timer5->stop();
+    if (Atualizacao::EmExecucao())
+        return;
+    (new Atualizacao)->start();
+}
 
 void TFCaixa::closeEvent(QCloseEvent* Evento)
 {

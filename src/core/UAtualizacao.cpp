@@ -1,0 +1,497 @@
+#include "UAtualizacao.h"
+
+#include "Aplicacao.h"
+#include "Caminhos.h"
+#include "CodePage.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "IniFile.h"
+#include "ParametrosConexao.h"
+#include "UCaixa.h"
+#include "UDataModule.h"
+#include "ZIVoDownload.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTimer>
+#include <archive.h>
+#include <archive_entry.h>
+#include <cassert>
+#include <filesystem>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <optional>
+
+namespace {
+
+const QString cPastaProduto = QStringLiteral("C:\\QuellvarPDV\\");
+const QString cVersaoInstalada = QStringLiteral("Atualiza.dll");
+const QString cRelacao = QStringLiteral("Relacao.txt");
+const QString cPacote = QStringLiteral("AtualizacaoPDV.rar");
+// Inside the update folder, so that unpacking writes nowhere else.
+const QString cPreparacao = QStringLiteral(".descompactando");
+const QString cFalha = QStringLiteral("Falha na Atualização: ");
+const QString cDataInicial = QStringLiteral("01/01/1839");
+
+// The update folder, ending with '/'.
+QString PastaAtualizacao() { return CaminhoLocal(cPastaProduto + QStringLiteral("Atualizacao\\")); }
+QString ArquivoVersaoInstalada() { return CaminhoLocal(cPastaProduto + cVersaoInstalada); }
+QString ArquivoRelacao() { return CaminhoLocal(PastaAtualizacao() + cRelacao); }
+
+// The text of a file of the update: UTF-8 when its bytes are UTF-8, else Windows-1252.
+QString TextoDe(const QByteArray& Bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8(Bytes);
+    return utf8.hasError() ? DecodificaPagina(Bytes, cpSistema) : texto;
+}
+
+QByteArray LeBytes(const QString& Arquivo)
+{
+    QFile f(Arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("não foi possível ler %1").arg(Arquivo));
+    return f.readAll();
+}
+
+// The lines of a text, without their line ends.
+QStringList Linhas(const QByteArray& Bytes)
+{
+    QStringList linhas = TextoDe(Bytes).split(u'\n');
+    for (QString& l : linhas)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    return linhas;
+}
+
+QStringList LeLinhas(const QString& Arquivo) { return Linhas(LeBytes(Arquivo)); }
+
+// The fields of the first line, split at '|' and trimmed.
+QStringList CamposPrimeiraLinha(const QStringList& Linhas)
+{
+    QStringList campos = Linhas.value(0).split(u'|');
+    for (QString& c : campos)
+        c = c.trimmed();
+    return campos;
+}
+
+// A date "dd/mm/yyyy" of the update files (Brazilian format, whatever the machine's locale).
+QDate Data(const QString& Texto) { return StrToDate(Texto, FormatoBrasil()); }
+
+// The installed version's date: the first field of Atualiza.dll's first line.
+QDate DataInstalada() { return Data(CamposPrimeiraLinha(LeLinhas(ArquivoVersaoInstalada())).value(0)); }
+
+void GravaTexto(const QString& Arquivo, const QString& Texto)
+{
+    QDir().mkpath(QFileInfo(Arquivo).absolutePath());
+    QSaveFile f(Arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(CodificaPagina(Texto, cpSistema)) < 0 || !f.commit())
+        throw Exception(QStringLiteral("não foi possível gravar %1").arg(Arquivo));
+}
+
+// A relative path of a package entry or of Relacao.txt, in its parts: false for an
+// absolute path (also "C:..." or "\..."), a ".." part, or no name at all.
+bool CaminhoRelativo(const QString& Nome, QStringList& Partes)
+{
+    QString p = Nome;
+    p.replace(u'\\', u'/');
+    if (p.startsWith(u'/') || (p.size() >= 2 && p[1] == u':') || p.contains(QChar(0)))
+        return false;
+    Partes.clear();
+    for (const QString& parte : p.split(u'/', Qt::SkipEmptyParts)) {
+        if (parte == QLatin1String(".."))
+            return false;
+        if (parte != QLatin1String("."))
+            Partes << parte;
+    }
+    return !Partes.isEmpty();
+}
+
+// Runs Acao on Label6 of the sale screen, on the GUI thread (queued from any thread).
+// Visivel: show or hide it as well.
+void NoLabel6(const QString& Texto, std::optional<bool> Visivel)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [Texto, Visivel] {
+            assert(QThread::currentThread() == qApp->thread());
+            if (!FCaixa || !FCaixa->Label6)
+                return;
+            FCaixa->Label6->setText(Texto);
+            if (Visivel)
+                FCaixa->Label6->setVisible(*Visivel);
+        },
+        Qt::QueuedConnection);
+}
+
+// Checks Assinatura (Signature format above) of Dados with the PEM public key in ArquivoChave.
+void VerificaAssinatura(const QByteArray& Dados, const QByteArray& Assinatura, const QString& ArquivoChave)
+{
+    if (ArquivoChave.isEmpty())
+        throw Exception(QStringLiteral("chave pública não configurada ([ATUALIZACAO] CHAVEPUBLICA)"));
+    const QByteArray pem = LeBytes(CaminhoLocal(ArquivoChave));
+    BIO* bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    // No pass phrase is ever asked for.
+    EVP_PKEY* chave = bio ? PEM_read_bio_PUBKEY(bio, nullptr, [](char*, int, int, void*) { return 0; }, nullptr) : nullptr;
+    BIO_free(bio);
+    bool valida = false;
+    if (chave) {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        valida = ctx && EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr, chave) == 1 &&
+                 EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(Assinatura.constData()),
+                                  size_t(Assinatura.size()), reinterpret_cast<const unsigned char*>(Dados.constData()),
+                                  size_t(Dados.size())) == 1;
+        EVP_MD_CTX_free(ctx);
+        EVP_PKEY_free(chave);
+    }
+    ERR_clear_error();
+    if (!chave)
+        throw Exception(QStringLiteral("chave pública inválida: %1").arg(ArquivoChave));
+    if (!valida)
+        throw Exception(QStringLiteral("assinatura da lista de versões inválida"));
+}
+
+QByteArray Sha256(const QString& Arquivo)
+{
+    QFile f(Arquivo);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        throw Exception(QStringLiteral("não foi possível ler %1").arg(Arquivo));
+    return h.result().toHex();
+}
+
+// Unpacks the package (zip, rar, 7z or tar) into Pasta (which exists and is empty).
+// Only plain files and folders below Pasta; any other entry refuses the package.
+void ExtraiPacote(const QString& Pacote, const QString& Pasta)
+{
+    struct TLeitor {
+        archive* a = archive_read_new();
+        ~TLeitor() { archive_read_free(a); }
+    } leitor;
+    archive* a = leitor.a;
+    // Archive formats only (not mtree, whose entries may name files of this computer).
+    archive_read_support_format_zip(a);
+    archive_read_support_format_rar(a);
+    archive_read_support_format_rar5(a);
+    archive_read_support_format_7zip(a);
+    archive_read_support_format_tar(a);
+    archive_read_support_filter_all(a);
+    const auto erro = [a](const QString& Contexto) {
+        const char* texto = archive_error_string(a);
+        return Exception(Contexto + (texto ? QStringLiteral(": ") + QString::fromUtf8(texto) : QString()));
+    };
+    if (archive_read_open_filename(a, QFile::encodeName(Pacote).constData(), 65536) != ARCHIVE_OK)
+        throw erro(QStringLiteral("pacote ilegível"));
+    archive_entry* entrada = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(a, &entrada);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_WARN)
+            throw erro(QStringLiteral("erro ao descompactar o pacote"));
+        const char* utf8 = archive_entry_pathname_utf8(entrada);
+        const char* bruto = archive_entry_pathname(entrada);
+        const QString nome = utf8 ? QString::fromUtf8(utf8) : bruto ? DecodificaPagina(bruto, cpSistema) : QString();
+        QStringList partes;
+        if (!CaminhoRelativo(nome, partes))
+            throw Exception(QStringLiteral("o pacote contém um caminho recusado: %1").arg(nome));
+        const QString destino = Pasta + partes.join(u'/');
+        const mode_t tipo = archive_entry_filetype(entrada);
+        if (archive_entry_hardlink(entrada) || (tipo != AE_IFREG && tipo != AE_IFDIR))
+            throw Exception(QStringLiteral("o pacote contém uma entrada que não é arquivo nem pasta: %1").arg(nome));
+        if (tipo == AE_IFDIR) {
+            if (!QDir().mkpath(destino))
+                throw Exception(QStringLiteral("não foi possível criar a pasta %1").arg(destino));
+            continue;
+        }
+        QDir().mkpath(QFileInfo(destino).absolutePath());
+        QFile f(destino);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Exception(QStringLiteral("não foi possível gravar %1").arg(destino));
+        const void* bloco = nullptr;
+        size_t tamanho = 0;
+        la_int64_t posicao = 0;
+        for (;;) {
+            const int rd = archive_read_data_block(a, &bloco, &tamanho, &posicao);
+            if (rd == ARCHIVE_EOF)
+                break;
+            if (rd < ARCHIVE_WARN)
+                throw erro(QStringLiteral("erro ao descompactar %1").arg(nome));
+            if (!f.seek(posicao) || f.write(static_cast<const char*>(bloco), qint64(tamanho)) != qint64(tamanho))
+                throw Exception(QStringLiteral("não foi possível gravar %1").arg(destino));
+        }
+        if (!f.flush())
+            throw Exception(QStringLiteral("não foi possível gravar %1").arg(destino));
+        f.close();
+        const bool executavel = archive_entry_perm(entrada) & 0111;
+        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther |
+                                           (executavel ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
+                                                       : QFileDevice::Permissions()));
+    }
+}
+
+// Moves Item into Destino (a file over an older one, a folder merged into an existing one).
+void MoveItem(const QFileInfo& Item, const QString& Destino)
+{
+    std::error_code erro;
+    if (Item.isDir() && !Item.isSymLink()) {
+        if (!QDir().mkpath(Destino))
+            throw Exception(QStringLiteral("não foi possível criar a pasta %1").arg(Destino));
+        const QDir origem(Item.absoluteFilePath());
+        for (const QFileInfo& i : origem.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            MoveItem(i, Destino + u'/' + i.fileName());
+        return;
+    }
+    std::filesystem::rename(QFile::encodeName(Item.absoluteFilePath()).toStdString(),
+                            QFile::encodeName(Destino).toStdString(), erro);
+    if (erro)
+        throw Exception(QStringLiteral("não foi possível mover %1: %2").arg(Destino, QString::fromStdString(erro.message())));
+}
+
+bool EhRelacao(const QFileInfo& Item) { return Item.fileName().compare(cRelacao, Qt::CaseInsensitive) == 0; }
+
+// Unpacks the package into the staging folder, then moves everything into the
+// update folder, Relacao.txt last.
+void Descompacta(const QString& Pacote, const QString& Pasta)
+{
+    const QString preparacao = Pasta + cPreparacao + u'/';
+    QDir(preparacao).removeRecursively();
+    if (!QDir().mkpath(preparacao))
+        throw Exception(QStringLiteral("não foi possível criar a pasta %1").arg(preparacao));
+    ExtraiPacote(Pacote, preparacao);
+    const QFileInfoList itens =
+        QDir(preparacao).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& i : itens)
+        if (!EhRelacao(i))
+            MoveItem(i, Pasta + i.fileName());
+    for (const QFileInfo& i : itens)
+        if (EhRelacao(i))
+            MoveItem(i, Pasta + i.fileName());
+    QDir(preparacao).removeRecursively();
+}
+
+// What a failed run leaves: no staging folder, no package, no Relacao.txt (in any case).
+void LimpaFalha(const QString& Pasta)
+{
+    QDir(Pasta + cPreparacao).removeRecursively();
+    for (const QFileInfo& i : QDir(Pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (EhRelacao(i) || i.fileName().compare(cPacote, Qt::CaseInsensitive) == 0)
+            QFile::remove(i.absoluteFilePath());
+}
+
+QPointer<Atualizacao> gAtualizacao;
+
+}  // namespace
+
+Atualizacao::Atualizacao() : FDownload(FDataModule ? &FDataModule->fZIVoDownload : nullptr)
+{
+    assert(QThread::currentThread() == qApp->thread());
+    gAtualizacao = this;
+    if (FDownload)
+        FDownload->Cancela(false);
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+Atualizacao::~Atualizacao() = default;
+
+bool Atualizacao::EmExecucao() { return !gAtualizacao.isNull(); }
+
+void Atualizacao::Encerra()
+{
+    if (!gAtualizacao)
+        return;
+    if (gAtualizacao->FDownload)
+        gAtualizacao->FDownload->Cancela();
+    gAtualizacao->wait();
+}
+
+void Atualizacao::run() { Execute(); }
+
+void Atualizacao::Execute()
+{
+    if (!FDownload)
+        return;
+    const TIniFile ini(ParametrosConexao::ArquivoIni());
+    QString servidor = ini.ReadString(QStringLiteral("ATUALIZACAO"), QStringLiteral("SERVIDOR")).trimmed();
+    while (servidor.endsWith(u'/'))
+        servidor.chop(1);
+    if (servidor.isEmpty())
+        return;
+    const QString chave = ini.ReadString(QStringLiteral("ATUALIZACAO"), QStringLiteral("CHAVEPUBLICA")).trimmed();
+    const QString pasta = PastaAtualizacao();
+    TZIVoDownload& d = *FDownload;
+    try {
+        d.Protocolo = protHTTP;
+        d.TamanhoBuffer = 65536;
+        d.ProxyHost.clear();
+        d.ProxyPort.clear();
+        d.ProxyUser.clear();
+        d.ProxyPass.clear();
+        d.PastaDestino = pasta;
+        d.ArquivoDestino.clear();
+
+        // The version list, verified before it is used.
+        d.URL = servidor + QStringLiteral("/Instalador/atuPDV.txt");
+        d.Download();
+        const QByteArray lista = LeBytes(d.ArquivoBaixado());
+        d.URL = servidor + QStringLiteral("/Instalador/atuPDV.txt.sig");
+        d.Download();
+        VerificaAssinatura(lista, LeBytes(d.ArquivoBaixado()), chave);
+
+        // The bytes verified, not the file read again.
+        const QStringList campos = CamposPrimeiraLinha(Linhas(lista));
+        const QDate dataServidor = Data(campos.value(0));
+        if (!(DataInstalada() < dataServidor))
+            return;
+        const QByteArray resumo = campos.value(1).toLatin1().toLower();
+        if (resumo.size() != 64 || QByteArray::fromHex(resumo).toHex() != resumo)
+            throw Exception(QStringLiteral("a lista de versões não traz o SHA-256 do pacote"));
+
+        for (const QFileInfo& i : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(i.absoluteFilePath());
+
+        d.URL = servidor + QStringLiteral("/Instalador/AtualizacaoPDV.rar");
+        d.Download();
+        const QString pacote = d.ArquivoBaixado();
+        if (Sha256(pacote) != resumo)
+            throw Exception(QStringLiteral("o pacote baixado não confere com a lista de versões"));
+        Descompacta(pacote, pasta);
+
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                assert(QThread::currentThread() == qApp->thread());
+                gTempoAtualizacao = QTime(0, 59, 0);
+                if (FCaixa)
+                    FCaixa->Timer5->start();
+            },
+            Qt::QueuedConnection);
+    } catch (...) {
+        const QString motivo = TAplicacao::MensagemDe(std::current_exception());
+        LimpaFalha(pasta);
+        NoLabel6(cFalha + motivo, true);
+    }
+}
+
+bool TFDataModule::VerificaAtualizacao()
+{
+    try {
+        const QString versao = ArquivoVersaoInstalada();
+        if (!QFileInfo::exists(versao))
+            GravaTexto(versao, cDataInicial + QStringLiteral("\r\n"));
+        const QDate instalada = DataInstalada();
+        const QString relacao = ArquivoRelacao();
+        if (!QFileInfo(relacao).isFile())
+            return false;
+        const QStringList campos = CamposPrimeiraLinha(LeLinhas(relacao));
+        if (campos.size() < 2)
+            return false;
+        return instalada < Data(campos[1]);
+    } catch (...) {
+        return false;
+    }
+}
+
+void TFDataModule::fZIVoDownloadHookStatus(TZIVoDownload* Sender, TZIVoHookReason Reason, qint64 BytesToDownload,
+                                           qint64 BytesDownloaded)
+{
+    if (Reason == HR_ReadCount)
+        NoLabel6(QStringLiteral("Baixando..."), true);
+}
+
+void TFDataModule::fZIVoDownloadHookMonitor(TZIVoDownload* Sender, qint64 BytesToDownload, qint64 BytesDownloaded,
+                                            double AverageSpeed, int Hour, int Min, int Sec)
+{
+    const QString kb = QStringLiteral("###,###,##0");
+    NoLabel6(QStringLiteral("Baixando Atualização: ") + FormatFloat(kb, double(BytesDownloaded / 1024)) +
+                 QStringLiteral(" / ") + FormatFloat(kb, double(BytesToDownload / 1024)) + QStringLiteral(" KB  -  ") +
+                 FormatFloat(QStringLiteral("0.00"), AverageSpeed) + QStringLiteral(" KB/s  -  ") +
+                 QString::asprintf("%.2d:%.2d:%.2d", Sec / 3600, (Sec / 60) % 60, Sec % 60),
+             std::nullopt);
+}
+
+void TFDataModule::fZIVoDownloadAfterDownload(TZIVoDownload* Sender)
+{
+    if (Sender->Status() == stDownload)
+        NoLabel6(QString(), false);
+}
+
+void InstalaAtualizacao()
+{
+    const QString pasta = PastaAtualizacao();
+    const QStringList linhas = LeLinhas(ArquivoRelacao());
+    const QStringList campos = CamposPrimeiraLinha(linhas);
+    if (campos.size() < 2)
+        throw Exception(QStringLiteral("Relacao.txt sem a data do pacote"));
+    const QString data = campos[1];
+    Data(data);
+
+    struct TCopia {
+        QString Origem, Destino, Temporario;
+    };
+    QList<TCopia> copias;
+    QSet<QString> listados;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QString nome = linhas[i].trimmed();
+        if (nome.isEmpty())
+            continue;
+        QStringList partes;
+        if (!CaminhoRelativo(nome, partes))
+            throw Exception(QStringLiteral("nome de arquivo recusado em Relacao.txt: %1").arg(nome));
+        const QString relativo = partes.join(u'/');
+        if (listados.contains(relativo))
+            continue;
+        listados.insert(relativo);
+        TCopia c;
+        c.Origem = CaminhoLocal(pasta + relativo);
+        if (!QFileInfo(c.Origem).isFile())
+            throw Exception(QStringLiteral("arquivo da atualização não encontrado: %1").arg(nome));
+        c.Destino = CaminhoLocal(PastaPrograma() + relativo);
+        c.Temporario = c.Destino + QStringLiteral(".atualizacao");
+        copias << c;
+    }
+    const auto removeTemporarios = [&copias] {
+        for (const TCopia& c : copias)
+            QFile::remove(c.Temporario);
+    };
+    for (const TCopia& c : copias) {
+        QDir().mkpath(QFileInfo(c.Destino).absolutePath());
+        QFile::remove(c.Temporario);
+        if (!QFile::copy(c.Origem, c.Temporario)) {
+            removeTemporarios();
+            throw Exception(QStringLiteral("não foi possível copiar %1").arg(c.Destino));
+        }
+        if (QFileInfo::exists(c.Destino))
+            QFile::setPermissions(c.Temporario, QFile::permissions(c.Destino));
+    }
+    for (const TCopia& c : copias) {
+        std::error_code erro;
+        std::filesystem::rename(QFile::encodeName(c.Temporario).toStdString(), QFile::encodeName(c.Destino).toStdString(),
+                                erro);
+        if (erro) {
+            removeTemporarios();
+            throw Exception(QStringLiteral("não foi possível substituir %1: %2").arg(c.Destino, QString::fromStdString(erro.message())));
+        }
+    }
+
+    // The new version date, the rest of the file as it was.
+    const QString versao = ArquivoVersaoInstalada();
+    QStringList conteudo = QFileInfo::exists(versao) ? LeLinhas(versao) : QStringList();
+    if (!conteudo.isEmpty() && conteudo.last().isEmpty())
+        conteudo.removeLast();
+    if (conteudo.isEmpty())
+        conteudo << data;
+    else
+        conteudo[0] = data;
+    GravaTexto(versao, conteudo.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
