@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -50,6 +51,13 @@ public:
     QSqlDatabase Conexao() const;
     QSqlDatabase ConexaoBalcao() const;
     QSqlDatabase ConexaoExt() const;
+
+    // The fiscal printer's serial number (NumSerie) and the date and time of its last
+    // Redução Z (DataHoraUltimaReducaoZ), read by the configuration's stock stamp;
+    // bound to the fiscal printer component when the data module holds it. Empty:
+    // no printer to read.
+    std::function<QString()> ECFNumSerie;
+    std::function<QDateTime()> ECFDataHoraUltimaReducaoZ;
 
     // The schema upgrade step of the start-up; empty: FSplash->AtualizaBanco().
     std::function<void()> AtualizaBanco;
