@@ -1,9 +1,14 @@
 #include "Globais.h"
 
+#include "ConfiguracaoVO.h"
+
 TFDataModule* FDataModule = nullptr;
 TFSplash* FSplash = nullptr;
 TFConfigConexao* FConfigConexao = nullptr;
 TFCaixa* FCaixa = nullptr;
+TFrmConfigPDV* FrmConfigPDV = nullptr;
+
+TConfiguracaoVO gConfiguracao;
 
 QString gCNPJEmpresa;
 int gIdImpressora = 0;

@@ -11,6 +11,8 @@ class TFDataModule;
 class TFSplash;
 class TFConfigConexao;
 class TFCaixa;
+class TFrmConfigPDV;
+struct TConfiguracaoVO;
 
 // The data module: connections and components for the whole run.
 extern TFDataModule* FDataModule;
@@ -20,6 +22,12 @@ extern TFSplash* FSplash;
 extern TFConfigConexao* FConfigConexao;
 // The sale screen; valid from its creation until the program ends.
 extern TFCaixa* FCaixa;
+
+// The till parameters dialog while it is open.
+extern TFrmConfigPDV* FrmConfigPDV;
+
+// The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
+extern TConfiguracaoVO gConfiguracao;
 
 // CNPJ of the company this till works for.
 extern QString gCNPJEmpresa;

@@ -2,6 +2,7 @@
 
 #include "ZIVoDownload.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -55,6 +56,13 @@ public:
     // The self-update downloads (UAtualizacao.h): time-out 90000 ms, events bound to
     // the three handlers below. Used only by the update thread while it runs.
     TZIVoDownload fZIVoDownload;
+
+    // The fiscal printer's serial number (NumSerie) and the date and time of its last
+    // Redução Z (DataHoraUltimaReducaoZ), read by the configuration's stock stamp;
+    // bound to the fiscal printer component when the data module holds it. Empty:
+    // no printer to read.
+    std::function<QString()> ECFNumSerie;
+    std::function<QDateTime()> ECFDataHoraUltimaReducaoZ;
 
     // The schema upgrade step of the start-up; empty: FSplash->AtualizaBanco().
     std::function<void()> AtualizaBanco;

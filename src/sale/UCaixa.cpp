@@ -1,14 +1,20 @@
 #include "UCaixa.h"
 
 #include "Aplicacao.h"
+#include "Biblioteca.h"
+#include "Caminhos.h"
+#include "ConfiguracaoController.h"
 #include "Dialogs.h"
 #include "Exception.h"
+#include "ConfiguracaoVO.h"
 #include "Globais.h"
 #include "UAtualizacao.h"
 #include "UDataModule.h"
 #include "USplash.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -42,6 +48,9 @@ TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
     Timer5->setObjectName(QStringLiteral("Timer5"));
     Timer5->setInterval(1000);
     connect(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
+    labelMensagens = new QLabel(this);
+    labelMensagens->setObjectName(QStringLiteral("labelMensagens"));
+    labelMensagens->hide();
 
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Código"), editCodigo);
@@ -49,7 +58,13 @@ TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(campos);
     layout->addStretch();
+    layout->addWidget(labelMensagens);
     layout->addWidget(Label6);
+
+    Biblioteca::ConfiguraFormatoBrasil();
+    PegaConfiguracao();
+    Biblioteca::gDecimaisQuantidade = gConfiguracao.DecimaisQuantidade;
+    Biblioteca::gDecimaisValor = gConfiguracao.DecimaisValor;
 
     // The splash screen has done its part.
     delete FSplash;
@@ -104,6 +119,31 @@ void TFCaixa::Timer5Timer()
     if (Atualizacao::EmExecucao())
         return;
     (new Atualizacao)->start();
+}
+
+void TFCaixa::PegaConfiguracao() { gConfiguracao = TConfiguracaoController::PegaConfiguracao(); }
+
+void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
+{
+    if (!Arquivo.isEmpty() && !QFileInfo(CaminhoLocal(QStringLiteral("Script\\") + Arquivo)).isFile())
+        return;
+    if (gConfiguracao.UsaIntegracao != 1)
+        return;
+    // (The integration timer pauses here once the back-office exchange runs it.)
+    labelMensagens->setText(QStringLiteral("Aguarde..., Exportando Dados"));
+    labelMensagens->show();
+    QCoreApplication::processEvents();
+    struct TLimpa {
+        QLabel* Label;
+        ~TLimpa()
+        {
+            Label->clear();
+            Label->hide();
+        }
+    } limpa{labelMensagens};
+    if (OnExportaRetaguarda)
+        OnExportaRetaguarda(Arquivo, Tipo);
+    QCoreApplication::processEvents();
 }
 
 void TFCaixa::closeEvent(QCloseEvent* Evento)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -12,7 +13,9 @@ class QTimer;
 class TFCaixa : public QDialog {
     Q_OBJECT
 public:
-    // Frees the splash screen.
+    // Loads the terminal configuration into gConfiguracao and the decimals of the
+    // fixed-decimal texts from it, then frees the splash screen. Raises Exception
+    // "Ocorreu um erro ao tentar ler as configurações" when it cannot be read.
     explicit TFCaixa(QWidget* Parent = nullptr);
     ~TFCaixa() override;
 
@@ -26,6 +29,18 @@ public:
     QLabel* Label6;
     // The update timer (1 s), off at first: counts gTempoAtualizacao down (Timer5Timer).
     QTimer* Timer5;
+    // Messages of the work in progress ("Aguarde..., Exportando Dados"); hidden when idle.
+    QLabel* labelMensagens;
+
+    // Reloads gConfiguracao (TConfiguracaoController::PegaConfiguracao).
+    void PegaConfiguracao();
+    // Hands a file of the folder "Script" (Arquivo, may be empty) and its kind to the
+    // back-office export (OnExportaRetaguarda) when gConfiguracao.UsaIntegracao is 1;
+    // a file name that does not exist in "Script" does nothing.
+    void ExportaParaRetaguarda(const QString& Arquivo, int Tipo);
+    // The back-office export of the file and kind; installed by the back-office
+    // exchange. Empty: the file stays in "Script".
+    std::function<void(const QString& Arquivo, int Tipo)> OnExportaRetaguarda;
 
     // Esc asks to leave, as closing the window does.
     void reject() override;

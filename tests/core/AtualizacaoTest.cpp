@@ -4,6 +4,7 @@
 #include "Globais.h"
 #include "ImpressaoQt.h"
 #include "ServidorHttpTeste.h"
+#include "BancoTeste.h"
 #include "UAtualizacao.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
@@ -69,7 +70,10 @@ protected:
         qputenv("PDV_APP_DIR", QFile::encodeName(FPrograma.path()));
         qputenv("PDV_DRIVE_C", QFile::encodeName(FDrive.path()));
         gTempoAtualizacao = QTime(0, 0, 0);
+        // The sale screen reads the terminal configuration when it is created.
+        ASSERT_NO_THROW(BancoTeste::Abre(BancoDados::bdFirebird, "local", TFDataModule::NomeConexao, true));
         FDataModule = new TFDataModule;
+        FDataModule->BancoPAF = "FIREBIRD";
         FCaixa = new TFCaixa;
     }
     void TearDown() override
@@ -77,6 +81,7 @@ protected:
         delete FCaixa;
         delete FDataModule;
         EntregaEventos();
+        BancoTeste::Fecha(TFDataModule::NomeConexao);
         qputenv("PDV_APP_DIR", FProgramaAnterior);
         qputenv("PDV_DRIVE_C", FDriveAnterior);
     }

@@ -1,7 +1,9 @@
 #include "Aplicacao.h"
+#include "BancoTeste.h"
 #include "DialogosTeste.h"
 #include "Globais.h"
 #include "UCaixa.h"
+#include "UDataModule.h"
 #include "USplash.h"
 
 #include <QDoubleSpinBox>
@@ -20,7 +22,24 @@ struct TEstadoPadrao {
     }
 };
 
-TEST(Caixa, CriacaoLiberaOSplash)
+// The sale screen reads the terminal configuration when it is created: a local
+// database with the starter rows behind the data module.
+class Caixa : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_THROW(BancoTeste::Abre(BancoDados::bdFirebird, "local", TFDataModule::NomeConexao, true));
+        FDataModule = new TFDataModule;
+        FDataModule->BancoPAF = "FIREBIRD";
+    }
+    void TearDown() override
+    {
+        delete FDataModule;
+        BancoTeste::Fecha(TFDataModule::NomeConexao);
+    }
+};
+
+TEST_F(Caixa, CriacaoLiberaOSplash)
 {
     FSplash = new TFSplash;
     FCaixa = new TFCaixa;
@@ -34,7 +53,7 @@ TEST(Caixa, CriacaoLiberaOSplash)
     EXPECT_EQ(FCaixa, nullptr);
 }
 
-TEST(Caixa, SairDoSistema)
+TEST_F(Caixa, SairDoSistema)
 {
     struct Caso {
         const char* Nome;
@@ -63,7 +82,7 @@ TEST(Caixa, SairDoSistema)
     }
 }
 
-TEST(Caixa, EscPerguntaComoFechar)
+TEST_F(Caixa, EscPerguntaComoFechar)
 {
     TFCaixa caixa;
     caixa.show();
@@ -88,7 +107,7 @@ public:
     Dialogs::TRespondedor* FAnterior;
 };
 
-TEST(Caixa, SairEncerraATelaModalEOPrograma)
+TEST_F(Caixa, SairEncerraATelaModalEOPrograma)
 {
     TEstadoPadrao padrao;
     TRespondeSimEFecha respondedor;

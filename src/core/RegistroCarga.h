@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// The one writer of the back-office load records (the GravaCarga... methods of the
+// controllers). A record is the rest of a load-file line after its kind: fields
+// each followed by "|" (the last too), "[#]" inside a field standing for "|", the
+// first field the row's ID. Each field is its column's value written as an SQL
+// literal: 'text' (a quote inside doubled), NULL, or a bare number; dates travel as
+// 'yyyy-mm-dd' texts. Every value is bound as a statement parameter, never spliced
+// into the statement: the engine converts the text to the column's type as it
+// converted the literal.
+
+// One kind of load record: its table and columns. Table and column names are fixed
+// in the program, never taken from the record.
+struct TRegistroCarga {
+    QString Tabela;
+    // The columns in record order, ID first.
+    QStringList Colunas;
+    // Columns written under MySQL: the first n (all when -1).
+    int ColunasMySQL = -1;
+    // The controller's existence check of an ID (MySQL chooses update or insert by it).
+    std::function<bool(int Id)> ConsultaId;
+};
+
+// Stores the record on FDataModule->Conexao() by FDataModule->BancoPAF:
+// "FIREBIRD" one UPDATE OR INSERT ... MATCHING (ID); "MYSQL" (the ID must be a
+// bare integer) an UPDATE of the other columns when ConsultaId finds the ID, else
+// an INSERT. True when the statement ran; false for another BancoPAF, a record with
+// fewer fields than columns, a field that is not a literal, a MySQL ID that is not
+// a bare integer, or a database error. Extra fields are ignored.
+bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla);
+
+// True when Tabela (a name fixed in the program) has a row with that ID
+// ("select ID from <Tabela> where (ID = ?)" on FDataModule->Conexao()); false when
+// not or on error. The existence checks (ConsultaId...) of the controllers.
+bool ConsultaIdTabela(const QString& Tabela, int Id);
+
+// The value of one SQL literal of a load record: 'O''Brien' -> "O'Brien", NULL (any
+// case) -> a null value, 12 or -3.50 -> its text. False for anything else (an empty
+// field, an unclosed quote, a bare word).
+bool DecodificaLiteral(const QString& Literal, QVariant& Valor);
