@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -99,6 +100,25 @@ QString ValorDoMapa(const QString& Chave)
     return TIniFile(arquivo).ReadString(QStringLiteral("Portas"), Chave, QString()).trimmed();
 }
 
+// The in-process ports by upper-cased name.
+QMutex& TravaInternas()
+{
+    static QMutex trava;
+    return trava;
+}
+
+QHash<QString, TZIVoPortaInterna*>& PortasInternas()
+{
+    static QHash<QString, TZIVoPortaInterna*> portas;
+    return portas;
+}
+
+TZIVoPortaInterna* PortaInterna(const QString& Nome)
+{
+    QMutexLocker trava(&TravaInternas());
+    return PortasInternas().value(Nome.toUpper());
+}
+
 // A print queue name goes to lp as one argument; refuse what no queue name holds.
 bool NomeDeFilaValido(const QString& Nome)
 {
@@ -127,6 +147,8 @@ TZIVoDeviceTipo TZIVoDevice::TipoDaPorta(const QString& Porta)
     static const QRegularExpression lpt(QStringLiteral("^LPT[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
     if (Porta.isEmpty())
         return dtNenhum;
+    if (PortaInterna(Porta))
+        return dtInterna;
     const QString maiusc = Porta.toUpper();
     if (maiusc.startsWith(QLatin1String("TCP:")))
         return dtTCP;
@@ -197,6 +219,15 @@ QStringList TZIVoDevice::AcharPortasSeriais()
         }
     }
     return portas;
+}
+
+void TZIVoDevice::RegistraPortaInterna(const QString& Nome, TZIVoPortaInterna* Porta)
+{
+    QMutexLocker trava(&TravaInternas());
+    if (Porta)
+        PortasInternas().insert(Nome.toUpper(), Porta);
+    else
+        PortasInternas().remove(Nome.toUpper());
 }
 
 void TZIVoDevice::SetPorta(const QString& Valor)
@@ -344,6 +375,11 @@ void TZIVoDevice::Ativar()
     case dtTCP:
         AbreTCP();
         break;
+    case dtInterna:
+        fsInterna = PortaInterna(fsPorta);
+        if (!fsInterna)
+            throw EZIVoDeviceErro(QStringLiteral("Erro ao abrir a porta %1").arg(fsPorta));
+        break;
     case dtRAW:
         if (!NomeDeFilaValido(fsPorta.mid(4)))
             throw EZIVoDeviceErro(QStringLiteral("Nome de impressora inválido na porta %1").arg(fsPorta));
@@ -458,6 +494,7 @@ void TZIVoDevice::Fecha()
         ::close(fsFd);
         fsFd = -1;
     }
+    fsInterna = nullptr;
     fsAtivo = false;
     fsTerminal = false;
     fsFimConexao = false;
@@ -475,6 +512,8 @@ void TZIVoDevice::EnviaString(const QByteArray& Bytes)
         return;
     if (fsTipoAtivo == dtRAW)
         EnviaFila(Bytes);
+    else if (fsTipoAtivo == dtInterna)
+        fsInterna->Envia(Bytes);
     else
         Escreve(Bytes);
 }
@@ -576,6 +615,8 @@ QByteArray TZIVoDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& T
     if (!fsAtivo)
         throw EZIVoDeviceErro(QStringLiteral("A porta %1 não está ativa").arg(fsPorta));
     const bool livre = NumBytes <= 0 && Terminador.isEmpty();
+    if (fsTipoAtivo == dtInterna)
+        return LeInterna(ATimeOut < 0 ? fsTimeOut * 1000 : ATimeOut, NumBytes, Terminador);
     if (fsTipoAtivo != dtSerial && fsTipoAtivo != dtTCP) {
         if (livre)
             return QByteArray();
@@ -619,6 +660,40 @@ QByteArray TZIVoDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& T
     }
 }
 
+// The reads of an in-process port: the port does the waiting, and an empty answer means
+// the whole wait passed.
+QByteArray TZIVoDevice::LeInterna(int EsperaMs, int NumBytes, const QByteArray& Terminador)
+{
+    for (;;) {
+        if (NumBytes > 0 && fsEntrada.size() >= NumBytes) {
+            const QByteArray r = fsEntrada.left(NumBytes);
+            fsEntrada.remove(0, NumBytes);
+            return r;
+        }
+        if (NumBytes <= 0 && !Terminador.isEmpty()) {
+            const qsizetype pos = fsEntrada.indexOf(Terminador);
+            if (pos >= 0) {
+                const QByteArray r = fsEntrada.left(pos);
+                fsEntrada.remove(0, pos + Terminador.size());
+                return r;
+            }
+        }
+        if (NumBytes <= 0 && Terminador.isEmpty() && !fsEntrada.isEmpty()) {
+            QByteArray r;
+            r.swap(fsEntrada);
+            return r;
+        }
+        const QByteArray chegou = fsInterna->Recebe(EsperaMs);
+        if (chegou.isEmpty()) {
+            if (NumBytes <= 0 && Terminador.isEmpty())
+                return QByteArray();
+            throw EZIVoDeviceTimeOut(
+                QStringLiteral("Tempo esgotado (%1 ms) aguardando dados da porta %2").arg(EsperaMs).arg(fsPorta));
+        }
+        fsEntrada += chegou;
+    }
+}
+
 int TZIVoDevice::BytesParaLer()
 {
     int pendentes = 0;
@@ -648,6 +723,8 @@ bool TZIVoDevice::EmLinha(int lTimeOut)
 {
     if (!fsAtivo)
         return false;
+    if (fsTipoAtivo == dtInterna)
+        return fsInterna->EmLinha();
     if (fsTipoAtivo == dtTCP) {
         if (fsFimConexao)
             return false;

@@ -28,7 +28,21 @@ enum TZIVoDeviceTipo {
     dtTCP,       // "TCP:host:port"
     dtRAW,       // "RAW:printer": each send is one raw job of the system's print queue
     dtArquivo,   // "FILE:path", a name ending ".TXT", or any other name: bytes are appended
-    dtHook       // names beginning "USB" or "DLL": ports taken over by a vendor library
+    dtHook,      // names beginning "USB" or "DLL": ports taken over by a vendor library
+    dtInterna    // a name registered with TZIVoDevice::RegistraPortaInterna (tests)
+};
+
+// A port played inside the process, registered under a name: a device opened on that
+// name writes to it and reads from it. Tests use it to stand in for a device on a
+// clock of their own.
+class TZIVoPortaInterna {
+public:
+    virtual ~TZIVoPortaInterna() = default;
+    // Takes the bytes written; may raise EZIVoDeviceErro.
+    virtual void Envia(const QByteArray& Bytes) = 0;
+    // What arrives within EsperaMs milliseconds; empty means the whole wait passed.
+    virtual QByteArray Recebe(int EsperaMs) = 0;
+    virtual bool EmLinha() { return true; }
 };
 
 // Serial settings; the numbers are those the terminal configuration stores.
@@ -152,6 +166,9 @@ public:
     // "COM1".."COM64" whose device file exists, in order (a port in use or refused
     // still exists).
     static QStringList AcharPortasSeriais();
+    // Registers Porta (not owned) under Nome, case-insensitive; null removes the name.
+    // A device already open on the name keeps using the port: it must outlive the device.
+    static void RegistraPortaInterna(const QString& Nome, TZIVoPortaInterna* Porta);
 
 private:
     void AbreSerial(const QString& Caminho);
@@ -161,6 +178,7 @@ private:
     void EnviaFila(const QByteArray& Bytes);
     void Escreve(const QByteArray& Bytes);
     bool Recebe(int EsperaMs);
+    QByteArray LeInterna(int EsperaMs, int NumBytes, const QByteArray& Terminador);
     void Fecha();
     bool LinhaModem(int Linha, bool& Valor);
     void MudaLinhaModem(int Linha, bool Valor);
@@ -183,5 +201,6 @@ private:
     bool fsTerminal = false;                 // the open port is a terminal (termios applies)
     bool fsFimConexao = false;               // the far end closed (TCP) or hung up
     int fsFd = -1;
+    TZIVoPortaInterna* fsInterna = nullptr;  // the open in-process port
     QByteArray fsEntrada;  // bytes received and not yet returned
 };
