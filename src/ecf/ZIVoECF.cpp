@@ -4,7 +4,15 @@
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
 
-TZIVoECF::TZIVoECF(QObject* AOwner) : QObject(AOwner), fsDevice(std::make_unique<TZIVoDevice>())
+#include <QApplication>
+#include <QPalette>
+
+TZIVoECF::TZIVoECF(QObject* AOwner)
+    : QObject(AOwner),
+      fsDevice(std::make_unique<TZIVoDevice>()),
+      fsFormMsgColor(QApplication::palette().color(QPalette::Highlight)),
+      fsFormMsgFonte(QApplication::font()),
+      fsFormMsgCorFonte(QApplication::palette().color(QPalette::WindowText))
 {
     fsDevice->SetPorta(QStringLiteral("COM1"));
     fsECF = new TZIVoECFClass(this);

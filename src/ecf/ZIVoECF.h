@@ -6,6 +6,8 @@
 
 #include "ZIVoECFClass.h"
 
+#include <QColor>
+#include <QFont>
 #include <QObject>
 #include <memory>
 
@@ -25,6 +27,16 @@ public:
     // A new value creates that model's driver (from the driver registry) in place of the
     // current one; a value without a registered driver raises EZIVoECFErro and changes nothing.
     void SetModelo(TZIVoECFModelo Valor);
+
+    // Look of the drivers' wait window: background (the palette's highlight colour by
+    // default), font (the application's) and the colour of its text and frame (the
+    // palette's window text colour).
+    QColor FormMsgColor() const { return fsFormMsgColor; }
+    void SetFormMsgColor(const QColor& Valor) { fsFormMsgColor = Valor; }
+    QFont FormMsgFonte() const { return fsFormMsgFonte; }
+    void SetFormMsgFonte(const QFont& Valor) { fsFormMsgFonte = Valor; }
+    QColor FormMsgCorFonte() const { return fsFormMsgCorFonte; }
+    void SetFormMsgCorFonte(const QColor& Valor) { fsFormMsgCorFonte = Valor; }
 
     // ---- readings (forwarded to the driver)
     QDateTime DataHora();
@@ -92,6 +104,9 @@ private:
     std::unique_ptr<TZIVoDevice> fsDevice;
     TZIVoECFClass* fsECF = nullptr;
     TZIVoECFModelo fsModelo = ecfNenhum;
+    QColor fsFormMsgColor;
+    QFont fsFormMsgFonte;
+    QColor fsFormMsgCorFonte;
 };
 
 // The per-day file name of one printer, twelve characters: RFDID cut or filled with "1"

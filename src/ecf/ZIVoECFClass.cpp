@@ -701,12 +701,8 @@ void TZIVoECFClass::SetAguardandoResposta(bool Valor)
         OnAguardandoRespostaChange(fpOwner);
 }
 
-void TZIVoECFClass::GravaLog(const QByteArray& AString, bool Traduz)
-{
-    // The command log (translation, OnGravarLog, the file) belongs to the command loop.
-    Q_UNUSED(AString);
-    Q_UNUSED(Traduz);
-}
+// The command loop (EnviaComando, the reply wait, the wait window and the command log)
+// is in ZIVoECFClassComando.cpp.
 
 // ---- read accessors
 

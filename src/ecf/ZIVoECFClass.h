@@ -18,8 +18,10 @@
 #include "Exception.h"
 
 class QObject;
+class QWidget;
 class TZIVoDevice;
 class TZIVoECF;
+class TZIVoECFFormMsg;
 
 // ---------------------------------------------------------------------------
 // Enumerations (the order of the values is part of the interface)
@@ -124,6 +126,9 @@ enum TZIVoECFTipoBilhete {
 enum TZIVoAlinhamento { alDireita, alEsquerda, alCentro };
 // Cheque printing progress.
 enum TZIVoECFCHQEstado { chqIdle, chqPosicione, chqImprimindo, chqFimImpressao, chqRetire, chqAutenticacao };
+
+// State of the wait window (see TZIVoECFClass::FormMsgDoProcedure).
+enum TZIVoFormMsgEstado { fmsNenhum, fmsProcessando, fmsConcluido, fmsAbortado };
 
 // The value's name as written in the code ("estPagamento"), for messages and logs;
 // the number for a value outside the enumeration.
@@ -708,6 +713,14 @@ public:
     // The device's time-out in seconds; 0 without a device.
     int TimeOut() const;
     void SetTimeOut(int Segundos);
+    // Most retry questions one command asks (the on-line test, the reply wait and the
+    // model's re-writing of a frame share them); past it the question answers no.
+    int MaxRetentativas() const { return fpMaxRetentativas; }
+    void SetMaxRetentativas(int Valor) { fpMaxRetentativas = Valor; }
+    // Seconds after which a command's reply wait ends as a time-out, however often the
+    // reply or the model moved its deadline (a driver's own longer time-out still applies).
+    int TempoMaximoComando() const { return fpTempoMaximoComando; }
+    void SetTempoMaximoComando(int Segundos) { fpTempoMaximoComando = Segundos; }
 
     // ---- events
     std::function<void(const QString& Mensagem)> OnMsgAguarde;
@@ -811,10 +824,20 @@ public:
     // ---- operations
     // One command framed in the model's protocol, written and its reply read.
     virtual QByteArray EnviaComando_ECF(const QByteArray& cmd);
+    // Waits for a complete reply into RespostaComando (inside the wait window when the user
+    // sees the wait); a reply that did not come in time raises EZIVoECFTimeOut.
+    virtual void LerResposta();
+    // Writes a frame (the port opened first when closed); true without a device. A failing
+    // write asks whether to retry: yes answers false (the model writes again), no raises
+    // EZIVoECFSemResposta.
+    virtual bool TransmitirComando(const QByteArray& cmd);
     // Whether Retorno holds a complete reply; may trim it or move the deadline.
     virtual bool VerificaFimLeitura(QByteArray& Retorno, QDateTime& TempoLimite);
     // Whether the printer has finished printing; base: EmLinha(1).
     virtual bool VerificaFimImpressao(QDateTime& TempoLimite);
+    // Waits until the printer is on line, asking whether to retry while it is not;
+    // raises EZIVoECFSemResposta when it stays off line.
+    virtual void VerificarEmLinha(int TimeOut);
     // Opens the port (the activation banner to the log first): Estado estDesconhecido, Ativo.
     virtual void Ativar();
     // Not waiting any more, Estado estNaoInicializada, the port closed, not Ativo.
@@ -998,8 +1021,43 @@ public:
     // rounded to 2 decimals half to even.
     double SomaTotalizadorNaoTributadoIndice(const QString& Indice);
 
-    // Writes one entry of the command log.
+    // ---- the command loop
+    // One command's round trip: the port opened when closed, ComandoLOG logged, the
+    // printer checked on line, the model's EnviaComando_ECF run with AguardandoResposta
+    // set, the reply logged, the port closed with ControlePorta. A failure is logged in
+    // an error block and raised again unchanged; ComandoLOG is cleared in every case.
+    // Raises EZIVoECFNaoInicializado on a closed port and EZIVoECFOcupado while another
+    // command waits for its reply.
+    QByteArray EnviaComando(const QByteArray& cmd);
+    // The same with TimeOut raised to at least lTimeOut for this command.
+    QByteArray EnviaComando(const QByteArray& cmd, int lTimeOut);
+    // The same with TimeOut and TempoInicioMsg raised to at least the arguments.
+    QByteArray EnviaComando(const QByteArray& cmd, int lTimeOut, int lTempoInicioMsg);
+
+    // Writes one entry of the command log: with Traduz the bytes made readable ("[STX]",
+    // "[233]"); then OnGravarLog, which may take it, else the line "-- dd/mm hh:nn:ss:zzz "
+    // + entry + CR LF appended to ArqLOG (a failure to write is ignored).
     void GravaLog(const QByteArray& AString, bool Traduz = false);
+    // The bytes as the log shows them: control bytes by name, 32 to 126 as they are, every
+    // other byte as its decimal value in brackets.
+    static QByteArray TraduzLog(const QByteArray& Bytes);
+
+    // Runs AProcedure inside the wait window: frameless, on top, shown modally when
+    // BloqueiaMouseTeclado (the procedure then starts from a 3 ms timer), swallowing
+    // every key but TeclaParaFechar (a key code as Windows numbers them: 13 Enter,
+    // 'A' for a and A; 0: none), which makes the state fmsAbortado. An error inside comes
+    // back as EZIVoECFErro with its message once the window has closed. A call while a
+    // window exists raises EZIVoECFErro "Erro. Chamada recurssiva de FormMsgDoProcedure".
+    bool FormMsgDoProcedure(const std::function<void()>& AProcedure, quint16 TeclaParaFechar);
+    // Reports Texto by OnMsgAguarde and shows it in the wait window when there is one.
+    void FormMsgPinta(const QString& Texto);
+    TZIVoFormMsgEstado FormMsgEstado() const { return fpFormMsgEstado; }
+    // The wait window while FormMsgDoProcedure runs; else null.
+    QWidget* FormMsg() const;
+    // There is no system-wide input blocking here: the state is remembered and, with
+    // LimparTeclado, the key events queued in the application are dropped.
+    void BloquearMouseTeclado(bool Bloqueia, bool LimparTeclado);
+    bool MouseTecladoBloqueado() const { return fpMouseTecladoBloqueado; }
 
     // ---- support the model drivers call
     // Low-paper notice at most once every MsgPoucoPapel seconds: OnMsgPoucoPapel, else an
@@ -1008,6 +1066,10 @@ public:
     // Paper end: nothing with IgnorarErroSemPapel, else OnErrorSemPapel, else EZIVoECFSemPapel.
     void AvisarSemPapel();
     void AvisarEstadoCheque(TZIVoECFCHQEstado EstadoAtual, bool& Continuar);
+    // The retry question: OnMsgRetentar when assigned, else with Retentar a Yes/No box of
+    // Mensagem and "Deseja tentar novamente ?", else no. Input is unblocked meanwhile.
+    // Within a command, past MaxRetentativas questions it answers no without asking.
+    bool PerguntarRetentar(const QString& Mensagem, const QString& Situacao);
     // First step of every Z-data reader: the Z data cleared, the printer's clock and
     // identification copied in from the component.
     void PrepararDadosReducaoZ();
@@ -1080,6 +1142,26 @@ private:
     QString fpPathDLL;
     bool fpAguardandoResposta = false;
     QDateTime fpUltimoAvisoPoucoPapel;
+
+    // the command loop
+    void AguardarResposta();
+    void EsperaResposta();
+    void FormMsgExecutaProcedure();
+    void AtivaPortaDoComando();
+    bool ProcessaMensagens() const;
+    int fpMaxRetentativas = 20;
+    int fpTempoMaximoComando = 10800;
+    qsizetype fpBytesLidos = 0;      // reply length when the deadline was last moved
+    bool fpEmComando = false;        // between the busy check and the end of a command
+    int fpPerguntasRetentar = 0;     // retry questions of the current command
+    QDateTime fpInicioComando;       // when the current command passed its checks
+    bool fpMouseTecladoBloqueado = false;
+    TZIVoECFFormMsg* fpFormMsg = nullptr;
+    TZIVoFormMsgEstado fpFormMsgEstado = fmsNenhum;
+    std::function<void()> fpFormMsgProcedure;
+    quint16 fpFormMsgTeclaParaFechar = 0;
+    bool fpFormMsgTemErro = false;
+    QString fpFormMsgErro;
 
     std::unique_ptr<TZIVoECFDadosRZ> fpDadosReducaoZClass;
     std::unique_ptr<TZIVoECFConsumidor> fpConsumidor;
