@@ -82,10 +82,48 @@ void TECFGravador::LimpaChamadas()
 
 bool TECFGravador::Registra(const QString& Operacao, const QStringList& Argumentos)
 {
-    fsChamadas << (Argumentos.isEmpty() ? Operacao
-                                        : Operacao + u'(' + Argumentos.join(QStringLiteral(", ")) + u')');
+    const QString linha =
+        Argumentos.isEmpty() ? Operacao : Operacao + u'(' + Argumentos.join(QStringLiteral(", ")) + u')';
+    fsChamadas << linha;
     Executa(Operacao);
+    if (fsUsaPorta && Operacao != QLatin1String("Ativar") && Operacao != QLatin1String("Desativar"))
+        EnviaComando(CodificarPaginaDeCodigoECF(linha));
     return fsUsaBase.contains(Operacao);
+}
+
+TECFGravador& TECFGravador::UsaPorta(bool Usa)
+{
+    fsUsaPorta = Usa;
+    return *this;
+}
+
+QByteArray TECFGravador::EnviaComando_ECF(const QByteArray& cmd)
+{
+    fpComandoEnviado = '\x02' + cmd + '\x03';
+    while (!TransmitirComando(fpComandoEnviado)) {
+    }
+    LerResposta();
+    QByteArray corpo = fpRespostaComando;
+    const qsizetype inicio = corpo.indexOf('\x02');
+    const qsizetype fim = corpo.lastIndexOf('\x03');
+    if (inicio >= 0 && fim > inicio)
+        corpo = corpo.mid(inicio + 1, fim - inicio - 1);
+    if (corpo.startsWith("ERRO|"))
+        throw EZIVoECFErro(DecodificarPaginaDeCodigoECF(corpo.mid(5)));
+    if (corpo == "OK")
+        fsDadosResposta.clear();
+    else if (corpo.startsWith("OK|"))
+        fsDadosResposta = corpo.mid(3);
+    else
+        throw EZIVoECFErro(QStringLiteral("Resposta inválida da impressora %1: %2")
+                               .arg(ModeloStr(), QString::fromLatin1(TraduzLog(fpRespostaComando))));
+    return fsDadosResposta;
+}
+
+bool TECFGravador::VerificaFimLeitura(QByteArray& Retorno, QDateTime& TempoLimite)
+{
+    Q_UNUSED(TempoLimite);
+    return Retorno.contains('\x03');
 }
 
 void TECFGravador::Executa(const QString& Operacao)
@@ -213,6 +251,11 @@ void TECFGravador::Ativar()
 {
     if (Registra(QStringLiteral("Ativar")))
         return TZIVoECFClass::Ativar();
+    if (fsUsaPorta) {
+        if (fpAtivo)
+            return;
+        TZIVoECFClass::Ativar();
+    }
     fpAtivo = true;
     fpEstado = estLivre;
 }

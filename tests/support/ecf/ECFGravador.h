@@ -27,6 +27,15 @@
 // record and then run the base. UsaBase switches that per operation. Table loads record,
 // make the list as the base does and add the scripted rows. Ativar without the base only
 // marks the driver active with Estado estLivre (no port is opened).
+//
+// The test printer: with UsaPorta the driver talks to the component's device (a pty of
+// SerialFalsa through PortaMapeada, or a TPortaInternaTeste). Ativar then runs the base
+// (log banner, port opened) and leaves the printer estLivre, and every recorded operation
+// but Ativar and Desativar, once its action and scripted failure have run, sends its
+// line (in the printer's code page) through EnviaComando. Whatever the mode, a command
+// cmd goes out as STX cmd ETX, the reply is complete at ETX, STX "OK" ETX or
+// STX "OK|data" ETX answers (data is the result), and STX "ERRO|msg" ETX raises
+// EZIVoECFErro(msg).
 
 #include "ImpressaoQt.h"
 #include "ZIVoECF.h"
@@ -72,6 +81,11 @@ public:
     TECFGravador& UsaBase(const QString& Operacao, bool Usa = true);
     // The state the driver reports.
     void MudaEstado(TZIVoECFEstado Estado) { fpEstado = Estado; }
+    // The test printer on the component's device (see above).
+    TECFGravador& UsaPorta(bool Usa = true);
+    bool UsandoPorta() const { return fsUsaPorta; }
+    // The data of the last "OK|data" reply.
+    QByteArray DadosResposta() const { return fsDadosResposta; }
 
     // ---- what was recorded
     QStringList Chamadas() const { return fsChamadas; }
@@ -143,6 +157,10 @@ public:
     bool Arredonda() override;
     bool ChequePronto() override;
     TZIVoECFTipoDocumento TipoUltimoDocumento() override;
+
+    // ---- the test printer's protocol
+    QByteArray EnviaComando_ECF(const QByteArray& cmd) override;
+    bool VerificaFimLeitura(QByteArray& Retorno, QDateTime& TempoLimite) override;
 
     // ---- operations
     void Ativar() override;
@@ -285,6 +303,8 @@ private:
     QList<TFalha> fsFalhas;
     QHash<QString, std::function<void()>> fsAcoes;
     QSet<QString> fsUsaBase;
+    bool fsUsaPorta = false;
+    QByteArray fsDadosResposta;
 };
 
 // The argument texts of the recorded lines.

@@ -1,0 +1,72 @@
+#pragma once
+
+// An in-process port on the tests' fixed clock: a device opened on its name (by default
+// "TESTE:ECF") writes to it and reads from it. Answers are scripted like those of the
+// fake serial device, but their delays run on the fixed clock, and a read that finds
+// nothing moves the clock forward by its whole time-out, so a wait of minutes takes
+// no real time.
+//
+//   TPortaInternaTeste porta;
+//   porta.Quando("\x02X\x03", "\x02OK\x03", 1500);   // answer 1.5 s (fixed clock) later
+//   ecf.Device()->SetPorta(porta.Nome());
+
+#include "ZIVoDevice.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class TPortaInternaTeste : public TZIVoPortaInterna {
+public:
+    explicit TPortaInternaTeste(const QString& Nome = QStringLiteral("TESTE:ECF"));
+    ~TPortaInternaTeste() override;
+    TPortaInternaTeste(const TPortaInternaTeste&) = delete;
+    TPortaInternaTeste& operator=(const TPortaInternaTeste&) = delete;
+
+    QString Nome() const { return fsNome; }
+
+    // Adds a step: when the bytes received since the previous step contain Espera (an
+    // empty Espera at once), Resposta comes AtrasoMs later, and with IntervaloByteMs > 0
+    // one byte at a time with that pause (all on the fixed clock).
+    TPortaInternaTeste& Quando(const QByteArray& Espera, const QByteArray& Resposta, int AtrasoMs = 0,
+                               int IntervaloByteMs = 0);
+    // Adds a step that takes Espera and answers nothing.
+    TPortaInternaTeste& QuandoNaoResponde(const QByteArray& Espera);
+    // The next Vezes writes fail with EZIVoDeviceErro (and are not received).
+    void FalhaEnvio(int Vezes) { fsFalhasEnvio = Vezes; }
+    void SetEmLinha(bool Valor) { fsEmLinha = Valor; }
+
+    // Everything received since creation.
+    QByteArray Recebido() const { return fsRecebido; }
+    int PassosPendentes() const { return int(fsPassos.size()); }
+    // Reads that found nothing (each moved the clock by its time-out).
+    int LeiturasVazias() const { return fsLeiturasVazias; }
+
+    void Envia(const QByteArray& Bytes) override;
+    QByteArray Recebe(int EsperaMs) override;
+    bool EmLinha() override { return fsEmLinha; }
+
+private:
+    struct Passo {
+        QByteArray Espera;
+        QByteArray Resposta;
+        int AtrasoMs = 0;
+        int IntervaloByteMs = 0;
+        bool Responde = true;
+    };
+    struct Envio {
+        QDateTime Quando;
+        QByteArray Bytes;
+    };
+    void CasaPassos();
+
+    QString fsNome;
+    QList<Passo> fsPassos;
+    QList<Envio> fsEnvios;  // in order of time
+    QByteArray fsNaoCasado;
+    QByteArray fsRecebido;
+    int fsFalhasEnvio = 0;
+    bool fsEmLinha = true;
+    int fsLeiturasVazias = 0;
+};
