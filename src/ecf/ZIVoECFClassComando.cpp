@@ -86,15 +86,18 @@ void TZIVoECFClass::AtivaPortaDoComando()
 
 QByteArray TZIVoECFClass::EnviaComando(const QByteArray& cmd)
 {
-    // The end of a command that reached the model, whatever happened there.
-    auto encerra = [this] {
-        SetAguardandoResposta(false);
-        fpIgnorarErroSemPapel = false;
-        GravaLog("    RX <- " + fpRespostaComando, true);
+    auto fechaPorta = [this] {
         if (fpControlePorta && fpDevice) {
             GravaLog(BytesLog(QStringLiteral("   Desativando a porta: ") + fpDevice->Porta()));
             fpDevice->Desativar();
         }
+    };
+    // The end of a command that reached the model, whatever happened there.
+    auto encerra = [&] {
+        SetAguardandoResposta(false);
+        fpIgnorarErroSemPapel = false;
+        GravaLog("    RX <- " + fpRespostaComando, true);
+        fechaPorta();
     };
 
     QByteArray resultado;
@@ -121,6 +124,8 @@ QByteArray TZIVoECFClass::EnviaComando(const QByteArray& cmd)
             fpEmComando = false;
             if (noModelo)
                 encerra();
+            else
+                fechaPorta();  // a printer off line: the port is not kept either
             throw;
         }
         fpEmComando = false;

@@ -302,6 +302,16 @@ TEST_F(ComandoInterno, ControlePortaAbreEFechaAPortaACadaComando)
                           "    RX <- [STX]OK[ETX]",
                           "   Desativando a porta: TESTE:ECF",
                       }));
+
+    // Also after a printer found off line; a command refused as busy leaves the port alone.
+    linhas.clear();
+    G->SetRetentar(false);
+    Porta.SetEmLinha(false);
+    EXPECT_EQ(MensagemErro([&] { G->EnviaComando("Z"); }), QStringLiteral("Impressora Teste não está em linha"));
+    EXPECT_FALSE(Ecf.Device()->Ativo());
+    EXPECT_EQ(linhas.mid(0, 2), (QStringList{"   Ativando a porta: TESTE:ECF", ""}));
+    EXPECT_EQ(linhas.value(2), QStringLiteral("   Desativando a porta: TESTE:ECF"));
+    EXPECT_TRUE(linhas.value(3).contains(QStringLiteral("----------------- ERRO -----------------")));
 }
 
 TEST_F(ComandoInterno, UmComandoSoDuraSeusAjustes)
