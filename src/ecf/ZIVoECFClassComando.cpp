@@ -386,6 +386,11 @@ bool TZIVoECFClass::FormMsgDoProcedure(const std::function<void()>& AProcedure, 
             janela->show();
             temporizador->start();
             laco.exec();
+            // A loop that left before the timer fired (the program ending) still runs it.
+            if (temporizador->isActive()) {
+                temporizador->stop();
+                FormMsgExecutaProcedure();
+            }
         } else {
             janela->show();
             FormMsgExecutaProcedure();
