@@ -117,8 +117,8 @@ QByteArray TZIVoECFClass::EnviaComando(const QByteArray& cmd)
         try {
             VerificarEmLinha(3);
             fpBytesLidos = 0;
+            noModelo = true;  // from here on the command is undone by encerra
             SetAguardandoResposta(true);
-            noModelo = true;
             resultado = EnviaComando_ECF(cmd);
         } catch (...) {
             fpEmComando = false;
