@@ -160,3 +160,22 @@ QString TrimRight(const QString& Texto)
 }
 
 QString Trim(const QString& Texto) { return TrimLeft(TrimRight(Texto)); }
+
+QStringList SeparaLinhas(const QString& Texto)
+{
+    QStringList r;
+    qsizetype inicio = 0;
+    const qsizetype n = Texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Texto[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        r.append(Texto.mid(inicio, i - inicio));
+        if (c == u'\r' && i + 1 < n && Texto[i + 1] == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < n)
+        r.append(Texto.mid(inicio));
+    return r;
+}

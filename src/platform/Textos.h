@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Text routines for printed lines, fixed-width fields and filters.
 // Widths count UTF-16 characters; a text longer than a width keeps its first characters.
@@ -45,3 +46,7 @@ QString Trim(const QString& Texto);
 QString TrimLeft(const QString& Texto);
 // Texto without the blanks and control characters at its end.
 QString TrimRight(const QString& Texto);
+
+// The lines of Texto as a string list takes them: split at CR LF, CR or LF; a
+// break after the last line adds no empty line ("a\r\nb\r\n" -> "a", "b").
+QStringList SeparaLinhas(const QString& Texto);

@@ -65,3 +65,21 @@ TEST(Textos, FiltrosEAcentos)
     EXPECT_EQ(TrimRight(QStringLiteral("  ab \x01")), QStringLiteral("  ab"));
     EXPECT_EQ(Trim(QStringLiteral("\u00A0x\u00A0")), QStringLiteral("\u00A0x\u00A0"));  // only up to ' '
 }
+
+TEST(Textos, SeparaLinhas)
+{
+    const struct {
+        const char* Texto;
+        QStringList Linhas;
+    } Casos[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"a\n\n", {"a", ""}},
+    };
+    for (const auto& c : Casos)
+        EXPECT_EQ(SeparaLinhas(QString::fromLatin1(c.Texto)), c.Linhas) << c.Texto;
+}
