@@ -29,8 +29,19 @@ TZIVoPAF::TZIVoPAF(QObject* AOwner)
     : QObject(AOwner),
       FPAF_A(std::make_unique<TPAF_A>()),
       FPAF_E(std::make_unique<TPAF_E>()),
+      FPAF_F(std::make_unique<TPAF_F>()),
+      FPAF_G(std::make_unique<TPAF_G>()),
+      FPAF_J(std::make_unique<TPAF_J>()),
+      FPAF_L(std::make_unique<TPAF_L>()),
+      FPAF_M(std::make_unique<TPAF_M>()),
+      FPAF_N(std::make_unique<TPAF_N>(this)),
       FPAF_P(std::make_unique<TPAF_P>()),
-      FPAF_U(std::make_unique<TPAF_U>())
+      FPAF_T(std::make_unique<TPAF_T>()),
+      FPAF_TITP(std::make_unique<TPAF_TITP>()),
+      FPAF_U(std::make_unique<TPAF_U>()),
+      FPAF_V(std::make_unique<TPAF_V>()),
+      FPAF_W(std::make_unique<TPAF_W>()),
+      FPAF_Z(std::make_unique<TPAF_Z>())
 {
 }
 
@@ -38,12 +49,15 @@ TZIVoPAF::~TZIVoPAF() = default;
 
 std::vector<TZIVoPAFEscritor*> TZIVoPAF::Escritores() const
 {
-    return {FPAF_A.get(), FPAF_E.get(), FPAF_P.get(), FPAF_U.get()};
+    return {FPAF_A.get(), FPAF_E.get(), FPAF_F.get(), FPAF_G.get(), FPAF_J.get(), FPAF_L.get(), FPAF_M.get(),
+            FPAF_N.get(), FPAF_P.get(), FPAF_T.get(), FPAF_TITP.get(), FPAF_U.get(), FPAF_V.get(), FPAF_W.get(),
+            FPAF_Z.get()};
 }
 
 std::vector<TZIVoPAFEscritor*> TZIVoPAF::EscritoresRegistrosPAF() const
 {
-    return {FPAF_U.get(), FPAF_A.get(), FPAF_P.get(), FPAF_E.get()};
+    return {FPAF_U.get(), FPAF_A.get(), FPAF_P.get(), FPAF_E.get(), FPAF_F.get(), FPAF_T.get(),
+            FPAF_M.get(), FPAF_L.get(), FPAF_G.get(), FPAF_V.get(), FPAF_Z.get(), FPAF_J.get()};
 }
 
 QString TZIVoPAF::Path() const
@@ -195,8 +209,10 @@ bool TZIVoPAF::SaveToFile_RegistrosPAF(const QString& Arquivo)
                 FPAF_E->WriteRegistroE3();
             FPAF_E->WriteBuffer();
         }
-        // The groups of the other letters join here, in the file's order: D, B and C,
-        // F, T, M, L and G, H and S, R01 to R07 (always), J.
+        // The groups of D, then B and C join here.
+        EscreveTransportePassageiros();
+        // The groups of H and S, then R01 to R07 (always) join here.
+        EscreveDocumentosEletronicos();
         if (FAssinarArquivo)
             AssinaArquivoComEAD(nome);
     });

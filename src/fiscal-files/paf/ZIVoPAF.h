@@ -3,8 +3,19 @@
 #include "ZIVoEAD.h"
 #include "ZIVoPAF_A_Class.h"
 #include "ZIVoPAF_E_Class.h"
+#include "ZIVoPAF_F_Class.h"
+#include "ZIVoPAF_G_Class.h"
+#include "ZIVoPAF_J_Class.h"
+#include "ZIVoPAF_L_Class.h"
+#include "ZIVoPAF_M_Class.h"
+#include "ZIVoPAF_N_Class.h"
 #include "ZIVoPAF_P_Class.h"
+#include "ZIVoPAF_TITP_Class.h"
+#include "ZIVoPAF_T_Class.h"
 #include "ZIVoPAF_U_Class.h"
+#include "ZIVoPAF_V_Class.h"
+#include "ZIVoPAF_W_Class.h"
+#include "ZIVoPAF_Z_Class.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,12 +75,39 @@ public:
 
     TPAF_A& PAF_A() const { return *FPAF_A; }
     TPAF_E& PAF_E() const { return *FPAF_E; }
+    TPAF_F& PAF_F() const { return *FPAF_F; }
+    TPAF_G& PAF_G() const { return *FPAF_G; }
+    TPAF_J& PAF_J() const { return *FPAF_J; }
+    TPAF_L& PAF_L() const { return *FPAF_L; }
+    TPAF_M& PAF_M() const { return *FPAF_M; }
+    TPAF_N& PAF_N() const { return *FPAF_N; }
     TPAF_P& PAF_P() const { return *FPAF_P; }
+    TPAF_T& PAF_T() const { return *FPAF_T; }
+    TPAF_TITP& PAF_TITP() const { return *FPAF_TITP; }
     TPAF_U& PAF_U() const { return *FPAF_U; }
+    TPAF_V& PAF_V() const { return *FPAF_V; }
+    TPAF_W& PAF_W() const { return *FPAF_W; }
+    TPAF_Z& PAF_Z() const { return *FPAF_Z; }
 
-    // The PAF-ECF registers file: U1, then A2, P2, E2 (with E3 when its DT_EST is set)
-    // when their lists hold records, each group appended by its writer.
+    // The PAF-ECF registers file: U1, then A2, P2, E2 (with E3 when its DT_EST is set),
+    // F2/F3/F4, T2, M2, L2, G2 and J1 with J2 when their lists hold records, each group
+    // appended by its writer. The records of the V and Z writers are cleared too.
     bool SaveToFile_RegistrosPAF(const QString& Arquivo);
+    // The list of the program's files: N1, N2, N3 (when there are any), N9. With a linked
+    // AAC, empty N1 and N2 fields take its company and program, and its other files (when
+    // it lists any) replace the N3 list; after the signature its other files become the
+    // N3 names and digests, ArquivoListaAutenticados.Nome the saved file's name and the
+    // saved file's MD5 goes to its AtualizarMD5.
+    bool SaveToFile_N(const QString& Arquivo);
+    // The V file (fiscal printers), the W file (DARE documents) and the Z file (sales
+    // identified by CPF/CNPJ), each written whole by its writer's first-record method.
+    bool SaveToFile_V(const QString& Arquivo);
+    bool SaveToFile_W(const QString& Arquivo);
+    bool SaveToFile_Z(const QString& Arquivo);
+    // The table of technical production indexes: the title with a rule of 116 "-" when
+    // it is not blank, the goods, a rule, and the footer with the date and time (now when
+    // DataHora is before the zero date) and the count of goods.
+    bool SaveToFile_TITP(const QString& Arquivo);
 
     // The linked EAD, else the internal signer (created on first use).
     TZIVoEAD* GetZIVoEAD();
@@ -98,6 +136,9 @@ private:
     std::vector<TZIVoPAFEscritor*> EscritoresRegistrosPAF() const;
     // The resolved name of a new file, with an old file of that name deleted.
     QString IniciaArquivo(const QString& Arquivo) const;
+    // The groups of the registers file: F2, F3, F4, then T2, M2, L2, G2; and J1 with J2.
+    void EscreveTransportePassageiros();
+    void EscreveDocumentosEletronicos();
     // Runs Grava; when it fails, removes the file Nome, puts back the counters of
     // Escritores and raises again.
     static void GravaOuApaga(const QString& Nome, const std::vector<TZIVoPAFEscritor*>& Escritores,
@@ -114,6 +155,17 @@ private:
 
     std::unique_ptr<TPAF_A> FPAF_A;
     std::unique_ptr<TPAF_E> FPAF_E;
+    std::unique_ptr<TPAF_F> FPAF_F;
+    std::unique_ptr<TPAF_G> FPAF_G;
+    std::unique_ptr<TPAF_J> FPAF_J;
+    std::unique_ptr<TPAF_L> FPAF_L;
+    std::unique_ptr<TPAF_M> FPAF_M;
+    std::unique_ptr<TPAF_N> FPAF_N;
     std::unique_ptr<TPAF_P> FPAF_P;
+    std::unique_ptr<TPAF_T> FPAF_T;
+    std::unique_ptr<TPAF_TITP> FPAF_TITP;
     std::unique_ptr<TPAF_U> FPAF_U;
+    std::unique_ptr<TPAF_V> FPAF_V;
+    std::unique_ptr<TPAF_W> FPAF_W;
+    std::unique_ptr<TPAF_Z> FPAF_Z;
 };
