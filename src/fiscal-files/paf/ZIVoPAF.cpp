@@ -28,8 +28,14 @@ bool DataPositiva(const QDateTime& Valor)
 TZIVoPAF::TZIVoPAF(QObject* AOwner)
     : QObject(AOwner),
       FPAF_A(std::make_unique<TPAF_A>()),
+      FPAF_B(std::make_unique<TPAF_B>()),
+      FPAF_C(std::make_unique<TPAF_C>()),
+      FPAF_D(std::make_unique<TPAF_D>()),
       FPAF_E(std::make_unique<TPAF_E>()),
+      FPAF_H(std::make_unique<TPAF_H>()),
       FPAF_P(std::make_unique<TPAF_P>()),
+      FPAF_R(std::make_unique<TPAF_R>()),
+      FPAF_S(std::make_unique<TPAF_S>()),
       FPAF_U(std::make_unique<TPAF_U>())
 {
 }
@@ -38,12 +44,14 @@ TZIVoPAF::~TZIVoPAF() = default;
 
 std::vector<TZIVoPAFEscritor*> TZIVoPAF::Escritores() const
 {
-    return {FPAF_A.get(), FPAF_E.get(), FPAF_P.get(), FPAF_U.get()};
+    return {FPAF_A.get(), FPAF_B.get(), FPAF_C.get(), FPAF_D.get(), FPAF_E.get(),
+            FPAF_H.get(), FPAF_P.get(), FPAF_R.get(), FPAF_S.get(), FPAF_U.get()};
 }
 
 std::vector<TZIVoPAFEscritor*> TZIVoPAF::EscritoresRegistrosPAF() const
 {
-    return {FPAF_U.get(), FPAF_A.get(), FPAF_P.get(), FPAF_E.get()};
+    return {FPAF_U.get(), FPAF_A.get(), FPAF_P.get(), FPAF_E.get(), FPAF_D.get(),
+            FPAF_B.get(), FPAF_C.get(), FPAF_H.get(), FPAF_S.get(), FPAF_R.get()};
 }
 
 QString TZIVoPAF::Path() const
@@ -195,8 +203,30 @@ bool TZIVoPAF::SaveToFile_RegistrosPAF(const QString& Arquivo)
                 FPAF_E->WriteRegistroE3();
             FPAF_E->WriteBuffer();
         }
-        // The groups of the other letters join here, in the file's order: D, B and C,
-        // F, T, M, L and G, H and S, R01 to R07 (always), J.
+        if (FPAF_D->RegistroD2.Count() > 0) {
+            FPAF_D->WriteRegistroD2();
+            FPAF_D->WriteBuffer();
+        }
+        if (FPAF_B->RegistroB2.Count() > 0) {
+            FPAF_B->WriteRegistroB2();
+            FPAF_B->WriteBuffer();
+        }
+        if (FPAF_C->RegistroC2.Count() > 0) {
+            FPAF_C->WriteRegistroC2();
+            FPAF_C->WriteBuffer();
+        }
+        // The groups F, T, M, L and G join here.
+        if (FPAF_H->RegistroH2.Count() > 0) {
+            FPAF_H->WriteRegistroH2();
+            FPAF_H->WriteBuffer();
+        }
+        if (FPAF_S->RegistroS2.Count() > 0) {
+            FPAF_S->WriteRegistroS2();
+            FPAF_S->WriteBuffer();
+        }
+        FPAF_R->WriteRegistroR01();
+        FPAF_R->WriteBuffer();
+        // The group J joins here.
         if (FAssinarArquivo)
             AssinaArquivoComEAD(nome);
     });

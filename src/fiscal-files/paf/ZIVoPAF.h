@@ -2,8 +2,14 @@
 
 #include "ZIVoEAD.h"
 #include "ZIVoPAF_A_Class.h"
+#include "ZIVoPAF_B_Class.h"
+#include "ZIVoPAF_C_Class.h"
+#include "ZIVoPAF_D_Class.h"
 #include "ZIVoPAF_E_Class.h"
+#include "ZIVoPAF_H_Class.h"
 #include "ZIVoPAF_P_Class.h"
+#include "ZIVoPAF_R_Class.h"
+#include "ZIVoPAF_S_Class.h"
 #include "ZIVoPAF_U_Class.h"
 
 #include <QObject>
@@ -63,12 +69,19 @@ public:
     TZIVoEADGetChave OnPAFGetKeyRSA;
 
     TPAF_A& PAF_A() const { return *FPAF_A; }
+    TPAF_B& PAF_B() const { return *FPAF_B; }
+    TPAF_C& PAF_C() const { return *FPAF_C; }
+    TPAF_D& PAF_D() const { return *FPAF_D; }
     TPAF_E& PAF_E() const { return *FPAF_E; }
+    TPAF_H& PAF_H() const { return *FPAF_H; }
     TPAF_P& PAF_P() const { return *FPAF_P; }
+    TPAF_R& PAF_R() const { return *FPAF_R; }
+    TPAF_S& PAF_S() const { return *FPAF_S; }
     TPAF_U& PAF_U() const { return *FPAF_U; }
 
-    // The PAF-ECF registers file: U1, then A2, P2, E2 (with E3 when its DT_EST is set)
-    // when their lists hold records, each group appended by its writer.
+    // The PAF-ECF registers file: U1, then A2, P2, E2 (with E3 when its DT_EST is set),
+    // D2 (with D3 and D4), B2, C2, H2 and S2 (with S3) when their lists hold records,
+    // then the R group (always), each group appended by its writer.
     bool SaveToFile_RegistrosPAF(const QString& Arquivo);
 
     // The linked EAD, else the internal signer (created on first use).
@@ -113,7 +126,13 @@ private:
     TErrorEvent FOnError;
 
     std::unique_ptr<TPAF_A> FPAF_A;
+    std::unique_ptr<TPAF_B> FPAF_B;
+    std::unique_ptr<TPAF_C> FPAF_C;
+    std::unique_ptr<TPAF_D> FPAF_D;
     std::unique_ptr<TPAF_E> FPAF_E;
+    std::unique_ptr<TPAF_H> FPAF_H;
     std::unique_ptr<TPAF_P> FPAF_P;
+    std::unique_ptr<TPAF_R> FPAF_R;
+    std::unique_ptr<TPAF_S> FPAF_S;
     std::unique_ptr<TPAF_U> FPAF_U;
 };
