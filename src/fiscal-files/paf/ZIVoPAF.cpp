@@ -28,14 +28,20 @@ bool DataPositiva(const QDateTime& Valor)
 TZIVoPAF::TZIVoPAF(QObject* AOwner)
     : QObject(AOwner),
       FPAF_A(std::make_unique<TPAF_A>()),
+      FPAF_B(std::make_unique<TPAF_B>()),
+      FPAF_C(std::make_unique<TPAF_C>()),
+      FPAF_D(std::make_unique<TPAF_D>()),
       FPAF_E(std::make_unique<TPAF_E>()),
       FPAF_F(std::make_unique<TPAF_F>()),
       FPAF_G(std::make_unique<TPAF_G>()),
+      FPAF_H(std::make_unique<TPAF_H>()),
       FPAF_J(std::make_unique<TPAF_J>()),
       FPAF_L(std::make_unique<TPAF_L>()),
       FPAF_M(std::make_unique<TPAF_M>()),
       FPAF_N(std::make_unique<TPAF_N>(this)),
       FPAF_P(std::make_unique<TPAF_P>()),
+      FPAF_R(std::make_unique<TPAF_R>()),
+      FPAF_S(std::make_unique<TPAF_S>()),
       FPAF_T(std::make_unique<TPAF_T>()),
       FPAF_TITP(std::make_unique<TPAF_TITP>()),
       FPAF_U(std::make_unique<TPAF_U>()),
@@ -49,15 +55,16 @@ TZIVoPAF::~TZIVoPAF() = default;
 
 std::vector<TZIVoPAFEscritor*> TZIVoPAF::Escritores() const
 {
-    return {FPAF_A.get(), FPAF_E.get(), FPAF_F.get(), FPAF_G.get(), FPAF_J.get(), FPAF_L.get(), FPAF_M.get(),
-            FPAF_N.get(), FPAF_P.get(), FPAF_T.get(), FPAF_TITP.get(), FPAF_U.get(), FPAF_V.get(), FPAF_W.get(),
-            FPAF_Z.get()};
+    return {FPAF_A.get(), FPAF_B.get(), FPAF_C.get(), FPAF_D.get(), FPAF_E.get(), FPAF_F.get(), FPAF_G.get(),
+            FPAF_H.get(), FPAF_J.get(), FPAF_L.get(), FPAF_M.get(), FPAF_N.get(), FPAF_P.get(), FPAF_R.get(),
+            FPAF_S.get(), FPAF_T.get(), FPAF_TITP.get(), FPAF_U.get(), FPAF_V.get(), FPAF_W.get(), FPAF_Z.get()};
 }
 
 std::vector<TZIVoPAFEscritor*> TZIVoPAF::EscritoresRegistrosPAF() const
 {
-    return {FPAF_U.get(), FPAF_A.get(), FPAF_P.get(), FPAF_E.get(), FPAF_F.get(), FPAF_T.get(),
-            FPAF_M.get(), FPAF_L.get(), FPAF_G.get(), FPAF_V.get(), FPAF_Z.get(), FPAF_J.get()};
+    return {FPAF_U.get(), FPAF_A.get(), FPAF_P.get(), FPAF_E.get(), FPAF_D.get(), FPAF_B.get(),
+            FPAF_C.get(), FPAF_F.get(), FPAF_T.get(), FPAF_M.get(), FPAF_L.get(), FPAF_G.get(),
+            FPAF_H.get(), FPAF_S.get(), FPAF_R.get(), FPAF_V.get(), FPAF_Z.get(), FPAF_J.get()};
 }
 
 QString TZIVoPAF::Path() const
@@ -209,9 +216,29 @@ bool TZIVoPAF::SaveToFile_RegistrosPAF(const QString& Arquivo)
                 FPAF_E->WriteRegistroE3();
             FPAF_E->WriteBuffer();
         }
-        // The groups of D, then B and C join here.
+        if (FPAF_D->RegistroD2.Count() > 0) {
+            FPAF_D->WriteRegistroD2();
+            FPAF_D->WriteBuffer();
+        }
+        if (FPAF_B->RegistroB2.Count() > 0) {
+            FPAF_B->WriteRegistroB2();
+            FPAF_B->WriteBuffer();
+        }
+        if (FPAF_C->RegistroC2.Count() > 0) {
+            FPAF_C->WriteRegistroC2();
+            FPAF_C->WriteBuffer();
+        }
         EscreveTransportePassageiros();
-        // The groups of H and S, then R01 to R07 (always) join here.
+        if (FPAF_H->RegistroH2.Count() > 0) {
+            FPAF_H->WriteRegistroH2();
+            FPAF_H->WriteBuffer();
+        }
+        if (FPAF_S->RegistroS2.Count() > 0) {
+            FPAF_S->WriteRegistroS2();
+            FPAF_S->WriteBuffer();
+        }
+        FPAF_R->WriteRegistroR01();
+        FPAF_R->WriteBuffer();
         EscreveDocumentosEletronicos();
         if (FAssinarArquivo)
             AssinaArquivoComEAD(nome);

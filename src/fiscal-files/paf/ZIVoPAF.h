@@ -2,14 +2,20 @@
 
 #include "ZIVoEAD.h"
 #include "ZIVoPAF_A_Class.h"
+#include "ZIVoPAF_B_Class.h"
+#include "ZIVoPAF_C_Class.h"
+#include "ZIVoPAF_D_Class.h"
 #include "ZIVoPAF_E_Class.h"
 #include "ZIVoPAF_F_Class.h"
 #include "ZIVoPAF_G_Class.h"
+#include "ZIVoPAF_H_Class.h"
 #include "ZIVoPAF_J_Class.h"
 #include "ZIVoPAF_L_Class.h"
 #include "ZIVoPAF_M_Class.h"
 #include "ZIVoPAF_N_Class.h"
 #include "ZIVoPAF_P_Class.h"
+#include "ZIVoPAF_R_Class.h"
+#include "ZIVoPAF_S_Class.h"
 #include "ZIVoPAF_TITP_Class.h"
 #include "ZIVoPAF_T_Class.h"
 #include "ZIVoPAF_U_Class.h"
@@ -74,14 +80,20 @@ public:
     TZIVoEADGetChave OnPAFGetKeyRSA;
 
     TPAF_A& PAF_A() const { return *FPAF_A; }
+    TPAF_B& PAF_B() const { return *FPAF_B; }
+    TPAF_C& PAF_C() const { return *FPAF_C; }
+    TPAF_D& PAF_D() const { return *FPAF_D; }
     TPAF_E& PAF_E() const { return *FPAF_E; }
     TPAF_F& PAF_F() const { return *FPAF_F; }
     TPAF_G& PAF_G() const { return *FPAF_G; }
+    TPAF_H& PAF_H() const { return *FPAF_H; }
     TPAF_J& PAF_J() const { return *FPAF_J; }
     TPAF_L& PAF_L() const { return *FPAF_L; }
     TPAF_M& PAF_M() const { return *FPAF_M; }
     TPAF_N& PAF_N() const { return *FPAF_N; }
     TPAF_P& PAF_P() const { return *FPAF_P; }
+    TPAF_R& PAF_R() const { return *FPAF_R; }
+    TPAF_S& PAF_S() const { return *FPAF_S; }
     TPAF_T& PAF_T() const { return *FPAF_T; }
     TPAF_TITP& PAF_TITP() const { return *FPAF_TITP; }
     TPAF_U& PAF_U() const { return *FPAF_U; }
@@ -90,8 +102,9 @@ public:
     TPAF_Z& PAF_Z() const { return *FPAF_Z; }
 
     // The PAF-ECF registers file: U1, then A2, P2, E2 (with E3 when its DT_EST is set),
-    // F2/F3/F4, T2, M2, L2, G2 and J1 with J2 when their lists hold records, each group
-    // appended by its writer. The records of the V and Z writers are cleared too.
+    // F2/F3/F4, T2, M2, L2, G2 and J1 with J2, D2 (with D3 and D4), B2, C2, H2 and S2 (with
+    // S3) when their lists hold records, then the R group (always), each group appended by
+    // its writer in the file's order. The records of the V and Z writers are cleared too.
     bool SaveToFile_RegistrosPAF(const QString& Arquivo);
     // The list of the program's files: N1, N2, N3 (when there are any), N9. With a linked
     // AAC, empty N1 and N2 fields take its company and program, and its other files (when
@@ -154,14 +167,20 @@ private:
     TErrorEvent FOnError;
 
     std::unique_ptr<TPAF_A> FPAF_A;
+    std::unique_ptr<TPAF_B> FPAF_B;
+    std::unique_ptr<TPAF_C> FPAF_C;
+    std::unique_ptr<TPAF_D> FPAF_D;
     std::unique_ptr<TPAF_E> FPAF_E;
     std::unique_ptr<TPAF_F> FPAF_F;
     std::unique_ptr<TPAF_G> FPAF_G;
+    std::unique_ptr<TPAF_H> FPAF_H;
     std::unique_ptr<TPAF_J> FPAF_J;
     std::unique_ptr<TPAF_L> FPAF_L;
     std::unique_ptr<TPAF_M> FPAF_M;
     std::unique_ptr<TPAF_N> FPAF_N;
     std::unique_ptr<TPAF_P> FPAF_P;
+    std::unique_ptr<TPAF_R> FPAF_R;
+    std::unique_ptr<TPAF_S> FPAF_S;
     std::unique_ptr<TPAF_T> FPAF_T;
     std::unique_ptr<TPAF_TITP> FPAF_TITP;
     std::unique_ptr<TPAF_U> FPAF_U;

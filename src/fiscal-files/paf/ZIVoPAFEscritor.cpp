@@ -1,5 +1,6 @@
 #include "ZIVoPAFEscritor.h"
 
+#include "Formatacao.h"
 #include "Textos.h"
 #include "ZIVoTXTUtils.h"
 
@@ -13,6 +14,24 @@ QString TZIVoPAFEscritor::A(const QString& Valor, int Tamanho, bool Valido)
 QString TZIVoPAFEscritor::ChaveTexto(const QString& Texto, int Tamanho)
 {
     return Texto.size() >= Tamanho ? Texto : AlinhaEsquerda(Texto, Tamanho);
+}
+
+QString TZIVoPAFEscritor::ChaveDigitos(qint64 Valor, int Digitos)
+{
+    return Format(QStringLiteral("%.*d"), {Digitos, Valor});
+}
+
+QString TZIVoPAFEscritor::ChaveNumero(qint64 Valor)
+{
+    // The sign bit flipped turns the order of signed values into that of unsigned ones,
+    // written with the 20 digits of the largest.
+    return QString::number(quint64(Valor) ^ (quint64(1) << 63)).rightJustified(20, u'0');
+}
+
+QString TZIVoPAFEscritor::CamposImpressora(const QString& NUM_FAB, const QString& MF_ADICIONAL, const QString& TIPO_ECF,
+                                           const QString& MARCA_ECF, const QString& MODELO_ECF, bool Valido)
+{
+    return A(NUM_FAB, 20) + A(MF_ADICIONAL, 1) + A(TIPO_ECF, 7) + A(MARCA_ECF, 20) + A(MODELO_ECF, 20, Valido);
 }
 
 int TZIVoPAFEscritor::Linha(std::initializer_list<QString> Campos)

@@ -40,6 +40,16 @@ protected:
     // A piece of a sort key: Texto filled with blanks on the right up to at least
     // Tamanho characters, never cut.
     static QString ChaveTexto(const QString& Texto, int Tamanho);
+    // A piece of a sort key: Valor with at least Digitos digits, zero-filled after the
+    // sign ("%.nd"), never cut.
+    static QString ChaveDigitos(qint64 Valor, int Digitos);
+    // A sort key that orders whole numbers by value (negative ones first).
+    static QString ChaveNumero(qint64 Valor);
+
+    // The fiscal printer of a record: NUM_FAB (A 20), MF_ADICIONAL (A 1), TIPO_ECF (A 7),
+    // MARCA_ECF (A 20), MODELO_ECF (A 20 ?, marked when Valido is false).
+    QString CamposImpressora(const QString& NUM_FAB, const QString& MF_ADICIONAL, const QString& TIPO_ECF,
+                             const QString& MARCA_ECF, const QString& MODELO_ECF, bool Valido);
 
     // Adds the line made of Campos in layout order.
     int Linha(std::initializer_list<QString> Campos);
