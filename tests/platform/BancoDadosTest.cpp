@@ -3,8 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -84,18 +82,7 @@ TEST(FirebirdEmbarcado, SegundoProcessoLeBancoAberto)
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("INSERT INTO VERSAO (VBANCO) VALUES ('1.2.3.4')"));
     ASSERT_TRUE(q.exec("SELECT VBANCO FROM VERSAO"));  // keeps the attachment busy
-    const QString arquivo = BancoTeste::Parametros("compartilhado").first().mid(9);
-
-    QProcess isql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("FIREBIRD", BancoDados::PastaConfigFirebird());
-    isql.setProcessEnvironment(env);
-    isql.start("isql-fb", {"-q", "-user", "SYSDBA", arquivo});
-    ASSERT_TRUE(isql.waitForStarted(10000));
-    isql.write("SELECT 'LIDO:' || VBANCO FROM VERSAO;\nQUIT;\n");
-    isql.closeWriteChannel();
-    ASSERT_TRUE(isql.waitForFinished(30000));
-    const QString saida = QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
+    const QString saida = BancoTeste::Isql("compartilhado", "SELECT 'LIDO:' || VBANCO FROM VERSAO;");
     EXPECT_TRUE(saida.contains("LIDO:1.2.3.4")) << saida.toStdString();
     BancoTeste::Fecha("compartilhado");
 }

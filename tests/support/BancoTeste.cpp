@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -162,6 +163,30 @@ QStringList Parametros(const QString& NomeConexao)
     if (it->second.Tipo == BancoDados::bdFirebird)
         return {QStringLiteral("Database=") + it->second.Alvo, QStringLiteral("User_Name=SYSDBA")};
     return Parametros(kAdminMysql) << QStringLiteral("Database=") + it->second.Alvo;
+}
+
+QString Isql(const QString& NomeConexao, const QByteArray& Script)
+{
+    const QStringList parametros = Parametros(NomeConexao);
+    if (parametros.isEmpty()) {
+        ADD_FAILURE() << "conexão " << NomeConexao.toStdString() << " não aberta";
+        return QString();
+    }
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), BancoDados::PastaConfigFirebird());
+    isql.setProcessEnvironment(env);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                           parametros.first().mid(9)});
+    if (!isql.waitForStarted(10000)) {
+        ADD_FAILURE() << "isql-fb não iniciou";
+        return QString();
+    }
+    isql.write(Script + "\nQUIT;\n");
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(30000))
+        ADD_FAILURE() << "isql-fb não terminou";
+    return QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
 }
 
 }  // namespace BancoTeste

@@ -18,6 +18,10 @@ void Fecha(const QString& NomeConexao);
 // Parameter lines ("Database=...", "HostName=" ...) that reach the same database,
 // as a connection parameter file would hold them.
 QStringList Parametros(const QString& NomeConexao);
+// What isql-fb, a second process, prints for the script (statements ending in ';')
+// on the Firebird database opened under NomeConexao, standard error included.
+// Fails the running test when isql-fb does not start or end.
+QString Isql(const QString& NomeConexao, const QByteArray& Script);
 }
 
 // A test that runs on both engines: Conexao is a fresh local database and
