@@ -11,7 +11,10 @@ bin="$PWD/build/bin"
 dados="$bin/dados"
 mkdir -p "$dados" "$bin/retaguarda"
 
-[ -f "$dados/PDV.FDB" ] || "$bin/pdv-db" local "$dados/PDV.FDB" --carga
+if [ ! -f "$dados/PDV.FDB" ]; then
+  "$bin/pdv-db" local "$dados/PDV.FDB" --carga
+  echo "run.sh: first run: manager login GERENTE, password 1234 (replace it from the back office)"
+fi
 [ -f "$dados/BALCAO.FDB" ] || "$bin/pdv-db" backoffice "$dados/BALCAO.FDB" --carga
 
 # Configuration files are written once; later edits by the operator are kept.
