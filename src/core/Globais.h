@@ -42,5 +42,16 @@ extern QString gHoraUltimoRelatorio;
 // interrupted sale, 3 query-only, 4 quitting.
 extern int gEstadoTerminal;
 
+// Rights of the last login check (TOperadorController::ConsultaUsuario), "SIM" or
+// "NAO": cancel an item (F8), cancel the coupon (F9), discount or surcharge (F10),
+// cancel a restaurant table, cancel an item of a table's order. A screen that lets
+// a manager authorise an action keeps the operator's own rights in a
+// TDireitosOperador (DireitosOperador.h) around it.
+extern QString DireitoF8;
+extern QString DireitoF9;
+extern QString DireitoF10;
+extern QString PermiteCancelarMesa;
+extern QString PermiteCancelarItemPedido;
+
 // Countdown of the sale screen's update timer (Timer5); the update thread starts at 00:00:00.
 extern QTime gTempoAtualizacao;

@@ -121,6 +121,14 @@ bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
             qCWarning(lcCarga) << "carga" << Registro.Tabela << "campo" << (i + 1) << "não é um valor SQL";
             return false;
         }
+        if (Registro.ConverteValor && !valor.isNull()) {
+            try {
+                Registro.ConverteValor(Registro.Colunas[i], valor);
+            } catch (const std::exception& e) {
+                qCWarning(lcCarga) << "carga" << Registro.Tabela << "campo" << (i + 1) << e.what();
+                return false;
+            }
+        }
         literais << literal;
         valores << valor;
     }

@@ -24,6 +24,9 @@ struct TRegistroCarga {
     int ColunasMySQL = -1;
     // The controller's existence check of an ID (MySQL chooses update or insert by it).
     std::function<bool(int Id)> ConsultaId;
+    // Optional: changes a decoded value before it is bound (a password into its
+    // digest); a null value stays null. An exception makes the record fail.
+    std::function<void(const QString& Coluna, QVariant& Valor)> ConverteValor;
 };
 
 // Stores the record on FDataModule->Conexao() by FDataModule->BancoPAF:

@@ -5,6 +5,7 @@
 #include "Caminhos.h"
 #include "ConfiguracaoController.h"
 #include "Dialogs.h"
+#include "EmpresaController.h"
 #include "Exception.h"
 #include "ConfiguracaoVO.h"
 #include "Globais.h"
@@ -65,6 +66,10 @@ TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
     PegaConfiguracao();
     Biblioteca::gDecimaisQuantidade = gConfiguracao.DecimaisQuantidade;
     Biblioteca::gDecimaisValor = gConfiguracao.DecimaisValor;
+    if (FDataModule) {
+        const std::optional<TEmpresaVO> empresa = TEmpresaController::PegaEmpresa(FDataModule->EmpresaID);
+        gCNPJEmpresa = empresa ? empresa->Cnpj : QString();
+    }
 
     // The splash screen has done its part.
     delete FSplash;

@@ -14,8 +14,10 @@ class TFCaixa : public QDialog {
     Q_OBJECT
 public:
     // Loads the terminal configuration into gConfiguracao and the decimals of the
-    // fixed-decimal texts from it, then frees the splash screen. Raises Exception
-    // "Ocorreu um erro ao tentar ler as configurações" when it cannot be read.
+    // fixed-decimal texts from it, sets gCNPJEmpresa from the company
+    // FDataModule->EmpresaID (empty when it cannot be read), then frees the splash
+    // screen. Raises Exception "Ocorreu um erro ao tentar ler as configurações" when
+    // the configuration cannot be read.
     explicit TFCaixa(QWidget* Parent = nullptr);
     ~TFCaixa() override;
 
