@@ -1,78 +1,689 @@
 #include "ZIVoECF.h"
 
+#include "CodePage.h"
+#include "Decimal.h"
+#include "Dialogs.h"
+#include "Formatacao.h"
+#include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
+#include "ZIVoTagProcessor.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QScopeGuard>
 
-TZIVoECF::TZIVoECF(QObject* AOwner)
-    : QObject(AOwner),
-      fsDevice(std::make_unique<TZIVoDevice>()),
-      fsFormMsgColor(QApplication::palette().color(QPalette::Highlight)),
-      fsFormMsgFonte(QApplication::font()),
-      fsFormMsgCorFonte(QApplication::palette().color(QPalette::WindowText))
+namespace {
+// A label's text in the system code page.
+QByteArray Texto(const QString& Valor) { return CodificaPagina(Valor, cpSistema); }
+
+// A value read from the printer rounded to 2 decimals, an exact half to the even neighbour.
+double Arredonda2(double Valor) { return ArredondaDecimais(Valor, 2, raMeioPar); }
+
+// The settings a model change carries from the old driver to the new one.
+struct ConfiguracaoLevada {
+    bool ReTentar, ControlePorta;
+    int TimeOut, IntervaloAposComando, TempoInicioMsg;
+    QString Operador, MsgAguarde, MsgTrabalhando, MsgRelatorio;
+    int PausaRelatorio, LinhasEntreCupons, MaxLinhasBuffer;
+    bool ArredondaPorQtd, ArredondaItemMFD;
+    int DecimaisPreco;
+    QString ArqLOG;
+    int DecimaisQtd;
+    bool ExibeMensagem, BloqueiaMouseTeclado;
+    int MsgPoucoPapel;
+    TZIVoECF::TEventoMsgAguarde OnMsgAguarde;
+    TZIVoNotifyEvent OnMsgPoucoPapel;
+    TZIVoECF::TEventoMsgRetentar OnMsgRetentar;
+    TZIVoNotifyEvent OnAguardandoRespostaChange;
+    TZIVoECF::TEventoGravarLog OnGravarLog;
+    bool DescricaoGrande, IgnorarTagsFormatacao;
+    int MaxRetentativas, TempoMaximoComando;
+    bool CupomMania, MinasLegal, ParaibaLegal;
+    QString MD5;
+    bool NotaLegalDFImprimir, NotaLegalDFProgramaDeCredito, RestauranteImprimir;
+};
+
+ConfiguracaoLevada LeConfiguracao(const TZIVoECF& C)
 {
+    const TZIVoECFRodape& r = *C.InfoRodapeCupom();
+    return {C.ReTentar(),
+            C.ControlePorta(),
+            C.TimeOut(),
+            C.IntervaloAposComando(),
+            C.TempoInicioMsg(),
+            C.Operador(),
+            C.MsgAguarde(),
+            C.MsgTrabalhando(),
+            C.MsgRelatorio(),
+            C.PausaRelatorio(),
+            C.LinhasEntreCupons(),
+            C.MaxLinhasBuffer(),
+            C.ArredondaPorQtd(),
+            C.ArredondaItemMFD(),
+            C.DecimaisPreco(),
+            C.ArqLOG(),
+            C.DecimaisQtd(),
+            C.ExibeMensagem(),
+            C.BloqueiaMouseTeclado(),
+            C.MsgPoucoPapel(),
+            C.OnMsgAguarde(),
+            C.OnMsgPoucoPapel(),
+            C.OnMsgRetentar(),
+            C.OnAguardandoRespostaChange(),
+            C.OnGravarLog(),
+            C.DescricaoGrande(),
+            C.IgnorarTagsFormatacao(),
+            C.MaxRetentativas(),
+            C.TempoMaximoComando(),
+            r.CupomMania,
+            r.MinasLegal,
+            r.ParaibaLegal,
+            r.MD5(),
+            r.NotaLegalDF.Imprimir,
+            r.NotaLegalDF.ProgramaDeCredito,
+            r.Restaurante.Imprimir};
+}
+
+// Through the component's writers, in the order of the list.
+void EscreveConfiguracao(TZIVoECF& C, const ConfiguracaoLevada& L)
+{
+    C.SetReTentar(L.ReTentar);
+    C.SetControlePorta(L.ControlePorta);
+    C.SetTimeOut(L.TimeOut);
+    C.SetIntervaloAposComando(L.IntervaloAposComando);
+    C.SetTempoInicioMsg(L.TempoInicioMsg);
+    C.SetOperador(L.Operador);
+    C.SetMsgAguarde(L.MsgAguarde);
+    C.SetMsgTrabalhando(L.MsgTrabalhando);
+    C.SetMsgRelatorio(L.MsgRelatorio);
+    C.SetPausaRelatorio(L.PausaRelatorio);
+    C.SetLinhasEntreCupons(L.LinhasEntreCupons);
+    C.SetMaxLinhasBuffer(L.MaxLinhasBuffer);
+    C.SetArredondaPorQtd(L.ArredondaPorQtd);
+    C.SetArredondaItemMFD(L.ArredondaItemMFD);
+    C.SetDecimaisPreco(L.DecimaisPreco);
+    C.SetArqLOG(L.ArqLOG);
+    C.SetDecimaisQtd(L.DecimaisQtd);
+    C.SetExibeMensagem(L.ExibeMensagem);
+    C.SetBloqueiaMouseTeclado(L.BloqueiaMouseTeclado);
+    C.SetMsgPoucoPapel(L.MsgPoucoPapel);
+    C.SetOnMsgAguarde(L.OnMsgAguarde);
+    C.SetOnMsgPoucoPapel(L.OnMsgPoucoPapel);
+    C.SetOnMsgRetentar(L.OnMsgRetentar);
+    C.SetOnAguardandoRespostaChange(L.OnAguardandoRespostaChange);
+    C.SetOnGravarLog(L.OnGravarLog);
+    C.SetDescricaoGrande(L.DescricaoGrande);
+    C.SetIgnorarTagsFormatacao(L.IgnorarTagsFormatacao);
+    C.SetMaxRetentativas(L.MaxRetentativas);
+    C.SetTempoMaximoComando(L.TempoMaximoComando);
+    TZIVoECFRodape& r = *C.InfoRodapeCupom();
+    r.CupomMania = L.CupomMania;
+    r.MinasLegal = L.MinasLegal;
+    r.ParaibaLegal = L.ParaibaLegal;
+    r.SetMD5(L.MD5);
+    r.NotaLegalDF.Imprimir = L.NotaLegalDFImprimir;
+    r.NotaLegalDF.ProgramaDeCredito = L.NotaLegalDFProgramaDeCredito;
+    r.Restaurante.Imprimir = L.RestauranteImprimir;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Creation and destruction
+
+TZIVoECF::TZIVoECF(QObject* AOwner) : QObject(AOwner)
+{
+    fsDevice = std::make_unique<TZIVoDevice>();
     fsDevice->SetPorta(QStringLiteral("COM1"));
+
+    fsTagProcessor = std::make_unique<TZIVoTagProcessor>();
+    for (const TZIVoECFGrupoTags grupo : {gtCaracter, gtLinha, gtAlinhamento, gtCodBarras})
+        fsTagProcessor->AddTags(TagsECF(grupo), AjudaTagsECF(grupo), grupo == gtAlinhamento || grupo == gtCodBarras);
+    fsTagProcessor->OnTraduzirTag = [this](const QByteArray& ATag, QByteArray& TagTraduzida) {
+        TraduzirTag(ATag, TagTraduzida);
+    };
+    fsTagProcessor->OnTraduzirTagBloco = [this](const QByteArray& ATag, const QByteArray& ConteudoBloco,
+                                                QByteArray& BlocoTraduzido) {
+        TraduzirTagBloco(ATag, ConteudoBloco, BlocoTraduzido);
+    };
+
+    fsFormMsgFonte = QApplication::font();
+    fsFormMsgColor = QApplication::palette().color(QPalette::Highlight);
+    fsFormMsgCorFonte = QApplication::palette().color(QPalette::WindowText);
+
     fsECF = new TZIVoECFClass(this);
+    fsConfigBarras = std::make_unique<TZIVoECFConfigBarras>();
 }
 
 TZIVoECF::~TZIVoECF()
 {
-    delete fsECF;
+    try {
+        Desativar();
+    } catch (...) {
+    }
+    if (!DriverDoVirtual())
+        delete fsECF;
     fsECF = nullptr;
 }
+
+bool TZIVoECF::DriverDoVirtual() const
+{
+    return fsECF && dynamic_cast<IZIVoECFVirtual*>(fsECF->Owner());
+}
+
+// ---------------------------------------------------------------------------
+// Model and activation
 
 void TZIVoECF::SetModelo(TZIVoECFModelo Valor)
 {
     if (Valor == fsModelo)
         return;
-    std::unique_ptr<TZIVoECFClass> novo(CriaDriverECF(Valor, this));
-    delete fsECF;
-    fsECF = novo.release();
+    if (fsAtivo)
+        throw EZIVoECFErro(QStringLiteral("Não é possível mudar o Modelo com o ECF Ativo"));
+    TZIVoECFClass* doVirtual = nullptr;
+    if (Valor == ecfECFVirtual) {
+        doVirtual = fsECFVirtual ? fsECFVirtual->ECFVirtualClass() : nullptr;
+        if (!doVirtual)
+            throw EZIVoECFErro(QStringLiteral("ZIVoECF.ECFVirtual não foi atribuido"));
+    }
+    const ConfiguracaoLevada levada = LeConfiguracao(*this);
+    // The new driver is made before the old one goes, so that a model with no registered
+    // driver (CriaDriverECF raises naming it) changes nothing.
+    std::unique_ptr<TZIVoECFClass> novo(doVirtual ? nullptr : CriaDriverECF(Valor, this));
+    if (!DriverDoVirtual())
+        delete fsECF;
+    fsECF = doVirtual ? doVirtual : novo.release();
+    EscreveConfiguracao(*this, levada);
+    if (doVirtual)
+        fsECFVirtual->AtribuiDevice(fsDevice.get());
     fsModelo = Valor;
 }
 
-QDateTime TZIVoECF::DataHora() { return fsECF->DataHora(); }
-QString TZIVoECF::NumSerie() { return fsECF->NumSerie(); }
-QString TZIVoECF::NumSerieMFD() { return fsECF->NumSerieMFD(); }
-QString TZIVoECF::NumECF() { return fsECF->NumECF(); }
-QString TZIVoECF::NumLoja() { return fsECF->NumLoja(); }
-QDateTime TZIVoECF::DataMovimento() { return fsECF->DataMovimento(); }
-QString TZIVoECF::NumCOOInicial() { return fsECF->NumCOOInicial(); }
-QString TZIVoECF::NumCupom() { return fsECF->NumCupom(); }
-QString TZIVoECF::NumGNF() { return fsECF->NumGNF(); }
-QString TZIVoECF::NumCRO() { return fsECF->NumCRO(); }
-QString TZIVoECF::NumCRZ() { return fsECF->NumCRZ(); }
-QString TZIVoECF::NumCCF() { return fsECF->NumCCF(); }
-QString TZIVoECF::NumCDC() { return fsECF->NumCDC(); }
-QString TZIVoECF::NumCFC() { return fsECF->NumCFC(); }
-QString TZIVoECF::NumGRG() { return fsECF->NumGRG(); }
-QString TZIVoECF::NumGNFC() { return fsECF->NumGNFC(); }
-QString TZIVoECF::NumCFD() { return fsECF->NumCFD(); }
-QString TZIVoECF::NumNCN() { return fsECF->NumNCN(); }
-QString TZIVoECF::NumCCDC() { return fsECF->NumCCDC(); }
-double TZIVoECF::GrandeTotal() { return fsECF->GrandeTotal(); }
-double TZIVoECF::VendaBruta() { return fsECF->VendaBruta(); }
-double TZIVoECF::TotalCancelamentos() { return fsECF->TotalCancelamentos(); }
-double TZIVoECF::TotalCancelamentosEmAberto() { return fsECF->TotalCancelamentosEmAberto(); }
-double TZIVoECF::TotalDescontos() { return fsECF->TotalDescontos(); }
-double TZIVoECF::TotalAcrescimos() { return fsECF->TotalAcrescimos(); }
-double TZIVoECF::TotalCancelamentosISSQN() { return fsECF->TotalCancelamentosISSQN(); }
-double TZIVoECF::TotalCancelamentosEmAbertoISSQN() { return fsECF->TotalCancelamentosEmAbertoISSQN(); }
-double TZIVoECF::TotalDescontosISSQN() { return fsECF->TotalDescontosISSQN(); }
-double TZIVoECF::TotalAcrescimosISSQN() { return fsECF->TotalAcrescimosISSQN(); }
-double TZIVoECF::TotalCancelamentosOPNF() { return fsECF->TotalCancelamentosOPNF(); }
-double TZIVoECF::TotalDescontosOPNF() { return fsECF->TotalDescontosOPNF(); }
-double TZIVoECF::TotalAcrescimosOPNF() { return fsECF->TotalAcrescimosOPNF(); }
-double TZIVoECF::TotalSubstituicaoTributaria() { return fsECF->TotalSubstituicaoTributaria(); }
-double TZIVoECF::TotalIsencao() { return fsECF->TotalIsencao(); }
-double TZIVoECF::TotalNaoTributado() { return fsECF->TotalNaoTributado(); }
-double TZIVoECF::TotalSubstituicaoTributariaISSQN() { return fsECF->TotalSubstituicaoTributariaISSQN(); }
-double TZIVoECF::TotalIsencaoISSQN() { return fsECF->TotalIsencaoISSQN(); }
-double TZIVoECF::TotalNaoTributadoISSQN() { return fsECF->TotalNaoTributadoISSQN(); }
-double TZIVoECF::TotalNaoFiscal() { return fsECF->TotalNaoFiscal(); }
+void TZIVoECF::SetAtivo(bool Valor)
+{
+    if (Valor)
+        Ativar();
+    else
+        Desativar();
+}
+
+void TZIVoECF::Ativar()
+{
+    if (fsAtivo)
+        return;
+    if (fsModelo == ecfNenhum)
+        throw EZIVoECFErro(QStringLiteral("Modelo não definido"));
+    const QString porta = Trim(Porta());
+    if (porta.isEmpty() || porta.compare(QLatin1String("procurar"), Qt::CaseInsensitive) == 0) {
+        if (DriverDoVirtual())
+            throw EZIVoECFErro(QStringLiteral("Porta não definida"));
+        // Whatever the search found, activation goes on with the port it left.
+        AcharPorta(3);
+    }
+
+    fsECF->Ativar();
+    fsAtivo = true;
+    fsNumSerieCache.clear();
+
+    const TZIVoECFEstado estado = Estado();
+    if (estado == estVenda || estado == estPagamento) {
+        fsMemoItens = NumUltItem();
+        fsSubTotalPagto = Subtotal();
+        fsTotalPago = TotalPago();
+    }
+    if (MemoAtivo())
+        MemoLeParams();
+    try {
+        AtivarRFD();
+    } catch (...) {
+        Desativar();
+        throw;
+    }
+    if (fsIdentificarOperador) {
+        try {
+            IdentificaOperador(Operador());
+        } catch (const Exception&) {
+        }
+    }
+}
+
+void TZIVoECF::Desativar()
+{
+    if (!fsAtivo)
+        return;
+    SetComandoLOG(Texto(FormatDateTime(QStringLiteral("dd/mm/yyyy"), Hoje()) + QStringLiteral(" Desativar")));
+    fsECF->Desativar();
+    fsAtivo = false;
+    if (RFDLigado())
+        DesativarRFD();
+}
+
+bool TZIVoECF::TestarDialog()
+{
+    const bool estavaAtivo = fsAtivo;
+    bool resultado = false;
+    try {
+        if (!estavaAtivo)
+            Ativar();
+        const QString serie = NumSerie();
+        const QString numero = NumECF();
+        const QString dataHora = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss "), DataHora());
+        const QString modelo = fsECF->ModeloStr();
+        const QString versao = NumVersao();
+        const int colunas = Colunas();
+        const QString crlf = QStringLiteral("\r\n");
+        Dialogs::Informacao(QStringLiteral("Impressora: ") + modelo + crlf + QStringLiteral("Versão: ") + versao +
+                            crlf + QStringLiteral("Colunas: ") + QString::number(colunas) + crlf + crlf +
+                            QStringLiteral("Numero de Serie: ") + serie + crlf + QStringLiteral("Numero do ECF: ") +
+                            numero + crlf + QStringLiteral("Data / Hora: ") + dataHora);
+    } catch (...) {
+        // The component goes back as it was; the first error is the one that reaches the caller.
+        try {
+            SetAtivo(estavaAtivo);
+        } catch (...) {
+        }
+        throw;
+    }
+    resultado = fsAtivo;
+    SetAtivo(estavaAtivo);
+    return resultado;
+}
+
+// Points that the search of ports, the grand-total check, the receipt mirror and the RFD
+// fill: nothing is linked to them yet.
+bool TZIVoECF::AcharPorta(int TimeOut)
+{
+    Q_UNUSED(TimeOut);
+    return false;
+}
+
+void TZIVoECF::VerificacoesLaterais(bool AbreDocumento)
+{
+    if (AbreDocumento) {
+        fsNumSerieCache.clear();
+        DoVerificaValorGT();
+    }
+}
+
+void TZIVoECF::DoVerificaValorGT() {}
+void TZIVoECF::DoAtualizarValorGT() {}
+bool TZIVoECF::MemoAtivo() const { return false; }
+void TZIVoECF::MemoLeParams() {}
+bool TZIVoECF::RFDLigado() const { return false; }
+void TZIVoECF::AtivarRFD() {}
+void TZIVoECF::DesativarRFD() {}
+
+// ---------------------------------------------------------------------------
+// The operation frame
+
+void TZIVoECF::ExecutaOperacao(const TZIVoECFOperacao& Operacao)
+{
+    SetComandoLOG(Operacao.Rotulo);
+    if (Operacao.Verifica)
+        VerificacoesLaterais(Operacao.AbreDocumento);
+    if (Operacao.Antes)
+        Operacao.Antes();
+    try {
+        if (Operacao.Driver)
+            Operacao.Driver();
+    } catch (...) {
+        bool tratado = false;
+        if (Operacao.OnErro)
+            Operacao.OnErro(tratado);
+        if (!tratado)
+            throw;
+    }
+    if (Operacao.AtualizaGT)
+        DoAtualizarValorGT();
+    if (Operacao.Espelho && MemoAtivo())
+        Operacao.Espelho();
+    if (Operacao.RFD && RFDLigado())
+        Operacao.RFD();
+    if (Operacao.Depois)
+        Operacao.Depois();
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+QString TZIVoECF::Porta() const { return fsDevice->Porta(); }
+void TZIVoECF::SetPorta(const QString& Valor) { fsDevice->SetPorta(Valor); }
+int TZIVoECF::TimeOut() const { return fsDevice->TimeOut(); }
+void TZIVoECF::SetTimeOut(int Valor) { fsDevice->SetTimeOut(Valor); }
+
+void TZIVoECF::SetTempoInicioMsg(int Valor) { fsECF->SetTempoInicioMsg(std::min(Valor, TimeOut())); }
+
+void TZIVoECF::SetOperador(const QString& Valor)
+{
+    if (Valor == fsECF->Operador())
+        return;
+    fsECF->SetOperador(Valor);
+    fsIdentificarOperador = true;
+}
+
+void TZIVoECF::SetDecimaisPreco(int Valor)
+{
+    if (Valor < 0 || Valor > 3)
+        throw EZIVoECFErro(QStringLiteral("Valor de DecimaisPreco deve estar entre 0-3"));
+    fsECF->SetDecimaisPreco(Valor);
+}
+
+void TZIVoECF::SetDecimaisQtd(int Valor)
+{
+    if (Valor < 0 || Valor > 4)
+        throw EZIVoECFErro(QStringLiteral("Valor de DecimaisQtd deve estar entre 0-4"));
+    fsECF->SetDecimaisQtd(Valor);
+}
+
+// ---------------------------------------------------------------------------
+// Counters, totals and state
+
+void TZIVoECF::RotuloSeLivre(const char* Rotulo)
+{
+    if (ComandoLOG().isEmpty())
+        SetComandoLOG(QByteArray(Rotulo));
+}
+
+QDateTime TZIVoECF::DataHora()
+{
+    RotuloSeLivre("DataHora");
+    return fsECF->DataHora();
+}
+
+QString TZIVoECF::NumCupom()
+{
+    RotuloSeLivre("NumCupom");
+    return fsECF->NumCupom();
+}
+
+QString TZIVoECF::NumECF()
+{
+    RotuloSeLivre("NumECF");
+    return fsECF->NumECF();
+}
+
+QString TZIVoECF::NumLoja()
+{
+    RotuloSeLivre("NumLoja");
+    return fsECF->NumLoja();
+}
+
+QString TZIVoECF::NumSerie()
+{
+    RotuloSeLivre("NumSerie");
+    return fsECF->NumSerie();
+}
+
+QString TZIVoECF::UsuarioAtual()
+{
+    RotuloSeLivre("UsuarioAtual");
+    return fsECF->UsuarioAtual();
+}
+
+QDateTime TZIVoECF::DataMovimento()
+{
+    RotuloSeLivre("DataMovimento");
+    return fsECF->DataMovimento();
+}
+
+QDateTime TZIVoECF::DataHoraUltimaReducaoZ()
+{
+    RotuloSeLivre("DataHoraUltimaReducaoZ");
+    return fsECF->DataHoraUltimaReducaoZ();
+}
+
+TZIVoECFTipoDocumento TZIVoECF::TipoUltimoDocumento()
+{
+    RotuloSeLivre("TipoUltimoDocumento");
+    return fsECF->TipoUltimoDocumento();
+}
+
+QString TZIVoECF::CNPJ()
+{
+    RotuloSeLivre("CNPJ");
+    return Trim(fsECF->CNPJ());
+}
+
+QString TZIVoECF::IE()
+{
+    RotuloSeLivre("IE");
+    return Trim(fsECF->IE());
+}
+
+QString TZIVoECF::IM()
+{
+    Rotulo("IM");
+    return Trim(fsECF->IM());
+}
+
+QString TZIVoECF::Cliche()
+{
+    Rotulo("Cliche");
+    QByteArray cliche = fsECF->Cliche();
+    cliche.replace(QByteArray(1, '\0'), QByteArray());
+    return DecodificarPaginaDeCodigoECF(cliche);
+}
+
+QString TZIVoECF::MFAdicional()
+{
+    RotuloSeLivre("MF Adicional");
+    const QString serie = fsECF->NumSerie();
+    if (serie.isEmpty())
+        return QString();
+    const QChar ultimo = serie.back();
+    const bool letra = (ultimo >= u'A' && ultimo <= u'Z') || (ultimo >= u'a' && ultimo <= u'z');
+    return letra ? QString(ultimo) : QString();
+}
+
+bool TZIVoECF::PoucoPapel()
+{
+    RotuloSeLivre("PoucoPapel");
+    return fsECF->PoucoPapel();
+}
+
+bool TZIVoECF::HorarioVerao()
+{
+    RotuloSeLivre("HorarioVerao");
+    return fsECF->HorarioVerao();
+}
+
+bool TZIVoECF::Arredonda()
+{
+    RotuloSeLivre("Arredonda");
+    return fsECF->Arredonda() || (fsECF->MFD() && fsECF->ArredondaItemMFD());
+}
+
+double TZIVoECF::GrandeTotal()
+{
+    const bool ignorar = fsECF->IgnorarErroSemPapel();
+    auto restaura = qScopeGuard([&] { fsECF->SetIgnorarErroSemPapel(ignorar); });
+    fsECF->SetIgnorarErroSemPapel(true);
+    RotuloSeLivre("GrandeTotal");
+    return Arredonda2(fsECF->GrandeTotal());
+}
+
+#define LEITURA_SEMPRE(Tipo, Nome, TextoRotulo, Valor) \
+    Tipo TZIVoECF::Nome()                              \
+    {                                                  \
+        Rotulo(TextoRotulo);                           \
+        return Valor(fsECF->Nome());                   \
+    }
+#define TEXTO_SEMPRE(Nome) LEITURA_SEMPRE(QString, Nome, #Nome, )
+#define TOTAL_SEMPRE(Nome) LEITURA_SEMPRE(double, Nome, #Nome, Arredonda2)
+
+TEXTO_SEMPRE(NumCRO)
+TEXTO_SEMPRE(NumCCF)
+TEXTO_SEMPRE(NumGNF)
+TEXTO_SEMPRE(NumGNFC)
+TEXTO_SEMPRE(NumGRG)
+TEXTO_SEMPRE(NumCDC)
+TEXTO_SEMPRE(NumCFC)
+TEXTO_SEMPRE(NumCFD)
+TEXTO_SEMPRE(NumNCN)
+TEXTO_SEMPRE(NumCCDC)
+TEXTO_SEMPRE(NumCRZ)
+TEXTO_SEMPRE(NumCOOInicial)
+TEXTO_SEMPRE(NumSerieMFD)
+TEXTO_SEMPRE(NumVersao)
+TEXTO_SEMPRE(NumReducoesZRestantes)
+TEXTO_SEMPRE(SubModeloECF)
+TEXTO_SEMPRE(PAF)
+LEITURA_SEMPRE(QDateTime, DataHoraSB, "DataHoraSB", )
+LEITURA_SEMPRE(int, NumUltItem, "NumUltimoItem", )
+TOTAL_SEMPRE(VendaBruta)
+TOTAL_SEMPRE(TotalAcrescimos)
+TOTAL_SEMPRE(TotalCancelamentos)
+TOTAL_SEMPRE(TotalCancelamentosEmAberto)
+TOTAL_SEMPRE(TotalDescontos)
+TOTAL_SEMPRE(TotalTroco)
+TOTAL_SEMPRE(TotalSubstituicaoTributaria)
+TOTAL_SEMPRE(TotalIsencao)
+TOTAL_SEMPRE(TotalNaoFiscal)
+TOTAL_SEMPRE(TotalNaoTributado)
+TOTAL_SEMPRE(TotalAcrescimosISSQN)
+TOTAL_SEMPRE(TotalCancelamentosISSQN)
+TOTAL_SEMPRE(TotalCancelamentosEmAbertoISSQN)
+TOTAL_SEMPRE(TotalDescontosISSQN)
+TOTAL_SEMPRE(TotalSubstituicaoTributariaISSQN)
+TOTAL_SEMPRE(TotalIsencaoISSQN)
+TOTAL_SEMPRE(TotalNaoTributadoISSQN)
+TOTAL_SEMPRE(TotalAcrescimosOPNF)
+TOTAL_SEMPRE(TotalCancelamentosOPNF)
+TOTAL_SEMPRE(TotalDescontosOPNF)
+LEITURA_SEMPRE(bool, ParamDescontoISSQN, "ParamDescontoISSQNClass", )
+LEITURA_SEMPRE(TZIVoECFTotalizadoresNaoTributados*, TotalizadoresNaoTributados, "TotalizadoresNaoTributados", )
+TOTAL_SEMPRE(Subtotal)
+TOTAL_SEMPRE(TotalPago)
+
+#undef TOTAL_SEMPRE
+#undef TEXTO_SEMPRE
+#undef LEITURA_SEMPRE
+
+QString TZIVoECF::DadosReducaoZ()
+{
+    RotuloSeLivre("DadosReducaoZ");
+    return fsECF->DadosReducaoZ();
+}
+
+QString TZIVoECF::DadosUltimaReducaoZ()
+{
+    RotuloSeLivre("DadosUltimaReducaoZ");
+    return fsECF->DadosUltimaReducaoZ();
+}
+
+TZIVoECFDadosRZ* TZIVoECF::DadosReducaoZClass()
+{
+    RotuloSeLivre("DadosReducaoZClass");
+    return fsECF->DadosReducaoZClass();
+}
+
+TZIVoECFEstado TZIVoECF::Estado()
+{
+    const bool ignorar = fsECF->IgnorarErroSemPapel();
+    TZIVoECFEstado estado = estDesconhecido;
+    // Also when the driver or the handler failed.
+    auto fim = qScopeGuard([&] {
+        fsECF->GravaLog(Texto(QStringLiteral("  ") + NomeEnum(estado)));
+        fsECF->SetIgnorarErroSemPapel(ignorar);
+    });
+    Rotulo("Estado");
+    fsECF->SetIgnorarErroSemPapel(true);
+    estado = fsECF->Estado();
+    if (estado != fpUltimoEstadoObtido) {
+        const TZIVoECFEstado anterior = fpUltimoEstadoObtido;
+        auto guarda = qScopeGuard([&] { fpUltimoEstadoObtido = estado; });
+        if (OnChangeEstado)
+            OnChangeEstado(anterior, estado);
+    }
+    return estado;
+}
+
+// ---------------------------------------------------------------------------
+// Printed text
+
+QByteArray TZIVoECF::DecodificarTagsFormatacao(const QByteArray& AString, bool CodificarPaginaDeCodigo)
+{
+    const QByteArray texto =
+        CodificarPaginaDeCodigo ? CodificarPaginaDeCodigoECF(DecodificaPagina(AString, cpSistema)) : AString;
+    return fsTagProcessor->DecodificarTagsFormatacao(texto);
+}
+
+void TZIVoECF::TraduzirTag(const QByteArray& ATag, QByteArray& TagTraduzida)
+{
+    TagTraduzida = IgnorarTagsFormatacao() ? QByteArray() : fsECF->TraduzirTag(ATag);
+}
+
+void TZIVoECF::TraduzirTagBloco(const QByteArray& ATag, const QByteArray& ConteudoBloco, QByteArray& BlocoTraduzido)
+{
+    BlocoTraduzido = IgnorarTagsFormatacao() ? ConteudoBloco : fsECF->TraduzirTagBloco(ATag, ConteudoBloco);
+}
+
+// ---------------------------------------------------------------------------
+// Identification
+
+void TZIVoECF::IdentificaOperador(const QString& Nome)
+{
+    SetComandoLOG(Texto(QStringLiteral("IdentificaOperador(") + Nome + u')'));
+    fsECF->IdentificaOperador(Nome);
+    fsECF->SetOperador(Nome);
+    fsIdentificarOperador = false;
+}
+
+// ---------------------------------------------------------------------------
+// Document steps of the printing in copies
+
+void TZIVoECF::AbreRelatorioGerencial(int Indice)
+{
+    ExecutaOperacao({.Rotulo = "AbreRelatorioGerencial",
+                     .AbreDocumento = true,
+                     .Antes = [&] { fsIndiceGerencial = Indice; },
+                     .Driver = [&] { fsECF->AbreRelatorioGerencial(Indice); }});
+}
+
+void TZIVoECF::LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP)
+{
+    SetComandoLOG("LinhaRelatorioGerencial( \"" + Linha + "\", " + QByteArray::number(IndiceBMP) + " )");
+    fsECF->LinhaRelatorioGerencial(DecodificarTagsFormatacao(Linha, true), IndiceBMP);
+}
+
+void TZIVoECF::FechaRelatorio()
+{
+    ExecutaOperacao({.Rotulo = "FechaRelatorio", .Verifica = false, .Driver = [&] { fsECF->FechaRelatorio(); }});
+}
+
+void TZIVoECF::PulaLinhas(int NumLinhas)
+{
+    SetComandoLOG("PulaLinhas( " + QByteArray::number(NumLinhas) + " ) ");
+    fsECF->PulaLinhas(NumLinhas);
+}
+
+void TZIVoECF::CortaPapel(bool CorteParcial)
+{
+    Rotulo("CortaPapel");
+    fsECF->CortaPapel(CorteParcial);
+}
+
+void TZIVoECF::AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto,
+                                  const QString& CodComprovanteNaoFiscal, double Valor)
+{
+    const double valor = Arredonda2(Valor);
+    const QString fpg = Trim(CodFormaPagto);
+    const QString cnf = Trim(CodComprovanteNaoFiscal);
+    SetComandoLOG(Texto(QStringLiteral("AbreCupomVinculado( ") + COO + QStringLiteral(" , ") + fpg +
+                        QStringLiteral(" , ") + cnf + QStringLiteral(" , ") + FloatToStr(valor) +
+                        QStringLiteral(" )")));
+    fsECF->AbreCupomVinculado(COO, fpg, cnf, valor);
+}
+
+void TZIVoECF::LinhaCupomVinculado(const QByteArray& Linha)
+{
+    SetComandoLOG("LinhaCupomVinculado( " + Linha + " )");
+    fsECF->LinhaCupomVinculado(DecodificarTagsFormatacao(Linha, true));
+}
+
+// ---------------------------------------------------------------------------
+// Tables and documents forwarded to the driver
 
 void TZIVoECF::CarregaAliquotas() { fsECF->CarregaAliquotas(); }
 void TZIVoECF::LerTotaisAliquota() { fsECF->LerTotaisAliquota(); }
@@ -107,7 +718,6 @@ void TZIVoECF::EfetuaPagamentoNaoFiscal(const QString& CodFormaPagto, double Val
 
 void TZIVoECF::FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP) { fsECF->FechaNaoFiscal(Observacao, IndiceBMP); }
 void TZIVoECF::CancelaNaoFiscal() { fsECF->CancelaNaoFiscal(); }
-void TZIVoECF::FechaRelatorio() { fsECF->FechaRelatorio(); }
 
 // ---------------------------------------------------------------------------
 

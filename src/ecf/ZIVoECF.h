@@ -1,8 +1,11 @@
 #pragma once
 
 // The fiscal printer component TZIVoECF: the one object through which the program
-// drives the fiscal printer. It owns the port (device) and one driver, chosen by
-// Modelo, and forwards the operations to the driver.
+// drives the fiscal printer. It owns the port (device), the formatting-tag engine and
+// one driver, chosen by Modelo, and adds what is the same for every printer: argument
+// checks, the operation label of the command log, the events around each operation and
+// the links to the side components. Almost every setting lives in the driver (or the
+// device); the component's properties read and write it there.
 
 #include "ZIVoECFClass.h"
 
@@ -11,73 +14,374 @@
 #include <QObject>
 #include <memory>
 
+class TZIVoTagProcessor;
+
+// Bar-code settings that the drivers read (through ObterComponenteECF) when they
+// translate bar-code tags.
+class TZIVoECFConfigBarras {
+public:
+    int LarguraLinha = 0;
+    int Altura = 0;
+    bool MostrarCodigo = true;
+    int Margem = 0;
+};
+
+// An error event of an operation: a handler that sets Tratado (which comes in false)
+// makes the operation go on as if the driver had succeeded.
+using TZIVoECFEventoOnError = std::function<void(bool& Tratado)>;
+using TZIVoECFOnChangeEstado = std::function<void(TZIVoECFEstado EstadoAnterior, TZIVoECFEstado EstadoAtual)>;
+
+// The frame of one operation of the component, run by TZIVoECF::ExecutaOperacao once
+// the operation has normalised and checked its arguments:
+//   1. the label Rotulo becomes the pending ComandoLOG;
+//   2. with Verifica, the side checks (the auxiliary file's reload check, the RFD's
+//      parameter check, and with AbreDocumento the serial-number cache emptied and the
+//      grand-total check);
+//   3. Antes (the before event);
+//   4. Driver, under OnErro: when the driver raises and OnErro is assigned, it gets
+//      Tratado false; when Tratado stays false (or there is no handler) the error reaches
+//      the caller and nothing below runs, when it is set the operation goes on;
+//   5. with AtualizaGT the grand total is updated;
+//   6. Espelho, only while the receipt mirror is in use;
+//   7. RFD, only while a linked RFD is active;
+//   8. Depois (the after event).
+// Empty steps are skipped.
+struct TZIVoECFOperacao {
+    QByteArray Rotulo;
+    bool Verifica = true;
+    bool AbreDocumento = false;
+    std::function<void()> Antes;
+    std::function<void()> Driver;
+    TZIVoECFEventoOnError OnErro;
+    bool AtualizaGT = false;
+    std::function<void()> Espelho;
+    std::function<void()> RFD;
+    std::function<void()> Depois;
+};
+
 class TZIVoECF : public QObject {
     Q_OBJECT
 public:
-    // The device on port "COM1" and the base driver (ecfNenhum).
+    // In this order: the device "ZIVoDevice" on port "COM1"; the tag engine with the
+    // fiscal printer's 35 tags in four tables, bound to TraduzirTag and TraduzirTagBloco;
+    // the wait window's font and colour; a base driver (ecfNenhum); the bar-code settings.
     explicit TZIVoECF(QObject* AOwner = nullptr);
+    // Deactivates, frees the driver (unless it is the virtual printer's), then the rest.
     ~TZIVoECF() override;
 
+    // ---- the parts
     // The port shared with every driver the component creates.
     TZIVoDevice* Device() const { return fsDevice.get(); }
     // The current driver.
     TZIVoECFClass* ECF() const { return fsECF; }
+    TZIVoECFConfigBarras* ConfigBarras() const { return fsConfigBarras.get(); }
+    // The formatting-tag engine of the printed texts.
+    TZIVoTagProcessor* TagProcessor() const { return fsTagProcessor.get(); }
+    // The linked virtual printer (not owned); under ecfECFVirtual its driver is the one used.
+    IZIVoECFVirtual* ECFVirtual() const { return fsECFVirtual; }
+    void SetECFVirtual(IZIVoECFVirtual* Valor) { fsECFVirtual = Valor; }
 
+    // ---- model and activation
     TZIVoECFModelo Modelo() const { return fsModelo; }
-    // A new value creates that model's driver (from the driver registry) in place of the
-    // current one; a value without a registered driver raises EZIVoECFErro and changes nothing.
+    // Swaps the driver: the same value does nothing (also while active); while active
+    // raises "Não é possível mudar o Modelo com o ECF Ativo"; ecfECFVirtual without a
+    // linked virtual printer raises "ZIVoECF.ECFVirtual não foi atribuido"; a value with no
+    // registered driver raises EZIVoECFErro naming it. Each refusal comes before anything
+    // changes. The new driver (which resets the port's framing to its own) gets the
+    // current driver's settings through the component's writers, in this order: ReTentar,
+    // ControlePorta, TimeOut, IntervaloAposComando, TempoInicioMsg, Operador, MsgAguarde,
+    // MsgTrabalhando, MsgRelatorio, PausaRelatorio, LinhasEntreCupons, MaxLinhasBuffer,
+    // ArredondaPorQtd, ArredondaItemMFD, DecimaisPreco, ArqLOG, DecimaisQtd, ExibeMensagem,
+    // BloqueiaMouseTeclado, MsgPoucoPapel, OnMsgAguarde, OnMsgPoucoPapel, OnMsgRetentar,
+    // OnAguardandoRespostaChange, OnGravarLog, DescricaoGrande, IgnorarTagsFormatacao,
+    // MaxRetentativas, TempoMaximoComando; then of InfoRodapeCupom: CupomMania,
+    // MinasLegal, ParaibaLegal, MD5, NotaLegalDF.Imprimir, NotaLegalDF.ProgramaDeCredito,
+    // Restaurante.Imprimir. Everything else takes the new driver's defaults, so a caller
+    // sets Modelo before the port's speed and handshake.
     void SetModelo(TZIVoECFModelo Valor);
 
-    // Look of the drivers' wait window: background (the palette's highlight colour by
-    // default), font (the application's) and the colour of its text and frame (the
-    // palette's window text colour).
+    bool Ativo() const { return fsAtivo; }
+    // true: Ativar; false: Desativar.
+    void SetAtivo(bool Valor);
+    // Nothing when active. Raises "Modelo não definido" under ecfNenhum. An empty port or
+    // "procurar" (any case) searches the ports (the virtual printer raises "Porta não
+    // definida" instead). Then the driver's Ativar (a failure leaves the component
+    // inactive), the state read (a coupon already open puts the printer's item number,
+    // subtotal and amount paid into the mirror's counters), the mirror's parameters, the
+    // RFD (whose failure deactivates the printer and raises again) and the pending
+    // operator name (a failure to send it is ignored; it stays pending).
+    void Ativar();
+    // When active: the label "<today, dd/mm/yyyy> Desativar", the driver's Desativar,
+    // inactive, and the linked RFD deactivated.
+    void Desativar();
+    // Activates when needed, reads the printer's identification and shows it in an
+    // information box; the result is whether the component was active at the end, and
+    // the component is put back as it was (errors reach the caller).
+    bool TestarDialog();
+    // Whether a printer or port search is running.
+    bool ProcurandoECF() const { return fsProcurandoECF; }
+    bool ProcurandoPorta() const { return fsProcurandoPorta; }
+
+    // ---- look of the drivers' wait window: background (the palette's highlight colour by
+    // default), font (the application's; the writer keeps a copy) and the colour of its
+    // text and frame (the palette's window text colour).
     QColor FormMsgColor() const { return fsFormMsgColor; }
     void SetFormMsgColor(const QColor& Valor) { fsFormMsgColor = Valor; }
     QFont FormMsgFonte() const { return fsFormMsgFonte; }
-    void SetFormMsgFonte(const QFont& Valor) { fsFormMsgFonte = Valor; }
+    void SetFormMsgFonte(const QFont& Valor) { fsFormMsgFonte = QFont(Valor); }
     QColor FormMsgCorFonte() const { return fsFormMsgCorFonte; }
     void SetFormMsgCorFonte(const QColor& Valor) { fsFormMsgCorFonte = Valor; }
 
-    // ---- readings (forwarded to the driver)
-    QDateTime DataHora();
-    QString NumSerie();
-    QString NumSerieMFD();
-    QString NumECF();
-    QString NumLoja();
-    QDateTime DataMovimento();
-    QString NumCOOInicial();
-    QString NumCupom();
-    QString NumGNF();
-    QString NumCRO();
-    QString NumCRZ();
+    // ---- settings kept in the device
+    // Port name; the device refuses a change while open.
+    QString Porta() const;
+    void SetPorta(const QString& Valor);
+    // Reply time-out in seconds (below 1: 1).
+    int TimeOut() const;
+    void SetTimeOut(int Valor);
+
+    // ---- settings kept in the driver (see TZIVoECFClass)
+    bool ReTentar() const { return fsECF->Retentar(); }
+    void SetReTentar(bool Valor) { fsECF->SetRetentar(Valor); }
+    bool ControlePorta() const { return fsECF->ControlePorta(); }
+    void SetControlePorta(bool Valor) { fsECF->SetControlePorta(Valor); }
+    int IntervaloAposComando() const { return fsECF->IntervaloAposComando(); }
+    void SetIntervaloAposComando(int Valor) { fsECF->SetIntervaloAposComando(Valor); }
+    int TempoInicioMsg() const { return fsECF->TempoInicioMsg(); }
+    // A value above TimeOut stores TimeOut.
+    void SetTempoInicioMsg(int Valor);
+    bool ExibeMensagem() const { return fsECF->ExibeMensagem(); }
+    void SetExibeMensagem(bool Valor) { fsECF->SetExibeMensagem(Valor); }
+    bool BloqueiaMouseTeclado() const { return fsECF->BloqueiaMouseTeclado(); }
+    void SetBloqueiaMouseTeclado(bool Valor) { fsECF->SetBloqueiaMouseTeclado(Valor); }
+    QString MsgAguarde() const { return fsECF->MsgAguarde(); }
+    void SetMsgAguarde(const QString& Valor) { fsECF->SetMsgAguarde(Valor); }
+    QString MsgTrabalhando() const { return fsECF->MsgTrabalhando(); }
+    void SetMsgTrabalhando(const QString& Valor) { fsECF->SetMsgTrabalhando(Valor); }
+    QString MsgRelatorio() const { return fsECF->MsgRelatorio(); }
+    void SetMsgRelatorio(const QString& Valor) { fsECF->SetMsgRelatorio(Valor); }
+    int PausaRelatorio() const { return fsECF->PausaRelatorio(); }
+    void SetPausaRelatorio(int Valor) { fsECF->SetPausaRelatorio(Valor); }
+    QString MsgPausaRelatorio() const { return fsECF->MsgPausaRelatorio(); }
+    void SetMsgPausaRelatorio(const QString& Valor) { fsECF->SetMsgPausaRelatorio(Valor); }
+    int LinhasEntreCupons() const { return fsECF->LinhasEntreCupons(); }
+    void SetLinhasEntreCupons(int Valor) { fsECF->SetLinhasEntreCupons(Valor); }
+    int MaxLinhasBuffer() const { return fsECF->MaxLinhasBuffer(); }
+    void SetMaxLinhasBuffer(int Valor) { fsECF->SetMaxLinhasBuffer(Valor); }
+    int MsgPoucoPapel() const { return fsECF->MsgPoucoPapel(); }
+    void SetMsgPoucoPapel(int Valor) { fsECF->SetMsgPoucoPapel(Valor); }
+    bool DescricaoGrande() const { return fsECF->DescricaoGrande(); }
+    void SetDescricaoGrande(bool Valor) { fsECF->SetDescricaoGrande(Valor); }
+    QString Operador() const { return fsECF->Operador(); }
+    // A name other than the driver's is stored and becomes pending: the next activation
+    // or coupon opening sends it to the printer.
+    void SetOperador(const QString& Valor);
+    bool ArredondaPorQtd() const { return fsECF->ArredondaPorQtd(); }
+    void SetArredondaPorQtd(bool Valor) { fsECF->SetArredondaPorQtd(Valor); }
+    bool ArredondaItemMFD() const { return fsECF->ArredondaItemMFD(); }
+    void SetArredondaItemMFD(bool Valor) { fsECF->SetArredondaItemMFD(Valor); }
+    int DecimaisPreco() const { return fsECF->DecimaisPreco(); }
+    // 0 to 3, else EZIVoECFErro "Valor de DecimaisPreco deve estar entre 0-3".
+    void SetDecimaisPreco(int Valor);
+    int DecimaisQtd() const { return fsECF->DecimaisQtd(); }
+    // 0 to 4, else EZIVoECFErro "Valor de DecimaisQtd deve estar entre 0-4".
+    void SetDecimaisQtd(int Valor);
+    QString ArqLOG() const { return fsECF->ArqLOG(); }
+    void SetArqLOG(const QString& Valor) { fsECF->SetArqLOG(Valor); }
+    quint16 PaginaDeCodigo() const { return fsECF->PaginaDeCodigo(); }
+    void SetPaginaDeCodigo(quint16 Valor) { fsECF->SetPaginaDeCodigo(Valor); }
+    bool IgnorarErroSemPapel() const { return fsECF->IgnorarErroSemPapel(); }
+    void SetIgnorarErroSemPapel(bool Valor) { fsECF->SetIgnorarErroSemPapel(Valor); }
+    bool IgnorarTagsFormatacao() const { return fsECF->IgnorarTagsFormatacao(); }
+    void SetIgnorarTagsFormatacao(bool Valor) { fsECF->SetIgnorarTagsFormatacao(Valor); }
+    bool AguardaImpressao() const { return fsECF->AguardaImpressao(); }
+    void SetAguardaImpressao(bool Valor) { fsECF->SetAguardaImpressao(Valor); }
+    int MaxRetentativas() const { return fsECF->MaxRetentativas(); }
+    void SetMaxRetentativas(int Valor) { fsECF->SetMaxRetentativas(Valor); }
+    int TempoMaximoComando() const { return fsECF->TempoMaximoComando(); }
+    void SetTempoMaximoComando(int Valor) { fsECF->SetTempoMaximoComando(Valor); }
+    // The driver's own footer information; the writer copies Valor into it.
+    TZIVoECFRodape* InfoRodapeCupom() const { return fsECF->InfoRodapeCupom(); }
+    void SetInfoRodapeCupom(const TZIVoECFRodape& Valor) { fsECF->InfoRodapeCupom()->Assign(Valor); }
+    // The operation label (see ExecutaOperacao); writing it also empties ComandoEnviado
+    // and RespostaComando.
+    QByteArray ComandoLOG() const { return fsECF->ComandoLOG(); }
+    void SetComandoLOG(const QByteArray& Valor) { fsECF->SetComandoLOG(Valor); }
+
+    // ---- settings kept in the component
+    bool QuebraLinhaRodape() const { return fsQuebraLinhaRodape; }
+    void SetQuebraLinhaRodape(bool Valor) { fsQuebraLinhaRodape = Valor; }
+    bool GavetaSinalInvertido() const { return fsGavetaSinalInvertido; }
+    void SetGavetaSinalInvertido(bool Valor) { fsGavetaSinalInvertido = Valor; }
+    bool VerificarApenasNumeroSerieNoAAC() const { return fsVerificarApenasNumeroSerieNoAAC; }
+    void SetVerificarApenasNumeroSerieNoAAC(bool Valor) { fsVerificarApenasNumeroSerieNoAAC = Valor; }
+
+    // ---- events kept in the driver (assigning one here assigns it on the driver)
+    using TEventoMsgAguarde = decltype(TZIVoECFClass::OnMsgAguarde);
+    using TEventoMsgRetentar = decltype(TZIVoECFClass::OnMsgRetentar);
+    using TEventoChequeEstado = decltype(TZIVoECFClass::OnChequeEstado);
+    using TEventoGravarLog = decltype(TZIVoECFClass::OnGravarLog);
+    TEventoMsgAguarde OnMsgAguarde() const { return fsECF->OnMsgAguarde; }
+    void SetOnMsgAguarde(TEventoMsgAguarde Valor) { fsECF->OnMsgAguarde = std::move(Valor); }
+    TZIVoNotifyEvent OnMsgPoucoPapel() const { return fsECF->OnMsgPoucoPapel; }
+    void SetOnMsgPoucoPapel(TZIVoNotifyEvent Valor) { fsECF->OnMsgPoucoPapel = std::move(Valor); }
+    TEventoMsgRetentar OnMsgRetentar() const { return fsECF->OnMsgRetentar; }
+    void SetOnMsgRetentar(TEventoMsgRetentar Valor) { fsECF->OnMsgRetentar = std::move(Valor); }
+    TZIVoNotifyEvent OnAguardandoRespostaChange() const { return fsECF->OnAguardandoRespostaChange; }
+    void SetOnAguardandoRespostaChange(TZIVoNotifyEvent Valor) { fsECF->OnAguardandoRespostaChange = std::move(Valor); }
+    TZIVoNotifyEvent OnErrorSemPapel() const { return fsECF->OnErrorSemPapel; }
+    void SetOnErrorSemPapel(TZIVoNotifyEvent Valor) { fsECF->OnErrorSemPapel = std::move(Valor); }
+    TEventoChequeEstado OnChequeEstado() const { return fsECF->OnChequeEstado; }
+    void SetOnChequeEstado(TEventoChequeEstado Valor) { fsECF->OnChequeEstado = std::move(Valor); }
+    TEventoGravarLog OnGravarLog() const { return fsECF->OnGravarLog; }
+    void SetOnGravarLog(TEventoGravarLog Valor) { fsECF->OnGravarLog = std::move(Valor); }
+
+    // ---- events of the component
+    // Estado found a state other than the last one reported (estNaoInicializada at first).
+    TZIVoECFOnChangeEstado OnChangeEstado;
+
+    // ---- read straight from the driver, without a label
+    QString ModeloStr() { return fsECF->ModeloStr(); }
+    QString RFDID() const { return fsECF->RFDID(); }
+    int Colunas() const { return fsECF->Colunas(); }
+    bool AguardandoResposta() const { return fsECF->AguardandoResposta(); }
+    QByteArray ComandoEnviado() const { return fsECF->ComandoEnviado(); }
+    QByteArray RespostaComando() const { return fsECF->RespostaComando(); }
+    QStringList& RespostasComando() { return fsECF->RespostasComando(); }
+    int NumMaxLinhasRodape() const { return fsECF->NumMaxLinhasRodape(); }
+    bool MFD() const { return fsECF->MFD(); }
+    bool Termica() const { return fsECF->Termica(); }
+    bool IdentificaConsumidorRodape() const { return fsECF->IdentificaConsumidorRodape(); }
+    TZIVoECFConsumidor* Consumidor() const { return fsECF->Consumidor(); }
+    // The text form of the driver's Redução Z data.
+    QString MontaDadosReducaoZ() const { return fsECF->DadosReducaoZClass()->MontaDadosReducaoZ(); }
+
+    // ---- counters, totals and state: each reader sets its label (always, or "when
+    // free": only when no label is pending, so that a value read during an operation is
+    // logged under that operation's label) and asks the driver. Totals come rounded to
+    // 2 decimals, half to even.
+    QDateTime DataHora();                   // "DataHora", when free
+    QString NumCupom();                     // "NumCupom", when free
+    QString NumCOO() { return NumCupom(); }
+    QString NumECF();                       // when free
+    QString NumLoja();                      // when free
+    QString NumSerie();                     // when free
+    QString UsuarioAtual();                 // when free
+    QDateTime DataMovimento();              // when free
+    QDateTime DataHoraUltimaReducaoZ();     // when free
+    TZIVoECFTipoDocumento TipoUltimoDocumento();  // when free
+    QString CNPJ();                         // when free; trimmed
+    QString IE();                           // when free; trimmed
+    QString IM();                           // always; trimmed
+    // Always; NUL characters removed, then converted from the printer's code page.
+    QString Cliche();
+    // "MF Adicional", when free: the last character of the driver's serial number when it
+    // is a letter (A to Z, a to z), else empty.
+    QString MFAdicional();
+    bool PoucoPapel();                      // when free
+    bool HorarioVerao();                    // when free
+    // When free: the driver rounds, or it is an MFD printer and ArredondaItemMFD is set.
+    bool Arredonda();
+    // When free; paper-end errors are ignored during the read (IgnorarErroSemPapel is
+    // restored afterwards).
+    double GrandeTotal();
+    QString NumCRO();                       // the counters below: always
     QString NumCCF();
+    QString NumGNF();
+    QString NumGNFC();
+    QString NumGRG();
     QString NumCDC();
     QString NumCFC();
-    QString NumGRG();
-    QString NumGNFC();
     QString NumCFD();
     QString NumNCN();
     QString NumCCDC();
-    double GrandeTotal();
-    double VendaBruta();
+    QString NumCRZ();
+    QString NumCOOInicial();
+    QString NumSerieMFD();
+    QString NumVersao();
+    QString NumReducoesZRestantes();
+    QString SubModeloECF();
+    QString PAF();
+    QDateTime DataHoraSB();                 // always
+    int NumUltItem();                       // "NumUltimoItem", always
+    double VendaBruta();                    // the totals: always
+    double TotalAcrescimos();
     double TotalCancelamentos();
     double TotalCancelamentosEmAberto();
     double TotalDescontos();
-    double TotalAcrescimos();
+    double TotalTroco();
+    double TotalSubstituicaoTributaria();
+    double TotalIsencao();
+    double TotalNaoFiscal();
+    double TotalNaoTributado();
+    double TotalAcrescimosISSQN();
     double TotalCancelamentosISSQN();
     double TotalCancelamentosEmAbertoISSQN();
     double TotalDescontosISSQN();
-    double TotalAcrescimosISSQN();
-    double TotalCancelamentosOPNF();
-    double TotalDescontosOPNF();
-    double TotalAcrescimosOPNF();
-    double TotalSubstituicaoTributaria();
-    double TotalIsencao();
-    double TotalNaoTributado();
     double TotalSubstituicaoTributariaISSQN();
     double TotalIsencaoISSQN();
     double TotalNaoTributadoISSQN();
-    double TotalNaoFiscal();
+    double TotalAcrescimosOPNF();
+    double TotalCancelamentosOPNF();
+    double TotalDescontosOPNF();
+    bool ParamDescontoISSQN();              // "ParamDescontoISSQNClass", always
+    TZIVoECFTotalizadoresNaoTributados* TotalizadoresNaoTributados();  // always
+    QString DadosReducaoZ();                // when free
+    QString DadosUltimaReducaoZ();          // when free
+    TZIVoECFDadosRZ* DadosReducaoZClass();  // when free; no printer command
+    // "Estado", always. Paper-end errors are ignored during the read. A state other than
+    // the last one reported fires OnChangeEstado(last, new) and is remembered even when
+    // the handler raises. In every case, also when the driver failed, the log gets two
+    // blanks and the state's name ("  estLivre"; "  estDesconhecido" after a failure).
+    TZIVoECFEstado Estado();
+    // Whether the printer answers within lTimeOut seconds; no label.
+    bool EmLinha(int lTimeOut) { return fsECF->EmLinha(lTimeOut); }
+    double Subtotal();                      // "Subtotal"; rounded to 2 decimals
+    double TotalPago();                     // "TotalPago"; rounded to 2 decimals
+
+    // ---- the receipt mirror's counters of the open document
+    int MemoItens() const { return fsMemoItens; }
+    double MemoSubTotalPagto() const { return fsSubTotalPagto; }
+    double MemoTotalPago() const { return fsTotalPago; }
+
+    // ---- the operation frame
+    // Runs one operation in the frame of TZIVoECFOperacao.
+    void ExecutaOperacao(const TZIVoECFOperacao& Operacao);
+
+    // ---- printed text
+    // AString (Windows-1252) with its formatting tags translated for the printer; with
+    // CodificarPaginaDeCodigo it is first converted to the printer's code page.
+    QByteArray DecodificarTagsFormatacao(const QByteArray& AString, bool CodificarPaginaDeCodigo);
+    // The tag engine's translators: the driver's translation of a tag or a block; with
+    // IgnorarTagsFormatacao a tag translates to nothing and a block to its content.
+    void TraduzirTag(const QByteArray& ATag, QByteArray& TagTraduzida);
+    void TraduzirTagBloco(const QByteArray& ATag, const QByteArray& ConteudoBloco, QByteArray& BlocoTraduzido);
+    QByteArray CodificarPaginaDeCodigoECF(const QString& ATexto) { return fsECF->CodificarPaginaDeCodigoECF(ATexto); }
+    QString DecodificarPaginaDeCodigoECF(const QByteArray& ATexto) { return fsECF->DecodificarPaginaDeCodigoECF(ATexto); }
+
+    // ---- identification
+    // "IdentificaOperador(Nome)"; the driver's IdentificaOperador, then Nome is the
+    // operator and no longer pending. A driver error leaves it pending.
+    void IdentificaOperador(const QString& Nome);
+
+    // ---- document steps the driver runs through the component (printing in copies)
+    // "AbreRelatorioGerencial"; opens a document (grand-total check); remembers Indice.
+    void AbreRelatorioGerencial(int Indice);
+    // "LinhaRelatorioGerencial( "Linha", IndiceBMP )"; the driver gets Linha converted to
+    // the printer's code page with its tags translated.
+    void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP);
+    // "FechaRelatorio"
+    void FechaRelatorio();
+    // "PulaLinhas( NumLinhas ) "
+    void PulaLinhas(int NumLinhas);
+    // "CortaPapel"
+    void CortaPapel(bool CorteParcial);
+    // Valor rounded to 2 decimals, the codes trimmed;
+    // "AbreCupomVinculado( COO , CodFormaPagto , CodComprovanteNaoFiscal , Valor )".
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                            double Valor);
+    // "LinhaCupomVinculado( Linha )"; the driver gets Linha as LinhaRelatorioGerencial.
+    void LinhaCupomVinculado(const QByteArray& Linha);
 
     // ---- tables (forwarded to the driver)
     void CarregaAliquotas();
@@ -98,15 +402,52 @@ public:
                                   bool ImprimeVinculado);
     void FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP);
     void CancelaNaoFiscal();
-    void FechaRelatorio();
 
 private:
+    // The label Rotulo, only when none is pending.
+    void RotuloSeLivre(const char* Rotulo);
+    void Rotulo(const char* Rotulo) { SetComandoLOG(QByteArray(Rotulo)); }
+    // Whether the current driver is the linked virtual printer's.
+    bool DriverDoVirtual() const;
+    // Points later parts fill: the search of a port (answers whether one was found), the
+    // side checks of an operation, the grand-total check and update, the receipt mirror
+    // and the RFD.
+    bool AcharPorta(int TimeOut);
+    void VerificacoesLaterais(bool AbreDocumento);
+    void DoVerificaValorGT();
+    void DoAtualizarValorGT();
+    bool MemoAtivo() const;
+    void MemoLeParams();
+    bool RFDLigado() const;
+    void AtivarRFD();
+    void DesativarRFD();
+
     std::unique_ptr<TZIVoDevice> fsDevice;
-    TZIVoECFClass* fsECF = nullptr;
+    std::unique_ptr<TZIVoTagProcessor> fsTagProcessor;
+    std::unique_ptr<TZIVoECFConfigBarras> fsConfigBarras;
+    TZIVoECFClass* fsECF = nullptr;  // owned unless it is the virtual printer's
+    IZIVoECFVirtual* fsECFVirtual = nullptr;
     TZIVoECFModelo fsModelo = ecfNenhum;
+    bool fsAtivo = false;
+    bool fsProcurandoECF = false;
+    bool fsProcurandoPorta = false;
+    bool fsIdentificarOperador = true;
+    TZIVoECFEstado fpUltimoEstadoObtido = estNaoInicializada;
     QColor fsFormMsgColor;
     QFont fsFormMsgFonte;
     QColor fsFormMsgCorFonte;
+
+    // kept for the operations of the open documents
+    int fsIndiceGerencial = 0;  // the management report opened last
+    QString fsNumSerieCache;    // the serial number read by the grand-total check
+    bool fsQuebraLinhaRodape = false;
+    bool fsGavetaSinalInvertido = false;
+    bool fsVerificarApenasNumeroSerieNoAAC = false;
+
+    // the receipt mirror's counters
+    int fsMemoItens = 0;
+    double fsSubTotalPagto = 0;
+    double fsTotalPago = 0;
 };
 
 // The per-day file name of one printer, twelve characters: RFDID cut or filled with "1"

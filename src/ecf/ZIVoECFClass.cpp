@@ -1,4 +1,5 @@
 #include "ZIVoECFClass.h"
+#include "ZIVoECFClassInterno.h"
 
 #include "CodePage.h"
 #include "Decimal.h"
@@ -585,6 +586,28 @@ void TZIVoECFRodape::Clear()
     Imposto.ModoCompacto = false;
 }
 
+void TZIVoECFRodape::Assign(const TZIVoECFRodape& Outro)
+{
+    fpMD5 = Outro.fpMD5;
+    PreVenda = Outro.PreVenda;
+    Dav = Outro.Dav;
+    DavFarm = Outro.DavFarm;
+    DavOs = Outro.DavOs;
+    NF = Outro.NF;
+    Placa = Outro.Placa;
+    QtdeKM = Outro.QtdeKM;
+    Restaurante = Outro.Restaurante;
+    CupomMania = Outro.CupomMania;
+    MinasLegal = Outro.MinasLegal;
+    ParaibaLegal = Outro.ParaibaLegal;
+    NotaLegalDF = Outro.NotaLegalDF;
+    Imposto = Outro.Imposto;
+    PostoCombustivel.Clear();
+    for (const TZIVORodapeAbastecimento* a : Outro.PostoCombustivel)
+        *PostoCombustivel.New() = *a;
+    PostoCombustivel.Imprimir = Outro.PostoCombustivel.Imprimir;
+}
+
 // ---------------------------------------------------------------------------
 // Driver base
 
@@ -595,15 +618,6 @@ QString& RodapeNaoImplementado()
     return Texto;
 }
 }  // namespace
-
-// Runs an operation through the component this driver works for, so that its checks and
-// events apply; a driver that is not its component's current one runs it itself.
-#define PELO_COMPONENTE(Chamada)                    \
-    ([&]() {                                        \
-        if (TZIVoECF* c_ = ComponenteAtual())       \
-            return c_->Chamada;                     \
-        return Chamada;                             \
-    }())
 
 TZIVoECFClass::TZIVoECFClass(QObject* AOwner)
     : fpOwner(AOwner),
@@ -690,6 +704,13 @@ void TZIVoECFClass::SetAtivo(bool Valor)
         Ativar();
     else
         Desativar();
+}
+
+void TZIVoECFClass::SetComandoLOG(const QByteArray& Valor)
+{
+    fpComandoLOG = Valor;
+    fpComandoEnviado.clear();
+    fpRespostaComando.clear();
 }
 
 void TZIVoECFClass::SetAguardandoResposta(bool Valor)

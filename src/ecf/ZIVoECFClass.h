@@ -21,6 +21,8 @@ class QObject;
 class QWidget;
 class TZIVoDevice;
 class TZIVoECF;
+class TZIVoECFClass;
+class TZIVoECFConfigBarras;
 class TZIVoECFFormMsg;
 
 // ---------------------------------------------------------------------------
@@ -606,6 +608,8 @@ public:
     // Clears the document numbers, the restaurant check, the Nota Legal values and the
     // approximate taxes with their source and key; keeps the rest.
     void Clear();
+    // Every field copied from Outro (the fuel list row by row).
+    void Assign(const TZIVoECFRodape& Outro);
 
 private:
     QString fpMD5;
@@ -621,7 +625,23 @@ public:
     virtual ~IZIVoECFVirtual() = default;
     // The fiscal printer component linked to the owner; null when none.
     virtual TZIVoECF* ECF() const = 0;
+    // The driver the owner keeps, which a component linked to it takes under the model
+    // ecfECFVirtual (the component never frees it); null when none.
+    virtual TZIVoECFClass* ECFVirtualClass() const { return nullptr; }
+    // The component that takes that driver hands it its device.
+    virtual void AtribuiDevice(TZIVoDevice* Device) { (void)Device; }
 };
+
+// The fiscal printer's formatting tags (see TZIVoTagProcessor), in four groups, each in
+// the order the component registers them, with their help texts of the same positions.
+enum TZIVoECFGrupoTags {
+    gtCaracter,     // 13 plain tags of character format, "<e>" to "</fn>"
+    gtLinha,        // 3 plain line tags: "</linha_simples>", "</linha_dupla>", "</pular_linhas>"
+    gtAlinhamento,  // 3 block tags: "<ad>", "<ae>", "<ce>"
+    gtCodBarras     // 16 block tags of bar codes, "<ean8>" to "<qrcode>"
+};
+const QStringList& TagsECF(TZIVoECFGrupoTags Grupo);
+const QStringList& AjudaTagsECF(TZIVoECFGrupoTags Grupo);
 
 using TZIVoNotifyEvent = std::function<void(QObject* Sender)>;
 
@@ -699,7 +719,9 @@ public:
     QString ArqLOG() const { return fpArqLOG; }  // empty: no file log
     void SetArqLOG(const QString& Valor) { fpArqLOG = Valor; }
     QByteArray ComandoLOG() const { return fpComandoLOG; }
-    void SetComandoLOG(const QByteArray& Valor) { fpComandoLOG = Valor; }
+    // The operation label the next command writes to the log; writing it also empties
+    // ComandoEnviado and RespostaComando.
+    void SetComandoLOG(const QByteArray& Valor);
     bool AguardaImpressao() const { return fpAguardaImpressao; }
     void SetAguardaImpressao(bool Valor) { fpAguardaImpressao = Valor; }
     bool FormMsgControla() const { return fpFormMsgControla; }
@@ -956,6 +978,12 @@ public:
     virtual void PulaLinhas(int NumLinhas);
     // Three line feeds as one report line.
     virtual void CortaPapel(bool CorteParcial);
+    // The copies loops of a management report and of a linked receipt: for each copy the
+    // text shown (MsgRelatorio), the whole report through the component, and between two
+    // copies a feed, a cut and PausarEntreVias; at the end the document closed through the
+    // component. With Vias 0 nothing is printed and the document is still closed.
+    virtual void ImprimirViasRelatorioGerencial(const QStringList& Relatorio, int Vias, int Indice);
+    virtual void ImprimirViasCupomVinculado(const QStringList& Relatorio, int Vias);
     virtual void ImprimeCheque(const QString& Banco, double Valor, const QString& Favorecido, const QString& Cidade,
                                const QDateTime& Data, const QString& Observacao);
     virtual void CancelaImpressaoCheque();
@@ -1008,6 +1036,29 @@ public:
     virtual QByteArray CodificarPaginaDeCodigoECF(const QString& ATexto);
     // The printer's bytes to text, through Windows-1252.
     virtual QString DecodificarPaginaDeCodigoECF(const QByteArray& ATexto);
+    // The printer's control bytes of a plain formatting tag; empty in the base (every known
+    // plain tag then vanishes from the text).
+    virtual QByteArray TraduzirTag(const QByteArray& ATag);
+    // A block: TraduzirTag of the tag lower-cased, the content, TraduzirTag of its closing
+    // tag ("</" and the tag without its "<").
+    virtual QByteArray TraduzirTagBloco(const QByteArray& ATag, const QByteArray& Conteudo);
+    // Whether ATexto holds one of the bar-code tags as written (letter case significant).
+    virtual bool PossuiTagCodBarra(const QString& ATexto);
+
+    // ---- printing in copies
+    // A management report of kind Indice in Vias copies: any open report closed through the
+    // component (failure ignored), the report opened through the component (the wait text
+    // meanwhile "Abrindo Relatório Gerencial, aguarde %d seg"), then the copies loop with
+    // Retentar off, inside the wait window when ExibeMensagem (an error there arrives as
+    // EZIVoECFErro with its message). Retentar and FormMsgControla are restored in every
+    // case; a failure inside the loop leaves the document open.
+    void RelatorioGerencial(const QStringList& Relatorio, int Vias, int Indice);
+    // A linked receipt of a payment in Vias copies: opened through the component, then as
+    // RelatorioGerencial.
+    void CupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                        double Valor, const QStringList& Relatorio, int Vias);
+    // The bar-code settings of the component this driver works for; null without one.
+    TZIVoECFConfigBarras* ConfigBarras() const;
 
     // ---- tables, loaded through the component on first use (null only when a load made no list)
     TZIVoECFAliquotas* Aliquotas();
@@ -1073,6 +1124,17 @@ public:
     // First step of every Z-data reader: the Z data cleared, the printer's clock and
     // identification copied in from the component.
     void PrepararDadosReducaoZ();
+    // The pause between two copies (Via: the copy just printed): up to PausaRelatorio
+    // seconds, showing MsgPausaRelatorio with Via and the seconds left (whole seconds,
+    // rounded up: 5 down to 1) whenever they change, sleeping about 50 ms a turn; Enter in the wait window ends it early. Every
+    // pause starts in fmsProcessando, with or without a wait window; afterwards the
+    // window's closing key is cleared and its state is fmsProcessando again.
+    void PausarEntreVias(int Via);
+    // Text one line per command: empty Linhas are one line of Colunas blanks; the text's
+    // lines, longer ones cut at Colunas, each sent as Comando and the line filled with
+    // blanks to Colunas, with a time-out of at least 6 s; 100 ms pause after each on a
+    // printer that is not thermal, then EmLinha(1), its failure ignored.
+    void ImprimirLinhaALinha(const QByteArray& Linhas, const QByteArray& Comando);
 
 protected:
     // Raises EZIVoECFCMDInvalido "Procedure: <Operacao> \r\n não implementada para a Impressora: <ModeloStr>".
@@ -1142,6 +1204,11 @@ private:
     QString fpPathDLL;
     bool fpAguardandoResposta = false;
     QDateTime fpUltimoAvisoPoucoPapel;
+
+    // printing in copies
+    void ImprimirViasComoComponente(const std::function<void()>& Loop);
+    void ImprimirViasDocumento(const QString& Documento, const QStringList& Relatorio, int Vias,
+                               const std::function<void(const QByteArray& Texto)>& Imprime);
 
     // the command loop
     void AguardarResposta();
