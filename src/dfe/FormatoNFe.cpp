@@ -101,16 +101,23 @@ QString CaractereDaReferencia(const QString& Digitos, int Base)
 }
 }  // namespace
 
-QString FiltrarTextoXML(bool RetirarEspacos, const QString& Texto, bool RetirarAcentos,
-                        bool SubstituirQuebrasLinha, const QString& QuebraDeLinha)
+QString EscaparTextoXML(const QString& Texto)
 {
-    QString s = RetirarAcentos ? RetiraAcentosXML(Texto) : DecodificaPagina(CodificaPagina(Texto, cpSistema), cpSistema);
-
+    QString s = Texto;
     s.replace(u'&', QLatin1StringView("&amp;"));
     s.replace(u'<', QLatin1StringView("&lt;"));
     s.replace(u'>', QLatin1StringView("&gt;"));
     s.replace(u'"', QLatin1StringView("&quot;"));
     s.replace(u'\'', QLatin1StringView("&#39;"));
+    return s;
+}
+
+QString FiltrarTextoXML(bool RetirarEspacos, const QString& Texto, bool RetirarAcentos,
+                        bool SubstituirQuebrasLinha, const QString& QuebraDeLinha)
+{
+    QString s = RetirarAcentos ? RetiraAcentosXML(Texto) : DecodificaPagina(CodificaPagina(Texto, cpSistema), cpSistema);
+
+    s = EscaparTextoXML(s);
 
     if (RetirarEspacos) {
         QString r;

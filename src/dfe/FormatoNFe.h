@@ -35,6 +35,10 @@ QString ExecutarAjusteTagNro(bool Corrigir, const QString& Nro);
 // trimmed.
 QString FiltrarTextoXML(bool RetirarEspacos, const QString& Texto, bool RetirarAcentos,
                         bool SubstituirQuebrasLinha, const QString& QuebraDeLinha);
+// The text with "&", "<", ">", the double quote and the apostrophe written as
+// "&amp;", "&lt;", "&gt;", "&quot;" and "&#39;", nothing else changed: a value
+// ready for an element or an attribute between double quotes.
+QString EscaparTextoXML(const QString& Texto);
 // The text with its XML entities decoded, each once, from left to right
 // ("&amp;lt;" gives "&lt;"), then trimmed. Decodes "&amp;", "&lt;", "&gt;",
 // "&quot;", "&#39;" and numeric references ("&#xE9;", "&#233;"). Raises
