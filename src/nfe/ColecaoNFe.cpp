@@ -1,0 +1,18 @@
+#include "ColecaoNFe.h"
+
+#include "Exception.h"
+
+namespace {
+std::atomic<int> Total{0};
+}
+
+int InstanciasModeloNFe() { return Total.load(std::memory_order_relaxed); }
+
+namespace ModeloNFeInterno {
+void ContaInstancia(int Delta) { Total.fetch_add(Delta, std::memory_order_relaxed); }
+
+void IndiceForaDosLimites(int Indice)
+{
+    throw Exception(QStringLiteral("Índice da lista fora dos limites (%1)").arg(Indice));
+}
+}  // namespace ModeloNFeInterno
