@@ -398,6 +398,27 @@ void TGerador::gtNivel(const QString& ID)
     FInicioInstancia = SeparaLinhas(QString::fromUtf8(ArquivoFormatoTXT)).size() - quantas;
 }
 
+void TGerador::SetIDNivel(const QString& ID)
+{
+    FIDNivel = ID.toUpper();
+    if (Opcoes.SomenteValidar || LayoutArquivoTXT.isEmpty())
+        return;
+    // The records of the latest instance of the group: the last run of lines
+    // that carry its id.
+    const QStringList linhas = SeparaLinhas(QString::fromUtf8(ArquivoFormatoTXT));
+    const QString marca = u'<' + FIDNivel + u'>';
+    qsizetype i = linhas.size() - 1;
+    while (i >= 0 && !linhas[i].toUpper().contains(marca))
+        --i;
+    if (i < 0) {
+        FInicioInstancia = linhas.size();
+        return;
+    }
+    while (i > 0 && linhas[i - 1].toUpper().contains(marca))
+        --i;
+    FInicioInstancia = i;
+}
+
 void TGerador::gtCampo(const QString& Tag, const QString& ConteudoProcessado)
 {
     if (Opcoes.SomenteValidar || LayoutArquivoTXT.isEmpty())

@@ -77,6 +77,10 @@ public:
 
     // Layout id of the group being written, in upper case (text form).
     const QString& IDNivel() const { return FIDNivel; }
+    // Text form: makes ID the group being written again after a nested group
+    // (IDNivel back to the parent), so that the parent's later fields fill the
+    // records of its latest instance. Appends no record.
+    void SetIDNivel(const QString& ID);
     // The opening tags written and not yet closed, each as "<" + tag text + ">"
     // (%TAGNIVEL% of the alerts).
     const QString& TagNivel() const { return FTagNivel; }
