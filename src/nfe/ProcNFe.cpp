@@ -164,9 +164,14 @@ QString TProcNFe::ProtocoloDosValores() const
     if (Versao >= QLatin1StringView("3.10"))
         Recebimento += GetUTC(UF, dhRecbto);
     const QString Id = nProt.contains(QLatin1StringView("ID")) ? nProt : QStringLiteral("ID") + nProt;
+    return QStringLiteral("<protNFe versao=\"") + Versao + QStringLiteral("\">") + QStringLiteral("<infProt Id=\"") +
+           EscaparTextoXML(Id) + QStringLiteral("\">") + ElementosInfProt(Recebimento) +
+           QStringLiteral("</infProt></protNFe>");
+}
 
-    QString r = QStringLiteral("<protNFe versao=\"") + Versao + QStringLiteral("\">") + QStringLiteral("<infProt Id=\"") +
-                EscaparTextoXML(Id) + QStringLiteral("\">") + Elemento(QStringLiteral("tpAmb"), TpAmbToStr(tpAmb)) +
+QString TProcNFe::ElementosInfProt(const QString& Recebimento) const
+{
+    QString r = Elemento(QStringLiteral("tpAmb"), TpAmbToStr(tpAmb)) +
                 Elemento(QStringLiteral("verAplic"), EscaparTextoXML(verAplic)) +
                 Elemento(QStringLiteral("chNFe"), EscaparTextoXML(chNFe)) +
                 Elemento(QStringLiteral("dhRecbto"), Recebimento) +
@@ -177,7 +182,7 @@ QString TProcNFe::ProtocoloDosValores() const
     if (TemMensagem(cMsg, xMsg))
         r += Elemento(QStringLiteral("cMsg"), QString::number(cMsg)) +
              Elemento(QStringLiteral("xMsg"), EscaparTextoXML(xMsg));
-    return r + QStringLiteral("</infProt></protNFe>");
+    return r;
 }
 
 void TProcNFe::Assign(const TProcNFe& Origem)

@@ -51,6 +51,10 @@ public:
     bool GerarXML();
     // Copies every value but the writer.
     void Assign(const TProcNFe& Origem);
+    // The elements tpAmb to xMotivo of infProt from the values, with
+    // Recebimento as dhRecbto, then cMsg and xMsg when there is a message
+    // (cMsg above 0 or xMsg not empty); the texts escaped for XML.
+    QString ElementosInfProt(const QString& Recebimento) const;
 
 private:
     // The protocol from a situation answer; empty when none can be built.
