@@ -20,4 +20,5 @@ QString DireitoF9 = QStringLiteral("NAO");
 QString DireitoF10 = QStringLiteral("NAO");
 QString PermiteCancelarMesa = QStringLiteral("NAO");
 QString PermiteCancelarItemPedido = QStringLiteral("NAO");
+bool PermissaoConcedida = false;
 QTime gTempoAtualizacao{0, 0, 0};

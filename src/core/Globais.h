@@ -53,5 +53,9 @@ extern QString DireitoF10;
 extern QString PermiteCancelarMesa;
 extern QString PermiteCancelarItemPedido;
 
+// Answer of the last back-office permission check (Biblioteca::VerificaPermissao);
+// the restaurant order screens read it and set it back to false.
+extern bool PermissaoConcedida;
+
 // Countdown of the sale screen's update timer (Timer5); the update thread starts at 00:00:00.
 extern QTime gTempoAtualizacao;
