@@ -17,6 +17,12 @@ if [ ! -f "$dados/PDV.FDB" ]; then
 fi
 [ -f "$dados/BALCAO.FDB" ] || "$bin/pdv-db" backoffice "$dados/BALCAO.FDB" --carga
 
+# The schema upgrade's reference database, in the product folder below the drive
+# root, built anew from db/ on every run so that it holds this build's schema.
+referencia="${PDV_DRIVE_C:-$bin/C}/QuellvarPDV/ATUALIZACAO/QUELLVARPDV.FDB"
+rm -f "$referencia"
+"$bin/pdv-db" local "$referencia" >/dev/null
+
 # Configuration files are written once; later edits by the operator are kept.
 if [ ! -f "$bin/Conexao.ini" ]; then
   printf '[SGBD]\r\nBD=FIREBIRD\r\nBDBalcao=FIREBIRD\r\n[IMPORTA]\r\nREMOTEAPP=%s/retaguarda/\r\n[ECFS]\r\nEMPRESA=1\r\n' "$bin" > "$bin/Conexao.ini"

@@ -2,7 +2,9 @@
 
 #include "Aplicacao.h"
 #include "Dialogs.h"
+#include "Caminhos.h"
 #include "Exception.h"
+#include "IniFile.h"
 #include "Globais.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
@@ -20,6 +22,7 @@ using namespace ParametrosConexao;
 const QString TFDataModule::NomeConexao = QStringLiteral("Conexao");
 const QString TFDataModule::NomeConexaoBalcao = QStringLiteral("ConexaoBalcao");
 const QString TFDataModule::NomeConexaoExt = QStringLiteral("ConexaoExt");
+const QString TFDataModule::ArquivoBancoMaster = QStringLiteral("C:\\QuellvarPDV\\ATUALIZACAO\\QUELLVARPDV.FDB");
 
 TFDataModule::TFDataModule(QObject* Parent) : QObject(Parent)
 {
@@ -68,10 +71,16 @@ void TFDataModule::DataModuleCreate()
         TAplicacao::Terminate(1);
         return;
     }
-    if (AtualizaBanco)
-        AtualizaBanco();
-    else
-        FSplash->AtualizaBanco();
+    try {
+        if (AtualizaBanco)
+            AtualizaBanco();
+        else
+            FSplash->AtualizaBanco();
+    } catch (...) {
+        TAplicacao::MostraExcecao(std::current_exception());
+        TAplicacao::Terminate(1);
+        return;
+    }
     FCaixa = new TFCaixa;
     Dialogs::Executa(*FCaixa);
 }
@@ -138,6 +147,20 @@ bool TFDataModule::ConfiguraConexaoLocal()
         if (AbreConexaoLocal())
             return true;
     }
+}
+
+void TFDataModule::ConectaBcoMaster()
+{
+    RemoveConexao(NomeConexaoExt);
+    const TIniFile ini(ArquivoIni());
+    QSqlDatabase db = ConfiguraConexao(NomeConexaoExt, BancoDados::bdFirebird,
+                                       {QStringLiteral("Database=") + CaminhoLocal(ArquivoBancoMaster),
+                                        QStringLiteral("User_Name=sysdba"),
+                                        QStringLiteral("Password=") +
+                                            ini.ReadString(QStringLiteral("ATUALIZACAO"), QStringLiteral("SENHABANCO"))});
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=WIN1252;ISC_DPB_SQL_DIALECT=3"));
+    if (!db.open())
+        db.close();
 }
 
 bool TFDataModule::ConectaBalcao()

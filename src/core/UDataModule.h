@@ -70,8 +70,15 @@ public:
     // The start-up: splash screen, Conexao.ini, the local connection (or the
     // connection dialog when it cannot be opened), the back-office connection, the
     // schema upgrade and the sale screen shown modally, inside which the working day
-    // runs. A cancelled dialog or a failure ends the program (TAplicacao::Terminate).
+    // runs. A cancelled dialog ends the program (TAplicacao::Terminate); a failure,
+    // of the upgrade too, is shown and ends it before the sale screen.
     void DataModuleCreate();
+    // Closes ConexaoExt and opens it on the reference database of the schema upgrade,
+    // ArquivoBancoMaster of the product folder, embedded (user sysdba, the password
+    // [ATUALIZACAO] SENHABANCO of Conexao.ini, character set WIN1252, dialect 3).
+    // When it does not open it is closed again; nothing is reported.
+    void ConectaBcoMaster();
+    static const QString ArquivoBancoMaster;  // "C:\QuellvarPDV\ATUALIZACAO\QUELLVARPDV.FDB"
     // (Re)configures ConexaoBalcao from [SGBD] BDBalcao and its parameter file and
     // opens it; true when it is open. False (no exception) when BDBalcao names
     // neither kind, the parameter file cannot be read or the connection does not open.

@@ -1,7 +1,12 @@
 #include "USplash.h"
 
+#include "BibliotecaBanco.h"
+#include "Caminhos.h"
+#include "Exception.h"
 #include "Globais.h"
 #include "Relogio.h"
+#include "Textos.h"
+#include "UDataModule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +18,8 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStyle>
 
 namespace {
@@ -143,4 +150,266 @@ void TFSplash::Mensagem(const QString& Texto, bool MostraBanco)
         imgBanco->show();
 }
 
-void TFSplash::AtualizaBanco() {}
+QString TipoColunaAtualizacao(const QString& Tipo, int Tamanho, int Precisao, int Decimais, TMotivoTipoColuna Motivo)
+{
+    const QString varchar = QStringLiteral("VARCHAR(%1)  character set WIN1252").arg(Tamanho);
+    if (Tipo == QLatin1String("LONG") && Decimais == 0)
+        return QStringLiteral("INTEGER");
+    if ((Tipo == QLatin1String("LONG") || Tipo == QLatin1String("INT64")) && Decimais > 0)
+        return QStringLiteral("DECIMAL(%1,%2)").arg(Precisao).arg(Decimais);
+    if (Tipo == QLatin1String("BLOB"))
+        return QStringLiteral("BLOB SUB_TYPE 1");
+    if (Tipo == QLatin1String("DATE"))
+        return QStringLiteral("DATE");
+    if (Tipo == QLatin1String("VARYING") || Tipo == QLatin1String("TEXT")) {
+        if (Motivo == mtColunaNova)
+            return varchar + QStringLiteral(" collate WIN_PTBR");
+        return Tipo == QLatin1String("TEXT") && Motivo == mtTamanhoDifere ? QString() : varchar;
+    }
+    if (Tipo == QLatin1String("DOUBLE")) {
+        if (Motivo == mtColunaNova)
+            return QStringLiteral("DOUBLE PRECISION DEFAULT 0.0");
+        return Motivo == mtTipoDifere ? QStringLiteral("DOUBLE PRECISION") : QString();
+    }
+    return QString();
+}
+
+namespace {
+
+// One column of a table as the Firebird system tables describe it.
+struct TColunaBanco {
+    QString Campo;
+    QString Tipo;
+    int Tamanho = 0;
+    int Escala = 0;
+    int Precisao = 0;
+};
+
+[[noreturn]] void FalhaLeitura(const QSqlQuery& Q, const QString& Banco)
+{
+    throw Exception(QStringLiteral("Não foi possível ler o banco de dados %1: %2").arg(Banco, Q.lastError().text()));
+}
+
+// The columns of Tabela in field position order; empty when the table does not exist.
+QList<TColunaBanco> LeColunas(QSqlDatabase Db, const QString& Tabela, const QString& Banco)
+{
+    QSqlQuery q(Db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral(
+            "SELECT RF.RDB$FIELD_NAME, T.RDB$TYPE_NAME, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION "
+            "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+            "JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = F.RDB$FIELD_TYPE "
+            "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION")))
+        FalhaLeitura(q, Banco);
+    q.addBindValue(Tabela);
+    if (!q.exec() || q.lastError().isValid())
+        FalhaLeitura(q, Banco);
+    QList<TColunaBanco> colunas;
+    while (q.next()) {
+        TColunaBanco c;
+        c.Campo = TrimRight(q.value(0).toString());
+        c.Tipo = TrimRight(q.value(1).toString());
+        c.Tamanho = q.value(2).toInt();
+        c.Escala = q.value(3).toInt();
+        c.Precisao = q.value(4).toInt();
+        colunas << c;
+    }
+    return colunas;
+}
+
+// One statement of a group; an error of an Opcional statement is ignored.
+struct TComandoGrupo {
+    QString Sql;
+    bool Opcional = false;
+};
+
+// Runs the statements in a transaction of their own; any error of a statement that
+// is not optional, or of the commit, rolls the group back and is ignored.
+void ExecutaGrupo(QSqlDatabase Db, const QList<TComandoGrupo>& Comandos)
+{
+    if (!Db.transaction())
+        return;
+    bool ok = true;
+    for (const TComandoGrupo& c : Comandos) {
+        QSqlQuery q(Db);
+        if ((!q.exec(c.Sql) || q.lastError().isValid()) && !c.Opcional) {
+            ok = false;
+            break;
+        }
+    }
+    QCoreApplication::processEvents();
+    if (!ok || !Db.commit())
+        Db.rollback();
+}
+
+// Runs one statement of the upgrade's own steps on the local database; raises on failure.
+void ExecutaLocal(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {})
+{
+    QSqlQuery q(Db);
+    bool ok = q.prepare(Sql);
+    for (const QVariant& v : Valores)
+        q.addBindValue(v);
+    ok = ok && q.exec() && !q.lastError().isValid();
+    if (!ok)
+        throw Exception(QStringLiteral("Falha ao atualizar o banco de dados: %1\n%2").arg(q.lastError().text(), Sql));
+}
+
+// Brings the local table T up to the reference's columns.
+void AtualizaTabela(QSqlDatabase Local, QSqlDatabase Referencia, const QString& T)
+{
+    const QList<TColunaBanco> referencia = LeColunas(Referencia, T, QStringLiteral("de atualização"));
+    const QList<TColunaBanco> locais = LeColunas(Local, T, QStringLiteral("local"));
+    const bool existe = !locais.isEmpty();
+    for (qsizetype i = 0; i < referencia.size(); ++i) {
+        const TColunaBanco& c = referencia[i];
+        const int d = -c.Escala;
+        const TColunaBanco* local = nullptr;
+        for (const TColunaBanco& l : locais)
+            if (l.Campo == c.Campo)
+                local = &l;
+        if (local) {
+            const QString altera = QStringLiteral("ALTER TABLE ") + T + QStringLiteral(" ALTER COLUMN ") + c.Campo +
+                                   QStringLiteral(" TYPE ");
+            if (c.Tamanho != local->Tamanho) {
+                const QString tipo = TipoColunaAtualizacao(c.Tipo, c.Tamanho, c.Precisao, d, mtTamanhoDifere);
+                if (!tipo.isEmpty())
+                    ExecutaGrupo(Local, {{altera + tipo}});
+            }
+            if (c.Tipo != local->Tipo) {
+                const QString tipo = TipoColunaAtualizacao(c.Tipo, c.Tamanho, c.Precisao, d, mtTipoDifere);
+                if (!tipo.isEmpty())
+                    ExecutaGrupo(Local, {{altera + tipo}});
+            }
+            continue;
+        }
+        const QString tipo = TipoColunaAtualizacao(c.Tipo, c.Tamanho, c.Precisao, d, mtColunaNova);
+        if (tipo.isEmpty())
+            continue;
+        if (existe || i > 0) {
+            ExecutaGrupo(Local, {{QStringLiteral("ALTER TABLE ") + T + QStringLiteral(" ADD ") + c.Campo + u' ' + tipo}});
+        } else if (c.Campo == QLatin1String("ID")) {
+            const QString gerador = T + QStringLiteral("_ID_GEN7");
+            ExecutaGrupo(Local,
+                         {{QStringLiteral("DROP GENERATOR ") + gerador, true},
+                          {QStringLiteral("CREATE TABLE ") + T + QStringLiteral(" (") + c.Campo + u' ' + tipo +
+                           QStringLiteral(" NOT NULL)")},
+                          {QStringLiteral("ALTER TABLE ") + T + QStringLiteral(" ADD PRIMARY KEY (") + c.Campo + u')'},
+                          {QStringLiteral("CREATE GENERATOR ") + gerador},
+                          {QStringLiteral(" CREATE TRIGGER BI_") + T + QStringLiteral("_ID FOR ") + T +
+                           QStringLiteral(" ACTIVE BEFORE INSERT POSITION 0") + QStringLiteral(" AS") +
+                           QStringLiteral(" BEGIN") + QStringLiteral("   IF (NEW.ID IS NULL) THEN") +
+                           QStringLiteral("       NEW.ID = GEN_ID(") + gerador + QStringLiteral(", 1);") +
+                           QStringLiteral(" END")}});
+        } else {
+            ExecutaGrupo(Local, {{QStringLiteral("CREATE TABLE ") + T + QStringLiteral(" (") + c.Campo + u' ' + tipo + u')'}});
+        }
+    }
+}
+
+}  // namespace
+
+void TFSplash::AtualizaBanco()
+{
+    FDataModule->ConectaBcoMaster();
+    // Whatever happens, the reference database is closed and the bar hidden at the end.
+    struct TFinal {
+        QProgressBar* Barra;
+        ~TFinal()
+        {
+            if (FDataModule)
+                FDataModule->ConexaoExt().close();
+            Barra->hide();
+        }
+    } final{ProgressBar1};
+
+    QSqlDatabase local = FDataModule->Conexao();
+    const QString versao = Biblioteca::VersaoExecutavel();
+    {
+        QSqlQuery q(local);
+        q.setForwardOnly(true);
+        // A read that fails also asks for the upgrade.
+        if (q.exec(QStringLiteral("SELECT VBANCO FROM VERSAO")) && !q.lastError().isValid() && q.next() &&
+            q.value(0).toString() == versao)
+            return;
+    }
+
+    // The comparison reads Firebird's system tables: a MySQL local database keeps its schema.
+    if (FDataModule->BancoPAF != QLatin1String("MYSQL")) {
+        QSqlDatabase referencia = FDataModule->ConexaoExt();
+        if (!referencia.isOpen())
+            throw Exception(QStringLiteral("Não foi possível conectar ao banco de dados de atualização \"%1\".")
+                                .arg(CaminhoLocal(TFDataModule::ArquivoBancoMaster)));
+        ProgressBar1->setMinimum(0);
+        ProgressBar1->setValue(0);
+        ProgressBar1->show();
+        QStringList tabelas;
+        {
+            QSqlQuery q(referencia);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT count(RDB$RELATION_NAME) AS TOTAL FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL "
+                                       "and rdb$system_flag = 0")) ||
+                q.lastError().isValid() || !q.next())
+                FalhaLeitura(q, QStringLiteral("de atualização"));
+            ProgressBar1->setMaximum(q.value(0).toInt());
+            if (!q.exec(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL and "
+                                       "rdb$system_flag = 0  order by rdb$relation_name")) ||
+                q.lastError().isValid())
+                FalhaLeitura(q, QStringLiteral("de atualização"));
+            while (q.next())
+                tabelas << TrimRight(q.value(0).toString());
+        }
+        for (const QString& tabela : tabelas) {
+            Dorme(45);
+            lbMensagem->setText(QStringLiteral("Atualizando Banco de Dados: ") + tabela.toLower());
+            QCoreApplication::processEvents();
+            AtualizaTabela(local, referencia, tabela);
+            QCoreApplication::processEvents();
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+        }
+
+        // Stale triggers of the invoice items (the generated-ID triggers end in "ID";
+        // the engine's own triggers of constraints are not the program's to drop).
+        QStringList gatilhos;
+        {
+            QSqlQuery q(local);
+            q.setForwardOnly(true);
+            if (!q.prepare(QStringLiteral("select RDB$TRIGGER_NAME from rdb$triggers WHERE RDB$RELATION_NAME = ? and "
+                                          "coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+                FalhaLeitura(q, QStringLiteral("local"));
+            q.addBindValue(QStringLiteral("TBITENSNOTAFISCAL"));
+            if (!q.exec() || q.lastError().isValid())
+                FalhaLeitura(q, QStringLiteral("local"));
+            while (q.next())
+                gatilhos << TrimRight(q.value(0).toString());
+        }
+        for (const QString& gatilho : gatilhos)
+            if (!gatilho.endsWith(QLatin1String("ID")))
+                ExecutaLocal(local, QStringLiteral("DROP TRIGGER ") + gatilho);
+    }
+
+    // The version, once the tables are done.
+    {
+        QSqlQuery q(local);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM VERSAO")) || q.lastError().isValid() || !q.next())
+            FalhaLeitura(q, QStringLiteral("local"));
+        const bool temLinha = q.value(0).toInt() > 0;
+        q.finish();
+        ExecutaLocal(local, temLinha ? QStringLiteral("UPDATE VERSAO SET VBANCO=?") : QStringLiteral("INSERT INTO VERSAO (VBANCO) VALUES (?)"),
+                     {versao});
+    }
+
+    // The screen layout tables, when the update brought their scripts.
+    const struct {
+        const char* Arquivo;
+        const char* Tabela;
+    } layouts[] = {{"C:\\QuellvarPDV\\imgLayout\\ecf_resolucao.sql", "ECF_RESOLUCAO"},
+                   {"C:\\QuellvarPDV\\imgLayout\\ECF_POSICAO.sql", "ECF_POSICAO_COMPONENTES"}};
+    for (const auto& l : layouts) {
+        const QString arquivo = QString::fromLatin1(l.Arquivo);
+        if (!QFileInfo::exists(CaminhoLocal(arquivo)))
+            continue;
+        ExecutaLocal(local, QStringLiteral("DELETE FROM ") + QLatin1String(l.Tabela));
+        Biblioteca::ExecutaScriptSql(arquivo);
+    }
+}

@@ -1,3 +1,4 @@
+#include "BibliotecaBanco.h"
 #include "DialogosTeste.h"
 #include "InstanciaUnica.h"
 #include "Principal.h"
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <sys/stat.h>
 
@@ -35,7 +38,18 @@ bool TemATrava(qint64 Pid, const QString& Caminho)
 TEST_F(Principal, SegundaCopiaAvisaETermina)
 {
     EscreveIni("FIREBIRD", "FIREBIRD");
-    Escreve("Firebird_DBExpress_conn.txt", "Database=" + BancoFirebird().toUtf8() + "\r\nUser_Name=SYSDBA\r\n");
+    const QString banco = BancoFirebird();
+    {
+        // The schema is at the program's version: the start needs no reference database.
+        QSqlDatabase db = BancoDados::AbreFirebird("versao", banco);
+        QSqlQuery q(db);
+        q.prepare("INSERT INTO VERSAO (VBANCO) VALUES (?)");
+        q.addBindValue(Biblioteca::VersaoExecutavel());
+        EXPECT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("versao");
+    Escreve("Firebird_DBExpress_conn.txt", "Database=" + banco.toUtf8() + "\r\nUser_Name=SYSDBA\r\n");
     Escreve("Firebird_Balcao_conn.txt", "Database=" + BancoFirebird("backoffice").toUtf8() + "\r\nUser_Name=SYSDBA\r\n");
 
     // The first copy: the program itself, on the same program folder, up to its sale screen.
