@@ -549,19 +549,23 @@ QString TZIVoECFDadosRZ::MontaDadosReducaoZ() const
 // ---------------------------------------------------------------------------
 // Footer information
 
+QString SemPrefixoMD5(const QString& MD5)
+{
+    const QString m = MD5.toUpper();
+    if (m.startsWith(QLatin1String("MD-5:")))
+        return MD5.mid(5);
+    if (m.startsWith(QLatin1String("MD5:")))
+        return MD5.mid(4);
+    if (m.startsWith(QLatin1String("MD5")))
+        return MD5.mid(3);
+    return MD5;
+}
+
 void TZIVoECFRodape::SetMD5(const QString& Valor)
 {
     if (Valor == fpMD5)
         return;
-    const QString m = Valor.toUpper();
-    if (m.startsWith(QLatin1String("MD-5:")))
-        fpMD5 = Valor.mid(5);
-    else if (m.startsWith(QLatin1String("MD5:")))
-        fpMD5 = Valor.mid(4);
-    else if (m.startsWith(QLatin1String("MD5")))
-        fpMD5 = Valor.mid(3);
-    else
-        fpMD5 = Valor;
+    fpMD5 = SemPrefixoMD5(Valor);
 }
 
 void TZIVoECFRodape::Clear()

@@ -579,6 +579,9 @@ public:
     bool Imprimir = false;
 };
 
+// MD5 without a leading "MD-5:", "MD5:" or "MD5" (any case).
+QString SemPrefixoMD5(const QString& MD5);
+
 class TZIVoECFRodape {
 public:
     TZIVoECFRodape() { Clear(); }
