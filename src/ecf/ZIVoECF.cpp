@@ -290,14 +290,8 @@ bool TZIVoECF::TestarDialog()
     return resultado;
 }
 
-// Points that the search of ports, the grand-total check, the receipt mirror and the RFD
-// fill: nothing is linked to them yet.
-bool TZIVoECF::AcharPorta(int TimeOut)
-{
-    Q_UNUSED(TimeOut);
-    return false;
-}
-
+// Points that the grand-total check, the receipt mirror and the RFD fill: nothing is
+// linked to them yet.
 void TZIVoECF::VerificacoesLaterais(bool AbreDocumento)
 {
     if (AbreDocumento) {
@@ -624,10 +618,14 @@ void TZIVoECF::TraduzirTagBloco(const QByteArray& ATag, const QByteArray& Conteu
 
 void TZIVoECF::IdentificaOperador(const QString& Nome)
 {
-    SetComandoLOG(Texto(QStringLiteral("IdentificaOperador(") + Nome + u')'));
-    fsECF->IdentificaOperador(Nome);
-    fsECF->SetOperador(Nome);
-    fsIdentificarOperador = false;
+    ExecutaOperacao({.Rotulo = Texto(QStringLiteral("IdentificaOperador(") + Nome + u')'),
+                     .Verifica = false,
+                     .Driver =
+                         [&] {
+                             fsECF->IdentificaOperador(Nome);
+                             fsECF->SetOperador(Nome);
+                             fsIdentificarOperador = false;
+                         }});
 }
 
 // ---------------------------------------------------------------------------
@@ -683,17 +681,7 @@ void TZIVoECF::LinhaCupomVinculado(const QByteArray& Linha)
 }
 
 // ---------------------------------------------------------------------------
-// Tables and documents forwarded to the driver
-
-void TZIVoECF::CarregaAliquotas() { fsECF->CarregaAliquotas(); }
-void TZIVoECF::LerTotaisAliquota() { fsECF->LerTotaisAliquota(); }
-void TZIVoECF::CarregaTotalizadoresNaoTributados() { fsECF->CarregaTotalizadoresNaoTributados(); }
-void TZIVoECF::CarregaFormasPagamento() { fsECF->CarregaFormasPagamento(); }
-void TZIVoECF::LerTotaisFormaPagamento() { fsECF->LerTotaisFormaPagamento(); }
-void TZIVoECF::CarregaRelatoriosGerenciais() { fsECF->CarregaRelatoriosGerenciais(); }
-void TZIVoECF::CarregaComprovantesNaoFiscais() { fsECF->CarregaComprovantesNaoFiscais(); }
-void TZIVoECF::LerTotaisComprovanteNaoFiscal() { fsECF->LerTotaisComprovanteNaoFiscal(); }
-void TZIVoECF::CarregaUnidadesMedida() { fsECF->CarregaUnidadesMedida(); }
+// Documents forwarded to the driver
 
 void TZIVoECF::AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco)
 {

@@ -383,16 +383,103 @@ public:
     // "LinhaCupomVinculado( Linha )"; the driver gets Linha as LinhaRelatorioGerencial.
     void LinhaCupomVinculado(const QByteArray& Linha);
 
-    // ---- tables (forwarded to the driver)
+    // ---- program identification and item totals
+    // "IdentificaPAF(NomeVersao , MD5)". The printer gets NomeVersao and "MD-5:" followed by
+    // MD5 without a leading "MD-5:", "MD5:" or "MD5" (any case); a blank MD5 goes as "".
+    // With InfoRodapeCupom->NotaLegalDF.Imprimir the printer gets two empty texts instead
+    // and MD5 goes to the coupon footer (InfoRodapeCupom->MD5). A printer that refuses
+    // (any error, written to the command log) raises nothing: MD5 goes to the footer.
+    void IdentificaPAF(const QString& NomeVersao, const QString& MD5);
+    // The item total the printer charges. FlagAT (any case): 'A' rounds, 'T' truncates,
+    // another rounds when Arredonda or ArredondaItemMFD, else truncates. Rounding: the
+    // product to ADecimais decimals by ABNT NBR 5891. Truncation: with ArredondaPorQtd
+    // the quantity first adjusted by ArredondarPorQtd(AQtd, AValorUnitario, -ADecimais);
+    // then the product times 10^ADecimais rounded to 9 decimals, cut to a whole number
+    // and divided back.
+    double CalculaTotalItem(double AValorUnitario, double AQtd, int ADecimais, QChar FlagAT);
+    // Raises Qtd one step (10^-DecimaisQtd) at a time until the truncated total
+    // Qtd x ValorUnitario x 10^-Precisao reaches its value rounded half away from zero
+    // (one step back when it passes it). (3, 0.333, -2) with DecimaisQtd 3 gives 3.004.
+    void ArredondarPorQtd(double& Qtd, double ValorUnitario, int Precisao);
+
+    // ---- the printer's tables
+    // The driver's own lists (never copies; a row stays valid until the table is reloaded
+    // or the model changes). Each reader sets the label to its name and loads the table
+    // through the component when the driver has none yet.
+    TZIVoECFAliquotas* Aliquotas();
+    TZIVoECFFormasPagamento* FormasPagamento();
+    TZIVoECFRelatoriosGerenciais* RelatoriosGerenciais();
+    TZIVoECFComprovantesNaoFiscais* ComprovantesNaoFiscais();
+    TZIVoECFUnidadesMedida* UnidadesMedida();
+    // (TotalizadoresNaoTributados is with the readers above.)
+
+    // Loads and total reads: the label is the operation's name, then the driver's
+    // operation. A driver's load leaves each description as the printer's bytes, one
+    // character per byte; the loads of payment methods, management reports, non-fiscal
+    // receipts and units convert them from the printer's code page right after.
     void CarregaAliquotas();
     void LerTotaisAliquota();
     void CarregaTotalizadoresNaoTributados();
+    void LerTotaisTotalizadoresNaoTributados();
     void CarregaFormasPagamento();
     void LerTotaisFormaPagamento();
     void CarregaRelatoriosGerenciais();
+    void LerTotaisRelatoriosGerenciais();
     void CarregaComprovantesNaoFiscais();
     void LerTotaisComprovanteNaoFiscal();
     void CarregaUnidadesMedida();
+
+    // Searches: an index argument is trimmed; the label "Acha...( arguments )" is set only
+    // when none is pending (so that a search inside another operation is logged under
+    // that operation); no row: null. Booleans in labels are "-1"/"0", rates as FloatToStr.
+    // The driver may rewrite AliquotaICMS into the printer's code.
+    TZIVoECFAliquota* AchaICMSAliquota(QString& AliquotaICMS);
+    TZIVoECFAliquota* AchaICMSAliquota(double Aliquota, QChar Tipo);
+    TZIVoECFAliquota* AchaICMSIndice(const QString& Indice);
+    TZIVoECFTotalizadorNaoTributado* AchaTotalizadorNaoTributadoIndice(const QString& Indice);
+    // Indice trimmed; no label.
+    double SomaTotalizadorNaoTributadoIndice(const QString& Indice);
+    TZIVoECFFormaPagamento* AchaFPGDescricao(const QString& Descricao, bool BuscaExata, bool IgnorarCase,
+                                             bool IgnorarAcentos);
+    TZIVoECFFormaPagamento* AchaFPGIndice(const QString& Indice);
+    TZIVoECFRelatorioGerencial* AchaRGDescricao(const QString& Descricao, bool BuscaExata, bool IgnorarCase);
+    TZIVoECFRelatorioGerencial* AchaRGIndice(const QString& Indice);
+    TZIVoECFComprovanteNaoFiscal* AchaCNFDescricao(const QString& Descricao, bool BuscaExata, bool IgnorarCase);
+    TZIVoECFComprovanteNaoFiscal* AchaCNFIndice(const QString& Indice);
+    // CodFPG trimmed; the label is set even when another is pending.
+    TZIVoECFComprovanteNaoFiscal* AchaCNFFormaPagamento(const QString& CodFPG);
+    // Descricao as given (not trimmed).
+    TZIVoECFUnidadeMedida* AchaUMDDescricao(const QString& Descricao);
+    TZIVoECFUnidadeMedida* AchaUMDIndice(const QString& Indice);
+
+    // Programming: the label shows the arguments as given; Descricao is then converted to
+    // the printer's code page, handed back in the caller's variable as those bytes (one
+    // character per byte) and passed to the driver (whose changes come back the same way).
+    // ProgramaRelatoriosGerenciais calls the driver's ProgramaRelatorioGerencial.
+    void ProgramaAliquota(double Aliquota, QChar Tipo, const QString& Posicao = QString());
+    void ProgramaFormaPagamento(QString& Descricao, bool PermiteVinculado, const QString& Posicao = QString());
+    void ProgramaRelatoriosGerenciais(QString& Descricao, const QString& Posicao = QString());
+    void ProgramaComprovanteNaoFiscal(QString& Descricao, const QString& Tipo, const QString& Posicao = QString());
+    void ProgramaUnidadeMedida(QString& Descricao);
+
+    // ---- printer discovery
+    // Finds the port (ProcuraPorta: Porta becomes "procurar" first) and, with
+    // ProcuraModelo, the model (every model from ecfBematech to ecfECFVirtual in turn,
+    // those that cannot be set passed over), each by AcharPorta(ATimeOut). False at once
+    // while a model search runs or when neither is asked. The log gets "AcharECF: " with
+    // " ProcuraModelo" and " ProcuraPorta". The component is left inactive; a model and
+    // port found stay set; when nothing was found Porta is back as it was and, with
+    // ProcuraModelo, Modelo is ecfNenhum. Cancelling a port search stops the model search.
+    bool AcharECF(bool ProcuraModelo, bool ProcuraPorta, int ATimeOut);
+    // Finds the port of the current model inside the driver's wait window (the key C
+    // cancels): Porta alone when it is set and not "procurar" (any case), else every
+    // existing serial port COM1..COM64 in order; a port counts as found when Ativar
+    // succeeds on it. False at once while a port search runs. The log gets
+    // "AcharPorta( ATimeOut )". Raises EZIVoECFErro under ecfNenhum ("Modelo não definido")
+    // and ecfNaoFiscal. Meanwhile ReTentar is off and, when ATimeOut is not 0, TimeOut is
+    // ATimeOut; both are restored. Found: Porta is that port and the component active on
+    // it; not found (or cancelled): inactive, Porta as it was.
+    bool AcharPorta(int ATimeOut);
 
     // ---- documents (forwarded to the driver)
     void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco);
@@ -409,10 +496,8 @@ private:
     void Rotulo(const char* Rotulo) { SetComandoLOG(QByteArray(Rotulo)); }
     // Whether the current driver is the linked virtual printer's.
     bool DriverDoVirtual() const;
-    // Points later parts fill: the search of a port (answers whether one was found), the
-    // side checks of an operation, the grand-total check and update, the receipt mirror
-    // and the RFD.
-    bool AcharPorta(int TimeOut);
+    // Points later parts fill: the side checks of an operation, the grand-total check and
+    // update, the receipt mirror and the RFD.
     void VerificacoesLaterais(bool AbreDocumento);
     void DoVerificaValorGT();
     void DoAtualizarValorGT();

@@ -67,6 +67,8 @@ TEST_F(Propriedades, RotuloDeCadaLeitura)
         {"Estado", false, [](TZIVoECF& E) { E.Estado(); }},
         {"Subtotal", false, [](TZIVoECF& E) { E.Subtotal(); }},
     };
+    // Loaded first: a table's first reading loads it under the load's own label.
+    Ecf.CarregaTotalizadoresNaoTributados();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Rotulo);
         Ecf.SetComandoLOG("VendeItem( 1 )");  // an operation's label is pending
