@@ -1,5 +1,6 @@
 #include "EmpresaController.h"
 
+#include "ConsultaBanco.h"
 #include "Formatacao.h"
 #include "Globais.h"
 #include "RegistroCarga.h"
@@ -10,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+using ConsultaBanco::Texto;
 
 namespace {
 
@@ -42,18 +45,6 @@ QString SqlEmpresa()
                           "join ECF_IMPRESSORA I on I.NUMERO = C.ID_ECF_IMPRESSORA "
                           "where E.ID = ?")
         .arg(colunas.join(QStringLiteral(", ")));
-}
-
-// A column as text: a date "dd/mm/yyyy", NULL empty.
-QString Texto(const QVariant& Valor)
-{
-    if (Valor.isNull())
-        return QString();
-    if (Valor.typeId() == QMetaType::QDate)
-        return FormatDateTime(QStringLiteral("dd/mm/yyyy"), Valor.toDate());
-    if (Valor.typeId() == QMetaType::QDateTime)
-        return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), Valor.toDateTime());
-    return Valor.toString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "OperadorController.h"
 
+#include "ConsultaBanco.h"
 #include "Exception.h"
 #include "Globais.h"
 #include "RegistroCarga.h"
@@ -10,35 +11,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+using ConsultaBanco::Executa;
+using ConsultaBanco::Local;
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcOperador, "pdv.operador")
 
 const QString kSim = QStringLiteral("SIM");
 const QString kNao = QStringLiteral("NAO");
-
-QSqlDatabase Local()
-{
-    if (!FDataModule)
-        throw Exception(QStringLiteral("sem módulo de dados"));
-    return FDataModule->Conexao();
-}
-
-[[noreturn]] void Falha(const QSqlQuery& Q)
-{
-    const QString erro = Q.lastError().text();
-    throw Exception(erro.isEmpty() ? QStringLiteral("Banco de dados não conectado") : erro);
-}
-
-void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores = {})
-{
-    if (!Q.prepare(Sql))
-        Falha(Q);
-    for (const QVariant& v : Valores)
-        Q.addBindValue(v);
-    if (!Q.exec())
-        Falha(Q);
-}
 
 QString Direito(const QVariant& Valor)
 {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+// What the master-data controllers share to read their tables: the data module's
+// connections, one statement run with its values bound, and column values as the
+// value objects' texts.
+namespace ConsultaBanco {
+
+// FDataModule->Conexao() and FDataModule->ConexaoBalcao(); raise Exception when
+// there is no data module.
+QSqlDatabase Local();
+QSqlDatabase Balcao();
+
+// Prepares Sql on Q, binds Valores in order and runs it; raises Exception with the
+// driver's message when the statement cannot be prepared, fails, or ran but could
+// not be committed.
+void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores = {});
+
+// A column's value as a value object's text: a date "dd/mm/yyyy", a date and time
+// "dd/mm/yyyy hh:nn:ss", NULL empty, anything else its own text.
+QString Texto(const QVariant& Valor);
+
+}  // namespace ConsultaBanco
