@@ -1,0 +1,100 @@
+#include "ImpressoraController.h"
+
+#include "ConsultaBanco.h"
+#include "RegistroCarga.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QStringList>
+
+using ConsultaBanco::Executa;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcImpressora, "pdv.impressora")
+
+// The columns of ECF_IMPRESSORA in load-record order, ID first.
+const QStringList& ColunasImpressora()
+{
+    static const QStringList c = {
+        "ID",      "NUMERO", "CODIGO", "SERIE",  "IDENTIFICACAO", "MC",  "MD",           "VR",
+        "TIPO",    "MARCA",  "MODELO", "MODELO_ZIVO", "MODELO_DOCUMENTO_FISCAL", "VERSAO", "LE", "LEF",
+        "MFD",     "LACRE_NA_MFD", "DOCTO", "DATA_INSTALACAO_SB", "HORA_INSTALACAO_SB", "ECF_IMPRESSORA"};
+    return c;
+}
+
+// The printers of "select <ColunasImpressora> from ECF_IMPRESSORA <Resto>".
+QList<TImpressoraVO> Impressoras(const QString& Resto, const QVariantList& Valores = {})
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setForwardOnly(true);
+    Executa(q, QStringLiteral("select %1 from ECF_IMPRESSORA %2").arg(ColunasImpressora().join(QStringLiteral(", ")), Resto),
+            Valores);
+    QList<TImpressoraVO> lista;
+    while (q.next()) {
+        int i = 0;
+        auto texto = [&q, &i] { return ConsultaBanco::Texto(q.value(i++)); };
+        TImpressoraVO p;
+        p.Id = q.value(i++).toInt();
+        p.Numero = q.value(i++).toInt();
+        p.Codigo = texto();
+        p.Serie = texto();
+        p.Identificacao = texto();
+        p.MC = texto();
+        p.MD = texto();
+        p.VR = texto();
+        p.Tipo = texto();
+        p.Marca = texto();
+        p.Modelo = texto();
+        p.ModeloZIVo = texto();
+        p.ModeloDocumentoFiscal = texto();
+        p.Versao = texto();
+        p.LE = texto();
+        p.LEF = texto();
+        p.MFD = texto();
+        p.LacreNaMFD = texto();
+        p.DOCTO = texto();
+        p.DataInstalacaoSb = texto();
+        p.HoraInstalacaoSb = texto();
+        p.NumeroEcf = texto();
+        lista << p;
+    }
+    return lista;
+}
+
+}  // namespace
+
+std::optional<TImpressoraVO> TImpressoraController::PegaImpressora(int Id)
+{
+    try {
+        const QList<TImpressoraVO> lista = Impressoras(QStringLiteral("where ID = ?"), {Id});
+        TImpressoraVO p = lista.isEmpty() ? TImpressoraVO() : lista.first();
+        p.Id = 0;
+        return p;
+    } catch (const std::exception& E) {
+        qCWarning(lcImpressora) << "PegaImpressora" << E.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<QList<TImpressoraVO>> TImpressoraController::TabelaImpressora()
+{
+    try {
+        return Impressoras(QStringLiteral("order by ID"));
+    } catch (const std::exception& E) {
+        qCWarning(lcImpressora) << "TabelaImpressora" << E.what();
+        return std::nullopt;
+    }
+}
+
+bool TImpressoraController::ConsultaIdImpressora(int Id) { return ConsultaIdTabela(QStringLiteral("ECF_IMPRESSORA"), Id); }
+
+bool TImpressoraController::GravaCargaImpressora(const QString& vTupla)
+{
+    TRegistroCarga registro;
+    registro.Tabela = QStringLiteral("ECF_IMPRESSORA");
+    registro.Colunas = ColunasImpressora();
+    registro.ColunasMySQL = 21;
+    registro.ConsultaId = &TImpressoraController::ConsultaIdImpressora;
+    return GravaRegistroCarga(registro, vTupla);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ImpressoraVO.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The fiscal printers known to the shop (ECF_IMPRESSORA) on FDataModule->Conexao().
+class TImpressoraController {
+public:
+    // The printer of ECF_IMPRESSORA.ID = Id with every property filled but Id, which
+    // stays 0; no such row: an object with empty texts. Nothing when the read fails.
+    static std::optional<TImpressoraVO> PegaImpressora(int Id);
+    // Every printer ordered by ID with every property (an empty list for an empty
+    // table); nothing when the read fails.
+    static std::optional<QList<TImpressoraVO>> TabelaImpressora();
+    // True when ECF_IMPRESSORA has a row with that ID; false when not or on error.
+    static bool ConsultaIdImpressora(int Id);
+    // Stores an "IMPRESSORA" load record of the 22 ECF_IMPRESSORA columns
+    // (GravaRegistroCarga); under MySQL the first 21 only, so an existing row keeps
+    // its ECF_IMPRESSORA.
+    static bool GravaCargaImpressora(const QString& vTupla);
+};

@@ -1,0 +1,77 @@
+#include "UnidadeController.h"
+
+#include "ConsultaBanco.h"
+#include "Formatacao.h"
+#include "RegistroCarga.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QStringList>
+
+using ConsultaBanco::Executa;
+using ConsultaBanco::Texto;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUnidade, "pdv.unidade")
+
+// The units of the statement, whose columns are ID, NOME, DESCRICAO, PODE_FRACIONAR.
+QList<TUnidadeProdutoVO> Unidades(const QString& Sql, const QVariantList& Valores = {})
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setForwardOnly(true);
+    Executa(q, Sql, Valores);
+    QList<TUnidadeProdutoVO> lista;
+    while (q.next()) {
+        TUnidadeProdutoVO u;
+        u.Id = q.value(0).toInt();
+        u.Nome = Texto(q.value(1));
+        u.Descricao = Texto(q.value(2));
+        u.PodeFracionar = Texto(q.value(3));
+        lista << u;
+    }
+    return lista;
+}
+
+}  // namespace
+
+std::optional<QList<TUnidadeProdutoVO>> TUnidadeController::TabelaUnidade()
+{
+    try {
+        return Unidades(QStringLiteral("select ID, NOME, DESCRICAO, PODE_FRACIONAR from UNIDADE_PRODUTO order by ID"));
+    } catch (const std::exception& E) {
+        qCWarning(lcUnidade) << "TabelaUnidade" << E.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<QList<TUnidadeProdutoVO>> TUnidadeController::UnidadeSPED(const QString& pDataInicial,
+                                                                       const QString& pDataFinal)
+{
+    try {
+        const QDate inicial = StrToDate(pDataInicial);
+        const QDate final_ = StrToDate(pDataFinal);
+        return Unidades(QStringLiteral("select distinct U.ID, U.NOME, U.DESCRICAO, U.PODE_FRACIONAR "
+                                       "from ECF_VENDA_DETALHE D "
+                                       "join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO "
+                                       "join PRODUTO P on P.ID = D.ID_ECF_PRODUTO "
+                                       "join UNIDADE_PRODUTO U on U.ID = P.ID_UNIDADE_PRODUTO "
+                                       "where C.STATUS_VENDA = 'F' and C.DATA_VENDA between ? and ? "
+                                       "order by U.ID"),
+                        {inicial, final_});
+    } catch (const std::exception& E) {
+        qCWarning(lcUnidade) << "UnidadeSPED" << E.what();
+        return std::nullopt;
+    }
+}
+
+bool TUnidadeController::ConsultaIdUnidade(int Id) { return ConsultaIdTabela(QStringLiteral("UNIDADE_PRODUTO"), Id); }
+
+bool TUnidadeController::GravaCargaUnidadeProduto(const QString& vTupla)
+{
+    TRegistroCarga registro;
+    registro.Tabela = QStringLiteral("UNIDADE_PRODUTO");
+    registro.Colunas = QStringList{"ID", "NOME", "DESCRICAO", "PODE_FRACIONAR"};
+    registro.ConsultaId = &TUnidadeController::ConsultaIdUnidade;
+    return GravaRegistroCarga(registro, vTupla);
+}
