@@ -36,6 +36,14 @@ QString ZerosEsquerda(qint64 Valor, int Largura)
     return QLatin1Char('-') + ZerosEsquerda(digitos, Largura - 1);
 }
 
+QString ZerosEsquerdaMinimo(qint64 Valor, int Largura)
+{
+    const QString digitos = QString::number(Valor < 0 ? -quint64(Valor) : quint64(Valor));
+    const int largura = Valor < 0 ? Largura - 1 : Largura;
+    const QString r = digitos.size() >= largura ? digitos : QString(largura - digitos.size(), u'0') + digitos;
+    return Valor < 0 ? QLatin1Char('-') + r : r;
+}
+
 QString QuebraLinhas(const QString& Texto, int Colunas, bool ProtegeTags)
 {
     QString texto = Texto;

@@ -16,6 +16,9 @@ QString AlinhaCentro(const QString& Texto, int Largura, QChar Caractere = u' ');
 QString ZerosEsquerda(const QString& Texto, int Largura);
 // Valor in decimal filled with '0' on the left to Largura characters, a minus sign first.
 QString ZerosEsquerda(qint64 Valor, int Largura);
+// Valor in decimal filled with '0' on the left to at least Largura characters, a minus
+// sign first; a longer number stays whole: (7, 3) "007", (1000, 3) "1000", (-5, 3) "-05".
+QString ZerosEsquerdaMinimo(qint64 Valor, int Largura);
 
 // Texto cut into lines of at most Colunas characters: CR LF becomes LF, a longer
 // line is cut after Colunas characters, every line ends with LF. With ProtegeTags

@@ -20,6 +20,10 @@ TEST(Textos, AlinhaECorta)
     EXPECT_EQ(ZerosEsquerda(qint64(42), 6), QStringLiteral("000042"));
     EXPECT_EQ(ZerosEsquerda(qint64(-42), 6), QStringLiteral("-00042"));
     EXPECT_EQ(ZerosEsquerda(qint64(1234567), 3), QStringLiteral("123"));
+    EXPECT_EQ(ZerosEsquerdaMinimo(7, 3), QStringLiteral("007"));
+    EXPECT_EQ(ZerosEsquerdaMinimo(1000, 3), QStringLiteral("1000"));
+    EXPECT_EQ(ZerosEsquerdaMinimo(-5, 3), QStringLiteral("-05"));
+    EXPECT_EQ(ZerosEsquerdaMinimo(0, 0), QStringLiteral("0"));
 }
 
 TEST(Textos, QuebraLinhasCortaNaLargura)
