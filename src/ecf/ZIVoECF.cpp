@@ -200,6 +200,40 @@ void TZIVoECF::SetModelo(TZIVoECFModelo Valor)
     fsModelo = Valor;
 }
 
+void TZIVoECF::SetECFVirtual(IZIVoECFVirtual* Valor)
+{
+    if (Valor == fsECFVirtual)
+        return;
+    if (fsAtivo)
+        throw EZIVoECFErro(QStringLiteral("Não é possível mudar ZIVoECF.ECFVirtual com o componente ativo"));
+    TZIVoECFClass* driver = Valor ? Valor->ECFVirtualClass() : nullptr;
+    // The old virtual printer's driver must not stay in use once it is unlinked.
+    if (fsModelo == ecfECFVirtual && !driver)
+        SetModelo(ecfNenhum);
+    IZIVoECFVirtual* antigo = fsECFVirtual;
+    QObject::disconnect(fsConexaoECFVirtual);
+    fsECFVirtual = Valor;  // stored first: the calls below come back here
+    if (antigo && antigo->ECF() == this)
+        antigo->AtribuiECF(nullptr);
+    if (!Valor)
+        return;
+    try {
+        Valor->AtribuiECF(this);  // refused while it serves another active component
+    } catch (...) {
+        fsECFVirtual = nullptr;
+        if (fsModelo == ecfECFVirtual)
+            SetModelo(ecfNenhum);
+        throw;
+    }
+    if (fsModelo == ecfECFVirtual) {
+        fsECF = driver;
+        Valor->AtribuiDevice(fsDevice.get());
+    }
+    // The link goes with the virtual printer, also while active (it then is not the driver).
+    if (auto* objeto = dynamic_cast<QObject*>(Valor))
+        fsConexaoECFVirtual = connect(objeto, &QObject::destroyed, this, [this] { fsECFVirtual = nullptr; });
+}
+
 void TZIVoECF::SetAtivo(bool Valor)
 {
     if (Valor)

@@ -79,7 +79,13 @@ public:
     TZIVoTagProcessor* TagProcessor() const { return fsTagProcessor.get(); }
     // The linked virtual printer (not owned); under ecfECFVirtual its driver is the one used.
     IZIVoECFVirtual* ECFVirtual() const { return fsECFVirtual; }
-    void SetECFVirtual(IZIVoECFVirtual* Valor) { fsECFVirtual = Valor; }
+    // The same value does nothing; while active raises "Não é possível mudar
+    // ZIVoECF.ECFVirtual com o componente ativo". The old virtual printer, when it still
+    // points to this component, is told to point to none, the new one to this component;
+    // under ecfECFVirtual the new one's driver (with this component's device) becomes the
+    // current driver, and without one the model goes back to ecfNenhum first. The link goes
+    // when the virtual printer is destroyed.
+    void SetECFVirtual(IZIVoECFVirtual* Valor);
 
     // ---- model and activation
     TZIVoECFModelo Modelo() const { return fsModelo; }
@@ -512,6 +518,7 @@ private:
     std::unique_ptr<TZIVoECFConfigBarras> fsConfigBarras;
     TZIVoECFClass* fsECF = nullptr;  // owned unless it is the virtual printer's
     IZIVoECFVirtual* fsECFVirtual = nullptr;
+    QMetaObject::Connection fsConexaoECFVirtual;  // watches the virtual printer's destruction
     TZIVoECFModelo fsModelo = ecfNenhum;
     bool fsAtivo = false;
     bool fsProcurandoECF = false;

@@ -633,6 +633,9 @@ public:
     virtual TZIVoECFClass* ECFVirtualClass() const { return nullptr; }
     // The component that takes that driver hands it its device.
     virtual void AtribuiDevice(TZIVoDevice* Device) { (void)Device; }
+    // A fiscal printer component that links this owner (its ECFVirtual) tells it to point
+    // to that component, and to none when the link is undone.
+    virtual void AtribuiECF(TZIVoECF* ECF) { (void)ECF; }
 };
 
 // The fiscal printer's formatting tags (see TZIVoTagProcessor), in four groups, each in
@@ -1147,6 +1150,9 @@ protected:
     void AplicaConfigModelo(TZIVoECFModelo Modelo);
     // The component this driver works for when it is that component's current driver; else null.
     TZIVoECF* ComponenteAtual() const;
+    // The port of a driver its component does not own (the virtual printer's takes the
+    // device of the fiscal printer component it is linked to; none when unlinked).
+    void SetDevice(TZIVoDevice* Valor) { fpDevice = Valor; }
     void SetAguardandoResposta(bool Valor);
     // When the last low-paper notice was given (invalid: never).
     QDateTime UltimoAvisoPoucoPapel() const { return fpUltimoAvisoPoucoPapel; }
