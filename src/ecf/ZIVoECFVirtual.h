@@ -1,0 +1,606 @@
+#pragma once
+
+// The virtual fiscal printer: TZIVoECFVirtualClass, a driver that keeps every counter,
+// total, table and the document in progress in memory and in a state file of INI text
+// instead of a printer, and TZIVoECFVirtual, the component that owns that driver and
+// links it to one TZIVoECF. With the model ecfECFVirtual the fiscal printer component
+// uses the linked virtual printer's driver; no port is opened.
+//
+// The document in progress is TZIVoECFVirtualClassCupom: sold items, payments,
+// non-fiscal items and, per tax rate, the totals on which a discount or surcharge on the
+// subtotal is prorated.
+
+#include "Currency.h"
+#include "ZIVoECFClass.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class TIniFile;
+class TZIVoECFVirtual;
+class TZIVoECFVirtualClass;
+class TZIVoECFVirtualClassCupom;
+
+// ---------------------------------------------------------------------------
+// Records of the receipt. Each has its text form AsString: the fields in order, each
+// followed by "|"; integers in decimal, numbers as FloatToStr gives them (decimal ',').
+// SetAsString reads such a text: with fewer fields than the record's mandatory ones
+// nothing changes; a field that is not a number raises EConvertError (the fields before
+// it are kept).
+
+// One sold item.
+class TZIVoECFVirtualClassItemCupom {
+public:
+    // Reaches the driver's RoundECF through ACupom.
+    explicit TZIVoECFVirtualClassItemCupom(TZIVoECFVirtualClassCupom* ACupom) : fpCupom(ACupom) {}
+
+    int Sequencia = 0;  // 1 for the first item
+    QString Codigo;
+    QString Descricao;
+    double Qtd = 0;  // 0 once cancelled
+    double ValorUnit = 0;
+    double DescAcres = 0;  // discount (negative) or surcharge (positive) on the item
+    QString Unidade;
+    int CodDepartamento = 0;
+    int AliqPos = 0;  // position (from 0) of the item's rate in the printer's rate table
+
+    // RoundECF(Qtd x ValorUnit).
+    double TotalBruto() const;
+    // TotalBruto, with DescAcres: RoundECF(TotalBruto + DescAcres).
+    double TotalLiquido() const;
+
+    // "Sequencia|Codigo|Descricao|Qtd|ValorUnit|DescAcres|Unidade|CodDepartamento|AliqPos|" (9 fields).
+    QString AsString() const;
+    void SetAsString(const QString& Valor);
+
+private:
+    TZIVoECFVirtualClassCupom* fpCupom;
+};
+
+// One payment.
+class TZIVoECFVirtualClassPagamentoCupom {
+public:
+    int PosFPG = 0;          // position (from 0) of the method in the printer's table
+    double ValorPago = 0;    // never negative
+    QString Observacao;      // "TROCO" marks the change given
+
+    // "PosFPG|ValorPago|Observacao|" (3 fields).
+    QString AsString() const;
+    void SetAsString(const QString& Valor);
+};
+
+// One item of a non-fiscal receipt.
+class TZIVoECFVirtualClassCNFCupom {
+public:
+    int Sequencia = 0;  // 1 for the first
+    int PosCNF = 0;     // position (from 0) of the kind in the printer's table
+    double Valor = 0;   // 0 once cancelled
+    QString Observacao;
+
+    // "Sequencia|PosCNF|Valor|Observacao|" (4 fields).
+    QString AsString() const;
+    void SetAsString(const QString& Valor);
+};
+
+// The receipt's total under one tax rate.
+class TZIVoECFVirtualClassAliquotaCupom {
+public:
+    int AliqPos = 0;        // position (from 0) of the rate in the printer's table
+    double AliqValor = 0;   // the rate's percentage
+    double Total = 0;       // net total of the items under the rate
+    double Rateio = 0;      // the rate's share of the discount or surcharge on the subtotal
+    QChar Tipo = u'T';      // 'T' ICMS, 'S' ISSQN
+
+    double TotalLiquido() const { return Total + Rateio; }
+
+    // "AliqPos|AliqValor|Total|Rateio|Tipo|" (4 mandatory fields; a fifth whose first
+    // character is not 'S' or 'T', or none, reads as 'T').
+    QString AsString() const;
+    void SetAsString(const QString& Valor);
+};
+
+// The receipt's lists, each owning its records.
+template <class T>
+class TZIVoECFVirtualLista : public TZIVoECFLista<T> {
+public:
+    T* GetObject(int Index) const { return this->Objects(Index); }
+    // Puts Item at Index, freeing the record it replaces.
+    void SetObject(int Index, T* Item)
+    {
+        T* antigo = this->fpItens.at(Index);
+        this->fpItens[Index] = Item;
+        if (antigo != Item)
+            delete antigo;
+    }
+    // Removes the record at Index and frees it.
+    void Delete(int Index) { delete this->fpItens.takeAt(Index); }
+    // The position of Item; -1 when absent.
+    int IndexOf(T* Item) const { return int(this->fpItens.indexOf(Item)); }
+};
+
+class TZIVoECFVirtualClassItensCupom : public TZIVoECFVirtualLista<TZIVoECFVirtualClassItemCupom> {
+public:
+    // A new item of ACupom, numbered count + 1, appended.
+    TZIVoECFVirtualClassItemCupom* New(TZIVoECFVirtualClassCupom* ACupom);
+};
+
+class TZIVoECFVirtualClassPagamentosCupom : public TZIVoECFVirtualLista<TZIVoECFVirtualClassPagamentoCupom> {
+public:
+    TZIVoECFVirtualClassPagamentoCupom* New();
+};
+
+class TZIVoECFVirtualClassCNFsCupom : public TZIVoECFVirtualLista<TZIVoECFVirtualClassCNFCupom> {
+public:
+    // A new item numbered count + 1, appended.
+    TZIVoECFVirtualClassCNFCupom* New();
+};
+
+class TZIVoECFVirtualClassAliquotasCupom : public TZIVoECFVirtualLista<TZIVoECFVirtualClassAliquotaCupom> {
+public:
+    TZIVoECFVirtualClassAliquotaCupom* New();
+    // The first rate total of the rate at APos; null when none.
+    TZIVoECFVirtualClassAliquotaCupom* Find(int APos) const;
+};
+
+// The document in progress. Its amounts are exact money; the records' amounts are
+// doubles, added to the money amounts as their nearest ten-thousandth. It holds either
+// sold items or non-fiscal items, never both; at most 999 items and 999 payments. Every
+// refusal is an EZIVoECFErro raised before anything changes. Item numbers count from 1;
+// one outside the list raises "Item (NNN) fora da Faixa." (the number with at least three
+// digits).
+class TZIVoECFVirtualClassCupom {
+public:
+    // Rounds through AECFVirtualClasse's RoundECF (ABNT to 2 decimals without a driver).
+    explicit TZIVoECFVirtualClassCupom(TZIVoECFVirtualClass* AECFVirtualClasse);
+    ~TZIVoECFVirtualClassCupom();
+    TZIVoECFVirtualClassCupom(const TZIVoECFVirtualClassCupom&) = delete;
+    TZIVoECFVirtualClassCupom& operator=(const TZIVoECFVirtualClassCupom&) = delete;
+
+    TZIVoECFVirtualClass* ECFVirtualClasse() const { return fpECFVirtualClasse; }
+    // Key of an electronic fiscal document tied to the receipt.
+    QString ChaveDFe() const { return fpChaveDFe; }
+    void SetChaveDFe(const QString& Valor) { fpChaveDFe = Valor; }
+
+    TZIVoECFVirtualClassAliquotasCupom* Aliquotas() const { return fpAliquotas.get(); }  // in order of first use
+    TZIVoECFVirtualClassItensCupom* Itens() const { return fpItens.get(); }
+    TZIVoECFVirtualClassPagamentosCupom* Pagamentos() const { return fpPagamentos.get(); }
+    TZIVoECFVirtualClassCNFsCupom* CNF() const { return fpCNF.get(); }
+
+    // Sum of the payments that count (not the change).
+    Currency TotalPago() const { return fpTotalPago; }
+    // Items under 'T' rates and non-fiscal items, subtotal share included.
+    Currency SubtotalICMS() const { return fpSubtotalICMS; }
+    // Items under 'S' rates, subtotal share included.
+    Currency SubtotalISSQN() const { return fpSubtotalISSQN; }
+    Currency SubTotal() const { return fpSubtotalICMS + fpSubtotalISSQN; }
+    Currency DescAcresSubtotalICMS() const { return fpDescAcresSubtotalICMS; }
+    Currency DescAcresSubtotalISSQN() const { return fpDescAcresSubtotalISSQN; }
+    Currency DescAcresSubtotal() const { return fpDescAcresSubtotalICMS + fpDescAcresSubtotalISSQN; }
+    // Prorates a discount (negative) or surcharge over the rate totals: the same value
+    // again does nothing; a different one after one was set raises "Desconto/Acrescimo de
+    // SubTotal já foi informado"; 0, or no rate totals, does nothing. Each rate total gets
+    // the percentage of the subtotal (cut to 2 decimals) of its Total, cut to 2 decimals;
+    // what is left goes whole to the rate total of the greatest Total, then of the greatest
+    // rate, else the first. Each share also moves the subtotal of its kind.
+    void SetDescAcresSubtotal(Currency Valor);
+
+    // Empties the lists, zeroes the amounts and empties ChaveDFe.
+    void Clear();
+
+    // Refused with non-fiscal items ("Cupom Não Fiscal já iniciado") and at 999 items
+    // ("Máximo de Itens já atingido (999)"). The item under AAliq (AliqPos = its Sequencia
+    // - 1) adds its TotalLiquido to the subtotal of the rate's kind and to the rate total of
+    // AliqPos, made on first use with the rate's percentage and kind.
+    TZIVoECFVirtualClassItemCupom* VendeItem(const QString& ACodigo, const QString& ADescricao, double AQtd,
+                                             double AValorUnitario, double ADescAcres, const TZIVoECFAliquota& AAliq,
+                                             const QString& AUnidade, int ACodDepartamento);
+    // DescAcres := RoundECF(ADescAcres), also added to the item's rate total and the subtotal
+    // of its kind; refused when the item has one ("Item (NNN) já recebeu Desconto ou Acrescimo.").
+    void DescAcresItem(int NumItem, double ADescAcres);
+    // Takes the item's DescAcres out of its rate total and the subtotal of its kind (the item
+    // keeps it); refused when it has none ("Item (NNN) não possui Desconto ou Acrescimo.").
+    void CancelaDescontoAcrescimoItem(int NumItem, const QString& TipoAcrescimoDesconto);
+    // Quantity and DescAcres to 0; the item's net total leaves the subtotal of its kind and
+    // its rate total, which goes when it is 0 or less. Without the rate total the kind is
+    // that of the printer's rate at AliqPos.
+    void CancelaItem(int NumItem);
+    // A payment of RoundECF(AValor), stored as its absolute value; only a positive one counts
+    // in TotalPago (the change comes as a negative payment). Refused at 999 payments
+    // ("Máximo de Pagamentos já atingido (999)").
+    TZIVoECFVirtualClassPagamentoCupom* EfetuaPagamento(Currency AValor, const QString& AObservacao, int APosFPG);
+    // A non-fiscal item of RoundECF(AValor), added to SubtotalICMS; refused with sold items
+    // ("Cupom de venda já iniciado").
+    TZIVoECFVirtualClassCNFCupom* RegistraCNF(Currency AValor, const QString& AObservacao, int APosCNF);
+    // The non-fiscal item's value leaves SubtotalICMS and becomes 0.
+    void CancelaCNF(int NumItem);
+
+    // The receipt's sections of the state file: "ChaveCupom" of "Variaveis"; "Cupom" with
+    // the subtotal shares and amounts; "Cupom_Items" and "Cupom_Pagamentos" (keys "000",
+    // "001" ...), "Cupom_Comprovantes_Nao_Fiscais" and "Cupom_Aliquotas" (keys "00", "01"
+    // ...), each only with records. Keys grow past their digits ("99", "100").
+    void SaveToINI(TIniFile& Ini) const;
+    // Clears and reads those sections, each list up to its first missing key. The amounts
+    // are computed again from the records (items not cancelled whose rate total exists,
+    // payments other than "TROCO", non-fiscal items, the subtotal shares).
+    void LoadFromINI(const TIniFile& Ini);
+
+    // The driver's rounding of an amount.
+    double RoundECF(double Valor) const;
+
+private:
+    TZIVoECFVirtualClassItemCupom* ItemValido(int NumItem) const;
+    // Adds Valor to the subtotal of the kind Tipo ('S' ISSQN, else ICMS).
+    void SomaSubtotal(QChar Tipo, Currency Valor);
+
+    TZIVoECFVirtualClass* fpECFVirtualClasse;
+    QString fpChaveDFe;
+    std::unique_ptr<TZIVoECFVirtualClassAliquotasCupom> fpAliquotas;
+    std::unique_ptr<TZIVoECFVirtualClassItensCupom> fpItens;
+    std::unique_ptr<TZIVoECFVirtualClassPagamentosCupom> fpPagamentos;
+    std::unique_ptr<TZIVoECFVirtualClassCNFsCupom> fpCNF;
+    Currency fpTotalPago;
+    Currency fpSubtotalICMS;
+    Currency fpSubtotalISSQN;
+    Currency fpDescAcresSubtotalICMS;
+    Currency fpDescAcresSubtotalISSQN;
+};
+
+// ---------------------------------------------------------------------------
+
+// The state as lines of INI text; a handler that sets Tratado (which comes in false)
+// takes over reading or writing the file.
+using TZIVoECFVirtualLerGravarINI = std::function<void(QStringList& ConteudoINI, bool& Tratado)>;
+// Before a coupon is cancelled: the COO to cancel and the receipt in memory;
+// PermiteCancelamento comes in true.
+using TZIVoECFVirtualQuandoCancelarCupom =
+    std::function<void(int NumCOOCancelar, TZIVoECFVirtualClassCupom* CupomVirtual, bool& PermiteCancelamento)>;
+
+// The virtual printer's driver. Its state lives in memory and in the state file
+// (Windows-1252, CR LF), read at every activation and written whole, through a temporary
+// file beside it, after every change: section "Variaveis" with the counters and totals,
+// the receipt's sections and the tables "Formas_Pagamento", "Relatorios_Gerenciais",
+// "Comprovantes_nao_Fiscais" and "Aliquotas" (keys "00", "01" ..., growing past two
+// digits). Numbers are written with a decimal ',' and read with ',' or '.', dates as
+// "dd/mm/yyyy", booleans as "1"/"0", whatever the machine's locale. The file is not
+// locked: two drivers with one NumECF in one folder share it.
+//
+// The Ao... operations are hooks a derived driver fills in (they do nothing here).
+class TZIVoECFVirtualClass : public TZIVoECFClass {
+    friend class TZIVoECFVirtual;
+
+public:
+    // ModeloStr "ECFVirtual", the consumer identified in the footer, no footer lines,
+    // ArredondaItemMFD on, DiaMovimento now; an empty receipt.
+    explicit TZIVoECFVirtualClass(TZIVoECFVirtual* AECFVirtual);
+    ~TZIVoECFVirtualClass() override;
+
+    // The component that owns the driver.
+    TZIVoECFVirtual* ECFVirtual() const { return fpECFVirtual; }
+    // The document in progress (also the last one, after it was closed).
+    TZIVoECFVirtualClassCupom* Cupom() const { return fpCupom.get(); }
+    QString ChaveCupom() const;
+    void SetChaveCupom(const QString& Valor);
+
+    // ---- settings, not kept in the state file
+    // The state file; empty: the default (NomeArqINIPadrao).
+    QString NomeArqINI() const { return fpNomeArqINI; }
+    void SetNomeArqINI(const QString& Valor) { fpNomeArqINI = Valor; }
+    // "zivoecf" with NumECF as three digits and ".ini" in the program folder.
+    QString NomeArqINIPadrao() const;
+    void SetNumSerie(const QString& Valor);
+    // Held between 1 and 999.
+    void SetNumECF(int Valor);
+    void SetNumCRO(int Valor);
+    void SetCNPJ(const QString& Valor) { fpCNPJ = Valor; }
+    void SetIE(const QString& Valor) { fpIE = Valor; }
+    void SetIM(const QString& Valor) { fpIM = Valor; }
+    void SetColunas(int Valor) { fpColunas = Valor; }
+
+    // ---- events (see the types above)
+    TZIVoECFVirtualLerGravarINI QuandoGravarArqINI;
+    TZIVoECFVirtualLerGravarINI QuandoLerArqINI;
+    TZIVoECFVirtualQuandoCancelarCupom QuandoCancelarCupom;
+
+    // Reads the whole state: QuandoLerArqINI when assigned, and unless it took over, the
+    // file (made with the first state when missing); then INItoClass.
+    void LeArqINI();
+    // Writes the whole state: ClasstoINI, QuandoGravarArqINI when assigned, and unless it
+    // took over, the file.
+    void GravaArqINI();
+    // With ArredondaItemMFD: to 2 decimals by ABNT NBR 5891 (an exact half, within 0.00001,
+    // to the even digit); else cut to 2 decimals. Negatives by their absolute value.
+    double RoundECF(double AValue) const;
+
+    // ---- base operations
+    // Opens no port (the base activation only for a driver without a virtual component);
+    // reads the state and upgrades old tables. A failure deactivates and raises again.
+    void Ativar() override;
+    // Each logs its name and reads the whole state again.
+    void CarregaAliquotas() override;
+    void CarregaFormasPagamento() override;
+    void CarregaRelatoriosGerenciais() override;
+    void CarregaComprovantesNaoFiscais() override;
+    // Each logs its name and calls its Carrega... operation.
+    void LerTotaisAliquota() override;
+    void LerTotaisFormaPagamento() override;
+    void LerTotaisRelatoriosGerenciais() override;
+    void LerTotaisComprovanteNaoFiscal() override;
+    using TZIVoECFClass::AchaICMSAliquota;
+    // The base's, after logging the command text.
+    TZIVoECFAliquota* AchaICMSAliquota(QString& AliquotaICMS) override;
+    // Posicao is not used. A rate of the same percentage and kind already there does
+    // nothing; a new one gets Indice count + 1 (two digits); Tipo 'T' or 'S' (any case).
+    void ProgramaAliquota(double Aliquota, QChar Tipo, const QString& Posicao) override;
+    // Descricao trimmed and cut to 20 characters (given back); one already there (trimmed,
+    // any case) does nothing; a new method gets Indice = count before adding (two digits).
+    void ProgramaFormaPagamento(QByteArray& Descricao, bool PermiteVinculado, const QString& Posicao) override;
+    // As ProgramaFormaPagamento, Indice = count + 1.
+    void ProgramaRelatorioGerencial(QByteArray& Descricao, const QString& Posicao) override;
+    // As ProgramaRelatorioGerencial; Tipo upper-cased, "V" when empty; PermiteVinculado
+    // for "V".
+    void ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const QString& Tipo, const QString& Posicao) override;
+    // The operator, saved with the next state write.
+    void IdentificaOperador(const QString& Nome) override;
+    // "PAF" := NomeVersao, then "|" (only after a text) and MD5 when MD5 is not empty.
+    void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;
+    // Tags stay in the text.
+    QByteArray TraduzirTag(const QByteArray& ATag) override;
+    QByteArray TraduzirTagBloco(const QByteArray& ATag, const QByteArray& Conteudo) override;
+    // Flips "HorarioVerao" and saves; a failing save flips it back and raises again.
+    void MudaHorarioVerao() override;
+    // Logs the command text; flips when EHorarioVerao differs.
+    void MudaHorarioVerao(bool EHorarioVerao) override;
+
+    // ---- read accessors: each logs its label ("GetNumCupom: " ...) and the value.
+    // Counters come with leading zeros (NumECF and NumCRO three digits, the others six),
+    // money rounded to 2 decimals (an exact half to the even neighbour).
+    QDateTime DataHora() override;
+    QString NumCupom() override;
+    QString NumECF() override;
+    QString NumSerie() override;
+    QString NumVersao() override;
+    double Subtotal() override;
+    double TotalPago() override;
+    QString NumReducoesZRestantes() override;
+    QString CNPJ() override;
+    QString IE() override;
+    QString IM() override;
+    QString UsuarioAtual() override;
+    QDateTime DataHoraSB() override;
+    QString SubModeloECF() override;
+    QString PAF() override;
+    QDateTime DataMovimento() override;
+    double GrandeTotal() override;
+    double VendaBruta() override;
+    QString NumCRO() override;
+    QString NumCCF() override;
+    QString NumGNF() override;
+    QString NumGRG() override;
+    QString NumCDC() override;
+    QString NumCFC() override;
+    QString NumGNFC() override;
+    QString NumCRZ() override;
+    QString NumCOOInicial() override;
+    int NumUltItem() override;
+    double TotalAcrescimos() override;
+    double TotalDescontos() override;
+    double TotalAcrescimosISSQN() override;
+    double TotalDescontosISSQN() override;
+    double TotalCancelamentos() override;
+    double TotalCancelamentosISSQN() override;
+    double TotalCancelamentosEmAberto() override;
+    double TotalCancelamentosEmAbertoISSQN() override;
+    double TotalCancelamentosOPNF() override;
+    // The Total of the rates in positions 1 to 3 ("F1", "I1", "N1") and 4 to 6 ("FS1",
+    // "IS1", "NS1"); 0 when the table is shorter.
+    double TotalSubstituicaoTributaria() override;
+    double TotalIsencao() override;
+    double TotalNaoTributado() override;
+    double TotalSubstituicaoTributariaISSQN() override;
+    double TotalIsencaoISSQN() override;
+    double TotalNaoTributadoISSQN() override;
+    // Active: a state beyond estDesconhecido on a day later than "DiaMovimento" asks for the
+    // Redução Z (estLivre -> estRequerZ) or the Leitura X (estBloqueada -> estRequerX);
+    // estNaoInicializada and estDesconhecido read as estLivre; AoLerEstado; a change is
+    // saved. Inactive: the state as it is, nothing written (the state was not read).
+    TZIVoECFEstado Estado() override;
+    bool HorarioVerao() override;
+    bool Arredonda() override;  // ArredondaItemMFD
+
+protected:
+    // ---- steps of the state file, for a derived driver to replace
+    // At activation: six rates with "FS1", "IS1", "NS1" in positions 4 to 6, and the
+    // payment method "00" first, else the table is rebuilt on the defaults (the old first
+    // three rate totals, the old first method's total on "01", the other old rows after
+    // them) and the state saved.
+    virtual void PreparaTabelas();
+    virtual void INItoClass(const QStringList& ConteudoINI);
+    virtual void ClasstoINI(QStringList& ConteudoINI);
+    // The first state: the serial number when empty ("ZIVO01NF", now as "ddmmyyhhnnss",
+    // a blank), the default tables, saved.
+    virtual void CriarMemoriaInicial();
+    virtual void CarregaArquivoEstado(QStringList& ConteudoINI);
+    virtual void SalvaArquivoEstado(const QStringList& ConteudoINI);
+
+    // ---- hooks
+    virtual void AoAbrirDocumento() {}
+    virtual void AoVenderItem(TZIVoECFVirtualClassItemCupom* Item) { (void)Item; }
+    // Before an item or a non-fiscal item is cancelled.
+    virtual void AoCancelarItem(int NumItem) { (void)NumItem; }
+    // Percentual is 0 when the value came as an amount.
+    virtual void AoDarDescontoItem(TZIVoECFVirtualClassItemCupom* Item, double Percentual)
+    {
+        (void)Item;
+        (void)Percentual;
+    }
+    virtual void AoCancelarDescontoItem(TZIVoECFVirtualClassItemCupom* Item, const QString& TipoAcrescimoDesconto)
+    {
+        (void)Item;
+        (void)TipoAcrescimoDesconto;
+    }
+    virtual void AoSubtotalizar(const QByteArray& MensagemRodape) { (void)MensagemRodape; }
+    virtual void AoPagar(TZIVoECFVirtualClassPagamentoCupom* Pagamento) { (void)Pagamento; }
+    // A coupon or a non-fiscal receipt is closed.
+    virtual void AoFecharDocumento(const QByteArray& Observacao, int IndiceBMP)
+    {
+        (void)Observacao;
+        (void)IndiceBMP;
+    }
+    virtual void AoCancelarCupom() {}
+    virtual void AoEmitirLeituraX() {}
+    virtual void AoEmitirReducaoZ(const QDateTime& DataHora) { (void)DataHora; }
+    // Each time the state is read, before a changed state is saved.
+    virtual void AoLerEstado() {}
+    virtual void AoAbrirRelatorio(int Indice) { (void)Indice; }
+    virtual void AoAbrirVinculado(const QString& COO, TZIVoECFFormaPagamento* FormaPagamento,
+                                  const QString& CodComprovanteNaoFiscal, double SubTotalCupomAnterior, double Valor)
+    {
+        (void)COO;
+        (void)FormaPagamento;
+        (void)CodComprovanteNaoFiscal;
+        (void)SubTotalCupomAnterior;
+        (void)Valor;
+    }
+    virtual void AoFecharRelatorio() {}
+    virtual void AoAbrirNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco)
+    {
+        (void)CPF_CNPJ;
+        (void)Nome;
+        (void)Endereco;
+    }
+    virtual void AoRegistrarItemNaoFiscal(TZIVoECFVirtualClassCNFCupom* Item) { (void)Item; }
+    // Marks the consumer (Consumidor) as sent.
+    virtual void MarcaConsumidorEnviado();
+
+    // Writes Texto to the command log.
+    void Loga(const QString& Texto);
+    // Logs the command text the component prepared, else Operacao.
+    void LogaComando(const QString& Operacao);
+    // Runs Alteracao; when it fails, the state is read again and the error raised again.
+    void AlteraEstado(const std::function<void()>& Alteracao);
+
+    // ---- the state ("Variaveis"); Estado and Operador are the base's
+    int fpNumCupom = 0;       // COO
+    int fpNumGNF = 0;
+    int fpNumGRG = 0;
+    int fpNumCDC = 0;
+    int fpNumCER = 0;         // management reports since the last Redução Z
+    double fpGrandeTotal = 0;
+    double fpVendaBruta = 0;
+    int fpNumCCF = 0;
+    QDateTime fpDiaMovimento;  // only the date is stored
+    bool fpHorarioVerao = false;
+    int fpReducoesZ = 0;
+    int fpLeiturasX = 0;
+    int fpCOOInicial = 0;
+    int fpCOOFinal = 0;
+    int fpCuponsCancelados = 0;
+    double fpCuponsCanceladosTotal = 0;
+    double fpCuponsCanceladosTotalISSQN = 0;
+    int fpCNFCancelados = 0;
+    double fpCNFCanceladosTotal = 0;
+    int fpCuponsCanceladosEmAberto = 0;
+    double fpCuponsCanceladosEmAbertoTotal = 0;
+    double fpCuponsCanceladosEmAbertoTotalISSQN = 0;
+    double fpTotalDescontos = 0;
+    double fpTotalAcrescimos = 0;
+    double fpTotalDescontosISSQN = 0;
+    double fpTotalAcrescimosISSQN = 0;
+    QString fpPAF;
+
+    // ---- settings
+    QString fpNomeArqINI;
+    QString fpNumSerie;
+    int fpNumECF = 1;
+    int fpNumCRO = 1;
+    QString fpCNPJ = QStringLiteral("01.234.567/0001-22");
+    QString fpIE = QStringLiteral("012.345.678.90");
+    QString fpIM = QStringLiteral("1234-0");
+
+    std::unique_ptr<TZIVoECFVirtualClassCupom> fpCupom;
+
+private:
+    // Reads (each key missing keeps its value) or writes the keys of "Variaveis", in the
+    // file's order.
+    void TrocaVariaveis(TIniFile& Ini, bool Grava);
+    // The default rate and payment-method tables in place of the current ones.
+    void CriaAliquotasPadrao();
+    void CriaFormasPagamentoPadrao();
+    // The rate at Posicao (from 0) of the table; null when the table is shorter.
+    TZIVoECFAliquota* AliquotaNaPosicao(int Posicao) const;
+    // Logs Rotulo with the text of Valor, returns Valor.
+    QString LeTexto(const char* Rotulo, const QString& Valor);
+    double LeValor(const char* Rotulo, double Valor);
+
+    TZIVoECFVirtual* fpECFVirtual;
+};
+
+// The virtual printer component. It owns its driver (made on first use by
+// CriaECFVirtualClass, which a derived component replaces) and links it to one TZIVoECF:
+// that component, with the model ecfECFVirtual, uses this driver and gives it its device.
+class TZIVoECFVirtual : public QObject, public IZIVoECFVirtual {
+    Q_OBJECT
+public:
+    explicit TZIVoECFVirtual(QObject* AOwner = nullptr);
+    // A linked fiscal printer component whose driver is this one's is deactivated and set
+    // to ecfNenhum, and the link undone; then the driver goes.
+    ~TZIVoECFVirtual() override;
+
+    // The linked fiscal printer component.
+    TZIVoECF* ECF() const override { return fpECF; }
+    // The same value does nothing. Anything but a TZIVoECF or none raises Exception
+    // "ZIVoVirtual.ECF deve ser do tipo TZIVoECF"; a component to leave or to link that is
+    // active raises "Não é possível mudar ZIVoECF.ECFVirtual com o componente ativo";
+    // both before anything changes. The old component is told to point to no virtual
+    // printer, the new one to this one, whose driver takes the new one's device. The link
+    // goes by itself when the fiscal printer component is destroyed.
+    void SetECF(QObject* Valor);
+
+    TZIVoECFVirtualClass* ECFVirtualClass() const override;
+    void AtribuiDevice(TZIVoDevice* Device) override;
+    void AtribuiECF(TZIVoECF* Valor) override;
+
+    // ---- kept in the driver
+    TZIVoECFVirtualLerGravarINI QuandoGravarArqINI() const { return ECFVirtualClass()->QuandoGravarArqINI; }
+    void SetQuandoGravarArqINI(TZIVoECFVirtualLerGravarINI Valor) { ECFVirtualClass()->QuandoGravarArqINI = std::move(Valor); }
+    TZIVoECFVirtualLerGravarINI QuandoLerArqINI() const { return ECFVirtualClass()->QuandoLerArqINI; }
+    void SetQuandoLerArqINI(TZIVoECFVirtualLerGravarINI Valor) { ECFVirtualClass()->QuandoLerArqINI = std::move(Valor); }
+    TZIVoECFVirtualQuandoCancelarCupom QuandoCancelarCupom() const { return ECFVirtualClass()->QuandoCancelarCupom; }
+    void SetQuandoCancelarCupom(TZIVoECFVirtualQuandoCancelarCupom Valor)
+    {
+        ECFVirtualClass()->QuandoCancelarCupom = std::move(Valor);
+    }
+    int Colunas() const { return ECFVirtualClass()->Colunas(); }
+    void SetColunas(int Valor) { ECFVirtualClass()->SetColunas(Valor); }
+    // The driver's file, or the default name when it has none (not stored).
+    QString NomeArqINI() const;
+    void SetNomeArqINI(const QString& Valor) { ECFVirtualClass()->SetNomeArqINI(Valor); }
+    QString NumSerie() const { return ECFVirtualClass()->fpNumSerie; }
+    void SetNumSerie(const QString& Valor) { ECFVirtualClass()->SetNumSerie(Valor); }
+    int NumECF() const { return ECFVirtualClass()->fpNumECF; }
+    void SetNumECF(int Valor) { ECFVirtualClass()->SetNumECF(Valor); }
+    int NumCRO() const { return ECFVirtualClass()->fpNumCRO; }
+    void SetNumCRO(int Valor) { ECFVirtualClass()->SetNumCRO(Valor); }
+    QString CNPJ() const { return ECFVirtualClass()->fpCNPJ; }
+    void SetCNPJ(const QString& Valor) { ECFVirtualClass()->SetCNPJ(Valor); }
+    QString IE() const { return ECFVirtualClass()->fpIE; }
+    void SetIE(const QString& Valor) { ECFVirtualClass()->SetIE(Valor); }
+    QString IM() const { return ECFVirtualClass()->fpIM; }
+    void SetIM(const QString& Valor) { ECFVirtualClass()->SetIM(Valor); }
+
+    void LeArqINI() { ECFVirtualClass()->LeArqINI(); }
+    void GravaArqINI() { ECFVirtualClass()->GravaArqINI(); }
+
+protected:
+    // The driver factory: a TZIVoECFVirtualClass owned by this component. Called once, on
+    // the first use of the driver (a constructor could not reach a derived override).
+    virtual TZIVoECFVirtualClass* CriaECFVirtualClass();
+
+private:
+    TZIVoECF* fpECF = nullptr;
+    QMetaObject::Connection fpConexaoECF;
+    mutable std::unique_ptr<TZIVoECFVirtualClass> fpECFVirtualClass;
+};
