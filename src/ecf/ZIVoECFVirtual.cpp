@@ -805,7 +805,7 @@ LOGA_E_CHAMA(LerTotaisComprovanteNaoFiscal, CarregaComprovantesNaoFiscais)
 
 TZIVoECFAliquota* TZIVoECFVirtualClass::AchaICMSAliquota(QString& AliquotaICMS)
 {
-    GravaLog(ComandoLOG());
+    LogaComando(QStringLiteral("AchaICMSAliquota"));
     return TZIVoECFClass::AchaICMSAliquota(AliquotaICMS);
 }
 

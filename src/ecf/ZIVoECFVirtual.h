@@ -329,7 +329,7 @@ public:
     void LerTotaisRelatoriosGerenciais() override;
     void LerTotaisComprovanteNaoFiscal() override;
     using TZIVoECFClass::AchaICMSAliquota;
-    // The base's, after logging the command text.
+    // The base's, after logging the command text (its name when there is none).
     TZIVoECFAliquota* AchaICMSAliquota(QString& AliquotaICMS) override;
     // Posicao is not used. A rate of the same percentage and kind already there does
     // nothing; a new one gets Indice count + 1 (two digits); Tipo 'T' or 'S' (any case).
