@@ -830,11 +830,12 @@ void TZIVoECFVirtualClass::ProgramaAliquota(double Aliquota, QChar Tipo, const Q
 }
 
 namespace {
-// A description to program: trimmed and cut to 20 characters (what the caller gets back).
-QString DescricaoProgramada(QByteArray& Descricao)
+// A description to program, in the printer's code page: trimmed and cut to 20 characters
+// (what the caller gets back).
+QString DescricaoProgramada(TZIVoECFClass& Driver, QByteArray& Descricao)
 {
-    const QString d = Trim(DecodificaPagina(Descricao, cpSistema)).left(20);
-    Descricao = CodificaPagina(d, cpSistema);
+    const QString d = Trim(Driver.DecodificarPaginaDeCodigoECF(Descricao)).left(20);
+    Descricao = Driver.CodificarPaginaDeCodigoECF(d);
     return d;
 }
 
@@ -852,7 +853,7 @@ void TZIVoECFVirtualClass::ProgramaFormaPagamento(QByteArray& Descricao, bool Pe
                                                   const QString& Posicao)
 {
     Q_UNUSED(Posicao);
-    const QString descricao = DescricaoProgramada(Descricao);
+    const QString descricao = DescricaoProgramada(*this, Descricao);
     TZIVoECFFormasPagamento* formas = FormasPagamento();
     if (DescricaoExiste(formas, descricao))
         return;
@@ -868,7 +869,7 @@ void TZIVoECFVirtualClass::ProgramaFormaPagamento(QByteArray& Descricao, bool Pe
 void TZIVoECFVirtualClass::ProgramaRelatorioGerencial(QByteArray& Descricao, const QString& Posicao)
 {
     Q_UNUSED(Posicao);
-    const QString descricao = DescricaoProgramada(Descricao);
+    const QString descricao = DescricaoProgramada(*this, Descricao);
     TZIVoECFRelatoriosGerenciais* relatorios = RelatoriosGerenciais();
     if (DescricaoExiste(relatorios, descricao))
         return;
@@ -886,7 +887,7 @@ void TZIVoECFVirtualClass::ProgramaComprovanteNaoFiscal(QByteArray& Descricao, c
 {
     Q_UNUSED(Posicao);
     TZIVoECFComprovantesNaoFiscais* cnfs = ComprovantesNaoFiscais();
-    const QString descricao = DescricaoProgramada(Descricao);
+    const QString descricao = DescricaoProgramada(*this, Descricao);
     QString tipo = Tipo.toUpper();
     if (tipo.isEmpty())
         tipo = QStringLiteral("V");

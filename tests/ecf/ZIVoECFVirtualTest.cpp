@@ -250,8 +250,9 @@ TEST_F(ImpressoraVirtual, ProgramacaoDasTabelas)
     EXPECT_EQ(d.AchaICMSIndice(QStringLiteral("07"))->Tipo(), u'T');
     EXPECT_EQ(d.AchaICMSIndice(QStringLiteral("08"))->Tipo(), u'S');
 
-    QByteArray vendas("VENDAS");
-    d.ProgramaRelatorioGerencial(vendas, QString());
+    QString vendas = QStringLiteral("VENDAS À VISTA");  // through the component, in the printer's code page
+    Ecf.ProgramaRelatoriosGerenciais(vendas, QString());
+    EXPECT_EQ(vendas, QStringLiteral("VENDAS A VISTA"));
     QByteArray abertura("ABERTURA");
     d.ProgramaComprovanteNaoFiscal(abertura, QString(), QString());
     QByteArray fundo("FUNDO");
@@ -261,7 +262,7 @@ TEST_F(ImpressoraVirtual, ProgramacaoDasTabelas)
     // The tables come back from the file.
     Ecf.Desativar();
     Ecf.Ativar();
-    EXPECT_EQ(d.AchaRGIndice(QStringLiteral("02"))->Descricao(), QStringLiteral("VENDAS"));
+    EXPECT_EQ(d.AchaRGIndice(QStringLiteral("02"))->Descricao(), QStringLiteral("VENDAS A VISTA"));
     EXPECT_TRUE(d.AchaCNFIndice(QStringLiteral("03"))->PermiteVinculado());
     EXPECT_FALSE(d.AchaCNFIndice(QStringLiteral("04"))->PermiteVinculado());
     EXPECT_EQ(d.AchaFPGIndice(QStringLiteral("03"))->Descricao(), QStringLiteral("PAGAMENTO COM CARTAO"));
