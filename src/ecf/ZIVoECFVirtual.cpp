@@ -1173,7 +1173,8 @@ void TZIVoECFVirtual::SetECF(QObject* Valor)
     fpECF = novo;  // stored first: the calls below come back here
     if (antigo && antigo->ECFVirtual() == this)
         antigo->SetECFVirtual(nullptr);
-    ECFVirtualClass()->SetDevice(novo ? novo->Device() : nullptr);
+    if (novo || fpECFVirtualClass)
+        ECFVirtualClass()->SetDevice(novo ? novo->Device() : nullptr);
     if (!novo)
         return;
     fpConexaoECF = connect(novo, &QObject::destroyed, this, [this] {
