@@ -44,6 +44,11 @@ QString ZerosEsquerdaMinimo(qint64 Valor, int Largura)
     return Valor < 0 ? QLatin1Char('-') + r : r;
 }
 
+QString ZerosEsquerdaMinimo(const QString& Texto, int Largura)
+{
+    return Texto.size() >= Largura ? Texto : QString(Largura - Texto.size(), u'0') + Texto;
+}
+
 QString QuebraLinhas(const QString& Texto, int Colunas, bool ProtegeTags)
 {
     QString texto = Texto;

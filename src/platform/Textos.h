@@ -19,6 +19,8 @@ QString ZerosEsquerda(qint64 Valor, int Largura);
 // Valor in decimal filled with '0' on the left to at least Largura characters, a minus
 // sign first; a longer number stays whole: (7, 3) "007", (1000, 3) "1000", (-5, 3) "-05".
 QString ZerosEsquerdaMinimo(qint64 Valor, int Largura);
+// Texto filled with '0' on the left to at least Largura characters; a longer text is kept whole.
+QString ZerosEsquerdaMinimo(const QString& Texto, int Largura);
 
 // Texto cut into lines of at most Colunas characters: CR LF becomes LF, a longer
 // line is cut after Colunas characters, every line ends with LF. With ProtegeTags

@@ -77,7 +77,7 @@ bool CheckCodMun(int CodMun)
 
 QString LFillZeros(const QString& Texto, int Tamanho)
 {
-    return Texto.size() >= Tamanho ? Texto : ZerosEsquerda(Texto, Tamanho);
+    return ZerosEsquerdaMinimo(Texto, Tamanho);
 }
 
 QChar IfThenChar(bool Condicao, QChar A, QChar B)

@@ -10,7 +10,7 @@ namespace {
 // Filled on the left with '0' to the width; a longer text stays whole.
 QString ZerosSemCorte(const QString& Texto, int Largura)
 {
-    return Texto.size() >= Largura ? Texto : ZerosEsquerda(Texto, Largura);
+    return ZerosEsquerdaMinimo(Texto, Largura);
 }
 
 QString Limpa(const QString& Valor)
