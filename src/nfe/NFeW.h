@@ -86,7 +86,15 @@ protected:
     void GerarEntrega();
     void GerarautXML();
     void GerarDet();
+    // The ICMS group (N01) of the item NFe.Det[i] at the tag writer's current
+    // position: the Simples Nacional variant by CSOSN when Emit.CRT is
+    // crtSimplesNacional, else the variant of the CST.
+    void GerarDetImpostoICMS(int i);
     void GerarTotal();
+    // The groups of total, in the order GerarTotal writes them.
+    void GerarTotalICMSTotal();
+    void GerarTotalISSQNtot();
+    void GerarTotalretTrib();
     void GerarTransp();
     void GerarCobr();
     void GerarPag();
@@ -112,6 +120,9 @@ protected:
     QString FChaveNFe;
 
 private:
+    // Writes the fields of one item's ICMS variant.
+    class TEscritorICMS;
+
     struct TMunicipio {
         int cMun;
         QString xMun;

@@ -4,7 +4,6 @@
 #include "NFeW.h"
 
 void TNFeW::GerarDet() {}
-void TNFeW::GerarTotal() {}
 void TNFeW::GerarTransp() {}
 void TNFeW::GerarCobr() {}
 void TNFeW::GerarPag() {}
