@@ -85,11 +85,31 @@ protected:
     void GerarRetirada();
     void GerarEntrega();
     void GerarautXML();
+    // The items: det with prod, imposto, impostoDevol and infAdProd each.
     void GerarDet();
-    // The ICMS group (N01) of the item NFe.Det[i] at the tag writer's current
-    // position: the Simples Nacional variant by CSOSN when Emit.CRT is
-    // crtSimplesNacional, else the variant of the CST.
+    // The groups of the item NFe.Det[i], each at the tag writer's current position.
+    void GerarDetProd(int i);
+    void GerarDetProdDI(int i);
+    void GerarDetProddetExport(int i);
+    void GerarDetProdrastro(int i);
+    void GerarDetProdVeicProd(int i);
+    void GerarDetProdmed(int i);
+    void GerarDetProdarma(int i);
+    void GerarDetProdcomb(int i);
+    void GerarDetImposto(int i);
+    // The ICMS group (N01): the Simples Nacional variant by CSOSN when
+    // Emit.CRT is crtSimplesNacional, else the variant of the CST.
     void GerarDetImpostoICMS(int i);
+    // IPI; an empty cEnq is stored as "999" in the document first.
+    void GerarDetImpostoIPI(int i);
+    void GerarDetImpostoII(int i);
+    void GerarDetImpostoPIS(int i);
+    void GerarDetImpostoPISST(int i);
+    void GerarDetImpostoCOFINS(int i);
+    void GerarDetImpostoCOFINSST(int i);
+    void GerarDetImpostoISSQN(int i);
+    void GerarDetImpostoICMSUFDest(int i);
+    void GerarDetImpostoDevol(int i);
     void GerarTotal();
     // The groups of total, in the order GerarTotal writes them.
     void GerarTotalICMSTotal();
@@ -109,6 +129,11 @@ protected:
 
     // The document version compared with a threshold (2.00 when not set).
     bool VersaoMinima(double Versao) const { return NFe.infNFe.Versao() >= Versao; }
+    // The field kinds of the taxes and totals: an amount (tcDe2, 1 to 15) and
+    // a rate (tcDe4 with maximum 7 while FUsar_tcDe4, else tcDe2 with maximum 5).
+    void wCampoValor(const QString& ID, const QString& TAG, int Ocorrencias, Currency Valor, const QString& Descricao);
+    void wCampoAliquota(const QString& ID, const QString& TAG, int Ocorrencias, Currency Valor,
+                        const QString& Descricao);
     // A date-time with the offset of the document's state: 25 characters.
     QString DataHoraComOffset(const QDateTime& DataHora) const;
 
@@ -122,6 +147,8 @@ protected:
 private:
     // Writes the fields of one item's ICMS variant.
     class TEscritorICMS;
+    // Writes PIS and COFINS, whose groups have the same shape.
+    class TEscritorContribuicoes;
 
     struct TMunicipio {
         int cMun;

@@ -512,10 +512,10 @@ private:
             G.wCampo(tcStr, Id, Tag, d.Min, p.Max ? p.Max : d.Max, Ocorr, Codigo(p.Campo), Descricao);
             break;
         case fValor:
-            G.wCampo(tcDe2, Id, Tag, 1, 15, Ocorr, ICMS.*d.Valor, Descricao);
+            W.wCampoValor(Id, Tag, Ocorr, ICMS.*d.Valor, Descricao);
             break;
         case fAliquota:
-            G.wCampo(W.FUsar_tcDe4 ? tcDe4 : tcDe2, Id, Tag, 1, W.FUsar_tcDe4 ? 7 : 5, Ocorr, ICMS.*d.Valor, Descricao);
+            W.wCampoAliquota(Id, Tag, Ocorr, ICMS.*d.Valor, Descricao);
             break;
         case fAliquota2:
         case fDoCampo:  // not left after the table's format is taken

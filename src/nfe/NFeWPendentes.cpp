@@ -3,7 +3,6 @@
 // decides when each is called.
 #include "NFeW.h"
 
-void TNFeW::GerarDet() {}
 void TNFeW::GerarTransp() {}
 void TNFeW::GerarCobr() {}
 void TNFeW::GerarPag() {}

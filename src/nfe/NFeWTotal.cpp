@@ -4,13 +4,6 @@
 
 namespace {
 bool AcimaDeZero(Currency Valor) { return Valor > Currency(); }
-
-// An amount of the totals: tcDe2, 1 to 15.
-void Valor(TGerador& G, const char* ID, const char* TAG, Currency Quantia, bool Obrigatorio, const char* Descricao)
-{
-    G.wCampo(tcDe2, QString::fromLatin1(ID), QString::fromLatin1(TAG), 1, 15, Obrigatorio ? 1 : 0, Quantia,
-             QString::fromUtf8(Descricao));
-}
 }  // namespace
 
 void TNFeW::GerarTotal()
@@ -29,40 +22,40 @@ void TNFeW::GerarTotalICMSTotal()
     const bool Desde400 = VersaoMinima(4.00);
 
     Gerador.wGrupo(QStringLiteral("ICMSTot"), QStringLiteral("W02"));
-    Valor(Gerador, "W03", "vBC", t.vBC, true, "Base de Cálculo do ICMS");
-    Valor(Gerador, "W04", "vICMS", t.vICMS, true, "Valor Total do ICMS");
+    wCampoValor("W03", "vBC", 1, t.vBC, "Base de Cálculo do ICMS");
+    wCampoValor("W04", "vICMS", 1, t.vICMS, "Valor Total do ICMS");
     if (Desde310) {
-        Valor(Gerador, "W04a", "vICMSDeson", t.vICMSDeson, true, "Valor Total do ICMS desonerado");
-        Valor(Gerador, "W04c", "vFCPUFDest", t.vFCPUFDest, false,
+        wCampoValor("W04a", "vICMSDeson", 1, t.vICMSDeson, "Valor Total do ICMS desonerado");
+        wCampoValor("W04c", "vFCPUFDest", 0, t.vFCPUFDest,
                         "Valor total do ICMS relativo ao Fundo de Combate à Pobreza (FCP) da UF de destino");
-        Valor(Gerador, "W04e", "vICMSUFDest", t.vICMSUFDest, false,
+        wCampoValor("W04e", "vICMSUFDest", 0, t.vICMSUFDest,
                         "Valor total do ICMS de partilha para a UF do destinatário");
-        Valor(Gerador, "W04g", "vICMSUFRemet", t.vICMSUFRemet, false,
+        wCampoValor("W04g", "vICMSUFRemet", 0, t.vICMSUFRemet,
                         "Valor total do ICMS de partilha para a UF do remetente");
     }
     if (Desde400)
-        Valor(Gerador, "W04h", "vFCP", t.vFCP, true, "Valor Total do FCP (Fundo de Combate à Pobreza)");
-    Valor(Gerador, "W05", "vBCST", t.vBCST, true, "Base de Cálculo do ICMS ST");
-    Valor(Gerador, "W06", "vST", t.vST, true, "Valor Total do ICMS ST");
+        wCampoValor("W04h", "vFCP", 1, t.vFCP, "Valor Total do FCP (Fundo de Combate à Pobreza)");
+    wCampoValor("W05", "vBCST", 1, t.vBCST, "Base de Cálculo do ICMS ST");
+    wCampoValor("W06", "vST", 1, t.vST, "Valor Total do ICMS ST");
     if (Desde400) {
-        Valor(Gerador, "W06a", "vFCPST", t.vFCPST, true,
+        wCampoValor("W06a", "vFCPST", 1, t.vFCPST,
                         "Valor Total do FCP (Fundo de Combate à Pobreza) retido por substituição tributária");
-        Valor(Gerador, "W06b", "vFCPSTRet", t.vFCPSTRet, true,
+        wCampoValor("W06b", "vFCPSTRet", 1, t.vFCPSTRet,
                         "Valor Total do FCP retido anteriormente por Substituição Tributária");
     }
-    Valor(Gerador, "W07", "vProd", t.vProd, true, "Valor Total Bruto dos Produtos ou Serviços");
-    Valor(Gerador, "W08", "vFrete", t.vFrete, true, "Valor Total do Frete");
-    Valor(Gerador, "W09", "vSeg", t.vSeg, true, "Valor Total do Seguro");
-    Valor(Gerador, "W10", "vDesc", t.vDesc, true, "Valor Total do Desconto");
-    Valor(Gerador, "W11", "vII", t.vII, true, "Valor Total do II");
-    Valor(Gerador, "W12", "vIPI", t.vIPI, true, "Valor Total do IPI");
+    wCampoValor("W07", "vProd", 1, t.vProd, "Valor Total Bruto dos Produtos ou Serviços");
+    wCampoValor("W08", "vFrete", 1, t.vFrete, "Valor Total do Frete");
+    wCampoValor("W09", "vSeg", 1, t.vSeg, "Valor Total do Seguro");
+    wCampoValor("W10", "vDesc", 1, t.vDesc, "Valor Total do Desconto");
+    wCampoValor("W11", "vII", 1, t.vII, "Valor Total do II");
+    wCampoValor("W12", "vIPI", 1, t.vIPI, "Valor Total do IPI");
     if (Desde400)
-        Valor(Gerador, "W12a", "vIPIDevol", t.vIPIDevol, true, "Valor Total do IPI devolvido");
-    Valor(Gerador, "W13", "vPIS", t.vPIS, true, "Valor do PIS");
-    Valor(Gerador, "W14", "vCOFINS", t.vCOFINS, true, "Valor da COFINS");
-    Valor(Gerador, "W15", "vOutro", t.vOutro, true, "Outras Despesas acessórias");
-    Valor(Gerador, "W16", "vNF", t.vNF, true, "Valor Total do DF-e");
-    Valor(Gerador, "W16a", "vTotTrib", t.vTotTrib, false,
+        wCampoValor("W12a", "vIPIDevol", 1, t.vIPIDevol, "Valor Total do IPI devolvido");
+    wCampoValor("W13", "vPIS", 1, t.vPIS, "Valor do PIS");
+    wCampoValor("W14", "vCOFINS", 1, t.vCOFINS, "Valor da COFINS");
+    wCampoValor("W15", "vOutro", 1, t.vOutro, "Outras Despesas acessórias");
+    wCampoValor("W16", "vNF", 1, t.vNF, "Valor Total do DF-e");
+    wCampoValor("W16a", "vTotTrib", 0, t.vTotTrib,
                     "Valor aproximado total de tributos federais, estaduais e municipais");
     Gerador.wGrupo(QStringLiteral("/ICMSTot"));
 }
@@ -76,21 +69,21 @@ void TNFeW::GerarTotalISSQNtot()
         return;
 
     Gerador.wGrupo(QStringLiteral("ISSQNtot"), QStringLiteral("W17"));
-    Valor(Gerador, "W18", "vServ", t.vServ, false,
+    wCampoValor("W18", "vServ", 0, t.vServ,
                     "Valor Total dos Serviços sob não-incidência ou não tributados pelo ICMS");
-    Valor(Gerador, "W19", "vBC", t.vBC, false, "Base de Cálculo do ISS");
-    Valor(Gerador, "W20", "vISS", t.vISS, false, "Valor Total do ISS");
-    Valor(Gerador, "W21", "vPIS", t.vPIS, false, "Valor do PIS sobre serviços");
-    Valor(Gerador, "W22", "vCOFINS", t.vCOFINS, false, "Valor da COFINS sobre serviços");
+    wCampoValor("W19", "vBC", 0, t.vBC, "Base de Cálculo do ISS");
+    wCampoValor("W20", "vISS", 0, t.vISS, "Valor Total do ISS");
+    wCampoValor("W21", "vPIS", 0, t.vPIS, "Valor do PIS sobre serviços");
+    wCampoValor("W22", "vCOFINS", 0, t.vCOFINS, "Valor da COFINS sobre serviços");
     if (VersaoMinima(3.10)) {
         Gerador.wCampo(tcDat, QStringLiteral("W22a"), QStringLiteral("dCompet"), 10, 10, 1, t.dCompet,
                        QStringLiteral("Data da Prestação do Serviço"));
-        Valor(Gerador, "W22b", "vDeducao", t.vDeducao, false,
+        wCampoValor("W22b", "vDeducao", 0, t.vDeducao,
                         "Valor total dedução para redução da Base de Cálculo");
-        Valor(Gerador, "W22c", "vOutro", t.vOutro, false, "Valor total outras retenções");
-        Valor(Gerador, "W22d", "vDescIncond", t.vDescIncond, false, "Valor total desconto incondicionado");
-        Valor(Gerador, "W22e", "vDescCond", t.vDescCond, false, "Valor total desconto condicionado");
-        Valor(Gerador, "W22f", "vISSRet", t.vISSRet, false, "Valor total retenção ISS");
+        wCampoValor("W22c", "vOutro", 0, t.vOutro, "Valor total outras retenções");
+        wCampoValor("W22d", "vDescIncond", 0, t.vDescIncond, "Valor total desconto incondicionado");
+        wCampoValor("W22e", "vDescCond", 0, t.vDescCond, "Valor total desconto condicionado");
+        wCampoValor("W22f", "vISSRet", 0, t.vISSRet, "Valor total retenção ISS");
         if (t.cRegTrib != RTISSNenhum)
             Gerador.wCampo(tcStr, QStringLiteral("W22g"), QStringLiteral("cRegTrib"), 1, 1, 0,
                            RegTribISSQNToStr(t.cRegTrib), QStringLiteral("Código do Regime Especial de Tributação"));
@@ -106,12 +99,12 @@ void TNFeW::GerarTotalretTrib()
         return;
 
     Gerador.wGrupo(QStringLiteral("retTrib"), QStringLiteral("W23"));
-    Valor(Gerador, "W24", "vRetPIS", t.vRetPIS, false, "Valor Retido de PIS");
-    Valor(Gerador, "W25", "vRetCOFINS", t.vRetCOFINS, false, "Valor Retido de COFINS");
-    Valor(Gerador, "W26", "vRetCSLL", t.vRetCSLL, false, "Valor Retido de CSLL");
-    Valor(Gerador, "W27", "vBCIRRF", t.vBCIRRF, false, "Base de Cálculo do IRRF");
-    Valor(Gerador, "W28", "vIRRF", t.vIRRF, false, "Valor Retido do IRRF");
-    Valor(Gerador, "W29", "vBCRetPrev", t.vBCRetPrev, false, "Base de Cálculo da Retenção da Previdência Social");
-    Valor(Gerador, "W30", "vRetPrev", t.vRetPrev, false, "Valor da Retenção da Previdência Social");
+    wCampoValor("W24", "vRetPIS", 0, t.vRetPIS, "Valor Retido de PIS");
+    wCampoValor("W25", "vRetCOFINS", 0, t.vRetCOFINS, "Valor Retido de COFINS");
+    wCampoValor("W26", "vRetCSLL", 0, t.vRetCSLL, "Valor Retido de CSLL");
+    wCampoValor("W27", "vBCIRRF", 0, t.vBCIRRF, "Base de Cálculo do IRRF");
+    wCampoValor("W28", "vIRRF", 0, t.vIRRF, "Valor Retido do IRRF");
+    wCampoValor("W29", "vBCRetPrev", 0, t.vBCRetPrev, "Base de Cálculo da Retenção da Previdência Social");
+    wCampoValor("W30", "vRetPrev", 0, t.vRetPrev, "Valor da Retenção da Previdência Social");
     Gerador.wGrupo(QStringLiteral("/retTrib"));
 }

@@ -52,7 +52,6 @@ QString Resumo(const QString& Xml, const QByteArray& Txt)
 // Every value of the item filled, each amount with one of its own.
 void Preenche(TICMS& I)
 {
-    const auto V = [](const char* Texto) { return Currency::FromString(QString::fromLatin1(Texto)); };
     I.orig = oeEstrangeiraImportacaoDireta;
     I.modBC = dbiValorOperacao;
     I.pRedBC = V("10.1234");
@@ -327,8 +326,6 @@ TEST_F(TNFeWICMSTeste, TodosOsCSOSNPorVersaoModeloEConsumidor)
 }
 
 namespace {
-Currency V(const char* Texto) { return Currency::FromString(QString::fromLatin1(Texto)); }
-
 // One case on an item whose amounts start at zero (orig "0", modBC "0",
 // modBCST "0", motDesICMS "1"): the regime, the version and buyer, what the
 // case fills, the group and the tags of the alerts.

@@ -2,10 +2,46 @@
 
 #include "NFeWTeste.h"
 
-// The writer with its tax and totals writers open to the tests.
+// An amount or a date of the tests.
+inline Currency V(const char* Texto) { return Currency::FromString(QString::fromLatin1(Texto)); }
+inline QDateTime Dia(int Ano, int Mes, int DiaDoMes) { return QDateTime(QDate(Ano, Mes, DiaDoMes), QTime()); }
+
+// A new car sold by its maker.
+inline void Veiculo(TveicProd& v)
+{
+    v.tpOP = toFaturamentoDireto;
+    v.chassi = QStringLiteral("9BWZZZ377VT004251");
+    v.cCor = QStringLiteral("0001");
+    v.xCor = QStringLiteral("BRANCA");
+    v.pot = QStringLiteral("75");
+    v.Cilin = QStringLiteral("1000");
+    v.pesoL = QStringLiteral("900");
+    v.pesoB = QStringLiteral("1000");
+    v.nSerie = QStringLiteral("123");
+    v.tpComb = QStringLiteral("16");
+    v.nMotor = QStringLiteral("M1");
+    v.CMT = QStringLiteral("000001.50");
+    v.dist = QStringLiteral("2400");
+    v.anoMod = 2019;
+    v.anoFab = 2018;
+    v.tpPint = QStringLiteral("M");
+    v.tpVeic = 6;
+    v.espVeic = 1;
+    v.VIN = QStringLiteral("N");
+    v.condVeic = cvAcabado;
+    v.cMod = QStringLiteral("123456");
+    v.cCorDENATRAN = QStringLiteral("01");
+    v.lota = 5;
+    v.tpRest = 0;
+}
+
+// The writer with its item, tax and totals writers open to the tests.
 struct TNFeWImpostos : TNFeW {
     using TNFeW::TNFeW;
+    using TNFeW::GerarDet;
+    using TNFeW::GerarDetImposto;
     using TNFeW::GerarDetImpostoICMS;
+    using TNFeW::GerarDetProd;
     using TNFeW::GerarTotal;
     // The rates' format of the document's version, as GerarXml sets it
     // before the groups are written.
@@ -37,3 +73,21 @@ struct TNFeWImpostosTeste : TNFeWTeste {
     }
     QStringList AlertasW() const { return W.Gerador.ListaDeAlertas; }
 };
+
+// From the first "<" + Tag (start tag or empty element) to the end of the
+// last "</" + Tag + ">" (or of that empty element): the text of a group and of
+// the groups of the same name that follow it; empty when there is none.
+inline QString Trecho(const QString& Xml, const QString& Tag)
+{
+    qsizetype Inicio = Xml.indexOf(u'<' + Tag + u'>');
+    const qsizetype Vazio = Xml.indexOf(u'<' + Tag + QStringLiteral("/>"));
+    if (Inicio < 0 || (Vazio >= 0 && Vazio < Inicio))
+        Inicio = Vazio;
+    if (Inicio < 0)
+        return QString();
+    const QString Fim = QStringLiteral("</") + Tag + u'>';
+    const qsizetype Ultimo = Xml.lastIndexOf(Fim);
+    if (Ultimo < Inicio)
+        return Xml.mid(Inicio, Tag.size() + 3);
+    return Xml.mid(Inicio, Ultimo + Fim.size() - Inicio);
+}

@@ -4,7 +4,6 @@
 
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
-Currency V(const char* Texto) { return Currency::FromString(QString::fromLatin1(Texto)); }
 
 // Every amount of ICMSTot with one of its own, in layout order 1.01 to 1.23.
 void PreencheICMSTot(TTotal& t)
