@@ -90,6 +90,7 @@ TEST_P(BibliotecaBanco, ImportaProdutoRetaguardaCopiaEMapeia)
 {
     // An older local copy of the product is replaced.
     Insere(QStringLiteral("PRODUTO"), {"ID", "GTIN", "NOME", "VALOR_VENDA"}, {7, QStringLiteral("ANTIGO"), QStringLiteral("VELHO"), 1});
+    const int produtos = Valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO")).toInt();
     ExecutaBalcao(QStringLiteral("INSERT INTO TBIBPTAX (CODIGO, ALIQNAC, ESTADUAL) VALUES ('10063021', 13.45, 18)"));
     InsereTBProduto(7, QStringLiteral("7891234567895"), QStringLiteral("KG"), QStringLiteral("03"), QStringLiteral("102"));
 
@@ -100,7 +101,7 @@ TEST_P(BibliotecaBanco, ImportaProdutoRetaguardaCopiaEMapeia)
                   "7|1|7891234567895|INT-0000|ARROZ TIPO 1 5KG|ARROZ TIPO 1 5KG|22.9|10.5|0.0|A|T|10063021|01|2024-03-15|"
                   "1.65|010||0|18.0|18|T|78912345||742d44a6f7221b6a324dbcbd37bf875c|-1|102|7.2021|3|19.9|S|"
                   "2024-03-01|2024-03-31|S")).toStdString());
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO")).toInt(), produtos);
 
     // Units and printer rates: other units keep CODIGO_BALANCA 0, unknown codes take the defaults.
     struct Caso {
