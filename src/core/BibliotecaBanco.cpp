@@ -338,6 +338,16 @@ void ImportaProdutoRetaguarda(const QString& Codigo)
     }
 }
 
+Currency PrecoPromocao(const TPromocaoProduto& Produto, double Quantidade)
+{
+    bool emVigor = !Produto.APartir.isValid() || Produto.Prazo != QLatin1String("S");
+    if (!emVigor) {
+        const QDate hoje = Hoje();
+        emVigor = Produto.Ate.isValid() && Produto.APartir <= hoje && hoje <= Produto.Ate;
+    }
+    return emVigor && Quantidade >= Produto.Acima ? Produto.Promocao : Produto.ValorVenda;
+}
+
 Currency ConsultaPromocaoProduto(const QString& Codigo, double Quantidade)
 {
     QSqlQuery q(Local());
@@ -347,16 +357,14 @@ Currency ConsultaPromocaoProduto(const QString& Codigo, double Quantidade)
             {Codigo});
     if (!q.next())
         return Currency();
-    const int acima = q.value(2).toInt();
-    const QDate aPartir = q.value(3).toDate();
-    const QDate ate = q.value(4).toDate();
-    const QString textoAPartir = aPartir.isValid() ? FormatDateTime(QStringLiteral("dd/mm/yyyy"), aPartir) : QString();
-    bool emVigor = textoAPartir.size() != 10 || q.value(5).toString() != QLatin1String("S");
-    if (!emVigor) {
-        const QDate hoje = Hoje();
-        emVigor = ate.isValid() && aPartir <= hoje && hoje <= ate;
-    }
-    return emVigor && Quantidade >= acima ? ValorMonetario(q.value(0)) : ValorMonetario(q.value(1));
+    TPromocaoProduto p;
+    p.Promocao = ValorMonetario(q.value(0));
+    p.ValorVenda = ValorMonetario(q.value(1));
+    p.Acima = q.value(2).toInt();
+    p.APartir = q.value(3).toDate();
+    p.Ate = q.value(4).toDate();
+    p.Prazo = q.value(5).toString();
+    return PrecoPromocao(p, Quantidade);
 }
 
 bool ExisteProduto(int Id) { return ConsultaIdTabela(QStringLiteral("PRODUTO"), Id); }

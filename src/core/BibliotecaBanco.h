@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -58,10 +59,21 @@ QString HashProduto(const QString& GTIN, const QString& Descricao, double QtdeEs
 // HASH by HashProduto, IMPOSTO = VENDA x (federal + state rate) / 100.
 void ImportaProdutoRetaguarda(const QString& Codigo);
 
-// Unit price of the product whose GTIN is Codigo for Quantidade units: PROMOCAO when
-// the promotion is in force (APARTIR not a full date, or PRAZO not "S", or today
-// between APARTIR and ATE) and Quantidade reaches ACIMA (empty: 0), else
-// VALOR_VENDA; 0 when no product has that GTIN.
+// The promotion columns of a product row (PRODUTO): PROMOCAO, VALOR_VENDA, ACIMA
+// (empty: 0), APARTIR and ATE (invalid when empty), PRAZO.
+struct TPromocaoProduto {
+    Currency Promocao;
+    Currency ValorVenda;
+    int Acima = 0;
+    QDate APartir;
+    QDate Ate;
+    QString Prazo;
+};
+// Unit price for Quantidade units: Promocao when the promotion is in force (APartir
+// empty, or Prazo not "S", or today between APartir and Ate) and Quantidade reaches
+// Acima, else ValorVenda.
+Currency PrecoPromocao(const TPromocaoProduto& Produto, double Quantidade);
+// PrecoPromocao of the product whose GTIN is Codigo; 0 when no product has that GTIN.
 Currency ConsultaPromocaoProduto(const QString& Codigo, double Quantidade);
 
 // True when PRODUTO has a row with that ID; false when not or on error.

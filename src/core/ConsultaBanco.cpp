@@ -41,6 +41,8 @@ void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores)
         Falha(Q);
 }
 
+QString TextoLivre() { return QStringLiteral("cast(? as char(255))"); }
+
 QString Texto(const QVariant& Valor)
 {
     if (Valor.isNull())

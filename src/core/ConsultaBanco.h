@@ -20,6 +20,12 @@ QSqlDatabase Balcao();
 // not be committed.
 void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores = {});
 
+// The placeholder of a text compared with a narrower column, "cast(? as char(255))":
+// Firebird takes a parameter's width from the column it is compared with and fails
+// on a longer text; this way a longer text (up to 255 characters) simply matches
+// nothing, on both engines.
+QString TextoLivre();
+
 // A column's value as a value object's text: a date "dd/mm/yyyy", a date and time
 // "dd/mm/yyyy hh:nn:ss", NULL empty, anything else its own text.
 QString Texto(const QVariant& Valor);

@@ -96,17 +96,80 @@ bool DecodificaLiteral(const QString& Literal, QVariant& Valor)
     return true;
 }
 
-bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
+namespace {
+
+// The statement of GravaValoresCarga for the first N columns; Valores[0] is the ID
+// as an integer under MySQL.
+bool GravaColunas(const TRegistroCarga& Registro, qsizetype N, bool Firebird, QVariantList Valores)
+{
+    const QStringList colunas = Registro.Colunas.mid(0, N);
+    Valores = Valores.mid(0, N);
+    try {
+        QSqlQuery q(FDataModule->Conexao());
+        if (Firebird) {
+            const QString sql = QStringLiteral("UPDATE OR INSERT INTO %1 (%2) VALUES (%3) MATCHING (%4)")
+                                    .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(N), colunas[0]);
+            return Executa(q, sql, Valores, Registro.Tabela);
+        }
+        const int id = Valores[0].toInt();
+        if (Registro.ConsultaId && Registro.ConsultaId(id)) {
+            if (N == 1)
+                return true;  // nothing but the ID: the row is already there
+            QStringList atribuicoes;
+            for (qsizetype i = 1; i < N; ++i)
+                atribuicoes << colunas[i] + QStringLiteral(" = ?");
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                    .arg(Registro.Tabela, atribuicoes.join(QStringLiteral(", ")), colunas[0]);
+            QVariantList parametros = Valores.mid(1);
+            parametros << id;
+            return Executa(q, sql, parametros, Registro.Tabela);
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(N));
+        return Executa(q, sql, Valores, Registro.Tabela);
+    } catch (const std::exception& e) {
+        qCWarning(lcCarga) << "carga" << Registro.Tabela << e.what();
+        return false;
+    }
+}
+
+// The columns written on the engine of BancoPAF; 0 for another BancoPAF.
+qsizetype ColunasGravadas(const TRegistroCarga& Registro, bool& Firebird)
 {
     if (!FDataModule)
-        return false;
+        return 0;
     const QString banco = FDataModule->BancoPAF;
-    const bool firebird = banco == QLatin1String("FIREBIRD");
-    if (!firebird && banco != QLatin1String("MYSQL"))
-        return false;
+    Firebird = banco == QLatin1String("FIREBIRD");
+    if (!Firebird && banco != QLatin1String("MYSQL"))
+        return 0;
+    return Firebird || Registro.ColunasMySQL < 0 ? Registro.Colunas.size()
+                                                 : qMin<qsizetype>(Registro.ColunasMySQL, Registro.Colunas.size());
+}
 
-    const qsizetype n = firebird || Registro.ColunasMySQL < 0 ? Registro.Colunas.size()
-                                                              : qMin<qsizetype>(Registro.ColunasMySQL, Registro.Colunas.size());
+}  // namespace
+
+bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valores)
+{
+    bool firebird = false;
+    const qsizetype n = ColunasGravadas(Registro, firebird);
+    if (n < 1 || Valores.size() < n)
+        return false;
+    QVariantList valores = Valores;
+    if (!firebird) {
+        bool inteiro = false;
+        valores[0] = valores[0].toInt(&inteiro);
+        if (!inteiro) {
+            qCWarning(lcCarga) << "carga" << Registro.Tabela << "ID não é um número inteiro";
+            return false;
+        }
+    }
+    return GravaColunas(Registro, n, firebird, valores);
+}
+
+bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
+{
+    bool firebird = false;
+    const qsizetype n = ColunasGravadas(Registro, firebird);
     if (n < 1)
         return false;
     QString linha = vTupla;
@@ -132,38 +195,13 @@ bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
         literais << literal;
         valores << valor;
     }
-    const QStringList colunas = Registro.Colunas.mid(0, n);
-
-    try {
-        QSqlQuery q(FDataModule->Conexao());
-        if (firebird) {
-            const QString sql = QStringLiteral("UPDATE OR INSERT INTO %1 (%2) VALUES (%3) MATCHING (%4)")
-                                    .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(n), colunas[0]);
-            return Executa(q, sql, valores, Registro.Tabela);
-        }
+    if (!firebird) {
         int id = 0;
         if (!InteiroLiteral(literais[0], id)) {
             qCWarning(lcCarga) << "carga" << Registro.Tabela << "ID não é um número inteiro";
             return false;
         }
-        if (Registro.ConsultaId && Registro.ConsultaId(id)) {
-            if (n == 1)
-                return true;  // nothing but the ID: the row is already there
-            QStringList atribuicoes;
-            for (qsizetype i = 1; i < n; ++i)
-                atribuicoes << colunas[i] + QStringLiteral(" = ?");
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                    .arg(Registro.Tabela, atribuicoes.join(QStringLiteral(", ")), colunas[0]);
-            QVariantList parametros = valores.mid(1);
-            parametros << id;
-            return Executa(q, sql, parametros, Registro.Tabela);
-        }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(n));
         valores[0] = id;
-        return Executa(q, sql, valores, Registro.Tabela);
-    } catch (const std::exception& e) {
-        qCWarning(lcCarga) << "carga" << Registro.Tabela << e.what();
-        return false;
     }
+    return GravaColunas(Registro, n, firebird, valores);
 }

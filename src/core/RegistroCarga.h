@@ -37,6 +37,13 @@ struct TRegistroCarga {
 // a bare integer, or a database error. Extra fields are ignored.
 bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla);
 
+// Stores one row of already decoded values (one per column of Registro, in its
+// order, the ID first) as GravaRegistroCarga does: on "FIREBIRD" all of them, on
+// "MYSQL" the first ColunasMySQL, updating when ConsultaId finds the ID (the first
+// value read as an integer; false when it is none) and inserting otherwise. False
+// for another BancoPAF, fewer values than columns, or a database error.
+bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valores);
+
 // True when Tabela (a name fixed in the program) has a row with that ID
 // ("select ID from <Tabela> where (ID = ?)" on FDataModule->Conexao()); false when
 // not or on error. The existence checks (ConsultaId...) of the controllers.

@@ -63,6 +63,9 @@ public:
     // no printer to read.
     std::function<QString()> ECFNumSerie;
     std::function<QDateTime()> ECFDataHoraUltimaReducaoZ;
+    // The fiscal printer's current date and time (DataHora), read by the stock copy
+    // (TProdutoController::AtualizaEstoque); bound like the two above. Empty: no printer.
+    std::function<QDateTime()> ECFDataHora;
 
     // The schema upgrade step of the start-up; empty: FSplash->AtualizaBanco().
     std::function<void()> AtualizaBanco;
