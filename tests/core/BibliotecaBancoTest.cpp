@@ -28,14 +28,6 @@ namespace {
 // starter rows and a fresh back-office database behind the data module.
 class BibliotecaBanco : public TesteTerminal {
 protected:
-    void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {})
-    {
-        QSqlQuery q(ConexaoBalcao);
-        ASSERT_TRUE(q.prepare(Sql)) << q.lastError().text().toStdString();
-        for (const QVariant& v : Valores)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
     QStringList LinhasBalcao(const QString& Sql)
     {
         QStringList linhas;

@@ -17,20 +17,7 @@ namespace {
 // Customers, units, tax rates, printers, sellers and promotions over the starter
 // rows of the local database (units 1 KG, 2 UN, 3 MT, 6 PC, 7 CX; eight tax rates;
 // printer 1; employee 1 GERENTE) and an empty back office.
-class Cadastros : public TesteTerminal {
-protected:
-    void InsereBalcao(const QString& Tabela, const QStringList& Colunas, const QVariantList& Valores)
-    {
-        QStringList marcas;
-        for (qsizetype i = 0; i < Colunas.size(); ++i)
-            marcas << QStringLiteral("?");
-        QSqlQuery q(ConexaoBalcao);
-        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Tabela, Colunas.join(u','), marcas.join(u','))));
-        for (const QVariant& v : Valores)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << Tabela.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-};
+class Cadastros : public TesteTerminal {};
 
 // Every property of a customer, one "name=value" each, so that a difference names its property.
 QStringList Propriedades(const TClienteVO& c)

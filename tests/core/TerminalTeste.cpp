@@ -40,17 +40,40 @@ void TesteTerminal::Executa(const QString& Sql)
     ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
-void TesteTerminal::Insere(const QString& Tabela, const QStringList& Colunas, const QVariantList& Valores)
+namespace {
+
+void InsereEm(QSqlDatabase Db, const QString& Tabela, const QStringList& Colunas, const QVariantList& Valores)
 {
     QStringList marcas;
     for (qsizetype i = 0; i < Colunas.size(); ++i)
         marcas << QStringLiteral("?");
-    QSqlQuery q(Conexao);
+    QSqlQuery q(Db);
     ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Tabela, Colunas.join(u','), marcas.join(u','))))
         << q.lastError().text().toStdString();
     for (const QVariant& v : Valores)
         q.addBindValue(v);
     ASSERT_TRUE(q.exec()) << Tabela.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+}  // namespace
+
+void TesteTerminal::Insere(const QString& Tabela, const QStringList& Colunas, const QVariantList& Valores)
+{
+    InsereEm(Conexao, Tabela, Colunas, Valores);
+}
+
+void TesteTerminal::InsereBalcao(const QString& Tabela, const QStringList& Colunas, const QVariantList& Valores)
+{
+    InsereEm(ConexaoBalcao, Tabela, Colunas, Valores);
+}
+
+void TesteTerminal::ExecutaBalcao(const QString& Sql, const QVariantList& Valores)
+{
+    QSqlQuery q(ConexaoBalcao);
+    ASSERT_TRUE(q.prepare(Sql)) << q.lastError().text().toStdString();
+    for (const QVariant& v : Valores)
+        q.addBindValue(v);
+    ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
 QVariant TesteTerminal::Valor(const QString& Sql)

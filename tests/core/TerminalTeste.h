@@ -18,6 +18,10 @@ protected:
     void Executa(const QString& Sql);
     // Inserts one row with bound values.
     void Insere(const QString& Tabela, const QStringList& Colunas, const QVariantList& Valores);
+    // The same on the back-office database.
+    void InsereBalcao(const QString& Tabela, const QStringList& Colunas, const QVariantList& Valores);
+    // Runs the statement with bound values on the back-office database; fails the test when it fails.
+    void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {});
     // The first column of the first row of the query (invalid when no row).
     QVariant Valor(const QString& Sql);
     // The rows of the query, each as its columns joined by "|" (NULL as "<null>",
