@@ -7,6 +7,7 @@ TFSplash* FSplash = nullptr;
 TFConfigConexao* FConfigConexao = nullptr;
 TFCaixa* FCaixa = nullptr;
 TFrmConfigPDV* FrmConfigPDV = nullptr;
+TFrmAdicionaItem* FrmAdicionaItem = nullptr;
 
 TConfiguracaoVO gConfiguracao;
 
@@ -22,3 +23,13 @@ QString PermiteCancelarMesa = QStringLiteral("NAO");
 QString PermiteCancelarItemPedido = QStringLiteral("NAO");
 bool PermissaoConcedida = false;
 QTime gTempoAtualizacao{0, 0, 0};
+QString gTelaOrigem;
+QString gPesqTabelaPreco;
+QString gRetPESQUISA;
+QString gRetMOSTRACONSUMO;
+QString gPesqLote;
+QString gPesqValidade;
+QString gPesqTamanho;
+QString gPesqIdLote;
+QString gPesqFabricacao;
+QString gPesqFoto;

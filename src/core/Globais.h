@@ -12,6 +12,7 @@ class TFSplash;
 class TFConfigConexao;
 class TFCaixa;
 class TFrmConfigPDV;
+class TFrmAdicionaItem;
 struct TConfiguracaoVO;
 
 // The data module: connections and components for the whole run.
@@ -25,6 +26,10 @@ extern TFCaixa* FCaixa;
 
 // The till parameters dialog while it is open.
 extern TFrmConfigPDV* FrmConfigPDV;
+
+// The restaurant's add-item screen (src/restaurant/UAdicionaItem.h) while it is
+// open; null otherwise.
+extern TFrmAdicionaItem* FrmAdicionaItem;
 
 // The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
 extern TConfiguracaoVO gConfiguracao;
@@ -59,3 +64,23 @@ extern bool PermissaoConcedida;
 
 // Countdown of the sale screen's update timer (Timer5); the update thread starts at 00:00:00.
 extern QTime gTempoAtualizacao;
+
+// The look-up dialogs (the product search TFrmPesqProduto).
+// The screen that opened a look-up: "MESA" for the restaurant's add-item screen;
+// the product search empties it when it closes.
+extern QString gTelaOrigem;
+// Price column of the product search: "1" VENDA, "2" ATACADO, "3" VAREJO (empty: "1").
+extern QString gPesqTabelaPreco;
+// Back-office settings PESQUISA ("1": the search by the start of the description is
+// preselected) and MOSTRACONSUMO ("SIM": articles the shop consumes are listed);
+// empty until the back-office settings are loaded.
+extern QString gRetPESQUISA;
+extern QString gRetMOSTRACONSUMO;
+// Batch, expiry date ("dd/mm/yyyy"), size, batch id, manufacturing date and picture of
+// the product chosen in the product search; empty texts when it has no batch.
+extern QString gPesqLote;
+extern QString gPesqValidade;
+extern QString gPesqTamanho;
+extern QString gPesqIdLote;
+extern QString gPesqFabricacao;
+extern QString gPesqFoto;
