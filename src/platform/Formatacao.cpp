@@ -462,6 +462,100 @@ QString Format(const QString& Mascara, const QList<QVariant>& Args, const TForma
     return r;
 }
 
+namespace {
+// Valor rounded to Precisao significant digits (at least 1), an exact half of the
+// exact binary value away from zero.
+TNumeroDecimal Significativos(double Valor, int Precisao)
+{
+    TNumeroDecimal n = DecimalExato(Valor);
+    if (!n.Zero())
+        ArredondaNumero(n, Precisao - n.Inteiros, raMeioAcima);
+    return n;
+}
+
+// "%e": one digit, Precisao - 1 decimals, "E", the exponent's sign and at least three digits.
+QString TextoCientifico(double Valor, int Precisao, const TFormatSettings& F)
+{
+    const TNumeroDecimal n = Significativos(Valor, Precisao);
+    std::string digitos = n.Zero() ? std::string("0") : n.Digitos;
+    digitos.resize(size_t(Precisao), '0');
+    QString r = n.Negativo ? QStringLiteral("-") : QString();
+    r += QChar(digitos[0]);
+    if (Precisao > 1)
+        r += F.DecimalSeparator + QString::fromLatin1(digitos.substr(1));
+    const int expoente = n.Zero() ? 0 : n.Inteiros - 1;
+    return r + u'E' + (expoente < 0 ? u'-' : u'+') + QStringLiteral("%1").arg(std::abs(expoente), 3, 10, QChar(u'0'));
+}
+}  // namespace
+
+QString FormatNumeros(const QString& Mascara, const QList<double>& Valores, const TFormatSettings& Formato)
+{
+    constexpr int Maximo = 255;  // widths and precisions beyond it count as it
+    QString r;
+    qsizetype proximo = 0;  // the next value
+    qsizetype i = 0;
+    auto numero = [&]() -> int {
+        int n = -1;
+        while (i < Mascara.size() && Mascara[i].unicode() >= '0' && Mascara[i].unicode() <= '9')
+            n = qMin((n < 0 ? 0 : n * 10) + (Mascara[i++].unicode() - '0'), Maximo);
+        return n;
+    };
+    while (i < Mascara.size()) {
+        if (Mascara[i] != u'%') {
+            r += Mascara[i++];
+            continue;
+        }
+        const qsizetype inicio = i++;
+        if (i < Mascara.size() && Mascara[i] == u'%') {
+            r += u'%';
+            ++i;
+            continue;
+        }
+        const bool esquerda = i < Mascara.size() && Mascara[i] == u'-';
+        if (esquerda)
+            ++i;
+        const int largura = numero();
+        int precisao = -1;
+        if (i < Mascara.size() && Mascara[i] == u'.') {
+            ++i;
+            precisao = qMax(numero(), 0);
+        }
+        const QChar tipo = i < Mascara.size() ? Mascara[i].toLower() : QChar();
+        if (i < Mascara.size())
+            ++i;
+        const bool conhecido = tipo == u'f' || tipo == u'n' || tipo == u'g' || tipo == u'e' || tipo == u'm';
+        if (!conhecido || proximo >= Valores.size()) {
+            r += Mascara.mid(inicio, i - inicio);
+            continue;
+        }
+        const double v = Valores[proximo++];
+        QString campo;
+        if (!std::isfinite(v)) {
+            campo = NaoFinito(v);
+        } else if (tipo == u'g' || tipo == u'e') {
+            const int digitos = precisao < 1 ? (precisao == 0 ? 1 : 15) : precisao;
+            if (tipo == u'e') {
+                campo = TextoCientifico(v, digitos, Formato);
+            } else {
+                const TNumeroDecimal n = Significativos(v, digitos);
+                campo = TextoGeral(n, !n.Zero() && (n.Inteiros > digitos || n.Inteiros < -4), Formato);
+            }
+        } else {
+            const int casas = precisao < 0 ? 2 : precisao;
+            QString mascara = tipo == u'f' ? QStringLiteral("0") : QStringLiteral("#,##0");
+            if (casas > 0)
+                mascara += u'.' + QString(casas, u'0');
+            campo = FormatFloat(mascara, v, Formato);
+            if (tipo == u'm')
+                campo = campo.startsWith(u'-') ? QStringLiteral("-R$ ") + campo.mid(1) : QStringLiteral("R$ ") + campo;
+        }
+        if (largura > campo.size())
+            campo = esquerda ? campo + QString(largura - campo.size(), u' ') : QString(largura - campo.size(), u' ') + campo;
+        r += campo;
+    }
+    return r;
+}
+
 // ---------------------------------------------------------------- dates
 
 namespace {

@@ -78,6 +78,18 @@ bool StrToBool(const QString& Texto);
 // directive raises EConvertError.
 // Format("%s tem %3d itens", {QStringLiteral("A"), 7}) = "A tem   7 itens".
 QString Format(const QString& Mascara, const QList<QVariant>& Args, const TFormatSettings& Formato = FormatoBrasil());
+// Numbers into a text that comes from outside (a setting, a table): never raises. Each
+// "%" ["-"] [width] ["." precision] type, with type f, n, g, e or m (any case), takes the
+// next value: f with precision decimals (2 by default), n the same with thousands
+// separators, g the shortest text of precision significant digits (15 by default; with an
+// exponent, "1,5E-7", below 0.00001 or past precision integer digits), e one digit, the
+// decimals and an exponent of at least three digits ("%.3e" of 1234.5 is "1,23E+003";
+// 15 significant digits by default), m as n after "R$ " (a minus sign first). The width
+// fills with blanks on the left ("-": on the right). "%%" is one '%'. Any other directive,
+// and one with no value left, stays as written.
+// FormatNumeros("%.1f%% de %s", {12.34}) = "12,3% de %s".
+QString FormatNumeros(const QString& Mascara, const QList<double>& Valores,
+                      const TFormatSettings& Formato = FormatoBrasil());
 
 // Date-time text by a mask, case-insensitive: d dd (day), ddd dddd (day name),
 // ddddd (short date), m mm (month; minutes right after an hour), mmm mmmm (month
