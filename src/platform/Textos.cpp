@@ -71,6 +71,20 @@ QString QuebraLinhas(const QString& Texto, int Colunas, bool ProtegeTags)
     return r;
 }
 
+QString AjustaLinhas(const QString& Texto, int Colunas, int NumMaxLinhas)
+{
+    const QString linhas = QuebraLinhas(Texto, Colunas);
+    if (NumMaxLinhas < 1)
+        return linhas;
+    qsizetype fim = -1;
+    for (int i = 0; i < NumMaxLinhas; ++i) {
+        fim = linhas.indexOf(u'\n', fim + 1);
+        if (fim < 0)
+            return linhas;
+    }
+    return linhas.left(fim + 1);
+}
+
 QString QuebraPalavras(const QString& Texto, int Colunas)
 {
     if (Colunas < 1)

@@ -27,6 +27,9 @@ QString ZerosEsquerdaMinimo(const QString& Texto, int Largura);
 // a cut right after a '<' moves two characters further, so that "</" stays whole.
 // Colunas below 1: only the line ends change.
 QString QuebraLinhas(const QString& Texto, int Colunas, bool ProtegeTags = false);
+// Texto fitted to a printed block: QuebraLinhas at Colunas, then only its first
+// NumMaxLinhas lines (each ending with LF). NumMaxLinhas below 1: every line.
+QString AjustaLinhas(const QString& Texto, int Colunas, int NumMaxLinhas);
 // Texto wrapped at blanks into lines of at most Colunas characters joined by CR LF:
 // each break after the last blank that fits, a longer word cut at Colunas, the text's
 // own line breaks kept, blanks at the start of a continued line dropped.
