@@ -336,7 +336,7 @@ void TZIVoECF::VerificacoesLaterais(bool AbreDocumento)
 
 void TZIVoECF::DoVerificaValorGT() {}
 void TZIVoECF::DoAtualizarValorGT() {}
-bool TZIVoECF::MemoAtivo() const { return false; }
+bool TZIVoECF::MemoAtivo() const { return bool(OnBobinaAdicionaLinhas); }
 void TZIVoECF::MemoLeParams() {}
 bool TZIVoECF::RFDLigado() const { return false; }
 void TZIVoECF::AtivarRFD() {}
@@ -713,33 +713,6 @@ void TZIVoECF::LinhaCupomVinculado(const QByteArray& Linha)
     SetComandoLOG("LinhaCupomVinculado( " + Linha + " )");
     fsECF->LinhaCupomVinculado(DecodificarTagsFormatacao(Linha, true));
 }
-
-// ---------------------------------------------------------------------------
-// Documents forwarded to the driver
-
-void TZIVoECF::AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco)
-{
-    fsECF->AbreNaoFiscal(CPF_CNPJ, Nome, Endereco);
-}
-
-void TZIVoECF::RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs)
-{
-    fsECF->RegistraItemNaoFiscal(CodCNF, Valor, Obs);
-}
-
-void TZIVoECF::SubtotalizaNaoFiscal(double DescontoAcrescimo, const QByteArray& MensagemRodape)
-{
-    fsECF->SubtotalizaNaoFiscal(DescontoAcrescimo, MensagemRodape);
-}
-
-void TZIVoECF::EfetuaPagamentoNaoFiscal(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
-                                        bool ImprimeVinculado)
-{
-    fsECF->EfetuaPagamentoNaoFiscal(CodFormaPagto, Valor, Observacao, ImprimeVinculado);
-}
-
-void TZIVoECF::FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP) { fsECF->FechaNaoFiscal(Observacao, IndiceBMP); }
-void TZIVoECF::CancelaNaoFiscal() { fsECF->CancelaNaoFiscal(); }
 
 // ---------------------------------------------------------------------------
 

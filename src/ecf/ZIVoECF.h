@@ -487,14 +487,232 @@ public:
     // it; not found (or cancelled): inactive, Porta as it was.
     bool AcharPorta(int ATimeOut);
 
-    // ---- documents (forwarded to the driver)
-    void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco);
-    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs);
-    void SubtotalizaNaoFiscal(double DescontoAcrescimo, const QByteArray& MensagemRodape);
-    void EfetuaPagamentoNaoFiscal(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
-                                  bool ImprimeVinculado);
-    void FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP);
+    // ---- the fiscal coupon, non-fiscal receipts, withdrawals and top-ups
+    // Every operation runs in the frame of ExecutaOperacao: its arguments normalised and
+    // checked (a refused check raises before anything reaches the printer), its label, its
+    // own side checks, the before event, the driver under the error event (a handler that
+    // sets Tratado makes the operation go on as if the printer had succeeded), the grand
+    // total, the receipt mirror, the RFD and the after event. Amounts go to the printer
+    // rounded half to even; labels show numbers as FloatToStr and booleans as "-1"/"0".
+    // Observations and footer messages are byte texts in the system code page.
+    using TZIVoECFOnAbreCupom = std::function<void(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco)>;
+    using TZIVoECFOnAbreBilhetePassagem = std::function<void(
+        const QString& Origem, const QString& Destino, const QString& Linha, const QString& Agencia,
+        const QDateTime& DataHora, const QString& Poltrona, const QString& Plataforma, TZIVoECFTipoBilhete Tipo,
+        const QString& UFDestino, const QString& PassageiroRG, const QString& PassageiroNome,
+        const QString& PassageiroEnd)>;
+    using TZIVoECFOnVendeItem = std::function<void(
+        const QString& Codigo, const QString& Descricao, const QString& AliquotaICMS, double Qtd, double ValorUnitario,
+        double ValorDescontoAcrescimo, const QString& Unidade, const QString& TipoDescontoAcrescimo,
+        const QString& DescontoAcrescimo)>;
+    using TZIVoECFOnSubtotaliza = std::function<void(double DescontoAcrescimo, const QByteArray& MensagemRodape)>;
+    using TZIVoECFOnEfetuaPagamento = std::function<void(const QString& CodFormaPagto, double Valor,
+                                                         const QByteArray& Observacao, bool ImprimeVinculado)>;
+    using TZIVoECFOnFecha = std::function<void(const QByteArray& Observacao, int IndiceBMP)>;
+    using TZIVoECFOnItem = std::function<void(int NumItem)>;
+    using TZIVoECFOnSangria = std::function<void(double Valor, const QByteArray& Obs, const QString& DescricaoCNF,
+                                                 const QString& DescricaoFPG)>;
+    // One group of lines of the receipt mirror and the operation that added it.
+    using TZIVoECFBobinaAdicionaLinhas = std::function<void(const QString& Linhas, const QString& Operacao)>;
+
+    TZIVoECFOnAbreCupom OnAntesAbreCupom, OnDepoisAbreCupom;  // also after AbreBilhetePassagem
+    TZIVoECFEventoOnError OnErrorAbreCupom;                    // also of AbreBilhetePassagem
+    TZIVoECFOnAbreBilhetePassagem OnAntesAbreBilhetePassagem;
+    TZIVoECFOnVendeItem OnAntesVendeItem, OnDepoisVendeItem;  // VendeItem and VendeItemEx
+    TZIVoECFEventoOnError OnErrorVendeItem;
+    TZIVoECFOnSubtotaliza OnAntesSubtotalizaCupom, OnDepoisSubtotalizaCupom;
+    TZIVoECFEventoOnError OnErrorSubtotalizaCupom;
+    TZIVoECFOnEfetuaPagamento OnAntesEfetuaPagamento, OnDepoisEfetuaPagamento;
+    TZIVoECFEventoOnError OnErrorEfetuaPagamento;
+    TZIVoECFOnFecha OnAntesFechaCupom, OnDepoisFechaCupom;
+    TZIVoECFEventoOnError OnErrorFechaCupom;
+    TZIVoNotifyEvent OnAntesCancelaCupom, OnDepoisCancelaCupom;
+    TZIVoECFEventoOnError OnErrorCancelaCupom;
+    TZIVoECFOnItem OnAntesCancelaItemVendido, OnDepoisCancelaItemVendido;
+    TZIVoECFEventoOnError OnErrorCancelaItemVendido;
+    TZIVoECFOnAbreCupom OnAntesAbreNaoFiscal, OnDepoisAbreNaoFiscal;
+    TZIVoECFEventoOnError OnErrorAbreNaoFiscal;
+    TZIVoECFOnSubtotaliza OnAntesSubtotalizaNaoFiscal, OnDepoisSubtotalizaNaoFiscal;
+    TZIVoECFEventoOnError OnErrorSubtotalizaNaoFiscal;
+    TZIVoECFOnEfetuaPagamento OnAntesEfetuaPagamentoNaoFiscal, OnDepoisEfetuaPagamentoNaoFiscal;
+    TZIVoECFEventoOnError OnErrorEfetuaPagamentoNaoFiscal;
+    TZIVoECFOnFecha OnAntesFechaNaoFiscal, OnDepoisFechaNaoFiscal;
+    TZIVoECFEventoOnError OnErrorFechaNaoFiscal;
+    TZIVoNotifyEvent OnAntesCancelaNaoFiscal, OnDepoisCancelaNaoFiscal;  // also of EstornaCCD
+    TZIVoECFEventoOnError OnErrorCancelaNaoFiscal;                       // also of EstornaCCD
+    TZIVoECFOnItem OnAntesCancelaItemNaoFiscal, OnDepoisCancelaItemNaoFiscal;
+    TZIVoECFEventoOnError OnErrorCancelaItemNaoFiscal;
+    TZIVoECFOnSangria OnAntesSangria, OnDepoisSangria;
+    TZIVoECFEventoOnError OnErrorSangria;
+    TZIVoECFOnSangria OnAntesSuprimento, OnDepoisSuprimento;
+    TZIVoECFEventoOnError OnErrorSuprimento;
+    // The receipt mirror is in use while this is assigned.
+    TZIVoECFBobinaAdicionaLinhas OnBobinaAdicionaLinhas;
+
+    // Opens a fiscal coupon: "AbreCupom( CPF_CNPJ, Nome, Endereco )"; the RFD's parameter
+    // check and the grand-total check; OnAntesAbreCupom; a CPF_CNPJ that is not blank
+    // identifies the consumer (its errors reach the caller); a pending operator name is
+    // sent (its errors ignored); the driver's pre-sale flag; the driver's AbreCupom.
+    void AbreCupom(const QString& CPF_CNPJ = QString(), const QString& Nome = QString(),
+                   const QString& Endereco = QString(), bool ModoPreVenda = false);
+    // A passenger ticket; its before event gets the twelve arguments, its after event
+    // (OnDepoisAbreCupom) the passenger's RG, name and address.
+    void AbreBilhetePassagem(const QString& Origem, const QString& Destino, const QString& Linha,
+                             const QString& Agencia, const QDateTime& DataHora, const QString& Poltrona,
+                             const QString& Plataforma, TZIVoECFTipoBilhete Tipo, const QString& UFDestino,
+                             const QString& PassageiroRG, const QString& PassageiroNome, const QString& PassageiroEnd);
+    // The driver's consumer gets the document and the name and address in the printer's
+    // code page (one character per byte). No label, no printer command.
+    void IdentificaConsumidor(const QString& CPF_CNPJ, const QString& Nome = QString(),
+                              const QString& Endereco = QString());
+    // Raises when the printer cannot open a coupon.
+    void TestaPodeAbrirCupom();
+    void LegendaInmetroProximoItem();
+    // Sells an item. The rate is trimmed and upper-cased; DescontoAcrescimo trimmed and
+    // upper-cased ("D" when empty); an empty TipoDescontoAcrescimo is "%" (not trimmed); a
+    // blank Unidade is "UN"; Qtd rounded to DecimaisQtd and ValorUnitario to DecimaisPreco
+    // decimals. EZIVoECFCMDInvalido refuses, in this order: Qtd or ValorUnitario 0 or
+    // less, a negative ValorDescontoAcrescimo, an empty rate, a letter other than A/D, a
+    // kind other than %/$. A copy of the rate goes through AchaICMSAliquota; the driver
+    // gets that code and the description in the printer's code page. OnAntesVendeItem
+    // gets the printer's rate code, OnDepoisVendeItem the caller's normalised rate.
+    void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaICMS, double Qtd,
+                   double ValorUnitario, double ValorDescontoAcrescimo = 0, const QString& Unidade = QString(),
+                   const QString& TipoDescontoAcrescimo = QStringLiteral("%"),
+                   const QString& DescontoAcrescimo = QStringLiteral("D"), int CodDepartamento = -1);
+    // VendeItem with the item's fiscal details: CasasDecimaisQtde 0 is DecimaisQtd,
+    // CasasDecimaisValor 0 is DecimaisPreco, an ArredondaTrunca other than A or T is A
+    // when the printer rounds, else T.
+    void VendeItemEx(const QString& Codigo, const QString& Descricao, const QString& AliquotaICMS, double Qtd,
+                     double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                     const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento,
+                     const QString& EAN13 = QString(), int CasasDecimaisQtde = 0, int CasasDecimaisValor = 0,
+                     QChar ArredondaTrunca = QChar(), const QString& NCM = QString(), const QString& CFOP = QString(),
+                     const QString& InformacaoAdicional = QString(), double TotalDosTributos = 0,
+                     int OrigemProduto = 0, const QString& CST_ICMS = QString(), int ModalidadeBCICMS = 0,
+                     double PercentualReducaoBCICMS = 0, const QString& CSOSN = QString(),
+                     double ValorBaseCalculoSN = 0, double ValorICMSRetidoSN = 0,
+                     double AliquotaCalculoCreditoSN = 0, double ValorCreditoICMSSN = 0,
+                     const QString& ItemListaServico = QString(), const QString& CodigoISS = QString(),
+                     const QString& NaturezaOperacaoISS = QString(), int IndicadorIncentivoFiscalISS = 0,
+                     const QString& CodigoIBGE = QString(), int ModalidadeBCICMSST = 0,
+                     double PercentualMargemICMSST = 0, double PercentualReducaoBCICMSST = 0,
+                     double ValorReducaoBCICMSST = 0, double AliquotaICMSST = 0, double ValorICMSST = 0,
+                     double ValorICMSDesonerado = 0, int MotivoDesoneracaoICMS = 0, const QString& CST_PIS = QString(),
+                     double BaseCalculoPIS = 0, double AliquotaPIS = 0, double ValorPIS = 0,
+                     double QuantidadeVendidaPIS = 0, double ValorAliquotaPIS = 0,
+                     const QString& CST_COFINS = QString(), double BaseCalculoCOFINS = 0,
+                     double AliquotaCOFINS = 0, double ValorCOFINS = 0, double QuantidadeVendidaCOFINS = 0,
+                     double ValorAliquotaCOFINS = 0, const QString& CEST = QString());
+    // A discount ("D") or surcharge on an item already sold; the value must be above 0
+    // (DescontoAcrescimo upper-cased, not trimmed). No events.
+    void DescontoAcrescimoItemAnterior(double ValorDescontoAcrescimo, const QString& DescontoAcrescimo = QStringLiteral("D"),
+                                       const QString& TipoDescontoAcrescimo = QStringLiteral("%"), int NumItem = 0);
+    void CancelaItemVendido(int NumItem);
+    void CancelaItemVendidoParcial(int NumItem, double Quantidade);
+    void CancelaDescontoAcrescimoItem(int NumItem, const QString& TipoAcrescimoDesconto = QString());
+    // Cancels the open coupon or, right after closing, the last one; then the kept footer
+    // message, the consumer and the footer information are emptied.
+    void CancelaCupom(int NumCOOCancelar = 0);
+    void CancelaImpressaoCheque();
+    void CorrigeEstadoErro(bool ReducaoZ = true);
+
+    // Subtotal with a discount (negative) or surcharge (positive) rounded to 2 decimals;
+    // MensagemRodape, with CR LF and "|" as line feeds, is kept for FechaCupom. Ends the
+    // pre-sale mode. Only a surcharge updates the grand total.
+    void SubtotalizaCupom(double DescontoAcrescimo = 0, const QByteArray& MensagemRodape = QByteArray());
+    void CancelaDescontoAcrescimoSubTotal(QChar TipoAcrescimoDesconto);
+    // A payment: the code trimmed, the observation trimmed on the right and without CR
+    // and LF, the value rounded to 2 decimals. EZIVoECFErro "Forma de Pagamento: %s
+    // inválida" when the printer has no such method, "Forma de Pagamento: %s \nnão permite
+    // Cupom Vinculado" for a linked voucher the method does not allow.
+    void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao = QByteArray(),
+                         bool ImprimeVinculado = false, int CodMeioPagamento = 0);
+    void EstornaPagamento(const QString& CodFormaPagtoEstornar, const QString& CodFormaPagtoEfetivar, double Valor,
+                          const QByteArray& Observacao = QByteArray());
+    // Closes the coupon. The observation (the kept footer message when empty), the
+    // consumer's lines when not sent yet, "|" and CR LF as line feeds, GetRodapePaf before
+    // it, fitted to Colunas and NumMaxLinhasRodape lines when that is above 0; the driver
+    // gets it with its tags translated in the printer's code page. Afterwards the kept
+    // message, the consumer and the footer information (InfoRodapeCupom->Clear) are emptied.
+    void FechaCupom(const QByteArray& Observacao = QByteArray(), int IndiceBMP = 0);
+    // The PAF footer of the coupon from InfoRodapeCupom: the MD5 line, the document
+    // numbers, the fuel, restaurant, state programme and approximate-tax lines and the
+    // plate, trimmed. Empties the fuel list. May read the printer (programmes, taxes).
+    QString GetRodapePaf();
+
+    // A complete non-fiscal receipt (the driver builds it through the steps below).
+    void NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto,
+                           const QByteArray& Obs = QByteArray(), int IndiceBMP = 0);
+    void AbreNaoFiscal(const QString& CPF_CNPJ = QString(), const QString& Nome = QString(),
+                       const QString& Endereco = QString());
+    // EZIVoECFErro "Comprovante não fiscal: %s inválido" when the printer has no such totaliser.
+    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs = QByteArray());
+    void CancelaItemNaoFiscal(int AItem);
+    void SubtotalizaNaoFiscal(double DescontoAcrescimo = 0, const QByteArray& MensagemRodape = QByteArray());
+    void EfetuaPagamentoNaoFiscal(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao = QByteArray(),
+                                  bool ImprimeVinculado = false);
+    void FechaNaoFiscal(const QByteArray& Observacao = QByteArray(), int IndiceBMP = 0);
     void CancelaNaoFiscal();
+    // A withdrawal or top-up receipt: the value rounded to 2 decimals, the observation
+    // trimmed on the right, empty descriptions "SANGRIA"/"SUPRIMENTO" and "DINHEIRO".
+    void Sangria(double Valor, const QByteArray& Obs = QByteArray(), const QString& DescricaoCNF = QString(),
+                 const QString& DescricaoFPG = QString(), int IndiceBMP = 0);
+    void Suprimento(double Valor, const QByteArray& Obs = QByteArray(), const QString& DescricaoCNF = QString(),
+                    const QString& DescricaoFPG = QString(), int IndiceBMP = 0);
+    // Reverses the open credit or debit vouchers (all, or only the last); how many.
+    int EstornaCCD(bool Todos = true);
+
+private:
+    struct TItemVenda;
+    // The item checks of VendeItem and VendeItemEx, then Driver in the frame and the item's conclusion.
+    void VendeItemNoFrame(TItemVenda& Item, const std::function<void(const TItemVenda&)>& Driver);
+    void ConcluiVendaItem(const TItemVenda& Item);
+    // The step of Sangria and Suprimento.
+    void NaoFiscalDeCaixa(const char* Operacao, double Valor, const QByteArray& Obs, const QString& DescricaoCNF,
+                          const QString& DescricaoFPG, int IndiceBMP, bool EhSangria);
+    // The payment method of a payment: the checks and their messages.
+    TZIVoECFFormaPagamento* FormaPagamentoDoPagamento(const QString& Codigo, bool ImprimeVinculado);
+    // The side checks of an operation that opens a document: the RFD's parameter check
+    // (with ParametrosRFD, while RFDLigado), the serial cache emptied, the grand-total check.
+    void VerificaAberturaDocumento(bool ParametrosRFD);
+
+    // The receipt mirror's entry points. Until the mirror renders its lines, each group
+    // goes to OnBobinaAdicionaLinhas as the operation composed it.
+    void MemoAbreDocumento();
+    void MemoLinhaTitulo(const QString& Texto);
+    void MemoAdicionaTexto(const QString& Linhas);
+    void MemoSubtotal(double DescontoAcrescimo);
+    void MemoPagamento(const QString& Descricao, const QString& Observacao, double Valor);
+    // A new receipt: the consumer's line and a rule when CPF_CNPJ is not blank, the title.
+    void MemoInicioDocumento(const QString& CPF_CNPJ, const QString& Titulo);
+
+    // Points the auxiliary-file and RFD links fill (empty until then); the RFD ones only
+    // run while RFDLigado.
+    void AACVerificaReCarregarArquivo();
+    void RFDVerificaParametros();
+    void RFDAbreCupom();
+    void RFDVendeItem(const QString& Codigo, const QString& Descricao, double Qtd, double ValorUnitario,
+                      const QString& Unidade, double ValorDescAcres, const QString& Aliquota);
+    void RFDCancelaItemVendido(int NumItem);
+    void RFDSubTotalizaCupom(double DescontoAcrescimo);
+    void RFDEfetuaPagamento(const QString& DescricaoFormaPagto, double Valor);
+    void RFDFechaCupom();
+    void RFDCancelaCupom(int COO);
+    void RFDDocumento(const QString& Denominacao);
+
+    QByteArray fsMensagemRodape;       // the footer message kept from the subtotal
+    bool fsRegistrouRFDCNF = false;    // AbreNaoFiscal registered the receipt in the RFD
+    // the receipt mirror's layout (read from its parameters by the mirror) and operation
+    QString fsMemoOperacao;
+    int fsMemoColunas = 48;
+    int fsMemoHTMLTitleSise = 2;
+    QString fsMemoCabecalho;
+    QString fsMemoRodape;
+    QString fsMemoCabItens;
+    QString fsMemoMascItens = QStringLiteral(
+        "III CCCCCCCCCCCCCC DDDDDDDDDDDDDDDDDDDDDDDDDDDDDQQQQQQQQ UU x VVVVVVVVVVVVV AAAAAA TTTTTTTTTTTTT");
+
 
 private:
     // The label Rotulo, only when none is pending.

@@ -296,8 +296,11 @@ protected:
 TEST_F(DriverGravador, NaoFiscalCompletoPeloComponente)
 {
     g->NaoFiscalCompleto(QStringLiteral("03"), 10.5, QStringLiteral("01"), "obs", 2);
+    // The component checks the totaliser and the payment method in the printer's tables,
+    // loaded on first use.
     EXPECT_EQ(g->Chamadas(), (QStringList{"NaoFiscalCompleto(03, 10.5, 01, obs, 2)", "AbreNaoFiscal(, , )",
-                                          "RegistraItemNaoFiscal(03, 10.5, )", "SubtotalizaNaoFiscal(0, )",
+                                          "CarregaComprovantesNaoFiscais", "RegistraItemNaoFiscal(03, 10.5, )",
+                                          "SubtotalizaNaoFiscal(0, )", "CarregaFormasPagamento",
                                           "EfetuaPagamentoNaoFiscal(01, 10.5, , false)", "FechaNaoFiscal(obs, 2)"}));
 
     // A failing payment cancels the receipt and raises the payment's error, also when the
