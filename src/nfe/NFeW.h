@@ -116,12 +116,35 @@ protected:
     void GerarTotalISSQNtot();
     void GerarTotalretTrib();
     void GerarTransp();
+    // The groups of transp, in the order GerarTransp writes them.
+    void GerarTranspTransporta();
+    void GerarTranspRetTransp();
+    void GerarTranspVeicTransp();
+    void GerarTranspReboque();
+    void GerarTranspVol();
+    // The seals of the volume NFe.Transp.Vol[i].
+    void GerarTranspVolLacres(int i);
+    // cobr with fat and the dup groups.
     void GerarCobr();
+    void GerarCobrFat();
+    void GerarCobrDup();
+    // The payments: one pag with detPag lines and vTroco from layout 4.00,
+    // one pag per payment before.
     void GerarPag();
+    // tPag, vPag and the card group of one payment.
+    void GerarPagamento(const TpagCollectionItem& Pagamento);
+    // infAdic with obsCont, obsFisco and procRef.
     void GerarInfAdic();
+    void GerarInfAdicObsCont();
+    void GerarInfAdicObsFisco();
+    void GerarInfAdicProcRef();
     void GerarExporta();
     void GerarCompra();
+    // cana with forDia and deduc.
     void GerarCana();
+    void GerarCanaFordia();
+    void GerarCanaDeduc();
+    // infRespTec; idCSRT and hashCSRT from IdCSRT, CSRT and the access key.
     void GerarinfRespTec();
     void GerarInfNFeSupl();
     // The text form's layout table of FVersao (empty for a version it lacks).

@@ -1,14 +1,5 @@
-// The groups whose writers are still to come: until each one has its own
-// source, GerarXml calls these and they write nothing. The frame already
-// decides when each is called.
+// The text form's table is still to come: until it has its own source the
+// writer loads none and the text form stays empty.
 #include "NFeW.h"
 
-void TNFeW::GerarTransp() {}
-void TNFeW::GerarCobr() {}
-void TNFeW::GerarPag() {}
-void TNFeW::GerarInfAdic() {}
-void TNFeW::GerarExporta() {}
-void TNFeW::GerarCompra() {}
-void TNFeW::GerarCana() {}
-void TNFeW::GerarinfRespTec() {}
 QStringList TNFeW::LayoutTXT() const { return {}; }

@@ -39,15 +39,11 @@ struct TNFeWEsquemaTeste : TNFeWImpostosTeste {
         return d;
     }
 
-    // The document written, with the transport group when the writer does not
-    // write one yet, checked against the schema: xmllint's complaints.
+    // The document written and checked against the schema: xmllint's complaints.
     QString Rejeicao()
     {
         W.GerarXml();
-        QByteArray Xml = W.Gerador.ArquivoFormatoXML;
-        if (!Xml.contains("<transp>"))
-            Xml.replace("</total>", "</total><transp><modFrete>9</modFrete></transp>");
-        return XmlTeste::Rejeicao(Xml, XmlTeste::EsquemaNFe(QStringLiteral("nfe_v3.10.xsd")));
+        return XmlTeste::Rejeicao(W.Gerador.ArquivoFormatoXML, XmlTeste::EsquemaNFe(QStringLiteral("nfe_v3.10.xsd")));
     }
 };
 }  // namespace
@@ -57,33 +53,7 @@ TEST_F(TNFeWEsquemaTeste, GruposDoICMSPorCST)
     NFe.Emit.CRT = crtRegimeNormal;
     for (TpcnCSTIcms CST : {cst00, cst10, cst20, cst30, cst40, cst41, cst50, cst51, cst60, cst70, cst90, cstPart10,
                             cstPart90, cstRep41}) {
-        TICMS& i = Item().Imposto.ICMS;
-        i.CST = CST;
-        i.orig = oeEstrangeiraImportacaoDireta;
-        i.modBC = dbiValorOperacao;
-        i.pRedBC = V("10");
-        i.vBC = V("10");
-        i.pICMS = V("18");
-        i.vICMS = V("1.8");
-        i.modBCST = dbisMargemValorAgregado;
-        i.pMVAST = V("40.5678");
-        i.pRedBCST = V("5");
-        i.vBCST = V("14");
-        i.pICMSST = V("18");
-        i.vICMSST = V("0.72");
-        i.vBCSTRet = V("10");
-        i.vICMSSTRet = V("1");
-        i.vBCSTDest = V("10");
-        i.vICMSSTDest = V("1");
-        i.vICMSDeson = V("1.8");
-        i.motDesICMS = mdiOutros;
-        i.vICMSOp = V("1.8");
-        i.pDif = V("50");
-        i.vICMSDif = V("0.9");
-        if (CST == cstPart10 || CST == cstPart90) {
-            i.pBCOp = V("100");
-            i.UFST = QStringLiteral("RJ");
-        }
+        ValoresICMS(Item().Imposto.ICMS, CST);
     }
     // A service item with IPI and ISSQN, a returned item, the interstate share.
     TDetCollectionItem& Servico = Item();
@@ -142,21 +112,7 @@ TEST_F(TNFeWEsquemaTeste, GruposDoSimplesNacional)
 {
     NFe.Emit.CRT = crtSimplesNacional;
     for (int CSOSN = csosn101; CSOSN <= csosn900; ++CSOSN) {
-        TICMS& i = Item().Imposto.ICMS;
-        i.CSOSN = TpcnCSOSNIcms(CSOSN);
-        i.modBC = dbiValorOperacao;
-        i.vBC = V("10");
-        i.pICMS = V("18");
-        i.vICMS = V("1.8");
-        i.modBCST = dbisMargemValorAgregado;
-        i.pMVAST = V("40");
-        i.vBCST = V("14");
-        i.pICMSST = V("18");
-        i.vICMSST = V("0.72");
-        i.pCredSN = V("2.56");
-        i.vCredICMSSN = V("0.26");
-        i.vBCSTRet = V("10");
-        i.vICMSSTRet = V("1");
+        ValoresICMSSN(Item().Imposto.ICMS, TpcnCSOSNIcms(CSOSN));
     }
     EXPECT_EQ(Rejeicao(), QString());
     EXPECT_EQ(AlertasW().join(u'\n'), QString());

@@ -35,6 +35,59 @@ inline void Veiculo(TveicProd& v)
     v.tpRest = 0;
 }
 
+// Values for every field an ICMS group of the CST can hold (each group
+// writes its own); the shared-operation fields when CST is a ICMSPart one.
+inline void ValoresICMS(TICMS& i, TpcnCSTIcms CST)
+{
+    i.CST = CST;
+    i.orig = oeEstrangeiraImportacaoDireta;
+    i.modBC = dbiValorOperacao;
+    i.pRedBC = V("10");
+    i.vBC = V("10");
+    i.pICMS = V("18");
+    i.vICMS = V("1.8");
+    i.modBCST = dbisMargemValorAgregado;
+    i.pMVAST = V("40.5678");
+    i.pRedBCST = V("5");
+    i.vBCST = V("14");
+    i.pICMSST = V("18");
+    i.vICMSST = V("0.72");
+    i.vBCSTRet = V("10");
+    i.vICMSSTRet = V("1");
+    i.vBCSTDest = V("10");
+    i.vICMSSTDest = V("1");
+    i.vICMSDeson = V("1.8");
+    i.motDesICMS = mdiOutros;
+    i.vICMSOp = V("1.8");
+    i.pDif = V("50");
+    i.vICMSDif = V("0.9");
+    if (CST == cstPart10 || CST == cstPart90) {
+        i.pBCOp = V("100");
+        i.UFST = QStringLiteral("RJ");
+    }
+}
+
+// Values for every field an ICMSSN group can hold, with the CSOSN.
+inline void ValoresICMSSN(TICMS& i, TpcnCSOSNIcms CSOSN)
+{
+    i.CSOSN = CSOSN;
+    i.modBC = dbiValorOperacao;
+    i.vBC = V("10");
+    i.pRedBC = V("10");
+    i.pICMS = V("18");
+    i.vICMS = V("1.8");
+    i.modBCST = dbisMargemValorAgregado;
+    i.pMVAST = V("40");
+    i.pRedBCST = V("5");
+    i.vBCST = V("14");
+    i.pICMSST = V("18");
+    i.vICMSST = V("0.72");
+    i.pCredSN = V("2.56");
+    i.vCredICMSSN = V("0.26");
+    i.vBCSTRet = V("10");
+    i.vICMSSTRet = V("1");
+}
+
 // The writer with its item, tax and totals writers open to the tests.
 struct TNFeWImpostos : TNFeW {
     using TNFeW::TNFeW;

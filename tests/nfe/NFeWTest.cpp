@@ -81,9 +81,10 @@ TEST_F(TNFeWTeste, OrdemECondicoesDosGrupos)
                                                   QStringLiteral("avulsa"), QStringLiteral("dest"),
                                                   QStringLiteral("retirada"), QStringLiteral("entrega"),
                                                   QStringLiteral("autXML"), QStringLiteral("autXML"),
-                                                  QStringLiteral("total")}));
+                                                  QStringLiteral("total"), QStringLiteral("transp"),
+                                                  QStringLiteral("pag")}));
     EXPECT_FALSE(Escritor.GerarXml()) << "the places lack mandatory fields";
-    EXPECT_TRUE(Xml().endsWith(QStringLiteral("</total></infNFe></NFe>"))) << "the text is complete";
+    EXPECT_TRUE(Xml().endsWith(QStringLiteral("</transp><pag></pag></infNFe></NFe>"))) << "the text is complete";
 
     // An NFC-e without recipient data has no dest; the same document as model 55 has one.
     const struct {
