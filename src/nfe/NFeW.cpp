@@ -1,6 +1,7 @@
 #include "NFeW.h"
 
 #include "FormatoNFe.h"
+#include "LayoutTXT.h"
 #include "Textos.h"
 #include "UtilDFe.h"
 
@@ -147,5 +148,7 @@ void TNFeW::GerarInfNFeSupl()
                        QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"), false);
     Gerador.wGrupo(QStringLiteral("/infNFeSupl"));
 }
+
+QStringList TNFeW::LayoutTXT() const { return MontarLayoutTXT(FVersao).split(u'\n', Qt::SkipEmptyParts); }
 
 QString TNFeW::ObterNomeArquivo() const { return SoNumeros(NFe.infNFe.ID) + QStringLiteral("-nfe.xml"); }
