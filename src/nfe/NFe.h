@@ -242,4 +242,7 @@ public:
 
     // Copies every value of Origem, each list with its own copies of the items.
     void Assign(const TNFe& Origem);
+    // Reads the NF-e XML text AValue into this document with TNFeR::LerXml
+    // (NFeR.h): nothing is reset first; its errors pass to the caller.
+    void SetXMLString(const QString& AValue);
 };
