@@ -62,7 +62,9 @@ QString QuebraLinhas(const QString& Texto, int Colunas, bool ProtegeTags)
         qsizetype ini = 0;
         do {
             qsizetype corte = ini + Colunas;
-            if (ProtegeTags && corte < linha.size() && linha[corte - 1] == u'<')
+            // Right after a '<' ("<n>" stays whole) or right after a "</" ("</n>" stays whole).
+            if (ProtegeTags && corte < linha.size() &&
+                (linha[corte - 1] == u'<' || (Colunas > 1 && linha[corte - 2] == u'<' && linha[corte - 1] == u'/')))
                 corte += 2;
             r += linha.mid(ini, corte - ini) + u'\n';
             ini = corte;

@@ -24,7 +24,8 @@ QString ZerosEsquerdaMinimo(const QString& Texto, int Largura);
 
 // Texto cut into lines of at most Colunas characters: CR LF becomes LF, a longer
 // line is cut after Colunas characters, every line ends with LF. With ProtegeTags
-// a cut right after a '<' moves two characters further, so that "</" stays whole.
+// a cut right after a '<' or right after a "</" moves two characters further, so that
+// a tag of one letter ("<n>", "</n>") stays whole.
 // Colunas below 1: only the line ends change.
 QString QuebraLinhas(const QString& Texto, int Colunas, bool ProtegeTags = false);
 // Texto fitted to a printed block: QuebraLinhas at Colunas, then only its first

@@ -32,8 +32,11 @@ TEST(Textos, QuebraLinhasCortaNaLargura)
     EXPECT_EQ(QuebraLinhas(QStringLiteral("abc\n\nde\n"), 3), QStringLiteral("abc\n\nde\n"));
     EXPECT_EQ(QuebraLinhas(QString(), 3), QString());
     EXPECT_EQ(QuebraLinhas(QStringLiteral("ab\r\ncd"), 0), QStringLiteral("ab\ncd"));
-    // A cut right after '<' keeps the tag's opening together.
+    // A cut right after '<' or right after "</" moves two characters on.
     EXPECT_EQ(QuebraLinhas(QStringLiteral("abc</n>de"), 4, true), QStringLiteral("abc</n\n>de\n"));
+    EXPECT_EQ(QuebraLinhas(QStringLiteral("abc<n>de"), 4, true), QStringLiteral("abc<n>\nde\n"));
+    EXPECT_EQ(QuebraLinhas(QStringLiteral("ab</n>de"), 4, true), QStringLiteral("ab</n>\nde\n"));
+    EXPECT_EQ(QuebraLinhas(QStringLiteral("ab</n>de"), 4), QStringLiteral("ab</\nn>de\n"));
     EXPECT_EQ(QuebraLinhas(QStringLiteral("abc</n>de"), 4), QStringLiteral("abc<\n/n>d\ne\n"));
 }
 
