@@ -628,26 +628,6 @@ TZIVoECFEstado TZIVoECF::Estado()
 }
 
 // ---------------------------------------------------------------------------
-// Printed text
-
-QByteArray TZIVoECF::DecodificarTagsFormatacao(const QByteArray& AString, bool CodificarPaginaDeCodigo)
-{
-    const QByteArray texto =
-        CodificarPaginaDeCodigo ? CodificarPaginaDeCodigoECF(DecodificaPagina(AString, cpSistema)) : AString;
-    return fsTagProcessor->DecodificarTagsFormatacao(texto);
-}
-
-void TZIVoECF::TraduzirTag(const QByteArray& ATag, QByteArray& TagTraduzida)
-{
-    TagTraduzida = IgnorarTagsFormatacao() ? QByteArray() : fsECF->TraduzirTag(ATag);
-}
-
-void TZIVoECF::TraduzirTagBloco(const QByteArray& ATag, const QByteArray& ConteudoBloco, QByteArray& BlocoTraduzido)
-{
-    BlocoTraduzido = IgnorarTagsFormatacao() ? ConteudoBloco : fsECF->TraduzirTagBloco(ATag, ConteudoBloco);
-}
-
-// ---------------------------------------------------------------------------
 // Identification
 
 void TZIVoECF::IdentificaOperador(const QString& Nome)
@@ -660,58 +640,6 @@ void TZIVoECF::IdentificaOperador(const QString& Nome)
                              fsECF->SetOperador(Nome);
                              fsIdentificarOperador = false;
                          }});
-}
-
-// ---------------------------------------------------------------------------
-// Document steps of the printing in copies
-
-void TZIVoECF::AbreRelatorioGerencial(int Indice)
-{
-    ExecutaOperacao({.Rotulo = "AbreRelatorioGerencial",
-                     .AbreDocumento = true,
-                     .Antes = [&] { fsIndiceGerencial = Indice; },
-                     .Driver = [&] { fsECF->AbreRelatorioGerencial(Indice); }});
-}
-
-void TZIVoECF::LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP)
-{
-    SetComandoLOG("LinhaRelatorioGerencial( \"" + Linha + "\", " + QByteArray::number(IndiceBMP) + " )");
-    fsECF->LinhaRelatorioGerencial(DecodificarTagsFormatacao(Linha, true), IndiceBMP);
-}
-
-void TZIVoECF::FechaRelatorio()
-{
-    ExecutaOperacao({.Rotulo = "FechaRelatorio", .Verifica = false, .Driver = [&] { fsECF->FechaRelatorio(); }});
-}
-
-void TZIVoECF::PulaLinhas(int NumLinhas)
-{
-    SetComandoLOG("PulaLinhas( " + QByteArray::number(NumLinhas) + " ) ");
-    fsECF->PulaLinhas(NumLinhas);
-}
-
-void TZIVoECF::CortaPapel(bool CorteParcial)
-{
-    Rotulo("CortaPapel");
-    fsECF->CortaPapel(CorteParcial);
-}
-
-void TZIVoECF::AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto,
-                                  const QString& CodComprovanteNaoFiscal, double Valor)
-{
-    const double valor = Arredonda2(Valor);
-    const QString fpg = Trim(CodFormaPagto);
-    const QString cnf = Trim(CodComprovanteNaoFiscal);
-    SetComandoLOG(Texto(QStringLiteral("AbreCupomVinculado( ") + COO + QStringLiteral(" , ") + fpg +
-                        QStringLiteral(" , ") + cnf + QStringLiteral(" , ") + FloatToStr(valor) +
-                        QStringLiteral(" )")));
-    fsECF->AbreCupomVinculado(COO, fpg, cnf, valor);
-}
-
-void TZIVoECF::LinhaCupomVinculado(const QByteArray& Linha)
-{
-    SetComandoLOG("LinhaCupomVinculado( " + Linha + " )");
-    fsECF->LinhaCupomVinculado(DecodificarTagsFormatacao(Linha, true));
 }
 
 // ---------------------------------------------------------------------------

@@ -663,6 +663,142 @@ public:
     // Reverses the open credit or debit vouchers (all, or only the last); how many.
     int EstornaCCD(bool Todos = true);
 
+    // ---- readings, management reports, linked vouchers and the DAV printout
+    // Each runs in the frame of ExecutaOperacao with the steps of its own contract. The
+    // document steps declared above run in it too, now with these steps:
+    //  - AbreRelatorioGerencial: the RFD's parameter check and the grand-total check (serial
+    //    cache emptied), Indice remembered for the retry below, OnAntes-, OnError- and
+    //    OnDepoisAbreRelatorioGerencial with Indice, the mirror ("RELATORIO GERENCIAL") and the
+    //    RFD ("RG").
+    //  - LinhaRelatorioGerencial: with MaxLinhasBuffer above 0 the decoded text is wrapped to
+    //    Colunas (CR LF as LF, a cut right after a "<" moved two characters on, every line
+    //    ending in LF) and sent in blocks of at most MaxLinhasBuffer lines, each under its own
+    //    label. A block the printer refuses is sent once more when the printer then reports
+    //    estLivre (read with TimeOut raised to at least 5 s; TimeOut is restored in every
+    //    case), after reopening the report opened last; otherwise EZIVoECFErro with the
+    //    refusal's message. The mirror gets Linha as given, wrapped to its own columns.
+    //  - LinhaCupomVinculado: with MaxLinhasBuffer above 0 the wrapped lines go in blocks of
+    //    lines ending in CR LF: the first line alone, then MaxLinhasBuffer lines at a time; no
+    //    retry. The mirror as for LinhaRelatorioGerencial.
+    //  - FechaRelatorio: OnAntes-, OnError- and OnDepoisFechaRelatorio; the mirror's footer
+    //    when the state changed (read only while the mirror is in use). No RFD step.
+    //  - AbreCupomVinculado with CodComprovanteNaoFiscal: the mirror ("CUPOM VINCULADO") and
+    //    the RFD ("CC"); no grand-total check and no events.
+    //  - PulaLinhas: NumLinhas line breaks in the mirror.
+    //  - TraduzirTag, TraduzirTagBloco: what the driver leaves untranslated (and everything
+    //    with IgnorarTagsFormatacao) keeps a text form: "</linha_simples>" Colunas hyphens,
+    //    "</linha_dupla>" Colunas equals signs, "</pular_linhas>" LinhasEntreCupons line
+    //    feeds; the content of "<ad>", "<ae>" and "<ce>" right-aligned, left-aligned or
+    //    centred in Colunas (half the free width, rounded down, on the left), cut to Colunas.
+    using TZIVoECFOnRelatorioGerencial = std::function<void(int Indice)>;
+    using TZIVoECFOnErrorAbreRelatorioGerencial = std::function<void(bool& Tratado, int Indice)>;
+    TZIVoNotifyEvent OnAntesLeituraX, OnDepoisLeituraX;
+    TZIVoECFEventoOnError OnErrorLeituraX;
+    TZIVoNotifyEvent OnAntesReducaoZ, OnDepoisReducaoZ;
+    TZIVoECFEventoOnError OnErrorReducaoZ;
+    TZIVoECFOnRelatorioGerencial OnAntesAbreRelatorioGerencial, OnDepoisAbreRelatorioGerencial;
+    TZIVoECFOnErrorAbreRelatorioGerencial OnErrorAbreRelatorioGerencial;
+    TZIVoNotifyEvent OnAntesAbreCupomVinculado, OnDepoisAbreCupomVinculado;
+    TZIVoECFEventoOnError OnErrorAbreCupomVinculado;
+    TZIVoNotifyEvent OnAntesFechaRelatorio, OnDepoisFechaRelatorio;
+    TZIVoECFEventoOnError OnErrorFechaRelatorio;
+
+    // "LeituraX": the RFD's parameter check, the events, the mirror ("LEITURA X") and the
+    // RFD ("LX"), after which RespostaComando is the reading's reply again.
+    void LeituraX();
+    // "ReducaoZ( date and time )". With the RFD, its parameter check and the Z data read
+    // before the reduction. Whatever the before event and the driver did (an error event
+    // may take the driver's error), a state other than the one before means the day was
+    // closed: the mirror ("REDUCAO Z") and the RFD's day closing with that data run, also
+    // while an error is on its way to the caller. OnDepoisReducaoZ only without an error.
+    void ReducaoZ(const QDateTime& DataHora = QDateTime());
+    // A linked voucher of a payment: Valor rounded to 2 decimals, CodFormaPagto trimmed;
+    // "AbreCupomVinculado( COO , CodFormaPagto , Valor )"; the grand-total check (serial
+    // cache emptied), the events, the driver with no non-fiscal receipt code, the mirror
+    // ("CUPOM VINCULADO") and the RFD ("CC").
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, double Valor);
+    // A whole linked voucher in Vias copies through the driver base (which opens it with
+    // the AbreCupomVinculado above that takes CodComprovanteNaoFiscal): Valor rounded to 2
+    // decimals, CodFormaPagto trimmed; "CupomVinculado( COO , CodFormaPagto , [CodCNF , ]
+    // Valor , the report's lines each ending in CR LF , Vias )".
+    void CupomVinculado(const QString& COO, const QString& CodFormaPagto, double Valor, const QStringList& Relatorio,
+                        int Vias);
+    void CupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                        double Valor, const QStringList& Relatorio, int Vias);
+    // A whole management report in Vias copies through the driver base;
+    // "RelatorioGerencial( the report's lines each ending in CR LF , Vias , Indice )".
+    void RelatorioGerencial(const QStringList& Relatorio, int Vias, int Indice);
+
+    // Pass-through operations: the label, then the driver's operation of the same name.
+    // Numbers in labels as FloatToStr, booleans "-1"/"0", dates as the short date.
+    // "EnviaComando( cmd )": the printer's raw reply, with the driver's own time-out.
+    QByteArray EnviaComando(const QByteArray& cmd);
+    // "EnviaComando( cmd, lTimeOut )": with TimeOut raised to at least lTimeOut seconds.
+    QByteArray EnviaComando(const QByteArray& cmd, int lTimeOut);
+    bool ChequePronto();  // "ChequePronto"
+    void AbreGaveta();    // "AbreGaveta"
+    // "GavetaAberta"; the driver's answer inverted with GavetaSinalInvertido.
+    bool GavetaAberta();
+    void ImpactoAgulhas(int NivelForca);  // "ImpactoAgulhas( NivelForca )"
+    // Observacao without its trailing blanks and without any CR or LF, Valor rounded to 2
+    // decimals; "ImprimeCheque( Banco , Valor , Favorecido , Cidade , Data , Observacao )".
+    void ImprimeCheque(const QString& Banco, double Valor, const QString& Favorecido, const QString& Cidade,
+                       const QDateTime& Data, const QString& Observacao);
+    QByteArray LeituraCMC7();  // "LeituraCMC7": the cheque's CMC-7 line
+    // "LeituraXSerial( Linhas )": the X reading's lines, converted from the printer's code page.
+    void LeituraXSerial(QStringList& Linhas);
+    // The X reading's lines saved to NomeArquivo (a program path, see CaminhoLocal) in
+    // Windows-1252, each ending in CR LF; EZIVoECFErro when the file cannot be written.
+    void LeituraXSerial(const QString& NomeArquivo);
+    void MudaHorarioVerao();                    // "MudaHorarioVerao": toggles
+    void MudaHorarioVerao(bool EHorarioVerao);  // "MudaHorarioVerao( EHorarioVerao )"
+    void MudaArredondamento(bool Arredondar);   // "MudaArredondamento( Arredondar )"
+    void PreparaTEF();                          // "PreparaTEF"
+    void SegundaViaVinculado();                 // "SegundaViaVinculado()"
+    void ReimpressaoVinculado();                // "ReimpressaoVinculado()"
+    // "ProgramarBitmapPromocional(AIndice,APathArquivo,Direita|Esquerda|Centro)"
+    void ProgramarBitmapPromocional(int AIndice, const QByteArray& APathArquivo, TZIVoAlinhamento AAlinhamento);
+    QByteArray RetornaInfoECF(const QString& Registrador);  // "RetornaInfoECF(Registrador)"
+    bool DecodificaTexto(QChar Operacao, const QString& Texto, QString& Resposta);  // "DecodificaTexto"
+
+    // The DAV printout: each call builds its lines in the tag language and prints them with
+    // one LinhaRelatorioGerencial(text, 0), the lines joined by CR LF. DAV_Abrir zeroes the
+    // item count and total, prints the heading, the notices, the addressee and the repair
+    // object and vehicle blocks (values cut to 38 characters where the layout says so) in
+    // management report AIndice (opened first). DAV_RegistrarItem and DAV_Fechar need
+    // Estado estRelatorio, else EZIVoECFErro "Efetue a abertura do DAV antes de continuar."
+    // and nothing printed. An item's total is AVlrUnitario x AQuantidade + AVlrAcrescimo -
+    // AVlrDesconto; a cancelled item counts but adds nothing. DAV_Fechar prints the count and
+    // "Valor Total" (the items' total less AVlrDesconto plus AVlrAcrescimo), the document's
+    // discount and surcharge and the closing notice, closes the report and zeroes the count
+    // and total (kept when printing failed).
+    void DAV_Abrir(const QDateTime& AEmissao, const QString& ADescrDocumento, const QString& ANumero,
+                   const QString& ASituacao, const QString& AVendedor, const QString& AObservacao,
+                   const QString& ACNPJCPF, const QString& ANomeCliente, const QString& AEndereco,
+                   const QString& ANumFabricacao, const QString& AMarca, const QString& AModelo, const QString& AAno,
+                   const QString& APlaca, const QString& ARenavam, int AIndice);
+    void DAV_RegistrarItem(const QString& ACodigo, const QString& ADescricao, const QString& AUnid,
+                           double AQuantidade, double AVlrUnitario, double AVlrDesconto, double AVlrAcrescimo,
+                           bool ACancelado);
+    void DAV_Fechar(const QString& AObservacao, double AVlrDesconto, double AVlrAcrescimo);
+
+private:
+    // One block of report text to the driver, with the retry of LinhaRelatorioGerencial.
+    void EnviaLinhaRelatorio(const QByteArray& Bloco, int IndiceBMP);
+    // A document of its own in the mirror: the header block, the heading Titulo and, with
+    // Rodape, the footer block.
+    void MemoDocumento(const char* Operacao, const char* Titulo, bool Rodape);
+    // The mirror's group of a report or voucher line: Linha as given, wrapped to its columns.
+    void MemoLinhasRelatorio(const char* Operacao, const QByteArray& Linha);
+    // The day closing of the linked RFD with the Z data read before the reduction.
+    void RFDReducaoZ(const QString& DadosReducaoZ);
+    // The DAV's lines, each ending in CR LF, as one report text.
+    void ImprimeLinhasDAV(const QStringList& Linhas);
+    void VerificaDAVAberto();
+
+    int FDAVItemCount = 0;  // items printed since DAV_Abrir
+    double FDAVTotal = 0;   // total of the items not cancelled
+
 private:
     struct TItemVenda;
     // The item checks of VendeItem and VendeItemEx, then Driver in the frame and the item's conclusion.

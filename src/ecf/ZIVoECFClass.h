@@ -770,6 +770,8 @@ public:
     bool AguardandoResposta() const { return fpAguardandoResposta; }
     QByteArray ComandoEnviado() const { return fpComandoEnviado; }
     QByteArray RespostaComando() const { return fpRespostaComando; }
+    // Puts a reply back after other commands (the component keeps the X reading's reply for its caller).
+    void SetRespostaComando(const QByteArray& Valor) { fpRespostaComando = Valor; }
     // Parsed reply fields a model may keep, as "name=value" lines.
     QStringList& RespostasComando() { return fpRespostasComando; }
     bool Termica() const { return fpTermica; }

@@ -14,3 +14,4 @@ void TZIVoECF::RFDEfetuaPagamento(const QString&, double) {}
 void TZIVoECF::RFDFechaCupom() {}
 void TZIVoECF::RFDCancelaCupom(int) {}
 void TZIVoECF::RFDDocumento(const QString&) {}
+void TZIVoECF::RFDReducaoZ(const QString&) {}

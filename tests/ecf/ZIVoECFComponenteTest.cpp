@@ -79,10 +79,12 @@ TEST(ComponenteECF, TagsTraduzidasPeloDriver)
     };
     const Caso casos[] = {
         {ecfNenhum, false, "<N>a</N><xyz>", "a<xyz>"},  // the base: known plain tags vanish
-        {ecfNenhum, false, "<ce>b</ce>", "b"},
+        // A block the driver leaves as it is gets its text form: centred in Colunas.
+        {ecfNenhum, false, "<ce>b</ce>", "                       b                        "},
         {ecfTeste, false, "<N>a</N>", "{<n>}a{</n>}"},
         {ecfTeste, false, "<CE>b<n></CE>", "{<ce>}b{<n>}{</ce>}"},
-        {ecfTeste, true, "<n>a</n><ce><n>b</ce>", "ab"},  // the block gets its content decoded
+        // The block gets its content decoded (and, left as it is, centred).
+        {ecfTeste, true, "<n>a</n><ce><n>b</ce>", "a                       b                        "},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Texto);
