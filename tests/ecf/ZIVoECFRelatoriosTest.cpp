@@ -406,6 +406,17 @@ TEST_F(Relatorios, OperacoesDiretasComSeusRotulos)
     }
 }
 
+// Raw commands on the test printer: the label in the log, the printer's reply back.
+TEST_F(ImpressoraInterna, EnviaComandoDoComponenteComSeuRotulo)
+{
+    Porta.Quando("\x02X\x03", "\x02OK|abc\x03").Quando("\x02Y\x03", "\x02OK|d\x03");
+    EXPECT_EQ(Ecf.EnviaComando("X"), QByteArray("abc"));
+    EXPECT_EQ(Ecf.EnviaComando("Y", 7), QByteArray("d"));
+    const QString log = TextoDoArquivo(Log);
+    EXPECT_TRUE(log.contains(QStringLiteral(" EnviaComando( X )\r\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(" EnviaComando( Y, 7 )\r\n"))) << log.toStdString();
+}
+
 TEST_F(Relatorios, GavetaComSinalInvertido)
 {
     for (const bool invertido : {false, true})
