@@ -3,6 +3,9 @@
 #include "Exception.h"
 #include "Formatacao.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <array>
 #include <utility>
 
@@ -102,4 +105,70 @@ QColor StringToColor(const QString& Texto)
         return CorDoValor(valor);
     // A decimal number (system colours are negative: clBtnFace is -16777201).
     return CorDoValor(quint32(StrToInt(t)));
+}
+
+namespace {
+
+// The palette colour that plays a Windows system colour (by its index).
+QColor CorDaPaleta(quint32 Indice)
+{
+    const QPalette paleta = QGuiApplication::palette();
+    struct TPapel {
+        QPalette::ColorGroup Grupo;
+        QPalette::ColorRole Papel;
+    };
+    static const TPapel papeis[] = {
+        {QPalette::Active, QPalette::Button},           // 0 scroll bar
+        {QPalette::Active, QPalette::Dark},             // 1 desktop
+        {QPalette::Active, QPalette::Highlight},        // 2 active caption
+        {QPalette::Inactive, QPalette::Highlight},      // 3 inactive caption
+        {QPalette::Active, QPalette::Window},           // 4 menu
+        {QPalette::Active, QPalette::Base},             // 5 window
+        {QPalette::Active, QPalette::Shadow},           // 6 window frame
+        {QPalette::Active, QPalette::WindowText},       // 7 menu text
+        {QPalette::Active, QPalette::Text},             // 8 window text
+        {QPalette::Active, QPalette::HighlightedText},  // 9 caption text
+        {QPalette::Active, QPalette::Window},           // 10 active border
+        {QPalette::Inactive, QPalette::Window},         // 11 inactive border
+        {QPalette::Active, QPalette::Mid},              // 12 application work space
+        {QPalette::Active, QPalette::Highlight},        // 13 highlight
+        {QPalette::Active, QPalette::HighlightedText},  // 14 highlighted text
+        {QPalette::Active, QPalette::Button},           // 15 button face
+        {QPalette::Active, QPalette::Dark},             // 16 button shadow
+        {QPalette::Disabled, QPalette::Text},           // 17 grey text
+        {QPalette::Active, QPalette::ButtonText},       // 18 button text
+        {QPalette::Inactive, QPalette::HighlightedText},// 19 inactive caption text
+        {QPalette::Active, QPalette::Light},            // 20 button highlight
+        {QPalette::Active, QPalette::Shadow},           // 21 3D dark shadow
+        {QPalette::Active, QPalette::Midlight},         // 22 3D light
+        {QPalette::Active, QPalette::ToolTipText},      // 23 info text
+        {QPalette::Active, QPalette::ToolTipBase},      // 24 info background
+        {QPalette::Active, QPalette::Window},           // 25 (none)
+        {QPalette::Active, QPalette::Link},             // 26 hot light
+        {QPalette::Active, QPalette::Highlight},        // 27 gradient active caption
+        {QPalette::Inactive, QPalette::Highlight},      // 28 gradient inactive caption
+        {QPalette::Active, QPalette::Highlight},        // 29 menu highlight
+        {QPalette::Active, QPalette::Window},           // 30 menu bar
+    };
+    if (Indice >= sizeof(papeis) / sizeof(papeis[0]))
+        return QColor(Qt::black);
+    return paleta.color(papeis[Indice].Grupo, papeis[Indice].Papel);
+}
+
+}  // namespace
+
+QColor ColorToRGB(qint32 Cor)
+{
+    const quint32 valor = quint32(Cor);
+    if ((valor >> 24) == 0xFF)
+        return CorDaPaleta(valor & 0xFF);
+    return CorDoValor(valor);
+}
+
+QStringList NomesCores()
+{
+    QStringList nomes;
+    for (const auto& [nome, valor] : Nomes())
+        nomes << QLatin1String(nome);
+    return nomes;
 }

@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 TEST(Cores, NomesENumeros)
@@ -34,4 +36,30 @@ TEST(Cores, TextoQueNaoECor)
 {
     for (const char* texto : {"", "branco", "clWhit", "$", "$1FFFFFFFF", "12a", "99999999999"})
         EXPECT_THROW(StringToColor(QString::fromLatin1(texto)), EConvertError) << texto;
+}
+
+TEST(Cores, ColorToRGBResolveCoresDoSistemaPelaPaleta)
+{
+    EXPECT_EQ(ColorToRGB(0x00FF8000), QColor(0, 128, 255));  // red in the low byte
+    EXPECT_EQ(ColorToRGB(0), QColor(0, 0, 0));
+    const QPalette anterior = QGuiApplication::palette();
+    QPalette paleta = anterior;
+    paleta.setColor(QPalette::Active, QPalette::Button, QColor(1, 2, 3));
+    paleta.setColor(QPalette::Active, QPalette::Base, QColor(4, 5, 6));
+    QGuiApplication::setPalette(paleta);
+    EXPECT_EQ(ColorToRGB(-16777201), QColor(1, 2, 3));  // clBtnFace
+    EXPECT_EQ(ColorToRGB(qint32(0xFF000005)), QColor(4, 5, 6));  // clWindow
+    EXPECT_EQ(ColorToRGB(qint32(0xFF0000FE)), QColor(Qt::black));  // no such system colour
+    QGuiApplication::setPalette(anterior);
+    EXPECT_FALSE(ColorToRGB(0x1FFFFFFF).isValid());  // clNone
+}
+
+TEST(Cores, NomesCoresSaoOsQueStringToColorConhece)
+{
+    const QStringList nomes = NomesCores();
+    EXPECT_EQ(nomes.size(), 52);
+    EXPECT_EQ(nomes.first(), "clBlack");
+    EXPECT_TRUE(nomes.contains("clSkyBlue"));
+    for (const QString& n : nomes)
+        EXPECT_NO_THROW(StringToColor(n)) << n.toStdString();
 }
