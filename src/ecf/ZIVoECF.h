@@ -8,6 +8,7 @@
 // device); the component's properties read and write it there.
 
 #include "ZIVoECFClass.h"
+#include "ZIVoECFConfigBarras.h"
 
 #include <QColor>
 #include <QFont>
@@ -15,16 +16,6 @@
 #include <memory>
 
 class TZIVoTagProcessor;
-
-// Bar-code settings that the drivers read (through ObterComponenteECF) when they
-// translate bar-code tags.
-class TZIVoECFConfigBarras {
-public:
-    int LarguraLinha = 0;
-    int Altura = 0;
-    bool MostrarCodigo = true;
-    int Margem = 0;
-};
 
 // An error event of an operation: a handler that sets Tratado (which comes in false)
 // makes the operation go on as if the driver had succeeded.
