@@ -4,6 +4,7 @@
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "CodePage.h"
+#include "ConsultaBanco.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
@@ -71,7 +72,7 @@ QString TextoDecimal(const QVariant& Valor)
     return t.isEmpty() ? QStringLiteral("0") : t;
 }
 
-Currency ValorMonetario(const QVariant& Valor) { return Currency::FromString(TextoDecimal(Valor)); }
+Currency ValorMonetario(const QVariant& Valor) { return ConsultaBanco::Moeda(Valor); }
 
 double Numero(const QVariant& Valor) { return StrToFloat(TextoDecimal(Valor)); }
 

@@ -54,4 +54,10 @@ QString Texto(const QVariant& Valor)
     return Valor.toString();
 }
 
+Currency Moeda(const QVariant& Valor)
+{
+    const QString t = Valor.isNull() ? QString() : Valor.toString().trimmed();
+    return t.isEmpty() ? Currency() : Currency::FromString(t);
+}
+
 }  // namespace ConsultaBanco

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Currency.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -29,5 +31,9 @@ QString TextoLivre();
 // A column's value as a value object's text: a date "dd/mm/yyyy", a date and time
 // "dd/mm/yyyy hh:nn:ss", NULL empty, anything else its own text.
 QString Texto(const QVariant& Valor);
+
+// A money column read with QSql::HighPrecision (its exact decimal text) as Currency;
+// NULL and an empty text give 0. Raises EConvertError for a text that is no amount.
+Currency Moeda(const QVariant& Valor);
 
 }  // namespace ConsultaBanco

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Currency.h"
+
+#include <QColor>
 #include <QString>
 #include <QTime>
 
@@ -76,6 +79,28 @@ extern QString gPesqTabelaPreco;
 // empty until the back-office settings are loaded.
 extern QString gRetPESQUISA;
 extern QString gRetMOSTRACONSUMO;
+// The other back-office settings of TBPARAMETROS (TFDataModule::ConfiguracoesdoSistema),
+// read by the restaurant screens: the default seller's code and name, TOUCH ("SIM":
+// orders on the touch screen), PERGPDV, BLOQMESA, the couvert price, SALTO1 (extra
+// lines after a kitchen order, "0" at least), the consumption value, DIVGRUPO, IMPD
+// ("1": kitchen lines carry the product's name), the questions PERGDIVIDE,
+// PERGDESCONTO, PERGTAXA and PERGCOUVER, and the colour of every second row of the
+// table list.
+extern QString gRetVendedorCodigo;
+extern QString gRetVendedorNome;
+extern QString gRetTOUCH;
+extern QString gRetPERGPDV;
+extern QString gRetBLOQMESA;
+extern double gRetCOUVERART;
+extern QString gRetSALTO1;
+extern Currency gRetCONSUMACAO;
+extern QString gRetDIVGRUPO;
+extern QString gRetIMPD;
+extern QString gRetPERGDIVIDE;
+extern QString gRetPERGDESCONTO;
+extern QString gRetPERGTAXA;
+extern QString gRetPERGCOUVER;
+extern QColor gRetGRID;
 // Batch, expiry date ("dd/mm/yyyy"), size, batch id, manufacturing date and picture of
 // the product chosen in the product search; empty texts when it has no batch.
 extern QString gPesqLote;

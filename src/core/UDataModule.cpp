@@ -12,9 +12,12 @@
 #include "UCaixa.h"
 #include "UConfigConexao.h"
 #include "USplash.h"
+#include "ZIVoECF.h"
+#include "ZIVoPosPrinter.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <memory>
 
 using namespace ParametrosConexao;
@@ -24,8 +27,46 @@ const QString TFDataModule::NomeConexaoBalcao = QStringLiteral("ConexaoBalcao");
 const QString TFDataModule::NomeConexaoExt = QStringLiteral("ConexaoExt");
 const QString TFDataModule::ArquivoBancoMaster = QStringLiteral("C:\\QuellvarPDV\\ATUALIZACAO\\QUELLVARPDV.FDB");
 
-TFDataModule::TFDataModule(QObject* Parent) : QObject(Parent)
+TFDataModule::TFDataModule(QObject* Parent)
+    : QObject(Parent),
+      ZIVoECF(std::make_unique<TZIVoECF>()),
+      ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
+      CDSNF(new QStandardItemModel(0, 3, this))
 {
+    TZIVoECF& ecf = *ZIVoECF;
+    ecf.SetReTentar(false);
+    ecf.SetMsgAguarde(QStringLiteral("Aguardando a resposta da Impressora: %d segundos"));
+    ecf.SetMsgTrabalhando(QStringLiteral("Impressora está trabalhando"));
+    ecf.SetMsgRelatorio(QStringLiteral("Imprimindo %s  %dª Via "));
+    ecf.SetMsgPausaRelatorio(QStringLiteral("Destaque a %dª via, <ENTER> proxima, %d seg."));
+    ecf.SetMaxLinhasBuffer(3);
+    ecf.SetPaginaDeCodigo(28591);
+    ecf.Device()->SetHandShake(hsRTS_CTS);
+    ecf.Device()->SetHardFlow(true);
+    ecf.ConfigBarras()->MostrarCodigo = true;
+    ecf.ConfigBarras()->LarguraLinha = 3;
+    ecf.ConfigBarras()->Altura = 10;
+    ecf.ConfigBarras()->Margem = 0;
+    ecf.InfoRodapeCupom()->Imposto.ModoCompacto = false;
+    ecf.SetQuebraLinhaRodape(false);
+    ecf.SetOnMsgPoucoPapel([this](QObject* Sender) { ZIVoECFMsgPoucoPapel(Sender); });
+    ECFNumSerie = [this] { return ZIVoECF->NumSerie(); };
+    ECFDataHoraUltimaReducaoZ = [this] { return ZIVoECF->DataHoraUltimaReducaoZ(); };
+    ECFDataHora = [this] { return ZIVoECF->DataHora(); };
+
+    TZIVoPosPrinter& pos = *ZIVoPosPrinter1;
+    pos.SetModelo(ppEscBematech);
+    pos.SetPorta(QStringLiteral("COM5"));
+    pos.ConfigQRCode()->SetTipo(2);
+    pos.ConfigQRCode()->SetLarguraModulo(4);
+    pos.ConfigQRCode()->SetErrorLevel(0);
+    pos.LinhasEntreCupons = 1;
+    pos.CortaPapel = false;
+    pos.ControlePorta = true;
+
+    CDSNF->setHorizontalHeaderLabels(
+        {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR_TOTAL")});
+
     fZIVoDownload.TimeOut = 90000;
     fZIVoDownload.OnHookStatus = [this](auto... Args) { fZIVoDownloadHookStatus(Args...); };
     fZIVoDownload.OnHookMonitor = [this](auto... Args) { fZIVoDownloadHookMonitor(Args...); };
@@ -61,7 +102,8 @@ void TFDataModule::DataModuleCreate()
             FSplash->Mensagem(QStringLiteral("Conectando a Base de Dados local..."));
             ConectaBalcaoInicio();
         } else if (!ConfiguraConexaoLocal()) {
-            // Cancelled. (The fiscal printer component is deactivated here once the data module holds it.)
+            // Cancelled.
+            ZIVoECF->Desativar();
             QCoreApplication::processEvents();
             TAplicacao::Terminate(0);
             return;

@@ -7,6 +7,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QSqlRecord;
+class QStandardItemModel;
+class TZIVoECF;
+class TZIVoPosPrinter;
 
 // The data module: lives for the whole run, owns the program's database
 // connections and runs the start-up (DataModuleCreate). Reached through the
@@ -17,10 +23,10 @@
 // the schema upgrade); each is created with its driver when it is configured, so
 // reach them through the accessors and keep no copy across a reconfiguration.
 //
-// The fiscal printer component (with its low-paper handler bound to
-// ZIVoECFMsgPoucoPapel and its deactivation when the start-up is cancelled), the
-// legal-file writers, the receipt printer, the scale and the datasets of the sale
-// in progress join the data module with the units that build them.
+// It owns the fiscal printer component ZIVoECF and the receipt printer
+// ZIVoPosPrinter1 for the whole run. The legal-file writers, the scale and the
+// datasets of the sale in progress join the data module with the units that build
+// them.
 class TFDataModule : public QObject {
     Q_OBJECT
 public:
@@ -57,15 +63,95 @@ public:
     // the three handlers below. Used only by the update thread while it runs.
     TZIVoDownload fZIVoDownload;
 
+    // The fiscal printer: retry off, the wait, working and report messages of the
+    // program, 3 buffered lines, code page 28591, RTS/CTS with hardware flow control,
+    // bar codes with the code shown (line width 3, height 10, margin 0), footer line
+    // breaks off, the low-paper event bound to ZIVoECFMsgPoucoPapel. The sale screen
+    // sets its model, port and timing from the terminal configuration.
+    const std::unique_ptr<TZIVoECF> ZIVoECF;
+    // The kitchen and receipt printer: model ppEscBematech on "COM5", QR code type 2,
+    // module width 4, error level 0, one line between receipts, no paper cut, the port
+    // held only while printing; CarregaConfigImpressao sets it up for printing.
+    const std::unique_ptr<TZIVoPosPrinter> ZIVoPosPrinter1;
+
     // The fiscal printer's serial number (NumSerie) and the date and time of its last
     // Redução Z (DataHoraUltimaReducaoZ), read by the configuration's stock stamp;
-    // bound to the fiscal printer component when the data module holds it. Empty:
-    // no printer to read.
+    // bound to ZIVoECF at creation (a test may put its own in place; empty: no printer).
     std::function<QString()> ECFNumSerie;
     std::function<QDateTime()> ECFDataHoraUltimaReducaoZ;
     // The fiscal printer's current date and time (DataHora), read by the stock copy
-    // (TProdutoController::AtualizaEstoque); bound like the two above. Empty: no printer.
+    // (TProdutoController::AtualizaEstoque); bound like the two above.
     std::function<QDateTime()> ECFDataHora;
+
+    // ---- protected-table row counts (local table VERIFICACAO: TIPO, QTDE)
+    // Sets the stored count of each refreshed code to its table's current count, in
+    // this order: PRD (PRODUTO), DVC (DAV_CABECALHO), DVT (DAV_DETALHE), R01 (twice),
+    // R02, R03, R04 (ECF_VENDA_CABECALHO), R05 (ECF_VENDA_DETALHE), R06, R07
+    // (ECF_TOTAL_TIPO_PGTO), C2 (ABASTECIMENTO), A2 (M_PAGAMENTOS), S2 (S2 plus
+    // COMANDA_CABECALHO), S3 (S3 plus COMANDA_DETALHE) and H2 (REGISTROH2); DVC and
+    // DVT are counted on the back-office connection, the others on the local one.
+    // U1 (ECF_EMPRESA) and D4 (back office) are never refreshed. A database error
+    // stops at that code and reaches the caller. pStrTabela is not used.
+    void AtualizaQtdeTotais(const QString& pStrTabela = QString());
+    // True when the stored count of Tipo (0 without a row, read on the local
+    // connection) equals the rows of Tabela counted on ConexaoLocal, plus those of S2
+    // for COMANDA_CABECALHO and of S3 for COMANDA_DETALHE. Tabela must be one of the
+    // protected tables above (any case); another name raises Exception before any
+    // SQL. Database errors reach the caller.
+    bool ExisteVerificao(const QString& Tipo, const QString& Tabela, QSqlDatabase ConexaoLocal);
+
+    // ---- back-office settings
+    // Reads the row of TBPARAMETROS (back office) into the gRet... globals
+    // (Globais.h): the seller (VENDEDOR above 0: its code and name by
+    // ConsultaVendedor; else left as they are), TOUCH, PERGPDV, MOSTRACONSUMO,
+    // BLOQMESA, COUVERART, SALTO1 ("0" when empty), the first character of PESQUISA,
+    // CONSUMACAO, DIVGRUPO, the first character of IMPD; then, when the scale
+    // settings file "C:\Corvessa\Balanca.ini" exists, its [Balanca] Modelo,
+    // Velocidade and Usa go into GAVETA, VELOCIDADE and USAGAVETA of this computer's
+    // TBTODOCAIXA row and the file is deleted (a failed deletion is ignored); then
+    // PERGDIVIDE, PERGDESCONTO, PERGTAXA, PERGCOUVER and GRID (a Windows colour
+    // number, ColorToRGB; empty: red 232, green 243, blue 255). No row: nothing.
+    // A failed query or update, or a GRID that is not a number, reaches the caller.
+    void ConfiguracoesdoSistema();
+    static const QString ArquivoBalanca;  // "C:\Corvessa\Balanca.ini"
+
+    // ---- the receipt printer
+    // Sets up and activates ZIVoPosPrinter1: deactivated; Velocidade the baud rate
+    // (not a number: EConvertError), impressora the port; no log, no buffered lines,
+    // no lines between receipts, line spacing 0, 48 columns, paper cut, the port open
+    // only while printing, tags translated; the code page of Conexao.ini [IMPRESSORA]
+    // PAGINACODIGO (437, 850, 852, 860, 1252, 65001 or 0 for none; else 852); bar
+    // codes without text, line width and height 0; QR code module width 4, error
+    // level 0; logo key codes 32 and 32, factors 1 and 1; the model by Gaveta
+    // ("ppTexto", "ppEscPosEpson", "ppEscBematech", "ppEscDaruma", "ppEscElgin" for
+    // ppEscVox, "ppEscDiebold"; another name keeps the model); then activated (a port
+    // that cannot be opened raises).
+    void CarregaConfigImpressao(const QString& impressora, const QString& Gaveta, const QString& Velocidade);
+
+    // ---- the fiscal printer
+    // Loads the printer's management reports and answers the counter of the last one
+    // whose description equals RGDESC; 0 when none does. Printer errors reach the caller.
+    int NumCER();
+
+    // ---- the manual invoice screen's items
+    // Items of the manual invoice screen: columns VALOR_UNITARIO, QUANTIDADE and
+    // VALOR_TOTAL (numbers), one row per item.
+    QStandardItemModel* const CDSNF;
+    enum { CDSNF_VALOR_UNITARIO, CDSNF_QUANTIDADE, CDSNF_VALOR_TOTAL };
+    // Installed by the invoice screen: recomputes and shows its totals (Soma), and
+    // switches its item grid's fourth column to read-only (true) or writable (false).
+    std::function<void()> NotaFiscalSoma;
+    std::function<void(bool SomenteLeitura)> NotaFiscalColunaTotalSomenteLeitura;
+    // Before the item in row Linha of CDSNF is posted: the grid's column writable,
+    // VALOR_TOTAL = VALOR_UNITARIO x QUANTIDADE (in money, to four decimals), the
+    // column read-only again, then the screen's totals (NotaFiscalSoma).
+    void CDSNFBeforePost(int Linha);
+
+    // ---- settlement of open accounts
+    // The calculated field of a row of the open instalments (columns valor and
+    // valorQ, any case): TotalLinha = valor - valorQ as Currency, added to the
+    // record when it has no such field.
+    static void cdsQuitacaoCalcFields(QSqlRecord& Registro);
 
     // The schema upgrade step of the start-up; empty: FSplash->AtualizaBanco().
     std::function<void()> AtualizaBanco;

@@ -221,6 +221,8 @@ TEST_P(Configuracao, GravaDataAtualizacaoEstoqueSemImpressora)
     const QStringList antes = Linhas("select * from ECF_CONFIGURACAO");
     gIdImpressora = 3;
 
+    FDataModule->ECFNumSerie = nullptr;
+    FDataModule->ECFDataHoraUltimaReducaoZ = nullptr;
     EXPECT_FALSE(TConfiguracaoController::GravaDataAtulaizacaoEstoque("2024-03-15"));  // no printer to read
     FDataModule->ECFNumSerie = [] { return QStringLiteral("BE0123456789"); };
     EXPECT_FALSE(TConfiguracaoController::GravaDataAtulaizacaoEstoque("15/03/2024"));  // not a date

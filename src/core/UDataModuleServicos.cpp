@@ -1,0 +1,283 @@
+// The data module's services: the row counts of the protected tables, the
+// back-office settings, the receipt printer's set-up, the management-report
+// counter and the handlers of its item tables.
+#include "UDataModule.h"
+
+#include "BibliotecaBanco.h"
+#include "Caminhos.h"
+#include "ConsultaBanco.h"
+#include "Cores.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "IniFile.h"
+#include "ParametrosConexao.h"
+#include "UConsultaVendedor.h"
+#include "ZIVoECF.h"
+#include "ZIVoPosPrinter.h"
+
+#include <QFile>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+
+const QString TFDataModule::ArquivoBalanca = QStringLiteral("C:\\Corvessa\\Balanca.ini");
+
+namespace {
+
+// ---- protected tables
+
+enum TBanco { bcLocal, bcBalcao };
+
+// One code of VERIFICACAO: the table it counts (and the table added to it), where,
+// and whether AtualizaQtdeTotais refreshes it.
+struct TTabelaProtegida {
+    const char* Tipo;
+    const char* Tabela;
+    const char* Soma;
+    TBanco Banco;
+    bool Atualiza;
+};
+
+// The only tables whose rows are counted; their names never come from elsewhere.
+const TTabelaProtegida kProtegidas[] = {
+    {"PRD", "PRODUTO", nullptr, bcLocal, true},
+    {"DVC", "DAV_CABECALHO", nullptr, bcBalcao, true},
+    {"DVT", "DAV_DETALHE", nullptr, bcBalcao, true},
+    {"R01", "R01", nullptr, bcLocal, true},
+    {"R02", "R02", nullptr, bcLocal, true},
+    {"R03", "R03", nullptr, bcLocal, true},
+    {"R04", "ECF_VENDA_CABECALHO", nullptr, bcLocal, true},
+    {"R05", "ECF_VENDA_DETALHE", nullptr, bcLocal, true},
+    {"R06", "R06", nullptr, bcLocal, true},
+    {"R07", "ECF_TOTAL_TIPO_PGTO", nullptr, bcLocal, true},
+    {"C2", "ABASTECIMENTO", nullptr, bcLocal, true},
+    {"A2", "M_PAGAMENTOS", nullptr, bcLocal, true},
+    {"S2", "S2", "COMANDA_CABECALHO", bcLocal, true},
+    {"S3", "S3", "COMANDA_DETALHE", bcLocal, true},
+    {"H2", "REGISTROH2", nullptr, bcLocal, true},
+    {"U1", "ECF_EMPRESA", nullptr, bcLocal, false},
+    {"D4", "D4", nullptr, bcBalcao, false},
+};
+
+// The protected table named Nome (any case), by the spelling of the schema; null when
+// Nome is none of them.
+const char* TabelaProtegida(const QString& Nome)
+{
+    for (const TTabelaProtegida& t : kProtegidas)
+        for (const char* tabela : {t.Tabela, t.Soma})
+            if (tabela && Nome.compare(QLatin1String(tabela), Qt::CaseInsensitive) == 0)
+                return tabela;
+    return nullptr;
+}
+
+// The rows of one protected table (a name of kProtegidas) on Db.
+qint64 ContaLinhas(QSqlDatabase Db, const char* Tabela)
+{
+    QSqlQuery q(Db);
+    ConsultaBanco::Executa(q, QStringLiteral("Select count(*) as qtde From ") + QLatin1String(Tabela));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QString PrimeiroCaractere(const QString& Texto) { return Texto.left(1); }
+
+// The receipt printer's command set by the model name the back office stores.
+bool ModeloPosPorNome(const QString& Nome, TZIVoPosPrinterModelo& Modelo)
+{
+    static const struct {
+        const char* Nome;
+        TZIVoPosPrinterModelo Modelo;
+    } modelos[] = {
+        {"ppTexto", ppTexto},         {"ppEscPosEpson", ppEscPosEpson}, {"ppEscBematech", ppEscBematech},
+        {"ppEscDaruma", ppEscDaruma}, {"ppEscElgin", ppEscVox},         {"ppEscDiebold", ppEscDiebold},
+    };
+    for (const auto& m : modelos)
+        if (Nome == QLatin1String(m.Nome)) {
+            Modelo = m.Modelo;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+// ---- protected-table row counts
+
+void TFDataModule::AtualizaQtdeTotais(const QString& pStrTabela)
+{
+    Q_UNUSED(pStrTabela);
+    const auto atualiza = [this](const TTabelaProtegida& t) {
+        const QSqlDatabase db = t.Banco == bcBalcao ? ConexaoBalcao() : Conexao();
+        qint64 qtde = ContaLinhas(db, t.Tabela);
+        if (t.Soma)
+            qtde += ContaLinhas(db, t.Soma);
+        QSqlQuery q(Conexao());
+        ConsultaBanco::Executa(q, QStringLiteral("Update VERIFICACAO set QTDE=? where TIPO=?"),
+                               {qtde, QLatin1String(t.Tipo)});
+    };
+    for (const TTabelaProtegida& t : kProtegidas) {
+        if (!t.Atualiza)
+            continue;
+        atualiza(t);
+        if (qstrcmp(t.Tipo, "R01") == 0)
+            atualiza(t);
+    }
+}
+
+bool TFDataModule::ExisteVerificao(const QString& Tipo, const QString& Tabela, QSqlDatabase ConexaoLocal)
+{
+    const char* tabela = TabelaProtegida(Tabela);
+    if (!tabela)
+        throw Exception(QStringLiteral("Tabela sem contagem de verificação: %1").arg(Tabela));
+
+    QSqlQuery q(Conexao());
+    ConsultaBanco::Executa(q, QStringLiteral("Select QTDE from VERIFICACAO where TIPO=?"), {Tipo});
+    const qint64 guardada = q.next() ? q.value(0).toLongLong() : 0;
+
+    qint64 atual = 0;
+    if (qstrcmp(tabela, "COMANDA_CABECALHO") == 0)
+        atual += ContaLinhas(ConexaoLocal, "S2");
+    else if (qstrcmp(tabela, "COMANDA_DETALHE") == 0)
+        atual += ContaLinhas(ConexaoLocal, "S3");
+    atual += ContaLinhas(ConexaoLocal, tabela);
+    return guardada == atual;
+}
+
+// ---- back-office settings
+
+void TFDataModule::ConfiguracoesdoSistema()
+{
+    QSqlQuery q(ConsultaBanco::Balcao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ConsultaBanco::Executa(
+        q, QStringLiteral(
+               "SELECT TOUCH,USABINA,PERGDIVIDE,PERGDESCONTO,PERGTAXA,PERGCOUVER,GRAVALOG,MOSTRACONSUMO,BLOQMESA,"
+               "COUVERART,SIMPLIFICADO,LANCACHEQUE,SALTO1,PESQUISA,BLOQCONSUMIDOR,DEVBANCO,DEVGRUPO,DEVSUBGRUPO,"
+               "DIVGRUPO,CONSUMACAO,IDBANCO,LVBANCO,LVGRUPO,LVSUBGRUPO,LOTE,DESC1,PVCONS,PVVENDE,PCLI,TPF,CR,IMPD,"
+               "MOVESTPV,TPMOVPV,DIGBALANCA,PVSENHA,CONTROLEENTREGA, ALTP,QTDE1,MOSTRAREC,CALCIVA,DESCCOMPLEMENTAR,"
+               "LIMITEATRASO,GRID,GAVETA,PORTAGAV,USAGAVETA,VELOCIDADE,DEVTIPO,DEVEST,VENDEDOR,DAVCOZINHA,PERGPDV "
+               "FROM TBPARAMETROS"));
+    if (!q.next())
+        return;
+    const auto texto = [&q](const char* Coluna) { return ConsultaBanco::Texto(q.value(QLatin1String(Coluna))); };
+
+    const int vendedor = q.value(QStringLiteral("VENDEDOR")).toInt();
+    if (vendedor > 0) {
+        TConsultaVendedor v;
+        ConsultaVendedor(QString::number(vendedor), v);
+        gRetVendedorCodigo = QString::number(v.CODVENDEDOR);
+        gRetVendedorNome = v.NOME;
+    }
+    gRetTOUCH = texto("TOUCH");
+    gRetPERGPDV = texto("PERGPDV");
+    gRetMOSTRACONSUMO = texto("MOSTRACONSUMO");
+    gRetBLOQMESA = texto("BLOQMESA");
+    gRetCOUVERART = StrToFloatDef(texto("COUVERART"), 0);
+    gRetSALTO1 = texto("SALTO1");
+    if (gRetSALTO1.isEmpty())
+        gRetSALTO1 = QStringLiteral("0");
+    gRetPESQUISA = PrimeiroCaractere(texto("PESQUISA"));
+    gRetCONSUMACAO = ConsultaBanco::Moeda(q.value(QStringLiteral("CONSUMACAO")));
+    gRetDIVGRUPO = texto("DIVGRUPO");
+    gRetIMPD = PrimeiroCaractere(texto("IMPD"));
+
+    const QString balanca = CaminhoLocal(ArquivoBalanca);
+    if (QFile::exists(balanca)) {
+        const TIniFile ini(balanca);
+        const QString secao = QStringLiteral("Balanca");
+        QSqlQuery u(ConsultaBanco::Balcao());
+        ConsultaBanco::Executa(u,
+                               QStringLiteral("UPDATE TBTODOCAIXA SET GAVETA=?,VELOCIDADE=?,USAGAVETA=? WHERE COMPUTADOR=?"),
+                               {ini.ReadString(secao, QStringLiteral("Modelo")),
+                                ini.ReadString(secao, QStringLiteral("Velocidade")),
+                                ini.ReadString(secao, QStringLiteral("Usa")), Biblioteca::NomeComputador()});
+        // A file that cannot be deleted is copied again next time.
+        QFile::remove(balanca);
+    }
+
+    gRetPERGDIVIDE = texto("PERGDIVIDE");
+    gRetPERGDESCONTO = texto("PERGDESCONTO");
+    gRetPERGTAXA = texto("PERGTAXA");
+    gRetPERGCOUVER = texto("PERGCOUVER");
+    const QString grid = texto("GRID").trimmed();
+    gRetGRID = grid.isEmpty() ? QColor(232, 243, 255) : ColorToRGB(StrToInt(grid));
+}
+
+// ---- the receipt printer
+
+void TFDataModule::CarregaConfigImpressao(const QString& impressora, const QString& Gaveta, const QString& Velocidade)
+{
+    TZIVoPosPrinter& p = *ZIVoPosPrinter1;
+    p.Desativar();
+    p.Device()->SetBaud(StrToInt(Velocidade));
+    p.SetPorta(impressora);
+
+    p.ArqLOG.clear();
+    p.LinhasBuffer = 0;
+    p.LinhasEntreCupons = 0;
+    p.EspacoEntreLinhas = 0;
+    p.ColunasFonteNormal = 48;
+    p.CortaPapel = true;
+    p.ControlePorta = true;
+    p.TraduzirTags = true;
+    p.IgnorarTags = false;
+    // Code page 852 lacks letters of Portuguese (ã, õ): the shop may choose another.
+    TZIVoPosPaginaCodigo pagina = pc852;
+    const TIniFile ini(ParametrosConexao::ArquivoIni());
+    if (!PaginaCodigoPorNumero(ini.ReadInteger(QStringLiteral("IMPRESSORA"), QStringLiteral("PAGINACODIGO"), 852), pagina))
+        pagina = pc852;
+    p.PaginaDeCodigo = pagina;
+
+    p.ConfigBarras()->MostrarCodigo = false;
+    p.ConfigBarras()->LarguraLinha = 0;
+    p.ConfigBarras()->Altura = 0;
+    p.ConfigQRCode()->SetLarguraModulo(4);
+    p.ConfigQRCode()->SetErrorLevel(0);
+    p.ConfigLogo()->KeyCode1 = 32;
+    p.ConfigLogo()->KeyCode2 = 32;
+    p.ConfigLogo()->FatorX = 1;
+    p.ConfigLogo()->FatorY = 1;
+
+    TZIVoPosPrinterModelo modelo;
+    if (ModeloPosPorNome(Gaveta, modelo))
+        p.SetModelo(modelo);
+    p.Ativar();
+}
+
+// ---- the fiscal printer
+
+int TFDataModule::NumCER()
+{
+    ZIVoECF->CarregaRelatoriosGerenciais();
+    int contador = 0;
+    for (const TZIVoECFRelatorioGerencial* r : *ZIVoECF->RelatoriosGerenciais())
+        if (r->Descricao() == RGDESC)
+            contador = r->Contador();
+    return contador;
+}
+
+// ---- item tables
+
+void TFDataModule::CDSNFBeforePost(int Linha)
+{
+    if (NotaFiscalColunaTotalSomenteLeitura)
+        NotaFiscalColunaTotalSomenteLeitura(false);
+    const double unitario = CDSNF->index(Linha, CDSNF_VALOR_UNITARIO).data().toDouble();
+    const double quantidade = CDSNF->index(Linha, CDSNF_QUANTIDADE).data().toDouble();
+    CDSNF->setData(CDSNF->index(Linha, CDSNF_VALOR_TOTAL), (Currency::FromDouble(unitario) * quantidade).ToDouble());
+    if (NotaFiscalColunaTotalSomenteLeitura)
+        NotaFiscalColunaTotalSomenteLeitura(true);
+    if (NotaFiscalSoma)
+        NotaFiscalSoma();
+}
+
+void TFDataModule::cdsQuitacaoCalcFields(QSqlRecord& Registro)
+{
+    const Currency total =
+        ConsultaBanco::Moeda(Registro.value(QStringLiteral("valor"))) - ConsultaBanco::Moeda(Registro.value(QStringLiteral("valorQ")));
+    const QString campo = QStringLiteral("TotalLinha");
+    if (!Registro.contains(campo))
+        Registro.append(QSqlField(campo, QMetaType::fromType<Currency>()));
+    Registro.setValue(campo, QVariant::fromValue(total));
+}
