@@ -184,7 +184,7 @@ void TFDataModule::ConfiguracoesdoSistema()
 
     const QString balanca = CaminhoLocal(ArquivoBalanca);
     if (QFile::exists(balanca)) {
-        const TIniFile ini(balanca);
+        const TIniFile ini(ArquivoBalanca);
         const QString secao = QStringLiteral("Balanca");
         QSqlQuery u(ConsultaBanco::Balcao());
         ConsultaBanco::Executa(u,
