@@ -354,6 +354,92 @@ public:
     // Logs the command text; flips when EHorarioVerao differs.
     void MudaHorarioVerao(bool EHorarioVerao) override;
 
+    // ---- documents. Each logs the command text the component prepared (else its name),
+    // refuses with EZIVoECFErro before anything changes, then changes the receipt, the
+    // tables and the state, calls its hook and saves; a failure after the checks reads the
+    // last saved state back and raises again. The state key with ISSQN in its name takes
+    // the amounts of 'S' rates, its twin those of 'T' rates (the kind of the printer's rate
+    // at the item's AliqPos). "GrandeTotal" and "VendaBruta" are never lowered by a
+    // cancellation, except of an item surcharge.
+
+    // From estLivre: an empty receipt, estVenda, "NumCCF" + 1, a new document.
+    void AbreCupom() override;
+    // In estVenda: the item under the rate of index AliquotaECF ("Aliquota XX Inválida"),
+    // its gross total on "GrandeTotal" and "VendaBruta", its net total on the rate; a
+    // ValorDescontoAcrescimo above 0 goes on as DescontoAcrescimoItemAnterior of the item.
+    void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                   double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo,
+                   int CodDepartamento) override;
+    // NumItem 0: the last item. "%": the amount is RoundECF(gross x value / 100); else the
+    // value is the amount and its percentage of the gross (2 decimals, half to even) must
+    // stay below 100 ("DESCONTO maior do que 99,99%"). "D" is a discount, anything else a
+    // surcharge; one per item.
+    void DescontoAcrescimoItemAnterior(double ValorDescontoAcrescimo, const QString& DescontoAcrescimo,
+                                       const QString& TipoDescontoAcrescimo, int NumItem) override;
+    // NumItem 0: the last item. Takes the item's discount or surcharge back out.
+    void CancelaDescontoAcrescimoItem(int NumItem, const QString& TipoAcrescimoDesconto) override;
+    // The item stays in the receipt with quantity 0; its amount goes to the cancellations
+    // of open coupons.
+    void CancelaItemVendido(int NumItem) override;
+    // In estVenda or estNaoFiscal with a subtotal above 0: the discount (negative) or
+    // surcharge prorated over the receipt's rates, the printer's rates carrying the
+    // prorated totals; estPagamento.
+    void SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    // In estPagamento, until the subtotal is paid, with a method of index CodFormaPagto
+    // other than "00". Overpaid, the change goes to method "00" and to the receipt as a
+    // payment "TROCO". ImprimeVinculado and CodMeioPagamento are not used.
+    void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                         bool ImprimeVinculado, int CodMeioPagamento) override;
+    // In estPagamento, paid to within 0.001: estLivre. The receipt stays in memory (the
+    // last coupon, for its cancellation and its linked vouchers).
+    void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
+    // Cancels the receipt in memory whatever COO is given (0: the current one), once
+    // QuandoCancelarCupom, or without it VerificaPodeCancelarCupom, allows it. A closed
+    // coupon's cancellation is a document of its own ("NumCupom" + 1). Its amounts leave
+    // the rates, discounts, surcharges, payment methods and non-fiscal kinds and go to the
+    // cancellation counters; estLivre.
+    void CancelaCupom(int NumCOOCancelar) override;
+
+    // From estLivre: an empty receipt, estNaoFiscal, a new document.
+    void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
+    // In estNaoFiscal, Valor above 0, the kind of index CodCNF: an item on the receipt and
+    // on the kind's total.
+    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
+    // No log and no state check: the item's value to 0, out of its kind's total and into
+    // "CNFCanceladosTotal".
+    void CancelaItemNaoFiscal(int AItem) override;
+    // Whatever the state: estLivre.
+    void FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP) override;
+    // (Suprimento too, through the base.) A non-fiscal receipt of the kind described
+    // DescricaoCNF (exact, any case) with one item of Valor and no payment; DescricaoFPG is
+    // not used. A step that fails cancels the receipt and raises its error.
+    void Sangria(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                 int IndiceBMP) override;
+
+    // From estLivre, estRequerZ or estRequerX: report Indice (below 2: 1) as two digits;
+    // "NumGNF", "NumGRG", "NumCER" and the report's Contador + 1; estRelatorio.
+    void AbreRelatorioGerencial(int Indice) override;
+    // The lines are not kept: logged only.
+    void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override;
+    void LinhaCupomVinculado(const QByteArray& Linha) override;
+    void CortaPapel(bool CorteParcial) override;
+    // From estLivre, after a coupon paid with method CodFormaPagto that allows a linked
+    // voucher: COO taken as six digits, "NumGNF" and "NumCDC" + 1, estRelatorio. The
+    // receipt stays.
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                            double Valor) override;
+    // In estRelatorio: estLivre (a report opened while the day waited for its Leitura X
+    // leaves it waiting: estBloqueada, which a later day reads as estRequerX); otherwise
+    // nothing.
+    void FechaRelatorio() override;
+    // From estLivre or estRequerX (which starts the day): "LeiturasX" + 1, estLivre.
+    void LeituraX() override;
+    // From estLivre (closes the day: estBloqueada) or estRequerZ (the Z of an earlier day:
+    // estLivre on a new day of movement today). The day's totals and counters go to 0;
+    // "GrandeTotal" and the document counters stay. DataHora goes only to the hook.
+    void ReducaoZ(const QDateTime& DataHora) override;
+
     // ---- read accessors: each logs its label ("GetNumCupom: " ...) and the value.
     // Counters come with leading zeros (NumECF and NumCRO three digits, the others six),
     // money rounded to 2 decimals (an exact half to the even neighbour).
@@ -424,6 +510,16 @@ protected:
     virtual void CriarMemoriaInicial();
     virtual void CarregaArquivoEstado(QStringList& ConteudoINI);
     virtual void SalvaArquivoEstado(const QStringList& ConteudoINI);
+
+    // ---- steps of the documents
+    // Starts a day: "DiaMovimento" now, "COOInicial" the current COO; does not save.
+    virtual void AbreDia();
+    // Every new document: refused while today is before "DiaMovimento"; "NumCupom" + 1,
+    // "COOFinal" the same; AoAbrirDocumento; saves (a failure reads the state back).
+    virtual void AbreDocumento();
+    // Without QuandoCancelarCupom: refuses ("Último Documento não é Cupom") when the receipt
+    // has no items nor non-fiscal items and no coupon or non-fiscal receipt is open.
+    virtual void VerificaPodeCancelarCupom(int NumCOOCancelar);
 
     // ---- hooks
     virtual void AoAbrirDocumento() {}
@@ -534,6 +630,22 @@ private:
     // Logs Rotulo with the text of Valor, returns Valor.
     QString LeTexto(const char* Rotulo, const QString& Valor);
     double LeValor(const char* Rotulo, double Valor);
+    // The item NumItem (from 1) of the receipt: "Nenhum Item foi vendido ainda" without
+    // items, "Item (NNN) fora da Faixa." outside them.
+    TZIVoECFVirtualClassItemCupom* ItemVendido(int NumItem) const;
+    // The same in estVenda only ("O Estado nao é \"VENDA\""), NumItem 0 becoming the last item.
+    TZIVoECFVirtualClassItemCupom* ItemDoCupomAberto(int& NumItem);
+    // Closes a coupon or a non-fiscal receipt: every LF of Observacao as CR LF,
+    // MarcaConsumidorEnviado, AoFecharDocumento, estLivre, saved.
+    void FechaDocumento(const QByteArray& Observacao, int IndiceBMP);
+    // The kind ('T' or 'S') of the printer's rate at Posicao; 'T' past the table.
+    QChar TipoAliquota(int Posicao) const;
+    // Adds Valor to the Total of the printer's rate at Posicao (none past the table), the
+    // result to 2 decimals and never below 0.
+    void SomaTotalAliquota(int Posicao, double Valor);
+
+    // The state a management report was opened from, for FechaRelatorio.
+    TZIVoECFEstado fpEstadoAntesRelatorio = estLivre;
 
     TZIVoECFVirtual* fpECFVirtual;
 };
