@@ -30,14 +30,6 @@ QString FormataGT(double Valor) { return FormatFloat(QStringLiteral("###,###,##0
 // Name of the N-th key of a numbered list: Prefixo + four digits.
 QString ChaveLista(const QString& Prefixo, int N) { return Prefixo + ZerosEsquerda(N, 4); }
 
-// The file name with its extension replaced by Extensao (or Extensao appended).
-QString TrocaExtensao(const QString& Arquivo, const QString& Extensao)
-{
-    const qsizetype barra = Arquivo.lastIndexOf(u'/');
-    const qsizetype ponto = Arquivo.lastIndexOf(u'.');
-    return (ponto > barra ? Arquivo.left(ponto) : Arquivo) + Extensao;
-}
-
 // The Booleans of the program's profile answers, in the file's order.
 struct TCampoBool {
     const char* Chave;

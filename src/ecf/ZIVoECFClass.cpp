@@ -1,6 +1,7 @@
 #include "ZIVoECFClass.h"
 #include "ZIVoECFClassInterno.h"
 
+#include "Caminhos.h"
 #include "CodePage.h"
 #include "Decimal.h"
 #include "Dialogs.h"
@@ -1690,9 +1691,7 @@ void TZIVoECFClass::PafMF_GerarCAT52(const QDateTime& DataInicial, const QDateTi
                                      const QString& DirArquivos, const QString& NumeroSerie)
 {
     const QString serie = NumeroSerie.isEmpty() ? NumSerie() : NumeroSerie;
-    QString pasta = DirArquivos;
-    if (!pasta.isEmpty() && !pasta.endsWith(u'/') && !pasta.endsWith(u'\\'))
-        pasta += u'/';
+    const QString pasta = IncluiDelimitador(DirArquivos);
     QDateTime dia = DataInicial;
     do {
         const QString nome = pasta + GerarNomeArquivoECF(RFDID(), serie, dia.date());

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 QString ComBarra(QString p)
 {
@@ -91,3 +93,17 @@ QString CaminhoLocal(const QString& Caminho)
 }
 
 QString PastaTemporaria() { return ComBarra(QDir::tempPath()); }
+
+QString TrocaExtensao(const QString& Arquivo, const QString& Extensao)
+{
+    const qsizetype barra = std::max(Arquivo.lastIndexOf(u'/'), Arquivo.lastIndexOf(u'\\'));
+    const qsizetype ponto = Arquivo.lastIndexOf(u'.');
+    return (ponto > barra ? Arquivo.left(ponto) : Arquivo) + Extensao;
+}
+
+QString IncluiDelimitador(const QString& Pasta)
+{
+    if (Pasta.isEmpty() || Pasta.endsWith(u'/') || Pasta.endsWith(u'\\'))
+        return Pasta;
+    return Pasta + u'/';
+}

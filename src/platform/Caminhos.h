@@ -20,3 +20,12 @@ QString CaminhoLocal(const QString& Caminho);
 
 // The temporary folder, ending with '/'.
 QString PastaTemporaria();
+
+// The file name with its extension (from the last '.' of its last name) replaced by
+// Extensao, or Extensao appended when it has none; '/' and '\' separate names.
+// ("C:\a.b\mfd.bin", ".TXT") gives "C:\a.b\mfd.TXT".
+QString TrocaExtensao(const QString& Arquivo, const QString& Extensao);
+
+// A folder name ending in a path delimiter: '/' added unless it ends in '/' or '\'.
+// An empty name stays empty.
+QString IncluiDelimitador(const QString& Pasta);

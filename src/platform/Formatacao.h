@@ -25,6 +25,9 @@ const TFormatSettings& FormatoBrasil();
 
 // The zero date of a date-time held as days (30/12/1899): what an empty date shows.
 inline const QDate DataZero{1899, 12, 30};
+// Whether a date-time is the zero of the day count (DataZero at midnight) or invalid:
+// no date given.
+inline bool EhDataHoraZero(const QDateTime& Valor) { return !Valor.isValid() || Valor == QDateTime(DataZero, QTime(0, 0)); }
 
 // Masked number text. Mask: '0' a digit always shown, '#' a digit shown when
 // significant, the first '.' the decimal separator, a ',' before it groups thousands,

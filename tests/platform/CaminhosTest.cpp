@@ -52,3 +52,20 @@ TEST(Caminhos, OutrasFormas)
     acima.cdUp();
     EXPECT_EQ(CaminhoLocal("e:\\carga.txt"), acima.absolutePath() + "/E/carga.txt");
 }
+
+TEST(Caminhos, ExtensaoEDelimitador)
+{
+    struct Caso {
+        const char* Arquivo;
+        const char* Esperado;
+    };
+    for (const Caso& c : {Caso{"C:\\a.b\\mfd.bin", "C:\\a.b\\mfd.TXT"}, Caso{"/x.y/MFD", "/x.y/MFD.TXT"},
+                          Caso{"a.b.c", "a.b.TXT"}, Caso{"pasta.d/", "pasta.d/.TXT"}, Caso{"", ".TXT"}}) {
+        EXPECT_EQ(TrocaExtensao(QString::fromUtf8(c.Arquivo), QStringLiteral(".TXT")), QString::fromUtf8(c.Esperado))
+            << c.Arquivo;
+    }
+    EXPECT_EQ(IncluiDelimitador(QStringLiteral("/tmp/cat52")), QStringLiteral("/tmp/cat52/"));
+    EXPECT_EQ(IncluiDelimitador(QStringLiteral("/tmp/cat52/")), QStringLiteral("/tmp/cat52/"));
+    EXPECT_EQ(IncluiDelimitador(QStringLiteral("C:\\CAT52\\")), QStringLiteral("C:\\CAT52\\"));
+    EXPECT_EQ(IncluiDelimitador(QString()), QString());
+}

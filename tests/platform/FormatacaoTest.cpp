@@ -161,6 +161,11 @@ TEST(Formatacao, FormatDateTimeComPadroes)
     // An empty date is the zero date.
     EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy"), QDateTime()), QStringLiteral("30/12/1899"));
     EXPECT_EQ(DataZero, QDate(1899, 12, 30));
+    // Only the day count 0 (or no value) is the zero date-time; its noon is not.
+    EXPECT_TRUE(EhDataHoraZero(QDateTime()));
+    EXPECT_TRUE(EhDataHoraZero(QDateTime(DataZero, QTime(0, 0))));
+    EXPECT_FALSE(EhDataHoraZero(QDateTime(DataZero, QTime(12, 0))));
+    EXPECT_FALSE(EhDataHoraZero(QDateTime(QDate(2024, 3, 15), QTime(0, 0))));
 }
 
 TEST(Formatacao, TextosParaDatas)
