@@ -78,7 +78,7 @@ E LeEnumeracao(const TIniFile& Ini, const QString& Chave, E Ultimo)
 }
 }  // namespace
 
-TZIVoAAC::TZIVoAAC() : fsIdentPAF(std::make_unique<TZIVoECFIdentificacaoPAF>()) {}
+TZIVoAAC::TZIVoAAC(QObject* AOwner) : QObject(AOwner), fsIdentPAF(std::make_unique<TZIVoECFIdentificacaoPAF>()) {}
 
 TZIVoAAC::~TZIVoAAC() = default;
 

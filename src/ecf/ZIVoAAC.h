@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -72,12 +73,13 @@ using TZIVoAACOnVerificarRecomporNumSerie =
 // text before it and a CR LF, then enciphered as a whole: by OnCrypt/OnDeCrypt when
 // assigned, else by the built-in XOR cipher with the key that OnGetChave gives
 // (there is no default key).
-class TZIVoAAC {
+//
+// A QObject so that a component linked to it (the fiscal printer component) hears of
+// its destruction.
+class TZIVoAAC : public QObject {
 public:
-    TZIVoAAC();
-    ~TZIVoAAC();
-    TZIVoAAC(const TZIVoAAC&) = delete;
-    TZIVoAAC& operator=(const TZIVoAAC&) = delete;
+    explicit TZIVoAAC(QObject* AOwner = nullptr);
+    ~TZIVoAAC() override;
 
     // The file. A name without a folder lies in the program folder; Windows paths
     // ("C:\...", '\') are mapped to local files.

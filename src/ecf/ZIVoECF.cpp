@@ -324,18 +324,20 @@ bool TZIVoECF::TestarDialog()
     return resultado;
 }
 
-// Points that the grand-total check, the receipt mirror and the RFD fill: nothing is
-// linked to them yet.
+// The side checks of an operation: the auxiliary file's reload check, the RFD's parameter
+// check and, for an operation that opens a document, the grand-total check with the serial
+// number read afresh.
 void TZIVoECF::VerificacoesLaterais(bool AbreDocumento)
 {
+    AACVerificaReCarregarArquivo();
+    if (RFDLigado())
+        RFDVerificaParametros();
     if (AbreDocumento) {
         fsNumSerieCache.clear();
         DoVerificaValorGT();
     }
 }
 
-void TZIVoECF::DoVerificaValorGT() {}
-void TZIVoECF::DoAtualizarValorGT() {}
 bool TZIVoECF::MemoAtivo() const { return bool(OnBobinaAdicionaLinhas); }
 void TZIVoECF::MemoLeParams() {}
 bool TZIVoECF::RFDLigado() const { return false; }

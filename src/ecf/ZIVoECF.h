@@ -213,6 +213,163 @@ public:
     bool VerificarApenasNumeroSerieNoAAC() const { return fsVerificarApenasNumeroSerieNoAAC; }
     void SetVerificarApenasNumeroSerieNoAAC(bool Valor) { fsVerificarApenasNumeroSerieNoAAC = Valor; }
 
+    // ---- the auxiliary file, the EAD signer and the printer's memories
+    // (ZIVoECFLigacoes.cpp, ZIVoECFMemoria.cpp)
+    //
+    // The auxiliary file (not owned). While one is linked, the document operations run its
+    // reload check, the grand-total check (DoVerificaValorGT) runs before a coupon,
+    // non-fiscal receipt, management report or linked voucher is opened, and the grand
+    // total is stored (DoAtualizarValorGT) after each operation that adds to it. The same
+    // value does nothing; while active EZIVoECFErro "Não é possível mudar ZIVoECF.AAC com o
+    // componente ativo". The link goes when the auxiliary file is destroyed.
+    //   DoVerificaValorGT: the serial number read into the serial cache when that is empty;
+    //   with VerificarApenasNumeroSerieNoAAC only the serial number is looked for (AchaIndiceECF),
+    //   else the printer's GrandeTotal is checked (VerificarGTECF, both rounded to 2 decimals);
+    //   EZIVoAAC_NumSerieNaoEncontrado "ECF de Número de série <serial> não encontrado no
+    //   Arquivo Auxiliar Criptografado." or EZIVoAAC_ValorGTInvalido "Divergência no Valor do
+    //   Grande Total.".
+    //   DoAtualizarValorGT (not with VerificarApenasNumeroSerieNoAAC): the printer's
+    //   GrandeTotal stored for the cached serial number (AtualizarValorGT); a paper-end error
+    //   (EZIVoECFSemPapel) on the way is swallowed, any other reaches the caller.
+    TZIVoAAC* AAC() const { return fsAAC; }
+    void SetAAC(TZIVoAAC* Valor);
+    // The EAD signer (not owned); may be changed while active. Linking one frees the
+    // internal signer. The link goes when the signer is destroyed.
+    TZIVoEAD* EAD() const { return fsEAD; }
+    void SetEAD(TZIVoEAD* Valor);
+    // The signer in use: the linked one, else the internal one, made on first use (owned by
+    // the component, its private-key event the OnPAFGetKeyRSA assigned then).
+    TZIVoEAD* EADEmUso();
+    // Signs a text file in place of the signer; gets the path as the caller gave it.
+    std::function<void(const QString& Arquivo)> OnPAFCalcEAD;
+    // The internal signer's private key (PEM text). There is no built-in key: without one,
+    // signing fails with the signer's error and the file gets no EAD line.
+    std::function<void(QByteArray& Chave)> OnPAFGetKeyRSA;
+    // Signs a text file: with OnPAFCalcEAD assigned, that event and nothing else; otherwise
+    // the signer in use removes an EAD line at the end of the file, makes the file end in a
+    // line break and appends "EAD" and the signature. Answers true; failures are exceptions.
+    bool AssinaArquivoComEAD(const QString& Arquivo);
+
+    // Readings of the fiscal memory (MF) and of the detail memory (MFD). Each sets its label
+    // (numbers in decimal, dates as the short date, booleans "-1"/"0"); "when free": only
+    // when no label is pending, so that a file overload keeps its own. Lines the printer
+    // returns are converted from its code page as one text; a file overload reads through
+    // its list overload and saves the lines to NomeArquivo (a program path, see
+    // CaminhoLocal) in Windows-1252, each ending in CR LF (EZIVoECFErro when the file
+    // cannot be written). "MFD" operations first require a printer with a detail memory:
+    // EZIVoECFErro "ECF <ModeloStr> não é MFD", before anything reaches the printer. File
+    // names of byte text are in the local file-name encoding (QFile::encodeName) and reach
+    // the driver as given.
+    // "LeituraMemoriaFiscal( start , end ,Simplificada )": the printed reading (the RFD's
+    // parameter check before it and its document "MF" after it).
+    void LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada = false);
+    void LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada = false);
+    // "LeituraMemoriaFiscalSerial( start , end , Linhas ,Simplificada )", when free.
+    void LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, QStringList& Linhas,
+                                    bool Simplificada = false);
+    void LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                                    bool Simplificada = false);
+    // "LeituraMemoriaFiscalSerial( start , end , NomeArquivo ,Simplificada )".
+    void LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, const QString& NomeArquivo,
+                                    bool Simplificada = false);
+    void LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal,
+                                    const QString& NomeArquivo, bool Simplificada = false);
+    // The MFD requirement.
+    void TestaSeE_MFD();
+    // MFD. "LeituraMFDSerial( start , end , Linhas) ", when free: the detail memory's text
+    // of those document kinds, by dates or by COO.
+    void LeituraMFDSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos = {docTodos});
+    void LeituraMFDSerial(int COOInicial, int COOFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos = {docTodos});
+    // MFD. "LeituraMFDSerial( start , end , NomeArquivo ) ".
+    void LeituraMFDSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& NomeArquivo,
+                          TZIVoECFTipoDocumentoSet Documentos = {docTodos});
+    void LeituraMFDSerial(int COOInicial, int COOFinal, const QString& NomeArquivo,
+                          TZIVoECFTipoDocumentoSet Documentos = {docTodos});
+    // MFD. "EspelhoMFD_DLL( start , end , NomeArquivo ) ": the driver writes the detail
+    // memory's mirror file.
+    void EspelhoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos = {docTodos});
+    void EspelhoMFD_DLL(int COOInicial, int COOFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos = {docTodos});
+    // MFD. "ArquivoMFD_DLL( start , end , NomeArquivo ) ": the driver writes the file of
+    // that purpose, by dates or by a range of the counter TipoContador names.
+    void ArquivoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos = {docTodos}, TZIVoECFFinalizaArqMFD Finalidade = finMFD);
+    void ArquivoMFD_DLL(int ContInicial, int ContFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos = {docTodos}, TZIVoECFFinalizaArqMFD Finalidade = finMFD,
+                        TZIVoECFTipoContador TipoContador = tpcCOO);
+    // MFD. "ArquivoMF_Binario_DLL( NomeArquivo ) ": the whole fiscal memory in binary form.
+    void ArquivoMF_Binario_DLL(const QByteArray& NomeArquivo);
+    // MFD. The detail memory in binary form: whole ("ArquivoMFD_Binario_DLL( NomeArquivo ) ";
+    // tdmfdTotal with empty bounds), by dates ("ArquivoMFD_Binario_DLL( NomeArquivo, start,
+    // end ) "; tdmfdData with the bounds "ddmmyyyy") or by COO (the same label with the
+    // bounds; tdmfdCOO with the COOs zero-filled to six digits).
+    void ArquivoMFD_Binario_DLL(const QByteArray& NomeArquivo);
+    void ArquivoMFD_Binario_DLL(const QByteArray& NomeArquivo, const QDateTime& DataInicial,
+                                const QDateTime& DataFinal);
+    void ArquivoMFD_Binario_DLL(const QByteArray& NomeArquivo, int COOInicial, int COOFinal);
+
+    // The legal menu's readings and files. "Signed": AssinaArquivoComEAD(PathArquivo) once
+    // the file was written (a failure to write it reaches the caller unsigned).
+    void PafMF_LX_Impressao();  // LeituraX
+    // LeituraMemoriaFiscal, complete.
+    void PafMF_LMFC_Impressao(int CRZInicial, int CRZFinal);
+    void PafMF_LMFC_Impressao(const QDateTime& DataInicial, const QDateTime& DataFinal);
+    // LeituraMemoriaFiscalSerial into PathArquivo, complete; signed.
+    void PafMF_LMFC_Espelho(int CRZInicial, int CRZFinal, const QString& PathArquivo);
+    void PafMF_LMFC_Espelho(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& PathArquivo);
+    // ArquivoMFD_DLL of every document kind, purpose finMF (by CRZ: tpcCRZ); signed.
+    void PafMF_LMFC_Cotepe1704(int CRZInicial, int CRZFinal, const QString& PathArquivo);
+    void PafMF_LMFC_Cotepe1704(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& PathArquivo);
+    // LeituraMemoriaFiscal, simplified.
+    void PafMF_LMFS_Impressao(int CRZInicial, int CRZFinal);
+    void PafMF_LMFS_Impressao(const QDateTime& DataInicial, const QDateTime& DataFinal);
+    // LeituraMemoriaFiscalSerial into PathArquivo, simplified; signed.
+    void PafMF_LMFS_Espelho(int CRZInicial, int CRZFinal, const QString& PathArquivo);
+    void PafMF_LMFS_Espelho(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& PathArquivo);
+    // EspelhoMFD_DLL of every document kind; signed.
+    void PafMF_MFD_Espelho(int COOInicial, int COOFinal, const QString& PathArquivo);
+    void PafMF_MFD_Espelho(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& PathArquivo);
+    // ArquivoMFD_DLL of every document kind, purpose finMFD (by COO: tpcCOO); signed.
+    void PafMF_MFD_Cotepe1704(int COOInicial, int COOFinal, const QString& PathArquivo);
+    void PafMF_MFD_Cotepe1704(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& PathArquivo);
+    // ArquivoMFD_DLL by dates of every document kind, purpose finTDM; signed.
+    void GerarNotaGaucha(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& PathArquivo);
+    // The driver's CAT 52 files: DirArquivos with a path delimiter at its end, an empty
+    // serial number (the driver reads the printer's). Not signed.
+    void PafMF_GerarCAT52(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& DirArquivos);
+    // Binary downloads with a separate EAD file. Inactive: EZIVoECFNaoInicializado
+    // "Componente ZIVoECF não está Ativo". The download (the detail memory by dates when
+    // neither date is zero, else whole); no file at APathArquivo afterwards:
+    // EZIVoEADException "Arquivo MF: "<APathArquivo>" não foi gerado" ("Arquivo MFD: " for
+    // the detail memory). With Assinar, "EAD", the signer's EAD of the binary file and CR LF
+    // make a new file named like it with the extension ".TXT" (replacing one). The binary
+    // file is never changed.
+    void PafMF_ArqMF_Binario(const QString& APathArquivo, bool Assinar = true);
+    void PafMF_ArqMFD_Binario(const QString& APathArquivo, const QDateTime& DataInicial = QDateTime(),
+                              const QDateTime& DataFinal = QDateTime(), bool Assinar = true);
+
+private:
+    // The label of a memory operation (in the system code page): always, or with SoSeLivre
+    // only when none is pending. With MFD the MFD requirement is tested first.
+    void RotuloMemoria(bool MFD, const QString& Rotulo, bool SoSeLivre = false);
+    // A file overload: the MFD requirement (with MFD), the label, the lines Leitura reads
+    // saved to NomeArquivo.
+    void LinhasParaArquivo(bool MFD, const QString& Rotulo, const QString& NomeArquivo,
+                           const std::function<void(QStringList&)>& Leitura);
+    // The end of a binary download: the file checked, the separate EAD file with Assinar.
+    void ConcluiArquivoBinario(const QString& APathArquivo, const QString& Memoria, bool Assinar);
+
+    TZIVoAAC* fsAAC = nullptr;
+    TZIVoEAD* fsEAD = nullptr;
+    TZIVoEAD* fsEADInterno = nullptr;     // a child of the component
+    QMetaObject::Connection fsConexaoAAC;  // watches the linked auxiliary file's destruction
+    QMetaObject::Connection fsConexaoEAD;  // watches the linked signer's destruction
+
+public:
+
     // ---- events kept in the driver (assigning one here assigns it on the driver)
     using TEventoMsgAguarde = decltype(TZIVoECFClass::OnMsgAguarde);
     using TEventoMsgRetentar = decltype(TZIVoECFClass::OnMsgRetentar);

@@ -19,7 +19,9 @@
 
 class QObject;
 class QWidget;
+class TZIVoAAC;
 class TZIVoDevice;
+class TZIVoEAD;
 class TZIVoECF;
 class TZIVoECFClass;
 class TZIVoECFConfigBarras;

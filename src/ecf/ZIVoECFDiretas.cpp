@@ -5,10 +5,6 @@
 #include "ZIVoECF.h"
 #include "ZIVoECFDocumentoInterno.h"
 
-#include "Caminhos.h"
-
-#include <QSaveFile>
-
 using namespace ZIVoECFDocumento;
 
 QByteArray TZIVoECF::EnviaComando(const QByteArray& cmd)
@@ -73,11 +69,7 @@ void TZIVoECF::LeituraXSerial(QStringList& Linhas)
 {
     Rotulo("LeituraXSerial( Linhas )");
     fsECF->LeituraXSerial(Linhas);
-    // The lines hold the printer's bytes, one character per byte; converted as one text.
-    QByteArray texto;
-    for (const QString& linha : std::as_const(Linhas))
-        texto += linha.toLatin1() + "\r\n";
-    Linhas = SeparaLinhas(DecodificarPaginaDeCodigoECF(texto));
+    Linhas = LinhasDoECF(*this, Linhas);
 }
 
 void TZIVoECF::LeituraXSerial(const QString& NomeArquivo)
@@ -85,13 +77,7 @@ void TZIVoECF::LeituraXSerial(const QString& NomeArquivo)
     SetComandoLOG(TextoSistema(QStringLiteral("LeituraXSerial( ") + NomeArquivo + QStringLiteral(" )")));
     QStringList linhas;
     LeituraXSerial(linhas);
-    QByteArray bytes;
-    for (const QString& linha : std::as_const(linhas))
-        bytes += TextoSistema(linha) + "\r\n";
-    const QString arquivo = CaminhoLocal(NomeArquivo);
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EZIVoECFErro(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
+    SalvaLinhasECF(NomeArquivo, linhas);
 }
 
 void TZIVoECF::MudaHorarioVerao()

@@ -10,6 +10,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class TZIVoECF;
 
 namespace ZIVoECFDocumento {
 
@@ -48,5 +51,15 @@ inline QByteArray ObservacaoPagamento(const QByteArray& Texto)
 
 // An amount by a FormatFloat mask: "," as decimal and "." as thousands separator.
 inline QString TextoValor(const char* Mascara, double Valor) { return FormatFloat(QLatin1String(Mascara), Valor); }
+
+// Lines the printer returned (its bytes, one character per byte) as text: converted from
+// its code page as one text, each line followed by CR LF.
+QStringList LinhasDoECF(TZIVoECF& Ecf, const QStringList& Linhas);
+// Bytes as the whole file Arquivo (a local path), written through a temporary file;
+// EZIVoECFErro "Não foi possível gravar o arquivo <Arquivo>" when that fails.
+void GravaArquivoECF(const QString& Arquivo, const QByteArray& Bytes);
+// Lines saved to NomeArquivo (a program path, see CaminhoLocal) in Windows-1252, each
+// ending in CR LF.
+void SalvaLinhasECF(const QString& NomeArquivo, const QStringList& Linhas);
 
 }  // namespace ZIVoECFDocumento
