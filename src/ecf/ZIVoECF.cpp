@@ -340,9 +340,6 @@ void TZIVoECF::VerificacoesLaterais(bool AbreDocumento)
 
 bool TZIVoECF::MemoAtivo() const { return bool(OnBobinaAdicionaLinhas); }
 void TZIVoECF::MemoLeParams() {}
-bool TZIVoECF::RFDLigado() const { return false; }
-void TZIVoECF::AtivarRFD() {}
-void TZIVoECF::DesativarRFD() {}
 
 // ---------------------------------------------------------------------------
 // The operation frame

@@ -16,6 +16,7 @@
 #include <memory>
 
 class TZIVoTagProcessor;
+class TZIVoRFD;
 
 // An error event of an operation: a handler that sets Tratado (which comes in false)
 // makes the operation go on as if the driver had succeeded.
@@ -77,6 +78,15 @@ public:
     // current driver, and without one the model goes back to ecfNenhum first. The link goes
     // when the virtual printer is destroyed.
     void SetECFVirtual(IZIVoECFVirtual* Valor);
+    // The linked RFD component (not owned), which keeps the daily RFD files while active.
+    TZIVoRFD* RFD() const { return fsRFD; }
+    // The same value does nothing; while active raises "Não é possível mudar ZIVoECF.RFD
+    // com o componente ativo". The old RFD, when it still points to this component, is
+    // told to point to none, the new one (leaving the component it served) to this one.
+    // The link goes when the RFD is destroyed. Activation activates the RFD unless the
+    // model is ecfNaoFiscal or ecfECFVirtual, or the printer is MFD and the RFD's
+    // IgnoraEcfMfd is set; deactivation deactivates it.
+    void SetRFD(TZIVoRFD* Valor);
 
     // ---- model and activation
     TZIVoECFModelo Modelo() const { return fsModelo; }
@@ -1021,6 +1031,8 @@ private:
     TZIVoECFClass* fsECF = nullptr;  // owned unless it is the virtual printer's
     IZIVoECFVirtual* fsECFVirtual = nullptr;
     QMetaObject::Connection fsConexaoECFVirtual;  // watches the virtual printer's destruction
+    TZIVoRFD* fsRFD = nullptr;
+    QMetaObject::Connection fsConexaoRFD;  // watches the RFD's destruction
     TZIVoECFModelo fsModelo = ecfNenhum;
     bool fsAtivo = false;
     bool fsProcurandoECF = false;

@@ -1,12 +1,12 @@
-// The fiscal printer component: the links to the auxiliary file and the EAD signer, the
-// grand-total check and update, and the points where the document operations reach the
-// linked auxiliary file and RFD (the RFD ones run only while RFDLigado; no RFD is linked
-// to them yet).
+// The fiscal printer component: the links to the auxiliary file, the EAD signer and the
+// RFD, the grand-total check and update, and the points where the document operations
+// reach the linked auxiliary file and RFD (the RFD ones run only while RFDLigado).
 
 #include "ZIVoECF.h"
 
 #include "ZIVoAAC.h"
 #include "ZIVoEAD.h"
+#include "ZIVoRFD.h"
 
 // ---------------------------------------------------------------------------
 // Links
@@ -95,13 +95,61 @@ void TZIVoECF::AACVerificaReCarregarArquivo()
         fsAAC->VerificaReCarregarArquivo();
 }
 
-void TZIVoECF::RFDVerificaParametros() {}
-void TZIVoECF::RFDAbreCupom() {}
-void TZIVoECF::RFDVendeItem(const QString&, const QString&, double, double, const QString&, double, const QString&) {}
-void TZIVoECF::RFDCancelaItemVendido(int) {}
-void TZIVoECF::RFDSubTotalizaCupom(double) {}
-void TZIVoECF::RFDEfetuaPagamento(const QString&, double) {}
-void TZIVoECF::RFDFechaCupom() {}
-void TZIVoECF::RFDCancelaCupom(int) {}
-void TZIVoECF::RFDDocumento(const QString&) {}
-void TZIVoECF::RFDReducaoZ(const QString&) {}
+void TZIVoECF::RFDVerificaParametros() { fsRFD->VerificaParametros(); }
+void TZIVoECF::RFDAbreCupom() { fsRFD->AbreCupom(); }
+void TZIVoECF::RFDVendeItem(const QString& Codigo, const QString& Descricao, double Qtd, double ValorUnitario,
+                            const QString& Unidade, double ValorDescAcres, const QString& Aliquota)
+{
+    fsRFD->VendeItem(Codigo, Descricao, Qtd, ValorUnitario, Unidade, ValorDescAcres, Aliquota);
+}
+void TZIVoECF::RFDCancelaItemVendido(int NumItem) { fsRFD->CancelaItemVendido(NumItem); }
+void TZIVoECF::RFDSubTotalizaCupom(double DescontoAcrescimo) { fsRFD->SubTotalizaCupom(DescontoAcrescimo); }
+void TZIVoECF::RFDEfetuaPagamento(const QString& DescricaoFormaPagto, double Valor)
+{
+    fsRFD->EfetuaPagamento(DescricaoFormaPagto, Valor);
+}
+void TZIVoECF::RFDFechaCupom() { fsRFD->FechaCupom(); }
+void TZIVoECF::RFDCancelaCupom(int COO) { fsRFD->CancelaCupom(COO); }
+void TZIVoECF::RFDDocumento(const QString& Denominacao) { fsRFD->Documento(Denominacao); }
+void TZIVoECF::RFDReducaoZ(const QString& DadosReducaoZ) { fsRFD->ReducaoZ(DadosReducaoZ); }
+
+// ---------------------------------------------------------------------------
+// The RFD link
+
+bool TZIVoECF::RFDLigado() const { return fsRFD && fsRFD->Ativo(); }
+
+// Neither the plain-printer emulation nor the virtual printer keeps an RFD, nor an MFD
+// printer while the RFD ignores those.
+void TZIVoECF::AtivarRFD()
+{
+    if (!fsRFD || fsModelo == ecfNaoFiscal || fsModelo == ecfECFVirtual)
+        return;
+    if (!MFD() || !fsRFD->IgnoraEcfMfd())
+        fsRFD->Ativar();
+}
+
+void TZIVoECF::DesativarRFD()
+{
+    if (fsRFD)
+        fsRFD->Desativar();
+}
+
+void TZIVoECF::SetRFD(TZIVoRFD* Valor)
+{
+    if (Valor == fsRFD)
+        return;
+    if (fsAtivo)
+        throw EZIVoECFErro(QStringLiteral("Não é possível mudar ZIVoECF.RFD com o componente ativo"));
+    // The new RFD leaves the component it served (which refuses while active).
+    if (Valor && Valor->ECF() && Valor->ECF() != this)
+        Valor->ECF()->SetRFD(nullptr);
+    TZIVoRFD* antigo = fsRFD;
+    QObject::disconnect(fsConexaoRFD);
+    fsRFD = Valor;
+    if (antigo && antigo->ECF() == this)
+        antigo->DefineECF(nullptr);
+    if (Valor) {
+        Valor->DefineECF(this);
+        fsConexaoRFD = connect(Valor, &QObject::destroyed, this, [this] { fsRFD = nullptr; });
+    }
+}
