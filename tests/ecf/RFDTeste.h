@@ -25,18 +25,7 @@ inline const QString Serie = QStringLiteral("BE091110100011222333");
 // The serial folder of Serie: its last 11 characters as "8.3".
 inline const QString PastaSerie = QStringLiteral("00011222.333");
 
-// Runs a shell command in Pasta and answers its standard output; a failure fails the test.
-inline QByteArray Sh(const QString& Pasta, const QString& Comando)
-{
-    QProcess p;
-    p.setWorkingDirectory(Pasta);
-    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Comando});
-    const bool terminou = p.waitForFinished(60000);
-    EXPECT_TRUE(terminou && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        << Comando.toStdString() << "\n"
-        << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
+using TesteAmbiente::Sh;
 
 // The message of the exception E that Acao raises; "<nenhuma>" when it raises none.
 template <class E = Exception, class F>

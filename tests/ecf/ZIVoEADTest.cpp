@@ -31,17 +31,7 @@ void Grava(const QString& Caminho, const QByteArray& Bytes)
     ASSERT_EQ(f.write(Bytes), Bytes.size());
 }
 
-// Runs a shell command in Pasta and answers its standard output; a failure fails the test.
-QByteArray Sh(const QString& Pasta, const QString& Comando)
-{
-    QProcess p;
-    p.setWorkingDirectory(Pasta);
-    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Comando});
-    const bool terminou = p.waitForFinished(60000);
-    EXPECT_TRUE(terminou && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        << Comando.toStdString() << "\n" << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
+using TesteAmbiente::Sh;
 
 // The message of the EZIVoEADException that Acao raises; empty when it raises none.
 template <class F>

@@ -33,15 +33,5 @@ protected:
     }
 
     // The standard output of a shell command run in the folder; a failure fails the test.
-    QByteArray Sh(const QString& Comando) const
-    {
-        QProcess p;
-        p.setWorkingDirectory(Pasta.path());
-        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Comando});
-        const bool terminou = p.waitForFinished(60000);
-        EXPECT_TRUE(terminou && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-            << Comando.toStdString() << "\n"
-            << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput();
-    }
+    QByteArray Sh(const QString& Comando) const { return TesteAmbiente::Sh(Pasta.path(), Comando); }
 };

@@ -1,6 +1,8 @@
 #include "Ambiente.h"
 
 #include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -49,4 +51,15 @@ void EscreveArquivo(const QString& Arquivo, const QByteArray& Bytes)
 }
 
 void AoEncerrar(void (*Rotina)()) { Rotinas().push_back(Rotina); }
+
+QByteArray Sh(const QString& Pasta, const QString& Comando)
+{
+    QProcess p;
+    p.setWorkingDirectory(Pasta);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Comando});
+    const bool terminou = p.waitForFinished(60000);
+    EXPECT_TRUE(terminou && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        << Comando.toStdString() << "\n" << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
 }  // namespace TesteAmbiente

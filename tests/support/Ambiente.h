@@ -16,6 +16,9 @@ QString PastaArtefatos();
 QByteArray LeArquivo(const QString& Arquivo);
 // Writes a file (its folders created), failing the running test when it cannot.
 void EscreveArquivo(const QString& Arquivo, const QByteArray& Bytes);
+// Runs a shell command in Pasta and answers its standard output; a failure or a
+// non-zero exit fails the current test with the command and its error output.
+QByteArray Sh(const QString& Pasta, const QString& Comando);
 // Registers a routine that Encerra runs (cleanup of servers' schemas and the like).
 void AoEncerrar(void (*Rotina)());
 }
