@@ -101,6 +101,11 @@ QString TrocaExtensao(const QString& Arquivo, const QString& Extensao)
     return (ponto > barra ? Arquivo.left(ponto) : Arquivo) + Extensao;
 }
 
+QString ExtraiNomeArquivo(const QString& Caminho)
+{
+    return Caminho.mid(std::max({Caminho.lastIndexOf(u'\\'), Caminho.lastIndexOf(u'/'), Caminho.lastIndexOf(u':')}) + 1);
+}
+
 QString IncluiDelimitador(const QString& Pasta)
 {
     if (Pasta.isEmpty() || Pasta.endsWith(u'/') || Pasta.endsWith(u'\\'))

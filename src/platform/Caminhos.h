@@ -26,6 +26,10 @@ QString PastaTemporaria();
 // ("C:\a.b\mfd.bin", ".TXT") gives "C:\a.b\mfd.TXT".
 QString TrocaExtensao(const QString& Arquivo, const QString& Extensao);
 
+// The last name of a path, without its folders: what follows the last '\', '/' or a
+// drive's ':' ("C:\PDV\lib.dll" and "C:lib.dll" give "lib.dll").
+QString ExtraiNomeArquivo(const QString& Caminho);
+
 // A folder name ending in a path delimiter: '/' added unless it ends in '/' or '\'.
 // An empty name stays empty.
 QString IncluiDelimitador(const QString& Pasta);

@@ -68,4 +68,9 @@ TEST(Caminhos, ExtensaoEDelimitador)
     EXPECT_EQ(IncluiDelimitador(QStringLiteral("/tmp/cat52/")), QStringLiteral("/tmp/cat52/"));
     EXPECT_EQ(IncluiDelimitador(QStringLiteral("C:\\CAT52\\")), QStringLiteral("C:\\CAT52\\"));
     EXPECT_EQ(IncluiDelimitador(QString()), QString());
+    for (const Caso& c : {Caso{"C:\\QuellvarPDV\\lib\\ZIVoNFe.dll", "ZIVoNFe.dll"}, Caso{"/opt/pdv/Lista.txt", "Lista.txt"},
+                          Caso{"C:Lista.txt", "Lista.txt"}, Caso{"a/b\\c.d", "c.d"}, Caso{"PDV.exe", "PDV.exe"},
+                          Caso{"pasta\\", ""}}) {
+        EXPECT_EQ(ExtraiNomeArquivo(QString::fromUtf8(c.Arquivo)), QString::fromUtf8(c.Esperado)) << c.Arquivo;
+    }
 }

@@ -7,15 +7,7 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace {
-// The name without its folder ('\', '/' or a drive's ':' in front of it).
-QString NomeSemPasta(const QString& Nome)
-{
-    return Nome.mid(std::max({Nome.lastIndexOf(u'\\'), Nome.lastIndexOf(u'/'), Nome.lastIndexOf(u':')}) + 1);
-}
-
 // Characters Inicio to Fim (counted from 1) of Linha, trimmed.
 QString Trecho(const QString& Linha, int Inicio, int Fim) { return Trim(Linha.mid(Inicio - 1, Fim - Inicio + 1)); }
 }  // namespace
@@ -59,7 +51,7 @@ void TPAF_N::WriteRegistroN3()
                 r.MD5.clear();  // an unreadable file: the digest stays empty
             }
         }
-        Linha({L(QStringLiteral("N3")), A(Maiusculas(NomeSemPasta(r.NOME_ARQUIVO)), 50), Z(Maiusculas(r.MD5), 32)});
+        Linha({L(QStringLiteral("N3")), A(Maiusculas(ExtraiNomeArquivo(r.NOME_ARQUIVO)), 50), Z(Maiusculas(r.MD5), 32)});
         ++RegistroN9.TOT_REG;
     }
 }
