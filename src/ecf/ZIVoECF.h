@@ -940,6 +940,28 @@ public:
                            bool ACancelado);
     void DAV_Fechar(const QString& AObservacao, double AVlrDesconto, double AVlrAcrescimo);
 
+    // ---- the PAF-ECF reports (ZIVoECFRelatoriosPAF.cpp; the texts in ZIVoECFRelatoriosPAF.h)
+    // Each builds its text for Colunas and prints it once with RelatorioGerencial(text, 1,
+    // index). All but PafMF_RelDAVEmitidos first empty the serial cache and run the
+    // grand-total check, whose exceptions stop the report before anything is printed.
+    // Without an identification or parameters the linked auxiliary file's are used; without
+    // one, EZIVoECFErro "IdentificacaoPaf não informado" or "Parâmetros de configuração do
+    // Paf-ECF não informados", before anything reaches the printer. Parameters given count
+    // as requirement version 0; the auxiliary file's version is the digits of its VersaoER
+    // (02.01: 201, from which on only the profile line with the state is printed).
+    // (The record classes are those of ZIVoPAFClass.h.)
+    void PafMF_RelMeiosPagamento(const TZIVoECFFormasPagamento& AFormasPagamento, const QString& ATituloRelatorio,
+                                 int AIndiceRelatorio);
+    void PafMF_RelDAVEmitidos(const class TZIVoECFDAVs& DAVsEmitidos, const QString& TituloRelatorio,
+                              int IndiceRelatorio);
+    void PafMF_RelIdentificacaoPafECF(const class TZIVoECFIdentificacaoPAF* IdentificacaoPaf, int IndiceRelatorio);
+    void PafMF_RelParametrosConfiguracao(const class TZIVoECFInfoPaf* AInfoPafECF, int AIndiceRelatorio);
+    void PafMF_RelParametrosConfiguracao(const QString& APerfilRequisitos, int AIndiceRelatorio);
+
+private:
+    // The serial cache emptied and the grand-total check of the PAF-ECF reports.
+    void VerificaGTRelatorioPAF();
+
 private:
     // One block of report text to the driver, with the retry of LinhaRelatorioGerencial.
     void EnviaLinhaRelatorio(const QByteArray& Bloco, int IndiceBMP);
