@@ -338,9 +338,6 @@ void TZIVoECF::VerificacoesLaterais(bool AbreDocumento)
     }
 }
 
-bool TZIVoECF::MemoAtivo() const { return bool(OnBobinaAdicionaLinhas); }
-void TZIVoECF::MemoLeParams() {}
-
 // ---------------------------------------------------------------------------
 // The operation frame
 

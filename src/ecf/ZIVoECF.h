@@ -993,8 +993,8 @@ private:
     // (with ParametrosRFD, while RFDLigado), the serial cache emptied, the grand-total check.
     void VerificaAberturaDocumento(bool ParametrosRFD);
 
-    // The receipt mirror's entry points. Until the mirror renders its lines, each group
-    // goes to OnBobinaAdicionaLinhas as the operation composed it.
+    // The receipt mirror's entry points (ZIVoECFEspelho.cpp); each group is rendered and
+    // delivered by MemoAdicionaTexto.
     void MemoAbreDocumento();
     void MemoLinhaTitulo(const QString& Texto);
     void MemoAdicionaTexto(const QString& Linhas);
@@ -1019,16 +1019,53 @@ private:
 
     QByteArray fsMensagemRodape;       // the footer message kept from the subtotal
     bool fsRegistrouRFDCNF = false;    // AbreNaoFiscal registered the receipt in the RFD
-    // the receipt mirror's layout (read from its parameters by the mirror) and operation
+    // ---- the receipt mirror (ZIVoECFEspelho.cpp)
+    // MemoAdicionaTexto renders a group: line ends made CR LF, the variables replaced, each
+    // line rendered as HTML (fsMemoHTML) or as plain text of fsMemoColunas; then the memo
+    // gets it as one entry and OnBobinaAdicionaLinhas gets it with fsMemoOperacao.
+    // "<code>name</code>": data, hora (the clock's), numcupom and numcoo, numserie,
+    // numseriemfd, numecf (the printer's), zivo (the version); any other name is itself in
+    // lower case. A printer that fails to answer leaves the value empty and the error in
+    // the command log: the document it printed stays printed.
+    QString MemoTrocaVariaveis(const QString& Linha);
+    QString MemoValorVariavel(const QString& Nome);
+    // The default layout text: header, item headings and mask, footer, format.
+    QStringList MemoParamsPadrao() const;
+
+    // the layout (read from MemoParams by MemoLeParams) and the operation of the groups
     QString fsMemoOperacao;
     int fsMemoColunas = 48;
+    bool fsMemoHTML = true;
     int fsMemoHTMLTitleSise = 2;
+    QString fsMemoHTMLFont = QStringLiteral("<font size=\"2\" face=\"Lucida Console\">");
     QString fsMemoCabecalho;
     QString fsMemoRodape;
     QString fsMemoCabItens;
     QString fsMemoMascItens = QStringLiteral(
         "III CCCCCCCCCCCCCC DDDDDDDDDDDDDDDDDDDDDDDDDDDDDQQQQQQQQ UU x VVVVVVVVVVVVV AAAAAA TTTTTTTTTTTTT");
+    QStringList fsMemoParams = MemoParamsPadrao();  // built from the defaults above
+    // The elaborated name declares Qt's memo class without its header.
+    class QPlainTextEdit* fsMemoBobina = nullptr;
+    QMetaObject::Connection fsConexaoMemoBobina;  // watches the memo's destruction
 
+public:
+    // The memo that receives the mirror (not owned), one appended entry per group. The
+    // same memo does nothing; the link goes when the memo is destroyed.
+    QPlainTextEdit* MemoBobina() const { return fsMemoBobina; }
+    void SetMemoBobina(QPlainTextEdit* Valor);
+    // The layout as INI text, one line per item (the default from MemoParamsPadrao). The
+    // writer copies the given lines; a change counts from the next document.
+    QStringList& MemoParams() { return fsMemoParams; }
+    const QStringList& MemoParams() const { return fsMemoParams; }
+    void SetMemoParams(const QStringList& Valor) { fsMemoParams = Valor; }
+    // Reads the layout from MemoParams, in memory only: [Formato] Colunas, HTML,
+    // HTML_Title_Size, HTML_Font and [Cabecalho_Item] MascaraItem, each defaulting to the
+    // current value; the blocks [Cabecalho], [Rodape] and [Cabecalho_Item] from LIN000,
+    // LIN001, ... each followed by CR LF, up to the first key missing.
+    void MemoLeParams();
+    // Each group as the operation composed it, before rendering, with its operation name.
+    // For inspection (tests, diagnostics); it does not put the mirror in use.
+    TZIVoECFBobinaAdicionaLinhas OnMemoGrupo;
 
 private:
     // The label Rotulo, only when none is pending.
@@ -1042,7 +1079,6 @@ private:
     void DoVerificaValorGT();
     void DoAtualizarValorGT();
     bool MemoAtivo() const;
-    void MemoLeParams();
     bool RFDLigado() const;
     void AtivarRFD();
     void DesativarRFD();

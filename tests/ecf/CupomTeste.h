@@ -55,7 +55,7 @@ inline void TabelasCupom(TECFGravador& G)
 }
 
 // The component on the recording driver, tables loaded, code page 850; Grupos holds the
-// mirror's groups as "operation|lines" once Espelho() assigned the mirror's event.
+// mirror's groups as "operation|lines" once Espelho() put the mirror in use.
 class CupomFixture : public ::testing::Test {
 protected:
     RegistroCupom Registro;
@@ -76,9 +76,13 @@ protected:
         G->LimpaChamadas();
     }
 
+    // The mirror in use with an empty layout (no header, item headings or footer); Grupos
+    // gets the groups as the operations compose them, before rendering.
     void Espelho()
     {
-        Ecf.OnBobinaAdicionaLinhas = [this](const QString& Linhas, const QString& Operacao) {
+        Ecf.MemoParams().clear();
+        Ecf.OnBobinaAdicionaLinhas = [](const QString&, const QString&) {};
+        Ecf.OnMemoGrupo = [this](const QString& Linhas, const QString& Operacao) {
             Grupos << Operacao + u'|' + Linhas;
         };
     }

@@ -43,7 +43,7 @@ private:
 
 // The component on the recording driver, code page 1252 (so that the recorded texts keep
 // their accents); Grupos holds the mirror's groups as "operation|lines" once Espelho()
-// assigned the mirror's event.
+// put the mirror in use.
 class RelatorioFixture : public ::testing::Test {
 protected:
     RegistroRelatorio Registro;
@@ -59,9 +59,13 @@ protected:
         Ecf.SetPaginaDeCodigo(1252);
     }
 
+    // The mirror in use with an empty layout (no header, item headings or footer); Grupos
+    // gets the groups as the operations compose them, before rendering.
     void Espelho()
     {
-        Ecf.OnBobinaAdicionaLinhas = [this](const QString& Linhas, const QString& Operacao) {
+        Ecf.MemoParams().clear();
+        Ecf.OnBobinaAdicionaLinhas = [](const QString&, const QString&) {};
+        Ecf.OnMemoGrupo = [this](const QString& Linhas, const QString& Operacao) {
             Grupos << Operacao + u'|' + Linhas;
         };
     }

@@ -290,9 +290,9 @@ TEST_F(Relatorios, ReducaoZComOEstadoAntesEDepois)
         if (c.Falha)
             g->Falha(QStringLiteral("ReducaoZ"), 0, QStringLiteral("Erro na Redução Z"));
         QStringList grupos, eventos;
-        ecf.OnBobinaAdicionaLinhas = [&](const QString& Linhas, const QString& Operacao) {
-            grupos << Operacao + u'|' + Linhas;
-        };
+        ecf.MemoParams().clear();
+        ecf.OnBobinaAdicionaLinhas = [](const QString&, const QString&) {};
+        ecf.OnMemoGrupo = [&](const QString& Linhas, const QString& Operacao) { grupos << Operacao + u'|' + Linhas; };
         ecf.OnAntesReducaoZ = [&](QObject*) { eventos << QStringLiteral("antes"); };
         ecf.OnDepoisReducaoZ = [&](QObject*) { eventos << QStringLiteral("depois"); };
         if (c.Trata)
