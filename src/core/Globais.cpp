@@ -1,5 +1,6 @@
 #include "Globais.h"
 
+#include "ClienteVO.h"
 #include "ConfiguracaoVO.h"
 
 TFDataModule* FDataModule = nullptr;
@@ -48,3 +49,12 @@ QString gPesqTamanho;
 QString gPesqIdLote;
 QString gPesqFabricacao;
 QString gPesqFoto;
+
+int gRamoEmpresa = 1;
+std::unique_ptr<TClienteVO> gClienteCarregado;
+double gDescontoCarregado = 0;
+double gAcrescimoCarregado = 0;
+double gDescontoPreVenda = 0;
+double gAcrescimoPreVenda = 0;
+QString gObservacaoPreVenda;
+int gFormaPagamentoPreVenda = 0;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <QTime>
+#include <memory>
 
 // The program's shared globals: the data module, the forms that live for the
 // whole run and the state every screen reads. Declared here so that no folder
@@ -17,6 +18,7 @@ class TFCaixa;
 class TFrmConfigPDV;
 class TFrmAdicionaItem;
 struct TConfiguracaoVO;
+struct TClienteVO;
 
 // The data module: connections and components for the whole run.
 extern TFDataModule* FDataModule;
@@ -109,3 +111,21 @@ extern QString gPesqTamanho;
 extern QString gPesqIdLote;
 extern QString gPesqFabricacao;
 extern QString gPesqFoto;
+
+// Business branch, from the terminal configuration's RamoEmpresa: 1 retail,
+// 2 restaurant, 3 fuel station, 4 pharmacy with compounded formulas.
+extern int gRamoEmpresa;
+
+// What the last pre-sale or DAV load left for the sale being built
+// (TPreVendaController::CarregaPreVenda, TDAVController::CarregaDAV): the customer
+// (Id, Nome, CpfOuCnpj; null until the first load), the discount and surcharge
+// amounts to give on the coupon; for pre-sales also the sums of their DESCONTO and
+// ACRESCIMO, the note for the coupon footer and the payment form (TBFORMAPGTO.ID, 0
+// none).
+extern std::unique_ptr<TClienteVO> gClienteCarregado;
+extern double gDescontoCarregado;
+extern double gAcrescimoCarregado;
+extern double gDescontoPreVenda;
+extern double gAcrescimoPreVenda;
+extern QString gObservacaoPreVenda;
+extern int gFormaPagamentoPreVenda;
