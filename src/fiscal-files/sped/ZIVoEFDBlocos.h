@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 
 // Enumerations shared by the blocks of the SPED Fiscal file, and their field texts.
 // Every conversion answers "" for a value outside its table.
@@ -38,6 +39,38 @@ enum TZIVoMotivoRessarcimento {
 enum TZIVoIndicadorDeducao { tidCompensacaoISS, tidBeneficioFiscal, tidDecisaoAdministrativa, tidOutros };
 enum TZIVoIndicadorProcesso { tipSefin, tipJusticaFederal, tipJusticaEstadual, tipOutros };
 enum TZIVoIndicadorObrigacao { tioISSProprio, tioISSSubstituto, tioISSUniprofissionais };
+
+// Block C.
+enum TZIVoIndPgto { tpVista, tpPrazo, tpOutros, tpSemPagamento, tpNenhum };
+enum TZIVoIndFrt {
+    tfPorContaEmitente, tfPorContaDestinatario, tfPorContaTerceiros, tfProprioPorContaRemetente,
+    tfProprioPorContaDestinatario, tfSemCobrancaFrete, tfNenhum
+};
+enum TZIVoIndOperST { toCombustiveisLubrificantes, toLeasingVeiculos };
+enum TZIVoOrigemProcesso { opSefaz, opJusticaFederal, opJusticaEstadual, opSecexRFB, opOutros, opNenhum };
+enum TZIVoDoctoArrecada { daEstadualArrecadacao, daGNRE };
+enum TZIVoTipoTransporte {
+    ttRodoviario, ttFerroviario, ttRodoFerroviario, ttAquaviario, ttDutoviario, ttAereo, ttOutros
+};
+enum TZIVoDoctoImporta { diImportacao, diSimplificadaImport };
+enum TZIVoTipoTitulo { tcDuplicata, tcCheque, tcPromissoria, tcRecibo, tcOutros };
+enum TZIVoIndMovFisica { mfSim, mfNao };
+enum TZIVoApuracaoIPI { iaMensal, iaDecendial, iaNenhum };
+enum TZIVoTipoBaseMedicamento {
+    bmCalcTabeladoSugerido, bmCalMargemAgregado, bmCalListNegativa, bmCalListaPositiva, bmCalListNeutra
+};
+enum TZIVoTipoProduto { tpSimilar, tpGenerico, tpMarca };
+enum TZIVoTipoArmaFogo { tafPermitido, tafRestrito };
+enum TZIVoIndVeicOper { tovVendaPConcess, tovFaturaDireta, tovVendaDireta, tovVendaDConcess, tovVendaOutros };
+enum TZIVoTpLigacao { tlNenhum, tlMonofasico, tlBifasico, tlTrifasico };
+enum TZIVoGrupoTensao {
+    gtNenhum, gtA1, gtA2, gtA3, gtA3a, gtA4, gtAS, gtB107, gtB108, gtB209, gtB2Rural, gtB2Irrigacao, gtB3, gtB4a,
+    gtB4b
+};
+enum TZIVoIndRec { trPropria, trTerceiro };
+
+// The text at a code's position in a table; "" outside it.
+QString TextoDaTabela(int Posicao, std::initializer_list<const char*> Textos);
 
 QString CodVerToStr(TZIVoCodVer Valor);
 QString IndPerfilToStr(TZIVoIndPerfil Valor);

@@ -17,7 +17,7 @@ TZIVoSPEDFiscal::TZIVoSPEDFiscal(QObject* AOwner)
       FBloco_0(std::make_unique<TBloco_0>()),
       FBloco_1(std::make_unique<TBloco_1>()),
       FBloco_B(std::make_unique<TBloco_B>()),
-      FBloco_C(std::make_unique<TBloco_C>()),
+      FBloco_C(std::make_unique<TBloco_C>(this)),
       FBloco_D(std::make_unique<TBloco_D>()),
       FBloco_E(std::make_unique<TBloco_E>()),
       FBloco_G(std::make_unique<TBloco_G>()),

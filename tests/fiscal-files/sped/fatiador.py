@@ -61,6 +61,101 @@ for _bloco in "BCDEGHK1":
     registro(_bloco + "001", "0000", sempre("IND_MOV"))
     registro(_bloco + "990", _bloco + "001", sempre("QTD_LIN_" + _bloco))
 
+# Block C: documents of goods.
+registro("C100", "C001", sempre("IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER NUM_DOC CHV_NFE DT_DOC DT_E_S "
+                                "VL_DOC IND_PGTO VL_DESC VL_ABAT_NT VL_MERC IND_FRT VL_FRT VL_SEG VL_OUT_DA "
+                                "VL_BC_ICMS VL_ICMS VL_BC_ICMS_ST VL_ICMS_ST VL_IPI VL_PIS VL_COFINS VL_PIS_ST "
+                                "VL_COFINS_ST"))
+registro("C101", "C100", sempre("VL_FCP_UF_DEST VL_ICMS_UF_DEST VL_ICMS_UF_REM"))
+registro("C105", "C100", sempre("OPER UF"))
+registro("C110", "C100", sempre("COD_INF TXT_COMPL"))
+registro("C111", "C110", sempre("NUM_PROC IND_PROC"))
+registro("C112", "C110", sempre("COD_DA UF NUM_DA COD_AUT VL_DA DT_VCTO DT_PGTO"))
+_C113 = "IND_OPER IND_EMIT COD_PART COD_MOD SER SUB NUM_DOC DT_DOC"
+registro("C113", "C110", sempre(_C113), (11, "00000000", campos(_C113 + " CHV_DOCe")))
+registro("C114", "C110", sempre("COD_MOD ECF_FAB ECF_CX NUM_DOC DT_DOC"))
+registro("C115", "C110", sempre("IND_CARGA CNPJ_COL IE_COL CPF_COL COD_MUN_COL CNPJ_ENTG IE_ENTG CPF_ENTG "
+                                "COD_MUN_ENTG"))
+registro("C116", "C110", sempre("COD_MOD NR_SAT CHV_CFE NUM_CFE DT_DOC"))
+registro("C120", "C100", sempre("COD_DOC_IMP NUM_DOC__IMP PIS_IMP COFINS_IMP NUM_ACDRAW"))
+registro("C130", "C100", sempre("VL_SERV_NT VL_BC_ISSQN VL_ISSQN VL_BC_IRRF VL_IRRF VL_BC_PREV VL_PREV"))
+registro("C140", "C100", sempre("IND_EMIT IND_TIT DESC_TIT NUM_TIT QTD_PARC VL_TIT"))
+registro("C141", "C140", sempre("NUM_PARC DT_VCTO VL_PARC"))
+registro("C160", "C100", sempre("COD_PART VEIC_ID QTD_VOL PESO_BRT PESO_LIQ UF_ID"))
+registro("C165", "C100", sempre("COD_PART VEIC_ID COD_AUT NR_PASSE HORA TEMPER QTD_VOL PESO_BRT PESO_LIQ NOM_MOT "
+                                "CPF UF_ID"))
+_C170 = ("NUM_ITEM COD_ITEM DESCR_COMPL QTD UNID VL_ITEM VL_DESC IND_MOV CST_ICMS CFOP COD_NAT VL_BC_ICMS "
+         "ALIQ_ICMS VL_ICMS VL_BC_ICMS_ST ALIQ_ST VL_ICMS_ST IND_APUR CST_IPI COD_ENQ VL_BC_IPI ALIQ_IPI VL_IPI "
+         "CST_PIS VL_BC_PIS ALIQ_PIS_PERC QUANT_BC_PIS ALIQ_PIS_R VL_PIS CST_COFINS VL_BC_COFINS ALIQ_COFINS_PERC "
+         "QUANT_BC_COFINS ALIQ_COFINS_R VL_COFINS COD_CTA")
+registro("C170", "C100", sempre(_C170), (13, "00000000", campos(_C170 + " VL_ABAT_NT")))
+registro("C171", "C170", sempre("NUM_TANQUE QTDE"))
+registro("C172", "C170", sempre("VL_BC_ISSQN ALIQ_ISSQN VL_ISSQN"))
+registro("C173", "C170", sempre("LOTE_MED QTD_ITEM DT_FAB DT_VAL IND_MED TP_PROD VL_TAB_MAX"))
+registro("C174", "C170", sempre("IND_ARM NUM_ARM DESCR_COMPL"))
+registro("C175", "C170", sempre("IND_VEIC_OPER CNPJ UF CHASSI_VEIC"))
+_C176 = ("COD_MOD_ULT_E NUM_DOC_ULT_E SER_ULT_E DT_ULT_E COD_PART_ULT_E QUANT_ULT_E VL_UNIT_ULT_E "
+         "VL_UNIT_BC_ST")
+_C176_2017 = (_C176 + " CHAVE_NFE_ULT_E NUM_ITEM_ULT_E VL_UNIT_BC_ICMS_ULT_E ALIQ_ICMS_ULT_E "
+              "VL_UNIT_LIMITE_BC_ICMS_ULT_E VL_UNIT_ICMS_ULT_E ALIQ_ST_ULT_E VL_UNIT_RES COD_RESP_RET "
+              "COD_MOT_RES CHAVE_NFE_RET COD_PART_NFE_RET SER_NFE_RET NUM_NFE_RET ITEM_NFE_RET COD_DA NUM_DA")
+registro("C176", "C170", sempre(_C176), (0, "20170101", campos(_C176_2017)),
+         (13, "20170101", campos(_C176_2017 + " VL_UNIT_RES_FCP_ST")))
+registro("C177", "C170", sempre("COD_SELO_IPI QT_SELO_IPI"), (13, "00000000", campos("COD_INF_ITEM")))
+registro("C178", "C170", sempre("CL_ENQ VL_UNID QUANT_PAD"))
+registro("C179", "C170", sempre("BC_ST_ORIG_DEST ICMS_ST_REP ICMS_ST_COMPL BC_RET ICMS_RET"))
+registro("C190", "C100", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_BC_ICMS_ST VL_ICMS_ST "
+                                "VL_RED_BC VL_IPI COD_OBS"))
+registro("C191", "C190", (13, "00000000", campos("VL_FCP_OP VL_FCP_ST VL_FCP_RET")))
+registro("C195", "C100", sempre("COD_OBS TXT_COMPL"))
+registro("C197", "C195", sempre("COD_AJ DESCR_COMPL_AJ COD_ITEM VL_BC_ICMS ALIQ_ICMS VL_ICMS VL_OUTROS"))
+
+# Block C: manual notes, fiscal printers, utility bills and electronic coupons.
+registro("C300", "C001", sempre("COD_MOD SER SUB NUM_DOC_INI NUM_DOC_FIN DT_DOC VL_DOC VL_PIS VL_COFINS COD_CTA"))
+registro("C310", "C300", sempre("NUM_DOC_CANC"))
+registro("C320", "C300", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_RED_BC COD_OBS"))
+registro("C321", "C320", sempre("COD_ITEM QTD UNID VL_ITEM VL_DESC VL_BC_ICMS VL_ICMS VL_PIS VL_COFINS"))
+registro("C350", "C001", sempre("SER SUB_SER NUM_DOC DT_DOC CNPJ_CPF VL_MERC VL_DOC VL_DESC VL_PIS VL_COFINS "
+                                "COD_CTA"))
+registro("C370", "C350", sempre("NUM_ITEM COD_ITEM QTD UNID VL_ITEM VL_DESC"))
+registro("C390", "C350", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_RED_BC COD_OBS"))
+registro("C400", "C001", sempre("COD_MOD ECF_MOD ECF_FAB ECF_CX"))
+registro("C405", "C400", sempre("DT_DOC CRO CRZ NUM_COO_FIN GT_FIN VL_BRT"))
+registro("C410", "C405", sempre("VL_PIS VL_COFINS"))
+registro("C420", "C405", sempre("COD_TOT_PAR VLR_ACUM_TOT NR_TOT DESCR_NR_TOT"))
+registro("C425", "C420", sempre("COD_ITEM QTD UNID VL_ITEM VL_PIS VL_COFINS"))
+registro("C460", "C405", sempre("COD_MOD COD_SIT NUM_DOC DT_DOC VL_DOC VL_PIS VL_COFINS CPF_CNPJ NOM_ADQ"))
+registro("C465", "C460", sempre("CHV_CFE NUM_CCF"))
+registro("C470", "C460", sempre("COD_ITEM QTD QTD_CANC UNID VL_ITEM CST_ICMS CFOP ALIQ_ICMS VL_PIS VL_COFINS"))
+registro("C490", "C405", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS COD_OBS"))
+registro("C495", "C001", sempre("ALIQ_ICMS COD_ITEM QTD QTD_CANC UNID VL_ITEM VL_DESC VL_CANC VL_ACMO VL_BC_ICMS "
+                                "VL_ICMS VL_ISEN VL_NT VL_ICMS_ST"))
+registro("C500", "C001", sempre("IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER SUB COD_CONS NUM_DOC DT_DOC DT_E_S "
+                                "VL_DOC VL_DESC VL_FORN VL_SERV_NT VL_TERC VL_DA VL_BC_ICMS VL_ICMS VL_BC_ICMS_ST "
+                                "VL_ICMS_ST COD_INF VL_PIS VL_COFINS TP_LIGACAO COD_GRUPO_TENSAO"))
+registro("C510", "C500", sempre("NUM_ITEM COD_ITEM COD_CLASS QTD UNID VL_ITEM VL_DESC CST_ICMS CFOP VL_BC_ICMS "
+                                "ALIQ_ICMS VL_ICMS VL_BC_ICMS_ST ALIQ_ST VL_ICMS_ST IND_REC COD_PART VL_PIS "
+                                "VL_COFINS COD_CTA"))
+registro("C590", "C500", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_BC_ICMS_ST VL_ICMS_ST "
+                                "VL_RED_BC COD_OBS"))
+registro("C600", "C001", sempre("COD_MOD COD_MUN SER SUB COD_CONS QTD_CONS QTD_CANC DT_DOC VL_DOC VL_DESC CONS "
+                                "VL_FORN VL_SERV_NT VL_TERC VL_DA VL_BC_ICMS VL_ICMS VL_BC_ICMS_ST VL_ICMS_ST "
+                                "VL_PIS VL_COFINS"))
+registro("C601", "C600", sempre("NUM_DOC_CANC"))
+registro("C610", "C600", sempre("COD_CLASS COD_ITEM QTD UNID VL_ITEM VL_DESC CST_ICMS CFOP ALIQ_ICMS VL_BC_ICMS "
+                                "VL_ICMS VL_BC_ICMS_ST VL_ICMS_ST VL_PIS VL_COFINS COD_CTA"))
+registro("C690", "C600", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_RED_BC VL_BC_ICMS_ST "
+                                "VL_ICMS_ST COD_OBS"))
+registro("C700", "C001", sempre("COD_MOD SER NRO_ORD_INI NRO_ORD_FIN DT_DOC_INI DT_DOC_FIN NOM_MEST CHV_COD_DIG"))
+registro("C790", "C700", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_BC_ICMS_ST VL_ICMS_ST "
+                                "VL_RED_BC COD_OBS"))
+registro("C791", "C790", sempre("UF VL_BC_ICMS_ST VL_ICMS_ST"))
+registro("C800", "C001", sempre("COD_MOD COD_SIT NUM_CFE DT_DOC VL_CFE VL_PIS VL_COFINS CNPJ_CPF NR_SAT CHV_CFE "
+                                "VL_DESC VL_MERC VL_OUT_DA VL_ICMS VL_PIS_ST VL_COFINS_ST"))
+registro("C850", "C800", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS COD_OBS"))
+registro("C860", "C001", sempre("COD_MOD NR_SAT DT_DOC DOC_INI DOC_FIN"))
+registro("C890", "C860", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS COD_OBS"))
+
 # Block 9.
 registro("9001", "0000", sempre("IND_MOV"))
 registro("9900", "9001", sempre("REG_BLC QTD_REG_BLC"))
