@@ -52,12 +52,6 @@ TRegistro0220& TBloco_0::Registro0220New()
 
 TRegistro0305& TBloco_0::Registro0305New() { return Registro0001().Registro0300.Ultimo().Registro0305; }
 
-void TBloco_0::Linha(const QString& Texto, const TWriteRegistroEvent& Evento)
-{
-    AdicionaLinha(Texto, Evento);
-    ++QtdLinhas();
-}
-
 void TBloco_0::WriteRegistro0000()
 {
     const TRegistro0000& r = Registro0000();

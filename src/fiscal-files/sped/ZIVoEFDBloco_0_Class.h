@@ -104,8 +104,6 @@ private:
     void WriteRegistro0460();
     void WriteRegistro0500();
     void WriteRegistro0600();
-    // A line of the block: added (after the write handler) and counted.
-    void Linha(const QString& Texto, const TWriteRegistroEvent& Evento = {});
 
     std::unique_ptr<TRegistro0000> FRegistro0000;
 };

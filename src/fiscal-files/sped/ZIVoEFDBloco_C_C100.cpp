@@ -28,13 +28,6 @@ QString IndPgto(TZIVoIndPgto Valor, const QDate& Inicio)
     return TextoDaTabela(Valor, {"0", "1", outros, outros, ""});
 }
 
-// Cancelled, cancelled late, denied, voided number: a document without values.
-bool DocumentoSemValor(TZIVoCodSit Valor)
-{
-    return Valor == sdCancelado || Valor == sdCanceladoExtemp || Valor == sdDoctoDenegado ||
-           Valor == sdDoctoNumInutilizada;
-}
-
 const QString PerfilA = QStringLiteral("PerfilA");
 const QString PerfilB = QStringLiteral("PerfilB");
 

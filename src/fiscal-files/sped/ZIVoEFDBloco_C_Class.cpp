@@ -111,12 +111,6 @@ TZIVoIndPerfil TBloco_C::Perfil() const { return Bloco_0 ? Bloco_0->Registro0000
 
 QString TBloco_C::UF() const { return Bloco_0 ? Bloco_0->Registro0000().UF : QString(); }
 
-void TBloco_C::Linha(const QString& Texto, const TWriteRegistroEvent& Evento)
-{
-    AdicionaLinha(Texto, Evento);
-    ++QtdLinhas();
-}
-
 void TBloco_C::WriteRegistroC001()
 {
     if (!FAbertura)

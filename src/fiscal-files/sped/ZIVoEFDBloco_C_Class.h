@@ -162,16 +162,6 @@ protected:
     void CriaRegistros() override;
 
 private:
-    // A record line: added after the write handler, counted.
-    void Linha(const QString& Texto, const TWriteRegistroEvent& Evento = {});
-    // Each record of the list through Escreve, then the list's size added to Contador.
-    template <class L, class F>
-    void Lista(const L& Registros, int& Contador, F&& Escreve)
-    {
-        for (int i = 0; i < Registros.Count(); ++i)
-            Escreve(Registros.Items(i));
-        Contador += Registros.Count();
-    }
     // The last C100; the last C405 of the last C400 (std::out_of_range when missing).
     TRegistroC100& UltimoC100() const;
     TRegistroC405& UltimoC405() const;

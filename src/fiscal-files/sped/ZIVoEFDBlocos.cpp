@@ -44,3 +44,9 @@ QString IndicadorDeducaoToStr(TZIVoIndicadorDeducao Valor) { return TextoDaTabel
 QString IndicadorProcessoToStr(TZIVoIndicadorProcesso Valor) { return TextoDaTabela(Valor, {"0", "1", "2", "9"}); }
 
 QString IndicadorObrigacaoToStr(TZIVoIndicadorObrigacao Valor) { return TextoDaTabela(Valor, {"0", "1", "2"}); }
+
+bool DocumentoSemValor(TZIVoCodSit Valor)
+{
+    return Valor == sdCancelado || Valor == sdCanceladoExtemp || Valor == sdDoctoDenegado ||
+           Valor == sdDoctoNumInutilizada;
+}

@@ -69,8 +69,29 @@ enum TZIVoGrupoTensao {
 };
 enum TZIVoIndRec { trPropria, trTerceiro };
 
+// Block D.
+enum TZIVoTipoFreteRedespacho { frSemRedespacho, frPorContaEmitente, frPorContaDestinatario, frOutros, frNenhum };
+enum TZIVoTipoVeiculo { tvEmbarcacao, tvEmpuradorRebocador };
+enum TZIVoTipoNavegacao { tnInterior, tnCabotagem };
+enum TZIVoTipoTarifa { tipExp, tipEnc, tipCI, tipOutra };
+enum TZIVoNaturezaFrete { nfNegociavel, nfNaoNegociavel };
+enum TZIVoTpAssinante {
+    assNenhum, assComercialIndustrial, assPodrPublico, assResidencial, assPublico, assSemiPublico, assOutros
+};
+enum TZIVoIndReceita {
+    recServicoPrestado, recCobrancaDebitos, recVendaMerc, recServicoPrePago, recOutrasProprias,
+    recTerceiroCoFaturamento, recTerceiroOutras
+};
+enum TZIVoServicoPrestado {
+    spTelefonia, spComunicacaoDados, spTVAssinatura, spAcessoInternet, spMultimidia, spOutros
+};
+
 // The text at a code's position in a table; "" outside it.
 QString TextoDaTabela(int Posicao, std::initializer_list<const char*> Textos);
+
+// A cancelled, late-cancelled, denied or voided-number document ("02" to "05"): one
+// without values.
+bool DocumentoSemValor(TZIVoCodSit Valor);
 
 QString CodVerToStr(TZIVoCodVer Valor);
 QString IndPerfilToStr(TZIVoIndPerfil Valor);

@@ -114,6 +114,21 @@ protected:
     void EventoLista(const TWriteRegistroEvent& Evento);
     // Adds a record line after the write handler, when there is one, has seen it.
     void AdicionaLinha(QString Linha, const TWriteRegistroEvent& Evento = {});
+    // A record line: added after the write handler, and counted in the block's lines
+    // (also when the handler empties it).
+    void Linha(const QString& Texto, const TWriteRegistroEvent& Evento = {})
+    {
+        AdicionaLinha(Texto, Evento);
+        ++QtdLinhas();
+    }
+    // Each record of the list through Escreve, then the list's size added to Contador.
+    template <class L, class F>
+    void Lista(const L& Registros, int& Contador, F&& Escreve)
+    {
+        for (int i = 0; i < Registros.Count(); ++i)
+            Escreve(Registros.Items(i));
+        Contador += Registros.Count();
+    }
     // The x001 line with IND_MOV, counted.
     void EscreveLinhaAbertura();
     // The x990 line with the block's line count, this line included, between the events.

@@ -156,6 +156,63 @@ registro("C850", "C800", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_IC
 registro("C860", "C001", sempre("COD_MOD NR_SAT DT_DOC DOC_INI DOC_FIN"))
 registro("C890", "C860", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS COD_OBS"))
 
+# Block D: transport and communication services.
+_D100 = ("IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER SUB NUM_DOC CHV_CTE DT_DOC DT_A_P TP_CT_e CHV_CTE_REF "
+         "VL_DOC VL_DESC IND_FRT VL_SERV VL_BC_ICMS VL_ICMS VL_NT COD_INF COD_CTA")
+registro("D100", "D001", sempre(_D100), (0, "20180101", campos(_D100 + " COD_MUN_ORIG COD_MUN_DEST")))
+registro("D101", "D100", sempre("VL_FCP_UF_DEST VL_ICMS_UF_DEST VL_ICMS_UF_REM"))
+registro("D110", "D100", sempre("NUM_ITEM COD_ITEM VL_SERV VL_OUT"))
+registro("D120", "D110", sempre("COD_MUN_ORIG COD_MUN_DEST VEIC_ID UF_ID"))
+registro("D130", "D100", sempre("COD_PART_CONSG COD_PART_RED IND_FRT_RED COD_MUN_ORIG COD_MUN_DEST VEIC_ID "
+                                "VL_LIQ_FRT VL_SEC_CAT VL_DESP VL_PEDG VL_OUT VL_FRT UF_ID"))
+registro("D140", "D100", sempre("COD_PART_CONSG COD_MUN_ORIG COD_MUN_DEST IND_VEIC VEIC_ID IND_NAV VIAGEM "
+                                "VL_FRT_LIQ VL_DESP_PORT VL_DESP_CAR_DESC VL_OUT VL_FRT_BRT VL_FRT_MM"))
+registro("D150", "D100", sempre("COD_MUN_ORIG COD_MUN_DEST VEIC_ID VIAGEM IND_TFA VL_PESO_TX VL_TX_TERR VL_TX_RED "
+                                "VL_OUT VL_TX_ADV"))
+registro("D160", "D100", sempre("DESPACHO CNPJ_CPF_REM IE_REM COD_MUN_ORI CNPJ_CPF_DEST IE_DEST COD_MUN_DEST"))
+registro("D161", "D160", sempre("IND_CARGA CNPJ_COL IE_COL COD_MUN_COL CNPJ_ENTG IE_ENTG COD_MUN_ENTG"))
+registro("D162", "D160", sempre("COD_MOD SER NUM_DOC DT_DOC VL_DOC VL_MERC QTD_VOL PESO_BRT PESO_LIQ"))
+registro("D170", "D100", sempre("COD_PART_CONSG COD_PART_RED COD_MUN_ORIG COD_MUN_DEST OTM IND_NAT_FRT VL_LIQ_FRT "
+                                "VL_GRIS VL_PDG VL_OUT VL_FRT VEIC_ID UF_ID"))
+registro("D180", "D100", sempre("NUM_SEQ IND_EMIT CNPJ_EMIT UF_EMIT IE_EMIT COD_MUN_ORIG CNPJ_CPF_TOM UF_TOM IE_TOM "
+                                "COD_MUN_DEST COD_MOD SER SUB NUM_DOC DT_DOC VL_DOC"))
+registro("D190", "D100", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_RED_BC COD_OBS"))
+registro("D195", "D100", sempre("COD_OBS TXT_COMPL"))
+registro("D197", "D195", sempre("COD_AJ DESCR_COMPL_AJ COD_ITEM VL_BC_ICMS ALIQ_ICMS VL_ICMS VL_OUTROS"))
+registro("D300", "D001", sempre("COD_MOD SER SUB NUM_DOC_INI NUM_DOC_FIN CST_ICMS CFOP ALIQ_ICMS DT_DOC VL_OPR "
+                                "VL_DESC VL_SERV VL_SEG VL_OUT_DESP VL_BC_ICMS VL_ICMS VL_RED_BC COD_OBS COD_CTA"))
+registro("D301", "D300", sempre("NUM_DOC_CANC"))
+registro("D310", "D300", sempre("COD_MUN_ORIG VL_SERV VL_BC_ICMS VL_ICMS"))
+registro("D350", "D001", sempre("COD_MOD ECF_MOD ECF_FAB ECF_CX"))
+registro("D355", "D350", sempre("DT_DOC CRO CRZ NUM_COO_FIN GT_FIN VL_BRT"))
+registro("D360", "D355", sempre("VL_PIS VL_COFINS"))
+registro("D365", "D355", sempre("COD_TOT_PAR VLR_ACUM_TOT NR_TOT DESCR_NR_TOT"))
+registro("D370", "D365", sempre("COD_MUN_ORIG VL_SERV QTD_BILH VL_BC_ICMS VL_ICMS"))
+registro("D390", "D355", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ISSQN ALIQ_ISSQN VL_ISSQN VL_BC_ICMS VL_ICMS "
+                                "COD_OBS"))
+registro("D400", "D001", sempre("COD_PART COD_MOD COD_SIT SER SUB NUM_DOC DT_DOC VL_DOC VL_DESC VL_SERV VL_BC_ICMS "
+                                "VL_ICMS VL_PIS VL_COFINS COD_CTA"))
+registro("D410", "D400", sempre("COD_MOD SER SUB NUM_DOC_INI NUM_DOC_FIN DT_DOC CST_ICMS CFOP ALIQ_ICMS VL_OPR "
+                                "VL_DESC VL_SERV VL_BC_ICMS VL_ICMS"))
+registro("D411", "D410", sempre("NUM_DOC_CANC"))
+registro("D420", "D400", sempre("COD_MUN_ORIG VL_SERV VL_BC_ICMS VL_ICMS"))
+registro("D500", "D001", sempre("IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER SUB NUM_DOC DT_DOC DT_A_P VL_DOC "
+                                "VL_DESC VL_SERV VL_SERV_NT VL_TERC VL_DA VL_BC_ICMS VL_ICMS COD_INF VL_PIS "
+                                "VL_COFINS COD_CTA TP_ASSINANTE"))
+registro("D510", "D500", sempre("NUM_ITEM COD_ITEM COD_CLASS QTD UNID VL_ITEM VL_DESC CST_ICMS CFOP VL_BC_ICMS "
+                                "ALIQ_ICMS VL_ICMS VL_BC_ICMS_UF VL_ICMS_UF IND_REC COD_PART VL_PIS VL_COFINS "
+                                "COD_CTA"))
+registro("D530", "D500", sempre("IND_SERV DT_INI_SERV DT_FIN_SERV PER_FISCAL COD_AREA TERMINAL"))
+registro("D590", "D500", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_BC_ICMS_UF VL_ICMS_UF "
+                                "VL_RED_BC COD_OBS"))
+registro("D600", "D001", sempre(""))
+registro("D610", "D600", sempre(""))
+registro("D690", "D600", sempre(""))
+registro("D695", "D001", sempre("COD_MOD SER NRO_ORD_INI NRO_ORD_FIN DT_DOC_INI DT_DOC_FIN NOM_MEST CHV_COD_DIG"))
+registro("D696", "D695", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_BC_ICMS_UF VL_ICMS_UF "
+                                "VL_RED_BC COD_OBS"))
+registro("D697", "D696", sempre("UF VL_BC_ICMS VL_ICMS"))
+
 # Block 9.
 registro("9001", "0000", sempre("IND_MOV"))
 registro("9900", "9001", sempre("REG_BLC QTD_REG_BLC"))
