@@ -16,18 +16,21 @@ auto& UltimoOuErro(const L& Lista, const QString& Mensagem)
 void TBloco_C::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();
-    for (int* contador : {&RegistroC100Count, &RegistroC101Count, &RegistroC105Count, &RegistroC110Count, &RegistroC111Count,
-                          &RegistroC112Count, &RegistroC113Count, &RegistroC114Count, &RegistroC115Count, &RegistroC116Count,
-                          &RegistroC120Count, &RegistroC130Count, &RegistroC140Count, &RegistroC141Count, &RegistroC160Count,
-                          &RegistroC165Count, &RegistroC170Count, &RegistroC171Count, &RegistroC172Count, &RegistroC173Count,
-                          &RegistroC174Count, &RegistroC175Count, &RegistroC176Count, &RegistroC177Count, &RegistroC178Count,
-                          &RegistroC179Count, &RegistroC190Count, &RegistroC191Count, &RegistroC195Count, &RegistroC197Count,
-                          &RegistroC300Count, &RegistroC310Count, &RegistroC320Count, &RegistroC321Count, &RegistroC350Count,
-                          &RegistroC370Count, &RegistroC390Count, &RegistroC400Count, &RegistroC405Count, &RegistroC410Count,
-                          &RegistroC420Count, &RegistroC425Count, &RegistroC460Count, &RegistroC465Count, &RegistroC470Count,
-                          &RegistroC490Count, &RegistroC495Count, &RegistroC500Count, &RegistroC510Count, &RegistroC590Count,
-                          &RegistroC600Count, &RegistroC601Count, &RegistroC610Count, &RegistroC690Count, &RegistroC700Count,
-                          &RegistroC790Count, &RegistroC791Count, &RegistroC800Count, &RegistroC850Count, &RegistroC860Count,
+    for (int* contador : {&RegistroC100Count, &RegistroC101Count, &RegistroC105Count, &RegistroC110Count,
+                          &RegistroC111Count, &RegistroC112Count, &RegistroC113Count, &RegistroC114Count,
+                          &RegistroC115Count, &RegistroC116Count, &RegistroC120Count, &RegistroC130Count,
+                          &RegistroC140Count, &RegistroC141Count, &RegistroC160Count, &RegistroC165Count,
+                          &RegistroC170Count, &RegistroC171Count, &RegistroC172Count, &RegistroC173Count,
+                          &RegistroC174Count, &RegistroC175Count, &RegistroC176Count, &RegistroC177Count,
+                          &RegistroC178Count, &RegistroC179Count, &RegistroC190Count, &RegistroC191Count,
+                          &RegistroC195Count, &RegistroC197Count, &RegistroC300Count, &RegistroC310Count,
+                          &RegistroC320Count, &RegistroC321Count, &RegistroC350Count, &RegistroC370Count,
+                          &RegistroC390Count, &RegistroC400Count, &RegistroC405Count, &RegistroC410Count,
+                          &RegistroC420Count, &RegistroC425Count, &RegistroC460Count, &RegistroC465Count,
+                          &RegistroC470Count, &RegistroC490Count, &RegistroC495Count, &RegistroC500Count,
+                          &RegistroC510Count, &RegistroC590Count, &RegistroC600Count, &RegistroC601Count,
+                          &RegistroC610Count, &RegistroC690Count, &RegistroC700Count, &RegistroC790Count,
+                          &RegistroC791Count, &RegistroC800Count, &RegistroC850Count, &RegistroC860Count,
                           &RegistroC890Count})
         *contador = 0;
 }
@@ -138,7 +141,10 @@ TRegistroC105& TBloco_C::RegistroC105New()
     return pai.RegistroC105.New(pai);
 }
 
-TRegistroC110& TBloco_C::RegistroC110New() { return UltimoPai(RegistroC001().RegistroC100, "C110", "C100").RegistroC110.New(); }
+TRegistroC110& TBloco_C::RegistroC110New()
+{
+    return UltimoPai(RegistroC001().RegistroC100, "C110", "C100").RegistroC110.New();
+}
 
 TRegistroC310& TBloco_C::RegistroC310New()
 {
@@ -201,6 +207,9 @@ TRegistroC601& TBloco_C::RegistroC601New() { return RegistroC001().RegistroC600.
 TRegistroC610& TBloco_C::RegistroC610New() { return RegistroC001().RegistroC600.Ultimo().RegistroC610.New(); }
 TRegistroC690& TBloco_C::RegistroC690New() { return RegistroC001().RegistroC600.Ultimo().RegistroC690.New(); }
 TRegistroC790& TBloco_C::RegistroC790New() { return RegistroC001().RegistroC700.Ultimo().RegistroC790.New(); }
-TRegistroC791& TBloco_C::registroC791New() { return RegistroC001().RegistroC700.Ultimo().RegistroC790.Ultimo().RegistroC791.New(); }
+TRegistroC791& TBloco_C::registroC791New()
+{
+    return RegistroC001().RegistroC700.Ultimo().RegistroC790.Ultimo().RegistroC791.New();
+}
 TRegistroC850& TBloco_C::RegistroC850New() { return RegistroC001().RegistroC800.Ultimo().RegistroC850.New(); }
 TRegistroC890& TBloco_C::RegistroC890New() { return RegistroC001().RegistroC860.Ultimo().RegistroC890.New(); }

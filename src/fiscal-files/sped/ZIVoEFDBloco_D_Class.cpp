@@ -3,14 +3,16 @@
 void TBloco_D::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();
-    for (int* contador : {&RegistroD100Count, &RegistroD101Count, &RegistroD110Count, &RegistroD120Count, &RegistroD130Count,
-                          &RegistroD140Count, &RegistroD150Count, &RegistroD160Count, &RegistroD161Count, &RegistroD162Count,
-                          &RegistroD170Count, &RegistroD180Count, &RegistroD190Count, &RegistroD195Count, &RegistroD197Count,
-                          &RegistroD300Count, &RegistroD301Count, &RegistroD310Count, &RegistroD350Count, &RegistroD355Count,
-                          &RegistroD360Count, &RegistroD365Count, &RegistroD370Count, &RegistroD390Count, &RegistroD400Count,
-                          &RegistroD410Count, &RegistroD411Count, &RegistroD420Count, &RegistroD500Count, &RegistroD510Count,
-                          &RegistroD530Count, &RegistroD590Count, &RegistroD600Count, &RegistroD610Count, &RegistroD690Count,
-                          &RegistroD695Count, &RegistroD696Count, &RegistroD697Count})
+    for (int* contador : {&RegistroD100Count, &RegistroD101Count, &RegistroD110Count, &RegistroD120Count,
+                          &RegistroD130Count, &RegistroD140Count, &RegistroD150Count, &RegistroD160Count,
+                          &RegistroD161Count, &RegistroD162Count, &RegistroD170Count, &RegistroD180Count,
+                          &RegistroD190Count, &RegistroD195Count, &RegistroD197Count, &RegistroD300Count,
+                          &RegistroD301Count, &RegistroD310Count, &RegistroD350Count, &RegistroD355Count,
+                          &RegistroD360Count, &RegistroD365Count, &RegistroD370Count, &RegistroD390Count,
+                          &RegistroD400Count, &RegistroD410Count, &RegistroD411Count, &RegistroD420Count,
+                          &RegistroD500Count, &RegistroD510Count, &RegistroD530Count, &RegistroD590Count,
+                          &RegistroD600Count, &RegistroD610Count, &RegistroD690Count, &RegistroD695Count,
+                          &RegistroD696Count, &RegistroD697Count})
         *contador = 0;
 }
 
@@ -56,7 +58,10 @@ QList<TContagemSPED> TBloco_D::Contagens() const
             {QStringLiteral("D697"), RegistroD697Count}};
 }
 
-TRegistroD110& TBloco_D::RegistroD110New() { return UltimoPai(RegistroD001().RegistroD100, "D110", "D100").RegistroD110.New(); }
+TRegistroD110& TBloco_D::RegistroD110New()
+{
+    return UltimoPai(RegistroD001().RegistroD100, "D110", "D100").RegistroD110.New();
+}
 
 TRegistroD101& TBloco_D::RegistroD101New() { return RegistroD001().RegistroD100.Ultimo().RegistroD101.New(); }
 TRegistroD130& TBloco_D::RegistroD130New() { return RegistroD001().RegistroD100.Ultimo().RegistroD130.New(); }
@@ -67,27 +72,57 @@ TRegistroD170& TBloco_D::RegistroD170New() { return RegistroD001().RegistroD100.
 TRegistroD180& TBloco_D::RegistroD180New() { return RegistroD001().RegistroD100.Ultimo().RegistroD180.New(); }
 TRegistroD190& TBloco_D::RegistroD190New() { return RegistroD001().RegistroD100.Ultimo().RegistroD190.New(); }
 TRegistroD195& TBloco_D::RegistroD195New() { return RegistroD001().RegistroD100.Ultimo().RegistroD195.New(); }
-TRegistroD120& TBloco_D::RegistroD120New() { return RegistroD001().RegistroD100.Ultimo().RegistroD110.Ultimo().RegistroD120.New(); }
-TRegistroD161& TBloco_D::RegistroD161New() { return RegistroD001().RegistroD100.Ultimo().RegistroD160.Ultimo().RegistroD161.New(); }
-TRegistroD162& TBloco_D::RegistroD162New() { return RegistroD001().RegistroD100.Ultimo().RegistroD160.Ultimo().RegistroD162.New(); }
-TRegistroD197& TBloco_D::RegistroD197New() { return RegistroD001().RegistroD100.Ultimo().RegistroD195.Ultimo().RegistroD197.New(); }
+TRegistroD120& TBloco_D::RegistroD120New()
+{
+    return RegistroD001().RegistroD100.Ultimo().RegistroD110.Ultimo().RegistroD120.New();
+}
+TRegistroD161& TBloco_D::RegistroD161New()
+{
+    return RegistroD001().RegistroD100.Ultimo().RegistroD160.Ultimo().RegistroD161.New();
+}
+TRegistroD162& TBloco_D::RegistroD162New()
+{
+    return RegistroD001().RegistroD100.Ultimo().RegistroD160.Ultimo().RegistroD162.New();
+}
+TRegistroD197& TBloco_D::RegistroD197New()
+{
+    return RegistroD001().RegistroD100.Ultimo().RegistroD195.Ultimo().RegistroD197.New();
+}
 TRegistroD301& TBloco_D::RegistroD301New() { return RegistroD001().RegistroD300.Ultimo().RegistroD301.New(); }
 TRegistroD310& TBloco_D::RegistroD310New() { return RegistroD001().RegistroD300.Ultimo().RegistroD310.New(); }
 TRegistroD355& TBloco_D::RegistroD355New() { return RegistroD001().RegistroD350.Ultimo().RegistroD355.New(); }
-TRegistroD360& TBloco_D::RegistroD360New() { return RegistroD001().RegistroD350.Ultimo().RegistroD355.Ultimo().RegistroD360.New(); }
-TRegistroD365& TBloco_D::RegistroD365New() { return RegistroD001().RegistroD350.Ultimo().RegistroD355.Ultimo().RegistroD365.New(); }
-TRegistroD390& TBloco_D::RegistroD390New() { return RegistroD001().RegistroD350.Ultimo().RegistroD355.Ultimo().RegistroD390.New(); }
-TRegistroD370& TBloco_D::RegistroD370New() { return RegistroD001().RegistroD350.Ultimo().RegistroD355.Ultimo().RegistroD365.Ultimo().RegistroD370.New(); }
+TRegistroD360& TBloco_D::RegistroD360New()
+{
+    return RegistroD001().RegistroD350.Ultimo().RegistroD355.Ultimo().RegistroD360.New();
+}
+TRegistroD365& TBloco_D::RegistroD365New()
+{
+    return RegistroD001().RegistroD350.Ultimo().RegistroD355.Ultimo().RegistroD365.New();
+}
+TRegistroD390& TBloco_D::RegistroD390New()
+{
+    return RegistroD001().RegistroD350.Ultimo().RegistroD355.Ultimo().RegistroD390.New();
+}
+TRegistroD370& TBloco_D::RegistroD370New()
+{
+    return RegistroD001().RegistroD350.Ultimo().RegistroD355.Ultimo().RegistroD365.Ultimo().RegistroD370.New();
+}
 TRegistroD410& TBloco_D::RegistroD410New() { return RegistroD001().RegistroD400.Ultimo().RegistroD410.New(); }
 TRegistroD420& TBloco_D::RegistroD420New() { return RegistroD001().RegistroD400.Ultimo().RegistroD420.New(); }
-TRegistroD411& TBloco_D::RegistroD411New() { return RegistroD001().RegistroD400.Ultimo().RegistroD410.Ultimo().RegistroD411.New(); }
+TRegistroD411& TBloco_D::RegistroD411New()
+{
+    return RegistroD001().RegistroD400.Ultimo().RegistroD410.Ultimo().RegistroD411.New();
+}
 TRegistroD510& TBloco_D::RegistroD510New() { return RegistroD001().RegistroD500.Ultimo().RegistroD510.New(); }
 TRegistroD530& TBloco_D::RegistroD530New() { return RegistroD001().RegistroD500.Ultimo().RegistroD530.New(); }
 TRegistroD590& TBloco_D::RegistroD590New() { return RegistroD001().RegistroD500.Ultimo().RegistroD590.New(); }
 TRegistroD610& TBloco_D::RegistroD610New() { return RegistroD001().RegistroD600.Ultimo().RegistroD610.New(); }
 TRegistroD690& TBloco_D::RegistroD690New() { return RegistroD001().RegistroD600.Ultimo().RegistroD690.New(); }
 TRegistroD696& TBloco_D::RegistroD696New() { return RegistroD001().RegistroD695.Ultimo().RegistroD696.New(); }
-TRegistroD697& TBloco_D::RegistroD697New() { return RegistroD001().RegistroD695.Ultimo().RegistroD696.Ultimo().RegistroD697.New(); }
+TRegistroD697& TBloco_D::RegistroD697New()
+{
+    return RegistroD001().RegistroD695.Ultimo().RegistroD696.Ultimo().RegistroD697.New();
+}
 
 void TBloco_D::WriteRegistroD001()
 {
