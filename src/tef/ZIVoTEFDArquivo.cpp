@@ -192,14 +192,17 @@ QString TZIVoTEFDArquivo::Texto() const
     return t;
 }
 
-void TZIVoTEFDArquivo::GravarArquivo(const QString& NomeArquivo, bool DoFlushToDisk) const
+void TZIVoTEFDArquivo::GravarArquivo(const QString& NomeArquivo, bool DoFlushToDisk, bool Privado) const
 {
     const QString local = ArquivoTEFLocal(NomeArquivo);
     if (fConteudo.isEmpty() && QFileInfo::exists(local))
         return;
     QFile f(local);
     const QByteArray bytes = CodificaPagina(Texto(), cpSistema);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+    const auto dono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const bool aberto = Privado ? f.open(QIODevice::WriteOnly | QIODevice::Truncate, dono) && f.setPermissions(dono)
+                                : f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!aberto || f.write(bytes) != bytes.size() || !f.flush())
         throw EZIVoTEFDArquivo(QStringLiteral("Erro ao gravar o arquivo:\r\n") + NomeArquivo);
     if (DoFlushToDisk && ::fsync(f.handle()) != 0)
         throw EZIVoTEFDArquivo(QStringLiteral("Erro ao gravar o arquivo:\r\n") + NomeArquivo);

@@ -118,8 +118,9 @@ public:
     QString Texto() const;
 
     // Writes every line with CR LF, creating or replacing the file; an empty list
-    // leaves an existing file as it is. DoFlushToDisk flushes the file to the disk.
-    void GravarArquivo(const QString& NomeArquivo, bool DoFlushToDisk = false) const;
+    // leaves an existing file as it is. DoFlushToDisk flushes the file to the disk;
+    // Privado makes it readable and writable by the owner only.
+    void GravarArquivo(const QString& NomeArquivo, bool DoFlushToDisk = false, bool Privado = false) const;
     // Loads the file's lines; raises EZIVoTEFDArquivo when it does not exist.
     void LeArquivo(const QString& NomeArquivo);
 
@@ -452,3 +453,170 @@ public:
 private:
     double fSaldoAPagar = 0;
 };
+
+// ---- the clients of the payment managers
+
+// The manager did not produce the status file in time.
+class EZIVoTEFDGPNaoResponde : public EZIVoTEFDErro {
+public:
+    using EZIVoTEFDErro::EZIVoTEFDErro;
+};
+// An operation on a client that is not initialised.
+class EZIVoTEFDGPNaoInicializado : public EZIVoTEFDErro {
+public:
+    using EZIVoTEFDErro::EZIVoTEFDErro;
+};
+// The status file does not answer the request.
+class EZIVoTEFDSTSInvalido : public EZIVoTEFDErro {
+public:
+    using EZIVoTEFDErro::EZIVoTEFDErro;
+};
+// The fiscal printer, through the component's events, failed.
+class EZIVoTEFDECF : public EZIVoTEFDErro {
+public:
+    using EZIVoTEFDErro::EZIVoTEFDErro;
+};
+
+enum TZIVoTEFDReqEstado {
+    reqNenhum, reqIniciando, reqCriandoArquivo, reqAguardandoResposta, reqConferindoResposta, reqFinalizada
+};
+enum TZIVoTEFDRespEstado { respNenhum, respAguardandoResposta, respProcessando, respConcluida };
+
+class QObject;
+class TZIVoTEFD;
+
+// The base of every payment-manager client: the request cycle, the backups of
+// approved responses, management-report receipts, the payment check and the log.
+// A client is owned by the TEF component and reaches the printer, the screen and
+// the keyboard only through it.
+class TZIVoTEFDClass {
+public:
+    // Raises EZIVoTEFDErro when AOwner is not a TEF component.
+    explicit TZIVoTEFDClass(QObject* AOwner);
+    virtual ~TZIVoTEFDClass();
+    TZIVoTEFDClass(const TZIVoTEFDClass&) = delete;
+    TZIVoTEFDClass& operator=(const TZIVoTEFDClass&) = delete;
+
+    QString Name() const { return fName; }
+    TZIVoTEFDTipo Tipo() const { return fTipo; }
+    TZIVoTEFD* TEFD() const { return fTEFD; }
+    bool Habilitado() const { return fHabilitado; }
+    void SetHabilitado(bool Valor) { fHabilitado = Valor; }
+    bool Inicializado() const { return fInicializado; }
+    // True runs Inicializar, false DesInicializar.
+    void SetInicializado(bool Valor);
+    bool LogDebug() const { return fLogDebug; }
+    void SetLogDebug(bool Valor) { fLogDebug = Valor; }
+    QString ArqLOG() const { return fArqLOG; }
+    void SetArqLOG(const QString& Valor) { fArqLOG = Valor; }
+    int NumVias() const { return fNumVias; }
+    virtual void SetNumVias(int Valor) { fNumVias = Valor; }
+    TZIVoTEFDReq& Req() { return *fReq; }
+    TZIVoTEFDResp& Resp() { return *fResp; }
+    bool AguardandoResposta() const { return fAguardandoResposta; }
+    bool AutoAtivarGP() const { return fAutoAtivarGP; }
+    void SetAutoAtivarGP(bool Valor) { fAutoAtivarGP = Valor; }
+    int EsperaSTS() const { return fEsperaSTS; }
+    void SetEsperaSTS(int Valor) { fEsperaSTS = Valor; }
+    QString ArqTemp() const { return fArqTemp; }
+    void SetArqTemp(const QString& Valor) { fArqTemp = Valor.trimmed(); }
+    QString ArqReq() const { return fArqReq; }
+    void SetArqReq(const QString& Valor) { fArqReq = Valor.trimmed(); }
+    QString ArqSTS() const { return fArqSTS; }
+    void SetArqSTS(const QString& Valor) { fArqSTS = Valor.trimmed(); }
+    QString ArqResp() const { return fArqResp; }
+    void SetArqResp(const QString& Valor) { fArqResp = Valor.trimmed(); }
+    QString GPExeName() const { return fGPExeName; }
+    void SetGPExeName(const QString& Valor) { fGPExeName = Valor.trimmed(); }
+    // Whether ImprimirRelatorio keeps a backup copy of what it prints.
+    bool SalvarArquivoBackup() const { return fSalvarArquivoBackup; }
+    void SetSalvarArquivoBackup(bool Valor) { fSalvarArquivoBackup = Valor; }
+
+    // Appends a line to the log (Traduz: control characters as "[STX]" and the like).
+    void GravaLog(const QString& AString, bool Traduz = false);
+    // A new empty response of the class that fits the manager.
+    static std::unique_ptr<TZIVoTEFDResp> CriarResposta(TZIVoTEFDTipo ATipo);
+    void VerificaInicializado();
+
+    // ---- the cycle, in the order of its steps
+    virtual void IniciarRequisicao(const QString& AHeader, int AID = 0);
+    virtual void IncluirDadosAutomacao();
+    virtual void FinalizarRequisicao();
+    virtual bool RespostaConfere();
+    virtual void LerRespostaRequisicao();
+    virtual void FinalizarResposta(bool ApagarArqResp);
+    virtual QString CopiarResposta();
+    virtual void ProcessarResposta();
+    virtual bool ProcessarRespostaPagamento(const QString& IndiceFPG_ECF, double Valor);
+    virtual void ChecarRequisicaoIniciada();
+    virtual void ImprimirRelatorio();
+    virtual void ConfirmarEReimprimirTransacoesPendentes();
+    virtual void ValidarTransacaoPagamento(double Valor);
+    virtual void Inicializar();
+    virtual void DesInicializar();
+    virtual void AtivarGP();
+    virtual void VerificaAtivo();
+    virtual void VerificarTransacoesPendentesClass(bool aVerificarCupom);
+    virtual void CancelarTransacoesPendentesClass();
+    virtual void ConfirmarTransacoesAnteriores();
+
+    // ---- the operations
+    virtual void ATV();
+    virtual bool ADM();
+    virtual bool CRT(double Valor, const QString& IndiceFPG_ECF, const QString& DocumentoVinculado = QString(),
+                     int Moeda = 0);
+    virtual bool CHQ(double Valor, const QString& IndiceFPG_ECF, const QString& DocumentoVinculado = QString(),
+                     const QString& CMC7 = QString(), QChar TipoPessoa = u' ', const QString& DocumentoPessoa = QString(),
+                     const QDateTime& DataCheque = QDateTime(), const QString& Banco = QString(),
+                     const QString& Agencia = QString(), const QString& AgenciaDC = QString(),
+                     const QString& Conta = QString(), const QString& ContaDC = QString(),
+                     const QString& Cheque = QString(), const QString& ChequeDC = QString(),
+                     const QString& Compensacao = QString());
+    virtual void NCN();
+    virtual void NCN(const QString& Rede, const QString& NSU, const QString& Finalizacao, double Valor = 0,
+                     const QString& DocumentoVinculado = QString());
+    virtual void CNF();
+    virtual void CNF(const QString& Rede, const QString& NSU, const QString& Finalizacao,
+                     const QString& DocumentoVinculado = QString());
+    virtual bool CNC();
+    virtual bool CNC(const QString& Rede, const QString& NSU, const QDateTime& DataHoraTransacao, double Valor);
+    virtual bool PRE(double Valor, const QString& DocumentoVinculado = QString(), int Moeda = 0);
+
+    // The backup files of this client in the backup folder, by name.
+    QStringList ArquivosBackup() const;
+
+protected:
+    void SetName(const QString& Valor) { fName = Valor; }
+    void SetTipo(TZIVoTEFDTipo Valor) { fTipo = Valor; }
+    // Deletes a file; strictly: raises EZIVoTEFDArquivo when it is still there.
+    void ApagaArquivo(const QString& Arquivo, bool Estrito);
+    // The rest of an operation with a response once its fields are set: automation data, hand-over, response, processing.
+    bool ConcluiRequisicao();
+
+    std::unique_ptr<TZIVoTEFDReq> fReq;
+    std::unique_ptr<TZIVoTEFDResp> fResp;
+
+private:
+    TZIVoTEFD* fTEFD = nullptr;
+    QString fName;
+    TZIVoTEFDTipo fTipo = gpNenhum;
+    bool fHabilitado = false;
+    bool fInicializado = false;
+    bool fLogDebug = false;
+    QString fArqLOG;
+    int fNumVias = 2;
+    bool fAguardandoResposta = false;
+    bool fAutoAtivarGP = true;
+    int fEsperaSTS = 7;
+    QString fArqTemp, fArqReq, fArqSTS, fArqResp, fGPExeName;
+    int fIDSeq = 0;
+    bool fSalvarArquivoBackup = true;
+};
+
+// The base of the managers that exchange request, status and response files.
+class TZIVoTEFDClassTXT : public TZIVoTEFDClass {
+public:
+    explicit TZIVoTEFDClassTXT(QObject* AOwner);
+};
+
+using TZIVoTEFDClassList = TZIVoListaDona<TZIVoTEFDClass>;
