@@ -99,7 +99,9 @@ void TZIVoTEFDClass::GravaLog(const QString& AString, bool Traduz)
 
 // ---- files
 
-void TZIVoTEFDClass::ApagaArquivo(const QString& Arquivo, bool Estrito)
+void TZIVoTEFDClass::ApagaArquivo(const QString& Arquivo, bool Estrito) { ApagaArquivoTEF(Arquivo, Estrito); }
+
+void ApagaArquivoTEF(const QString& Arquivo, bool Estrito)
 {
     if (Arquivo.trimmed().isEmpty())
         return;

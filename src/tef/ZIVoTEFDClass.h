@@ -146,6 +146,9 @@ private:
 QString ArquivoTEFLocal(const QString& NomeArquivo);
 // Whether that file exists.
 bool ArquivoTEFExiste(const QString& NomeArquivo);
+// Deletes a file (an empty name: nothing); strictly: raises EZIVoTEFDArquivo
+// "Erro ao apagar o arquivo:" when it is still there.
+void ApagaArquivoTEF(const QString& NomeArquivo, bool Estrito);
 
 // ---- the request
 

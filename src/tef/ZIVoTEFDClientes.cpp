@@ -1,9 +1,10 @@
 // The client of each payment manager, as the component creates it.
 #include "ZIVoTEFD.h"
+#include "ZIVoTEFDGerenciadores.h"
 
 namespace {
 
-// A client whose manager's exchange is not configured yet: only its kind and name.
+// A client of a manager with an exchange of its own, not built yet: only its kind and name.
 template <class Base>
 class TZIVoTEFDClienteSimples : public Base {
 public:
@@ -21,21 +22,21 @@ public:
 TZIVoTEFDClass* CriaClienteTEF(TZIVoTEFDTipo Tipo, TZIVoTEFD* AOwner)
 {
     switch (Tipo) {
-    case gpTefDial: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("TEF_DIAL"));
-    case gpTefDisc: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("TEF_Disc"));
-    case gpHiperTef: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("HiperTEF"));
+    case gpTefDial: return new TZIVoTEFDDial(AOwner);
+    case gpTefDisc: return new TZIVoTEFDDisc(AOwner);
+    case gpHiperTef: return new TZIVoTEFDHiper(AOwner);
     case gpCliSiTef: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("CliSiTef"));
-    case gpTefGpu: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("TEF_GPU"));
+    case gpTefGpu: return new TZIVoTEFDGpu(AOwner);
     case gpVeSPague: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("VeSPague"));
     case gpBanese: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("Banese"));
-    case gpTefAuttar: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("TEFAuttar"));
-    case gpGoodCard: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("GoodCard"));
-    case gpFoxWin: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("FwTEF"));
+    case gpTefAuttar: return new TZIVoTEFDAuttar(AOwner);
+    case gpGoodCard: return new TZIVoTEFDGoodCard(AOwner);
+    case gpFoxWin: return new TZIVoTEFDFoxWin(AOwner);
     case gpCliDTEF: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("CliDTEF"));
-    case gpPetrocard: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("PetroCard"));
-    case gpCrediShop: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("CrediShop"));
+    case gpPetrocard: return new TZIVoTEFDPetroCard(AOwner);
+    case gpCrediShop: return new TZIVoTEFDCrediShop(AOwner);
     case gpTicketCar: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("TicketCar"));
-    case gpConvCard: return new TZIVoTEFDClienteSimples<TZIVoTEFDClassTXT>(AOwner, Tipo, QStringLiteral("ConvCard"));
+    case gpConvCard: return new TZIVoTEFDConvCard(AOwner);
     case gpNenhum: break;
     }
     return nullptr;

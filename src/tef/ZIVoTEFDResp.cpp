@@ -519,5 +519,5 @@ double TZIVoTEFDRespostasPendentes::TotalDesconto() const
     double r = 0;
     for (const auto& resp : *this)
         r += resp->Desconto();
-    return -Arredonda2(r);
+    return 0 - Arredonda2(r);
 }

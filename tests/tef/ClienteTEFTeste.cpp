@@ -34,9 +34,15 @@ void ClienteTEF::TearDown()
     fGerenciador.reset();
 }
 
-QString ClienteTEF::Backup(int Numero) const
+QString ClienteTEF::Backup(int Numero, const QString& Cliente) const
 {
-    return fPasta + QStringLiteral("/ZIVo_TEF_DIAL_%1.tef").arg(Numero, 3, 10, QLatin1Char('0'));
+    return fPasta + QStringLiteral("/ZIVo_%1_%2.tef").arg(Cliente).arg(Numero, 3, 10, QLatin1Char('0'));
+}
+
+void ClienteTEF::UsaCliente(TZIVoTEFDClass* Cliente)
+{
+    fGerenciador.reset();
+    fGerenciador = std::make_unique<TGerenciadorTEFFalso>(Cliente->ArqReq(), Cliente->ArqSTS(), Cliente->ArqResp());
 }
 
 void ClienteTEF::GravaBackup(int Numero, const QStringList& Linhas)

@@ -2,6 +2,7 @@
 
 #include "EventosTEF.h"
 #include "GerenciadorTEFFalso.h"
+#include "ImpressaoQt.h"
 #include "ZIVoTEFD.h"
 
 #include <QDir>
@@ -32,10 +33,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The fake manager answers the files of this client instead (as the client holds them).
+    void UsaCliente(TZIVoTEFDClass* Cliente);
     // A backup file of the TEF_DIAL client with these lines.
     void GravaBackup(int Numero, const QStringList& Linhas);
-    // The local backup file of a number.
-    QString Backup(int Numero) const;
+    // The local backup file of a number, of TEF_DIAL or of the client named.
+    QString Backup(int Numero, const QString& Cliente = QStringLiteral("TEF_DIAL")) const;
     // The lines of the log file.
     QStringList Log() const;
 

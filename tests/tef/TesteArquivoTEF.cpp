@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 #include "Formatacao.h"
 #include "Relogio.h"
+#include "ImpressaoQt.h"
 #include "ZIVoTEFDClass.h"
 
 #include <QDir>

@@ -33,6 +33,7 @@ QStringList LinhasBackup(const char* Header, int Id, const char* NSU, bool Confi
 
 TEST_F(ClienteTEF, CartaoAprovadoGuardaBackupEPendente)
 {
+    fTEFD->SetAutoFinalizarCupom(false);
     fTEFD->Inicializar(gpTefDial);
     ASSERT_EQ(fGerenciador->Cabecalhos(), QStringList({QStringLiteral("ATV")}));
     // seconds since midnight at creation (10:20:30) + 1
@@ -224,4 +225,50 @@ TEST_F(ClienteTEF, ValidacaoDoPagamento)
     fTEFD->RespostasPendentes().Add(new TZIVoTEFDRespTXT);
     EXPECT_EQ(MensagemDe<EZIVoTEFDErro>([&] { fDial->ValidarTransacaoPagamento(30.00); }),
               QStringLiteral("Multiplos Cartões Limitado a 2 operações."));
+}
+
+TEST_F(ClienteTEF, EsperaDaRespostaSoTerminaPelaAplicacao)
+{
+    fTEFD->Inicializar(gpTefDial);
+    QStringList chamadas;
+    fTEFD->OnAguardaResp = [&](const QString& Arquivo, int Segundos, bool& Interromper) {
+        // the first call of each wait and its end
+        if (Segundos < 0 || chamadas.isEmpty() || chamadas.last().endsWith(QLatin1String(" -1")))
+            chamadas << Arquivo + u' ' + QString::number(Segundos);
+        // the operator gives up after ten minutes
+        Interromper = Arquivo == Resp && Segundos >= 600;
+    };
+    fGerenciador->Responde(QStringLiteral("ADM"), TGerenciadorTEFFalso::acSemResposta);
+    EXPECT_EQ(MensagemDe<EZIVoTEFDArquivo>([&] { fTEFD->ADM(); }),
+              QStringLiteral("Arquivo: \r\n") + Resp + QStringLiteral("\r\nnão encontrado"));
+    // status waits (ATV, ADM): seconds left, then -1; response wait: seconds elapsed, then -1
+    EXPECT_EQ(chamadas.filter(QStringLiteral("intpos")),
+              QStringList({Sts + QStringLiteral(" 6"), Sts + QStringLiteral(" -1"), Sts + QStringLiteral(" 6"),
+                           Sts + QStringLiteral(" -1"), Resp + QStringLiteral(" 0"),
+                           Resp + QStringLiteral(" -1")}));
+    EXPECT_FALSE(fDial->AguardandoResposta());
+    EXPECT_EQ(fTEFD->EstadoResp(), respNenhum);
+}
+
+TEST_F(ClienteTEF, CapacidadesDaAutomacao)
+{
+    const struct {
+        bool Auto, Saque, Desconto, Reajuste, NSU;
+        const char* Campo706;
+    } casos[] = {
+        {false, true, true, false, false, "3"},  {false, true, true, true, true, "195"}, {false, false, false, false, false, ""},
+        {true, true, false, false, false, "1"},  {true, false, true, false, false, "2"},  {true, true, true, true, true, ""},
+    };
+    fTEFD->Identificacao().SetRazaoSocial(QStringLiteral("LOJA"));
+    for (const auto& c : casos) {
+        fTEFD->SetAutoEfetuarPagamento(c.Auto);
+        fTEFD->SetSuportaSaque(c.Saque);
+        fTEFD->SetSuportaDesconto(c.Desconto);
+        fTEFD->SetSuportaReajusteValor(c.Reajuste);
+        fTEFD->SetSuportaNSUEstendido(c.NSU);
+        fDial->Req().Clear();
+        fDial->IncluirDadosAutomacao();
+        EXPECT_EQ(fDial->Req().Conteudo().LeInformacao(706, 0).AsString().trimmed(), QString::fromLatin1(c.Campo706));
+        EXPECT_EQ(fDial->Req().Conteudo().LeInformacao(716, 0).AsString(), QStringLiteral("LOJA"));
+    }
 }

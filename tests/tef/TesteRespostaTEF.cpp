@@ -1,4 +1,5 @@
 // Responses of the text-file managers and the list of pending responses.
+#include "ImpressaoQt.h"
 #include "ZIVoTEFDClass.h"
 
 #include <gtest/gtest.h>

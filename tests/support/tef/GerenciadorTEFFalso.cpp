@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TGerenciadorTEFFalso::TGerenciadorTEFFalso(const QString& ArqReq, const QString& ArqSTS, const QString& ArqResp)
@@ -103,12 +104,17 @@ void TGerenciadorTEFFalso::Atende()
     const QString idStatus = passo.Acao == acIDErrado ? QString::number(id.toInt() + 1) : id;
     Escreve(fSTS, {QStringLiteral("000-000 = ") + header, QStringLiteral("001-000 = ") + idStatus,
                    QStringLiteral("999-999 = 0")});
-    if (passo.Acao == acIDErrado || header == QLatin1String("ATV") || header == QLatin1String("CNF") ||
+    if (passo.Acao == acIDErrado || passo.Acao == acSemResposta || header == QLatin1String("ATV") || header == QLatin1String("CNF") ||
         header == QLatin1String("NCN"))
         return;
     auto resposta = [&](const QString& Id, const QString& Status) {
         QStringList r{QStringLiteral("000-000 = ") + header, QStringLiteral("001-000 = ") + Id,
                       QStringLiteral("009-000 = ") + Status};
+        // The document and the amount come back as asked unless the script says otherwise.
+        for (const char* chave : {"002-000", "003-000"})
+            if (passo.Extras.filter(QRegularExpression(QLatin1Char('^') + QLatin1String(chave))).isEmpty() &&
+                !Campo(n, QLatin1String(chave)).isEmpty())
+                r << QLatin1String(chave) + QStringLiteral(" = ") + Campo(n, QLatin1String(chave));
         r << passo.Extras << QStringLiteral("999-999 = 0");
         return r;
     };

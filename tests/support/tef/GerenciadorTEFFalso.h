@@ -14,11 +14,13 @@
 class TGerenciadorTEFFalso : public TRelogio {
 public:
     enum TAcao {
-        acAprova,    // status, then an approved response (009-000 = 0) with the extra fields
+        acAprova,    // status, then an approved response (009-000 = 0) with the extra fields;
+                     // 002-000 and 003-000 of the request come back unless the extras carry them
         acNega,      // status, then a declined response (009-000 = 01)
         acIDErrado,  // a status with another identification
         acObsoleta,  // status, a response of an earlier request, then the approved one
-        acSemStatus  // takes the request and never answers
+        acSemStatus,   // takes the request and never answers
+        acSemResposta  // the status only, never a response
     };
 
     // The file names as the client holds them ("C:\TEF_DIAL\req\intpos.001").
