@@ -444,7 +444,12 @@ void TZIVoTEFDClass::CancelarTransacoesPendentesClass()
     // backwards; the confirmed ones after them in their order.
     int i = 0, k = int(arquivos.size()) - 1;
     while (i < k) {
-        fResp->LeArquivo(arquivos[k]);
+        try {
+            fResp->LeArquivo(arquivos[k]);
+        } catch (const EZIVoTEFDArquivo&) {
+            --k;  // gone meanwhile: skipped below
+            continue;
+        }
         const QString h = fResp->Header();
         if (h != QLatin1String("CNC") && h != QLatin1String("ADM") && fResp->CNFEnviado()) {
             --k;

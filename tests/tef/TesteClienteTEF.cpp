@@ -272,3 +272,29 @@ TEST_F(ClienteTEF, CapacidadesDaAutomacao)
         EXPECT_EQ(fDial->Req().Conteudo().LeInformacao(716, 0).AsString(), QStringLiteral("LOJA"));
     }
 }
+
+TEST_F(ClienteTEF, GerenciadorAtivadoAutomaticamente)
+{
+    // the manager's program, at its Windows name below the drive root, starts the fake
+    const QString programa = CaminhoLocal(QStringLiteral("C:\\TEF_DIAL\\tef_dial.exe"));
+    const QString marcador = CaminhoLocal(QStringLiteral("C:\\TEF_DIAL\\ativo"));
+    QFile::remove(marcador);
+    TesteAmbiente::EscreveArquivo(programa, "#!/bin/sh\ntouch \"$(dirname \"$0\")/ativo\"\n");
+    QFile::setPermissions(programa, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    fGerenciador->SetAtivo(false);
+    fGerenciador->AtivaComArquivo(marcador);
+    fDial->SetGPExeName(QStringLiteral("C:\\TEF_DIAL\\tef_dial.exe"));
+
+    fTEFD->Inicializar(gpTefDial);
+    EXPECT_TRUE(fGerenciador->Ativo());
+    EXPECT_EQ(fEventos->Registros(QStringLiteral("Msg")),
+              QStringList({QStringLiteral("Msg opmOK: O Gerenciador Padrão não está ativo e será ativado automaticamente!")}));
+    // the manager, once up, also takes the request that was waiting for it
+    EXPECT_EQ(fGerenciador->Cabecalhos(), QStringList({QStringLiteral("ATV"), QStringLiteral("ATV")}));
+    EXPECT_TRUE(fDial->Inicializado());
+
+    // without a program name it cannot be started
+    fDial->SetGPExeName(QString());
+    EXPECT_EQ(MensagemDe<EZIVoTEFDErro>([&] { fDial->AtivarGP(); }),
+              QStringLiteral("Nome do executável do Gerenciador Padrão não definido"));
+}

@@ -326,3 +326,27 @@ TEST(ClientesTEF, ProgramaDoAuttar)
     qputenv("ProgramFiles(x86)", x86);
     qputenv("ProgramFiles", pf);
 }
+
+TEST_F(ClienteTEF, ConfirmacaoAntesDosComprovantes)
+{
+    fTEFD->SetAutoFinalizarCupom(false);
+    fTEFD->SetConfirmarAntesDosComprovantes(true);
+    fTEFD->Inicializar(gpTefDial);
+    fEventos->SubTotal = QStringLiteral("10,00");
+    fGerenciador->Responde(QStringLiteral("CRT"), TGerenciadorTEFFalso::acAprova,
+                           {QStringLiteral("028-000 = 1"), QStringLiteral("029-001 = CARTAO")});
+    ASSERT_TRUE(fTEFD->CRT(10.00, QStringLiteral("01"), QStringLiteral("000123")));
+    fEventos->Registro.clear();
+    fEventos->Estado = QStringLiteral("L");
+    fEventos->RetornosImprimeVia = {0, 0};
+    fEventos->SimNao = {6, 7};
+    const int antes = int(fGerenciador->Recebidas().size());
+    fTEFD->ImprimirTransacoesPendentes();
+    // confirmed before printing; the final failure neither cancels the coupon nor undoes it
+    EXPECT_EQ(fGerenciador->Cabecalhos().mid(antes).filter(QRegularExpression(QStringLiteral("^(?!ATV)"))),
+              QStringList({QStringLiteral("CNF")}));
+    EXPECT_FALSE(Impressora(*fEventos).contains(QStringLiteral("ECF opeCancelaCupom")));
+    EXPECT_EQ(fEventos->Registros(QStringLiteral("Msg opmYesNo")).size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(Backup(1)));
+    EXPECT_EQ(fTEFD->RespostasPendentes().Count(), 0);
+}

@@ -3,6 +3,8 @@
 #include "Caminhos.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -25,6 +27,13 @@ QDateTime TGerenciadorTEFFalso::Agora() { return fAnterior->Agora(); }
 void TGerenciadorTEFFalso::Dorme(int Milissegundos)
 {
     fAnterior->Dorme(Milissegundos);
+    if (!fAtivo && !fMarcador.isEmpty()) {
+        QElapsedTimer real;
+        real.start();
+        while (Milissegundos >= 1000 && !QFileInfo::exists(fMarcador) && real.elapsed() < 5000)
+            QThread::msleep(20);
+        fAtivo = QFileInfo::exists(fMarcador);
+    }
     Atende();
 }
 

@@ -32,6 +32,11 @@ public:
 
     // Not active: request files are left where they are, unanswered.
     void SetAtivo(bool Valor) { fAtivo = Valor; }
+    bool Ativo() const { return fAtivo; }
+    // While not active, becomes active once this local file exists (made by the manager's
+    // program when the client starts it); a sleep of a second or more waits for it in real
+    // time, up to five seconds, as the client waits for the program it started.
+    void AtivaComArquivo(const QString& Arquivo) { fMarcador = Arquivo; }
     // The next request with this header ("" any) is answered by Acao, the response
     // carrying CamposExtras ("028-000 = 2", ...). Without a script: acAprova, no extras.
     TGerenciadorTEFFalso& Responde(const QString& Header, TAcao Acao, const QStringList& CamposExtras = {});
@@ -61,6 +66,7 @@ private:
     TRelogio* fAnterior = nullptr;
     QString fReq, fSTS, fResp;
     bool fAtivo = true;
+    QString fMarcador;
     QList<TPasso> fRoteiro;
     QList<QStringList> fRecebidas;
     QList<QByteArray> fBrutas;
