@@ -350,3 +350,23 @@ TEST_F(ClienteTEF, ConfirmacaoAntesDosComprovantes)
     EXPECT_FALSE(QFileInfo::exists(Backup(1)));
     EXPECT_EQ(fTEFD->RespostasPendentes().Count(), 0);
 }
+
+TEST_F(ClienteTEF, SegundoCartaoConfirmaOPrimeiro)
+{
+    fTEFD->SetAutoFinalizarCupom(false);
+    fTEFD->SetMultiplosCartoes(true);
+    fTEFD->Inicializar(gpTefDial);
+    fEventos->SubTotal = QStringLiteral("30,00");
+    fGerenciador->Responde(QStringLiteral("CRT"), TGerenciadorTEFFalso::acAprova, {QStringLiteral("012-000 = 111")});
+    ASSERT_TRUE(fTEFD->CRT(10.00, QStringLiteral("01")));
+    ASSERT_TRUE(fTEFD->CRT(20.00, QStringLiteral("01")));
+    QStringList pedidos;
+    for (int i = 0; i < fGerenciador->Recebidas().size(); ++i)
+        if (fGerenciador->Campo(i, QStringLiteral("000-000")) != QLatin1String("ATV"))
+            pedidos << fGerenciador->Campo(i, QStringLiteral("000-000")) + u' ' + fGerenciador->Campo(i, QStringLiteral("012-000"));
+    EXPECT_EQ(pedidos, QStringList({QStringLiteral("CRT "), QStringLiteral("CNF 111"), QStringLiteral("CRT ")}));
+    // the first card is marked confirmed in its backup, so a later undo cancels it with CNC
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(Backup(1)).contains("899-001 = S\r\n"));
+    EXPECT_TRUE(fTEFD->RespostasPendentes()[0]->CNFEnviado());
+    EXPECT_FALSE(fTEFD->RespostasPendentes()[1]->CNFEnviado());
+}
