@@ -294,8 +294,15 @@ bool TZIVoTEFDClass::ProcessarRespostaPagamento(const QString& IndiceFPG_ECF, do
 
     FinalizarResposta(false);
     if (fTEFD->AutoFinalizarCupom() && pendentes.SaldoRestante() <= 0) {
-        fTEFD->FinalizarCupom(false);
-        fTEFD->ImprimirTransacoesPendentes();
+        const bool jaBloqueado = fTEFD->TecladoBloqueado();
+        try {
+            fTEFD->FinalizarCupom(false);
+            fTEFD->ImprimirTransacoesPendentes();
+        } catch (...) {
+            if (fTEFD->TecladoBloqueado() && !jaBloqueado)
+                fTEFD->BloquearMouseTeclado(false);
+            throw;
+        }
     }
     return true;
 }

@@ -289,16 +289,24 @@ void TZIVoTEFD::ImprimirTransacoesPendentes()
     if (fRespostasPendentes.Vazia())
         return;
     GravaLog(QStringLiteral("ImprimirTransacoesPendentes"));
-    const QChar estado = EstadoECF();
-    if (estado != u'L') {
-        if (estado == u'C')
-            ComandarECF(opeFechaVinculado);
-        else if (estado == u'G' || estado == u'R')
-            ComandarECF(opeFechaGerencial);
-        else if (estado == u'N' || estado == u'P' || estado == u'V')
-            FinalizarCupom(false);
-        if (EstadoECF() != u'L')
-            throw EZIVoTEFDECF(QStringLiteral("ECF não está LIVRE"));
+    const bool jaBloqueado = fTecladoBloqueado;
+    try {
+        const QChar estado = EstadoECF();
+        if (estado != u'L') {
+            if (estado == u'C')
+                ComandarECF(opeFechaVinculado);
+            else if (estado == u'G' || estado == u'R')
+                ComandarECF(opeFechaGerencial);
+            else if (estado == u'N' || estado == u'P' || estado == u'V')
+                FinalizarCupom(false);
+            if (EstadoECF() != u'L')
+                throw EZIVoTEFDECF(QStringLiteral("ECF não está LIVRE"));
+        }
+    } catch (...) {
+        // The finishing left keyboard and mouse blocked for the printing that does not come.
+        if (fTecladoBloqueado && !jaBloqueado)
+            BloquearMouseTeclado(false);
+        throw;
     }
     if (fConfirmarAntesDosComprovantes)
         ConfirmarTransacoesPendentes(false);

@@ -14,7 +14,6 @@ void ClienteTEF::SetUp()
              u'_' + QString::fromLatin1(info->name());
     QDir(fPasta).removeRecursively();
     QDir().mkpath(fPasta);
-    QFile::remove(fPasta + QStringLiteral("/../LOG.TXT"));
     fGerenciador = std::make_unique<TGerenciadorTEFFalso>(Req, Sts, Resp);
     fTEFD = std::make_unique<TZIVoTEFD>();
     fEventos = std::make_unique<TEventosTEF>(*fTEFD);

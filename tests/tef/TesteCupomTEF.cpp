@@ -172,6 +172,16 @@ TEST(CupomTEF, ViasEMensagens)
     tefd.RespostasPendentes().Add(Pendente("CRT", "03", "1000"));
     ev.Estado = QStringLiteral("O");
     EXPECT_EQ(MensagemDe<EZIVoTEFDECF>([&] { tefd.ImprimirTransacoesPendentes(); }), QStringLiteral("ECF não está LIVRE"));
+    // the coupon's finishing stops short of closing it (the application pays the rest):
+    // nothing printed, the payment still pending, keyboard and mouse free again
+    ev.Registro.clear();
+    ev.Estado = QStringLiteral("P");
+    ev.SubTotal = QStringLiteral("10,00");
+    EXPECT_EQ(MensagemDe<EZIVoTEFDECF>([&] { tefd.ImprimirTransacoesPendentes(); }), QStringLiteral("ECF não está LIVRE"));
+    EXPECT_EQ(Impressora(ev), QStringList({QStringLiteral("Pagamento 03 10,00")}));
+    EXPECT_EQ(tefd.RespostasPendentes().Count(), 1);
+    EXPECT_FALSE(tefd.TecladoBloqueado());
+    EXPECT_EQ(ev.Registro.last(), QStringLiteral("Bloqueia NAO"));
 }
 
 TEST_F(ClienteTEF, CartaoDoPagamentoAoComprovante)
