@@ -298,3 +298,39 @@ TEST_F(ClienteTEF, GerenciadorAtivadoAutomaticamente)
     EXPECT_EQ(MensagemDe<EZIVoTEFDErro>([&] { fDial->AtivarGP(); }),
               QStringLiteral("Nome do executável do Gerenciador Padrão não definido"));
 }
+
+TEST_F(ClienteTEF, PendentesConfirmadosQuandoOCupomFechou)
+{
+    const struct {
+        const char* Estado;
+        QStringList Pedidos;
+        bool Aviso;
+    } casos[] = {
+        {"L", {QStringLiteral("CNF"), QStringLiteral("CNF")}, true},
+        {"V", {QStringLiteral("NCN"), QStringLiteral("NCN")}, false},
+        {"X", {QStringLiteral("NCN"), QStringLiteral("NCN")}, false},  // no valid answer counts as "O"
+    };
+    fTEFD->SetConfirmarAntesDosComprovantes(true);
+    int confirmadas = -1;
+    fTEFD->OnDepoisConfirmarTransacoes = [&](TZIVoTEFDRespostasPendentes* P) { confirmadas = P->Count(); };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Estado);
+        GravaBackup(1, LinhasBackup("CRT", 1, "NSU001", false));
+        GravaBackup(2, LinhasBackup("CRT", 2, "NSU002", false));
+        fEventos->Registro.clear();
+        fEventos->Estado = QString::fromLatin1(c.Estado);
+        confirmadas = -1;
+        const int antes = int(fGerenciador->Recebidas().size());
+        fTEFD->DesInicializar(gpTefDial);
+        fTEFD->Inicializar(gpTefDial);
+        EXPECT_EQ(SemATV(*fGerenciador).mid(SemATV(*fGerenciador).size() - 2), c.Pedidos);
+        EXPECT_GT(fGerenciador->Recebidas().size(), antes);
+        EXPECT_FALSE(QFileInfo::exists(Backup(1)));
+        EXPECT_FALSE(QFileInfo::exists(Backup(2)));
+        const QString aviso = QStringLiteral("Msg opmOK: Transação TEF efetuada.\r\nFavor reimprimir último Cupom.\r\n"
+                                             "NSU: NSU001\r\nNSU: NSU002\r\n\r\n(Para Cielo utilizar os 6 últimos dígitos.)");
+        EXPECT_EQ(fEventos->Registro.contains(aviso), c.Aviso);
+        EXPECT_EQ(confirmadas, c.Aviso ? 2 : -1);
+        EXPECT_EQ(fTEFD->RespostasPendentes().Count(), 0);
+    }
+}
