@@ -5,6 +5,13 @@
 #include "Formatacao.h"
 #include "Relogio.h"
 #include "Textos.h"
+#include "ZIVoEscBematech.h"
+#include "ZIVoEscCustomPos.h"
+#include "ZIVoEscDaruma.h"
+#include "ZIVoEscDiebold.h"
+#include "ZIVoEscElgin.h"
+#include "ZIVoEscEpsonP2.h"
+#include "ZIVoEscPosEpson.h"
 #include "ZIVoEscPosHook.h"
 #include "ZIVoTagProcessor.h"
 
@@ -29,9 +36,19 @@ const QByteArray kTracos(80, '-');
 
 }  // namespace
 
-// The command set of a model; the families' own sets replace the base one as they come.
-static std::unique_ptr<TZIVoPosPrinterClass> CriaPosPrinterClass(TZIVoPosPrinterModelo, TZIVoPosPrinter* Dono)
+// The command set of a model.
+static std::unique_ptr<TZIVoPosPrinterClass> CriaPosPrinterClass(TZIVoPosPrinterModelo Modelo, TZIVoPosPrinter* Dono)
 {
+    switch (Modelo) {
+    case ppEscPosEpson: return std::make_unique<TZIVoEscPosEpson>(Dono);
+    case ppEscBematech: return std::make_unique<TZIVoEscBematech>(Dono);
+    case ppEscDaruma: return std::make_unique<TZIVoEscDaruma>(Dono);
+    case ppEscVox: return std::make_unique<TZIVoEscElgin>(Dono);
+    case ppEscDiebold: return std::make_unique<TZIVoEscDiebold>(Dono);
+    case ppEscEpsonP2: return std::make_unique<TZIVoEscEpsonP2>(Dono);
+    case ppCustomPos: return std::make_unique<TZIVoEscCustomPos>(Dono);
+    case ppTexto: break;
+    }
     return std::make_unique<TZIVoPosPrinterClass>(Dono);
 }
 
@@ -56,6 +73,7 @@ TZIVoPosPrinter::TZIVoPosPrinter(QObject* AOwner)
         BlocoTraduzido = TraduzirTagBloco(ATag, ConteudoBloco);
     };
     fBuffer->OnChange = [this] { BufferMudou(); };
+    RegistraTags();
 }
 
 TZIVoPosPrinter::~TZIVoPosPrinter()
@@ -134,7 +152,14 @@ void TZIVoPosPrinter::Ativar()
 
     fDevice->Ativar();
     fAtivo = true;
-    fPosPrinterClass->Configurar();
+    try {
+        fPosPrinterClass->Configurar();
+    } catch (...) {
+        // a printer that cannot be configured leaves the component inactive
+        fAtivo = false;
+        fDevice->Desativar();
+        throw;
+    }
     fInicializada = false;
 }
 
@@ -336,11 +361,6 @@ void TZIVoPosPrinter::AbrirGaveta(int NumGaveta)
 }
 
 // ---------------------------------------------------------------- tags
-
-// Translations of the tags; the component registers none yet.
-QByteArray TZIVoPosPrinter::TraduzirTag(const QByteArray&) { return QByteArray(); }
-
-QByteArray TZIVoPosPrinter::TraduzirTagBloco(const QByteArray&, const QByteArray& ConteudoBloco) { return ConteudoBloco; }
 
 void TZIVoPosPrinter::RetornarTags(QStringList& AStringList, bool IncluiAjuda) const
 {

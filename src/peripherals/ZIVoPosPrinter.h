@@ -280,6 +280,28 @@ public:
     void ArquivoImagemToRasterStr(const QString& ArquivoImagem, int& AWidth, int& AHeight, QByteArray& ARasterStr);
 
 protected:
+    // A status bit: the member it adds when set (Ligado) or when clear.
+    struct TBitStatus {
+        int Bit;
+        bool Ligado;
+        TZIVoPosTipoStatus Status;
+    };
+    // Asks the printer for Bytes status bytes (500 ms); a failed exchange adds
+    // stErroLeitura and answers false.
+    bool PedeStatus(const QByteArray& Comando, int Bytes, QByteArray& Resposta, TZIVoPosPrinterStatus& AStatus);
+    static void AplicaBits(quint8 Byte, std::initializer_list<TBitStatus> Bits, TZIVoPosPrinterStatus& AStatus);
+    // The ESC/POS bar code of system M with its data: GS w, GS h and GS H from ConfigBarras
+    // (width 2 and height 50 for 0), then GS k M n data.
+    QByteArray ComandoBarrasGS(int M, const QByteArray& Dados) const;
+    // The ESC/POS bar code of a tag with Code 128 as system 73 and its data as given (a
+    // leading "{" and the code-set letter after it dropped); a tag without a system
+    // answers the code itself.
+    QByteArray ComandoCodBarrasSemPrefixo(const QString& ATag, const QByteArray& ACodigo) const;
+    // Valor in Bytes bytes, the low byte first.
+    static QByteArray LittleEndian(qint64 Valor, int Bytes = 2);
+    // Bytes written in hexadecimal ("1B 40"), for the command tables.
+    static QByteArray Hex(const char* Texto) { return QByteArray::fromHex(Texto); }
+
     std::unique_ptr<TZIVoPosComandos> fpCmd;
     std::unique_ptr<TZIVoPosRazaoColunaFonte> fpRazaoColunaFonte;
     QStringList fpTagsNaoSuportadas;
@@ -425,8 +447,12 @@ private:
     void EnviarStringDevice(QByteArray AString);
     void BufferMudou();
     QByteArray CodificarPaginaDeCodigo(const QString& Texto) const;
+    // The tag language (ZIVoPosPrinterTags.cpp).
+    void RegistraTags();
     QByteArray TraduzirTag(const QByteArray& ATag);
     QByteArray TraduzirTagBloco(const QByteArray& ATag, const QByteArray& ConteudoBloco);
+    QByteArray TraduzirBlocoComponente(const QByteArray& ATag, const QByteArray& Conteudo);
+    QByteArray ComandoImagemBloco(const QByteArray& Conteudo);
     void ZeraFonte();
     void AjustaLogo(int AKC1, int AKC2, int AFatorX = -1, int AFatorY = -1);
     bool PortaLeitura() const;

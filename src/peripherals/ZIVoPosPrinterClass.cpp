@@ -104,6 +104,62 @@ TZIVoPosPrinterClass::TZIVoPosPrinterClass(TZIVoPosPrinter* AOwner)
 
 TZIVoPosPrinterClass::~TZIVoPosPrinterClass() = default;
 
+bool TZIVoPosPrinterClass::PedeStatus(const QByteArray& Comando, int Bytes, QByteArray& Resposta,
+                                      TZIVoPosPrinterStatus& AStatus)
+{
+    try {
+        Resposta = fpPosPrinter->TxRx(Comando, quint8(Bytes), 500);
+        return true;
+    } catch (const std::exception&) {
+        AStatus.Inclui(stErroLeitura);
+        return false;
+    }
+}
+
+void TZIVoPosPrinterClass::AplicaBits(quint8 Byte, std::initializer_list<TBitStatus> Bits, TZIVoPosPrinterStatus& AStatus)
+{
+    for (const TBitStatus& b : Bits)
+        if (bool(Byte & (1u << b.Bit)) == b.Ligado)
+            AStatus.Inclui(b.Status);
+}
+
+QByteArray TZIVoPosPrinterClass::ComandoBarrasGS(int M, const QByteArray& Dados) const
+{
+    const TZIVoECFConfigBarras& b = *fpPosPrinter->ConfigBarras();
+    const int largura = b.LarguraLinha == 0 ? 2 : std::clamp(b.LarguraLinha, 1, 4);
+    const int altura = b.Altura == 0 ? 50 : std::clamp(b.Altura, 1, 255);
+    return Hex("1D 77") + char(largura) + Hex("1D 68") + char(altura) + Hex("1D 48") + char(b.MostrarCodigo ? 2 : 0) +
+           Hex("1D 6B") + char(M) + char(Dados.size()) + Dados;
+}
+
+QByteArray TZIVoPosPrinterClass::ComandoCodBarrasSemPrefixo(const QString& ATag, const QByteArray& ACodigo) const
+{
+    const QString tag = ATag.toLower();
+    static const struct {
+        const char* Tag;
+        int M;
+    } sistemas[] = {{"<upca>", 65},    {"<upce>", 66},     {"<ean13>", 67},    {"<ean8>", 68},     {"<code39>", 69},
+                    {"<inter>", 70},   {"<codabar>", 71},  {"<code93>", 72},   {"<code128>", 73},  {"<code128a>", 73},
+                    {"<code128b>", 73}, {"<code128c>", 73}, {"<msi>", 82}};
+    for (const auto& s : sistemas) {
+        if (tag != QLatin1String(s.Tag))
+            continue;
+        QByteArray dados = ACodigo;
+        if (s.M == 73 && dados.startsWith('{'))
+            dados.remove(0, 2);
+        return ComandoBarrasGS(s.M, dados);
+    }
+    return ACodigo;
+}
+
+QByteArray TZIVoPosPrinterClass::LittleEndian(qint64 Valor, int Bytes)
+{
+    QByteArray r;
+    for (int i = 0; i < Bytes; ++i)
+        r += char((Valor >> (8 * i)) & 0xFF);
+    return r;
+}
+
 QByteArray TZIVoPosPrinterClass::TraduzirTagBloco(const QByteArray&, const QByteArray& ConteudoBloco)
 {
     return ConteudoBloco;

@@ -101,11 +101,12 @@ TEST_F(ZIVoEscPosHookTeste, AdaptadorAssumeAPorta)
         EXPECT_EQ(hook->Port(), QStringLiteral("USB"));
         p.Imprimir(QStringLiteral("abc"));
         p.ImprimirCmd("\x1b@");
-        EXPECT_EQ(hook->Escrito, QByteArray("abc\x1b@"));
+        const QByteArray inicializa = QByteArray::fromHex("1D F9 20 00 1B 32 1B 74 02");  // the Bematech set's
+        EXPECT_EQ(hook->Escrito, inicializa + "abc\x1b@");
 
         hook->Resposta = QByteArray("OK\r", 3);
         EXPECT_EQ(p.TxRx("?", 13, 200, true), QByteArray("OK"));
-        EXPECT_EQ(hook->Escrito, QByteArray("abc\x1b@?"));
+        EXPECT_EQ(hook->Escrito, inicializa + "abc\x1b@?");
         EXPECT_THROW(p.TxRx("?", 2, 30), EZIVoDeviceTimeOut);
 
         p.Desativar();

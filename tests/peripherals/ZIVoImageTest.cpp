@@ -1,4 +1,5 @@
 #include "Ambiente.h"
+#include "ImpressaoQt.h"
 #include "ZIVoImage.h"
 #include "ZIVoPosPrinter.h"
 
@@ -56,7 +57,7 @@ TEST(ZIVoImage, BMPMonocromaticoDezPontos)
         BMPMonoParaRasterStr(stream, c.Inverter, largura, altura, raster);
         EXPECT_EQ(largura, 16) << c.Opcoes;
         EXPECT_EQ(altura, 2);
-        EXPECT_EQ(raster.toHex(' '), c.Raster.toHex(' ')) << c.Opcoes << c.Inverter;
+        EXPECT_EQ(raster, c.Raster) << c.Opcoes << c.Inverter;
     }
 }
 
@@ -101,7 +102,7 @@ TEST(ZIVoImage, ImagemDeArquivoPorLuminancia)
     EXPECT_EQ(largura, 10);
     EXPECT_EQ(altura, 2);
     // row 1: 1 0 1 0 1 1 0 0 | 1 1 ; row 2: nine light, one dark
-    EXPECT_EQ(raster.toHex(' '), QByteArray("ac c0 00 40"));
+    EXPECT_EQ(raster, QByteArray::fromHex("ac c0 00 40"));
 
     impressora.PosPrinter()->ArquivoImagemToRasterStr(QString(), largura, altura, raster);
     EXPECT_EQ(largura, 0);
@@ -121,14 +122,14 @@ TEST(ZIVoImage, AscIIParaRasterEDeVolta)
     AscIIParaRasterStr({QStringLiteral("1000000011")}, largura, altura, raster);
     EXPECT_EQ(largura, 10);
     EXPECT_EQ(altura, 1);
-    EXPECT_EQ(raster.toHex(' '), QByteArray("80 c0"));
+    EXPECT_EQ(raster, QByteArray::fromHex("80 c0"));
 
     // lines shorter than the first are filled with blanks, longer ones cut
     AscIIParaRasterStr({QStringLiteral("111111111"), QStringLiteral("1"), QStringLiteral("0000000011111111111")}, largura,
                        altura, raster);
     EXPECT_EQ(largura, 9);
     EXPECT_EQ(altura, 3);
-    EXPECT_EQ(raster.toHex(' '), QByteArray("ff 80 80 00 00 ff"));
+    EXPECT_EQ(raster, QByteArray::fromHex("ff 80 80 00 00 ff"));
 
     QStringList linhas;
     RasterStrToAscII(raster, largura, false, linhas);
@@ -160,14 +161,14 @@ TEST(ZIVoImage, FaixasDeColunas)
     EXPECT_EQ(faixas[0].size(), 16 * 3);
     EXPECT_EQ(faixas[1].size(), 16 * 3);
     // column 0 is black all the way; column 1 every second row; columns 10 to 15 are blank
-    EXPECT_EQ(faixas[0].mid(0, 6).toHex(' '), QByteArray("ff ff ff 55 55 55"));
-    EXPECT_EQ(faixas[1].mid(0, 6).toHex(' '), QByteArray("fc 00 00 54 00 00"));
+    EXPECT_EQ(faixas[0].mid(0, 6), QByteArray::fromHex("ff ff ff 55 55 55"));
+    EXPECT_EQ(faixas[1].mid(0, 6), QByteArray::fromHex("fc 00 00 54 00 00"));
     EXPECT_EQ(faixas[1].mid(30), QByteArray(18, '\0'));
 
     // a band height of 0, or taller than the picture: one band of the whole picture
     AscIIParaFaixas(linhas.mid(0, 2), largura, altura, 0, faixas);
     ASSERT_EQ(faixas.size(), 1);
-    EXPECT_EQ(faixas[0].left(2).toHex(' '), QByteArray("c0 40"));
+    EXPECT_EQ(faixas[0].left(2), QByteArray::fromHex("c0 40"));
     AscIIParaFaixas(linhas.mid(0, 2), largura, altura, 3, faixas);
     ASSERT_EQ(faixas.size(), 1);
     EXPECT_EQ(faixas[0].size(), 16);

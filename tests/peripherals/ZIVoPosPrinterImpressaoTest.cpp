@@ -1,4 +1,5 @@
 #include "Ambiente.h"
+#include "ImpressaoQt.h"
 #include "DispositivoFalso.h"
 #include "RelogioTeste.h"
 #include "ZIVoPosPrinter.h"
@@ -100,15 +101,15 @@ TEST(ZIVoPosPrinterImpressao, PrefixoDeInicializacao)
         i.p.ImprimirCmd("\x1b@");
         i.p.ImprimirCmd(kInicializa + "g");
         i.p.ImprimirCmd("h");
-        EXPECT_EQ(TesteAmbiente::LeArquivo(arquivo).toHex(' '),
-                  (kInicializa + "abc" + kInicializa + "def" + "\x1b@" + kInicializa + "g" + kInicializa + "h").toHex(' '));
+        EXPECT_EQ(TesteAmbiente::LeArquivo(arquivo),
+                  (kInicializa + "abc" + kInicializa + "def" + "\x1b@" + kInicializa + "g" + kInicializa + "h"));
     }
     SerialFalsa serial;
     Impressora i(serial.Caminho());
     i.p.ControlePorta = true;
     i.p.Imprimir(QStringLiteral("abc"));
     i.p.Imprimir(QStringLiteral("def"));
-    ASSERT_TRUE(serial.EsperaRecebido("def")) << serial.Recebido().toHex(' ').toStdString();
+    ASSERT_TRUE(serial.EsperaRecebido("def")) << serial.Recebido().toStdString();
     EXPECT_EQ(serial.Recebido(), kInicializa + "abcdef");
     EXPECT_FALSE(i.p.Device()->Ativo());
 }
@@ -128,7 +129,7 @@ TEST(ZIVoPosPrinterImpressao, PaginaDeCodigoEQuebrasDeLinha)
         {pc850, QStringLiteral("a\r\nb\rc\nd"), true, QByteArray("a\nb\nc\nd")},
         {pc850, QStringLiteral("\r\n"), true, QByteArray("\r\n")},  // blank text keeps its breaks
     };
-    EXPECT_EQ(casos[0].Esperado.toHex(' '), QByteArray("61 87 c6 6f"));
+    EXPECT_EQ(casos[0].Esperado, QByteArray::fromHex("61 87 c6 6f"));
     for (const Caso& c : casos) {
         const QString arquivo = ArquivoTemp(QStringLiteral("pagina.txt"));
         Impressora i(QStringLiteral("FILE:") + arquivo);
@@ -137,7 +138,7 @@ TEST(ZIVoPosPrinterImpressao, PaginaDeCodigoEQuebrasDeLinha)
         i.p.SetInicializada(true);
         i.p.Imprimir(c.Texto, false, true, c.Codifica);
         i.p.Desativar();
-        EXPECT_EQ(TesteAmbiente::LeArquivo(arquivo).toHex(' '), c.Esperado.toHex(' ')) << c.Texto.toStdString();
+        EXPECT_EQ(TesteAmbiente::LeArquivo(arquivo), c.Esperado) << c.Texto.toStdString();
     }
 
     // the base set's line feed is CR LF; PulaLinha adds one more; copies repeat it all
@@ -203,7 +204,7 @@ TEST(ZIVoPosPrinterImpressao, Comandos)
         EXPECT_EQ(RelogioTeste().TempoDormido(), c.Espera) << c.Nome;
         EXPECT_EQ(i.p.Inicializada(), c.Inicializada) << c.Nome;
         i.p.Desativar();
-        EXPECT_EQ(TesteAmbiente::LeArquivo(arquivo).toHex(' '), c.Bytes.toHex(' ')) << c.Nome;
+        EXPECT_EQ(TesteAmbiente::LeArquivo(arquivo), c.Bytes) << c.Nome;
         // resets keep only the font type
         const bool zera = QByteArray(c.Nome) == "Zerar" || QByteArray(c.Nome) == "Reset";
         EXPECT_TRUE(i.p.FonteStatus() == (zera ? TZIVoPosFonte{ftNormal, ftFonteB} : TZIVoPosFonte{ftNormal, ftNegrito, ftFonteB}))
@@ -349,7 +350,7 @@ TEST(ZIVoPosPrinterImpressao, Log)
     i.p.ArqLOG = log;
     i.p.Ativar();
     i.p.SetInicializada(true);
-    i.p.Imprimir(QStringLiteral("<n>\x1bé"));
+    i.p.Imprimir(QStringLiteral("<x>\x1bé"));
     i.p.Desativar();
     i.p.SetModelo(ppEscBematech);
     const QByteArray esperado = "\r\n" + QByteArray(80, '-') + "\r\n"
@@ -358,8 +359,8 @@ TEST(ZIVoPosPrinterImpressao, Log)
                                 "  - TimeOut: 3\r\n"
                                 "  - Arquivo: " + porta.toUtf8() + "\r\n" + QByteArray(80, '-') + "\r\n\r\n"
                                 "-- 15/03 10:00:00:000 - Imprimir, Copias:1, DecodificarTags:SIM, TraduzirTags:SIM\r\n"
-                                "-- 15/03 10:00:00:000 - <n>[ESC][233]\r\n"
-                                "-- 15/03 10:00:00:000 - EnviarStringDevice( <n>[ESC][130])\r\n"
+                                "-- 15/03 10:00:00:000 - <x>[ESC][233]\r\n"
+                                "-- 15/03 10:00:00:000 - EnviarStringDevice( <x>[ESC][130])\r\n"
                                 "\r\n" + QByteArray(80, '-') + "\r\n"
                                 "DESATIVAR - 15/03/24 10:00:00:000\r\n" + QByteArray(80, '-') + "\r\n\r\n"
                                 "-- 15/03 10:00:00:000 - SetModelo(ppEscBematech)\r\n";
