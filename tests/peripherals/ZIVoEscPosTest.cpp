@@ -187,6 +187,37 @@ TEST(ZIVoEscPosTags, TabelaEpson)
     }
 }
 
+// The independent decoder reads the Epson bytes back as the text, its attributes and
+// the bar code that were asked for.
+TEST(ZIVoEscPosTags, DecodificadorLeTextoEBarras)
+{
+    const QJsonArray itens = Decodifica(Imprime(
+        ppEscPosEpson, QStringLiteral("<n>Total</n>\n<barra_mostrar>1</barra_mostrar><code128>ABC</code128><e>x")));
+    QStringList lidos;
+    for (const QJsonValue& v : itens) {
+        const QJsonObject o = v.toObject();
+        const QString k = o.value(QStringLiteral("k")).toString();
+        if (k == QLatin1String("font"))
+            lidos << QStringLiteral("font bold=%1 wide=%2")
+                         .arg(o.value(QStringLiteral("bold")).toBool())
+                         .arg(o.value(QStringLiteral("double_width")).toBool());
+        else if (k == QLatin1String("text"))
+            lidos << o.value(QStringLiteral("v")).toString();
+        else if (k == QLatin1String("barcode"))
+            lidos << QStringLiteral("barcode %1 %2 w%3 h%4 hri%5")
+                         .arg(o.value(QStringLiteral("system")).toInt())
+                         .arg(QString::fromLatin1(QByteArray::fromHex(o.value(QStringLiteral("data")).toString().toLatin1())))
+                         .arg(o.value(QStringLiteral("width")).toInt())
+                         .arg(o.value(QStringLiteral("height")).toInt())
+                         .arg(o.value(QStringLiteral("hri")).toInt());
+        else
+            lidos << k;
+    }
+    EXPECT_EQ(lidos, QStringList({QStringLiteral("font bold=1 wide=0"), QStringLiteral("Total"), QStringLiteral("font bold=0 wide=0"),
+                                  QStringLiteral("lf"), QStringLiteral("barcode 73 {BABC w2 h50 hri2"),
+                                  QStringLiteral("font bold=0 wide=1"), QStringLiteral("x")}));
+}
+
 // Settings blocks print nothing and stay for later prints.
 TEST(ZIVoEscPosTags, BlocosDeConfiguracaoFicam)
 {
