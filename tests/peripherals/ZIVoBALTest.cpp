@@ -1,5 +1,6 @@
 #include "Ambiente.h"
 #include "AuxiliaresDispositivos.h"
+#include "BalancaNoRelogio.h"
 #include "Aplicacao.h"
 #include "DispositivoFalso.h"
 #include "Exception.h"
@@ -10,45 +11,10 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <deque>
 
 namespace {
 
 const QByteArray ENQ("\x05");
-
-// A scale played inside the process on the test clock: it answers each request with the
-// next reply of its list, keeps the waits the driver's reads asked for, and a read that
-// finds nothing moves the clock by its whole wait.
-class BalancaNoRelogio : public TZIVoPortaInterna {
-public:
-    explicit BalancaNoRelogio(const QString& Nome) : fsNome(Nome) { TZIVoDevice::RegistraPortaInterna(Nome, this); }
-    ~BalancaNoRelogio() override { TZIVoDevice::RegistraPortaInterna(fsNome, nullptr); }
-    void Envia(const QByteArray& Bytes) override
-    {
-        Recebido += Bytes;
-        if (!Respostas.empty()) {
-            Pendente += Respostas.front();
-            if (Respostas.size() > 1)
-                Respostas.pop_front();
-        }
-    }
-    QByteArray Recebe(int EsperaMs) override
-    {
-        Esperas << EsperaMs;
-        if (Pendente.isEmpty())
-            RelogioTeste().Avanca(EsperaMs);
-        QByteArray r;
-        r.swap(Pendente);
-        return r;
-    }
-    std::deque<QByteArray> Respostas;  // the last one repeats
-    QByteArray Recebido;
-    QByteArray Pendente;
-    QList<int> Esperas;
-
-private:
-    QString fsNome;
-};
 
 TEST(ZIVoBAL, DecodificacaoGenerica)
 {

@@ -2,6 +2,25 @@
 
 #include "Exception.h"
 #include "ZIVoBALClass.h"
+#include "ZIVoBALAFTS.h"
+#include "ZIVoBALAlfa.h"
+#include "ZIVoBALDigitron.h"
+#include "ZIVoBALFilizola.h"
+#include "ZIVoBALLibratek.h"
+#include "ZIVoBALLider.h"
+#include "ZIVoBALLucasTec.h"
+#include "ZIVoBALMagellan.h"
+#include "ZIVoBALMagna.h"
+#include "ZIVoBALMicheletti.h"
+#include "ZIVoBALMuller.h"
+#include "ZIVoBALRinnert.h"
+#include "ZIVoBALSaturno.h"
+#include "ZIVoBALToledo.h"
+#include "ZIVoBALToledo2090.h"
+#include "ZIVoBALToledo2180.h"
+#include "ZIVoBALToledo9091_8530_8540.h"
+#include "ZIVoBALUrano.h"
+#include "ZIVoBALUranoPOP.h"
 #include "ZIVoDevice.h"
 
 #include <QTimer>
@@ -138,7 +157,28 @@ void TZIVoBAL::MonitorarPeso()
     SetIntervalo(fsIntervalo);
 }
 
-std::unique_ptr<TZIVoBALClass> CriaDriverBAL(TZIVoBALModelo, TZIVoBAL* AOwner)
+std::unique_ptr<TZIVoBALClass> CriaDriverBAL(TZIVoBALModelo Modelo, TZIVoBAL* AOwner)
 {
-    return std::make_unique<TZIVoBALClass>(AOwner);
+    switch (Modelo) {
+    case balFilizola: return std::make_unique<TZIVoBALFilizola>(AOwner);
+    case balToledo: return std::make_unique<TZIVoBALToledo>(AOwner);
+    case balToledo2090: return std::make_unique<TZIVoBALToledo2090>(AOwner);
+    case balToledo2180: return std::make_unique<TZIVoBALToledo2180>(AOwner);
+    case balUrano: return std::make_unique<TZIVoBALUrano>(AOwner);
+    case balLucasTec: return std::make_unique<TZIVoBALLucasTec>(AOwner);
+    case balMagna: return std::make_unique<TZIVoBALMagna>(AOwner);
+    case balDigitron: return std::make_unique<TZIVoBALDigitron>(AOwner);
+    case balMagellan: return std::make_unique<TZIVoBALMagellan>(AOwner);
+    case balUranoPOP: return std::make_unique<TZIVoBALUranoPOP>(AOwner);
+    case balLider: return std::make_unique<TZIVoBALLider>(AOwner);
+    case balRinnert: return std::make_unique<TZIVoBALRinnert>(AOwner);
+    case balMuller: return std::make_unique<TZIVoBALMuller>(AOwner);
+    case balSaturno: return std::make_unique<TZIVoBALSaturno>(AOwner);
+    case balAFTS: return std::make_unique<TZIVoBALAFTS>(AOwner);
+    case balLibratek: return std::make_unique<TZIVoBALLibratek>(AOwner);
+    case balMicheletti: return std::make_unique<TZIVoBALMicheletti>(AOwner);
+    case balAlfa: return std::make_unique<TZIVoBALAlfa>(AOwner);
+    case balToledo9091_8530_8540: return std::make_unique<TZIVoBALToledo9091_8530_8540>(AOwner);
+    default: return std::make_unique<TZIVoBALClass>(AOwner);
+    }
 }

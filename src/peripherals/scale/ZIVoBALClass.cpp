@@ -10,10 +10,9 @@
 #include "ZIVoECFClass.h"
 
 #include <QFile>
+#include <QList>
 
 namespace {
-constexpr char ENQ = '\x05';
-constexpr char CR = '\r';
 // Every read of the polling loop waits at least this long.
 constexpr int LeituraMinimaMs = 1000;
 // Pause between a request and its reading.
@@ -68,19 +67,21 @@ double TZIVoBALClass::StatusDaLetra(const QByteArray& Campo, const char* Letras)
     }
 }
 
+bool TZIVoBALClass::LeValor(const QByteArray& Campo, int Divisor, double& Valor)
+{
+    if (Campo.contains(SeparadorDecimal()))
+        return LeNumero(Campo, Valor);
+    bool inteiro = false;
+    const qint64 valor = QString::fromLatin1(Campo).trimmed().toLongLong(&inteiro, 10);
+    if (inteiro)
+        Valor = double(valor) / Divisor;
+    return inteiro;
+}
+
 double TZIVoBALClass::DecodificaPeso(const QByteArray& Campo, int Divisor, const char* Letras)
 {
-    if (!Campo.contains(SeparadorDecimal())) {
-        bool inteiro = false;
-        const qint64 valor = QString::fromLatin1(Campo).trimmed().toLongLong(&inteiro, 10);
-        if (inteiro)
-            return double(valor) / Divisor;
-    } else {
-        double valor = 0;
-        if (LeNumero(Campo, valor))
-            return valor;
-    }
-    return StatusDaLetra(Campo, Letras);
+    double valor = 0;
+    return LeValor(Campo, Divisor, valor) ? valor : StatusDaLetra(Campo, Letras);
 }
 
 QByteArray TZIVoBALClass::Copia(const QByteArray& Texto, int Posicao, int Contagem)
@@ -88,6 +89,11 @@ QByteArray TZIVoBALClass::Copia(const QByteArray& Texto, int Posicao, int Contag
     if (Contagem <= 0)
         return QByteArray();
     return Texto.mid(Posicao < 1 ? 0 : Posicao - 1, Contagem);
+}
+
+char TZIVoBALClass::Caractere(const QByteArray& Texto, int Posicao)
+{
+    return Posicao >= 1 && Posicao <= Texto.size() ? Texto[Posicao - 1] : '\0';
 }
 
 double TZIVoBALClass::InterpretarRepostaPeso(const QByteArray& aResposta)
@@ -136,25 +142,31 @@ void TZIVoBALClass::EnviaSolicitacao(const QByteArray& Pedido, bool Limpa)
 
 void TZIVoBALClass::SolicitarPeso() { EnviaSolicitacao(QByteArray(1, ENQ)); }
 
-QByteArray TZIVoBALClass::LePacote(int MillisecTimeOut)
+QByteArray TZIVoBALClass::LePacote(int MillisecTimeOut, const QByteArray& Inicio)
 {
     const QByteArray r = fpDevice->LeString(MillisecTimeOut);
     if (r.isEmpty())
         throw EZIVoDeviceTimeOut(QStringLiteral("Tempo esgotado (%1 ms) aguardando a resposta da balança na porta %2")
                                      .arg(MillisecTimeOut)
                                      .arg(fpDevice->Porta()));
-    GravaLog(" - " + Hora() + " RX <- " + r, true);
+    GravaLog(Inicio + Hora() + " RX <- " + r, true);
     return r;
 }
 
-QByteArray TZIVoBALClass::LeLinha(int MillisecTimeOut)
+double TZIVoBALClass::LeLinhasEstaveis(int Quantas, int MillisecTimeOut)
 {
-    const QByteArray r = fpDevice->LeString(MillisecTimeOut, 0, QByteArray(1, CR));
-    GravaLog(" - " + Hora() + " RX <- " + r, true);
-    return r;
+    QList<double> valores;
+    for (int i = 0; i < Quantas; ++i) {
+        const QByteArray linha = fpDevice->LeString(MillisecTimeOut, 0, QByteArray(1, CR));
+        GravaLog(" - " + Hora() + " RX <- " + linha, true);
+        fpUltimaResposta += linha + CR;
+        valores << InterpretarRepostaPeso(linha);
+    }
+    const double ultimo = valores.back();
+    return valores[Quantas - 3] == ultimo && valores[Quantas - 2] == ultimo ? ultimo : -1;
 }
 
-void TZIVoBALClass::LeSerial(int MillisecTimeOut)
+void TZIVoBALClass::LeResposta(int MillisecTimeOut)
 {
     fpUltimoPesoLido = 0;
     fpUltimaResposta.clear();
@@ -164,6 +176,11 @@ void TZIVoBALClass::LeSerial(int MillisecTimeOut)
     } catch (const std::exception&) {
         fpUltimoPesoLido = -9;
     }
+}
+
+void TZIVoBALClass::LeSerial(int MillisecTimeOut)
+{
+    LeResposta(MillisecTimeOut);
     LogResultado(fpUltimaResposta);
 }
 

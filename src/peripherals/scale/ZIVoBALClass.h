@@ -16,6 +16,14 @@ class TZIVoDevice;
 
 class TZIVoBALClass {
 public:
+    // Control bytes of the scales' replies.
+    static constexpr char SOH = '\x01';
+    static constexpr char STX = '\x02';
+    static constexpr char ETX = '\x03';
+    static constexpr char ENQ = '\x05';
+    static constexpr char LF = '\n';
+    static constexpr char CR = '\r';
+
     // AOwner must be a TZIVoBAL, whose device the driver uses; otherwise raises
     // Exception. Resets the device's serial settings to 9600 8N1 without flow control.
     explicit TZIVoBALClass(QObject* AOwner);
@@ -60,6 +68,8 @@ public:
     // with one the decimal number, else the status of the first character among
     // Letras ("I" -1, "N" -2, "S" -10; any other 0).
     static double DecodificaPeso(const QByteArray& Campo, int Divisor, const char* Letras = "INS");
+    // The number part of DecodificaPeso; false when the field is not a number.
+    static bool LeValor(const QByteArray& Campo, int Divisor, double& Valor);
     // Every "." and "," replaced by the program's decimal separator.
     static QByteArray TrocaSeparadores(const QByteArray& Campo);
     // The field as a decimal number with the program's separator; false when it is not one.
@@ -68,14 +78,21 @@ public:
     static double StatusDaLetra(const QByteArray& Campo, const char* Letras = "INS");
     // Count characters from the 1-based Posicao (before the start counts as 1).
     static QByteArray Copia(const QByteArray& Texto, int Posicao, int Contagem);
+    // The character at the 1-based Posicao; 0 outside the text.
+    static char Caractere(const QByteArray& Texto, int Posicao);
 
 protected:
     // Logs the request and sends it, discarding pending input first when Limpa.
     void EnviaSolicitacao(const QByteArray& Pedido, bool Limpa = true);
-    // One packet within the time-out, logged; silence raises EZIVoDeviceTimeOut.
-    QByteArray LePacote(int MillisecTimeOut);
-    // One line ended by CR within the time-out, logged.
-    QByteArray LeLinha(int MillisecTimeOut);
+    // One packet within the time-out, logged after Inicio; silence raises EZIVoDeviceTimeOut.
+    QByteArray LePacote(int MillisecTimeOut, const QByteArray& Inicio = " - ");
+    // Steps of the base LeSerial before its result line: one packet into UltimaResposta,
+    // decoded into UltimoPesoLido; -9 for any error.
+    void LeResposta(int MillisecTimeOut);
+    // Quantas lines (three or more) ended by CR, each within the whole time-out, logged
+    // and decoded with InterpretarRepostaPeso, UltimaResposta gathering them: the last
+    // value when the last three agree, else -1 (unstable). A read error raises.
+    double LeLinhasEstaveis(int Quantas, int MillisecTimeOut);
     // The result line: "UltimoPesoLido: " + value + Separador + Resposta + Complemento.
     void LogResultado(const QByteArray& Resposta, const QByteArray& Separador = " - Resposta: ",
                       const QByteArray& Complemento = QByteArray());
