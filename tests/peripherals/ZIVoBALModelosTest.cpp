@@ -157,6 +157,7 @@ TEST(ZIVoBALModelos, LeituraPorModelo)
                                      {"01000", "00500", "00200"}, {"01000", "00500", "00200"}}), -2},
         {balLucasTec, ENQ, LucasTec({{"01000", "00000", "00200"}, {"01000", "00000", "00200"},
                                      {"01000", "00000", "00200"}, {"01200", "00000", "00200"}}), -1},
+        {balLucasTec, ENQ, LucasTec({{"01000", "00000", "00200"}}), -9, 200, 300},
         {balUrano, ENQ, "PESO: 01500 g", 1.5},
         {balUranoPOP, ENQ, "PESO L: 1,500 kg", 1.5, 600},
         {balMagna, "P", "P 01500kg\n", 1.5},
@@ -201,6 +202,9 @@ TEST(ZIVoBALModelos, LeituraPorModelo)
         EXPECT_EQ(fake.Recebido(), c.Pedido);
         EXPECT_EQ(RelogioTeste().TempoDormido() - dormido, c.Dormido);
         EXPECT_FALSE(bal.UltimaResposta().contains("@@"));
+        if (c.Modelo == balLucasTec && c.Peso == -9) {  // the error's message as the reply
+            EXPECT_TRUE(bal.UltimaResposta().startsWith("Tempo esgotado")) << bal.UltimaResposta().toStdString();
+        }
         if (c.Resposta == eth) {
             EXPECT_EQ(bal.UltimaResposta(), eth.left(eth.indexOf(ETX)));
         }
