@@ -7,7 +7,7 @@
 #include "Relogio.h"
 #include "ZIVoBAL.h"
 #include "ZIVoDevice.h"
-#include "ZIVoECFClass.h"
+#include "Textos.h"
 
 #include <QFile>
 #include <QList>
@@ -227,5 +227,5 @@ void TZIVoBALClass::GravaLog(const QByteArray& AString, bool Traduz)
     QFile arquivo(CaminhoLocal(fpArqLOG));
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    arquivo.write((Traduz ? TZIVoECFClass::TraduzLog(AString) : AString) + "\r\n");
+    arquivo.write((Traduz ? TraduzLog(AString) : AString) + "\r\n");
 }
