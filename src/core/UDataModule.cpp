@@ -31,7 +31,8 @@ TFDataModule::TFDataModule(QObject* Parent)
     : QObject(Parent),
       ZIVoECF(std::make_unique<TZIVoECF>()),
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
-      CDSNF(new QStandardItemModel(0, 3, this))
+      CDSNF(new QStandardItemModel(0, 3, this)),
+      cdsDAVMANI(new QStandardItemModel(0, 1, this))
 {
     TZIVoECF& ecf = *ZIVoECF;
     ecf.SetReTentar(false);
@@ -66,6 +67,7 @@ TFDataModule::TFDataModule(QObject* Parent)
 
     CDSNF->setHorizontalHeaderLabels(
         {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR_TOTAL")});
+    cdsDAVMANI->setHorizontalHeaderLabels({QStringLiteral("NUMDAV")});
 
     fZIVoDownload.TimeOut = 90000;
     fZIVoDownload.OnHookStatus = [this](auto... Args) { fZIVoDownloadHookStatus(Args...); };

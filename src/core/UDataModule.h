@@ -138,6 +138,11 @@ public:
     // VALOR_TOTAL (numbers), one row per item.
     QStandardItemModel* const CDSNF;
     enum { CDSNF_VALOR_UNITARIO, CDSNF_QUANTIDADE, CDSNF_VALOR_TOTAL };
+
+    // ---- the compounded-formula DAVs already in the sale
+    // One row per DAV with the integer column NUMDAV, in the order they were loaded.
+    QStandardItemModel* const cdsDAVMANI;
+    enum { cdsDAVMANI_NUMDAV };
     // Installed by the invoice screen: recomputes and shows its totals (Soma), and
     // switches its item grid's fourth column to read-only (true) or writable (false).
     std::function<void()> NotaFiscalSoma;
