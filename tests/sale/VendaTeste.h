@@ -64,6 +64,8 @@ protected:
         ecf.ProgramaRelatoriosGerenciais(relatorio);
         QString suprimento = "SUPRIMENTO";
         ecf.ProgramaComprovanteNaoFiscal(suprimento, "+");
+        QString sangria = "SANGRIA";
+        ecf.ProgramaComprovanteNaoFiscal(sangria, "-");
     }
     void TearDown() override
     {
