@@ -415,6 +415,72 @@ TEST_P(Venda, GravaNotaManualCopiaAVenda)
     EXPECT_EQ(Valor("select count(*) from NOTA_FISCAL_CABECALHO"), "2");
 }
 
+// The back-office documents that fed the sale are closed with its coupon.
+TEST_P(Venda, EncerraVendaFechaOsDocumentosCarregados)
+{
+    struct Caso {
+        const char* Nome;
+        int Ramo;
+        QList<int> DavsManipulados;
+        QStringList Dav;
+        const char* IdDav;
+    };
+    const Caso casos[] = {
+        {"DAV", 0, {}, {"FechaDAV(8, 567, 1234)"}, "8"},
+        {"formulas manipuladas", 4, {11, 12}, {"FechaDAV(11, 567, 1234)", "FechaDAV(12, 567, 1234)"}, "12"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        TDAVController::Chamadas.clear();
+        TPreVendaController::Chamadas.clear();
+        gRamoEmpresa = c.Ramo;
+        FDataModule->cdsDAVMANI->removeRows(0, FDataModule->cdsDAVMANI->rowCount());
+        for (int numero : c.DavsManipulados)
+            FDataModule->cdsDAVMANI->appendRow(new QStandardItem(QString::number(numero)));
+        gVendaDePreVendas = 1;
+        gListaPreVendas = QStringList{"5", "6"};
+        gVendaDeComandas = 1;
+        gListaComandas = QStringList{"3"};
+        QSqlQuery b(ConexaoBalcao);
+        ASSERT_TRUE(b.exec("delete from TBCOMANDA_DETALHE"));
+        ASSERT_TRUE(b.exec("insert into TBCOMANDA_DETALHE (MESA, STATUS) values (3, 'A')"));
+        ASSERT_TRUE(b.exec("insert into TBCOMANDA_DETALHE (MESA, STATUS) values (4, 'A')"));
+
+        const int venda = AbreVenda();
+        TVendaCabecalhoVO v;
+        v.Id = venda;
+        v.COO = 1234;
+        v.CCF = 567;
+        v.IdDAV = 8;
+        v.StatusVenda = "F";
+        v.ValorVenda = v.ValorFinal = Currency::FromInt(9);
+        TVendaController::EncerraVenda(v);
+        EXPECT_EQ(TDAVController::Chamadas, c.Dav);
+        EXPECT_EQ(TPreVendaController::Chamadas,
+                  QStringList({"FechaPreVenda(5, 1234)", "FechaPreVenda(6, 1234)", "FechaPreVenda(0, 1234)"}));
+        EXPECT_EQ(Valor(QString("select ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = %1").arg(venda)), c.IdDav);
+        EXPECT_EQ(Linhas("select MESA, STATUS from TBCOMANDA_DETALHE order by MESA", ConexaoBalcao),
+                  QStringList({"3|F", "4|A"}));
+    }
+}
+
+TEST_P(Venda, VendaComProblemasCancelaAUltimaVenda)
+{
+    EXPECT_FALSE(TVendaController::VendaComProblemas().has_value());
+    const int venda = AbreVenda();
+    Insere(Item(venda, 1, "2", "4.5", "9"));
+    const int cancelado = Insere(Item(venda, 2, "1", "1", "1"));
+    Executa(QString("update ECF_VENDA_DETALHE set CANCELADO = 'S' where ID = %1").arg(cancelado));
+    Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'P' where ID = %1").arg(venda));
+    // The coupon is still open on the printer: cancelling it is the printer's first step.
+    const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::VendaComProblemas();
+    ASSERT_TRUE(itens.has_value());
+    EXPECT_EQ(itens->size(), 2);
+    EXPECT_EQ(Valor("select STATUS_VENDA, CUPOM_CANCELADO from ECF_VENDA_CABECALHO"), "C|S");
+    EXPECT_EQ(Linhas("select COO from CANCELADOS"), QStringList("1234"));
+    EXPECT_EQ(ECF().Estado(), estLivre);
+}
+
 PDV_TESTE_NOS_BANCOS(Venda);
 
 }  // namespace
