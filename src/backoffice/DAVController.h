@@ -1,15 +1,72 @@
 #pragma once
 
-#include <QStringList>
+#include "DavVO.h"
 
-// The back-office DAV documents (DAV_CABECALHO) as the sale sees them. For now it
-// only records the closings asked for; the DAV records complete it.
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+// The DAV documents of the back office (DAV_CABECALHO, DAV_DETALHE): loading one into
+// the sale, closing it with the coupon, the header and item reads, the integrity
+// digests and the numbering of new DAVs. Every statement runs on the data module's
+// back-office connection; the loads and reads answer nullopt on any failure.
 class TDAVController {
 public:
-    // Closes the back-office DAV Id after its coupon (CCF and COO). Records
-    // "FechaDAV(Id, CCF, COO)" in Chamadas.
-    static void FechaDAV(int Id, int CCF, int COO);
+    // The items of the DAV whose NUMERO_DAV, read as a number, equals Id, when that DAV
+    // is neither "E" nor "M" and has items; nullopt otherwise. Every item gets
+    // IdDavCabecalho = Id. Sets gClienteCarregado (a new object: ID_PESSOA,
+    // NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO), gDescontoCarregado and
+    // gAcrescimoCarregado from the header. In business branch 4 only the first item
+    // is read and named "Formula manipulada conf. DAV n° " + its NUMERO_DAV.
+    static std::optional<QList<TDavDetalheVO>> CarregaDAV(const QString& Id);
 
-    // The operations asked for, in order, as "Nome(arguments)".
-    static QStringList Chamadas;
+    // Marks the DAV emitted by the coupon (CCF, COO) and rewrites its digests, in one
+    // transaction: each loaded item's HASH_TRIPA and HASH, the header's SITUACAO "E",
+    // CCF, COO and NUMERO_ECF (the fiscal printer's NumECF; of a 4-character number
+    // its last three), then the header's digests over the row read back and the full
+    // NumECF; HASH_INCREMENTO -1 on every row written. False, with nothing written,
+    // when the DAV cannot be loaded (already "E" or "M", no items), the printer's
+    // number cannot be read or any statement fails.
+    static bool FechaDAV(int Id, int CCF, int COO);
+
+    // The header with that ID, or nullopt.
+    static std::optional<TDavCabecalhoVO> ConsultaDAVId(int Id);
+    // Headers issued between two dates "dd/mm/yyyy" (both included); nullopt when none.
+    static std::optional<QList<TDavCabecalhoVO>> ListaDAVPeriodo(const QString& DataInicio, const QString& DataFim);
+    // Items whose ID_DAV_CABECALHO is Id; nullopt when none.
+    static std::optional<QList<TDavDetalheVO>> ListaDavDetalhe(int Id);
+
+    // ---- integrity digests: HashMd5Texto of the fields concatenated without
+    // separator; amounts and quantities by FormataQuantidadeValor("V").
+    // Item: HashTripa of ID, ID_DAV_CABECALHO, ID_PRODUTO, NUMERO_DAV, DATA_EMISSAO,
+    // ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO,
+    // GTIN_PRODUTO, NOME_PRODUTO, TOTALIZADOR_PARCIAL, UNIDADE_PRODUTO, "0"; Hash of
+    // NUMERO_DAV, DATA_EMISSAO, ITEM, GTIN_PRODUTO, NOME_PRODUTO, QUANTIDADE,
+    // UNIDADE_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, TOTALIZADOR_PARCIAL, CANCELADO.
+    // Header: HashTripa of ID, ID_PESSOA, CCF, COO, NOME_DESTINATARIO,
+    // CPF_CNPJ_DESTINATARIO, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, TAXA_ACRESCIMO,
+    // ACRESCIMO, TAXA_DESCONTO, DESCONTO, SUBTOTAL, VALOR, NUMERO_DAV, NumECF, "0";
+    // Hash of COO, NUMERO_DAV, NumECF, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO,
+    // DATA_EMISSAO, VALOR.
+    struct THashes {
+        QString HashTripa;
+        QString Hash;
+    };
+    static THashes HashesItem(const TDavDetalheVO& Item);
+    static THashes HashesCabecalho(const TDavCabecalhoVO& Cabecalho, const QString& NumECF);
+
+    // ---- numbering of new DAVs
+    // The number after Ultimo: "0000000001" after an empty text or "9999999999",
+    // else Ultimo + 1 with ten digits. Raises EConvertError when Ultimo is no number.
+    static QString ProximoNumeroDAV(const QString& Ultimo);
+    // Inserts a new DAV header on Db numbered after the header with the highest ID:
+    // in one transaction with that row locked, NUMERO_DAV and NDV get the next number
+    // and Colunas the Valores. A failure (a number drawn twice at once breaks the
+    // unique NUMERO_DAV) rolls back and draws again, up to three more times, then
+    // raises. Answers the new row's ID (from the insert) and sets Numero.
+    static int InsereDAVNumerado(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
+                                 QString& Numero);
 };

@@ -1,8 +1,129 @@
 #include "PreVendaController.h"
 
-QStringList TPreVendaController::Chamadas;
+#include "ClienteVO.h"
+#include "ConsultaBanco.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
 
-void TPreVendaController::FechaPreVenda(int Id, int COO)
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcPreVenda, "pdv.prevenda")
+
+using ConsultaBanco::Executa;
+using ConsultaBanco::Numero;
+using ConsultaBanco::Texto;
+
+namespace {
+
+// "?, ?, ?" for the values.
+QString Marcas(const QVariantList& Valores)
 {
-    Chamadas << QStringLiteral("FechaPreVenda(%1, %2)").arg(Id).arg(COO);
+    return QStringList(Valores.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+std::optional<QList<TPreVendaDetalheVO>> TPreVendaController::CarregaPreVenda(const QString& Id)
+{
+    try {
+        QVariantList listados;
+        for (const QString& peca : Id.split(u'|', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int numero = peca.trimmed().toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+            listados << numero;
+        }
+        if (listados.isEmpty())
+            return std::nullopt;
+
+        QSqlQuery q(ConsultaBanco::Balcao());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        // Only the pre-sales still pending take part: one already emitted, merged or
+        // cancelled must not be sold again.
+        Executa(q,
+                "SELECT ID FROM PRE_VENDA_CABECALHO WHERE ID IN (" + Marcas(listados) +
+                    ") AND COALESCE(SITUACAO, '') NOT IN ('E', 'M', 'C') ORDER BY ID",
+                listados);
+        QVariantList ids;
+        while (q.next())
+            ids << q.value(0).toInt();
+        if (ids.isEmpty())
+            return std::nullopt;
+        const QString em = " IN (" + Marcas(ids) + ")";
+
+        Executa(q, "SELECT COUNT(*) FROM PRE_VENDA_DETALHE WHERE ID_PRE_VENDA_CABECALHO" + em, ids);
+        const int qtdeItens = q.next() ? q.value(0).toInt() : 0;
+        Executa(q, "SELECT SUM(DESCONTO), SUM(ACRESCIMO) FROM PRE_VENDA_CABECALHO WHERE ID" + em, ids);
+        if (q.next()) {
+            gDescontoPreVenda = Numero(q.value(0));
+            gAcrescimoPreVenda = Numero(q.value(1));
+        }
+        if (qtdeItens < 1)
+            return std::nullopt;
+
+        Executa(q,
+                "SELECT ID_PESSOA, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, MESA, OBS, FPGTO FROM PRE_VENDA_CABECALHO "
+                "WHERE ID" + em + " ORDER BY ID",
+                ids);
+        if (!q.next())
+            return std::nullopt;
+        if (!gClienteCarregado)
+            gClienteCarregado = std::make_unique<TClienteVO>();
+        gClienteCarregado->Id = q.value("ID_PESSOA").toInt();
+        gClienteCarregado->Nome = Texto(q.value("NOME_DESTINATARIO"));
+        const QString documento = Texto(q.value("CPF_CNPJ_DESTINATARIO"));
+        gClienteCarregado->CpfOuCnpj = documento.isEmpty() ? QStringLiteral("0") : documento;
+        gDescontoCarregado = gDescontoPreVenda;
+        gAcrescimoCarregado = gAcrescimoPreVenda;
+        const QString mesa = Texto(q.value("MESA"));
+        const QString obs = Texto(q.value("OBS"));
+        gObservacaoPreVenda = mesa.isEmpty() ? obs : QStringLiteral("Atendimento da Mesa Nº ") + mesa + " / " + obs;
+        gFormaPagamentoPreVenda = StrToIntDef(Texto(q.value("FPGTO")).trimmed(), 0);
+
+        Executa(q,
+                "SELECT ID, ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, "
+                "GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST FROM PRE_VENDA_DETALHE "
+                "WHERE ID_PRE_VENDA_CABECALHO" + em + " ORDER BY ID",
+                ids);
+        QList<TPreVendaDetalheVO> itens;
+        while (q.next()) {
+            TPreVendaDetalheVO d;
+            d.Id = q.value("ID").toInt();
+            d.IdPreVenda = q.value("ID_PRE_VENDA_CABECALHO").toInt();
+            d.IdProduto = q.value("ID_PRODUTO").toInt();
+            d.Item = q.value("ITEM").toInt();
+            d.Quantidade = Numero(q.value("QUANTIDADE"));
+            d.ValorUnitario = Numero(q.value("VALOR_UNITARIO"));
+            d.ValorTotal = Numero(q.value("VALOR_TOTAL"));
+            d.Cancelado = Texto(q.value("CANCELADO"));
+            d.GtinProduto = Texto(q.value("GTIN_PRODUTO"));
+            d.NomeProduto = Texto(q.value("NOME_PRODUTO"));
+            d.UnidadeProduto = Texto(q.value("UNIDADE_PRODUTO"));
+            d.ECFICMS = Texto(q.value("ECF_ICMS_ST"));
+            itens << d;
+        }
+        return itens;
+    } catch (const Exception& E) {
+        qCWarning(lcPreVenda) << "CarregaPreVenda" << E.what();
+        return std::nullopt;
+    }
+}
+
+bool TPreVendaController::FechaPreVenda(int Id, int CCF)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Balcao());
+        Executa(q, QStringLiteral("UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'E', CCF = ? WHERE ID = ?"), {CCF, Id});
+        if (q.numRowsAffected() > 0)
+            return true;
+        // MySQL counts only the rows it changed: a row already holding these values is there too.
+        Executa(q, QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_CABECALHO WHERE ID = ?"), {Id});
+        return q.next() && q.value(0).toInt() > 0;
+    } catch (const Exception& E) {
+        qCWarning(lcPreVenda) << "FechaPreVenda" << E.what();
+        return false;
+    }
 }

@@ -1,15 +1,29 @@
 #pragma once
 
-#include <QStringList>
+#include "PreVendaVO.h"
 
-// The back-office pre-sales (PRE_VENDA_CABECALHO) as the sale sees them. For now it
-// only records the closings asked for; the pre-sale records complete it.
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The pre-sales of the back office (PRE_VENDA_CABECALHO, PRE_VENDA_DETALHE): loading
+// them into the sale and closing them with the coupon. Every statement runs on the
+// data module's back-office connection.
 class TPreVendaController {
 public:
-    // Marks the back-office pre-sale Id emitted with the coupon's number. Records
-    // "FechaPreVenda(Id, COO)" in Chamadas.
-    static void FechaPreVenda(int Id, int COO);
+    // The items of the pre-sales listed in Id (numbers joined by "|", empty pieces
+    // dropped) whose state is none of "E", "M" and "C"; the others in the list
+    // contribute nothing. nullopt when none of them is loadable, when they have no
+    // items, or on any failure. Sets, from the loadable pre-sales: gDescontoPreVenda
+    // and gAcrescimoPreVenda (sums of DESCONTO and ACRESCIMO, set also when there are
+    // no items), gDescontoCarregado and gAcrescimoCarregado (the same sums), and from
+    // the first of them gClienteCarregado (created when null: ID_PESSOA,
+    // NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, empty as "0"), gObservacaoPreVenda
+    // (OBS, or "Atendimento da Mesa Nº " + MESA + " / " + OBS for a table) and
+    // gFormaPagamentoPreVenda (FPGTO, 0 when absent).
+    static std::optional<QList<TPreVendaDetalheVO>> CarregaPreVenda(const QString& Id);
 
-    // The operations asked for, in order, as "Nome(arguments)".
-    static QStringList Chamadas;
+    // Marks the pre-sale emitted: SITUACAO "E" and CCF (the coupon's CCF). False when
+    // there is no such row or it cannot be written.
+    static bool FechaPreVenda(int Id, int CCF);
 };

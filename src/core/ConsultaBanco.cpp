@@ -60,4 +60,16 @@ Currency Moeda(const QVariant& Valor)
     return t.isEmpty() ? Currency() : Currency::FromString(t);
 }
 
+double Numero(const QVariant& Valor)
+{
+    const QString t = Valor.isNull() ? QString() : Valor.toString().trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(t));
+    return v;
+}
+
 }  // namespace ConsultaBanco

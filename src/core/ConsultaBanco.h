@@ -36,4 +36,8 @@ QString Texto(const QVariant& Valor);
 // NULL and an empty text give 0. Raises EConvertError for a text that is no amount.
 Currency Moeda(const QVariant& Valor);
 
+// A decimal column read with QSql::HighPrecision as the double nearest to its exact
+// text; NULL and an empty text give 0. Raises EConvertError for a text that is no number.
+double Numero(const QVariant& Valor);
+
 }  // namespace ConsultaBanco

@@ -1,5 +1,6 @@
 #include "Globais.h"
 
+#include "ClienteVO.h"
 #include "ConfiguracaoVO.h"
 #include "VendaVO.h"
 
@@ -20,7 +21,6 @@ QString gHoraUltimoRelatorio;
 int gIdOperador = 0;
 int gIdCaixa = 0;
 int gIdMovimento = 0;
-int gRamoEmpresa = 0;
 QString gNotaManual;
 QString gClienteDocumento;
 QString gClienteNome;
@@ -62,3 +62,12 @@ QString gPesqTamanho;
 QString gPesqIdLote;
 QString gPesqFabricacao;
 QString gPesqFoto;
+
+int gRamoEmpresa = 1;
+std::unique_ptr<TClienteVO> gClienteCarregado;
+double gDescontoCarregado = 0;
+double gAcrescimoCarregado = 0;
+double gDescontoPreVenda = 0;
+double gAcrescimoPreVenda = 0;
+QString gObservacaoPreVenda;
+int gFormaPagamentoPreVenda = 0;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <memory>
 
 // The program's shared globals: the data module, the forms that live for the
 // whole run and the state every screen reads. Declared here so that no folder
@@ -19,6 +20,7 @@ class TFrmConfigPDV;
 class TFrmAdicionaItem;
 struct TConfiguracaoVO;
 struct TVendaCabecalhoVO;
+struct TClienteVO;
 
 // The data module: connections and components for the whole run.
 extern TFDataModule* FDataModule;
@@ -59,9 +61,6 @@ extern QString gHoraUltimoRelatorio;
 extern int gIdOperador;
 extern int gIdCaixa;
 extern int gIdMovimento;
-// Kind of business, copied from the configuration at start-up: 3 fuel station, 4
-// compounding pharmacy (others: shop, restaurant...).
-extern int gRamoEmpresa;
 // The manual invoice number entered on the payment screen; empty when none.
 extern QString gNotaManual;
 // The customer identified when the coupon was opened (document and name); the sale's
@@ -144,3 +143,21 @@ extern QString gPesqTamanho;
 extern QString gPesqIdLote;
 extern QString gPesqFabricacao;
 extern QString gPesqFoto;
+
+// Business branch, from the terminal configuration's RamoEmpresa: 1 retail,
+// 2 restaurant, 3 fuel station, 4 pharmacy with compounded formulas.
+extern int gRamoEmpresa;
+
+// What the last pre-sale or DAV load left for the sale being built
+// (TPreVendaController::CarregaPreVenda, TDAVController::CarregaDAV): the customer
+// (Id, Nome, CpfOuCnpj; null until the first load), the discount and surcharge
+// amounts to give on the coupon; for pre-sales also the sums of their DESCONTO and
+// ACRESCIMO, the note for the coupon footer and the payment form (TBFORMAPGTO.ID, 0
+// none).
+extern std::unique_ptr<TClienteVO> gClienteCarregado;
+extern double gDescontoCarregado;
+extern double gAcrescimoCarregado;
+extern double gDescontoPreVenda;
+extern double gAcrescimoPreVenda;
+extern QString gObservacaoPreVenda;
+extern int gFormaPagamentoPreVenda;

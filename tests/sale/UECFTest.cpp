@@ -111,7 +111,7 @@ TEST_P(ComandosECF, LeituraXRecusadaNaoAborta)
 // At a fuel station the fuelings of the cancelled coupon wait again.
 TEST_P(ComandosECF, CancelaCupomLiberaOsAbastecimentos)
 {
-    for (int ramo : {0, 3}) {
+    for (int ramo : {1, 3}) {
         SCOPED_TRACE(ramo);
         gRamoEmpresa = ramo;
         Executa("delete from ABASTECIMENTO");

@@ -27,8 +27,35 @@ protected:
         Executa("insert into PRODUTO (ID, GTIN) values (1, '7891000100103')");
         Executa("insert into PRODUTO (ID, GTIN) values (2, '7891000100110')");
         Executa("insert into PRODUTO (ID, GTIN) values (3, '7891000100127')");
-        TPreVendaController::Chamadas.clear();
-        TDAVController::Chamadas.clear();
+    }
+
+    void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {})
+    {
+        QSqlQuery q(ConexaoBalcao);
+        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
+        for (const QVariant& v : Valores)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << Sql.toStdString();
+    }
+    // Back-office pre-sales, pending.
+    void PreVendas(const QList<int>& Ids)
+    {
+        ExecutaBalcao("delete from PRE_VENDA_CABECALHO");
+        for (int id : Ids)
+            ExecutaBalcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO) values (?, 'P')", {id});
+    }
+    QStringList SituacaoPreVendas() { return Linhas("select ID, SITUACAO, CCF from PRE_VENDA_CABECALHO order by ID", ConexaoBalcao); }
+    // A pending back-office DAV numbered Id with one item.
+    void DAV(int Id)
+    {
+        const QString numero = QString("%1").arg(Id, 10, 10, QChar('0'));
+        ExecutaBalcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) "
+                      "values (?, ?, ?, '10:00:00', 'P', 9, ?)",
+                      {Id, numero, QDate(2024, 3, 15), numero});
+        ExecutaBalcao("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+                      "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
+                      "values (?, ?, ?, 1, 1, 2, 4.5, 9, 'N', '7891000100103', 'ITEM')",
+                      {Id, numero, QDate(2024, 3, 15)});
     }
 
     // Opens the coupon on the printer (COO 1234, CCF 567) and the sale's header.
@@ -302,22 +329,22 @@ TEST_P(Venda, EncerraVenda)
         const char* Status;
         const char* NotaManual;  // too long: the update fails
         const char* Cabecalho;   // STATUS_VENDA|VALOR_FINAL|VALOR_CANCELADO|INTEGRADOR|NOTA_MANUAL|NOME_CLIENTE
-        QStringList PreVendas;
+        const char* PreVenda;    // ID|SITUACAO|CCF of the back-office pre-sale
         QStringList Integracao;
         bool Erro;
     };
     const Caso casos[] = {
-        {"fechada", "F", "77", "F|9|0|N|77|CLIENTE DO CUPOM", {"FechaPreVenda(42, 1234)"}, {"1234|7|N"}, false},
-        {"fechada como problematica", "C", "", "C|9|9|N||CLIENTE DO CUPOM", {}, {}, false},
-        {"falha ao gravar", "F", "NOTA MANUAL LONGA DEMAIS PARA A COLUNA", "P|9|<null>|C|<null>|",
-         {"FechaPreVenda(42, 1234)"}, {"1234|7|N"}, true},
+        {"fechada", "F", "77", "F|9|0|N|77|CLIENTE DO CUPOM", "42|E|1234", {"1234|7|N"}, false},
+        {"fechada como problematica", "C", "", "C|9|9|N||CLIENTE DO CUPOM", "42|P|<null>", {}, false},
+        {"falha ao gravar", "F", "NOTA MANUAL LONGA DEMAIS PARA A COLUNA", "P|9|<null>|C|<null>|", "42|E|1234",
+         {"1234|7|N"}, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
         Executa("delete from ECF_VENDA_DETALHE");
         Executa("delete from ECF_VENDA_CABECALHO");
         Executa("delete from INTEGRACAO");
-        TPreVendaController::Chamadas.clear();
+        PreVendas({42});
         const int venda = AbreVenda();
         Insere(Item(venda, 1, "2", "4.5", "9"));
         TVendaCabecalhoVO v;
@@ -339,7 +366,7 @@ TEST_P(Venda, EncerraVenda)
                                 "from ECF_VENDA_CABECALHO where ID = %1")
                             .arg(venda)),
                   c.Cabecalho);
-        EXPECT_EQ(TPreVendaController::Chamadas, c.PreVendas);
+        EXPECT_EQ(SituacaoPreVendas(), QStringList(c.PreVenda));
         EXPECT_EQ(Linhas("select CUPOM, CAIXA, ENVIADO from INTEGRACAO"), c.Integracao);
         EXPECT_FALSE(TVendaController::VendaAberta(QString()));
         EXPECT_TRUE(gClienteDocumento.isEmpty());
@@ -422,17 +449,20 @@ TEST_P(Venda, EncerraVendaFechaOsDocumentosCarregados)
         const char* Nome;
         int Ramo;
         QList<int> DavsManipulados;
-        QStringList Dav;
+        QStringList Davs;  // ID|SITUACAO|CCF|COO of the back-office DAVs
         const char* IdDav;
     };
     const Caso casos[] = {
-        {"DAV", 0, {}, {"FechaDAV(8, 567, 1234)"}, "8"},
-        {"formulas manipuladas", 4, {11, 12}, {"FechaDAV(11, 567, 1234)", "FechaDAV(12, 567, 1234)"}, "12"},
+        {"DAV", 1, {}, {"8|E|567|1234", "11|P|<null>|<null>", "12|P|<null>|<null>"}, "8"},
+        {"formulas manipuladas", 4, {11, 12}, {"8|P|<null>|<null>", "11|E|567|1234", "12|E|567|1234"}, "12"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
-        TDAVController::Chamadas.clear();
-        TPreVendaController::Chamadas.clear();
+        ExecutaBalcao("delete from DAV_DETALHE");
+        ExecutaBalcao("delete from DAV_CABECALHO");
+        for (int dav : {8, 11, 12})
+            DAV(dav);
+        PreVendas({5, 6});
         gRamoEmpresa = c.Ramo;
         FDataModule->cdsDAVMANI->removeRows(0, FDataModule->cdsDAVMANI->rowCount());
         for (int numero : c.DavsManipulados)
@@ -455,9 +485,8 @@ TEST_P(Venda, EncerraVendaFechaOsDocumentosCarregados)
         v.StatusVenda = "F";
         v.ValorVenda = v.ValorFinal = Currency::FromInt(9);
         TVendaController::EncerraVenda(v);
-        EXPECT_EQ(TDAVController::Chamadas, c.Dav);
-        EXPECT_EQ(TPreVendaController::Chamadas,
-                  QStringList({"FechaPreVenda(5, 1234)", "FechaPreVenda(6, 1234)", "FechaPreVenda(0, 1234)"}));
+        EXPECT_EQ(Linhas("select ID, SITUACAO, CCF, COO from DAV_CABECALHO order by ID", ConexaoBalcao), c.Davs);
+        EXPECT_EQ(SituacaoPreVendas(), QStringList({"5|E|1234", "6|E|1234"}));
         EXPECT_EQ(Valor(QString("select ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = %1").arg(venda)), c.IdDav);
         EXPECT_EQ(Linhas("select MESA, STATUS from TBCOMANDA_DETALHE order by MESA", ConexaoBalcao),
                   QStringList({"3|F", "4|A"}));

@@ -34,7 +34,7 @@ protected:
         gConfiguracao.IdCaixa = 7;
         gIdOperador = 0;
         gIdMovimento = 0;
-        gRamoEmpresa = 0;
+        gRamoEmpresa = 1;
         gNotaManual.clear();
         gClienteDocumento.clear();
         gClienteNome.clear();

@@ -1,0 +1,295 @@
+// DAV documents: the numbering of new DAVs, loading a DAV into the sale, closing it
+// with its digests and the header and item reads.
+#include "BalcaoTeste.h"
+
+#include "ClienteVO.h"
+#include "DAVController.h"
+#include "Globais.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <latch>
+#include <thread>
+
+namespace {
+
+class DAV : public TesteBalcao {
+protected:
+    // DAV 42 (header ID and number), customer 9, with two items: 7 of header 42 and
+    // 8 whose row names another header.
+    void CriaDAV42(const char* Situacao = "P")
+    {
+        Insere("DAV_CABECALHO",
+               {"ID", "NUMERO_DAV", "ID_PESSOA", "NOME_DESTINATARIO", "CPF_CNPJ_DESTINATARIO", "DATA_EMISSAO",
+                "HORA_EMISSAO", "SITUACAO", "TAXA_ACRESCIMO", "ACRESCIMO", "TAXA_DESCONTO", "DESCONTO", "SUBTOTAL",
+                "VALOR", "NDV", "COO_DAV_ECF", "CODIGO_MANIPULADO"},
+               {42, "0000000042", 9, QString::fromUtf8("José da Silva"), "12345678909", QDate(2026, 12, 14),
+                "10:20:30", Situacao, 0, "1.5", 0, "2.5", 30, 29, "0000000042", "", "F-77"});
+        Item(7, 42, 1, "1.5", "10", "15", "T1800", "UN", QString::fromUtf8("Café"));
+        Item(8, 999, 2, "1.234", "12.5", "15.43", "F1", "KG", "Pão");
+    }
+    void Item(int Id, int Cabecalho, int Numero, const char* Qtde, const char* Unitario, const char* Total,
+              const char* Totalizador, const char* Unidade, const QString& Nome)
+    {
+        Insere("DAV_DETALHE",
+               {"ID", "ID_DAV_CABECALHO", "NUMERO_DAV", "DATA_EMISSAO", "ID_PRODUTO", "ITEM", "QUANTIDADE",
+                "VALOR_UNITARIO", "VALOR_TOTAL", "CANCELADO", "MESCLA_PRODUTO", "GTIN_PRODUTO", "NOME_PRODUTO",
+                "UNIDADE_PRODUTO", "TOTALIZADOR_PARCIAL", "SIT_TRIB", "ALIQ"},
+               {Id, Cabecalho, "0000000042", QDate(2026, 12, 14), 3 + Id, Numero, Qtde, Unitario, Total, "N", "N",
+                "7891234567895", Nome, Unidade, Totalizador, "T", "18"});
+    }
+};
+
+// ---- numbering
+
+TEST_P(DAV, NumeroSeguinteAoDaMaiorLinha)
+{
+    struct Caso {
+        QStringList Anteriores;
+        const char* Esperado;
+    } casos[] = {
+        {{}, "0000000001"},
+        {{"9999999999"}, "0000000001"},
+        {{"0000000041"}, "0000000042"},
+        // The row with the highest ID counts, not the highest number.
+        {{"0000000100", "0000000007"}, "0000000008"},
+    };
+    for (const Caso& c : casos) {
+        Executa("DELETE FROM DAV_CABECALHO");
+        for (const QString& n : c.Anteriores)
+            Insere("DAV_CABECALHO", {"NUMERO_DAV"}, {n});
+        QString numero;
+        const int id = TDAVController::InsereDAVNumerado(ConexaoBalcao, {"NOME_DESTINATARIO", "SITUACAO", "HASH_INCREMENTO"},
+                                                         {"Fulano", "P", -1}, numero);
+        EXPECT_EQ(numero, c.Esperado);
+        EXPECT_EQ(Linha(QStringLiteral("SELECT NUMERO_DAV, NDV, NOME_DESTINATARIO, SITUACAO, HASH_INCREMENTO FROM DAV_CABECALHO "
+                                       "WHERE ID = %1").arg(id)),
+                  QString(c.Esperado) + '|' + c.Esperado + "|Fulano|P|0");
+        EXPECT_EQ(Linha("SELECT MAX(ID) FROM DAV_CABECALHO").toInt(), id);
+    }
+    EXPECT_THROW(TDAVController::ProximoNumeroDAV("abc"), Exception);
+}
+
+// Two tills drawing a number at the same moment, each on its own connection.
+TEST_P(DAV, DuasConexoesTiramNumerosDistintos)
+{
+    Insere("DAV_CABECALHO", {"NUMERO_DAV"}, {"0000000041"});
+    const QString base = ConexaoBalcao.connectionName();
+    std::latch largada(2);
+    QString numeros[2];
+    QString erros[2];
+    auto tira = [&](int i) {
+        const QString nome = QStringLiteral("numeracao%1").arg(i);
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(base, nome);
+            if (!db.open()) {
+                erros[i] = db.lastError().text();
+            } else {
+                largada.arrive_and_wait();
+                try {
+                    TDAVController::InsereDAVNumerado(db, {"SITUACAO"}, {"P"}, numeros[i]);
+                } catch (const Exception& E) {
+                    erros[i] = E.what();
+                }
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(nome);
+    };
+    std::thread a(tira, 0), b(tira, 1);
+    a.join();
+    b.join();
+    ASSERT_TRUE(erros[0].isEmpty() && erros[1].isEmpty()) << erros[0].toStdString() << erros[1].toStdString();
+    EXPECT_NE(numeros[0], numeros[1]);
+    QStringList ambos{numeros[0], numeros[1]};
+    ambos.sort();
+    EXPECT_EQ(ambos, (QStringList{"0000000042", "0000000043"}));
+}
+
+// ---- loading
+
+TEST_P(DAV, CarregaOsItensEOClienteDoDocumento)
+{
+    CriaDAV42();
+    gClienteCarregado = std::make_unique<TClienteVO>();
+    gClienteCarregado->Fantasia = "anterior";
+    const auto itens = TDAVController::CarregaDAV("42");
+    ASSERT_TRUE(itens);
+    ASSERT_EQ(itens->size(), 2);
+    const TDavDetalheVO& p = (*itens)[0];
+    EXPECT_EQ(p.Id, 7);
+    EXPECT_EQ(p.IdDavCabecalho, 42);
+    EXPECT_EQ(p.NomeProduto, QString::fromUtf8("Café"));
+    EXPECT_EQ(p.DataEmissao, "14/12/2026");
+    EXPECT_DOUBLE_EQ(p.Quantidade, 1.5);
+    EXPECT_EQ(p.SIT_TRIB, "T");
+    EXPECT_DOUBLE_EQ(p.ALIQ, 18);
+    // The identifier passed, not the row's header.
+    EXPECT_EQ((*itens)[1].IdDavCabecalho, 42);
+    EXPECT_DOUBLE_EQ((*itens)[1].Quantidade, 1.234);
+    ASSERT_TRUE(gClienteCarregado);
+    EXPECT_EQ(gClienteCarregado->Id, 9);
+    EXPECT_EQ(gClienteCarregado->Nome, QString::fromUtf8("José da Silva"));
+    EXPECT_EQ(gClienteCarregado->CpfOuCnpj, "12345678909");
+    EXPECT_TRUE(gClienteCarregado->Fantasia.isEmpty());  // a new customer object
+    EXPECT_DOUBLE_EQ(gDescontoCarregado, 2.5);
+    EXPECT_DOUBLE_EQ(gAcrescimoCarregado, 1.5);
+    // The number is compared as a number.
+    EXPECT_TRUE(TDAVController::CarregaDAV("0000000042"));
+    EXPECT_FALSE(TDAVController::CarregaDAV("43"));
+    EXPECT_FALSE(TDAVController::CarregaDAV("abc"));
+}
+
+TEST_P(DAV, FarmaciaDeManipulacaoCarregaUmItemPelaFormula)
+{
+    CriaDAV42();
+    Item(9, 42, 3, "1", "5", "5", "F1", "UN", "Essência");
+    gRamoEmpresa = 4;
+    const auto itens = TDAVController::CarregaDAV("42");
+    ASSERT_TRUE(itens);
+    ASSERT_EQ(itens->size(), 1);
+    EXPECT_EQ((*itens)[0].Id, 7);
+    EXPECT_EQ((*itens)[0].NomeProduto, QString::fromUtf8("Formula manipulada conf. DAV n° 0000000042"));
+    EXPECT_TRUE((*itens)[0].SIT_TRIB.isEmpty());
+    EXPECT_DOUBLE_EQ((*itens)[0].ALIQ, 0);
+}
+
+TEST_P(DAV, DocumentoEmitidoMescladoOuSemItensNaoCarrega)
+{
+    for (const char* s : {"E", "M"}) {
+        Executa("DELETE FROM DAV_DETALHE");
+        Executa("DELETE FROM DAV_CABECALHO");
+        CriaDAV42(s);
+        EXPECT_FALSE(TDAVController::CarregaDAV("42")) << s;
+    }
+    Executa("DELETE FROM DAV_DETALHE");
+    Executa("UPDATE DAV_CABECALHO SET SITUACAO = 'P'");
+    EXPECT_FALSE(TDAVController::CarregaDAV("42"));
+    EXPECT_FALSE(gClienteCarregado);
+}
+
+// ---- closing
+
+TEST_P(DAV, FechaGravaEstadoContadoresEDigestos)
+{
+    CriaDAV42();
+    ASSERT_TRUE(TDAVController::FechaDAV(42, 17, 123));
+
+    EXPECT_EQ(Linha("SELECT SITUACAO, CCF, COO, NUMERO_ECF, HASH_INCREMENTO FROM DAV_CABECALHO WHERE ID = 42"),
+              "E|17|123|012|0");
+    // The oracle: md5sum over the fields in their order, amounts with the value
+    // decimals (quantity 1.5 as "1,50"), characters above 127 as '?'.
+    const QString tripa7 = Md5Externo("7" "42" "10" "0000000042" "14/12/2026" "1" "1,50" "10,00" "15,00" "NN"
+                                      "7891234567895" "Caf?" "T1800" "UN" "0");
+    const QString hash7 = Md5Externo("0000000042" "14/12/2026" "1" "7891234567895" "Caf?" "1,50" "UN" "10,00"
+                                     "15,00" "T1800" "N");
+    EXPECT_EQ(Linha("SELECT HASH_TRIPA, HASH, HASH_INCREMENTO FROM DAV_DETALHE WHERE ID = 7"), tripa7 + '|' + hash7 + "|0");
+    // Item 8 is digested with the DAV's identifier as its header.
+    const QString tripa8 = Md5Externo("8" "42" "11" "0000000042" "14/12/2026" "2" "1,23" "12,50" "15,43" "NN"
+                                      "7891234567895" "P?o" "F1" "KG" "0");
+    EXPECT_EQ(Linha("SELECT HASH_TRIPA FROM DAV_DETALHE WHERE ID = 8"), tripa8);
+    // The header's digests over the row read back, with the full printer number.
+    const QString tripa = Md5Externo("42" "9" "17" "123" "Jos? da Silva" "12345678909" "14/12/2026" "10:20:30" "E"
+                                     "0,00" "1,50" "0,00" "2,50" "30,00" "29,00" "0000000042" "0012" "0");
+    const QString hash = Md5Externo("123" "0000000042" "0012" "Jos? da Silva" "12345678909" "14/12/2026" "29,00");
+    EXPECT_EQ(Linha("SELECT HASH_TRIPA, HASH FROM DAV_CABECALHO WHERE ID = 42"), tripa + '|' + hash);
+
+    // The tamper mark: an update that does not bring -1 counts up.
+    Executa("UPDATE DAV_DETALHE SET CANCELADO = 'S' WHERE ID = 7");
+    Executa("UPDATE DAV_DETALHE SET CANCELADO = 'N' WHERE ID = 7");
+    EXPECT_EQ(Linha("SELECT HASH_INCREMENTO FROM DAV_DETALHE WHERE ID = 7"), "2");
+    // Closed: a second close writes nothing.
+    EXPECT_FALSE(TDAVController::FechaDAV(42, 18, 124));
+    EXPECT_EQ(Linha("SELECT C.CCF, D.HASH_INCREMENTO FROM DAV_DETALHE D, DAV_CABECALHO C WHERE C.ID = 42 AND D.ID = 7"),
+              "17|2");
+}
+
+TEST_P(DAV, NumeroDaImpressoraDeOutroTamanhoGravadoInteiro)
+{
+    CriaDAV42();
+    ECF().Responde(QStringLiteral("NumECF"), QStringLiteral("12"));
+    ASSERT_TRUE(TDAVController::FechaDAV(42, 17, 123));
+    EXPECT_EQ(Linha("SELECT NUMERO_ECF, HASH FROM DAV_CABECALHO WHERE ID = 42"),
+              "12|" + Md5Externo("123" "0000000042" "12" "Jos? da Silva" "12345678909" "14/12/2026" "29,00"));
+}
+
+TEST_P(DAV, DigestoDoItemSegueAOrdemDosCampos)
+{
+    TDavDetalheVO a;
+    a.TotalizadorParcial = "T1800";
+    a.UnidadeProduto = "UN";
+    TDavDetalheVO b = a;
+    std::swap(b.TotalizadorParcial, b.UnidadeProduto);
+    EXPECT_NE(TDAVController::HashesItem(a).HashTripa, TDAVController::HashesItem(b).HashTripa);
+    // The three-decimal quantity counts with the value decimals only.
+    a.Quantidade = 1.234;
+    b = a;
+    b.Quantidade = 1.23;
+    EXPECT_EQ(TDAVController::HashesItem(a).HashTripa, TDAVController::HashesItem(b).HashTripa);
+}
+
+TEST_P(DAV, FalhaNoCabecalhoNaoDeixaNadaGravado)
+{
+    CriaDAV42();
+    FalhaAoEmitir("DAV_CABECALHO");
+    EXPECT_FALSE(TDAVController::FechaDAV(42, 17, 123));
+    EXPECT_EQ(Linha("SELECT COUNT(*) FROM DAV_DETALHE WHERE HASH_TRIPA IS NOT NULL OR HASH_INCREMENTO IS NOT NULL"), "0");
+    EXPECT_EQ(Linha("SELECT SITUACAO, CCF, HASH FROM DAV_CABECALHO WHERE ID = 42"), "P|<null>|<null>");
+}
+
+TEST_P(DAV, ImpressoraQueNaoRespondeNaoFecha)
+{
+    CriaDAV42();
+    ECF().Falha(QStringLiteral("NumECF"), 0, QStringLiteral("sem resposta"));
+    EXPECT_FALSE(TDAVController::FechaDAV(42, 17, 123));
+    EXPECT_EQ(Linha("SELECT SITUACAO FROM DAV_CABECALHO WHERE ID = 42"), "P");
+}
+
+// ---- reads
+
+TEST_P(DAV, ConsultasDoCabecalhoEDosItens)
+{
+    EXPECT_FALSE(TDAVController::ListaDAVPeriodo("01/12/2026", "31/12/2026"));
+    EXPECT_FALSE(TDAVController::ConsultaDAVId(42));
+    EXPECT_FALSE(TDAVController::ListaDavDetalhe(42));
+    CriaDAV42();
+    Executa("UPDATE DAV_CABECALHO SET COO_DAV_ECF = '345' WHERE ID = 42");
+
+    const auto c = TDAVController::ConsultaDAVId(42);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->NumeroDav, "0000000042");
+    EXPECT_EQ(c->DataEmissao, "14/12/2026");
+    EXPECT_EQ(c->HoraEmissao, "10:20:30");
+    EXPECT_DOUBLE_EQ(c->Valor, 29);
+    EXPECT_EQ(c->CODMANI, "F-77");
+
+    struct {
+        const char* Inicio;
+        const char* Fim;
+        bool Acha;
+    } periodos[] = {{"14/12/2026", "14/12/2026", true}, {"01/12/2026", "13/12/2026", false},
+                    {"15/12/2026", "31/12/2026", false}, {"xx", "31/12/2026", false}};
+    for (const auto& p : periodos) {
+        const auto lista = TDAVController::ListaDAVPeriodo(p.Inicio, p.Fim);
+        ASSERT_EQ(bool(lista), p.Acha) << p.Inicio;
+        if (lista) {
+            ASSERT_EQ(lista->size(), 1);
+            EXPECT_EQ((*lista)[0].NDV, "0000000042");
+            EXPECT_EQ((*lista)[0].Coo_DAV_ECF, 345);
+            EXPECT_EQ((*lista)[0].CpfCnpjDestinatario, "12345678909");
+        }
+    }
+
+    // Items by their header column: item 8 belongs to another header.
+    const auto itens = TDAVController::ListaDavDetalhe(42);
+    ASSERT_TRUE(itens);
+    ASSERT_EQ(itens->size(), 1);
+    EXPECT_EQ((*itens)[0].Id, 7);
+    EXPECT_EQ((*itens)[0].TotalizadorParcial, "T1800");
+    EXPECT_DOUBLE_EQ((*itens)[0].ValorTotal, 15);
+}
+
+}  // namespace
+
+PDV_TESTE_NOS_BANCOS(DAV);
