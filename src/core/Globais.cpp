@@ -2,6 +2,7 @@
 
 #include "ClienteVO.h"
 #include "ConfiguracaoVO.h"
+#include "MovimentoVO.h"
 #include "VendaVO.h"
 
 TFDataModule* FDataModule = nullptr;
@@ -13,6 +14,7 @@ TFrmAdicionaItem* FrmAdicionaItem = nullptr;
 
 TConfiguracaoVO gConfiguracao;
 TVendaCabecalhoVO gVendaCabecalho;
+TMovimentoVO gMovimento;
 
 QString gCNPJEmpresa;
 int gIdImpressora = 0;

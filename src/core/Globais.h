@@ -20,6 +20,7 @@ class TFrmConfigPDV;
 class TFrmAdicionaItem;
 struct TConfiguracaoVO;
 struct TVendaCabecalhoVO;
+struct TMovimentoVO;
 struct TClienteVO;
 
 // The data module: connections and components for the whole run.
@@ -43,6 +44,8 @@ extern TConfiguracaoVO gConfiguracao;
 
 // The header of the sale in progress (src/sale/VendaVO.h); Id 0 when none.
 extern TVendaCabecalhoVO gVendaCabecalho;
+// The terminal's current cash movement (src/payment/MovimentoVO.h); Id 0 when none.
+extern TMovimentoVO gMovimento;
 
 // CNPJ of the company this till works for.
 extern QString gCNPJEmpresa;

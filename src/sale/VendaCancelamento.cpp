@@ -15,6 +15,7 @@
 
 using namespace VendaInterno;
 using ConsultaBanco::Executa;
+using ConsultaBanco::TTransacao;
 using ConsultaBanco::Moeda;
 
 namespace {

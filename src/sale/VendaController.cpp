@@ -21,6 +21,7 @@
 
 using namespace VendaInterno;
 using ConsultaBanco::Executa;
+using ConsultaBanco::TTransacao;
 using ConsultaBanco::Moeda;
 
 namespace {
@@ -262,7 +263,7 @@ TVendaCabecalhoVO* TVendaController::IniciaVenda(TVendaCabecalhoVO& Venda)
     try {
         const TImpressoraVenda impressora = LeImpressora();
         const Currency valor = Venda.ValorVenda;
-        Venda.Id = InsereComId(
+        Venda.Id = ConsultaBanco::InsereComId(
             ConsultaBanco::Local(),
             QStringLiteral("insert into ECF_VENDA_CABECALHO (STATUS_VENDA, ID_ECF_MOVIMENTO, ID_ECF_PRE_VENDA_CABECALHO, "
                            "SERIE_ECF, MFD, MODELO, CFOP, COO, CCF, NOME_CLIENTE, CPF_CNPJ_CLIENTE, DATA_VENDA, HORA_VENDA, "
@@ -287,7 +288,7 @@ TVendaDetalheVO* TVendaController::InserirItem(TVendaDetalheVO& Item)
         const QString hash = HashItem({impressora.Serie, contadores.COO, contadores.CCF, Item.GTIN, Item.Quantidade,
                                        Item.ValorUnitario, Item.TotalItem, Item.TotalizadorParcial, QStringLiteral("N")});
         const bool semAliquota = Item.ECFICMS == QLatin1String("II") || Item.ECFICMS == QLatin1String("NN");
-        Item.Id = InsereComId(
+        Item.Id = ConsultaBanco::InsereComId(
             ConsultaBanco::Local(),
             QStringLiteral("insert into ECF_VENDA_DETALHE (CFOP, ID_ECF_PRODUTO, ID_ECF_VENDA_CABECALHO, SERIE_ECF, MFD, "
                            "MODELO, GTIN, CCF, COO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TOTAL_ITEM, "

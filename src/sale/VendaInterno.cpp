@@ -118,44 +118,8 @@ Currency Parte(Currency Valor, Currency Fator, Currency Divisor)
 
 bool EhMySQL(QSqlDatabase Db) { return Db.driverName() == QLatin1String("QMYSQL"); }
 
-int InsereComId(QSqlDatabase Db, const QString& Insert, const QVariantList& Valores)
-{
-    QSqlQuery q(Db);
-    if (EhMySQL(Db)) {
-        ConsultaBanco::Executa(q, Insert, Valores);
-        const QVariant id = q.lastInsertId();
-        if (!id.isValid())
-            throw Exception(QStringLiteral("O banco não informou o ID inserido"));
-        return id.toInt();
-    }
-    ConsultaBanco::Executa(q, Insert + QStringLiteral(" returning ID"), Valores);
-    if (!q.next())
-        throw Exception(QStringLiteral("O banco não informou o ID inserido"));
-    return q.value(0).toInt();
-}
-
 QVariant IdOuNulo(int Id) { return Id == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(Id); }
 
 QVariant Dinheiro(Currency Valor) { return Valor.ToString(); }
-
-TTransacao::TTransacao(QSqlDatabase Db) : FDb(Db)
-{
-    if (!FDb.transaction())
-        throw Exception(FDb.lastError().text());
-    FAberta = true;
-}
-
-TTransacao::~TTransacao()
-{
-    if (FAberta)
-        FDb.rollback();
-}
-
-void TTransacao::Confirma()
-{
-    if (!FDb.commit())
-        throw Exception(FDb.lastError().text());
-    FAberta = false;
-}
 
 }  // namespace VendaInterno

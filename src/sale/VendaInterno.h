@@ -2,6 +2,7 @@
 
 // Shared by the sale controller's sources: the printer's counters, the integrity
 // hashes, money arithmetic and the statements' dialect.
+// (Transactions: ConsultaBanco::TTransacao.)
 
 #include "Currency.h"
 
@@ -73,25 +74,9 @@ Currency Parte(Currency Valor, Currency Fator, Currency Divisor);
 
 // True when the local connection speaks MySQL (else Firebird).
 bool EhMySQL(QSqlDatabase Db);
-// Runs an INSERT and answers the new row's ID (RETURNING ID on Firebird,
-// LAST_INSERT_ID() on MySQL).
-int InsereComId(QSqlDatabase Db, const QString& Insert, const QVariantList& Valores);
 // An id as a bound value: NULL when 0.
 QVariant IdOuNulo(int Id);
 // A money amount as a bound value (exact decimal text).
 QVariant Dinheiro(Currency Valor);
-
-// The statements of one unit of work: begun on construction, Confirma commits, and
-// anything else rolls back. Raises Exception when the transaction cannot begin.
-class TTransacao {
-public:
-    explicit TTransacao(QSqlDatabase Db);
-    ~TTransacao();
-    void Confirma();
-
-private:
-    QSqlDatabase FDb;
-    bool FAberta = false;
-};
 
 }  // namespace VendaInterno

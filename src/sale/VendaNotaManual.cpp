@@ -12,6 +12,7 @@
 
 using namespace VendaInterno;
 using ConsultaBanco::Executa;
+using ConsultaBanco::TTransacao;
 
 namespace {
 

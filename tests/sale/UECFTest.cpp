@@ -130,11 +130,7 @@ TEST_P(ComandosECF, CancelaCupomLiberaOsAbastecimentos)
                             : QStringList({"1|1|Selecionado|1234|10:00:00|2024-03-15|BE0123|0",
                                            "2|1|Selecionado|1233|09:00:00|2024-03-15|BE0123|0"}));
         // The next coupon takes the same numbers again on this printer.
-        TIniFile ini(Estado());
-        ini.WriteInteger("Variaveis", "NumCupom", 1233);
-        ini.WriteInteger("Variaveis", "NumCCF", 566);
-        ECF().Desativar();
-        ECF().Ativar();
+        Contadores(1233, 566, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Globais.h"
 #include "ImpressaoQt.h"
 #include "IniFile.h"
+#include "MovimentoVO.h"
 #include "UDataModule.h"
 #include "ZIVoECF.h"
 #include "ZIVoECFVirtual.h"
@@ -16,7 +17,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 
-// A local database on each engine behind the data module, whose fiscal printer is the
+// For the program's tests (test executables linked with pdv_program): a local database
+// on each engine behind the data module, whose fiscal printer is the
 // virtual one (state file of the program folder): serial "BE0123" in ECF_IMPRESSORA
 // (the configured printer), rate 18 % at index 01, payment method DINHEIRO, and the
 // counters set so that the next coupon is COO 1234, CCF 567.
@@ -43,6 +45,7 @@ protected:
         gListaComandas.clear();
         gVendaDeComandas = 0;
         gHoraUltimoRelatorio.clear();
+        gMovimento = TMovimentoVO();
         Executa("insert into ECF_IMPRESSORA (ID, SERIE, MFD, MODELO) values (1, 'BE0123', 'S', 'VIRTUAL')");
 
         QFile::remove(Estado());
@@ -75,6 +78,18 @@ protected:
         TesteBanco::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
+    // Puts the printer's counters (the last document's COO, CCF and GNF).
+    void Contadores(int NumCupom, int NumCCF, int NumGNF)
+    {
+        ECF().Desativar();
+        {
+            TIniFile ini(Estado());
+            ini.WriteInteger("Variaveis", "NumCupom", NumCupom);
+            ini.WriteInteger("Variaveis", "NumCCF", NumCCF);
+            ini.WriteInteger("Variaveis", "NumGNF", NumGNF);
+        }
+        ECF().Ativar();
+    }
     TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
 
     void Executa(const QString& Sql, const QVariantList& Valores = {})
