@@ -1,5 +1,7 @@
 #include "UDataModule.h"
 
+#include "TabelaMemoria.h"
+
 #include "Aplicacao.h"
 #include "Dialogs.h"
 #include "Caminhos.h"
@@ -31,7 +33,15 @@ TFDataModule::TFDataModule(QObject* Parent)
     : QObject(Parent),
       ZIVoECF(std::make_unique<TZIVoECF>()),
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
-      CDSNF(new QStandardItemModel(0, 3, this))
+      CDSNF(new QStandardItemModel(0, 3, this)),
+      cdsTotalVEnda(new TTabelaMemoria({QStringLiteral("ID"), QStringLiteral("ID_ECF_VENDA_CABECALHO"),
+                                         QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), QStringLiteral("SERIE_ECF"),
+                                         QStringLiteral("COO"), QStringLiteral("CCF"), QStringLiteral("GNF"),
+                                         QStringLiteral("VALOR"), QStringLiteral("NSU"), QStringLiteral("ESTORNO"),
+                                         QStringLiteral("REDE"), QStringLiteral("CARTAO_DC"), QStringLiteral("T"),
+                                         QStringLiteral("TEMTEF"), QStringLiteral("CODPAGAMENTO")},
+                                        this)),
+      cdsDAVMANI(new QStandardItemModel(0, 1, this))
 {
     TZIVoECF& ecf = *ZIVoECF;
     ecf.SetReTentar(false);
@@ -66,6 +76,7 @@ TFDataModule::TFDataModule(QObject* Parent)
 
     CDSNF->setHorizontalHeaderLabels(
         {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR_TOTAL")});
+    cdsDAVMANI->setHorizontalHeaderLabels({QStringLiteral("NUMDAV")});
 
     fZIVoDownload.TimeOut = 90000;
     fZIVoDownload.OnHookStatus = [this](auto... Args) { fZIVoDownloadHookStatus(Args...); };
