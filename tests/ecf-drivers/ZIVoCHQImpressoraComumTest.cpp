@@ -2,6 +2,7 @@
 // two lines and the fields placed by line feeds, carriage returns and blanks.
 #include "Ambiente.h"
 #include "ErroTeste.h"
+#include "ZIVoDevice.h"
 #include "cheque/ZIVoCHQ.h"
 #include "cheque/ZIVoCHQImpressoraComum.h"
 
@@ -103,6 +104,28 @@ TEST_F(ChequeComum, ExtensoCurtoEOutroBanco)
     EXPECT_EQ(Em(1, 43, 21), "               (1,00)");
     EXPECT_EQ(Em(6, 3, 62), "( Um Real )" + QByteArray(51, '*'));
     EXPECT_EQ(Em(14, 55, 5), "Mar\x87o");
+}
+
+TEST_F(ChequeComum, FalhasAntesDeImprimir)
+{
+    // A layout table without the bank's row nor "000": nothing is printed.
+    const QString ini = TesteAmbiente::PastaTemporaria() + "/BemaFiSo341.ini";
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Formato]\r\n341=54,08,01,05,18,50,54,72,02,06,09,12,15\r\n");
+    f.close();
+    fsCHQ.SetArquivoBemaFiINI(ini);
+    fsCHQ.SetValor(10);
+    EXPECT_EQ(MensagemDe([&] { fsCHQ.ImprimirCheque(); }),
+              QString::fromUtf8("Modelo de Cheque do Banco:001não encontrado."));
+    EXPECT_EQ(Impresso(), "");
+    EXPECT_FALSE(fsCHQ.Device()->Ativo());
+
+    // An amount beyond the words: the set-up commands went out, no field, no form feed.
+    fsCHQ.SetBanco("341");
+    fsCHQ.SetValor(1e12);
+    EXPECT_EQ(MensagemDe([&] { fsCHQ.ImprimirCheque(); }), "Valor acima do permitido");
+    EXPECT_EQ(Impresso(), Inicio);
 }
 
 }  // namespace

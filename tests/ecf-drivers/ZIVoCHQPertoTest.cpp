@@ -188,6 +188,14 @@ TEST_F(Perto, RespostaEmPedacosEPortaSerialExigida)
     EXPECT_EQ(Driver().EnviaComando("!050324", 2), "000");
     fsCHQ.Desativar();
 
+    // A reply that never ends gives up at its deadline.
+    fsImpressora.Quando(TZIVoCHQPerto::PreparaCmd(">"), ACK + "\x02" "1" "000");
+    fsCHQ.Ativar();
+    EXPECT_EQ(MensagemDe([&] { Driver().EnviaComando(">", 1); }),
+              QString::fromUtf8("Impressora PertoCheck não está respondendo"));
+    EXPECT_FALSE(Driver().AguardandoResposta());
+    fsCHQ.Desativar();
+
     fsCHQ.SetPorta("FILE:perto.txt");
     EXPECT_EQ(MensagemDe([&] { fsCHQ.Ativar(); }), "Impressora de Cheques Perto requer\nPorta Serial (COMn)");
 }
