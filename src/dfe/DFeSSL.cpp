@@ -1,7 +1,9 @@
 #include "DFeSSL.h"
 
 #include "CodePage.h"
+#include "DFeHttpOpenSSL.h"
 #include "DFeOpenSSL.h"
+#include "DFeXmlSignLibXml2.h"
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoValidador.h"
@@ -45,7 +47,10 @@ std::array<TDFeSSLHttpClassOf, 5>& FabricasHttp()
 {
     static std::array<TDFeSSLHttpClassOf, 5> Tabela = {
         TDFeSSLHttpClassOf(CriaBase<TDFeSSLHttpClass>), TDFeSSLHttpClassOf(), TDFeSSLHttpClassOf(),
-        TDFeSSLHttpClassOf(CriaBase<TDFeSSLHttpClass>), TDFeSSLHttpClassOf()};
+        TDFeSSLHttpClassOf([](TDFeSSL* S) -> std::unique_ptr<TDFeSSLHttpClass> {
+            return std::make_unique<TDFeHttpOpenSSL>(S);
+        }),
+        TDFeSSLHttpClassOf()};
     return Tabela;
 }
 
@@ -53,7 +58,9 @@ std::array<TFabricaSSLXmlSign, 5>& FabricasXmlSign()
 {
     static std::array<TFabricaSSLXmlSign, 5> Tabela = {
         TFabricaSSLXmlSign(CriaBase<TDFeSSLXmlSignClass>), TFabricaSSLXmlSign(), TFabricaSSLXmlSign(),
-        TFabricaSSLXmlSign(), TFabricaSSLXmlSign(CriaBase<TDFeSSLXmlSignClass>)};
+        TFabricaSSLXmlSign(), TFabricaSSLXmlSign([](TDFeSSL* S) -> std::unique_ptr<TDFeSSLXmlSignClass> {
+            return std::make_unique<TDFeSSLXmlSignLibXml2>(S);
+        })};
     return Tabela;
 }
 

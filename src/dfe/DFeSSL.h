@@ -276,6 +276,8 @@ public:
     QString ProxyPort;
     QString ProxyUser;
     QString ProxyPass;
+    // PEM file of the roots trusted for the servers' certificates; empty: the system's.
+    QString ArquivoCA;
     // Milliseconds.
     int TimeOut = 5000;
     bool TimeOutPorThread = false;

@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 
 #include <QDir>
+#include <QProcess>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -213,6 +214,19 @@ const TCertificadoTeste& Certificado(TCertificadoTesteTipo Tipo)
     static std::map<TCertificadoTesteTipo, TGerado> Feitos;
     std::lock_guard Guarda(Trava);
     return Gera(Tipo, Feitos)->Dados;
+}
+
+QString RejeicaoXmlSec(const QByteArray& Xml, const QString& IdAtributo)
+{
+    const QString Arquivo = TesteAmbiente::PastaTemporaria() + QStringLiteral("/xmlsec-verifica.xml");
+    TesteAmbiente::EscreveArquivo(Arquivo, Xml);
+    QProcess p;
+    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), IdAtributo,
+                                         QStringLiteral("--trusted-pem"), Certificado(ctAC).ArquivoPem, Arquivo});
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("xmlsec1 não terminou");
+    const QString Saida = QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
+    return p.exitCode() == 0 && Saida.contains(QStringLiteral("OK")) ? QString() : Saida;
 }
 
 }  // namespace CertificadosTeste

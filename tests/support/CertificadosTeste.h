@@ -36,4 +36,8 @@ namespace CertificadosTeste {
 const TCertificadoTeste& Certificado(TCertificadoTesteTipo Tipo);
 // The password of every PKCS#12 made here.
 QString SenhaTeste();
+// xmlsec1's verdict on a signed document, trusting the test authority, with
+// IdAtributo ("<namespace>:<element>") naming the element whose Id the reference
+// points at: empty when the signature verifies, else xmlsec1's output.
+QString RejeicaoXmlSec(const QByteArray& Xml, const QString& IdAtributo);
 }  // namespace CertificadosTeste
