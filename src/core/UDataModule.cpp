@@ -1,6 +1,7 @@
 #include "UDataModule.h"
 
 #include "Aplicacao.h"
+#include "CertificadosPKCS11.h"
 #include "Dialogs.h"
 #include "Caminhos.h"
 #include "Exception.h"
@@ -134,6 +135,7 @@ void TFDataModule::LeConexaoIni()
     RemoteAppPath = ini.RemoteApp;
     EmpresaID = ini.Empresa;
     basedados = BancoPAF;
+    CertificadosPKCS11::DefineModulo(ini.ModuloCertificado);
 }
 
 bool TFDataModule::AbreConexaoLocal()

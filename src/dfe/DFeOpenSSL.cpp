@@ -1,5 +1,7 @@
 #include "DFeOpenSSL.h"
 
+#include "DFeWinCrypt.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -43,24 +45,6 @@ struct TContextoDigest {
     EVP_MD_CTX* Ctx = EVP_MD_CTX_new();
     ~TContextoDigest() { EVP_MD_CTX_free(Ctx); }
 };
-
-// A name printed as "CN=..., O=..., C=BR": parts in the certificate's order,
-// short names, values as stored.
-QString TextoDoNome(const X509_NAME* Nome)
-{
-    BIO* Bio = BIO_new(BIO_s_mem());
-    X509_NAME_print_ex(Bio, Nome, 0, 0x20000);
-    QByteArray Texto;
-    char Pedaco[1024];
-    while (!BIO_eof(Bio)) {
-        const int Lidos = BIO_read(Bio, Pedaco, sizeof Pedaco);
-        if (Lidos <= 0)
-            break;
-        Texto.append(Pedaco, Lidos);
-    }
-    BIO_free(Bio);
-    return QString::fromUtf8(Texto);
-}
 
 // The value that follows an ICP-Brasil otherName identifier in the extensions,
 // its blanks and control bytes trimmed; empty when none holds it.
@@ -117,6 +101,24 @@ QDateTime FimValidade(X509* Cert)
 
 }  // namespace
 
+// A name printed as "CN=..., O=..., C=BR": parts in the certificate's order,
+// short names, values as stored.
+QString NomeX509(const X509_NAME* Nome)
+{
+    BIO* Bio = BIO_new(BIO_s_mem());
+    X509_NAME_print_ex(Bio, Nome, 0, 0x20000);
+    QByteArray Texto;
+    char Pedaco[1024];
+    while (!BIO_eof(Bio)) {
+        const int Lidos = BIO_read(Bio, Pedaco, sizeof Pedaco);
+        if (Lidos <= 0)
+            break;
+        Texto.append(Pedaco, Lidos);
+    }
+    BIO_free(Bio);
+    return QString::fromUtf8(Texto);
+}
+
 void IniciaOpenSSL()
 {
     static std::once_flag Iniciado;
@@ -168,7 +170,7 @@ void LerDadosCertificadoX509(X509* Cert, TDadosCertificado& Dados)
         Dados.ThumbPrint = QString::fromLatin1(
             QByteArray(reinterpret_cast<const char*>(Impressao), int(TamanhoImpressao)).toHex().toUpper());
 
-    Dados.SetSubjectName(TextoDoNome(X509_get_subject_name(Cert)));
+    Dados.SetSubjectName(NomeX509(X509_get_subject_name(Cert)));
     if (Dados.CNPJ.isEmpty()) {
         const QByteArray CNPJ = ValorICPBrasil(Cert, QByteArray::fromHex("010303A0"));
         if (!CNPJ.isEmpty())
@@ -177,7 +179,7 @@ void LerDadosCertificadoX509(X509* Cert, TDadosCertificado& Dados)
             Dados.CNPJ = QString::fromLatin1(ValorICPBrasil(Cert, QByteArray::fromHex("010301A0")).mid(8, 11));
     }
     Dados.DataVenc = FimValidade(Cert);
-    Dados.SetIssuerName(TextoDoNome(X509_get_issuer_name(Cert)));
+    Dados.SetIssuerName(NomeX509(X509_get_issuer_name(Cert)));
 
     unsigned char* Der = nullptr;
     const int TamanhoDer = i2d_X509(Cert, &Der);
@@ -203,6 +205,7 @@ TDFeOpenSSL::~TDFeOpenSSL()
 
 void TDFeOpenSSL::Libera()
 {
+    FCertContextWinApi.reset();
     EVP_PKEY_free(FPrivKey);
     FPrivKey = nullptr;
     X509_free(FCert);
@@ -211,7 +214,11 @@ void TDFeOpenSSL::Libera()
 
 void* TDFeOpenSSL::GetCertContextWinApi()
 {
-    return nullptr;
+    if (!FCertificadoLido)
+        CarregarCertificado();
+    if (!FCertContextWinApi)
+        FCertContextWinApi = PFXDataToCertContextWinApi(FDFeSSL->DadosPFX(), FDFeSSL->Senha());
+    return FCertContextWinApi.get();
 }
 
 void TDFeOpenSSL::DescarregarCertificado()

@@ -4,6 +4,8 @@
 
 #include <openssl/types.h>
 
+class TCertificadoPKCS11;
+
 // The certificate and hash back-end on OpenSSL: the shop's certificate and key
 // from a PKCS#12 file or PKCS#12 data, digests and RSA signatures over streams,
 // and a public certificate from Base64 DER for signature checks. It reads no
@@ -27,6 +29,8 @@ public:
 private:
     void Libera();
 
+    // The certificate as the store layer's object, made from the PFX data on demand.
+    std::shared_ptr<TCertificadoPKCS11> FCertContextWinApi;
     EVP_PKEY* FPrivKey = nullptr;
     X509* FCert = nullptr;
 };
@@ -41,6 +45,9 @@ const EVP_MD* DigestOpenSSL(TSSLDgst Digest);
 // company name and CNPJ), the ICP-Brasil CNPJ or CPF of the extensions when the
 // subject has none, end of validity (UTC), issuer and DER in Base64.
 void LerDadosCertificadoX509(X509* Cert, TDadosCertificado& Dados);
+// A name printed as "CN=..., O=..., C=BR": parts in the certificate's order,
+// short names, values as stored.
+QString NomeX509(const X509_NAME* Nome);
 // Raw digest of a stream read from its start in blocks of 32768 bytes into an
 // initialised digest context.
 void AtualizaDigestStream(EVP_MD_CTX* Contexto, QIODevice* AStream);

@@ -1,6 +1,7 @@
 #include "DFeSSL.h"
 
 #include "CodePage.h"
+#include "DFeCapicom.h"
 #include "DFeHttpOpenSSL.h"
 #include "DFeOpenSSL.h"
 #include "DFeXmlSignLibXml2.h"
@@ -39,7 +40,12 @@ std::array<TFabricaSSLCrypt, 4>& FabricasCrypt()
         TFabricaSSLCrypt([](TDFeSSL* S) -> std::unique_ptr<TDFeSSLCryptClass> {
             return std::make_unique<TDFeOpenSSL>(S);
         }),
-        TFabricaSSLCrypt(), TFabricaSSLCrypt()};
+        TFabricaSSLCrypt([](TDFeSSL* S) -> std::unique_ptr<TDFeSSLCryptClass> {
+            return std::make_unique<TDFeCapicom>(S);
+        }),
+        TFabricaSSLCrypt([](TDFeSSL* S) -> std::unique_ptr<TDFeSSLCryptClass> {
+            return std::make_unique<TDFeWinCrypt>(S);
+        })};
     return Tabela;
 }
 

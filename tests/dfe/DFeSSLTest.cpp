@@ -219,7 +219,6 @@ TEST(DFeSSLFacade, EscolhasRecusadasMantemOBackEndAnterior)
     TDFeSSLCryptClass* Crypt = SSL.SSLCryptClass();
     EXPECT_EQ(ErroDe([&] { SSL.SetSSLXmlSignLib(xsXmlSec); }), U("Suporte a xsXmlSec desativado nesta compilação"));
     EXPECT_EQ(SSL.SSLXmlSignLib(), xsNone);
-    EXPECT_EQ(ErroDe([&] { SSL.SetSSLCryptLib(cryCapicom); }), U("cryCapicom não suportado nesta plataforma"));
     EXPECT_EQ(ErroDe([&] { SSL.SetSSLHttpLib(httpWinHttp); }), U("httpWinHttp não suportado nesta plataforma"));
     EXPECT_EQ(ErroDe([&] { SSL.SetSSLXmlSignLib(xsMsXmlCapicom); }), U("xsMsXmlCapicom não suportado nesta plataforma"));
     EXPECT_EQ(SSL.SSLCryptLib(), cryOpenSSL);
