@@ -1,5 +1,6 @@
 #include "DFeHttpOpenSSL.h"
 
+#include "CertificadosPKCS11.h"
 #include "DFeOpenSSL.h"
 
 #include <QElapsedTimer>
@@ -7,6 +8,9 @@
 
 #include <curl/curl.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 namespace {
 
@@ -47,6 +51,19 @@ int Progresso(void* Contexto, curl_off_t, curl_off_t Recebidos, curl_off_t, curl
         return 1;
     }
     return 0;
+}
+
+// Puts a client certificate and its key (one that signs on a token) into curl's TLS context.
+CURLcode ContextoTLS(CURL*, void* ContextoSSL, void* Dados)
+{
+    const auto* Pedido = static_cast<const TPostHttps*>(Dados);
+    auto* Ctx = static_cast<SSL_CTX*>(ContextoSSL);
+    if (SSL_CTX_use_certificate(Ctx, Pedido->CertificadoCliente.get()) != 1 ||
+        SSL_CTX_use_PrivateKey(Ctx, Pedido->ChaveCliente.get()) != 1) {
+        ERR_clear_error();
+        return CURLE_SSL_CERTPROBLEM;
+    }
+    return CURLE_OK;
 }
 
 }  // namespace
@@ -98,7 +115,10 @@ TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abor
     if (!Pedido.ArquivoCA.isEmpty())
         curl_easy_setopt(Curl, CURLOPT_CAINFO, Pedido.ArquivoCA.constData());
     curl_easy_setopt(Curl, CURLOPT_SSLVERSION, Pedido.VersaoTLS);
-    if (!Pedido.CertificadoPFX.isEmpty()) {
+    if (Pedido.CertificadoCliente && Pedido.ChaveCliente) {
+        curl_easy_setopt(Curl, CURLOPT_SSL_CTX_FUNCTION, &ContextoTLS);
+        curl_easy_setopt(Curl, CURLOPT_SSL_CTX_DATA, const_cast<TPostHttps*>(&Pedido));
+    } else if (!Pedido.CertificadoPFX.isEmpty()) {
         curl_blob Blob{const_cast<char*>(Pedido.CertificadoPFX.constData()), size_t(Pedido.CertificadoPFX.size()),
                        CURL_BLOB_COPY};
         curl_easy_setopt(Curl, CURLOPT_SSLCERT_BLOB, &Blob);
@@ -147,8 +167,19 @@ void TDFeHttpOpenSSL::ConfigurarHTTP(const QString& AURL, const QString& ASoapAc
 {
     FPedido = TPostHttps();
     if (FDFeSSL->UseCertificateHTTP) {
-        FPedido.CertificadoPFX = FDFeSSL->SSLCryptClass()->GetCertPFXData();
-        FPedido.SenhaPFX = FDFeSSL->Senha().toUtf8();
+        try {
+            FPedido.CertificadoPFX = FDFeSSL->SSLCryptClass()->GetCertPFXData();
+            FPedido.SenhaPFX = FDFeSSL->Senha().toUtf8();
+        } catch (const EZIVoDFeExceptionNoPrivateKey&) {
+            // A key on a card or token: it signs the handshake where it is.
+            auto* Cert = static_cast<TCertificadoPKCS11*>(FDFeSSL->SSLCryptClass()->GetCertContextWinApi());
+            EVP_PKEY* Chave = Cert ? Cert->Chave() : nullptr;
+            if (!Chave)
+                throw;
+            X509_up_ref(Cert->Cert());
+            FPedido.CertificadoCliente = std::shared_ptr<X509>(Cert->Cert(), X509_free);
+            FPedido.ChaveCliente = std::shared_ptr<EVP_PKEY>(Chave, EVP_PKEY_free);
+        }
     }
     FPedido.VersaoTLS = VersaoTLSCurl(FDFeSSL->SSLType);
     FPedido.TimeOut = FDFeSSL->TimeOut;

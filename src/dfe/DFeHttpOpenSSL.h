@@ -3,6 +3,9 @@
 #include "DFeSSL.h"
 
 #include <atomic>
+#include <memory>
+
+#include <openssl/types.h>
 
 // One HTTPS POST through libcurl (OpenSSL underneath): what is sent and how.
 struct TPostHttps {
@@ -14,6 +17,9 @@ struct TPostHttps {
     // The client certificate and key as PKCS#12 bytes and their password; none when empty.
     QByteArray CertificadoPFX;
     QByteArray SenhaPFX;
+    // Or a certificate whose key cannot leave its token: presented with that key.
+    std::shared_ptr<X509> CertificadoCliente;
+    std::shared_ptr<EVP_PKEY> ChaveCliente;
     // Trusted roots for the server's certificate: this PEM file, or the system's when empty.
     QByteArray ArquivoCA;
     // curl's CURLOPT_SSLVERSION value (minimum and maximum version).

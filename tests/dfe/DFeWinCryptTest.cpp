@@ -4,6 +4,7 @@
 #include "DFeOpenSSL.h"
 #include "DFeTeste.h"
 #include "DialogosTeste.h"
+#include "ServidorHttpTeste.h"
 #include "TokenTeste.h"
 
 #include <QDialog>
@@ -327,4 +328,23 @@ TEST_F(TCapicomTeste, SegundaCargaComoObjetoDoStore)
         const TCertificadoPKCS11Ptr C = CertificadosPKCS11::DoDER(Certificado(Tipo).Der);
         EXPECT_EQ(CNPJDasExtensoes(CertificadosPKCS11::TextoExtensoes(C->Cert())), QStringLiteral("11222333000181"));
     }
+}
+
+TEST_F(TWinCryptTeste, PostHttpsComCertificadoDoToken)
+{
+    ServidorHttpTeste::TTls Tls;
+    Tls.ArquivoCertificado = Certificado(ctServidor).ArquivoPem;
+    Tls.ArquivoChave = Certificado(ctServidor).ArquivoChave;
+    Tls.ArquivoCA = Certificado(ctAC).ArquivoPem;
+    ServidorHttpTeste Servidor(Tls);
+    Servidor.Responde(200, "<ret/>");
+    TDFeSSL SSL;
+    Prepara(SSL);
+    SSL.SetSSLHttpLib(httpOpenSSL);
+    SSL.ArquivoCA = Certificado(ctAC).ArquivoPem;
+    QByteArray Xml = "<env/>";
+    EXPECT_EQ(SSL.Enviar(Xml, Servidor.Endereco() + QStringLiteral("/ws"), QString()), QByteArray("<ret/>"));
+    ASSERT_EQ(Servidor.RequisicoesCompletas().size(), 1);
+    EXPECT_TRUE(Servidor.RequisicoesCompletas().first().SujeitoCliente.contains(
+        QStringLiteral("EMPRESA TESTE LTDA:11222333000181")));
 }
