@@ -256,6 +256,8 @@ TEST_F(TWinCryptTeste, StoreEEscolhaDoCertificado)
             const auto Itens = Lista->findItems(B, Qt::MatchExactly, 3);
             EXPECT_EQ(Itens.size(), 1);
             Lista->setCurrentItem(Itens.value(0));
+            Form.resize(900, 240);
+            Form.grab().save(TesteAmbiente::PastaArtefatos() + QStringLiteral("/SelecionaCertificado.png"));
             return int(QDialog::Accepted);
         });
         EXPECT_EQ(SSL.SelecionarCertificado(), B);
