@@ -3,6 +3,7 @@
 #include "TabelaMemoria.h"
 
 #include "Aplicacao.h"
+#include "CertificadosPKCS11.h"
 #include "Dialogs.h"
 #include "Caminhos.h"
 #include "Exception.h"
@@ -145,6 +146,7 @@ void TFDataModule::LeConexaoIni()
     RemoteAppPath = ini.RemoteApp;
     EmpresaID = ini.Empresa;
     basedados = BancoPAF;
+    CertificadosPKCS11::DefineModulo(ini.ModuloCertificado);
 }
 
 bool TFDataModule::AbreConexaoLocal()
