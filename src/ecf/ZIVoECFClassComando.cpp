@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "Formatacao.h"
 #include "Relogio.h"
+#include "Textos.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECF.h"
 #include "ZIVoECFFormMsg.h"
@@ -30,12 +31,6 @@ namespace {
 // A text of the log in the system code page.
 QByteArray BytesLog(const QString& Texto) { return CodificaPagina(Texto, cpSistema); }
 
-// Names of the control bytes the log writes by name.
-const char* const NomesControle[32] = {"NUL", "SOH", "STX", "ETX", nullptr, "ENQ", "ACK", nullptr,
-                                       "BS",  "TAB", "LF",  nullptr, "FF", "CR",  nullptr, nullptr,
-                                       nullptr, "WAK", nullptr, nullptr, nullptr, "NAK", nullptr, nullptr,
-                                       nullptr, nullptr, nullptr, "ESC", "FS", "GS", nullptr, nullptr};
-
 const QByteArray MarcaErro = QByteArrayLiteral("ZIVoErro: ");
 }  // namespace
 
@@ -43,18 +38,7 @@ const QByteArray MarcaErro = QByteArrayLiteral("ZIVoErro: ");
 
 QByteArray TZIVoECFClass::TraduzLog(const QByteArray& Bytes)
 {
-    QByteArray r;
-    r.reserve(Bytes.size() * 2);
-    for (const char c : Bytes) {
-        const uchar b = uchar(c);
-        if (b >= 32 && b <= 126)
-            r += c;
-        else if (b < 32 && NomesControle[b])
-            r += '[' + QByteArray(NomesControle[b]) + ']';
-        else
-            r += '[' + QByteArray::number(b) + ']';
-    }
-    return r;
+    return ::TraduzLog(Bytes);
 }
 
 void TZIVoECFClass::GravaLog(const QByteArray& AString, bool Traduz)

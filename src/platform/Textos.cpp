@@ -208,3 +208,23 @@ QStringList SeparaLinhas(const QString& Texto)
         r.append(Texto.mid(inicio));
     return r;
 }
+
+QByteArray TraduzLog(const QByteArray& Bytes)
+{
+    static const char* const nomes[32] = {"NUL", "SOH", "STX", "ETX", nullptr, "ENQ", "ACK", nullptr,
+                                          "BS",  "TAB", "LF",  nullptr, "FF",  "CR",  nullptr, nullptr,
+                                          nullptr, "WAK", nullptr, nullptr, nullptr, "NAK", nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, "ESC", "FS",  "GS",  nullptr, nullptr};
+    QByteArray r;
+    r.reserve(Bytes.size() * 2);
+    for (const char c : Bytes) {
+        const uchar b = uchar(c);
+        if (b >= 32 && b <= 126)
+            r += c;
+        else if (b < 32 && nomes[b])
+            r += '[' + QByteArray(nomes[b]) + ']';
+        else
+            r += '[' + QByteArray::number(b) + ']';
+    }
+    return r;
+}

@@ -59,3 +59,8 @@ QString TrimRight(const QString& Texto);
 // The lines of Texto as a string list takes them: split at CR LF, CR or LF; a
 // break after the last line adds no empty line ("a\r\nb\r\n" -> "a", "b").
 QStringList SeparaLinhas(const QString& Texto);
+
+// Bytes as the device logs show them: NUL, SOH, STX, ETX, ENQ, ACK, BS, TAB, LF, FF, CR,
+// WAK (17), NAK (21), ESC, FS and GS by name in brackets ("[ESC]"), 32 to 126 as they are,
+// every other byte as its decimal value in brackets ("[199]").
+QByteArray TraduzLog(const QByteArray& Bytes);

@@ -308,6 +308,13 @@ void TZIVoDevice::SetDefaultValues()
 void TZIVoDevice::SetTimeOut(int Segundos)
 {
     fsTimeOut = Segundos < 1 ? 1 : Segundos;
+    fsTimeOutMs = fsTimeOut * 1000;
+}
+
+void TZIVoDevice::SetTimeOutMilissegundos(int Milissegundos)
+{
+    fsTimeOutMs = Milissegundos < 1 ? 1 : Milissegundos;
+    fsTimeOut = (fsTimeOutMs + 999) / 1000;
 }
 
 // Writes the serial settings to an open terminal; nothing otherwise.
@@ -361,8 +368,11 @@ void TZIVoDevice::Ativar()
     case dtNenhum:
         throw EZIVoDeviceErro(QStringLiteral("Porta não definida"));
     case dtHook:
-        throw EZIVoDeviceErro(
-            QStringLiteral("A porta %1 depende da biblioteca do fabricante, que não está disponível").arg(fsPorta));
+        if (!HookAtivar)
+            throw EZIVoDeviceErro(
+                QStringLiteral("A porta %1 depende da biblioteca do fabricante, que não está disponível").arg(fsPorta));
+        HookAtivar(fsPorta);
+        break;
     case dtSerial:
         AbreSerial(Arquivo());
         break;
@@ -439,7 +449,7 @@ void TZIVoDevice::AbreTCP()
     if (r != 0)
         throw EZIVoDeviceErro(QStringLiteral("Erro ao conectar na porta %1: %2").arg(fsPorta, QString::fromLocal8Bit(gai_strerror(r))));
 
-    const auto limite = Daqui(fsTimeOut * 1000);
+    const auto limite = Daqui(fsTimeOutMs);
     int erro = ETIMEDOUT;
     for (addrinfo* a = lista; a && fsFd < 0; a = a->ai_next) {
         const int s = ::socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -482,6 +492,13 @@ void TZIVoDevice::Desativar()
 
 void TZIVoDevice::Fecha()
 {
+    if (fsAtivo && fsTipoAtivo == dtHook && HookDesativar) {
+        fsAtivo = false;  // closed even when the adapter fails to close
+        fsTipoAtivo = dtNenhum;
+        fsEntrada.clear();
+        HookDesativar(fsPorta);
+        return;
+    }
     if (fsFd >= 0) {
         if (fsTerminal) {
             // close() of a terminal waits for its output to drain; give it TimeOut, then drop it.
@@ -489,7 +506,10 @@ void TZIVoDevice::Fecha()
             int pendente = 0;
             while (::ioctl(fsFd, TIOCOUTQ, &pendente) == 0 && pendente > 0 && Relogio::now() < limite)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ::tcflush(fsFd, TCOFLUSH);
+            // Only what is still pending is dropped: on a pseudo-terminal a flush would
+            // also throw away what the far end has not read yet.
+            if (pendente > 0)
+                ::tcflush(fsFd, TCOFLUSH);
         }
         ::close(fsFd);
         fsFd = -1;
@@ -512,7 +532,11 @@ void TZIVoDevice::EnviaString(const QByteArray& Bytes)
         return;
     if (fsTipoAtivo == dtRAW)
         EnviaFila(Bytes);
-    else if (fsTipoAtivo == dtInterna)
+    else if (fsTipoAtivo == dtHook) {
+        if (!HookEnviaString)
+            throw EZIVoDeviceErro(QStringLiteral("Erro ao enviar para a porta %1").arg(fsPorta));
+        HookEnviaString(Bytes);
+    } else if (fsTipoAtivo == dtInterna)
         fsInterna->Envia(Bytes);
     else
         Escreve(Bytes);
@@ -520,7 +544,7 @@ void TZIVoDevice::EnviaString(const QByteArray& Bytes)
 
 void TZIVoDevice::Escreve(const QByteArray& Bytes)
 {
-    const auto limite = Daqui(fsTimeOutEscrita > 0 ? fsTimeOutEscrita : fsTimeOut * 1000);
+    const auto limite = Daqui(fsTimeOutEscrita > 0 ? fsTimeOutEscrita : fsTimeOutMs);
     const char* p = Bytes.constData();
     qsizetype resta = Bytes.size();
     while (resta > 0) {
@@ -616,13 +640,15 @@ QByteArray TZIVoDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& T
         throw EZIVoDeviceErro(QStringLiteral("A porta %1 não está ativa").arg(fsPorta));
     const bool livre = NumBytes <= 0 && Terminador.isEmpty();
     if (fsTipoAtivo == dtInterna)
-        return LeInterna(ATimeOut < 0 ? fsTimeOut * 1000 : ATimeOut, NumBytes, Terminador);
+        return LeInterna(ATimeOut < 0 ? fsTimeOutMs : ATimeOut, NumBytes, Terminador);
+    if (fsTipoAtivo == dtHook)
+        return LeHook(ATimeOut < 0 ? fsTimeOutMs : ATimeOut, NumBytes, Terminador);
     if (fsTipoAtivo != dtSerial && fsTipoAtivo != dtTCP) {
         if (livre)
             return QByteArray();
         throw EZIVoDeviceErro(QStringLiteral("A porta %1 não permite leitura").arg(fsPorta));
     }
-    const auto limite = Daqui(ATimeOut < 0 ? fsTimeOut * 1000 : ATimeOut);
+    const auto limite = Daqui(ATimeOut < 0 ? fsTimeOutMs : ATimeOut);
     const QString desconectada = QStringLiteral("A porta %1 foi desconectada").arg(fsPorta);
 
     if (livre) {
@@ -655,9 +681,34 @@ QByteArray TZIVoDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& T
             throw EZIVoDeviceErro(desconectada);
         if (!Recebe(MsAte(limite)) && Relogio::now() >= limite)
             throw EZIVoDeviceTimeOut(QStringLiteral("Tempo esgotado (%1 ms) aguardando dados da porta %2")
-                                         .arg(ATimeOut < 0 ? fsTimeOut * 1000 : ATimeOut)
+                                         .arg(ATimeOut < 0 ? fsTimeOutMs : ATimeOut)
                                          .arg(fsPorta));
     }
+}
+
+// Takes the answer of a read out of the bytes received, when they hold it.
+bool TZIVoDevice::Atendido(int NumBytes, const QByteArray& Terminador, QByteArray& Resposta)
+{
+    if (NumBytes > 0) {
+        if (fsEntrada.size() < NumBytes)
+            return false;
+        Resposta = fsEntrada.left(NumBytes);
+        fsEntrada.remove(0, NumBytes);
+        return true;
+    }
+    if (!Terminador.isEmpty()) {
+        const qsizetype pos = fsEntrada.indexOf(Terminador);
+        if (pos < 0)
+            return false;
+        Resposta = fsEntrada.left(pos);
+        fsEntrada.remove(0, pos + Terminador.size());
+        return true;
+    }
+    if (fsEntrada.isEmpty())
+        return false;
+    Resposta.clear();
+    Resposta.swap(fsEntrada);
+    return true;
 }
 
 // The reads of an in-process port: the port does the waiting, and an empty answer means
@@ -665,24 +716,9 @@ QByteArray TZIVoDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& T
 QByteArray TZIVoDevice::LeInterna(int EsperaMs, int NumBytes, const QByteArray& Terminador)
 {
     for (;;) {
-        if (NumBytes > 0 && fsEntrada.size() >= NumBytes) {
-            const QByteArray r = fsEntrada.left(NumBytes);
-            fsEntrada.remove(0, NumBytes);
+        QByteArray r;
+        if (Atendido(NumBytes, Terminador, r))
             return r;
-        }
-        if (NumBytes <= 0 && !Terminador.isEmpty()) {
-            const qsizetype pos = fsEntrada.indexOf(Terminador);
-            if (pos >= 0) {
-                const QByteArray r = fsEntrada.left(pos);
-                fsEntrada.remove(0, pos + Terminador.size());
-                return r;
-            }
-        }
-        if (NumBytes <= 0 && Terminador.isEmpty() && !fsEntrada.isEmpty()) {
-            QByteArray r;
-            r.swap(fsEntrada);
-            return r;
-        }
         const QByteArray chegou = fsInterna->Recebe(EsperaMs);
         if (chegou.isEmpty()) {
             if (NumBytes <= 0 && Terminador.isEmpty())
@@ -690,6 +726,30 @@ QByteArray TZIVoDevice::LeInterna(int EsperaMs, int NumBytes, const QByteArray& 
             throw EZIVoDeviceTimeOut(
                 QStringLiteral("Tempo esgotado (%1 ms) aguardando dados da porta %2").arg(EsperaMs).arg(fsPorta));
         }
+        fsEntrada += chegou;
+    }
+}
+
+// The reads of a port served by a maker's library: its adapter is asked again and again
+// until the request is met or the time-out ends.
+QByteArray TZIVoDevice::LeHook(int EsperaMs, int NumBytes, const QByteArray& Terminador)
+{
+    if (!HookLeString)
+        throw EZIVoDeviceErro(QStringLiteral("A porta %1 não permite leitura").arg(fsPorta));
+    const auto limite = Daqui(EsperaMs);
+    for (;;) {
+        QByteArray r;
+        if (Atendido(NumBytes, Terminador, r))
+            return r;
+        if (Relogio::now() >= limite) {
+            if (NumBytes <= 0 && Terminador.isEmpty())
+                return QByteArray();
+            throw EZIVoDeviceTimeOut(
+                QStringLiteral("Tempo esgotado (%1 ms) aguardando dados da porta %2").arg(EsperaMs).arg(fsPorta));
+        }
+        const QByteArray chegou = HookLeString(NumBytes > 0 ? NumBytes - int(fsEntrada.size()) : 0, std::max(MsAte(limite), 0));
+        if (chegou.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, std::max(MsAte(limite), 0))));
         fsEntrada += chegou;
     }
 }

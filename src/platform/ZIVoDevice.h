@@ -6,6 +6,8 @@
 
 #include "Exception.h"
 
+#include <functional>
+
 // Failure of the device layer: a port that cannot be opened, written or read.
 // The message always names the port.
 class EZIVoDeviceErro : public Exception {
@@ -99,10 +101,14 @@ public:
     // Port name and time-out stay.
     void SetDefaultValues();
 
-    // Time-out in seconds: how long a write may block and a connection may take.
-    // Values below 1 become 1.
+    // Time-out in seconds: how long a write may block and a connection may take, and how
+    // long a read waits when it is given no time-out of its own. Values below 1 become 1.
     int TimeOut() const { return fsTimeOut; }
     void SetTimeOut(int Segundos);
+    // The same time-out in milliseconds, for exchanges shorter than a second. Values
+    // below 1 become 1; TimeOut reads it rounded up to whole seconds.
+    int TimeOutMilissegundos() const { return fsTimeOutMs; }
+    void SetTimeOutMilissegundos(int Milissegundos);
     // Bound of one blocking write in milliseconds; 0 (default) means TimeOut.
     int TimeOutEscrita() const { return fsTimeOutEscrita; }
     void SetTimeOutEscrita(int Milissegundos) { fsTimeOutEscrita = Milissegundos < 0 ? 0 : Milissegundos; }
@@ -157,6 +163,16 @@ public:
     // The port and its settings as one line, for logs.
     QString DeviceToString() const;
 
+    // A "USB"/"DLL" port is served by an adapter of the maker's library through these
+    // hooks: opening calls HookAtivar with the port name (without it the port cannot be
+    // opened), closing HookDesativar, writing HookEnviaString, and reading calls
+    // HookLeString(bytes still wanted or 0, milliseconds left) again and again until the
+    // byte count or the terminator is reached or the time-out ends.
+    std::function<void(const QString& APorta)> HookAtivar;
+    std::function<void(const QString& APorta)> HookDesativar;
+    std::function<void(const QByteArray& ADados)> HookEnviaString;
+    std::function<QByteArray(int NumBytes, int ATimeOut)> HookLeString;
+
     // What the port name resolves to: the device file of "COMn"/"LPTn" through the map,
     // the path of a "/dev/..." or file port (relative names are taken in the program
     // folder); empty for the other kinds.
@@ -179,6 +195,8 @@ private:
     void Escreve(const QByteArray& Bytes);
     bool Recebe(int EsperaMs);
     QByteArray LeInterna(int EsperaMs, int NumBytes, const QByteArray& Terminador);
+    QByteArray LeHook(int EsperaMs, int NumBytes, const QByteArray& Terminador);
+    bool Atendido(int NumBytes, const QByteArray& Terminador, QByteArray& Resposta);
     void Fecha();
     bool LinhaModem(int Linha, bool& Valor);
     void MudaLinhaModem(int Linha, bool Valor);
@@ -193,6 +211,7 @@ private:
     bool fsHardFlow = false;
     bool fsSoftFlow = false;
     int fsTimeOut = 3;
+    int fsTimeOutMs = 3000;
     int fsTimeOutEscrita = 0;
     bool fsProcessaMensagens = true;
 

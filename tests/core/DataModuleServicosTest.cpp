@@ -307,6 +307,11 @@ TEST_F(ImpressoraPedidos, CarregaConfigImpressaoAtivaNaPorta)
         TZIVoPosPrinterModelo Modelo;
     } casos[] = {{"ppTexto", ppTexto},     {"ppEscDaruma", ppEscDaruma}, {"Desconhecida", ppEscDaruma},
                  {"ppEscDiebold", ppEscDiebold}, {"ppEscVox", ppEscDiebold}, {"ppEscPosEpson", ppEscPosEpson}};
+    // a Daruma printer tells its firmware, model and columns at each activation
+    for (int i = 0; i < 2; ++i)
+        impressora.Quando(QByteArray::fromHex("1B C7"), ":1\r")
+            .Quando(QByteArray::fromHex("1B C3"), ":10000\r")
+            .Quando(QByteArray::fromHex("1B E5"), QByteArray(45, '0') + "\r");
     for (const auto& c : casos) {
         Modulo.CarregaConfigImpressao(impressora.Caminho(), c.Nome, "19200");
         EXPECT_EQ(p.Modelo(), c.Modelo) << c.Nome;
