@@ -142,6 +142,20 @@ TEST_F(AtoCotepe35Arquivo, ArquivoAntigoEApagadoEPastaVemDoNome)
     EXPECT_EQ(Le(Caminho(QStringLiteral("outro.txt"))), Le(QStringLiteral(PDV_DADOS_FISCAIS "/atocotepe35/vazio.txt")));
 }
 
+// The steps one by one: a second start and a block written again change nothing.
+TEST_F(AtoCotepe35Arquivo, PassosRepetidosNaoMudamOArquivo)
+{
+    Z.IniciaGeracao();
+    Z.WriteBloco_A();
+    Z.IniciaGeracao();
+    Z.WriteBloco_A();
+    Z.WriteBloco_C();
+    Z.WriteBloco_C();
+    Z.WriteBloco_9();
+    Z.WriteBloco_9();
+    EXPECT_EQ(Le(Arquivo()), Le(QStringLiteral(PDV_DADOS_FISCAIS "/atocotepe35/vazio.txt")));
+}
+
 // Blocks larger than the buffer are appended in parts; the file is the same.
 TEST_F(AtoCotepe35Arquivo, BufferPequenoGeraOMesmoArquivo)
 {
