@@ -67,8 +67,10 @@ TEST_F(AtoCotepe35Arquivo, FatiadorRecusaCopiasAlteradas)
 // The opening checks go to OnError and never stop the file.
 TEST_F(AtoCotepe35Arquivo, ChecagemInicialAvisaMasGeraOArquivo)
 {
-    const QString primeiro = QStringLiteral("CHECAGEM INICIAL: A data inicial deve corresponder ao primeiro dia do mês informado!");
-    const QString ultimo = QStringLiteral("CHECAGEM INICIAL: A data final deve corresponder ao último dia do mês informado!");
+    const QString primeiro =
+        QStringLiteral("CHECAGEM INICIAL: A data inicial deve corresponder ao primeiro dia do mês informado!");
+    const QString ultimo =
+        QStringLiteral("CHECAGEM INICIAL: A data final deve corresponder ao último dia do mês informado!");
     const QString ordem = QStringLiteral("CHECAGEM INICIAL: A data final deve se maior que a data inicial!");
     const struct {
         QDateTime Inicio;
@@ -88,7 +90,8 @@ TEST_F(AtoCotepe35Arquivo, ChecagemInicialAvisaMasGeraOArquivo)
           ultimo}},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.Inicio.toString("dd/MM/yyyy").toStdString() + " a " + c.Fim.toString("dd/MM/yyyy").toStdString());
+        SCOPED_TRACE(c.Inicio.toString("dd/MM/yyyy").toStdString() + " a " +
+                     c.Fim.toString("dd/MM/yyyy").toStdString());
         QStringList recebidas;
         Z.SetOnError([&](const QString& Msg) { recebidas.append(Msg); });
         Z.SetDT_INI(c.Inicio);

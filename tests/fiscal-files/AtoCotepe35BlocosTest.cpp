@@ -74,7 +74,7 @@ TEST_F(AtoCotepe35Blocos, ArquivoCompletoContadoNaOrdemDosCodigos)
     EXPECT_EQ(Registros("A050").value(0)[QStringLiteral("IND_TIT")].toString(), QStringLiteral("99"));
     EXPECT_EQ(LinhasDe("A055"), QStringList({"|0|10032024|0,00|", "|0|10042024|0,00|"}));
     EXPECT_EQ(Registros("A360").value(0)[QStringLiteral("QTD_CANC")].toString(), QStringLiteral("1,00"));
-    // The counters hold what was written; the lists are emptied.
+    // Writing consumed the lists.
     EXPECT_EQ(a.RegistroA001().RegistroA020.Count(), 0);
 }
 
@@ -305,8 +305,9 @@ TEST_F(AtoCotepe35Blocos, FilhoSemPaiLevanta)
             k.New();
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("O registro %1 deve ser filho do registro %2, e não existe nenhum %2 pai!")
-                                       .arg(QLatin1String(k.Filho), QLatin1String(k.Pai)));
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("O registro %1 deve ser filho do registro %2, e não existe nenhum %2 pai!")
+                          .arg(QLatin1String(k.Filho), QLatin1String(k.Pai)));
         }
     }
     // Below an unchecked chain the missing parent is an index outside its list.

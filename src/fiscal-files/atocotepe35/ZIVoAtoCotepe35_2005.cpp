@@ -10,7 +10,9 @@
 namespace AtoCotepe35 {
 
 TZIVoAtoCotepe35_2005::TZIVoAtoCotepe35_2005()
-    : FBloco_A(std::make_unique<TBloco_A>()), FBloco_C(std::make_unique<TBloco_C>()), FBloco_9(std::make_unique<TBloco_9>())
+    : FBloco_A(std::make_unique<TBloco_A>()),
+      FBloco_C(std::make_unique<TBloco_C>()),
+      FBloco_9(std::make_unique<TBloco_9>())
 {
     FZIVoTXT.SetLinhasBuffer(1000);
     SetPath(PastaPrograma());
@@ -54,9 +56,15 @@ void TZIVoAtoCotepe35_2005::SetCurMascara(const QString& Valor)
         bloco->SetCurMascara(Valor);
 }
 
-void TZIVoAtoCotepe35_2005::SetDT_INI(const QDateTime& Valor) { FBloco_A->DT_INI = FBloco_C->DT_INI = FBloco_9->DT_INI = Valor; }
+void TZIVoAtoCotepe35_2005::SetDT_INI(const QDateTime& Valor)
+{
+    FBloco_A->DT_INI = FBloco_C->DT_INI = FBloco_9->DT_INI = Valor;
+}
 
-void TZIVoAtoCotepe35_2005::SetDT_FIN(const QDateTime& Valor) { FBloco_A->DT_FIN = FBloco_C->DT_FIN = FBloco_9->DT_FIN = Valor; }
+void TZIVoAtoCotepe35_2005::SetDT_FIN(const QDateTime& Valor)
+{
+    FBloco_A->DT_FIN = FBloco_C->DT_FIN = FBloco_9->DT_FIN = Valor;
+}
 
 namespace {
 // A date of the period as a point of the day count: no date is its zero, 30/12/1899.
@@ -89,12 +97,14 @@ void TZIVoAtoCotepe35_2005::IniciaGeracao()
                    QStringLiteral("CHECAGEM INICIAL: Informe a data inicial das informações contidas no arquivo!"));
     FZIVoTXT.Check(!TZIVoTXTClass::DataNula(DT_FIN()),
                    QStringLiteral("CHECAGEM INICIAL: Informe a data final das informações contidas no arquivo!"));
-    FZIVoTXT.Check(inicio.date().day() == 1,
-                   QStringLiteral("CHECAGEM INICIAL: A data inicial deve corresponder ao primeiro dia do mês informado!"));
+    FZIVoTXT.Check(
+        inicio.date().day() == 1,
+        QStringLiteral("CHECAGEM INICIAL: A data inicial deve corresponder ao primeiro dia do mês informado!"));
     FZIVoTXT.Check(fim >= inicio, QStringLiteral("CHECAGEM INICIAL: A data final deve se maior que a data inicial!"));
-    FZIVoTXT.Check(hoje >= fim, QStringLiteral("CHECAGEM INICIAL: A data final \"%1\" não pode ser superior a data atual \"%2\"!")
-                                    .arg(FormatDateTime(QStringLiteral("ddddd"), fim),
-                                         FormatDateTime(QStringLiteral("ddddd"), hoje)));
+    FZIVoTXT.Check(
+        hoje >= fim,
+        QStringLiteral("CHECAGEM INICIAL: A data final \"%1\" não pode ser superior a data atual \"%2\"!")
+            .arg(FormatDateTime(QStringLiteral("ddddd"), fim), FormatDateTime(QStringLiteral("ddddd"), hoje)));
     FZIVoTXT.Check(fim.date().day() == fim.date().daysInMonth(),
                    QStringLiteral("CHECAGEM INICIAL: A data final deve corresponder ao último dia do mês informado!"));
 

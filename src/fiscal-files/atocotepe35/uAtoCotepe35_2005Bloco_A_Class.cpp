@@ -29,15 +29,42 @@ void TBloco_A::ZeraContadores() { Zera(*this, Contadores); }
 
 QList<TContagemSPED> TBloco_A::Contagens() const { return Conta(*this, Contadores); }
 
-TRegistroA025& TBloco_A::RegistroA025New() { return UltimoPai(FAbertura->RegistroA020, "A025", "A020").RegistroA025.New(); }
-TRegistroA030& TBloco_A::RegistroA030New() { return UltimoPai(FAbertura->RegistroA020, "A030", "A020").RegistroA030.New(); }
-TRegistroA035& TBloco_A::RegistroA035New() { return UltimoPai(FAbertura->RegistroA020, "A035", "A020").RegistroA035.New(); }
-TRegistroA050& TBloco_A::RegistroA050New() { return UltimoPai(FAbertura->RegistroA020, "A050", "A020").RegistroA050.New(); }
-TRegistroA200& TBloco_A::RegistroA200New() { return UltimoPai(FAbertura->RegistroA020, "A200", "A020").RegistroA200.New(); }
-TRegistroA310& TBloco_A::RegistroA310New() { return UltimoPai(FAbertura->RegistroA300, "A310", "A300").RegistroA310.New(); }
-TRegistroA330& TBloco_A::RegistroA330New() { return UltimoPai(FAbertura->RegistroA320, "A330", "A320").RegistroA330.New(); }
-TRegistroA360& TBloco_A::RegistroA360New() { return UltimoPai(FAbertura->RegistroA350, "A360", "A350").RegistroA360.New(); }
-TRegistroA380& TBloco_A::RegistroA380New() { return UltimoPai(FAbertura->RegistroA370, "A380", "A370").RegistroA380.New(); }
+TRegistroA025& TBloco_A::RegistroA025New()
+{
+    return UltimoPai(FAbertura->RegistroA020, "A025", "A020").RegistroA025.New();
+}
+TRegistroA030& TBloco_A::RegistroA030New()
+{
+    return UltimoPai(FAbertura->RegistroA020, "A030", "A020").RegistroA030.New();
+}
+TRegistroA035& TBloco_A::RegistroA035New()
+{
+    return UltimoPai(FAbertura->RegistroA020, "A035", "A020").RegistroA035.New();
+}
+TRegistroA050& TBloco_A::RegistroA050New()
+{
+    return UltimoPai(FAbertura->RegistroA020, "A050", "A020").RegistroA050.New();
+}
+TRegistroA200& TBloco_A::RegistroA200New()
+{
+    return UltimoPai(FAbertura->RegistroA020, "A200", "A020").RegistroA200.New();
+}
+TRegistroA310& TBloco_A::RegistroA310New()
+{
+    return UltimoPai(FAbertura->RegistroA300, "A310", "A300").RegistroA310.New();
+}
+TRegistroA330& TBloco_A::RegistroA330New()
+{
+    return UltimoPai(FAbertura->RegistroA320, "A330", "A320").RegistroA330.New();
+}
+TRegistroA360& TBloco_A::RegistroA360New()
+{
+    return UltimoPai(FAbertura->RegistroA350, "A360", "A350").RegistroA360.New();
+}
+TRegistroA380& TBloco_A::RegistroA380New()
+{
+    return UltimoPai(FAbertura->RegistroA370, "A380", "A370").RegistroA380.New();
+}
 
 TRegistroA040& TBloco_A::RegistroA040New()
 {
@@ -49,7 +76,10 @@ TRegistroA045& TBloco_A::RegistroA045New()
     return FAbertura->RegistroA020.Ultimo().RegistroA035.Ultimo().RegistroA040.Ultimo().RegistroA045.New();
 }
 
-TRegistroA055& TBloco_A::RegistroA055New() { return FAbertura->RegistroA020.Ultimo().RegistroA050.Ultimo().RegistroA055.New(); }
+TRegistroA055& TBloco_A::RegistroA055New()
+{
+    return FAbertura->RegistroA020.Ultimo().RegistroA050.Ultimo().RegistroA055.New();
+}
 
 void TBloco_A::WriteRegistroA001()
 {
@@ -124,8 +154,9 @@ void TBloco_A::WriteRegistroA200(const TRegistroA200& R, const char* REG)
 void TBloco_A::WriteRegistroA300(TRegistroA300& R)
 {
     const bool c = Cancela(R.COD_SIT, R.DT_DOC);
-    Linha(Registro("A300") + Textos({R.CPF, R.CNPJ, R.COD_MOD, SituacaoDoctoToStr(R.COD_SIT), R.SER, R.SUB, R.NUM_DOC}) +
-          Data(R.DT_DOC) + Texto(CodFiscalPrestServicoToStr(R.CFPS)) +
+    Linha(Registro("A300") +
+          Textos({R.CPF, R.CNPJ, R.COD_MOD, SituacaoDoctoToStr(R.COD_SIT), R.SER, R.SUB, R.NUM_DOC}) + Data(R.DT_DOC) +
+          Texto(CodFiscalPrestServicoToStr(R.CFPS)) +
           Nums({R.VL_DOC, R.VL_DESC, R.VL_SERV, R.VL_MAT_PROP, R.VL_DA, R.VL_BC_ISS, R.VL_ISS}, c) +
           Texto(R.COD_INF_OBS));
     Lista(R.RegistroA310, RegistroA310Count, [this](const TRegistroA310& r) { WriteRegistroA200(r, "A310"); });

@@ -175,9 +175,9 @@ void TBloco_C::WriteRegistroC020(TRegistroC020& R)
 void TBloco_C::WriteRegistroC550(TRegistroC550& R)
 {
     const bool c = Cancela(R.COD_SIT, R.DT_DOC);
-    Linha(Registro("C550") + Textos({R.CPF, R.CNPJ, R.COD_MOD, SituacaoDoctoToStr(R.COD_SIT), R.SER, R.SUB, R.NUM_DOC}) +
-          Data(R.DT_DOC) + Num(R.VL_DOC, c) + Nums({R.VL_DESC, R.VL_MERC, R.VL_BC_ICMS, R.VL_ICMS}) +
-          Texto(R.COD_INF_OBS));
+    Linha(Registro("C550") +
+          Textos({R.CPF, R.CNPJ, R.COD_MOD, SituacaoDoctoToStr(R.COD_SIT), R.SER, R.SUB, R.NUM_DOC}) + Data(R.DT_DOC) +
+          Num(R.VL_DOC, c) + Nums({R.VL_DESC, R.VL_MERC, R.VL_BC_ICMS, R.VL_ICMS}) + Texto(R.COD_INF_OBS));
     Lista(R.RegistroC555, RegistroC555Count, [this](const TRegistroC555& r) {
         Linha(Registro("C555") + Int(r.NUM_ITEM) + Texto(r.COD_ITEM) + Num3(r.VL_UNIT) + Num3(r.QTD) + Texto(r.UNID) +
               Nums({r.VL_ITEM, r.VL_DESC_I}) + Textos({r.CST, r.CFOP}) +
@@ -197,8 +197,8 @@ void TBloco_C::WriteRegistroC600(TRegistroC600& R)
                c));
     Lista(R.RegistroC605, RegistroC605Count, [this](const TRegistroC605& r) {
         Linha(Registro("C605") + Int(r.NUM_ITEM) + Texto(r.COD_ITEM) + Num3(r.VL_UNIT) + Num3(r.QTD) +
-              Num3(r.QTD_CANC_I) + Texto(r.UNID) + Nums({r.VL_ITEM, r.VL_DESC_I, r.VL_CANC_I, r.VL_ACMO_I, r.VL_ISS_I}) +
-              Textos({r.CST, r.CFOP}) +
+              Num3(r.QTD_CANC_I) + Texto(r.UNID) +
+              Nums({r.VL_ITEM, r.VL_DESC_I, r.VL_CANC_I, r.VL_ACMO_I, r.VL_ISS_I}) + Textos({r.CST, r.CFOP}) +
               Nums({r.VL_BC_ICMS_I, r.ALIQ_ICMS, r.VL_ICMS_I, r.VL_ISEN_I, r.VL_NT_I, r.VL_ST_I}));
     });
 }
