@@ -33,6 +33,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -118,6 +120,13 @@ TFNotaFiscal::TFNotaFiscal(QWidget* Parent) : QDialog(Parent)
     setObjectName(QStringLiteral("FNotaFiscal"));
     setWindowTitle(QStringLiteral("Digitação de Notas Fiscais"));
     const QString icones = QStringLiteral("imgLayout\\Telas\\icons\\");
+    const QString fundo = CaminhoLocal(QStringLiteral("imgLayout\\Telas\\paf\\internas\\UNotaFiscal.jpg"));
+    if (QFileInfo::exists(fundo)) {
+        QPalette paleta = palette();
+        paleta.setBrush(QPalette::Window, QBrush(QPixmap(fundo)));
+        setPalette(paleta);
+        setAutoFillBackground(true);
+    }
     if (QFileInfo::exists(CaminhoLocal(icones + QStringLiteral("iconNF.png"))))
         setWindowIcon(QIcon(CaminhoLocal(icones + QStringLiteral("iconNF.png"))));
 
@@ -333,10 +342,13 @@ bool TFNotaFiscal::eventFilter(QObject* Objeto, QEvent* Evento)
         auto* k = static_cast<QKeyEvent*>(Evento);
         return TrataTecla(Objeto, k->key(), k->text());
     }
-    case QEvent::FocusOut:
-        if (Objeto == EditNumeroNF)
+    case QEvent::FocusOut: {
+        // Leaving the field, not the window (a dialog coming up, the screen closing).
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(Evento)->reason();
+        if (Objeto == EditNumeroNF && motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
             EditNumeroNFExit();
         break;
+    }
     case QEvent::Enter:
         if (auto* b = qobject_cast<QPushButton*>(Objeto)) {
             b->setFlat(false);

@@ -183,13 +183,22 @@ TEST_F(NotaFiscalTela, QuantidadePeloAsterisco)
 
 TEST_F(NotaFiscalTela, LancaItens)
 {
-    // A scale label: the product of its code with its weight, the total cut to the value decimals.
-    Lanca("2123456012507");
-    ASSERT_EQ(LinhasDaGrade(), 1);
-    EXPECT_EQ(Celula(0, TFDataModule::CDSNF_ID_PRODUTO), 123456);
-    EXPECT_EQ(Celula(0, TFDataModule::CDSNF_QUANTIDADE), 1.25);
-    EXPECT_EQ(Celula(0, TFDataModule::CDSNF_VALOR_TOTAL), 12.5);
-    EXPECT_EQ(Tela->editQuantidade->value(), 1);
+    // A scale label: the product of its code with its weight, or with its total over the price.
+    for (const char* mascara : {"2CCCCCCTTTTTD", "2CCCCCCPPPPPD "}) {
+        gConfiguracao.BalancaTipoConfiguracaoBalanca = mascara;
+        Lanca("2123456012507");
+        ASSERT_EQ(LinhasDaGrade(), 1) << mascara;
+        EXPECT_EQ(Celula(0, TFDataModule::CDSNF_ID_PRODUTO), 123456) << mascara;
+        EXPECT_EQ(Celula(0, TFDataModule::CDSNF_QUANTIDADE), 1.25) << mascara;
+        EXPECT_EQ(Celula(0, TFDataModule::CDSNF_VALOR_TOTAL), 12.5) << mascara;
+        EXPECT_EQ(Tela->editQuantidade->value(), 1) << mascara;
+        if (LinhasDaGrade() == 1 && QString(mascara).startsWith("2CCCCCCT")) {
+            Tela->GridItens->setCurrentIndex(Tela->GridItens->model()->index(0, 0));
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrYes, "Deseja realmente excluir o registro selecionado?");
+            QTest::keyClick(Tela->editCodigo, Qt::Key_F8);
+        }
+    }
 
     // "*" then the GTIN; the row's rates from the product, the COFINS amount left empty.
     QTest::keyClicks(Tela->editCodigo, "3*");
@@ -409,6 +418,22 @@ TEST_F(NotaFiscalTela, PesquisasPreenchemATela)
     EXPECT_EQ(Tela->Cliente.Id, 3);
     EXPECT_EQ(Tela->EditNome->text(), "MARIA");
     EXPECT_EQ(gModoImportaCliente, "");
+
+    // Enter in the customer code: up to 9 characters the code, longer the CPF/CNPJ field.
+    const struct {
+        const char* Codigo;
+        const char* CpfCnpj;
+        int Cliente;
+    } codigos[] = {{"4", "", 4}, {"0000000003", "12345678909", 3}, {"77", "", 0}};
+    for (const auto& c : codigos) {
+        Tela->editCodigoCliente->setText(c.Codigo);
+        Tela->editCpfCnpj->setText(c.CpfCnpj);
+        QTest::keyClick(Tela->editCodigoCliente, Qt::Key_Return);
+        EXPECT_EQ(Tela->Cliente.Id, c.Cliente) << c.Codigo;
+    }
+    QTest::keyClick(Tela->editCodigoCliente, Qt::Key_Backspace);
+    Tela->editCodigoCliente->setText("3");
+    QTest::keyClick(Tela->editCodigoCliente, Qt::Key_Return);
 
     Tela->EditNumeroNF->setText("77");
     Tela->cmbNomeVendedor->setCurrentIndex(0);
