@@ -157,6 +157,7 @@ protected:
     QString Num(double Valor, int D = 2, bool Nulo = false) { return LFill(Valor, 0, D, Nulo); }
     // num(D) with a width, which counts only under the mask "#".
     QString NumN(Currency Valor, int N, int D, bool Nulo = false) { return LFill(Valor, N, D, Nulo); }
+    QString NumN(double Valor, int N, int D, bool Nulo = false) { return LFill(Valor, N, D, Nulo); }
     QString Mascara(Currency Valor, const QString& M, bool Nulo = false) { return LFill(Valor, 0, 2, Nulo, u'0', M); }
     QString Mascara(double Valor, const QString& M, bool Nulo = false) { return LFill(Valor, 0, 2, Nulo, u'0', M); }
     QString Dec(Currency Valor, int D, bool Nulo = false) { return DFill(Valor, D, Nulo); }

@@ -61,6 +61,24 @@ for _bloco in "BCDEGHK1":
     registro(_bloco + "001", "0000", sempre("IND_MOV"))
     registro(_bloco + "990", _bloco + "001", sempre("QTD_LIN_" + _bloco))
 
+# Block B: service tax (ISS) of the Federal District.
+registro("B020", "B001", sempre("IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER NUM_DOC CHV_NFE DT_DOC COD_MUN_SERV "
+                                "VL_CONT VL_MAT_TERC VL_SUB VL_ISNT_ISS VL_DED_BC VL_BC_ISS VL_BC_ISS_RT VL_ISS_RT "
+                                "VL_ISS COD_INF_OBS"))
+registro("B025", "B020", sempre("VL_CONT_P VL_BC_ISS_P ALIQ_ISS VL_ISS_P VL_ISNT_ISS_P COD_SERV"))
+registro("B030", "B001", sempre("COD_MOD SER NUM_DOC_INI NUM_DOC_FIN DT_DOC QTD_CANC VL_CONT VL_ISNT_ISS VL_BC_ISS "
+                                "VL_ISS COD_INF_OBS"))
+registro("B035", "B030", sempre("VL_CONT_P VL_BC_ISS_P ALIQ_ISS VL_ISS_P VL_ISNT_ISS_P COD_SERV"))
+registro("B350", "B001", sempre("COD_CTD CTA_ISS CTA_COSIF QTD_OCOR COD_SERV VL_CONT VL_BC_ISS ALIQ_ISS VL_ISS "
+                                "COD_INF_OBS"))
+registro("B420", "B001", sempre("VL_CONT VL_BC_ISS ALIQ_ISS VL_ISNT_ISS VL_ISS COD_SERV"))
+registro("B440", "B001", sempre("IND_OPER COD_PART VL_CONT_RT VL_BC_ISS_RT VL_ISS_RT"))
+registro("B460", "B001", sempre("IND_DED VL_DED NUM_PROC IND_PROC PROC COD_INF_OBS IND_OBR"))
+registro("B470", "B001", sempre("VL_CONT VL_MAT_TERC VL_MAT_PROP VL_SUB VL_ISNT VL_DED_BC VL_BC_ISS VL_BC_ISS_RT "
+                                "VL_ISS VL_ISS_RT VL_DED VL_ISS_REC VL_ISS_ST VL_ISS_REC_UNI"))
+registro("B500", "B001", sempre("VL_REC QTD_PROF VL_OR"))
+registro("B510", "B500", sempre("IND_PROF IND_ESC IND_SOC CPF NOME"))
+
 # Block C: documents of goods.
 registro("C100", "C001", sempre("IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER NUM_DOC CHV_NFE DT_DOC DT_E_S "
                                 "VL_DOC IND_PGTO VL_DESC VL_ABAT_NT VL_MERC IND_FRT VL_FRT VL_SEG VL_OUT_DA "
