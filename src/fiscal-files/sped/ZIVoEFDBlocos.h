@@ -86,6 +86,16 @@ enum TZIVoServicoPrestado {
     spTelefonia, spComunicacaoDados, spTVAssinatura, spAcessoInternet, spMultimidia, spOutros
 };
 
+// Block E.
+enum TZIVoMovimentoST { mstSemOperacaoST, mstComOperacaoST };
+enum TZIVoMovimentoDIFAL { mDifalSemOperacaoICMS, mDifalComOperacaoICMS };
+enum TZIVoTipoAjuste { ajDebito, ajCredito };
+// Origin of an IPI adjustment: "0" to "3", odOutros "9".
+enum TZIVoOrigemDocto { odPorcessoJudicial, odProcessoAdminist, odPerDcomp, odDocumentoFiscal, odOutros };
+
+// Block K.
+enum TZIVoIndEstoque { estPropInformantePoder, estPropInformanteTerceiros, estPropTerceirosInformante };
+
 // The text at a code's position in a table; "" outside it.
 QString TextoDaTabela(int Posicao, std::initializer_list<const char*> Textos);
 

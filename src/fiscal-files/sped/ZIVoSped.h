@@ -145,6 +145,14 @@ protected:
         return Lista.Ultimo();
     }
     static QString MensagemSemPai(const char* Filho, const char* Pai);
+    // The same check raising the base Exception.
+    template <class L>
+    static auto& UltimoPaiOuExcecao(const L& Lista, const char* Filho, const char* Pai)
+    {
+        if (Lista.Count() == 0)
+            throw Exception(MensagemSemPai(Filho, Pai));
+        return Lista.Ultimo();
+    }
 
     QString Registro(const char* REG) { return LFill(QString::fromLatin1(REG)); }
     QString Texto(const QString& Valor) { return LFill(Valor); }

@@ -231,6 +231,73 @@ registro("D696", "D695", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_IC
                                 "VL_RED_BC COD_OBS"))
 registro("D697", "D696", sempre("UF VL_BC_ICMS VL_ICMS"))
 
+# Block E: tax assessments. COD_VER numbers: 3 is "003" (the third layout) and so on.
+registro("E100", "E001", sempre("DT_INI DT_FIN"))
+registro("E110", "E100", sempre("VL_TOT_DEBITOS VL_AJ_DEBITOS VL_TOT_AJ_DEBITOS VL_ESTORNOS_CRED VL_TOT_CREDITOS "
+                                "VL_AJ_CREDITOS VL_TOT_AJ_CREDITOS VL_ESTORNOS_DEB VL_SLD_CREDOR_ANT VL_SLD_APURADO "
+                                "VL_TOT_DED VL_ICMS_RECOLHER VL_SLD_CREDOR_TRANSPORTAR DEB_ESP"))
+registro("E111", "E110", sempre("COD_AJ_APUR DESCR_COMPL_AJ VL_AJ_APUR"))
+registro("E112", "E111", sempre("NUM_DA NUM_PROC IND_PROC PROC TXT_COMPL"))
+_E113 = "COD_PART COD_MOD SER SUB NUM_DOC DT_DOC COD_ITEM VL_AJ_ITEM"
+registro("E113", "E111", sempre(_E113), (0, "20170101", campos(_E113 + " CHV_NFE")),
+         (3, "00000000", campos("COD_PART COD_MOD SER SUB NUM_DOC DT_DOC CHV_NFE COD_ITEM VL_AJ_ITEM")),
+         (4, "00000000", campos(_E113)), (4, "20170101", campos(_E113 + " CHV_NFE")))
+registro("E115", "E110", sempre("COD_INF_ADIC VL_INF_ADIC DESCR_COMPL_AJ"))
+_OBRIGACAO = "COD_OR VL_OR DT_VCTO COD_REC NUM_PROC IND_PROC PROC TXT_COMPL"
+registro("E116", "E110", (3, "00000000", campos(_OBRIGACAO)), (4, "00000000", campos(_OBRIGACAO + " MES_REF")))
+registro("E200", "E001", sempre("UF DT_INI DT_FIN"))
+registro("E210", "E200", sempre("IND_MOV_ST VL_SLD_CRED_ANT_ST VL_DEVOL_ST VL_RESSARC_ST VL_OUT_CRED_ST "
+                                "VL_AJ_CREDITOS_ST VL_RETENCAO_ST VL_OUT_DEB_ST VL_AJ_DEBITOS_ST VL_SLD_DEV_ANT_ST "
+                                "VL_DEDUCOES_ST VL_ICMS_RECOL_ST VL_SLD_CRED_ST_TRANSPORTAR DEB_ESP_ST"))
+registro("E220", "E210", sempre("COD_AJ_APUR DESCR_COMPL_AJ VL_AJ_APUR"))
+registro("E230", "E220", sempre("NUM_DA NUM_PROC IND_PROC PROC TXT_COMPL"))
+registro("E240", "E220", sempre(_E113), (5, "00000000", campos(_E113 + " CHV_NFE")))
+registro("E250", "E210", (3, "00000000", campos(_OBRIGACAO)), (4, "00000000", campos(_OBRIGACAO + " MES_REF")))
+registro("E300", "E001", (10, "00000000", campos("UF DT_INI DT_FIN")))
+registro("E310", "E300",
+         (10, "00000000", campos("IND_MOV_DIFAL VL_SLD_CRED_ANT_DIF VL_TOT_DEBITOS_DIFAL VL_OUT_DEB_DIFAL "
+                                 "VL_TOT_DEB_FCP VL_TOT_CREDITOS_DIFAL VL_TOT_CRED_FCP VL_OUT_CRED_DIFAL "
+                                 "VL_SLD_DEV_ANT_DIFAL VL_DEDUCOES_DIFAL VL_RECOL VL_SLD_CRED_TRANSPORTAR "
+                                 "DEB_ESP_DIFAL")),
+         (10, "20170101", campos("IND_MOV_DIFAL VL_SLD_CRED_ANT_DIF VL_TOT_DEBITOS_DIFAL VL_OUT_DEB_DIFAL "
+                                 "VL_TOT_CREDITOS_DIFAL VL_OUT_CRED_DIFAL VL_SLD_DEV_ANT_DIFAL VL_DEDUCOES_DIFAL "
+                                 "VL_RECOL_DIFAL VL_SLD_CRED_TRANSPORTAR_DIFAL DEB_ESP_DIFAL VL_SLD_CRED_ANT_FCP "
+                                 "VL_TOT_DEB_FCP VL_OUT_DEB_FCP VL_TOT_CRED_FCP VL_OUT_CRED_FCP VL_SLD_DEV_ANT_FCP "
+                                 "VL_DEDUCOES_FCP VL_RECOL_FCP VL_SLD_CRED_TRANSPORTAR_FCP DEB_ESP_FCP")))
+registro("E311", "E310", (10, "00000000", campos("COD_AJ_APUR DESCR_COMPL_AJ VL_AJ_APUR")))
+registro("E312", "E311", (10, "00000000", campos("NUM_DA NUM_PROC IND_PROC PROC TXT_COMPL")))
+registro("E313", "E311", (10, "00000000", campos("COD_PART COD_MOD SER SUB NUM_DOC CHV_DOCe DT_DOC COD_ITEM "
+                                                 "VL_AJ_ITEM")))
+registro("E316", "E310", (10, "00000000", campos(_OBRIGACAO + " MES_REF")))
+registro("E500", "E001", sempre("IND_APUR DT_INI DT_FIN"))
+registro("E510", "E500", sempre("CFOP CST_IPI VL_CONT_IPI VL_BC_IPI VL_IPI"))
+registro("E520", "E500", sempre("VL_SD_ANT_IPI VL_DEB_IPI VL_CRED_IPI VL_OD_IPI VL_OC_IPI VL_SC_IPI VL_SD_IPI"))
+registro("E530", "E520", sempre("IND_AJ VL_AJ COD_AJ IND_DOC NUM_DOC DESCR_AJ"))
+registro("E531", "E530", sempre(_E113 + " CHV_NFE"))
+
+# Block K: production and stock control.
+registro("K100", "K001", sempre("DT_INI DT_FIN"))
+registro("K200", "K100", sempre("DT_EST COD_ITEM QTD IND_EST COD_PART"))
+registro("K210", "K100", sempre("DT_INI_OS DT_FIN_OS COD_DOC_OS COD_ITEM_ORI QTD_ORI"))
+registro("K215", "K210", sempre("COD_ITEM_DES QTD_DES"))
+registro("K220", "K100", sempre("DT_MOV COD_ITEM_ORI COD_ITEM_DEST QTD"),
+         (0, "20180101", campos("DT_MOV COD_ITEM_ORI COD_ITEM_DEST QTD QTD_DEST")))
+registro("K230", "K100", sempre("DT_INI_OP DT_FIN_OP COD_DOC_OP COD_ITEM QTD_ENC"))
+registro("K235", "K230", sempre("DT_SAIDA COD_ITEM QTD COD_INS_SUBST"))
+registro("K250", "K100", sempre("DT_PROD COD_ITEM QTD"))
+registro("K255", "K250", sempre("DT_CONS COD_ITEM QTD COD_INS_SUBST"))
+registro("K260", "K100", sempre("COD_OP_OS COD_ITEM DT_SAIDA QTD_SAIDA DT_RET QTD_RET"))
+registro("K265", "K260", sempre("COD_ITEM QTD_CONS QTD_RET"))
+registro("K270", "K100", sempre("DT_INI_AP DT_FIN_AP COD_OP_OS COD_ITEM QTD_COR_POS QTD_COR_NEG ORIGEM"))
+registro("K275", "K270", sempre("COD_ITEM QTD_COR_POS QTD_COR_NEG COD_INS_SUBST"))
+registro("K280", "K100", sempre("DT_EST COD_ITEM QTD_COR_POS QTD_COR_NEG IND_EST COD_PART"))
+registro("K290", "K100", sempre("DT_INI_OP DT_FIN_OP COD_DOC_OP"))
+registro("K291", "K290", sempre("COD_ITEM QTD"))
+registro("K292", "K290", sempre("COD_ITEM QTD"))
+registro("K300", "K100", sempre("DT_PROD"))
+registro("K301", "K300", sempre("COD_ITEM QTD"))
+registro("K302", "K300", sempre("COD_ITEM QTD"))
+
 # Block 9.
 registro("9001", "0000", sempre("IND_MOV"))
 registro("9900", "9001", sempre("REG_BLC QTD_REG_BLC"))
