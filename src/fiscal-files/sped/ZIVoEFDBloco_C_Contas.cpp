@@ -16,11 +16,6 @@ QString MensagemPerfil(const char* Registro)
 const QString PerfilA = QStringLiteral("PerfilA");
 const QString PerfilB = QStringLiteral("PerfilB");
 
-QString GrupoTensao(TZIVoGrupoTensao Valor)
-{
-    return TextoDaTabela(Valor, {"", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14"});
-}
-
 }  // namespace
 
 void TBloco_C::WriteRegistroC500()
@@ -41,7 +36,7 @@ void TBloco_C::WriteRegistroC500()
               Data(r.DT_DOC) + Data(r.DT_E_S) + Num(r.VL_DOC) + Num(r.VL_DESC) + Num(r.VL_FORN) + Num(r.VL_SERV_NT) +
               Num(r.VL_TERC) + Num(r.VL_DA) + Num(r.VL_BC_ICMS) + Num(r.VL_ICMS) + Num(r.VL_BC_ICMS_ST) +
               Num(r.VL_ICMS_ST) + Texto(r.COD_INF) + Num(r.VL_PIS, 2, true) + Num(r.VL_COFINS, 2, true) +
-              IntNOuVazio(r.TP_LIGACAO, 0) + Texto(GrupoTensao(r.COD_GRUPO_TENSAO)));
+              IntNOuVazio(r.TP_LIGACAO, 0) + Texto(GrupoTensaoToStr(r.COD_GRUPO_TENSAO)));
 
         Check(!(r.RegistroC510.Count() > 0 && perfilB), MensagemPerfil("C510"), {PerfilB});
         EventoLista(Evento(&TEventsBloco_C::OnBeforeWriteRegistroC510));

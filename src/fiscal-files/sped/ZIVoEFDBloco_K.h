@@ -8,13 +8,6 @@
 // Records of block K of the SPED Fiscal file: production and stock control. Quantities
 // are double.
 
-// A list whose New takes the parent record, which the new record does not keep.
-template <class T, class Pai>
-class TRegistrosK : public TRegistrosSPED<T> {
-public:
-    T& New(Pai& /*APai*/) { return TRegistrosSPED<T>::New(); }
-};
-
 class TRegistroK100;
 class TRegistroK210;
 class TRegistroK230;
@@ -33,7 +26,7 @@ public:
     TZIVoIndEstoque IND_EST = estPropInformantePoder;
     QString COD_PART;
 };
-using TRegistroK200List = TRegistrosK<TRegistroK200, TRegistroK100>;
+using TRegistroK200List = TRegistrosComPai<TRegistroK200, TRegistroK100>;
 
 // K215: a destination item of a broken-down item.
 class TRegistroK215 {
@@ -41,7 +34,7 @@ public:
     QString COD_ITEM_DES;
     double QTD_DES = 0;
 };
-using TRegistroK215List = TRegistrosK<TRegistroK215, TRegistroK210>;
+using TRegistroK215List = TRegistrosComPai<TRegistroK215, TRegistroK210>;
 
 // K210: an origin item broken into destination items.
 class TRegistroK210 {
@@ -64,7 +57,7 @@ public:
     double QTD = 0;
     double QTD_DEST = 0;
 };
-using TRegistroK220List = TRegistrosK<TRegistroK220, TRegistroK100>;
+using TRegistroK220List = TRegistrosComPai<TRegistroK220, TRegistroK100>;
 
 // K235: an input consumed by a production order.
 class TRegistroK235 {
@@ -74,7 +67,7 @@ public:
     double QTD = 0;
     QString COD_INS_SUBST;
 };
-using TRegistroK235List = TRegistrosK<TRegistroK235, TRegistroK230>;
+using TRegistroK235List = TRegistrosComPai<TRegistroK235, TRegistroK230>;
 
 // K230: a production order.
 class TRegistroK230 {
@@ -96,7 +89,7 @@ public:
     double QTD = 0;
     QString COD_INS_SUBST;
 };
-using TRegistroK255List = TRegistrosK<TRegistroK255, TRegistroK250>;
+using TRegistroK255List = TRegistrosComPai<TRegistroK255, TRegistroK250>;
 
 // K250: production of a date (by third parties).
 class TRegistroK250 {
@@ -115,7 +108,7 @@ public:
     double QTD_CONS = 0;
     double QTD_RET = 0;
 };
-using TRegistroK265List = TRegistrosK<TRegistroK265, TRegistroK260>;
+using TRegistroK265List = TRegistrosComPai<TRegistroK265, TRegistroK260>;
 
 // K260: an item sent out and returned.
 class TRegistroK260 {
@@ -138,7 +131,7 @@ public:
     double QTD_COR_NEG = 0;
     QString COD_INS_SUBST;
 };
-using TRegistroK275List = TRegistrosK<TRegistroK275, TRegistroK270>;
+using TRegistroK275List = TRegistrosComPai<TRegistroK275, TRegistroK270>;
 
 // K270: a correction of an earlier period.
 class TRegistroK270 {
@@ -164,7 +157,7 @@ public:
     TZIVoIndEstoque IND_EST = estPropInformantePoder;
     QString COD_PART;
 };
-using TRegistroK280List = TRegistrosK<TRegistroK280, TRegistroK100>;
+using TRegistroK280List = TRegistrosComPai<TRegistroK280, TRegistroK100>;
 
 // K291, K292: an item produced, or consumed, by a joint production order.
 class TRegistroK291 {
@@ -172,14 +165,14 @@ public:
     QString COD_ITEM;
     double QTD = 0;
 };
-using TRegistroK291List = TRegistrosK<TRegistroK291, TRegistroK290>;
+using TRegistroK291List = TRegistrosComPai<TRegistroK291, TRegistroK290>;
 
 class TRegistroK292 {
 public:
     QString COD_ITEM;
     double QTD = 0;
 };
-using TRegistroK292List = TRegistrosK<TRegistroK292, TRegistroK290>;
+using TRegistroK292List = TRegistrosComPai<TRegistroK292, TRegistroK290>;
 
 // K290: a joint production order.
 class TRegistroK290 {
@@ -198,14 +191,14 @@ public:
     QString COD_ITEM;
     double QTD = 0;
 };
-using TRegistroK301List = TRegistrosK<TRegistroK301, TRegistroK300>;
+using TRegistroK301List = TRegistrosComPai<TRegistroK301, TRegistroK300>;
 
 class TRegistroK302 {
 public:
     QString COD_ITEM;
     double QTD = 0;
 };
-using TRegistroK302List = TRegistrosK<TRegistroK302, TRegistroK300>;
+using TRegistroK302List = TRegistrosComPai<TRegistroK302, TRegistroK300>;
 
 // K300: joint production of a date.
 class TRegistroK300 {

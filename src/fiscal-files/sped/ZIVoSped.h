@@ -54,6 +54,13 @@ public:
     }
 };
 
+// A list whose New takes the parent record, which the new record does not keep.
+template <class T, class Pai>
+class TRegistrosComPai : public TRegistrosSPED<T> {
+public:
+    T& New(Pai& /*APai*/) { return TRegistrosSPED<T>::New(); }
+};
+
 // One 9900 entry a block contributes: the record code and how many were written;
 // Sempre: listed even when none was.
 struct TContagemSPED {
