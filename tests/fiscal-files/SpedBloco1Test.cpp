@@ -83,8 +83,9 @@ TEST_F(SpedBloco1, IndicadoresDo1010PelaVersao)
         const QJsonObject o = Tipo(SalvaAno(c.Ano, c.Versao), "1010").value(0);
         EXPECT_EQ(o.size() - 1, c.Campos);
         EXPECT_EQ(o.contains("IND_GIAF4"), c.Campos == 12);
-        if (c.Campos == 12)
+        if (c.Campos == 12) {
             EXPECT_EQ(o["IND_GIAF4"].toString(), QStringLiteral("S"));
+        }
     }
 }
 
@@ -225,8 +226,9 @@ TEST_F(SpedBloco1, SubApuracoesEGiafDePernambuco)
         EXPECT_EQ(Tipo(r, "1900").value(0)["IND_APUR_ICMS"].toString(), QStringLiteral("3"));
         EXPECT_EQ(Tipo(r, "1910").value(0)["DT_FIN"].toString(), QString());
         EXPECT_EQ(Entradas9900(r).filter(QRegularExpression(QStringLiteral("^19[2-8]"))).size(), c.Giaf ? 10 : 6);
-        if (c.Giaf)
+        if (c.Giaf) {
             EXPECT_EQ(Tipo(r, "1970").value(0)["G3_T"].toString(), QStringLiteral("3,00"));
+        }
     }
 }
 

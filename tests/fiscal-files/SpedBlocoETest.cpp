@@ -110,8 +110,9 @@ TEST_F(SpedBlocoE, FormasPelaVersaoEPeloPeriodo)
 
         EXPECT_EQ(Tipo(r, "E116").size(), c.E116 ? 2 : 0);
         EXPECT_EQ(Campos("E116").size(), c.E116);
-        if (c.E116 == 9)
+        if (c.E116 == 9) {
             EXPECT_EQ(Campos("E116").value(8), QStringLiteral("122016"));
+        }
         const QStringList e113 = Campos("E113");
         EXPECT_EQ(e113.size(), c.E113);
         EXPECT_EQ(e113.indexOf(QStringLiteral("CHAVE")) + 1, c.ChaveE113);

@@ -5,8 +5,6 @@
 
 namespace {
 
-QDateTime Dia(int A, int M, int D) { return QDateTime(QDate(A, M, D), QTime(0, 0)); }
-
 class SpedBlocoGH : public SpedTeste {
 protected:
     SpedBlocoGH()
@@ -136,15 +134,17 @@ TEST_F(SpedBlocoGH, InventarioPelaVersaoEPeriodo)
 
         const QJsonObject h005 = Tipo(r, "H005").value(0);
         EXPECT_EQ(h005.size() - 1, c.TextoMotivo ? 3 : 2);
-        if (c.TextoMotivo)
+        if (c.TextoMotivo) {
             EXPECT_EQ(h005["MOT_INV"].toString(), QLatin1String(c.TextoMotivo));
+        }
         const QJsonObject h010 = Tipo(r, "H010").value(0);
         EXPECT_EQ(h010["QTD"].toString(), QStringLiteral("2,000"));
         EXPECT_EQ(h010["VL_UNIT"].toString(), QStringLiteral("1,500000"));
         EXPECT_EQ(h010["IND_PROP"].toString(), QStringLiteral("2"));
         EXPECT_EQ(h010.size() - 1, c.ValorIR ? 10 : 9);
-        if (c.ValorIR)
+        if (c.ValorIR) {
             EXPECT_EQ(h010["VL_ITEM_IR"].toString(), QStringLiteral("2,50"));
+        }
         EXPECT_EQ(Tipo(r, "H020").size(), c.H020 ? 1 : 0);
         EXPECT_EQ(Entradas9900(r).contains(QStringLiteral("H020=1")), c.H020);
     }
