@@ -12,6 +12,7 @@
 #include "UCaixa.h"
 #include "UConfigConexao.h"
 #include "USplash.h"
+#include "DriversECF.h"
 #include "ZIVoECF.h"
 #include "ZIVoPosPrinter.h"
 
@@ -33,6 +34,8 @@ TFDataModule::TFDataModule(QObject* Parent)
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
       CDSNF(new QStandardItemModel(0, 3, this))
 {
+    // The fiscal printer drivers, before the component takes a model.
+    RegistraDriversECF();
     TZIVoECF& ecf = *ZIVoECF;
     ecf.SetReTentar(false);
     ecf.SetMsgAguarde(QStringLiteral("Aguardando a resposta da Impressora: %d segundos"));
