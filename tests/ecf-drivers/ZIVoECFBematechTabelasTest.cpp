@@ -132,6 +132,47 @@ TEST_F(ImpressoraBematech, ComprovanteNaoFiscalSemPosicaoVaiAoProximo)
     EXPECT_EQ(Ecf.ComprovantesNaoFiscais()->Objects(1)->Indice(), "SU");
 }
 
+TEST_F(ImpressoraBematech, TotalizadoresParciaisPorProtocolo)
+{
+    struct Caso {
+        bool FS;
+        QByteArray Comando;  // as received, with its prefix
+        int Tamanho, Sangria, Suprimento, ContadorSangria;
+    };
+    const Caso casos[] = {
+        {true, "\x1CW", 436, 393, 400, 3},
+        {false, "\x1B", 219, 197, 204, 0},
+    };
+    for (const Caso& c : casos) {
+        if (c.FS)
+            AtivaFS(false);
+        else
+            AtivaESC();
+        QByteArray bloco(c.Tamanho, '\0');
+        bloco.replace(0, 7, B::BCD("00000000012345"));
+        bloco.replace(7, 7, B::BCD("00000000000100"));
+        bloco.replace(c.Sangria - 1, 7, B::BCD("00000000001000"));
+        bloco.replace(c.Suprimento - 1, 7, B::BCD("00000000002000"));
+        Impressora.Resposta(c.Comando.mid(c.FS ? 1 : 0), bloco);
+        Impressora.Resposta(QByteArray(1, 0x1A), QByteArray(1, 16) + B::BCD("18000700" + QString(56, u'0')));
+        Impressora.RegistroBCD(47, Digitos(120, {{113, "0003"}, {117, "0004"}}));
+        Ecf.LerTotaisAliquota();
+        Ecf.CarregaComprovantesNaoFiscais();
+        EXPECT_DOUBLE_EQ(Ecf.Aliquotas()->Objects(0)->Total(), 123.45) << c.FS;
+        EXPECT_DOUBLE_EQ(Ecf.Aliquotas()->Objects(1)->Total(), 1.0) << c.FS;
+        const TZIVoECFComprovanteNaoFiscal* sa = Ecf.ComprovantesNaoFiscais()->Objects(0);
+        const TZIVoECFComprovanteNaoFiscal* su = Ecf.ComprovantesNaoFiscais()->Objects(1);
+        EXPECT_EQ(sa->Descricao() + su->Descricao(), "SangriaSuprimento");
+        EXPECT_DOUBLE_EQ(sa->Total(), 10.0) << c.FS;
+        EXPECT_DOUBLE_EQ(su->Total(), 20.0) << c.FS;
+        EXPECT_EQ(sa->Contador(), c.ContadorSangria) << c.FS;
+        // One read of the block serves both (the second comes from the cache).
+        EXPECT_EQ(Impressora.Comandos().count(c.Comando), 1) << c.FS;
+        EXPECT_EQ(Impressora.Quadros().contains(QByteArray("\x02\x03\x00\x1B\x1B\x00", 6)), !c.FS);
+        Ecf.Desativar();
+    }
+}
+
 TEST_F(ImpressoraBematech, NumCOOInicialDoRegistro72)
 {
     AtivaFS(true);

@@ -197,7 +197,8 @@ QList<TEnvioFalso> TBematechFalsa::Atende(const QByteArray& D)
     if (D.at(0) != ESC && !fs)
         return {{QByteArray(1, char(ACK))}};
 
-    const QByteArray cmd = D.mid(1);
+    // The one command that is the prefix byte alone: ESC, the block of partial totalisers.
+    const QByteArray cmd = D.size() == 1 ? D : D.mid(1);
     QByteArray dados;
     bool variavel = false;
     if (cmd.size() == 2 && cmd.at(0) == '#') {
