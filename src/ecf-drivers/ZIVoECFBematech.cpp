@@ -68,15 +68,6 @@ TFormatoRegistro FormatoRegistro(int N)
 }
 }  // namespace
 
-TZIVoECFBematech::TZIVoECFBematech(QObject* AOwner) : TZIVoECFClass(AOwner)
-{
-    AplicaConfigModelo(ecfBematech);
-    SetPaginaDeCodigo(850);
-    fpIdentificaConsumidorRodape = true;
-}
-
-TZIVoECFBematech::~TZIVoECFBematech() = default;
-
 void TZIVoECFBematech::SemRetentar(const std::function<void()>& Acao)
 {
     const bool anterior = Retentar();

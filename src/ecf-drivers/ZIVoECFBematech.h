@@ -10,6 +10,31 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class TBibliotecaDinamica;
+
+// The company data Bemafi32.dll writes into a Sintegra file and the fixed values of its
+// SPED records; each a setting of the driver.
+struct TZIVoECFBematechDadosArquivos {
+    QString RazaoSocial = QStringLiteral("RAZAOSOCIAL");
+    QString Endereco = QStringLiteral("ENDERECO");
+    QString Numero = QStringLiteral("12345");
+    QString Complemento = QStringLiteral("COMP");
+    QString Bairro = QStringLiteral("BAIRRO");
+    QString Cidade = QStringLiteral("CIDADE");
+    QString CEP = QStringLiteral("12345678");
+    QString Telefone = QStringLiteral("12345678");
+    QString Fax = QStringLiteral("12345678");
+    QString Contato = QStringLiteral("CONTATO");
+    // The SPED records: CFOP, then the further values in the library's order.
+    QString SpedCFOP = QStringLiteral("5102");
+    QString SpedCST = QStringLiteral(" ");
+    QString SpedAliquota1 = QStringLiteral("00,00");
+    QString SpedAliquota2 = QStringLiteral("00,00");
+    QString SpedDescricao = QStringLiteral("TESTE");
+    QString SpedCodigo = QStringLiteral("1234567");
+};
 
 class TZIVoECFBematech : public TZIVoECFClass {
 public:
@@ -102,6 +127,48 @@ public:
     void LerTotaisComprovanteNaoFiscal() override;
     void ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const QString& Tipo, const QString& Posicao) override;
 
+    // ---- fiscal memory and detail memory
+    void LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMFDSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos) override;
+    void LeituraMFDSerial(int COOInicial, int COOFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos) override;
+    // Files through Bemafi32.dll, which takes the port while the driver steps aside.
+    void EspelhoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void EspelhoMFD_DLL(int COOInicial, int COOFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void ArquivoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade) override;
+    void ArquivoMFD_DLL(int ContInicial, int ContFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade,
+                        TZIVoECFTipoContador TipoContador) override;
+    void ArquivoMF_Binario_DLL(const QByteArray& NomeArquivo) override;
+    void ArquivoMFD_Binario_DLL(TZIVoECFTipoDownloadMFD Tipo, const QByteArray& NomeArquivo,
+                                const QByteArray& StrInicial, const QByteArray& StrFinal) override;
+    void PafMF_GerarCAT52(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& DirArquivos,
+                          const QString& NumeroSerie) override;
+
+    // The two key values (256 hexadecimal digits each) of the mirror and the legal files;
+    // empty by default, never logged.
+    QString PrimeiraChaveMFD() const { return fsChave1; }
+    void SetPrimeiraChaveMFD(const QString& Valor) { fsChave1 = Valor; }
+    QString SegundaChaveMFD() const { return fsChave2; }
+    void SetSegundaChaveMFD(const QString& Valor) { fsChave2 = Valor; }
+    // Company data and SPED values the library writes into its files.
+    TZIVoECFBematechDadosArquivos& DadosArquivos() { return fsDadosArquivos; }
+    // Whether the library speaks the ESC/ECF protocol to the printer (the ESC/ECF driver sets
+    // it on the Bematech driver it borrows for the library operations).
+    bool ProtocoloUnico() const { return fsProtocoloUnico; }
+    void SetProtocoloUnico(bool Valor) { fsProtocoloUnico = Valor; }
+    // The result text of a library code: "Cod.: " + code, and " - " + its text when it has one.
+    static QString TraduzirErroDLL(int Codigo);
+
     // The current user number as text ("1" while inactive), cached until the next Ativar.
     QString Prop();
     // Whether the FS protocol is in use.
@@ -138,6 +205,31 @@ private:
     QDateTime DataDeDigitos(const QString& Digitos);  // "ddmmyy[hhnnss]"; invalid when not a date
     // Runs Acao with Retentar off, restoring it afterwards.
     void SemRetentar(const std::function<void()>& Acao);
+
+    // ---- Bemafi32.dll
+    void* CarregarFuncaoDLL(const char* Nome);
+    void CarregarFuncoesDLL();
+    void LiberarDLL();
+    QString ArquivoBemaFiINI() const;
+    void GravarBemaFiINI(const QString& Porta, const QString& Path);
+    void AbrirPortaDLL(const QString& Path);
+    void FecharPortaDLL(bool Reativar);
+    // Runs Corpo with the library holding the port: Arquivo (a local file name) deleted
+    // first when Apagar, the port handed over with the file's folder, and taken back (the
+    // driver reactivated when it was active) whatever happens.
+    void ComBiblioteca(const QString& Arquivo, bool Apagar, const std::function<void()>& Corpo);
+    // A library result other than 1 raises "Erro ao executar <Funcao>." with its text;
+    // with Arquivo, a file not written raises "Erro na execução de <Funcao>.".
+    void VerificaDLL(int Resultado, const QString& Funcao, const QString& Arquivo = QString());
+    QByteArray LeituraSerial(const QByteArray& Comando, int TimeOut);
+
+    struct TFuncoesBemafi;  // the eleven entry points, empty while the library is not loaded
+    std::unique_ptr<TBibliotecaDinamica> fsBemafi;
+    std::unique_ptr<TFuncoesBemafi> fsFuncoes;
+    QString fsChave1;
+    QString fsChave2;
+    TZIVoECFBematechDadosArquivos fsDadosArquivos;
+    bool fsProtocoloUnico = false;
 
     int fsACK = 0;
     int fsST1 = 0;
