@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -230,6 +231,50 @@ TEST_F(BematechMemoria, CAT52UmaChamadaPorDia)
                   QStringLiteral("GeraRegistrosCAT52MFD(%1|%2)")
                       .arg(download, inicio.addDays(c.Dias - 1).toString("dd/MM/yyyy")));
     }
+}
+
+TEST_F(BematechMemoria, ArquivosLegaisEDownloads)
+{
+    AtivaFS(true);
+    UsaLib();
+    const QString arquivo = Pasta + "arq.txt";
+    const QByteArray nome = QFile::encodeName(arquivo);
+    const QDateTime d1(QDate(2026, 1, 5), QTime()), d2(QDate(2026, 1, 9), QTime());
+    struct Caso {
+        std::function<void()> Acao;
+        QString Chamada;  // the library call it makes, arguments after the file
+    };
+    const Caso casos[] = {
+        {[&] { Driver().ArquivoMFD_DLL(d1, d2, nome, {docTodos}, finMFD); },
+         "ArquivoMFDPath(0|%1|05/01/2026|09/01/2026|D|1|1|||1)"},
+        {[&] { Driver().ArquivoMFD_DLL(d1, d2, nome, {docTodos}, finTDM); },
+         "ArquivoMFDPath(0|%1|05/01/2026|09/01/2026|D|1|2|||1)"},
+        {[&] { Driver().ArquivoMFD_DLL(3, 7, nome, {docTodos}, finRZ, tpcCRZ); },
+         "ArquivoMFDPath(0|%1|0003|0007|Z|1|3|||1)"},
+        {[&] { Driver().ArquivoMFD_DLL(15, 120, nome, {docTodos}, finMF, tpcCOO); },
+         "ArquivoMFDPath(0|%1|000015|000120|C|1|0|||1)"},
+        {[&] { Driver().ArquivoMFD_DLL(d1, d2, nome, {docTodos}, finSPED); },
+         "GeraRegistrosSpedCompleto(0|%1|05/01/2026|09/01/2026|T|5102| |00,00|00,00|TESTE|1234567)"},
+        {[&] { Driver().ArquivoMFD_Binario_DLL(tdmfdCOO, nome, "15", "120"); }, "DownloadMFD(%1|2|15|120|1)"},
+        {[&] { Driver().ArquivoMFD_Binario_DLL(tdmfdTotal, nome, "", ""); }, "DownloadMFD(%1|0|||1)"},
+        {[&] { Driver().ArquivoMF_Binario_DLL(nome); }, "DownloadMF(%1)"},
+    };
+    for (const Caso& c : casos) {
+        QFile::remove(LogLib);
+        c.Acao();
+        const QString esperada = c.Chamada.arg(arquivo);
+        EXPECT_TRUE(Chamadas().contains(esperada)) << esperada.toStdString() << "\n"
+                                                   << Chamadas().join("\n").toStdString();
+    }
+    // A legal file the library does not write is an error; a binary download is not checked.
+    ConfiguraLib("SemArquivo=ArquivoMFDPath\nDownloadMF=1\n");
+    EXPECT_EQ(MensagemDe([&] { Driver().ArquivoMFD_DLL(d1, d2, nome, {docTodos}, finMFD); }),
+              QString::fromUtf8("Erro na execução de xBematech_FI_ArquivoMFDPath.\r\nArquivo: \"%1\" não gerado")
+                  .arg(arquivo));
+    ConfiguraLib("DownloadMF=-2\n");
+    EXPECT_EQ(MensagemDe([&] { Driver().ArquivoMF_Binario_DLL(nome); }),
+              QString::fromUtf8("Erro ao executar xBematech_FI_ArquivoMF.\r\nCod.: -2 - Parâmetro Inválido !"));
+    EXPECT_TRUE(Driver().Ativo());
 }
 
 TEST(BibliotecaDinamica, MapaDeNomes)
