@@ -285,6 +285,8 @@ void TZIVoECFBematech::Ativar()
     if (!Device() || !Device()->IsSerialPort())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\r\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
+    if (Ativo())
+        return;
     TZIVoECFClass::Ativar();
     fsNumVersao.clear();
     fsNumECF.clear();

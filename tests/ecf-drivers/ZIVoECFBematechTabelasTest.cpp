@@ -215,4 +215,24 @@ TEST_F(ImpressoraBematech, DadosDaUltimaReducaoZComMFD)
     EXPECT_TRUE(z.contains("04_TIPO = 0,00\r\n"));
 }
 
+TEST_F(ImpressoraBematech, DadosDaUltimaReducaoZSemMFD)
+{
+    AtivaFS(false);
+    Impressora.Registro(33, CincoComprovantes());
+    Impressora.RegistroBCD(9, "0007");
+    Impressora.Resposta(">7", B::BCD(Digitos(616, {{3, "000000000000100000"},
+                                                  {21, "00000000000250"},
+                                                  {379 + 14, "00000000000500"},
+                                                  {569, "000041"},
+                                                  {583, "121226"}})));
+    const QString z = Ecf.DadosUltimaReducaoZ();
+    EXPECT_TRUE(z.contains("NumCRZ = 000007\r\n")) << z.toStdString();
+    EXPECT_TRUE(z.contains("NumCOO = 000041\r\n"));
+    EXPECT_TRUE(z.contains("DataMovimento = 12/12/26\r\n"));
+    EXPECT_TRUE(z.contains("GrandeTotal = 1000,00\r\n"));
+    EXPECT_TRUE(z.contains("TotalCancelamentos = 2,50\r\n"));
+    EXPECT_TRUE(z.contains("SU_Suprimento = 5,00\r\n"));  // by list position: "SU" is the second
+    EXPECT_EQ(Impressora.Comandos().count("\x1C>7"), 1);
+}
+
 }  // namespace
