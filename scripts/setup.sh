@@ -10,6 +10,7 @@ PACKAGES=(
   mariadb-server
   libssl-dev openssl xxd openssh-client libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1
   libcurl4-openssl-dev zlib1g-dev libqrencode-dev libarchive-dev
+  softhsm2 libp11-dev p11-kit p11-kit-modules
   libgtest-dev libgmock-dev
   cups-client xvfb xauth zbar-tools zip python3 python3-stdnum python3-crcmod
 )

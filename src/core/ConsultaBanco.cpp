@@ -41,6 +41,42 @@ void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores)
         Falha(Q);
 }
 
+int InsereComId(QSqlDatabase Db, const QString& Insert, const QVariantList& Valores)
+{
+    QSqlQuery q(Db);
+    if (Db.driverName() == QLatin1String("QMYSQL")) {
+        Executa(q, Insert, Valores);
+        const QVariant id = q.lastInsertId();
+        if (!id.isValid())
+            throw Exception(QStringLiteral("O banco não informou o ID inserido"));
+        return id.toInt();
+    }
+    Executa(q, Insert + QStringLiteral(" returning ID"), Valores);
+    if (!q.next())
+        throw Exception(QStringLiteral("O banco não informou o ID inserido"));
+    return q.value(0).toInt();
+}
+
+TTransacao::TTransacao(QSqlDatabase Db) : FDb(Db)
+{
+    if (!FDb.transaction())
+        throw Exception(FDb.lastError().text());
+    FAberta = true;
+}
+
+TTransacao::~TTransacao()
+{
+    if (FAberta)
+        FDb.rollback();
+}
+
+void TTransacao::Confirma()
+{
+    if (!FDb.commit())
+        throw Exception(FDb.lastError().text());
+    FAberta = false;
+}
+
 QString TextoLivre() { return QStringLiteral("cast(? as char(255))"); }
 
 QString Texto(const QVariant& Valor)

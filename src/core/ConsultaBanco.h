@@ -22,6 +22,27 @@ QSqlDatabase Balcao();
 // not be committed.
 void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores = {});
 
+// Runs an INSERT on Db with its values bound and answers the new row's ID, from the
+// insert itself: RETURNING ID on Firebird, the connection's LAST_INSERT_ID() on MySQL.
+// Raises Exception as Executa does, or when the engine gives no ID.
+int InsereComId(QSqlDatabase Db, const QString& Insert, const QVariantList& Valores);
+
+// The statements of one unit of work on Db: begun on construction, committed by
+// Confirma, rolled back when the object goes without it (an exception on the way).
+// Raises Exception when the transaction cannot begin or the commit fails.
+class TTransacao {
+public:
+    explicit TTransacao(QSqlDatabase Db);
+    ~TTransacao();
+    TTransacao(const TTransacao&) = delete;
+    TTransacao& operator=(const TTransacao&) = delete;
+    void Confirma();
+
+private:
+    QSqlDatabase FDb;
+    bool FAberta = false;
+};
+
 // The placeholder of a text compared with a narrower column, "cast(? as char(255))":
 // Firebird takes a parameter's width from the column it is compared with and fails
 // on a longer text; this way a longer text (up to 255 characters) simply matches

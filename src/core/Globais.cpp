@@ -2,6 +2,8 @@
 
 #include "ClienteVO.h"
 #include "ConfiguracaoVO.h"
+#include "MovimentoVO.h"
+#include "VendaVO.h"
 
 TFDataModule* FDataModule = nullptr;
 TFSplash* FSplash = nullptr;
@@ -11,11 +13,24 @@ TFrmConfigPDV* FrmConfigPDV = nullptr;
 TFrmAdicionaItem* FrmAdicionaItem = nullptr;
 
 TConfiguracaoVO gConfiguracao;
+TVendaCabecalhoVO gVendaCabecalho;
+TMovimentoVO gMovimento;
 
 QString gCNPJEmpresa;
 int gIdImpressora = 0;
 QString gFlagReducaoZ;
 QString gHoraUltimoRelatorio;
+int gIdOperador = 0;
+int gIdCaixa = 0;
+int gIdMovimento = 0;
+QString gNotaManual;
+QString gClienteDocumento;
+QString gClienteNome;
+QStringList gListaPreVendas;
+int gVendaDePreVendas = 0;
+int gUsaDescontoCarregado = 0;
+QStringList gListaComandas;
+int gVendaDeComandas = 0;
 int gEstadoTerminal = 0;
 QString DireitoF8 = QStringLiteral("NAO");
 QString DireitoF9 = QStringLiteral("NAO");

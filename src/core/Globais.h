@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <memory>
 
@@ -18,6 +19,8 @@ class TFCaixa;
 class TFrmConfigPDV;
 class TFrmAdicionaItem;
 struct TConfiguracaoVO;
+struct TVendaCabecalhoVO;
+struct TMovimentoVO;
 struct TClienteVO;
 
 // The data module: connections and components for the whole run.
@@ -39,14 +42,46 @@ extern TFrmAdicionaItem* FrmAdicionaItem;
 // The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
 extern TConfiguracaoVO gConfiguracao;
 
+// The header of the sale in progress (src/sale/VendaVO.h); Id 0 when none.
+extern TVendaCabecalhoVO gVendaCabecalho;
+// The terminal's current cash movement (src/payment/MovimentoVO.h); Id 0 when none.
+extern TMovimentoVO gMovimento;
+
 // CNPJ of the company this till works for.
 extern QString gCNPJEmpresa;
 // ECF_IMPRESSORA id of the connected fiscal printer.
 extern int gIdImpressora;
 // "S" while a Redução Z is required or being issued.
 extern QString gFlagReducaoZ;
-// "hh:mm:ss": the fiscal printer's time minus one second, kept after each management report.
+// "hh:mm:ss": the emission time of the last management report or non-fiscal document,
+// which the next non-fiscal document row (R06) records. Set from the fiscal printer's
+// clock after each management report (its time minus one second), top-up (minus two
+// seconds) and withdrawal.
 extern QString gHoraUltimoRelatorio;
+
+// The open cash movement (set when it is opened or resumed): the operator's
+// ECF_OPERADOR id, the till's ECF_CAIXA id and the ECF_MOVIMENTO id; 0 when none.
+extern int gIdOperador;
+extern int gIdCaixa;
+extern int gIdMovimento;
+// The manual invoice number entered on the payment screen; empty when none.
+extern QString gNotaManual;
+// The customer identified when the coupon was opened (document and name); the sale's
+// closing stores them when the document is not empty and then clears the document.
+extern QString gClienteDocumento;
+extern QString gClienteNome;
+
+// Hand-over of documents loaded into a sale. gListaPreVendas: the back-office pre-sale
+// ids chosen on the batch DAV screen or sent by the restaurant order screens;
+// gVendaDePreVendas 1 while the sale was loaded from that list (cleared when a sale
+// opens); gUsaDescontoCarregado 1 to take the discount and surcharge those documents
+// bring; gListaComandas the restaurant tab numbers loaded into the sale and
+// gVendaDeComandas 1 once they were.
+extern QStringList gListaPreVendas;
+extern int gVendaDePreVendas;
+extern int gUsaDescontoCarregado;
+extern QStringList gListaComandas;
+extern int gVendaDeComandas;
 
 // Terminal state: 0 free, 1 sale open, 2 loading a pre-sale, a DAV or an
 // interrupted sale, 3 query-only, 4 quitting.

@@ -21,6 +21,7 @@ TConexaoIni LeIni()
     r.BDBalcao = ini.ReadString(QStringLiteral("SGBD"), QStringLiteral("BDBalcao")).toUpper();
     r.RemoteApp = ini.ReadString(QStringLiteral("IMPORTA"), QStringLiteral("REMOTEAPP")).toUpper();
     r.Empresa = ini.ReadInteger(QStringLiteral("ECFS"), QStringLiteral("EMPRESA"), 1);
+    r.ModuloCertificado = ini.ReadString(QStringLiteral("CERTIFICADO"), QStringLiteral("MODULO")).trimmed();
     return r;
 }
 

@@ -19,6 +19,7 @@ struct TConexaoIni {
     QString BDBalcao;   // [SGBD] BDBalcao, upper case
     QString RemoteApp;  // [IMPORTA] REMOTEAPP, upper case; empty when missing
     int Empresa = 1;    // [ECFS] EMPRESA; 1 when missing or not a number
+    QString ModuloCertificado;  // [CERTIFICADO] MODULO: the PKCS#11 module of the card; empty: the p11-kit proxy
 };
 
 // Conexao.ini beside the program.

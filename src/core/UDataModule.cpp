@@ -1,6 +1,9 @@
 #include "UDataModule.h"
 
+#include "TabelaMemoria.h"
+
 #include "Aplicacao.h"
+#include "CertificadosPKCS11.h"
 #include "Dialogs.h"
 #include "Caminhos.h"
 #include "Exception.h"
@@ -32,7 +35,15 @@ TFDataModule::TFDataModule(QObject* Parent)
     : QObject(Parent),
       ZIVoECF(std::make_unique<TZIVoECF>()),
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
-      CDSNF(new QStandardItemModel(0, 3, this))
+      CDSNF(new QStandardItemModel(0, 3, this)),
+      cdsTotalVEnda(new TTabelaMemoria({QStringLiteral("ID"), QStringLiteral("ID_ECF_VENDA_CABECALHO"),
+                                         QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), QStringLiteral("SERIE_ECF"),
+                                         QStringLiteral("COO"), QStringLiteral("CCF"), QStringLiteral("GNF"),
+                                         QStringLiteral("VALOR"), QStringLiteral("NSU"), QStringLiteral("ESTORNO"),
+                                         QStringLiteral("REDE"), QStringLiteral("CARTAO_DC"), QStringLiteral("T"),
+                                         QStringLiteral("TEMTEF"), QStringLiteral("CODPAGAMENTO")},
+                                        this)),
+      cdsDAVMANI(new QStandardItemModel(0, 1, this))
 {
     // The fiscal printer drivers, before the component takes a model.
     RegistraDriversECF();
@@ -69,6 +80,7 @@ TFDataModule::TFDataModule(QObject* Parent)
 
     CDSNF->setHorizontalHeaderLabels(
         {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR_TOTAL")});
+    cdsDAVMANI->setHorizontalHeaderLabels({QStringLiteral("NUMDAV")});
 
     fZIVoDownload.TimeOut = 90000;
     fZIVoDownload.OnHookStatus = [this](auto... Args) { fZIVoDownloadHookStatus(Args...); };
@@ -137,6 +149,7 @@ void TFDataModule::LeConexaoIni()
     RemoteAppPath = ini.RemoteApp;
     EmpresaID = ini.Empresa;
     basedados = BancoPAF;
+    CertificadosPKCS11::DefineModulo(ini.ModuloCertificado);
 }
 
 bool TFDataModule::AbreConexaoLocal()

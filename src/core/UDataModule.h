@@ -11,6 +11,7 @@
 
 class QSqlRecord;
 class QStandardItemModel;
+class TTabelaMemoria;
 class TZIVoECF;
 class TZIVoPosPrinter;
 
@@ -50,8 +51,10 @@ public:
     int EmpresaID = 1;
     // Management report that the current restaurant document is printed on.
     QString RGDESC;
-    // Coupon number of the card transaction in progress (0 when none).
+    // Coupon number of the last card payment stored (0 when none).
     int COOTEF = 0;
+    // ID of the last card payment stored (ECF_TOTAL_TIPO_PGTO), for the payment screen.
+    int PIDTEF = 0;
     // Caller marker ("Sped" while the SPED Fiscal file is generated).
     QString QUEM;
 
@@ -138,6 +141,19 @@ public:
     // VALOR_TOTAL (numbers), one row per item.
     QStandardItemModel* const CDSNF;
     enum { CDSNF_VALOR_UNITARIO, CDSNF_QUANTIDADE, CDSNF_VALOR_TOTAL };
+
+    // ---- the payments of the sale in progress
+    // The columns of ECF_TOTAL_TIPO_PGTO_SALVE: ID, ID_ECF_VENDA_CABECALHO,
+    // ID_ECF_TIPO_PAGAMENTO, SERIE_ECF, COO, CCF, GNF, VALOR, NSU, ESTORNO, REDE,
+    // CARTAO_DC, T (the payment type's TEF flag), TEMTEF ("S" paid by card) and
+    // CODPAGAMENTO (the printer's payment code). The payment screen empties it for each
+    // sale and inserts each payment before the current row.
+    TTabelaMemoria* const cdsTotalVEnda;
+
+    // ---- the compounded-formula DAVs already in the sale
+    // One row per DAV with the integer column NUMDAV, in the order they were loaded.
+    QStandardItemModel* const cdsDAVMANI;
+    enum { cdsDAVMANI_NUMDAV };
     // Installed by the invoice screen: recomputes and shows its totals (Soma), and
     // switches its item grid's fourth column to read-only (true) or writable (false).
     std::function<void()> NotaFiscalSoma;

@@ -121,6 +121,8 @@ QString FormatarChaveAcesso(const QString& AValue)
     return TrimRight(r);
 }
 
+int SorteiaCodigo(int Limite) { return Sorteia(Limite); }
+
 void DefineSorteioCodigo(TSorteioCodigo Sorteio)
 {
     std::lock_guard Trava(TravaSorteio);

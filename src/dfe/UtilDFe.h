@@ -41,9 +41,11 @@ QString FormatarChaveAcesso(const QString& AValue);
 
 // Draws a number from 0 up to, not including, Limite.
 using TSorteioCodigo = std::function<int(int Limite)>;
-// Puts Sorteio in place of the generator of the random numeric codes (the
-// program's own is seeded once, on first use); an empty one brings it back.
+// Puts Sorteio in place of the generator of the random numeric codes and session
+// numbers (the program's own is seeded once, on first use); an empty one brings it back.
 void DefineSorteioCodigo(TSorteioCodigo Sorteio);
+// A number from 0 up to, not including, Limite, from that generator.
+int SorteiaCodigo(int Limite);
 
 // --- Declaration numbers -------------------------------------------------------
 // Y below is the last two digits of the current year (the platform clock).

@@ -68,10 +68,7 @@ QByteArray TrimBytes(const QByteArray& Texto)
 // Lines, each followed by CR LF, in the system code page.
 QByteArray BytesDaLista(const QStringList& Linhas)
 {
-    QString texto;
-    for (const QString& linha : Linhas)
-        texto += linha + QStringLiteral("\r\n");
-    return CodificaPagina(texto, cpSistema);
+    return CodificaLinhas(Linhas, cpSistema);
 }
 
 // The trimmed name of an existing file, or the failure of a missing one.

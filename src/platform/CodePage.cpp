@@ -145,6 +145,14 @@ int Byte(char32_t C, int Pagina)
 
 bool PaginaSuportada(int Pagina) { return Tabela(Pagina) || Pagina == 28591 || Pagina == 65001; }
 
+QByteArray CodificaLinhas(const QStringList& Linhas, int Pagina)
+{
+    QString Texto;
+    for (const QString& Linha : Linhas)
+        Texto += Linha + QStringLiteral("\r\n");
+    return CodificaPagina(Texto, Pagina);
+}
+
 QByteArray CodificaPagina(const QString& Texto, int Pagina)
 {
     Verifica(Pagina);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Texts to and from the bytes of a code page, by its number: 437, 850, 852, 860,
 // 1252, 28591 (ISO-8859-1) and 65001 (UTF-8). The one converter for every device,
@@ -15,6 +16,8 @@ bool PaginaSuportada(int Pagina);
 // Texto in the bytes of Pagina. A character the page lacks becomes its plain letter
 // when the page has that ('ã' in 437 is 'a'), else '?'. Raises Exception for an unknown page.
 QByteArray CodificaPagina(const QString& Texto, int Pagina);
+// Linhas, each followed by CR LF, in the bytes of Pagina.
+QByteArray CodificaLinhas(const QStringList& Linhas, int Pagina);
 // The text of Bytes in Pagina (the five bytes Windows-1252 leaves undefined give
 // the control characters of the same numbers). Raises Exception for an unknown page.
 QString DecodificaPagina(const QByteArray& Bytes, int Pagina);

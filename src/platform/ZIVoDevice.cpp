@@ -302,6 +302,8 @@ void TZIVoDevice::SetDefaultValues()
     fsHandShake = hsNenhum;
     fsHardFlow = false;
     fsSoftFlow = false;
+    fsLinhaImp = 0;
+    fsColunaImp = 0;
     AplicaConfiguracao();
 }
 
@@ -577,6 +579,36 @@ void TZIVoDevice::Escreve(const QByteArray& Bytes)
         if ((ev & (POLLERR | POLLHUP)) && !(ev & POLLOUT))
             throw EZIVoDeviceErro(QStringLiteral("Erro ao enviar para a porta %1: porta desconectada").arg(fsPorta));
     }
+}
+
+void TZIVoDevice::ImprimePos(int Linha, int Coluna, const QByteArray& Texto)
+{
+    if (Texto.isEmpty() || Linha < 0 || Coluna < 0)
+        return;
+    if (Linha < fsLinhaImp)
+        Eject();
+    QByteArray bytes;
+    if (Linha > fsLinhaImp) {
+        bytes.append(Linha - fsLinhaImp, '\n');
+        fsLinhaImp = Linha;
+    }
+    if (Coluna < fsColunaImp) {
+        bytes.append('\r');
+        fsColunaImp = 0;
+    }
+    if (Coluna > fsColunaImp) {
+        bytes.append(Coluna - fsColunaImp, ' ');
+        fsColunaImp = Coluna;
+    }
+    EnviaString(bytes + Texto);
+    fsColunaImp += int(Texto.size());
+}
+
+void TZIVoDevice::Eject()
+{
+    EnviaString(QByteArrayLiteral("\f"));
+    fsLinhaImp = 0;
+    fsColunaImp = 0;
 }
 
 // One raw job of the system's print queue per send: lp -d <printer> -o raw, the bytes on

@@ -97,8 +97,8 @@ public:
     void SetHardFlow(bool Valor);
     bool SoftFlow() const { return fsSoftFlow; }  // XON/XOFF flow control, whatever HandShake says
     void SetSoftFlow(bool Valor);
-    // 9600 baud, 8 data bits, no parity, 1 stop bit, no handshake nor flow control.
-    // Port name and time-out stay.
+    // 9600 baud, 8 data bits, no parity, 1 stop bit, no handshake nor flow control, the
+    // print position at line 0, column 0. Port name and time-out stay.
     void SetDefaultValues();
 
     // Time-out in seconds: how long a write may block and a connection may take, and how
@@ -141,6 +141,18 @@ public:
     // print queue) answer the third form with nothing and raise for the others.
     QByteArray LeString(int ATimeOut, int NumBytes = 0, const QByteArray& Terminador = QByteArray());
     quint8 LeByte(int ATimeOut) { return quint8(LeString(ATimeOut, 1).at(0)); }
+
+    // Printing at a position of a page on a printer that feeds paper: the device keeps
+    // the head's line and column (0, 0 at creation and after a form feed). Nothing for an
+    // empty text or a negative line or column; a line above the head's first ejects the
+    // page; line feeds (LF) bring the head down to Linha, a carriage return (CR) goes
+    // back to column 0 when Coluna is left of the head, blanks reach Coluna; then the
+    // text, one column per byte. Send errors as EnviaString.
+    void ImprimePos(int Linha, int Coluna, const QByteArray& Texto);
+    // A form feed (FF): the next page, the head at line 0, column 0.
+    void Eject();
+    int LinhaImpressao() const { return fsLinhaImp; }
+    int ColunaImpressao() const { return fsColunaImp; }
     // Bytes received and not read yet.
     int BytesParaLer();
     // Discards pending input and output (also when the port is closed: then only what
@@ -214,6 +226,8 @@ private:
     int fsTimeOutMs = 3000;
     int fsTimeOutEscrita = 0;
     bool fsProcessaMensagens = true;
+    int fsLinhaImp = 0;   // print position of ImprimePos
+    int fsColunaImp = 0;
 
     bool fsAtivo = false;
     TZIVoDeviceTipo fsTipoAtivo = dtNenhum;  // kind of the open port

@@ -126,6 +126,12 @@ void TFCaixa::Timer5Timer()
     (new Atualizacao)->start();
 }
 
+QString TFCaixa::ObtemNumDAV(int Comanda)
+{
+    Q_UNUSED(Comanda);
+    return QStringLiteral("0");
+}
+
 void TFCaixa::PegaConfiguracao() { gConfiguracao = TConfiguracaoController::PegaConfiguracao(); }
 
 void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)

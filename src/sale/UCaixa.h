@@ -34,6 +34,10 @@ public:
     // Messages of the work in progress ("Aguarde..., Exportando Dados"); hidden when idle.
     QLabel* labelMensagens;
 
+    // The back-office pre-sale id of restaurant table Comanda, as text; "0" when it has
+    // none. So far always "0": the loading of tables into the sale completes it.
+    static QString ObtemNumDAV(int Comanda);
+
     // Reloads gConfiguracao (TConfiguracaoController::PegaConfiguracao).
     void PegaConfiguracao();
     // Hands a file of the folder "Script" (Arquivo, may be empty) and its kind to the

@@ -91,7 +91,7 @@ TEST_P(BibliotecaBanco, ImportaProdutoRetaguardaCopiaEMapeia)
     EXPECT_EQ(Normaliza(Produto(7)).toStdString(),
               Normaliza(QStringLiteral(
                   "7|1|7891234567895|INT-0000|ARROZ TIPO 1 5KG|ARROZ TIPO 1 5KG|22.9|10.5|0.0|A|T|10063021|01|2024-03-15|"
-                  "1.65|010||0|18.0|18|T|78912345||742d44a6f7221b6a324dbcbd37bf875c|-1|102|7.2021|3|19.9|S|"
+                  "1.65|010||0|18.0|18|T|78912345||742d44a6f7221b6a324dbcbd37bf875c|0|102|7.2021|3|19.9|S|"
                   "2024-03-01|2024-03-31|S")).toStdString());
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO")).toInt(), produtos);
 

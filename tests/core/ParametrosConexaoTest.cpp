@@ -16,10 +16,12 @@ TEST_F(Parametros, LeConexaoIni)
         const char* BDBalcao;
         const char* RemoteApp;
         int Empresa;
+        const char* Modulo = "";
     };
     const Caso casos[] = {
-        {"[SGBD]\r\nBD=firebird\r\nBDBalcao=MySql\r\n[IMPORTA]\r\nREMOTEAPP=/srv/Retaguarda/\r\n[ECFS]\r\nEMPRESA=abc\r\n",
-         "FIREBIRD", "MYSQL", "/SRV/RETAGUARDA/", 1},
+        {"[SGBD]\r\nBD=firebird\r\nBDBalcao=MySql\r\n[IMPORTA]\r\nREMOTEAPP=/srv/Retaguarda/\r\n[ECFS]\r\nEMPRESA=abc\r\n"
+         "[CERTIFICADO]\r\nMODULO=/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so\r\n",
+         "FIREBIRD", "MYSQL", "/SRV/RETAGUARDA/", 1, "/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so"},
         {"[sgbd]\nbd=MYSQL\n[ecfs]\nempresa=12\n", "MYSQL", "", "", 12},
         {"[ECFS]\r\nEMPRESA=\r\n", "", "", "", 1},
         {QByteArray(), "", "", "", 1},
@@ -33,6 +35,7 @@ TEST_F(Parametros, LeConexaoIni)
         EXPECT_EQ(ini.BDBalcao, c.BDBalcao) << c.Ini.constData();
         EXPECT_EQ(ini.RemoteApp, c.RemoteApp) << c.Ini.constData();
         EXPECT_EQ(ini.Empresa, c.Empresa) << c.Ini.constData();
+        EXPECT_EQ(ini.ModuloCertificado, c.Modulo) << c.Ini.constData();
     }
 }
 

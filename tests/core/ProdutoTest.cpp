@@ -65,14 +65,14 @@ TEST_P(Produtos, GravaCargaProdutoGuardaComOTotalizadorDaImpressora)
     for (int i : {2, 3, 8, 9})
         c[i] = QString::number(c[i].toDouble());
     // HASH = md5 of "7891234567895ARROZ 5KG10T1812.5".
-    EXPECT_EQ(c.join(u'|'), QStringLiteral("f6f42b811210327594efdcec07b8a303|01T1800|8|10|-1|11222333000181|%1|%2|12.5|18|0|000|ARROZ PDV")
+    EXPECT_EQ(c.join(u'|'), QStringLiteral("f6f42b811210327594efdcec07b8a303|01T1800|8|10|0|11222333000181|%1|%2|12.5|18|0|000|ARROZ PDV")
                                 .arg(firebird ? "2024-03-10" : "2024-03-15", firebird ? "TRIPA" : "<null>"));
     EXPECT_EQ(Biblioteca::HashProduto("7891234567895", "ARROZ 5KG", 10, "T", 18, 12.5), "f6f42b811210327594efdcec07b8a303");
 
     // Stored again (an update on MySQL) with another CST: the same HASH.
     ASSERT_TRUE(TProdutoController::GravaCargaProduto(Registro({{23, "060"}, {6, "ARROZ[#]5KG"}, {17, ""}})));
     EXPECT_EQ(Linhas("select CST, DESCRICAO, HASH, DATA_ESTOQUE, HASH_INCREMENTO from PRODUTO where ID = 10"),
-              QStringList(QStringLiteral("060|ARROZ|5KG|%1|%2|-1")
+              QStringList(QStringLiteral("060|ARROZ|5KG|%1|%2|0")
                               .arg(Biblioteca::HashProduto("7891234567895", "ARROZ|5KG", 10, "T", 18, 12.5),
                                    firebird ? "<null>" : "2024-03-15")));
     ASSERT_TRUE(TProdutoController::GravaCargaProduto(Registro({{23, "040"}})));
@@ -355,7 +355,8 @@ TEST_P(Produtos, AtualizaEstoqueCopiaOQueMudouDesdeAData)
     EXPECT_EQ(progresso, (QList<std::pair<int, int>>{{2, 0}, {2, 1}, {2, 2}}));
     EXPECT_DOUBLE_EQ(Valor("select QTD_ESTOQUE from PRODUTO where ID = 1").toDouble(), 10);
     EXPECT_EQ(Valor("select HASH from PRODUTO where ID = 1").toString(), "f6f42b811210327594efdcec07b8a303");
-    EXPECT_EQ(Valor("select HASH_INCREMENTO from PRODUTO where ID = 1").toInt(), -1);
+    // Written by the program (-1): the tamper-mark trigger stores 0.
+    EXPECT_EQ(Valor("select HASH_INCREMENTO from PRODUTO where ID = 1").toInt(), 0);
     EXPECT_DOUBLE_EQ(Valor("select QTD_ESTOQUE from PRODUTO where ID = 2").toDouble(), 5);
     EXPECT_EQ(Valor("select HASH_INCREMENTO from PRODUTO where ID = 2").toInt(), 0);
     EXPECT_EQ(Valor("select count(*) from PRODUTO where ID = 50").toInt(), 0);

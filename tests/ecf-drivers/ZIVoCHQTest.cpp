@@ -37,8 +37,9 @@ TEST(ComponenteCheque, ModeloEAtivacao)
     EXPECT_EQ(chq.Device()->TimeOut(), 1);
     EXPECT_EQ(chq.ModeloStr(), QString::fromUtf8("Não Definida"));
     EXPECT_EQ(MensagemDe([&] { chq.Ativar(); }), QString::fromUtf8("Modelo não definido"));
-    // A model without a driver is refused by name, and nothing changes.
-    EXPECT_EQ(MensagemDe([&] { chq.SetModelo(chqPerto); }), "Impressora de cheques sem driver: chqPerto");
+    // A value outside the models has no driver: refused, and nothing changes.
+    EXPECT_EQ(MensagemDe([&] { chq.SetModelo(TZIVoCHQModelo(chqElgin + 1)); }),
+              "Impressora de cheques sem driver: 10");
     EXPECT_EQ(chq.Modelo(), chqNenhuma);
 
     chq.SetModelo(chqImpressoraComum);

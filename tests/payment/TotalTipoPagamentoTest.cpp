@@ -35,6 +35,7 @@ TEST_P(TotalTipoPagamento, QuantidadeRegistroTabelaContaOsPagamentos)
     Executa("insert into ECF_TOTAL_TIPO_PGTO (ID) values (2)");
     EXPECT_EQ(TTotalTipoPagamentoController::QuantidadeRegistroTabela(), 2);
     // A count that cannot be read answers 1.
+    Executa("drop view VIEW_MEIOS_PAGAMENTO");  // it reads the table
     Executa("drop table ECF_TOTAL_TIPO_PGTO");
     EXPECT_EQ(TTotalTipoPagamentoController::QuantidadeRegistroTabela(), 1);
 }

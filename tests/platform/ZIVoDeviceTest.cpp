@@ -467,6 +467,44 @@ TEST(ZIVoDeviceArquivo, AcrescentaOsBytesAoArquivo)
     EXPECT_EQ(LerArquivo(PastaPrograma() + "cupom.txt"), QByteArray("linha\r\n"));
 }
 
+TEST(ZIVoDeviceArquivo, ImpressaoPorPosicaoMoveACabeca)
+{
+    const QString caminho = PastaTeste("posicao") + "/pagina.bin";
+    QFile::remove(caminho);
+    TZIVoDevice dev;
+    dev.SetPorta("FILE:" + caminho);
+    dev.Ativar();
+    struct Caso {
+        int Linha, Coluna;
+        QByteArray Texto, Enviado;
+    };
+    const Caso casos[] = {
+        {2, 3, "ab", "\n\n   ab"},  // down two lines, three blanks
+        {2, 9, "c", "    c"},        // same line, further right: blanks only
+        {3, 1, "d", "\n\r d"},       // left of the head: CR after the line feed
+        {3, 2, "", ""},              // nothing to print: nothing moves
+        {-1, 0, "x", ""},
+        {4, -1, "x", ""},
+        {3, 2, "e", "e"},            // right at the head
+        {1, 0, "f", "\f\nf"},        // above the head: the next page first
+    };
+    QByteArray esperado;
+    for (const Caso& c : casos) {
+        dev.ImprimePos(c.Linha, c.Coluna, c.Texto);
+        esperado += c.Enviado;
+    }
+    EXPECT_EQ(dev.LinhaImpressao(), 1);
+    EXPECT_EQ(dev.ColunaImpressao(), 1);
+    dev.Eject();
+    EXPECT_EQ(dev.LinhaImpressao(), 0);
+    EXPECT_EQ(dev.ColunaImpressao(), 0);
+    dev.ImprimePos(0, 2, "g");
+    dev.SetDefaultValues();  // a new setting of the port starts at the top of the page
+    dev.ImprimePos(0, 1, "h");
+    dev.Desativar();
+    EXPECT_EQ(LerArquivo(caminho), esperado + "\f  g h");
+}
+
 TEST(ZIVoDeviceArquivo, LptMapeadaEscreveNoArquivoDaImpressora)
 {
     const QString pasta = PastaTeste("lpt");

@@ -196,8 +196,8 @@ void DispositivoFalso::Laco()
             while (::read(fsAcordar[0], lixo, sizeof lixo) > 0) {
             }
         }
-        if (iEscuta >= 0 && (fds[iEscuta].revents & POLLIN))
-            Aceita();
+        // The current client's bytes (or its end) first: a connection accepted before
+        // them would close that client, and its stale descriptor would end the new one.
         if (iDados >= 0 && fds[iDados].revents) {
             QByteArray chegou;
             bool fim = false;
@@ -235,6 +235,8 @@ void DispositivoFalso::Laco()
             if (fim)
                 FimDados();
         }
+        if (iEscuta >= 0 && (fds[iEscuta].revents & POLLIN))
+            Aceita();
     }
 }
 

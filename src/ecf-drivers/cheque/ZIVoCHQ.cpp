@@ -1,6 +1,15 @@
 #include "ZIVoCHQ.h"
 
 #include "Exception.h"
+#include "ZIVoCHQBematech.h"
+#include "ZIVoCHQChronos.h"
+#include "ZIVoCHQElgin.h"
+#include "ZIVoCHQImpressoraComum.h"
+#include "ZIVoCHQImpressoraECF.h"
+#include "ZIVoCHQPerto.h"
+#include "ZIVoCHQSchalter.h"
+#include "ZIVoCHQSotomaq.h"
+#include "ZIVoCHQUrano.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECF.h"
 
@@ -33,11 +42,40 @@ void RegistraDriverCHQ(TZIVoCHQModelo Modelo, TZIVoCHQFabricaDriver Fabrica)
         Fabricas().remove(int(Modelo));
 }
 
+template <class D>
+TZIVoCHQFabricaDriver Fabrica()
+{
+    return [](TZIVoCHQ* Dono) -> TZIVoCHQClass* { return new D(Dono); };
+}
+
 TZIVoCHQFabricaDriver FabricaDriverCHQ(TZIVoCHQModelo Modelo)
 {
     if (Modelo == chqNenhuma)
-        return [](TZIVoCHQ* Dono) { return new TZIVoCHQClass(Dono); };
-    return Fabricas().value(int(Modelo));
+        return Fabrica<TZIVoCHQClass>();
+    if (Fabricas().contains(int(Modelo)))
+        return Fabricas().value(int(Modelo));
+    switch (Modelo) {
+    case chqImpressoraECF:
+        return Fabrica<TZIVoCHQImpressoraECF>();
+    case chqImpressoraComum:
+        return Fabrica<TZIVoCHQImpressoraComum>();
+    case chqBematech:
+        return Fabrica<TZIVoCHQBematech>();
+    case chqChronos:
+        return Fabrica<TZIVoCHQChronos>();
+    case chqSchalter:
+        return Fabrica<TZIVoCHQSchalter>();
+    case chqPerto:
+        return Fabrica<TZIVoCHQPerto>();
+    case chqSotomaq:
+        return Fabrica<TZIVoCHQSotomaq>();
+    case chqUrano:
+        return Fabrica<TZIVoCHQUrano>();
+    case chqElgin:
+        return Fabrica<TZIVoCHQElgin>();
+    default:
+        return {};
+    }
 }
 
 TZIVoCHQ::TZIVoCHQ(QObject* Owner)

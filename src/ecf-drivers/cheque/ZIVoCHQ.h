@@ -32,8 +32,10 @@ QString NomeModeloCHQ(TZIVoCHQModelo Modelo);
 
 // Creates the driver of a model for its component.
 using TZIVoCHQFabricaDriver = std::function<TZIVoCHQClass*(TZIVoCHQ* Dono)>;
-// Registers the driver of a model (an empty one removes it); chqNenhuma always has the
-// base TZIVoCHQClass. A model without a driver is refused by the component.
+// Registers a driver in place of the model's own (an empty one removes it; tests
+// register recording drivers); chqNenhuma always has the base TZIVoCHQClass. The
+// answer is the registered driver, else the model's own; a value outside the models
+// has none and is refused by the component.
 void RegistraDriverCHQ(TZIVoCHQModelo Modelo, TZIVoCHQFabricaDriver Fabrica);
 TZIVoCHQFabricaDriver FabricaDriverCHQ(TZIVoCHQModelo Modelo);
 

@@ -2,6 +2,7 @@
 
 #include "Caminhos.h"
 #include "CodePage.h"
+#include "Decimal.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "IniFile.h"
@@ -310,3 +311,42 @@ void TZIVoCHQClass::EnviarTexto(const QByteArray& Texto)
         throw Exception(QStringLiteral("Erro ao enviar comandos para a Impressora de Cheques ") + fpModeloStr +
                         QStringLiteral("\r\n") + falha);
 }
+
+void TZIVoCHQClass::ExigePorta(bool Condicao, const QString& Portas) const
+{
+    if (!Condicao)
+        throw Exception(QStringLiteral("Impressora de Cheques ") + fpModeloStr + QStringLiteral(" requer\n") + Portas);
+}
+
+void TZIVoCHQClass::ExigePronta() const
+{
+    if (!fpDevice->EmLinha(3))
+        throw Exception(QStringLiteral("A impressora de Cheques ") + fpModeloStr + QStringLiteral(" não está pronta."));
+}
+
+qint64 TZIVoCHQClass::Centavos() const
+{
+    return qint64(ArredondaDecimais(ArredondaDecimais(fpValor, 2, raMeioPar) * 100, 0, raMeioPar));
+}
+
+QByteArray TZIVoCHQClass::ValorCom12() const
+{
+    const QByteArray digitos = ZerosEsquerda(Centavos(), 11).toLatin1();
+    return digitos.left(9) + ',' + digitos.right(2);
+}
+
+QByteArray TZIVoCHQClass::ValorCom14() const { return ZerosEsquerda(Centavos(), 14).toLatin1(); }
+
+QByteArray TZIVoCHQClass::DataComBarras() const { return fpData.date().toString(QStringLiteral("dd/MM/yy")).toLatin1(); }
+
+QByteArray TZIVoCHQClass::DataSemSeparadores() const
+{
+    return fpData.date().toString(QStringLiteral("ddMMyy")).toLatin1();
+}
+
+void TZIVoCHQClass::EnviaCampoEsc(char Comando, const QByteArray& Texto)
+{
+    EnviarTexto(QByteArray("\x1B") + Comando + Texto + '\r');
+}
+
+void TZIVoCHQClass::EnviaDireto(const QByteArray& Bytes) { fpDevice->EnviaString(Bytes); }

@@ -152,6 +152,29 @@ public:
     void EnviarTexto(const QByteArray& Texto);
 
 protected:
+    // ---- helpers of the drivers
+    // Raises Exception "Impressora de Cheques " + ModeloStr + " requer" LF + Portas when
+    // Condicao is false.
+    void ExigePorta(bool Condicao,
+                    const QString& Portas = QStringLiteral("Porta Serial (COMn) ou Paralela (LPTn)")) const;
+    // Raises Exception "A impressora de Cheques " + ModeloStr + " não está pronta." when
+    // the port does not report ready within 3 s.
+    void ExigePronta() const;
+    // Valor in cents (halves to even).
+    qint64 Centavos() const;
+    // The amount as "000001520,75" (11 digits of cents, a comma before the last two).
+    QByteArray ValorCom12() const;
+    // The amount as the 14 digits of its cents.
+    QByteArray ValorCom14() const;
+    // Data as "dd/mm/yy", always with '/'.
+    QByteArray DataComBarras() const;
+    // Data as "ddmmyy".
+    QByteArray DataSemSeparadores() const;
+    // ESC, the command byte, the text and CR through EnviarTexto.
+    void EnviaCampoEsc(char Comando, const QByteArray& Texto);
+    // Sends the bytes straight through the port: no pause, errors reach the caller.
+    void EnviaDireto(const QByteArray& Bytes);
+
     TZIVoDevice* fpDevice;
     TZIVoECF* fpECF;
     TZIVoCHQModelos* fpModelosCheque;

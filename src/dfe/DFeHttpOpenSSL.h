@@ -1,0 +1,69 @@
+#pragma once
+
+#include "DFeSSL.h"
+
+#include <atomic>
+#include <memory>
+
+#include <openssl/types.h>
+
+// One HTTPS POST through libcurl (OpenSSL underneath): what is sent and how.
+struct TPostHttps {
+    QByteArray URL;
+    QByteArray Corpo;
+    // Header lines as sent ("Content-Type: ...", "SOAPAction: \"...\"").
+    QList<QByteArray> Cabecalhos;
+    QByteArray UserAgent;
+    // The client certificate and key as PKCS#12 bytes and their password; none when empty.
+    QByteArray CertificadoPFX;
+    QByteArray SenhaPFX;
+    // Or a certificate whose key cannot leave its token: presented with that key.
+    std::shared_ptr<X509> CertificadoCliente;
+    std::shared_ptr<EVP_PKEY> ChaveCliente;
+    // Trusted roots for the server's certificate: this PEM file, or the system's when empty.
+    QByteArray ArquivoCA;
+    // curl's CURLOPT_SSLVERSION value (minimum and maximum version).
+    long VersaoTLS = 0;
+    // Milliseconds for the connection and for each wait for data.
+    int TimeOut = 5000;
+    QByteArray Proxy;  // "host:port"; empty: none, not even the environment's
+    QByteArray ProxyUser;
+    QByteArray ProxyPass;
+};
+
+// The outcome of a post: curl's code (0 when the exchange completed), the HTTP
+// status, the answer body and the transport's error text.
+struct TRespostaHttps {
+    int CodigoCurl = 0;
+    int StatusHttp = 0;
+    QByteArray Corpo;
+    QString Erro;
+};
+
+// Posts Pedido; the server's certificate is always verified (chain, validity,
+// host name). Abortar, when set from another thread, cuts the transfer short.
+TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abortar);
+
+// The HTTPS back-end on libcurl over OpenSSL.
+class TDFeHttpOpenSSL : public TDFeSSLHttpClass {
+public:
+    using TDFeSSLHttpClass::TDFeSSLHttpClass;
+
+    int GetHTTPResultCode() override { return FResposta.StatusHttp; }
+    int GetInternalErrorCode() override { return FResposta.CodigoCurl; }
+    void ConfigurarHTTP(const QString& AURL, const QString& ASoapAction, const QString& AMimeType) override;
+    QByteArray Enviar(const QByteArray& ConteudoXML, const QString& AURL, const QString& ASoapAction,
+                      const QString& AMimeType) override;
+    // From any thread: the running post (or the next one, when none runs) fails.
+    void Abortar() override { FAbortar = true; }
+    QString NomeClasse() const override { return QStringLiteral("TDFeHttpOpenSSL"); }
+
+private:
+    TPostHttps FPedido;
+    TRespostaHttps FResposta;
+    std::atomic<bool> FAbortar{false};
+};
+
+// curl's TLS version setting for SSLType; raises EZIVoDFeException "<OpenSSL
+// version>, não suporta <SSLType>" for the versions OpenSSL no longer has.
+long VersaoTLSCurl(TSSLType SSLType);

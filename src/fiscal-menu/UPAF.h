@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// The PAF-ECF routines of the fiscal menu that other screens call. For now only the
+// back-office stock lowering of a product, which records what it is asked; the
+// fiscal menu's routines complete it.
+namespace UPAF {
+
+// Takes the product's recipe components out of the back-office stock for Quantidade.
+void BaixaFichaTecnica(int IdProduto, double Quantidade);
+// Runs the back-office stock procedure for one product and quantity.
+void ParametrosBaixaInsumo(int IdProduto, double Quantidade);
+
+// The calls made, in order, as "Nome(IdProduto, Quantidade)".
+extern QStringList Chamadas;
+
+}  // namespace UPAF

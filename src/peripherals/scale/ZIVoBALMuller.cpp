@@ -1,0 +1,3 @@
+#include "ZIVoBALMuller.h"
+
+TZIVoBALMuller::TZIVoBALMuller(QObject* AOwner) : TZIVoBALRinnert(AOwner) { fpModeloStr = QStringLiteral("Muller"); }

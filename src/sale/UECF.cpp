@@ -1,0 +1,248 @@
+#include "UECF.h"
+
+#include "Caminhos.h"
+#include "CodePage.h"
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "RegistroRController.h"
+#include "UDataModule.h"
+#include "UPAF.h"
+#include "VendaVO.h"
+#include "ZIVoECF.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace UECF {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcECF, "pdv.ecf")
+
+TZIVoECF& ECF()
+{
+    if (!FDataModule)
+        throw Exception(QStringLiteral("sem módulo de dados"));
+    return *FDataModule->ZIVoECF;
+}
+
+// Runs the printer operation; when it raises, shows Mensagem and aborts silently.
+template <class F>
+void Executa(const char* Mensagem, F&& Operacao)
+{
+    try {
+        Operacao(ECF());
+    } catch (const std::exception& e) {
+        qCWarning(lcECF) << Mensagem << e.what();
+        Dialogs::Informacao(QString::fromUtf8(Mensagem));
+        Abort();
+    }
+}
+
+QByteArray Texto(const QString& Valor) { return CodificaPagina(Valor, cpSistema); }
+
+// A table name of the program's own lists: letters, digits and "_" only.
+bool NomeDeTabela(const QString& Tabela)
+{
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return nome.match(Tabela).hasMatch();
+}
+
+bool AtualizaTabela(bool Balcao, const QString& Tabela, const char* Coluna, int Valor)
+{
+    if (!NomeDeTabela(Tabela))
+        return false;
+    try {
+        QSqlQuery q(Balcao ? ConsultaBanco::Balcao() : ConsultaBanco::Local());
+        ConsultaBanco::Executa(
+            q, QStringLiteral("update %1 set %2 = ? where ID > 0").arg(Tabela, QLatin1String(Coluna)), {Valor});
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcECF) << "AtualizaTabela" << Tabela << e.what();
+        return false;
+    }
+}
+
+}  // namespace
+
+const QString EstadosECF[10] = {
+    QStringLiteral("Não Inicializada"), QStringLiteral("Desconhecido"), QStringLiteral("Livre"),
+    QStringLiteral("Venda"),            QStringLiteral("Pagamento"),    QStringLiteral("Relatório"),
+    QStringLiteral("Bloqueada"),        QStringLiteral("Requer Z"),     QStringLiteral("Requer X"),
+    QStringLiteral("Nao Fiscal")};
+
+void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& Endereco)
+{
+    Executa("Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!",
+            [&](TZIVoECF& ecf) { ecf.AbreCupom(Documento, Nome, Endereco, false); });
+}
+
+void EcfVendeItem(const TVendaDetalheVO& Item)
+{
+    Executa("Falha ao Registrar Item!", [&](TZIVoECF& ecf) {
+        ecf.VendeItem(Item.GTIN, Item.DescricaoPDV, Item.ECFICMS, Item.Quantidade, Item.ValorUnitario.ToDouble(), 0,
+                      Item.UnidadeProduto, QStringLiteral("%"), QStringLiteral("D"), -1);
+    });
+}
+
+void EcfCancelaItem(int Item)
+{
+    Executa("Falha no Cancelamento do Ítem!", [&](TZIVoECF& ecf) { ecf.CancelaItemVendido(Item); });
+}
+
+void EcfFechaCupom(const QString& Observacao)
+{
+    Executa("Falha ao Fechar o Cupom!", [&](TZIVoECF& ecf) { ecf.FechaCupom(Texto(Observacao), 0); });
+}
+
+void EcfCancelaCupom()
+{
+    // The coupon being cancelled is the printer's last document before the cancellation.
+    int cooCancelado = 0;
+    Executa("Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
+        cooCancelado = ecf.NumCupom().trimmed().toInt();
+        ecf.CancelaCupom();
+        const QString coo = ecf.NumCupom().trimmed();
+        bool ok = false;
+        coo.toInt(&ok);
+        if (!ok)
+            throw Exception(QStringLiteral("'%1' não é um número de cupom válido").arg(coo));
+    });
+    if (gRamoEmpresa != 3)
+        return;
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q,
+                           QStringLiteral("update ABASTECIMENTO set STATUS = 0, SELECAO_ABASTECIMENTO = 'Aguardando', "
+                                          "HASH_INCREMENTO = -1, COO = null, HORA_ECF = null, DATA_ECF = null, "
+                                          "ECF_SERIE = null where COO = ?"),
+                           {cooCancelado});
+}
+
+void EcfSuprimento(const QString& Observacao, double Valor)
+{
+    Executa("Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
+        ecf.Suprimento(Valor, Texto(Observacao), QStringLiteral("SUPRIMENTO"), QStringLiteral("DINHEIRO"));
+        gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora().addSecs(-2));
+    });
+}
+
+void EcfQuitacao(const QString& Descricao, double Valor)
+{
+    Executa("Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
+        ecf.Suprimento(Valor, QByteArrayLiteral("QUITACAO"), Descricao, QStringLiteral("DINHEIRO"));
+    });
+}
+
+void EcfSangria(const QString& Observacao, double Valor)
+{
+    Executa("Falha ao Registrar a Sangria de Caixa! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
+        ecf.Sangria(Valor, Texto(Observacao), QStringLiteral("SANGRIA"), QStringLiteral("DINHEIRO"));
+        gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora());
+    });
+}
+
+void EcfLeituraX()
+{
+    try {
+        ECF().LeituraX();
+    } catch (const std::exception& e) {
+        qCWarning(lcECF) << "LeituraX" << e.what();
+        Dialogs::Informacao(QStringLiteral("Falha ao Realizar a Leitura X! Verifique a impressora e tente novamente!"));
+        Dialogs::Informacao(QStringLiteral("Impressora Bloqueada ou Desligada  ou  Sem Papel  ou Fora de Linha!\r"
+                                           "Caso a Impressora esteja ligada, com Papel e Em Linha\r"
+                                           "Verifique se os cabos  estão  devidamente  conectados."));
+    }
+}
+
+bool EcfEstadoValido(int Modo)
+{
+    const int estado = int(ECF().Estado());
+    const QString nome = estado >= 0 && estado < 10 ? EstadosECF[estado] : QString();
+    if (estado != estNaoInicializada && estado != estDesconhecido && estado != estBloqueada)
+        return true;
+    QString texto;
+    if (Modo == 1)
+        texto = QStringLiteral("Estado da Impressora: ") + nome + QStringLiteral(".");
+    else if (Modo == 2)
+        texto = QStringLiteral("Não é possível iniciar o movimento pois o estado da impressora é: ") + nome +
+                QStringLiteral(".");
+    Dialogs::Erro(texto);
+    return false;
+}
+
+void EcfLeituraMemoriaFiscalMes()
+{
+    TZIVoECF& ecf = ECF();
+    const QDate hoje = ecf.DataHora().date();
+    const QDate primeiro(hoje.year(), hoje.month(), 1);
+    const QDate ultimo(hoje.year(), hoje.month(), hoje.daysInMonth());
+    if (TRegistroRController::TotalR02(primeiro, ultimo) == 1)
+        ecf.LeituraMemoriaFiscal(QDateTime(primeiro, QTime(0, 0)), QDateTime(ultimo, QTime(0, 0)), true);
+}
+
+void EcfReducaoZ() { ECF().ReducaoZ(); }
+
+void BaixaEstoqueVendas()
+{
+    if (gConfiguracao.UsaIntegracao != 1)
+        return;
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        ConsultaBanco::Executa(q,
+                               QStringLiteral("select D.ID, D.ID_ECF_PRODUTO, D.QUANTIDADE from ECF_VENDA_DETALHE D "
+                                              "join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO "
+                                              "where C.STATUS_VENDA = 'F' and D.TRANSFERIDO = 'N' and D.CANCELADO = 'N' "
+                                              "order by D.ID"));
+        struct TBaixa {
+            int Id;
+            int Produto;
+            double Quantidade;
+        };
+        QList<TBaixa> baixas;
+        while (q.next())
+            baixas << TBaixa{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
+        q.finish();
+        for (const TBaixa& b : baixas) {
+            UPAF::BaixaFichaTecnica(b.Produto, -b.Quantidade);
+            UPAF::ParametrosBaixaInsumo(b.Produto, b.Quantidade);
+            QCoreApplication::processEvents();
+            ConsultaBanco::Executa(q, QStringLiteral("update ECF_VENDA_DETALHE set TRANSFERIDO = 'S' where ID = ?"), {b.Id});
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcECF) << "BaixaEstoqueVendas" << e.what();
+    }
+}
+
+void GravaArquivoTexto(const QString& Arquivo, const QString& Linha)
+{
+    QFile f(CaminhoLocal(Arquivo));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFOpenError(QStringLiteral("Não foi possível criar o arquivo %1").arg(Arquivo));
+    const QByteArray bytes = CodificaPagina(Linha, cpSistema) + "\r\n";
+    if (f.write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(Arquivo));
+}
+
+bool AtualizaUsuarioTabela(const QString& Tabela)
+{
+    return AtualizaTabela(false, Tabela, "USUARIO", 3);
+}
+
+bool AtualizaHashIncrementoTabela(const QString& Tabela)
+{
+    return AtualizaTabela(false, Tabela, "HASH_INCREMENTO", -1);
+}
+
+bool AtualizaHashIncrementoBalcao(const QString& Tabela)
+{
+    return AtualizaTabela(true, Tabela, "HASH_INCREMENTO", -1);
+}
+
+}  // namespace UECF

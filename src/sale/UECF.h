@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+struct TVendaDetalheVO;
+
+// The fiscal printer commands as the screens use them, on FDataModule->ZIVoECF. A
+// wrapper whose command the printer refuses shows its message ("Informação do
+// Sistema", information icon) and raises the silent abort (EAbort), so nothing of the
+// caller's action after it runs; none retries. Amounts go to the printer as doubles.
+namespace UECF {
+
+// Display name of each printer state, in the order of TZIVoECFEstado.
+extern const QString EstadosECF[10];
+
+// AbreCupom(document, name, address, not a pre-sale).
+// "Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!"
+void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& Endereco);
+// VendeItem(GTIN, DescricaoPDV, ECFICMS, Quantidade, ValorUnitario, 0, UnidadeProduto,
+// "%", "D", -1). "Falha ao Registrar Item!"
+void EcfVendeItem(const TVendaDetalheVO& Item);
+// CancelaItemVendido(Item). "Falha no Cancelamento do Ítem!"
+void EcfCancelaItem(int Item);
+// FechaCupom(Observacao, no picture). "Falha ao Fechar o Cupom!"
+void EcfFechaCupom(const QString& Observacao);
+// CancelaCupom and the COO read right after it (the cancellation's own number, or the
+// open coupon's). At a fuel station (gRamoEmpresa 3) the fuelings of the cancelled
+// coupon (COO read before the cancellation) wait again: STATUS 0,
+// SELECAO_ABASTECIMENTO "Aguardando", COO, HORA_ECF, DATA_ECF and ECF_SERIE NULL.
+// "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!"
+void EcfCancelaCupom();
+// Suprimento(Valor, Observacao, "SUPRIMENTO", "DINHEIRO"); gHoraUltimoRelatorio the
+// printer's time minus 2 seconds.
+// "Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!"
+void EcfSuprimento(const QString& Observacao, double Valor);
+// A top-up of observation "QUITACAO" whose non-fiscal kind is Descricao; the same message.
+void EcfQuitacao(const QString& Descricao, double Valor);
+// Sangria(Valor, Observacao, "SANGRIA", "DINHEIRO"); gHoraUltimoRelatorio the printer's time.
+// "Falha ao Registrar a Sangria de Caixa! Verifique a impressora e tente novamente!"
+void EcfSangria(const QString& Observacao, double Valor);
+// LeituraX; a refusal shows "Falha ao Realizar a Leitura X! ..." and the printer-off
+// message, and the caller goes on (no abort).
+void EcfLeituraX();
+// False, with an error box ("Erro do Sistema"), when the printer is "Não Inicializada",
+// "Desconhecido" or "Bloqueada": Modo 1 "Estado da Impressora: <name>.", Modo 2 "Não é
+// possível iniciar o movimento pois o estado da impressora é: <name>.", others empty.
+bool EcfEstadoValido(int Modo);
+// Prints the simplified fiscal-memory reading of the printer's month when the month
+// has exactly one Redução Z (TRegistroRController::TotalR02). Failures reach the caller.
+void EcfLeituraMemoriaFiscalMes();
+// The day-end Redução Z; for now the printer's ReducaoZ alone (failures reach the caller).
+void EcfReducaoZ();
+// With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
+// transferred lower the back-office stock (UPAF), each marked TRANSFERIDO "S". Any
+// failure ends it silently.
+void BaixaEstoqueVendas();
+// Creates or empties the file (a path for CaminhoLocal) and writes Linha as its only
+// line (CR LF, Windows-1252). File errors raise.
+void GravaArquivoTexto(const QString& Arquivo, const QString& Linha);
+// The fiscal menu's test mode, on the named local (or back-office) table: USUARIO := 3,
+// or HASH_INCREMENTO := -1, on every row with ID > 0. False when the statement fails or
+// the name is not a plain table name.
+bool AtualizaUsuarioTabela(const QString& Tabela);
+bool AtualizaHashIncrementoTabela(const QString& Tabela);
+bool AtualizaHashIncrementoBalcao(const QString& Tabela);
+
+}  // namespace UECF

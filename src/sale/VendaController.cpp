@@ -1,0 +1,525 @@
+#include "VendaController.h"
+
+#include "Biblioteca.h"
+#include "BibliotecaBanco.h"
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "DAVController.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "ParcelaController.h"
+#include "PreVendaController.h"
+#include "UCaixa.h"
+#include "UDataModule.h"
+#include "VendaInterno.h"
+
+#include <QLoggingCategory>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+
+using namespace VendaInterno;
+using ConsultaBanco::Executa;
+using ConsultaBanco::TTransacao;
+using ConsultaBanco::Moeda;
+
+namespace {
+
+// DATA_VENDA of a "yyyy-mm-dd" text: NULL when empty.
+QVariant DataVenda(const QString& Texto)
+{
+    return Texto.isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(Biblioteca::DataIsoParaData(Texto));
+}
+
+// A text as a bound value: empty, not NULL, when it is empty (as both engines store it).
+QVariant Texto(const QString& Valor) { return Valor.isEmpty() ? QStringLiteral("") : Valor; }
+
+// ECF_ICMS_ST of an item being inserted.
+QString IcmsST(const TVendaDetalheVO& Item)
+{
+    if (Item.ECFICMS == QLatin1String("NN"))
+        return QStringLiteral("N");
+    if (Item.ECFICMS == QLatin1String("FF"))
+        return QStringLiteral("F");
+    if (Item.ECFICMS == QLatin1String("II"))
+        return QStringLiteral("I");
+    const QString& t = Item.TotalizadorParcial;
+    if (t.size() >= 3 && (t[2] == u'S' || t[2] == u'T'))
+        return t.mid(3, 4);
+    if (t == QLatin1String("Can-T"))
+        return QStringLiteral("CANC");
+    return FloatToStr(Item.TaxaICMS);
+}
+
+// Every column of a header row into a header (SerieEcf, imposto, imposto_ESTADUAL and
+// HashIncremento are left out).
+TVendaCabecalhoVO LeCabecalho(const QSqlQuery& Q)
+{
+    const QSqlRecord r = Q.record();
+    auto inteiro = [&](const char* c) { return Q.value(r.indexOf(QLatin1String(c))).toInt(); };
+    auto texto = [&](const char* c) { return Q.value(r.indexOf(QLatin1String(c))).toString(); };
+    auto moeda = [&](const char* c) { return Moeda(Q.value(r.indexOf(QLatin1String(c)))); };
+    auto numero = [&](const char* c) { return Q.value(r.indexOf(QLatin1String(c))).toDouble(); };
+    TVendaCabecalhoVO v;
+    v.Id = inteiro("ID");
+    v.IdCliente = inteiro("ID_CLIENTE");
+    v.IdVendedor = inteiro("ID_ECF_FUNCIONARIO");
+    v.IdMovimento = inteiro("ID_ECF_MOVIMENTO");
+    v.IdDAV = inteiro("ID_ECF_DAV");
+    v.IdPreVenda = inteiro("ID_ECF_PRE_VENDA_CABECALHO");
+    v.CFOP = inteiro("CFOP");
+    v.COO = inteiro("COO");
+    v.CCF = inteiro("CCF");
+    v.DataVenda = Biblioteca::DataParaIso(Q.value(r.indexOf(QLatin1String("DATA_VENDA"))).toDate());
+    v.HoraVenda = texto("HORA_VENDA");
+    v.ValorVenda = moeda("VALOR_VENDA");
+    v.TaxaDesconto = numero("TAXA_DESCONTO");
+    v.Desconto = moeda("DESCONTO");
+    v.TaxaAcrescimo = numero("TAXA_ACRESCIMO");
+    v.Acrescimo = moeda("ACRESCIMO");
+    v.ValorFinal = moeda("VALOR_FINAL");
+    v.ValorRecebido = moeda("VALOR_RECEBIDO");
+    v.Troco = moeda("TROCO");
+    v.ValorCancelado = moeda("VALOR_CANCELADO");
+    v.Sincronizado = texto("SINCRONIZADO");
+    v.TotalProdutos = moeda("TOTAL_PRODUTOS");
+    v.TotalDocumentos = moeda("TOTAL_DOCUMENTO");
+    v.BaseICMS = moeda("BASE_ICMS");
+    v.ICMS = moeda("ICMS");
+    v.ICMSOutras = moeda("ICMS_OUTRAS");
+    v.ISSQN = moeda("ISSQN");
+    v.PIS = moeda("PIS");
+    v.COFINS = moeda("COFINS");
+    v.AcrescimoItens = moeda("ACRESCIMO_ITENS");
+    v.DescontoItens = moeda("DESCONTO_ITENS");
+    v.StatusVenda = texto("STATUS_VENDA");
+    v.NomeCliente = texto("NOME_CLIENTE");
+    v.CPFouCNPJCliente = texto("CPF_CNPJ_CLIENTE");
+    v.CupomFoiCancelado = texto("CUPOM_CANCELADO");
+    v.HashTripa = texto("HASH_TRIPA");
+    v.IcmsIsento = moeda("ICMS_ISENTO");
+    v.IcmsNaoTributado = moeda("ICMS_NAO_TRIBUTADO");
+    v.IcmsSubstituicao = moeda("ICMS_SUBSTITUICAO");
+    return v;
+}
+
+TVendaDetalheVO LeItemCompleto(const QSqlQuery& Q)
+{
+    const QSqlRecord r = Q.record();
+    auto valor = [&](const char* c) { return Q.value(r.indexOf(QLatin1String(c))); };
+    auto moeda = [&](const char* c) { return Moeda(valor(c)); };
+    TVendaDetalheVO i;
+    i.Id = valor("ID").toInt();
+    i.IdProduto = valor("ID_ECF_PRODUTO").toInt();
+    i.IdVendaCabecalho = valor("ID_ECF_VENDA_CABECALHO").toInt();
+    i.GTIN = valor("GTIN").toString();
+    i.CFOP = valor("CFOP").toInt();
+    i.Ccf = valor("CCF").toInt();
+    i.Coo = valor("COO").toInt();
+    i.Item = valor("ITEM").toInt();
+    i.Quantidade = valor("QUANTIDADE").toDouble();
+    i.ValorUnitario = moeda("VALOR_UNITARIO");
+    i.ValorTotal = moeda("VALOR_TOTAL");
+    i.TotalItem = moeda("TOTAL_ITEM");
+    i.BaseICMS = moeda("BASE_ICMS");
+    i.TaxaICMS = valor("TAXA_ICMS").toDouble();
+    i.ICMS = moeda("ICMS");
+    i.TaxaDesconto = valor("TAXA_DESCONTO").toDouble();
+    i.Desconto = moeda("DESCONTO");
+    i.TaxaISSQN = valor("TAXA_ISSQN").toDouble();
+    i.ISSQN = moeda("ISSQN");
+    i.TaxaPIS = valor("TAXA_PIS").toDouble();
+    i.PIS = moeda("PIS");
+    i.TaxaCOFINS = valor("TAXA_COFINS").toDouble();
+    i.COFINS = moeda("COFINS");
+    i.TaxaAcrescimo = valor("TAXA_ACRESCIMO").toDouble();
+    i.Acrescimo = moeda("ACRESCIMO");
+    i.AcrescimoRateio = moeda("ACRESCIMO_RATEIO");
+    i.DescontoRateio = moeda("DESCONTO_RATEIO");
+    i.TotalizadorParcial = valor("TOTALIZADOR_PARCIAL").toString();
+    i.CST = valor("CST").toString();
+    i.Cancelado = valor("CANCELADO").toString();
+    i.MovimentaEstoque = valor("MOVIMENTA_ESTOQUE").toString();
+    i.HashTripa = valor("HASH_TRIPA").toString();
+    i.IcmsIsento = moeda("ICMS_ISENTO");
+    i.IcmsNaoTributado = moeda("ICMS_NAO_TRIBUTADO");
+    i.IcmsSubstituicao = moeda("ICMS_SUBSTITUICAO");
+    return i;
+}
+
+// The shares and taxes of the sale's live items, summed into the header; the items
+// computed, for AtualizaItens.
+void Calcula(QSqlDatabase Db, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& Itens)
+{
+    QSqlQuery q(Db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q,
+            QStringLiteral("select ID, CFOP, GTIN, ID_ECF_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, TOTALIZADOR_PARCIAL, "
+                           "TAXA_ICMS, TAXA_ISSQN from ECF_VENDA_DETALHE where CANCELADO = 'N' and "
+                           "ID_ECF_VENDA_CABECALHO = ? order by ID"),
+            {Venda.Id});
+    Itens.clear();
+    while (q.next()) {
+        TVendaDetalheVO i;
+        i.Id = q.value(0).toInt();
+        i.CFOP = q.value(1).toInt();
+        i.GTIN = q.value(2).toString();
+        i.IdProduto = q.value(3).toInt();
+        i.ValorUnitario = Moeda(q.value(4));
+        i.ValorTotal = Moeda(q.value(5));
+        i.TotalizadorParcial = q.value(6).toString();
+        i.TaxaICMS = q.value(7).toDouble();
+        i.TaxaISSQN = q.value(8).toDouble();
+        Itens << i;
+    }
+    q.finish();
+
+    const Currency cem = Currency::FromInt(100);
+    Currency base, outras, icms, issqn, isento, naoTributado, substituicao, descontoRateado, acrescimoRateado;
+    for (TVendaDetalheVO& i : Itens) {
+        i.DescontoRateio = Currency();
+        i.AcrescimoRateio = Currency();
+        if (Venda.Desconto > Currency()) {
+            i.DescontoRateio = Parte(i.ValorTotal, Venda.Desconto, Venda.ValorVenda);
+            descontoRateado += i.DescontoRateio;
+        } else if (Venda.Acrescimo > Currency()) {
+            i.AcrescimoRateio = Parte(i.ValorTotal, Venda.Acrescimo, Venda.ValorVenda);
+            acrescimoRateado += i.AcrescimoRateio;
+        }
+        i.BaseICMS = Parte(i.ValorTotal - i.DescontoRateio + i.AcrescimoRateio, Currency::FromInt(1), Currency::FromInt(1));
+        i.ICMS = Parte(i.BaseICMS, Currency::FromDouble(i.TaxaICMS), cem);
+        i.ISSQN = Parte(i.BaseICMS, Currency::FromDouble(i.TaxaISSQN), cem);
+        const QChar tipo = i.TotalizadorParcial.isEmpty() ? QChar() : i.TotalizadorParcial[0];
+        if (tipo == u'N' || tipo == u'F')
+            outras += i.ValorTotal;
+        else
+            base += i.ValorTotal;
+        if (tipo == u'I')
+            isento += i.ValorTotal;
+        else if (tipo == u'N')
+            naoTributado += i.ValorTotal;
+        else if (tipo == u'F')
+            substituicao += i.ValorTotal;
+        icms += i.ICMS;
+        issqn += i.ISSQN;
+    }
+    Venda.BaseICMS = base;
+    Venda.ICMSOutras = outras;
+    Venda.ICMS = icms;
+    Venda.ISSQN = issqn;
+    Venda.IcmsIsento = isento;
+    Venda.IcmsNaoTributado = naoTributado;
+    Venda.IcmsSubstituicao = substituicao;
+
+    const Currency restoDesconto = Venda.Desconto - descontoRateado;
+    const Currency restoAcrescimo = Venda.Acrescimo - acrescimoRateado;
+    if (restoDesconto > Currency() || restoAcrescimo > Currency()) {
+        // The live totaliser with the largest total; on a tie, the database's order.
+        const QString selecao = QStringLiteral(
+            "TOTALIZADOR_PARCIAL, sum(VALOR_TOTAL) as TOTAL from ECF_VENDA_DETALHE where CANCELADO = 'N' and "
+            "ID_ECF_VENDA_CABECALHO = ? group by TOTALIZADOR_PARCIAL order by 2 desc");
+        Executa(q, EhMySQL(Db) ? QStringLiteral("select ") + selecao + QStringLiteral(" limit 1")
+                               : QStringLiteral("select first 1 skip 0 ") + selecao,
+                {Venda.Id});
+        if (q.next()) {
+            const QString maior = q.value(0).toString();
+            for (TVendaDetalheVO& i : Itens)
+                if (i.TotalizadorParcial == maior) {
+                    i.DescontoRateio += restoDesconto;
+                    i.AcrescimoRateio += restoAcrescimo;
+                    break;
+                }
+        }
+    }
+}
+
+void GravaItens(QSqlDatabase Db, const QList<TVendaDetalheVO>& Itens)
+{
+    QSqlQuery q(Db);
+    for (const TVendaDetalheVO& i : Itens)
+        Executa(q,
+                QStringLiteral("update ECF_VENDA_DETALHE set BASE_ICMS = ?, ICMS = ?, ISSQN = ?, DESCONTO_RATEIO = ?, "
+                               "ACRESCIMO_RATEIO = ?, HASH_INCREMENTO = -1 where ID = ?"),
+                {Dinheiro(i.BaseICMS), Dinheiro(i.ICMS), Dinheiro(i.ISSQN), Dinheiro(i.DescontoRateio),
+                 Dinheiro(i.AcrescimoRateio), i.Id});
+}
+
+// A closing step that must not keep the next ones from running: its failure is logged.
+template <class F>
+void Passo(const char* Nome, F&& Acao)
+{
+    try {
+        Acao();
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "EncerraVenda:" << Nome << e.what();
+    }
+}
+
+}  // namespace
+
+TVendaCabecalhoVO* TVendaController::IniciaVenda(TVendaCabecalhoVO& Venda)
+{
+    try {
+        const TImpressoraVenda impressora = LeImpressora();
+        const Currency valor = Venda.ValorVenda;
+        Venda.Id = ConsultaBanco::InsereComId(
+            ConsultaBanco::Local(),
+            QStringLiteral("insert into ECF_VENDA_CABECALHO (STATUS_VENDA, ID_ECF_MOVIMENTO, ID_ECF_PRE_VENDA_CABECALHO, "
+                           "SERIE_ECF, MFD, MODELO, CFOP, COO, CCF, NOME_CLIENTE, CPF_CNPJ_CLIENTE, DATA_VENDA, HORA_VENDA, "
+                           "ID_CLIENTE, TP_DESCTO, TP_ACRES, VALOR_VENDA, VALOR_FINAL, TOTAL_PRODUTOS, INTEGRADOR) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'V', 'V', ?, ?, ?, 'C')"),
+            {Venda.StatusVenda, Venda.IdMovimento, IdOuNulo(Venda.IdPreVenda), impressora.Serie, impressora.MFD,
+             impressora.Modelo, Venda.CFOP, Venda.COO, Venda.CCF, Texto(Venda.NomeCliente), Texto(Venda.CPFouCNPJCliente),
+             DataVenda(Venda.DataVenda), Texto(Venda.HoraVenda), IdOuNulo(Venda.IdCliente), Dinheiro(valor),
+             Dinheiro(valor), Dinheiro(valor)});
+        return &Venda;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "IniciaVenda:" << e.what();
+        return nullptr;
+    }
+}
+
+TVendaDetalheVO* TVendaController::InserirItem(TVendaDetalheVO& Item)
+{
+    try {
+        const TContadores contadores = LeContadores();
+        const TImpressoraVenda impressora = LeImpressora();
+        const QString hash = HashItem({impressora.Serie, contadores.COO, contadores.CCF, Item.GTIN, Item.Quantidade,
+                                       Item.ValorUnitario, Item.TotalItem, Item.TotalizadorParcial, QStringLiteral("N")});
+        const bool semAliquota = Item.ECFICMS == QLatin1String("II") || Item.ECFICMS == QLatin1String("NN");
+        Item.Id = ConsultaBanco::InsereComId(
+            ConsultaBanco::Local(),
+            QStringLiteral("insert into ECF_VENDA_DETALHE (CFOP, ID_ECF_PRODUTO, ID_ECF_VENDA_CABECALHO, SERIE_ECF, MFD, "
+                           "MODELO, GTIN, CCF, COO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TOTAL_ITEM, "
+                           "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CST, HASH_TRIPA, CANCELADO, TAXA_ICMS, TAXA_ISSQN, "
+                           "CANCELAITEM, IMPOSTO, IMPOSTO_ESTADUAL, ID_OPERADOR, HASH_INCREMENTO, MOVIMENTA_ESTOQUE) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, -1, ?)"),
+            {Item.CFOP, Item.IdProduto, Item.IdVendaCabecalho, impressora.Serie, impressora.MFD, impressora.Modelo,
+             Item.GTIN, contadores.CCF, contadores.COO, Item.Item, Item.Quantidade, Dinheiro(Item.ValorUnitario),
+             Dinheiro(Item.ValorTotal), Dinheiro(Item.ValorTotal), Item.TotalizadorParcial, IcmsST(Item), Item.CST, hash,
+             semAliquota ? 0.0 : Item.TaxaICMS, Item.TaxaISSQN, Item.CANCELAITEM, Dinheiro(Item.Imposto),
+             Dinheiro(Item.Imposto_ESTADUAL), gIdOperador == 0 ? 3 : gIdOperador, Item.MovimentaEstoque});
+        return &Item;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "InserirItem:" << e.what();
+        return nullptr;
+    }
+}
+
+TVendaCabecalhoVO* TVendaController::CalculaImpostos(TVendaCabecalhoVO& Venda, bool AtualizaItens)
+{
+    try {
+        QList<TVendaDetalheVO> itens;
+        TVendaCabecalhoVO calculada = Venda;
+        Calcula(ConsultaBanco::Local(), calculada, itens);
+        if (AtualizaItens) {
+            QSqlDatabase db = ConsultaBanco::Local();
+            TTransacao t(db);
+            GravaItens(db, itens);
+            t.Confirma();
+        }
+        Venda = calculada;
+        return &Venda;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "CalculaImpostos:" << e.what();
+        return nullptr;
+    }
+}
+
+void TVendaController::AtualizaItens(const QList<TVendaDetalheVO>& Itens)
+{
+    try {
+        QSqlDatabase db = ConsultaBanco::Local();
+        TTransacao t(db);
+        GravaItens(db, Itens);
+        t.Confirma();
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "AtualizaItens:" << e.what();
+    }
+}
+
+// 1. The back-office documents that fed the sale are closed (pre-sale, DAV or the
+//    compounded-formula DAVs), unless the sale failed ("C").
+// 2. In one transaction: the shares and taxes of the items, then the header's totals,
+//    status, customer (the one identified when the coupon was opened, when there is
+//    one), manual invoice number, documents and INTEGRADOR "N", and its hash. A sale
+//    that failed ("C") also stores VALOR_CANCELADO = VALOR_FINAL.
+// 3. When that fails: "ERRO NO EncerraVenda", and the header alone goes to "P" (or "C"
+//    for a failed sale), so that the paid coupon is never taken for an open sale.
+// 4. Unless the sale failed: the pre-sales and restaurant tabs loaded into it are
+//    closed, its coupon is queued for the back office (INTEGRACAO, the till
+//    gConfiguracao.IdCaixa) and its instalment contract printed. A failed sale loses
+//    its receivable instead.
+void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
+{
+    const bool falhou = Venda.StatusVenda == QLatin1String("C");
+    const bool clienteIdentificado = !gClienteDocumento.isEmpty();
+    const QString nomeCliente = clienteIdentificado ? gClienteNome : Venda.NomeCliente;
+    const QString documentoCliente = clienteIdentificado ? gClienteDocumento : Venda.CPFouCNPJCliente;
+    gClienteDocumento.clear();
+
+    QVariant dav = IdOuNulo(0);
+    if (Venda.IdDAV != 0) {
+        if (gRamoEmpresa == 4) {
+            const QStandardItemModel* davs = FDataModule ? FDataModule->cdsDAVMANI : nullptr;
+            for (int linha = 0; davs && linha < davs->rowCount(); ++linha) {
+                const int numero = davs->index(linha, TFDataModule::cdsDAVMANI_NUMDAV).data().toInt();
+                if (!falhou)
+                    TDAVController::FechaDAV(numero, Venda.CCF, Venda.COO);
+                dav = numero;
+            }
+        } else {
+            if (!falhou)
+                TDAVController::FechaDAV(Venda.IdDAV, Venda.CCF, Venda.COO);
+            dav = Venda.IdDAV;
+        }
+    }
+    if (Venda.IdPreVenda != 0 && !falhou)
+        TPreVendaController::FechaPreVenda(Venda.IdPreVenda, Venda.COO);
+
+    try {
+        QSqlDatabase db = ConsultaBanco::Local();
+        TTransacao t(db);
+        QList<TVendaDetalheVO> itens;
+        Calcula(db, Venda, itens);
+        GravaItens(db, itens);
+        if (falhou)
+            Venda.ValorCancelado = Venda.ValorFinal;
+        QSqlQuery q(db);
+        Executa(q,
+                QStringLiteral("update ECF_VENDA_CABECALHO set VALOR_VENDA = ?, TOTAL_PRODUTOS = ?, TOTAL_DOCUMENTO = ?, "
+                               "VALOR_FINAL = ?, VALOR_RECEBIDO = ?, TAXA_DESCONTO = ?, DESCONTO = ?, TAXA_ACRESCIMO = ?, "
+                               "ACRESCIMO = ?, TROCO = ?, STATUS_VENDA = ?, CUPOM_CANCELADO = ?, BASE_ICMS = ?, "
+                               "IMPOSTO = ?, IMPOSTO_ESTADUAL = ?, ICMS_OUTRAS = ?, ICMS_SUBSTITUICAO = ?, "
+                               "ICMS_NAO_TRIBUTADO = ?, ICMS_ISENTO = ?, ICMS = ?, ISSQN = ?, NOTA_MANUAL = ?, "
+                               "NOME_CLIENTE = ?, CPF_CNPJ_CLIENTE = ?, HASH_INCREMENTO = -1, ID_ECF_FUNCIONARIO = ?, "
+                               "ID_ECF_PRE_VENDA_CABECALHO = ?, ID_ECF_DAV = ?, INTEGRADOR = 'N', "
+                               "VALOR_CANCELADO = ? where ID = ?"),
+                {Dinheiro(Venda.ValorVenda), Dinheiro(Venda.ValorVenda), Dinheiro(Venda.ValorVenda),
+                 Dinheiro(Venda.ValorFinal), Dinheiro(Venda.ValorRecebido), Venda.TaxaDesconto, Dinheiro(Venda.Desconto),
+                 Venda.TaxaAcrescimo, Dinheiro(Venda.Acrescimo), Dinheiro(Venda.Troco), Venda.StatusVenda,
+                 Venda.CupomFoiCancelado, Dinheiro(Venda.BaseICMS), Dinheiro(Venda.imposto),
+                 Dinheiro(Venda.imposto_ESTADUAL), Dinheiro(Venda.ICMSOutras), Dinheiro(Venda.IcmsSubstituicao),
+                 Dinheiro(Venda.IcmsNaoTributado), Dinheiro(Venda.IcmsIsento), Dinheiro(Venda.ICMS),
+                 Dinheiro(Venda.ISSQN), gNotaManual, nomeCliente, documentoCliente, IdOuNulo(Venda.IdVendedor),
+                 IdOuNulo(Venda.IdPreVenda), dav, Dinheiro(Venda.ValorCancelado), Venda.Id});
+        GravaHashCabecalho(db, Venda.Id);
+        t.Confirma();
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "EncerraVenda:" << e.what();
+        Dialogs::MostraMensagem(QStringLiteral("ERRO NO EncerraVenda"));
+        Passo("situação", [&] {
+            QSqlDatabase db = ConsultaBanco::Local();
+            TTransacao t(db);
+            QSqlQuery q(db);
+            Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = ?, HASH_INCREMENTO = -1 where ID = ?"),
+                    {falhou ? QStringLiteral("C") : QStringLiteral("P"), Venda.Id});
+            GravaHashCabecalho(db, Venda.Id);
+            t.Confirma();
+        });
+    }
+
+    if (falhou) {
+        Passo("contas a receber", [&] {
+            QSqlDatabase db = ConsultaBanco::Local();
+            TTransacao t(db);
+            QSqlQuery q(db);
+            Executa(q,
+                    QStringLiteral("delete from CONTAS_PARCELAS where ID_CONTAS_PAGAR_RECEBER in "
+                                   "(select ID from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ?)"),
+                    {Venda.Id});
+            Executa(q, QStringLiteral("delete from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ?"), {Venda.Id});
+            t.Confirma();
+        });
+        return;
+    }
+
+    if (gVendaDePreVendas)
+        for (const QString& id : gListaPreVendas)
+            TPreVendaController::FechaPreVenda(id.trimmed().toInt(), Venda.COO);
+    if (gVendaDeComandas)
+        for (const QString& comanda : gListaComandas) {
+            const int mesa = comanda.trimmed().toInt();
+            TPreVendaController::FechaPreVenda(TFCaixa::ObtemNumDAV(mesa).toInt(), Venda.COO);
+            Passo("comanda", [&] {
+                QSqlQuery q(ConsultaBanco::Balcao());
+                Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where MESA = ? and STATUS = 'A'"),
+                        {mesa});
+            });
+        }
+    Passo("integração", [&] { Biblioteca::GravaIntegracaoCupom(1, Venda.COO, gConfiguracao.IdCaixa); });
+    Passo("parcelas", [&] {
+        int idVenda = gVendaCabecalho.Id;
+        const std::optional<TContasPagarReceberVO> conta = TParcelaController::RetornaCabecalhoDaParcela(idVenda);
+        if (!conta)
+            return;
+        const QList<TContasParcelasVO> parcelas =
+            TParcelaController::RetornaDetalheDaParcela(conta->Id).value_or(QList<TContasParcelasVO>());
+        TParcelaController::ImprimeParcelas(gVendaCabecalho.NomeCliente, gVendaCabecalho.CPFouCNPJCliente,
+                                            QString::number(gVendaCabecalho.COO), conta->Valor, parcelas);
+    });
+}
+
+std::optional<TVendaCabecalhoVO> TVendaController::RetornaCabecalhoDaUltimaVenda()
+{
+    try {
+        QSqlDatabase db = ConsultaBanco::Local();
+        QSqlQuery q(db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q, QStringLiteral("select * from ECF_VENDA_CABECALHO where STATUS_VENDA = 'A' order by ID"));
+        if (q.next())
+            return LeCabecalho(q);
+        Executa(q, QStringLiteral("select * from ECF_VENDA_CABECALHO where ID = (select max(ID) from ECF_VENDA_CABECALHO)"));
+        if (q.next())
+            return LeCabecalho(q);
+        TVendaCabecalhoVO vazio;
+        vazio.DataVenda = QStringLiteral("0000-00-00");
+        return vazio;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "RetornaCabecalhoDaUltimaVenda:" << e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<QList<TVendaDetalheVO>> TVendaController::RetornaDetalheDaUltimaVenda(int IdCabecalho)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q, QStringLiteral("select * from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? order by ID"),
+                {IdCabecalho});
+        QList<TVendaDetalheVO> itens;
+        while (q.next())
+            itens << LeItemCompleto(q);
+        return itens;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "RetornaDetalheDaUltimaVenda:" << e.what();
+        return std::nullopt;
+    }
+}
+
+void TVendaController::AlteraClienteNaVenda(int IdVenda, int IdCliente, const QString& CpfCnpj, const QString& NomeCliente)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q,
+                QStringLiteral("update ECF_VENDA_CABECALHO set ID_CLIENTE = ?, CPF_CNPJ_CLIENTE = ?, NOME_CLIENTE = ?, "
+                               "HASH_INCREMENTO = -1 where ID = ?"),
+                {IdCliente, CpfCnpj, NomeCliente, IdVenda});
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "AlteraClienteNaVenda:" << e.what();
+    }
+}
+
+bool TVendaController::RealizouVenda(int IdMovimento)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q, QStringLiteral("select count(*) from ECF_VENDA_CABECALHO where ID_ECF_MOVIMENTO = ?"), {IdMovimento});
+        return q.next() && q.value(0).toInt() > 0;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "RealizouVenda:" << e.what();
+        return false;
+    }
+}

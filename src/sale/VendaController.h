@@ -1,0 +1,107 @@
+#pragma once
+
+#include "VendaVO.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The sale in the local database (FDataModule->Conexao()): the header in
+// ECF_VENDA_CABECALHO, the items in ECF_VENDA_DETALHE, their payments' reversal in
+// ECF_TOTAL_TIPO_PGTO, and the copy of a sale as a manual invoice.
+//
+// Integrity columns. Every write sets HASH_INCREMENTO -1 (the table's trigger stores
+// 0), except the header insert of IniciaVenda. HASH_TRIPA is the MD5
+// (Biblioteca::HashMd5Texto) of, with no separator:
+//   item:   SERIE_ECF, COO, CCF, GTIN, Q(QUANTIDADE), V(VALOR_UNITARIO), V(TOTAL_ITEM),
+//           TOTALIZADOR_PARCIAL, CANCELADO, "0"
+//   header: ID, CCF, COO, V(VALOR_FINAL), SERIE_ECF, STATUS_VENDA, CUPOM_CANCELADO, "0"
+// where V and Q are Biblioteca::FormataQuantidadeValor of kinds "V" and "Q". A hash is
+// always computed over the values the row holds once written, except the item insert,
+// which takes the item's TotalItem. The printer's counters are read from
+// FDataModule->ZIVoECF: NumCCF (0 when it is not a number) and NumCupom (the COO; a
+// text that is not a number fails the operation).
+//
+// Each operation catches its own failures and answers nothing / false / silence, as
+// said below; where several writes belong together they run in one transaction.
+class TVendaController {
+public:
+    // Inserts the header: STATUS_VENDA, CFOP, COO, CCF, DATA_VENDA, HORA_VENDA,
+    // NOME_CLIENTE and CPF_CNPJ_CLIENTE from it; ID_ECF_MOVIMENTO IdMovimento; ID_CLIENTE
+    // and ID_ECF_PRE_VENDA_CABECALHO (NULL when 0); SERIE_ECF, MFD and MODELO of the
+    // configured printer record (gConfiguracao.IdImpressora); TP_DESCTO and TP_ACRES
+    // "V"; VALOR_VENDA, VALOR_FINAL and TOTAL_PRODUTOS ValorVenda; INTEGRADOR "C".
+    // Answers &Venda with Id set to the new row's; nullptr on failure.
+    static TVendaCabecalhoVO* IniciaVenda(TVendaCabecalhoVO& Venda);
+
+    // Inserts one item with the printer's current COO and CCF, the configured printer's
+    // serial, MFD and model, VALOR_TOTAL and TOTAL_ITEM = ValorTotal, CANCELADO "N",
+    // ECF_ICMS_ST by ECFICMS and the totaliser ("NN" N, "FF" F, "II" I; a taxed or
+    // service totaliser its four rate digits; "Can-T" CANC; else TaxaICMS as a plain
+    // number), TAXA_ICMS 0 for "II" and "NN", ID_OPERADOR gIdOperador (3 when 0).
+    // Answers &Item with Id set; nullptr on failure (no row).
+    static TVendaDetalheVO* InserirItem(TVendaDetalheVO& Item);
+
+    // Spreads the header's discount (or, without one, its surcharge) over the live items
+    // and totals the taxes into the header (BaseICMS, ICMSOutras, ICMS, ISSQN,
+    // IcmsIsento, IcmsNaoTributado, IcmsSubstituicao). Shares, bases and taxes are cut
+    // to gDecimaisValor decimals; what the cuts leave goes to the first live item of the
+    // live totaliser with the largest total. With AtualizaItens the items' shares are
+    // stored (AtualizaItens). Answers &Venda; nullptr on failure.
+    static TVendaCabecalhoVO* CalculaImpostos(TVendaCabecalhoVO& Venda, bool AtualizaItens);
+    // Stores BASE_ICMS, ICMS, ISSQN, DESCONTO_RATEIO and ACRESCIMO_RATEIO of each item,
+    // all in one transaction; silence on failure (nothing stored).
+    static void AtualizaItens(const QList<TVendaDetalheVO>& Itens);
+
+    // Closes the sale once the payment screen is done with it (StatusVenda "F", or "C"
+    // for a sale that failed). See the source for the steps.
+    static void EncerraVenda(TVendaCabecalhoVO& Venda);
+
+    // The live items of the open sale (STATUS_VENDA "A"); none when there is no open
+    // sale. An open sale without live items is cancelled (and the coupon the printer
+    // holds, if any) and answers none.
+    static std::optional<QList<TVendaDetalheVO>> VendaAberta();
+    // True when a sale is open.
+    static bool VendaAberta(const QString& p);
+    // The items (cancelled ones too) of the sales with problems ("P"), after the last
+    // sale was cancelled (CancelaVendaAnterior); none when there is no such sale.
+    static std::optional<QList<TVendaDetalheVO>> VendaComProblemas();
+
+    // Cancels the sale in progress: header "C", CUPOM_CANCELADO "S", VALOR_VENDA,
+    // VALOR_FINAL and VALOR_CANCELADO = ValorVenda; each listed item's totaliser
+    // "Can-T" (in the list too, whose Cancelado becomes "S"; the rows keep CANCELADO,
+    // COO and CCF); its payments reversed (ESTORNO "S"). One transaction; silence on failure.
+    static void CancelaVenda(TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& Itens);
+    // Cancels one item: CANCELADO "S", totaliser "Can-T", COO and CCF the printer's
+    // current ones. The object gets "Can-T" and "S" even when the rest fails.
+    static void CancelaItem(TVendaDetalheVO& Item);
+    // True when the coupon of the last sale (largest ID) was cancelled.
+    static bool CupomJaFoiCancelado();
+    // Cancels the last sale when it is finished ("F") or has problems ("P"): the coupon
+    // on the printer (unless already cancelled; a refusal answers false with nothing
+    // changed), then in one transaction the header "C" with VALOR_CANCELADO =
+    // VALOR_FINAL, its items' totaliser "Can-T", its payments reversed and its COO
+    // queued in CANCELADOS. False when nothing was cancelled.
+    static bool CancelaVendaAnterior();
+
+    // The header of the open sale; without one, that of the last sale (largest ID), the
+    // one just closed or cancelled; without any sale, an empty header (numbers 0, texts
+    // empty, DataVenda "0000-00-00"). SerieEcf, imposto, imposto_ESTADUAL and
+    // HashIncremento are not read. None on failure.
+    static std::optional<TVendaCabecalhoVO> RetornaCabecalhoDaUltimaVenda();
+    // Every item (cancelled ones too) of header IdCabecalho; none on failure.
+    static std::optional<QList<TVendaDetalheVO>> RetornaDetalheDaUltimaVenda(int IdCabecalho);
+
+    // Sets the sale's customer; silence on failure.
+    static void AlteraClienteNaVenda(int IdVenda, int IdCliente, const QString& CpfCnpj, const QString& NomeCliente);
+    // True when movement IdMovimento has a sale.
+    static bool RealizouVenda(int IdMovimento);
+
+    // Copies sale IDVENDAC (decimal text) into a manual invoice of series "D" under
+    // NUMERO, HORAEMISSAO (stored as it is) and DATAEMISAO ("dd/mm/yyyy"), one invoice
+    // item per sale item. IDVENDAD is not used. Raises Exception, with nothing
+    // written, when the id or the date is not valid or no sale has that id; a database
+    // failure raises too, with nothing written (one transaction).
+    static void GRAVANOTAMANUAL(const QString& IDVENDAC, const QString& IDVENDAD, const QString& NUMERO,
+                                const QString& HORAEMISSAO, const QString& DATAEMISAO);
+};

@@ -1,0 +1,196 @@
+#include "Ambiente.h"
+#include "DialogosTeste.h"
+#include "Exception.h"
+#include "RegistroRController.h"
+#include "RelogioTeste.h"
+#include "UECF.h"
+#include "UPAF.h"
+#include "VendaTeste.h"
+#include "VendaVO.h"
+
+#include <functional>
+
+namespace {
+
+using namespace UECF;
+
+class ComandosECF : public TesteVenda {};
+
+TVendaDetalheVO ItemVendido()
+{
+    TVendaDetalheVO i;
+    i.GTIN = "7891000100103";
+    i.DescricaoPDV = "ITEM";
+    i.ECFICMS = "18";
+    i.Quantidade = 2;
+    i.ValorUnitario = Currency::FromString("4.5");
+    i.UnidadeProduto = "UN";
+    return i;
+}
+
+// A refused command shows its message and aborts the caller; nothing retries.
+TEST_P(ComandosECF, RecusaMostraAMensagemEAborta)
+{
+    struct Caso {
+        const char* Mensagem;
+        bool CupomAberto;
+        std::function<void()> Comando;
+    };
+    const Caso casos[] = {
+        {"Falha ao Registrar Item!", false, [] { EcfVendeItem(ItemVendido()); }},
+        {"Falha no Cancelamento do Ítem!", true, [] { EcfCancelaItem(5); }},
+        {"Falha ao Fechar o Cupom!", false, [] { EcfFechaCupom("OBRIGADO"); }},
+        {"Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!", true, [] { EcfAbreCupom("", "", ""); }},
+        {"Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!", true,
+         [] { EcfSuprimento("TROCO", 10); }},
+        {"Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!", true,
+         [] { EcfQuitacao("QUITACAO", 10); }},
+        {"Falha ao Registrar a Sangria de Caixa! Verifique a impressora e tente novamente!", true,
+         [] { EcfSangria("RETIRADA", 10); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Mensagem);
+        if (c.CupomAberto != (ECF().Estado() == estVenda))
+            c.CupomAberto ? ECF().AbreCupom() : ECF().CancelaCupom();
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, c.Mensagem);
+        EXPECT_THROW(c.Comando(), EAbort);
+        ASSERT_EQ(dialogos.Mostrados().size(), 1);
+        EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Informação do Sistema");
+        EXPECT_EQ(dialogos.Mostrados()[0].Icone, Dialogs::icInformacao);
+    }
+    // Accepted: no message.
+    EcfVendeItem(ItemVendido());
+    EcfCancelaItem(1);
+}
+
+TEST_P(ComandosECF, EstadoValido)
+{
+    EXPECT_TRUE(EcfEstadoValido(1));
+    ECF().ReducaoZ();
+    ASSERT_EQ(EstadosECF[ECF().Estado()], "Bloqueada");
+    struct Caso {
+        int Modo;
+        const char* Texto;
+    };
+    for (const Caso& c : {Caso{1, "Estado da Impressora: Bloqueada."},
+                          Caso{2, "Não é possível iniciar o movimento pois o estado da impressora é: Bloqueada."},
+                          Caso{3, ""}}) {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        EXPECT_FALSE(EcfEstadoValido(c.Modo));
+        ASSERT_EQ(dialogos.Mostrados().size(), 1);
+        EXPECT_EQ(dialogos.Mostrados()[0].Texto, c.Texto);
+        EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Erro do Sistema");
+        EXPECT_EQ(dialogos.Mostrados()[0].Icone, Dialogs::icErro);
+    }
+}
+
+TEST_P(ComandosECF, SuprimentoESangriaGuardamAHoraDoDocumento)
+{
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 5)));
+    EcfSuprimento("TROCO", 50);
+    EXPECT_EQ(gHoraUltimoRelatorio, "10:00:03");
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(11, 30, 0)));
+    EcfSangria("RETIRADA", 20);
+    EXPECT_EQ(gHoraUltimoRelatorio, "11:30:00");
+}
+
+TEST_P(ComandosECF, LeituraXRecusadaNaoAborta)
+{
+    ECF().AbreCupom();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Falha ao Realizar a Leitura X! Verifique a impressora e tente novamente!")
+        .Mensagem(Dialogs::mrOk,
+                  "Impressora Bloqueada ou Desligada  ou  Sem Papel  ou Fora de Linha!\r"
+                  "Caso a Impressora esteja ligada, com Papel e Em Linha\r"
+                  "Verifique se os cabos  estão  devidamente  conectados.");
+    EXPECT_NO_THROW(EcfLeituraX());
+}
+
+// At a fuel station the fuelings of the cancelled coupon wait again.
+TEST_P(ComandosECF, CancelaCupomLiberaOsAbastecimentos)
+{
+    for (int ramo : {1, 3}) {
+        SCOPED_TRACE(ramo);
+        gRamoEmpresa = ramo;
+        Executa("delete from ABASTECIMENTO");
+        Executa("insert into ABASTECIMENTO (ID, STATUS, SELECAO_ABASTECIMENTO, COO, HORA_ECF, DATA_ECF, ECF_SERIE, "
+                "HASH_INCREMENTO) values (1, 1, 'Selecionado', 1234, '10:00:00', '2024-03-15', 'BE0123', 0)");
+        Executa("insert into ABASTECIMENTO (ID, STATUS, SELECAO_ABASTECIMENTO, COO, HORA_ECF, DATA_ECF, ECF_SERIE, "
+                "HASH_INCREMENTO) values (2, 1, 'Selecionado', 1233, '09:00:00', '2024-03-15', 'BE0123', 0)");
+        ECF().AbreCupom();
+        ASSERT_EQ(ECF().NumCupom().toInt(), 1234);
+        EcfCancelaCupom();
+        EXPECT_EQ(ECF().Estado(), estLivre);
+        EXPECT_EQ(Linhas("select ID, STATUS, SELECAO_ABASTECIMENTO, COO, HORA_ECF, DATA_ECF, ECF_SERIE, HASH_INCREMENTO "
+                         "from ABASTECIMENTO order by ID"),
+                  ramo == 3 ? QStringList({"1|0|Aguardando|<null>|<null>|<null>|<null>|0",
+                                           "2|1|Selecionado|1233|09:00:00|2024-03-15|BE0123|0"})
+                            : QStringList({"1|1|Selecionado|1234|10:00:00|2024-03-15|BE0123|0",
+                                           "2|1|Selecionado|1233|09:00:00|2024-03-15|BE0123|0"}));
+        // The next coupon takes the same numbers again on this printer.
+        Contadores(1233, 566, 0);
+    }
+}
+
+TEST_P(ComandosECF, LeituraDaMemoriaFiscalSoNoPrimeiroZDoMes)
+{
+    // The virtual printer has no fiscal-memory reading: asking for it raises.
+    for (int reducoes : {0, 2, 1}) {
+        SCOPED_TRACE(reducoes);
+        TRegistroRController::Chamadas.clear();
+        TRegistroRController::RespostaTotalR02 = reducoes;
+        if (reducoes == 1)
+            EXPECT_THROW(EcfLeituraMemoriaFiscalMes(), Exception);
+        else
+            EXPECT_NO_THROW(EcfLeituraMemoriaFiscalMes());
+        EXPECT_EQ(TRegistroRController::Chamadas, QStringList("TotalR02(01/03/2024, 31/03/2024)"));
+    }
+    TRegistroRController::RespostaTotalR02 = 0;
+}
+
+TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
+{
+    Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA) values (1, 'F')");
+    Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA) values (2, 'A')");
+    Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
+            "values (1, 1, 10, 2.5, 'N', 'N')");
+    Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
+            "values (2, 1, 11, 1, 'S', 'N')");
+    Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
+            "values (3, 2, 12, 1, 'N', 'N')");
+    UPAF::Chamadas.clear();
+    gConfiguracao.UsaIntegracao = 0;
+    BaixaEstoqueVendas();
+    EXPECT_TRUE(UPAF::Chamadas.isEmpty());
+    gConfiguracao.UsaIntegracao = 1;
+    BaixaEstoqueVendas();
+    EXPECT_EQ(UPAF::Chamadas, QStringList({"BaixaFichaTecnica(10, -2.5)", "ParametrosBaixaInsumo(10, 2.5)"}));
+    EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"), QStringList({"1|S", "2|N", "3|N"}));
+}
+
+TEST_P(ComandosECF, TabelasDoModoDeTeste)
+{
+    Executa("insert into ECF_VENDA_CABECALHO (ID, HASH_INCREMENTO) values (1, -1)");
+    Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'X'");  // changed outside the program
+    EXPECT_EQ(Valor("select HASH_INCREMENTO from ECF_VENDA_CABECALHO"), "1");
+    EXPECT_TRUE(AtualizaHashIncrementoTabela("ECF_VENDA_CABECALHO"));
+    EXPECT_EQ(Valor("select HASH_INCREMENTO from ECF_VENDA_CABECALHO"), "0");
+    EXPECT_FALSE(AtualizaHashIncrementoTabela("ECF_VENDA_CABECALHO where 1=1; --"));
+    EXPECT_FALSE(AtualizaHashIncrementoTabela("NAO_EXISTE"));
+    EXPECT_FALSE(AtualizaUsuarioTabela("ECF_VENDA_CABECALHO"));  // no USUARIO column
+    EXPECT_FALSE(AtualizaHashIncrementoBalcao("NAO_EXISTE"));
+}
+
+TEST_P(ComandosECF, GravaArquivoTextoSubstituiOConteudo)
+{
+    const QString arquivo = TesteAmbiente::PastaTemporaria() + "/urz.txt";
+    GravaArquivoTexto(arquivo, "primeira");
+    GravaArquivoTexto(arquivo, "Redução");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(arquivo), QByteArray("Redu\xE7\xE3o\r\n"));
+}
+
+PDV_TESTE_NOS_BANCOS(ComandosECF);
+
+}  // namespace

@@ -1,0 +1,515 @@
+#include "Ambiente.h"
+#include "DAVController.h"
+#include "DialogosTeste.h"
+#include "Exception.h"
+#include "PreVendaController.h"
+#include "VendaController.h"
+#include "VendaTeste.h"
+
+#include <QStandardItemModel>
+
+namespace {
+
+// MD5 of a text by openssl, the independent check of the integrity columns.
+QString Md5(const QString& Texto)
+{
+    return QString::fromLatin1(
+        TesteAmbiente::Sh(TesteAmbiente::PastaTemporaria(), "printf '%s' '" + Texto + "' | openssl md5 -r").left(32));
+}
+
+class Venda : public TesteVenda {
+protected:
+    void SetUp() override
+    {
+        TesteVenda::SetUp();
+        if (HasFatalFailure())
+            return;
+        Executa("insert into PRODUTO (ID, GTIN) values (1, '7891000100103')");
+        Executa("insert into PRODUTO (ID, GTIN) values (2, '7891000100110')");
+        Executa("insert into PRODUTO (ID, GTIN) values (3, '7891000100127')");
+    }
+
+    void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {})
+    {
+        QSqlQuery q(ConexaoBalcao);
+        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
+        for (const QVariant& v : Valores)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << Sql.toStdString();
+    }
+    // Back-office pre-sales, pending.
+    void PreVendas(const QList<int>& Ids)
+    {
+        ExecutaBalcao("delete from PRE_VENDA_CABECALHO");
+        for (int id : Ids)
+            ExecutaBalcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO) values (?, 'P')", {id});
+    }
+    QStringList SituacaoPreVendas() { return Linhas("select ID, SITUACAO, CCF from PRE_VENDA_CABECALHO order by ID", ConexaoBalcao); }
+    // A pending back-office DAV numbered Id with one item.
+    void DAV(int Id)
+    {
+        const QString numero = QString("%1").arg(Id, 10, 10, QChar('0'));
+        ExecutaBalcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) "
+                      "values (?, ?, ?, '10:00:00', 'P', 9, ?)",
+                      {Id, numero, QDate(2024, 3, 15), numero});
+        ExecutaBalcao("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+                      "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
+                      "values (?, ?, ?, 1, 1, 2, 4.5, 9, 'N', '7891000100103', 'ITEM')",
+                      {Id, numero, QDate(2024, 3, 15)});
+    }
+
+    // Opens the coupon on the printer (COO 1234, CCF 567) and the sale's header.
+    int AbreVenda(const char* Valor = "9")
+    {
+        if (ECF().Estado() == estLivre)
+            ECF().AbreCupom();
+        TVendaCabecalhoVO v;
+        v.StatusVenda = "A";
+        v.COO = 1234;
+        v.CCF = 567;
+        v.CFOP = 5102;
+        v.DataVenda = "2024-03-15";
+        v.HoraVenda = "10:00:00";
+        v.IdMovimento = 5;
+        v.ValorVenda = Currency::FromString(Valor);
+        EXPECT_EQ(TVendaController::IniciaVenda(v), &v);
+        return v.Id;
+    }
+    TVendaDetalheVO Item(int IdVenda, int Produto, const char* Quantidade, const char* Unitario, const char* Total,
+                         const QString& Totalizador = "01T1800", const QString& EcfIcms = "18", double Taxa = 18)
+    {
+        TVendaDetalheVO i;
+        i.IdVendaCabecalho = IdVenda;
+        i.IdProduto = Produto;
+        i.GTIN = QString("78910001001%1").arg(Produto == 1 ? "03" : Produto == 2 ? "10" : "27");
+        i.CFOP = 5102;
+        i.Item = 1;
+        i.Quantidade = QString(Quantidade).toDouble();
+        i.ValorUnitario = Currency::FromString(Unitario);
+        i.ValorTotal = i.TotalItem = Currency::FromString(Total);
+        i.TotalizadorParcial = Totalizador;
+        i.ECFICMS = EcfIcms;
+        i.TaxaICMS = Taxa;
+        i.MovimentaEstoque = "S";
+        return i;
+    }
+    int Insere(TVendaDetalheVO i)
+    {
+        EXPECT_NE(TVendaController::InserirItem(i), nullptr);
+        return i.Id;
+    }
+};
+
+TEST_P(Venda, InserirItemGuardaOItemComSuasMarcas)
+{
+    const int venda = AbreVenda();
+    TVendaDetalheVO item = Item(venda, 1, "2", "4.5", "9");
+    ASSERT_EQ(TVendaController::InserirItem(item), &item);
+    EXPECT_GT(item.Id, 0);
+    EXPECT_EQ(Linhas(QString("select SERIE_ECF, COO, CCF, GTIN, ECF_ICMS_ST, CANCELADO, HASH_TRIPA, HASH_INCREMENTO, "
+                             "ID_OPERADOR, MFD, MODELO, VALOR_TOTAL, TOTAL_ITEM from ECF_VENDA_DETALHE where ID = %1")
+                         .arg(item.Id)),
+              QStringList("BE0123|1234|567|7891000100103|1800|N|bcbc5edcdf9bd19bc0a309d03c6d52aa|0|3|S|VIRTUAL|9|9"));
+    EXPECT_EQ(Md5("BE012312345677891000100103" "2,000" "4,50" "9,00" "01T1800" "N" "0"), "bcbc5edcdf9bd19bc0a309d03c6d52aa");
+    if (Tipo() == BancoDados::bdFirebird) {
+        EXPECT_TRUE(BancoTeste::Isql("Conexao", "select HASH_TRIPA from ECF_VENDA_DETALHE;")
+                        .contains("bcbc5edcdf9bd19bc0a309d03c6d52aa"));
+    }
+
+    // The operator of the open movement, when there is one.
+    gIdOperador = 9;
+    EXPECT_EQ(Valor(QString("select ID_OPERADOR from ECF_VENDA_DETALHE where ID = %1").arg(Insere(Item(venda, 2, "1", "1", "1")))),
+              "9");
+}
+
+TEST_P(Venda, InserirItemEscolheOCodigoDoImposto)
+{
+    const int venda = AbreVenda();
+    struct Caso {
+        const char* EcfIcms;
+        const char* Totalizador;
+        double Taxa;
+        const char* Esperado;  // ECF_ICMS_ST|TAXA_ICMS
+    };
+    for (const Caso& c : {Caso{"NN", "NN", 7, "N|0"}, Caso{"FF", "FF", 7, "F|7"}, Caso{"II", "II", 7, "I|0"},
+                          Caso{"18", "01T1800", 18, "1800|18"}, Caso{"05", "02S0500", 5, "0500|5"},
+                          Caso{"T7", "Can-T", 7, "CANC|7"}, Caso{"17", "X", 17.5, "17,5|17.5"}}) {
+        const int id = Insere(Item(venda, 1, "1", "1", "1", c.Totalizador, c.EcfIcms, c.Taxa));
+        EXPECT_EQ(Valor(QString("select ECF_ICMS_ST, TAXA_ICMS from ECF_VENDA_DETALHE where ID = %1").arg(id)), c.Esperado)
+            << c.EcfIcms << " " << c.Totalizador;
+    }
+}
+
+TEST_P(Venda, CalculaImpostosRateiaEArredondaParaBaixo)
+{
+    struct Caso {
+        const char* Nome;
+        const char* ValorVenda;
+        const char* Desconto;
+        const char* Acrescimo;
+        // Items: value|totaliser|cancelled
+        QStringList Itens;
+        // Expected per live item: DESCONTO_RATEIO|ACRESCIMO_RATEIO|BASE_ICMS|ICMS
+        QStringList Esperado;
+        // Expected header: BaseICMS|ICMSOutras|ICMS|IcmsIsento|IcmsNaoTributado|IcmsSubstituicao
+        const char* Cabecalho;
+    };
+    const Caso casos[] = {
+        {"desconto",
+         "100",
+         "10",
+         "0",
+         {"33.33|01T1800|N", "33.33|01T1800|N", "33.34|01T1800|N"},
+         {"3.34|0|30|5.4", "3.33|0|30|5.4", "3.33|0|30.01|5.4"},
+         "100|0|16.2|0|0|0"},
+        {"acrescimo",
+         "100",
+         "0",
+         "10",
+         {"33.33|01T1800|N", "33.33|01T1800|N", "33.34|01T1800|N"},
+         {"0|3.34|36.66|6.59", "0|3.33|36.66|6.59", "0|3.33|36.67|6.6"},
+         "100|0|19.78|0|0|0"},
+        {"os dois: so o desconto e rateado, o acrescimo inteiro vai ao maior totalizador",
+         "100",
+         "10",
+         "5",
+         {"20|II|N", "80|01T1800|N"},
+         {"2|0|18|3.24", "8|5|72|12.96"},
+         "100|0|16.2|20|0|0"},
+        {"o resto vai ao maior totalizador dos itens vivos",
+         "6.67",
+         "1",
+         "0",
+         {"3.33|FF|N", "500|NN|S", "3.34|01T1800|N"},
+         {"0.49|0|2.84|0.51", "0.51|0|2.84|0.51"},
+         "3.34|3.33|1.02|0|0|3.33"},
+        {"imposto de 18% sobre 9,99", "9.99", "0", "0", {"9.99|01T1800|N"}, {"0|0|9.99|1.79"}, "9.99|0|1.79|0|0|0"},
+        {"todos cancelados", "5", "1", "0", {"5|01T1800|S"}, {}, "0|0|0|0|0|0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const int venda = AbreVenda("100");
+        QList<int> vivos;
+        for (const QString& linha : c.Itens) {
+            const QStringList campos = linha.split(u'|');
+            const int id = Insere(Item(venda, 1, "1", campos[0].toLatin1(), campos[0].toLatin1(), campos[1]));
+            if (campos[2] == "S")
+                Executa(QString("update ECF_VENDA_DETALHE set CANCELADO = 'S' where ID = %1").arg(id));
+            else
+                vivos << id;
+        }
+        TVendaCabecalhoVO v;
+        v.Id = venda;
+        v.ValorVenda = Currency::FromString(c.ValorVenda);
+        v.Desconto = Currency::FromString(c.Desconto);
+        v.Acrescimo = Currency::FromString(c.Acrescimo);
+        ASSERT_EQ(TVendaController::CalculaImpostos(v, true), &v);
+        EXPECT_EQ(QStringList({v.BaseICMS.ToString(), v.ICMSOutras.ToString(), v.ICMS.ToString(), v.IcmsIsento.ToString(),
+                               v.IcmsNaoTributado.ToString(), v.IcmsSubstituicao.ToString()})
+                      .join(u'|'),
+                  c.Cabecalho);
+        QStringList obtido;
+        for (int id : vivos)
+            obtido << Valor(QString("select DESCONTO_RATEIO, ACRESCIMO_RATEIO, BASE_ICMS, ICMS from ECF_VENDA_DETALHE "
+                                    "where ID = %1")
+                                .arg(id));
+        EXPECT_EQ(obtido, c.Esperado);
+        Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'F' where ID = %1").arg(venda));
+    }
+}
+
+
+// The hashes of the rows as they stand, recomputed with openssl from their columns.
+TEST_P(Venda, CancelaVendaMarcaCabecalhoItensEPagamentos)
+{
+    const int venda = AbreVenda("13.5");
+    QList<TVendaDetalheVO> itens{Item(venda, 1, "2", "4.5", "9"), Item(venda, 2, "1", "4.5", "4.5")};
+    for (TVendaDetalheVO& i : itens)
+        ASSERT_NE(TVendaController::InserirItem(i), nullptr);
+    Executa("insert into ECF_TOTAL_TIPO_PGTO (ID, ID_ECF_VENDA_CABECALHO, ESTORNO) values (1, ?, 'N')", {venda});
+    Executa("insert into ECF_TOTAL_TIPO_PGTO (ID, ID_ECF_VENDA_CABECALHO, ESTORNO) values (2, ?, 'N')", {venda + 1});
+    TVendaCabecalhoVO v;
+    v.Id = venda;
+    v.ValorVenda = Currency::FromString("13.5");
+    v.ValorFinal = Currency::FromString("99");  // what the object says does not reach the hash
+    TVendaController::CancelaVenda(v, itens);
+
+    EXPECT_EQ(itens[0].TotalizadorParcial, "Can-T");
+    EXPECT_EQ(itens[1].Cancelado, "S");
+    const QString cabecalho = Valor(QString("select STATUS_VENDA, CUPOM_CANCELADO, VALOR_VENDA, VALOR_FINAL, VALOR_CANCELADO, "
+                                            "HASH_INCREMENTO, HASH_TRIPA from ECF_VENDA_CABECALHO where ID = %1")
+                                        .arg(venda));
+    EXPECT_EQ(cabecalho.section(u'|', 0, 5), "C|S|13.5|13.5|13.5|0");
+    EXPECT_EQ(cabecalho.section(u'|', 6), Md5(QString::number(venda) + "567" "1234" "13,50" "BE0123" "C" "S" "0"));
+    const QStringList linhas = Linhas(QString("select TOTALIZADOR_PARCIAL, CANCELADO, COO, CCF, HASH_INCREMENTO, HASH_TRIPA "
+                                              "from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = %1 order by ID")
+                                          .arg(venda));
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0], "Can-T|N|1234|567|0|" + Md5("BE012312345677891000100103" "2,000" "4,50" "9,00" "Can-T" "N" "0"));
+    EXPECT_EQ(linhas[1], "Can-T|N|1234|567|0|" + Md5("BE012312345677891000100110" "1,000" "4,50" "4,50" "Can-T" "N" "0"));
+    EXPECT_EQ(Linhas("select ID, ESTORNO, HASH_INCREMENTO from ECF_TOTAL_TIPO_PGTO order by ID"),
+              QStringList({"1|S|0", "2|N|<null>"}));
+    if (Tipo() == BancoDados::bdFirebird) {
+        // What another program reads: the same hash.
+        EXPECT_TRUE(BancoTeste::Isql("Conexao", "select HASH_TRIPA from ECF_VENDA_CABECALHO;").contains(cabecalho.section(u'|', 6)));
+    }
+}
+
+TEST_P(Venda, CancelaItemTomaOsContadoresDaImpressora)
+{
+    const int venda = AbreVenda();
+    TVendaDetalheVO item = Item(venda, 1, "2", "4.5", "9");
+    ASSERT_NE(TVendaController::InserirItem(item), nullptr);
+    ECF().VendeItem("7891000100103", "ITEM", "18", 2, 4.5);
+    ECF().CancelaItemVendido(1);
+    TVendaController::CancelaItem(item);
+    EXPECT_EQ(item.Cancelado, "S");
+    EXPECT_EQ(Valor(QString("select CANCELADO, TOTALIZADOR_PARCIAL, COO, CCF, HASH_TRIPA from ECF_VENDA_DETALHE where ID = %1")
+                        .arg(item.Id)),
+              "S|Can-T|1234|567|" + Md5("BE012312345677891000100103" "2,000" "4,50" "9,00" "Can-T" "S" "0"));
+    // A row that does not exist: the object is still marked.
+    TVendaDetalheVO outro;
+    outro.Id = 999;
+    TVendaController::CancelaItem(outro);
+    EXPECT_EQ(outro.TotalizadorParcial, "Can-T");
+}
+
+// A closed coupon 1234 followed by a management report: the coupon is cancelled on the
+// printer and its COO, not the report's, goes to the back office.
+TEST_P(Venda, CancelaVendaAnteriorDepoisDeUmRelatorio)
+{
+    const int venda = AbreVenda();
+    TVendaDetalheVO item = Item(venda, 1, "2", "4.5", "9");
+    ASSERT_NE(TVendaController::InserirItem(item), nullptr);
+    ECF().VendeItem("7891000100103", "ITEM", "18", 2, 4.5);
+    ECF().SubtotalizaCupom();
+    ECF().EfetuaPagamento("01", 9);
+    ECF().FechaCupom();
+    Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'F', VALOR_FINAL = 9 where ID = %1").arg(venda));
+    ECF().AbreRelatorioGerencial(1);
+    ECF().LinhaRelatorioGerencial("RELATORIO", 0);
+    ECF().FechaRelatorio();
+    ASSERT_EQ(ECF().NumCupom().toInt(), 1235);
+    // A printer that still cancels its last coupon after a report (the virtual one
+    // refuses on its own).
+    int cooPedido = -1;
+    Virtual.SetQuandoCancelarCupom([&](int NumCOOCancelar, TZIVoECFVirtualClassCupom*, bool& Permite) {
+        cooPedido = NumCOOCancelar;
+        Permite = true;
+    });
+
+    EXPECT_FALSE(TVendaController::CupomJaFoiCancelado());
+    ASSERT_TRUE(TVendaController::CancelaVendaAnterior());
+    EXPECT_TRUE(TVendaController::CupomJaFoiCancelado());
+    EXPECT_NE(cooPedido, -1);
+    EXPECT_EQ(Linhas("select COO, ENVIADO from CANCELADOS"), QStringList("1234|N"));
+    EXPECT_EQ(Linhas("select COO, CCF, TOTALIZADOR_PARCIAL from ECF_VENDA_DETALHE"), QStringList("1234|567|Can-T"));
+    EXPECT_EQ(Valor("select STATUS_VENDA, CUPOM_CANCELADO, VALOR_CANCELADO from ECF_VENDA_CABECALHO"), "C|S|9");
+    // Nothing left to cancel: false, nothing queued again.
+    EXPECT_FALSE(TVendaController::CancelaVendaAnterior());
+    EXPECT_EQ(Linhas("select COO from CANCELADOS"), QStringList("1234"));
+}
+
+TEST_P(Venda, CancelaVendaAnteriorRecusadaPelaImpressoraNaoMudaNada)
+{
+    const int venda = AbreVenda();
+    ECF().CancelaCupom();  // the printer no longer holds a coupon to cancel
+    Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'P' where ID = %1").arg(venda));
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!");
+    EXPECT_FALSE(TVendaController::CancelaVendaAnterior());
+    EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "P");
+    EXPECT_EQ(Valor("select count(*) from CANCELADOS"), "0");
+}
+
+TEST_P(Venda, EncerraVenda)
+{
+    struct Caso {
+        const char* Nome;
+        const char* Status;
+        const char* NotaManual;  // too long: the update fails
+        const char* Cabecalho;   // STATUS_VENDA|VALOR_FINAL|VALOR_CANCELADO|INTEGRADOR|NOTA_MANUAL|NOME_CLIENTE
+        const char* PreVenda;    // ID|SITUACAO|CCF of the back-office pre-sale
+        QStringList Integracao;
+        bool Erro;
+    };
+    const Caso casos[] = {
+        {"fechada", "F", "77", "F|9|0|N|77|CLIENTE DO CUPOM", "42|E|1234", {"1234|7|N"}, false},
+        {"fechada como problematica", "C", "", "C|9|9|N||CLIENTE DO CUPOM", "42|P|<null>", {}, false},
+        {"falha ao gravar", "F", "NOTA MANUAL LONGA DEMAIS PARA A COLUNA", "P|9|<null>|C|<null>|", "42|E|1234",
+         {"1234|7|N"}, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Executa("delete from ECF_VENDA_DETALHE");
+        Executa("delete from ECF_VENDA_CABECALHO");
+        Executa("delete from INTEGRACAO");
+        PreVendas({42});
+        const int venda = AbreVenda();
+        Insere(Item(venda, 1, "2", "4.5", "9"));
+        TVendaCabecalhoVO v;
+        v.Id = venda;
+        v.COO = 1234;
+        v.CCF = 567;
+        v.IdPreVenda = 42;
+        v.StatusVenda = c.Status;
+        v.CupomFoiCancelado = "N";
+        v.ValorVenda = v.ValorFinal = v.ValorRecebido = Currency::FromInt(9);
+        gNotaManual = c.NotaManual;
+        gClienteDocumento = "12345678909";
+        gClienteNome = "CLIENTE DO CUPOM";
+        TDialogosRoteiro dialogos;
+        if (c.Erro)
+            dialogos.Mensagem(Dialogs::mrOk, "ERRO NO EncerraVenda");
+        TVendaController::EncerraVenda(v);
+        EXPECT_EQ(Valor(QString("select STATUS_VENDA, VALOR_FINAL, VALOR_CANCELADO, INTEGRADOR, NOTA_MANUAL, NOME_CLIENTE "
+                                "from ECF_VENDA_CABECALHO where ID = %1")
+                            .arg(venda)),
+                  c.Cabecalho);
+        EXPECT_EQ(SituacaoPreVendas(), QStringList(c.PreVenda));
+        EXPECT_EQ(Linhas("select CUPOM, CAIXA, ENVIADO from INTEGRACAO"), c.Integracao);
+        EXPECT_FALSE(TVendaController::VendaAberta(QString()));
+        EXPECT_TRUE(gClienteDocumento.isEmpty());
+        if (!c.Erro) {
+            const QString hash = Valor(QString("select HASH_TRIPA from ECF_VENDA_CABECALHO where ID = %1").arg(venda));
+            EXPECT_EQ(hash, Md5(QString::number(venda) + "567" "1234" "9,00" "BE0123" + c.Status + "N" "0"));
+        }
+    }
+}
+
+TEST_P(Venda, VendaAbertaEORetornoDaUltimaVenda)
+{
+    EXPECT_FALSE(TVendaController::VendaAberta().has_value());
+    const std::optional<TVendaCabecalhoVO> vazio = TVendaController::RetornaCabecalhoDaUltimaVenda();
+    ASSERT_TRUE(vazio.has_value());
+    EXPECT_EQ(vazio->Id, 0);
+    EXPECT_EQ(vazio->DataVenda, "0000-00-00");
+
+    const int venda = AbreVenda();
+    TVendaDetalheVO vivo = Item(venda, 1, "2", "4.5", "9");
+    ASSERT_NE(TVendaController::InserirItem(vivo), nullptr);
+    const int cancelado = Insere(Item(venda, 2, "1", "1", "1"));
+    Executa(QString("update ECF_VENDA_DETALHE set CANCELADO = 'S' where ID = %1").arg(cancelado));
+    const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::VendaAberta();
+    ASSERT_TRUE(itens.has_value());
+    ASSERT_EQ(itens->size(), 1);
+    EXPECT_EQ(itens->at(0).Id, vivo.Id);
+    EXPECT_EQ(itens->at(0).GTIN, "7891000100103");
+    EXPECT_EQ(itens->at(0).Quantidade, 2.0);
+    EXPECT_EQ(TVendaController::RetornaCabecalhoDaUltimaVenda()->Id, venda);
+    EXPECT_EQ(TVendaController::RetornaDetalheDaUltimaVenda(venda)->size(), 2);
+
+    // Closed: the export still reads the sale just closed.
+    Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'F' where ID = %1").arg(venda));
+    const std::optional<TVendaCabecalhoVO> ultima = TVendaController::RetornaCabecalhoDaUltimaVenda();
+    EXPECT_EQ(ultima->Id, venda);
+    EXPECT_EQ(ultima->DataVenda, "2024-03-15");
+    EXPECT_EQ(ultima->COO, 1234);
+    EXPECT_TRUE(TVendaController::RealizouVenda(5));
+    EXPECT_FALSE(TVendaController::RealizouVenda(6));
+
+    // An open sale whose items are all cancelled: cancelled with the printer's coupon.
+    Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'A' where ID = %1").arg(venda));
+    Executa("update ECF_VENDA_DETALHE set CANCELADO = 'S'");
+    ASSERT_EQ(ECF().Estado(), estVenda);
+    EXPECT_FALSE(TVendaController::VendaAberta().has_value());
+    EXPECT_EQ(Valor("select STATUS_VENDA, HASH_INCREMENTO from ECF_VENDA_CABECALHO"), "C|0");
+    EXPECT_EQ(ECF().Estado(), estLivre);
+}
+
+TEST_P(Venda, GravaNotaManualCopiaAVenda)
+{
+    const int venda = AbreVenda();
+    Insere(Item(venda, 1, "2", "4.5", "9"));
+    const int cancelado = Insere(Item(venda, 2, "1", "1", "1"));
+    Executa(QString("update ECF_VENDA_DETALHE set CANCELADO = 'S', CFOP = 5405 where ID = %1").arg(cancelado));
+    Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C', VALOR_FINAL = 9 where ID = %1").arg(venda));
+    gIdOperador = 2;
+    TVendaController::GRAVANOTAMANUAL(QString::number(venda), "0", "000123", "10:30:00", "15/03/2024");
+    EXPECT_EQ(Linhas("select ID, ID_ECF_FUNCIONARIO, ID_CLIENTE, CFOP, NUMERO, DATA_EMISSAO, HORA_EMISSAO, SERIE, "
+                     "TOTAL_PRODUTOS, TOTAL_NF, IPI, CANCELADA, TIPO_NOTA, ID_ECF from NOTA_FISCAL_CABECALHO"),
+              QStringList("1|2|4|5102|000123|2024-03-15|10:30:00|D|9|9|0|C|2|5"));
+    EXPECT_EQ(Linhas("select ID, ID_NF_CABECALHO, CFOP, ID_PRODUTO, QUANTIDADE, CANCELADO, MOVIMENTA_ESTOQUE "
+                     "from NOTA_FISCAL_DETALHE order by ID"),
+              QStringList({"1|1|5102|1|2|N|N", "2|1|5102|2|1|S|N"}));
+
+    // Item ids continue from the largest one; a sale that does not exist writes nothing.
+    Executa("update NOTA_FISCAL_DETALHE set ID = ID + 10");
+    TVendaController::GRAVANOTAMANUAL(QString::number(venda), "0", "000124", "10:31:00", "15/03/2024");
+    EXPECT_EQ(Linhas("select ID from NOTA_FISCAL_DETALHE where ID_NF_CABECALHO = 2 order by ID"), QStringList({"13", "14"}));
+    EXPECT_THROW(TVendaController::GRAVANOTAMANUAL("999", "0", "1", "10:00:00", "15/03/2024"), Exception);
+    EXPECT_THROW(TVendaController::GRAVANOTAMANUAL(QString::number(venda), "0", "1", "10:00:00", "31/02/2024"), Exception);
+    EXPECT_EQ(Valor("select count(*) from NOTA_FISCAL_CABECALHO"), "2");
+}
+
+// The back-office documents that fed the sale are closed with its coupon.
+TEST_P(Venda, EncerraVendaFechaOsDocumentosCarregados)
+{
+    struct Caso {
+        const char* Nome;
+        int Ramo;
+        QList<int> DavsManipulados;
+        QStringList Davs;  // ID|SITUACAO|CCF|COO of the back-office DAVs
+        const char* IdDav;
+    };
+    const Caso casos[] = {
+        {"DAV", 1, {}, {"8|E|567|1234", "11|P|<null>|<null>", "12|P|<null>|<null>"}, "8"},
+        {"formulas manipuladas", 4, {11, 12}, {"8|P|<null>|<null>", "11|E|567|1234", "12|E|567|1234"}, "12"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ExecutaBalcao("delete from DAV_DETALHE");
+        ExecutaBalcao("delete from DAV_CABECALHO");
+        for (int dav : {8, 11, 12})
+            DAV(dav);
+        PreVendas({5, 6});
+        gRamoEmpresa = c.Ramo;
+        FDataModule->cdsDAVMANI->removeRows(0, FDataModule->cdsDAVMANI->rowCount());
+        for (int numero : c.DavsManipulados)
+            FDataModule->cdsDAVMANI->appendRow(new QStandardItem(QString::number(numero)));
+        gVendaDePreVendas = 1;
+        gListaPreVendas = QStringList{"5", "6"};
+        gVendaDeComandas = 1;
+        gListaComandas = QStringList{"3"};
+        QSqlQuery b(ConexaoBalcao);
+        ASSERT_TRUE(b.exec("delete from TBCOMANDA_DETALHE"));
+        ASSERT_TRUE(b.exec("insert into TBCOMANDA_DETALHE (MESA, STATUS) values (3, 'A')"));
+        ASSERT_TRUE(b.exec("insert into TBCOMANDA_DETALHE (MESA, STATUS) values (4, 'A')"));
+
+        const int venda = AbreVenda();
+        TVendaCabecalhoVO v;
+        v.Id = venda;
+        v.COO = 1234;
+        v.CCF = 567;
+        v.IdDAV = 8;
+        v.StatusVenda = "F";
+        v.ValorVenda = v.ValorFinal = Currency::FromInt(9);
+        TVendaController::EncerraVenda(v);
+        EXPECT_EQ(Linhas("select ID, SITUACAO, CCF, COO from DAV_CABECALHO order by ID", ConexaoBalcao), c.Davs);
+        EXPECT_EQ(SituacaoPreVendas(), QStringList({"5|E|1234", "6|E|1234"}));
+        EXPECT_EQ(Valor(QString("select ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = %1").arg(venda)), c.IdDav);
+        EXPECT_EQ(Linhas("select MESA, STATUS from TBCOMANDA_DETALHE order by MESA", ConexaoBalcao),
+                  QStringList({"3|F", "4|A"}));
+    }
+}
+
+TEST_P(Venda, VendaComProblemasCancelaAUltimaVenda)
+{
+    EXPECT_FALSE(TVendaController::VendaComProblemas().has_value());
+    const int venda = AbreVenda();
+    Insere(Item(venda, 1, "2", "4.5", "9"));
+    const int cancelado = Insere(Item(venda, 2, "1", "1", "1"));
+    Executa(QString("update ECF_VENDA_DETALHE set CANCELADO = 'S' where ID = %1").arg(cancelado));
+    Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'P' where ID = %1").arg(venda));
+    // The coupon is still open on the printer: cancelling it is the printer's first step.
+    const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::VendaComProblemas();
+    ASSERT_TRUE(itens.has_value());
+    EXPECT_EQ(itens->size(), 2);
+    EXPECT_EQ(Valor("select STATUS_VENDA, CUPOM_CANCELADO from ECF_VENDA_CABECALHO"), "C|S");
+    EXPECT_EQ(Linhas("select COO from CANCELADOS"), QStringList("1234"));
+    EXPECT_EQ(ECF().Estado(), estLivre);
+}
+
+PDV_TESTE_NOS_BANCOS(Venda);
+
+}  // namespace
