@@ -81,6 +81,16 @@ DispositivoFalso& DispositivoFalso::QuandoNaoResponde(const QByteArray& Espera)
     return *this;
 }
 
+DispositivoFalso& DispositivoFalso::Responde(TRespondedorFalso Respondedor)
+{
+    {
+        std::lock_guard<std::mutex> trava(fsTrava);
+        fsRespondedor = std::move(Respondedor);
+    }
+    Acorda();
+    return *this;
+}
+
 void DispositivoFalso::Envia(const QByteArray& Bytes, int AtrasoMs, int IntervaloByteMs)
 {
     {
@@ -204,10 +214,23 @@ void DispositivoFalso::Laco()
                 }
             }
             if (!chegou.isEmpty()) {
-                std::lock_guard<std::mutex> trava(fsTrava);
-                fsRecebido += chegou;
-                fsNaoCasado += chegou;
-                CasaPassos();
+                TRespondedorFalso respondedor;
+                {
+                    std::lock_guard<std::mutex> trava(fsTrava);
+                    fsRecebido += chegou;
+                    respondedor = fsRespondedor;
+                    if (!respondedor) {
+                        fsNaoCasado += chegou;
+                        CasaPassos();
+                    }
+                }
+                if (respondedor) {
+                    const QList<TEnvioFalso> envios = respondedor(chegou);
+                    std::lock_guard<std::mutex> trava(fsTrava);
+                    for (const TEnvioFalso& e : envios)
+                        Agenda(e.Bytes, e.AtrasoMs, e.IntervaloByteMs);
+                    fsMudou.notify_all();
+                }
             }
             if (fim)
                 FimDados();
