@@ -8,11 +8,11 @@
 #include "ConfiguracaoVO.h"
 #include "Globais.h"
 #include "ImpressoraController.h"
+#include "LeituraFiscal.h"
 #include "UDataModule.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -41,35 +41,15 @@ QVariant DataIso(const QString& Texto)
 
 QString Iso(const QVariant& Valor) { return Valor.isNull() ? QString() : Biblioteca::DataParaIso(Valor.toDate()); }
 
-// Column helpers of the current row.
-struct TLinha {
-    const QSqlQuery& Q;
-    QVariant Campo(const char* Nome) const { return Q.value(QString::fromLatin1(Nome)); }
-    int Inteiro(const char* Nome) const { return Campo(Nome).toInt(); }
-    QString Texto(const char* Nome) const { return ConsultaBanco::Texto(Campo(Nome)); }
-    Currency Moeda(const char* Nome) const { return ConsultaBanco::Moeda(Campo(Nome)); }
-    double Numero(const char* Nome) const { return ConsultaBanco::Numero(Campo(Nome)); }
-};
+using TLinha = LeituraFiscal::TCampos;
 
-// Counts with Contagem and, when rows match, selects them with Selecao and builds one
-// object each; nothing when none match or the database fails. A bad date of the
-// caller raises before this runs.
+// The readers answer nothing when no row matches or the database fails; a bad date of
+// the caller raises before this runs.
 template <typename T, typename F>
 std::optional<QList<T>> Le(const QString& Contagem, const QString& Selecao, const QVariantList& Valores, F Monta)
 {
     try {
-        QSqlQuery q(ConsultaBanco::Local());
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        Executa(q, Contagem, Valores);
-        const int total = q.next() ? q.value(0).toInt() : 0;
-        if (total == 0)
-            return std::nullopt;
-        Executa(q, Selecao, Valores);
-        QList<T> lista;
-        while (q.next())
-            lista << Monta(TLinha{q}, total);
-        return lista;
+        return LeituraFiscal::Contando<T>(ConsultaBanco::Local(), Contagem, Selecao, Valores, Monta);
     } catch (const Exception& e) {
         qCWarning(lcRegistros) << e.Message();
         return std::nullopt;
