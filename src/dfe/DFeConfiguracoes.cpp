@@ -599,7 +599,7 @@ QString TArquivosConf::GetPath(const QString& APath, const QString& ALiteral, co
             QString Sem = Dir;
             while (Sem.endsWith(u'/') || Sem.endsWith(u'\\'))
                 Sem.chop(1);
-            if (!ALiteral.isEmpty() && !Sem.endsWith(ALiteral, Qt::CaseInsensitive))
+            if (!ALiteral.isEmpty() && !Sem.endsWith(ALiteral))
                 Dir = IncluiDelimitador(Dir) + ALiteral;
             break;
         }

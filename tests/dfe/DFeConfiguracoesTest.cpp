@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using TesteAmbiente::PastaNova;
+
 namespace {
 
 // A model's configuration: its own keys go to section "NFe".
@@ -20,14 +22,6 @@ public:
         FSessaoIni = QStringLiteral("NFe");
     }
 };
-
-QString PastaNova(const QString& Nome)
-{
-    const QString Pasta = TesteAmbiente::PastaTemporaria() + Nome + u'/';
-    QDir(Pasta).removeRecursively();
-    QDir().mkpath(Pasta);
-    return Pasta;
-}
 
 }  // namespace
 

@@ -11,15 +11,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-namespace {
+using TesteAmbiente::PastaNova;
 
-QString PastaNova(const QString& Nome)
-{
-    const QString Pasta = TesteAmbiente::PastaTemporaria() + Nome + u'/';
-    QDir(Pasta).removeRecursively();
-    QDir().mkpath(Pasta);
-    return Pasta;
-}
+namespace {
 
 // A component reading the table from a file of the test.
 class TDFeTabela : public ::testing::Test {
