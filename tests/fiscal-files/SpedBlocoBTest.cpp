@@ -119,9 +119,9 @@ TEST_F(SpedBlocoB, AntesDe2019NaoHaBlocoB)
 
 TEST_F(SpedBlocoB, FilhoSemPaiFalhaPeloIndice)
 {
-    EXPECT_THROW(B().RegistroB025New(), std::out_of_range);
-    EXPECT_THROW(B().RegistroB035New(), std::out_of_range);
-    EXPECT_THROW(B().RegistroB510New(), std::out_of_range);
+    EXPECT_THROW(B().RegistroB025New(), Exception);
+    EXPECT_THROW(B().RegistroB035New(), Exception);
+    EXPECT_THROW(B().RegistroB510New(), Exception);
     B().RegistroB500New();
     B().RegistroB510New();
     EXPECT_EQ(B().RegistroB001().RegistroB500.Ultimo().RegistroB510.Count(), 1);

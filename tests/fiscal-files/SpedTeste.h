@@ -121,9 +121,10 @@ protected:
         } catch (const EZIVoSPEDException& e) {
             return QStringLiteral("SPED: ") + e.Message();
         } catch (const Exception& e) {
+            // The owning lists' bad-index error, as the tables of cases name it.
+            if (e.Message().startsWith(QStringLiteral("Índice da lista fora dos limites")))
+                return QStringLiteral("índice");
             return e.Message();
-        } catch (const std::out_of_range&) {
-            return QStringLiteral("índice");
         }
         return QStringLiteral("nada");
     }

@@ -5,7 +5,7 @@
 // Writer of block 1, the other information of the period. A child created without the
 // record right above it raises Exception "O registro <filho> deve ser filho do registro
 // <pai>, e não existe nenhum <pai> pai!"; a missing higher level fails first with the
-// list's index error (std::out_of_range). The Pernambuco records 1960 to 1980 are written
+// list's index error (Exception). The Pernambuco records 1960 to 1980 are written
 // only under layout "013" with UF "PE".
 class TBloco_1 : public TZIVoSPEDBloco<TRegistro1001, TRegistro1990, &TRegistro1990::QTD_LIN_1> {
 public:

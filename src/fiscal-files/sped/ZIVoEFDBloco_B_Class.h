@@ -20,7 +20,7 @@ public:
     TRegistroB460& RegistroB460New() { return RegistroB001().RegistroB460.New(); }
     TRegistroB470& RegistroB470New() { return RegistroB001().RegistroB470.New(); }
     TRegistroB500& RegistroB500New() { return RegistroB001().RegistroB500.New(); }
-    // Children of the last B020, B030 or B500 (std::out_of_range when there is none).
+    // Children of the last B020, B030 or B500 (an Exception when there is none).
     TRegistroB025& RegistroB025New() { return RegistroB001().RegistroB020.Ultimo().RegistroB025.New(); }
     TRegistroB035& RegistroB035New() { return RegistroB001().RegistroB030.Ultimo().RegistroB035.New(); }
     TRegistroB510& RegistroB510New() { return RegistroB001().RegistroB500.Ultimo().RegistroB510.New(); }

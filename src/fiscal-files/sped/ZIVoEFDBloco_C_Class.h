@@ -33,7 +33,7 @@ public:
 
     // Children of the last record of each level above. C105 and C110 raise
     // EZIVoSPEDFiscalException without a C100; C310, C320 and C321 raise Exception
-    // without their parents; the others fail with the list's index error (std::out_of_range).
+    // without their parents; the others fail with the list's index error (Exception).
     TRegistroC101& RegistroC101New();
     TRegistroC105& RegistroC105New();
     TRegistroC110& RegistroC110New();
@@ -162,7 +162,7 @@ protected:
     void CriaRegistros() override;
 
 private:
-    // The last C100; the last C405 of the last C400 (std::out_of_range when missing).
+    // The last C100; the last C405 of the last C400 (an Exception when missing).
     TRegistroC100& UltimoC100() const;
     TRegistroC405& UltimoC405() const;
     // The layout version of record 0000 is at least Versao.

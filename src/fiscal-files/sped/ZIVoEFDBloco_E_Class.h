@@ -6,7 +6,7 @@
 // DIFAL/FCP (E300, from layout "010") and IPI (E500). A child created without the record
 // right above it raises Exception "O registro <filho> deve ser filho do registro <pai>, e
 // não existe nenhum <pai> pai!"; a missing higher level fails first with the list's index
-// error (std::out_of_range).
+// error (Exception).
 class TBloco_E : public TZIVoSPEDBloco<TRegistroE001, TRegistroE990, &TRegistroE990::QTD_LIN_E> {
 public:
     QString Bloco() const override { return QStringLiteral("E"); }

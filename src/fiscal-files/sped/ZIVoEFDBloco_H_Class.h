@@ -4,7 +4,7 @@
 
 // Writer of block H (inventory). A child created without its parent raises Exception "O
 // registro <filho> deve ser filho do registro <pai>, e não existe nenhum <pai> pai!"; a
-// missing higher level fails first with the list's index error (std::out_of_range).
+// missing higher level fails first with the list's index error (Exception).
 class TBloco_H : public TZIVoSPEDBloco<TRegistroH001, TRegistroH990, &TRegistroH990::QTD_LIN_H> {
 public:
     QString Bloco() const override { return QStringLiteral("H"); }

@@ -34,7 +34,7 @@ class TBloco_0;
 using TCheckRegistroEvent = std::function<void(TRegistroC100& ARegistro, bool& AAbortar)>;
 
 // An owning list of records: New appends an empty record and answers it; an index
-// outside the list (Ultimo of an empty list included) raises std::out_of_range.
+// outside the list (Ultimo of an empty list included) raises Exception.
 template <class T>
 class TRegistrosSPED : public TZIVoListaObjetos<T> {
 public:
