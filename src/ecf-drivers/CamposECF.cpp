@@ -1,7 +1,7 @@
 #include "CamposECF.h"
 
 #include "Textos.h"
-#include "ZIVoECFClass.h"
+#include "ZIVoECFTipos.h"
 
 #include <cmath>
 

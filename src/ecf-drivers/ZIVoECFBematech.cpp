@@ -9,7 +9,6 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
-#include "ZIVoECFModelos.h"
 
 #include <QScopeGuard>
 

@@ -12,7 +12,6 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
-#include "ZIVoECFModelos.h"
 
 #include <QDir>
 #include <QFile>
