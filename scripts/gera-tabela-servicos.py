@@ -9,10 +9,13 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
-PASTA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'shared', 'data', 'nfe-webservices')
-if not os.path.isdir(PASTA):
-    PASTA = '/work/shared/data/nfe-webservices'
+RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PASTA = sys.argv[1] if len(sys.argv) > 1 else next(
+    (p for p in (os.path.join(RAIZ, '..', 'shared', 'data', 'nfe-webservices'),
+                 os.path.join(RAIZ, '..', '..', 'shared', 'data', 'nfe-webservices')) if os.path.isdir(p)),
+    None)
+if not PASTA:
+    sys.exit('listas nfe-webservices nao encontradas: informe a pasta')
 
 ESTADOS = ['AC', 'AL', 'AM', 'AP', 'BA', 'CE', 'DF', 'ES', 'GO', 'MA', 'MG', 'MS', 'MT', 'PA', 'PB', 'PE',
            'PI', 'PR', 'RJ', 'RN', 'RO', 'RR', 'RS', 'SC', 'SE', 'SP', 'TO']

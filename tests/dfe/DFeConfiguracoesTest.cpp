@@ -344,3 +344,40 @@ TEST(DFeConfiguracoes, ComDonoOsValoresChegamAFachadaEParametrosAusentesFalham)
     EXPECT_EQ(ErroDe([&] { Conf.LerParams(QStringLiteral("/nao/existe.ini")); }),
               QStringLiteral("Arquivo de Parâmetro não encontrado: /nao/existe.ini"));
 }
+
+TEST(DFeConfiguracoes, AssignCopiaOsGruposEPassaOsValoresAFachadaDoDestino)
+{
+    TConfiguracoes Origem;
+    Origem.Geral().SetSSLLib(libOpenSSL);
+    Origem.Geral().SetFormatoAlerta(QStringLiteral("sem campos"));
+    Origem.WebServices().SetUF(QStringLiteral("BA"));
+    Origem.WebServices().SetProxyHost(QStringLiteral("px"));
+    Origem.WebServices().SetTimeOut(777);
+    Origem.WebServices().SetParams({QStringLiteral("[NFe_BA_P]"), QStringLiteral("X=1")});
+    Origem.WebServices().ResourceName = QStringLiteral("Tabela");
+    Origem.Certificados().SetNumeroSerie(QStringLiteral("ff 01"));
+    Origem.Certificados().SetSenha(QStringLiteral("s3nha"));
+    Origem.Arquivos().SetPathSalvar(QStringLiteral("/x"));
+    Origem.Arquivos().SetSepararPorDia(true);
+    Origem.Arquivos().OrdenacaoPath().Add().Item = opData;
+    Origem.RespTec().IdCSRT = 9;
+
+    TZIVoDFe DFe;
+    TConfiguracoes& Destino = DFe.Configuracoes();
+    Destino.Assign(Origem);
+    EXPECT_EQ(Destino.Geral().SSLLib(), libOpenSSL);
+    EXPECT_EQ(DFe.SSL().SSLCryptLib(), cryOpenSSL);
+    EXPECT_EQ(Destino.Geral().FormatoAlerta(), QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%."));
+    EXPECT_EQ(Destino.WebServices().UFCodigo(), 29);
+    EXPECT_EQ(DFe.SSL().ProxyHost, QStringLiteral("px"));
+    EXPECT_EQ(DFe.SSL().TimeOut, 777);
+    EXPECT_EQ(Destino.WebServices().Params().size(), 2);
+    EXPECT_EQ(Destino.WebServices().ResourceName, QStringLiteral("Tabela"));
+    EXPECT_EQ(DFe.SSL().NumeroSerie(), QStringLiteral("FF01"));
+    EXPECT_EQ(DFe.SSL().Senha(), QStringLiteral("s3nha"));
+    EXPECT_EQ(Destino.Arquivos().PathSalvar(), QStringLiteral("/x/"));
+    EXPECT_TRUE(Destino.Arquivos().SepararPorMes() && Destino.Arquivos().SepararPorDia());
+    ASSERT_EQ(Destino.Arquivos().OrdenacaoPath().Count(), 1);
+    EXPECT_EQ(Destino.Arquivos().OrdenacaoPath().GetItem(0).Item, opData);
+    EXPECT_EQ(Destino.RespTec().IdCSRT, 9);
+}

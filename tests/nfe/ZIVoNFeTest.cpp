@@ -313,6 +313,12 @@ FIM
         EXPECT_EQ(Obtidos[I], Esperados[I]) << I;
     EXPECT_TRUE(Obtidos[0].contains(QStringLiteral("&dhEmi=323032302d30352d31305431343a33303a30352d30333a3030")));
     EXPECT_FALSE(Obtidos[1].contains(QStringLiteral("cDest")));
+    // The offset is the state's at the emission date, summer time included ("-02:00").
+    G.VersaoQRCode = veqr000;
+    const QString Verao = NFe.GetURLQRCode(35, taHomologacao, Online, QString(), QDateTime(QDate(2017, 12, 10), QTime(12, 0)),
+                                           Currency(), Currency(), QStringLiteral("d"), 3.10);
+    EXPECT_TRUE(Verao.contains(QStringLiteral("&dhEmi=323031372d31322d31305431323a30303a30302d30323a3030&")))
+        << Verao.toStdString();
 
     G.SetCSC(QString());
     EXPECT_EQ(ErroDe([&] {
