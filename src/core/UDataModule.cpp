@@ -1,6 +1,7 @@
 #include "UDataModule.h"
 
 #include "TabelaMemoria.h"
+#include "sintegra/ZIVoSintegra.h"
 
 #include "Aplicacao.h"
 #include "CertificadosPKCS11.h"
@@ -35,6 +36,7 @@ TFDataModule::TFDataModule(QObject* Parent)
     : QObject(Parent),
       ZIVoECF(std::make_unique<TZIVoECF>()),
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
+      ZIVoSintegra(std::make_unique<TZIVoSintegra>()),
       CDSNF(new QStandardItemModel(0, CDSNF_COLUNAS, this)),
       cdsTotalVEnda(new TTabelaMemoria({QStringLiteral("ID"), QStringLiteral("ID_ECF_VENDA_CABECALHO"),
                                          QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), QStringLiteral("SERIE_ECF"),

@@ -14,6 +14,7 @@ class QStandardItemModel;
 class TTabelaMemoria;
 class TZIVoECF;
 class TZIVoPosPrinter;
+class TZIVoSintegra;
 
 // The data module: lives for the whole run, owns the program's database
 // connections and runs the start-up (DataModuleCreate). Reached through the
@@ -76,6 +77,8 @@ public:
     // module width 4, error level 0, one line between receipts, no paper cut, the port
     // held only while printing; CarregaConfigImpressao sets it up for printing.
     const std::unique_ptr<TZIVoPosPrinter> ZIVoPosPrinter1;
+    // The Sintegra file writer of the fiscal menu's files (src/fiscal-files/sintegra).
+    const std::unique_ptr<TZIVoSintegra> ZIVoSintegra;
 
     // The fiscal printer's serial number (NumSerie) and the date and time of its last
     // Redução Z (DataHoraUltimaReducaoZ), read by the configuration's stock stamp;
