@@ -76,6 +76,9 @@ TDFeHttpIndy::~TDFeHttpIndy() = default;
 void TDFeHttpIndy::ConfigurarHTTP(const QString& AURL, const QString& ASoapAction, const QString& AMimeType)
 {
     THTTPReqResp& R = *FIndyReqResp;
+    R.Proxy.clear();
+    R.UserName.clear();
+    R.Password.clear();
     if (!FDFeSSL->ProxyHost.isEmpty()) {
         R.Proxy = TextoProxy(FDFeSSL->ProxyHost, FDFeSSL->ProxyPort);
         R.UserName = FDFeSSL->ProxyUser;

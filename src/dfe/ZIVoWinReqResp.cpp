@@ -352,8 +352,11 @@ void THTTPReqResp::Execute(const QByteArray& Request, QByteArray& Resp)
         Pedido.ProxyDoAmbiente = true;
     } else {
         Pedido.Proxy = Proxy.toUtf8();
-        Pedido.ProxyUser = UserName.toUtf8();
-        Pedido.ProxyPass = Password.toUtf8();
+        // The proxy's credentials, when there are any.
+        if (!UserName.trimmed().isEmpty())
+            Pedido.ProxyUser = UserName.toUtf8();
+        if (!Password.trimmed().isEmpty())
+            Pedido.ProxyPass = Password.toUtf8();
     }
     CheckContentType(Pedido);
     if (!SoapAction.isEmpty())

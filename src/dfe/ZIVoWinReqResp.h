@@ -133,6 +133,7 @@ public:
     THTTPReqResp& operator=(const THTTPReqResp&) = delete;
 
     QString Proxy;  // "host:port"
+    // The proxy's user and password (blank ones are not sent).
     QString UserName;
     QString Password;
     int ConnectTimeout = 0;
