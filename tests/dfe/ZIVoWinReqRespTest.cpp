@@ -297,3 +297,17 @@ TEST(ZIVoWinReqResp, CorpoVazioEStatusDeErro)
         EXPECT_EQ(R->HTTPResultCode(), Caso.Status);
     }
 }
+
+TEST(ZIVoWinReqResp, DadosConvertidosParaUTF8QuandoPedido)
+{
+    ServidorHttpTeste Servidor(Tls());
+    Servidor.Responde(200, "<ret/>");
+    const QByteArray Windows1252 = "<env>a\xE7\xE3o</env>";
+    for (bool Converte : {true, false}) {
+        auto R = Pronto(oWinINet, Servidor.Endereco() + U("/ws"));
+        R->EncodeDataToUTF8 = Converte;
+        QByteArray Resposta;
+        ASSERT_EQ(Posta(*R, Resposta, Windows1252), SemErro);
+        EXPECT_EQ(Servidor.RequisicoesCompletas().last().Corpo, Converte ? QByteArray("<env>ação</env>") : Windows1252);
+    }
+}
