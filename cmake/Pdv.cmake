@@ -4,7 +4,7 @@ function(pdv_library target)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${target} STATIC ${_sources})
-  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  pdv_automoc(${target})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
@@ -13,27 +13,77 @@ endfunction()
 # linked with pdv_test_support_<folder> when tests/support/<folder> makes one.
 # Tests whose name contains "Mysql" need the MariaDB server of scripts/test.sh
 # and carry the label "mysql"; the rest carry the folder's name as label.
+#
+# CTest runs the executable as a few shards (GoogleTest's GTEST_TOTAL_SHARDS and
+# GTEST_SHARD_INDEX), not one process per case: every process starts Qt and the
+# fixtures again, which costs more than most cases. A folder gets one shard per
+# about 30 cases, at most 8, unless SHARDS says how many. A failing shard's
+# output names the failed cases.
 function(pdv_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(_exe test_${folder})
   add_executable(${_exe} ${_sources})
-  set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
+  pdv_automoc(${_exe})
   target_link_libraries(${_exe} PRIVATE pdv_test_support ${ARG_LIBS})
   # The folder's own fixtures in tests/support/<folder>, when there are any.
   if(TARGET pdv_test_support_${folder})
     target_link_libraries(${_exe} PRIVATE pdv_test_support_${folder})
   endif()
-  gtest_discover_tests(${_exe}
-    TEST_FILTER "-*Mysql*"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${folder}" TIMEOUT 300)
-  gtest_discover_tests(${_exe}
-    TEST_FILTER "*Mysql*"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "mysql\\;${folder}" TIMEOUT 300)
+
+  # Cases declared in the folder, and whether any of them is a MySQL one.
+  set(_casos 0)
+  set(_mysql FALSE)
+  foreach(_f ${_sources})
+    file(STRINGS ${_f} _linhas REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH _linhas _n)
+    math(EXPR _casos "${_casos} + ${_n}")
+    file(STRINGS ${_f} _m REGEX "Mysql" LIMIT_COUNT 1)
+    if(_m)
+      set(_mysql TRUE)
+    endif()
+  endforeach()
+  if(ARG_SHARDS)
+    set(_shards ${ARG_SHARDS})
+  else()
+    math(EXPR _shards "(${_casos} + 29) / 30")
+    if(_shards LESS 1)
+      set(_shards 1)
+    elseif(_shards GREATER 8)
+      set(_shards 8)
+    endif()
+  endif()
+  pdv_test_shards(${_exe} ${folder} "-*Mysql*" ${_shards} "${folder}")
+  if(_mysql)
+    math(EXPR _shards_mysql "(${_shards} + 1) / 2")
+    pdv_test_shards(${_exe} ${folder}_mysql "*Mysql*" ${_shards_mysql} "mysql;${folder}")
+  endif()
+endfunction()
+
+# CTest entries <name>_<i>/<count> running the cases of Filter in Count shards.
+function(pdv_test_shards exe name filter count labels)
+  math(EXPR _ultimo "${count} - 1")
+  foreach(_i RANGE ${_ultimo})
+    set(_teste ${name}_${_i}/${count})
+    add_test(NAME ${_teste} COMMAND ${exe} --gtest_filter=${filter})
+    set_tests_properties(${_teste} PROPERTIES
+      LABELS "${labels}"
+      TIMEOUT 600
+      FIXTURES_REQUIRED pdv_pasta_temporaria
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_i};TMPDIR=${PDV_TEST_TMPDIR}")
+  endforeach()
+endfunction()
+
+# AUTOMOC only where a header or source of the target declares a Q_OBJECT.
+function(pdv_automoc target)
+  get_target_property(_sources ${target} SOURCES)
+  foreach(_f ${_sources})
+    file(STRINGS ${_f} _q REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(_q)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # The program's own folders (screens, controllers, globals) build into one
@@ -47,7 +97,7 @@ function(pdv_program_library)
   endforeach()
   if(_sources)
     add_library(pdv_program STATIC ${_sources})
-    set_target_properties(pdv_program PROPERTIES AUTOMOC ON)
+    pdv_automoc(pdv_program)
     target_include_directories(pdv_program PUBLIC ${CMAKE_SOURCE_DIR}/src)
     foreach(_f ${ARG_FOLDERS})
       target_include_directories(pdv_program PUBLIC ${CMAKE_SOURCE_DIR}/src/${_f})

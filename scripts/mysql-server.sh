@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Starts a private MariaDB server for the tests: its data folder under the given
-# folder, reachable only through a UNIX socket there. Prints nothing on success.
+# Starts a private MariaDB server for the tests: reachable only through a UNIX
+# socket under the given folder, its data folder linked there as "data". The data
+# is thrown away at every start, so it lives in memory (/dev/shm) when it can: the
+# tests create two schemas per case, and the table files' syncs to disk would cost
+# most of their time. Prints nothing on success.
 #   scripts/mysql-server.sh start <folder>   |   scripts/mysql-server.sh stop <folder>
 set -euo pipefail
 cmd=$1
@@ -9,18 +12,31 @@ sock="$dir/mysqld.sock"
 pidf="$dir/mysqld.pid"
 user=$(id -un)
 
+# The data folder, and the folder in memory it links to.
+apaga_dados() {
+  if [ -L "$dir/data" ]; then
+    rm -rf "$(readlink "$dir/data")"
+  fi
+  rm -rf "$dir/data"
+}
+
 case "$cmd" in
 start)
   if [ -S "$sock" ] && [ -f "$pidf" ] && kill -0 "$(cat "$pidf")" 2>/dev/null; then
     exit 0
   fi
-  rm -rf "$dir/data" "$sock" "$pidf"
+  apaga_dados
+  rm -f "$sock" "$pidf"
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    ln -s "$(mktemp -d /dev/shm/pdv-mysql-XXXXXX)" "$dir/data"
+  fi
   mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" \
     --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 \
     || { cat "$dir/install.log"; exit 1; }
   mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --pid-file="$pidf" \
     --skip-networking --user="$user" --innodb-buffer-pool-size=64M \
     --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --skip-log-bin \
+    --innodb-log-file-size=16M \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     >"$dir/server.log" 2>&1 &
   for _ in $(seq 1 300); do
@@ -39,5 +55,6 @@ stop)
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   fi
+  apaga_dados
   ;;
 esac

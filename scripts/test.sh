@@ -16,7 +16,9 @@ bash scripts/mysql-server.sh start "$mysqldir"
 export PDV_TEST_MYSQL_SOCKET="$mysqldir/mysqld.sock"
 export PDV_TEST_MYSQL_USER=root
 
+# Twice as many test processes as cores: much of the suite waits on devices, the
+# MariaDB server, child processes and real time-outs rather than on a core.
 status=0
-(cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600 "$@") || status=$?
+(cd build && ctest --output-on-failure -j"$(( 2 * $(nproc) ))" --timeout 600 "$@") || status=$?
 echo "test.sh: build and tests took $(( $(date +%s) - start )) s"
 exit $status

@@ -81,28 +81,22 @@ TClienteVO ConsultaCliente(const QString& Condicao, const QVariant& Valor)
 
 std::optional<TClienteVO> TClienteController::ConsultaCPFCNPJ(const QString& pCPFouCNPJ)
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcCliente, "ConsultaCPFCNPJ", [&]() -> std::optional<TClienteVO> {
         return ConsultaCliente(QStringLiteral("CPF_CNPJ = ?"), pCPFouCNPJ);
-    } catch (const std::exception& E) {
-        qCWarning(lcCliente) << "ConsultaCPFCNPJ" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::optional<TClienteVO> TClienteController::ConsultaPeloID(int pId)
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcCliente, "ConsultaPeloID", [&]() -> std::optional<TClienteVO> {
         return ConsultaCliente(QStringLiteral("ID = ?"), pId);
-    } catch (const std::exception& E) {
-        qCWarning(lcCliente) << "ConsultaPeloID" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::optional<QList<TClienteVO>> TClienteController::ConsultaClienteSPED(const QString& pDataInicial,
                                                                          const QString& pDataFinal)
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcCliente, "ConsultaClienteSPED", [&]() -> std::optional<QList<TClienteVO>> {
         const QDate inicial = StrToDate(pDataInicial);
         const QDate final_ = StrToDate(pDataFinal);
         QSqlQuery q(ConsultaBanco::Balcao());
@@ -146,10 +140,7 @@ std::optional<QList<TClienteVO>> TClienteController::ConsultaClienteSPED(const Q
             lista << c;
         }
         return lista;
-    } catch (const std::exception& E) {
-        qCWarning(lcCliente) << "ConsultaClienteSPED" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 bool TClienteController::ConsultaIdCliente(int pId) { return ConsultaIdTabela(QStringLiteral("CLIENTE"), pId); }
@@ -165,7 +156,7 @@ bool TClienteController::GravaCargaCliente(const QString& vTupla)
 
 std::optional<QList<TSituacaoClienteVO>> TSituacaoClienteController::TabelaSituacaoCliente()
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcCliente, "TabelaSituacaoCliente", [&]() -> std::optional<QList<TSituacaoClienteVO>> {
         QSqlQuery q(ConsultaBanco::Local());
         q.setForwardOnly(true);
         Executa(q, QStringLiteral("select ID, NOME, DESCRICAO from SITUACAO_CLIENTE order by ID"));
@@ -178,10 +169,7 @@ std::optional<QList<TSituacaoClienteVO>> TSituacaoClienteController::TabelaSitua
             lista << s;
         }
         return lista;
-    } catch (const std::exception& E) {
-        qCWarning(lcCliente) << "TabelaSituacaoCliente" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 bool TSituacaoClienteController::ConsultaIdSituacaoCliente(int Id)

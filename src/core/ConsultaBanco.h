@@ -2,10 +2,14 @@
 
 #include "Currency.h"
 
+#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
+#include <exception>
+#include <optional>
 
 // What the master-data controllers share to read their tables: the data module's
 // connections, one statement run with its values bound, and column values as the
@@ -60,5 +64,19 @@ Currency Moeda(const QVariant& Valor);
 // A decimal column read with QSql::HighPrecision as the double nearest to its exact
 // text; NULL and an empty text give 0. Raises EConvertError for a text that is no number.
 double Numero(const QVariant& Valor);
+
+// What Consulta answers; an exception it raises is logged under Categoria with the
+// method's name and gives std::nullopt (the controllers' "no answer" on a failure).
+template <class TMetodo, class TConsulta>
+auto NuloEmErro(const QLoggingCategory& (*Categoria)(), const TMetodo& Metodo, TConsulta&& Consulta)
+    -> decltype(std::optional(Consulta()))
+{
+    try {
+        return Consulta();
+    } catch (const std::exception& E) {
+        qCWarning(Categoria) << Metodo << E.what();
+        return std::nullopt;
+    }
+}
 
 }  // namespace ConsultaBanco

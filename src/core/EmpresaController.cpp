@@ -51,7 +51,7 @@ QString SqlEmpresa()
 
 std::optional<TEmpresaVO> TEmpresaController::PegaEmpresa(int Id)
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcEmpresa, "PegaEmpresa", [&]() -> std::optional<TEmpresaVO> {
         if (!FDataModule)
             return std::nullopt;
         QSqlQuery q(FDataModule->Conexao());
@@ -113,10 +113,7 @@ std::optional<TEmpresaVO> TEmpresaController::PegaEmpresa(int Id)
         e.MFEcf.clear();
         e.TipoEcf = QStringLiteral("ECF-IF");
         return e;
-    } catch (const std::exception& E) {
-        qCWarning(lcEmpresa) << "PegaEmpresa" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 bool TEmpresaController::ConsultaIdEmpresa(int Id) { return ConsultaIdTabela(QStringLiteral("ECF_EMPRESA"), Id); }

@@ -66,25 +66,19 @@ QList<TImpressoraVO> Impressoras(const QString& Resto, const QVariantList& Valor
 
 std::optional<TImpressoraVO> TImpressoraController::PegaImpressora(int Id)
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcImpressora, "PegaImpressora", [&]() -> std::optional<TImpressoraVO> {
         const QList<TImpressoraVO> lista = Impressoras(QStringLiteral("where ID = ?"), {Id});
         TImpressoraVO p = lista.isEmpty() ? TImpressoraVO() : lista.first();
         p.Id = 0;
         return p;
-    } catch (const std::exception& E) {
-        qCWarning(lcImpressora) << "PegaImpressora" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::optional<QList<TImpressoraVO>> TImpressoraController::TabelaImpressora()
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcImpressora, "TabelaImpressora", [&]() -> std::optional<QList<TImpressoraVO>> {
         return Impressoras(QStringLiteral("order by ID"));
-    } catch (const std::exception& E) {
-        qCWarning(lcImpressora) << "TabelaImpressora" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 bool TImpressoraController::ConsultaIdImpressora(int Id) { return ConsultaIdTabela(QStringLiteral("ECF_IMPRESSORA"), Id); }

@@ -104,7 +104,7 @@ QString TOperadorController::ConsultaFuncionario(int Id)
 
 std::optional<QList<TFuncionarioVO>> TOperadorController::RetornaFuncionario()
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcOperador, "RetornaFuncionario", [&]() -> std::optional<QList<TFuncionarioVO>> {
         QSqlQuery q(Local());
         q.setForwardOnly(true);
         Executa(q, QStringLiteral("select ID, NOME from ECF_FUNCIONARIO order by NOME"));
@@ -118,10 +118,7 @@ std::optional<QList<TFuncionarioVO>> TOperadorController::RetornaFuncionario()
         if (lista.isEmpty())
             return std::nullopt;
         return lista;
-    } catch (const std::exception& E) {
-        qCWarning(lcOperador) << "RetornaFuncionario" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 bool TOperadorController::ConsultaIdOperador(int Id) { return ConsultaIdTabela(QStringLiteral("ECF_OPERADOR"), Id); }

@@ -149,7 +149,7 @@ TProdutoVO UmProduto(const QString& Condicao, const QVariantList& Valores, TLeit
 std::optional<QList<TProdutoVO>> Produtos(const char* Metodo, const QString& Resto, const QVariantList& Valores,
                                           TLeitura Leitura)
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcProduto, Metodo, [&]() -> std::optional<QList<TProdutoVO>> {
         QSqlQuery q(ConsultaBanco::Local());
         q.setForwardOnly(true);
         Executa(q, SelecaoProduto() + Resto, Valores);
@@ -159,10 +159,7 @@ std::optional<QList<TProdutoVO>> Produtos(const char* Metodo, const QString& Res
         if (lista.isEmpty())
             return std::nullopt;
         return lista;
-    } catch (const std::exception& E) {
-        qCWarning(lcProduto) << Metodo << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 // A plain number of the load record ('.' as decimal separator); 0 when unreadable.
@@ -232,12 +229,9 @@ std::optional<TProdutoVO> TProdutoController::Consulta(const QString& Codigo, in
 
 std::optional<TProdutoVO> TProdutoController::ConsultaId(int Id)
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcProduto, "ConsultaId", [&]() -> std::optional<TProdutoVO> {
         return UmProduto(QStringLiteral("P.ID = ?"), {Id}, lConsultaId);
-    } catch (const std::exception& E) {
-        qCWarning(lcProduto) << "ConsultaId" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 bool TProdutoController::ConsultaIdProduto(int Id) { return ConsultaIdTabela(QStringLiteral("PRODUTO"), Id); }

@@ -15,6 +15,7 @@
 #include "UCaixa.h"
 #include "UConfigConexao.h"
 #include "USplash.h"
+#include "DriversECF.h"
 #include "ZIVoECF.h"
 #include "ZIVoPosPrinter.h"
 
@@ -44,6 +45,8 @@ TFDataModule::TFDataModule(QObject* Parent)
                                         this)),
       cdsDAVMANI(new QStandardItemModel(0, 1, this))
 {
+    // The fiscal printer drivers, before the component takes a model.
+    RegistraDriversECF();
     TZIVoECF& ecf = *ZIVoECF;
     ecf.SetReTentar(false);
     ecf.SetMsgAguarde(QStringLiteral("Aguardando a resposta da Impressora: %d segundos"));

@@ -37,18 +37,15 @@ QList<TUnidadeProdutoVO> Unidades(const QString& Sql, const QVariantList& Valore
 
 std::optional<QList<TUnidadeProdutoVO>> TUnidadeController::TabelaUnidade()
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcUnidade, "TabelaUnidade", [&]() -> std::optional<QList<TUnidadeProdutoVO>> {
         return Unidades(QStringLiteral("select ID, NOME, DESCRICAO, PODE_FRACIONAR from UNIDADE_PRODUTO order by ID"));
-    } catch (const std::exception& E) {
-        qCWarning(lcUnidade) << "TabelaUnidade" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 std::optional<QList<TUnidadeProdutoVO>> TUnidadeController::UnidadeSPED(const QString& pDataInicial,
                                                                        const QString& pDataFinal)
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcUnidade, "UnidadeSPED", [&]() -> std::optional<QList<TUnidadeProdutoVO>> {
         const QDate inicial = StrToDate(pDataInicial);
         const QDate final_ = StrToDate(pDataFinal);
         return Unidades(QStringLiteral("select distinct U.ID, U.NOME, U.DESCRICAO, U.PODE_FRACIONAR "
@@ -59,10 +56,7 @@ std::optional<QList<TUnidadeProdutoVO>> TUnidadeController::UnidadeSPED(const QS
                                        "where C.STATUS_VENDA = 'F' and C.DATA_VENDA between ? and ? "
                                        "order by U.ID"),
                         {inicial, final_});
-    } catch (const std::exception& E) {
-        qCWarning(lcUnidade) << "UnidadeSPED" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 bool TUnidadeController::ConsultaIdUnidade(int Id) { return ConsultaIdTabela(QStringLiteral("UNIDADE_PRODUTO"), Id); }

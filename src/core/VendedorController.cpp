@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcVendedor, "pdv.vendedor")
 
 std::optional<TFuncionarioVO> TVendedorController::ConsultaVendedor(int Id)
 {
-    try {
+    return ConsultaBanco::NuloEmErro(lcVendedor, "ConsultaVendedor", [&]() -> std::optional<TFuncionarioVO> {
         QSqlQuery q(ConsultaBanco::Local());
         q.setForwardOnly(true);
         ConsultaBanco::Executa(q, QStringLiteral("select ID, NOME from ECF_FUNCIONARIO where ID = ?"), {Id});
@@ -23,10 +23,7 @@ std::optional<TFuncionarioVO> TVendedorController::ConsultaVendedor(int Id)
             f.Nome = ConsultaBanco::Texto(q.value(1));
         }
         return f;
-    } catch (const std::exception& E) {
-        qCWarning(lcVendedor) << "ConsultaVendedor" << E.what();
-        return std::nullopt;
-    }
+    });
 }
 
 bool TVendedorController::ConsultaIdVendedor(int Id) { return ConsultaIdTabela(QStringLiteral("ECF_FUNCIONARIO"), Id); }

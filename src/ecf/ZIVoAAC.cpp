@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -151,14 +150,7 @@ void TZIVoAAC::VerificaNomeArquivo() const
 
 bool TZIVoAAC::LeMarca(TMarcaArquivo& Marca) const
 {
-    struct stat st {};
-    if (fsNomeArquivoAux.isEmpty() || ::stat(QFile::encodeName(fsNomeArquivoAux).constData(), &st) != 0)
-        return false;
-    Marca.ModificadoNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    Marca.Tamanho = st.st_size;
-    Marca.Dispositivo = st.st_dev;
-    Marca.Inode = st.st_ino;
-    return true;
+    return LeMarcaArquivo(fsNomeArquivoAux, Marca);
 }
 
 void TZIVoAAC::MarcaArquivo()

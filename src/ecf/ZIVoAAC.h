@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exception.h"
+#include "MarcaArquivo.h"
 #include "ZIVoPAFClass.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <sys/types.h>
 
 // Failures of the auxiliary file.
 class EZIVoAAC : public Exception {
@@ -152,14 +152,6 @@ public:
     TZIVoAACOnVerificarRecomporNumSerie VerificarRecomporNumSerie;
 
 private:
-    // What tells one version of the file on disk from another.
-    struct TMarcaArquivo {
-        qint64 ModificadoNs = 0;
-        qint64 Tamanho = -1;
-        dev_t Dispositivo = 0;
-        ino_t Inode = 0;
-        bool operator==(const TMarcaArquivo&) const = default;
-    };
     // The file's version on disk; false when it cannot be read.
     bool LeMarca(TMarcaArquivo& Marca) const;
     // Takes the file's version on disk as the one the records hold.

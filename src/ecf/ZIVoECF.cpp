@@ -152,7 +152,8 @@ TZIVoECF::TZIVoECF(QObject* AOwner) : QObject(AOwner)
     fsFormMsgColor = QApplication::palette().color(QPalette::Highlight);
     fsFormMsgCorFonte = QApplication::palette().color(QPalette::WindowText);
 
-    fsECF = new TZIVoECFClass(this);
+    fsDriverProprio = std::make_unique<TZIVoECFClass>(this);
+    fsECF = fsDriverProprio.get();
     fsConfigBarras = std::make_unique<TZIVoECFConfigBarras>();
 }
 
@@ -162,9 +163,8 @@ TZIVoECF::~TZIVoECF()
         Desativar();
     } catch (...) {
     }
-    if (!DriverDoVirtual())
-        delete fsECF;
     fsECF = nullptr;
+    fsDriverProprio.reset();
 }
 
 bool TZIVoECF::DriverDoVirtual() const
@@ -191,9 +191,8 @@ void TZIVoECF::SetModelo(TZIVoECFModelo Valor)
     // The new driver is made before the old one goes, so that a model with no registered
     // driver (CriaDriverECF raises naming it) changes nothing.
     std::unique_ptr<TZIVoECFClass> novo(doVirtual ? nullptr : CriaDriverECF(Valor, this));
-    if (!DriverDoVirtual())
-        delete fsECF;
-    fsECF = doVirtual ? doVirtual : novo.release();
+    fsDriverProprio = std::move(novo);
+    fsECF = doVirtual ? doVirtual : fsDriverProprio.get();
     EscreveConfiguracao(*this, levada);
     if (doVirtual)
         fsECFVirtual->AtribuiDevice(fsDevice.get());

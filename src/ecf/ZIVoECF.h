@@ -1086,7 +1086,10 @@ private:
     std::unique_ptr<TZIVoDevice> fsDevice;
     std::unique_ptr<TZIVoTagProcessor> fsTagProcessor;
     std::unique_ptr<TZIVoECFConfigBarras> fsConfigBarras;
-    TZIVoECFClass* fsECF = nullptr;  // owned unless it is the virtual printer's
+    // The driver in use: the component's own (fsDriverProprio) or, under ecfECFVirtual,
+    // the one the virtual printer keeps and frees.
+    TZIVoECFClass* fsECF = nullptr;
+    std::unique_ptr<TZIVoECFClass> fsDriverProprio;
     IZIVoECFVirtual* fsECFVirtual = nullptr;
     QMetaObject::Connection fsConexaoECFVirtual;  // watches the virtual printer's destruction
     TZIVoRFD* fsRFD = nullptr;

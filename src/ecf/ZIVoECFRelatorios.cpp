@@ -3,6 +3,8 @@
 // preparation of printed text (formatting tags with their text forms, the code page).
 
 #include "ZIVoECF.h"
+
+#include "Aplicacao.h"
 #include "ZIVoECFDocumentoInterno.h"
 #include "ZIVoTagProcessor.h"
 
@@ -55,20 +57,6 @@ QString TextoLinhas(const QStringList& Linhas)
 QByteArray RotuloLinhaRelatorio(const QByteArray& Linha, int IndiceBMP)
 {
     return "LinhaRelatorioGerencial( \"" + Linha + "\", " + QByteArray::number(IndiceBMP) + " )";
-}
-
-// The message of the exception being handled.
-QString MensagemAtual()
-{
-    try {
-        throw;
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QString();
-    }
 }
 }  // namespace
 
@@ -209,7 +197,7 @@ void TZIVoECF::EnviaLinhaRelatorio(const QByteArray& Bloco, int IndiceBMP)
         fsECF->LinhaRelatorioGerencial(Bloco, IndiceBMP);
         return;
     } catch (...) {
-        mensagem = MensagemAtual();
+        mensagem = TAplicacao::MensagemDe(std::current_exception());
     }
 
     // The printer may have closed the report (a time-out, paper): when it is free, the

@@ -174,3 +174,78 @@ QString TZIVoECF::GetRodapePaf()
     info.PostoCombustivel.Imprimir = false;
     return rodape;
 }
+
+// ---------------------------------------------------------------------------
+// Footer information
+
+TZIVORodapeAbastecimento* TZIVORodapeAbastecimentos::New()
+{
+    auto* a = new TZIVORodapeAbastecimento;
+    Add(a);
+    return a;
+}
+
+
+QString SemPrefixoMD5(const QString& MD5)
+{
+    const QString m = MD5.toUpper();
+    if (m.startsWith(QLatin1String("MD-5:")))
+        return MD5.mid(5);
+    if (m.startsWith(QLatin1String("MD5:")))
+        return MD5.mid(4);
+    if (m.startsWith(QLatin1String("MD5")))
+        return MD5.mid(3);
+    return MD5;
+}
+
+void TZIVoECFRodape::SetMD5(const QString& Valor)
+{
+    if (Valor == fpMD5)
+        return;
+    fpMD5 = SemPrefixoMD5(Valor);
+}
+
+void TZIVoECFRodape::Clear()
+{
+    Dav.clear();
+    DavFarm.clear();
+    DavOs.clear();
+    PreVenda.clear();
+    NF.clear();
+    Restaurante.Imprimir = false;
+    Restaurante.ECF = 0;
+    Restaurante.CER = 0;
+    Restaurante.COO = 0;
+    NotaLegalDF.ValorICMS = 0;
+    NotaLegalDF.ValorISS = 0;
+    Imposto.ValorAproximado = 0;
+    Imposto.ValorAproximadoFederal = 0;
+    Imposto.ValorAproximadoEstadual = 0;
+    Imposto.ValorAproximadoMunicipal = 0;
+    Imposto.Fonte.clear();
+    Imposto.Chave.clear();
+    Imposto.ModoCompacto = false;
+}
+
+void TZIVoECFRodape::Assign(const TZIVoECFRodape& Outro)
+{
+    fpMD5 = Outro.fpMD5;
+    PreVenda = Outro.PreVenda;
+    Dav = Outro.Dav;
+    DavFarm = Outro.DavFarm;
+    DavOs = Outro.DavOs;
+    NF = Outro.NF;
+    Placa = Outro.Placa;
+    QtdeKM = Outro.QtdeKM;
+    Restaurante = Outro.Restaurante;
+    CupomMania = Outro.CupomMania;
+    MinasLegal = Outro.MinasLegal;
+    ParaibaLegal = Outro.ParaibaLegal;
+    NotaLegalDF = Outro.NotaLegalDF;
+    Imposto = Outro.Imposto;
+    PostoCombustivel.Clear();
+    for (const TZIVORodapeAbastecimento* a : Outro.PostoCombustivel)
+        *PostoCombustivel.New() = *a;
+    PostoCombustivel.Imprimir = Outro.PostoCombustivel.Imprimir;
+}
+

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ListaDona.h"
+
 #include <QDateTime>
 #include <QString>
 #include <memory>
-#include <stdexcept>
-#include <vector>
 
 // Records of the PAF-ECF identification (software house, program, its files and the
 // fiscal printers it may use) and of the issued DAV documents. They hold data; the
@@ -20,47 +20,20 @@ enum TZIVoPAFTipoDesenvolvimento { tpdComercializavel, tpdExclusivoProprio, tpdE
 enum TZIVoPAFTipoIntegracao { tpiRetaguarda, tpiPED, tpiAmbos, tpiNaoIntegra };
 
 // A list that owns its items: removing or replacing an item, or destroying the
-// list, destroys the items. Indices out of range raise std::out_of_range.
+// list, destroys the items. Indices out of range raise Exception.
 template <class T>
-class TZIVoListaObjetos {
+class TZIVoListaObjetos : public TListaDona<T> {
 public:
-    TZIVoListaObjetos() = default;
-    TZIVoListaObjetos(const TZIVoListaObjetos&) = delete;
-    TZIVoListaObjetos& operator=(const TZIVoListaObjetos&) = delete;
-
-    int Count() const { return int(FItens.size()); }
-    T& GetObject(int Index) const { return *FItens.at(size_t(Index)); }
-    T& operator[](int Index) const { return GetObject(Index); }
+    T& GetObject(int Index) const { return this->Item(Index); }
+    T& operator[](int Index) const { return this->Item(Index); }
     // Replaces the item at Index (the old one is destroyed).
-    void SetObject(int Index, std::unique_ptr<T> Item) { FItens.at(size_t(Index)) = std::move(Item); }
-    // Appends Obj; answers its index.
-    int Add(std::unique_ptr<T> Obj)
-    {
-        FItens.push_back(std::move(Obj));
-        return Count() - 1;
-    }
-    void Insert(int Index, std::unique_ptr<T> Obj)
-    {
-        if (Index < 0 || Index > Count())
-            throw std::out_of_range("TZIVoListaObjetos::Insert");
-        FItens.insert(FItens.begin() + Index, std::move(Obj));
-    }
+    void SetObject(int Index, std::unique_ptr<T> Item) { this->Substitui(Index, std::move(Item)); }
     // A new empty item, appended.
     T& New()
     {
-        FItens.push_back(std::make_unique<T>());
-        return *FItens.back();
+        this->FItens.push_back(std::make_unique<T>());
+        return *this->FItens.back();
     }
-    void Delete(int Index)
-    {
-        if (Index < 0 || Index >= Count())
-            throw std::out_of_range("TZIVoListaObjetos::Delete");
-        FItens.erase(FItens.begin() + Index);
-    }
-    void Clear() { FItens.clear(); }
-
-protected:
-    std::vector<std::unique_ptr<T>> FItens;
 };
 
 // The software house that developed the PAF-ECF.

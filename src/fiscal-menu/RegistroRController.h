@@ -1,18 +1,47 @@
 #pragma once
 
-#include <QDate>
-#include <QStringList>
+#include "RegistroRVO.h"
 
-// The PAF-ECF registers R01 to R07. For now only the count of Reduções Z that the
-// month-start reading asks for; the register tables complete it.
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The PAF-ECF registers R01 to R06 on the local database (FDataModule->Conexao()).
+// R02, R03 and R06 are written with their HASH_TRIPA: the MD5 of their values one
+// after the other, amounts with gDecimaisValor decimals and a comma, the configured
+// printer's serial (whatever the object holds) and a final "0".
+//
+// Date arguments are short dates ("dd/mm/yyyy"); one that is no valid date raises
+// EConvertError before any query. The readers answer nothing when no row matches
+// or the database fails.
 class TRegistroRController {
 public:
-    // The number of R02 rows whose movement date lies from DataInicial to DataFinal;
-    // 0 on error. For now it answers RespostaTotalR02 and records the call.
-    static int TotalR02(const QDate& DataInicial, const QDate& DataFinal);
+    // Stores the Redução Z with the configured printer's serial and MFD (CRZ1 = CRZ,
+    // PAR_ECF "S"), then its digest over the ID the insert gave, all in one
+    // transaction. Answers the object with Id set; nothing (and no row) on error.
+    static TR02VO* GravaR02(TR02VO& R02);
+    // Stores the partial totalisers with the printer's serial, model and MFD, all or
+    // none: raises Exception on a database error.
+    static void GravaR03(const QList<TR03VO>& ListaR03);
+    // Stores the document with the printer's serial; raises Exception on a database error.
+    static void GravaR06(const TR06VO& R06);
 
-    // The answer of TotalR02 until the register tables are in place.
-    static int RespostaTotalR02;
-    // The calls made, in order, as "TotalR02(dd/mm/yyyy, dd/mm/yyyy)".
-    static QStringList Chamadas;
+    // The Reduções Z of the printer (0: the connected printer, gIdImpressora) whose
+    // movement date lies in the period.
+    static std::optional<QList<TR02VO>> TabelaR02(const QString& DataInicio, const QString& DataFim, int IdImpressora);
+    // The partial totalisers of the R02 row Id.
+    static std::optional<QList<TR03VO>> TabelaR03(int Id);
+    // The coupons of the printer in the period. While FDataModule->QUEM is "Sped" only
+    // the finished coupons and those cancelled on the printer (STATUS_VENDA "C" with
+    // CUPOM_CANCELADO "S").
+    static std::optional<QList<TR04VO>> TabelaR04(const QString& DataInicio, const QString& DataFim, int IdImpressora);
+    // The items of sale Id: QuemChamou "Sped" leaves out cancelled items, "Paf" keeps
+    // them with their cancelled quantity and value; any other answers nothing.
+    // Quantities are cut to gDecimaisQuantidade decimals, amounts to gDecimaisValor
+    // (the cancelled value excepted).
+    static std::optional<QList<TR05VO>> TabelaR05(int Id, const QString& QuemChamou);
+    // The first R01 row (an empty object when there is none).
+    static std::optional<TR01VO> RegistroR01();
+    // The number of R02 rows of every printer in the period; 0 on error.
+    static int TotalR02(const QString& DataInicio, const QString& DataFim);
 };

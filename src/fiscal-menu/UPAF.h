@@ -1,18 +1,51 @@
 #pragma once
 
-#include <QStringList>
+#include "RegistroRController.h"
 
-// The PAF-ECF routines of the fiscal menu that other screens call. For now only the
-// back-office stock lowering of a product, which records what it is asked; the
-// fiscal menu's routines complete it.
+#include <QChar>
+#include <QString>
+
+// The PAF-ECF routines of the fiscal menu that other screens call: the back-office
+// stock lowering by technical sheet, the restaurant-account register S2 and the small
+// helpers of the legal files.
 namespace UPAF {
 
-// Takes the product's recipe components out of the back-office stock for Quantidade.
-void BaixaFichaTecnica(int IdProduto, double Quantidade);
-// Runs the back-office stock procedure for one product and quantity.
-void ParametrosBaixaInsumo(int IdProduto, double Quantidade);
+// Runs the back-office procedure ALTERA_QTDE_PRODUTO (ConexaoBalcao) adding Quantidade
+// to the stock of IdProduto, dated now; false on any error.
+bool ParametrosBaixaInsumo(int IdProduto, double Quantidade);
+// For each component of IdProduto's technical sheet (back-office FICHA_TECNICA)
+// ParametrosBaixaInsumo of the component with Quantidade x its QUANTIDADE, serving
+// the event queue after each. False when the sheet cannot be read or any component
+// could not be changed (the others are changed all the same: the caller decides in
+// its transaction). A product without a sheet gives true.
+bool BaixaFichaTecnica(int IdProduto, double Quantidade);
 
-// The calls made, in order, as "Nome(IdProduto, Quantidade)".
-extern QStringList Chamadas;
+// Records the restaurant account (COMANDA_CABECALHO of that TIPO_COMANDA, ID_EMPRESA
+// and ID) as an S2 row: CNPJ of ECF_EMPRESA, situation "F", the account's opening,
+// total, COO (COO_CM, 6 digits) and NUM_FAB_RG (NUM_FAB_CM, NULL when empty); COO and
+// NUM_FAB from COO_CUPOM (6 digits) and NUM_FAB_C, or with Situacao "CANCELADO" the
+// COO and NumFab given, as given. HASH_INCREMENTO 0, ID from the database. A missing
+// account, an id that is no number or a database error raises and stores nothing.
+void GravaRegistroS2(const QString& IdEmpresa, const QString& TipoComanda, const QString& IdComanda,
+                     const QString& Situacao, const QString& NumFab, const QString& COO);
+
+// Texto right-aligned in Tamanho characters: filled on the left with Preenchimento
+// when shorter, its last Tamanho characters when longer.
+QString MontaTexto(const QString& Texto, int Tamanho, QChar Preenchimento);
+
+// Fills a PAF header record (UF, CNPJ, IE, IM, RAZAOSOCIAL) with the software house
+// of R01; the record stays as it is when R01 cannot be read.
+template <typename TRegistro>
+void PegaR01(TRegistro& Registro)
+{
+    const std::optional<TR01VO> r01 = TRegistroRController::RegistroR01();
+    if (!r01)
+        return;
+    Registro.UF = r01->UfSh;
+    Registro.CNPJ = r01->CnpjSh;
+    Registro.IE = r01->InscricaoEstadualSh;
+    Registro.IM = r01->InscricaoMunicipalSh;
+    Registro.RAZAOSOCIAL = r01->RazaoSocialSh;
+}
 
 }  // namespace UPAF

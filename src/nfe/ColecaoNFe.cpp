@@ -1,7 +1,5 @@
 #include "ColecaoNFe.h"
 
-#include "Exception.h"
-
 namespace {
 std::atomic<int> Total{0};
 }
@@ -10,9 +8,4 @@ int InstanciasModeloNFe() { return Total.load(std::memory_order_relaxed); }
 
 namespace ModeloNFeInterno {
 void ContaInstancia(int Delta) { Total.fetch_add(Delta, std::memory_order_relaxed); }
-
-void IndiceForaDosLimites(int Indice)
-{
-    throw Exception(QStringLiteral("Índice da lista fora dos limites (%1)").arg(Indice));
-}
 }  // namespace ModeloNFeInterno

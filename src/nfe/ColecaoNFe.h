@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListaDona.h"
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -12,7 +14,6 @@ int InstanciasModeloNFe();
 
 namespace ModeloNFeInterno {
 void ContaInstancia(int Delta);
-[[noreturn]] void IndiceForaDosLimites(int Indice);
 }
 
 // Counts the live objects of the class T that derives from it (and adds them
@@ -52,10 +53,10 @@ public:
 // frees the items concerned. Copying a list copies every item, so each list
 // owns its own copies. An index outside the list raises Exception.
 template <class T>
-class TColecao : public TGrupoNFe<TColecao<T>> {
+class TColecao : public TGrupoNFe<TColecao<T>>, public TListaDona<T> {
 public:
     TColecao() = default;
-    TColecao(const TColecao& Origem) { CopiaItens(Origem); }
+    TColecao(const TColecao& Origem) : TGrupoNFe<TColecao<T>>(Origem), TListaDona<T>() { CopiaItens(Origem); }
     TColecao& operator=(const TColecao& Origem)
     {
         if (this != &Origem)
@@ -63,54 +64,24 @@ public:
         return *this;
     }
 
-    int Count() const { return int(FItens.size()); }
     T& New()
     {
-        FItens.push_back(std::make_unique<T>());
-        return *FItens.back();
+        this->FItens.push_back(std::make_unique<T>());
+        return *this->FItens.back();
     }
     T& Add() { return New(); }
-    T& Items(int Indice) const { return *FItens[Posicao(Indice)]; }
-    T& operator[](int Indice) const { return Items(Indice); }
+    T& Items(int Indice) const { return this->Item(Indice); }
+    T& operator[](int Indice) const { return this->Item(Indice); }
     // Puts Item in place of the item at Indice, which is freed.
-    void SetItems(int Indice, std::unique_ptr<T> Item) { FItens[Posicao(Indice)] = std::move(Item); }
-    void Delete(int Indice) { FItens.erase(FItens.begin() + std::ptrdiff_t(Posicao(Indice))); }
-    void Clear() { FItens.clear(); }
-    // Iteration over the items themselves.
-    class Iterador {
-    public:
-        using Base = typename std::vector<std::unique_ptr<T>>::const_iterator;
-        explicit Iterador(Base b) : FBase(b) {}
-        T& operator*() const { return **FBase; }
-        T* operator->() const { return FBase->get(); }
-        Iterador& operator++()
-        {
-            ++FBase;
-            return *this;
-        }
-        bool operator==(const Iterador& Outro) const { return FBase == Outro.FBase; }
-
-    private:
-        Base FBase;
-    };
-    Iterador begin() const { return Iterador(FItens.cbegin()); }
-    Iterador end() const { return Iterador(FItens.cend()); }
+    void SetItems(int Indice, std::unique_ptr<T> Item) { this->Substitui(Indice, std::move(Item)); }
 
 private:
-    size_t Posicao(int Indice) const
-    {
-        if (Indice < 0 || size_t(Indice) >= FItens.size())
-            ModeloNFeInterno::IndiceForaDosLimites(Indice);
-        return size_t(Indice);
-    }
     void CopiaItens(const TColecao& Origem)
     {
         std::vector<std::unique_ptr<T>> Copias;
         Copias.reserve(Origem.FItens.size());
         for (const auto& Item : Origem.FItens)
             Copias.push_back(std::make_unique<T>(*Item));
-        FItens = std::move(Copias);
+        this->FItens = std::move(Copias);
     }
-
-    std::vector<std::unique_ptr<T>> FItens;
 };

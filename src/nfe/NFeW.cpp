@@ -1,9 +1,12 @@
 #include "NFeW.h"
+#include "NFeWInterno.h"
 
 #include "FormatoNFe.h"
 #include "LayoutTXT.h"
 #include "Textos.h"
 #include "UtilDFe.h"
+
+using namespace NFeWInterno;
 
 namespace {
 // The three signature values all filled (Todos) or all empty (!Todos).
@@ -15,7 +18,6 @@ bool ValoresDaAssinatura(const TSignature& Assinatura, bool Todos)
     return Todos ? (Digest && Valor && Certificado) : !(Digest || Valor || Certificado);
 }
 
-bool ComTexto(const QString& Texto) { return !Trim(Texto).isEmpty(); }
 }  // namespace
 
 TNFeW::TNFeW(TNFe& NFe_) : NFe(NFe_)

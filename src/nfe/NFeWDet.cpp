@@ -1,11 +1,14 @@
 // The items: det with the product group prod and everything inside it
 // (import declarations, exports, batches, vehicle, medicines, weapons, fuel).
 #include "NFeW.h"
+#include "NFeWInterno.h"
 
 #include "FormatoNFe.h"
 #include "Textos.h"
 #include "UtilDFe.h"
 #include "ZIVoValidador.h"
+
+using namespace NFeWInterno;
 
 namespace {
 const QString XPROD_HOMOLOGACAO = QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
@@ -14,7 +17,6 @@ const QString DSC_NITEM = QStringLiteral("Numero do item");
 const QString DSC_DRAWBACK = QStringLiteral("Número do ato concessório de Drawback");
 constexpr int cProdANPGLP = 210203001;
 
-bool AcimaDeZero(Currency Valor) { return Valor > Currency(); }
 
 // The alert of a repeated group with more than Maximo items (all are written).
 void AlertaOcorrencias(TGerador& G, const QString& ID, const QString& TAG, int Quantidade, int Maximo)

@@ -3,9 +3,12 @@
 // table of fields; the runs they share (own ICMS, ST, FCP, FCP of the ST,
 // retained FCP, effective values, relief, partition) are built once.
 #include "NFeW.h"
+#include "NFeWInterno.h"
 
 #include <array>
 #include <vector>
+
+using namespace NFeWInterno;
 
 namespace {
 // The fields of the variants after orig and CST/CSOSN.
@@ -375,7 +378,6 @@ TVarianteICMS VarianteCSOSN(TpcnCSOSNIcms CSOSN)
     }
 }
 
-bool AcimaDeZero(Currency Valor) { return Valor > Currency(); }
 bool AlgumAcimaDeZero(std::initializer_list<Currency> Valores)
 {
     for (Currency v : Valores)

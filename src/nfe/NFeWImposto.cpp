@@ -1,13 +1,15 @@
 // The item's taxes: the imposto frame (goods or service item) with IPI, II,
 // PIS, PIS-ST, COFINS, COFINS-ST, ISSQN and ICMSUFDest, and impostoDevol.
 #include "NFeW.h"
+#include "NFeWInterno.h"
 
 #include "FormatoNFe.h"
 #include "Formatacao.h"
 #include "Textos.h"
 
+using namespace NFeWInterno;
+
 namespace {
-bool AcimaDeZero(Currency Valor) { return Valor > Currency(); }
 bool Zero(std::initializer_list<Currency> Valores)
 {
     for (Currency v : Valores)

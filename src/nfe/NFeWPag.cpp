@@ -1,12 +1,11 @@
 // The billing group cobr (fat and the dup instalments) and the payments pag,
 // whose shape changed with layout 4.00.
 #include "NFeW.h"
+#include "NFeWInterno.h"
 
 #include "Textos.h"
 
-namespace {
-bool AcimaDeZero(Currency Valor) { return Valor > Currency(); }
-}  // namespace
+using namespace NFeWInterno;
 
 void TNFeW::GerarCobr()
 {

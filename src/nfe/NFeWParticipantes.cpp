@@ -1,21 +1,22 @@
 // The parties and places: emit, avulsa, dest, retirada, entrega and autXML.
 #include "NFeW.h"
+#include "NFeWInterno.h"
 
 #include "FormatoNFe.h"
 #include "Textos.h"
 #include "UtilDFe.h"
+
+using namespace NFeWInterno;
 
 namespace {
 constexpr int cPaisBrasil = 1058;
 constexpr int cMunExterior = 9999999;
 const QString xMunExterior = QStringLiteral("EXTERIOR");
 const QString UFExterior = QStringLiteral("EX");
-const QString Isento = QStringLiteral("ISENTO");
 
 const QString DSC_IE = QStringLiteral("Inscrição Estadual");
 const QString DSC_CMUN = QStringLiteral("Código do Município");
 const QString DSC_XMUN = QStringLiteral("Nome do Município");
-const QString DSC_UF = QStringLiteral("Sigla da UF");
 const QString DSC_CEP = QStringLiteral("Código do CEP");
 const QString DSC_CPAIS = QStringLiteral("Código do País");
 const QString DSC_XPAIS = QStringLiteral("Nome do País");

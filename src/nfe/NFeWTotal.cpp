@@ -1,10 +1,9 @@
 // The totals group total with ICMSTot, ISSQNtot and retTrib: the document's
 // amounts as they stand, neither summed from the items nor checked with them.
 #include "NFeW.h"
+#include "NFeWInterno.h"
 
-namespace {
-bool AcimaDeZero(Currency Valor) { return Valor > Currency(); }
-}  // namespace
+using namespace NFeWInterno;
 
 void TNFeW::GerarTotal()
 {

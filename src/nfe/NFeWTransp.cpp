@@ -1,18 +1,17 @@
 // The transport group transp: freight modality, carrier, ICMS withheld on
 // the transport, vehicle, trailers, wagon or ferry, volumes and their seals.
 #include "NFeW.h"
+#include "NFeWInterno.h"
 
 #include "FormatoNFe.h"
 #include "Textos.h"
 
+using namespace NFeWInterno;
+
 namespace {
-const QString Isento = QStringLiteral("ISENTO");
-const QString DSC_UF = QStringLiteral("Sigla da UF");
 const QString DSC_PLACA = QStringLiteral("Placa do Veículo");
 const QString DSC_RNTC = QStringLiteral("Registro Nacional de Transportador de Carga (ANTT)");
 
-bool ComTexto(const QString& Texto) { return !Trim(Texto).isEmpty(); }
-bool AcimaDeZero(Currency Valor) { return Valor > Currency(); }
 
 // placa, UF and RNTC of the vehicle or of a trailer under the ids that follow
 // the group's: X19 to X21, X23 to X25.

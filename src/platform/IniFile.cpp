@@ -10,7 +10,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace {
 // The section name of a header line "[name]"; empty when the line is not one.
@@ -80,10 +79,9 @@ QString TIniFile::Junta() const
 
 TIniFile::TEstado TIniFile::EstadoDe(const QString& Arquivo)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(Arquivo).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_size), quint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    TEstado estado;
+    LeMarcaArquivo(Arquivo, estado);
+    return estado;
 }
 
 void TIniFile::Recarrega() const

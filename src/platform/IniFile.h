@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MarcaArquivo.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -85,13 +87,8 @@ private:
     mutable QString FQuebra = QStringLiteral("\r\n");
     mutable bool FQuebraFinal = true;
     mutable TCodificacao FCodificacao = cdWindows1252;
-    // What the file was when last read or written: size (-1: no file), inode, modification time.
-    struct TEstado {
-        qint64 Tamanho = -1;
-        quint64 Inode = 0;
-        qint64 ModificadoNs = 0;
-        bool operator==(const TEstado&) const = default;
-    };
+    // What the file was when last read or written (size -1: no file).
+    using TEstado = TMarcaArquivo;
     static TEstado EstadoDe(const QString& Arquivo);
     mutable TEstado FEstado;
 };

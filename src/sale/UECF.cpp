@@ -183,7 +183,8 @@ void EcfLeituraMemoriaFiscalMes()
     const QDate hoje = ecf.DataHora().date();
     const QDate primeiro(hoje.year(), hoje.month(), 1);
     const QDate ultimo(hoje.year(), hoje.month(), hoje.daysInMonth());
-    if (TRegistroRController::TotalR02(primeiro, ultimo) == 1)
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    if (TRegistroRController::TotalR02(primeiro.toString(formato), ultimo.toString(formato)) == 1)
         ecf.LeituraMemoriaFiscal(QDateTime(primeiro, QTime(0, 0)), QDateTime(ultimo, QTime(0, 0)), true);
 }
 
@@ -210,9 +211,17 @@ void BaixaEstoqueVendas()
             baixas << TBaixa{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
         q.finish();
         for (const TBaixa& b : baixas) {
-            UPAF::BaixaFichaTecnica(b.Produto, -b.Quantidade);
-            UPAF::ParametrosBaixaInsumo(b.Produto, b.Quantidade);
+            // The item's components and the product itself change together or not at
+            // all; an item that could not be lowered stays untransferred for the next pass.
+            ConsultaBanco::TTransacao transacao(ConsultaBanco::Balcao());
+            const bool baixou = UPAF::BaixaFichaTecnica(b.Produto, -b.Quantidade) &&
+                                UPAF::ParametrosBaixaInsumo(b.Produto, -b.Quantidade);
             QCoreApplication::processEvents();
+            if (!baixou) {
+                qCWarning(lcECF) << "BaixaEstoqueVendas: item" << b.Id << "não baixado";
+                continue;
+            }
+            transacao.Confirma();
             ConsultaBanco::Executa(q, QStringLiteral("update ECF_VENDA_DETALHE set TRANSFERIDO = 'S' where ID = ?"), {b.Id});
         }
     } catch (const std::exception& e) {

@@ -51,8 +51,10 @@ void EcfLeituraMemoriaFiscalMes();
 // The day-end Redução Z; for now the printer's ReducaoZ alone (failures reach the caller).
 void EcfReducaoZ();
 // With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
-// transferred lower the back-office stock (UPAF), each marked TRANSFERIDO "S". Any
-// failure ends it silently.
+// transferred lower the back-office stock of their technical-sheet components and of
+// their product by the sold quantity (UPAF), in one back-office transaction per item,
+// and are marked TRANSFERIDO "S"; an item that could not be lowered stays
+// untransferred. Any other failure ends it silently.
 void BaixaEstoqueVendas();
 // Creates or empties the file (a path for CaminhoLocal) and writes Linha as its only
 // line (CR LF, Windows-1252). File errors raise.

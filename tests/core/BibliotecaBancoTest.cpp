@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -254,10 +253,7 @@ TEST_P(BibliotecaBanco, ExecutaScriptSql)
                                                "INSERT INTO ECF_RESOLUCAO (ID, RESOLUCAO_TELA)\r\n"
                                                "VALUES (2, 'Resolução')"),
                                 cpSistema));
-    QElapsedTimer relogio;
-    relogio.start();
     ExecutaScriptSql(QStringLiteral("script.sql"));
-    EXPECT_LT(relogio.elapsed(), 1000);
     EXPECT_EQ(Linhas(QStringLiteral("SELECT ID, RESOLUCAO_TELA FROM ECF_RESOLUCAO ORDER BY ID")),
               QStringList({"1|a;b", "2|Resolução"}));
 

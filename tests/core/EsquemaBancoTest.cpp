@@ -139,6 +139,12 @@ TCatalogo CatalogoMysql(QSqlDatabase Db)
     return c;
 }
 
+// R01 is kept outside the program (its HASH_INCREMENTO is written there): no mark.
+bool MarcaPropria(const QString& Tabela, const TTabela& T)
+{
+    return T.Colunas.count("HASH_INCREMENTO") && !T.Visao && Tabela != "R01";
+}
+
 // Every difference between the catalogs, one a line. Views are compared by their
 // columns' names alone (their types come from expressions each engine types its way).
 QStringList Diferencas(const TCatalogo& Firebird, const TCatalogo& Mysql)
@@ -146,7 +152,7 @@ QStringList Diferencas(const TCatalogo& Firebird, const TCatalogo& Mysql)
     QStringList d;
     auto marca = [&d](const char* Motor, const TCatalogo& C) {
         for (const auto& [nome, t] : C)
-            if (t.Colunas.count("HASH_INCREMENTO") && !t.Visao)
+            if (MarcaPropria(nome, t))
                 for (const char* g : {"BEFORE INSERT", "BEFORE UPDATE"})
                     if (!t.Gatilhos.count(g))
                         d << QString("%1: %2 tem HASH_INCREMENTO sem gatilho de marca %3").arg(Motor, nome, g);
@@ -237,7 +243,7 @@ TEST_P(EsquemaMysql, MarcaDeAlteracaoDeCadaTabela)
 {
     for (auto [Db, Catalogo] : {std::pair{Firebird, CatalogoFirebird(Firebird)}, std::pair{Mysql, CatalogoMysql(Mysql)}}) {
         for (const auto& [nome, t] : Catalogo) {
-            if (t.Visao || !t.Colunas.count("HASH_INCREMENTO"))
+            if (!MarcaPropria(nome, t))
                 continue;
             SCOPED_TRACE((Db.driverName() + " " + nome).toStdString());
             QStringList colunas{"HASH_INCREMENTO"};

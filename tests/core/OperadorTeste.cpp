@@ -1,7 +1,6 @@
 #include "OperadorTeste.h"
 
 #include "Globais.h"
-#include "SenhaOperador.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -39,10 +38,14 @@ void TesteOperador::TearDown()
 void TesteOperador::InsereOperador(int Id, int IdFuncionario, const QString& Login, const QString& Senha,
                                    const QVariant& F8, const QVariant& F9, const QVariant& F10)
 {
-    // One digest per password for the whole run: each one costs the full iteration count.
-    static QHash<QString, QString> digests;
-    if (!digests.contains(Senha))
-        digests.insert(Senha, SenhaOperador::GeraHash(Senha));
+    // Fixed digests of 1,000 iterations (computed with Python's hashlib.pbkdf2_hmac),
+    // so a login in a fixture costs little; the stored count is the one checked.
+    static const QHash<QString, QString> digests = {
+        {"1234", "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMQ==$9WUbD836q5JhugIEADbS01Asj76qOGjM1wv4cyN4Fww="},
+        {"g1l", "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMg==$i5W1y35yyFS5OjcUk8Ac9ZWvF/1x3mBu1Mb/9uHVBuQ="},
+        {"sup", "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMw==$KQSSyECvlDuXesNZSMRvtAtzxWkFPG1Om0wg8Z+7PUI="},
+    };
+    ASSERT_TRUE(digests.contains(Senha)) << "no fixed digest for " << Senha.toStdString();
     Insere("ECF_OPERADOR", {"ID", "ID_ECF_FUNCIONARIO", "LOGIN", "SENHA", "F8", "F9", "F10"},
            {Id, IdFuncionario, Login, digests.value(Senha), F8, F9, F10});
 }

@@ -18,10 +18,12 @@
 inline QString ArquivoLogDoTeste()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString nome = TesteAmbiente::PastaTemporaria() + QStringLiteral("/%1.%2.log")
-                                                                .arg(QString::fromLatin1(info->test_suite_name()),
-                                                                     QString::fromLatin1(info->name()))
-                                                                .replace(u'/', u'_');
+    // A parameterised case's name holds '/': the file name is made safe before it is
+    // joined to the folder, so the log lands inside the temporary folder.
+    const QString arquivo = QStringLiteral("%1.%2.log")
+                                .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))
+                                .replace(u'/', u'_');
+    const QString nome = TesteAmbiente::PastaTemporaria() + u'/' + arquivo;
     QFile::remove(nome);
     return nome;
 }

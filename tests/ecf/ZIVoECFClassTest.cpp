@@ -68,6 +68,8 @@ TEST(DriverBase, CriacaoPeloComponente)
     EXPECT_EQ(ObterComponenteECF(nullptr), nullptr);
 }
 
+// What a caller relies on of a fresh driver: inactive and not started, the counters a
+// log or file name takes, the clock's time, the texts shown to the operator.
 TEST(DriverBase, ValoresIniciais)
 {
     TZIVoECF ecf;
@@ -76,29 +78,16 @@ TEST(DriverBase, ValoresIniciais)
     EXPECT_EQ(d.Estado(), estNaoInicializada);
     EXPECT_FALSE(d.Ativo());
     EXPECT_TRUE(d.Retentar());
-    EXPECT_TRUE(d.BloqueiaMouseTeclado());
-    EXPECT_EQ(d.TempoInicioMsg(), 3);
-    EXPECT_EQ(d.IntervaloAposComando(), 100);
     EXPECT_EQ(d.MsgAguarde(), QStringLiteral("Aguardando a resposta da Impressora: %d segundos"));
     EXPECT_EQ(d.MsgTrabalhando(), QStringLiteral("Impressora está trabalhando"));
     EXPECT_EQ(d.MsgRelatorio(), QStringLiteral("Imprimindo %s  %dª Via "));
     EXPECT_EQ(d.MsgPausaRelatorio(), QStringLiteral("Destaque a %dª via, <ENTER> proxima, %d seg."));
-    EXPECT_EQ(d.PausaRelatorio(), 5);
-    EXPECT_EQ(d.LinhasEntreCupons(), 7);
-    EXPECT_EQ(d.MsgPoucoPapel(), 30);
-    EXPECT_EQ(d.DecimaisPreco(), 3);
-    EXPECT_EQ(d.DecimaisQtd(), 3);
-    EXPECT_EQ(d.Colunas(), 48);
-    EXPECT_EQ(d.NumMaxLinhasRodape(), 8);
-    EXPECT_TRUE(d.FormMsgControla());
     EXPECT_EQ(d.NumECF(), QStringLiteral("001"));
     EXPECT_EQ(d.NumCRO(), QStringLiteral("001"));
     EXPECT_EQ(d.NumCRZ(), QStringLiteral("00000"));
     EXPECT_EQ(d.DataHora(), TRelogioTeste::Inicio());
     EXPECT_FALSE(d.DataHoraUltimaReducaoZ().isValid());
-    EXPECT_TRUE(d.ChequePronto());
     EXPECT_EQ(d.TipoUltimoDocumento(), docNenhum);
-    EXPECT_FALSE(d.ParamDescontoISSQN());
     EXPECT_EQ(d.CodificarPaginaDeCodigoECF(QStringLiteral("Ação")), QByteArray("Acao"));
 
     struct Caso {

@@ -1,10 +1,26 @@
 // Model creation settings, the driver registry, per-day file names and the mask filler.
+#include "Ambiente.h"
 #include "ECFGravador.h"
 #include "ZIVoDevice.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The maker named by Codigo in the published RFD code table (the golden rfdid.ini).
+QString MarcaRFD(const QString& Codigo)
+{
+    const QStringList linhas = QString::fromLatin1(
+        TesteAmbiente::LeArquivo(QStringLiteral(PDV_ECF_GOLDEN_DIR "/rfdid.ini"))).split(QStringLiteral("\r\n"));
+    bool marcas = false;
+    for (const QString& l : linhas) {
+        if (l.startsWith(u'['))
+            marcas = l == QLatin1String("[Marcas]");
+        else if (marcas && l.startsWith(Codigo + u'='))
+            return l.mid(Codigo.size() + 1);
+    }
+    return QString();
+}
 
 TEST(ModelosECF, ConfiguracaoDeCriacaoDeCadaModelo)
 {
@@ -49,6 +65,8 @@ TEST(ModelosECF, ConfiguracaoDeCriacaoDeCadaModelo)
         TECFGravador d(&ecf, k.Modelo);
         EXPECT_EQ(d.ModeloStr(), QString::fromUtf8(k.ModeloStr));
         EXPECT_EQ(d.RFDID(), QString::fromUtf8(k.RFDID));
+        if (!d.RFDID().isEmpty())  // a maker of the published code table, the model's own
+            EXPECT_EQ(MarcaRFD(d.RFDID()).left(4), d.ModeloStr().toUpper().left(4)) << d.RFDID().toStdString();
         EXPECT_EQ(ecf.Device()->HandShake(), k.HandShake);
         EXPECT_EQ(ecf.Device()->HardFlow(), k.HardFlow);
         EXPECT_EQ(ecf.Device()->Baud(), k.Baud);

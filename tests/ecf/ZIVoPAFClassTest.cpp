@@ -63,7 +63,7 @@ TEST(ZIVoPAFClass, ListaDeArquivosNomeiaPeloSetter)
     EXPECT_EQ(lista[0].Nome(), QStringLiteral("PDV.exe"));
     EXPECT_EQ(lista[1].Nome(), QString(40, u'n'));
     EXPECT_EQ(lista.GetObject(2).MD5(), QStringLiteral("FF"));
-    EXPECT_THROW(lista.GetObject(3), std::out_of_range);
+    EXPECT_THROW(lista.GetObject(3), Exception);
 }
 
 TEST(ZIVoPAFClass, LinhaDadosEscreveComVirgulaELeOsDoisSeparadores)

@@ -311,8 +311,8 @@ TEST_F(AtoCotepe35Blocos, FilhoSemPaiLevanta)
         }
     }
     // Below an unchecked chain the missing parent is an index outside its list.
-    EXPECT_THROW(a.RegistroA040New(), std::out_of_range);
-    EXPECT_THROW(c.RegistroC035New(), std::out_of_range);
+    EXPECT_THROW(a.RegistroA040New(), Exception);
+    EXPECT_THROW(c.RegistroC035New(), Exception);
     // A parent of another kind is no parent.
     a.RegistroA300New();
     EXPECT_THROW(a.RegistroA360New(), Exception);

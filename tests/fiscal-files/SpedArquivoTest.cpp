@@ -158,7 +158,7 @@ TEST_F(Sped, ErrosDeEstruturaLevantamExcecao)
     // The checks before the first line leave the old file alone.
     EXPECT_EQ(Le(Arquivo()), "antigo");
     // A child without its parent and no check of its own fails with the list's index error.
-    EXPECT_THROW(S.Bloco_0().Registro0305New(), std::out_of_range);
+    EXPECT_THROW(S.Bloco_0().Registro0305New(), Exception);
 }
 
 TEST_F(Sped, ArquivoComPastaDefineOCaminho)

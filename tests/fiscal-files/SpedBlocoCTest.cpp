@@ -116,35 +116,23 @@ TEST_F(SpedBlocoC, VerificacaoDoC100PulaEnquantoOAvisoFica)
 TEST_F(SpedBlocoC, FilhoSemPaiLevantaExcecao)
 {
     TBloco_C& c = C();
-    const auto mensagem = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const EZIVoSPEDFiscalException& e) {
-            return QStringLiteral("SPED: ") + e.Message();
-        } catch (const Exception& e) {
-            return e.Message();
-        } catch (const std::out_of_range&) {
-            return QStringLiteral("índice");
-        }
-        return QStringLiteral("nada");
-    };
-    EXPECT_EQ(mensagem([&] { c.RegistroC105New(); }),
+    EXPECT_EQ(Mensagem([&] { c.RegistroC105New(); }),
               "SPED: O registro C105 deve ser filho do registro C100, e não existe nenhum C100 pai!");
-    EXPECT_EQ(mensagem([&] { c.RegistroC110New(); }),
+    EXPECT_EQ(Mensagem([&] { c.RegistroC110New(); }),
               "SPED: O registro C110 deve ser filho do registro C100, e não existe nenhum C100 pai!");
-    EXPECT_EQ(mensagem([&] { c.RegistroC170New(); }), "índice");
-    EXPECT_EQ(mensagem([&] { c.RegistroC310New(); }),
+    EXPECT_EQ(Mensagem([&] { c.RegistroC170New(); }), "índice");
+    EXPECT_EQ(Mensagem([&] { c.RegistroC310New(); }),
               "O registro C310 deve ser filho do registro C300, e não existe nenhum C300 pai!");
-    EXPECT_EQ(mensagem([&] { c.RegistroC321New(); }),
+    EXPECT_EQ(Mensagem([&] { c.RegistroC321New(); }),
               "O registro C321 deve ser filho de um registro C320 filho de um registro C300, e não existe nenhum C300 pai!");
-    EXPECT_EQ(mensagem([&] { c.registroC470New(); }), "índice");
+    EXPECT_EQ(Mensagem([&] { c.registroC470New(); }), "índice");
     c.RegistroC300New();
-    EXPECT_EQ(mensagem([&] { c.RegistroC321New(); }),
+    EXPECT_EQ(Mensagem([&] { c.RegistroC321New(); }),
               "O registro C321 deve ser filho do registro C320, e não existe nenhum C320 pai!");
     Nota(QStringLiteral("1"));
-    EXPECT_EQ(mensagem([&] { c.RegistroC111New(); }), "índice");
+    EXPECT_EQ(Mensagem([&] { c.RegistroC111New(); }), "índice");
     c.RegistroC110New();
-    EXPECT_EQ(mensagem([&] { c.RegistroC111New(); }), "nada");
+    EXPECT_EQ(Mensagem([&] { c.RegistroC111New(); }), "nada");
     EXPECT_EQ(c.RegistroC001().RegistroC100.Ultimo().RegistroC110.Ultimo().RegistroC111.Count(), 1);
 
     TRegistroC400& ecf = c.RegistroC400New();

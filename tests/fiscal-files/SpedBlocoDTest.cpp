@@ -176,7 +176,7 @@ TEST_F(SpedBlocoD, BilhetesETransporteEmECF)
     z.CRO = 2;
     z.CRZ = 315;
     z.NUM_COO_FIN = 4821;
-    EXPECT_THROW(D().RegistroD370New(), std::out_of_range);
+    EXPECT_THROW(D().RegistroD370New(), Exception);
     D().RegistroD365New().NR_TOT = QStringLiteral("01");
     D().RegistroD370New().QTD_BILH = 12;
     D().RegistroD390New();
@@ -221,11 +221,11 @@ TEST_F(SpedBlocoD, FilhoSemPai)
     } catch (const EZIVoSPEDFiscalException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("O registro D110 deve ser filho do registro D100, e não existe nenhum D100 pai!"));
     }
-    EXPECT_THROW(D().RegistroD101New(), std::out_of_range);
-    EXPECT_THROW(D().RegistroD411New(), std::out_of_range);
-    EXPECT_THROW(D().RegistroD697New(), std::out_of_range);
+    EXPECT_THROW(D().RegistroD101New(), Exception);
+    EXPECT_THROW(D().RegistroD411New(), Exception);
+    EXPECT_THROW(D().RegistroD697New(), Exception);
     D().RegistroD100New();
-    EXPECT_THROW(D().RegistroD120New(), std::out_of_range);
+    EXPECT_THROW(D().RegistroD120New(), Exception);
 }
 
 TEST_F(SpedBlocoD, ServicosDeComunicacaoD500)

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,23 @@ protected:
         if (texto.endsWith(QStringLiteral("\r\n")))
             texto.chop(2);
         return texto.split(QStringLiteral("\r\n"));
+    }
+
+    // What F raises: "SPED: " and the message of a SPED exception, the message of any
+    // other Exception, "índice" for a list's index error, "nada" when it raises nothing.
+    static QString Mensagem(const std::function<void()>& F)
+    {
+        try {
+            F();
+        } catch (const EZIVoSPEDException& e) {
+            return QStringLiteral("SPED: ") + e.Message();
+        } catch (const Exception& e) {
+            // The owning lists' bad-index error, as the tables of cases name it.
+            if (e.Message().startsWith(QStringLiteral("Índice da lista fora dos limites")))
+                return QStringLiteral("índice");
+            return e.Message();
+        }
+        return QStringLiteral("nada");
     }
 
     TZIVoSPEDFiscal S;

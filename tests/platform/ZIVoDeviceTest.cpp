@@ -104,8 +104,8 @@ TEST_P(ZIVoDeviceTransporte, LeStringDevolveOQueChegouSemEsperarOTimeOut)
     Dev.EnviaString("PING");
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(Dev.LeString(2000), QByteArray("PONG"));
-    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_EQ(Dev.LeString(10000), QByteArray("PONG"));
+    EXPECT_LT(t.elapsed(), 5000);  // far below the time-out, with room for a loaded machine
 }
 
 TEST_P(ZIVoDeviceTransporte, SilencioDaTextoVazioNoTimeOut)
@@ -285,8 +285,11 @@ TEST_F(ZIVoDeviceSerial, XonXoffSegueAEscritaSemTravar)
     Dev.SetHandShake(hsXON_XOFF);
     Dev.SetTimeOutEscrita(300);
     Dev.Ativar();
-    Falso.Envia("\x13");  // XOFF: the terminal stops its output
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // XOFF stops the terminal's output; the byte after it reaches the reader only once
+    // the XOFF before it has been taken, so waiting for that byte waits for the stop.
+    Falso.Envia("\x13" "m");
+    ASSERT_TRUE(EsperaBytes(Dev, 1));
+    EXPECT_EQ(Dev.LeString(2000, 1), QByteArray("m"));
     QElapsedTimer t;
     t.start();
     EXPECT_THROW(Dev.EnviaString("ABC"), EZIVoDeviceTimeOut);

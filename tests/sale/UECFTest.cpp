@@ -1,10 +1,8 @@
 #include "Ambiente.h"
 #include "DialogosTeste.h"
 #include "Exception.h"
-#include "RegistroRController.h"
 #include "RelogioTeste.h"
 #include "UECF.h"
-#include "UPAF.h"
 #include "VendaTeste.h"
 #include "VendaVO.h"
 
@@ -136,18 +134,19 @@ TEST_P(ComandosECF, CancelaCupomLiberaOsAbastecimentos)
 
 TEST_P(ComandosECF, LeituraDaMemoriaFiscalSoNoPrimeiroZDoMes)
 {
-    // The virtual printer has no fiscal-memory reading: asking for it raises.
+    // The virtual printer has no fiscal-memory reading: asking for it raises. The
+    // printer's month is March 2024; a Z of February does not count.
+    Executa("insert into R02 (ID, DATA_MOVIMENTO) values (100, ?)", {QDate(2024, 2, 29)});
     for (int reducoes : {0, 2, 1}) {
         SCOPED_TRACE(reducoes);
-        TRegistroRController::Chamadas.clear();
-        TRegistroRController::RespostaTotalR02 = reducoes;
+        Executa("delete from R02 where ID < 100");
+        for (int i = 1; i <= reducoes; ++i)
+            Executa("insert into R02 (ID, DATA_MOVIMENTO) values (?, ?)", {i, QDate(2024, 3, 29 + i)});
         if (reducoes == 1)
             EXPECT_THROW(EcfLeituraMemoriaFiscalMes(), Exception);
         else
             EXPECT_NO_THROW(EcfLeituraMemoriaFiscalMes());
-        EXPECT_EQ(TRegistroRController::Chamadas, QStringList("TotalR02(01/03/2024, 31/03/2024)"));
     }
-    TRegistroRController::RespostaTotalR02 = 0;
 }
 
 TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
@@ -160,14 +159,23 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
             "values (2, 1, 11, 1, 'S', 'N')");
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
             "values (3, 2, 12, 1, 'N', 'N')");
-    UPAF::Chamadas.clear();
+    // Product 13's component 31 has no stock row in the back office: the item stays
+    // untransferred and its product keeps its stock.
+    Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
+            "values (4, 1, 13, 1, 'N', 'N')");
+    for (int produto : {10, 11, 12, 13, 30})
+        ExecutaBalcao("insert into PRODUTO (ID, QTD_ESTOQUE) values (?, 100)", {produto});
+    ExecutaBalcao("insert into FICHA_TECNICA (ID, ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE) values (1, 10, 30, 2)");
+    ExecutaBalcao("insert into FICHA_TECNICA (ID, ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE) values (2, 13, 31, 1)");
+    const QStringList inicial{"10|100", "11|100", "12|100", "13|100", "30|100"};
+    const QString estoque = "select ID, QTD_ESTOQUE from PRODUTO order by ID";
     gConfiguracao.UsaIntegracao = 0;
     BaixaEstoqueVendas();
-    EXPECT_TRUE(UPAF::Chamadas.isEmpty());
+    EXPECT_EQ(Linhas(estoque, ConexaoBalcao), inicial);
     gConfiguracao.UsaIntegracao = 1;
     BaixaEstoqueVendas();
-    EXPECT_EQ(UPAF::Chamadas, QStringList({"BaixaFichaTecnica(10, -2.5)", "ParametrosBaixaInsumo(10, 2.5)"}));
-    EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"), QStringList({"1|S", "2|N", "3|N"}));
+    EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|100", "12|100", "13|100", "30|95"}));
+    EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"), QStringList({"1|S", "2|N", "3|N", "4|N"}));
 }
 
 TEST_P(ComandosECF, TabelasDoModoDeTeste)

@@ -29,14 +29,6 @@ protected:
         Executa("insert into PRODUTO (ID, GTIN) values (3, '7891000100127')");
     }
 
-    void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {})
-    {
-        QSqlQuery q(ConexaoBalcao);
-        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
-        for (const QVariant& v : Valores)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << Sql.toStdString();
-    }
     // Back-office pre-sales, pending.
     void PreVendas(const QList<int>& Ids)
     {

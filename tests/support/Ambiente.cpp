@@ -29,6 +29,14 @@ void Encerra()
 
 QString PastaTemporaria() { return GPasta; }
 
+QString PastaNova(const QString& Nome)
+{
+    const QString Pasta = QDir(GPasta).filePath(Nome) + u'/';
+    QDir(Pasta).removeRecursively();
+    QDir().mkpath(Pasta);
+    return Pasta;
+}
+
 QString PastaArtefatos()
 {
     const QString p = QStringLiteral(PDV_TEST_ARTIFACT_DIR);

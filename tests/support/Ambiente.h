@@ -10,6 +10,8 @@ void Encerra();
 
 // Fresh temporary folder of this run (removed at the end).
 QString PastaTemporaria();
+// A fresh, empty folder Nome in the temporary folder, ending with '/'.
+QString PastaNova(const QString& Nome);
 // Folder under the build tree where tests leave pictures and files for a person to look at.
 QString PastaArtefatos();
 // The bytes of a file; "<ausente>" when it cannot be read.

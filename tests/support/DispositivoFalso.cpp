@@ -81,6 +81,16 @@ DispositivoFalso& DispositivoFalso::QuandoNaoResponde(const QByteArray& Espera)
     return *this;
 }
 
+DispositivoFalso& DispositivoFalso::Responde(TRespondedorFalso Respondedor)
+{
+    {
+        std::lock_guard<std::mutex> trava(fsTrava);
+        fsRespondedor = std::move(Respondedor);
+    }
+    Acorda();
+    return *this;
+}
+
 void DispositivoFalso::Envia(const QByteArray& Bytes, int AtrasoMs, int IntervaloByteMs)
 {
     {
@@ -186,8 +196,8 @@ void DispositivoFalso::Laco()
             while (::read(fsAcordar[0], lixo, sizeof lixo) > 0) {
             }
         }
-        if (iEscuta >= 0 && (fds[iEscuta].revents & POLLIN))
-            Aceita();
+        // The current client's bytes (or its end) first: a connection accepted before
+        // them would close that client, and its stale descriptor would end the new one.
         if (iDados >= 0 && fds[iDados].revents) {
             QByteArray chegou;
             bool fim = false;
@@ -204,14 +214,29 @@ void DispositivoFalso::Laco()
                 }
             }
             if (!chegou.isEmpty()) {
-                std::lock_guard<std::mutex> trava(fsTrava);
-                fsRecebido += chegou;
-                fsNaoCasado += chegou;
-                CasaPassos();
+                TRespondedorFalso respondedor;
+                {
+                    std::lock_guard<std::mutex> trava(fsTrava);
+                    fsRecebido += chegou;
+                    respondedor = fsRespondedor;
+                    if (!respondedor) {
+                        fsNaoCasado += chegou;
+                        CasaPassos();
+                    }
+                }
+                if (respondedor) {
+                    const QList<TEnvioFalso> envios = respondedor(chegou);
+                    std::lock_guard<std::mutex> trava(fsTrava);
+                    for (const TEnvioFalso& e : envios)
+                        Agenda(e.Bytes, e.AtrasoMs, e.IntervaloByteMs);
+                    fsMudou.notify_all();
+                }
             }
             if (fim)
                 FimDados();
         }
+        if (iEscuta >= 0 && (fds[iEscuta].revents & POLLIN))
+            Aceita();
     }
 }
 

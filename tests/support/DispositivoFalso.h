@@ -14,6 +14,8 @@
 
 #include <termios.h>
 
+#include "RespondedorFalso.h"
+
 // The far end of a device under test, played by a script on a thread of its own:
 // every step waits until the bytes received since the previous step contain its
 // expected bytes, then answers (after a delay, byte by byte, or not at all). Everything
@@ -40,6 +42,10 @@ public:
                              int IntervaloByteMs = 0);
     // Adds a step that takes Espera and answers nothing (a device that stays silent).
     DispositivoFalso& QuandoNaoResponde(const QByteArray& Espera);
+    // From now on the bytes received go to Respondedor, whose sends are scheduled like
+    // scripted answers; the scripted steps are no longer matched. Respondedor runs on the
+    // fake's thread.
+    DispositivoFalso& Responde(TRespondedorFalso Respondedor);
     // Sends bytes now, outside the script.
     void Envia(const QByteArray& Bytes, int AtrasoMs = 0, int IntervaloByteMs = 0);
 
@@ -90,6 +96,7 @@ private:
     mutable std::mutex fsTrava;
     mutable std::condition_variable fsMudou;
     std::vector<Passo> fsPassos;
+    TRespondedorFalso fsRespondedor;
     size_t fsProximoPasso = 0;
     QByteArray fsNaoCasado;  // received since the last matched step
     QByteArray fsRecebido;

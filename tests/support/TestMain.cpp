@@ -8,6 +8,7 @@
 
 #include "Ambiente.h"
 #include "Aplicacao.h"
+#include "BancoDados.h"
 #include "DialogosTeste.h"
 #include "RelogioTeste.h"
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
     QDir().mkpath(drive);
     qputenv("PDV_APP_DIR", QFile::encodeName(programa));
     qputenv("PDV_DRIVE_C", QFile::encodeName(drive));
+    // The embedded engine's settings live in the run's program folder, made before any
+    // test runs: a test that sets a program folder of its own and opens Firebird first
+    // would otherwise leave the engine (and isql-fb) on a folder deleted after it.
+    BancoDados::PreparaFirebirdEmbarcado(programa + QStringLiteral("/firebird"));
     // Qt (and the program started by some tests) wants a private runtime folder.
     const QString runtime = pasta.path() + QStringLiteral("/runtime");
     QDir().mkpath(runtime);

@@ -92,9 +92,11 @@ protected:
     }
     TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
 
-    void Executa(const QString& Sql, const QVariantList& Valores = {})
+    void Executa(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(Conexao, Sql, Valores); }
+    void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(ConexaoBalcao, Sql, Valores); }
+    static void ExecutaEm(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores)
     {
-        QSqlQuery q(Conexao);
+        QSqlQuery q(Db);
         ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
         for (const QVariant& v : Valores)
             q.addBindValue(v);

@@ -10,7 +10,7 @@ void ClienteTEF::SetUp()
 {
     RelogioTeste().Ajusta(QDateTime(TRelogioTeste::Inicio().date(), QTime(10, 20, 30)));
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fPasta = TesteAmbiente::PastaTemporaria() + QStringLiteral("tef/") + QString::fromLatin1(info->test_suite_name()) +
+    fPasta = TesteAmbiente::PastaTemporaria() + QStringLiteral("/tef/") + QString::fromLatin1(info->test_suite_name()) +
              u'_' + QString::fromLatin1(info->name());
     QDir(fPasta).removeRecursively();
     QDir().mkpath(fPasta);

@@ -14,7 +14,7 @@ namespace {
 
 QString PastaTeste(const QString& Nome)
 {
-    const QString p = TesteAmbiente::PastaTemporaria() + QStringLiteral("tef-arquivo/") + Nome + u'/';
+    const QString p = TesteAmbiente::PastaTemporaria() + QStringLiteral("/tef-arquivo/") + Nome + u'/';
     QDir(p).removeRecursively();
     QDir().mkpath(p);
     return p;

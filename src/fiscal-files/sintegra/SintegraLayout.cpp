@@ -1,10 +1,10 @@
 #include "SintegraLayout.h"
 
+#include "Exception.h"
 #include "Formatacao.h"
 #include "SintegraCampos.h"
 
 #include <cassert>
-#include <stdexcept>
 #include <variant>
 
 namespace SintegraLayout {
@@ -54,7 +54,7 @@ struct TCampo {
 
 [[noreturn]] void FonteErrada(int Posicao)
 {
-    throw std::logic_error("Sintegra layout: field at position " + std::to_string(Posicao) + " has the wrong source");
+    throw Exception(QStringLiteral("Sintegra layout: field at position %1 has the wrong source").arg(Posicao));
 }
 
 template <class R>

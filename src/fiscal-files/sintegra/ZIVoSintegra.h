@@ -5,6 +5,8 @@
 // The caller fills registers 10 and 11 and the record lists, sets FileName and calls
 // GeraArquivo; the lists are emptied afterwards, whatever happened.
 
+#include "ListaDona.h"
+
 #include <QDate>
 #include <QString>
 
@@ -23,26 +25,13 @@ class TZIVoSintegra;
 
 // A list that owns its records. Add appends and answers the record's index.
 template <class T>
-class TListaSintegra {
+class TListaSintegra : public TListaDona<T> {
 public:
-    TListaSintegra() = default;
-    TListaSintegra(const TListaSintegra&) = delete;
-    TListaSintegra& operator=(const TListaSintegra&) = delete;
-    TListaSintegra(TListaSintegra&&) = default;
-    TListaSintegra& operator=(TListaSintegra&&) = default;
-
-    int Add(std::unique_ptr<T> Item)
-    {
-        FItens.push_back(std::move(Item));
-        return int(FItens.size()) - 1;
-    }
-    // The record at Index (std::out_of_range outside the list).
-    T& GetObject(int Index) const { return *FItens.at(size_t(Index)); }
+    // The record at Index (Exception outside the list).
+    T& GetObject(int Index) const { return this->Item(Index); }
     // Replaces the record at Index; the old one is freed.
-    void SetObject(int Index, std::unique_ptr<T> Item) { FItens.at(size_t(Index)) = std::move(Item); }
-    T& operator[](int Index) const { return GetObject(Index); }
-    int Count() const { return int(FItens.size()); }
-    void Clear() { FItens.clear(); }
+    void SetObject(int Index, std::unique_ptr<T> Item) { this->Substitui(Index, std::move(Item)); }
+    T& operator[](int Index) const { return this->Item(Index); }
 
 protected:
     friend class TZIVoSintegra;
@@ -50,13 +39,11 @@ protected:
     // the new record and answers the index of the one kept.
     int AddPorCodigo(std::unique_ptr<T> Item)
     {
-        for (size_t i = 0; i < FItens.size(); ++i)
-            if (FItens[i]->Codigo == Item->Codigo)
+        for (size_t i = 0; i < this->FItens.size(); ++i)
+            if (this->FItens[i]->Codigo == Item->Codigo)
                 return int(i);
-        return Add(std::move(Item));
+        return this->Add(std::move(Item));
     }
-
-    std::vector<std::unique_ptr<T>> FItens;
 };
 
 struct TRegistro10 {

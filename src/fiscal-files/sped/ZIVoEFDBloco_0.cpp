@@ -37,7 +37,7 @@ bool TRegistro0400List::LocalizaRegistro(const QString& COD_NAT) const
 }
 
 namespace {
-QString Posicao(int Indice) { return Indice < 0 ? QString() : QString::number(Indice + 1); }
+QString PosicaoTexto(int Indice) { return Indice < 0 ? QString() : QString::number(Indice + 1); }
 }  // namespace
 
 bool TRegistro0450List::LocalizaRegistro(const QString& COD_INF) const
@@ -47,7 +47,7 @@ bool TRegistro0450List::LocalizaRegistro(const QString& COD_INF) const
 
 QString TRegistro0450List::LocalizaRegistro(const QString& AValue, bool ABuscaTxt) const
 {
-    return Posicao(Localiza([&](const TRegistro0450& R) { return (ABuscaTxt ? R.TXT : R.COD_INF) == AValue; }));
+    return PosicaoTexto(Localiza([&](const TRegistro0450& R) { return (ABuscaTxt ? R.TXT : R.COD_INF) == AValue; }));
 }
 
 bool TRegistro0460List::LocalizaRegistro(const QString& COD_OBS) const
@@ -57,5 +57,5 @@ bool TRegistro0460List::LocalizaRegistro(const QString& COD_OBS) const
 
 QString TRegistro0460List::LocalizaRegistro(const QString& AValue, bool ABuscaTxt) const
 {
-    return Posicao(Localiza([&](const TRegistro0460& R) { return (ABuscaTxt ? R.TXT : R.COD_OBS) == AValue; }));
+    return PosicaoTexto(Localiza([&](const TRegistro0460& R) { return (ABuscaTxt ? R.TXT : R.COD_OBS) == AValue; }));
 }

@@ -35,7 +35,7 @@ public:
     TRegistro0206& Registro0206New();
     TRegistro0210& Registro0210New();
     TRegistro0220& Registro0220New();
-    // The 0305 of the last 0300 (std::out_of_range when there is none).
+    // The 0305 of the last 0300 (an Exception when there is none).
     TRegistro0305& Registro0305New();
 
     void WriteRegistro0000();

@@ -2,7 +2,8 @@
 
 #include "ZIVoEFDBloco_B.h"
 
-// Writer of block B: its opening and closing lines.
+// Writer of block B, the service tax of declarants of the Federal District ("DF" in
+// record 0000). For any other state only B001 (without data) and B990 are written.
 class TBloco_B : public TZIVoSPEDBloco<TRegistroB001, TRegistroB990, &TRegistroB990::QTD_LIN_B> {
 public:
     QString Bloco() const override { return QStringLiteral("B"); }
@@ -11,13 +12,39 @@ public:
     TRegistroB990& RegistroB990() const { return *FFechamento; }
     TRegistroB001& RegistroB001New() { return RegistroB001(); }
 
-    void WriteRegistroB001()
-    {
-        EscreveLinhaAbertura();
-    }
+    TRegistroB020& RegistroB020New() { return RegistroB001().RegistroB020.New(); }
+    TRegistroB030& RegistroB030New() { return RegistroB001().RegistroB030.New(); }
+    TRegistroB350& RegistroB350New() { return RegistroB001().RegistroB350.New(); }
+    TRegistroB420& RegistroB420New() { return RegistroB001().RegistroB420.New(); }
+    TRegistroB440& RegistroB440New() { return RegistroB001().RegistroB440.New(); }
+    TRegistroB460& RegistroB460New() { return RegistroB001().RegistroB460.New(); }
+    TRegistroB470& RegistroB470New() { return RegistroB001().RegistroB470.New(); }
+    TRegistroB500& RegistroB500New() { return RegistroB001().RegistroB500.New(); }
+    // Children of the last B020, B030 or B500 (an Exception when there is none).
+    TRegistroB025& RegistroB025New() { return RegistroB001().RegistroB020.Ultimo().RegistroB025.New(); }
+    TRegistroB035& RegistroB035New() { return RegistroB001().RegistroB030.Ultimo().RegistroB035.New(); }
+    TRegistroB510& RegistroB510New() { return RegistroB001().RegistroB500.Ultimo().RegistroB510.New(); }
+
+    // B001 while nothing of the block is counted yet; with data and "DF", every record.
+    void WriteRegistroB001();
     void WriteRegistroB990() { EscreveLinhaFechamento(); }
 
     void EscreveAbertura() override { WriteRegistroB001(); }
     void EscreveFechamento() override { WriteRegistroB990(); }
-    QList<TContagemSPED> Contagens() const override { return {}; }
+    QList<TContagemSPED> Contagens() const override;
+
+    int RegistroB020Count = 0;
+    int RegistroB025Count = 0;
+    int RegistroB030Count = 0;
+    int RegistroB035Count = 0;
+    int RegistroB350Count = 0;
+    int RegistroB420Count = 0;
+    int RegistroB440Count = 0;
+    int RegistroB460Count = 0;
+    int RegistroB470Count = 0;
+    int RegistroB500Count = 0;
+    int RegistroB510Count = 0;
+
+protected:
+    void CriaRegistros() override;
 };

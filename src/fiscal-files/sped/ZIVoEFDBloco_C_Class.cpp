@@ -123,6 +123,15 @@ void TBloco_C::WriteRegistroC001()
     if (RegistroC001().IND_MOV != imComDados)
         return;
     WriteRegistroC100();
+    WriteRegistroC300();
+    WriteRegistroC350();
+    WriteRegistroC400();
+    WriteRegistroC495();
+    WriteRegistroC500();
+    WriteRegistroC600();
+    WriteRegistroC700();
+    WriteRegistroC800();
+    WriteRegistroC860();
 }
 
 void TBloco_C::WriteRegistroC990()

@@ -33,7 +33,7 @@ public:
 
     // Children of the last record of each level above. C105 and C110 raise
     // EZIVoSPEDFiscalException without a C100; C310, C320 and C321 raise Exception
-    // without their parents; the others fail with the list's index error (std::out_of_range).
+    // without their parents; the others fail with the list's index error (Exception).
     TRegistroC101& RegistroC101New();
     TRegistroC105& RegistroC105New();
     TRegistroC110& RegistroC110New();
@@ -162,7 +162,7 @@ protected:
     void CriaRegistros() override;
 
 private:
-    // The last C100; the last C405 of the last C400 (std::out_of_range when missing).
+    // The last C100; the last C405 of the last C400 (an Exception when missing).
     TRegistroC100& UltimoC100() const;
     TRegistroC405& UltimoC405() const;
     // The layout version of record 0000 is at least Versao.
@@ -178,6 +178,32 @@ private:
     void WriteRegistroC170(const TRegistroC100& Pai);
     void WriteRegistroC170Filhos(const TRegistroC170& Pai);
     void WriteRegistroC176(const TRegistroC176& R);
+    void WriteRegistroC300();
+    void WriteRegistroC350();
+    void WriteRegistroC400();
+    void WriteRegistroC405(const TRegistroC405& R);
+    void WriteRegistroC460(const TRegistroC460& R);
+    void WriteRegistroC495();
+    void WriteRegistroC500();
+    void WriteRegistroC600();
+    void WriteRegistroC700();
+    void WriteRegistroC800();
+    void WriteRegistroC860();
+    // The line of an analytic total C490, C850 or C890 (same fields).
+    template <class R>
+    QString Analitico(const char* REG, const R& T)
+    {
+        return Registro(REG) + TextoN(T.CST_ICMS, 3) + TextoN(T.CFOP, 4) + NumN(T.ALIQ_ICMS, 6, 2) + Num(T.VL_OPR) +
+               Num(T.VL_BC_ICMS) + Num(T.VL_ICMS) + Texto(T.COD_OBS);
+    }
+    // The line of an analytic total with substitution C590 or C790 (same fields).
+    template <class R>
+    QString AnaliticoST(const char* REG, const R& T)
+    {
+        return Registro(REG) + TextoN(T.CST_ICMS, 3) + TextoN(T.CFOP, 4) + NumN(T.ALIQ_ICMS, 6, 2) + Num(T.VL_OPR) +
+               Num(T.VL_BC_ICMS) + Num(T.VL_ICMS) + Num(T.VL_BC_ICMS_ST) + Num(T.VL_ICMS_ST) + Num(T.VL_RED_BC) +
+               Texto(T.COD_OBS);
+    }
 
     TZIVoSPEDFiscal* FOwner;
 };

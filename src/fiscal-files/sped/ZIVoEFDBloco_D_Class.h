@@ -23,7 +23,7 @@ public:
 
     // Children of the last record of each level above. RegistroD110New raises
     // EZIVoSPEDFiscalException without a D100; the others fail with the list's index
-    // error (std::out_of_range) when a parent is missing.
+    // error (Exception) when a parent is missing.
     TRegistroD101& RegistroD101New();
     TRegistroD110& RegistroD110New();
     TRegistroD120& RegistroD120New();

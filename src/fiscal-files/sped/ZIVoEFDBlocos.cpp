@@ -50,3 +50,8 @@ bool DocumentoSemValor(TZIVoCodSit Valor)
     return Valor == sdCancelado || Valor == sdCanceladoExtemp || Valor == sdDoctoDenegado ||
            Valor == sdDoctoNumInutilizada;
 }
+
+QString GrupoTensaoToStr(TZIVoGrupoTensao Valor)
+{
+    return TextoDaTabela(Valor, {"", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14"});
+}

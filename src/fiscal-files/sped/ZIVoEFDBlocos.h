@@ -86,6 +86,38 @@ enum TZIVoServicoPrestado {
     spTelefonia, spComunicacaoDados, spTVAssinatura, spAcessoInternet, spMultimidia, spOutros
 };
 
+// Block E.
+enum TZIVoMovimentoST { mstSemOperacaoST, mstComOperacaoST };
+enum TZIVoMovimentoDIFAL { mDifalSemOperacaoICMS, mDifalComOperacaoICMS };
+enum TZIVoTipoAjuste { ajDebito, ajCredito };
+// Origin of an IPI adjustment: "0" to "3", odOutros "9".
+enum TZIVoOrigemDocto { odPorcessoJudicial, odProcessoAdminist, odPerDcomp, odDocumentoFiscal, odOutros };
+
+// Block K.
+enum TZIVoIndEstoque { estPropInformantePoder, estPropInformanteTerceiros, estPropTerceirosInformante };
+
+// Block H.
+// Reason of an inventory: "01" to "05"; any other value "01".
+enum TZIVoMotInv { miFinalPeriodo, miMudancaTributacao, miBaixaCadastral, miRegimePagamento, miDeterminacaoFiscos };
+enum TZIVoIndProp { piInformante, piInformanteNoTerceiro, piTerceiroNoInformante };
+
+// Block 1.
+enum TZIVoTipoDocto { docDeclaracaoExportacao, docDeclaracaoSimplesExportacao, docDeclaracaoUnicaExportacao };
+enum TZIVoExportacao { exDireta, exIndireta };
+// Kind of a bill of lading: "01" to "99" (no "05" and no "15").
+enum TZIVoConhecEmbarque {
+    ceAWB, ceMAWB, ceHAWB, ceCOMAT, ceRExpressas, ceEtiqREspressas, ceHrExpressas, ceAV7, ceBL, ceMBL, ceHBL, ceCTR,
+    ceDSIC, ceComatBL, ceRWB, ceHRWB, ceTifDta, ceCP2, ceNaoIATA, ceMNaoIATA, ceHNaoIATA, ceCOutros
+};
+enum TZIVoMedicao { medAnalogico, medDigital };
+// Class of consumption of an electricity bill: "01" to "08".
+enum TZIVoClasseConsumo {
+    ccComercial, ccConsumoProprio, ccIluminacaoPublica, ccIndustrial, ccPoderPublico, ccResidencial, ccRural,
+    ccServicoPublico
+};
+// Authorised device of printed documents: "00" to "05".
+enum TZIVoDispositivo { cdaFormSeguranca, cdaFSDA, cdaNFe, cdaFormContinuo, cdaBlocos, cdaJogosSoltos };
+
 // The text at a code's position in a table; "" outside it.
 QString TextoDaTabela(int Posicao, std::initializer_list<const char*> Textos);
 
@@ -94,6 +126,8 @@ QString TextoDaTabela(int Posicao, std::initializer_list<const char*> Textos);
 bool DocumentoSemValor(TZIVoCodSit Valor);
 
 QString CodVerToStr(TZIVoCodVer Valor);
+// Voltage group of an electricity bill: gtNenhum empty, then "01" to "14".
+QString GrupoTensaoToStr(TZIVoGrupoTensao Valor);
 QString IndPerfilToStr(TZIVoIndPerfil Valor);
 QString TipoItemToStr(TZIVoTipoItem Valor);
 QString IndOperToStr(TZIVoIndOper Valor);

@@ -34,7 +34,7 @@ class TBloco_0;
 using TCheckRegistroEvent = std::function<void(TRegistroC100& ARegistro, bool& AAbortar)>;
 
 // An owning list of records: New appends an empty record and answers it; an index
-// outside the list (Ultimo of an empty list included) raises std::out_of_range.
+// outside the list (Ultimo of an empty list included) raises Exception.
 template <class T>
 class TRegistrosSPED : public TZIVoListaObjetos<T> {
 public:
@@ -52,6 +52,13 @@ public:
                 return i;
         return -1;
     }
+};
+
+// A list whose New takes the parent record, which the new record does not keep.
+template <class T, class Pai>
+class TRegistrosComPai : public TRegistrosSPED<T> {
+public:
+    T& New(Pai& /*APai*/) { return TRegistrosSPED<T>::New(); }
 };
 
 // One 9900 entry a block contributes: the record code and how many were written;
@@ -145,6 +152,14 @@ protected:
         return Lista.Ultimo();
     }
     static QString MensagemSemPai(const char* Filho, const char* Pai);
+    // The same check raising the base Exception.
+    template <class L>
+    static auto& UltimoPaiOuExcecao(const L& Lista, const char* Filho, const char* Pai)
+    {
+        if (Lista.Count() == 0)
+            throw Exception(MensagemSemPai(Filho, Pai));
+        return Lista.Ultimo();
+    }
 
     QString Registro(const char* REG) { return LFill(QString::fromLatin1(REG)); }
     QString Texto(const QString& Valor) { return LFill(Valor); }
@@ -157,6 +172,7 @@ protected:
     QString Num(double Valor, int D = 2, bool Nulo = false) { return LFill(Valor, 0, D, Nulo); }
     // num(D) with a width, which counts only under the mask "#".
     QString NumN(Currency Valor, int N, int D, bool Nulo = false) { return LFill(Valor, N, D, Nulo); }
+    QString NumN(double Valor, int N, int D, bool Nulo = false) { return LFill(Valor, N, D, Nulo); }
     QString Mascara(Currency Valor, const QString& M, bool Nulo = false) { return LFill(Valor, 0, 2, Nulo, u'0', M); }
     QString Mascara(double Valor, const QString& M, bool Nulo = false) { return LFill(Valor, 0, 2, Nulo, u'0', M); }
     QString Dec(Currency Valor, int D, bool Nulo = false) { return DFill(Valor, D, Nulo); }

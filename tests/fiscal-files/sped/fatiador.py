@@ -61,6 +61,24 @@ for _bloco in "BCDEGHK1":
     registro(_bloco + "001", "0000", sempre("IND_MOV"))
     registro(_bloco + "990", _bloco + "001", sempre("QTD_LIN_" + _bloco))
 
+# Block B: service tax (ISS) of the Federal District.
+registro("B020", "B001", sempre("IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER NUM_DOC CHV_NFE DT_DOC COD_MUN_SERV "
+                                "VL_CONT VL_MAT_TERC VL_SUB VL_ISNT_ISS VL_DED_BC VL_BC_ISS VL_BC_ISS_RT VL_ISS_RT "
+                                "VL_ISS COD_INF_OBS"))
+registro("B025", "B020", sempre("VL_CONT_P VL_BC_ISS_P ALIQ_ISS VL_ISS_P VL_ISNT_ISS_P COD_SERV"))
+registro("B030", "B001", sempre("COD_MOD SER NUM_DOC_INI NUM_DOC_FIN DT_DOC QTD_CANC VL_CONT VL_ISNT_ISS VL_BC_ISS "
+                                "VL_ISS COD_INF_OBS"))
+registro("B035", "B030", sempre("VL_CONT_P VL_BC_ISS_P ALIQ_ISS VL_ISS_P VL_ISNT_ISS_P COD_SERV"))
+registro("B350", "B001", sempre("COD_CTD CTA_ISS CTA_COSIF QTD_OCOR COD_SERV VL_CONT VL_BC_ISS ALIQ_ISS VL_ISS "
+                                "COD_INF_OBS"))
+registro("B420", "B001", sempre("VL_CONT VL_BC_ISS ALIQ_ISS VL_ISNT_ISS VL_ISS COD_SERV"))
+registro("B440", "B001", sempre("IND_OPER COD_PART VL_CONT_RT VL_BC_ISS_RT VL_ISS_RT"))
+registro("B460", "B001", sempre("IND_DED VL_DED NUM_PROC IND_PROC PROC COD_INF_OBS IND_OBR"))
+registro("B470", "B001", sempre("VL_CONT VL_MAT_TERC VL_MAT_PROP VL_SUB VL_ISNT VL_DED_BC VL_BC_ISS VL_BC_ISS_RT "
+                                "VL_ISS VL_ISS_RT VL_DED VL_ISS_REC VL_ISS_ST VL_ISS_REC_UNI"))
+registro("B500", "B001", sempre("VL_REC QTD_PROF VL_OR"))
+registro("B510", "B500", sempre("IND_PROF IND_ESC IND_SOC CPF NOME"))
+
 # Block C: documents of goods.
 registro("C100", "C001", sempre("IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER NUM_DOC CHV_NFE DT_DOC DT_E_S "
                                 "VL_DOC IND_PGTO VL_DESC VL_ABAT_NT VL_MERC IND_FRT VL_FRT VL_SEG VL_OUT_DA "
@@ -212,6 +230,140 @@ registro("D695", "D001", sempre("COD_MOD SER NRO_ORD_INI NRO_ORD_FIN DT_DOC_INI 
 registro("D696", "D695", sempre("CST_ICMS CFOP ALIQ_ICMS VL_OPR VL_BC_ICMS VL_ICMS VL_BC_ICMS_UF VL_ICMS_UF "
                                 "VL_RED_BC COD_OBS"))
 registro("D697", "D696", sempre("UF VL_BC_ICMS VL_ICMS"))
+
+# Block E: tax assessments. COD_VER numbers: 3 is "003" (the third layout) and so on.
+registro("E100", "E001", sempre("DT_INI DT_FIN"))
+registro("E110", "E100", sempre("VL_TOT_DEBITOS VL_AJ_DEBITOS VL_TOT_AJ_DEBITOS VL_ESTORNOS_CRED VL_TOT_CREDITOS "
+                                "VL_AJ_CREDITOS VL_TOT_AJ_CREDITOS VL_ESTORNOS_DEB VL_SLD_CREDOR_ANT VL_SLD_APURADO "
+                                "VL_TOT_DED VL_ICMS_RECOLHER VL_SLD_CREDOR_TRANSPORTAR DEB_ESP"))
+registro("E111", "E110", sempre("COD_AJ_APUR DESCR_COMPL_AJ VL_AJ_APUR"))
+registro("E112", "E111", sempre("NUM_DA NUM_PROC IND_PROC PROC TXT_COMPL"))
+_E113 = "COD_PART COD_MOD SER SUB NUM_DOC DT_DOC COD_ITEM VL_AJ_ITEM"
+registro("E113", "E111", sempre(_E113), (0, "20170101", campos(_E113 + " CHV_NFE")),
+         (3, "00000000", campos("COD_PART COD_MOD SER SUB NUM_DOC DT_DOC CHV_NFE COD_ITEM VL_AJ_ITEM")),
+         (4, "00000000", campos(_E113)), (4, "20170101", campos(_E113 + " CHV_NFE")))
+registro("E115", "E110", sempre("COD_INF_ADIC VL_INF_ADIC DESCR_COMPL_AJ"))
+_OBRIGACAO = "COD_OR VL_OR DT_VCTO COD_REC NUM_PROC IND_PROC PROC TXT_COMPL"
+registro("E116", "E110", (3, "00000000", campos(_OBRIGACAO)), (4, "00000000", campos(_OBRIGACAO + " MES_REF")))
+registro("E200", "E001", sempre("UF DT_INI DT_FIN"))
+registro("E210", "E200", sempre("IND_MOV_ST VL_SLD_CRED_ANT_ST VL_DEVOL_ST VL_RESSARC_ST VL_OUT_CRED_ST "
+                                "VL_AJ_CREDITOS_ST VL_RETENCAO_ST VL_OUT_DEB_ST VL_AJ_DEBITOS_ST VL_SLD_DEV_ANT_ST "
+                                "VL_DEDUCOES_ST VL_ICMS_RECOL_ST VL_SLD_CRED_ST_TRANSPORTAR DEB_ESP_ST"))
+registro("E220", "E210", sempre("COD_AJ_APUR DESCR_COMPL_AJ VL_AJ_APUR"))
+registro("E230", "E220", sempre("NUM_DA NUM_PROC IND_PROC PROC TXT_COMPL"))
+registro("E240", "E220", sempre(_E113), (5, "00000000", campos(_E113 + " CHV_NFE")))
+registro("E250", "E210", (3, "00000000", campos(_OBRIGACAO)), (4, "00000000", campos(_OBRIGACAO + " MES_REF")))
+registro("E300", "E001", (10, "00000000", campos("UF DT_INI DT_FIN")))
+registro("E310", "E300",
+         (10, "00000000", campos("IND_MOV_DIFAL VL_SLD_CRED_ANT_DIF VL_TOT_DEBITOS_DIFAL VL_OUT_DEB_DIFAL "
+                                 "VL_TOT_DEB_FCP VL_TOT_CREDITOS_DIFAL VL_TOT_CRED_FCP VL_OUT_CRED_DIFAL "
+                                 "VL_SLD_DEV_ANT_DIFAL VL_DEDUCOES_DIFAL VL_RECOL VL_SLD_CRED_TRANSPORTAR "
+                                 "DEB_ESP_DIFAL")),
+         (10, "20170101", campos("IND_MOV_DIFAL VL_SLD_CRED_ANT_DIF VL_TOT_DEBITOS_DIFAL VL_OUT_DEB_DIFAL "
+                                 "VL_TOT_CREDITOS_DIFAL VL_OUT_CRED_DIFAL VL_SLD_DEV_ANT_DIFAL VL_DEDUCOES_DIFAL "
+                                 "VL_RECOL_DIFAL VL_SLD_CRED_TRANSPORTAR_DIFAL DEB_ESP_DIFAL VL_SLD_CRED_ANT_FCP "
+                                 "VL_TOT_DEB_FCP VL_OUT_DEB_FCP VL_TOT_CRED_FCP VL_OUT_CRED_FCP VL_SLD_DEV_ANT_FCP "
+                                 "VL_DEDUCOES_FCP VL_RECOL_FCP VL_SLD_CRED_TRANSPORTAR_FCP DEB_ESP_FCP")))
+registro("E311", "E310", (10, "00000000", campos("COD_AJ_APUR DESCR_COMPL_AJ VL_AJ_APUR")))
+registro("E312", "E311", (10, "00000000", campos("NUM_DA NUM_PROC IND_PROC PROC TXT_COMPL")))
+registro("E313", "E311", (10, "00000000", campos("COD_PART COD_MOD SER SUB NUM_DOC CHV_DOCe DT_DOC COD_ITEM "
+                                                 "VL_AJ_ITEM")))
+registro("E316", "E310", (10, "00000000", campos(_OBRIGACAO + " MES_REF")))
+registro("E500", "E001", sempre("IND_APUR DT_INI DT_FIN"))
+registro("E510", "E500", sempre("CFOP CST_IPI VL_CONT_IPI VL_BC_IPI VL_IPI"))
+registro("E520", "E500", sempre("VL_SD_ANT_IPI VL_DEB_IPI VL_CRED_IPI VL_OD_IPI VL_OC_IPI VL_SC_IPI VL_SD_IPI"))
+registro("E530", "E520", sempre("IND_AJ VL_AJ COD_AJ IND_DOC NUM_DOC DESCR_AJ"))
+registro("E531", "E530", sempre(_E113 + " CHV_NFE"))
+
+# Block G: ICMS credit of fixed assets (CIAP); nothing of it under the first two layouts.
+registro("G110", "G001", (3, "00000000", campos("DT_INI DT_FIN MODO_CIAP SALDO_IN_ICMS SALDO_FN_ICMS SOM_PARC "
+                                                "VL_TRIB_EXP VL_TOTAL IND_PER_SAI ICMS_APROP SOM_ICMS_OC")),
+         (4, "00000000", campos("DT_INI DT_FIN SALDO_IN_ICMS SOM_PARC VL_TRIB_EXP VL_TOTAL IND_PER_SAI ICMS_APROP "
+                                "SOM_ICMS_OC")))
+_G125 = ("COD_IND_BEM DT_MOV TIPO_MOV VL_IMOB_ICMS_OP VL_IMOB_ICMS_ST VL_IMOB_ICMS_FRT VL_IMOB_ICMS_DIF NUM_PARC "
+         "VL_PARC_PASS")
+registro("G125", "G110", (3, "00000000", campos(_G125 + " VL_PARC_APROP")), (4, "00000000", campos(_G125)))
+registro("G126", "G125", (4, "00000000", campos("DT_INI DT_FIN NUM_PARC VL_PARC_PASS VL_TRIB_OC VL_TOTAL "
+                                                "IND_PER_SAI VL_PARC_APROP")))
+registro("G130", "G125", (3, "00000000", campos("IND_EMIT COD_PART COD_MOD SERIE NUM_DOC CHV_NFE_CTE DT_DOC")))
+registro("G140", "G130", (3, "00000000", campos("NUM_ITEM COD_ITEM")))
+
+# Block H: inventory.
+registro("H005", "H001", sempre("DT_INV VL_INV"), (5, "20120701", campos("DT_INV VL_INV MOT_INV")))
+_H010 = "COD_ITEM UNID QTD VL_UNIT VL_ITEM IND_PROP COD_PART TXT_COMPL COD_CTA"
+registro("H010", "H005", sempre(_H010), (0, "20150101", campos(_H010 + " VL_ITEM_IR")))
+registro("H020", "H010", (5, "20120701", campos("CST_ICMS BC_ICMS VL_ICMS")))
+
+# Block K: production and stock control.
+registro("K100", "K001", sempre("DT_INI DT_FIN"))
+registro("K200", "K100", sempre("DT_EST COD_ITEM QTD IND_EST COD_PART"))
+registro("K210", "K100", sempre("DT_INI_OS DT_FIN_OS COD_DOC_OS COD_ITEM_ORI QTD_ORI"))
+registro("K215", "K210", sempre("COD_ITEM_DES QTD_DES"))
+registro("K220", "K100", sempre("DT_MOV COD_ITEM_ORI COD_ITEM_DEST QTD"),
+         (0, "20180101", campos("DT_MOV COD_ITEM_ORI COD_ITEM_DEST QTD QTD_DEST")))
+registro("K230", "K100", sempre("DT_INI_OP DT_FIN_OP COD_DOC_OP COD_ITEM QTD_ENC"))
+registro("K235", "K230", sempre("DT_SAIDA COD_ITEM QTD COD_INS_SUBST"))
+registro("K250", "K100", sempre("DT_PROD COD_ITEM QTD"))
+registro("K255", "K250", sempre("DT_CONS COD_ITEM QTD COD_INS_SUBST"))
+registro("K260", "K100", sempre("COD_OP_OS COD_ITEM DT_SAIDA QTD_SAIDA DT_RET QTD_RET"))
+registro("K265", "K260", sempre("COD_ITEM QTD_CONS QTD_RET"))
+registro("K270", "K100", sempre("DT_INI_AP DT_FIN_AP COD_OP_OS COD_ITEM QTD_COR_POS QTD_COR_NEG ORIGEM"))
+registro("K275", "K270", sempre("COD_ITEM QTD_COR_POS QTD_COR_NEG COD_INS_SUBST"))
+registro("K280", "K100", sempre("DT_EST COD_ITEM QTD_COR_POS QTD_COR_NEG IND_EST COD_PART"))
+registro("K290", "K100", sempre("DT_INI_OP DT_FIN_OP COD_DOC_OP"))
+registro("K291", "K290", sempre("COD_ITEM QTD"))
+registro("K292", "K290", sempre("COD_ITEM QTD"))
+registro("K300", "K100", sempre("DT_PROD"))
+registro("K301", "K300", sempre("COD_ITEM QTD"))
+registro("K302", "K300", sempre("COD_ITEM QTD"))
+
+# Block 1: other information.
+_1010 = "IND_EXP IND_CCRF IND_COMB IND_USINA IND_VA IND_EE IND_CART IND_FORM IND_AER"
+registro("1010", "1001", sempre(_1010), (13, "00000000", campos(_1010 + " IND_GIAF1 IND_GIAF3 IND_GIAF4")))
+registro("1100", "1001", sempre("IND_DOC NRO_DE DT_DE NAT_EXP NRO_RE DT_RE CHC_EMB DT_CHC DT_AVB TP_CHC PAIS"))
+registro("1105", "1100", sempre("COD_MOD SERIE NUM_DOC CHV_NFE DT_DOC COD_ITEM"))
+registro("1110", "1105", sempre("COD_PART COD_MOD SER NUM_DOC DT_DOC CHV_NFE NR_MEMO QTD UNID"))
+registro("1200", "1001", sempre("COD_AJ_APUR SLD_CRED CRED_APR CRED_RECEB CRED_UTIL SLD_CRED_FIM"))
+registro("1210", "1200", sempre("TIPO_UTIL NR_DOC VL_CRED_UTIL CHV_DOCe"))
+_VOLUMES = "ESTQ_ABERT VOL_ENTR VOL_DISP VOL_SAIDAS ESTQ_ESCR VAL_AJ_PERDA VAL_AJ_GANHO FECH_FISICO"
+registro("1300", "1001", sempre("COD_ITEM DT_FECH " + _VOLUMES))
+registro("1310", "1300", sempre("NUM_TANQUE " + _VOLUMES))
+registro("1320", "1310", sempre("NUM_BICO NR_INTERV MOT_INTERV NOM_INTERV CNPJ_INTERV CPF_INTERV VAL_FECHA "
+                                "VAL_ABERT VOL_AFERI VOL_VENDAS"))
+registro("1350", "1001", sempre("SERIE FABRICANTE MODELO TIPO_MEDICAO"))
+registro("1360", "1350", sempre("NUM_LACRE DT_APLICACAO"))
+registro("1370", "1350", sempre("NUM_BICO COD_ITEM NUM_TANQUE"))
+registro("1390", "1001", sempre("COD_PROD"))
+registro("1391", "1390", sempre("DT_REGISTRO QTD_MOID ESTQ_INI QTD_PRODUZ ENT_ANID_HID OUTR_ENTR PERDA CONS "
+                                "SAI_ANI_HID SAIDAS ESTQ_FIN ESTQ_INI_MEL PROD_DIA_MEL UTIL_MEL PROD_ALC_MEL OBS"))
+registro("1400", "1001", sempre("COD_ITEM MUN VALOR"))
+registro("1500", "1001", sempre("IND_OPER IND_EMIT COD_PART COD_MOD COD_SIT SER SUB COD_CONS NUM_DOC DT_DOC DT_E_S "
+                                "VL_DOC VL_DESC VL_FORN VL_SERV_NT VL_TERC VL_DA VL_BC_ICMS VL_ICMS VL_BC_ICMS_ST "
+                                "VL_ICMS_ST COD_INF VL_PIS VL_COFINS TP_LIGACAO COD_GRUPO_TENSAO"))
+registro("1510", "1500", sempre("NUM_ITEM COD_ITEM COD_CLASS QTD UNID VL_ITEM VL_DESC CST_ICMS CFOP VL_BC_ICMS "
+                                "ALIQ_ICMS VL_ICMS VL_BC_ICMS_ST ALIQ_ST VL_ICMS_ST IND_REC COD_PART VL_PIS "
+                                "VL_COFINS COD_CTA"))
+registro("1600", "1001", sempre("COD_PART TOT_CREDITO TOT_DEBITO"))
+registro("1700", "1001", sempre("COD_DISP COD_MOD SER SUB NUM_DOC_INI NUM_DOC_FIN NUM_AUT"))
+registro("1710", "1700", sempre("NUM_DOC_INI NUM_DOC_FIN"))
+registro("1800", "1001", sempre("VL_CARGA VL_PASS VL_FAT IND_RAT VL_ICMS_ANT VL_BC_ICMS VL_ICMS_APUR "
+                                "VL_BC_ICMS_APUR VL_DIF"))
+registro("1900", "1001", sempre("IND_APUR_ICMS DESCR_COMPL_OUT_APUR"))
+registro("1910", "1900", sempre("DT_INI DT_FIN"))
+registro("1920", "1910", sempre("VL_TOT_TRANSF_DEBITOS_OA VL_TOT_AJ_DEBITOS_OA VL_ESTORNOS_CRED_OA "
+                                "VL_TOT_TRANSF_CREDITOS_OA VL_TOT_AJ_CREDITOS_OA VL_ESTORNOS_DEB_OA "
+                                "VL_SLD_CREDOR_ANT_OA VL_SLD_APURADO_OA VL_TOT_DED VL_ICMS_RECOLHER_OA "
+                                "VL_SLD_CREDOR_TRANSP_OA DEB_ESP_OA"))
+registro("1921", "1920", sempre("COD_AJ_APUR DESCR_COMPL_AJ VL_AJ_APUR"))
+registro("1922", "1921", sempre("NUM_DA NUM_PROC IND_PROC PROC TXT_COMPL"))
+registro("1923", "1921", sempre("COD_PART COD_MOD SER SUB NUM_DOC DT_DOC COD_ITEM VL_AJ_ITEM CHV_DOCe"))
+registro("1925", "1920", sempre("COD_INF_ADIC VL_INF_ADIC DESCR_COMPL_AJ"))
+registro("1926", "1920", sempre("COD_OR VL_OR DT_VCTO COD_REC NUM_PROC IND_PROC PROC TXT_COMPL MES_REF"))
+registro("1960", "1001", (13, "00000000", campos("IND_AP " + " ".join("G1_%02d" % i for i in range(1, 12)))))
+registro("1970", "1001", (13, "00000000", campos("IND_AP G3_01 G3_02 G3_03 G3_04 G3_05 G3_06 G3_07 G3_T G3_08 "
+                                                 "G3_09")))
+registro("1975", "1970", (13, "00000000", campos("ALIQ_IMP_BASE G3_10 G3_11 G3_12")))
+registro("1980", "1001", (13, "00000000", campos("IND_AP " + " ".join("G4_%02d" % i for i in range(1, 13)))))
 
 # Block 9.
 registro("9001", "0000", sempre("IND_MOV"))

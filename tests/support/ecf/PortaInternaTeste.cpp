@@ -35,20 +35,26 @@ void TPortaInternaTeste::CasaPassos()
             return;
         fsNaoCasado.remove(0, pos + p.Espera.size());
         fsPassos.removeFirst();
-        if (!p.Responde || p.Resposta.isEmpty())
-            continue;
-        const QDateTime inicio = RelogioTeste().Agora().addMSecs(p.AtrasoMs);
-        QList<Envio> novos;
-        if (p.IntervaloByteMs > 0)
-            for (qsizetype i = 0; i < p.Resposta.size(); ++i)
-                novos.append({inicio.addMSecs(qint64(p.IntervaloByteMs) * i), p.Resposta.mid(i, 1)});
-        else
-            novos.append({inicio, p.Resposta});
-        for (const Envio& e : novos) {
-            auto pos = std::upper_bound(fsEnvios.begin(), fsEnvios.end(), e.Quando,
-                                        [](const QDateTime& t, const Envio& x) { return t < x.Quando; });
-            fsEnvios.insert(pos, e);
-        }
+        if (p.Responde)
+            Agenda(p.Resposta, p.AtrasoMs, p.IntervaloByteMs);
+    }
+}
+
+void TPortaInternaTeste::Agenda(const QByteArray& Bytes, int AtrasoMs, int IntervaloByteMs)
+{
+    if (Bytes.isEmpty())
+        return;
+    const QDateTime inicio = RelogioTeste().Agora().addMSecs(AtrasoMs);
+    QList<Envio> novos;
+    if (IntervaloByteMs > 0)
+        for (qsizetype i = 0; i < Bytes.size(); ++i)
+            novos.append({inicio.addMSecs(qint64(IntervaloByteMs) * i), Bytes.mid(i, 1)});
+    else
+        novos.append({inicio, Bytes});
+    for (const Envio& e : novos) {
+        auto pos = std::upper_bound(fsEnvios.begin(), fsEnvios.end(), e.Quando,
+                                    [](const QDateTime& t, const Envio& x) { return t < x.Quando; });
+        fsEnvios.insert(pos, e);
     }
 }
 
@@ -59,6 +65,11 @@ void TPortaInternaTeste::Envia(const QByteArray& Bytes)
         throw EZIVoDeviceErro(QStringLiteral("Erro ao enviar para a porta %1").arg(fsNome));
     }
     fsRecebido += Bytes;
+    if (fsRespondedor) {
+        for (const TEnvioFalso& e : fsRespondedor(Bytes))
+            Agenda(e.Bytes, e.AtrasoMs, e.IntervaloByteMs);
+        return;
+    }
     fsNaoCasado += Bytes;
     CasaPassos();
 }

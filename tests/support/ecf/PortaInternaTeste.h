@@ -10,6 +10,7 @@
 //   porta.Quando("\x02X\x03", "\x02OK\x03", 1500);   // answer 1.5 s (fixed clock) later
 //   ecf.Device()->SetPorta(porta.Nome());
 
+#include "RespondedorFalso.h"
 #include "ZIVoDevice.h"
 
 #include <QByteArray>
@@ -33,6 +34,13 @@ public:
                                int IntervaloByteMs = 0);
     // Adds a step that takes Espera and answers nothing.
     TPortaInternaTeste& QuandoNaoResponde(const QByteArray& Espera);
+    // From now on the bytes received go to Respondedor; its sends are scheduled on the
+    // fixed clock like scripted answers, and the scripted steps are no longer matched.
+    TPortaInternaTeste& Responde(TRespondedorFalso Respondedor)
+    {
+        fsRespondedor = std::move(Respondedor);
+        return *this;
+    }
     // The next Vezes writes fail with EZIVoDeviceErro (and are not received).
     void FalhaEnvio(int Vezes) { fsFalhasEnvio = Vezes; }
     void SetEmLinha(bool Valor) { fsEmLinha = Valor; }
@@ -60,9 +68,11 @@ private:
         QByteArray Bytes;
     };
     void CasaPassos();
+    void Agenda(const QByteArray& Bytes, int AtrasoMs, int IntervaloByteMs);
 
     QString fsNome;
     QList<Passo> fsPassos;
+    TRespondedorFalso fsRespondedor;
     QList<Envio> fsEnvios;  // in order of time
     QByteArray fsNaoCasado;
     QByteArray fsRecebido;

@@ -1,0 +1,26 @@
+-- Technical sheets: the components (ID_PRODUTO_FILHO) of a product and the quantity
+-- of each per unit of the product, and the stock change of one product.
+
+CREATE TABLE FICHA_TECNICA (
+  ID INTEGER NOT NULL,
+  ID_PRODUTO INTEGER,
+  DESCRICAO VARCHAR(100),
+  ID_PRODUTO_FILHO INTEGER,
+  QUANTIDADE DECIMAL(18,4),
+  PRIMARY KEY (ID)
+) ENGINE=InnoDB;
+
+-- Adds PQTDE (negative: takes out) to the stock of product PID, dated PDATA; a
+-- product without its stock row is refused.
+SET TERM ^ ;
+
+CREATE PROCEDURE ALTERA_QTDE_PRODUTO (IN PID INTEGER, IN PQTDE DECIMAL(18,4), IN PDATA DATETIME)
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM PRODUTO WHERE ID = PID) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Produto sem registro de estoque';
+  END IF;
+  UPDATE PRODUTO SET QTD_ESTOQUE = COALESCE(QTD_ESTOQUE, 0) + PQTDE, DATA_ESTOQUE = DATE(PDATA)
+  WHERE ID = PID;
+END^
+
+SET TERM ; ^

@@ -1,0 +1,10 @@
+#include "DriversECF.h"
+
+#include "ZIVoECF.h"
+#include "ZIVoECFBematech.h"
+#include "ZIVoECFModelos.h"
+
+void RegistraDriversECF()
+{
+    RegistraDriverECF(ecfBematech, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFBematech(Dono); });
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// Helpers shared by the virtual printer's files: the '|' records of its state file and
+// receipt, their INI sections, and the item messages.
+
+#include "Decimal.h"
+#include "Formatacao.h"
+#include "IniFile.h"
+#include "Textos.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ZIVoECFVirtualInterno {
+// The fields of a record's text: the text cut at each "|", a "|" at the end closing the
+// last field rather than starting an empty one.
+inline QStringList Campos(const QString& Texto)
+{
+    QStringList c = Texto.split(u'|');
+    if (Texto.endsWith(u'|'))
+        c.removeLast();
+    return c;
+}
+
+inline QString Campo(const QString& Valor) { return Valor + u'|'; }
+inline QString Campo(int Valor) { return QString::number(Valor) + u'|'; }
+inline QString Campo(double Valor) { return FloatToStr(Valor) + u'|'; }
+
+// The key of the record at Posicao (from 0): at least Digitos digits, more when needed.
+inline QString Chave(int Posicao, int Digitos) { return ZerosEsquerdaMinimo(Posicao, Digitos); }
+
+// What ReadString gives for a missing key, so that a list ends at its first gap.
+inline const QString Fim = QStringLiteral("*FIM*");
+
+// Reads the records of Secao, keys of Digitos digits from "0...0", up to the first missing
+// key; each line goes to Novo.
+template <class TNovo>
+void LeRegistros(const TIniFile& Ini, const QString& Secao, int Digitos, TNovo Novo)
+{
+    for (int i = 0;; ++i) {
+        const QString linha = Ini.ReadString(Secao, Chave(i, Digitos), Fim);
+        if (linha == Fim)
+            return;
+        Novo(linha);
+    }
+}
+
+// Writes the AsString lines of Lista to Secao, keys of Digitos digits; nothing for none.
+template <class TLista>
+void GravaRegistros(TIniFile& Ini, const QString& Secao, int Digitos, const TLista* Lista)
+{
+    if (!Lista)
+        return;
+    int i = 0;
+    for (const auto* registro : *Lista)
+        Ini.WriteString(Secao, Chave(i++, Digitos), registro->AsString());
+}
+
+inline QString MsgItem(int NumItem, const char* Final)
+{
+    return QStringLiteral("Item (") + ZerosEsquerdaMinimo(NumItem, 3) + QString::fromUtf8(Final);
+}
+
+// A share of the subtotal cut to 2 decimals towards zero; the value is first rounded to
+// 11 decimals (9 of the scaled value), so that a binary error does not lose a cent.
+inline double TruncaRateio(double Valor) { return TruncaDecimais(ArredondaDecimais(Valor, 11, raMeioAcima), 2); }
+
+inline const QString Variaveis = QStringLiteral("Variaveis");
+}  // namespace ZIVoECFVirtualInterno

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ConsultaBanco.h"
+#include "Currency.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <optional>
+
+// What the fiscal readers share: the columns of the current row by name, and the
+// two ways they read (every row of a select; or a count first, nothing when it is 0).
+// Money is read as exact decimal text. Database errors raise Exception.
+namespace LeituraFiscal {
+
+struct TCampos {
+    const QSqlQuery& Q;
+    QVariant Campo(const char* Coluna) const { return Q.value(QLatin1String(Coluna)); }
+    QString Texto(const char* Coluna) const { return ConsultaBanco::Texto(Campo(Coluna)); }
+    int Inteiro(const char* Coluna) const { return Campo(Coluna).toInt(); }
+    double Numero(const char* Coluna) const { return ConsultaBanco::Numero(Campo(Coluna)); }
+    Currency Moeda(const char* Coluna) const { return ConsultaBanco::Moeda(Campo(Coluna)); }
+};
+
+// One object per row of Sql, built by Monta(const TCampos&).
+template <typename T, typename F>
+QList<T> Todos(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores, F Monta)
+{
+    QSqlQuery q(Db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ConsultaBanco::Executa(q, Sql, Valores);
+    QList<T> lista;
+    while (q.next())
+        lista << Monta(TCampos{q});
+    return lista;
+}
+
+// Nothing when Contagem counts 0 rows; otherwise one object per row of Selecao, built
+// by Monta(const TCampos&, int Total).
+template <typename T, typename F>
+std::optional<QList<T>> Contando(QSqlDatabase Db, const QString& Contagem, const QString& Selecao, const QVariantList& Valores,
+                                 F Monta)
+{
+    QSqlQuery q(Db);
+    q.setForwardOnly(true);
+    ConsultaBanco::Executa(q, Contagem, Valores);
+    const int total = q.next() ? q.value(0).toInt() : 0;
+    if (total == 0)
+        return std::nullopt;
+    return Todos<T>(Db, Selecao, Valores, [&Monta, total](const TCampos& c) { return Monta(c, total); });
+}
+
+}  // namespace LeituraFiscal

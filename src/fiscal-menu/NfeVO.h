@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QString>
+
+// The back office's NF-e documents as the SPED Fiscal generation reads them; the
+// readers fill only some of the properties, the others stay 0 or empty.
+
+// A fiscal coupon an NF-e refers to. DataEmissaoCupom "dd/mm/yyyy".
+struct TNfeCupomFiscalVO {
+    int Id = 0;
+    int IdNfeCabecalho = 0;
+    QString ModeloDocumentoFiscal;
+    QString DataEmissaoCupom;
+    int NumeroOrdemEcf = 0;
+    int Coo = 0;
+    int NumeroCaixa = 0;
+    QString NumeroSerieEcf;
+};
+
+// An NF-e header. Dates "dd/mm/yyyy".
+struct TNfeCabecalhoVO {
+    int Id = 0;
+    int IdVendaCabecalho = 0;
+    int IdPedidoCompra = 0;
+    int IdCliente = 0;
+    int IdFuncionario = 0;
+    QString CodigoNumerico;
+    QString NaturezaOperacao;
+    QString IndicadorFormaPagamento;
+    QString CodigoModelo;
+    QString Serie;
+    QString Numero;
+    QString DataEmissao;
+    QString DataEntradaSaida;
+    QString HoraEntradaSaida;
+    QString TipoOperacao;
+    int CodigoMunicipio = 0;
+    QString FormatoImpressaoDanfe;
+    QString TipoEmissao;
+    QString ChaveAcesso;
+    QString DigitoChaveAcesso;
+    QString Ambiente;
+    QString FinalidadeEmissao;
+    QString ProcessoEmissao;
+    int VersaoProcessoEmissao = 0;
+    double BaseCalculoIcms = 0;
+    double ValorIcms = 0;
+    double BaseCalculoIcmsSt = 0;
+    double ValorIcmsSt = 0;
+    double ValorTotalProdutos = 0;
+    double ValorFrete = 0;
+    double ValorSeguro = 0;
+    double ValorDesconto = 0;
+    double ValorImpostoImportacao = 0;
+    double ValorIpi = 0;
+    double ValorPis = 0;
+    double ValorCofins = 0;
+    double ValorDespesasAcessorias = 0;
+    double ValorTotal = 0;
+    double ValorServicos = 0;
+    double BaseCalculoIssqn = 0;
+    double ValorIssqn = 0;
+    double ValorPisIssqn = 0;
+    double ValorCofinsIssqn = 0;
+    double ValorRetidoPis = 0;
+    double ValorRetidoCofins = 0;
+    double ValorRetidoCsll = 0;
+    double BaseCalculoIrrf = 0;
+    double ValorRetidoIrrf = 0;
+    double BaseCalculoPrevidencia = 0;
+    double ValorRetidoPrevidencia = 0;
+    QString UfEmbarque;
+    QString LocalEmbarque;
+    QString NotaEmpenho;
+    QString Pedido;
+    QString IssRetido;
+    QString InformacoesAddFisco;
+    QString InformacoesAddContribuinte;
+    QString InformacoesComplementares;
+    TNfeCupomFiscalVO NfeCupomFiscalVO;
+    bool CupomVinculado = false;
+    QString SituacaoNota;
+};
+
+// An NF-e item, or the sums of one tax group of its items.
+struct TNfeDetalheVO {
+    int Id = 0;
+    int IdProduto = 0;
+    int IdNfeCabecalho = 0;
+    int NumeroItem = 0;
+    QString CodigoProduto;
+    QString Gtin;
+    QString NomeProduto;
+    QString Ncm;
+    int ExTipi = 0;
+    int Cfop = 0;
+    QString UnidadeComercial;
+    double QuantidadeComercial = 0;
+    double ValorUnitarioComercial = 0;
+    double ValorBrutoProdutos = 0;
+    QString GtinUnidadeTributavel;
+    QString UnidadeTributavel;
+    double QuantidadeTributavel = 0;
+    double ValorUnitarioTributacao = 0;
+    double ValorFrete = 0;
+    double ValorSeguro = 0;
+    double ValorDesconto = 0;
+    double ValorOutrasDespesas = 0;
+    QString EntraTotal;
+    QString OrigemMercadoria;
+    QString CstCsosn;
+    QString ModalidadeBcIcms;
+    double TaxaReducaoBcIcms = 0;
+    double BaseCalculoIcms = 0;
+    double AliquotaIcms = 0;
+    double ValorIcms = 0;
+    QString MotivoDesoneracaoIcms;
+    QString ModalideBcIcmsSt;
+    double PercentualMvaIcmsSt = 0;
+    double ReducaoBcIcmsSt = 0;
+    double BaseCalculoIcmsSt = 0;
+    double AliquotaIcmsSt = 0;
+    double ValorIcmsSt = 0;
+    double ValorBcIcmsStRetido = 0;
+    double ValorIcmsStRetido = 0;
+    double AliquotaCreditoIcmsSn = 0;
+    double ValorCreditoIcmsSn = 0;
+    QString EnquadramentoIpi;
+    QString CnpjProdutor;
+    QString CodigoSeloIpi;
+    int QuantidadeSeloIpi = 0;
+    QString EnquadramentoLegalIpi;
+    QString CstIpi;
+    double BaseCalculoIpi = 0;
+    double AliquotaIpi = 0;
+    double ValorIpi = 0;
+    double ValorBcIi = 0;
+    double ValorDespesasAduaneiras = 0;
+    double ValorImpostoImportacao = 0;
+    double ValorIof = 0;
+    QString CtsPis;
+    double ValorBaseCalculoPis = 0;
+    double AliquotaPisPercentual = 0;
+    double AliquotaPisReais = 0;
+    double ValorPis = 0;
+    QString CstCofins;
+    double BaseCalculoCofins = 0;
+    double AliquotaCofinsPercentual = 0;
+    double AliquotaCofinsReais = 0;
+    double ValorCofins = 0;
+    double BaseCalculoIssqn = 0;
+    double AliquotaIssqn = 0;
+    double ValorIssqn = 0;
+    int MunicipioIssqn = 0;
+    int ItemListaServicos = 0;
+    QString TributacaoIssqn;
+    double ValorSubtotal = 0;
+    double ValorTotal = 0;
+    double ValNaoTributadoBaseIcms = 0;
+    QString InformacoesAdicionais;
+    QString CstA;
+    QString Csosn;
+    QString CstIcms;
+};

@@ -1,0 +1,113 @@
+#include "SpedFiscalController.h"
+
+#include "Biblioteca.h"
+#include "ConsultaBanco.h"
+#include "Formatacao.h"
+#include "LeituraFiscal.h"
+#include "MovimentoVO.h"
+
+
+namespace {
+
+using LeituraFiscal::TCampos;
+
+template <typename T, typename F>
+QList<T> Le(const QString& Sql, const QVariantList& Valores, F Monta)
+{
+    return LeituraFiscal::Todos<T>(ConsultaBanco::Local(), Sql, Valores, Monta);
+}
+
+double Quantidade(const TCampos& C, const char* Coluna)
+{
+    return Biblioteca::TruncaCasas(Biblioteca::gDecimaisQuantidade, C.Numero(Coluna));
+}
+
+double Valor(const TCampos& C, const char* Coluna) { return Biblioteca::TruncaCasas(Biblioteca::gDecimaisValor, C.Numero(Coluna)); }
+
+}  // namespace
+
+QList<TSpedFiscalC321VO> TSpedFiscalController::TabelaC321(const QString& DataInicio, const QString& DataFim)
+{
+    return Le<TSpedFiscalC321VO>(QStringLiteral("select * from VIEW_C321 where DATA_EMISSAO between ? and ?"),
+                                 {StrToDate(DataInicio), StrToDate(DataFim)}, [](const TCampos& q) {
+                                     TSpedFiscalC321VO r;
+                                     r.IdProduto = q.Inteiro("ID_PRODUTO");
+                                     r.SomaQuantidade = Quantidade(q, "SOMA_QUANTIDADE");
+                                     r.SomaValor = Valor(q, "SOMA_ITEM");
+                                     r.SomaDesconto = Valor(q, "SOMA_DESCONTO");
+                                     r.SomaBaseICMS = Valor(q, "SOMA_BASE_ICMS");
+                                     r.SomaICMS = Valor(q, "SOMA_ICMS");
+                                     r.SomaPIS = Valor(q, "SOMA_PIS");
+                                     r.SomaCOFINS = Valor(q, "SOMA_COFINS");
+                                     r.DescricaoUnidade = q.Texto("DESCRICAO_UNIDADE");
+                                     return r;
+                                 });
+}
+
+QList<TSpedFiscalC390VO> TSpedFiscalController::TabelaC390(int Id)
+{
+    return Le<TSpedFiscalC390VO>(QStringLiteral("select * from VIEW_C390 where ID = ?"), {Id}, [](const TCampos& q) {
+        TSpedFiscalC390VO r;
+        r.CST = q.Texto("CST");
+        r.CFOP = q.Inteiro("CFOP");
+        r.TaxaICMS = q.Numero("TAXA_ICMS");
+        r.SomaValor = Valor(q, "SOMA_ITEM");
+        r.SomaBaseICMS = Valor(q, "SOMA_BASE_ICMS");
+        r.SomaICMS = Valor(q, "SOMA_ICMS");
+        r.SomaICMSOutras = Valor(q, "SOMA_ICMS_OUTRAS");
+        return r;
+    });
+}
+
+QList<TSpedFiscalC425VO> TSpedFiscalController::TabelaC425(const QString& DataInicio, const QString& DataFim,
+                                                           const QString& TotalizadorParcial)
+{
+    return Le<TSpedFiscalC425VO>(QStringLiteral("select * from VIEW_C425 where DATA_VENDA between ? and ? and "
+                                                "TOTALIZADOR_PARCIAL = ") +
+                                     ConsultaBanco::TextoLivre(),
+                                 {StrToDate(DataInicio), StrToDate(DataFim), TotalizadorParcial}, [](const TCampos& q) {
+                                     TSpedFiscalC425VO r;
+                                     r.IdProduto = q.Inteiro("ID_ECF_PRODUTO");
+                                     r.IdUnidade = q.Inteiro("ID_UNIDADE_PRODUTO");
+                                     r.SomaQuantidade = Quantidade(q, "SOMA_QUANTIDADE");
+                                     r.SomaValor = Valor(q, "SOMA_ITEM");
+                                     r.SomaPIS = Valor(q, "SOMA_PIS");
+                                     r.SomaCOFINS = Valor(q, "SOMA_COFINS");
+                                     r.DescricaoUnidade = q.Texto("DESCRICAO_UNIDADE");
+                                     return r;
+                                 });
+}
+
+QList<TSpedFiscalC490VO> TSpedFiscalController::TabelaC490(const QString& DataInicio, const QString& DataFim)
+{
+    const QDate dia = StrToDate(DataInicio);
+    StrToDate(DataFim);
+    return Le<TSpedFiscalC490VO>(QStringLiteral("select * from VIEW_C490_2 where DATA_VENDA = ?"), {dia}, [](const TCampos& q) {
+        TSpedFiscalC490VO r;
+        r.CST = q.Texto("CST");
+        r.CFOP = q.Inteiro("CFOP");
+        r.SomaValor = Valor(q, "SOMA_ITEM");
+        static const QStringList semImposto{QStringLiteral("010"), QStringLiteral("040"), QStringLiteral("041")};
+        if (!semImposto.contains(r.CST)) {
+            r.TaxaICMS = q.Numero("TAXA_ICMS");
+            r.SomaBaseICMS = Valor(q, "SOMA_BASE_ICMS");
+            r.SomaICMS = Valor(q, "SOMA_ICMS");
+        }
+        return r;
+    });
+}
+
+QList<TMeiosPagamentoVO> TSpedFiscalController::TabelaE110(const QString& DataInicio, const QString& DataFim)
+{
+    return Le<TMeiosPagamentoVO>(
+        QStringLiteral("select extract(year from DATA_EMISSAO) as ANO, extract(month from DATA_EMISSAO) as MES, "
+                       "sum(SOMA_ICMS) as TOTAL from VIEW_E110 where DATA_EMISSAO between ? and ? "
+                       "group by extract(year from DATA_EMISSAO), extract(month from DATA_EMISSAO) "
+                       "order by 1, 2"),
+        {StrToDate(DataInicio), StrToDate(DataFim)}, [](const TCampos& q) {
+            TMeiosPagamentoVO r;
+            r.DataHora = QStringLiteral("%1-%2").arg(q.Q.value(0).toInt(), 4, 10, QChar(u'0')).arg(q.Q.value(1).toInt(), 2, 10, QChar(u'0'));
+            r.Total = q.Moeda("TOTAL");
+            return r;
+        });
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SpedFiscalVO.h"
+
+#include <QList>
+#include <QString>
+
+struct TMeiosPagamentoVO;
+
+// The SPED Fiscal totals of the till's manual invoices and coupons, from the local
+// aggregate views. Dates are short dates ("dd/mm/yyyy"), bound as dates; one that is
+// no valid date raises EConvertError before any query. No rows: an empty list; a
+// database error raises Exception.
+class TSpedFiscalController {
+public:
+    // VIEW_C321 rows of the period.
+    static QList<TSpedFiscalC321VO> TabelaC321(const QString& DataInicio, const QString& DataFim);
+    // VIEW_C390 rows of manual invoice Id.
+    static QList<TSpedFiscalC390VO> TabelaC390(int Id);
+    // VIEW_C425 rows of the period and printer totaliser.
+    static QList<TSpedFiscalC425VO> TabelaC425(const QString& DataInicio, const QString& DataFim,
+                                               const QString& TotalizadorParcial);
+    // VIEW_C490_2 rows of the day DataInicio (DataFim only checked as a date). For CST
+    // "010", "040" and "041" rate, base and ICMS are 0; SomaValor is the items' total.
+    static QList<TSpedFiscalC490VO> TabelaC490(const QString& DataInicio, const QString& DataFim);
+    // The ICMS of VIEW_E110 in the period per month, in month order: DataHora
+    // "yyyy-mm" of the month, Total its sum (not cut).
+    static QList<TMeiosPagamentoVO> TabelaE110(const QString& DataInicio, const QString& DataFim);
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ConversaoNFe.h"
+#include "Currency.h"
+#include "ZIVoDFe.h"
+#include "ZIVoNFeConfiguracoes.h"
+
+#include <QPointer>
+
+class TNFe;
+class TZIVoDFeDANFeReport;
+
+// The exception of the NF-e component and its reports.
+class EZIVoNFeException : public EZIVoDFeException {
+public:
+    using EZIVoDFeException::EZIVoDFeException;
+};
+
+// The NF-e and NFC-e component: its configuration, the status of the running
+// service, the answers the document list and the services ask of it (status
+// codes, schemas, URL-table entries, the NFC-e QR code) and the DANFE link.
+class TZIVoNFe : public TZIVoDFe {
+    Q_OBJECT
+public:
+    explicit TZIVoNFe(QObject* AOwner = nullptr);
+    ~TZIVoNFe() override;
+
+    TConfiguracoesNFe& Configuracoes() const { return static_cast<TConfiguracoesNFe&>(TZIVoDFe::Configuracoes()); }
+
+    // The linked report; the link runs both ways.
+    TZIVoDFeDANFeReport* DANFE() const;
+    void SetDANFE(TZIVoDFeDANFeReport* Valor);
+
+    TStatusZIVoNFe Status() const { return FStatus; }
+    // Stores a changed value and calls OnStatusChange.
+    void SetStatus(TStatusZIVoNFe Valor);
+
+    QString GetNomeModeloDFe() const override;
+    QString GetNameSpaceURI() const override;
+    QString GetSchemaName(const QString& NomeServico) const override;
+    // The status is stNFeEmail while the mail goes out.
+    void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem = {},
+                     const QStringList& sCC = {}, const QStringList& Anexos = {}, QIODevice* StreamNFe = nullptr,
+                     const QString& NomeArq = QString(), const QStringList& sReplyTo = {}) override;
+
+    // 100, 110, 150, 301, 302, 303.
+    static bool CstatConfirmada(int AValue);
+    static bool CstatProcessado(int AValue);
+    // 101, 151, 155.
+    static bool CstatCancelada(int AValue);
+    // Layouts 3.10 and 4.00 use the authorisation services, but NFC-e 3.10 of state 13.
+    static bool EhAutorizacao(TpcnVersaoDF AVersao, TpcnModeloDF AModelo, int AUFCodigo);
+    // The schema of a message by its markers.
+    static TSchemaNFe IdentificaSchema(const QString& AXML);
+    // The schema file of the layout's service at that version; empty when none.
+    QString GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico);
+
+    using TZIVoDFe::LerServicoDeParams;
+    using TZIVoDFe::LerVersaoDeParams;
+    // The URL-table entry of the layout for the configured model, state (SVC-AN/SVC-RS
+    // in those emission forms), environment and layout version.
+    void LerServicoDeParams(TLayOut LayOutServico, double& Versao, QString& URL, QString& Servico,
+                            QString& SoapAction);
+    // The service version the table lists, "4.00".
+    QString LerVersaoDeParams(TLayOut LayOutServico);
+
+    static TpcnVersaoQrCode AjustarVersaoQRCode(TpcnVersaoQrCode AVersaoQRCode, TpcnVersaoDF AVersaoXML);
+    QString GetURLConsultaNFCe(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao);
+    // The QR-code text of an NFC-e; raises EZIVoNFeException without a configured CSC.
+    QString GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const QString& AChaveNFe,
+                         const QString& Destinatario, const QDateTime& DataHoraEmissao, Currency ValorTotalNF,
+                         Currency ValorTotalICMS, const QString& DigestValue, double Versao);
+    // The 36-digit key printed for documents issued in contingency.
+    static QString GerarChaveContingencia(const TNFe& FNFe);
+
+protected:
+    std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
+
+private:
+    // Weak: cleared when the report is destroyed.
+    QPointer<QObject> FDANFE;
+    TStatusZIVoNFe FStatus = stIdle;
+
+    friend class TZIVoDFeDANFeReport;
+};

@@ -1,0 +1,177 @@
+#include "ContadorController.h"
+#include "Exception.h"
+#include "MovimentoVO.h"
+#include "NFeController.h"
+#include "SpedFiscalController.h"
+#include "TesteFiscal.h"
+
+#include <algorithm>
+
+namespace {
+
+class ConsultasSped : public TesteFiscal {
+protected:
+    // A finished (or other) sale of the day with one item per row of Itens:
+    // CST, CFOP, rate, quantity, total, base, ICMS, totaliser.
+    void Venda(int Id, QDate Dia, const QList<QVariantList>& Itens, const QString& Status = "F")
+    {
+        Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, STATUS_VENDA) values (?, ?, ?)", {Id, Dia, Status});
+        int n = 0;
+        for (const QVariantList& i : Itens)
+            Executa("insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, CST, CFOP, TAXA_ICMS, QUANTIDADE, "
+                    "TOTAL_ITEM, BASE_ICMS, ICMS, TOTALIZADOR_PARCIAL, CANCELADO, PIS) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 0.1)",
+                    QVariantList{Id, ++n} + i);
+    }
+    // A manual invoice of the day with its stored ICMS and one item.
+    void Nota(int Id, QDate Dia, const char* Icms, const QString& Cancelada = "N")
+    {
+        Executa("insert into NOTA_FISCAL_CABECALHO (ID, DATA_EMISSAO, ICMS, CANCELADA) values (?, ?, ?, ?)",
+                {Id, Dia, QString(Icms), Cancelada});
+        Executa("insert into NOTA_FISCAL_DETALHE (ID, ID_NF_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_TOTAL, BASE_ICMS, "
+                "TAXA_ICMS, ICMS, CST, CFOP, CANCELADO, DESCONTO, PIS, COFINS) values (?, ?, 1, 1, 2, 20.019, 20, 18, 3.6, '000', 5102, 'N', 0.5, 0.13, 0.6)",
+                {Id, Id});
+    }
+};
+
+TEST_P(ConsultasSped, C490PorSituacaoTributaria)
+{
+    const QDate dia(2024, 3, 15);
+    Venda(1, dia,
+          {{"010", 5405, 0, 1, "5.5", "0", "0", "F1"},
+           {"040", 5102, 0, 1, "3.25", "0", "0", "I1"},
+           {"041", 5102, 0, 1, "4", "0", "0", "N1"},
+           {"000", 5102, 18, 1, "10.019", "10.019", "1.8034", "01T1800"},
+           {"000", 5102, 18, 1, "5", "5", "0.9", "01T1800"}});
+    Venda(2, dia, {{"000", 5102, 18, 1, "99", "99", "17.82", "01T1800"}}, "C");   // not finished
+    Venda(3, dia.addDays(1), {{"000", 5102, 18, 1, "7", "7", "1.26", "01T1800"}});  // another day
+    QList<TSpedFiscalC490VO> c490 = TSpedFiscalController::TabelaC490("15/03/2024", "31/03/2024");
+    std::sort(c490.begin(), c490.end(), [](const auto& a, const auto& b) { return a.CST < b.CST; });
+    QStringList obtido;
+    for (const auto& r : c490)
+        obtido << QString("%1|%2|%3|%4|%5|%6").arg(r.CST).arg(r.CFOP).arg(r.TaxaICMS).arg(r.SomaValor).arg(r.SomaBaseICMS).arg(r.SomaICMS);
+    EXPECT_EQ(obtido, QStringList({"000|5102|18|15.01|15.01|2.7", "010|5405|0|5.5|0|0", "040|5102|0|3.25|0|0", "041|5102|0|4|0|0"}));
+    EXPECT_TRUE(TSpedFiscalController::TabelaC490("14/03/2024", "14/03/2024").isEmpty());
+    EXPECT_THROW(TSpedFiscalController::TabelaC490("15/03/2024", "32/03/2024"), EConvertError);
+}
+
+TEST_P(ConsultasSped, C425CortaSomasEAmarraOTotalizador)
+{
+    Venda(1, QDate(2024, 3, 15),
+          {{"000", 5102, 18, "0.61728", "5.0095", "5", "0.9", "01T1800"},
+           {"000", 5102, 18, "0.61728", "5.0095", "5", "0.9", "01T1800"},
+           {"000", 5102, 7, "1", "3", "3", "0.21", "02T0700"}});
+    const QList<TSpedFiscalC425VO> c425 = TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", "01T1800");
+    ASSERT_EQ(c425.size(), 1);
+    EXPECT_EQ(c425[0].IdProduto, 1);
+    EXPECT_DOUBLE_EQ(c425[0].SomaQuantidade, 1.234);  // 0.6173 + 0.6173 as stored
+    EXPECT_DOUBLE_EQ(c425[0].SomaValor, 10.01);       // 10.019
+    EXPECT_DOUBLE_EQ(c425[0].SomaPIS, 0.2);
+    EXPECT_TRUE(TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", "01T1800' OR '1'='1").isEmpty());
+}
+
+TEST_P(ConsultasSped, NotasManuaisEIcmsPorMes)
+{
+    Nota(1, QDate(2024, 2, 20), "5");
+    Nota(2, QDate(2024, 2, 21), "7", "C");  // cancelled
+    Venda(1, QDate(2024, 1, 10), {{"000", 5102, 18, 1, "10", "10", "1.8", "01T1800"}});
+    Venda(2, QDate(2024, 2, 5), {{"000", 5102, 18, 1, "5", "5", "0.9", "01T1800"}});
+    QStringList meses;
+    for (const TMeiosPagamentoVO& m : TSpedFiscalController::TabelaE110("01/01/2024", "29/02/2024"))
+        meses << m.DataHora + "|" + m.Total.ToString();
+    EXPECT_EQ(meses, QStringList({"2024-01|1.8", "2024-02|5.9"}));
+
+    const QList<TSpedFiscalC321VO> c321 = TSpedFiscalController::TabelaC321("01/02/2024", "29/02/2024");
+    ASSERT_EQ(c321.size(), 1);
+    EXPECT_DOUBLE_EQ(c321[0].SomaValor, 20.01);
+    EXPECT_DOUBLE_EQ(c321[0].SomaDesconto, 0.5);
+    EXPECT_DOUBLE_EQ(c321[0].SomaPIS, 0.13);
+    const QList<TSpedFiscalC390VO> c390 = TSpedFiscalController::TabelaC390(1);
+    ASSERT_EQ(c390.size(), 1);
+    EXPECT_EQ(c390[0].CST, "000");
+    EXPECT_EQ(c390[0].CFOP, 5102);
+    EXPECT_DOUBLE_EQ(c390[0].SomaICMS, 3.6);
+    EXPECT_TRUE(TSpedFiscalController::TabelaC390(9).isEmpty());
+
+    // A failing query raises instead of answering an empty list.
+    Executa("drop view VIEW_C321");
+    EXPECT_THROW(TSpedFiscalController::TabelaC321("01/02/2024", "29/02/2024"), Exception);
+}
+
+TEST_P(ConsultasSped, NotasEletronicasDoBalcao)
+{
+    EXPECT_FALSE(TNFeController::NfeSPED("01/03/2024", "31/03/2024"));
+    const QString cab = "insert into nfe_cabecalho (id, data_emissao, codigo_modelo, situacao_nota, numero, valor_total, chave_acesso) "
+                        "values (?, ?, ?, ?, ?, ?, ?)";
+    ExecutaBalcao(cab, {1, QDate(2024, 3, 10), "55", "1", "000000101", "100.5", "5224"});
+    ExecutaBalcao(cab, {2, QDate(2024, 3, 11), "55", "3", "000000102", "10", "5225"});  // cancelled
+    ExecutaBalcao(cab, {3, QDate(2024, 3, 31), "65", "1", "000000103", "20", "5226"});
+    ExecutaBalcao(cab, {4, QDate(2024, 4, 1), "55", "1", "000000104", "20", "5227"});
+    const auto notas = TNFeController::NfeSPED("01/03/2024", "31/03/2024");
+    ASSERT_TRUE(notas);
+    QStringList obtido;
+    for (const TNfeCabecalhoVO& n : *notas)
+        obtido << QString("%1|%2|%3|%4|%5").arg(n.Id).arg(n.CodigoModelo, n.SituacaoNota, n.DataEmissao).arg(n.ValorTotal);
+    obtido.sort();
+    EXPECT_EQ(obtido, QStringList({"1|55|1|10/03/2024|100.5", "2|55|3|11/03/2024|10", "3|65|1|31/03/2024|20"}));
+
+    const QString item = "insert into nfe_detalhe (id, id_nfe_cabecalho, numero_item, gtin, cst_a, cfop, aliquota_icms, "
+                         "aliquota_icms_st, valor_total, base_calculo_icms, valor_icms, base_calculo_icms_st, valor_icms_st, valor_ipi) "
+                         "values (?, 1, ?, '789', ?, ?, ?, 0, ?, ?, ?, ?, ?, 0)";
+    ExecutaBalcao(item, {1, 1, "000", 5102, 18, "10", "10", "1.8", "12", "0.36"});
+    ExecutaBalcao(item, {2, 2, "000", 5102, 18, "20.5", "20.5", "3.69", "24", "0.72"});
+    ExecutaBalcao(item, {3, 3, "060", 5405, 0, "7", "0", "0", "0", "0"});
+    const auto itens = TNFeController::NfeDetalheSPED(1);
+    ASSERT_TRUE(itens);
+    ASSERT_EQ(itens->size(), 3);
+    EXPECT_EQ(itens->at(0).GtinUnidadeTributavel, "789");
+    EXPECT_EQ(itens->at(0).OrigemMercadoria, "0");
+    EXPECT_FALSE(TNFeController::NfeDetalheSPED(2));
+    const auto grupos = TNFeController::NfeAnaliticoSPED("1");
+    ASSERT_TRUE(grupos);
+    ASSERT_EQ(grupos->size(), 2);
+    const TNfeDetalheVO& g = grupos->at(0);
+    EXPECT_EQ(QString("%1|%2|%3|%4|%5|%6|%7|%8").arg(g.CstA).arg(g.Cfop).arg(g.AliquotaIcms).arg(g.ValorTotal)
+                  .arg(g.BaseCalculoIcms).arg(g.ValorIcms).arg(g.BaseCalculoIcmsSt).arg(g.ValorIcmsSt),
+              "000|5102|18|30.5|30.5|5.49|36|1.08");
+    EXPECT_THROW(TNFeController::NfeAnaliticoSPED("1 or 1=1"), EConvertError);
+
+    const QString cupom = "insert into nfe_cupom_fiscal (id, id_nfe_cabecalho, modelo_documento_fiscal, numero_serie_ecf, "
+                          "numero_caixa, coo, data_emissao_cupom) values (?, 1, '2D', 'BE0123456789', 1, ?, ?)";
+    ExecutaBalcao(cupom, {1, 1520, QDate(2024, 3, 9)});
+    ExecutaBalcao(cupom, {2, 1521, QDate(2024, 3, 10)});
+    const auto cupons = TNFeController::CupomNfeSPED("1");
+    ASSERT_TRUE(cupons);
+    ASSERT_EQ(cupons->size(), 2);
+    EXPECT_EQ(cupons->at(1).Coo, 1521);
+    EXPECT_EQ(cupons->at(1).DataEmissaoCupom, "10/03/2024");
+    EXPECT_FALSE(TNFeController::CupomNfeSPED("2"));
+}
+
+TEST_P(ConsultasSped, ContadorPelaCarga)
+{
+    const auto vazio = TContadorController::PegaContador();
+    ASSERT_TRUE(vazio);
+    EXPECT_EQ(vazio->Id, 0);
+    EXPECT_TRUE(vazio->Nome.isEmpty());
+
+    const QString linha = "7|1|'12345678909'|NULL|'JOSE[#]SILVA'|'GO-012345'|'6232221100'|NULL|'RUA 1'|10|NULL|'CENTRO'|"
+                          "'74000000'|5208707|'GO'|'contador@exemplo.com.br'|";
+    EXPECT_TRUE(TContadorController::GravaCargaContador(linha));
+    EXPECT_TRUE(TContadorController::ConsultaIdContador(7));
+    EXPECT_TRUE(TContadorController::GravaCargaContador(QString(linha).replace("'RUA 1'", "'RUA 2'")));
+    const QString consulta = "select ID, NOME, LOGRADOURO, NUMERO, CODIGO_MUNICIPIO from ECF_CONTADOR";
+    if (Tipo() == BancoDados::bdFirebird)
+        EXPECT_TRUE(BancoTeste::Isql("Conexao", (consulta + ";").toUtf8()).contains("JOSE|SILVA"));
+    EXPECT_EQ(Linhas(consulta), QStringList("7|JOSE|SILVA|RUA 2|10|5208707"));
+    const auto contador = TContadorController::PegaContador();
+    EXPECT_EQ(contador->CRC, "GO-012345");
+    EXPECT_EQ(contador->CodigoMunicipio, 5208707);
+    EXPECT_EQ(contador->IdEmpresa, 0);
+    if (Tipo() == BancoDados::bdMySQL)
+        EXPECT_FALSE(TContadorController::GravaCargaContador(QString(linha).replace(0, 1, "x")));
+    EXPECT_FALSE(TContadorController::GravaCargaContador("8|1|"));
+}
+
+PDV_TESTE_NOS_BANCOS(ConsultasSped);
+
+}  // namespace
