@@ -38,13 +38,6 @@ QString NomeLocal(const QString& NomeQualificado)
     return DoisPontos < 0 ? NomeQualificado : NomeQualificado.mid(DoisPontos + 1);
 }
 
-bool DeclaraUTF8(const QByteArray& Xml)
-{
-    const QByteArray Inicio = Xml.left(50).toLower();
-    const qsizetype Encoding = Inicio.indexOf("encoding");
-    return Encoding >= 0 && Inicio.indexOf("utf-8", Encoding) >= 0;
-}
-
 QByteArray SemQuebras(QByteArray Xml)
 {
     Xml.replace("\r\n", "\n");
@@ -323,7 +316,7 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& ConteudoXML, const Q
     IniciaLibXml2();
     // Line breaks go before the digest is taken, so that the text sent is the text signed.
     QByteArray Xml = SemQuebras(ConteudoXML);
-    const bool Acrescentou = !DeclaraUTF8(Xml);
+    const bool Acrescentou = !XmlDeclaraUTF8(Xml);
     if (Acrescentou) {
         if (Xml.startsWith("<?xml")) {
             const qsizetype Fim = Xml.indexOf("?>");
