@@ -9,7 +9,14 @@ class TConfiguracoesBlocoX : public TConfiguracoes {
 public:
     using TConfiguracoes::TConfiguracoes;
     TVersaoER VersaoER = erv0204;
+    // The state's reception service ("https://host/wsDfeSiv/Recepcao.asmx") in production and
+    // in homologation, and its namespace (ending in "/"). Empty until the state's values are set.
+    QString URLProducao;
+    QString URLHomologacao;
+    QString NameSpaceServico;
 };
+
+class TZIVoBlocoX_WebServices;
 
 // The Bloco X component: the identification of the establishment, the PAF-ECF
 // program and the fiscal printer, and the Z-reduction and stock files.
@@ -27,6 +34,7 @@ public:
     }
     TZIVoBlocoX_Estoque& Estoque() const { return *FEstoque; }
     TZIVoBlocoX_ReducaoZ& ReducoesZ() const { return *FReducoesZ; }
+    TZIVoBlocoX_WebServices& WebServices() const { return *FWebServices; }
 
 protected:
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
@@ -37,4 +45,5 @@ private:
     TZIVoBlocoX_PafECF FPafECF;
     TZIVoBlocoX_Estabelecimento FEstabelecimento;
     TZIVoBlocoX_ECF FECF;
+    std::unique_ptr<TZIVoBlocoX_WebServices> FWebServices;
 };
