@@ -17,6 +17,7 @@
 #include "USplash.h"
 #include "DriversECF.h"
 #include "ZIVoECF.h"
+#include "UDataModuleBlocoX.h"
 #include "ZIVoPosPrinter.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ TFDataModule::TFDataModule(QObject* Parent)
     : QObject(Parent),
       ZIVoECF(std::make_unique<TZIVoECF>()),
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
+      ZIVoBlocoX1(CriaZIVoBlocoX(this)),
       CDSNF(new QStandardItemModel(0, 3, this)),
       cdsTotalVEnda(new TTabelaMemoria({QStringLiteral("ID"), QStringLiteral("ID_ECF_VENDA_CABECALHO"),
                                          QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), QStringLiteral("SERIE_ECF"),
