@@ -18,6 +18,7 @@
 #include "USplash.h"
 #include "DriversECF.h"
 #include "ZIVoECF.h"
+#include "UDataModuleBlocoX.h"
 #include "ZIVoPosPrinter.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ TFDataModule::TFDataModule(QObject* Parent)
       ZIVoECF(std::make_unique<TZIVoECF>()),
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
       ZIVoSintegra(std::make_unique<TZIVoSintegra>()),
+      ZIVoBlocoX1(CriaZIVoBlocoX(this)),
       CDSNF(new QStandardItemModel(0, CDSNF_COLUNAS, this)),
       cdsTotalVEnda(new TTabelaMemoria({QStringLiteral("ID"), QStringLiteral("ID_ECF_VENDA_CABECALHO"),
                                          QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), QStringLiteral("SERIE_ECF"),

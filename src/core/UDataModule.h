@@ -12,6 +12,7 @@
 class QSqlRecord;
 class QStandardItemModel;
 class TTabelaMemoria;
+class TZIVoBlocoX;
 class TZIVoECF;
 class TZIVoPosPrinter;
 class TZIVoSintegra;
@@ -79,6 +80,11 @@ public:
     const std::unique_ptr<TZIVoPosPrinter> ZIVoPosPrinter1;
     // The Sintegra file writer of the fiscal menu's files (src/fiscal-files/sintegra).
     const std::unique_ptr<TZIVoSintegra> ZIVoSintegra;
+    // The Bloco X component: layout 02.04, the CAPICOM SOAP library set (the certificate
+    // by serial number and PIN from the token store), the writer's default alert
+    // format, state "SP", no wait before a query, "|" for line breaks.
+    // A child of the data module.
+    TZIVoBlocoX* const ZIVoBlocoX1;
 
     // The fiscal printer's serial number (NumSerie) and the date and time of its last
     // Redução Z (DataHoraUltimaReducaoZ), read by the configuration's stock stamp;
