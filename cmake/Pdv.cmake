@@ -26,6 +26,7 @@ function(pdv_tests folder)
   add_executable(${_exe} ${_sources})
   pdv_automoc(${_exe})
   target_link_libraries(${_exe} PRIVATE pdv_test_support ${ARG_LIBS})
+  target_precompile_headers(${_exe} REUSE_FROM pdv_test_pch)
   # The folder's own fixtures in tests/support/<folder>, when there are any.
   if(TARGET pdv_test_support_${folder})
     target_link_libraries(${_exe} PRIVATE pdv_test_support_${folder})
