@@ -32,14 +32,15 @@ function(pdv_tests folder)
     target_link_libraries(${_exe} PRIVATE pdv_test_support_${folder})
   endif()
 
-  # Cases declared in the folder, and whether any of them is a MySQL one.
+  # Cases declared in the folder, and whether any of them is a MySQL one (named so,
+  # or instantiated on both engines by PDV_TESTE_NOS_BANCOS).
   set(_casos 0)
   set(_mysql FALSE)
   foreach(_f ${_sources})
     file(STRINGS ${_f} _linhas REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
     list(LENGTH _linhas _n)
     math(EXPR _casos "${_casos} + ${_n}")
-    file(STRINGS ${_f} _m REGEX "Mysql" LIMIT_COUNT 1)
+    file(STRINGS ${_f} _m REGEX "Mysql|PDV_TESTE_NOS_BANCOS" LIMIT_COUNT 1)
     if(_m)
       set(_mysql TRUE)
     endif()
