@@ -209,8 +209,21 @@ QDateTime TIniFile::ReadDateTime(const QString& Section, const QString& Ident, c
     return TryStrToDateTime(ReadString(Section, Ident), v) ? v : Padrao;
 }
 
-void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Valor)
+namespace {
+// A line break inside a written name or value would start lines of its own (forged keys
+// and sections when the file is read back): CR and LF are written as blanks.
+QString SemQuebras(QString Texto)
 {
+    Texto.replace(u'\r', u' ').replace(u'\n', u' ');
+    return Texto;
+}
+}  // namespace
+
+void TIniFile::WriteString(const QString& Secao_, const QString& Ident_, const QString& Valor_)
+{
+    const QString Section = SemQuebras(Secao_);
+    const QString Ident = SemQuebras(Ident_);
+    const QString Valor = SemQuebras(Valor_);
     Recarrega();
     const qsizetype s = Secao(Section);
     if (s < 0) {

@@ -177,3 +177,24 @@ TEST(IniFile, GetStringsListaAsSecoesComUmaLinhaVaziaDepoisDeCada)
     EXPECT_EQ(ini.GetStrings(), (QStringList{"[A]", "x = 1", "", "[B]", "y= dois ", "", "[C]", "z=3", ""}));
     EXPECT_EQ(TIniFile::DoTexto(QString()).GetStrings(), QStringList());
 }
+
+// A value with line breaks cannot add keys or sections of its own: CR and LF are
+// written as blanks, so the file reads back with the one key.
+TEST(IniFile, QuebraDeLinhaNoValorNaoForjaChaves)
+{
+    const QString arquivo = Arquivo("forja.ini");
+    QFile::remove(arquivo);
+    {
+        TIniFile ini(arquivo);
+        ini.WriteString("Item_Cupom000", "Descricao", "ABC\n[Item_Cupom001]\nQtd=999");
+        ini.WriteString("Item_Cupom000", "Obs", "a\r\nb\rc");
+        ini.WriteString("Sec\r\nX=1", "Id\nY", "v");
+    }
+    TIniFile lido(arquivo);
+    EXPECT_EQ(lido.ReadString("Item_Cupom000", "Descricao", ""), QStringLiteral("ABC [Item_Cupom001] Qtd=999"));
+    EXPECT_EQ(lido.ReadString("Item_Cupom000", "Obs", ""), QStringLiteral("a  b c"));
+    EXPECT_FALSE(lido.SectionExists("Item_Cupom001"));
+    EXPECT_FALSE(lido.ValueExists("Item_Cupom000", "Qtd"));
+    EXPECT_EQ(lido.ReadString("Sec  X=1", "Id Y", ""), QStringLiteral("v"));
+    EXPECT_EQ(Le(arquivo).count('\n'), 5);
+}
