@@ -7,6 +7,7 @@
 #include "Textos.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -143,10 +144,30 @@ void TIniFile::Grava()
         bytes.append(reinterpret_cast<const char*>(texto.utf16()), texto.size() * 2);
         break;
     }
+    // A new file that holds a password is for its owner alone; an existing file keeps
+    // its mode (QSaveFile carries it over).
+    const bool novo = !QFileInfo::exists(FArquivo);
     QSaveFile f(FArquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (ok && novo && TemSenha())
+        ok = f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!ok || f.write(bytes) != bytes.size() || !f.commit())
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(FArquivo));
     FEstado = EstadoDe(FArquivo);
+}
+
+bool TIniFile::TemSenha() const
+{
+    for (const QString& linha : FLinhas) {
+        const qsizetype igual = linha.indexOf(u'=');
+        if (igual <= 0 || Trim(linha.mid(igual + 1)).isEmpty())
+            continue;
+        const QString chave = linha.left(igual);
+        if (chave.contains(QLatin1String("SENHA"), Qt::CaseInsensitive) ||
+            chave.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 qsizetype TIniFile::Secao(const QString& Section) const
