@@ -1,5 +1,6 @@
 #include "UAtualizacao.h"
 
+#include "ArquivoSeguro.h"
 #include "Aplicacao.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -95,7 +96,7 @@ void GravaTexto(const QString& Arquivo, const QString& Texto)
 {
     QDir().mkpath(QFileInfo(Arquivo).absolutePath());
     QSaveFile f(Arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(CodificaPagina(Texto, cpSistema)) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(CodificaPagina(Texto, cpSistema)) < 0 || !ConfirmaGravacao(f))
         throw Exception(QStringLiteral("não foi possível gravar %1").arg(Arquivo));
 }
 

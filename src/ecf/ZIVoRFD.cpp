@@ -1,5 +1,6 @@
 #include "ZIVoRFD.h"
 
+#include "ArquivoSeguro.h"
 #include "CRC16.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -150,7 +151,7 @@ QByteArray LeBytes(const QString& Arquivo)
 void GravaBytes(const QString& Arquivo, const QByteArray& Conteudo)
 {
     QSaveFile f(Arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Conteudo) != Conteudo.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(Conteudo) != Conteudo.size() || !ConfirmaGravacao(f))
         throw Exception(QStringLiteral("Erro ao gravar o arquivo: ") + Arquivo);
 }
 

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "Exception.h"
@@ -151,7 +152,7 @@ void TIniFile::Grava()
     bool ok = f.open(QIODevice::WriteOnly);
     if (ok && novo && TemSenha())
         ok = f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!ok || f.write(bytes) != bytes.size() || !f.commit())
+    if (!ok || f.write(bytes) != bytes.size() || !ConfirmaGravacao(f))
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(FArquivo));
     FEstado = EstadoDe(FArquivo);
 }
