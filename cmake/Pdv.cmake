@@ -26,19 +26,21 @@ function(pdv_tests folder)
   add_executable(${_exe} ${_sources})
   pdv_automoc(${_exe})
   target_link_libraries(${_exe} PRIVATE pdv_test_support ${ARG_LIBS})
+  target_precompile_headers(${_exe} REUSE_FROM pdv_test_pch)
   # The folder's own fixtures in tests/support/<folder>, when there are any.
   if(TARGET pdv_test_support_${folder})
     target_link_libraries(${_exe} PRIVATE pdv_test_support_${folder})
   endif()
 
-  # Cases declared in the folder, and whether any of them is a MySQL one.
+  # Cases declared in the folder, and whether any of them is a MySQL one (named so,
+  # or instantiated on both engines by PDV_TESTE_NOS_BANCOS).
   set(_casos 0)
   set(_mysql FALSE)
   foreach(_f ${_sources})
     file(STRINGS ${_f} _linhas REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
     list(LENGTH _linhas _n)
     math(EXPR _casos "${_casos} + ${_n}")
-    file(STRINGS ${_f} _m REGEX "Mysql" LIMIT_COUNT 1)
+    file(STRINGS ${_f} _m REGEX "Mysql|PDV_TESTE_NOS_BANCOS" LIMIT_COUNT 1)
     if(_m)
       set(_mysql TRUE)
     endif()

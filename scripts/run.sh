@@ -23,7 +23,10 @@ referencia="${PDV_DRIVE_C:-$bin/C}/QuellvarPDV/ATUALIZACAO/QUELLVARPDV.FDB"
 rm -f "$referencia"
 "$bin/pdv-db" local "$referencia" >/dev/null
 
-# Configuration files are written once; later edits by the operator are kept.
+# Configuration files are written once; later edits by the operator are kept. They
+# hold (or will hold) the database passwords: made for their owner alone (0600).
+umask_anterior=$(umask)
+umask 077
 if [ ! -f "$bin/Conexao.ini" ]; then
   printf '[SGBD]\r\nBD=FIREBIRD\r\nBDBalcao=FIREBIRD\r\n[IMPORTA]\r\nREMOTEAPP=%s/retaguarda/\r\n[ECFS]\r\nEMPRESA=1\r\n' "$bin" > "$bin/Conexao.ini"
 fi
@@ -33,6 +36,7 @@ fi
 if [ ! -f "$bin/Firebird_Balcao_conn.txt" ]; then
   printf 'DriverName=Firebird\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=\r\nSQLDialect=3\r\n' "$dados/BALCAO.FDB" > "$bin/Firebird_Balcao_conn.txt"
 fi
+umask "$umask_anterior"
 
 echo "run.sh: program folder $bin, databases in $dados"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,5 +1,6 @@
 #include "BibliotecaBanco.h"
 
+#include "ArquivoSeguro.h"
 #include "BancoDados.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
@@ -490,7 +491,7 @@ QString CriaAtalhoDesktop(const QString& Alvo, const QString& Argumentos, const 
                     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                      QFileDevice::ExeOther) &&
-                    f.commit();
+                    ConfirmaGravacao(f);
     if (!ok)
         throw Exception(QStringLiteral("Não foi possível criar o atalho \"%1\": %2").arg(arquivo, f.errorString()));
     return QStringLiteral("OK");

@@ -44,6 +44,7 @@ TOperadorVO TOperadorController::ConsultaUsuario(const QString& Login, const QSt
 {
     try {
         TOperadorVO operador;
+        bool achou = false;
         QString f8, f9, f10;
         {
             // The password is compared here, against the stored digest, never in the query.
@@ -65,8 +66,14 @@ TOperadorVO TOperadorController::ConsultaUsuario(const QString& Login, const QSt
                 f9 = q.value(5).toString();
                 f10 = q.value(6).toString();
                 operador.Nivel = q.value(7).toString();
+                achou = true;
                 break;
             }
+        }
+        // A failed login has no rights: none are read for it (no user 0's row either).
+        if (!achou) {
+            NegaDireitos();
+            return operador;
         }
         DireitoF8 = Direito(f8);
         DireitoF9 = Direito(f9);

@@ -1,5 +1,6 @@
 #include "ParametrosConexao.h"
 
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "Exception.h"
@@ -112,7 +113,7 @@ void TArquivoParametros::Grava(const QString& Arquivo) const
         bytes += l.Bytes + l.Fim;
     QSaveFile f(Arquivo);
     const bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                    f.write(bytes) == bytes.size() && f.commit();
+                    f.write(bytes) == bytes.size() && ConfirmaGravacao(f);
     if (!ok)
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(Arquivo));
 }

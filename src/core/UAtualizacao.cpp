@@ -1,5 +1,6 @@
 #include "UAtualizacao.h"
 
+#include "ArquivoSeguro.h"
 #include "Aplicacao.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -95,8 +97,9 @@ void GravaTexto(const QString& Arquivo, const QString& Texto)
 {
     QDir().mkpath(QFileInfo(Arquivo).absolutePath());
     QSaveFile f(Arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(CodificaPagina(Texto, cpSistema)) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(CodificaPagina(Texto, cpSistema)) < 0 || !ConfirmaGravacao(f))
         throw Exception(QStringLiteral("não foi possível gravar %1").arg(Arquivo));
+    SincronizaPasta(Arquivo);
 }
 
 // A relative path of a package entry or of Relacao.txt, in its parts: false for an
@@ -240,6 +243,23 @@ void ExtraiPacote(const QString& Pacote, const QString& Pasta)
     }
 }
 
+// Syncs the folders under Pasta, Pasta's own included, and with Arquivos their files too.
+void SincronizaArvore(const QString& Pasta, bool Arquivos = true)
+{
+    QDirIterator it(Pasta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo i(it.next());
+        if (i.isSymLink())
+            continue;
+        if (i.isDir())
+            SincronizaPasta(i.absoluteFilePath() + QStringLiteral("/."));
+        else if (Arquivos)
+            SincronizaArquivo(i.absoluteFilePath());
+    }
+    SincronizaPasta(QDir(Pasta).absolutePath() + QStringLiteral("/."));
+}
+
 // Moves Item into Destino (a file over an older one, a folder merged into an existing one).
 void MoveItem(const QFileInfo& Item, const QString& Destino)
 {
@@ -269,14 +289,19 @@ void Descompacta(const QString& Pacote, const QString& Pasta)
     if (!QDir().mkpath(preparacao))
         throw Exception(QStringLiteral("não foi possível criar a pasta %1").arg(preparacao));
     ExtraiPacote(Pacote, preparacao);
+    // Every unpacked file on disk before any of them moves, and every moved name before
+    // Relacao.txt, which says the update is complete, comes in.
+    SincronizaArvore(preparacao);
     const QFileInfoList itens =
         QDir(preparacao).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& i : itens)
         if (!EhRelacao(i))
             MoveItem(i, Pasta + i.fileName());
+    SincronizaArvore(Pasta, false);
     for (const QFileInfo& i : itens)
         if (EhRelacao(i))
             MoveItem(i, Pasta + i.fileName());
+    SincronizaPasta(Pasta + cRelacao);
     QDir(preparacao).removeRecursively();
 }
 
@@ -473,6 +498,11 @@ void InstalaAtualizacao()
         }
         if (QFileInfo::exists(c.Destino))
             QFile::setPermissions(c.Temporario, QFile::permissions(c.Destino));
+        // Each new file whole on disk before any rename.
+        if (!SincronizaArquivo(c.Temporario)) {
+            removeTemporarios();
+            throw Exception(QStringLiteral("não foi possível gravar %1").arg(c.Destino));
+        }
     }
     for (const TCopia& c : copias) {
         std::error_code erro;
@@ -482,6 +512,7 @@ void InstalaAtualizacao()
             removeTemporarios();
             throw Exception(QStringLiteral("não foi possível substituir %1: %2").arg(c.Destino, QString::fromStdString(erro.message())));
         }
+        SincronizaPasta(c.Destino);
     }
 
     // The new version date, the rest of the file as it was.

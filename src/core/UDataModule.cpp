@@ -181,7 +181,13 @@ bool TFDataModule::AbreConexaoLocal()
         RemoveConexao(NomeConexao);
         return false;
     }
-    QSqlDatabase db = ConfiguraConexao(NomeConexao, tipo, parametros);
+    QSqlDatabase db;
+    try {
+        db = ConfiguraConexao(NomeConexao, tipo, parametros);
+    } catch (const Exception& e) {  // a parameter refused (a role that is no plain name)
+        qWarning("%s", qUtf8Printable(e.Message()));
+        return false;
+    }
     QCoreApplication::processEvents();
     return db.open();
 }

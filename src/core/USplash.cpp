@@ -1,5 +1,6 @@
 #include "USplash.h"
 
+#include "BancoDados.h"
 #include "BibliotecaBanco.h"
 #include "Caminhos.h"
 #include "Exception.h"
@@ -224,11 +225,12 @@ struct TComandoGrupo {
 };
 
 // Runs the statements in a transaction of their own; any error of a statement that
-// is not optional, or of the commit, rolls the group back and is ignored.
-void ExecutaGrupo(QSqlDatabase Db, const QList<TComandoGrupo>& Comandos)
+// is not optional, or of the commit, rolls the group back and the work goes on. False
+// when the group was rolled back.
+bool ExecutaGrupo(QSqlDatabase Db, const QList<TComandoGrupo>& Comandos)
 {
     if (!Db.transaction())
-        return;
+        return false;
     bool ok = true;
     for (const TComandoGrupo& c : Comandos) {
         QSqlQuery q(Db);
@@ -238,9 +240,16 @@ void ExecutaGrupo(QSqlDatabase Db, const QList<TComandoGrupo>& Comandos)
         }
     }
     QCoreApplication::processEvents();
-    if (!ok || !Db.commit())
+    if (!ok || !Db.commit()) {
         Db.rollback();
+        return false;
+    }
+    return true;
 }
+
+// A name read from a database, written into DDL: a plain identifier only, quoted (so
+// Firebird takes it exactly as stored).
+QString Nome(const QString& Identificador) { return u'"' + Identificador + u'"'; }
 
 // Runs one statement of the upgrade's own steps on the local database; raises on failure.
 void ExecutaLocal(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {})
@@ -254,12 +263,19 @@ void ExecutaLocal(QSqlDatabase Db, const QString& Sql, const QVariantList& Valor
         throw Exception(QStringLiteral("Falha ao atualizar o banco de dados: %1\n%2").arg(q.lastError().text(), Sql));
 }
 
-// Brings the local table T up to the reference's columns.
-void AtualizaTabela(QSqlDatabase Local, QSqlDatabase Referencia, const QString& T)
+// Brings the local table T up to the reference's columns; false when a group failed
+// (or a column name is not a plain identifier: nothing of the table is then changed).
+bool AtualizaTabela(QSqlDatabase Local, QSqlDatabase Referencia, const QString& T)
 {
     const QList<TColunaBanco> referencia = LeColunas(Referencia, T, QStringLiteral("de atualização"));
     const QList<TColunaBanco> locais = LeColunas(Local, T, QStringLiteral("local"));
     const bool existe = !locais.isEmpty();
+    for (const TColunaBanco& c : referencia)
+        if (!BancoDados::IdentificadorSimples(c.Campo)) {
+            qWarning("Atualização do banco: coluna recusada em %s: \"%s\"", qUtf8Printable(T), qUtf8Printable(c.Campo));
+            return false;
+        }
+    bool ok = true;
     for (qsizetype i = 0; i < referencia.size(); ++i) {
         const TColunaBanco& c = referencia[i];
         const int d = -c.Escala;
@@ -268,17 +284,17 @@ void AtualizaTabela(QSqlDatabase Local, QSqlDatabase Referencia, const QString& 
             if (l.Campo == c.Campo)
                 local = &l;
         if (local) {
-            const QString altera = QStringLiteral("ALTER TABLE ") + T + QStringLiteral(" ALTER COLUMN ") + c.Campo +
-                                   QStringLiteral(" TYPE ");
+            const QString altera = QStringLiteral("ALTER TABLE ") + Nome(T) + QStringLiteral(" ALTER COLUMN ") +
+                                   Nome(c.Campo) + QStringLiteral(" TYPE ");
             if (c.Tamanho != local->Tamanho) {
                 const QString tipo = TipoColunaAtualizacao(c.Tipo, c.Tamanho, c.Precisao, d, mtTamanhoDifere);
                 if (!tipo.isEmpty())
-                    ExecutaGrupo(Local, {{altera + tipo}});
+                    ok = ExecutaGrupo(Local, {{altera + tipo}}) && ok;
             }
             if (c.Tipo != local->Tipo) {
                 const QString tipo = TipoColunaAtualizacao(c.Tipo, c.Tamanho, c.Precisao, d, mtTipoDifere);
                 if (!tipo.isEmpty())
-                    ExecutaGrupo(Local, {{altera + tipo}});
+                    ok = ExecutaGrupo(Local, {{altera + tipo}}) && ok;
             }
             continue;
         }
@@ -286,24 +302,31 @@ void AtualizaTabela(QSqlDatabase Local, QSqlDatabase Referencia, const QString& 
         if (tipo.isEmpty())
             continue;
         if (existe || i > 0) {
-            ExecutaGrupo(Local, {{QStringLiteral("ALTER TABLE ") + T + QStringLiteral(" ADD ") + c.Campo + u' ' + tipo}});
+            ok = ExecutaGrupo(Local, {{QStringLiteral("ALTER TABLE ") + Nome(T) + QStringLiteral(" ADD ") + Nome(c.Campo) +
+                                       u' ' + tipo}}) &&
+                 ok;
         } else if (c.Campo == QLatin1String("ID")) {
-            const QString gerador = T + QStringLiteral("_ID_GEN7");
-            ExecutaGrupo(Local,
-                         {{QStringLiteral("DROP GENERATOR ") + gerador, true},
-                          {QStringLiteral("CREATE TABLE ") + T + QStringLiteral(" (") + c.Campo + u' ' + tipo +
-                           QStringLiteral(" NOT NULL)")},
-                          {QStringLiteral("ALTER TABLE ") + T + QStringLiteral(" ADD PRIMARY KEY (") + c.Campo + u')'},
-                          {QStringLiteral("CREATE GENERATOR ") + gerador},
-                          {QStringLiteral(" CREATE TRIGGER BI_") + T + QStringLiteral("_ID FOR ") + T +
-                           QStringLiteral(" ACTIVE BEFORE INSERT POSITION 0") + QStringLiteral(" AS") +
-                           QStringLiteral(" BEGIN") + QStringLiteral("   IF (NEW.ID IS NULL) THEN") +
-                           QStringLiteral("       NEW.ID = GEN_ID(") + gerador + QStringLiteral(", 1);") +
-                           QStringLiteral(" END")}});
+            const QString gerador = Nome(T + QStringLiteral("_ID_GEN7"));
+            ok = ExecutaGrupo(Local,
+                              {{QStringLiteral("DROP GENERATOR ") + gerador, true},
+                               {QStringLiteral("CREATE TABLE ") + Nome(T) + QStringLiteral(" (") + Nome(c.Campo) + u' ' +
+                                tipo + QStringLiteral(" NOT NULL)")},
+                               {QStringLiteral("ALTER TABLE ") + Nome(T) + QStringLiteral(" ADD PRIMARY KEY (") +
+                                Nome(c.Campo) + u')'},
+                               {QStringLiteral("CREATE GENERATOR ") + gerador},
+                               {QStringLiteral(" CREATE TRIGGER ") + Nome(QStringLiteral("BI_") + T + QStringLiteral("_ID")) +
+                                QStringLiteral(" FOR ") + Nome(T) + QStringLiteral(" ACTIVE BEFORE INSERT POSITION 0") +
+                                QStringLiteral(" AS") + QStringLiteral(" BEGIN") +
+                                QStringLiteral("   IF (NEW.ID IS NULL) THEN") + QStringLiteral("       NEW.ID = GEN_ID(") +
+                                gerador + QStringLiteral(", 1);") + QStringLiteral(" END")}}) &&
+                 ok;
         } else {
-            ExecutaGrupo(Local, {{QStringLiteral("CREATE TABLE ") + T + QStringLiteral(" (") + c.Campo + u' ' + tipo + u')'}});
+            ok = ExecutaGrupo(Local, {{QStringLiteral("CREATE TABLE ") + Nome(T) + QStringLiteral(" (") + Nome(c.Campo) +
+                                       u' ' + tipo + u')'}}) &&
+                 ok;
         }
     }
+    return ok;
 }
 
 }  // namespace
@@ -324,6 +347,7 @@ void TFSplash::AtualizaBanco()
 
     QSqlDatabase local = FDataModule->Conexao();
     const QString versao = Biblioteca::VersaoExecutavel();
+    QStringList falhas;  // tables whose upgrade failed
     {
         QSqlQuery q(local);
         q.setForwardOnly(true);
@@ -358,11 +382,17 @@ void TFSplash::AtualizaBanco()
             while (q.next())
                 tabelas << TrimRight(q.value(0).toString());
         }
+        // Every name is checked before any DDL runs: one that is no plain identifier
+        // stops the upgrade.
+        for (const QString& tabela : tabelas)
+            if (!BancoDados::IdentificadorSimples(tabela))
+                throw Exception(QStringLiteral("Nome de tabela inválido no banco de dados de atualização: \"%1\"").arg(tabela));
         for (const QString& tabela : tabelas) {
             Dorme(45);
             lbMensagem->setText(QStringLiteral("Atualizando Banco de Dados: ") + tabela.toLower());
             QCoreApplication::processEvents();
-            AtualizaTabela(local, referencia, tabela);
+            if (!AtualizaTabela(local, referencia, tabela))
+                falhas << tabela;
             QCoreApplication::processEvents();
             ProgressBar1->setValue(ProgressBar1->value() + 1);
         }
@@ -383,12 +413,21 @@ void TFSplash::AtualizaBanco()
                 gatilhos << TrimRight(q.value(0).toString());
         }
         for (const QString& gatilho : gatilhos)
-            if (!gatilho.endsWith(QLatin1String("ID")))
-                ExecutaLocal(local, QStringLiteral("DROP TRIGGER ") + gatilho);
+            if (!gatilho.endsWith(QLatin1String("ID"))) {
+                if (!BancoDados::IdentificadorSimples(gatilho))
+                    throw Exception(QStringLiteral("Nome de gatilho inválido no banco de dados local: \"%1\"").arg(gatilho));
+                ExecutaLocal(local, QStringLiteral("DROP TRIGGER ") + Nome(gatilho));
+            }
     }
 
-    // The version, once the tables are done.
-    {
+    // The version, once every table is done; a group that failed leaves it as it was,
+    // so that the next start tries again.
+    if (!falhas.isEmpty()) {
+        const QString texto = QStringLiteral("Falha ao atualizar as tabelas: ") + falhas.join(QStringLiteral(", "));
+        qWarning("Atualização do banco: %s", qUtf8Printable(texto));
+        lbMensagem->setText(texto);
+        QCoreApplication::processEvents();
+    } else {
         QSqlQuery q(local);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM VERSAO")) || q.lastError().isValid() || !q.next())

@@ -1,5 +1,6 @@
 #include "ZIVoAAC.h"
 
+#include "ArquivoSeguro.h"
 #include "CRC16.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -235,18 +236,22 @@ void TZIVoAAC::SalvarArquivo()
     const QByteArray texto = MontaTexto();
     const QByteArray cifrado = Cifra(OnCrypt, QStringLiteral("OnCrypt"), texto);
 
-    if (fsCriarBAK) {
-        const QString bak = TrocaExtensao(fsNomeArquivoAux, QStringLiteral(".bak"));
-        QFile::remove(bak);
-        QFile::rename(fsNomeArquivoAux, bak);
-    }
-    QFile f(fsNomeArquivoAux);
-    bool gravou = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(cifrado) == cifrado.size() && f.flush();
-    if (gravou && fsEfetuarFlush)
-        gravou = ::fsync(f.handle()) == 0;
-    f.close();
-    if (!gravou)
+    // The backup is a full copy and the file is written whole then renamed in (synced,
+    // with its folder): a crash at any point leaves the old file or the new one under the
+    // name, never none or a part.
+    try {
+        if (fsCriarBAK) {
+            QFile original(fsNomeArquivoAux);
+            if (original.open(QIODevice::ReadOnly)) {
+                const QByteArray anterior = original.readAll();
+                original.close();
+                GravaArquivoInteiro(TrocaExtensao(fsNomeArquivoAux, QStringLiteral(".bak")), anterior);
+            }
+        }
+        GravaArquivoInteiro(fsNomeArquivoAux, cifrado);
+    } catch (const Exception&) {
         throw EZIVoAAC(QStringLiteral("Erro ao gravar o arquivo: ") + fsNomeArquivoAux);
+    }
     MarcaArquivo();
     if (OnDepoisGravarArquivo)
         OnDepoisGravarArquivo(this);

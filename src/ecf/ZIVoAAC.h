@@ -88,7 +88,8 @@ public:
     // Keep the previous file with the extension ".bak" when writing (default true).
     bool CriarBAK() const { return fsCriarBAK; }
     void SetCriarBAK(bool Valor) { fsCriarBAK = Valor; }
-    // Force the written file to disk (fsync; default true).
+    // Force the written file to disk (fsync; default true). The file is now always
+    // written whole and synced; the setting stays for the callers that set it.
     bool EfetuarFlush() const { return fsEfetuarFlush; }
     void SetEfetuarFlush(bool Valor) { fsEfetuarFlush = Valor; }
     // The file carries (and needs) section [SH] (default true).

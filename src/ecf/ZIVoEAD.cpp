@@ -17,6 +17,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "Textos.h"
@@ -438,45 +439,46 @@ QByteArray TZIVoEAD::AssinarArquivoComEAD(const QString& NomeArquivo, bool Remov
     CarregaChavePrivada(true);
     const MdPtr md5 = CarregaDigest(dgstMD5);
 
-    QFile arquivo(NomeArquivo);
-    Abre(arquivo, QIODevice::ReadWrite);
+    // The signed text is made in memory and the file written whole through a temporary
+    // file and one rename: a failure or a crash leaves the file as it was, never half
+    // signed.
+    QFile original(NomeArquivo);
+    Abre(original, QIODevice::ReadOnly);
+    QByteArray dados = original.readAll();
+    if (original.error() != QFileDevice::NoError)
+        Falha(QStringLiteral("Erro ao ler o arquivo: ") + original.fileName());
+    original.close();
+    QBuffer arquivo(&dados);
+    arquivo.open(QIODevice::ReadWrite);
 
-    // Everything from Inicio on is changed; Cauda keeps what stood there.
-    const qint64 tamanho = arquivo.size();
-    qint64 inicio = tamanho;
-    QByteArray cauda;
-    try {
-        if (RemoveEADSeExistir) {
-            const QByteArray ead = LeEAD(arquivo);
-            if (!ead.isEmpty()) {
-                inicio = tamanho - ead.size();
-                arquivo.seek(inicio);
-                cauda = arquivo.read(ead.size());
-                Corta(arquivo, inicio);
-            }
+    qint64 inicio = arquivo.size();
+    if (RemoveEADSeExistir) {
+        const QByteArray ead = LeEAD(arquivo);
+        if (!ead.isEmpty()) {
+            inicio = arquivo.size() - ead.size();
+            Corta(arquivo, inicio);
         }
-        bool quebra = true;
-        if (inicio > 0) {
-            char ultimo = 0;
-            arquivo.seek(inicio - 1);
-            quebra = !arquivo.getChar(&ultimo) || ultimo != '\n';
-        }
-        if (quebra) {
-            arquivo.seek(inicio);
-            if (arquivo.write("\r\n", 2) != 2)
-                Falha(QStringLiteral("Erro ao gravar LineBreak"));
-        }
-        const QByteArray linha = "EAD" + Processa(arquivo, arquivo.size(), md5.get(), true, outHexa);
-        arquivo.seek(arquivo.size());
-        if (arquivo.write(linha) != linha.size())
-            Falha(QStringLiteral("Erro ao gravar EAD: ") + arquivo.errorString());
-        return linha;
-    } catch (...) {
-        arquivo.resize(inicio);
-        arquivo.seek(inicio);
-        arquivo.write(cauda);
-        throw;
     }
+    bool quebra = true;
+    if (inicio > 0) {
+        char ultimo = 0;
+        arquivo.seek(inicio - 1);
+        quebra = !arquivo.getChar(&ultimo) || ultimo != '\n';
+    }
+    if (quebra) {
+        arquivo.seek(inicio);
+        arquivo.write("\r\n", 2);
+    }
+    const QByteArray linha = "EAD" + Processa(arquivo, arquivo.size(), md5.get(), true, outHexa);
+    arquivo.seek(arquivo.size());
+    arquivo.write(linha);
+    arquivo.close();
+    try {
+        GravaArquivoInteiro(NomeArquivo, dados);
+    } catch (const Exception& e) {
+        Falha(QStringLiteral("Erro ao gravar EAD: ") + e.Message());
+    }
+    return linha;
 }
 
 QByteArray TZIVoEAD::CalcularEAD(const QByteArray& AString)
@@ -760,9 +762,17 @@ bool TZIVoEAD::GerarXMLeECFc(const QString& NomeSwHouse, const QString& Diretori
     QString pasta = CaminhoLocal(Diretorio);
     if (!pasta.endsWith(u'/'))
         pasta += u'/';
-    QFile arquivo(pasta + NomeSwHouse + QStringLiteral(".xml"));
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(xml) != xml.size() || !arquivo.flush())
-        Falha(QStringLiteral("Erro ao gravar o arquivo: ") + arquivo.fileName());
+    // The developer's name names the file: a plain file name only, never a path that
+    // would lead out of the folder.
+    const QString nome = NomeSwHouse + QStringLiteral(".xml");
+    if (Trim(NomeSwHouse).isEmpty() || nome.contains(u'/') || nome.contains(u'\\') || nome.contains(u':') ||
+        NomeSwHouse == QLatin1String(".") || NomeSwHouse == QLatin1String(".."))
+        Falha(QStringLiteral("Nome da Software House inválido para nome de arquivo: ") + NomeSwHouse);
+    try {
+        GravaArquivoInteiro(pasta + nome, xml);
+    } catch (const Exception&) {
+        Falha(QStringLiteral("Erro ao gravar o arquivo: ") + pasta + nome);
+    }
     return true;
 }
 

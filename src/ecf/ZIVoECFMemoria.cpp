@@ -5,6 +5,7 @@
 #include "ZIVoECF.h"
 #include "ZIVoECFDocumentoInterno.h"
 
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "ZIVoEAD.h"
 
@@ -52,7 +53,7 @@ QStringList ZIVoECFDocumento::LinhasDoECF(TZIVoECF& Ecf, const QStringList& Linh
 void ZIVoECFDocumento::GravaArquivoECF(const QString& Arquivo, const QByteArray& Bytes)
 {
     QSaveFile f(Arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !ConfirmaGravacao(f))
         throw EZIVoECFErro(QStringLiteral("Não foi possível gravar o arquivo %1").arg(Arquivo));
 }
 

@@ -46,12 +46,12 @@ void TZIVoECFVirtualClassItemCupom::SetAsString(const QString& Valor)
     if (c.size() < 9)
         return;
     Sequencia = StrToInt(c[0]);
-    Codigo = c[1];
-    Descricao = c[2];
+    Codigo = TextoDoCampo(c[1]);
+    Descricao = TextoDoCampo(c[2]);
     Qtd = StrToFloat(c[3]);
     ValorUnit = StrToFloat(c[4]);
     DescAcres = StrToFloat(c[5]);
-    Unidade = c[6];
+    Unidade = TextoDoCampo(c[6]);
     CodDepartamento = StrToInt(c[7]);
     AliqPos = StrToInt(c[8]);
 }
@@ -68,7 +68,7 @@ void TZIVoECFVirtualClassPagamentoCupom::SetAsString(const QString& Valor)
         return;
     PosFPG = StrToInt(c[0]);
     ValorPago = StrToFloat(c[1]);
-    Observacao = c[2];
+    Observacao = TextoDoCampo(c[2]);
 }
 
 QString TZIVoECFVirtualClassCNFCupom::AsString() const
@@ -84,7 +84,7 @@ void TZIVoECFVirtualClassCNFCupom::SetAsString(const QString& Texto)
     Sequencia = StrToInt(c[0]);
     PosCNF = StrToInt(c[1]);
     Valor = StrToFloat(c[2]);
-    Observacao = c[3];
+    Observacao = TextoDoCampo(c[3]);
 }
 
 QString TZIVoECFVirtualClassAliquotaCupom::AsString() const

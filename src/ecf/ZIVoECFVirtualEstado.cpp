@@ -3,6 +3,7 @@
 #include "ZIVoECFVirtual.h"
 #include "ZIVoECFVirtualInterno.h"
 
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "Decimal.h"
@@ -77,7 +78,7 @@ void TZIVoECFVirtualClass::SalvaArquivoEstado(const QStringList& ConteudoINI)
         bytes += CodificaPagina(linha, cpSistema) + "\r\n";
     // A new file replaces the old one only once complete: a crash leaves one or the other.
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !ConfirmaGravacao(f))
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
 }
 

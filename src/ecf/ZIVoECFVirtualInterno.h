@@ -22,7 +22,32 @@ inline QStringList Campos(const QString& Texto)
     return c;
 }
 
-inline QString Campo(const QString& Valor) { return Valor + u'|'; }
+// A text field: '%', '|', CR and LF written as "%25", "%7C", "%0D" and "%0A", so that a
+// description or note holding them reads back whole and cannot cut the record or the
+// state file's line. TextoDoCampo reads such a field back.
+inline QString Campo(const QString& Valor)
+{
+    QString t = Valor;
+    t.replace(u'%', QLatin1String("%25")).replace(u'|', QLatin1String("%7C"));
+    t.replace(u'\r', QLatin1String("%0D")).replace(u'\n', QLatin1String("%0A"));
+    return t + u'|';
+}
+inline QString TextoDoCampo(const QString& Campo)
+{
+    QString t;
+    t.reserve(Campo.size());
+    for (qsizetype i = 0; i < Campo.size(); ++i) {
+        const QStringView codigo = QStringView(Campo).mid(i, 3);
+        if (codigo == QLatin1String("%25") || codigo == QLatin1String("%7C") || codigo == QLatin1String("%0D") ||
+            codigo == QLatin1String("%0A")) {
+            t += QChar(codigo.mid(1).toString().toInt(nullptr, 16));
+            i += 2;
+        } else {
+            t += Campo.at(i);
+        }
+    }
+    return t;
+}
 inline QString Campo(int Valor) { return QString::number(Valor) + u'|'; }
 inline QString Campo(double Valor) { return FloatToStr(Valor) + u'|'; }
 

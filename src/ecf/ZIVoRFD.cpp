@@ -1,5 +1,6 @@
 #include "ZIVoRFD.h"
 
+#include "ArquivoSeguro.h"
 #include "CRC16.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -150,15 +152,19 @@ QByteArray LeBytes(const QString& Arquivo)
 void GravaBytes(const QString& Arquivo, const QByteArray& Conteudo)
 {
     QSaveFile f(Arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Conteudo) != Conteudo.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(Conteudo) != Conteudo.size() || !ConfirmaGravacao(f))
         throw Exception(QStringLiteral("Erro ao gravar o arquivo: ") + Arquivo);
 }
 
+// Conteudo after what the file holds; the file is written whole through a temporary file
+// and one rename (synced), so a crash leaves it without the block or with all of it,
+// never with part of a line.
 void AnexaBytes(const QString& Arquivo, const QByteArray& Conteudo)
 {
-    QFile f(Arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(Conteudo) != Conteudo.size() || !f.flush())
-        throw Exception(QStringLiteral("Erro ao gravar o arquivo: ") + Arquivo);
+    QByteArray bytes = QFileInfo::exists(Arquivo) ? LeBytes(Arquivo) : QByteArray();
+    bytes += Conteudo;
+    GravaBytes(Arquivo, bytes);
+    SincronizaPasta(Arquivo);
 }
 
 // Every line break as CR LF.
@@ -713,6 +719,23 @@ void TZIVoRFD::AnexaLinhas(const char* Arquivo, const QStringList& Corpos)
     AnexaBytes(ArquivoTrabalho(Arquivo), Bytes(texto));
 }
 
+bool TZIVoRFD::LinhasJaAnexadas(const char* Arquivo, const QStringList& Corpos)
+{
+    const QString nome = ArquivoTrabalho(Arquivo);
+    if (Corpos.isEmpty() || !QFileInfo::exists(nome))
+        return false;
+    // The bodies of the file's lines (what stands before "|$|").
+    QSet<QString> corpos;
+    for (const QString& linha : QString::fromLatin1(LeBytes(nome)).split(CRLF)) {
+        const qsizetype separador = linha.indexOf(QLatin1String("|$|"));
+        corpos.insert(separador < 0 ? linha : linha.left(separador));
+    }
+    for (const QString& corpo : Corpos)
+        if (!corpos.contains(QString::fromLatin1(Bytes(corpo))))
+            return false;
+    return true;
+}
+
 QString TZIVoRFD::LinhaE21(int COO, int CCF, int GNF, const TZIVoRFDPagamentoCupom& Pagamento) const
 {
     return Numero(COO, 6) + Numero(CCF, 6) + Numero(GNF, 6) + Texto(Pagamento.Descricao(), 15) +
@@ -728,6 +751,9 @@ TZIVoECF& TZIVoRFD::ECFAtivo() const
 
 // The journal's coupon into the work files: its "e14.txt" line, its items' "e15.txt"
 // lines and its payments' "e21.txt" lines; then the journal is emptied and its file goes.
+// Everything is read from the printer and every line built before any file changes;
+// each file's block is written whole, and a block the file already holds (an unload
+// that a failure or a crash stopped before the journal went) is not written again.
 void TZIVoRFD::DescarregaCupom()
 {
     TZIVoRFDCupom& c = *fsCupom;
@@ -736,15 +762,15 @@ void TZIVoRFD::DescarregaCupom()
         return;
     }
     TZIVoECF& ecf = ECFAtivo();
-    AnexaLinhas("e14.txt",
-                {Numero(c.CCF, 6) + Numero(c.COO, 6) + FormatDateTime(QStringLiteral("yyyymmdd"), c.DataEmissao) +
-                 Dinheiro(c.SubTotal, 14) + Dinheiro(c.Desconto, 13) + c.TipoDesconto() + Dinheiro(c.Acrescimo, 13) +
-                 c.TipoAcrescimo() + Dinheiro(c.TotalLiquido, 14) + c.Cancelado() + QString(13, u'0') + c.OrdemDA() +
-                 Texto(c.NomeConsumidor, 40) + ZerosEsquerda(c.DoctoConsumidor(), 14)});
+    const QStringList e14{Numero(c.CCF, 6) + Numero(c.COO, 6) + FormatDateTime(QStringLiteral("yyyymmdd"), c.DataEmissao) +
+                          Dinheiro(c.SubTotal, 14) + Dinheiro(c.Desconto, 13) + c.TipoDesconto() +
+                          Dinheiro(c.Acrescimo, 13) + c.TipoAcrescimo() + Dinheiro(c.TotalLiquido, 14) + c.Cancelado() +
+                          QString(13, u'0') + c.OrdemDA() + Texto(c.NomeConsumidor, 40) +
+                          ZerosEsquerda(c.DoctoConsumidor(), 14)};
 
+    QStringList e15;
     if (c.Itens().Count() > 0) {
         const bool arredonda = ecf.Arredonda();
-        QStringList linhas;
         for (int i = 0; i < c.Itens().Count(); ++i) {
             const TZIVoRFDItemCupom& item = c.Itens()[i];
             const int casasQtd = CasasDecimais(item.Qtd);
@@ -753,27 +779,30 @@ void TZIVoRFD::DescarregaCupom()
             const double total = arredonda ? ArredondaDecimais(bruto, 2, raMeioPar)
                                            : TruncaDecimais(ArredondaDecimais(bruto, 9, raMeioPar), 2);
             const QString unidade = Trim(item.Unidade).isEmpty() ? QStringLiteral("UN") : item.Unidade;
-            linhas << Numero(c.COO, 6) + Numero(c.CCF, 6) + Numero(i + 1, 3) + Texto(item.Codigo, 14) +
-                          Texto(item.Descricao, 100) + Numero(Escalado(item.Qtd, casasQtd), 7) + Texto(unidade, 3) +
-                          Numero(Escalado(item.ValorUnitario, casasPreco), 8) + Dinheiro(item.Desconto, 8) +
-                          Dinheiro(item.Acrescimo, 8) + Dinheiro(total, 14) + Texto(item.Aliquota, 7) +
-                          item.Cancelado() + QString(33, u'0') + (arredonda ? u'A' : u'T') + QString::number(casasQtd) +
-                          QString::number(casasPreco);
+            e15 << Numero(c.COO, 6) + Numero(c.CCF, 6) + Numero(i + 1, 3) + Texto(item.Codigo, 14) +
+                       Texto(item.Descricao, 100) + Numero(Escalado(item.Qtd, casasQtd), 7) + Texto(unidade, 3) +
+                       Numero(Escalado(item.ValorUnitario, casasPreco), 8) + Dinheiro(item.Desconto, 8) +
+                       Dinheiro(item.Acrescimo, 8) + Dinheiro(total, 14) + Texto(item.Aliquota, 7) +
+                       item.Cancelado() + QString(33, u'0') + (arredonda ? u'A' : u'T') + QString::number(casasQtd) +
+                       QString::number(casasPreco);
         }
-        AnexaLinhas("e15.txt", linhas);
     }
 
+    QStringList e21;
     if (c.Pagamentos().Count() > 0) {
         const int gnf = StrToIntDef(Trim(ecf.NumGNF()), 0);
-        QStringList linhas;
         for (int i = 0; i < c.Pagamentos().Count(); ++i)
-            linhas << LinhaE21(c.COO, c.CCF, gnf, c.Pagamentos()[i]);
-        AnexaLinhas("e21.txt", linhas);
+            e21 << LinhaE21(c.COO, c.CCF, gnf, c.Pagamentos()[i]);
     }
+
+    for (const auto& [arquivo, linhas] : {std::pair{"e14.txt", &e14}, {"e15.txt", &e15}, {"e21.txt", &e21}})
+        if (!LinhasJaAnexadas(arquivo, *linhas))
+            AnexaLinhas(arquivo, *linhas);
 
     c.Clear();
     if (!QFile::remove(c.NomeArq()))
         throw Exception(QStringLiteral("Erro ao apagar o arquivo: ") + c.NomeArq());
+    SincronizaPasta(c.NomeArq());
 }
 
 // ---------------------------------------------------------------------------

@@ -349,6 +349,8 @@ private:
     // A work-file line: the body, "|$|" and its hash when the hash is not empty.
     QString LinhaComHash(const QString& Corpo);
     void AnexaLinhas(const char* Arquivo, const QStringList& Corpos);
+    // Whether the work file already holds a line for every one of the bodies (none: false).
+    bool LinhasJaAnexadas(const char* Arquivo, const QStringList& Corpos);
     QString LinhaE21(int COO, int CCF, int GNF, const TZIVoRFDPagamentoCupom& Pagamento) const;
 
     TZIVoECF* fsECF = nullptr;

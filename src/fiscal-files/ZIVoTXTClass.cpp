@@ -1,10 +1,12 @@
 #include "ZIVoTXTClass.h"
 
+#include "ArquivoSeguro.h"
 #include "CodePage.h"
 #include "Formatacao.h"
 #include "Textos.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QVariant>
 
@@ -31,13 +33,24 @@ void TZIVoTXTClass::WriteBuffer()
         bytes += CodificaPagina(linha, cpSistema);
         bytes += "\r\n";
     }
+    // The lines go after what the file holds, but the file is written whole through a
+    // temporary file and one rename: a crash leaves it as it was or with every line of
+    // the block, never with a part of one.
     QFile arquivo(FNomeArquivo);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (arquivo.exists()) {
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para gravação: %2")
+                                .arg(FNomeArquivo, arquivo.errorString()));
+        bytes.prepend(arquivo.readAll());
+        arquivo.close();
+    }
+    QSaveFile saida(FNomeArquivo);
+    if (!saida.open(QIODevice::WriteOnly))
         throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para gravação: %2")
-                            .arg(FNomeArquivo, arquivo.errorString()));
-    if (arquivo.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(FNomeArquivo, arquivo.errorString()));
-    arquivo.close();
+                            .arg(FNomeArquivo, saida.errorString()));
+    if (saida.write(bytes) != bytes.size() || !ConfirmaGravacao(saida))
+        throw Exception(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(FNomeArquivo, saida.errorString()));
+    SincronizaPasta(FNomeArquivo);
     if (FLinhasBuffer > 0)
         FConteudo.clear();
 }

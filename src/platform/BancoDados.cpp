@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -164,6 +165,12 @@ void SeparaServidorFirebird(const QString& Database, QString& Servidor, QString&
     Caminho = Database.mid(doisPontos + 1);
 }
 
+bool IdentificadorSimples(const QString& Nome)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return re.match(Nome).hasMatch();
+}
+
 void AplicaParametros(QSqlDatabase& Db, TipoBanco Tipo, const QStringList& Parametros)
 {
     std::map<QString, QString> p;
@@ -189,8 +196,13 @@ void AplicaParametros(QSqlDatabase& Db, TipoBanco Tipo, const QStringList& Param
         // The client always speaks UTF8 with the server, which converts the WIN1252
         // columns (the driver decodes UTF-8); the dialect is the driver's (3).
         QString opcoes = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3");
-        if (!valor("rolename").isEmpty())
-            opcoes += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + valor("rolename");
+        // The role goes into the option text as it stands: only a plain name, or a ';'
+        // would add options of its own.
+        if (const QString papel = valor("rolename"); !papel.isEmpty()) {
+            if (!IdentificadorSimples(papel))
+                throw Exception(QStringLiteral("Nome de papel (RoleName) inválido: %1").arg(papel));
+            opcoes += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + papel;
+        }
         Db.setConnectOptions(opcoes);
     } else {
         Db.setDatabaseName(banco);

@@ -35,9 +35,14 @@ void CriaBancoFirebird(const QString& Arquivo);
 // file embedded and give an empty server.
 void SeparaServidorFirebird(const QString& Database, QString& Servidor, QString& Caminho);
 
+// A plain SQL identifier: a letter, then letters, digits, '_' or '$'. Names that reach
+// SQL or connection options as text (a role, a table read from another database) must be.
+bool IdentificadorSimples(const QString& Nome);
+
 // Applies the driver parameters of a connection parameter file (one
 // "Name=Value" a line: Database, HostName, User_Name, Password, Port ...) to Db.
-// Firebird: Database is "host:path" or a path (embedded).
+// Firebird: Database is "host:path" or a path (embedded); a RoleName that is not a plain
+// identifier raises Exception.
 void AplicaParametros(QSqlDatabase& Db, TipoBanco Tipo, const QStringList& Parametros);
 
 // Opens a Firebird database file embedded under the given connection name.

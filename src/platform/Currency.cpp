@@ -106,6 +106,8 @@ QString Currency::ToString() const
 
 Currency Currency::operator+(Currency Outro) const { return Currency(Para64(Int128(FValor) + Outro.FValor)); }
 
+Currency Currency::operator-() const { return Currency(Para64(-Int128(FValor))); }
+
 Currency Currency::operator-(Currency Outro) const { return Currency(Para64(Int128(FValor) - Outro.FValor)); }
 
 Currency Currency::operator*(qint64 Fator) const { return Currency(Para64(Int128(FValor) * Fator)); }

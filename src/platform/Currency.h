@@ -34,8 +34,9 @@ public:
     // Shortest decimal text with '.' as separator: "1234.5", "-0.0001", "3".
     QString ToString() const;
 
-    // The opposite amount.
-    constexpr Currency operator-() const { return Currency(-FValor); }
+    // The opposite amount; raises Exception for the most negative amount, whose
+    // opposite does not fit.
+    Currency operator-() const;
     // Exact sum.
     Currency operator+(Currency Outro) const;
     // Exact difference.

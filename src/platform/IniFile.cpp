@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "Exception.h"
@@ -7,6 +8,7 @@
 #include "Textos.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -143,10 +145,30 @@ void TIniFile::Grava()
         bytes.append(reinterpret_cast<const char*>(texto.utf16()), texto.size() * 2);
         break;
     }
+    // A new file that holds a password is for its owner alone; an existing file keeps
+    // its mode (QSaveFile carries it over).
+    const bool novo = !QFileInfo::exists(FArquivo);
     QSaveFile f(FArquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (ok && novo && TemSenha())
+        ok = f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!ok || f.write(bytes) != bytes.size() || !ConfirmaGravacao(f))
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(FArquivo));
     FEstado = EstadoDe(FArquivo);
+}
+
+bool TIniFile::TemSenha() const
+{
+    for (const QString& linha : FLinhas) {
+        const qsizetype igual = linha.indexOf(u'=');
+        if (igual <= 0 || Trim(linha.mid(igual + 1)).isEmpty())
+            continue;
+        const QString chave = linha.left(igual);
+        if (chave.contains(QLatin1String("SENHA"), Qt::CaseInsensitive) ||
+            chave.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 qsizetype TIniFile::Secao(const QString& Section) const
@@ -209,8 +231,21 @@ QDateTime TIniFile::ReadDateTime(const QString& Section, const QString& Ident, c
     return TryStrToDateTime(ReadString(Section, Ident), v) ? v : Padrao;
 }
 
-void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Valor)
+namespace {
+// A line break inside a written name or value would start lines of its own (forged keys
+// and sections when the file is read back): CR and LF are written as blanks.
+QString SemQuebras(QString Texto)
 {
+    Texto.replace(u'\r', u' ').replace(u'\n', u' ');
+    return Texto;
+}
+}  // namespace
+
+void TIniFile::WriteString(const QString& Secao_, const QString& Ident_, const QString& Valor_)
+{
+    const QString Section = SemQuebras(Secao_);
+    const QString Ident = SemQuebras(Ident_);
+    const QString Valor = SemQuebras(Valor_);
     Recarrega();
     const qsizetype s = Secao(Section);
     if (s < 0) {

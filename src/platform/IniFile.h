@@ -87,6 +87,8 @@ private:
     mutable QString FQuebra = QStringLiteral("\r\n");
     mutable bool FQuebraFinal = true;
     mutable TCodificacao FCodificacao = cdWindows1252;
+    // Whether a key named like a password ("SENHA", "PASSWORD") holds a value.
+    bool TemSenha() const;
     // What the file was when last read or written (size -1: no file).
     using TEstado = TMarcaArquivo;
     static TEstado EstadoDe(const QString& Arquivo);

@@ -7,14 +7,39 @@
 #include <QFile>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// A folder of this user alone: a real folder (not a link) owned by the user, with no
+// rights for anyone else.
+bool PastaSoDoUsuario(const QString& Pasta)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Pasta).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// Where the user's locks live: the user's runtime folder; without one, a folder of the
+// user made (mode 0700) in the temporary folder, never a shared name another user could
+// have created first; failing that, the program folder.
+QString PastaDasTravas()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists())
+        return runtime;
+    const QString privada = QStringLiteral("%1/pdv-%2").arg(QDir::tempPath()).arg(uint(getuid()));
+    ::mkdir(QFile::encodeName(privada).constData(), 0700);
+    if (PastaSoDoUsuario(privada))
+        return privada;
+    return QDir(PastaPrograma()).absolutePath();
+}
+}  // namespace
 
 TInstanciaUnica::TInstanciaUnica(const QString& Nome)
 {
-    // Per user: the user's runtime folder (or the uid in the name); per program folder: its digest.
-    QString pasta = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (pasta.isEmpty() || !QDir(pasta).exists())
-        pasta = QDir::tempPath();
+    // Per user: the user's own folder (and the uid in the name); per program folder: its digest.
+    const QString pasta = PastaDasTravas();
     QString programa = QDir(PastaPrograma()).canonicalPath();
     if (programa.isEmpty())
         programa = QDir(PastaPrograma()).absolutePath();

@@ -1,5 +1,6 @@
 #include "ZIVoDownload.h"
 
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 
 #include <QDir>
@@ -199,7 +200,7 @@ void TZIVoDownload::Download()
         falha = QStringLiteral("o servidor respondeu HTTP %1").arg(status);
     else if (resultado != CURLE_OK)
         falha = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(resultado)).trimmed();
-    else if (!arquivo.commit())
+    else if (!ConfirmaGravacao(arquivo))
         falha = QStringLiteral("não foi possível gravar o arquivo %1: %2").arg(destino, arquivo.errorString());
     if (!falha.isEmpty()) {
         FStatus = stStop;

@@ -162,6 +162,46 @@ TEST_P(AtualizaBancoFirebird, SemReferenciaNaoGravaAVersao)
     EXPECT_TRUE(FSplash->ProgressBar1->isHidden());
 }
 
+// A group that fails is rolled back and the others go on, but the version stays: the
+// splash names the table, and the next start, once the cause is gone, completes.
+TEST_P(AtualizaBancoFirebird, GrupoQueFalhaNaoGravaAVersao)
+{
+    // The reference narrows a column the local table holds wider: the engine refuses it.
+    Executa(QStringLiteral("CREATE TABLE T_ESTREITA (C VARCHAR(40))"));
+    CriaReferencia({QStringLiteral("CREATE TABLE T_ESTREITA (C VARCHAR(10), D DATE)"),
+                    QStringLiteral("CREATE TABLE T_OUTRA (ID INTEGER)")});
+    GravaVersao(QStringLiteral("0.0.0.1"));
+
+    FSplash->AtualizaBanco();
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT VBANCO FROM VERSAO")), QStringList{"0.0.0.1"});
+    EXPECT_EQ(FSplash->lbMensagem->text(), "Falha ao atualizar as tabelas: T_ESTREITA");
+    // The other groups went through, the new column of the failing table too.
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM T_OUTRA")), QStringList{"0"});
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(D) FROM T_ESTREITA")), QStringList{"0"});
+
+    // The cause gone, the next start records the version.
+    CriaReferencia({QStringLiteral("CREATE TABLE T_ESTREITA (C VARCHAR(40), D DATE)"),
+                    QStringLiteral("CREATE TABLE T_OUTRA (ID INTEGER)")});
+    FSplash->AtualizaBanco();
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT VBANCO FROM VERSAO")), QStringList{Biblioteca::VersaoExecutavel()});
+}
+
+// A table name of the reference that is no plain identifier (a quote, a space) is
+// refused before any DDL runs.
+TEST_P(AtualizaBancoFirebird, NomeDeTabelaInseguroRecusadoAntesDeQualquerDDL)
+{
+    for (const char* nome : {"\"T X\"", "\"T'Q\""}) {
+        SCOPED_TRACE(nome);
+        CriaReferencia({QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(QLatin1String(nome)),
+                        QStringLiteral("CREATE TABLE A_ANTES (ID INTEGER)")});
+        GravaVersao(QStringLiteral("0.0.0.1"));
+        EXPECT_THROW(FSplash->AtualizaBanco(), Exception);
+        EXPECT_EQ(Linhas(QStringLiteral("SELECT VBANCO FROM VERSAO")), QStringList{"0.0.0.1"});
+        EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'A_ANTES'")),
+                  QStringList{"0"});
+    }
+}
+
 TEST_P(AtualizaBancoFirebird, GatilhosDeItensDaNotaECargaDoLayout)
 {
     CriaReferencia();

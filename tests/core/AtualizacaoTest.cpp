@@ -3,6 +3,7 @@
 #include "DialogosTeste.h"
 #include "Globais.h"
 #include "ImpressaoQt.h"
+#include "LimiteGravacao.h"
 #include "ServidorHttpTeste.h"
 #include "BancoTeste.h"
 #include "UAtualizacao.h"
@@ -383,6 +384,35 @@ TEST_F(Atualiza, InstalacaoRecusaNomesInseguros)
         EXPECT_TRUE(FCaixa->Label6->text().startsWith("Falha na Atualização: ")) << c.Nome;
         EXPECT_TRUE(FCaixa->Label6->text().contains(c.Motivo)) << c.Nome;
     }
+}
+
+// An install cut off half-way (the file size limit stands in for a crash or a full
+// disk while the new files are copied) leaves the old version whole, with its date, so
+// the update is offered again; done again, it completes.
+TEST_F(Atualiza, InstalacaoInterrompidaDeixaAVersaoAnterior)
+{
+    const QByteArray novo = QByteArray("novo programa ").repeated(200);
+    EscreveArquivo(Produto("Atualiza.dll"), "01/03/2024\r\n");
+    EscreveArquivo(Programa("PDVNovo"), "velho");
+    EscreveArquivo(Atu("PDVNovo"), novo);
+    EscreveArquivo(Atu("Relacao.txt"), "x|20/03/2024\r\nPDVNovo\r\n");
+    const auto antes = ForaDaAtualizacao();
+    {
+        TLimiteGravacao corte(rlim_t(novo.size() / 2));
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Existe uma atualização do Sistema, Deseja Efetuá-la Agora ?");
+        FCaixa->FormActivate();
+    }
+    EXPECT_TRUE(FCaixa->Label6->text().startsWith("Falha na Atualização: "));
+    EXPECT_EQ(ForaDaAtualizacao(), antes);  // the old file and the old date, nothing half written
+    EXPECT_TRUE(FDataModule->VerificaAtualizacao());
+
+    EscreveArquivo(Atu("PDVNovo"), novo);
+    EscreveArquivo(Atu("Relacao.txt"), "x|20/03/2024\r\nPDVNovo\r\n");
+    InstalaAtualizacao();
+    EXPECT_EQ(LeArquivo(Programa("PDVNovo")), novo);
+    EXPECT_EQ(LeArquivo(Produto("Atualiza.dll")), "20/03/2024\r\n");
+    EXPECT_FALSE(FDataModule->VerificaAtualizacao());
 }
 
 TEST_F(Atualiza, AtivacaoSemAtualizacaoIniciaAContagem)

@@ -54,6 +54,16 @@ TEST_P(Operador, ConsultaUsuarioDefineOsCincoDireitos)
     }
 }
 
+// A failed login reads no permission row: a back-office row of user 0 grants it nothing.
+TEST_P(Operador, LoginFalhoNaoLeAsPermissoesDoUsuarioZero)
+{
+    QSqlQuery q(ConexaoBalcao);
+    ASSERT_TRUE(q.exec("insert into TBPERMISSOES (IDUSUARIO, CK173, CK176) values (0, 'S', 'S')"));
+    AjustaDireitos("X");
+    EXPECT_EQ(TOperadorController::ConsultaUsuario("ana", "errada").Id, 0);
+    EXPECT_EQ(Direitos(), "NAO|NAO|NAO|NAO|NAO");
+}
+
 // A password kept in clear (as the back office delivers it) never logs in: only digests are compared.
 TEST_P(Operador, SenhaGuardadaEmClaroNaoEntra)
 {

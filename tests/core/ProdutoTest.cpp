@@ -223,8 +223,9 @@ TEST_P(Produtos, ConsultaPorTipo)
         SCOPED_TRACE(std::string(c.Codigo) + " tipo " + std::to_string(c.Tipo));
         const auto p = TProdutoController::Consulta(c.Codigo, c.Tipo);
         ASSERT_EQ(p.has_value(), c.Id >= 0);
-        if (p)
+        if (p) {
             EXPECT_EQ(p->Id, c.Id);
+        }
     }
     EXPECT_THROW(TProdutoController::Consulta("789X", 1), EConvertError);
     EXPECT_TRUE(TProdutoController::ConsultaIdProduto(14));

@@ -1,8 +1,10 @@
 #include "Caminhos.h"
 #include "ImpressaoQt.h"
+#include "LimiteGravacao.h"
 #include "RelogioTeste.h"
 #include "ZIVoAAC.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -596,6 +598,38 @@ TEST_F(ZIVoAACTest, AtualizarValorGTGravaEGuardaOBak)
     lido.AbrirArquivo();
     ASSERT_EQ(lido.IdentPAF().ECFsAutorizados.Count(), 1);
     EXPECT_EQ(lido.IdentPAF().ECFsAutorizados[0].LinhaDados(), QStringLiteral("EP0002|1|55,5|20240315100101|2"));
+}
+
+// A write cut off half-way (the file size limit stands in for a crash or a full disk)
+// leaves the complete old file under the name and a complete backup: the file reopens
+// valid with the old records.
+TEST_F(ZIVoAACTest, GravacaoInterrompidaDeixaOArquivoAnteriorInteiro)
+{
+    TZIVoAAC aac;
+    Configura(aac);
+    Preenche(aac);
+    aac.SalvarArquivo();
+    const QByteArray anterior = LeArquivo(Arquivo());
+    const QString bak = Pasta.path() + QStringLiteral("/paf.bak");
+    for (int i = 0; i < 40; ++i)  // a longer file, so the limit falls inside it
+        aac.IdentPAF().ECFsAutorizados.New().SetLinhaDados(QStringLiteral("SW%1|1|1|20240101000000|1").arg(i, 4, 10, QChar(u'0')));
+    for (const rlim_t limite : {rlim_t(0), rlim_t(anterior.size() / 2), rlim_t(anterior.size() + 10)}) {
+        SCOPED_TRACE(limite);
+        QFile::remove(bak);
+        {
+            TLimiteGravacao corte(limite);
+            EXPECT_THROW(aac.SalvarArquivo(), EZIVoAAC);
+        }
+        EXPECT_EQ(LeArquivo(Arquivo()), anterior);
+        EXPECT_TRUE(!QFile::exists(bak) || LeArquivo(bak) == anterior);
+        TZIVoAAC lido;
+        Configura(lido);
+        ASSERT_NO_THROW(lido.AbrirArquivo());
+        EXPECT_EQ(lido.IdentPAF().ECFsAutorizados.Count(), 2);
+    }
+    QDir pasta(Pasta.path());
+    EXPECT_EQ(pasta.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".paf.")).size(), 0)
+        << "temporary files left: " << pasta.entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }
 
 TEST_F(ZIVoAACTest, ArquivoRegravadoPorOutroComponenteERelido)

@@ -4,6 +4,7 @@
 
 #include "Ambiente.h"
 #include "Caminhos.h"
+#include "LimiteGravacao.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -207,6 +208,35 @@ TEST_F(ZIVoEADTest, AssinarDuasVezesTrocaOuAcrescentaALinha)
     Grava(Arquivo("corpo"), corpo + primeira + "\r\n");
     EXPECT_EQ(VerificaOpenSSL(Arquivo("corpo"), segunda.mid(3), "pkcs1.pub"), "Verified OK");
     EXPECT_TRUE(EAD.VerificarEADArquivo(Arquivo("a.txt")));
+}
+
+// A signing cut off half-way (the file size limit stands in for a crash or a full disk)
+// leaves the file as it was, never half signed.
+TEST_F(ZIVoEADTest, AssinaturaInterrompidaDeixaOArquivoComoEstava)
+{
+    const QByteArray corpo = QByteArray("E00|registro\r\n").repeated(20);
+    for (const rlim_t limite : {rlim_t(0), rlim_t(corpo.size() / 2), rlim_t(corpo.size() + 20)}) {
+        SCOPED_TRACE(limite);
+        Grava(Arquivo("corte.txt"), corpo);
+        {
+            TLimiteGravacao corte(limite);
+            EXPECT_THROW(EAD.AssinarArquivoComEAD(Arquivo("corte.txt"), true), EZIVoEADException);
+        }
+        EXPECT_EQ(Le(Arquivo("corte.txt")), corpo);
+    }
+    EXPECT_EQ(QDir(Dir()).entryList({QStringLiteral("corte.txt.*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The developer's name becomes a file name in the folder given: a path is refused.
+TEST_F(ZIVoEADTest, NomeDoDesenvolvedorSoComoNomeDeArquivo)
+{
+    UsaChaves(QString(), "pkcs1.pub");
+    for (const char* nome : {"../fora", "sub/nome", "a\\b", "C:x", "..", ""}) {
+        SCOPED_TRACE(nome);
+        EXPECT_THROW(EAD.GerarXMLeECFc(QString::fromLatin1(nome), Dir()), EZIVoEADException);
+    }
+    EXPECT_FALSE(QFile::exists(Dir() + QStringLiteral("/../fora.xml")));
+    EXPECT_TRUE(EAD.GerarXMLeECFc(QStringLiteral("Nome.Com.Pontos"), Dir()));
 }
 
 TEST_F(ZIVoEADTest, SemChavePrivadaUtilizavelOArquivoFicaIntacto)

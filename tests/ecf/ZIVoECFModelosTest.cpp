@@ -65,8 +65,9 @@ TEST(ModelosECF, ConfiguracaoDeCriacaoDeCadaModelo)
         TECFGravador d(&ecf, k.Modelo);
         EXPECT_EQ(d.ModeloStr(), QString::fromUtf8(k.ModeloStr));
         EXPECT_EQ(d.RFDID(), QString::fromUtf8(k.RFDID));
-        if (!d.RFDID().isEmpty())  // a maker of the published code table, the model's own
+        if (!d.RFDID().isEmpty()) {  // a maker of the published code table, the model's own
             EXPECT_EQ(MarcaRFD(d.RFDID()).left(4), d.ModeloStr().toUpper().left(4)) << d.RFDID().toStdString();
+        }
         EXPECT_EQ(ecf.Device()->HandShake(), k.HandShake);
         EXPECT_EQ(ecf.Device()->HardFlow(), k.HardFlow);
         EXPECT_EQ(ecf.Device()->Baud(), k.Baud);

@@ -322,6 +322,40 @@ TEST_F(CupomVirtual, SecoesDoArquivoDeEstado)
     EXPECT_THROW(lido.LoadFromINI(ini), EConvertError);
 }
 
+// A description or note holding '|', '%' or a line break goes through the state file
+// whole: it neither cuts its record nor starts lines of its own.
+TEST_F(CupomVirtual, TextosComBarraEQuebraVoltamInteiros)
+{
+    const auto icms = Aliquota(7, 18, u'T');
+    const QString descricao = QStringLiteral("ABC|10%\n[Cupom_Items]\r\n001=9|X|");
+    const QString nota = QStringLiteral("nota|a\r\nb %7C");
+    Cupom.VendeItem(QStringLiteral("78|91"), descricao, 1, 4.3, 0, *icms, QStringLiteral("K|G"), 0);
+    Cupom.EfetuaPagamento(Currency::FromInt(5), nota, 1);
+
+    const QString arquivo = TesteAmbiente::PastaTemporaria() + QStringLiteral("/textos.ini");
+    QFile::remove(arquivo);
+    {
+        TIniFile ini(arquivo);
+        Cupom.SaveToINI(ini);
+    }
+    TIniFile ini(arquivo);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Cupom_Items"), QStringLiteral("000"), QString()),
+              QStringLiteral("1|78%7C91|ABC%7C10%25%0A[Cupom_Items]%0D%0A001=9%7CX%7C|1|4,3|0|K%7CG|0|6|"));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Cupom_Items"), QStringLiteral("001")));
+    TZIVoECFVirtualClassCupom lido(&Driver);
+    lido.LoadFromINI(ini);
+    ASSERT_EQ(lido.Itens()->Count(), 1);
+    EXPECT_EQ(lido.Itens()->Objects(0)->Codigo, QStringLiteral("78|91"));
+    EXPECT_EQ(lido.Itens()->Objects(0)->Descricao, descricao);
+    EXPECT_EQ(lido.Itens()->Objects(0)->Unidade, QStringLiteral("K|G"));
+    ASSERT_EQ(lido.Pagamentos()->Count(), 1);
+    EXPECT_EQ(lido.Pagamentos()->Objects(0)->Observacao, nota);
+    TZIVoECFVirtualClassCNFCupom cnf, cnfLido;
+    cnf.Observacao = nota;
+    cnfLido.SetAsString(cnf.AsString());
+    EXPECT_EQ(cnfLido.Observacao, nota);
+}
+
 // Keys grow past their digits, so that nothing is dropped.
 TEST_F(CupomVirtual, CentoECinquentaItensNaoFiscais)
 {

@@ -7,6 +7,7 @@
 #include "Caminhos.h"
 #include "Textos.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace RFDTeste;
@@ -296,6 +297,48 @@ TEST_F(RFD, CupomAbertoSobreviveAoReinicio)
     // The journal now holds the new coupon.
     EXPECT_EQ(Rfd->Cupom()->COO, 102);
     EXPECT_TRUE(TesteAmbiente::LeArquivo(Log("cupom.ini")).contains("COO=102\r\n"));
+}
+
+// An unload stopped half-way (a work file that cannot be written) keeps the journal,
+// and the unload done again adds no line twice: each work file ends with the coupon's
+// lines once.
+TEST_F(RFD, DescargaInterrompidaRepetidaNaoDuplicaLinhas)
+{
+    GravaINICompleto();
+    Ecf->Ativar();
+    Ecf->AbreCupom();
+    Ecf->VendeItem(QStringLiteral("10"), QStringLiteral("PÃO"), QStringLiteral("17"), 2, 0.5);
+    Ecf->VendeItem(QStringLiteral("11"), QStringLiteral("LEITE"), QStringLiteral("17"), 1, 3);
+    Ecf->EfetuaPagamento(QStringLiteral("02"), 1);
+    Ecf->EfetuaPagamento(QStringLiteral("02"), 1);  // two equal payments: two equal lines
+    Ecf.reset();
+    Rfd.reset();
+
+    struct Caso {
+        const char* Bloqueado;  // the work file made unwritable (a folder in its place)
+    };
+    for (const Caso& c : {Caso{"e15.txt"}, Caso{"e21.txt"}}) {
+        SCOPED_TRACE(c.Bloqueado);
+        Cria();
+        Ecf->Ativar();
+        ASSERT_TRUE(QDir().mkpath(Log(c.Bloqueado)));
+        EXPECT_THROW(Ecf->AbreCupom(), Exception);
+        EXPECT_TRUE(QFile::exists(Log("cupom.ini")));
+        ASSERT_TRUE(QDir(Log(c.Bloqueado)).removeRecursively());
+        Ecf.reset();
+        Rfd.reset();
+    }
+    Cria();
+    Ecf->Ativar();
+    Ecf->AbreCupom();
+    const auto contagem = [&](const char* Arquivo) {
+        return TesteAmbiente::Sh(DirECF() + QStringLiteral("/log"), QStringLiteral("awk 'END { print NR }' ") +
+                                                                        QLatin1String(Arquivo)).trimmed();
+    };
+    EXPECT_EQ(contagem("e14.txt"), "1");
+    EXPECT_EQ(contagem("e15.txt"), "2");
+    EXPECT_EQ(contagem("e21.txt"), "2");
+    EXPECT_NE(Rfd->Cupom()->COO, 101);  // the journal holds the new coupon
 }
 
 // Cancelling an earlier coupon of the day marks only its own line of "e14.txt".

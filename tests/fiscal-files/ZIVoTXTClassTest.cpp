@@ -4,6 +4,7 @@
 
 #include "Formatacao.h"
 #include "ImpressaoQt.h"
+#include "LimiteGravacao.h"
 #include "PastaTeste.h"
 
 #include <QVariant>
@@ -160,6 +161,26 @@ TEST_F(ZIVoTXTClassArquivo, ArquivoExistenteRecebeAsLinhasNoFim)
     w.Add(T("depois"), true);
     w.WriteBuffer();
     EXPECT_EQ(Le(Caminho(T("b.txt"))), QByteArray("antes\r\ndepois\r\n"));
+}
+
+// A write cut off half-way (the file size limit stands in for a crash or a full disk)
+// leaves the legal file as it was: no part of the new lines under its name.
+TEST_F(ZIVoTXTClassArquivo, GravacaoInterrompidaDeixaOArquivoComoEstava)
+{
+    const QByteArray antes = QByteArray("R01|antes\r\n").repeated(10);
+    for (const rlim_t limite : {rlim_t(0), rlim_t(antes.size() + 30)}) {
+        SCOPED_TRACE(limite);
+        Grava(Caminho(T("legal.txt")), antes);
+        TZIVoTXTClass w;
+        w.SetNomeArquivo(Caminho(T("legal.txt")));
+        for (int i = 0; i < 20; ++i)
+            w.Add(T("R02|linha nova"), true);
+        {
+            TLimiteGravacao corte(limite);
+            EXPECT_THROW(w.WriteBuffer(), Exception);
+        }
+        EXPECT_EQ(Le(Caminho(T("legal.txt"))), antes);
+    }
 }
 
 TEST_F(ZIVoTXTClassArquivo, BufferVazioCriaArquivoVazio)

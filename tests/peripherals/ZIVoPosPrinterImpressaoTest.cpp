@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +339,11 @@ TEST(ZIVoPosPrinterImpressao, TxRxRestauraOTempo)
     i.p.Ativar();
     i.p.Device()->EnviaString("ID");
     ASSERT_TRUE(serial.EsperaRecebido("ID"));
+    // The stale "lixo" must be waiting at the port before TxRx runs, or it could arrive
+    // after the discard and be taken for the answer.
+    for (int n = 0; n < 400 && i.p.Device()->BytesParaLer() < 4; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(i.p.Device()->BytesParaLer(), 4);
     EXPECT_EQ(i.p.TxRx("\x1dI", 0, 1000, true), QByteArray("MODELO"));  // the earlier "lixo" was discarded
     EXPECT_THROW(i.p.TxRx("\x1dJ", 4, 30), EZIVoDeviceTimeOut);
     EXPECT_EQ(i.p.Device()->TimeOutMilissegundos(), 3000);

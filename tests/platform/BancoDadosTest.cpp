@@ -1,5 +1,6 @@
 #include "BancoDados.h"
 #include "BancoTeste.h"
+#include "Exception.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,31 @@ TEST(FirebirdParametros, ServidorECaminhoDoDatabase)
         BancoDados::SeparaServidorFirebird(QString::fromUtf8(c.Database), servidor, caminho);
         EXPECT_EQ(servidor, QString::fromUtf8(c.Servidor)) << c.Database;
         EXPECT_EQ(caminho, QString::fromUtf8(c.Caminho)) << c.Database;
+    }
+}
+
+// The role reaches the option text as it stands: only a plain name is taken.
+TEST(FirebirdParametros, PapelSoComoNomeSimples)
+{
+    struct Caso {
+        const char* Papel;
+        bool Aceito;
+    };
+    const Caso casos[] = {{"GERENTE", true}, {"caixa_2$", true}, {"X;foo=bar", false},
+                          {"X;ISC_DPB_SQL_DIALECT=1", false}, {"A B", false}, {"1A", false}, {"\"R\"", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Papel);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("papel"));
+        const QStringList parametros{QStringLiteral("Database=/x/PDV.FDB"), QStringLiteral("RoleName=") + c.Papel};
+        if (c.Aceito) {
+            EXPECT_NO_THROW(BancoDados::AplicaParametros(db, BancoDados::bdFirebird, parametros));
+            EXPECT_TRUE(db.connectOptions().endsWith(QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + c.Papel));
+        } else {
+            EXPECT_THROW(BancoDados::AplicaParametros(db, BancoDados::bdFirebird, parametros), Exception);
+            EXPECT_FALSE(db.connectOptions().contains(QStringLiteral("ROLE")));
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("papel"));
     }
 }
 

@@ -143,6 +143,11 @@ TEST(Currency, ProdutosEQuocientes)
     EXPECT_THROW(Currency::FromInt(1) / 0, Exception);
     EXPECT_THROW(Currency::FromInt(1) / 0.0, Exception);
     EXPECT_THROW(Currency::FromRaw(INT64_MAX) + Currency::FromRaw(1), Exception);
+    // The most negative amount reads, but its opposite does not fit.
+    const Currency minimo = Currency::FromString(QStringLiteral("-922337203685477.5808"));
+    EXPECT_EQ(minimo.Raw(), INT64_MIN);
+    EXPECT_THROW(-minimo, Exception);
+    EXPECT_EQ((-Currency::FromRaw(INT64_MAX)).Raw(), -INT64_MAX);
     EXPECT_THROW(Currency::FromInt(1) * 1e20, Exception);
     EXPECT_THROW(Currency::FromInt(1) / 1e-20, Exception);
 }

@@ -7,6 +7,7 @@
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 QString Arquivo(const QString& Nome) { return PastaPrograma() + Nome; }
@@ -176,4 +177,65 @@ TEST(IniFile, GetStringsListaAsSecoesComUmaLinhaVaziaDepoisDeCada)
     ini.WriteString("C", "z", "3");
     EXPECT_EQ(ini.GetStrings(), (QStringList{"[A]", "x = 1", "", "[B]", "y= dois ", "", "[C]", "z=3", ""}));
     EXPECT_EQ(TIniFile::DoTexto(QString()).GetStrings(), QStringList());
+}
+
+// A value with line breaks cannot add keys or sections of its own: CR and LF are
+// written as blanks, so the file reads back with the one key.
+TEST(IniFile, QuebraDeLinhaNoValorNaoForjaChaves)
+{
+    const QString arquivo = Arquivo("forja.ini");
+    QFile::remove(arquivo);
+    {
+        TIniFile ini(arquivo);
+        ini.WriteString("Item_Cupom000", "Descricao", "ABC\n[Item_Cupom001]\nQtd=999");
+        ini.WriteString("Item_Cupom000", "Obs", "a\r\nb\rc");
+        ini.WriteString("Sec\r\nX=1", "Id\nY", "v");
+    }
+    TIniFile lido(arquivo);
+    EXPECT_EQ(lido.ReadString("Item_Cupom000", "Descricao", ""), QStringLiteral("ABC [Item_Cupom001] Qtd=999"));
+    EXPECT_EQ(lido.ReadString("Item_Cupom000", "Obs", ""), QStringLiteral("a  b c"));
+    EXPECT_FALSE(lido.SectionExists("Item_Cupom001"));
+    EXPECT_FALSE(lido.ValueExists("Item_Cupom000", "Qtd"));
+    EXPECT_EQ(lido.ReadString("Sec  X=1", "Id Y", ""), QStringLiteral("v"));
+    EXPECT_EQ(Le(arquivo).count('\n'), 5);
+}
+
+// A new file that holds a password is made for its owner alone; other new files and
+// the mode of an existing file are left as they are.
+TEST(IniFile, ArquivoNovoComSenhaSoDoDono)
+{
+    struct Caso {
+        const char* Nome;
+        const char* Chave;
+        const char* Valor;
+        bool Existe;
+        QFileDevice::Permissions Esperado;
+    };
+    const auto dono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto comum = dono | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const Caso casos[] = {
+        {"senha.ini", "SENHABANCO", "segredo", false, dono},
+        {"password.ini", "Password", "x", false, dono},
+        {"vazia.ini", "SENHA", "", false, comum},
+        {"sem.ini", "BD", "FIREBIRD", false, comum},
+        {"existente.ini", "SENHABANCO", "segredo", true, comum},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const QString arquivo = Arquivo(c.Nome);
+        QFile::remove(arquivo);
+        if (c.Existe) {
+            Escreve(arquivo, "[SGBD]\r\n");
+            QFile::setPermissions(arquivo, comum);
+        }
+        const mode_t anterior = ::umask(022);
+        {
+            TIniFile ini(arquivo);
+            ini.WriteString("ATUALIZACAO", c.Chave, c.Valor);
+        }
+        ::umask(anterior);
+        EXPECT_EQ(QFile::permissions(arquivo) & (dono | QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                  c.Esperado);
+    }
 }

@@ -2,12 +2,15 @@
 #include "InstanciaUnica.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Starts the helper process with PastaProgramaDele as its program folder.
@@ -70,4 +73,33 @@ TEST(InstanciaUnica, NoMesmoProcessoUmaVezSo)
     a.Libera();
     EXPECT_FALSE(a.Adquirida());
     EXPECT_TRUE(b.Adquire());
+}
+
+// Without a runtime folder the lock goes to a folder of the user alone (0700), not to a
+// shared name; a folder of that name that others may write is not used.
+TEST(InstanciaUnica, SemPastaDeExecucaoUsaPastaPrivada)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString privada = QStringLiteral("%1/pdv-%2").arg(QDir::tempPath()).arg(uint(getuid()));
+    QDir(privada).removeRecursively();
+    {
+        TInstanciaUnica trava(QStringLiteral("TesteSemRuntime"));
+        EXPECT_EQ(QFileInfo(trava.Caminho()).absolutePath(), privada);
+        ASSERT_TRUE(trava.Adquire());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(privada).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    QDir(privada).removeRecursively();
+    // Made open to others first: refused, the lock goes elsewhere.
+    ASSERT_EQ(::mkdir(QFile::encodeName(privada).constData(), 0777), 0);
+    ::chmod(QFile::encodeName(privada).constData(), 0777);
+    {
+        TInstanciaUnica trava(QStringLiteral("TesteSemRuntime"));
+        EXPECT_NE(QFileInfo(trava.Caminho()).absolutePath(), privada);
+        EXPECT_NE(QFileInfo(trava.Caminho()).absolutePath(), QDir::tempPath());
+    }
+    QDir(privada).removeRecursively();
+    qputenv("XDG_RUNTIME_DIR", runtime);
 }

@@ -1,5 +1,6 @@
 #include "ZIVoSintegra.h"
 
+#include "ArquivoSeguro.h"
 #include "CodePage.h"
 #include "Exception.h"
 #include "Formatacao.h"
@@ -56,7 +57,7 @@ public:
 
     void Conclui()
     {
-        if (!FArquivo.commit())
+        if (!ConfirmaGravacao(FArquivo))
             Falha();
     }
 

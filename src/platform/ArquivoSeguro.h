@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QSaveFile;
+
+// Files a crash or a power cut must leave whole: the old content or the new one under
+// the name, never a part.
+
+// Writes Bytes to a temporary file beside Arquivo, syncs it, renames it over Arquivo and
+// syncs the folder so that the rename survives a power cut. An existing file keeps its
+// mode. Raises Exception when any step fails; Arquivo is then unchanged.
+void GravaArquivoInteiro(const QString& Arquivo, const QByteArray& Bytes);
+
+// Ends the writing of an open QSaveFile: flushes its buffer, checks every write went
+// through, syncs the data and renames it in. False (the target unchanged, the temporary
+// file removed) on any failure.
+bool ConfirmaGravacao(QSaveFile& Arquivo);
+
+// Syncs the folder that holds Arquivo (its entries: a new, renamed or removed name);
+// false when it cannot.
+bool SincronizaPasta(const QString& Arquivo);
+
+// Syncs the file's data to disk; false when it cannot be opened or synced.
+bool SincronizaArquivo(const QString& Arquivo);
