@@ -4,9 +4,11 @@
 #include "ZIVoECFBematech.h"
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
+#include "ZIVoECFSchalter.h"
 
 void RegistraDriversECF()
 {
     RegistraDriverECF(ecfBematech, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFBematech(Dono); });
     RegistraDriverECF(ecfMecaf, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFMecaf(Dono); });
+    RegistraDriverECF(ecfSchalter, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSchalter(Dono); });
 }

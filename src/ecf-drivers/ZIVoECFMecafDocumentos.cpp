@@ -14,11 +14,6 @@
 namespace {
 QByteArray Indice2(int i) { return ZerosEsquerda(i, 2).toLatin1(); }
 
-// Bytes blank-padded on the right or cut to Largura.
-QByteArray Ajusta(const QByteArray& Bytes, int Largura)
-{
-    return Bytes.size() >= Largura ? Bytes.left(Largura) : Bytes + QByteArray(Largura - Bytes.size(), ' ');
-}
 
 QByteArray Data6(const QDateTime& Data) { return FormatDateTime(QStringLiteral("ddmmyy"), Data).toLatin1(); }
 
@@ -131,7 +126,7 @@ void TZIVoECFMecaf::LerTotaisFormaPagamento() { CarregaFormasPagamento(); }
 
 void TZIVoECFMecaf::ProgramaFormaPagamento(QByteArray& Descricao, bool, const QString& Posicao)
 {
-    Descricao = Ajusta(Descricao, 16);
+    Descricao = CampoTexto(Descricao, 16);
     CarregaFormasPagamento();
     int pos = PosicaoDada(Posicao, 1, 15);
     if (pos < 0)
@@ -167,7 +162,7 @@ void TZIVoECFMecaf::LerTotaisComprovanteNaoFiscal() { CarregaComprovantesNaoFisc
 
 void TZIVoECFMecaf::ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const QString&, const QString& Posicao)
 {
-    Descricao = Ajusta(Descricao, 16);
+    Descricao = CampoTexto(Descricao, 16);
     CarregaComprovantesNaoFiscais();
     int pos = PosicaoDada(Posicao, 16, 31);
     if (pos < 0)
@@ -191,7 +186,7 @@ void TZIVoECFMecaf::AbreCupom()
     QByteArray documento;
     TZIVoECFConsumidor* consumidor = Consumidor();
     if (!FirmwareNovo() && !consumidor->Documento().isEmpty())
-        documento = Ajusta(Limpo(consumidor->Documento()), 28);
+        documento = CampoTexto(Limpo(consumidor->Documento()), 28);
     EnviaComando("10" + documento, 8);
     if (!documento.isEmpty() && Trim(consumidor->Nome()).isEmpty() && Trim(consumidor->Endereco()).isEmpty())
         consumidor->SetEnviado(true);
@@ -207,8 +202,8 @@ void TZIVoECFMecaf::VendeItem(const QString& Codigo, const QString& Descricao, c
         throw EZIVoECFCMDInvalido(QStringLiteral("ECF ") + ModeloStr() +
                                   QStringLiteral(" não permite Acréscimo por Item"));
 
-    const QByteArray codigo = Ajusta(Limpo(Codigo), 13);
-    const QByteArray unidade = Ajusta(Limpo(Unidade), 2);
+    const QByteArray codigo = CampoTexto(Limpo(Codigo), 13);
+    const QByteArray unidade = CampoTexto(Limpo(Unidade), 2);
     QByteArray prefixo, quantidade, preco;
     if (FirmwareNovo()) {
         quantidade = CampoNumerico(Qtd, 3, 6);
@@ -228,10 +223,10 @@ void TZIVoECFMecaf::VendeItem(const QString& Codigo, const QString& Descricao, c
     int linhas = 0;
     QByteArray descricao;
     if (texto.size() <= 20 || !DescricaoGrande())
-        descricao = Ajusta(texto, 20);
+        descricao = CampoTexto(texto, 20);
     else {
         linhas = int((texto.size() + 37) / 38);
-        descricao = Ajusta(texto, linhas * 38);
+        descricao = CampoTexto(texto, linhas * 38);
     }
     EnviaComando("11" + prefixo + quantidade + preco + AliquotaECF.toLatin1() + desconto + unidade + codigo +
                      QByteArray::number(linhas) + descricao,
@@ -266,10 +261,10 @@ void TZIVoECFMecaf::EfetuaPagamento(const QString& CodFormaPagto, double Valor, 
     // Longer than the 40-character field: the 80-character one, so no character is lost.
     if (obs.size() > 40) {
         flag = "4";
-        obs = Ajusta(obs, 80);
+        obs = CampoTexto(obs, 80);
     } else if (obs.size() >= 2) {
         flag = "2";
-        obs = Ajusta(obs, 40);
+        obs = CampoTexto(obs, 40);
     }
     EnviaComando("07" + CodFormaPagto.toLatin1() + CampoNumerico(Valor, 2, 15) + flag + obs, 5);
 
@@ -393,8 +388,8 @@ void TZIVoECFMecaf::ImprimeCheque(const QString&, double Valor, const QString& F
                                   const QDateTime& Data, const QString& Observacao)
 {
     static const QByteArray layout("\x24\x4B\x48\x0A\x24\x0A\x24\x24\x28\x24\x24\x4B", 12);
-    const QByteArray favorecido = Ajusta(CodificarPaginaDeCodigoECF(Favorecido), 80);
-    const QByteArray cidade = Ajusta(CodificarPaginaDeCodigoECF(Cidade), 20);
+    const QByteArray favorecido = CampoTexto(CodificarPaginaDeCodigoECF(Favorecido), 80);
+    const QByteArray cidade = CampoTexto(CodificarPaginaDeCodigoECF(Cidade), 20);
     const QByteArray obs = Limpo(Observacao.left(160));
     EnviaComando("011");
     EnviaComando("02" + layout + CampoNumerico(Valor, 2, 15) + favorecido + cidade + "1" + Data6(Data) + obs, 10);

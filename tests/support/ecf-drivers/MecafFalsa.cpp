@@ -1,25 +1,13 @@
 #include "MecafFalsa.h"
 
+#include "PrefixoFalso.h"
+
 namespace {
 const char STX = 0x02;
 const char ETX = 0x03;
 const char ESC = 0x1B;
 
 QByteArray Hex2(int Valor) { return QByteArray::number(Valor & 0xFF, 16).toUpper().rightJustified(2, '0'); }
-
-// The key of Mapa that is the longest prefix of Comando; empty when none.
-template <class T>
-QByteArray MaiorPrefixo(const QHash<QByteArray, T>& Mapa, const QByteArray& Comando)
-{
-    QByteArray achado;
-    bool tem = false;
-    for (auto it = Mapa.cbegin(); it != Mapa.cend(); ++it)
-        if (Comando.startsWith(it.key()) && (!tem || it.key().size() > achado.size())) {
-            achado = it.key();
-            tem = true;
-        }
-    return tem ? achado : QByteArray();
-}
 }  // namespace
 
 TRespondedorFalso TMecafFalsa::Respondedor()
