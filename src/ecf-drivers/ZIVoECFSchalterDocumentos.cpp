@@ -36,6 +36,13 @@ int PosicaoDada(const QString& Posicao, int Maior)
 // A number in its shortest decimal writing ("1.5", "10").
 QString Curto(double Valor) { return QString::number(Valor, 'g', 15); }
 
+// The consumer identification: a CNPJ (longer than 11) in the first field, a CPF in the second.
+QByteArray ComandoConsumidor(const QByteArray& Documento)
+{
+    return Documento.size() > 11 ? "\x05\x20\x20" + CampoTexto(Documento, 18) + Brancos(11)
+                                 : "\x05\x20\x20" + Brancos(18) + CampoTexto(Documento, 11);
+}
+
 int Decimais(const QString& Curto)
 {
     const qsizetype ponto = Curto.indexOf(u'.');
@@ -265,9 +272,7 @@ void TZIVoECFSchalter::IdentificaConsumidor()
     const QString documento = Trim(consumidor->Documento());
     if (documento.isEmpty())
         return;
-    const QByteArray doc = documento.toLatin1();
-    const QByteArray cmd = doc.size() > 11 ? "\x05\x20\x20" + CampoTexto(doc, 18) + Brancos(11)
-                                           : "\x05\x20\x20" + Brancos(18) + CampoTexto(doc, 11);
+    const QByteArray cmd = ComandoConsumidor(documento.toLatin1());
     const int timeOut = TimeOut();
     try {
         SetTimeOut(1);
@@ -354,7 +359,8 @@ void TZIVoECFSchalter::SubtotalizaCupom(double DescontoAcrescimo, const QByteArr
 {
     ComandoImpressao("\xD1\x20");
     if (DescontoAcrescimo < 0)
-        EnviaComando(QByteArray("\xD9\x00\x00", 3) + CampoTexto("Desconto:", 25) + CampoNumerico(DescontoAcrescimo, 2, 10));
+        EnviaComando(QByteArray("\xD9\x00\x00", 3) + CampoTexto("Desconto:", 25) +
+                     CampoNumerico(DescontoAcrescimo, 2, 10));
     else if (DescontoAcrescimo > 0)
         EnviaComando(QByteArray("\xD9\x01\x00", 3) + CampoTexto("Acrescimo:", 25) +
                      CampoNumerico(DescontoAcrescimo, 2, 10));
@@ -442,9 +448,7 @@ void TZIVoECFSchalter::AbreNaoFiscal(const QString& CPF_CNPJ, const QString&, co
         return;
     fsTotalPago = 0;
     fsEmPagamento = false;
-    EnviaComando(doc.size() > 11 ? "\x05\x20\x20" + CampoTexto(doc, 18) + Brancos(11)
-                                 : "\x05\x20\x20" + Brancos(18) + CampoTexto(doc, 11),
-                 5);
+    EnviaComando(ComandoConsumidor(doc), 5);
 }
 
 void TZIVoECFSchalter::RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs)

@@ -14,6 +14,7 @@ protected:
         Impressora.Dados("\xE4", 31, Versao);
         Impressora.Dados("\xE4", 36, "SC01234567");
         Ecf.Ativar();
+        Driver().NumVersao();  // cached from here on
         Impressora.LimpaRecebido();
     }
 };

@@ -150,9 +150,11 @@ TEST_F(ImpressoraSchalter, Versao)
 
 TEST_F(ImpressoraSchalter, VersaoRecusadaEhAAntiga)
 {
-    Ativa("3.10");
-    Impressora.Status("\xE4", 107);  // after the activation read the serial number
-    EXPECT_EQ(Ecf.NumVersao(), "2.04");
+    Impressora.Dados("\xE4", 31, "3.10");
+    Impressora.Dados("\xE4", 36, "SC01234567");
+    Driver().Ativar();  // the driver alone reads only the serial number
+    Impressora.Status("\xE4", 107);
+    EXPECT_EQ(Driver().NumVersao(), "2.04");
     EXPECT_DOUBLE_EQ(Driver().Versao(), 2.04);
 }
 
