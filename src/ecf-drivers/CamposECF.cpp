@@ -21,3 +21,8 @@ QByteArray CampoNumerico(double Valor, int Decimais, int Largura, TAjusteCampo A
     const qint64 inteiro = std::llround(ajustado * std::pow(10.0, Decimais));
     return CampoNumerico(QString::number(inteiro), Largura);
 }
+
+QByteArray CampoTexto(const QByteArray& Bytes, int Largura)
+{
+    return Bytes.size() >= Largura ? Bytes.left(Largura) : Bytes + QByteArray(Largura - Bytes.size(), ' ');
+}

@@ -18,3 +18,5 @@ QByteArray CampoNumerico(const QString& Digitos, int Largura);
 // Valor x 10^Decimais, rounded half away from zero (or truncated), as a field of
 // Largura digits; negative values take their absolute value.
 QByteArray CampoNumerico(double Valor, int Decimais, int Largura, TAjusteCampo Ajuste = acArredonda);
+// Bytes filled with blanks on the right, or cut, to exactly Largura.
+QByteArray CampoTexto(const QByteArray& Bytes, int Largura);

@@ -2,9 +2,15 @@
 
 #include "ZIVoECF.h"
 #include "ZIVoECFBematech.h"
+#include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
+#include "ZIVoECFNCR.h"
+#include "ZIVoECFSchalter.h"
 
 void RegistraDriversECF()
 {
     RegistraDriverECF(ecfBematech, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFBematech(Dono); });
+    RegistraDriverECF(ecfMecaf, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFMecaf(Dono); });
+    RegistraDriverECF(ecfSchalter, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSchalter(Dono); });
+    RegistraDriverECF(ecfNCR, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNCR(Dono); });
 }
