@@ -537,6 +537,7 @@ protected:
     void SetAguardandoResposta(bool Valor);
     // When the last low-paper notice was given (invalid: never).
     QDateTime UltimoAvisoPoucoPapel() const { return fpUltimoAvisoPoucoPapel; }
+    void ZeraAvisoPoucoPapel() { fpUltimoAvisoPoucoPapel = QDateTime(); }  // the next notice shows at once
 
     // State the model drivers keep.
     TZIVoECFEstado fpEstado = estNaoInicializada;

@@ -42,11 +42,11 @@ protected:
     }
 
     // A printer of the ESC protocol: FS frames and register 41 refused.
-    void AtivaESC()
+    void AtivaESC(const char* Versao = "0310")
     {
         Impressora.AceitaFS(false);
         Impressora.StatusDe(QByteArray("#") + char(41), 0x04, 0);
-        Impressora.RegistroBCD(1, "0310");
+        Impressora.RegistroBCD(1, QString::fromLatin1(Versao));
         Ecf.Ativar();
         Impressora.LimpaRecebido();
     }

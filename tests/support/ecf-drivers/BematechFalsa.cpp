@@ -123,6 +123,36 @@ QList<QByteArray> TBematechFalsa::Comandos() const
     return fsComandos;
 }
 
+QByteArray TBematechFalsa::Ultimo(const QByteArray& Inicio) const
+{
+    std::lock_guard<std::mutex> t(fsTrava);
+    for (qsizetype i = fsComandos.size() - 1; i >= 0; --i)
+        if (fsComandos.at(i).mid(1).startsWith(Inicio))
+            return fsComandos.at(i).mid(1);
+    return QByteArray();
+}
+
+QList<QByteArray> TBematechFalsa::Campos(const QByteArray& Comando, const QList<int>& Larguras)
+{
+    QList<QByteArray> campos;
+    qsizetype pos = 0;
+    for (int largura : Larguras) {
+        if (largura < 0) {
+            qsizetype fim = Comando.indexOf('\0', pos);
+            if (fim < 0)
+                fim = Comando.size();
+            campos.append(Comando.mid(pos, fim - pos));
+            pos = fim + 1;
+        } else {
+            campos.append(Comando.mid(pos, largura));
+            pos += largura;
+        }
+    }
+    if (pos < Comando.size())
+        campos.append(Comando.mid(pos));
+    return campos;
+}
+
 QList<QByteArray> TBematechFalsa::Quadros() const
 {
     std::lock_guard<std::mutex> t(fsTrava);
