@@ -305,12 +305,12 @@ void TZIVoECFBematech::AbreBilhetePassagem(const QString& Origem, const QString&
 void TZIVoECFBematech::NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto,
                                          const QByteArray& Obs, int IndiceBMP)
 {
+    fsTotalizadoresParciais.clear();
     if (fs25MFD) {
         TZIVoECFClass::NaoFiscalCompleto(CodCNF, Valor, CodFormaPagto, Obs, IndiceBMP);
         return;
     }
     // The ESC printer takes the whole receipt in one command.
-    fsTotalizadoresParciais.clear();
     const TZIVoECFFormaPagamento* fpg = AchaFPGIndice(CodFormaPagto);
     if (!fpg)
         throw EZIVoECFErro(QStringLiteral("Forma de pagamento: %1 não encontrada").arg(CodFormaPagto));

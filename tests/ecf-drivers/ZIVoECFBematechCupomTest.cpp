@@ -16,31 +16,12 @@ QByteArray Texto(const char* T, int Largura)
 
 class BematechCupom : public ImpressoraBematech {
 protected:
-    // The commands after the activation, without the protocol prefix, the register reads
-    // and the status polls while a document prints.
-    QList<QByteArray> Enviados()
-    {
-        QList<QByteArray> r;
-        for (const QByteArray& c : Impressora.Comandos())
-            if (!c.mid(1).startsWith('#') && c.mid(1) != "\x13")
-                r << c.mid(1);
-        return r;
-    }
-
     // An item with fiscal data: 2 x 1.99, every other value zero or empty.
     void VendeItemEx(const QString& CEST)
     {
         Driver().VendeItemEx("789", "CAFE", "01", 2, 1.99, 0, "UN", "%", "D", 0, "7891234567890", 3, 2, u'A',
                              "09012100", "5102", "", 0, 0, "00", 0, 0, "", 0, 0, 0, 0, "", "", "", 0, "3550308",
                              0, 0, 0, 0, 0, 0, 0, 0, "01", 0, 0, 0, 0, 0, "01", 0, 0, 0, 0, 0, CEST);
-    }
-
-    // Register 32 of an ESC printer with the payment method "01" DINHEIRO.
-    void FormaDinheiro()
-    {
-        QByteArray r(1925, '\0');
-        r.replace(1, 16, Texto("DINHEIRO", 16));
-        Impressora.Registro(32, r);
     }
 };
 
@@ -253,9 +234,7 @@ TEST_F(BematechCupom, CancelamentoDoCupom)
     }
 
     // FS with a detail memory: "f" when register 65 has bit 6, no report closing outside a report.
-    Ecf.Desativar();
-    Impressora.AceitaFS(true);
-    Impressora.StatusDe(QByteArray("#") + char(41), 0, 0);
+    VoltaAoFS();
     Impressora.Registro(17, QByteArray(1, '\0'));
     Impressora.Registro(65, QByteArray(1, '\x40'));
     AtivaFS(true);
