@@ -3,6 +3,7 @@
 
 #include "Ambiente.h"
 #include "BematechTeste.h"
+#include "ComandosFalsos.h"
 #include "ErroTeste.h"
 #include "ZIVoECFConfigBarras.h"
 #include "cheque/ZIVoCHQClass.h"
@@ -13,14 +14,6 @@ QByteArray Texto(const char* T, int Largura)
 {
     QByteArray r(T);
     return r + QByteArray(Largura - r.size(), ' ');
-}
-
-QByteArray Bytes(std::initializer_list<int> Lista)
-{
-    QByteArray r;
-    for (int b : Lista)
-        r += char(b);
-    return r;
 }
 
 using BematechRelatorios = ImpressoraBematech;

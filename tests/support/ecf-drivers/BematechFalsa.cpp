@@ -1,5 +1,7 @@
 #include "BematechFalsa.h"
 
+#include "ComandosFalsos.h"
+
 namespace {
 const char STX = 0x02;
 const char ETX = 0x03;
@@ -166,19 +168,6 @@ void TBematechFalsa::LimpaRecebido()
     fsQuadros.clear();
 }
 
-template <class T>
-const T* TBematechFalsa::Procura(const QHash<QByteArray, T>& Mapa, const QByteArray& Comando)
-{
-    const T* achado = nullptr;
-    qsizetype maior = -1;
-    for (auto it = Mapa.cbegin(); it != Mapa.cend(); ++it)
-        if (Comando.startsWith(it.key()) && it.key().size() > maior) {
-            maior = it.key().size();
-            achado = &it.value();
-        }
-    return achado;
-}
-
 QList<TEnvioFalso> TBematechFalsa::Recebe(const QByteArray& Chegou)
 {
     std::lock_guard<std::mutex> t(fsTrava);
@@ -235,7 +224,7 @@ QList<TEnvioFalso> TBematechFalsa::Atende(const QByteArray& D)
         const int n = quint8(cmd.at(1));
         dados = Ajusta(fsRegistros.value(n), TamanhoRegistro(n));
     } else {
-        if (const TResposta* r = Procura(fsRespostas, cmd)) {
+        if (const TResposta* r = ProcuraPrefixo(fsRespostas, cmd)) {
             dados = r->Dados;
             variavel = r->Variavel;
         }
@@ -243,7 +232,7 @@ QList<TEnvioFalso> TBematechFalsa::Atende(const QByteArray& D)
         if (!variavel && tamanho >= 0)
             dados = Ajusta(dados, tamanho);
     }
-    const TStatus* proprio = Procura(fsStatusDe, cmd);
+    const TStatus* proprio = ProcuraPrefixo(fsStatusDe, cmd);
     const TStatus st = proprio ? *proprio : fsStatus;
     QByteArray status;
     status += char(st.ST1);

@@ -80,8 +80,6 @@ private:
     QList<TEnvioFalso> Recebe(const QByteArray& Chegou);
     QList<TEnvioFalso> Atende(const QByteArray& D);
     QList<TEnvioFalso> Partes(const QByteArray& Bytes) const;
-    template <class T>
-    static const T* Procura(const QHash<QByteArray, T>& Mapa, const QByteArray& Comando);
 
     mutable std::mutex fsTrava;
     QByteArray fsBuffer;
