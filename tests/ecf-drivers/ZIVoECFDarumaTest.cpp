@@ -234,4 +234,68 @@ TEST_F(ImpressoraDaruma, Registradores)
     EXPECT_EQ(Impressora.Quadros().size(), 3);
 }
 
+TEST_F(ImpressoraDaruma, EstadoPorDialeto)
+{
+    const QByteArray gs06("\x1D\x06"), gs05("\x1D\x05"), gsFF("\x1D\xFF");
+    const QByteArray escEF("\x1B\xEF"), escEB("\x1B\xEB");
+    struct Caso {
+        TDialetoDaruma Dialeto;
+        const char *Reg56, *Reg57;
+        QList<std::pair<QByteArray, QList<QByteArray>>> Respostas;
+        TZIVoECFEstado Esperado;
+    };
+    const Caso casos[] = {
+        {ddMFD, "1", "2", {}, estPagamento},
+        {ddMFD, "1", "1", {}, estVenda},
+        {ddMFD, "2", "0", {}, estNaoFiscal},
+        {ddMFD, "4", "0", {}, estRelatorio},
+        {ddMFD, "0", "0", {{gs06, {":0008"}}}, estBloqueada},
+        {ddMFD, "0", "0", {{gs06, {":0004"}}}, estRequerZ},
+        {ddMFD, "0", "0", {{gs06, {":000X", ":000X", ":0000"}}}, estLivre},
+        {ddMFD, "0", "0", {{gs06, {":000X", ":000X", ":000X", ":0008"}}}, estDesconhecido},
+        {ddESC, "", "", {{escEF, {":0000001"}}}, estVenda},
+        {ddESC, "", "", {{escEF, {":0000003"}}}, estRelatorio},
+        {ddESC, "", "", {{escEF, {":0000002"}}, {gsFF, {":000004"}}}, estLivre},
+        {ddESC, "", "", {{escEF, {":0000002"}}, {gsFF, {":0000000"}}}, estRequerX},
+        {ddESC, "", "", {{escEF, {":0000002"}}, {gsFF, {":000006"}}}, estBloqueada},
+        {ddFS2000, "", "", {{escEB, {":000007"}}}, estPagamento},
+        {ddFS2000, "", "", {{escEB, {":000002"}}}, estRelatorio},
+        {ddFS2000, "", "", {{escEB, {":000000"}}, {gs05, {":0004"}}}, estBloqueada},
+        {ddFS2000, "", "", {{escEB, {":000000"}}, {gs05, {":0002"}}}, estLivre},
+        {ddFS2000, "", "", {{escEB, {":000000"}}, {gs05, {":0000"}}}, estRequerX},
+    };
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso& c = casos[i];
+        Impressora.Registro(56, c.Reg56);
+        Impressora.Registro(57, c.Reg57);
+        Impressora.Resposta(gs06, ":0000");
+        Impressora.Resposta(gs05, ":0002");
+        Impressora.Resposta(gsFF, ":000004");
+        Ativa(c.Dialeto);
+        for (const auto& [cmd, respostas] : c.Respostas)
+            Impressora.Respostas(cmd, respostas);
+        EXPECT_EQ(Ecf.Estado(), c.Esperado) << "caso " << i;
+        Ecf.Desativar();
+    }
+}
+
+TEST_F(ImpressoraDaruma, GavetaEPoucoPapel)
+{
+    struct Caso {
+        TDialetoDaruma Dialeto;
+        const char* Status;
+        bool Gaveta, Pouco;
+    };
+    const Caso casos[] = {{ddESC, ":8000", true, false}, {ddESC, ":0100", false, true}, {ddESC, ":1000", false, true},
+                          {ddFS2000, ":8000", true, false},
+                          {ddMFD, ":0000", false, false}};
+    for (const Caso& c : casos) {
+        Ativa(c.Dialeto);
+        Impressora.Resposta(c.Dialeto == ddFS2000 ? QByteArray("\x1D\x05") : QByteArray("\x1D\xFF"), c.Status);
+        EXPECT_EQ(Ecf.GavetaAberta(), c.Gaveta) << c.Status;
+        EXPECT_EQ(Ecf.PoucoPapel(), c.Pouco) << c.Status;
+        Ecf.Desativar();
+    }
+}
+
 }  // namespace
