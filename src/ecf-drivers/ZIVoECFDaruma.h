@@ -49,6 +49,30 @@ public:
     // GS 08h on an MFD printer; nothing on the others.
     void ComutaOnLine();
 
+    // ---- tables
+    void CarregaAliquotas() override;
+    void LerTotaisAliquota() override;
+    TZIVoECFAliquota* AchaICMSAliquota(QString& AliquotaICMS) override;
+    using TZIVoECFClass::AchaICMSAliquota;
+    void ProgramaAliquota(double Aliquota, QChar Tipo, const QString& Posicao) override;
+    void CarregaTotalizadoresNaoTributados() override;
+    void LerTotaisTotalizadoresNaoTributados() override;
+    // Loads the payment methods and the non-fiscal receipt kinds (both come together).
+    void CarregaFormasPagamento() override;
+    void LerTotaisFormaPagamento() override;
+    void ProgramaFormaPagamento(QByteArray& Descricao, bool PermiteVinculado, const QString& Posicao) override;
+    void CarregaComprovantesNaoFiscais() override;
+    void LerTotaisComprovanteNaoFiscal() override;
+    void ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const QString& Tipo, const QString& Posicao) override;
+    void CarregaRelatoriosGerenciais() override;
+    void LerTotaisRelatoriosGerenciais() override;
+    void ProgramaRelatorioGerencial(QByteArray& Descricao, const QString& Posicao) override;
+    // The receipt kinds that take a linked coupon on the older ESC printers (loaded with
+    // the payment methods when missing).
+    TZIVoECFComprovantesNaoFiscais* ComprovantesNaoFiscaisVinculado();
+    TZIVoECFComprovanteNaoFiscal* AchaCNFVincDescricao(const QString& Descricao);  // trimmed, ignoring case
+    TZIVoECFComprovanteNaoFiscal* AchaCNFVincIndice(const QString& Indice);
+
     // ---- state and status
     TZIVoECFEstado Estado() override;
     bool GavetaAberta() override;

@@ -1,49 +1,12 @@
 // The Daruma driver's exchange on a pseudo-terminal: frames on the wire, detection of the
 // dialect and model, error fields and resends, registers and the printer's state.
 
-#include "DarumaFalsa.h"
-#include "DispositivoFalso.h"
-#include "DriversECF.h"
+#include "DarumaTeste.h"
 #include "ComandosFalsos.h"
 #include "ErroTeste.h"
 #include "RelogioTeste.h"
-#include "ZIVoECF.h"
-#include "ZIVoECFDaruma.h"
-
-#include <gtest/gtest.h>
 
 namespace {
-
-class ImpressoraDaruma : public ::testing::Test {
-protected:
-    TDarumaFalsa Impressora;  // first: it outlives the fake device that calls it
-    SerialFalsa Serial;
-    PortaMapeada Com1{QStringLiteral("COM1"), Serial.Caminho()};
-    TZIVoECF Ecf;
-
-    void SetUp() override
-    {
-        RegistraDriversECF();
-        Serial.Responde(Impressora.Respondedor());
-        Ecf.SetModelo(ecfDaruma);
-        Ecf.SetPorta(QStringLiteral("COM1"));
-        Ecf.SetTimeOut(1);
-        Ecf.SetReTentar(false);
-    }
-
-    TZIVoECFDaruma& Driver() { return static_cast<TZIVoECFDaruma&>(*Ecf.ECF()); }
-
-    void Ativa(TDialetoDaruma Dialeto)
-    {
-        Impressora.Dialeto(Dialeto);
-        if (Dialeto == ddMFD) {
-            Impressora.Registro(82, "010053");
-            Impressora.Registro(83, "01.00");
-        }
-        Ecf.Ativar();
-        Impressora.LimpaRecebido();
-    }
-};
 
 TEST(DarumaQuadros, EnquadraELimpa)
 {
