@@ -338,13 +338,13 @@ QString TZIVoECFDaruma::NumVersao()
     SetTimeOut(tempo);
     if (fpMFD) {
         fsNumVersao = QString::fromLatin1(RetornaInfoECF(QStringLiteral("83")));
-        SetDecimaisQtd(3);
-        SetDecimaisPreco(2);
+        fpDecimaisQtd = 3;
+        fpDecimaisPreco = 2;
         const QByteArray d = RetornaInfoECF(QStringLiteral("139"));
         if (d.size() > 0 && d.at(0) >= '0' && d.at(0) <= '9')
-            SetDecimaisQtd(d.at(0) - '0');
+            fpDecimaisQtd = d.at(0) - '0';
         if (d.size() > 1 && d.at(1) >= '0' && d.at(1) <= '9')
-            SetDecimaisPreco(d.at(1) - '0');
+            fpDecimaisPreco = d.at(1) - '0';
     }
     return fsNumVersao;
 }

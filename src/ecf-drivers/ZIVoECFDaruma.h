@@ -73,13 +73,69 @@ public:
     TZIVoECFComprovanteNaoFiscal* AchaCNFVincDescricao(const QString& Descricao);  // trimmed, ignoring case
     TZIVoECFComprovanteNaoFiscal* AchaCNFVincIndice(const QString& Indice);
 
+    // ---- readers
+    QDateTime DataHora() override;
+    QString NumCupom() override;
+    QString NumCCF() override;
+    QString NumReducoesZRestantes() override;
+    QString NumGNF() override;
+    QString NumGRG() override;
+    QString NumCDC() override;
+    QString NumCFC() override;
+    QString NumECF() override;
+    QString NumLoja() override;
+    QString NumCRO() override;
+    QString NumSerie() override;
+    QString NumSerieMFD() override;
+    QString NumCRZ() override;
+    QString NumCOOInicial() override;
+    int NumUltItem() override;
+    QString PAF() override;
+    QString UsuarioAtual() override;
+    QString CNPJ() override;
+    QString IE() override;
+    QString IM() override;
+    QByteArray Cliche() override;
+    QDateTime DataHoraSB() override;
+    QDateTime DataMovimento() override;
+    QDateTime DataHoraUltimaReducaoZ() override;
+    bool HorarioVerao() override;
+    bool Arredonda() override;
+    bool ParamDescontoISSQN() override;
+    double Subtotal() override;
+    double TotalPago() override;
+    double GrandeTotal() override;
+    double VendaBruta() override;
+    double TotalDescontos() override;
+    double TotalCancelamentos() override;
+    double TotalAcrescimos() override;
+    double TotalIsencao() override;
+    double TotalNaoTributado() override;
+    double TotalSubstituicaoTributaria() override;
+    double TotalTroco() override;
+    double TotalDescontosISSQN() override;
+    double TotalCancelamentosISSQN() override;
+    double TotalAcrescimosISSQN() override;
+    double TotalIsencaoISSQN() override;
+    double TotalNaoTributadoISSQN() override;
+    double TotalSubstituicaoTributariaISSQN() override;
+    double TotalDescontosOPNF() override;
+    double TotalCancelamentosOPNF() override;
+    double TotalAcrescimosOPNF() override;
+    double TotalNaoFiscal() override;
+    QString DadosUltimaReducaoZ() override;
+    bool DecodificaTexto(QChar Operacao, const QString& Texto, QString& Resposta) override;
+    // The decimals come from the printer: writing them changes nothing.
+    void SetDecimaisPreco(int) override {}
+    void SetDecimaisQtd(int) override {}
+
     // ---- state and status
     TZIVoECFEstado Estado() override;
     bool GavetaAberta() override;
     bool PoucoPapel() override;
     // The firmware version; the first reading detects the dialect and the model.
     QString NumVersao() override;
-    QString SubModeloECF() override { return fsSubModeloECF; }
+    QString SubModeloECF() override;
 
     TZIVoModelosDaruma ModeloDaruma() const { return fsModeloDaruma; }
     // The error, extended error and warning codes of the last reply.
@@ -109,6 +165,21 @@ private:
     // The reply of ESC F4h, cached until an operation changes counters or totals.
     QByteArray LeRetorno244();
     static QByteArray TrocaNulosPorBrancos(const QByteArray& Texto);
+    // Characters De to Ate (1-based, inclusive) of a reply.
+    static QByteArray Trecho(const QByteArray& R, int De, int Ate) { return R.mid(De - 1, Ate - De + 1); }
+    // Hundredths as a value rounded to 2 decimals; 0 when not a number.
+    static double Centesimos(const QByteArray& Digitos);
+    // The reply of a command when it begins with ':' and the command (Eco) or just ':'; else empty.
+    QByteArray ComEco(const QByteArray& cmd);
+    QByteArray ComDoisPontos(const QByteArray& cmd);
+    QString Registro(int Numero);  // a register decoded from the printer's code page
+    double RegistroValor(int Numero) { return Centesimos(RetornaInfoECF(QString::number(Numero))); }
+    // Hundredths at positions De to Ate of the ESC F0h reply of an older printer above
+    // version 344; 0 on the others.
+    double CampoF0(int De, int Ate);
+    // The sum of the non-taxed totals of a family ("I" sums I1, I2), read first.
+    double SomaNaoTributados(const QString& Prefixo);
+    bool VersaoAcima344() const { return !DialetoFS2000() && fsNumVersao.toInt() > 344; }
     // The hexadecimal digit at a 1-based position of a reply; raises EConvertError when
     // it is not one.
     static int DigitoHexa(const QByteArray& Resposta, int Posicao);

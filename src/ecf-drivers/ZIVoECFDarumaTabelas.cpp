@@ -14,17 +14,6 @@ const char ESC = 0x1B;
 
 QString Indice2(int i) { return ZerosEsquerda(i, 2); }
 
-// Characters De to Ate (1-based, inclusive) of a reply.
-QByteArray Trecho(const QByteArray& R, int De, int Ate) { return R.mid(De - 1, Ate - De + 1); }
-
-// Hundredths as a value rounded to 2 decimals; 0 when not a number.
-double Centesimos(const QByteArray& Digitos)
-{
-    bool ok = false;
-    const qint64 v = Digitos.trimmed().toLongLong(&ok);
-    return ok ? ArredondaDecimais(double(v) / 100, 2, raMeioAcima) : 0;
-}
-
 int Numero(const QByteArray& Texto)
 {
     bool ok = false;
@@ -46,6 +35,13 @@ QByteArray Ajusta(const QByteArray& Texto, int Largura)
 // The non-taxed totalisers of an MFD printer, in the order of their printer numbers 17 to 28.
 const char* const TotalizadoresMFD[] = {"F1", "F2", "I1", "I2", "N1", "N2", "FS1", "FS2", "IS1", "IS2", "NS1", "NS2"};
 }  // namespace
+
+double TZIVoECFDaruma::Centesimos(const QByteArray& Digitos)
+{
+    bool ok = false;
+    const qint64 v = Digitos.trimmed().toLongLong(&ok);
+    return ok ? ArredondaDecimais(double(v) / 100, 2, raMeioAcima) : 0;
+}
 
 // ---- tax rates
 
