@@ -1,5 +1,6 @@
 // The Daruma driver's readers per dialect and the data of the last Redução Z.
 
+#include "ComandosFalsos.h"
 #include "DarumaTeste.h"
 #include "ErroTeste.h"
 
@@ -98,6 +99,38 @@ TEST_F(DarumaLeituras, DecodificaTextoSoEmFirmwareNovo)
     EXPECT_EQ(resposta, "1");
     Impressora.Resposta(QByteArray("\x1C" "F\xF4"), ":00000000" "0" "XY");
     EXPECT_FALSE(Driver().DecodificaTexto(u'V', "ABC", resposta));
+}
+
+TEST_F(DarumaLeituras, RespostaF4EmCache)
+{
+    Ativa(ddESC);
+    QByteArray f4 = QByteArray(":\x1B\xF4") + QByteArray(850, '0');
+    f4 = Em(f4, 42, "0031");
+    f4 = Em(f4, 4, "000500");
+    Impressora.Resposta(QByteArray("\x1B\xF4"), f4);
+    EXPECT_EQ(Driver().NumCRZ(), "0031");
+    EXPECT_EQ(Driver().NumCOOInicial(), "000500");
+    EXPECT_EQ(Impressora.Comandos(), QList<QByteArray>{QByteArray("\x1B\xF4")});
+
+    // Without its echo the reply is not kept.
+    Ecf.Desativar();
+    Impressora.Resposta(QByteArray("\x1B\xF4"), ":0000000000000000000000000000000000000000004444");
+    Ativa(ddESC);
+    EXPECT_EQ(Driver().NumCRZ(), "");
+    EXPECT_EQ(Driver().NumCRZ(), "");
+    EXPECT_EQ(Impressora.Comandos().size(), 2);
+}
+
+TEST_F(DarumaLeituras, FimDaImpressaoPeloStatus)
+{
+    Ativa(ddMFD);
+    Impressora.Respostas(QByteArray("\x1D\x06"), {":000001", ":000000"});  // printing, then done
+    Driver().SetAguardaImpressao(true);
+    Driver().EnviaComando("\x1C" "FF");
+    const QList<QByteArray> q = Impressora.Quadros();
+    ASSERT_EQ(q.size(), 3);
+    EXPECT_EQ(q.at(1), Bytes({0x1D, 0x06, 0x1B}));
+    EXPECT_EQ(q.at(2), Bytes({0x1D, 0x06, 0x1B}));
 }
 
 }  // namespace
