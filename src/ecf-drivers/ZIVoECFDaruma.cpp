@@ -251,6 +251,8 @@ void TZIVoECFDaruma::Ativar()
     if (!Device() || !Device()->IsSerialPort())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
+    if (Ativo())
+        return;
     TZIVoECFClass::Ativar();
     fsNumVersao.clear();
     fsNumECF.clear();
