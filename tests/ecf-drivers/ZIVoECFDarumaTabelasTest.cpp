@@ -119,4 +119,26 @@ TEST_F(DarumaTabelas, ProgramacaoMFD)
               QString::fromUtf8("Relatório Gerencial (relatorio) já existe."));
 }
 
+TEST_F(DarumaTabelas, ProgramacaoESC)
+{
+    QByteArray vazio(997, ' ');
+    vazio[0] = ':';
+    Impressora.Resposta(QByteArray("\x1B\xEE"), vazio);
+    Ativa(ddESC);
+    // A method that takes linked coupons also gets a linked-coupon kind of its name.
+    QByteArray d = "CARTAO";
+    Driver().ProgramaFormaPagamento(d, true, "");
+    QList<QByteArray> programados;
+    for (const QByteArray& c : Impressora.Comandos())
+        if (c.startsWith("\x1B\xDA") || c.startsWith("\x1B\xE2"))
+            programados << c;
+    EXPECT_EQ(programados, (QList<QByteArray>{QByteArray("\x1B\xDA") + "PGVA" + "CARTAO           ",
+                                              QByteArray("\x1B\xE2") + "V" + "CARTAO               "}));
+
+    d = "TROCO";
+    EXPECT_EQ(MensagemDe([&] { Driver().ProgramaComprovanteNaoFiscal(d, "X", ""); }),
+              QString::fromUtf8("Os Tipos válidos para Daruma são:\r\nV  Comprovante Vinculado\r\n"
+                                "+  Entrada de Recursos\r\n-  Saida de Recursos"));
+}
+
 }  // namespace
