@@ -2,6 +2,7 @@
 
 #include "ZIVoECF.h"
 #include "ZIVoECFBematech.h"
+#include "ZIVoECFDaruma.h"
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
 #include "ZIVoECFNCR.h"
@@ -10,6 +11,7 @@
 void RegistraDriversECF()
 {
     RegistraDriverECF(ecfBematech, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFBematech(Dono); });
+    RegistraDriverECF(ecfDaruma, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFDaruma(Dono); });
     RegistraDriverECF(ecfMecaf, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFMecaf(Dono); });
     RegistraDriverECF(ecfSchalter, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSchalter(Dono); });
     RegistraDriverECF(ecfNCR, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNCR(Dono); });

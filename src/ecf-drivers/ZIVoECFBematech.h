@@ -13,6 +13,7 @@
 #include <memory>
 
 class TBibliotecaDinamica;
+class TZIVoCHQModelos;
 
 // The company data Bemafi32.dll writes into a Sintegra file and the fixed values of its
 // SPED records; each a setting of the driver.
@@ -127,6 +128,77 @@ public:
     void LerTotaisComprovanteNaoFiscal() override;
     void ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const QString& Tipo, const QString& Posicao) override;
 
+    // ---- the fiscal coupon and the non-fiscal receipt
+    void AbreCupom() override;
+    void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                   double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento) override;
+    void VendeItemEx(const QString& Codigo, const QString& Descricao, const QString& AliquotaICMS, double Qtd,
+                     double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                     const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento,
+                     const QString& EAN13, int CasasDecimaisQtde, int CasasDecimaisValor, QChar ArredondaTrunca,
+                     const QString& NCM, const QString& CFOP, const QString& InformacaoAdicional,
+                     double TotalDosTributos, int OrigemProduto, const QString& CST_ICMS, int ModalidadeBCICMS,
+                     double PercentualReducaoBCICMS, const QString& CSOSN, double ValorBaseCalculoSN,
+                     double ValorICMSRetidoSN, double AliquotaCalculoCreditoSN, double ValorCreditoICMSSN,
+                     const QString& ItemListaServico, const QString& CodigoISS, const QString& NaturezaOperacaoISS,
+                     int IndicadorIncentivoFiscalISS, const QString& CodigoIBGE, int ModalidadeBCICMSST,
+                     double PercentualMargemICMSST, double PercentualReducaoBCICMSST, double ValorReducaoBCICMSST,
+                     double AliquotaICMSST, double ValorICMSST, double ValorICMSDesonerado, int MotivoDesoneracaoICMS,
+                     const QString& CST_PIS, double BaseCalculoPIS, double AliquotaPIS, double ValorPIS,
+                     double QuantidadeVendidaPIS, double ValorAliquotaPIS, const QString& CST_COFINS,
+                     double BaseCalculoCOFINS, double AliquotaCOFINS, double ValorCOFINS,
+                     double QuantidadeVendidaCOFINS, double ValorAliquotaCOFINS, const QString& CEST) override;
+    void DescontoAcrescimoItemAnterior(double ValorDescontoAcrescimo, const QString& DescontoAcrescimo,
+                                       const QString& TipoDescontoAcrescimo, int NumItem) override;
+    void CancelaDescontoAcrescimoItem(int NumItem, const QString& TipoAcrescimoDesconto) override;
+    void SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                         bool ImprimeVinculado, int CodMeioPagamento) override;
+    void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaCupom(int NumCOOCancelar) override;
+    void CancelaItemVendido(int NumItem) override;
+    void AbreBilhetePassagem(const QString& Origem, const QString& Destino, const QString& Linha,
+                             const QString& Agencia, const QDateTime& DataHora, const QString& Poltrona,
+                             const QString& Plataforma, TZIVoECFTipoBilhete Tipo, const QString& UFDestino,
+                             const QString& PassageiroRG, const QString& PassageiroNome,
+                             const QString& PassageiroEnd) override;
+    void NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto, const QByteArray& Obs,
+                           int IndiceBMP) override;
+    void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
+    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
+    void SubtotalizaNaoFiscal(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void EfetuaPagamentoNaoFiscal(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                                  bool ImprimeVinculado) override;
+    void FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaNaoFiscal() override;
+    void CorrigeEstadoErro(bool Reducao) override;
+
+    // ---- reports, linked receipts and device functions
+    void LeituraX() override;
+    void ReducaoZ(const QDateTime& DataHora) override;
+    void AbreRelatorioGerencial(int Indice) override;
+    void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override;
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                            double Valor) override;
+    void LinhaCupomVinculado(const QByteArray& Linha) override;
+    void FechaRelatorio() override;
+    void AbreGaveta() override;
+    void CortaPapel(bool CorteParcial) override;
+    void ImprimeCheque(const QString& Banco, double Valor, const QString& Favorecido, const QString& Cidade,
+                       const QDateTime& Data, const QString& Observacao) override;
+    void CancelaImpressaoCheque() override;
+    bool ChequePronto() override;
+    void ImpactoAgulhas(int NivelForca) override;
+    void MudaHorarioVerao() override;
+    void MudaHorarioVerao(bool EHorarioVerao) override;
+    void MudaArredondamento(bool Arredondar) override;
+    void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;
+    QByteArray TraduzirTag(const QByteArray& ATag) override;
+    QByteArray TraduzirTagBloco(const QByteArray& ATag, const QByteArray& Conteudo) override;
+    // The bank cheque layouts of the cheques printed by the printer (BemaFi32.ini or built in).
+    TZIVoCHQModelos* ModelosCheque() const { return fsModelosCheque.get(); }
+
     // ---- fiscal memory and detail memory
     void LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada) override;
     void LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada) override;
@@ -185,6 +257,14 @@ public:
     static QString MensagemST1(int Bit);
     static QString MensagemST2(int Bit);
     static QString MensagemST3(int Codigo);
+    // The Bematech bytes of a plain formatting tag; empty for any other tag.
+    static QByteArray TraduzirTagBematech(const QByteArray& ATag);
+    // The Bematech bytes of a bar-code block with the bar-code settings Config (null: the
+    // defaults). For the Bematech driver (Bematech not null) "<code39>" and "<codabar>" need
+    // a firmware above 10000 (else nothing) and their content framed by "*"; any other
+    // driver borrowing it skips both. A tag that is no bar code gives the content.
+    static QByteArray TraduzirTagBlocoBematech(const QByteArray& ATag, const QByteArray& Conteudo,
+                                               const TZIVoECFConfigBarras* Config, TZIVoECFBematech* Bematech);
     // Packed BCD as digits, high nibble first; a nibble above 9 gives chr(nibble + 48).
     static QString BCDParaDigitos(const QByteArray& Bytes);
 
@@ -222,6 +302,17 @@ private:
     // with Arquivo, a file not written raises "Erro na execução de <Funcao>.".
     void VerificaDLL(int Resultado, const QString& Funcao, const QString& Arquivo = QString());
     QByteArray LeituraSerial(const QByteArray& Comando, int TimeOut);
+
+    // ---- coupon and reports
+    // Texto in the printer's code page, blank-padded or cut to Largura.
+    QByteArray TextoECF(const QString& Texto, int Largura);
+    // A text in chunks of at most 620 characters on a thermal printer (Prefixo + chunk
+    // each, time-out by its line count); PulaLF: a line of exactly Colunas characters
+    // swallows the LF that follows it.
+    void ImprimeEmBlocos(const QByteArray& Texto, const QByteArray& Prefixo, bool PulaLF);
+    void FimDeAlteracao();  // an item, a subtotal: nothing paid yet, partial totals stale
+    int RegistroByte(int Numero);  // the register's first byte; 0 when it cannot be read
+    std::unique_ptr<TZIVoCHQModelos> fsModelosCheque;
 
     struct TFuncoesBemafi;  // the eleven entry points, empty while the library is not loaded
     std::unique_ptr<TBibliotecaDinamica> fsBemafi;

@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "Relogio.h"
 #include "Textos.h"
+#include "cheque/ZIVoCHQClass.h"
 #include "ZIVoDevice.h"
 
 #include <QDir>
@@ -88,6 +89,7 @@ TZIVoECFBematech::TZIVoECFBematech(QObject* AOwner) : TZIVoECFClass(AOwner)
     AplicaConfigModelo(ecfBematech);
     SetPaginaDeCodigo(850);
     fpIdentificaConsumidorRodape = true;
+    fsModelosCheque = std::make_unique<TZIVoCHQModelos>();
 }
 
 TZIVoECFBematech::~TZIVoECFBematech() { LiberarDLL(); }

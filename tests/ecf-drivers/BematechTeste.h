@@ -41,13 +41,40 @@ protected:
         Impressora.LimpaRecebido();
     }
 
+    // The commands after the activation, without the protocol prefix, the register reads
+    // and the status polls while a document prints.
+    QList<QByteArray> Enviados()
+    {
+        QList<QByteArray> r;
+        for (const QByteArray& c : Impressora.Comandos())
+            if (!c.mid(1).startsWith('#') && c.mid(1) != "\x13")
+                r << c.mid(1);
+        return r;
+    }
+
+    // Register 32 of an ESC printer with the payment method "01" DINHEIRO.
+    void FormaDinheiro()
+    {
+        QByteArray r(1925, '\0');
+        r.replace(1, 16, QByteArray("DINHEIRO").leftJustified(16, ' '));
+        Impressora.Registro(32, r);
+    }
+
     // A printer of the ESC protocol: FS frames and register 41 refused.
-    void AtivaESC()
+    void AtivaESC(const char* Versao = "0310")
     {
         Impressora.AceitaFS(false);
         Impressora.StatusDe(QByteArray("#") + char(41), 0x04, 0);
-        Impressora.RegistroBCD(1, "0310");
+        Impressora.RegistroBCD(1, QString::fromLatin1(Versao));
         Ecf.Ativar();
         Impressora.LimpaRecebido();
+    }
+
+    // Deactivates and lets the printer speak the FS protocol again after AtivaESC.
+    void VoltaAoFS()
+    {
+        Ecf.Desativar();
+        Impressora.AceitaFS(true);
+        Impressora.StatusDe(QByteArray("#") + char(41), 0, 0);
     }
 };

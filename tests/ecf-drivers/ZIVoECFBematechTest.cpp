@@ -2,20 +2,13 @@
 // probe, acknowledgements and retries, status bytes, variable replies and the state.
 
 #include "BematechTeste.h"
+#include "ComandosFalsos.h"
 #include "ErroTeste.h"
 #include "RelogioTeste.h"
 
 #include <QStringList>
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> Lista)
-{
-    QByteArray r;
-    for (int b : Lista)
-        r += char(b);
-    return r;
-}
 
 TEST_F(ImpressoraBematech, AtivacaoDetectaProtocoloMFDETermica)
 {

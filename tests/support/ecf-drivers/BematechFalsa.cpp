@@ -1,5 +1,7 @@
 #include "BematechFalsa.h"
 
+#include "ComandosFalsos.h"
+
 namespace {
 const char STX = 0x02;
 const char ETX = 0x03;
@@ -123,6 +125,36 @@ QList<QByteArray> TBematechFalsa::Comandos() const
     return fsComandos;
 }
 
+QByteArray TBematechFalsa::Ultimo(const QByteArray& Inicio) const
+{
+    std::lock_guard<std::mutex> t(fsTrava);
+    for (qsizetype i = fsComandos.size() - 1; i >= 0; --i)
+        if (fsComandos.at(i).mid(1).startsWith(Inicio))
+            return fsComandos.at(i).mid(1);
+    return QByteArray();
+}
+
+QList<QByteArray> TBematechFalsa::Campos(const QByteArray& Comando, const QList<int>& Larguras)
+{
+    QList<QByteArray> campos;
+    qsizetype pos = 0;
+    for (int largura : Larguras) {
+        if (largura < 0) {
+            qsizetype fim = Comando.indexOf('\0', pos);
+            if (fim < 0)
+                fim = Comando.size();
+            campos.append(Comando.mid(pos, fim - pos));
+            pos = fim + 1;
+        } else {
+            campos.append(Comando.mid(pos, largura));
+            pos += largura;
+        }
+    }
+    if (pos < Comando.size())
+        campos.append(Comando.mid(pos));
+    return campos;
+}
+
 QList<QByteArray> TBematechFalsa::Quadros() const
 {
     std::lock_guard<std::mutex> t(fsTrava);
@@ -134,19 +166,6 @@ void TBematechFalsa::LimpaRecebido()
     std::lock_guard<std::mutex> t(fsTrava);
     fsComandos.clear();
     fsQuadros.clear();
-}
-
-template <class T>
-const T* TBematechFalsa::Procura(const QHash<QByteArray, T>& Mapa, const QByteArray& Comando)
-{
-    const T* achado = nullptr;
-    qsizetype maior = -1;
-    for (auto it = Mapa.cbegin(); it != Mapa.cend(); ++it)
-        if (Comando.startsWith(it.key()) && it.key().size() > maior) {
-            maior = it.key().size();
-            achado = &it.value();
-        }
-    return achado;
 }
 
 QList<TEnvioFalso> TBematechFalsa::Recebe(const QByteArray& Chegou)
@@ -205,7 +224,7 @@ QList<TEnvioFalso> TBematechFalsa::Atende(const QByteArray& D)
         const int n = quint8(cmd.at(1));
         dados = Ajusta(fsRegistros.value(n), TamanhoRegistro(n));
     } else {
-        if (const TResposta* r = Procura(fsRespostas, cmd)) {
+        if (const TResposta* r = ProcuraPrefixo(fsRespostas, cmd)) {
             dados = r->Dados;
             variavel = r->Variavel;
         }
@@ -213,7 +232,7 @@ QList<TEnvioFalso> TBematechFalsa::Atende(const QByteArray& D)
         if (!variavel && tamanho >= 0)
             dados = Ajusta(dados, tamanho);
     }
-    const TStatus* proprio = Procura(fsStatusDe, cmd);
+    const TStatus* proprio = ProcuraPrefixo(fsStatusDe, cmd);
     const TStatus st = proprio ? *proprio : fsStatus;
     QByteArray status;
     status += char(st.ST1);

@@ -50,7 +50,8 @@ public:
     void Resposta(const QByteArray& Comando, const QByteArray& Dados, bool Variavel = false);
     // Status bytes of every reply, unless a command has its own.
     void Status(int ST1, int ST2, int ST3 = 0);
-    // Status bytes of the replies to one command (matched as Resposta).
+    // Status bytes of the replies to one command (matched as Resposta): with error bits
+    // set, the printer refuses that command.
     void StatusDe(const QByteArray& Comando, int ST1, int ST2, int ST3 = 0);
     // Packed BCD of digits.
     static QByteArray BCD(const QString& Digitos);
@@ -58,6 +59,12 @@ public:
     // ---- what came
     // The commands received, each with its protocol prefix, in order.
     QList<QByteArray> Comandos() const;
+    // The last command received whose bytes after the protocol prefix begin with Inicio,
+    // without the prefix; empty when none came.
+    QByteArray Ultimo(const QByteArray& Inicio) const;
+    // A command cut into fields of the given widths, in order (-1: up to the next NUL,
+    // which is dropped); what is left after the last width is the last field.
+    static QList<QByteArray> Campos(const QByteArray& Comando, const QList<int>& Larguras);
     // The raw frames received, in order.
     QList<QByteArray> Quadros() const;
     void LimpaRecebido();
@@ -73,8 +80,6 @@ private:
     QList<TEnvioFalso> Recebe(const QByteArray& Chegou);
     QList<TEnvioFalso> Atende(const QByteArray& D);
     QList<TEnvioFalso> Partes(const QByteArray& Bytes) const;
-    template <class T>
-    static const T* Procura(const QHash<QByteArray, T>& Mapa, const QByteArray& Comando);
 
     mutable std::mutex fsTrava;
     QByteArray fsBuffer;

@@ -1,6 +1,6 @@
 #include "MecafFalsa.h"
 
-#include "PrefixoFalso.h"
+#include "ComandosFalsos.h"
 
 namespace {
 const char STX = 0x02;

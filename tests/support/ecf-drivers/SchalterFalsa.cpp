@@ -1,6 +1,6 @@
 #include "SchalterFalsa.h"
 
-#include "PrefixoFalso.h"
+#include "ComandosFalsos.h"
 
 namespace {
 const char ESC = 0x1B;
