@@ -60,3 +60,9 @@ private:
     // "yyyy-mm-ddThh:nn:ss" with the offset of the state of Orgao on that date.
     static QString DataHoraComOffset(const QDateTime& DataHora, int Orgao);
 };
+
+// The NF-e component's holder of the correction letters to send.
+class TCartaCorrecao {
+public:
+    TEventoNFe CCe;
+};
