@@ -17,6 +17,7 @@
 #include "USplash.h"
 #include "DriversECF.h"
 #include "ZIVoECF.h"
+#include "paf/ZIVoPAF.h"
 #include "ZIVoPosPrinter.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ TFDataModule::TFDataModule(QObject* Parent)
     : QObject(Parent),
       ZIVoECF(std::make_unique<TZIVoECF>()),
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
+      ZIVoPAF(std::make_unique<TZIVoPAF>()),
       CDSNF(new QStandardItemModel(0, 3, this)),
       cdsTotalVEnda(new TTabelaMemoria({QStringLiteral("ID"), QStringLiteral("ID_ECF_VENDA_CABECALHO"),
                                          QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), QStringLiteral("SERIE_ECF"),
@@ -45,6 +47,10 @@ TFDataModule::TFDataModule(QObject* Parent)
                                         this)),
       cdsDAVMANI(new QStandardItemModel(0, 1, this))
 {
+    ZIVoPAF->SetPath(PastaPrograma());
+    ZIVoPAF->SetLinesBuffer(1000);
+    ZIVoPAF->SetAssinarArquivo(false);
+
     // The fiscal printer drivers, before the component takes a model.
     RegistraDriversECF();
     TZIVoECF& ecf = *ZIVoECF;

@@ -13,6 +13,7 @@ class QSqlRecord;
 class QStandardItemModel;
 class TTabelaMemoria;
 class TZIVoECF;
+class TZIVoPAF;
 class TZIVoPosPrinter;
 
 // The data module: lives for the whole run, owns the program's database
@@ -76,6 +77,9 @@ public:
     // module width 4, error level 0, one line between receipts, no paper cut, the port
     // held only while printing; CarregaConfigImpressao sets it up for printing.
     const std::unique_ptr<TZIVoPosPrinter> ZIVoPosPrinter1;
+    // The PAF-ECF legal file writer: the program folder as Path, 1000 buffered lines,
+    // no signature of its own (the fiscal routines sign each file once with TEAD_Class).
+    const std::unique_ptr<TZIVoPAF> ZIVoPAF;
 
     // The fiscal printer's serial number (NumSerie) and the date and time of its last
     // Redução Z (DataHoraUltimaReducaoZ), read by the configuration's stock stamp;
