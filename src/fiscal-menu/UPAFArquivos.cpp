@@ -71,6 +71,19 @@ QString GravaBloco(TEscritor& Escritor, const QString& Arquivo, F&& Escreve)
     return Nome;
 }
 
+// Signs a file the component saved in its folder; a file that cannot be signed is
+// removed (no unsigned legal file is left behind) and the signer's error goes on.
+void Assina(const QString& Arquivo)
+{
+    const QString Nome = PAF().Path() + Arquivo;
+    try {
+        TEAD_Class::SingEAD(Nome);
+    } catch (...) {
+        QFile::remove(Nome);
+        throw;
+    }
+}
+
 // Runs Produtos' loader: the message when it answers no list, else the stock file.
 void EstoqueDe(const std::optional<QList<TProdutoVO>>& Produtos)
 {
@@ -253,7 +266,7 @@ void GeraVendasIdentificadas(const QString& CPFCNPJ, int Mes, int Ano)
 
     const QString Arquivo = QStringLiteral("VendasPorCNPJOUCPF.txt");
     PAF().SaveToFile_Z(Arquivo);
-    TEAD_Class::SingEAD(PAF().Path() + Arquivo);
+    Assina(Arquivo);
     Dialogs::Informacao(MensagemArquivo(Arquivo));
 }
 
@@ -285,7 +298,7 @@ void GeraArquivoMD5(QString& MD5)
 
     const QString Arquivo = QStringLiteral("ArquivoMD5.txt");
     PAF().SaveToFile_N(Arquivo);
-    TEAD_Class::SingEAD(PAF().Path() + Arquivo);
+    Assina(Arquivo);
     MD5 = Biblioteca::HashMd5Arquivo(PastaPrograma() + Arquivo);
 
     const QString Auxiliar = PastaPrograma() + QStringLiteral("ArquivoAuxiliar.ini");

@@ -261,6 +261,18 @@ TEST_P(ArquivosPAF, ListaDeArquivosAutenticados)
         QFile::remove(Pasta + Nome);
 }
 
+TEST_P(ArquivosPAF, SemAssinaturaNadaFicaNemEAnunciado)
+{
+    TIniFile(Pasta + "Conexao.ini").EraseSection("EAD");
+    TDialogosRoteiro Dialogos;
+    EXPECT_THROW(UPAF::GeraArquivoTabelaProdutos(), Exception);
+    EXPECT_THROW(UPAF::GeraEstoqueTotal(), Exception);
+    EXPECT_THROW(UPAF::GeraVendasIdentificadas("", 3, 2024), Exception);
+    for (const char* Nome : {"PAF_P.txt", "PAF_E.txt", "VendasPorCNPJOUCPF.txt"})
+        EXPECT_FALSE(QFile::exists(Pasta + Nome)) << Nome;
+    EXPECT_EQ(Dialogos.Mostrados().size(), 0);
+}
+
 PDV_TESTE_NOS_BANCOS(ArquivosPAF);
 
 }  // namespace
