@@ -11,6 +11,8 @@ TFConfigConexao* FConfigConexao = nullptr;
 TFCaixa* FCaixa = nullptr;
 TFrmConfigPDV* FrmConfigPDV = nullptr;
 TFrmAdicionaItem* FrmAdicionaItem = nullptr;
+TFNotaFiscal* FNotaFiscal = nullptr;
+QString gModoImportaCliente;
 
 TConfiguracaoVO gConfiguracao;
 TVendaCabecalhoVO gVendaCabecalho;

@@ -18,6 +18,7 @@ class TFConfigConexao;
 class TFCaixa;
 class TFrmConfigPDV;
 class TFrmAdicionaItem;
+class TFNotaFiscal;
 struct TConfiguracaoVO;
 struct TVendaCabecalhoVO;
 struct TMovimentoVO;
@@ -38,6 +39,13 @@ extern TFrmConfigPDV* FrmConfigPDV;
 // The restaurant's add-item screen (src/restaurant/UAdicionaItem.h) while it is
 // open; null otherwise.
 extern TFrmAdicionaItem* FrmAdicionaItem;
+
+// The manual invoice entry screen (src/sale/UNotaFiscal.h) while it is open; null otherwise.
+extern TFNotaFiscal* FNotaFiscal;
+
+// The screen the customer lookup (TFImportaCliente) fills: "NF" the manual invoice
+// screen, "NFCE" the NFC-e screen; empty: the sale screen.
+extern QString gModoImportaCliente;
 
 // The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
 extern TConfiguracaoVO gConfiguracao;

@@ -1,6 +1,7 @@
 #include "UDataModule.h"
 
 #include "TabelaMemoria.h"
+#include "sintegra/ZIVoSintegra.h"
 
 #include "Aplicacao.h"
 #include "CertificadosPKCS11.h"
@@ -18,6 +19,7 @@
 #include "DriversECF.h"
 #include "ZIVoECF.h"
 #include "paf/ZIVoPAF.h"
+#include "UDataModuleBlocoX.h"
 #include "ZIVoPosPrinter.h"
 
 #include <QCoreApplication>
@@ -36,8 +38,10 @@ TFDataModule::TFDataModule(QObject* Parent)
     : QObject(Parent),
       ZIVoECF(std::make_unique<TZIVoECF>()),
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
+      ZIVoSintegra(std::make_unique<TZIVoSintegra>()),
+      ZIVoBlocoX1(CriaZIVoBlocoX(this)),
       ZIVoPAF(std::make_unique<TZIVoPAF>()),
-      CDSNF(new QStandardItemModel(0, 3, this)),
+      CDSNF(new QStandardItemModel(0, CDSNF_COLUNAS, this)),
       cdsTotalVEnda(new TTabelaMemoria({QStringLiteral("ID"), QStringLiteral("ID_ECF_VENDA_CABECALHO"),
                                          QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), QStringLiteral("SERIE_ECF"),
                                          QStringLiteral("COO"), QStringLiteral("CCF"), QStringLiteral("GNF"),
@@ -85,7 +89,15 @@ TFDataModule::TFDataModule(QObject* Parent)
     pos.ControlePorta = true;
 
     CDSNF->setHorizontalHeaderLabels(
-        {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR_TOTAL")});
+        {QStringLiteral("ITEM"), QStringLiteral("GTIN"), QStringLiteral("DESCRICAO_PDV"), QStringLiteral("QUANTIDADE"),
+         QStringLiteral("VALOR_UNITARIO"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("ID_PRODUTO"),
+         QStringLiteral("CFOP"), QStringLiteral("BASE_ICMS"), QStringLiteral("TAXA_ICMS"), QStringLiteral("ICMS"),
+         QStringLiteral("ICMS_OUTRAS"), QStringLiteral("ICMS_ISENTO"), QStringLiteral("TAXA_DESCONTO"),
+         QStringLiteral("DESCONTO"), QStringLiteral("TAXA_ISSQN"), QStringLiteral("ISSQN"), QStringLiteral("TAXA_PIS"),
+         QStringLiteral("PIS"), QStringLiteral("TAXA_COFINS"), QStringLiteral("COFINS"),
+         QStringLiteral("TAXA_ACRESCIMO"), QStringLiteral("ACRESCIMO"), QStringLiteral("TAXA_IPI"),
+         QStringLiteral("IPI"), QStringLiteral("CANCELADO"), QStringLiteral("CST"), QStringLiteral("ECF_ICMS_ST"),
+         QStringLiteral("TOTALIZADOR_PARCIAL"), QStringLiteral("MOVIMENTA_ESTOQUE")});
     cdsDAVMANI->setHorizontalHeaderLabels({QStringLiteral("NUMDAV")});
 
     fZIVoDownload.TimeOut = 90000;

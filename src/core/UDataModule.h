@@ -12,9 +12,11 @@
 class QSqlRecord;
 class QStandardItemModel;
 class TTabelaMemoria;
+class TZIVoBlocoX;
 class TZIVoECF;
 class TZIVoPAF;
 class TZIVoPosPrinter;
+class TZIVoSintegra;
 
 // The data module: lives for the whole run, owns the program's database
 // connections and runs the start-up (DataModuleCreate). Reached through the
@@ -77,6 +79,13 @@ public:
     // module width 4, error level 0, one line between receipts, no paper cut, the port
     // held only while printing; CarregaConfigImpressao sets it up for printing.
     const std::unique_ptr<TZIVoPosPrinter> ZIVoPosPrinter1;
+    // The Sintegra file writer of the fiscal menu's files (src/fiscal-files/sintegra).
+    const std::unique_ptr<TZIVoSintegra> ZIVoSintegra;
+    // The Bloco X component: layout 02.04, the CAPICOM SOAP library set (the certificate
+    // by serial number and PIN from the token store), the writer's default alert
+    // format, state "SP", no wait before a query, "|" for line breaks.
+    // A child of the data module.
+    TZIVoBlocoX* const ZIVoBlocoX1;
     // The PAF-ECF legal file writer: the program folder as Path, 1000 buffered lines,
     // no signature of its own (the fiscal routines sign each file once with TEAD_Class).
     const std::unique_ptr<TZIVoPAF> ZIVoPAF;
@@ -141,10 +150,24 @@ public:
     int NumCER();
 
     // ---- the manual invoice screen's items
-    // Items of the manual invoice screen: columns VALOR_UNITARIO, QUANTIDADE and
-    // VALOR_TOTAL (numbers), one row per item.
+    // Items of the manual invoice being typed (FNotaFiscal), one row per item, the
+    // columns named in the header in this order: ITEM (integer), GTIN, DESCRICAO_PDV,
+    // QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, ID_PRODUTO, CFOP (integer), the amounts
+    // and rates BASE_ICMS to IPI, CANCELADO, CST, ECF_ICMS_ST, TOTALIZADOR_PARCIAL and
+    // MOVIMENTA_ESTOQUE (texts). An amount not given is an empty cell.
     QStandardItemModel* const CDSNF;
-    enum { CDSNF_VALOR_UNITARIO, CDSNF_QUANTIDADE, CDSNF_VALOR_TOTAL };
+    enum {
+        CDSNF_ITEM, CDSNF_GTIN, CDSNF_DESCRICAO_PDV, CDSNF_QUANTIDADE, CDSNF_VALOR_UNITARIO, CDSNF_VALOR_TOTAL,
+        CDSNF_ID_PRODUTO, CDSNF_CFOP, CDSNF_BASE_ICMS, CDSNF_TAXA_ICMS, CDSNF_ICMS, CDSNF_ICMS_OUTRAS, CDSNF_ICMS_ISENTO,
+        CDSNF_TAXA_DESCONTO, CDSNF_DESCONTO, CDSNF_TAXA_ISSQN, CDSNF_ISSQN, CDSNF_TAXA_PIS, CDSNF_PIS, CDSNF_TAXA_COFINS,
+        CDSNF_COFINS, CDSNF_TAXA_ACRESCIMO, CDSNF_ACRESCIMO, CDSNF_TAXA_IPI, CDSNF_IPI, CDSNF_CANCELADO, CDSNF_CST,
+        CDSNF_ECF_ICMS_ST, CDSNF_TOTALIZADOR_PARCIAL, CDSNF_MOVIMENTA_ESTOQUE, CDSNF_COLUNAS
+    };
+    // Before the item in row Linha of CDSNF is posted: VALOR_TOTAL = QUANTIDADE x
+    // VALOR_UNITARIO (in money, to four decimals, not cut to the value decimals);
+    // then, while the invoice screen is open, its grid's quantity column is made
+    // writable and read-only again and its Soma adds the row to the subtotal.
+    void CDSNFBeforePost(int Linha);
 
     // ---- the payments of the sale in progress
     // The columns of ECF_TOTAL_TIPO_PGTO_SALVE: ID, ID_ECF_VENDA_CABECALHO,
@@ -158,14 +181,6 @@ public:
     // One row per DAV with the integer column NUMDAV, in the order they were loaded.
     QStandardItemModel* const cdsDAVMANI;
     enum { cdsDAVMANI_NUMDAV };
-    // Installed by the invoice screen: recomputes and shows its totals (Soma), and
-    // switches its item grid's fourth column to read-only (true) or writable (false).
-    std::function<void()> NotaFiscalSoma;
-    std::function<void(bool SomenteLeitura)> NotaFiscalColunaTotalSomenteLeitura;
-    // Before the item in row Linha of CDSNF is posted: the grid's column writable,
-    // VALOR_TOTAL = VALOR_UNITARIO x QUANTIDADE (in money, to four decimals), the
-    // column read-only again, then the screen's totals (NotaFiscalSoma).
-    void CDSNFBeforePost(int Linha);
 
     // ---- settlement of open accounts
     // The calculated field of a row of the open instalments (columns valor and

@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "ParametrosConexao.h"
 #include "UConsultaVendedor.h"
+#include "UNotaFiscal.h"
 #include "ZIVoECF.h"
 #include "ZIVoPosPrinter.h"
 
@@ -261,15 +262,15 @@ int TFDataModule::NumCER()
 
 void TFDataModule::CDSNFBeforePost(int Linha)
 {
-    if (NotaFiscalColunaTotalSomenteLeitura)
-        NotaFiscalColunaTotalSomenteLeitura(false);
+    if (FNotaFiscal)
+        FNotaFiscal->ColunaQuantidadeSomenteLeitura(false);
     const double unitario = CDSNF->index(Linha, CDSNF_VALOR_UNITARIO).data().toDouble();
     const double quantidade = CDSNF->index(Linha, CDSNF_QUANTIDADE).data().toDouble();
     CDSNF->setData(CDSNF->index(Linha, CDSNF_VALOR_TOTAL), (Currency::FromDouble(unitario) * quantidade).ToDouble());
-    if (NotaFiscalColunaTotalSomenteLeitura)
-        NotaFiscalColunaTotalSomenteLeitura(true);
-    if (NotaFiscalSoma)
-        NotaFiscalSoma();
+    if (FNotaFiscal) {
+        FNotaFiscal->ColunaQuantidadeSomenteLeitura(true);
+        FNotaFiscal->Soma(Linha);
+    }
 }
 
 void TFDataModule::cdsQuitacaoCalcFields(QSqlRecord& Registro)

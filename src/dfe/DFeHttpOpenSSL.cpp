@@ -85,6 +85,17 @@ long VersaoTLSCurl(TSSLType SSLType)
     }
 }
 
+bool PoeCertificadoCliente(TCertificadoPKCS11* Certificado, TPostHttps& Pedido)
+{
+    EVP_PKEY* Chave = Certificado ? Certificado->Chave() : nullptr;
+    if (!Chave)
+        return false;
+    X509_up_ref(Certificado->Cert());
+    Pedido.CertificadoCliente = std::shared_ptr<X509>(Certificado->Cert(), X509_free);
+    Pedido.ChaveCliente = std::shared_ptr<EVP_PKEY>(Chave, EVP_PKEY_free);
+    return true;
+}
+
 TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abortar)
 {
     IniciaCurlDFe();
@@ -130,11 +141,17 @@ TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abor
     TProgresso Progressos;
     Progressos.Abortar = Abortar;
     Progressos.Limite = std::max(1, Pedido.TimeOut);
-    curl_easy_setopt(Curl, CURLOPT_PROXY, Pedido.Proxy.constData());
-    if (!Pedido.Proxy.isEmpty() && !Pedido.ProxyUser.isEmpty()) {
-        curl_easy_setopt(Curl, CURLOPT_PROXYUSERNAME, Pedido.ProxyUser.constData());
-        curl_easy_setopt(Curl, CURLOPT_PROXYPASSWORD, Pedido.ProxyPass.constData());
+    if (!Pedido.Proxy.isEmpty() || !Pedido.ProxyDoAmbiente) {
+        curl_easy_setopt(Curl, CURLOPT_PROXY, Pedido.Proxy.constData());
+        // A proxy named here serves every host.
+        curl_easy_setopt(Curl, CURLOPT_NOPROXY, "");
     }
+    if (!Pedido.ProxyUser.isEmpty())
+        curl_easy_setopt(Curl, CURLOPT_PROXYUSERNAME, Pedido.ProxyUser.constData());
+    if (!Pedido.ProxyPass.isEmpty())
+        curl_easy_setopt(Curl, CURLOPT_PROXYPASSWORD, Pedido.ProxyPass.constData());
+    if (Pedido.TamanhoLeitura > 0)
+        curl_easy_setopt(Curl, CURLOPT_BUFFERSIZE, Pedido.TamanhoLeitura);
     curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, Erro);
     curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, &Recebe);
@@ -151,6 +168,12 @@ TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abor
     }
     long Status = 0;
     curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &Status);
+    curl_easy_getinfo(Curl, CURLINFO_SSL_VERIFYRESULT, &Resposta.VerificacaoTLS);
+    long TamanhoPedido = 0;
+    curl_off_t CorpoEnviado = 0;
+    curl_easy_getinfo(Curl, CURLINFO_REQUEST_SIZE, &TamanhoPedido);
+    curl_easy_getinfo(Curl, CURLINFO_SIZE_UPLOAD_T, &CorpoEnviado);
+    Resposta.Enviado = TamanhoPedido > 0 && CorpoEnviado >= curl_off_t(Pedido.Corpo.size());
     curl_easy_cleanup(Curl);
     curl_slist_free_all(Cabecalhos);
 
@@ -159,6 +182,15 @@ TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abor
     if (Codigo != CURLE_OK)
         Resposta.Erro = QString::fromUtf8(*Erro ? Erro : curl_easy_strerror(Codigo));
     return Resposta;
+}
+
+QString TextoErroHttp(int InternalErrorCode, int HTTPResultCode, const QString& URL, const QString& Mensagem)
+{
+    return QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
+               .arg(InternalErrorCode)
+               .arg(HTTPResultCode)
+               .arg(URL) +
+           QStringLiteral("\r\n") + Mensagem;
 }
 
 // --- TDFeHttpOpenSSL --------------------------------------------------------------------------
@@ -172,13 +204,9 @@ void TDFeHttpOpenSSL::ConfigurarHTTP(const QString& AURL, const QString& ASoapAc
             FPedido.SenhaPFX = FDFeSSL->Senha().toUtf8();
         } catch (const EZIVoDFeExceptionNoPrivateKey&) {
             // A key on a card or token: it signs the handshake where it is.
-            auto* Cert = static_cast<TCertificadoPKCS11*>(FDFeSSL->SSLCryptClass()->GetCertContextWinApi());
-            EVP_PKEY* Chave = Cert ? Cert->Chave() : nullptr;
-            if (!Chave)
+            if (!PoeCertificadoCliente(
+                    static_cast<TCertificadoPKCS11*>(FDFeSSL->SSLCryptClass()->GetCertContextWinApi()), FPedido))
                 throw;
-            X509_up_ref(Cert->Cert());
-            FPedido.CertificadoCliente = std::shared_ptr<X509>(Cert->Cert(), X509_free);
-            FPedido.ChaveCliente = std::shared_ptr<EVP_PKEY>(Chave, EVP_PKEY_free);
         }
     }
     FPedido.VersaoTLS = VersaoTLSCurl(FDFeSSL->SSLType);
@@ -205,10 +233,6 @@ QByteArray TDFeHttpOpenSSL::Enviar(const QByteArray& ConteudoXML, const QString&
     FResposta = PostHttps(FPedido, &FAbortar);
     FAbortar = false;
     if (FResposta.CodigoCurl != 0 || FResposta.StatusHttp < 200 || FResposta.StatusHttp > 202)
-        throw EZIVoDFeException(QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
-                                    .arg(FResposta.CodigoCurl)
-                                    .arg(FResposta.StatusHttp)
-                                    .arg(AURL) +
-                                QStringLiteral("\r\n") + FResposta.Erro);
+        throw EZIVoDFeException(TextoErroHttp(FResposta.CodigoCurl, FResposta.StatusHttp, AURL, FResposta.Erro));
     return FResposta.Corpo;
 }

@@ -26,9 +26,14 @@ struct TPostHttps {
     long VersaoTLS = 0;
     // Milliseconds for the connection and for each wait for data.
     int TimeOut = 5000;
-    QByteArray Proxy;  // "host:port"; empty: none, not even the environment's
+    QByteArray Proxy;  // "host:port"; empty: none, unless ProxyDoAmbiente
+    // With no Proxy: the user's proxy of the environment (https_proxy, http_proxy, no_proxy).
+    bool ProxyDoAmbiente = false;
+    // Given to the proxy when not empty.
     QByteArray ProxyUser;
     QByteArray ProxyPass;
+    // Largest piece of the answer read at once; 0: curl's own.
+    long TamanhoLeitura = 0;
 };
 
 // The outcome of a post: curl's code (0 when the exchange completed), the HTTP
@@ -38,7 +43,16 @@ struct TRespostaHttps {
     int StatusHttp = 0;
     QByteArray Corpo;
     QString Erro;
+    // OpenSSL's verdict on the server's certificate chain (X509_V_OK when it passed or was not reached).
+    long VerificacaoTLS = 0;
+    // True once the request and its whole body went out.
+    bool Enviado = false;
 };
+
+class TCertificadoPKCS11;
+// Puts the certificate with its key (which may sign on its token) on the post as the
+// client certificate; false when the key cannot be used.
+bool PoeCertificadoCliente(TCertificadoPKCS11* Certificado, TPostHttps& Pedido);
 
 // Posts Pedido; the server's certificate is always verified (chain, validity,
 // host name). Abortar, when set from another thread, cuts the transfer short.
@@ -63,6 +77,10 @@ private:
     TRespostaHttps FResposta;
     std::atomic<bool> FAbortar{false};
 };
+
+// The error text of a failed post: internal error code, HTTP status and URL on
+// three lines, then the transport's own text.
+QString TextoErroHttp(int InternalErrorCode, int HTTPResultCode, const QString& URL, const QString& Mensagem);
 
 // curl's TLS version setting for SSLType; raises EZIVoDFeException "<OpenSSL
 // version>, não suporta <SSLType>" for the versions OpenSSL no longer has.

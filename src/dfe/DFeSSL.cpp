@@ -3,8 +3,10 @@
 #include "CodePage.h"
 #include "DFeCapicom.h"
 #include "DFeHttpOpenSSL.h"
+#include "DFeHttpWinHttp.h"
 #include "DFeOpenSSL.h"
 #include "DFeXmlSignLibXml2.h"
+#include "DFeXmlSignMsXml.h"
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoValidador.h"
@@ -25,8 +27,8 @@ QString NomeEm(const std::array<const char*, N>& Nomes, int Valor)
 
 // --- Back-end tables ---------------------------------------------------------------
 
-template <typename T>
-std::unique_ptr<T> CriaBase(TDFeSSL* DFeSSL)
+template <typename T, typename Base = T>
+std::unique_ptr<Base> CriaBase(TDFeSSL* DFeSSL)
 {
     return std::make_unique<T>(DFeSSL);
 }
@@ -52,21 +54,20 @@ std::array<TFabricaSSLCrypt, 4>& FabricasCrypt()
 std::array<TDFeSSLHttpClassOf, 5>& FabricasHttp()
 {
     static std::array<TDFeSSLHttpClassOf, 5> Tabela = {
-        TDFeSSLHttpClassOf(CriaBase<TDFeSSLHttpClass>), TDFeSSLHttpClassOf(), TDFeSSLHttpClassOf(),
-        TDFeSSLHttpClassOf([](TDFeSSL* S) -> std::unique_ptr<TDFeSSLHttpClass> {
-            return std::make_unique<TDFeHttpOpenSSL>(S);
-        }),
-        TDFeSSLHttpClassOf()};
+        TDFeSSLHttpClassOf(CriaBase<TDFeSSLHttpClass>), TDFeSSLHttpClassOf(CriaBase<TDFeHttpWinHttp, TDFeSSLHttpClass>),
+        TDFeSSLHttpClassOf(CriaBase<TDFeHttpWinHttp, TDFeSSLHttpClass>),
+        TDFeSSLHttpClassOf(CriaBase<TDFeHttpOpenSSL, TDFeSSLHttpClass>),
+        TDFeSSLHttpClassOf(CriaBase<TDFeHttpIndy, TDFeSSLHttpClass>)};
     return Tabela;
 }
 
 std::array<TFabricaSSLXmlSign, 5>& FabricasXmlSign()
 {
     static std::array<TFabricaSSLXmlSign, 5> Tabela = {
-        TFabricaSSLXmlSign(CriaBase<TDFeSSLXmlSignClass>), TFabricaSSLXmlSign(), TFabricaSSLXmlSign(),
-        TFabricaSSLXmlSign(), TFabricaSSLXmlSign([](TDFeSSL* S) -> std::unique_ptr<TDFeSSLXmlSignClass> {
-            return std::make_unique<TDFeSSLXmlSignLibXml2>(S);
-        })};
+        TFabricaSSLXmlSign(CriaBase<TDFeSSLXmlSignClass>), TFabricaSSLXmlSign(),
+        TFabricaSSLXmlSign(CriaBase<TDFeSSLXmlSignMsXml, TDFeSSLXmlSignClass>),
+        TFabricaSSLXmlSign(CriaBase<TDFeSSLXmlSignMsXmlCapicom, TDFeSSLXmlSignClass>),
+        TFabricaSSLXmlSign(CriaBase<TDFeSSLXmlSignLibXml2, TDFeSSLXmlSignClass>)};
     return Tabela;
 }
 

@@ -38,13 +38,6 @@ QString NomeLocal(const QString& NomeQualificado)
     return DoisPontos < 0 ? NomeQualificado : NomeQualificado.mid(DoisPontos + 1);
 }
 
-bool DeclaraUTF8(const QByteArray& Xml)
-{
-    const QByteArray Inicio = Xml.left(50).toLower();
-    const qsizetype Encoding = Inicio.indexOf("encoding");
-    return Encoding >= 0 && Inicio.indexOf("utf-8", Encoding) >= 0;
-}
-
 QByteArray SemQuebras(QByteArray Xml)
 {
     Xml.replace("\r\n", "\n");
@@ -53,33 +46,29 @@ QByteArray SemQuebras(QByteArray Xml)
     return Xml;
 }
 
-// The element and everything below it, for the canonical form of a document subset.
-int NoVisivel(void* Elemento, xmlNode* No, xmlNode* Pai)
+// The element and everything below it (the whole document when none), less the
+// excluded subtree: the node set of a canonical form.
+struct TSubconjunto {
+    xmlNode* Elemento;
+    xmlNode* Excluido;
+};
+
+bool Dentro(xmlNode* No, xmlNode* Topo)
 {
-    // Namespace nodes and attributes belong to the element that holds them.
-    xmlNode* Atual = (No == nullptr || No->type == XML_NAMESPACE_DECL) ? Pai : No;
-    for (; Atual; Atual = Atual->parent)
-        if (Atual == Elemento)
-            return 1;
-    return 0;
+    for (; No; No = No->parent)
+        if (No == Topo)
+            return true;
+    return false;
 }
 
-QByteArray CanonicoNo(xmlDoc* Doc, xmlNode* Elemento)
+int NoVisivel(void* Dados, xmlNode* No, xmlNode* Pai)
 {
-    xmlOutputBuffer* Saida = xmlAllocOutputBuffer(nullptr);
-    if (!Saida)
-        throw EZIVoDFeException(QStringLiteral("Erro ao aplicar transformação C14N"));
-    const int Resultado =
-        Elemento ? xmlC14NExecute(Doc, NoVisivel, Elemento, XML_C14N_1_0, nullptr, 0, Saida)
-                 : xmlC14NDocSaveTo(Doc, nullptr, XML_C14N_1_0, nullptr, 0, Saida);
-    QByteArray Bytes;
-    if (Resultado >= 0)
-        Bytes = QByteArray(reinterpret_cast<const char*>(xmlOutputBufferGetContent(Saida)),
-                           int(xmlOutputBufferGetSize(Saida)));
-    xmlOutputBufferClose(Saida);
-    if (Resultado < 0 || Bytes.isEmpty())
-        throw EZIVoDFeException(QStringLiteral("Erro ao aplicar transformação C14N"));
-    return Bytes;
+    const auto* S = static_cast<const TSubconjunto*>(Dados);
+    // Namespace nodes and attributes belong to the element that holds them.
+    xmlNode* Atual = (No == nullptr || No->type == XML_NAMESPACE_DECL) ? Pai : No;
+    if (S->Excluido && Dentro(Atual, S->Excluido))
+        return 0;
+    return !S->Elemento || Dentro(Atual, S->Elemento) ? 1 : 0;
 }
 
 // The first element named Nome (any letter case) below Inicio.
@@ -102,18 +91,6 @@ QByteArray Conteudo(xmlNode* No)
     const QByteArray Resultado = Texto ? QByteArray(reinterpret_cast<const char*>(Texto)) : QByteArray();
     xmlFree(Texto);
     return Resultado;
-}
-
-QByteArray Serializa(xmlDoc* Doc, bool SemDeclaracao)
-{
-    xmlBuffer* Buffer = xmlBufferCreate();
-    xmlSaveCtxt* Ctx =
-        xmlSaveToBuffer(Buffer, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML | (SemDeclaracao ? XML_SAVE_NO_DECL : 0));
-    xmlSaveDoc(Ctx, Doc);
-    xmlSaveClose(Ctx);
-    const QByteArray Texto(reinterpret_cast<const char*>(xmlBufferContent(Buffer)), xmlBufferLength(Buffer));
-    xmlBufferFree(Buffer);
-    return Texto;
 }
 
 QByteArray TextoDoNo(xmlDoc* Doc, xmlNode* No)
@@ -169,17 +146,94 @@ void IniciaLibXml2()
     std::call_once(Iniciado, [] { xmlInitParser(); });
 }
 
-_xmlDoc* LeXmlSeguro(const QByteArray& Xml)
+_xmlDoc* LeXmlSeguro(const QByteArray& Xml, TErroXml* Erro)
 {
     IniciaLibXml2();
+    xmlParserCtxt* Ctx = xmlNewParserCtxt();
+    if (!Ctx)
+        return nullptr;
     // No DTD loaded, no entity substituted, nothing fetched; errors not printed.
-    xmlDoc* Doc = xmlReadMemory(Xml.constData(), int(Xml.size()), nullptr, "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDoc* Doc = xmlCtxtReadMemory(Ctx, Xml.constData(), int(Xml.size()), nullptr, "UTF-8",
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!Doc && Erro) {
+        const xmlError* Ultimo = xmlCtxtGetLastError(Ctx);
+        Erro->Codigo = Ultimo ? Ultimo->code : XML_ERR_INTERNAL_ERROR;
+        Erro->Linha = Ultimo ? Ultimo->line : 0;
+        Erro->Coluna = Ultimo ? Ultimo->int2 : 0;
+        Erro->Mensagem = Ultimo && Ultimo->message ? QString::fromUtf8(Ultimo->message).trimmed() : QString();
+    }
+    xmlFreeParserCtxt(Ctx);
     if (Doc && (Doc->intSubset || Doc->extSubset)) {
         xmlFreeDoc(Doc);
+        if (Erro)
+            *Erro = TErroXml{XML_ERR_USER_STOP, 1, 1, QStringLiteral("Declaração DOCTYPE não aceita")};
         return nullptr;
     }
     return Doc;
+}
+
+QByteArray XmlCanonicoNo(_xmlDoc* Doc, _xmlNode* Elemento, _xmlNode* Excluido)
+{
+    xmlOutputBuffer* Saida = xmlAllocOutputBuffer(nullptr);
+    if (!Saida)
+        throw EZIVoDFeException(QStringLiteral("Erro ao aplicar transformação C14N"));
+    TSubconjunto Subconjunto{Elemento, Excluido};
+    const int Resultado =
+        (Elemento || Excluido) ? xmlC14NExecute(Doc, NoVisivel, &Subconjunto, XML_C14N_1_0, nullptr, 0, Saida)
+                               : xmlC14NDocSaveTo(Doc, nullptr, XML_C14N_1_0, nullptr, 0, Saida);
+    QByteArray Bytes;
+    if (Resultado >= 0)
+        Bytes = QByteArray(reinterpret_cast<const char*>(xmlOutputBufferGetContent(Saida)),
+                           int(xmlOutputBufferGetSize(Saida)));
+    xmlOutputBufferClose(Saida);
+    if (Resultado < 0 || Bytes.isEmpty())
+        throw EZIVoDFeException(QStringLiteral("Erro ao aplicar transformação C14N"));
+    return Bytes;
+}
+
+QByteArray XmlTexto(_xmlDoc* Doc, bool SemDeclaracao)
+{
+    xmlBuffer* Buffer = xmlBufferCreate();
+    xmlSaveCtxt* Ctx =
+        xmlSaveToBuffer(Buffer, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML | (SemDeclaracao ? XML_SAVE_NO_DECL : 0));
+    xmlSaveDoc(Ctx, Doc);
+    xmlSaveClose(Ctx);
+    const QByteArray Texto(reinterpret_cast<const char*>(xmlBufferContent(Buffer)), xmlBufferLength(Buffer));
+    xmlBufferFree(Buffer);
+    return Texto;
+}
+
+TResultadoEsquema ValidaEsquemaXml(_xmlDoc* Doc, const QString& ArqSchema, int& Codigo, QString& Mensagem)
+{
+    Codigo = 0;
+    Mensagem.clear();
+    const QByteArray Arquivo = ArqSchema.toLocal8Bit();
+    xmlSchemaParserCtxt* Parser = xmlSchemaNewParserCtxt(Arquivo.constData());
+    if (!Parser)
+        return reSemContextoEsquema;
+    TUltimoErro ErroEsquema;
+    xmlSchemaSetParserStructuredErrors(Parser, GuardaErro, &ErroEsquema);
+    xmlSchema* Esquema = xmlSchemaParse(Parser);
+    TResultadoEsquema Resultado = reValido;
+    if (!Esquema) {
+        Resultado = reEsquemaInvalido;
+        Codigo = ErroEsquema.Codigo;
+        Mensagem = ErroEsquema.Mensagem;
+    } else if (xmlSchemaValidCtxt* Validacao = xmlSchemaNewValidCtxt(Esquema); !Validacao) {
+        Resultado = reSemContextoValidacao;
+    } else {
+        TUltimoErro Ultimo;
+        xmlSchemaSetValidStructuredErrors(Validacao, GuardaErro, &Ultimo);
+        if (xmlSchemaValidateDoc(Validacao, Doc) != 0) {
+            Resultado = reInvalido;
+            Codigo = Ultimo.Codigo;
+            Mensagem = Ultimo.Houve ? Ultimo.Mensagem : QString();
+        }
+        xmlSchemaFreeValidCtxt(Validacao);
+    }
+    xmlSchemaFree(Esquema);
+    xmlSchemaFreeParserCtxt(Parser);
+    return Resultado;
 }
 
 _xmlNode* AchaElemento(_xmlNode* Inicio, const QString& NomeElemento, const QString& Espaco)
@@ -207,11 +261,11 @@ QByteArray XmlCanonico(_xmlDoc* Doc, const QString& NomeElemento)
     if (!Raiz)
         throw EZIVoDFeException(QStringLiteral("Erro: Falha ao localizar o nó Raiz"));
     if (NomeElemento.isEmpty())
-        return CanonicoNo(Doc, nullptr);
+        return XmlCanonicoNo(Doc, nullptr);
     xmlNode* Elemento = AchaElemento(Raiz, NomeLocal(NomeElemento));
     if (!Elemento)
         throw EZIVoDFeException(QStringLiteral("Erro ao selecionar os elementos do XML."));
-    return CanonicoNo(Doc, Elemento);
+    return XmlCanonicoNo(Doc, Elemento);
 }
 
 QByteArray DigestXmlBase64(TDFeSSL* DFeSSL, const QByteArray& Canonico, TSSLDgst Digest)
@@ -262,7 +316,7 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& ConteudoXML, const Q
     IniciaLibXml2();
     // Line breaks go before the digest is taken, so that the text sent is the text signed.
     QByteArray Xml = SemQuebras(ConteudoXML);
-    const bool Acrescentou = !DeclaraUTF8(Xml);
+    const bool Acrescentou = !XmlDeclaraUTF8(Xml);
     if (Acrescentou) {
         if (Xml.startsWith("<?xml")) {
             const qsizetype Fim = Xml.indexOf("?>");
@@ -301,7 +355,7 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& ConteudoXML, const Q
     if (!SignedInfo || !Valor)
         throw EZIVoDFeException(QStringLiteral("Node SignatureValue não encontrado"));
     const QByteArray SignatureValue =
-        FDFeSSL->CalcHash(CanonicoNo(Doc.get(), SignedInfo), FDFeSSL->SSLDgst, outBase64, true);
+        FDFeSSL->CalcHash(XmlCanonicoNo(Doc.get(), SignedInfo), FDFeSSL->SSLDgst, outBase64, true);
     xmlNodeSetContent(Valor, reinterpret_cast<const xmlChar*>(SignatureValue.constData()));
 
     xmlNode* Certificado = AchaElemento(Assinatura, QStringLiteral("X509Certificate"));
@@ -310,7 +364,7 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& ConteudoXML, const Q
     const QByteArray Der = FDFeSSL->DadosCertificado().DERBase64.toLatin1();
     xmlNodeSetContent(Certificado, reinterpret_cast<const xmlChar*>(Der.constData()));
 
-    return SemQuebras(Serializa(Doc.get(), Acrescentou));
+    return SemQuebras(XmlTexto(Doc.get(), Acrescentou));
 }
 
 bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& ConteudoXML, const QString& ArqSchema, QString& MsgErro)
@@ -322,32 +376,26 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& ConteudoXML, const QString
         MsgErro = QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
         return false;
     }
-    const QByteArray Arquivo = ArqSchema.toLocal8Bit();
-    xmlSchemaParserCtxt* Parser = xmlSchemaNewParserCtxt(Arquivo.constData());
-    if (!Parser) {
+    int Codigo = 0;
+    QString Mensagem;
+    switch (ValidaEsquemaXml(Doc.get(), ArqSchema, Codigo, Mensagem)) {
+    case reValido:
+        return true;
+    case reSemContextoEsquema:
         MsgErro = QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema");
-        return false;
-    }
-    TUltimoErro ErroEsquema;
-    xmlSchemaSetParserStructuredErrors(Parser, GuardaErro, &ErroEsquema);
-    xmlSchema* Esquema = xmlSchemaParse(Parser);
-    bool Valido = false;
-    if (!Esquema) {
+        break;
+    case reEsquemaInvalido:
         MsgErro = QStringLiteral("Erro: Schema inválido");
-    } else if (xmlSchemaValidCtxt* Validacao = xmlSchemaNewValidCtxt(Esquema); !Validacao) {
+        break;
+    case reSemContextoValidacao:
         MsgErro = QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema");
-    } else {
-        TUltimoErro Ultimo;
-        xmlSchemaSetValidStructuredErrors(Validacao, GuardaErro, &Ultimo);
-        Valido = xmlSchemaValidateDoc(Validacao, Doc.get()) == 0;
-        if (!Valido)
-            MsgErro = Ultimo.Houve ? QStringLiteral("%1 - %2").arg(Ultimo.Codigo).arg(Ultimo.Mensagem)
-                                   : QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
-        xmlSchemaFreeValidCtxt(Validacao);
+        break;
+    case reInvalido:
+        MsgErro = Mensagem.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
+                                     : QStringLiteral("%1 - %2").arg(Codigo).arg(Mensagem);
+        break;
     }
-    xmlSchemaFree(Esquema);
-    xmlSchemaFreeParserCtxt(Parser);
-    return Valido;
+    return false;
 }
 
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QByteArray& ConteudoXML, QString& MsgErro,
@@ -410,5 +458,5 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QByteArray& ConteudoXML, Q
     if (!SignedInfo)
         return false;
     const QByteArray Valor = QByteArray::fromBase64(Conteudo(AchaSemCaixa(Assinatura, "SignatureValue")).trimmed());
-    return !Valor.isEmpty() && FDFeSSL->ValidarHash(CanonicoNo(Doc.get(), SignedInfo), Algoritmo, Valor, true);
+    return !Valor.isEmpty() && FDFeSSL->ValidarHash(XmlCanonicoNo(Doc.get(), SignedInfo), Algoritmo, Valor, true);
 }

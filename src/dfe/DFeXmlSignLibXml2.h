@@ -31,10 +31,28 @@ public:
 
 // Initialises libxml2 once in the process.
 void IniciaLibXml2();
+// Where and why a text could not be read as XML.
+struct TErroXml {
+    int Codigo = 0;
+    int Linha = 0;
+    int Coluna = 0;
+    QString Mensagem;
+};
 // Parses an XML text (line breaks already removed by the caller where that
 // matters): no DTD, no entity expansion, no network; a document that declares a
-// DOCTYPE is refused. Null when it cannot be read. Free with xmlFreeDoc.
-_xmlDoc* LeXmlSeguro(const QByteArray& Xml);
+// DOCTYPE is refused. Null when it cannot be read, with the parser's last error
+// in Erro. Free with xmlFreeDoc.
+_xmlDoc* LeXmlSeguro(const QByteArray& Xml, TErroXml* Erro = nullptr);
+// The inclusive Canonical XML 1.0 (no comments) of Elemento with its in-scope
+// namespaces (of the whole document when null), leaving out the subtree of
+// Excluido (an enveloped signature). Raises "Erro ao aplicar transformação C14N".
+QByteArray XmlCanonicoNo(_xmlDoc* Doc, _xmlNode* Elemento, _xmlNode* Excluido = nullptr);
+// The document as UTF-8 text, empty elements as start and end tags.
+QByteArray XmlTexto(_xmlDoc* Doc, bool SemDeclaracao);
+// Validation against the XML Schema in the file ArqSchema; for a schema that
+// cannot be read or a document that fails, the code and text of the last error.
+enum TResultadoEsquema { reValido, reSemContextoEsquema, reEsquemaInvalido, reSemContextoValidacao, reInvalido };
+TResultadoEsquema ValidaEsquemaXml(_xmlDoc* Doc, const QString& ArqSchema, int& Codigo, QString& Mensagem);
 // The inclusive Canonical XML 1.0 (no comments) of the element named Nome (the
 // part after a ':' counts), with its in-scope namespaces, in its own document;
 // of the whole document when Nome is empty. Raises EZIVoDFeException "Erro:

@@ -41,7 +41,8 @@ QString FiltrarTextoXML(bool RetirarEspacos, const QString& Texto, bool RetirarA
 QString EscaparTextoXML(const QString& Texto);
 // The text with its XML entities decoded, each once, from left to right
 // ("&amp;lt;" gives "&lt;"), then trimmed. Decodes "&amp;", "&lt;", "&gt;",
-// "&quot;", "&#39;" and numeric references ("&#xE9;", "&#233;"). Raises
+// "&quot;", "&#39;", "&apos;", the accented letters of Portuguese ("&aacute;",
+// "&Ccedil;" ...) and numeric references ("&#xE9;", "&#233;"). Raises
 // EConvertError for "&#x" followed by anything but hexadecimal digits.
 QString DecodificarTextoXML(const QString& Texto);
 

@@ -174,6 +174,13 @@ bool ValidaNVE(const QString& AValue)
 
 bool XmlEstaAssinado(const QString& AXML) { return AXML.contains(QLatin1StringView("<signature"), Qt::CaseInsensitive); }
 
+bool XmlDeclaraUTF8(const QByteArray& AXML)
+{
+    const QByteArray Inicio = AXML.left(50).toLower();
+    const qsizetype Encoding = Inicio.indexOf("encoding");
+    return Encoding >= 0 && Inicio.indexOf("utf-8", Encoding) >= 0;
+}
+
 QString SignatureElement(const QString& URI, bool AddX509Data, const QString& IdSignature, TSSLDgst Digest)
 {
     QString MetodoAssinatura = NamespaceDSig + QStringLiteral("rsa-sha1");

@@ -69,6 +69,9 @@ bool ValidaNVE(const QString& AValue);
 
 // True when the text holds "<signature" in any case: a signed text, already UTF-8.
 bool XmlEstaAssinado(const QString& AXML);
+// True when the first 50 bytes of the text declare the UTF-8 encoding ("encoding"
+// and then "utf-8", any case).
+bool XmlDeclaraUTF8(const QByteArray& AXML);
 // The empty XML-DSig block (Canonical XML 1.0, enveloped signature) that the
 // signing back-ends fill, on one line: Reference URI="#" + URI ("" for an
 // empty URI), the X509Data element when AddX509Data, IdSignature put verbatim

@@ -13,14 +13,6 @@ namespace {
 
 const QString DeclaracaoUTF8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
-// True when the first 50 characters declare the UTF-8 encoding.
-bool DeclaraUTF8(const QByteArray& XML)
-{
-    const QByteArray Inicio = XML.left(50).toLower();
-    const qsizetype P = Inicio.indexOf("encoding");
-    return P >= 0 && Inicio.indexOf("utf-8", P) >= 0;
-}
-
 // The text without its tags: from '<' to the next '>'; a '<' met before that '>'
 // starts the tag again there.
 QString SemTags(const QString& Texto)
@@ -138,7 +130,7 @@ bool TZIVoDFe::Gravar(const QString& NomeArquivo, const QByteArray& ConteudoXML,
 
         QByteArray XML = ConteudoXML;
         XML.replace("<-><->", "");
-        const bool TemDeclaracao = DeclaraUTF8(XML);
+        const bool TemDeclaracao = XmlDeclaraUTF8(XML);
         if (!ConteudoEhUTF8 || TemDeclaracao) {
             if (!TemDeclaracao)
                 XML = DeclaracaoUTF8.toUtf8() + DecodificaPagina(XML, 1252).toUtf8();

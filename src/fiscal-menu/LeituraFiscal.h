@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Biblioteca.h"
 #include "ConsultaBanco.h"
 #include "Currency.h"
 
@@ -20,6 +21,12 @@ struct TCampos {
     int Inteiro(const char* Coluna) const { return Campo(Coluna).toInt(); }
     double Numero(const char* Coluna) const { return ConsultaBanco::Numero(Campo(Coluna)); }
     Currency Moeda(const char* Coluna) const { return ConsultaBanco::Moeda(Campo(Coluna)); }
+    // Sums cut (never rounded) to gDecimaisQuantidade or gDecimaisValor decimals.
+    double QuantidadeCortada(const char* Coluna) const
+    {
+        return Biblioteca::TruncaCasas(Biblioteca::gDecimaisQuantidade, Numero(Coluna));
+    }
+    double ValorCortado(const char* Coluna) const { return Biblioteca::TruncaCasas(Biblioteca::gDecimaisValor, Numero(Coluna)); }
 };
 
 // One object per row of Sql, built by Monta(const TCampos&).

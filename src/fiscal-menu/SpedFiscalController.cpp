@@ -17,13 +17,6 @@ QList<T> Le(const QString& Sql, const QVariantList& Valores, F Monta)
     return LeituraFiscal::Todos<T>(ConsultaBanco::Local(), Sql, Valores, Monta);
 }
 
-double Quantidade(const TCampos& C, const char* Coluna)
-{
-    return Biblioteca::TruncaCasas(Biblioteca::gDecimaisQuantidade, C.Numero(Coluna));
-}
-
-double Valor(const TCampos& C, const char* Coluna) { return Biblioteca::TruncaCasas(Biblioteca::gDecimaisValor, C.Numero(Coluna)); }
-
 }  // namespace
 
 QList<TSpedFiscalC321VO> TSpedFiscalController::TabelaC321(const QString& DataInicio, const QString& DataFim)
@@ -32,13 +25,13 @@ QList<TSpedFiscalC321VO> TSpedFiscalController::TabelaC321(const QString& DataIn
                                  {StrToDate(DataInicio), StrToDate(DataFim)}, [](const TCampos& q) {
                                      TSpedFiscalC321VO r;
                                      r.IdProduto = q.Inteiro("ID_PRODUTO");
-                                     r.SomaQuantidade = Quantidade(q, "SOMA_QUANTIDADE");
-                                     r.SomaValor = Valor(q, "SOMA_ITEM");
-                                     r.SomaDesconto = Valor(q, "SOMA_DESCONTO");
-                                     r.SomaBaseICMS = Valor(q, "SOMA_BASE_ICMS");
-                                     r.SomaICMS = Valor(q, "SOMA_ICMS");
-                                     r.SomaPIS = Valor(q, "SOMA_PIS");
-                                     r.SomaCOFINS = Valor(q, "SOMA_COFINS");
+                                     r.SomaQuantidade = q.QuantidadeCortada("SOMA_QUANTIDADE");
+                                     r.SomaValor = q.ValorCortado("SOMA_ITEM");
+                                     r.SomaDesconto = q.ValorCortado("SOMA_DESCONTO");
+                                     r.SomaBaseICMS = q.ValorCortado("SOMA_BASE_ICMS");
+                                     r.SomaICMS = q.ValorCortado("SOMA_ICMS");
+                                     r.SomaPIS = q.ValorCortado("SOMA_PIS");
+                                     r.SomaCOFINS = q.ValorCortado("SOMA_COFINS");
                                      r.DescricaoUnidade = q.Texto("DESCRICAO_UNIDADE");
                                      return r;
                                  });
@@ -51,10 +44,10 @@ QList<TSpedFiscalC390VO> TSpedFiscalController::TabelaC390(int Id)
         r.CST = q.Texto("CST");
         r.CFOP = q.Inteiro("CFOP");
         r.TaxaICMS = q.Numero("TAXA_ICMS");
-        r.SomaValor = Valor(q, "SOMA_ITEM");
-        r.SomaBaseICMS = Valor(q, "SOMA_BASE_ICMS");
-        r.SomaICMS = Valor(q, "SOMA_ICMS");
-        r.SomaICMSOutras = Valor(q, "SOMA_ICMS_OUTRAS");
+        r.SomaValor = q.ValorCortado("SOMA_ITEM");
+        r.SomaBaseICMS = q.ValorCortado("SOMA_BASE_ICMS");
+        r.SomaICMS = q.ValorCortado("SOMA_ICMS");
+        r.SomaICMSOutras = q.ValorCortado("SOMA_ICMS_OUTRAS");
         return r;
     });
 }
@@ -69,10 +62,10 @@ QList<TSpedFiscalC425VO> TSpedFiscalController::TabelaC425(const QString& DataIn
                                      TSpedFiscalC425VO r;
                                      r.IdProduto = q.Inteiro("ID_ECF_PRODUTO");
                                      r.IdUnidade = q.Inteiro("ID_UNIDADE_PRODUTO");
-                                     r.SomaQuantidade = Quantidade(q, "SOMA_QUANTIDADE");
-                                     r.SomaValor = Valor(q, "SOMA_ITEM");
-                                     r.SomaPIS = Valor(q, "SOMA_PIS");
-                                     r.SomaCOFINS = Valor(q, "SOMA_COFINS");
+                                     r.SomaQuantidade = q.QuantidadeCortada("SOMA_QUANTIDADE");
+                                     r.SomaValor = q.ValorCortado("SOMA_ITEM");
+                                     r.SomaPIS = q.ValorCortado("SOMA_PIS");
+                                     r.SomaCOFINS = q.ValorCortado("SOMA_COFINS");
                                      r.DescricaoUnidade = q.Texto("DESCRICAO_UNIDADE");
                                      return r;
                                  });
@@ -86,12 +79,12 @@ QList<TSpedFiscalC490VO> TSpedFiscalController::TabelaC490(const QString& DataIn
         TSpedFiscalC490VO r;
         r.CST = q.Texto("CST");
         r.CFOP = q.Inteiro("CFOP");
-        r.SomaValor = Valor(q, "SOMA_ITEM");
+        r.SomaValor = q.ValorCortado("SOMA_ITEM");
         static const QStringList semImposto{QStringLiteral("010"), QStringLiteral("040"), QStringLiteral("041")};
         if (!semImposto.contains(r.CST)) {
             r.TaxaICMS = q.Numero("TAXA_ICMS");
-            r.SomaBaseICMS = Valor(q, "SOMA_BASE_ICMS");
-            r.SomaICMS = Valor(q, "SOMA_ICMS");
+            r.SomaBaseICMS = q.ValorCortado("SOMA_BASE_ICMS");
+            r.SomaICMS = q.ValorCortado("SOMA_ICMS");
         }
         return r;
     });

@@ -29,6 +29,18 @@ bool BaixaFichaTecnica(int IdProduto, double Quantidade);
 void GravaRegistroS2(const QString& IdEmpresa, const QString& TipoComanda, const QString& IdComanda,
                      const QString& Situacao, const QString& NumFab, const QString& COO);
 
+// The Sintegra day rows (60M and its 60A) of the day the printer is about to close,
+// from its live counters (CRZ and COO of the coming Z: the current ones plus 1), the
+// document model of ECF_IMPRESSORA IdImpressora and the rates of DadosReducaoZClass
+// as the Redução Z bookkeeping read them; one transaction. Printer and database
+// errors reach the caller, and nothing is stored.
+void GravaSintegraReducaoZ(int IdImpressora);
+// Makes sure the printer's last Redução Z has its day rows: nothing when yesterday's
+// row exists (no printer command) or the last Z's day has one; otherwise the rows
+// from the printer's record of the last Z (model "2D"), in one transaction. Every
+// error ends it silently with nothing stored.
+void GravaDadosReducaoZSintegra();
+
 // Texto right-aligned in Tamanho characters: filled on the left with Preenchimento
 // when shorter, its last Tamanho characters when longer.
 QString MontaTexto(const QString& Texto, int Tamanho, QChar Preenchimento);

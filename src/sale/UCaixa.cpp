@@ -12,6 +12,7 @@
 #include "UAtualizacao.h"
 #include "UDataModule.h"
 #include "USplash.h"
+#include "instore/ZIVoInStore.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -66,6 +67,9 @@ TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
     PegaConfiguracao();
     Biblioteca::gDecimaisQuantidade = gConfiguracao.DecimaisQuantidade;
     Biblioteca::gDecimaisValor = gConfiguracao.DecimaisValor;
+    ZIVoInStore1 = new TZIVoInStore(this);
+    ZIVoInStore1->setObjectName(QStringLiteral("ZIVoInStore1"));
+    ZIVoInStore1->SetCodificacao(gConfiguracao.BalancaTipoConfiguracaoBalanca.trimmed());
     if (FDataModule) {
         const std::optional<TEmpresaVO> empresa = TEmpresaController::PegaEmpresa(FDataModule->EmpresaID);
         gCNPJEmpresa = empresa ? empresa->Cnpj : QString();

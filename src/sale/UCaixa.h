@@ -7,6 +7,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class TZIVoInStore;
 
 // The sale screen. The start-up creates it into FCaixa (Globais.h) and shows it
 // modally; the whole working day runs inside, and leaving it ends the program.
@@ -31,6 +32,9 @@ public:
     QLabel* Label6;
     // The update timer (1 s), off at first: counts gTempoAtualizacao down (Timer5Timer).
     QTimer* Timer5;
+    // The in-store scale label decoder, its mask the terminal configuration's
+    // BalancaTipoConfiguracaoBalanca (the manual invoice screen uses it too).
+    TZIVoInStore* ZIVoInStore1;
     // Messages of the work in progress ("Aguarde..., Exportando Dados"); hidden when idle.
     QLabel* labelMensagens;
 

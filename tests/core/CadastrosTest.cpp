@@ -281,7 +281,7 @@ TEST_P(Cadastros, Unidades)
     const std::optional<QList<TUnidadeProdutoVO>> vazia = TUnidadeController::TabelaUnidade();
     ASSERT_TRUE(vazia.has_value());
     EXPECT_TRUE(vazia->isEmpty());
-    for (const char* visao : {"VIEW_R05_N", "VIEW_C425", "VIEW_C490_2", "VIEW_E110"})  // the views over the items go first
+    for (const char* visao : {"VIEW_R05_N", "VIEW_C425", "VIEW_C490_2", "VIEW_E110", "VIEW_60D", "VIEW_60R"})  // the views over the items go first
         Executa(QString("drop view ") + visao);
     Executa("drop table ECF_VENDA_DETALHE");
     EXPECT_FALSE(TUnidadeController::UnidadeSPED("01/03/2024", "31/03/2024").has_value());

@@ -440,32 +440,18 @@ TEST_F(InicioCancelado, DesativaAImpressoraFiscal)
 TEST(ItensDoModulo, CDSNFBeforePostCalculaOTotal)
 {
     TFDataModule m;
-    QStringList chamadas;
-    m.NotaFiscalColunaTotalSomenteLeitura = [&](bool SomenteLeitura) {
-        chamadas << (SomenteLeitura ? "somente leitura" : "editavel");
-    };
-    m.NotaFiscalSoma = [&] {
-        chamadas << QStringLiteral("Soma %1").arg(m.CDSNF->index(0, TFDataModule::CDSNF_VALOR_TOTAL).data().toDouble());
-    };
-    EXPECT_EQ(m.CDSNF->headerData(2, Qt::Horizontal).toString(), "VALOR_TOTAL");
-    m.CDSNF->appendRow({new QStandardItem, new QStandardItem, new QStandardItem});
-    m.CDSNF->setData(m.CDSNF->index(0, TFDataModule::CDSNF_VALOR_UNITARIO), 2.5);
+    ASSERT_EQ(m.CDSNF->columnCount(), 30);
+    EXPECT_EQ(m.CDSNF->headerData(TFDataModule::CDSNF_VALOR_TOTAL, Qt::Horizontal).toString(), "VALOR_TOTAL");
+    EXPECT_EQ(m.CDSNF->headerData(TFDataModule::CDSNF_MOVIMENTA_ESTOQUE, Qt::Horizontal).toString(), "MOVIMENTA_ESTOQUE");
+    QList<QStandardItem*> linha;
+    for (int c = 0; c < 30; ++c)
+        linha << new QStandardItem;
+    m.CDSNF->appendRow(linha);
+    // Money, not binary products: 0.1 x 3 is 0.3; no invoice screen open, the total still computed.
+    m.CDSNF->setData(m.CDSNF->index(0, TFDataModule::CDSNF_VALOR_UNITARIO), 0.1);
     m.CDSNF->setData(m.CDSNF->index(0, TFDataModule::CDSNF_QUANTIDADE), 3);
     m.CDSNFBeforePost(0);
-    EXPECT_EQ(m.CDSNF->index(0, TFDataModule::CDSNF_VALOR_TOTAL).data().toDouble(), 7.5);
-    EXPECT_EQ(chamadas, QStringList({"editavel", "somente leitura", "Soma 7.5"}));
-
-    // Money, not binary products: 0.1 x 3 is 0.3.
-    m.CDSNF->setData(m.CDSNF->index(0, TFDataModule::CDSNF_VALOR_UNITARIO), 0.1);
-    m.CDSNFBeforePost(0);
     EXPECT_EQ(m.CDSNF->index(0, TFDataModule::CDSNF_VALOR_TOTAL).data().toDouble(), 0.3);
-
-    // Without an invoice screen the total is still computed.
-    m.NotaFiscalSoma = nullptr;
-    m.NotaFiscalColunaTotalSomenteLeitura = nullptr;
-    m.CDSNF->setData(m.CDSNF->index(0, TFDataModule::CDSNF_QUANTIDADE), 10);
-    m.CDSNFBeforePost(0);
-    EXPECT_EQ(m.CDSNF->index(0, TFDataModule::CDSNF_VALOR_TOTAL).data().toDouble(), 1.0);
 }
 
 TEST(ItensDoModulo, QuitacaoTotalLinha)

@@ -17,17 +17,6 @@ namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 const QString SemErro = QStringLiteral("<sem erro>");
 
-ServidorHttpTeste::TTls Tls(TCertificadoTesteTipo Servidor = ctServidor, int Versao = 0, bool ExigeCliente = true)
-{
-    ServidorHttpTeste::TTls T;
-    T.ArquivoCertificado = Certificado(Servidor).ArquivoPem;
-    T.ArquivoChave = Certificado(Servidor).ArquivoChave;
-    T.ArquivoCA = Certificado(ctAC).ArquivoPem;
-    T.ExigeCertificadoCliente = ExigeCliente;
-    T.VersaoTLS = Versao;
-    return T;
-}
-
 struct TCliente {
     TDFeSSL SSL;
     explicit TCliente(const QByteArray& Pfx = Certificado(ctEmpresa).Pfx)
@@ -54,7 +43,7 @@ QList<QByteArray> Cabecalhos(const ServidorHttpTeste& Servidor)
 
 TEST(DFeHttpOpenSSL, PostComCertificadoDoCliente)
 {
-    ServidorHttpTeste Servidor(Tls());
+    ServidorHttpTeste Servidor(TlsTeste());
     Servidor.Responde(200, "<ret>ok</ret>");
     for (const QByteArray& Pfx : {Certificado(ctEmpresa).Pfx, Certificado(ctEmpresa).PfxLegado}) {
         TCliente C(Pfx);
@@ -96,7 +85,7 @@ TEST(DFeHttpOpenSSL, ServidorECertificadosRecusados)
     };
     for (const TCaso& Caso : Casos) {
         SCOPED_TRACE(Caso.Nome);
-        ServidorHttpTeste Servidor(Tls(Caso.Servidor));
+        ServidorHttpTeste Servidor(TlsTeste(Caso.Servidor));
         Servidor.Responde(200, "<ret/>");
         TCliente C;
         C.SSL.UseCertificateHTTP = Caso.UsaCertificado;
@@ -133,7 +122,7 @@ TEST(DFeHttpOpenSSL, VersoesDeTLS)
     };
     for (const TCaso& Caso : Casos) {
         SCOPED_TRACE(SSLTypeNome(Caso.Cliente).toStdString() + " " + std::to_string(Caso.Servidor));
-        ServidorHttpTeste Servidor(Tls(ctServidor, Caso.Servidor));
+        ServidorHttpTeste Servidor(TlsTeste(ctServidor, Caso.Servidor));
         Servidor.Responde(200, "<ret/>");
         TCliente C;
         C.SSL.SSLType = Caso.Cliente;
@@ -150,7 +139,7 @@ TEST(DFeHttpOpenSSL, VersoesDeTLS)
 
 TEST(DFeHttpOpenSSL, StatusForaDe200A202)
 {
-    ServidorHttpTeste Servidor(Tls());
+    ServidorHttpTeste Servidor(TlsTeste());
     TCliente C;
     for (int Status : {200, 201, 202, 500, 404, 302}) {
         Servidor.Responde(Status, "<soap:Fault/>");
@@ -174,7 +163,7 @@ TEST(DFeHttpOpenSSL, TempoEsgotadoPorThreadAbortaOPost)
         TRelogio* Anterior = InstalaRelogio(nullptr);
         ~TRelogioReal() { InstalaRelogio(Anterior); }
     } Real;
-    ServidorHttpTeste Servidor(Tls());
+    ServidorHttpTeste Servidor(TlsTeste());
     // Bytes keep coming, so only the facade's wait can run out.
     Servidor.Responde(200, "<ret/>", 6000, true);
     TCliente C;
@@ -197,7 +186,7 @@ TEST(DFeHttpOpenSSL, TempoEsgotadoPorThreadAbortaOPost)
 
 TEST(DFeHttpOpenSSL, ServidorQueNaoRespondeNoPrazo)
 {
-    ServidorHttpTeste Servidor(Tls());
+    ServidorHttpTeste Servidor(TlsTeste());
     Servidor.Responde(200, "<ret/>", 5000);
     TCliente C;
     C.SSL.TimeOut = 1000;

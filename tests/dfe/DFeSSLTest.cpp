@@ -219,8 +219,13 @@ TEST(DFeSSLFacade, EscolhasRecusadasMantemOBackEndAnterior)
     TDFeSSLCryptClass* Crypt = SSL.SSLCryptClass();
     EXPECT_EQ(ErroDe([&] { SSL.SetSSLXmlSignLib(xsXmlSec); }), U("Suporte a xsXmlSec desativado nesta compilação"));
     EXPECT_EQ(SSL.SSLXmlSignLib(), xsNone);
+    // Choices without a back-end in this build are refused.
+    TDFeSSLHttpClassOf Http = DefineFabricaSSLHttp(httpWinHttp, {});
+    TFabricaSSLXmlSign Assinador = DefineFabricaSSLXmlSign(xsMsXmlCapicom, {});
     EXPECT_EQ(ErroDe([&] { SSL.SetSSLHttpLib(httpWinHttp); }), U("httpWinHttp não suportado nesta plataforma"));
     EXPECT_EQ(ErroDe([&] { SSL.SetSSLXmlSignLib(xsMsXmlCapicom); }), U("xsMsXmlCapicom não suportado nesta plataforma"));
+    DefineFabricaSSLHttp(httpWinHttp, Http);
+    DefineFabricaSSLXmlSign(xsMsXmlCapicom, Assinador);
     EXPECT_EQ(SSL.SSLCryptLib(), cryOpenSSL);
     EXPECT_EQ(SSL.SSLHttpLib(), httpNone);
     EXPECT_EQ(SSL.SSLXmlSignClass()->NomeClasse(), QStringLiteral("TDFeSSLXmlSignClass"));

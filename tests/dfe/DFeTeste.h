@@ -15,3 +15,21 @@ QString ErroDe(F&& Acao)
     }
     return QStringLiteral("<sem erro>");
 }
+
+#include "CertificadosTeste.h"
+#include "ServidorHttpTeste.h"
+
+// The TLS settings of a loopback server of the tests: the certificate of Servidor,
+// TLS version Versao pinned (0: any), a client certificate of the test authority
+// required or not.
+inline ServidorHttpTeste::TTls TlsTeste(TCertificadoTesteTipo Servidor = ctServidor, int Versao = 0,
+                                        bool ExigeCliente = true)
+{
+    ServidorHttpTeste::TTls T;
+    T.ArquivoCertificado = CertificadosTeste::Certificado(Servidor).ArquivoPem;
+    T.ArquivoChave = CertificadosTeste::Certificado(Servidor).ArquivoChave;
+    T.ArquivoCA = CertificadosTeste::Certificado(ctAC).ArquivoPem;
+    T.ExigeCertificadoCliente = ExigeCliente;
+    T.VersaoTLS = Versao;
+    return T;
+}

@@ -67,6 +67,20 @@ TEST_P(RotinasPAF, BaixaPelaFichaTecnica)
     EXPECT_EQ(Linhas(ConexaoBalcao, "select QTD_ESTOQUE from PRODUTO where ID = 12"), QStringList("92"));
 }
 
+TEST_P(RotinasPAF, CabecalhoDaSoftwareHouse)
+{
+    struct {
+        QString UF, CNPJ, IE, IM, RAZAOSOCIAL;
+    } registro{"XX", "", "", "", ""};
+    UPAF::PegaR01(registro);  // no R01 row: empty fields
+    EXPECT_EQ(registro.UF, "");
+    Executa("insert into R01 (ID, UF_SH, CNPJ_SH, INSCRICAO_ESTADUAL_SH, INSCRICAO_MUNICIPAL_SH, RAZAO_SOCIAL_SH) "
+            "values (1, 'GO', '11222333000181', '101010', '2020', 'SOFTWARE HOUSE LTDA')");
+    UPAF::PegaR01(registro);
+    EXPECT_EQ(QStringList({registro.UF, registro.CNPJ, registro.IE, registro.IM, registro.RAZAOSOCIAL}),
+              QStringList({"GO", "11222333000181", "101010", "2020", "SOFTWARE HOUSE LTDA"}));
+}
+
 PDV_TESTE_NOS_BANCOS(RotinasPAF);
 
 }  // namespace

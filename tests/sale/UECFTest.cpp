@@ -160,13 +160,14 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
             "values (3, 2, 12, 1, 'N', 'N')");
     // Product 13's component 31 has no stock row in the back office: the item stays
-    // untransferred and its product keeps its stock.
+    // untransferred, and its other component (30) and its product keep their stock.
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
             "values (4, 1, 13, 1, 'N', 'N')");
     for (int produto : {10, 11, 12, 13, 30})
         ExecutaBalcao("insert into PRODUTO (ID, QTD_ESTOQUE) values (?, 100)", {produto});
     ExecutaBalcao("insert into FICHA_TECNICA (ID, ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE) values (1, 10, 30, 2)");
-    ExecutaBalcao("insert into FICHA_TECNICA (ID, ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE) values (2, 13, 31, 1)");
+    ExecutaBalcao("insert into FICHA_TECNICA (ID, ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE) values (2, 13, 30, 1)");
+    ExecutaBalcao("insert into FICHA_TECNICA (ID, ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE) values (3, 13, 31, 1)");
     const QStringList inicial{"10|100", "11|100", "12|100", "13|100", "30|100"};
     const QString estoque = "select ID, QTD_ESTOQUE from PRODUTO order by ID";
     gConfiguracao.UsaIntegracao = 0;

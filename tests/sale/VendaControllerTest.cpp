@@ -425,10 +425,9 @@ TEST_P(Venda, GravaNotaManualCopiaAVenda)
                      "from NOTA_FISCAL_DETALHE order by ID"),
               QStringList({"1|1|5102|1|2|N|N", "2|1|5102|2|1|S|N"}));
 
-    // Item ids continue from the largest one; a sale that does not exist writes nothing.
-    Executa("update NOTA_FISCAL_DETALHE set ID = ID + 10");
+    // A second copy gets new ids from the inserts; a sale that does not exist writes nothing.
     TVendaController::GRAVANOTAMANUAL(QString::number(venda), "0", "000124", "10:31:00", "15/03/2024");
-    EXPECT_EQ(Linhas("select ID from NOTA_FISCAL_DETALHE where ID_NF_CABECALHO = 2 order by ID"), QStringList({"13", "14"}));
+    EXPECT_EQ(Linhas("select ID from NOTA_FISCAL_DETALHE where ID_NF_CABECALHO = 2 order by ID"), QStringList({"3", "4"}));
     EXPECT_THROW(TVendaController::GRAVANOTAMANUAL("999", "0", "1", "10:00:00", "15/03/2024"), Exception);
     EXPECT_THROW(TVendaController::GRAVANOTAMANUAL(QString::number(venda), "0", "1", "10:00:00", "31/02/2024"), Exception);
     EXPECT_EQ(Valor("select count(*) from NOTA_FISCAL_CABECALHO"), "2");

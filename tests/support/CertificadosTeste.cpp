@@ -221,8 +221,11 @@ QString RejeicaoXmlSec(const QByteArray& Xml, const QString& IdAtributo)
     const QString Arquivo = TesteAmbiente::PastaTemporaria() + QStringLiteral("/xmlsec-verifica.xml");
     TesteAmbiente::EscreveArquivo(Arquivo, Xml);
     QProcess p;
-    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), IdAtributo,
-                                         QStringLiteral("--trusted-pem"), Certificado(ctAC).ArquivoPem, Arquivo});
+    QStringList Argumentos{QStringLiteral("--verify")};
+    if (!IdAtributo.isEmpty())
+        Argumentos << QStringLiteral("--id-attr:Id") << IdAtributo;
+    Argumentos << QStringLiteral("--trusted-pem") << Certificado(ctAC).ArquivoPem << Arquivo;
+    p.start(QStringLiteral("xmlsec1"), Argumentos);
     if (!p.waitForFinished(60000))
         return QStringLiteral("xmlsec1 não terminou");
     const QString Saida = QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());

@@ -38,6 +38,7 @@ const TCertificadoTeste& Certificado(TCertificadoTesteTipo Tipo);
 QString SenhaTeste();
 // xmlsec1's verdict on a signed document, trusting the test authority, with
 // IdAtributo ("<namespace>:<element>") naming the element whose Id the reference
-// points at: empty when the signature verifies, else xmlsec1's output.
+// points at (none for a reference to the whole document): empty when the
+// signature verifies, else xmlsec1's output.
 QString RejeicaoXmlSec(const QByteArray& Xml, const QString& IdAtributo);
 }  // namespace CertificadosTeste

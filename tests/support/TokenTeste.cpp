@@ -60,6 +60,18 @@ QString PinTeste()
     return QStringLiteral("4321");
 }
 
+QString SerieEmpresa()
+{
+    const QByteArray& Pem = CertificadosTeste::Certificado(ctEmpresa).Pem;
+    BIO* Bio = BIO_new_mem_buf(Pem.constData(), int(Pem.size()));
+    X509* Cert = PEM_read_bio_X509(Bio, nullptr, nullptr, nullptr);
+    BIO_free(Bio);
+    const ASN1_INTEGER* Serie = X509_get0_serialNumber(Cert);
+    const QByteArray Bytes(reinterpret_cast<const char*>(ASN1_STRING_get0_data(Serie)), ASN1_STRING_length(Serie));
+    X509_free(Cert);
+    return QString::fromLatin1(Bytes.toHex().toUpper());
+}
+
 QString Modulo()
 {
     static std::once_flag Feito;

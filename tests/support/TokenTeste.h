@@ -11,4 +11,6 @@ namespace TokenTeste {
 // Makes the tokens (the first time) and answers the SoftHSM2 module's path.
 QString Modulo();
 QString PinTeste();
+// The serial number of the company leaf on "TOKEN A", as the certificate back-ends write it.
+QString SerieEmpresa();
 }  // namespace TokenTeste

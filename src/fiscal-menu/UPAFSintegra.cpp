@@ -1,0 +1,124 @@
+#include "UPAF.h"
+
+#include "Biblioteca.h"
+#include "ConsultaBanco.h"
+#include "Exception.h"
+#include "Globais.h"
+#include "ImpressoraController.h"
+#include "Relogio.h"
+#include "SintegraController.h"
+#include "UDataModule.h"
+#include "ZIVoECF.h"
+#include "ZIVoECFClass.h"
+
+#include <QLoggingCategory>
+
+namespace UPAF {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSintegra, "pdv.sintegra")
+
+TZIVoECF& ECF()
+{
+    if (!FDataModule)
+        throw Exception(QStringLiteral("sem módulo de dados"));
+    return *FDataModule->ZIVoECF;
+}
+
+int Inteiro(const QString& Texto)
+{
+    bool ok = false;
+    const int valor = Texto.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Texto));
+    return valor;
+}
+
+// A total the printer did not inform (-1) counts as 0.
+double Total(double Valor) { return Valor < 0 ? 0 : Valor; }
+
+// The day's 60A rows: every ICMS rate, every ISSQN rate (a percentage text that keeps
+// its decimal comma, "4,5"; "18"), then F, I, N, DESC and CANC.
+QList<TSintegra60AVO> Linhas60A(const TZIVoECFDadosRZ& Z, int Id60M)
+{
+    QList<TSintegra60AVO> lista;
+    for (const TZIVoECFAliquotas* aliquotas : {Z.ICMS(), Z.ISSQN()})
+        for (int i = 0; i < aliquotas->Count(); ++i) {
+            const TZIVoECFAliquota* a = (*aliquotas)[i];
+            lista << TSintegra60AVO{0, Id60M, QString::number(a->Aliquota(), 'g', 15).replace(u'.', u','), Total(a->Total())};
+        }
+    lista << TSintegra60AVO{0, Id60M, QStringLiteral("F"), Total(Z.SubstituicaoTributariaICMS)}
+          << TSintegra60AVO{0, Id60M, QStringLiteral("I"), Total(Z.IsentoICMS)}
+          << TSintegra60AVO{0, Id60M, QStringLiteral("N"), Total(Z.NaoTributadoICMS)}
+          << TSintegra60AVO{0, Id60M, QStringLiteral("DESC"), Total(Z.DescontoICMS)}
+          << TSintegra60AVO{0, Id60M, QStringLiteral("CANC"), Total(Z.CancelamentoICMS)};
+    return lista;
+}
+
+// Stores the day row and its 60A rows together.
+void GravaDia(TSintegra60MVO& Dia, const TZIVoECFDadosRZ& Z)
+{
+    ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+    TSintegraController::Grava60M(Dia);
+    TSintegraController::Grava60A(Linhas60A(Z, Dia.Id));
+    transacao.Confirma();
+}
+
+bool ExisteDia(const QDate& Dia)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q, QStringLiteral("select ID from SINTEGRA_60M where DATA_EMISSAO = ?"), {Dia});
+    return q.next();
+}
+
+}  // namespace
+
+void GravaSintegraReducaoZ(int IdImpressora)
+{
+    const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(IdImpressora);
+    if (!impressora)
+        throw Exception(QStringLiteral("Não foi possível ler a impressora %1").arg(IdImpressora));
+    TZIVoECF& ecf = ECF();
+    TSintegra60MVO dia;
+    dia.DataEmissao = Biblioteca::DataParaIso(ecf.DataMovimento().date());
+    dia.SerieImpressora = ecf.NumSerie();
+    dia.NumeroEquipamento = Inteiro(ecf.NumECF());
+    dia.ModeloDocumentoFiscal = impressora->ModeloDocumentoFiscal;
+    dia.COOInicial = Inteiro(ecf.NumCOOInicial());
+    dia.COOFinal = Inteiro(ecf.NumCOO()) + 1;
+    dia.CRZ = Inteiro(ecf.NumCRZ()) + 1;
+    dia.CRO = Inteiro(ecf.NumCRO());
+    dia.VendaBruta = ecf.VendaBruta();
+    dia.GrandeTotal = ecf.GrandeTotal();
+    GravaDia(dia, *ecf.DadosReducaoZClass());
+}
+
+void GravaDadosReducaoZSintegra()
+{
+    try {
+        if (ExisteDia(Hoje().addDays(-1)))
+            return;
+        TZIVoECF& ecf = ECF();
+        ecf.DadosUltimaReducaoZ();
+        const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
+        if (!z.DataDoMovimento().isValid() || ExisteDia(z.DataDoMovimento()))
+            return;
+        TSintegra60MVO dia;
+        dia.DataEmissao = Biblioteca::DataParaIso(z.DataDoMovimento());
+        dia.SerieImpressora = z.NumeroDeSerie;
+        dia.NumeroEquipamento = Inteiro(z.NumeroDoECF);
+        dia.ModeloDocumentoFiscal = QStringLiteral("2D");
+        dia.COOInicial = Inteiro(z.NumeroCOOInicial);
+        dia.COOFinal = z.COO;
+        dia.CRZ = z.CRZ;
+        dia.CRO = z.CRO;
+        dia.VendaBruta = Total(z.ValorVendaBruta);
+        dia.GrandeTotal = Total(z.ValorGrandeTotal);
+        GravaDia(dia, z);
+    } catch (const std::exception& e) {
+        qCWarning(lcSintegra) << "GravaDadosReducaoZSintegra" << e.what();
+    }
+}
+
+}  // namespace UPAF

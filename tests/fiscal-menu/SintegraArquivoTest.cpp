@@ -1,0 +1,158 @@
+#include "Caminhos.h"
+#include "DialogosTeste.h"
+#include "EAD.h"
+#include "Exception.h"
+#include "RelogioTeste.h"
+#include "SintegraController.h"
+#include "TesteFiscal.h"
+#include "USintegra.h"
+#include "sintegra/ZIVoSintegra.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The Sintegra file of 10/03/2024 to 20/03/2024 from seeded databases, signed with a
+// key made at test time.
+class ArquivoSintegra : public TesteFiscal {
+protected:
+    void SetUp() override
+    {
+        TesteFiscal::SetUp();
+        if (HasFatalFailure())
+            return;
+        Anterior = InstalaRelogio(&Relogio);
+        Relogio.Ajusta(QDateTime(QDate(2024, 3, 20), QTime(23, 59, 59)));
+        gConfiguracao.IdEmpresa = 1;
+        gConfiguracao.Laudo = "ABC1234567";
+        Pasta = TesteAmbiente::PastaTemporaria() + "/sintegra-chave";
+        QDir().mkpath(Pasta);
+        TesteAmbiente::Sh(Pasta, "test -f chave.pem || (openssl genrsa -out chave.pem 1024 2>/dev/null && "
+                                 "openssl rsa -in chave.pem -pubout -out pub.pem 2>/dev/null)");
+        TEAD_Class::ChaveParte1 = TesteAmbiente::Sh(Pasta, "openssl rsa -in chave.pem -noout -modulus | cut -d= -f2").trimmed();
+        TEAD_Class::ChaveParte2 = TesteAmbiente::Sh(Pasta, "openssl rsa -in chave.pem -text -noout | "
+                                                           "awk '/privateExponent/{f=1;next}/prime1/{f=0}f' | tr -d ' :\\n'");
+        Dados();
+    }
+    void TearDown() override
+    {
+        InstalaRelogio(Anterior);
+        TEAD_Class::ChaveParte1.clear();
+        TEAD_Class::ChaveParte2.clear();
+        TesteFiscal::TearDown();
+    }
+
+    void Dados()
+    {
+        // The printer's day: 60M with 60A of rate 18, F and CANC.
+        TSintegra60MVO m{0, "2024-03-15", "BE0123456789", 1, "", 1490, 1521, 42, 1, 135, 98765.43};
+        TSintegraController::Grava60M(m);
+        TSintegraController::Grava60A({{0, m.Id, "18", 100}, {0, m.Id, "F", 35}, {0, m.Id, "CANC", 2.5}});
+        TSintegra60MVO fora{0, "2024-03-21", "BE0123456789", 1, "2D", 1522, 1530, 43, 1, 10, 98775.43};
+        TSintegraController::Grava60M(fora);
+        // A coupon of the 15th: the taxed seed product and the substitution one.
+        Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, STATUS_VENDA, SERIE_ECF) values (1, ?, 'F', 'BE0123456789')",
+                {QDate(2024, 3, 15)});
+        const QString item = "insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, GTIN, QUANTIDADE, TOTAL_ITEM, "
+                             "BASE_ICMS, ICMS, TAXA_ICMS, ECF_ICMS_ST, CANCELADO) values (1, ?, ?, ?, ?, ?, ?, ?, ?, 'N')";
+        Executa(item, {9901, "7890000000017", "10", "100", "100", "18", "18", "18"});
+        Executa(item, {9902, "7890000000024", "7", "35", "0", "0", "0", "FF"});
+        // NFC-e of the 16th: two issued (items at 18 % and 12 %), one still open.
+        const QString nfce = "insert into nfce_cabecalho (ID, STATUS_VENDA, DATA_VENDA, VALOR_VENDA, VALOR_BASE) values (?, ?, ?, ?, ?)";
+        Executa(nfce, {7, "E", QDate(2024, 3, 16), "50.55", "50.55"});
+        Executa(nfce, {9, "E", QDate(2024, 3, 16), "20.15", "20.15"});
+        Executa(nfce, {10, "A", QDate(2024, 3, 16), "99", "99"});
+        const QString nfceItem = "insert into nfce_detalhe (ID, ID_NFCE_CABECALHO, ID_PRODUTO, GTIN, QTDE, VALOR_UNITARIO, "
+                                 "VALOR_TOTAL, TAXA_ICMS) values (?, ?, 9901, '7890000000017', ?, ?, ?, ?)";
+        Executa(nfceItem, {1, 7, "5", "10.11", "50.55", "18"});
+        Executa(nfceItem, {2, 9, "1", "20.15", "20.15", "12"});
+        Executa(nfceItem, {3, 10, "9", "11", "99", "18"});
+        // Manual invoices on two days.
+        const QString nota = "insert into NOTA_FISCAL_CABECALHO (ID, NUMERO, DATA_EMISSAO, TOTAL_PRODUTOS, BASE_ICMS, ICMS) "
+                             "values (?, ?, ?, ?, ?, ?)";
+        Executa(nota, {1, "101", QDate(2024, 3, 12), "40", "40", "4.8"});
+        Executa(nota, {2, "102", QDate(2024, 3, 12), "60", "60", "10.8"});
+        Executa(nota, {3, "103", QDate(2024, 3, 13), "10", "10", "1.2"});
+        // A back-office NF-e whose item is also the GTIN of the coupon.
+        ExecutaBalcao("insert into pessoa (id, cpf_cnpj, tipo, inscricao_estadual) values (1, '11222333000262', 'J', '0734567800199')");
+        ExecutaBalcao("insert into pessoa_endereco (id, id_pessoa, uf) values (1, 1, 'GO')");
+        ExecutaBalcao("insert into nfe_cabecalho (id, id_cliente, data_emissao, serie, numero, cfop, valor_total, "
+                      "base_calculo_icms, valor_icms) values (1, 1, ?, '1', '000000321', '5102', 200, 200, 36)",
+                      {QDate(2024, 3, 14)});
+        ExecutaBalcao("insert into nfe_detalhe (id, id_nfe_cabecalho, numero_item, nome_produto, codigo_produto, cst_icms, ncm, "
+                      "unidade_comercial, quantidade_comercial, valor_total, base_calculo_icms, aliquota_icms) "
+                      "values (1, 1, 1, 'PRODUTO DA NOTA', '7890000000017', '000', '21069090', 'UN', 20, 200, 200, 18)");
+    }
+
+    QString Nome(const QString& Momento) const { return "ABC1234567" + Momento + ".txt"; }
+    void Gera(const QString& Momento)
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + Nome(Momento));
+        USintegra::GerarSintegra("10/03/2024", "20/03/2024", 3, 3, 1);
+        ASSERT_EQ(dialogos.Mostrados().size(), 1);
+        EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Informação do Sistema");
+    }
+    // The lines of a register type in the file.
+    static int Conta(const QByteArray& Arquivo, const QByteArray& Tipo)
+    {
+        int n = 0;
+        for (const QByteArray& l : Arquivo.split('\n'))
+            n += l.startsWith(Tipo);
+        return n;
+    }
+
+    TRelogioTeste Relogio;
+    TRelogio* Anterior = nullptr;
+    QString Pasta;
+};
+
+TEST_P(ArquivoSintegra, ArquivoDoPeriodo)
+{
+    Gera("20032024235959");
+    if (HasFatalFailure())
+        return;
+    const QString arquivo = PastaPrograma() + Nome("20032024235959");
+    const QByteArray bytes = TesteAmbiente::LeArquivo(arquivo);
+    const int ead = bytes.lastIndexOf("\r\nEAD");
+    ASSERT_GT(ead, 0);
+    const QByteArray corpo = bytes.left(ead + 2);
+    QFile referencia(PDV_DADOS_MENU "/sintegra-periodo.txt");
+    ASSERT_TRUE(referencia.open(QIODevice::ReadOnly));
+    const QByteArray esperado = referencia.readAll();
+    if (corpo != esperado)
+        TesteAmbiente::EscreveArquivo(TesteAmbiente::PastaArtefatos() + "/sintegra-periodo.txt", corpo);
+    EXPECT_EQ(corpo, esperado);
+
+    // The EAD line signs the body; the slicer reads every line at its length and the totals.
+    TesteAmbiente::EscreveArquivo(Pasta + "/corpo", corpo);
+    TesteAmbiente::EscreveArquivo(Pasta + "/sig.bin", QByteArray::fromHex(bytes.mid(ead + 5)));
+    EXPECT_EQ(TesteAmbiente::Sh(Pasta, "openssl dgst -md5 -verify pub.pem -signature sig.bin corpo"), "Verified OK\n");
+    TesteAmbiente::Sh(Pasta, QString("/usr/bin/python3 %1 corpo > /dev/null").arg(PDV_FATIADOR_SINTEGRA));
+}
+
+TEST_P(ArquivoSintegra, LeituraQueFalhaNaoDeixaArquivo)
+{
+    ExecutaBalcao("drop table nfe_detalhe");
+    Relogio.Ajusta(QDateTime(QDate(2024, 3, 21), QTime(8, 0, 0)));
+    {
+        TDialogosRoteiro dialogos;
+        EXPECT_THROW(USintegra::GerarSintegra("10/03/2024", "20/03/2024", 3, 3, 1), Exception);
+        EXPECT_TRUE(dialogos.Mostrados().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("21032024080000")));
+
+    // The next file holds only its own registers.
+    ExecutaBalcao("create table nfe_detalhe (id integer not null, id_nfe_cabecalho integer, primary key (id))");
+    Relogio.Ajusta(QDateTime(QDate(2024, 3, 21), QTime(8, 0, 1)));
+    Gera("21032024080001");
+    const QByteArray bytes = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("21032024080001"));
+    EXPECT_EQ(Conta(bytes, "50"), 1);
+    EXPECT_EQ(Conta(bytes, "60M"), 1);
+    EXPECT_EQ(Conta(bytes, "54"), 0);
+}
+
+PDV_TESTE_NOS_BANCOS(ArquivoSintegra);
+
+}  // namespace
