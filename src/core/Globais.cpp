@@ -20,6 +20,7 @@ TMovimentoVO gMovimento;
 
 QString gCNPJEmpresa;
 int gIdImpressora = 0;
+QString gMD5Programa;
 QString gFlagReducaoZ;
 QString gHoraUltimoRelatorio;
 int gIdOperador = 0;

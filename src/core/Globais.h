@@ -59,6 +59,8 @@ extern TMovimentoVO gMovimento;
 extern QString gCNPJEmpresa;
 // ECF_IMPRESSORA id of the connected fiscal printer.
 extern int gIdImpressora;
+// MD5 of the signed authenticated-files list (UPAF::GeraArquivoMD5), kept for the run.
+extern QString gMD5Programa;
 // "S" while a Redução Z is required or being issued.
 extern QString gFlagReducaoZ;
 // "hh:mm:ss": the emission time of the last management report or non-fiscal document,

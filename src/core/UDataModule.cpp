@@ -18,6 +18,7 @@
 #include "USplash.h"
 #include "DriversECF.h"
 #include "ZIVoECF.h"
+#include "paf/ZIVoPAF.h"
 #include "UDataModuleBlocoX.h"
 #include "ZIVoPosPrinter.h"
 
@@ -39,6 +40,7 @@ TFDataModule::TFDataModule(QObject* Parent)
       ZIVoPosPrinter1(std::make_unique<TZIVoPosPrinter>()),
       ZIVoSintegra(std::make_unique<TZIVoSintegra>()),
       ZIVoBlocoX1(CriaZIVoBlocoX(this)),
+      ZIVoPAF(std::make_unique<TZIVoPAF>()),
       CDSNF(new QStandardItemModel(0, CDSNF_COLUNAS, this)),
       cdsTotalVEnda(new TTabelaMemoria({QStringLiteral("ID"), QStringLiteral("ID_ECF_VENDA_CABECALHO"),
                                          QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), QStringLiteral("SERIE_ECF"),
@@ -49,6 +51,10 @@ TFDataModule::TFDataModule(QObject* Parent)
                                         this)),
       cdsDAVMANI(new QStandardItemModel(0, 1, this))
 {
+    ZIVoPAF->SetPath(PastaPrograma());
+    ZIVoPAF->SetLinesBuffer(1000);
+    ZIVoPAF->SetAssinarArquivo(false);
+
     // The fiscal printer drivers, before the component takes a model.
     RegistraDriversECF();
     TZIVoECF& ecf = *ZIVoECF;

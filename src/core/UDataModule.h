@@ -14,6 +14,7 @@ class QStandardItemModel;
 class TTabelaMemoria;
 class TZIVoBlocoX;
 class TZIVoECF;
+class TZIVoPAF;
 class TZIVoPosPrinter;
 class TZIVoSintegra;
 
@@ -85,6 +86,9 @@ public:
     // format, state "SP", no wait before a query, "|" for line breaks.
     // A child of the data module.
     TZIVoBlocoX* const ZIVoBlocoX1;
+    // The PAF-ECF legal file writer: the program folder as Path, 1000 buffered lines,
+    // no signature of its own (the fiscal routines sign each file once with TEAD_Class).
+    const std::unique_ptr<TZIVoPAF> ZIVoPAF;
 
     // The fiscal printer's serial number (NumSerie) and the date and time of its last
     // Redução Z (DataHoraUltimaReducaoZ), read by the configuration's stock stamp;

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "DFeOpenSSL.h"
+#include "EnvEventoNFe.h"
 #include "Decimal.h"
 #include "FormatoNFe.h"
 #include "Formatacao.h"
@@ -40,7 +41,11 @@ QString Sha1Hexa(const QByteArray& Bytes)
 
 }  // namespace
 
-TZIVoNFe::TZIVoNFe(QObject* AOwner) : TZIVoDFe(AOwner) { RecriarConfiguracoes(); }
+TZIVoNFe::TZIVoNFe(QObject* AOwner)
+    : TZIVoDFe(AOwner), FCartaCorrecao(std::make_unique<TCartaCorrecao>()), FEventoNFe(std::make_unique<TEventoNFe>())
+{
+    RecriarConfiguracoes();
+}
 
 TZIVoNFe::~TZIVoNFe()
 {

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+class TCartaCorrecao;
+class TEventoNFe;
 class TNFe;
 class TZIVoDFeDANFeReport;
 
@@ -26,6 +28,10 @@ public:
     ~TZIVoNFe() override;
 
     TConfiguracoesNFe& Configuracoes() const { return static_cast<TConfiguracoesNFe&>(TZIVoDFe::Configuracoes()); }
+
+    // The correction letters to send, and the events of the next event batch; owned.
+    TCartaCorrecao& CartaCorrecao() const { return *FCartaCorrecao; }
+    TEventoNFe& EventoNFe() const { return *FEventoNFe; }
 
     // The linked report; the link runs both ways.
     TZIVoDFeDANFeReport* DANFE() const;
@@ -80,6 +86,8 @@ private:
     // Weak: cleared when the report is destroyed.
     QPointer<QObject> FDANFE;
     TStatusZIVoNFe FStatus = stIdle;
+    std::unique_ptr<TCartaCorrecao> FCartaCorrecao;
+    std::unique_ptr<TEventoNFe> FEventoNFe;
 
     friend class TZIVoDFeDANFeReport;
 };
