@@ -1,0 +1,142 @@
+#pragma once
+
+// The driver of the older Sweda fiscal printers (7000 and 9000 families and the ST
+// models): text commands framed as ESC "." command "}", replies ".+" (done) or ".-"
+// (refused), the protocol generation detected from the model letter and firmware.
+
+#include "ZIVoECFClass.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+// Protocol generations, oldest first (comparisons follow this order).
+enum TZIVoECFSwedaVersao { swdNenhum, swdA, swdB, swdC, swdD, swdST };
+
+class TZIVoECFSweda : public TZIVoECFClass {
+public:
+    explicit TZIVoECFSweda(QObject* AOwner);
+    ~TZIVoECFSweda() override;
+
+    // The generation, detected on first read after each activation.
+    TZIVoECFSwedaVersao VersaoSweda();
+    // The model letter read from the printer (blank: not read yet).
+    QChar ModeloSweda() const { return fsModeloSweda; }
+
+    // ---- readers
+    QDateTime DataHora() override;
+    QString NumCupom() override;
+    QString NumECF() override;
+    QString NumSerie() override;
+    QString NumVersao() override;
+    double Subtotal() override;
+    double TotalPago() override;
+    QString NumReducoesZRestantes() override;
+    QString CNPJ() override;
+    QString IE() override;
+    QString IM() override;
+    QByteArray Cliche() override;
+    QString UsuarioAtual() override;
+    QDateTime DataHoraSB() override;
+    QString SubModeloECF() override { return fsSubModeloECF; }
+    QDateTime DataMovimento() override;
+    double GrandeTotal() override;
+    QString NumCRO() override;
+    QString NumCCF() override;
+    QString NumGNF() override;
+    QString NumGRG() override;
+    QString NumCDC() override;
+    QString NumCRZ() override;
+    double VendaBruta() override;
+    double TotalTroco() override;
+    double TotalAcrescimos() override;
+    double TotalCancelamentos() override;
+    double TotalDescontos() override;
+    double TotalSubstituicaoTributaria() override;
+    double TotalNaoTributado() override;
+    double TotalIsencao() override;
+    double TotalAcrescimosISSQN() override;
+    double TotalCancelamentosISSQN() override;
+    double TotalDescontosISSQN() override;
+    double TotalIsencaoISSQN() override;
+    double TotalNaoTributadoISSQN() override;
+    double TotalSubstituicaoTributariaISSQN() override;
+    QString NumCOOInicial() override;
+    int NumUltItem() override;
+    TZIVoECFEstado Estado() override;
+    bool GavetaAberta() override;
+    bool PoucoPapel() override;
+    bool HorarioVerao() override;
+    bool Arredonda() override { return fsArredonda; }
+    bool ChequePronto() override;
+
+    // ---- the exchange
+    QByteArray EnviaComando_ECF(const QByteArray& cmd) override;
+    bool VerificaFimLeitura(QByteArray& Retorno, QDateTime& TempoLimite) override;
+    bool VerificaFimImpressao(QDateTime& TempoLimite) override;
+    void Ativar() override;
+    // The frame of a command text: ESC "." text "}".
+    static QByteArray MontaComando(const QByteArray& cmd);
+
+    // ---- tables
+    void CarregaAliquotas() override;
+    void LerTotaisAliquota() override;
+    TZIVoECFAliquota* AchaICMSAliquota(QString& AliquotaICMS) override;
+    using TZIVoECFClass::AchaICMSAliquota;
+    void ProgramaAliquota(double Aliquota, QChar Tipo, const QString& Posicao) override;
+    void CarregaFormasPagamento() override;
+    void LerTotaisFormaPagamento() override;
+    void ProgramaFormaPagamento(QByteArray& Descricao, bool PermiteVinculado, const QString& Posicao) override;
+    void CarregaRelatoriosGerenciais() override;
+    void LerTotaisRelatoriosGerenciais() override;
+    void ProgramaRelatorioGerencial(QByteArray& Descricao, const QString& Posicao) override;
+    void CarregaComprovantesNaoFiscais() override;
+    void LerTotaisComprovanteNaoFiscal() override;
+    void ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const QString& Tipo, const QString& Posicao) override;
+    TZIVoECFComprovanteNaoFiscal* AchaCNFDescricao(const QString& Descricao, bool BuscaExata,
+                                                   bool IgnorarCase) override;
+
+    // Waits until Estado is one of Estados, at most TempoMs milliseconds; never raises.
+    void AguardarEstado(const QSet<TZIVoECFEstado>& Estados, int TempoMs);
+    // Sends a report command whose text comes back in blocks ("++" asks for the next,
+    // ".]}" ends the last) and gives its lines.
+    void LerRelatorioSerial(const QByteArray& Comando, QStringList& Linhas);
+
+private:
+    void LimparBufferSerial(const QString& Origem);
+    void LinhaControle(bool Valor);  // DTR or RTS by the handshake
+    QByteArray Envia(const QByteArray& cmd);
+    // A register ("27x") or table ("29x") reply, empty when it does not begin with Prefixo.
+    QByteArray Consulta(const QByteArray& cmd, const char* Prefixo);
+    // The concatenated text of table replies (start, length); each joins only while every
+    // earlier one began with Prefixo.
+    struct TParte {
+        const char* Cmd;
+        int Inicio;
+        int Tamanho;
+    };
+    QByteArray Concatena(std::initializer_list<TParte> Partes, const char* Prefixo);
+    int PosicaoLetra();  // the document letter in the "28" reply: 7 or 10
+    // A counter of the register replies, tried up to three times.
+    QString ContadorRetentado(bool Mfd, int PosMfd, int PosSemMfd, int LenMfd, int LenSemMfd, int Digitos);
+    QDateTime DataDeCampos(const QByteArray& Dia, const QByteArray& Mes, const QByteArray& Ano,
+                           const QByteArray& Hora, const QByteArray& Minuto) const;
+    static double Centavos(const QByteArray& Digitos);
+    double ValorRegistro(const QByteArray& cmd, int Pos, int Len);
+    QString Proprietario(int Campo);  // 0 CNPJ, 1 IE, 2 IM, 3 user
+
+    QChar fsModeloSweda = u' ';
+    TZIVoECFSwedaVersao fsVersaoSweda = swdNenhum;
+    QString fsNumVersao;
+    QString fsSubModeloECF;
+    QString fsNumECF;
+    QString fsNumCRO;
+    bool fsArredonda = false;
+    QByteArray fsOldSeq;
+    double fsTotalPago = -1;
+    int fsVinculado = 0;
+    QByteArray fsCMDVinculado;
+    bool fsEmVinculado = false;
+    QDateTime fsEsperaMinima;  // invalid: no minimum
+};
