@@ -97,6 +97,44 @@ public:
     TZIVoECFComprovanteNaoFiscal* AchaCNFDescricao(const QString& Descricao, bool BuscaExata,
                                                    bool IgnorarCase) override;
 
+    // ---- fiscal coupon and non-fiscal receipt
+    void AbreCupom() override;
+    void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                   double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento) override;
+    // A discount on the last item sold: an amount ("$") or a percentage ("%") of that item's
+    // total; a surcharge is refused as on VendeItem.
+    void DescontoAcrescimoItemAnterior(double ValorDescontoAcrescimo, const QString& DescontoAcrescimo,
+                                       const QString& TipoDescontoAcrescimo, int NumItem) override;
+    void SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                         bool ImprimeVinculado, int CodMeioPagamento) override;
+    void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaCupom(int NumCOOCancelar) override;
+    void CancelaItemVendido(int NumItem) override;
+    void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
+    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
+
+    // ---- reports, linked receipts and other documents
+    void AbreRelatorioGerencial(int Indice) override;
+    void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override;
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                            double Valor) override;
+    void LinhaCupomVinculado(const QByteArray& Linha) override;
+    void FechaRelatorio() override;
+    void LeituraX() override;
+    void LeituraXSerial(QStringList& Linhas) override;
+    void ReducaoZ(const QDateTime& DataHora) override;
+    void AbreGaveta() override;
+    void PulaLinhas(int NumLinhas) override;
+    void CortaPapel(bool CorteParcial) override;
+    void MudaHorarioVerao() override;
+    void MudaHorarioVerao(bool EHorarioVerao) override;
+    void CorrigeEstadoErro(bool Reducao) override;
+    void CancelaImpressaoCheque() override;
+    QByteArray LeituraCMC7() override;
+    void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;
+
     // Waits until Estado is one of Estados, at most TempoMs milliseconds; never raises.
     void AguardarEstado(const QSet<TZIVoECFEstado>& Estados, int TempoMs);
     // Sends a report command whose text comes back in blocks ("++" asks for the next,
@@ -125,6 +163,8 @@ private:
     static double Centavos(const QByteArray& Digitos);
     double ValorRegistro(const QByteArray& cmd, int Pos, int Len);
     QString Proprietario(int Campo);  // 0 CNPJ, 1 IE, 2 IM, 3 user
+    // The item discount command: the percentage shown (below generation D) and the amount.
+    QByteArray ComandoDesconto(double Percentual, double Valor);
 
     QChar fsModeloSweda = u' ';
     TZIVoECFSwedaVersao fsVersaoSweda = swdNenhum;
@@ -139,4 +179,5 @@ private:
     QByteArray fsCMDVinculado;
     bool fsEmVinculado = false;
     QDateTime fsEsperaMinima;  // invalid: no minimum
+    double fsTotalUltimoItem = -1;  // total of the last item sold in the open coupon; -1: none
 };
