@@ -46,10 +46,6 @@ const TSubModelo SubModelos[] = {
     {'J', "ST120"}};
 }  // namespace
 
-TZIVoECFSweda::TZIVoECFSweda(QObject* AOwner) : TZIVoECFClass(AOwner) { AplicaConfigModelo(ecfSweda); }
-
-TZIVoECFSweda::~TZIVoECFSweda() = default;
-
 QByteArray TZIVoECFSweda::MontaComando(const QByteArray& cmd) { return QByteArray(1, ESC) + '.' + cmd + '}'; }
 
 void TZIVoECFSweda::LinhaControle(bool Valor)

@@ -11,6 +11,11 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class TBibliotecaDinamica;
+
 // Protocol generations, oldest first (comparisons follow this order).
 enum TZIVoECFSwedaVersao { swdNenhum, swdA, swdB, swdC, swdD, swdST };
 
@@ -135,6 +140,30 @@ public:
     QByteArray LeituraCMC7() override;
     void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;
 
+    // ---- fiscal memory and detail memory
+    void LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMFDSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos) override;
+    void LeituraMFDSerial(int COOInicial, int COOFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos) override;
+    // Files through CONVECF.DLL (with Swmfd.dll beside it), which takes the port while the
+    // driver steps aside.
+    void EspelhoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void EspelhoMFD_DLL(int COOInicial, int COOFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void ArquivoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade) override;
+    void ArquivoMFD_DLL(int ContInicial, int ContFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade,
+                        TZIVoECFTipoContador TipoContador) override;
+    void ArquivoMF_Binario_DLL(const QByteArray& NomeArquivo) override;
+
     // Waits until Estado is one of Estados, at most TempoMs milliseconds; never raises.
     void AguardarEstado(const QSet<TZIVoECFEstado>& Estados, int TempoMs);
     // Sends a report command whose text comes back in blocks ("++" asks for the next,
@@ -179,5 +208,19 @@ private:
     QByteArray fsCMDVinculado;
     bool fsEmVinculado = false;
     QDateTime fsEsperaMinima;  // invalid: no minimum
+
+    // ---- CONVECF.DLL
+    QString PastaDLL() const;  // PathDLL, or the program folder when it is empty
+    void CarregarFuncoesDLL();
+    void AbrirPortaDLL();
+    // Runs Corpo with the library holding the port, giving it back (the driver reactivated
+    // when it was active) whatever happens.
+    void ComBiblioteca(const std::function<void()>& Corpo, bool IgnoraReativacao = false);
+    void MemoriaFiscalDLL(const QByteArray& Primeiro, const QByteArray& Ultimo, const QByteArray& NomeArquivo);
+    void EspelhoDLL(const QByteArray& Tipo, const QByteArray& Primeiro, const QByteArray& Ultimo,
+                    const QByteArray& NomeArquivo);
+    struct TFuncoesConvecf;
+    std::unique_ptr<TBibliotecaDinamica> fsConvecf;
+    std::unique_ptr<TFuncoesConvecf> fsFuncoes;
     double fsTotalUltimoItem = -1;  // total of the last item sold in the open coupon; -1: none
 };
