@@ -136,7 +136,13 @@ public:
     void MudaHorarioVerao() override;
     void MudaHorarioVerao(bool EHorarioVerao) override;
     void CorrigeEstadoErro(bool Reducao) override;
+    // Prints a cheque on the printer's cheque station, then waits for its removal (asking the
+    // operator to take it out when it stays).
+    void ImprimeCheque(const QString& Banco, double Valor, const QString& Favorecido, const QString& Cidade,
+                       const QDateTime& Data, const QString& Observacao) override;
     void CancelaImpressaoCheque() override;
+    // Below generation C the printer starts each further copy of a linked receipt itself.
+    void ImprimirViasCupomVinculado(const QStringList& Relatorio, int Vias) override;
     QByteArray LeituraCMC7() override;
     void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;
 

@@ -4,9 +4,15 @@
 
 #include "ZIVoECFSweda.h"
 
+#include "CamposECF.h"
+#include "Dialogs.h"
 #include "Formatacao.h"
 #include "Relogio.h"
 #include "Textos.h"
+#include "ZIVoDevice.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace {
 QByteArray Preenche(const QByteArray& Bytes, int Largura)
@@ -179,4 +185,85 @@ QByteArray TZIVoECFSweda::LeituraCMC7()
 void TZIVoECFSweda::IdentificaPAF(const QString& NomeVersao, const QString& MD5)
 {
     EnviaComando("57" + Preenche(CodificarPaginaDeCodigoECF(MD5), 42) + Preenche(CodificarPaginaDeCodigoECF(NomeVersao), 42));
+}
+
+// ---- cheque
+
+void TZIVoECFSweda::ImprimeCheque(const QString& Banco, double Valor, const QString& Favorecido,
+                                  const QString& Cidade, const QDateTime& Data, const QString& Observacao)
+{
+    if (!ChequePronto())
+        throw EZIVoECFErro(QStringLiteral("Cheque não está posicionado"));
+    bool ok = false;
+    int banco = Trim(Banco).toInt(&ok);
+    if (!ok)
+        banco = 1;
+    EnviaComando("44" + Preenche(CodificarPaginaDeCodigoECF(Favorecido), 80) +
+                 Preenche(CodificarPaginaDeCodigoECF(Cidade), 30) + Preenche("Real", 20) + Preenche("Reais", 20));
+    Dorme(300);
+
+    const QByteArray cmd = "24" + ZerosEsquerda(banco, 3).toLatin1() + CampoNumerico(Valor, 2, 12) + " " +
+                           Preenche(CodificarPaginaDeCodigoECF(Observacao), 120) + "4" +
+                           FormatDateTime(QStringLiteral("ddmmyyyy"), Data).toLatin1();
+    const bool retentar = Retentar();
+    auto restaura = qScopeGuard([&] { SetRetentar(retentar); });
+    SetRetentar(false);
+    QDateTime inicio = Agora();
+    SetAguardaImpressao(true);
+    EnviaComando(cmd, 25);
+    if (VersaoSweda() == swdB) {
+        inicio = Agora();
+        SetAguardaImpressao(true);
+        EnviaComando(cmd, 25);
+    }
+
+    // The cheque's removal: polled until it leaves the station or the time is over.
+    int limite = 25;
+    for (;;) {
+        bool presente = true;
+        while (Agora() < inicio.addSecs(limite)) {
+            try {
+                presente = ChequePronto();
+            } catch (const Exception&) {
+                presente = true;
+                Dorme(100);
+            }
+            if (!presente)
+                break;
+        }
+        if (!presente)
+            return;
+        if (Dialogs::Mensagem(QStringLiteral("Favor remover o cheque e pressionar OK"), Dialogs::TituloPergunta,
+                              Dialogs::icPergunta, Dialogs::btOKCancel) != Dialogs::mrOk)
+            return;
+        inicio = Agora();
+        limite = 5;
+    }
+}
+
+// ---- copies of a linked receipt
+
+void TZIVoECFSweda::ImprimirViasCupomVinculado(const QStringList& Relatorio, int Vias)
+{
+    if (VersaoSweda() >= swdC) {
+        TZIVoECFClass::ImprimirViasCupomVinculado(Relatorio, Vias);
+        return;
+    }
+    for (int i = 1; i <= Vias; ++i) {
+        FormMsgPinta(QStringLiteral("Enviando %1  %2ª Via ").arg(QStringLiteral("Cupom Vinculado")).arg(i));
+        for (const QString& linha : Relatorio) {
+            LinhaCupomVinculado(CodificarPaginaDeCodigoECF(linha.left(Colunas())));
+            if (Device() && Device()->ProcessaMensagens())
+                QCoreApplication::processEvents();
+        }
+        if (i < Vias) {
+            PulaLinhas(0);
+            EnviaComando("1900" + fsCMDVinculado);
+        }
+    }
+    for (int i = 1; i <= Vias; ++i) {
+        if (i > 1)
+            PausarEntreVias(i - 1);
+        FechaRelatorio();
+    }
 }

@@ -1,7 +1,9 @@
 // The Sweda driver's coupon, non-fiscal items and other documents: the commands on the
 // wire for each generation.
 
+#include "DialogosTeste.h"
 #include "ErroTeste.h"
+#include "RelogioTeste.h"
 #include "SwedaTeste.h"
 
 namespace {
@@ -264,6 +266,57 @@ TEST_F(ImpressoraSweda, FechaRelatorioPeloDocumentoAberto)
         EXPECT_EQ(Enviados(Impressora), c.Comandos) << c.Documento.constData();
         Ecf.Desativar();
     }
+}
+
+TEST_F(ImpressoraSweda, DuasViasDoVinculadoNaGeracaoA)
+{
+    Ativa('B', "0.9");  // swdA: the end of printing shows in the counter of "271"
+    Impressora.Responde("271", TSwedaFalsa::Texto(".+C0001", {{14, "0042"}, {125, "B"}}));
+    Driver().AbreCupomVinculado(QStringLiteral("123"), QStringLiteral("02"), QString(), 10);
+    Impressora.LimpaRecebido();
+    RelogioTeste().Ajusta(TRelogioTeste::Inicio());
+    Driver().ImprimirViasCupomVinculado({QStringLiteral("LINHA A"), QStringLiteral("LINHA B")}, 2);
+    const QByteArray a = "080" + Campo("LINHA A", 40), b = "080" + Campo("LINHA B", 40);
+    QList<QByteArray> semStatus;
+    int fechamentos = 0;
+    for (const QByteArray& c : Impressora.Comandos()) {
+        if (c == "28")
+            ++fechamentos;
+        else if (c != "271")
+            semStatus.append(c);
+    }
+    EXPECT_EQ(semStatus, (QList<QByteArray>{a, b, "089D7", "1900012302", a, b}));
+    EXPECT_EQ(fechamentos, 2);
+    EXPECT_GE(RelogioTeste().TempoDormido(), 5000);  // one pause between the two closings
+    EXPECT_LT(RelogioTeste().TempoDormido(), 10000);
+}
+
+TEST_F(ImpressoraSweda, ChequeDuasVezesNaGeracaoBEEsperaARetirada)
+{
+    Ativa('C', "1.1");  // swdB
+    const QByteArray presente = ".+P000}", retirado = ".+P010}";
+    Impressora.Enfileira("23", {presente, presente, presente, retirado});
+    Driver().ImprimeCheque(QStringLiteral("341"), 150.75, QStringLiteral("FULANO"), QStringLiteral("SAO PAULO"),
+                           QDateTime(QDate(2024, 3, 15), QTime()), QStringLiteral("OBS"));
+    const QByteArray cheque = "24341000000015075 " + Campo("OBS", 120) + "415032024";
+    EXPECT_EQ(Enviados(Impressora), (QList<QByteArray>{"44" + Campo("FULANO", 80) + Campo("SAO PAULO", 30) +
+                                                           Campo("Real", 20) + Campo("Reais", 20),
+                                                       cheque, cheque}));
+    EXPECT_TRUE(Driver().Retentar() == false);  // the fixture's setting, restored
+
+    // A cheque left in place: the operator is asked, and Cancel ends the wait.
+    Impressora.Responde("23", presente);
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrCancel, QStringLiteral("Favor remover o cheque e pressionar OK"));
+    Driver().ImprimeCheque(QStringLiteral("x"), 1, QString(), QString(), QDateTime(QDate(2024, 3, 15), QTime()),
+                           QString());
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+
+    Impressora.Responde("23", retirado);
+    EXPECT_EQ(MensagemDe([&] {
+                  Driver().ImprimeCheque(QStringLiteral("1"), 1, QString(), QString(), QDateTime(), QString());
+              }),
+              QString::fromUtf8("Cheque não está posicionado"));
 }
 
 }  // namespace

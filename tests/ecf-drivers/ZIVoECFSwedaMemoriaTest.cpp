@@ -3,10 +3,15 @@
 
 #include "Ambiente.h"
 #include "ErroTeste.h"
+#include "RelogioTeste.h"
 #include "SwedaTeste.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -136,6 +141,34 @@ TEST_F(SwedaMemoria, LeiturasSeriais)
     Impressora.Enfileira("++", {".+0002FIM}.]}"});
     Driver().LeituraMFDSerial(1, 250, linhas, {});
     EXPECT_EQ(Impressora.Comandos().at(0), "55000001000250#");
+}
+
+TEST_F(SwedaMemoria, LeituraImpressaEsperaPeloTamanhoDoPedido)
+{
+    Ativa('C', "1.1");  // swdB: 400 s plus one per reduction
+    std::thread atrasada;
+    auto junta = qScopeGuard([&] {
+        if (atrasada.joinable())
+            atrasada.join();
+        Serial.Responde(Impressora.Respondedor());
+    });
+    // The reading's reply comes 420 virtual seconds later: past the base time-out, within
+    // the one of a request of 30 reductions.
+    Serial.Responde([&](const QByteArray& Chegou) {
+        QList<TEnvioFalso> envios = Impressora.Respondedor()(Chegou);
+        if (Impressora.Comandos().last().startsWith("15") && !atrasada.joinable()) {
+            atrasada = std::thread([this] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                RelogioTeste().Avanca(420000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                Serial.Envia(".+0001}");
+            });
+            return QList<TEnvioFalso>();
+        }
+        return envios;
+    });
+    EXPECT_EQ(MensagemDe([&] { Driver().LeituraMemoriaFiscal(1, 30, false); }), "<nada>");
+    EXPECT_EQ(Impressora.Comandos().first(), "1500010030");
 }
 
 }  // namespace
