@@ -319,4 +319,27 @@ TEST_F(ImpressoraSweda, ChequeDuasVezesNaGeracaoBEEsperaARetirada)
               QString::fromUtf8("Cheque não está posicionado"));
 }
 
+TEST_F(ImpressoraSweda, GavetaHorarioCorteCMC7EIdentificacao)
+{
+    Impressora.Responde("27H", TSwedaFalsa::Texto(".+C000H", {{28, "01.00.05"}}));
+    Ativa('H', "1.0");  // ST100
+    Impressora.Responde("492", ".{<12345678<0123456789>123456789012:}");
+    Driver().AbreGaveta();
+    Driver().MudaHorarioVerao(true);
+    Driver().CortaPapel(false);
+    EXPECT_EQ(Driver().LeituraCMC7(), "<12345678<0123456789>123456789012:");
+    Driver().IdentificaPAF(QStringLiteral("PDV 1.0"), QStringLiteral("ABC"));
+    EXPECT_EQ(Impressora.Comandos(), (QList<QByteArray>{"21", "36S", "087", "492", "57" + Campo("ABC", 42) +
+                                                                                   Campo("PDV 1.0", 42)}));
+    Ecf.Desativar();
+
+    // Other letters open the drawer with "42"; a refusal is swallowed.
+    Ativa('F', "1.0");
+    Impressora.Responde("42", ".-0001SEM GAVETA}");
+    EXPECT_EQ(MensagemDe([&] { Driver().AbreGaveta(); }), "<nada>");
+    EXPECT_EQ(Driver().LeituraCMC7(), "");
+    EXPECT_EQ(Impressora.Comandos(), QList<QByteArray>{"42"});
+}
+
 }  // namespace
+
