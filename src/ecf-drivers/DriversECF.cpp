@@ -7,6 +7,7 @@
 #include "ZIVoECFModelos.h"
 #include "ZIVoECFNCR.h"
 #include "ZIVoECFSchalter.h"
+#include "ZIVoECFSweda.h"
 
 void RegistraDriversECF()
 {
@@ -15,4 +16,5 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfMecaf, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFMecaf(Dono); });
     RegistraDriverECF(ecfSchalter, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSchalter(Dono); });
     RegistraDriverECF(ecfNCR, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNCR(Dono); });
+    RegistraDriverECF(ecfSweda, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSweda(Dono); });
 }
