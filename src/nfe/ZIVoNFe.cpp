@@ -6,8 +6,10 @@
 #include "FormatoNFe.h"
 #include "Formatacao.h"
 #include "NFe.h"
+#include "NFeWebServices.h"
 #include "Textos.h"
 #include "ZIVoDFeDANFeReport.h"
+#include "ZIVoNFeNotasFiscais.h"
 
 #include <openssl/evp.h>
 
@@ -40,7 +42,12 @@ QString Sha1Hexa(const QByteArray& Bytes)
 
 }  // namespace
 
-TZIVoNFe::TZIVoNFe(QObject* AOwner) : TZIVoDFe(AOwner) { RecriarConfiguracoes(); }
+TZIVoNFe::TZIVoNFe(QObject* AOwner) : TZIVoDFe(AOwner)
+{
+    RecriarConfiguracoes();
+    FNotasFiscais = std::make_unique<TNotasFiscais>(this);
+    FWebServices = std::make_unique<TWebServices>(this);
+}
 
 TZIVoNFe::~TZIVoNFe()
 {

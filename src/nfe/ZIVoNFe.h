@@ -8,6 +8,8 @@
 #include <QPointer>
 
 class TNFe;
+class TNotasFiscais;
+class TWebServices;
 class TZIVoDFeDANFeReport;
 
 // The exception of the NF-e component and its reports.
@@ -26,6 +28,10 @@ public:
     ~TZIVoNFe() override;
 
     TConfiguracoesNFe& Configuracoes() const { return static_cast<TConfiguracoesNFe&>(TZIVoDFe::Configuracoes()); }
+
+    // The documents and the state services of the component.
+    TNotasFiscais& NotasFiscais() const { return *FNotasFiscais; }
+    TWebServices& WebServices() const { return *FWebServices; }
 
     // The linked report; the link runs both ways.
     TZIVoDFeDANFeReport* DANFE() const;
@@ -80,6 +86,8 @@ private:
     // Weak: cleared when the report is destroyed.
     QPointer<QObject> FDANFE;
     TStatusZIVoNFe FStatus = stIdle;
+    std::unique_ptr<TNotasFiscais> FNotasFiscais;
+    std::unique_ptr<TWebServices> FWebServices;
 
     friend class TZIVoDFeDANFeReport;
 };
