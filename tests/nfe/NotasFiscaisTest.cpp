@@ -115,6 +115,23 @@ TEST_F(TNotasFiscaisTeste, NFCeAssinadaComQRCodeConfereNoXmlsecENoEsquemaESalva)
     EXPECT_EQ(ErroDe([&] { N.Validar(); }), SemErro);
 }
 
+TEST_F(TNotasFiscaisTeste, NFCeDoLayout4GanhaOEnderecoDeConsulta)
+{
+    Componente->Configuracoes().Arquivos().Salvar = false;
+    Componente->Configuracoes().Geral().SetVersaoDF(ve400);
+    NotaFiscal& N = Componente->NotasFiscais().Add();
+    NFeFixturas::NFCe(N.NFe(), 4.00);
+    N.NFe().Ide.tpAmb = taHomologacao;
+    N.NFe().infNFeSupl.urlChave.clear();
+    ASSERT_EQ(ErroDe([&] { N.Assinar(); }), SemErro);
+    const QString Assinado = N.XMLAssinado();
+    EXPECT_EQ(N.NFe().infNFeSupl.urlChave,
+              Componente->GetURLConsultaNFCe(35, taHomologacao, 4.00));
+    EXPECT_FALSE(N.NFe().infNFeSupl.urlChave.isEmpty());
+    EXPECT_TRUE(Assinado.contains(QStringLiteral("<urlChave>") + N.NFe().infNFeSupl.urlChave));
+    EXPECT_EQ(CertificadosTeste::RejeicaoXmlSec(Assinado.toUtf8(), IdInfNFe), QString());
+}
+
 TEST_F(TNotasFiscaisTeste, SalvarApenasProcessadasNaoSalvaAoAssinar)
 {
     Componente->Configuracoes().Arquivos().SalvarApenasNFeProcessadas = true;
@@ -298,4 +315,30 @@ TEST(NotasFiscais, DonoPrecisaSerOComponenteEImprimirPrecisaDeDANFE)
     EXPECT_EQ(ErroDe([&] { N.Imprimir(); }), QStringLiteral("Componente DANFE não associado."));
     EXPECT_EQ(ErroDe([&] { Componente.NotasFiscais().ImprimirPDF(); }),
               QStringLiteral("Componente DANFE não associado."));
+}
+
+TEST_F(TNotasFiscaisTeste, ListaGravaCadaNotaComSeuNomeEOTextoComCabecalho)
+{
+    TNotasFiscais& Lista = Componente->NotasFiscais();
+    NovaNFCe();
+    NotaFiscal& Segunda = NovaNFCe();
+    Segunda.NFe().Ide.nNF = 1004;
+    Lista.GerarNFe();
+    const QString Destino = QDir(TesteAmbiente::PastaNova(QStringLiteral("lista"))).absolutePath();
+    ASSERT_TRUE(Lista.GravarXML(Destino + u'/'));
+    for (int i = 0; i < Lista.Count(); ++i) {
+        EXPECT_EQ(Lista[i].NomeArq, Destino + u'/' + Lista[i].NumID() + QStringLiteral("-nfe.xml"));
+        QFile Arquivo(Lista[i].NomeArq);
+        ASSERT_TRUE(Arquivo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Arquivo.readAll(), Lista[i].XMLOriginal().toUtf8());
+    }
+
+    const QString Txt = Destino + QStringLiteral("/notas.txt");
+    ASSERT_TRUE(Lista.GravarTXT(Txt));
+    QFile Arquivo(Txt);
+    ASSERT_TRUE(Arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Arquivo.readAll().startsWith("NOTA FISCAL|2\r\n"));
+
+    TZIVoNFe Vazio;
+    EXPECT_FALSE(Vazio.NotasFiscais().GravarTXT(Txt));
 }
