@@ -27,7 +27,8 @@ public:
     {
         TesteAmbiente::EscreveArquivo(FArquivo, "[NFe_SP_H]\r\nNfeStatusServico_3.10=" + Endereco.toUtf8() +
                                                     "/ws/status3\r\nNfeStatusServico_4.00=" + Endereco.toUtf8() +
-                                                    "/ws/status4\r\n");
+                                                    "/ws/status4\r\n[NFe_BA_H]\r\nNfeStatusServico_3.10=" +
+                                                    Endereco.toUtf8() + "/ws/statusba\r\n");
     }
     ~TTabelaDeTeste() { QFile::remove(FArquivo); }
 
@@ -176,6 +177,33 @@ TEST(NFeStatusServico, EnvelopeDa310ComCabecalhoEDa400Sem)
             Acao = Acao || L.contains(Wsdl + "NFeStatusServico4/nfeStatusServicoNF");
         EXPECT_TRUE(Acao);
         EXPECT_EQ(T.Status().HeaderElement(), QStringLiteral("nfeCabecMsg"));
+    }
+}
+
+TEST(NFeStatusServico, NamespaceEAcaoDa310)
+{
+    struct TCaso {
+        const char* UF;
+        TpcnTipoEmissao Emissao;
+        QByteArray Servico, Acao;
+    } Casos[] = {
+        {"SP", teNormal, "NfeStatusServico2", "NfeStatusServico2"},
+        {"BA", teNormal, "NfeStatusServico", "NfeStatusServico/NfeStatusServicoNF"},
+        {"BA", teContingencia, "NfeStatusServico2", "NfeStatusServico2"},
+    };
+    for (const TCaso& Caso : Casos) {
+        SCOPED_TRACE(std::string(Caso.UF) + " " + std::to_string(Caso.Emissao));
+        TStatusNoServidor T;
+        T.NFe.Configuracoes().WebServices().SetUF(QString::fromLatin1(Caso.UF));
+        T.NFe.Configuracoes().Geral().SetFormaEmissao(Caso.Emissao);
+        T.Servidor.Responde(200, Resultado(Retorno(107, "Ok")));
+        ASSERT_EQ(ErroDe([&] { T.Status().Executar(); }), SemErro);
+        const auto R = T.Servidor.RequisicoesCompletas().last();
+        EXPECT_TRUE(R.Corpo.contains("<nfeDadosMsg xmlns=\"" + Wsdl + Caso.Servico + "\">")) << R.Corpo.constData();
+        bool Acao = false;
+        for (const QByteArray& L : R.Cabecalhos)
+            Acao = Acao || L.contains("\"" + Wsdl + Caso.Acao + "\"") || L.contains(Wsdl + Caso.Acao + "\"");
+        EXPECT_TRUE(Acao);
     }
 }
 
