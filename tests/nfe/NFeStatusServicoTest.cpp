@@ -4,6 +4,7 @@
 #include "NFeWebServices.h"
 #include "RelogioTeste.h"
 #include "XmlTeste.h"
+#include "ZIVoIntegrador.h"
 #include "ZIVoNFe.h"
 
 #include "../dfe/DFeTeste.h"
@@ -205,6 +206,21 @@ TEST(NFeStatusServico, NamespaceEAcaoDa310)
             Acao = Acao || L.contains("\"" + Wsdl + Caso.Acao + "\"") || L.contains(Wsdl + Caso.Acao + "\"");
         EXPECT_TRUE(Acao);
     }
+}
+
+TEST(NFeStatusServico, NFeDoModelo55NaoPassaPeloIntegrador)
+{
+    TStatusNoServidor T;
+    TZIVoIntegrador Integrador;
+    T.NFe.SetIntegrador(&Integrador);
+    T.Servidor.Responde(200, Resultado(Retorno(107, "Ok")));
+    bool R = false;
+    ASSERT_EQ(ErroDe([&] { R = T.Status().Executar(); }), SemErro);
+    EXPECT_TRUE(R);
+    EXPECT_EQ(T.Servidor.RequisicoesCompletas().size(), 1);
+    EXPECT_EQ(T.NFe.Integrador(), &Integrador);
+    EXPECT_EQ(Integrador.NomeComponente, QStringLiteral("NFE"));
+    EXPECT_TRUE(Integrador.Parametros.contains(QStringLiteral("versaoDados=3.10")));
 }
 
 TEST(NFeStatusServico, ArquivosSalvosEStatusDoComponente)
