@@ -7,6 +7,7 @@
 #include "RelogioTeste.h"
 #include "XmlTeste.h"
 #include "ZIVoNFe.h"
+#include "ZIVoMail.h"
 #include "ZIVoNFeNotasFiscais.h"
 
 #include "../dfe/DFeTeste.h"
@@ -70,6 +71,24 @@ struct TNotasFiscaisTeste : TNFeFixturasTeste {
             Lista << Raiz.relativeFilePath(It.next());
         return Lista;
     }
+};
+
+// Keeps the attachments and the addressee of the mail it is asked to send.
+class TMailAnexos : public TZIVoMail {
+public:
+    QStringList Para;
+    QList<QPair<QString, QByteArray>> Anexos;
+    void Clear() override {}
+    void AddAddress(const QString& E) override { Para << E; }
+    void SetSubject(const QString&) override {}
+    void SetBody(const QStringList&) override {}
+    void SetAltBody(const QStringList&) override {}
+    void ClearAttachments() override { Anexos.clear(); }
+    void AddAttachment(QIODevice* S, const QString& N) override { Anexos << qMakePair(N, S->readAll()); }
+    void AddAttachmentFile(const QString&) override {}
+    void AddCC(const QString&) override {}
+    void AddReplyTo(const QString&) override {}
+    void Send() override {}
 };
 
 QString Entre(const QString& Texto, const QString& Tag)
@@ -341,4 +360,20 @@ TEST_F(TNotasFiscaisTeste, ListaGravaCadaNotaComSeuNomeEOTextoComCabecalho)
 
     TZIVoNFe Vazio;
     EXPECT_FALSE(Vazio.NotasFiscais().GravarTXT(Txt));
+}
+
+TEST_F(TNotasFiscaisTeste, EmailLevaOXMLComONomeDaChave)
+{
+    Componente->Configuracoes().Arquivos().Salvar = false;
+    NotaFiscal& N = NovaNFCe();
+    EXPECT_EQ(ErroDe([&] { N.EnviarEmail(QStringLiteral("a@b.com"), QStringLiteral("NFC-e")); }),
+              QStringLiteral("Componente ZIVoMail não associado"));
+    TMailAnexos Mail;
+    Componente->SetMAIL(&Mail);
+    N.Assinar();
+    ASSERT_EQ(ErroDe([&] { N.EnviarEmail(QStringLiteral("a@b.com"), QStringLiteral("NFC-e")); }), SemErro);
+    EXPECT_EQ(Mail.Para, QStringList{QStringLiteral("a@b.com")});
+    ASSERT_EQ(Mail.Anexos.size(), 1);
+    EXPECT_EQ(Mail.Anexos[0].first, N.NumID() + QStringLiteral("-nfe.xml"));
+    EXPECT_EQ(Mail.Anexos[0].second, N.XMLOriginal().toUtf8());
 }
