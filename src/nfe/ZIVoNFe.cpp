@@ -7,8 +7,10 @@
 #include "FormatoNFe.h"
 #include "Formatacao.h"
 #include "NFe.h"
+#include "NFeWebServices.h"
 #include "Textos.h"
 #include "ZIVoDFeDANFeReport.h"
+#include "ZIVoNFeNotasFiscais.h"
 
 #include <openssl/evp.h>
 
@@ -45,6 +47,8 @@ TZIVoNFe::TZIVoNFe(QObject* AOwner)
     : TZIVoDFe(AOwner), FCartaCorrecao(std::make_unique<TCartaCorrecao>()), FEventoNFe(std::make_unique<TEventoNFe>())
 {
     RecriarConfiguracoes();
+    FNotasFiscais = std::make_unique<TNotasFiscais>(this);
+    FWebServices = std::make_unique<TWebServices>(this);
 }
 
 TZIVoNFe::~TZIVoNFe()

@@ -10,6 +10,8 @@
 class TCartaCorrecao;
 class TEventoNFe;
 class TNFe;
+class TNotasFiscais;
+class TWebServices;
 class TZIVoDFeDANFeReport;
 
 // The exception of the NF-e component and its reports.
@@ -32,6 +34,9 @@ public:
     // The correction letters to send, and the events of the next event batch; owned.
     TCartaCorrecao& CartaCorrecao() const { return *FCartaCorrecao; }
     TEventoNFe& EventoNFe() const { return *FEventoNFe; }
+    // The documents and the state services of the component.
+    TNotasFiscais& NotasFiscais() const { return *FNotasFiscais; }
+    TWebServices& WebServices() const { return *FWebServices; }
 
     // The linked report; the link runs both ways.
     TZIVoDFeDANFeReport* DANFE() const;
@@ -88,6 +93,8 @@ private:
     TStatusZIVoNFe FStatus = stIdle;
     std::unique_ptr<TCartaCorrecao> FCartaCorrecao;
     std::unique_ptr<TEventoNFe> FEventoNFe;
+    std::unique_ptr<TNotasFiscais> FNotasFiscais;
+    std::unique_ptr<TWebServices> FWebServices;
 
     friend class TZIVoDFeDANFeReport;
 };
