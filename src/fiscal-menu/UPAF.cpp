@@ -14,4 +14,14 @@ void ParametrosBaixaInsumo(int IdProduto, double Quantidade)
     Chamadas << QStringLiteral("ParametrosBaixaInsumo(%1, %2)").arg(IdProduto).arg(Quantidade);
 }
 
+QString GeraArquivoMD5()
+{
+    Chamadas << QStringLiteral("GeraArquivoMD5()");
+    return QString();
+}
+
+void AvisaReducoesZPendentes() { Chamadas << QStringLiteral("AvisaReducoesZPendentes()"); }
+
+void AvisaEstoquePendente() { Chamadas << QStringLiteral("AvisaEstoquePendente()"); }
+
 }  // namespace UPAF

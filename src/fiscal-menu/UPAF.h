@@ -12,6 +12,13 @@ void BaixaFichaTecnica(int IdProduto, double Quantidade);
 // Runs the back-office stock procedure for one product and quantity.
 void ParametrosBaixaInsumo(int IdProduto, double Quantidade);
 
+// Writes the signed authenticated-file list and answers its MD5; for now empty.
+QString GeraArquivoMD5();
+// Warns of the Redução Z files waiting for transmission (for now nothing).
+void AvisaReducoesZPendentes();
+// Warns that the monthly stock file awaits transmission (for now nothing).
+void AvisaEstoquePendente();
+
 // The calls made, in order, as "Nome(IdProduto, Quantidade)".
 extern QStringList Chamadas;
 
