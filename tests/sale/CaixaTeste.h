@@ -21,6 +21,7 @@
 #include "ZIVoECFVirtual.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -34,12 +35,25 @@
 class TVirtualAdiantado : public TZIVoECFVirtual {
 public:
     int DiasAdiante = 0;
+    // Time spent inside the printer's item command (the printer's side of the device).
+    qint64 NsNaImpressora = 0;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
     public:
         TClasse(TVirtualAdiantado* Dono) : TZIVoECFVirtualClass(Dono), FDono(Dono) {}
         QDateTime DataHora() override { return TZIVoECFVirtualClass::DataHora().addDays(FDono->DiasAdiante); }
+        void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                       double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                       const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo,
+                       int CodDepartamento) override
+        {
+            QElapsedTimer r;
+            r.start();
+            TZIVoECFVirtualClass::VendeItem(Codigo, Descricao, AliquotaECF, Qtd, ValorUnitario, ValorDescontoAcrescimo,
+                                            Unidade, TipoDescontoAcrescimo, DescontoAcrescimo, CodDepartamento);
+            FDono->NsNaImpressora += r.nsecsElapsed();
+        }
         TVirtualAdiantado* FDono;
     };
     TZIVoECFVirtualClass* CriaECFVirtualClass() override { return new TClasse(this); }
