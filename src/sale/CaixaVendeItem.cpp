@@ -150,6 +150,12 @@ void TFCaixa::VendeItemComum()
             UECF::EcfCancelaItem(gNumeroItem);
         } catch (...) {
         }
+        // The list keeps the printer's numbering: the item stands in it cancelled.
+        gVendaDetalhe.Cancelado = QStringLiteral("S");
+        gVendaDetalhe.TotalizadorParcial = QStringLiteral("Can-T");
+        gListaVendaDetalhe.append(gVendaDetalhe);
+        ImprimeItemBobina();
+        ImprimeItemCanceladoBobina();
         Dialogs::Erro(QStringLiteral("Não foi possível gravar o item. O item foi cancelado na impressora."));
         editCodigo->setFocus();
         editCodigo->selectAll();

@@ -518,6 +518,12 @@ void TFCaixa::AtualizaTotaisTabelas()
 
 void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
 {
+    // The back-office poll waits for the export, whatever happens.
+    TimeIntegracao->stop();
+    struct TReinicia {
+        QTimer* Timer;
+        ~TReinicia() { Timer->start(); }
+    } reinicia{TimeIntegracao};
     if (!Arquivo.isEmpty() && !QFileInfo(CaminhoLocal(QStringLiteral("Script\\") + Arquivo)).isFile())
         return;
     if (gConfiguracao.UsaIntegracao != 1)

@@ -170,6 +170,24 @@ public:
     void btInserirItensClick();
     void AtualizaEstoqueZPendente();
 
+    // ---- corrections and closing (CaixaCorrecoes.cpp)
+    // F8: cancels one item chosen in TFExcluiProdutoVenda (printer first); any discount
+    // or surcharge is dropped and the item's share of the taxes leaves the sums.
+    void CancelaItem();
+    // F9: state 1 the coupon in progress, state 0 the previous coupon (exported as job 2).
+    void CancelaCupom();
+    // F10: the operations of TFDescontoAcrescimo; refusals test the accumulated amount.
+    void DescontoOuAcrescimo();
+    // F7: hands the sale to the payment screen.
+    void IniciaEncerramentoVenda();
+    // Called by the payment screen once the coupon is closed: the sale concluded in the
+    // database; the sale objects freed and the idle layout even when that raised.
+    void ConcluiEncerramentoVenda();
+    // The manager or supervisor login of a correction, unless gDesabilitaLoginGS is
+    // "SIM": false when cancelled or refused ("Login - dados incorretos."). The caller
+    // keeps the operator's rights in a TDireitosOperador around the correction.
+    bool AutorizaCorrecao();
+
     // The number in a numeric field ("." removed, decimal comma; empty: 0).
     static double ValorCampo(const QLineEdit* Campo);
 

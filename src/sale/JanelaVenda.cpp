@@ -1,0 +1,23 @@
+#include "JanelaVenda.h"
+
+#include "ConfiguracaoVO.h"
+#include "Cores.h"
+#include "Exception.h"
+#include "Globais.h"
+
+#include <QPalette>
+#include <QWidget>
+
+void JanelaVenda::AplicaCorJanelasInternas(QWidget& Janela)
+{
+    try {
+        const QColor cor = StringToColor(gConfiguracao.CorJanelasInternas);
+        if (!cor.isValid())
+            return;
+        QPalette p = Janela.palette();
+        p.setColor(QPalette::Window, cor);
+        Janela.setPalette(p);
+        Janela.setAutoFillBackground(true);
+    } catch (const EConvertError&) {
+    }
+}
