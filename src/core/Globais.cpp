@@ -109,3 +109,10 @@ int gQtdeAbastecimentos = 0;
 QTime gTempoIntegracao{0, 0, 0};
 QString gChavePublicaEAD;
 QString gChavePrivadaEAD;
+
+TFIdentificaCliente* FIdentificaCliente = nullptr;
+QString gOrigemLocalizaCliente;
+QString gCPFTroco;
+QString gEntidadeDoacaoNome;
+QString gEntidadeDoacaoCNPJ;
+QString gDescricaoLancamento;

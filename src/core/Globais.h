@@ -21,6 +21,7 @@ class TFCaixa;
 class TFrmConfigPDV;
 class TFrmAdicionaItem;
 class TFEfetuaPagamento;
+class TFIdentificaCliente;
 struct TConfiguracaoVO;
 struct TVendaCabecalhoVO;
 struct TMovimentoVO;
@@ -230,3 +231,15 @@ extern QTime gTempoIntegracao;
 // "Bprivada.txt" beside the executable, trimmed; empty: the signer's own keys.
 extern QString gChavePublicaEAD;
 extern QString gChavePrivadaEAD;
+
+// ---- The sale's dialogs (src/sale).
+// The customer identification dialog while it is open; null otherwise.
+extern TFIdentificaCliente* FIdentificaCliente;
+// Who opened the customer look-up: "CAIXA", "QT" (settlement), "NFCE", "NF".
+extern QString gOrigemLocalizaCliente;
+// The buyer's CPF (11 digits) and the charity chosen for the change of a card payment.
+extern QString gCPFTroco;
+extern QString gEntidadeDoacaoNome;
+extern QString gEntidadeDoacaoCNPJ;
+// The description typed with an amount (top-up, withdrawal, settlement).
+extern QString gDescricaoLancamento;

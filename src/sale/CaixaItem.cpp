@@ -16,7 +16,13 @@
 #include "Textos.h"
 #include "UDataModule.h"
 #include "UECF.h"
+#include "UIdentificaCliente.h"
+#include "UImportaCliente.h"
+#include "UImportaNumero.h"
+#include "UImportaProduto.h"
+#include "ULocaliza.h"
 #include "VendaController.h"
+#include "VendedorController.h"
 #include "scale/ZIVoBAL.h"
 #include "ZIVoECF.h"
 #include "instore/ZIVoInStore.h"
@@ -26,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <QComboBox>
 
 namespace {
 
@@ -242,7 +249,10 @@ void TFCaixa::IniciaVenda()
     }
     gVendaCabecalho = TVendaCabecalhoVO();
     gListaVendaDetalhe.clear();
-    // (With PedeCPFCupom 1 the customer identification dialog asks for the document here.)
+    if (gConfiguracao.PedeCPFCupom == 1 && !(gCliente && !gCliente->CpfOuCnpj.isEmpty())) {
+        TFIdentificaCliente identifica(this);
+        Dialogs::Executa(identifica);
+    }
     if (gCliente && !gCliente->CpfOuCnpj.isEmpty()) {
         gVendaCabecalho.IdCliente = gCliente->Id;
         gVendaCabecalho.NomeCliente = gCliente->Nome;
@@ -366,22 +376,47 @@ void TFCaixa::DesmembraCodigoDigitado(const QString& CodigoDeBarraOuDescricaoOuI
         ConsultaProduto(codigo.left(14), 2);
         return;
     }
-    // A description: the product look-up dialog opens here once it exists; until then
-    // the text is not a code.
-    MensagemDeProdutoNaoEncontrado();
-    Abort();
+    // A description: the product look-up with the text typed.
+    {
+        TFImportaProduto localiza(this);
+        localiza.EditLocaliza->setText(codigo);
+        Dialogs::Executa(localiza);
+    }
+    const QString escolhido = editCodigo->text().trimmed();
+    if (!SoDigitos(escolhido)) {
+        MensagemDeProdutoNaoEncontrado();
+        Abort();
+    }
+    gProduto.Id = 0;
+    ConsultaProduto(escolhido, 2);
 }
 
 void TFCaixa::LocalizaProduto()
 {
-    // The product look-up dialogs (reduced keyboard or full) open here.
+    if (gConfiguracao.TecladoReduzido == 1) {
+        TFLocaliza localiza(this);
+        Dialogs::Executa(localiza);
+        return;
+    }
+    {
+        TFImportaProduto localiza(this);
+        Dialogs::Executa(localiza);
+    }
+    if (gEstadoTerminal == 1 && !editCodigo->text().trimmed().isEmpty()) {
+        editCodigo->setFocus();
+        IniciaVendaDeItens();
+    }
 }
 
 void TFCaixa::IdentificaCliente()
 {
     Timer3->stop();
-    if (gEstadoTerminal == 3)
-        return;  // (the customer look-up opens here)
+    if (gEstadoTerminal == 3) {
+        gOrigemLocalizaCliente = QStringLiteral("CAIXA");
+        TFImportaCliente localiza(this);
+        Dialogs::Executa(localiza);
+        return;
+    }
     gCliente = std::make_unique<TClienteVO>();
     if (gMovimento.Id == 0) {
         Dialogs::Informacao(QStringLiteral("Não existe um movimento aberto."));
@@ -391,8 +426,11 @@ void TFCaixa::IdentificaCliente()
         Dialogs::Informacao(QStringLiteral("Já existe venda em andamento. Cancele o cupom e inicie nova venda."));
         return;
     }
-    // (The customer identification dialog opens here.)
-    if (!gCliente->CpfOuCnpj.isEmpty())
+    {
+        TFIdentificaCliente identifica(this);
+        Dialogs::Executa(identifica);
+    }
+    if (gCliente && !gCliente->CpfOuCnpj.isEmpty())
         IniciaVenda();
     else
         gCliente.reset();
@@ -408,7 +446,22 @@ void TFCaixa::IdentificaVendedor()
         Dialogs::Informacao(QStringLiteral("Não existe venda em andamento."));
         return;
     }
-    // (The seller number dialog opens here.)
+    TFImportaNumero numero(this);
+    numero.setWindowTitle(QStringLiteral("Identifica Vendedor"));
+    numero.LabelEntrada->setText(QStringLiteral("Informe o código do vendedor"));
+    if (Dialogs::Executa(numero) != QDialog::Accepted)
+        return;
+    bool ok = false;
+    const int codigo = numero.EditEntrada->text().trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    const std::optional<TFuncionarioVO> vendedor = TVendedorController::ConsultaVendedor(codigo);
+    if (!vendedor)
+        return;
+    if (vendedor->Id == 0)
+        Dialogs::Informacao(QStringLiteral("Vendedor: código inválido ou inexistente."));
+    else
+        gVendaCabecalho.IdVendedor = vendedor->Id;
 }
 
 void TFCaixa::MensagemDeProdutoNaoEncontrado()

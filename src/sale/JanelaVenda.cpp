@@ -4,6 +4,7 @@
 #include "Cores.h"
 #include "Exception.h"
 #include "Globais.h"
+#include "UDataModule.h"
 
 #include <QPalette>
 #include <QWidget>
@@ -20,4 +21,10 @@ void JanelaVenda::AplicaCorJanelasInternas(QWidget& Janela)
         Janela.setAutoFillBackground(true);
     } catch (const EConvertError&) {
     }
+}
+
+QString JanelaVenda::PadraoLike()
+{
+    const bool mysql = FDataModule && FDataModule->BancoPAF == QLatin1String("MYSQL");
+    return mysql ? QStringLiteral("?") : QStringLiteral("cast(? as varchar(255))");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 // The look the sale's dialogs share.
@@ -8,5 +10,9 @@ namespace JanelaVenda {
 // The background colour of the configuration (gConfiguracao.CorJanelasInternas);
 // a text that is no colour leaves the dialog as it is.
 void AplicaCorJanelasInternas(QWidget& Janela);
+
+// The placeholder of a LIKE pattern that may be longer than its column: Firebird
+// takes a parameter's width from the column, so the pattern is cast to a varying text.
+QString PadraoLike();
 
 }  // namespace JanelaVenda
