@@ -6,6 +6,7 @@
 #include "Globais.h"
 #include "UDataModule.h"
 
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -27,4 +28,13 @@ QString JanelaVenda::PadraoLike()
 {
     const bool mysql = FDataModule && FDataModule->BancoPAF == QLatin1String("MYSQL");
     return mysql ? QStringLiteral("?") : QStringLiteral("cast(? as varchar(255))");
+}
+
+void JanelaVenda::Maiusculas(QLineEdit* Campo)
+{
+    QObject::connect(Campo, &QLineEdit::textEdited, Campo, [Campo](const QString& Texto) {
+        const int cursor = Campo->cursorPosition();
+        Campo->setText(Texto.toUpper());
+        Campo->setCursorPosition(cursor);
+    });
 }

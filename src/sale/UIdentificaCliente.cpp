@@ -16,18 +16,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-QLineEdit* Maiusculas(QLineEdit* Campo)
-{
-    QObject::connect(Campo, &QLineEdit::textEdited, Campo, [Campo](const QString& Texto) {
-        const int cursor = Campo->cursorPosition();
-        Campo->setText(Texto.toUpper());
-        Campo->setCursorPosition(cursor);
-    });
-    return Campo;
-}
-}  // namespace
-
 TFIdentificaCliente::TFIdentificaCliente(QWidget* Parent) : QDialog(Parent), FCliente(std::make_unique<TClienteVO>())
 {
     setObjectName(QStringLiteral("FIdentificaCliente"));
@@ -36,10 +24,12 @@ TFIdentificaCliente::TFIdentificaCliente(QWidget* Parent) : QDialog(Parent), FCl
     editCpfCnpj = new QLineEdit(this);
     editCpfCnpj->setObjectName(QStringLiteral("editCpfCnpj"));
     editCpfCnpj->setMaxLength(14);
-    Edit1 = Maiusculas(new QLineEdit(this));
+    Edit1 = new QLineEdit(this);
+    JanelaVenda::Maiusculas(Edit1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(100);
-    editNome = Maiusculas(new QLineEdit(this));
+    editNome = new QLineEdit(this);
+    JanelaVenda::Maiusculas(editNome);
     editNome->setObjectName(QStringLiteral("editNome"));
     editNome->setMaxLength(100);
     editEndereco = new QLineEdit(this);

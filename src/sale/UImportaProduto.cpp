@@ -73,11 +73,7 @@ TFImportaProduto::TFImportaProduto(QWidget* Parent) : QDialog(Parent)
     EditLocaliza = new QLineEdit(this);
     EditLocaliza->setObjectName(QStringLiteral("EditLocaliza"));
     EditLocaliza->installEventFilter(this);
-    connect(EditLocaliza, &QLineEdit::textEdited, EditLocaliza, [this](const QString& Texto) {
-        const int cursor = EditLocaliza->cursorPosition();
-        EditLocaliza->setText(Texto.toUpper());
-        EditLocaliza->setCursorPosition(cursor);
-    });
+    JanelaVenda::Maiusculas(EditLocaliza);
     btnLocaliza = new QPushButton(QStringLiteral("F2 - Localiza"), this);
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);

@@ -4,6 +4,8 @@
 #include "UImportaCliente.h"
 #include "UImportaNumero.h"
 #include "UImportaProduto.h"
+#include "UFormCPF.h"
+#include "UValorReal.h"
 #include "ULocaliza.h"
 
 #include <QCheckBox>
@@ -245,6 +247,48 @@ TEST_P(CaixaDialogos, NumeroEVendedor)
 
     TFLocaliza localiza;
     localiza.grab().save(Foto("localiza"));
+}
+
+TEST_P(CaixaDialogos, CPFDoTrocoEDoacao)
+{
+    Executa("insert into ENTIDADE_DOACAO (CNPJ, RAZAO) values ('11222333000181', 'LAR DOS IDOSOS')");
+    {
+        TFormCPF d;
+        d.FormShow();
+        EXPECT_FALSE(d.btnDoar->isVisibleTo(&d));
+        d.eCPF->setText("111.444.777-35");
+        d.Confirmar();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(gCPFTroco, "11144477735");
+        EXPECT_EQ(gEntidadeDoacaoCNPJ, "");
+    }
+    Executa("update ECF_CONFIGURACAO set DOACAO_CARTAO = 'S' where ID = 1");
+    TFormCPF d;
+    d.FormShow();
+    EXPECT_EQ(gCPFTroco, "");
+    EXPECT_EQ(d.eCPF->text(), "..-");
+    EXPECT_FALSE(d.btnDoar->isHidden());
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Digite um CPF!").Mensagem(Dialogs::mrOk, "CPF Inválido!");
+        d.Confirmar();
+        d.eCPF->setText("111.444.777-36");
+        d.Confirmar();
+        EXPECT_EQ(d.result(), 0);
+    }
+    d.Doar();
+    EXPECT_EQ(d.height(), 453);
+    d.grab().save(Foto("formcpf"));
+    d.eCPF->setText("111.444.777-35");
+    d.Confirmar();
+    EXPECT_EQ(gEntidadeDoacaoNome, "LAR DOS IDOSOS");
+    EXPECT_EQ(gEntidadeDoacaoCNPJ, "11222333000181");
+
+    TFValorReal valor;
+    valor.edtDescricao->setText("TROCO");
+    valor.Confirma();
+    EXPECT_EQ(gDescricaoLancamento, "TROCO");
+    valor.grab().save(Foto("valorreal"));
 }
 
 PDV_TESTE_NOS_BANCOS(CaixaDialogos);
