@@ -24,4 +24,9 @@ void AvisaReducoesZPendentes() { Chamadas << QStringLiteral("AvisaReducoesZPende
 
 void AvisaEstoquePendente() { Chamadas << QStringLiteral("AvisaEstoquePendente()"); }
 
+void GravaDadosReducaoZSintegra(int IdImpressora)
+{
+    Chamadas << QStringLiteral("GravaDadosReducaoZSintegra(%1)").arg(IdImpressora);
+}
+
 }  // namespace UPAF

@@ -19,6 +19,10 @@ void AvisaReducoesZPendentes();
 // Warns that the monthly stock file awaits transmission (for now nothing).
 void AvisaEstoquePendente();
 
+// Records the Sintegra day rows (60M, 60A) of the last Redução Z of printer
+// IdImpressora when they are missing (for now it records the call).
+void GravaDadosReducaoZSintegra(int IdImpressora);
+
 // The calls made, in order, as "Nome(IdProduto, Quantidade)".
 extern QStringList Chamadas;
 
