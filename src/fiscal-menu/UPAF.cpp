@@ -1,5 +1,7 @@
 #include "UPAF.h"
 
+#include "Globais.h"
+
 namespace UPAF {
 
 QStringList Chamadas;
@@ -27,6 +29,13 @@ void AvisaEstoquePendente() { Chamadas << QStringLiteral("AvisaEstoquePendente()
 void GravaDadosReducaoZSintegra(int IdImpressora)
 {
     Chamadas << QStringLiteral("GravaDadosReducaoZSintegra(%1)").arg(IdImpressora);
+}
+
+void GravaFlagNotaManual(const QString& Texto) { Chamadas << QStringLiteral("GravaFlagNotaManual(%1)").arg(Texto); }
+
+void GravaDocumentoR06(const QString& Denominacao, const QString& Flag)
+{
+    Chamadas << QStringLiteral("GravaDocumentoR06(%1, %2) %3").arg(Denominacao, Flag, gHoraUltimoRelatorio);
 }
 
 }  // namespace UPAF

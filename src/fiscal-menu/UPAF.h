@@ -23,6 +23,14 @@ void AvisaEstoquePendente();
 // IdImpressora when they are missing (for now it records the call).
 void GravaDadosReducaoZSintegra(int IdImpressora);
 
+// Sets NOTAMANUAL of the configuration row 1 ("S" for "Reducao", "N" otherwise);
+// for now it records the call.
+void GravaFlagNotaManual(const QString& Texto);
+// Records the non-fiscal document (R06) just printed, Denominacao "RG", "CC" or "CN";
+// Flag "S": the emission time is gHoraUltimoRelatorio. For now it records the call
+// with that time.
+void GravaDocumentoR06(const QString& Denominacao, const QString& Flag);
+
 // The calls made, in order, as "Nome(IdProduto, Quantidade)".
 extern QStringList Chamadas;
 

@@ -37,6 +37,8 @@ public:
     int DiasAdiante = 0;
     // Time spent inside the printer's item command (the printer's side of the device).
     qint64 NsNaImpressora = 0;
+    // The lines of the management reports printed.
+    QStringList LinhasRelatorio;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -53,6 +55,11 @@ protected:
             TZIVoECFVirtualClass::VendeItem(Codigo, Descricao, AliquotaECF, Qtd, ValorUnitario, ValorDescontoAcrescimo,
                                             Unidade, TipoDescontoAcrescimo, DescontoAcrescimo, CodDepartamento);
             FDono->NsNaImpressora += r.nsecsElapsed();
+        }
+        void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override
+        {
+            FDono->LinhasRelatorio << QString::fromLatin1(Linha);
+            TZIVoECFVirtualClass::LinhaRelatorioGerencial(Linha, IndiceBMP);
         }
         TVirtualAdiantado* FDono;
     };
