@@ -3,6 +3,7 @@
 #include "ClienteVO.h"
 #include "ConfiguracaoVO.h"
 #include "MovimentoVO.h"
+#include "ProdutoVO.h"
 #include "VendaVO.h"
 
 TFDataModule* FDataModule = nullptr;
@@ -13,6 +14,7 @@ TFrmConfigPDV* FrmConfigPDV = nullptr;
 TFrmAdicionaItem* FrmAdicionaItem = nullptr;
 TFNotaFiscal* FNotaFiscal = nullptr;
 QString gModoImportaCliente;
+TFEfetuaPagamento* FEfetuaPagamento = nullptr;
 
 TConfiguracaoVO gConfiguracao;
 TVendaCabecalhoVO gVendaCabecalho;
@@ -76,3 +78,43 @@ double gDescontoPreVenda = 0;
 double gAcrescimoPreVenda = 0;
 QString gObservacaoPreVenda;
 int gFormaPagamentoPreVenda = 0;
+
+QList<TVendaDetalheVO> gListaVendaDetalhe;
+TVendaDetalheVO gVendaDetalhe;
+TProdutoVO gProduto;
+std::unique_ptr<TClienteVO> gCliente;
+int gNumeroItem = 0;
+Currency gValorVenda;
+Currency gTotalItens;
+Currency gDesconto;
+Currency gAcrescimo;
+Currency gImposto;
+Currency gImpostoEstadual;
+bool gVendaComProblemas = false;
+QString gMensagemStatus;
+bool gOperadorLogado = false;
+bool gMenuAberto = false;
+double gSaldoEstoque = 0;
+QString gUFEmpresa;
+QString gPerfilPAF;
+QString gModoTeste;
+QString gModoFacil;
+QString gDesabilitaLogin;
+QString gDesabilitaLoginGS;
+QString gIniciaMinimizado;
+QString gTouch;
+QString gRZAutomatico;
+QString gRZPendente;
+QDate gRZPendenteDataMovimento;
+Currency gRZPendenteVendaBruta;
+int gQtdeAbastecimentos = 0;
+QTime gTempoIntegracao{0, 0, 0};
+QString gChavePublicaEAD;
+QString gChavePrivadaEAD;
+
+TFIdentificaCliente* FIdentificaCliente = nullptr;
+QString gOrigemLocalizaCliente;
+QString gCPFTroco;
+QString gEntidadeDoacaoNome;
+QString gEntidadeDoacaoCNPJ;
+QString gDescricaoLancamento;

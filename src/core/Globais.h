@@ -3,6 +3,8 @@
 #include "Currency.h"
 
 #include <QColor>
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -19,10 +21,14 @@ class TFCaixa;
 class TFrmConfigPDV;
 class TFrmAdicionaItem;
 class TFNotaFiscal;
+class TFEfetuaPagamento;
+class TFIdentificaCliente;
 struct TConfiguracaoVO;
 struct TVendaCabecalhoVO;
 struct TMovimentoVO;
 struct TClienteVO;
+struct TVendaDetalheVO;
+struct TProdutoVO;
 
 // The data module: connections and components for the whole run.
 extern TFDataModule* FDataModule;
@@ -32,6 +38,9 @@ extern TFSplash* FSplash;
 extern TFConfigConexao* FConfigConexao;
 // The sale screen; valid from its creation until the program ends.
 extern TFCaixa* FCaixa;
+
+// The payment screen while it is open; null otherwise.
+extern TFEfetuaPagamento* FEfetuaPagamento;
 
 // The till parameters dialog while it is open.
 extern TFrmConfigPDV* FrmConfigPDV;
@@ -174,3 +183,71 @@ extern double gDescontoPreVenda;
 extern double gAcrescimoPreVenda;
 extern QString gObservacaoPreVenda;
 extern int gFormaPagamentoPreVenda;
+
+// ---- The sale in progress and the sale screen's state (src/sale/UCaixa).
+// The items of the sale in progress in selling order: printer item n at position n-1.
+extern QList<TVendaDetalheVO> gListaVendaDetalhe;
+// The item being sold or cancelled.
+extern TVendaDetalheVO gVendaDetalhe;
+// The product of the last look-up; Id 0 when not found.
+extern TProdutoVO gProduto;
+// The customer identified for the next or current sale; null when none.
+extern std::unique_ptr<TClienteVO> gCliente;
+// Printer number of the last item composed.
+extern int gNumeroItem;
+// Running sums of the sale: the totals of the items not cancelled (both move
+// together), discount and surcharge in money, the approximate federal and state taxes.
+extern Currency gValorVenda;
+extern Currency gTotalItens;
+extern Currency gDesconto;
+extern Currency gAcrescimo;
+extern Currency gImposto;
+extern Currency gImpostoEstadual;
+// The payment screen ended the sale with problems.
+extern bool gVendaComProblemas;
+// The status line's text, restored after hints and menus.
+extern QString gMensagemStatus;
+// The sale screen's function keys are served only while true.
+extern bool gOperadorLogado;
+// A menu panel of the sale screen is open (item entry is ignored meanwhile).
+extern bool gMenuAberto;
+// Stock left after the item being sold.
+extern double gSaldoEstoque;
+// The company's state (UF) and its PAF-ECF profile letter ("E" without a profile).
+extern QString gUFEmpresa;
+extern QString gPerfilPAF;
+// Last line of "hpfc.txt" beside the executable ("SIM": the fiscal menu's test mode).
+extern QString gModoTeste;
+// Copies of the configuration: MODO_FACIL, DESABILITA_LOGIN, DESABILITA_LOGINGS, SS
+// ("SIM" switches each on), TOUCH and RZAUTOMATICAMENTE ("S").
+extern QString gModoFacil;
+extern QString gDesabilitaLogin;
+extern QString gDesabilitaLoginGS;
+extern QString gIniciaMinimizado;
+extern QString gTouch;
+extern QString gRZAutomatico;
+// "S" when the printer demanded a Redução Z of a past day at start-up, with the
+// printer's fiscal day and gross sale read just before it.
+extern QString gRZPendente;
+extern QDate gRZPendenteDataMovimento;
+extern Currency gRZPendenteVendaBruta;
+// Fuelings placed in the sale.
+extern int gQtdeAbastecimentos;
+// Countdown of the integration thread's start.
+extern QTime gTempoIntegracao;
+// The key texts of the legal-file signer: the last line of "Apublica.txt" and of
+// "Bprivada.txt" beside the executable, trimmed; empty: the signer's own keys.
+extern QString gChavePublicaEAD;
+extern QString gChavePrivadaEAD;
+
+// ---- The sale's dialogs (src/sale).
+// The customer identification dialog while it is open; null otherwise.
+extern TFIdentificaCliente* FIdentificaCliente;
+// Who opened the customer look-up: "CAIXA", "QT" (settlement), "NFCE", "NF".
+extern QString gOrigemLocalizaCliente;
+// The buyer's CPF (11 digits) and the charity chosen for the change of a card payment.
+extern QString gCPFTroco;
+extern QString gEntidadeDoacaoNome;
+extern QString gEntidadeDoacaoCNPJ;
+// The description typed with an amount (top-up, withdrawal, settlement).
+extern QString gDescricaoLancamento;

@@ -4,6 +4,7 @@
 #include "sintegra/ZIVoSintegra.h"
 
 #include "Aplicacao.h"
+#include "BancoDados.h"
 #include "CertificadosPKCS11.h"
 #include "Dialogs.h"
 #include "Caminhos.h"
@@ -32,6 +33,7 @@ using namespace ParametrosConexao;
 const QString TFDataModule::NomeConexao = QStringLiteral("Conexao");
 const QString TFDataModule::NomeConexaoBalcao = QStringLiteral("ConexaoBalcao");
 const QString TFDataModule::NomeConexaoExt = QStringLiteral("ConexaoExt");
+const QString TFDataModule::NomeRetaguarda = QStringLiteral("Retaguarda");
 const QString TFDataModule::ArquivoBancoMaster = QStringLiteral("C:\\QuellvarPDV\\ATUALIZACAO\\QUELLVARPDV.FDB");
 
 TFDataModule::TFDataModule(QObject* Parent)
@@ -49,7 +51,10 @@ TFDataModule::TFDataModule(QObject* Parent)
                                          QStringLiteral("REDE"), QStringLiteral("CARTAO_DC"), QStringLiteral("T"),
                                          QStringLiteral("TEMTEF"), QStringLiteral("CODPAGAMENTO")},
                                         this)),
-      cdsDAVMANI(new QStandardItemModel(0, 1, this))
+      cdsDAVMANI(new QStandardItemModel(0, 1, this)),
+      temporaria(new TTabelaMemoria({QStringLiteral("cod"), QStringLiteral("codigo"), QStringLiteral("qtde"),
+                                      QStringLiteral("cancelado")},
+                                     this))
 {
     ZIVoPAF->SetPath(PastaPrograma());
     ZIVoPAF->SetLinesBuffer(1000);
@@ -113,6 +118,7 @@ TFDataModule::~TFDataModule()
     RemoveConexao(NomeConexao);
     RemoveConexao(NomeConexaoBalcao);
     RemoveConexao(NomeConexaoExt);
+    RemoveConexao(NomeRetaguarda);
     if (FDataModule == this)
         FDataModule = nullptr;
 }
@@ -120,6 +126,21 @@ TFDataModule::~TFDataModule()
 QSqlDatabase TFDataModule::Conexao() const { return ParametrosConexao::Conexao(NomeConexao); }
 QSqlDatabase TFDataModule::ConexaoBalcao() const { return ParametrosConexao::Conexao(NomeConexaoBalcao); }
 QSqlDatabase TFDataModule::ConexaoExt() const { return ParametrosConexao::Conexao(NomeConexaoExt); }
+QSqlDatabase TFDataModule::Retaguarda() const { return ParametrosConexao::Conexao(NomeRetaguarda); }
+
+bool TFDataModule::ConfiguraRetaguarda()
+{
+    QStringList parametros;
+    try {
+        parametros = TArquivoParametros::Carrega(CaminhoLocal(QStringLiteral("FBConexao.txt"))).Linhas();
+    } catch (const Exception&) {
+        return false;
+    }
+    RemoveConexao(NomeRetaguarda);
+    QSqlDatabase db = QSqlDatabase::addDatabase(BancoDados::DriverQt(BancoDados::bdFirebird), NomeRetaguarda);
+    BancoDados::AplicaParametros(db, BancoDados::bdFirebird, parametros);
+    return true;
+}
 
 void TFDataModule::DataModuleCreate()
 {
@@ -157,6 +178,7 @@ void TFDataModule::DataModuleCreate()
         return;
     }
     FCaixa = new TFCaixa;
+    FCaixa->FormCreate();
     Dialogs::Executa(*FCaixa);
 }
 

@@ -38,6 +38,7 @@ public:
     static const QString NomeConexao;
     static const QString NomeConexaoBalcao;
     static const QString NomeConexaoExt;
+    static const QString NomeRetaguarda;
 
     // Every connection closed; the start-up is DataModuleCreate.
     explicit TFDataModule(QObject* Parent = nullptr);
@@ -64,6 +65,22 @@ public:
     QSqlDatabase Conexao() const;
     QSqlDatabase ConexaoBalcao() const;
     QSqlDatabase ConexaoExt() const;
+    // The second back-office connection "Retaguarda" (Firebird), set up by the sale
+    // screen from "FBConexao.txt" when the company's BEDR is "S" (ConfiguraRetaguarda).
+    QSqlDatabase Retaguarda() const;
+    // Configures Retaguarda as QIBASE with the parameter lines of "FBConexao.txt"
+    // beside the executable; false (nothing configured) when the file cannot be read.
+    bool ConfiguraRetaguarda();
+
+    // The company's UF for the integration thread, and that thread's flag telling that
+    // it already copied the company record in this run; both set by the sale screen.
+    QString UFEmpresa;
+    bool EmpresaCopiada = false;
+
+    // Items waiting to be sold by the sale screen's batch entry (btInserirItens),
+    // filled by the restaurant and external-sale readers: text columns cod, codigo,
+    // qtde and cancelado ("S" cancels the item right after selling it).
+    TTabelaMemoria* const temporaria;
 
     // The self-update downloads (UAtualizacao.h): time-out 90000 ms, events bound to
     // the three handlers below. Used only by the update thread while it runs.

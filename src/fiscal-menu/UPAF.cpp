@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSqlQuery>
+#include "Globais.h"
 
 namespace UPAF {
 
@@ -114,6 +115,19 @@ QString MontaTexto(const QString& Texto, int Tamanho, QChar Preenchimento)
     if (Texto.size() > Tamanho)
         return Texto.right(Tamanho);
     return QString(Tamanho - Texto.size(), Preenchimento) + Texto;
+}
+
+QStringList Chamadas;
+
+void AvisaReducoesZPendentes() { Chamadas << QStringLiteral("AvisaReducoesZPendentes()"); }
+
+void AvisaEstoquePendente() { Chamadas << QStringLiteral("AvisaEstoquePendente()"); }
+
+void GravaFlagNotaManual(const QString& Texto) { Chamadas << QStringLiteral("GravaFlagNotaManual(%1)").arg(Texto); }
+
+void GravaDocumentoR06(const QString& Denominacao, const QString& Flag)
+{
+    Chamadas << QStringLiteral("GravaDocumentoR06(%1, %2) %3").arg(Denominacao, Flag, gHoraUltimoRelatorio);
 }
 
 }  // namespace UPAF

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // The PAF-ECF routines of the fiscal menu that other screens call: the back-office
 // stock lowering by technical sheet, the restaurant-account register S2 and the small
@@ -59,5 +60,21 @@ void PegaR01(TRegistro& Registro)
     Registro.IM = r01->InscricaoMunicipalSh;
     Registro.RAZAOSOCIAL = r01->RazaoSocialSh;
 }
+
+// Warns of the Redução Z files waiting for transmission (for now nothing).
+void AvisaReducoesZPendentes();
+// Warns that the monthly stock file awaits transmission (for now nothing).
+void AvisaEstoquePendente();
+
+// Sets NOTAMANUAL of the configuration row 1 ("S" for "Reducao", "N" otherwise);
+// for now it records the call.
+void GravaFlagNotaManual(const QString& Texto);
+// Records the non-fiscal document (R06) just printed, Denominacao "RG", "CC" or "CN";
+// Flag "S": the emission time is gHoraUltimoRelatorio. For now it records the call
+// with that time.
+void GravaDocumentoR06(const QString& Denominacao, const QString& Flag);
+
+// The calls of the routines above, in order, as "Nome(arguments)".
+extern QStringList Chamadas;
 
 }  // namespace UPAF

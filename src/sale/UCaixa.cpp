@@ -2,88 +2,405 @@
 
 #include "Aplicacao.h"
 #include "Biblioteca.h"
+#include "BibliotecaBanco.h"
 #include "Caminhos.h"
 #include "ConfiguracaoController.h"
+#include "ConfiguracaoVO.h"
 #include "Dialogs.h"
 #include "EmpresaController.h"
 #include "Exception.h"
-#include "ConfiguracaoVO.h"
+#include "Formatacao.h"
 #include "Globais.h"
+#include "IniFile.h"
+#include "MovimentoController.h"
+#include "MovimentoVO.h"
+#include "Relogio.h"
+#include "Textos.h"
 #include "UAtualizacao.h"
 #include "UDataModule.h"
+#include "UPAF.h"
 #include "USplash.h"
+#include "scale/ZIVoBAL.h"
+#include "ZIVoECF.h"
 #include "instore/ZIVoInStore.h"
+#include "barcode/ZIVoLCB.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QGuiApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QScreen>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTextStream>
 #include <QTimer>
-#include <QVBoxLayout>
+
+namespace {
+
+// The last line of a file beside the executable, trimmed; empty when it is absent or
+// cannot be read.
+QString UltimaLinha(const QString& Nome)
+{
+    QFile f(CaminhoLocal(Nome));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QString ultima;
+    QTextStream in(&f);
+    while (!in.atEnd())
+        ultima = in.readLine();
+    return ultima;
+}
+
+QLabel* Rotulo(QWidget* Pai, const char* Nome, const QRect& Area, const QString& Texto = QString())
+{
+    auto* l = new QLabel(Texto, Pai);
+    l->setObjectName(QString::fromLatin1(Nome));
+    l->setGeometry(Area);
+    return l;
+}
+
+QLineEdit* Campo(QWidget* Pai, const char* Nome, const QRect& Area, bool Numerico)
+{
+    auto* e = new QLineEdit(Pai);
+    e->setObjectName(QString::fromLatin1(Nome));
+    e->setGeometry(Area);
+    QFont f = e->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    e->setFont(f);
+    if (Numerico)
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+QTimer* Temporizador(QObject* Pai, const char* Nome, int Intervalo)
+{
+    auto* t = new QTimer(Pai);
+    t->setObjectName(QString::fromLatin1(Nome));
+    t->setInterval(Intervalo);
+    return t;
+}
+
+}  // namespace
 
 TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("FCaixa"));
-    setWindowFlags(Qt::Window);
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        setGeometry(tela->availableGeometry());
-    setWindowState(Qt::WindowMaximized);
+    setWindowTitle(QStringLiteral("Cupom Fiscal"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(1024, 768);
+    CriaControles();
+    gMensagemStatus.clear();
 
-    editCodigo = new QLineEdit(this);
-    editCodigo->setObjectName(QStringLiteral("editCodigo"));
-    editQuantidade = new QDoubleSpinBox(this);
-    editQuantidade->setObjectName(QStringLiteral("editQuantidade"));
-    editQuantidade->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    editQuantidade->setDecimals(3);
-    editQuantidade->setRange(0, 999999.999);
-    editQuantidade->setValue(1);
-    Label6 = new QLabel(QStringLiteral("Atualizações"), this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->hide();
-    Timer5 = new QTimer(this);
-    Timer5->setObjectName(QStringLiteral("Timer5"));
-    Timer5->setInterval(1000);
-    connect(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
-    labelMensagens = new QLabel(this);
-    labelMensagens->setObjectName(QStringLiteral("labelMensagens"));
-    labelMensagens->hide();
-
-    auto* campos = new QFormLayout;
-    campos->addRow(QStringLiteral("Código"), editCodigo);
-    campos->addRow(QStringLiteral("Quantidade"), editQuantidade);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(campos);
-    layout->addStretch();
-    layout->addWidget(labelMensagens);
-    layout->addWidget(Label6);
-
-    Biblioteca::ConfiguraFormatoBrasil();
     PegaConfiguracao();
-    Biblioteca::gDecimaisQuantidade = gConfiguracao.DecimaisQuantidade;
-    Biblioteca::gDecimaisValor = gConfiguracao.DecimaisValor;
-    ZIVoInStore1 = new TZIVoInStore(this);
-    ZIVoInStore1->setObjectName(QStringLiteral("ZIVoInStore1"));
-    ZIVoInStore1->SetCodificacao(gConfiguracao.BalancaTipoConfiguracaoBalanca.trimmed());
+    ConfiguraConstantes();
     if (FDataModule) {
         const std::optional<TEmpresaVO> empresa = TEmpresaController::PegaEmpresa(FDataModule->EmpresaID);
         gCNPJEmpresa = empresa ? empresa->Cnpj : QString();
     }
+}
 
-    // The splash screen has done its part.
-    delete FSplash;
-    FSplash = nullptr;
+void TFCaixa::CriaControles()
+{
+    setStyleSheet(QStringLiteral("TFCaixa { background: #dfe6ee; }"));
+    imagePrincipal = Rotulo(this, "imagePrincipal", QRect(0, 0, 1024, 768));
+    imagePrincipal->setScaledContents(true);
+    panelTitulo = Rotulo(this, "panelTitulo", QRect(0, 0, 1024, 40));
+    panelTitulo->setAlignment(Qt::AlignCenter);
+    panelTitulo->setStyleSheet(QStringLiteral("background: #1f3b5a; color: white; font: bold 16pt;"));
+    Label1 = Rotulo(this, "Label1", QRect(880, 8, 130, 24));
+    Label1->setStyleSheet(QStringLiteral("color: white;"));
+    imagePanelMenuPrincipal = Rotulo(this, "imagePanelMenuPrincipal", QRect(0, 0, 0, 0));
+    imagePanelMenuOperacoes = Rotulo(this, "imagePanelMenuOperacoes", QRect(0, 0, 0, 0));
+    imagePanelSubMenu = Rotulo(this, "imagePanelSubMenu", QRect(0, 0, 0, 0));
+    imagePanelMenuPrincipal->hide();
+    imagePanelMenuOperacoes->hide();
+    imagePanelSubMenu->hide();
+
+    // The tape on the left, the entry fields on the right.
+    Bobina = new QListWidget(this);
+    Bobina->setObjectName(QStringLiteral("Bobina"));
+    Bobina->setGeometry(12, 52, 500, 560);
+    QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixa.setFamilies({QStringLiteral("Courier New"), fixa.family()});
+    fixa.setPointSize(9);
+    Bobina->setFont(fixa);
+    edtNVenda = Rotulo(this, "edtNVenda", QRect(12, 616, 240, 22));
+    edtCOO = Rotulo(this, "edtCOO", QRect(262, 616, 250, 22));
+
+    Rotulo(this, "lbCodigo", QRect(530, 52, 200, 20), QStringLiteral("Código"));
+    editCodigo = Campo(this, "editCodigo", QRect(530, 72, 480, 36), false);
+    editCodigo->setMaxLength(30);
+    editCodigo->setToolTip(QStringLiteral("Código do produto"));
+    Rotulo(this, "lbQuantidade", QRect(530, 116, 150, 20), QStringLiteral("Quantidade"));
+    editQuantidade = Campo(this, "editQuantidade", QRect(530, 136, 150, 36), true);
+    Rotulo(this, "lbUnitario", QRect(695, 116, 150, 20), QStringLiteral("Valor Unitário"));
+    editUnitario = Campo(this, "editUnitario", QRect(695, 136, 150, 36), true);
+    Rotulo(this, "lbTotalItem", QRect(860, 116, 150, 20), QStringLiteral("Total do Item"));
+    editTotalItem = Campo(this, "editTotalItem", QRect(860, 136, 150, 36), true);
+    labelDescricaoProduto = Rotulo(this, "labelDescricaoProduto", QRect(530, 184, 480, 30));
+    labelDescricaoProduto->setStyleSheet(QStringLiteral("font: bold 14pt;"));
+    imageProduto = Rotulo(this, "imageProduto", QRect(650, 222, 240, 200));
+    imageProduto->setScaledContents(true);
+    Rotulo(this, "lbSubTotal", QRect(530, 436, 200, 20), QStringLiteral("SubTotal"));
+    editSubTotal = Campo(this, "editSubTotal", QRect(530, 456, 200, 36), true);
+    LabelDescontoAcrescimo = Rotulo(this, "LabelDescontoAcrescimo", QRect(745, 456, 265, 36));
+    LabelDescontoAcrescimo->hide();
+    labelTotalGeral = Rotulo(this, "labelTotalGeral", QRect(530, 506, 480, 70));
+    labelTotalGeral->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labelTotalGeral->setStyleSheet(QStringLiteral("font: bold 36pt;"));
+    labelTotalGeral->setText(QStringLiteral("0,00"));
+
+    Image1 = Rotulo(this, "Image1", QRect(530, 590, 64, 64));
+    Image1->setScaledContents(true);
+    ImageChamaAbastecimentos = Rotulo(this, "ImageChamaAbastecimentos", QRect(600, 590, 64, 64));
+    ImageChamaRestaurante = Rotulo(this, "ImageChamaRestaurante", QRect(670, 590, 64, 64));
+    Label3 = Rotulo(this, "Label3", QRect(740, 590, 150, 20));
+    LabelF6 = Rotulo(this, "LabelF6", QRect(740, 614, 270, 20), QStringLiteral("F6 - Localizar Produto"));
+    btReducao = new QPushButton(QStringLiteral("Redução Z"), this);
+    btReducao->setObjectName(QStringLiteral("btReducao"));
+    btReducao->setGeometry(900, 590, 110, 20);
+    btReducao->hide();
+    btNFCE = new QPushButton(QStringLiteral("NFC-e"), this);
+    btNFCE->setObjectName(QStringLiteral("btNFCE"));
+    btNFCE->setGeometry(900, 636, 110, 20);
+    btNFCE->hide();
+
+    CheckBox1 = new QCheckBox(this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox2 = new QCheckBox(this);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox3 = new QCheckBox(this);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    btInserirItens = new QPushButton(this);
+    btInserirItens->setObjectName(QStringLiteral("btInserirItens"));
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, CheckBox3, btInserirItens}) {
+        w->setGeometry(0, 0, 1, 1);
+        w->hide();
+    }
+    connect(btInserirItens, &QPushButton::clicked, this, &TFCaixa::btInserirItensClick);
+
+    labelMensagens = Rotulo(this, "labelMensagens", QRect(0, 700, 1024, 34));
+    labelMensagens->setStyleSheet(QStringLiteral("background: #1f3b5a; color: yellow; font: bold 14pt;"));
+    labelMensagens->hide();
+    Label6 = Rotulo(this, "Label6", QRect(0, 740, 1024, 24), QStringLiteral("Atualizações"));
+    Label6->hide();
+
+    Timer1 = Temporizador(this, "Timer1", 10000);
+    Timer2 = Temporizador(this, "Timer2", 1);
+    Timer2->setSingleShot(true);
+    connect(Timer2, &QTimer::timeout, this, &TFCaixa::Timer2Timer);
+    Timer3 = Temporizador(this, "Timer3", 1000);
+    Timer4 = Temporizador(this, "Timer4", 1000);
+    Timer5 = Temporizador(this, "Timer5", 1000);
+    connect(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
+    TimeIntegracao = Temporizador(this, "TimeIntegracao", 1000);
+    TmrIntegrador = Temporizador(this, "TmrIntegrador", 1000);
+
+    ZIVoBAL1 = new TZIVoBAL(this);
+    ZIVoBAL1->setObjectName(QStringLiteral("ZIVoBAL1"));
+    ZIVoBAL1->OnLePeso = [this](double Peso, const QByteArray& Resposta) { ZIVoBAL1LePeso(Resposta, Peso); };
+    ZIVoLCB1 = new TZIVoLCB(this);
+    ZIVoLCB1->setObjectName(QStringLiteral("ZIVoLCB1"));
+    ZIVoLCB1->OnLeCodigo = [this](QObject*) { ZIVoLCB1LeCodigo(); };
+    ZIVoInStore1 = new TZIVoInStore(this);
+    ZIVoInStore1->setObjectName(QStringLiteral("ZIVoInStore1"));
+
+    editCodigo->installEventFilter(this);
+    editQuantidade->installEventFilter(this);
+    editQuantidade->setText(QStringLiteral("1"));
+    editUnitario->setText(QStringLiteral("0"));
+    editTotalItem->setText(QStringLiteral("0"));
+    editSubTotal->setText(QStringLiteral("0"));
 }
 
 TFCaixa::~TFCaixa()
 {
     if (FCaixa == this)
         FCaixa = nullptr;
+}
+
+void TFCaixa::FormCreate()
+{
+    // Step 1: the fiscal menu's test mode.
+    gModoTeste = QFileInfo::exists(CaminhoLocal(QStringLiteral("hpfc.txt"))) ? UltimaLinha(QStringLiteral("hpfc.txt"))
+                                                                               : QString();
+    // Step 2: the legal-file signer's keys.
+    gChavePublicaEAD = Trim(UltimaLinha(QStringLiteral("Apublica.txt")));
+    gChavePrivadaEAD = Trim(UltimaLinha(QStringLiteral("Bprivada.txt")));
+    try {
+        TELALOGIN = 0;
+        gQtdeAbastecimentos = 0;
+        Label1->setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), Hoje()));
+        gOperadorLogado = false;
+
+        TAplicacao::InstalaTratador([this](std::exception_ptr E) { TrataExcecao(E); });
+        DesabilitaControlesVenda();
+        LeMovimentoAberto();
+        gMenuAberto = false;
+        gEstadoTerminal = 0;
+
+        PegaConfiguracao();
+
+        const std::optional<TEmpresaVO> empresa =
+            FDataModule ? TEmpresaController::PegaEmpresa(FDataModule->EmpresaID) : std::nullopt;
+        const TEmpresaVO e = empresa.value_or(TEmpresaVO());
+        gUFEmpresa = e.Uf;
+        gCNPJEmpresa = e.Cnpj;
+        TZIVoECF* ecf = FDataModule ? FDataModule->ZIVoECF.get() : nullptr;
+        if (FDataModule)
+            FDataModule->UFEmpresa = e.Uf;
+        if (ecf) {
+            TZIVoECFRodape* rodape = ecf->InfoRodapeCupom();
+            rodape->MinasLegal = e.Uf == QLatin1String("MG");
+            rodape->ParaibaLegal = e.Uf == QLatin1String("PB");
+            rodape->NotaLegalDF.Imprimir = e.Uf == QLatin1String("DF");
+            rodape->NotaLegalDF.ProgramaDeCredito = e.NotaLegalDF == QLatin1String("S") && rodape->NotaLegalDF.Imprimir;
+        }
+
+        if (!e.PERFILPAF.isEmpty()) {
+            gPerfilPAF.clear();
+            if (FDataModule) {
+                QSqlQuery q(FDataModule->Conexao());
+                if (q.prepare(QStringLiteral("SELECT PERFIL FROM PERFIL_UNIDADE WHERE UF = ?"))) {
+                    q.addBindValue(e.Uf);
+                    if (q.exec() && q.next())
+                        gPerfilPAF = Trim(q.value(0).toString());
+                }
+            }
+            if (e.BEDR == QLatin1String("S") && FDataModule)
+                FDataModule->ConfiguraRetaguarda();
+        } else {
+            gPerfilPAF = QStringLiteral("E");
+        }
+
+        if (ecf)
+            ecf->InfoRodapeCupom()->SetMD5(gMD5Programa);
+        ConfiguraConstantes();
+        panelTitulo->setText(QStringLiteral("QuellvarPDV - Versão 3.1"));
+
+        gRamoEmpresa = gConfiguracao.RamoEmpresa;
+        gRZAutomatico = gConfiguracao.RZAUTOMATICAMENTE;
+        gModoFacil = gConfiguracao.MODO_FACIL;
+        gDesabilitaLogin = gConfiguracao.DESABILITA_LOGIN;
+        gDesabilitaLoginGS = gConfiguracao.DESABILITA_LOGINGS;
+        gIniciaMinimizado = gConfiguracao.SS;
+        gTouch = gConfiguracao.TOUCH;
+        UPAF::AvisaReducoesZPendentes();
+        UPAF::AvisaEstoquePendente();
+
+        // Branch pictures.
+        const auto imagem = [](QLabel* Alvo, const QString& Nome) {
+            Alvo->setProperty("arquivo", Nome);
+            Alvo->setPixmap(QPixmap(CaminhoLocal(Nome)));
+        };
+        switch (gRamoEmpresa) {
+        case 3:
+            FUCAO_ESPECIAL = 0;
+            ImageChamaAbastecimentos->show();
+            ImageChamaRestaurante->hide();
+            Image1->hide();
+            break;
+        case 2:
+            FUCAO_ESPECIAL = 0;
+            ImageChamaRestaurante->show();
+            imagem(Image1, QStringLiteral("imgBotoes\\icone-comanda.png"));
+            ImageChamaAbastecimentos->hide();
+            Image1->hide();
+            break;
+        case 1:
+            ImageChamaAbastecimentos->hide();
+            ImageChamaRestaurante->hide();
+            Label3->hide();
+            Image1->hide();
+            break;
+        default:
+            FUCAO_ESPECIAL = 0;
+            if (gRamoEmpresa > 4) {
+                gRamoEmpresa = 1;
+                imagem(Image1, QStringLiteral("imgBotoes\\ATALHOEXTA.png"));
+            } else {
+                imagem(Image1, QStringLiteral("imgBotoes\\medical_case-64.png"));
+            }
+            ImageChamaAbastecimentos->hide();
+            ImageChamaRestaurante->hide();
+            Image1->show();
+            Label3->hide();
+            break;
+        }
+
+        btReducao->setVisible(gModoFacil == QLatin1String("SIM"));
+
+        // Background and menu pictures.
+        QString tela = gConfiguracao.ResolucaoVO.ImagemTela;
+        if (gPerfilPAF != QLatin1String("Y") && gPerfilPAF != QLatin1String("Z"))
+            tela.replace(QStringLiteral(".jpg"), QStringLiteral("b.jpg"), Qt::CaseInsensitive);
+        if (!QFileInfo(CaminhoLocal(gConfiguracao.CaminhoImagensLayout + tela)).isFile())
+            gConfiguracao.CaminhoImagensLayout = QStringLiteral("imgLayout\\");
+        const QString layout = gConfiguracao.CaminhoImagensLayout;
+        imagePrincipal->setPixmap(QPixmap(CaminhoLocal(layout + tela)));
+        imagePanelMenuPrincipal->setPixmap(QPixmap(CaminhoLocal(layout + gConfiguracao.ResolucaoVO.ImagemMenuP)));
+        imagePanelMenuOperacoes->setPixmap(QPixmap(CaminhoLocal(layout + gConfiguracao.ResolucaoVO.ImagemMenu)));
+        imagePanelSubMenu->setPixmap(QPixmap(CaminhoLocal(layout + gConfiguracao.ResolucaoVO.ImagemSubMenu)));
+
+        btNFCE->setVisible(gPerfilPAF == QLatin1String("W") || gPerfilPAF == QLatin1String("Z") ||
+                           gPerfilPAF == QLatin1String("S"));
+
+        try {
+            AtualizaTotaisTabelas();
+        } catch (...) {
+        }
+        try {
+            ConfiguraZIVo();
+        } catch (...) {
+        }
+        QCoreApplication::processEvents();
+        Timer2->start();
+        delete FSplash;
+        FSplash = nullptr;
+    } catch (...) {
+        Dialogs::MostraMensagem(TAplicacao::MensagemDe(std::current_exception()));
+    }
+    Timer5->stop();
+    gTempoAtualizacao = QTime(0, 0, 5);
+    gTempoIntegracao = QTime(0, 0, 5);
+
+    // The separate integration program left in the product folder goes (the file's
+    // name is a setting; empty: nothing).
+    const QString programa =
+        TIniFile(CaminhoLocal(QStringLiteral("Conexao.ini"))).ReadString(QStringLiteral("CAIXA"),
+                                                                          QStringLiteral("PROGRAMAINTEGRACAO"), QString());
+    if (!programa.isEmpty() && !programa.contains(u'/') && !programa.contains(u'\\')) {
+        const QString arquivo = CaminhoLocal(QStringLiteral("C:\\QuellvarPDV\\") + programa);
+        if (!Biblioteca::ProcessoEmExecucao(programa) && QFileInfo(arquivo).isFile()) {
+            Biblioteca::FinalizaProcesso(programa);
+            QFile::remove(arquivo);
+        }
+    }
+}
+
+void TFCaixa::FormShow()
+{
+    BalancaLePeso = false;
+    if (gIniciaMinimizado == QLatin1String("SIM"))
+        showMinimized();
+    if (FDataModule)
+        FDataModule->EmpresaCopiada = false;
+    TmrIntegrador->stop();
+    gTempoIntegracao = QTime(0, 0, 5);
+    TmrIntegrador->start();
+}
+
+void TFCaixa::showEvent(QShowEvent* Evento)
+{
+    QDialog::showEvent(Evento);
+    FormShow();
 }
 
 void TFCaixa::reject() { close(); }
@@ -97,6 +414,33 @@ void TFCaixa::changeEvent(QEvent* Evento)
         FAtivada = true;
         QMetaObject::invokeMethod(this, &TFCaixa::FormActivate, Qt::QueuedConnection);
     }
+}
+
+bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
+{
+    if (Objeto == editCodigo && Evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(Evento);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            editCodigoKeyDown(tecla->key());
+            return true;
+        }
+        if (!tecla->text().isEmpty()) {
+            QChar c = tecla->text().at(0);
+            editCodigoKeyPress(c);
+            return c.isNull();
+        }
+    } else if (Objeto == editQuantidade) {
+        if (Evento->type() == QEvent::FocusOut) {
+            editQuantidadeExit();
+        } else if (Evento->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(Evento)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(Objeto, Evento);
 }
 
 void TFCaixa::FormActivate()
@@ -138,8 +482,49 @@ QString TFCaixa::ObtemNumDAV(int Comanda)
 
 void TFCaixa::PegaConfiguracao() { gConfiguracao = TConfiguracaoController::PegaConfiguracao(); }
 
+void TFCaixa::ConfiguraConstantes()
+{
+    Biblioteca::gDecimaisQuantidade = gConfiguracao.DecimaisQuantidade;
+    Biblioteca::gDecimaisValor = gConfiguracao.DecimaisValor;
+    // The in-store label mask of the terminal (the manual invoice screen decodes with it too).
+    ZIVoInStore1->SetCodificacao(gConfiguracao.BalancaTipoConfiguracaoBalanca.trimmed());
+}
+
+void TFCaixa::MostraStatus(const QString& Texto)
+{
+    labelMensagens->setText(Texto);
+    labelMensagens->setVisible(!Texto.isEmpty());
+    gMensagemStatus = Texto;
+}
+
+void TFCaixa::IniciaMovimento() {}
+
+void TFCaixa::LeMovimentoAberto()
+{
+    gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+    if (gMovimento.Id != 0) {
+        gIdOperador = gMovimento.IdOperador;
+        gIdCaixa = gMovimento.IdCaixa;
+        gIdMovimento = gMovimento.Id;
+    }
+}
+
+void TFCaixa::VerificaR2Antescupom() {}
+
+void TFCaixa::AtualizaTotaisTabelas()
+{
+    if (FDataModule)
+        FDataModule->AtualizaQtdeTotais();
+}
+
 void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
 {
+    // The back-office poll waits for the export, whatever happens.
+    TimeIntegracao->stop();
+    struct TReinicia {
+        QTimer* Timer;
+        ~TReinicia() { Timer->start(); }
+    } reinicia{TimeIntegracao};
     if (!Arquivo.isEmpty() && !QFileInfo(CaminhoLocal(QStringLiteral("Script\\") + Arquivo)).isFile())
         return;
     if (gConfiguracao.UsaIntegracao != 1)
@@ -148,12 +533,13 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
     labelMensagens->setText(QStringLiteral("Aguarde..., Exportando Dados"));
     labelMensagens->show();
     QCoreApplication::processEvents();
+    // The status line gets its own text back afterwards.
     struct TLimpa {
         QLabel* Label;
         ~TLimpa()
         {
-            Label->clear();
-            Label->hide();
+            Label->setText(gMensagemStatus);
+            Label->setVisible(!gMensagemStatus.isEmpty());
         }
     } limpa{labelMensagens};
     if (OnExportaRetaguarda)
@@ -164,13 +550,14 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
 void TFCaixa::closeEvent(QCloseEvent* Evento)
 {
     Evento->ignore();
-    if (gEstadoTerminal == 1) {
+    if (gEstadoTerminal != 0 && gEstadoTerminal != 3) {
         Dialogs::Informacao(QStringLiteral("Existe uma venda em andamento."));
         return;
     }
     if (!Dialogs::Pergunta(QStringLiteral("Tem Certeza Que Deseja Sair do Sistema?"), QStringLiteral("Sair do Sistema")))
         return;
-    // (The fiscal printer component is deactivated here once the data module holds it.)
+    if (FDataModule)
+        FDataModule->ZIVoECF->Desativar();
     TAplicacao::Terminate(0);
     Evento->accept();
     done(QDialog::Accepted);

@@ -1,49 +1,196 @@
 #pragma once
 
 #include <QDialog>
+#include <exception>
 #include <functional>
 
-class QDoubleSpinBox;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
 class QTimer;
+class TZIVoBAL;
 class TZIVoInStore;
+class TZIVoLCB;
 
-// The sale screen. The start-up creates it into FCaixa (Globais.h) and shows it
-// modally; the whole working day runs inside, and leaving it ends the program.
+// The sale screen ("Cupom Fiscal", 1024 x 768, frameless). The start-up creates it
+// into FCaixa (Globais.h), runs FormCreate and shows it modally; the whole working
+// day runs inside, and leaving it ends the program.
+//
+// Terminal states (gEstadoTerminal): 0 free, 1 sale open, 2 loading a sale, 3
+// query-only (until restart), 4 quitting. Numbers typed into the numeric fields are
+// read from their text with every "." removed and the decimal comma; an empty text
+// counts as 0.
 class TFCaixa : public QDialog {
     Q_OBJECT
 public:
-    // Loads the terminal configuration into gConfiguracao and the decimals of the
-    // fixed-decimal texts from it, sets gCNPJEmpresa from the company
-    // FDataModule->EmpresaID (empty when it cannot be read), then frees the splash
-    // screen. Raises Exception "Ocorreu um erro ao tentar ler as configurações" when
-    // the configuration cannot be read.
+    // Builds the controls, loads the terminal configuration into gConfiguracao with
+    // the decimals of the fixed-decimal texts, and sets gCNPJEmpresa from the company
+    // FDataModule->EmpresaID (empty when it cannot be read). Raises Exception
+    // "Ocorreu um erro ao tentar ler as configurações" when the configuration cannot
+    // be read.
     explicit TFCaixa(QWidget* Parent = nullptr);
     ~TFCaixa() override;
 
-    // 1 while a login dialog is open (F4 does not open the fiscal menu then).
-    int TELALOGIN = 0;
-    // Product code being entered.
-    QLineEdit* editCodigo;
-    // Quantity being entered.
-    QDoubleSpinBox* editQuantidade;
+    // ---- controls
+    QLabel* panelTitulo;           // "QuellvarPDV - Versão 3.1"
+    QLabel* Label1;                // today's date
+    QLabel* imagePrincipal;        // background picture
+    QLabel* imagePanelMenuPrincipal;
+    QLabel* imagePanelMenuOperacoes;
+    QLabel* imagePanelSubMenu;
+    QLineEdit* editCodigo;         // at most 30 characters
+    QLineEdit* editQuantidade;     // ",0.000"
+    QLineEdit* editUnitario;
+    QLineEdit* editTotalItem;
+    QLineEdit* editSubTotal;
+    QLabel* labelDescricaoProduto;
+    QLabel* imageProduto;
+    QListWidget* Bobina;           // the on-screen tape, fixed pitch
+    QLabel* edtNVenda;             // "VENDA nº " + sale id
+    QLabel* edtCOO;                // "CUPOM nº " + COO
+    QLabel* labelTotalGeral;
+    QLabel* LabelDescontoAcrescimo;
+    QLabel* LabelF6;
+    QLabel* Label3;
+    QLabel* Image1;                // the branch's shortcut picture
+    QLabel* ImageChamaAbastecimentos;
+    QLabel* ImageChamaRestaurante;
+    QPushButton* btReducao;        // visible with gModoFacil "SIM"
+    QPushButton* btNFCE;           // visible for the profiles "W", "Z", "S"
+    // Hidden controls through which other screens hand work to the sale screen.
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QCheckBox* CheckBox3;
+    QPushButton* btInserirItens;   // click: the batch entry of temporaria
     // "Atualizações": progress of the self-update downloads; hidden at first.
     QLabel* Label6;
+    // The status line ("CAIXA ABERTO", "Venda em andamento..." ...).
+    QLabel* labelMensagens;
+
+    QTimer* Timer1;                // product picture rotation
+    QTimer* Timer2;                // the one-shot start-up checks (1 ms)
+    QTimer* Timer3;
+    QTimer* Timer4;
     // The update timer (1 s), off at first: counts gTempoAtualizacao down (Timer5Timer).
     QTimer* Timer5;
-    // The in-store scale label decoder, its mask the terminal configuration's
-    // BalancaTipoConfiguracaoBalanca (the manual invoice screen uses it too).
+    QTimer* TimeIntegracao;        // back-office poll
+    QTimer* TmrIntegrador;         // integration countdown
+
+    // The checkout scale, the serial barcode reader and the in-store label decoder.
+    TZIVoBAL* ZIVoBAL1;
+    TZIVoLCB* ZIVoLCB1;
     TZIVoInStore* ZIVoInStore1;
-    // Messages of the work in progress ("Aguarde..., Exportando Dados"); hidden when idle.
-    QLabel* labelMensagens;
+
+    // ---- fields other screens set
+    int TELALOGIN = 0;             // 1 while a login screen is up
+    int FUCAO_ESPECIAL = 0;
+    QString EMITEAUTO;             // "SIM" while the batch entry feeds items
+    QString BARREST;               // "SIM" while a restaurant tab is closed into the sale
+    QString ID_COMANDA, TIPOCOMANDA, IDEMPRESACOM, FECHAAUTO, Pathlocal, PathCarga, PathSemaforo, INICIAMOV;
+    // The restaurant tab's discount and surcharge handed to the batch entry.
+    double DescontoComanda = 0;
+    double AcrescimoComanda = 0;
 
     // The back-office pre-sale id of restaurant table Comanda, as text; "0" when it has
     // none. So far always "0": the loading of tables into the sale completes it.
     static QString ObtemNumDAV(int Comanda);
 
-    // Reloads gConfiguracao (TConfiguracaoController::PegaConfiguracao).
+    // ---- start-up (UCaixa.cpp, CaixaInicio.cpp)
+    // The creation steps: test mode, signer keys, movement, configuration, company,
+    // profile, branch pictures, layout, tax rates from the printer; arms Timer2 and
+    // frees the splash screen.
+    void FormCreate();
+    void FormShow();
+    // Activation (update part; run once): when FDataModule->VerificaAtualizacao() asks
+    // "Existe uma atualização do Sistema, Deseja Efetuá-la Agora ?" and on Yes installs
+    // the package (a failure shows on Label6); else starts Timer5 with 00:00:05.
+    void FormActivate();
+    // Tick of Timer5: one second less; at 00:00:00 an update thread starts.
+    void Timer5Timer();
     void PegaConfiguracao();
+    void ConfiguraConstantes();
+    void ConfiguraZIVo();
+    void Timer2Timer();
+    void VerificaEstadoImpressora();
+    bool VerificaVendaAberta();
+    // The application's exception handler: silent aborts stay silent; with a card
+    // payment approved in the sale being paid the sale is undone; any other exception
+    // is shown ("Erro do Sistema") and logged.
+    void TrataExcecao(std::exception_ptr E);
+    void TelaPadrao(int Tipo);
+    void HabilitaControlesVenda();
+    void DesabilitaControlesVenda();
+    void ConectaComBalanca();
+    void ConectaComLeitorSerial();
+    void ZIVoBAL1LePeso(const QByteArray& Resposta, double Peso);
+    void ZIVoLCB1LeCodigo();
+    void AtualizaTotaisTabelas();
+    // Shows Texto on the status line and keeps it as gMensagemStatus.
+    void MostraStatus(const QString& Texto);
+    // gMovimento := the open movement (Id 0 when none); an open one also sets
+    // gIdOperador, gIdCaixa and gIdMovimento.
+    void LeMovimentoAberto();
+    // The movement-opening operation of the screen (operations menu).
+    void IniciaMovimento();
+    // The check of the day's last Redução Z before a coupon (day-end routine).
+    void VerificaR2Antescupom();
+
+    // ---- item entry (CaixaItem.cpp)
+    // Key typed in the code field; a swallowed key comes back as QChar().
+    void editCodigoKeyPress(QChar& Key);
+    void editCodigoKeyDown(int Key);
+    void editQuantidadeExit();
+    void IniciaVendaDeItens();
+    void IniciaVenda();
+    void ParametrosIniciaisVenda();
+    void ImprimeCabecalhoBobina();
+    void DesmembraCodigoDigitado(const QString& CodigoDeBarraOuDescricaoOuIdProduto);
+    void ConsultaProduto(const QString& Codigo, int Tipo);
+    void LocalizaProduto();
+    void IdentificaCliente();
+    void IdentificaVendedor();
+    void MensagemDeProdutoNaoEncontrado();
+    void MensagemDeProdutoNaoEncontrado1();
+
+    // ---- selling (CaixaVendeItem.cpp)
+    void CompoeItemParaVenda();
+    void CompoeItemParaVendaMANIPULADO();
+    void VendeItem();
+    void VendeItemMANIPULADO();
+    void ImprimeItemBobina();
+    // The four tape lines of a cancelled item (gVendaDetalhe).
+    void ImprimeItemCanceladoBobina();
+    void AtualizaTotais();
+    // Adds (Sinal 1) or takes away (Sinal -1) gVendaDetalhe in the running sums:
+    // gValorVenda and gTotalItens by its ValorTotal, gImposto and gImpostoEstadual by
+    // its Imposto and Imposto_ESTADUAL times its Quantidade.
+    void SomaItem(int Sinal);
+    void btInserirItensClick();
+    void AtualizaEstoqueZPendente();
+
+    // ---- corrections and closing (CaixaCorrecoes.cpp)
+    // F8: cancels one item chosen in TFExcluiProdutoVenda (printer first); any discount
+    // or surcharge is dropped and the item's share of the taxes leaves the sums.
+    void CancelaItem();
+    // F9: state 1 the coupon in progress, state 0 the previous coupon (exported as job 2).
+    void CancelaCupom();
+    // F10: the operations of TFDescontoAcrescimo; refusals test the accumulated amount.
+    void DescontoOuAcrescimo();
+    // F7: hands the sale to the payment screen.
+    void IniciaEncerramentoVenda();
+    // Called by the payment screen once the coupon is closed: the sale concluded in the
+    // database; the sale objects freed and the idle layout even when that raised.
+    void ConcluiEncerramentoVenda();
+    // The manager or supervisor login of a correction, unless gDesabilitaLoginGS is
+    // "SIM": false when cancelled or refused ("Login - dados incorretos."). The caller
+    // keeps the operator's rights in a TDireitosOperador around the correction.
+    bool AutorizaCorrecao();
+
+    // The number in a numeric field ("." removed, decimal comma; empty: 0).
+    static double ValorCampo(const QLineEdit* Campo);
+
     // Hands a file of the folder "Script" (Arquivo, may be empty) and its kind to the
     // back-office export (OnExportaRetaguarda) when gConfiguracao.UsaIntegracao is 1;
     // a file name that does not exist in "Script" does nothing.
@@ -55,22 +202,23 @@ public:
     // Esc asks to leave, as closing the window does.
     void reject() override;
 
-    // Activation (update part; run once, on the screen's first activation): when
-    // FDataModule->VerificaAtualizacao() is true, asks "Existe uma atualização do
-    // Sistema, Deseja Efetuá-la Agora ?" and on Yes installs the unpacked package
-    // (InstalaAtualizacao; a failure shows on Label6); when false, starts Timer5 with
-    // gTempoAtualizacao at 00:00:05.
-    void FormActivate();
-    // Tick of Timer5: one second less; at 00:00:00 the timer stops and an update
-    // thread starts (none while one is still running).
-    void Timer5Timer();
-
 protected:
     void changeEvent(QEvent* Evento) override;
-    // Leaving: refused with "Existe uma venda em andamento." while a sale is open;
-    // otherwise asks "Tem Certeza Que Deseja Sair do Sistema?" and on Yes ends the program.
+    void showEvent(QShowEvent* Evento) override;
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    // Leaving: refused with "Existe uma venda em andamento." in states other than 0
+    // and 3; otherwise asks "Tem Certeza Que Deseja Sair do Sistema?" and on Yes
+    // deactivates the printer and ends the program.
     void closeEvent(QCloseEvent* Evento) override;
 
 private:
+    // The silent-abort refusal of VendeItem: fields reset, gNumeroItem lowered.
+    [[noreturn]] void RecusaItem(const QString& Mensagem, const QString& Complemento = QString());
+    // The checks, printer and database steps of a composed item (both kinds).
+    void VendeItemComum();
+    void CarregaImagemProduto(const QString& Arquivo);
+    void CriaControles();
     bool FAtivada = false;
+    // The next code is the product the scale weighed just before.
+    bool BalancaLePeso = false;
 };

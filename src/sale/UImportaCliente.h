@@ -3,19 +3,38 @@
 #include <QDialog>
 
 class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
-// "Localiza Cliente": the customer lookup. So far its least form: EditLocaliza holds
-// the customer's code (up to 9 characters) or CPF/CNPJ. On confirmation (Confirma) a
-// customer without CPF or CNPJ gives "Cliente sem CPF ou CNPJ cadastrado."; otherwise,
-// with gModoImportaCliente "NF", its CPF/CNPJ, name and code go into the manual
-// invoice screen's editCpfCnpj, EditNome and editCodigoCliente. It closes in every
-// case (rejected when no customer was found).
+// "Localiza Cliente": customers by name (C.NOME containing the text). The chosen
+// customer goes to the screen named by gOrigemLocalizaCliente.
 class TFImportaCliente : public QDialog {
     Q_OBJECT
 public:
     explicit TFImportaCliente(QWidget* Parent = nullptr);
 
+    // Columns: ID, ID_SITUACAO_CLIENTE, NOME, CPF_CNPJ, RG, ORGAO_RG, INSCRICAO_ESTADUAL,
+    // INSCRICAO_MUNICIPAL, DATA_CADASTRO, the situation's ID and NOME, LOGRADOURO,
+    // NUMERO, BAIRRO.
+    enum { cID, cIdSituacao, cNome, cCpfCnpj, cRg, cOrgaoRg, cIE, cIM, cCadastro, cSituacaoId, cSituacao, cLogradouro,
+           cNumero, cBairro };
+    QTableWidget* GridPrincipal;
     QLineEdit* EditLocaliza;
+    QPushButton* btnLocaliza;
+    QPushButton* btnConfirma;
+    QPushButton* btnCancela;
 
+    // The customers whose name contains Texto (a failing statement keeps the list).
+    void Localiza(const QString& Texto);
+    // F12 / Enter in the grid: with a menu of the sale screen open it only closes; a
+    // row without document shows "Cliente sem CPF ou CNPJ cadastrado." and closes;
+    // "CAIXA" fills the customer identification dialog. Then closes.
     void Confirma();
+
+protected:
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    void keyPressEvent(QKeyEvent* Evento) override;
+
+private:
+    QString Campo(int Coluna) const;
 };

@@ -1,26 +1,56 @@
 #pragma once
 
 #include <QDialog>
-#include <QString>
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
-// "Localiza Produto": the product lookup. So far its least form: the code typed in
-// EditLocaliza (internal code or GTIN, or a product ID) names the product.
-// On confirmation (Confirma) a product whose sale price is 0 or less is refused with
-// "Produto não pode ser vendido com valor zerado ou negativo."; otherwise, with the
-// caller mark QuemChamou "NF", its GTIN goes into the manual invoice screen's
-// editCodigo and its sale price into editUnitario, else (terminal state 0, 1 or 2)
-// its GTIN into the sale screen's code field; then it closes accepted. A code that
-// names no product closes it rejected.
+// "Localiza Produto": products by name or barcode; the chosen product's GTIN goes to
+// the sale screen's code field.
 class TFImportaProduto : public QDialog {
     Q_OBJECT
 public:
     explicit TFImportaProduto(QWidget* Parent = nullptr);
+    ~TFImportaProduto() override;
 
+    // Visible: DESCRICAO, UNIDADE, VALOR_VENDA, QTD_ESTOQUE; hidden: DESCRICAO_PDV, IPPT,
+    // IAT, ECF_ICMS_ST, GTIN, CODIGO_INTERNO, ESTOQUE_MIN, ESTOQUE_MAX.
+    enum { cDescricao, cUnidade, cValorVenda, cEstoque, cDescricaoPDV, cIPPT, cIAT, cICMS, cGTIN, cCodigoInterno,
+           cEstoqueMin, cEstoqueMax, cColunas };
+    QLabel* lblCabecalho;       // current row's DESCRICAO_PDV and VALOR_VENDA
+    QTableWidget* GridPrincipal;
+    QLabel* lblQuantidade;      // "<n> produtos localizados."
+    QCheckBox* cbEstoque;       // "Apenas Itens com Estoque"
     QLineEdit* EditLocaliza;
-    // The screen that opened it: "NF" the manual invoice screen.
+    QPushButton* btnLocaliza;
+    QPushButton* btnConfirma;
+    QPushButton* btnCancela;
+    // The caller: "NF" for the manual invoice screen.
     QString QuemChamou;
 
+    // Tipo 1 from the keys and buttons, 2 when opened with a text: text + "%" with
+    // PesquisaParte "1", else "%" + text + "%"; GTIN LIKE when PesquisaParte is not "2"
+    // and the first 7 characters are a whole number; NOME LIKE (and stock above 0 while
+    // the box is ticked) otherwise; ordered by NOME. A failing statement keeps the list.
+    void Localiza(int Tipo);
+    // Title click: ascending on a new column, then toggled on the same one.
+    void OrdenaColuna(int Coluna);
+    // Refuses an empty list and a price of 0 or less (the dialog stays); else the
+    // sale screen's code field takes the GTIN (states 0 to 2) and the dialog closes.
     void Confirma();
+    // When shown with text in the search box, searches at once (Tipo 2).
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* Evento) override;
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    void keyPressEvent(QKeyEvent* Evento) override;
+
+private:
+    void MostraCabecalho();
+    int FColunaOrdem = -1;
+    bool FAscendente = true;
 };

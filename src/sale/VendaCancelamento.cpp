@@ -110,6 +110,40 @@ std::optional<QList<TVendaDetalheVO>> TVendaController::VendaAberta()
     return std::nullopt;
 }
 
+void TVendaController::RenumeraVendaAberta(TVendaCabecalhoVO& Venda, int COO, int CCF)
+{
+    try {
+        QSqlDatabase db = ConsultaBanco::Local();
+        TTransacao transacao(db);
+        QSqlQuery q(db);
+        Executa(q, QStringLiteral("select ID from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? order by ID"),
+                {Venda.Id});
+        QList<int> ids;
+        while (q.next())
+            ids << q.value(0).toInt();
+        q.finish();
+        for (int id : ids) {
+            TValoresItem v = LeValoresItem(db, id);
+            v.COO = COO;
+            v.CCF = CCF;
+            QSqlQuery u(db);
+            Executa(u,
+                    QStringLiteral("update ECF_VENDA_DETALHE set COO = ?, CCF = ?, HASH_TRIPA = ?, HASH_INCREMENTO = -1 "
+                                   "where ID = ?"),
+                    {COO, CCF, HashItem(v), id});
+        }
+        QSqlQuery c(db);
+        Executa(c, QStringLiteral("update ECF_VENDA_CABECALHO set COO = ?, CCF = ?, HASH_INCREMENTO = -1 where ID = ?"),
+                {COO, CCF, Venda.Id});
+        GravaHashCabecalho(db, Venda.Id);
+        transacao.Confirma();
+        Venda.COO = COO;
+        Venda.CCF = CCF;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "RenumeraVendaAberta:" << e.what();
+    }
+}
+
 bool TVendaController::VendaAberta(const QString& p)
 {
     Q_UNUSED(p);

@@ -61,6 +61,10 @@ public:
     // sale. An open sale without live items is cancelled (and the coupon the printer
     // holds, if any) and answers none.
     static std::optional<QList<TVendaDetalheVO>> VendaAberta();
+    // A resumed sale re-sold in a new coupon: the header and every item of Venda get
+    // the new coupon's COO and CCF (in Venda too) with their hashes recomputed, in one
+    // transaction; silence on failure (nothing changed).
+    static void RenumeraVendaAberta(TVendaCabecalhoVO& Venda, int COO, int CCF);
     // True when a sale is open.
     static bool VendaAberta(const QString& p);
     // The items (cancelled ones too) of the sales with problems ("P"), after the last

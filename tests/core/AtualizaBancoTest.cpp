@@ -324,6 +324,7 @@ TEST_F(AtualizaBancoInicio, GravaAVersaoEMostraACaixa)
     const QString banco = BancoFirebird();
     Prepara(banco);
     TDialogosRoteiro dialogos;
+    CaixaSemImpressora(dialogos);
     dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFCaixa");
     FDataModule = new TFDataModule;
     FDataModule->DataModuleCreate();

@@ -31,6 +31,8 @@ protected:
     void Inicia(TDialogosRoteiro& Dialogos, bool ComCaixa = true)
     {
         if (ComCaixa)
+            CaixaSemImpressora(Dialogos);
+        if (ComCaixa)
             Dialogos.Form(
                 [this](QDialog&) {
                     SplashAoMostrarCaixa = FSplash;

@@ -2,6 +2,7 @@
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
+#include "DialogosTeste.h"
 #include "Globais.h"
 #include "RelogioTeste.h"
 #include "UCaixa.h"
@@ -75,4 +76,12 @@ void TesteInicio::TRelogioSplash::Dorme(int Milissegundos)
     if (FSplash)
         Mensagens << FSplash->lbMensagem->text();
     RelogioTeste().Dorme(Milissegundos);
+}
+
+void TesteInicio::CaixaSemImpressora(TDialogosRoteiro& Dialogos)
+{
+    Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."))
+        .Mensagem(Dialogs::mrOk, QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."))
+        .Mensagem(Dialogs::mrOk,
+                  QStringLiteral("ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta."));
 }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+class TDialogosRoteiro;
+
 // A test of the start-up: a fresh, empty program folder (PDV_APP_DIR) for the
 // test, the splash messages recorded at every wait, and nothing of the start-up
 // left behind (data module, forms, connections, the program's end mark).
@@ -22,6 +24,10 @@ protected:
     QByteArray Le(const QString& Nome) const;
     // Conexao.ini with the given kinds (and EMPRESA when given).
     void EscreveIni(const QByteArray& BD, const QByteArray& BDBalcao, const QByteArray& Empresa = QByteArray()) const;
+
+    // The messages of the sale screen's creation on a terminal whose printer is not
+    // configured (the starter rows), answered OK.
+    static void CaixaSemImpressora(TDialogosRoteiro& Dialogos);
 
     // The texts the splash screen showed at its waits, in order.
     QStringList MensagensSplash() const;

@@ -39,16 +39,31 @@ protected:
     }
 };
 
+// Without a printer the screen still comes up, query-only, and frees the splash screen.
 TEST_F(Caixa, CriacaoLiberaOSplash)
 {
+    TEstadoPadrao padrao;
     FSplash = new TFSplash;
     FCaixa = new TFCaixa;
+    EXPECT_NE(FSplash, nullptr);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
+            .Mensagem(Dialogs::mrOk, "ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta.")
+            .Mensagem(Dialogs::mrOk,
+                      "ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta.");
+        FCaixa->FormCreate();
+        TAplicacao::InstalaTratador({});
+    }
     EXPECT_EQ(FSplash, nullptr);
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_TRUE(FCaixa->Timer2->isActive());
+    FCaixa->Timer2->stop();
     EXPECT_EQ(FCaixa->TELALOGIN, 0);
     EXPECT_FALSE(FCaixa->Label6->isVisibleTo(FCaixa));
     EXPECT_EQ(FCaixa->Label6->text(), "Atualizações");
     FCaixa->editCodigo->setText("789");
-    EXPECT_EQ(FCaixa->editQuantidade->value(), 1.0);
+    EXPECT_EQ(FCaixa->editQuantidade->text(), "1");
     delete FCaixa;
     EXPECT_EQ(FCaixa, nullptr);
 }

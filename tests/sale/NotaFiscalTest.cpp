@@ -385,7 +385,8 @@ TEST_F(NotaFiscalTela, PesquisasPreenchemATela)
                 [](QDialog& D) {
                     auto& d = static_cast<TFImportaProduto&>(D);
                     EXPECT_EQ(d.QuemChamou, "NF");
-                    d.EditLocaliza->setText("I500");
+                    d.EditLocaliza->setText("500");
+                    d.Localiza(2);
                     d.Confirma();
                     return d.result();
                 },
@@ -394,7 +395,7 @@ TEST_F(NotaFiscalTela, PesquisasPreenchemATela)
                 [](QDialog& D) {
                     auto& d = static_cast<TFImportaCliente&>(D);
                     EXPECT_EQ(gModoImportaCliente, "NF");
-                    d.EditLocaliza->setText("4");
+                    d.Localiza("JOSE");
                     d.Confirma();
                     return d.result();
                 },
@@ -403,7 +404,7 @@ TEST_F(NotaFiscalTela, PesquisasPreenchemATela)
             .Form(
                 [](QDialog& D) {
                     auto& d = static_cast<TFImportaCliente&>(D);
-                    d.EditLocaliza->setText("3");
+                    d.Localiza("MARIA");
                     d.Confirma();
                     return d.result();
                 },

@@ -17,12 +17,54 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+// A test on both engines with statements and reads on its local database.
+class TesteConsultas : public TesteBanco {
+protected:
+    void Executa(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(Conexao, Sql, Valores); }
+    static void ExecutaEm(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores)
+    {
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
+        for (const QVariant& v : Valores)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << Sql.toStdString();
+    }
+    // The rows of a select, each as its values joined by "|" ("<null>" for NULL,
+    // numbers in their shortest form).
+    QStringList Linhas(const QString& Sql, QSqlDatabase Db = QSqlDatabase())
+    {
+        QSqlQuery q(Db.isValid() ? Db : Conexao);
+        QStringList linhas;
+        if (!q.exec(Sql)) {
+            ADD_FAILURE() << Sql.toStdString();
+            return linhas;
+        }
+        while (q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                if (v.isNull())
+                    campos << "<null>";
+                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+                    campos << QString::number(v.toDouble(), 'g', 15);
+                else if (static const QRegularExpression decimal("^-?[0-9]+\\.[0-9]+$"); decimal.match(v.toString()).hasMatch())
+                    campos << QString::number(v.toString().toDouble(), 'g', 15);
+                else
+                    campos << v.toString().trimmed();
+            }
+            linhas << campos.join(u'|');
+        }
+        return linhas;
+    }
+    QString Valor(const QString& Sql) { return Linhas(Sql).value(0); }
+};
+
 // For the program's tests (test executables linked with pdv_program): a local database
 // on each engine behind the data module, whose fiscal printer is the
 // virtual one (state file of the program folder): serial "BE0123" in ECF_IMPRESSORA
 // (the configured printer), rate 18 % at index 01, payment method DINHEIRO, and the
 // counters set so that the next coupon is COO 1234, CCF 567.
-class TesteVenda : public TesteBanco {
+class TesteVenda : public TesteConsultas {
 protected:
     void SetUp() override
     {
@@ -92,44 +134,7 @@ protected:
     }
     TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
 
-    void Executa(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(Conexao, Sql, Valores); }
     void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(ConexaoBalcao, Sql, Valores); }
-    static void ExecutaEm(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores)
-    {
-        QSqlQuery q(Db);
-        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
-        for (const QVariant& v : Valores)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << Sql.toStdString();
-    }
-    // The rows of a select, each as its values joined by "|" ("<null>" for NULL,
-    // numbers in their shortest form).
-    QStringList Linhas(const QString& Sql, QSqlDatabase Db = QSqlDatabase())
-    {
-        QSqlQuery q(Db.isValid() ? Db : Conexao);
-        QStringList linhas;
-        if (!q.exec(Sql)) {
-            ADD_FAILURE() << Sql.toStdString();
-            return linhas;
-        }
-        while (q.next()) {
-            QStringList campos;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                if (v.isNull())
-                    campos << "<null>";
-                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-                    campos << QString::number(v.toDouble(), 'g', 15);
-                else if (static const QRegularExpression decimal("^-?[0-9]+\\.[0-9]+$"); decimal.match(v.toString()).hasMatch())
-                    campos << QString::number(v.toString().toDouble(), 'g', 15);
-                else
-                    campos << v.toString().trimmed();
-            }
-            linhas << campos.join(u'|');
-        }
-        return linhas;
-    }
-    QString Valor(const QString& Sql) { return Linhas(Sql).value(0); }
 
     TZIVoECFVirtual Virtual;
 };

@@ -1,0 +1,20 @@
+-- Charities to which the change of a card payment may be donated, the switch that
+-- offers them, and the payments of a restaurant tab (released with a cancelled coupon).
+CREATE TABLE ENTIDADE_DOACAO (
+  ID INTEGER NOT NULL AUTO_INCREMENT,
+  CNPJ VARCHAR(14),
+  RAZAO VARCHAR(150),
+  PRIMARY KEY (ID)
+) ENGINE=InnoDB;
+
+ALTER TABLE ECF_CONFIGURACAO ADD DOACAO_CARTAO VARCHAR(1) DEFAULT 'N';
+
+CREATE TABLE COMANDA_TIPO_PAGAMENTO (
+  ID INTEGER NOT NULL AUTO_INCREMENT,
+  ID_COMANDA INTEGER,
+  ID_EMPRESA INTEGER,
+  TIPO_COMANDA VARCHAR(10),
+  TIPO VARCHAR(30),
+  VALOR DECIMAL(18,6),
+  PRIMARY KEY (ID)
+) ENGINE=InnoDB;

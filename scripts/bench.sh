@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Speed figures, each beside its reference, in one run (not part of the test command).
+# The sale screen: the program's time per sold item (code typed to the item handed to
+# the printer and its row committed) over 1,000 items on the virtual printer with
+# 100,000 products, against the serial time of the item's printer frame at 9,600 baud.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ -d build ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j3 --target test_sale
+QT_QPA_PLATFORM=offscreen build/bin/test_sale --gtest_also_run_disabled_tests \
+  --gtest_filter='Firebird/CaixaBancada.DISABLED_TempoPorItem/*'

@@ -1,0 +1,290 @@
+// The sale screen's corrections (F8 item, F9 coupon, F10 discount or surcharge) and the
+// closing of the sale (F7 and the payment screen's call back).
+#include "UCaixa.h"
+
+#include "Biblioteca.h"
+#include "ConfiguracaoVO.h"
+#include "Dialogs.h"
+#include "DireitosOperador.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "MovimentoVO.h"
+#include "ProdutoVO.h"
+#include "UDescontoAcrescimo.h"
+#include "UECF.h"
+#include "UEfetuaPagamento.h"
+#include "UExcluiProdutoVenda.h"
+#include "ULoginGerenteSupervisor.h"
+#include "VendaController.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+const QString SemVenda = QStringLiteral("Não existe venda em andamento.");
+}
+
+bool TFCaixa::AutorizaCorrecao()
+{
+    if (gDesabilitaLoginGS == QLatin1String("SIM"))
+        return true;
+    TFLoginGerenteSupervisor login(this);
+    if (Dialogs::Executa(login) != QDialog::Accepted)
+        return false;
+    if (!login.LoginOK) {
+        Dialogs::Informacao(QStringLiteral("Login - dados incorretos."));
+        return false;
+    }
+    return true;
+}
+
+void TFCaixa::CancelaItem()
+{
+    if (gEstadoTerminal == 3) {
+        Dialogs::Informacao(QStringLiteral("Terminal em Estado Somente Consulta."));
+        return;
+    }
+    if (gRamoEmpresa == 3 && gEstadoTerminal == 0)
+        Dialogs::MostraMensagem(QStringLiteral("Não autorizado a Cancelar"));
+    if (gEstadoTerminal != 1) {
+        Dialogs::Informacao(SemVenda);
+        return;
+    }
+    TDireitosOperador direitos;
+    if (!AutorizaCorrecao())
+        return;
+    TFExcluiProdutoVenda escolha(this);
+    if (Dialogs::Executa(escolha) != QDialog::Accepted)
+        return;
+    const int n = escolha.ItemEscolhido();
+    if (n < 1) {
+        Dialogs::Informacao(QStringLiteral("Informe um número de item válido."));
+        return;
+    }
+    if (n > gListaVendaDetalhe.size()) {
+        Dialogs::Informacao(QStringLiteral("O item solicitado não existe na venda atual."));
+        return;
+    }
+    TVendaDetalheVO& item = gListaVendaDetalhe[n - 1];
+    if (item.Cancelado == QLatin1String("S")) {
+        Dialogs::Informacao(QStringLiteral("O item solicitado já foi cancelado."));
+        return;
+    }
+    gVendaDetalhe = item;
+    UECF::EcfCancelaItem(n);
+    gVendaDetalhe.Cancelado = QStringLiteral("S");
+    gVendaDetalhe.CANCELAITEM = QStringLiteral("S");
+    TVendaController::CancelaItem(gVendaDetalhe);
+    item = gVendaDetalhe;
+    ImprimeItemCanceladoBobina();
+    SomaItem(-1);
+    gDesconto = Currency();
+    gAcrescimo = Currency();
+    gVendaCabecalho.TaxaAcrescimo = 0;
+    gVendaCabecalho.TaxaDesconto = 0;
+    Bobina->setCurrentRow(Bobina->count() - 1);
+    AtualizaTotais();
+}
+
+void TFCaixa::CancelaCupom()
+{
+    if (gVendaDePreVendas == 1) {
+        gListaPreVendas.clear();
+        gVendaDePreVendas = 0;
+    }
+    Timer3->stop();
+    if (gEstadoTerminal == 3) {
+        Dialogs::MostraMensagem(QStringLiteral("Sistema somente consulta!"));
+        return;
+    }
+    if (gRamoEmpresa == 3 && gEstadoTerminal == 1) {
+        Dialogs::MostraMensagem(QStringLiteral("Cancelamento Não Permitido."));
+        return;
+    }
+    if (gMovimento.Id == 0) {
+        Dialogs::Informacao(QStringLiteral("Não existe um movimento aberto."));
+        return;
+    }
+    if (gEstadoTerminal != 0 && gEstadoTerminal != 1 && gEstadoTerminal != 2) {
+        Dialogs::Informacao(SemVenda);
+        return;
+    }
+    TDireitosOperador direitos;
+    if (!AutorizaCorrecao())
+        return;
+    if (gEstadoTerminal == 1) {
+        if (!Dialogs::Pergunta(QStringLiteral("Deseja cancelar o cupom atual?")))
+            return;
+        UECF::EcfCancelaCupom();
+        TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe);
+        gEstadoTerminal = 0;
+        // (A restaurant tab closed into this sale is released here with the restaurant screens.)
+        TelaPadrao(1);
+    } else if (gEstadoTerminal == 0) {
+        if (!Dialogs::Pergunta(QStringLiteral("Deseja cancelar o cupom anterior?")))
+            return;
+        if (TVendaController::CupomJaFoiCancelado()) {
+            Dialogs::Informacao(QStringLiteral("O cupom referente à última venda já foi cancelado."));
+        } else if (TVendaController::CancelaVendaAnterior()) {
+            ExportaParaRetaguarda(QString(), 2);
+            Dialogs::Informacao(QStringLiteral("Cupom cancelado com sucesso."));
+        } else {
+            Dialogs::Informacao(QStringLiteral("Problemas ao cancelar cupom anterior."));
+        }
+    }
+}
+
+void TFCaixa::DescontoOuAcrescimo()
+{
+    if (gEstadoTerminal == 3) {
+        Dialogs::MostraMensagem(QStringLiteral("Sistema somente consulta!"));
+        return;
+    }
+    if (gEstadoTerminal != 1) {
+        Dialogs::Informacao(SemVenda);
+        return;
+    }
+    TDireitosOperador direitos;
+    if (!AutorizaCorrecao())
+        return;
+    int p = 0;
+    double valor = 0;
+    {
+        TFDescontoAcrescimo dialogo(this);
+        dialogo.setWindowTitle(QStringLiteral("Desconto ou Acréscimo"));
+        if (Dialogs::Executa(dialogo) != QDialog::Accepted)
+            return;
+        p = dialogo.ComboOperacao->currentIndex();
+        QString texto = dialogo.EditEntrada->text().trimmed();
+        texto.remove(u'.');
+        if (p != 5 && !TryStrToFloat(texto, valor))
+            return;
+    }
+    const Currency v = Currency::FromDouble(valor);
+    TVendaCabecalhoVO& c = gVendaCabecalho;
+    const Currency V = c.ValorVenda;
+    const QString zerado = QStringLiteral("Valor zerado ou negativo. Operação não realizada.");
+    const QString descontoAlto = QStringLiteral("Desconto não pode ser superior ou igual ao valor da venda.");
+    const QString acrescimoAlto = QStringLiteral("Valor do acréscimo não pode ser igual ou superior ao valor da venda!");
+    // The share of a percentage of the sale, cut to the cents.
+    const auto parte = [valor] { return Currency::FromDouble(Biblioteca::TruncaCasas(2, valor / 100 * gValorVenda.ToDouble())); };
+    switch (p) {
+    case 0:
+        if (gDesconto + v >= V)
+            return Dialogs::Informacao(descontoAlto);
+        if (valor <= 0)
+            return Dialogs::Informacao(zerado);
+        gDesconto += v;
+        break;
+    case 1:
+        if (valor > 99)
+            return Dialogs::Informacao(QStringLiteral("Desconto não pode ser superior a 100%."));
+        if (valor <= 0)
+            return Dialogs::Informacao(zerado);
+        if (gDesconto + parte() >= V)
+            return Dialogs::Informacao(descontoAlto);
+        c.TaxaDesconto = 100 - (100 - c.TaxaDesconto) * (100 - valor) / 100;
+        gDesconto += parte();
+        break;
+    case 2:
+        if (valor <= 0)
+            return Dialogs::Informacao(zerado);
+        if (gAcrescimo + v >= V)
+            return Dialogs::Informacao(acrescimoAlto);
+        gAcrescimo += v;
+        break;
+    case 3:
+        if (valor <= 0)
+            return Dialogs::Informacao(zerado);
+        if (valor > 99)
+            return Dialogs::Informacao(QStringLiteral("Acréscimo não pode ser superior a 100%!"));
+        if (gAcrescimo + parte() >= V)
+            return Dialogs::Informacao(acrescimoAlto);
+        c.TaxaAcrescimo = (100 + c.TaxaAcrescimo) * (100 + valor) / 100 - 100;
+        gAcrescimo += parte();
+        break;
+    case 5:
+        c.TaxaAcrescimo = 0;
+        c.TaxaDesconto = 0;
+        gAcrescimo = Currency();
+        gDesconto = Currency();
+        break;
+    case 6:
+        if (v >= V) {
+            c.TaxaAcrescimo = (v - V).ToDouble();
+            c.TaxaDesconto = 0;
+            gAcrescimo = v - V;
+            gDesconto = Currency();
+        } else {
+            c.TaxaAcrescimo = 0;
+            c.TaxaDesconto = (V - v).ToDouble();
+            gAcrescimo = Currency();
+            gDesconto = V - v;
+        }
+        break;
+    default:
+        return;
+    }
+    AtualizaTotais();
+}
+
+void TFCaixa::IniciaEncerramentoVenda()
+{
+    Timer3->stop();
+    if (gEstadoTerminal == 3) {
+        Dialogs::Informacao(QStringLiteral("Terminal em Estado Somente Consulta."));
+        return;
+    }
+    if (gEstadoTerminal != 1) {
+        Dialogs::Informacao(SemVenda);
+        return;
+    }
+    if (gListaVendaDetalhe.isEmpty()) {
+        Dialogs::Informacao(QStringLiteral("A venda não contém itens."));
+        return;
+    }
+    gVendaCabecalho.CupomFoiCancelado = QStringLiteral("N");
+    if (gVendaCabecalho.ValorFinal - gVendaCabecalho.Acrescimo <= Currency()) {
+        if (Dialogs::Mensagem(QStringLiteral("Todos os itens foram cancelados.\r\rDeseja cancelar o cupom?"),
+                              QStringLiteral("Cancelar o cupom"), Dialogs::icPergunta,
+                              Dialogs::btYesNo) == Dialogs::mrYes)
+            CancelaCupom();
+        return;
+    }
+    gVendaComProblemas = false;
+    {
+        TFEfetuaPagamento pagamento(this);
+        pagamento.setWindowTitle(QStringLiteral("Efetua Pagamento para Encerrar Venda"));
+        Dialogs::Executa(pagamento);
+    }
+    edtNVenda->clear();
+    edtCOO->clear();
+}
+
+void TFCaixa::ConcluiEncerramentoVenda()
+{
+    std::exception_ptr erro;
+    try {
+        TVendaController::EncerraVenda(gVendaCabecalho);
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (gVendaDePreVendas == 1)
+        gListaPreVendas.clear();
+    if (gVendaDeComandas == 1)
+        gListaComandas.clear();
+    gVendaDePreVendas = 0;
+    gVendaDeComandas = 0;
+    gVendaCabecalho = TVendaCabecalhoVO();
+    gListaVendaDetalhe.clear();
+    gProduto = TProdutoVO();
+    gObservacaoPreVenda.clear();
+    gFormaPagamentoPreVenda = 0;
+    TelaPadrao(1);
+    if (erro)
+        std::rethrow_exception(erro);
+}

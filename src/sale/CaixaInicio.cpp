@@ -1,0 +1,442 @@
+// The sale screen's start-up: the printer set-up, the one-shot checks, the resumption
+// of an interrupted sale, the exception handler, the idle layout, the scale and the
+// barcode reader.
+#include "UCaixa.h"
+
+#include "AliquotasController.h"
+#include "Aplicacao.h"
+#include "Biblioteca.h"
+#include "Caminhos.h"
+#include "ClienteVO.h"
+#include "ConfiguracaoVO.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "MovimentoController.h"
+#include "MovimentoVO.h"
+#include "ProdutoVO.h"
+#include "Relogio.h"
+#include "UDataModule.h"
+#include "UECF.h"
+#include "UEfetuaPagamento.h"
+#include "UMovimentoAberto.h"
+#include "USplash.h"
+#include "VendaController.h"
+#include "scale/ZIVoBAL.h"
+#include "ZIVoDevice.h"
+#include "ZIVoECF.h"
+#include "barcode/ZIVoLCB.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QTimer>
+#include <QtDebug>
+
+namespace {
+
+TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
+
+QString EstadoECF() { return UECF::EstadosECF[ECF().Estado()]; }
+
+void MensagemSplash(const QString& Texto)
+{
+    if (FSplash)
+        FSplash->lbMensagem->setText(Texto);
+}
+
+TZIVoECFModelo ModeloPorNome(const QString& Nome)
+{
+    for (int i = ecfNenhum; i <= ecfECFVirtual; ++i)
+        if (NomeEnum(TZIVoECFModelo(i)) == Nome)
+            return TZIVoECFModelo(i);
+    return ecfNenhum;
+}
+
+}  // namespace
+
+void TFCaixa::ConfiguraZIVo()
+{
+    TZIVoECF& ecf = ECF();
+    if (ecf.Ativo())
+        ecf.Desativar();
+    ecf.SetModelo(ModeloPorNome(gConfiguracao.ModeloImpressora));
+    ecf.SetPorta(gConfiguracao.PortaECF);
+    ecf.SetTimeOut(gConfiguracao.TimeOutECF);
+    ecf.SetIntervaloAposComando(gConfiguracao.IntervaloECF);
+    if (gConfiguracao.BitsPorSegundo > 0)
+        ecf.Device()->SetBaud(gConfiguracao.BitsPorSegundo);
+    if (gConfiguracao.ARREDONDAQTDE == QLatin1String("SIM"))
+        ecf.SetArredondaItemMFD(true);
+    gIdImpressora = gConfiguracao.IdImpressora;
+
+    MensagemSplash(QStringLiteral("Conectando ao ECF..."));
+    try {
+        ecf.Ativar();
+        MensagemSplash(QStringLiteral("ECF conectado!"));
+        if (FSplash) {
+            FSplash->imgECF->show();
+            FSplash->imgTEF->show();
+        }
+    } catch (...) {
+        MensagemSplash(QStringLiteral("Falha ao tentar conectar ECF!"));
+        Dialogs::Informacao(QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."));
+        show();
+        DesabilitaControlesVenda();
+        for (TZIVoTEFDTipo gp : {gpTefDial, gpTefDisc, gpHiperTef}) {
+            try {
+                InicializaGerenciadoresTEF(gp);
+            } catch (...) {
+            }
+        }
+        gEstadoTerminal = 3;
+        TelaPadrao(1);
+    }
+
+    ecf.CarregaAliquotas();
+    TZIVoECFAliquotas* aliquotas = ecf.Aliquotas();
+    if (aliquotas->Count() == 0) {
+        Dialogs::Informacao(QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."));
+        gEstadoTerminal = 3;
+    } else if (TAliquotasController::DeletaAliquota()) {
+        const int n = aliquotas->Count();
+        for (int i = 0; i < n; ++i) {
+            const TZIVoECFAliquota* a = aliquotas->Objects(i);
+            QString icms = FloatToStr(a->Aliquota());
+            if (icms.size() < 2)
+                icms = Biblioteca::PreencheZeros(icms, 2);
+            TAliquotasController::GravaAliquota(i + 1, icms, QString(a->Tipo()), a->Indice());
+        }
+        TAliquotasController::GravaAliquota(n + 2, QStringLiteral("NN"), QStringLiteral("N"), QString());
+        TAliquotasController::GravaAliquota(n + 3, QStringLiteral("II"), QStringLiteral("I"), QString());
+        TAliquotasController::GravaAliquota(n + 4, QStringLiteral("FF"), QStringLiteral("F"), QString());
+    }
+
+    ecf.CarregaFormasPagamento();
+    if (ecf.FormasPagamento()->Count() == 0) {
+        Dialogs::Informacao(
+            QStringLiteral("ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta."));
+        gEstadoTerminal = 3;
+    }
+}
+
+void TFCaixa::Timer2Timer()
+{
+    Timer2->stop();
+    try {
+        VerificaEstadoImpressora();
+        InicializaGerenciadoresTEF(gpNenhum);
+        QCoreApplication::processEvents();
+    } catch (...) {
+    }
+    TelaPadrao(1);
+    if (gMovimento.Id == 0) {
+        gEstadoTerminal = 3;
+    } else if (gDesabilitaLogin != QLatin1String("SIM")) {
+        TFMovimentoAberto tela(this);
+        Dialogs::Executa(tela);
+    } else {
+        TELALOGIN = 0;
+        gOperadorLogado = true;
+        Timer3->start();
+        Timer4->start();
+    }
+    if (gEstadoTerminal != 4) {
+        HabilitaControlesVenda();
+        editCodigo->setFocus();
+        try {
+            VerificaVendaAberta();
+        } catch (...) {
+            MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
+        }
+        gVendaComProblemas = false;
+    }
+    if (gConfiguracao.BalancaModelo > 0) {
+        try {
+            ConectaComBalanca();
+        } catch (...) {
+            Dialogs::Informacao(QStringLiteral("Balança não conectada ou desligada!"));
+        }
+    }
+    if (gConfiguracao.UsaLeitorSerial == 1) {
+        try {
+            ConectaComLeitorSerial();
+        } catch (...) {
+            Dialogs::Informacao(
+                QStringLiteral("Leitor de Código de Barras Serial não conectado ou está desligado!\rVerifique os cabos "
+                               "e reveja as configurações do dispositivo!"));
+        }
+    }
+    if (gConfiguracao.TecladoReduzido == 1)
+        LabelF6->setText(QStringLiteral("F6 - Localizar"));
+    try {
+        const QDateTime impressora = ECF().DataHora();
+        if (Hoje() != impressora.date()) {
+            Dialogs::Informacao(
+                QStringLiteral("Data do ECF diferente da data do computador - aplicação aberta apenas para consulta."));
+            Dialogs::MostraMensagem(QStringLiteral("Data e Hora Impressora Fiscal: ") +
+                                    FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), impressora));
+            gEstadoTerminal = 3;
+            MostraStatus(QStringLiteral("Data do ECF diferente da data do computador. Terminal em Estado Somente Consulta"));
+        }
+    } catch (...) {
+    }
+}
+
+void TFCaixa::VerificaEstadoImpressora()
+{
+    const QString estado = EstadoECF();
+    if (estado == QLatin1String("Não Inicializada") || estado == QLatin1String("Desconhecido")) {
+        Dialogs::Informacao(QStringLiteral("Estado da impressora fiscal: ") + estado +
+                            QStringLiteral(". Aplicação será aberta para somente consulta."));
+        gEstadoTerminal = 3;
+    } else if ((estado == QLatin1String("Venda") || estado == QLatin1String("Pagamento")) &&
+               !TVendaController::VendaAberta(QString())) {
+        Dialogs::Informacao(QStringLiteral("Existe um cupom aberto inconsistente. Cupom fiscal será cancelado."));
+        UECF::EcfCancelaCupom();
+    } else if (estado == QLatin1String("Requer X")) {
+        if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Leitura X. Deseja fazer isso agora?"),
+                              QStringLiteral("Leitura X"), Dialogs::icPergunta, Dialogs::btYesNo) == Dialogs::mrYes)
+            UECF::EcfLeituraX();
+    } else if (estado == QLatin1String("Requer Z")) {
+        gRZPendente = QStringLiteral("S");
+        if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Redução Z. Deseja fazer isso agora?"),
+                              QStringLiteral("Leitura Z"), Dialogs::icPergunta, Dialogs::btYesNo) == Dialogs::mrYes) {
+            gRZPendenteDataMovimento = ECF().DataMovimento().date();
+            gRZPendenteVendaBruta = Currency::FromDouble(ECF().VendaBruta());
+            UECF::EcfReducaoZ();
+        }
+    }
+}
+
+bool TFCaixa::VerificaVendaAberta()
+{
+    const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::VendaAberta();
+    if (!itens || itens->isEmpty())
+        return false;
+    gListaVendaDetalhe = *itens;
+    bool reabriu = false;
+    if (EstadoECF() == QLatin1String("Livre")) {
+        gCliente = std::make_unique<TClienteVO>();
+        gCliente->CpfOuCnpj = gListaVendaDetalhe.first().IdentificacaoCliente;
+        UECF::EcfAbreCupom(gCliente->CpfOuCnpj, QString(), QString());
+        reabriu = true;
+    }
+    ImprimeCabecalhoBobina();
+    ParametrosIniciaisVenda();
+    gEstadoTerminal = 2;
+    gVendaCabecalho = TVendaController::RetornaCabecalhoDaUltimaVenda().value_or(TVendaCabecalhoVO());
+    MostraStatus(QStringLiteral("Venda recuperada em andamento.."));
+
+    if (reabriu) {
+        // The new coupon's counters go into the stored header and items (hashes
+        // recomputed), so the database names the coupon the printer holds.
+        const int coo = ECF().NumCupom().toInt();
+        bool ok = false;
+        int ccf = ECF().NumCCF().toInt(&ok);
+        if (!ok)
+            ccf = 0;
+        TVendaController::RenumeraVendaAberta(gVendaCabecalho, coo, ccf);
+    }
+    edtNVenda->setText(QStringLiteral("VENDA nº ") + QString::number(gVendaCabecalho.Id));
+    edtCOO->setText(QStringLiteral("CUPOM nº ") + QString::number(gVendaCabecalho.COO));
+
+    for (int i = 0; i < gListaVendaDetalhe.size(); ++i) {
+        gVendaDetalhe = gListaVendaDetalhe[i];
+        gNumeroItem = i + 1;
+        ConsultaProduto(gVendaDetalhe.GTIN, 2);
+        CompoeItemParaVenda();
+        gListaVendaDetalhe[i] = gVendaDetalhe;
+        ImprimeItemBobina();
+        SomaItem(1);
+        AtualizaTotais();
+        if (reabriu)
+            UECF::EcfVendeItem(gVendaDetalhe);
+    }
+    if (Bobina->count() > 0)
+        Bobina->setCurrentRow(Bobina->count() - 1);
+    editCodigo->setFocus();
+    gEstadoTerminal = 1;
+    return true;
+}
+
+void TFCaixa::TrataExcecao(std::exception_ptr E)
+{
+    try {
+        std::rethrow_exception(E);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
+    if (FEfetuaPagamento && FEfetuaPagamento->CartaoUtilizado) {
+        FEfetuaPagamento->CancelarTransacoesPendentes();
+        FEfetuaPagamento->FechaVendaComProblemas();
+        FEfetuaPagamento->PodeFechar = true;
+        FEfetuaPagamento->close();
+        if (ECF().EmLinha(0)) {
+            try {
+                UECF::EcfCancelaCupom();
+            } catch (...) {
+            }
+            TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe);
+            gEstadoTerminal = 0;
+        } else {
+            gEstadoTerminal = 3;
+        }
+        TelaPadrao(1);
+        Dialogs::Informacao(QStringLiteral("ECF com problemas ou desligado. Venda cancelada."));
+        return;
+    }
+    const QString mensagem = TAplicacao::MensagemDe(E);
+    qWarning().noquote() << "Erro do Sistema:" << mensagem;
+    Dialogs::Erro(mensagem);
+}
+
+void TFCaixa::TelaPadrao(int Tipo)
+{
+    LeMovimentoAberto();
+    QString status;
+    if (gMovimento.Id == 0) {
+        status = QStringLiteral("CAIXA FECHADO");
+        MostraStatus(status);
+        if (Tipo == 1)
+            IniciaMovimento();
+    } else {
+        status = gMovimento.Status == QLatin1String("T") ? QStringLiteral("SAIDA TEMPORÁRIA") : QStringLiteral("CAIXA ABERTO");
+    }
+    if (gEstadoTerminal == 1)
+        status = QStringLiteral("Venda em andamento...");
+    else if (gEstadoTerminal == 3)
+        status = QStringLiteral("Terminal em Estado Somente Consulta");
+    MostraStatus(status);
+
+    editQuantidade->setText(QStringLiteral("1"));
+    editCodigo->clear();
+    editUnitario->setText(QStringLiteral("0"));
+    editTotalItem->setText(QStringLiteral("0"));
+    editSubTotal->setText(QStringLiteral("0"));
+    labelTotalGeral->setText(QStringLiteral("0,00"));
+    labelDescricaoProduto->clear();
+    LabelDescontoAcrescimo->clear();
+    edtNVenda->clear();
+    edtCOO->clear();
+
+    gValorVenda = Currency();
+    gTotalItens = Currency();
+    gImposto = Currency();
+    gDesconto = Currency();
+    gAcrescimo = Currency();
+    Bobina->clear();
+
+    if (gConfiguracao.MarketingAtivo != QLatin1String("S"))
+        CarregaImagemProduto(gConfiguracao.CaminhoImagensProdutos + QStringLiteral("padrao.png"));
+    else
+        Timer1->start();
+    gCliente.reset();
+}
+
+void TFCaixa::CarregaImagemProduto(const QString& Arquivo)
+{
+    QString nome = Arquivo;
+    if (!QFileInfo(CaminhoLocal(nome)).isFile())
+        nome = QStringLiteral("imgProdutos\\padrao.png");
+    imageProduto->setProperty("arquivo", nome);
+    imageProduto->setPixmap(QPixmap(CaminhoLocal(nome)));
+}
+
+void TFCaixa::HabilitaControlesVenda()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{editCodigo, editQuantidade, editUnitario, editTotalItem,
+                                                      editSubTotal, Bobina})
+        w->setEnabled(true);
+    if (gConfiguracao.UsaIntegracao == 1) {
+        if (gConfiguracao.TimerIntegracao > 0)
+            TimeIntegracao->setInterval(gConfiguracao.TimerIntegracao * 1000);
+        TimeIntegracao->start();
+    }
+}
+
+void TFCaixa::DesabilitaControlesVenda()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{editCodigo, editQuantidade, editUnitario, editTotalItem,
+                                                      editSubTotal, Bobina})
+        w->setEnabled(false);
+    TimeIntegracao->stop();
+}
+
+void TFCaixa::ConectaComBalanca()
+{
+    if (ZIVoBAL1->Ativo())
+        ZIVoBAL1->Desativar();
+    ZIVoBAL1->SetModelo(TZIVoBALModelo(gConfiguracao.BalancaModelo));
+    TZIVoDevice* d = ZIVoBAL1->Device();
+    d->SetHandShake(TZIVoHandShake(gConfiguracao.BalancaHandShaking));
+    d->SetParity(TZIVoParidade(gConfiguracao.BalancaParity));
+    d->SetStop(TZIVoStopBits(gConfiguracao.BalancaStopBits));
+    d->SetData(gConfiguracao.BalancaDataBits);
+    d->SetBaud(gConfiguracao.BalancaBaudRate);
+    ZIVoBAL1->SetPorta(gConfiguracao.BalancaPortaSerial);
+    ZIVoBAL1->Ativar();
+}
+
+void TFCaixa::ConectaComLeitorSerial()
+{
+    if (ZIVoLCB1->Ativo())
+        ZIVoLCB1->Desativar();
+    ZIVoLCB1->SetPorta(gConfiguracao.PortaLeitorSerial);
+    TZIVoDevice* d = ZIVoLCB1->Device();
+    d->SetBaud(gConfiguracao.BaudLeitorSerial.toInt());
+    ZIVoLCB1->SetSufixo(gConfiguracao.SufixoLeitorSerial);
+    ZIVoLCB1->SetIntervalo(gConfiguracao.IntervaloLeitorSerial.toInt());
+    d->SetData(gConfiguracao.DataLeitorSerial.toInt());
+    d->SetParity(TZIVoParidade(gConfiguracao.ParidadeLeitorSerial));
+    d->SetHardFlow(gConfiguracao.HardFlowLeitorSerial != 0);
+    d->SetSoftFlow(gConfiguracao.SoftFlowLeitorSerial != 0);
+    d->SetHandShake(TZIVoHandShake(gConfiguracao.HandShakeLeitorSerial));
+    d->SetStop(TZIVoStopBits(gConfiguracao.StopLeitorSerial));
+    ZIVoLCB1->SetUsarFila(gConfiguracao.FilaLeitorSerial == 1);
+    ZIVoLCB1->ExcluirSufixo = gConfiguracao.ExcluiSufixoLeitorSerial == 1;
+    ZIVoLCB1->Ativar();
+}
+
+void TFCaixa::ZIVoLCB1LeCodigo()
+{
+    if (!editCodigo->hasFocus())
+        return;
+    editCodigo->setText(QString::fromLatin1(ZIVoLCB1->UltimoCodigo()));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(editCodigo, &enter);
+}
+
+void TFCaixa::ZIVoBAL1LePeso(const QByteArray& Resposta, double Peso)
+{
+    Q_UNUSED(Resposta);
+    editCodigo->setText(FormatFloat(QStringLiteral("##0.000"), Peso) + u'*');
+    if (Peso <= 0.015) {
+        switch (int(ZIVoBAL1->UltimoPesoLido())) {
+        case -10:
+            MostraStatus(QStringLiteral("Sobrepeso !"));
+            break;
+        case -2:
+            MostraStatus(QStringLiteral("Peso Negativo !"));
+            break;
+        case -1:
+            MostraStatus(QStringLiteral("Tente Nova Leitura"));
+            break;
+        case 0:
+            MostraStatus(QStringLiteral("Coloque o produto sobre a Balança!"));
+            break;
+        default:
+            break;
+        }
+    } else {
+        MostraStatus(QStringLiteral("Leitura da Balança OK !"));
+        editQuantidade->setText(FormatFloat(QStringLiteral("##0.000"), Peso));
+        editCodigo->setFocus();
+    }
+}

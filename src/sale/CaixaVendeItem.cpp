@@ -1,0 +1,297 @@
+// The sale screen's selling of one item (printer first, then the database, then the
+// list and the tape), the sale's totals and the batch entry.
+#include "UCaixa.h"
+
+#include "AliquotasController.h"
+#include "Biblioteca.h"
+#include "ConfiguracaoVO.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "ProdutoVO.h"
+#include "TabelaMemoria.h"
+#include "Textos.h"
+#include "UCargaPDV.h"
+#include "UDataModule.h"
+#include "UECF.h"
+#include "VendaController.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+// A money field's text as an amount ("." removed, decimal comma; empty: 0).
+Currency MoedaCampo(const QLineEdit* Campo, bool RemovePontos)
+{
+    QString texto = Campo->text().trimmed();
+    if (RemovePontos)
+        texto.remove(u'.');
+    texto.replace(u',', u'.');
+    Currency valor;
+    return texto.isEmpty() || !Currency::TryFromString(texto, valor) ? Currency() : valor;
+}
+
+double QuantidadeCampo(const QLineEdit* Campo, bool RemovePontos)
+{
+    QString texto = Campo->text().trimmed();
+    if (RemovePontos)
+        texto.remove(u'.');
+    texto.replace(u',', u'.');
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+// The item's fields that come from the product and the header (both kinds of item).
+void CompoeDoProduto(TVendaDetalheVO& Item)
+{
+    Item.IdProduto = gProduto.Id;
+    Item.IdVendaCabecalho = gVendaCabecalho.Id;
+    Item.UnidadeProduto = gProduto.UnidadeProduto;
+    Item.CST = gProduto.Cst;
+    Item.TaxaICMS = gProduto.AliquotaICMS;
+    Item.TaxaISSQN = gProduto.AliquotaISSQN;
+    Item.TotalizadorParcial = gProduto.TotalizadorParcial;
+    Item.Imposto = Currency::FromDouble(gProduto.Imposto);
+    Item.Imposto_ESTADUAL = Currency::FromDouble(gProduto.Imposto_ESTADUAL);
+    Item.ECFICMS = gProduto.ECFICMS;
+    Item.GTIN = gProduto.GTIN.trimmed().isEmpty() ? QString::number(gProduto.Id) : gProduto.GTIN;
+    Item.Item = gNumeroItem;
+    Item.Cancelado = QStringLiteral("N");
+    Item.MovimentaEstoque = gProduto.IPPT == QLatin1String("T") ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+QString Direita(const QString& Texto, int Largura) { return Texto.rightJustified(Largura, u' ', false); }
+
+}  // namespace
+
+void TFCaixa::CompoeItemParaVenda()
+{
+    CompoeDoProduto(gVendaDetalhe);
+    gVendaDetalhe.CFOP = gProduto.Cfop;
+    gVendaDetalhe.DescricaoPDV = gProduto.DescricaoPDV;
+    if (gEstadoTerminal == 1) {
+        gVendaDetalhe.Quantidade = QuantidadeCampo(editQuantidade, true);
+        gVendaDetalhe.ValorUnitario = MoedaCampo(editUnitario, true);
+        gVendaDetalhe.ValorTotal = MoedaCampo(editTotalItem, true);
+        gVendaDetalhe.TotalItem = gVendaDetalhe.ValorTotal;
+    }
+}
+
+void TFCaixa::CompoeItemParaVendaMANIPULADO()
+{
+    CompoeDoProduto(gVendaDetalhe);
+    gVendaDetalhe.CFOP = gConfiguracao.CFOPECF;
+    if (gEstadoTerminal == 1) {
+        gVendaDetalhe.Quantidade = QuantidadeCampo(editQuantidade, false);
+        gVendaDetalhe.ValorUnitario = MoedaCampo(editUnitario, false);
+        gVendaDetalhe.ValorTotal = MoedaCampo(editTotalItem, false);
+        gVendaDetalhe.TotalItem = gVendaDetalhe.ValorTotal;
+    }
+}
+
+void TFCaixa::RecusaItem(const QString& Mensagem, const QString& Complemento)
+{
+    Dialogs::Informacao(Mensagem);
+    if (!Complemento.isEmpty())
+        Dialogs::MostraMensagem(Complemento);
+    editUnitario->setText(QStringLiteral("0"));
+    editTotalItem->setText(QStringLiteral("0"));
+    editSubTotal->setText(QStringLiteral("0"));
+    editCodigo->setFocus();
+    editCodigo->selectAll();
+    --gNumeroItem;
+    Abort();
+}
+
+void TFCaixa::VendeItem()
+{
+    ++gNumeroItem;
+    CompoeItemParaVenda();
+    VendeItemComum();
+}
+
+void TFCaixa::VendeItemMANIPULADO()
+{
+    ++gNumeroItem;
+    CompoeItemParaVendaMANIPULADO();
+    VendeItemComum();
+}
+
+void TFCaixa::VendeItemComum()
+{
+    const QString corrija =
+        QStringLiteral("Favor Concertar essa Aliquota no Cadastro de Produtos ou Verifique na Impressora Fiscal: ");
+    if (!TAliquotasController::LocalizaAliquota(gVendaDetalhe.ECFICMS))
+        RecusaItem(QStringLiteral("Produto com ICMS Não Definido!"), corrija + gVendaDetalhe.ECFICMS);
+    if (gVendaDetalhe.ECFICMS.isEmpty())
+        RecusaItem(QStringLiteral("Produto com ICMS Não Cadastrado na Impressora!"), corrija + gVendaDetalhe.ECFICMS);
+    if (gVendaDetalhe.GTIN.isEmpty())
+        RecusaItem(QStringLiteral("Produto com Código ou GTIN Não Definido!"));
+    if (gVendaDetalhe.DescricaoPDV.isEmpty())
+        RecusaItem(QStringLiteral("Produto com Descrição Não Definida!"));
+    if (gVendaDetalhe.UnidadeProduto.isEmpty())
+        RecusaItem(QStringLiteral("Produto com Unidade Não Definida!"));
+
+    // The printer first: a refusal leaves the numbering as the printer counts it.
+    try {
+        UECF::EcfVendeItem(gVendaDetalhe);
+    } catch (...) {
+        --gNumeroItem;
+        throw;
+    }
+    if (!TVendaController::InserirItem(gVendaDetalhe)) {
+        // The printer holds an item the database lacks: it is cancelled there too, so
+        // printer, database, list and totals agree again.
+        try {
+            UECF::EcfCancelaItem(gNumeroItem);
+        } catch (...) {
+        }
+        // The list keeps the printer's numbering: the item stands in it cancelled.
+        gVendaDetalhe.Cancelado = QStringLiteral("S");
+        gVendaDetalhe.TotalizadorParcial = QStringLiteral("Can-T");
+        gListaVendaDetalhe.append(gVendaDetalhe);
+        ImprimeItemBobina();
+        ImprimeItemCanceladoBobina();
+        Dialogs::Erro(QStringLiteral("Não foi possível gravar o item. O item foi cancelado na impressora."));
+        editCodigo->setFocus();
+        editCodigo->selectAll();
+        Abort();
+    }
+    gListaVendaDetalhe.append(gVendaDetalhe);
+    ImprimeItemBobina();
+    Bobina->setCurrentRow(Bobina->count() - 1);
+}
+
+void TFCaixa::ImprimeItemBobina()
+{
+    const TVendaDetalheVO& i = gVendaDetalhe;
+    Bobina->addItem(Biblioteca::PreencheZeros(QString::number(gNumeroItem), 3) + QStringLiteral("  ") +
+                    i.GTIN.leftJustified(14, u' ') + u' ' + i.DescricaoPDV.left(28));
+    Bobina->addItem(Direita(FormatFloat(QStringLiteral("#,##0.000"), i.Quantidade), 8) + u' ' +
+                    Direita(i.UnidadeProduto.left(3).trimmed(), 3) + QStringLiteral(" x ") +
+                    Direita(FormatCurr(QStringLiteral("#,##0.00"), i.ValorUnitario), 13) + u' ' + Direita(i.ECFICMS, 5) +
+                    Direita(FormatCurr(QStringLiteral("#,##0.00"), i.ValorTotal), 14));
+}
+
+void TFCaixa::ImprimeItemCanceladoBobina()
+{
+    const QString estrelas(48, u'*');
+    Bobina->addItem(estrelas);
+    Bobina->addItem(Biblioteca::PreencheZeros(QString::number(gVendaDetalhe.Item), 3) + QStringLiteral("  ") +
+                    gVendaDetalhe.GTIN.leftJustified(14, u' ') + u' ' + gVendaDetalhe.DescricaoPDV.left(28));
+    Bobina->addItem(QStringLiteral("ITEM CANCELADO"));
+    Bobina->addItem(estrelas);
+}
+
+void TFCaixa::SomaItem(int Sinal)
+{
+    gValorVenda += gVendaDetalhe.ValorTotal * Sinal;
+    gTotalItens += gVendaDetalhe.ValorTotal * Sinal;
+    gImposto += gVendaDetalhe.Imposto * (gVendaDetalhe.Quantidade * Sinal);
+    gImpostoEstadual += gVendaDetalhe.Imposto_ESTADUAL * (gVendaDetalhe.Quantidade * Sinal);
+}
+
+void TFCaixa::AtualizaTotais()
+{
+    if (gUsaDescontoCarregado == 1) {
+        gDesconto = Currency::FromDouble(gDescontoCarregado);
+        gAcrescimo = Currency::FromDouble(gAcrescimoCarregado);
+    }
+    TVendaCabecalhoVO& v = gVendaCabecalho;
+    v.ValorVenda = gValorVenda;
+    v.Desconto = gDesconto;
+    v.Acrescimo = gAcrescimo;
+    v.imposto = gImposto;
+    v.imposto_ESTADUAL = gImpostoEstadual;
+    v.ValorFinal = gTotalItens - gDesconto + gAcrescimo;
+
+    const Currency d = gAcrescimo - gDesconto;
+    if (d < Currency()) {
+        LabelDescontoAcrescimo->setText(QStringLiteral("Desconto: R$ ") + FormatCurr(QStringLiteral("0.00"), -d));
+        LabelDescontoAcrescimo->setStyleSheet(QStringLiteral("color: red; font: bold 14pt;"));
+        LabelDescontoAcrescimo->show();
+        v.Desconto = -d;
+        v.Acrescimo = Currency();
+    } else if (d > Currency()) {
+        LabelDescontoAcrescimo->setText(QStringLiteral("Acréscimo: R$ ") + FormatCurr(QStringLiteral("0.00"), d));
+        LabelDescontoAcrescimo->setStyleSheet(QStringLiteral("color: blue; font: bold 14pt;"));
+        LabelDescontoAcrescimo->show();
+        v.Desconto = Currency();
+        v.Acrescimo = d;
+    } else {
+        LabelDescontoAcrescimo->hide();
+        LabelDescontoAcrescimo->clear();
+        v.TaxaAcrescimo = 0;
+        v.TaxaDesconto = 0;
+        gDesconto = Currency();
+        gAcrescimo = Currency();
+    }
+    // A rate is recomputed only when an operation marked it, and never over a sale of 0.
+    if (v.ValorVenda > Currency()) {
+        const double final = v.ValorFinal.ToDouble();
+        const double venda = v.ValorVenda.ToDouble();
+        if (v.ValorFinal < v.ValorVenda && v.TaxaDesconto != 0) {
+            v.TaxaDesconto = (1 - final / venda) * 100;
+            v.TaxaAcrescimo = 0;
+        } else if (v.ValorFinal > v.ValorVenda && v.TaxaAcrescimo != 0) {
+            v.TaxaAcrescimo = final / venda * 100 - 100;
+            v.TaxaDesconto = 0;
+        }
+    }
+    editSubTotal->setText(FormatCurr(QStringLiteral("0.00"), v.ValorVenda));
+    labelTotalGeral->setText(Direita(FormatCurr(QStringLiteral("#,##0.00"), v.ValorFinal), 18));
+}
+
+void TFCaixa::btInserirItensClick()
+{
+    TTabelaMemoria* t = FDataModule->temporaria;
+    while (t->RecordCount() > 0) {
+        t->First();
+        EMITEAUTO = QStringLiteral("SIM");
+        editCodigo->setText(t->Valor(QStringLiteral("cod")).toString());
+        editQuantidade->setText(t->Valor(QStringLiteral("qtde")).toString());
+        const bool cancelado = t->Valor(QStringLiteral("cancelado")).toString() == QLatin1String("S");
+        editCodigo->setFocus();
+        const int vendidos = gListaVendaDetalhe.size();
+        IniciaVendaDeItens();  // a refusal aborts: this row and the rest stay
+        t->removeRow(0);
+        // Only an item this row sold is cancelled.
+        if (!cancelado || gListaVendaDetalhe.size() == vendidos)
+            continue;
+        UECF::EcfCancelaItem(gNumeroItem);
+        TVendaController::CancelaItem(gVendaDetalhe);
+        gListaVendaDetalhe.last() = gVendaDetalhe;
+        ImprimeItemCanceladoBobina();
+        SomaItem(-1);
+        Bobina->setCurrentRow(Bobina->count() - 1);
+        AtualizaTotais();
+    }
+    if (BARREST == QLatin1String("SIM")) {
+        if (DescontoComanda > 0) {
+            gDesconto = Currency::FromDouble(DescontoComanda);
+            AtualizaTotais();
+        }
+        if (AcrescimoComanda > 0) {
+            gAcrescimo = Currency::FromDouble(AcrescimoComanda);
+            AtualizaTotais();
+        }
+    }
+}
+
+void TFCaixa::AtualizaEstoqueZPendente()
+{
+    try {
+        if (!FDataModule->ConectaBalcao())
+            return;
+        MostraStatus(QStringLiteral("Aguarde, Importando Dados"));
+        TFCargaPDV carga(this);
+        carga.setGeometry(x(), carga.y(), width(), carga.height());
+        carga.Tipo = 5;
+        Dialogs::Executa(carga);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,96 @@
+// The speed of the sale screen per sold item, run by scripts/bench.sh (disabled in the
+// test command).
+#include "CaixaTeste.h"
+
+#include "AliquotasController.h"
+#include "ProdutoController.h"
+#include "VendaController.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class CaixaBancada : public TesteCaixa {};
+
+// Bytes of one item command on a serial fiscal printer (STX, size, ESC, command, code
+// 13, description 29, rate 2, quantity 7, unit price 8, discount 8, CRC 2), and their
+// time at 9,600 baud with 10 bits a byte.
+constexpr int BytesQuadroItem = 1 + 2 + 1 + 1 + 13 + 29 + 2 + 7 + 8 + 8 + 2;
+constexpr double MsQuadroItem = BytesQuadroItem * 10 * 1000.0 / 9600;
+
+TEST_P(CaixaBancada, DISABLED_TempoPorItem)
+{
+    constexpr int Produtos = 100000;
+    constexpr int Itens = 1000;
+    constexpr int ItensPorCupom = 250;
+    {
+        ASSERT_TRUE(Conexao.transaction());
+        QSqlQuery q(Conexao);
+        ASSERT_TRUE(q.prepare(
+            "INSERT INTO PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, "
+            "VALOR_VENDA, QTD_ESTOQUE, IAT, IPPT, TAXA_ICMS, CST, CFOPV, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST, "
+            "IMPOSTO, IMPOSTO_ESTADUAL, HASH_INCREMENTO, PROMO, PRAZO) VALUES (?, 2, ?, ?, ?, ?, ?, 3.5, 1000, 'A', 'T', "
+            "18, '000', '5102', '07T1800', '18', 'T', 0, 0, 0, 'N', 'N')"));
+        for (int i = 1; i <= Produtos; ++i) {
+            const QString nome = QStringLiteral("PRODUTO %1").arg(i);
+            q.addBindValue(100000 + i);
+            q.addBindValue(QString::number(7890000000000LL + i));
+            q.addBindValue(QString::number(i));
+            q.addBindValue(nome);
+            q.addBindValue(nome);
+            q.addBindValue(nome);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(Conexao.commit());
+    }
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    QList<double> tempos;
+    QRandomGenerator gerador(42);
+    for (int n = 0; n < Itens; ++n) {
+        if (n > 0 && n % ItensPorCupom == 0) {
+            ECF().CancelaCupom();
+            Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C' where STATUS_VENDA = 'A'");
+            gEstadoTerminal = 0;
+            caixa.TelaPadrao(2);
+        }
+        const QString codigo = QString::number(7890000000000LL + 1 + gerador.bounded(Produtos));
+        caixa.editCodigo->setText(codigo);
+        QElapsedTimer relogio;
+        Virtual.NsNaImpressora = 0;
+        relogio.start();
+        Digita(QString(), true);
+        // The program's own time: what the printer does once it has the command is not counted.
+        tempos << (relogio.nsecsElapsed() - Virtual.NsNaImpressora) / 1e6;
+        ASSERT_EQ(gListaVendaDetalhe.last().GTIN, codigo);
+    }
+    if (qEnvironmentVariableIsSet("PDV_BANCADA_PARTES")) {
+        const auto mede = [](const char* Nome, const std::function<void()>& F) {
+            QElapsedTimer r;
+            r.start();
+            for (int i = 0; i < 100; ++i)
+                F();
+            std::printf("%s: %.3f ms\n", Nome, r.nsecsElapsed() / 1e8);
+        };
+        mede("Consulta", [] { TProdutoController::Consulta("7890000000077", 2); });
+        mede("Estado", [this] { ECF().Estado(); });
+        mede("VendeItem", [this] { ECF().VendeItem("7890000000077", "X", "18", 1, 3.5); });
+        mede("InserirItem", [] { TVendaDetalheVO d = gVendaDetalhe; TVendaController::InserirItem(d); });
+        mede("LocalizaAliquota", [] { TAliquotasController::LocalizaAliquota("18"); });
+    }
+    std::sort(tempos.begin(), tempos.end());
+    const double mediana = tempos[tempos.size() / 2];
+    const double p99 = tempos[int(tempos.size() * 0.99)];
+    std::printf("itens vendidos: %d sobre %d produtos\n", Itens, Produtos);
+    std::printf("tempo do programa por item: mediana %.3f ms, p99 %.3f ms\n", mediana, p99);
+    std::printf("quadro do item a 9600 baud: %d bytes, %.1f ms\n", BytesQuadroItem, MsQuadroItem);
+    std::printf("razao p99 / quadro: %.2f %% (meta: abaixo de 2 %%)\n", p99 / MsQuadroItem * 100);
+    std::printf("razao mediana / quadro: %.2f %%\n", mediana / MsQuadroItem * 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Firebird, CaixaBancada, ::testing::Values(BancoDados::bdFirebird));
+
+}  // namespace

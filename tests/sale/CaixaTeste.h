@@ -1,0 +1,189 @@
+#pragma once
+
+#include "Aplicacao.h"
+#include "Ambiente.h"
+#include "BancoTeste.h"
+#include "Caminhos.h"
+#include "ClienteVO.h"
+#include "ConfiguracaoVO.h"
+#include "Currency.h"
+#include "Globais.h"
+#include "IniFile.h"
+#include "MovimentoController.h"
+#include "MovimentoVO.h"
+#include "ProdutoVO.h"
+#include "TabelaMemoria.h"
+#include "UCaixa.h"
+#include "UDataModule.h"
+#include "VendaVO.h"
+#include "ZIVoECF.h"
+#include "VendaTeste.h"
+#include "ZIVoECFVirtual.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+// A virtual printer whose clock runs DiasAdiante days ahead of the program's.
+class TVirtualAdiantado : public TZIVoECFVirtual {
+public:
+    int DiasAdiante = 0;
+    // Time spent inside the printer's item command (the printer's side of the device).
+    qint64 NsNaImpressora = 0;
+    // The lines of the management reports printed.
+    QStringList LinhasRelatorio;
+
+protected:
+    class TClasse : public TZIVoECFVirtualClass {
+    public:
+        TClasse(TVirtualAdiantado* Dono) : TZIVoECFVirtualClass(Dono), FDono(Dono) {}
+        QDateTime DataHora() override { return TZIVoECFVirtualClass::DataHora().addDays(FDono->DiasAdiante); }
+        void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                       double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                       const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo,
+                       int CodDepartamento) override
+        {
+            QElapsedTimer r;
+            r.start();
+            TZIVoECFVirtualClass::VendeItem(Codigo, Descricao, AliquotaECF, Qtd, ValorUnitario, ValorDescontoAcrescimo,
+                                            Unidade, TipoDescontoAcrescimo, DescontoAcrescimo, CodDepartamento);
+            FDono->NsNaImpressora += r.nsecsElapsed();
+        }
+        void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override
+        {
+            FDono->LinhasRelatorio << QString::fromLatin1(Linha);
+            TZIVoECFVirtualClass::LinhaRelatorioGerencial(Linha, IndiceBMP);
+        }
+        TVirtualAdiantado* FDono;
+    };
+    TZIVoECFVirtualClass* CriaECFVirtualClass() override { return new TClasse(this); }
+};
+
+// The sale screen over a local database with the starter rows (configuration, company,
+// operator GERENTE, shift, units), whose fiscal printer is the virtual one: serial
+// "BE0123", the default rates plus 18 % 'T' at index 07, DINHEIRO, the counters set so
+// that the next coupon is COO 1234, CCF 567. Operator login off, sales without stock
+// allowed. The screen is created by Inicia (creation and the start-up checks).
+class TesteCaixa : public TesteConsultas {
+protected:
+    bool ComCarga() const override { return true; }
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        if (HasFatalFailure())
+            return;
+        FDataModule = new TFDataModule;
+        FDataModule->BancoPAF = BancoDados::NomeDoTipo(Tipo());
+        gEstadoTerminal = 0;
+        gMovimento = TMovimentoVO();
+        gIdOperador = gIdCaixa = gIdMovimento = 0;
+        gCliente.reset();
+        gListaVendaDetalhe.clear();
+        gVendaCabecalho = TVendaCabecalhoVO();
+        gUsaDescontoCarregado = 0;
+        gMensagemStatus.clear();
+        Executa("update ECF_IMPRESSORA set SERIE = 'BE0123', MODELO_ZIVO = 'ecfECFVirtual' where ID = 1");
+        Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'VIRTUAL', DESABILITAR_LOGIN = 'SIM', "
+                "VENDA_ESTOQUE_ZERADO = 'SIM', CONFIGURACAO_BALANCA = '0|2|0|0|0|8|4800|COM1|2000|2CCCCCCPPPPPD|'");
+
+        QFile::remove(Estado());
+        {
+            TIniFile ini(Estado());
+            ini.WriteInteger("Variaveis", "Estado", estLivre);
+            ini.WriteInteger("Variaveis", "NumCupom", 1233);
+            ini.WriteInteger("Variaveis", "NumCCF", 566);
+        }
+        Virtual.SetECF(FDataModule->ZIVoECF.get());
+        TZIVoECF& ecf = ECF();
+        ecf.SetModelo(ecfECFVirtual);
+        ecf.SetPorta("VIRTUAL");
+        ecf.Ativar();
+        ecf.ProgramaAliquota(18, u'T');
+        QString dinheiro = "DINHEIRO";
+        ecf.ProgramaFormaPagamento(dinheiro, true);
+    }
+    void TearDown() override
+    {
+        delete FCaixa;
+        TAplicacao::InstalaTratador({});
+        gEstadoTerminal = 0;
+        gCliente.reset();
+        delete FDataModule;
+        FDataModule = nullptr;
+        QFile::remove(Estado());
+        TesteBanco::TearDown();
+    }
+    static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
+    TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
+
+    // Creates the screen and runs its start-up checks (Timer2's tick).
+    TFCaixa& Inicia()
+    {
+        delete FCaixa;
+        FCaixa = new TFCaixa;
+        FCaixa->FormCreate();
+        FCaixa->Timer2Timer();
+        return *FCaixa;
+    }
+    // Opens a cash movement of operator GERENTE.
+    int AbreMovimento()
+    {
+        TMovimentoVO m;
+        m.IdEmpresa = 1;
+        m.IdTurno = 1;
+        m.IdImpressora = 1;
+        m.IdOperador = 1;
+        m.IdCaixa = 1;
+        m.DataAbertura = "15/03/2024";
+        m.HoraAbertura = "08:00:00";
+        m.Status = "A";
+        m.Sincronizado = "N";
+        const std::optional<TMovimentoVO> aberto = TMovimentoController::IniciaMovimento(m);
+        return aberto ? aberto->Id : 0;
+    }
+    // A product of unit Unidade (1 KG, 2 UN) with the printer's 18 % rate.
+    void Produto(int Id, const QString& GTIN, const QString& Descricao, const QString& Preco, double Estoque = 100,
+                 int Unidade = 2, const QString& ECFICMS = "18")
+    {
+        Executa("INSERT INTO PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, "
+                "VALOR_VENDA, QTD_ESTOQUE, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, TIPO_ITEM_SPED, "
+                "DATA_ESTOQUE, TAXA_IPI, TAXA_ISSQN, TAXA_PIS, TAXA_COFINS, TAXA_ICMS, CST, CFOPV, CSOSN, "
+                "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CODIGO_BALANCA, PAF_P_ST, IMPOSTO, IMPOSTO_ESTADUAL, HASH_TRIPA, "
+                "HASH_INCREMENTO, HASH, CNPJ, PROMO, PROMOCAO, APARTIR, ATE, ACIMA, PRAZO) VALUES (?, ?, ?, '', ?, ?, ?, "
+                "?, ?, 0, 0, 1000, 'A', 'T', '21069090', '00', NULL, 0, 0, 0, 0, 18, '000', '5102', '', '07T1800', "
+                "?, 0, 'T', 0, 0, '', 0, '', '11222333000181', 'N', 0, NULL, NULL, 0, 'N')",
+                {Id, Unidade, GTIN, Descricao, Descricao, Descricao, Preco, Estoque, ECFICMS});
+    }
+
+    // Keys typed into the code field, one press each; Enter at the end when asked.
+    void Digita(const QString& Texto, bool Enter = false)
+    {
+        for (QChar c : Texto) {
+            QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(FCaixa->editCodigo, &tecla);
+        }
+        if (Enter) {
+            QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(FCaixa->editCodigo, &tecla);
+        }
+    }
+    // The last N lines of the tape.
+    QStringList Fita(int N)
+    {
+        QStringList linhas;
+        for (int i = qMax(0, FCaixa->Bobina->count() - N); i < FCaixa->Bobina->count(); ++i)
+            linhas << FCaixa->Bobina->item(i)->text();
+        return linhas;
+    }
+    TZIVoECFVirtualClassCupom* Cupom() { return Virtual.ECFVirtualClass()->Cupom(); }
+
+
+    TVirtualAdiantado Virtual;
+};
