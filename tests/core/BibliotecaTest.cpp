@@ -21,9 +21,15 @@ QString Texto(const char* Utf8)
     return QString::fromUtf8(Utf8);
 }
 
-// The decimals globals as the program starts, restored after each test that changes them.
+// The decimals globals as the program starts (the sale screen of another test may have
+// set them from its configuration), restored after each test that changes them.
 class BibliotecaDecimais : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        gDecimaisQuantidade = 3;
+        gDecimaisValor = 2;
+    }
     void TearDown() override
     {
         gDecimaisQuantidade = 3;
