@@ -1,9 +1,14 @@
 #include "UPAF.h"
 
+#include "UPAFComum.h"
+
 #include "ConsultaBanco.h"
 #include "Currency.h"
 #include "Exception.h"
+#include "Globais.h"
 #include "Relogio.h"
+#include "UDataModule.h"
+#include "ZIVoECF.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -11,11 +16,14 @@
 
 namespace UPAF {
 
-namespace {
+namespace Comum {
 
-Q_LOGGING_CATEGORY(lcPAF, "pdv.paf")
-
-using ConsultaBanco::Executa;
+TZIVoECF& ECF()
+{
+    if (!FDataModule)
+        throw Exception(QStringLiteral("sem módulo de dados"));
+    return *FDataModule->ZIVoECF;
+}
 
 int Inteiro(const QString& Texto)
 {
@@ -25,6 +33,16 @@ int Inteiro(const QString& Texto)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Texto));
     return valor;
 }
+
+}  // namespace Comum
+
+using Comum::Inteiro;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPAF, "pdv.paf")
+
+using ConsultaBanco::Executa;
 
 QVariant TextoOuNulo(const QString& Texto)
 {
