@@ -3,6 +3,9 @@
 #include "CertificadosTeste.h"
 #include "DialogosTeste.h"
 #include "ECFGravador.h"
+#include "IniFile.h"
+#include "ParametrosConexao.h"
+#include "ZIVoBlocoX.h"
 #include "Exception.h"
 #include "TesteFiscal.h"
 #include "TokenTeste.h"
@@ -98,6 +101,7 @@ TEST_P(BlocoXArquivos, ReducaoZComItensECopiasNumeradas)
     const QString arquivo = CaminhoLocal(NomeReducao + ".XML");
     EXPECT_EQ(XPath(arquivo, "string(//DadosReducaoZ/CRZ)"), "0042");
     EXPECT_EQ(XPath(arquivo, "string(//Ecf/NumeroFabricacao)"), "BE0123456789");
+    EXPECT_EQ(FDataModule->ZIVoBlocoX1->ECF().Caixa, "7");  // the printer row's NUMERO
     const QString icms = "//TotalizadorParcial[Nome='03T1800']/ProdutosServicos/";
     EXPECT_EQ(XPath(arquivo, "count(" + icms + "Produto)"), "1");  // the cancelled item left out
     EXPECT_EQ(XPath(arquivo, "string(" + icms + "Produto/Quantidade)"), "2.000");
@@ -195,6 +199,32 @@ TEST_P(BlocoXArquivos, AvisosDePendencia)
         dialogos.Mensagem(Dialogs::mrOk, c.Esperado);
         UPAF::AvisaEstoquePendente();
     }
+}
+
+TEST_P(BlocoXArquivos, ConfiguracaoSemCredenciamentoNemCertificadoNoR01)
+{
+    const QString ini = ParametrosConexao::ArquivoIni();
+    const bool existia = QFile::exists(ini);
+    const QByteArray antes = existia ? TesteAmbiente::LeArquivo(ini) : QByteArray();
+    TIniFile(ini).WriteString("BlocoX", "NumeroCredenciamento", "54321");
+    TIniFile(ini).WriteString("BlocoX", "SerieCertificado", "0A1B");
+    TIniFile(ini).WriteString("BlocoX", "SenhaCertificado", "123456");
+    Executa("update R01 set NUMEROCREDENCIAMENTO = null, N_SERIE_CERTIFICADO = '', SENHA_CERTIFICADO = 'outra'");
+    TZIVoBlocoX blocoX;
+    UPAF::ConfiguraBlocoX(blocoX);
+    QFile f(ini);
+    if (existia) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(antes);
+        f.close();
+    } else {
+        f.remove();
+    }
+    EXPECT_EQ(blocoX.PafECF().NumeroCredenciamento, "54321");
+    EXPECT_EQ(blocoX.Configuracoes().Certificados().NumeroSerie(), "0A1B");
+    EXPECT_EQ(blocoX.Configuracoes().Certificados().Senha(), "123456");
+    EXPECT_EQ(blocoX.PafECF().CnpjDesenvolvedor, "11222333000181");
+    EXPECT_EQ(blocoX.Estabelecimento().Cnpj, Valor("select CNPJ from ECF_EMPRESA where ID = 1"));
 }
 
 PDV_TESTE_NOS_BANCOS(BlocoXArquivos);
