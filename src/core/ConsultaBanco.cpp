@@ -5,6 +5,7 @@
 #include "Globais.h"
 #include "UDataModule.h"
 
+#include <QHash>
 #include <QSqlError>
 
 namespace ConsultaBanco {
@@ -57,24 +58,66 @@ int InsereComId(QSqlDatabase Db, const QString& Insert, const QVariantList& Valo
     return q.value(0).toInt();
 }
 
+namespace {
+
+// Open units per connection name: how deep, and whether an inner one failed.
+struct TUnidadeAberta {
+    int Nivel = 0;
+    bool Falhou = false;
+};
+
+QHash<QString, TUnidadeAberta>& UnidadesAbertas()
+{
+    static QHash<QString, TUnidadeAberta> unidades;
+    return unidades;
+}
+
+}  // namespace
+
 TTransacao::TTransacao(QSqlDatabase Db) : FDb(Db)
 {
-    if (!FDb.transaction())
-        throw Exception(FDb.lastError().text());
+    TUnidadeAberta& unidade = UnidadesAbertas()[FDb.connectionName()];
+    if (unidade.Nivel > 0) {
+        FInterna = true;
+    } else {
+        if (!FDb.transaction()) {
+            UnidadesAbertas().remove(FDb.connectionName());
+            throw Exception(FDb.lastError().text());
+        }
+        unidade.Falhou = false;
+    }
+    ++unidade.Nivel;
     FAberta = true;
 }
 
 TTransacao::~TTransacao()
 {
-    if (FAberta)
-        FDb.rollback();
+    if (!FAberta)
+        return;
+    TUnidadeAberta& unidade = UnidadesAbertas()[FDb.connectionName()];
+    if (FInterna) {
+        unidade.Falhou = true;
+        --unidade.Nivel;
+        return;
+    }
+    FDb.rollback();
+    UnidadesAbertas().remove(FDb.connectionName());
 }
 
 void TTransacao::Confirma()
 {
+    TUnidadeAberta& unidade = UnidadesAbertas()[FDb.connectionName()];
+    if (FInterna) {
+        --unidade.Nivel;
+        FAberta = false;
+        return;
+    }
+    if (unidade.Falhou)
+        throw Exception(QStringLiteral("Uma parte da transação falhou; nada foi gravado"));
     if (!FDb.commit())
         throw Exception(FDb.lastError().text());
     FAberta = false;
+    UnidadesAbertas().remove(FDb.connectionName());
 }
 
 QString TextoLivre() { return QStringLiteral("cast(? as char(255))"); }

@@ -34,6 +34,9 @@ int InsereComId(QSqlDatabase Db, const QString& Insert, const QVariantList& Valo
 // The statements of one unit of work on Db: begun on construction, committed by
 // Confirma, rolled back when the object goes without it (an exception on the way).
 // Raises Exception when the transaction cannot begin or the commit fails.
+// A unit opened while another is open on the same connection joins it: only the
+// outermost one begins and commits, and an inner one that goes without Confirma makes
+// the outer Confirma raise (nothing of the whole unit is kept).
 class TTransacao {
 public:
     explicit TTransacao(QSqlDatabase Db);
@@ -45,6 +48,7 @@ public:
 private:
     QSqlDatabase FDb;
     bool FAberta = false;
+    bool FInterna = false;
 };
 
 // The placeholder of a text compared with a narrower column, "cast(? as char(255))":

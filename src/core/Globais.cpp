@@ -24,6 +24,8 @@ QString gCNPJEmpresa;
 int gIdImpressora = 0;
 QString gMD5Programa;
 QString gFlagReducaoZ;
+QString gReducaoZPendente;
+QDate gDataMovimentoZPendente;
 QString gHoraUltimoRelatorio;
 int gIdOperador = 0;
 int gIdCaixa = 0;

@@ -72,6 +72,10 @@ extern int gIdImpressora;
 extern QString gMD5Programa;
 // "S" while a Redução Z is required or being issued.
 extern QString gFlagReducaoZ;
+// "S" while the Redução Z being issued is one the printer demanded at start-up for an
+// earlier day; gDataMovimentoZPendente is that day, read from the printer before the Z.
+extern QString gReducaoZPendente;
+extern QDate gDataMovimentoZPendente;
 // "hh:mm:ss": the emission time of the last management report or non-fiscal document,
 // which the next non-fiscal document row (R06) records. Set from the fiscal printer's
 // clock after each management report (its time minus one second), top-up (minus two

@@ -1,9 +1,14 @@
 #include "UPAF.h"
 
+#include "UPAFComum.h"
+
 #include "ConsultaBanco.h"
 #include "Currency.h"
 #include "Exception.h"
+#include "Globais.h"
 #include "Relogio.h"
+#include "UDataModule.h"
+#include "ZIVoECF.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -12,11 +17,14 @@
 
 namespace UPAF {
 
-namespace {
+namespace Comum {
 
-Q_LOGGING_CATEGORY(lcPAF, "pdv.paf")
-
-using ConsultaBanco::Executa;
+TZIVoECF& ECF()
+{
+    if (!FDataModule)
+        throw Exception(QStringLiteral("sem módulo de dados"));
+    return *FDataModule->ZIVoECF;
+}
 
 int Inteiro(const QString& Texto)
 {
@@ -26,6 +34,16 @@ int Inteiro(const QString& Texto)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Texto));
     return valor;
 }
+
+}  // namespace Comum
+
+using Comum::Inteiro;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPAF, "pdv.paf")
+
+using ConsultaBanco::Executa;
 
 QVariant TextoOuNulo(const QString& Texto)
 {
@@ -115,19 +133,6 @@ QString MontaTexto(const QString& Texto, int Tamanho, QChar Preenchimento)
     if (Texto.size() > Tamanho)
         return Texto.right(Tamanho);
     return QString(Tamanho - Texto.size(), Preenchimento) + Texto;
-}
-
-QStringList Chamadas;
-
-void AvisaReducoesZPendentes() { Chamadas << QStringLiteral("AvisaReducoesZPendentes()"); }
-
-void AvisaEstoquePendente() { Chamadas << QStringLiteral("AvisaEstoquePendente()"); }
-
-void GravaFlagNotaManual(const QString& Texto) { Chamadas << QStringLiteral("GravaFlagNotaManual(%1)").arg(Texto); }
-
-void GravaDocumentoR06(const QString& Denominacao, const QString& Flag)
-{
-    Chamadas << QStringLiteral("GravaDocumentoR06(%1, %2) %3").arg(Denominacao, Flag, gHoraUltimoRelatorio);
 }
 
 }  // namespace UPAF

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class TZIVoBlocoX;
+
 // The PAF-ECF routines of the fiscal menu that other screens call: the back-office
 // stock lowering by technical sheet, the restaurant-account register S2 and the small
 // helpers of the legal files.
@@ -42,6 +44,45 @@ void GravaSintegraReducaoZ(int IdImpressora);
 // error ends it silently with nothing stored.
 void GravaDadosReducaoZSintegra();
 
+// The Redução Z's own copy, written before the printer is told to emit it: the R02
+// row (CRZ and COO of the coming Z: the current ones plus 1; a pending Z, see
+// gReducaoZPendente, takes gDataMovimentoZPendente and the last Z's time), its R03
+// rows (rates with a total, then the thirteen fixed totalisers) and the Sintegra day
+// rows, all in one transaction that first drops the rows of an earlier attempt of the
+// same serial and CRZ. Any error raises and leaves nothing stored.
+void GravaR02R03();
+// NOTAMANUAL of the terminal configuration: "S" for Momento "Reducao" exactly, "N"
+// otherwise (INCREMENT -1). Database errors are ignored.
+void GravaFlagNotaManual(const QString& Momento);
+// Whether manual invoices may be typed in today: a Z of today's movement is recorded,
+// or no sale was made today.
+bool ExisteMovimentoData();
+// The R06 row of the document the printer has just closed (Denominacao "RG", "CC",
+// "CN" ...); UsaHoraAbertura "S" stores gHoraUltimoRelatorio as its time. Printer
+// and database errors raise.
+void GravaDocumentoR06(const QString& Denominacao, const QString& UsaHoraAbertura);
+
+// Fills the establishment (ECF_EMPRESA 1), the program (R01 1; an empty accreditation
+// number from Conexao.ini [BlocoX] NumeroCredenciamento) and the certificate (R01's,
+// else [BlocoX] SerieCertificado and SenhaCertificado) of the Bloco X component.
+void ConfiguraBlocoX(TZIVoBlocoX& BlocoX);
+// The signed monthly stock file of every product, in the program folder, with a copy in
+// "C:\YELVORN\ESTOQUE_NAO_ENVIADOS" when that folder exists. Errors raise.
+void GeraXmlEstoque();
+// The signed file of the Redução Z of DataMovimento ("dd/mm/yyyy") of the connected
+// printer (its R02 and R03 rows, the day's items under their totaliser), in the program
+// folder, with a numbered copy in "C:\QuellvarPDV\RZ_XML_NAO_ENVIADOS" when that folder
+// exists. Errors (no Z of that day, signing) raise and leave no copy.
+void GeraXmlReducaoZ(const QString& DataMovimento);
+// The warnings of files not yet sent to the tax authority, in a plain message box;
+// nothing when the folder is missing, empty or the file's date cannot be read.
+void AvisaEstoquePendente();
+void AvisaReducoesZPendentes();
+// The number of files (not folders) in Pasta (a program path ending in "\").
+int ContaArquivosPasta(const QString& Pasta);
+// The file's last-modified date as "dd/mm/yyyy"; empty when it cannot be read.
+void DataModificacaoArquivo(const QString& Arquivo, QString& Data);
+
 // Texto right-aligned in Tamanho characters: filled on the left with Preenchimento
 // when shorter, its last Tamanho characters when longer.
 QString MontaTexto(const QString& Texto, int Tamanho, QChar Preenchimento);
@@ -61,20 +102,5 @@ void PegaR01(TRegistro& Registro)
     Registro.RAZAOSOCIAL = r01->RazaoSocialSh;
 }
 
-// Warns of the Redução Z files waiting for transmission (for now nothing).
-void AvisaReducoesZPendentes();
-// Warns that the monthly stock file awaits transmission (for now nothing).
-void AvisaEstoquePendente();
-
-// Sets NOTAMANUAL of the configuration row 1 ("S" for "Reducao", "N" otherwise);
-// for now it records the call.
-void GravaFlagNotaManual(const QString& Texto);
-// Records the non-fiscal document (R06) just printed, Denominacao "RG", "CC" or "CN";
-// Flag "S": the emission time is gHoraUltimoRelatorio. For now it records the call
-// with that time.
-void GravaDocumentoR06(const QString& Denominacao, const QString& Flag);
-
-// The calls of the routines above, in order, as "Nome(arguments)".
-extern QStringList Chamadas;
 
 }  // namespace UPAF

@@ -1,5 +1,7 @@
 #include "UPAF.h"
 
+#include "UPAFComum.h"
+
 #include "Biblioteca.h"
 #include "ConsultaBanco.h"
 #include "Exception.h"
@@ -15,25 +17,12 @@
 
 namespace UPAF {
 
+using Comum::ECF;
+using Comum::Inteiro;
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcSintegra, "pdv.sintegra")
-
-TZIVoECF& ECF()
-{
-    if (!FDataModule)
-        throw Exception(QStringLiteral("sem módulo de dados"));
-    return *FDataModule->ZIVoECF;
-}
-
-int Inteiro(const QString& Texto)
-{
-    bool ok = false;
-    const int valor = Texto.trimmed().toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Texto));
-    return valor;
-}
 
 // A total the printer did not inform (-1) counts as 0.
 double Total(double Valor) { return Valor < 0 ? 0 : Valor; }

@@ -30,7 +30,6 @@ protected:
         gDesabilitaLogin = "NAO";
         gIdImpressora = 1;
         gEstadoTerminal = 0;
-        UPAF::Chamadas.clear();
         QFile::remove(CaminhoLocal("ConfirmacaoAutomatica.ini"));
         TMovimentoVO m;
         m.IdEmpresa = m.IdTurno = m.IdImpressora = m.IdOperador = m.IdCaixa = 1;

@@ -28,7 +28,6 @@ protected:
         }
         QString relatorio = "DIVERSOS";
         ECF().ProgramaRelatoriosGerenciais(relatorio);
-        UPAF::Chamadas.clear();
         gHoraUltimoRelatorio.clear();
         RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(8, 0, 0)));
     }
@@ -59,7 +58,7 @@ TEST_P(CaixaMovimento, AbreOMovimentoComFundo)
     EXPECT_TRUE(linhas.contains(" ABERTURA DE CAIXA ")) << linhas.join('|').toStdString();
     EXPECT_TRUE(linhas.contains("DATA DE ABERTURA  : 15/03/2024"));
     EXPECT_TRUE(linhas.contains("SUPRIMENTO...: 100,00"));
-    EXPECT_TRUE(UPAF::Chamadas.contains("GravaDocumentoR06(RG, S) 08:00:01"));
+    EXPECT_EQ(Valor("select DENOMINACAO, HORA_EMISSAO from R06"), "RG|08:00:01");
     EXPECT_EQ(gHoraUltimoRelatorio, "08:00:01");
     EXPECT_GT(gMovimento.Id, 0);
     EXPECT_EQ(gIdOperador, 11);

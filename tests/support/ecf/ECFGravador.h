@@ -81,6 +81,8 @@ public:
     TECFGravador& UsaBase(const QString& Operacao, bool Usa = true);
     // The state the driver reports.
     void MudaEstado(TZIVoECFEstado Estado) { fpEstado = Estado; }
+    // Whether the printer reports a memory of fiscal documents.
+    void MudaMFD(bool MFD) { fpMFD = MFD; }
     // The test printer on the component's device (see above).
     TECFGravador& UsaPorta(bool Usa = true);
     bool UsandoPorta() const { return fsUsaPorta; }

@@ -1,0 +1,195 @@
+#include "UPAF.h"
+
+#include "UPAFComum.h"
+
+#include "Biblioteca.h"
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "Exception.h"
+#include "Globais.h"
+#include "MovimentoVO.h"
+#include "Relogio.h"
+#include "UDataModule.h"
+#include "ZIVoECF.h"
+#include "ZIVoECFClass.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+#include <utility>
+
+namespace UPAF {
+
+using Comum::ECF;
+using Comum::Inteiro;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcReducaoZ, "pdv.reducaoz")
+
+using ConsultaBanco::Executa;
+
+QString Hora(const QTime& Hora) { return Hora.toString(QStringLiteral("HH:mm:ss")); }
+
+// "01T1800": the rate's index in two digits, the kind, the rate in hundredths in four.
+QString CodigoTotalizador(const TZIVoECFAliquota& Aliquota, QChar Tipo)
+{
+    return MontaTexto(Aliquota.Indice().trimmed(), 2, u'0') + Tipo +
+           MontaTexto(QString::number(qRound64(Aliquota.Aliquota() * 100)), 4, u'0');
+}
+
+// The rows of an earlier attempt of the same Z (one that failed and is retried).
+void ApagaTentativaAnterior(const QString& SerieConfigurada, const QString& SerieImpressora, int CRZ)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("delete from R03 where ID_R02 in (select ID from R02 where SERIE_ECF = ? and CRZ = ?)"),
+            {SerieConfigurada, CRZ});
+    Executa(q, QStringLiteral("delete from R02 where SERIE_ECF = ? and CRZ = ?"), {SerieConfigurada, CRZ});
+    Executa(q,
+            QStringLiteral("delete from SINTEGRA_60A where ID_SINTEGRA_60M in "
+                           "(select ID from SINTEGRA_60M where NUMERO_SERIE_ECF = ? and CRZ = ?)"),
+            {SerieImpressora, CRZ});
+    Executa(q, QStringLiteral("delete from SINTEGRA_60M where NUMERO_SERIE_ECF = ? and CRZ = ?"), {SerieImpressora, CRZ});
+}
+
+QString SerieConfigurada()
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("select SERIE from ECF_IMPRESSORA where ID = ?"), {gConfiguracao.IdImpressora});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+}  // namespace
+
+void GravaR02R03()
+{
+    TZIVoECF& ecf = ECF();
+    TR02VO r02;
+    r02.IdCaixa = gMovimento.IdCaixa != 0 ? gMovimento.IdCaixa : gIdCaixa;
+    r02.IdOperador = gMovimento.IdOperador != 0 ? gMovimento.IdOperador : gIdOperador;
+    r02.IdImpressora = gMovimento.IdImpressora != 0 ? gMovimento.IdImpressora : gIdImpressora;
+
+    ecf.DadosReducaoZ();
+    const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
+    r02.CRO = z.CRO;
+    const bool pendente = gReducaoZPendente == QLatin1String("S");
+    r02.CRZ = z.CRZ + 1;
+    r02.COO = Inteiro(ecf.NumCOO()) + 1;
+    r02.DataMovimento = Biblioteca::DataParaIso(pendente ? gDataMovimentoZPendente : ecf.DataMovimento().date());
+    r02.DataEmissao = Biblioteca::DataParaIso(z.DataDaImpressora.date());
+    // Near midnight only the time wraps: the date stays the Z data's.
+    r02.HoraEmissao = pendente ? Hora(ecf.DataHoraUltimaReducaoZ().time()) : Hora(z.DataDaImpressora.time().addSecs(3));
+    r02.VendaBruta = Currency::FromDouble(z.ValorVendaBruta == 0 ? ecf.VendaBruta() : z.ValorVendaBruta);
+    r02.GrandeTotal = Currency::FromDouble(z.ValorGrandeTotal);
+
+    ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+    ApagaTentativaAnterior(SerieConfigurada(), ecf.NumSerie(), r02.CRZ);
+    if (!TRegistroRController::GravaR02(r02))
+        throw Exception(QStringLiteral("Não foi possível gravar o registro R02 da Redução Z %1").arg(r02.CRZ));
+
+    QList<TR03VO> lista;
+    auto adiciona = [&](const QString& Totalizador, double Valor) {
+        TR03VO r;
+        r.IdR02 = r02.Id;
+        r.IDOPERADOR = r02.IdOperador;
+        r.CRZ = r02.CRZ;
+        r.TotalizadorParcial = Totalizador;
+        r.ValorAcumulado = Currency::FromDouble(Valor < 0 ? 0 : Valor);  // -1: not informed by the printer
+        lista << r;
+    };
+    for (const auto& [aliquotas, tipo] : {std::pair{z.ICMS(), u'T'}, std::pair{z.ISSQN(), u'S'}})
+        for (int i = 0; i < aliquotas->Count(); ++i) {
+            const TZIVoECFAliquota& a = *(*aliquotas)[i];
+            if (a.Total() != 0)
+                adiciona(CodigoTotalizador(a, tipo), a.Total());
+        }
+    // Always written, even at 0.
+    static const std::pair<const char*, double TZIVoECFDadosRZ::*> fixos[] = {
+        {"F1", &TZIVoECFDadosRZ::SubstituicaoTributariaICMS},  {"I1", &TZIVoECFDadosRZ::IsentoICMS},
+        {"N1", &TZIVoECFDadosRZ::NaoTributadoICMS},            {"FS1", &TZIVoECFDadosRZ::SubstituicaoTributariaISSQN},
+        {"IS1", &TZIVoECFDadosRZ::IsentoISSQN},                {"NS1", &TZIVoECFDadosRZ::NaoTributadoISSQN},
+        {"OPNF", &TZIVoECFDadosRZ::TotalOperacaoNaoFiscal},    {"DT", &TZIVoECFDadosRZ::DescontoICMS},
+        {"DS", &TZIVoECFDadosRZ::DescontoISSQN},               {"AT", &TZIVoECFDadosRZ::AcrescimoICMS},
+        {"AS", &TZIVoECFDadosRZ::AcrescimoISSQN},              {"Can-T", &TZIVoECFDadosRZ::CancelamentoICMS},
+        {"Can-S", &TZIVoECFDadosRZ::CancelamentoISSQN},
+    };
+    for (const auto& [totalizador, valor] : fixos)
+        adiciona(QString::fromLatin1(totalizador), z.*valor);
+    TRegistroRController::GravaR03(lista);
+
+    GravaSintegraReducaoZ(r02.IdImpressora);
+    transacao.Confirma();
+}
+
+void GravaFlagNotaManual(const QString& Momento)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q, QStringLiteral("update ECF_CONFIGURACAO set NOTAMANUAL = ?, INCREMENT = ? where ID = ?"),
+                {Momento == QLatin1String("Reducao") ? QStringLiteral("S") : QStringLiteral("N"), -1, 1});
+    } catch (const Exception& e) {
+        qCWarning(lcReducaoZ) << "GravaFlagNotaManual" << e.Message();
+    }
+}
+
+bool ExisteMovimentoData()
+{
+    const QDate hoje = Hoje();
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q, QStringLiteral("select ID from R02 where DATA_MOVIMENTO = ?"), {hoje});
+        if (q.next() && q.value(0).toInt() > 0)
+            return true;
+    } catch (const Exception& e) {
+        qCWarning(lcReducaoZ) << "ExisteMovimentoData" << e.Message();
+    }
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("select ID, DATA_VENDA from ECF_VENDA_CABECALHO where DATA_VENDA = ?"), {hoje});
+    return !q.next() || q.value(0).toInt() < 1;
+}
+
+void GravaDocumentoR06(const QString& Denominacao, const QString& UsaHoraAbertura)
+{
+    TZIVoECF& ecf = ECF();
+    TR06VO r06;
+    QSqlQuery impressora(ConsultaBanco::Local());
+    Executa(impressora, QStringLiteral("select MFD, MODELO from ECF_IMPRESSORA where SERIE = ") + ConsultaBanco::TextoLivre(),
+            {ecf.NumSerie()});
+    const bool temImpressora = impressora.next();
+
+    if (gMovimento.IdCaixa != 0) {
+        r06.IdCaixa = gMovimento.IdCaixa;
+        r06.IdOperador = gMovimento.IdOperador != 0 ? gMovimento.IdOperador : 3;
+        r06.IdImpressora = gMovimento.IdImpressora != 0 ? gMovimento.IdImpressora : 6;
+    } else if (gIdImpressora != 0) {
+        r06.IdCaixa = gIdCaixa != 0 ? gIdCaixa : 1;
+        r06.IdImpressora = gIdImpressora;
+        r06.IdOperador = gIdOperador != 0 ? gIdOperador : 3;
+    } else {
+        r06.IdCaixa = 1;
+        r06.IdOperador = 3;
+        r06.IdImpressora = 6;
+    }
+
+    r06.COO = Inteiro(ecf.NumCOO());
+    r06.GNF = Inteiro(ecf.NumGNF());
+    if (Denominacao != QLatin1String("CN") && Denominacao != QLatin1String("CC"))
+        r06.GRG = Inteiro(ecf.NumGRG());
+    if (temImpressora) {
+        r06.MF_ADICIONAL = impressora.value(0).toString().trimmed();
+        r06.MODELO_ECF = impressora.value(1).toString().trimmed();
+    }
+    if (ecf.MFD())
+        r06.CDC = Inteiro(ecf.NumCDC());
+    r06.Denominacao = Denominacao;
+    r06.DataEmissao = Biblioteca::DataParaIso(ecf.DataHora().date());
+    r06.HoraEmissao = UsaHoraAbertura == QLatin1String("S") ? gHoraUltimoRelatorio : Hora(ecf.DataHora().time());
+    TRegistroRController::GravaR06(r06);
+
+    if (FDataModule->basedados.compare(QLatin1String("MYSQL"), Qt::CaseInsensitive) == 0) {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q, QStringLiteral("update VERIFICACAO set QTDE = (select count(*) from R06) where TIPO = 'R06'"));
+    }
+}
+
+}  // namespace UPAF
