@@ -97,6 +97,15 @@ TEST_F(ImpressoraUrano, Registradores)
     EXPECT_FALSE(Driver().PoucoPapel());
 }
 
+TEST_F(ImpressoraUrano, RegistroEsperaOsVinteEDoisBytes)
+{
+    Ativa();
+    Impressora.Registro(25, "UR0123456789ABCDEFGHI");
+    Impressora.IntervaloByte(30);  // slower than one read of the port
+    EXPECT_EQ(Ecf.NumSerie(), "UR0123456789ABCDEFGHI");
+    Impressora.IntervaloByte(0);
+}
+
 TEST_F(ImpressoraUrano, Tabelas)
 {
     Ativa();

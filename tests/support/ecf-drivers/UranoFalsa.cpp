@@ -35,6 +35,12 @@ void TUranoFalsa::Estado(char Byte)
     fsEstado = Byte;
 }
 
+void TUranoFalsa::IntervaloByte(int Ms)
+{
+    std::lock_guard<std::mutex> t(fsTrava);
+    fsIntervaloByte = Ms;
+}
+
 QList<QByteArray> TUranoFalsa::Comandos() const
 {
     std::lock_guard<std::mutex> t(fsTrava);
@@ -77,7 +83,7 @@ QList<TEnvioFalso> TUranoFalsa::Recebe(const QByteArray& Chegou)
         bool silencio = false;
         const QByteArray r = Atende(cmd, silencio);
         if (!silencio)
-            envios.append({r});
+            envios.append({r, 0, fsIntervaloByte});
     }
     return envios;
 }

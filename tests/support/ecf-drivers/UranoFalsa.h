@@ -32,6 +32,8 @@ public:
     void Registro(int Numero, const QByteArray& Valor);
     // The raw answer to "23XXXXX" (default "v": idle).
     void Estado(char Byte);
+    // Replies sent one byte at a time with Ms between two bytes (0: at once).
+    void IntervaloByte(int Ms);
 
     // The commands received (after ESC "f"), in order.
     QList<QByteArray> Comandos() const;
@@ -49,6 +51,7 @@ private:
     QHash<QByteArray, QList<QByteArray>> fsUmaVez;
     QHash<int, QByteArray> fsRegistros;
     char fsEstado = 'v';
+    int fsIntervaloByte = 0;
     QList<QByteArray> fsComandos;
     QList<QByteArray> fsQuadros;
 };
