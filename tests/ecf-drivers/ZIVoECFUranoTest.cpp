@@ -322,6 +322,24 @@ TEST_F(ImpressoraUrano, LeituraDaMemoriaPelaSerial)
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("LINHA 1"), QStringLiteral("LINHA 2")}));
 }
 
+TEST_F(ImpressoraUrano, ItemPeloComponente)
+{
+    Ativa();
+    Impressora.Registro(34, "07,00");
+    Impressora.Registro(35, "18,00");
+    Impressora.Estado('w');  // coupon open
+    struct Caso {
+        QString Aliquota;
+        QByteArray Codigo;
+    };
+    for (const Caso& c : {Caso{"T1", "01"}, Caso{"18", "01"}, Caso{"F1", "16"}, Caso{"II", "17"}, Caso{"NN", "18"}}) {
+        const QList<QByteArray> cmds =
+            Enviados([&] { Ecf.VendeItem("789", "CAFE", c.Aliquota, 1, 1, 0, "UN", "%", "D", 0); });
+        ASSERT_FALSE(cmds.isEmpty());
+        EXPECT_EQ(cmds.last().mid(2 + 13 + 66 + 7 + 9).chopped(8), c.Codigo) << c.Aliquota.toStdString();
+    }
+}
+
 TEST_F(ImpressoraUrano, AtivacaoSemVersao)
 {
     Impressora.Registro(97, "   ");
