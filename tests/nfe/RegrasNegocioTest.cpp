@@ -1,0 +1,309 @@
+// The business-rule check of a document: each rejection rule against a valid
+// NFC-e and a valid NF-e changed in one place, the order and form of the
+// report, the dates on the fixed clock, the item sums and the payments.
+#include "NFeFixturas.h"
+#include "RelogioTeste.h"
+#include "ZIVoNFe.h"
+#include "ZIVoNFeNotasFiscais.h"
+#include "ZIVoNFeRegrasNegocio.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Values checked with python3-stdnum (br.cpf, br.cnpj, ean).
+const QString CPFValido = QStringLiteral("52998224725");
+const QString CNPJValido = QStringLiteral("01027058000191");
+const QString GTINValido = QStringLiteral("7891000100103");
+
+Currency V(const char* Texto) { return Currency::FromString(QString::fromLatin1(Texto)); }
+
+void AjustaChave(TNFe& N) { N.infNFe.ID = QStringLiteral("NFe") + NFeFixturas::Chave(N); }
+
+// The fixture NFC-e at 4.00 made to pass every rule.
+void NFCeValida(TNFe& N)
+{
+    NFeFixturas::NFCe(N, 4.00);
+    N.Det[0].Prod.cEAN = N.Det[0].Prod.cEANTrib = QStringLiteral("SEM GTIN");
+    N.Det[0].Imposto.vTotTrib = V("5");
+    N.Det[1].Imposto.vTotTrib = V("3");
+    N.Total.ICMSTot.vTotTrib = V("8");
+    AjustaChave(N);
+}
+
+// The same sale as an NF-e (model 55) to a consumer named with a CPF, paid in cash.
+void NFeValida(TNFe& N)
+{
+    NFCeValida(N);
+    N.Ide.modelo = 55;
+    N.Ide.tpImp = tiRetrato;
+    N.Dest.CNPJCPF = CPFValido;
+    N.Dest.xNome = QStringLiteral("FULANO DE TAL");
+    N.Dest.EnderDest.xLgr = QStringLiteral("RUA B");
+    N.Dest.EnderDest.UF = QStringLiteral("SP");
+    N.Dest.EnderDest.cMun = 3550308;
+    N.infNFeSupl = TinfNFeSupl();
+    AjustaChave(N);
+}
+
+QString Esperado(const QStringList& Mensagens)
+{
+    QString r;
+    for (const QString& m : Mensagens)
+        r += m + QStringLiteral("\r\n");
+    return r;
+}
+
+struct TRegrasNegocioTeste : TNFeFixturasTeste {
+    // One minute after the fixtures' emission.
+    static QDateTime Instante() { return QDateTime(QDate(2019, 5, 10), QTime(14, 6, 9)); }
+
+    // The check at Instante(), under the normal form in São Paulo.
+    static QString Erros(const TNFe& N, TpcnTipoEmissao Forma = teNormal)
+    {
+        RelogioTeste().Ajusta(Instante());
+        return ErrosRegrasNegocio(N, Forma, 35, N.Ide.tpAmb);
+    }
+};
+
+TEST_F(TRegrasNegocioTeste, ValidFixturesPass)
+{
+    TNFe NFCe, NFe;
+    NFCeValida(NFCe);
+    NFeValida(NFe);
+    EXPECT_EQ(Erros(NFCe), QString());
+    EXPECT_EQ(Erros(NFe), QString());
+}
+
+struct TCaso {
+    const char* Nome;
+    int Modelo;
+    void (*Altera)(TNFe& N);
+    QStringList Mensagens;
+};
+
+QString S(const char* Texto) { return QString::fromUtf8(Texto); }
+
+// Each row changes one thing of a valid document and names every message it must give.
+const TCaso Casos[] = {
+    {"Version300", 65, [](TNFe& N) { N.infNFe.SetVersao(3.00); },
+     {S("701-Rejeição: Versão inválida")}},
+    {"IdOfOtherNumber", 65, [](TNFe& N) { N.Ide.nNF = 1004; },
+     {S("502-Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes")}},
+    {"IdWrongDigit", 65, [](TNFe& N) { N.infNFe.ID.chop(1); N.infNFe.ID += N.infNFe.ID.endsWith(u'0') ? u'9' : u'0'; },
+     {S("253-Rejeição: Digito Verificador da chave de acesso composta inválida")}},
+    {"IssuerInOtherState", 65, [](TNFe& N) { N.Emit.EnderEmit.cMun = 3304557; },
+     {S("226-Rejeição: Código da UF do Emitente diverge da UF autorizadora"),
+      S("273-Rejeição: Código Município do Emitente: difere da UF do emitente")}},
+    {"SeriesOfScan", 65, [](TNFe& N) { N.Ide.serie = 900; AjustaChave(N); },
+     {S("503-Rejeição: Série utilizada fora da faixa permitida no SCAN (900-999)"),
+      S("266-Rejeição: Série utilizada fora da faixa permitida no Web Service (0-889)")}},
+    {"PlaceOfTaxEventBadDigit", 65, [](TNFe& N) { N.Ide.cMunFG = 3550309; },
+     {S("270-Rejeição: Código Município do Fato Gerador: dígito inválido")}},
+    {"PlaceOfTaxEventOtherState", 65, [](TNFe& N) { N.Ide.cMunFG = 3304557; },
+     {S("271-Rejeição: Código Município do Fato Gerador: difere da UF do emitente")}},
+    {"OtherEnvironment", 65, [](TNFe& N) { N.Ide.tpAmb = taHomologacao; AjustaChave(N); }, {}},
+    {"LooseInvoiceSeries", 65, [](TNFe& N) { N.Ide.procEmi = peAvulsaFisco; },
+     {S("451-Rejeição: Processo de emissão informado inválido")}},
+    {"JustificationOnNormal", 65, [](TNFe& N) { N.Ide.xJust = QStringLiteral("SEM REDE"); },
+     {S("556-Justificativa de entrada em contingência não deve ser informada para tipo de emissão normal")}},
+    {"BadIssuerCNPJ", 65, [](TNFe& N) { N.Emit.CNPJCPF = QStringLiteral("11222333000182"); AjustaChave(N); },
+     {S("253-Rejeição: Digito Verificador da chave de acesso composta inválida"),
+      S("207-Rejeição: CNPJ do emitente inválido")}},
+    {"NoIssuerIE", 65, [](TNFe& N) { N.Emit.IE.clear(); },
+     {S("229-Rejeição: IE do emitente não informada"), S("209-Rejeição: IE do emitente inválida ")}},
+    {"PickUpAbroad", 65, [](TNFe& N) { N.Retirada.UF = QStringLiteral("EX"); N.Retirada.cMun = 3550308; },
+     {S("513-Rejeição: Código Município do Local de Retirada deve ser 9999999 para UF retirada = \"EX\"")}},
+    {"DeliveryAbroad", 65, [](TNFe& N) { N.Entrega.UF = QStringLiteral("EX"); N.Entrega.cMun = 1; },
+     {S("515-Rejeição: Código Município do Local de Entrega deve ser 9999999 para UF entrega = \"EX\"")}},
+    {"DeliveryOtherState", 65, [](TNFe& N) { N.Entrega.UF = QStringLiteral("RJ"); N.Entrega.cMun = 3550308; },
+     {S("279-Rejeição: Código Município do Local de Entrega: difere da UF do Local de Entrega")}},
+    {"CarrierIEWithoutState", 55, [](TNFe& N) { N.Transp.Transporta.IE = QStringLiteral("110042490114"); },
+     {S("559-Rejeição: UF do Transportador não informada"), S("544-Rejeição: IE do Transportador inválida")}},
+    {"CarrierBadCPF", 55, [](TNFe& N) { N.Transp.Transporta.CNPJCPF = QStringLiteral("52998224726"); },
+     {S("543-Rejeição: CPF do Transportador inválido")}},
+    {"NFCeLateSixMinutes", 65, [](TNFe& N) { N.Ide.dEmi = N.Ide.dEmi.addSecs(-420); AjustaChave(N); },
+     {S("704-Rejeição: NFC-e com Data-Hora de emissão atrasada")}},
+    {"NFCeInbound", 65, [](TNFe& N) { N.Ide.tpNF = tnEntrada; }, {S("706-Rejeição: NFC-e para operação de entrada")}},
+    {"NFCeInterstate", 65, [](TNFe& N) { N.Ide.idDest = doInterestadual; },
+     {S("707-NFC-e para operação interestadual ou com o exterior")}},
+    {"NFCeOffLineInSP", 65, [](TNFe& N) { N.Ide.tpEmis = teOffLine; N.Ide.xJust = QStringLiteral("SEM REDE NO MOMENTO"); N.Ide.dhCont = N.Ide.dEmi; AjustaChave(N); },
+     {S("712-Rejeição: NF-e com contingência off-line")}},
+    {"NFCeReturn", 65, [](TNFe& N) { N.Ide.finNFe = fnDevolucao; },
+     {S("715-Rejeição: Rejeição: NFC-e com finalidade inválida"),
+      S("871-Rejeição: O campo Meio de Pagamento deve ser preenchido com a opção Sem Pagamento"),
+      S("871-Rejeição: O campo Meio de Pagamento deve ser preenchido com a opção Sem Pagamento")}},
+    {"NFCeByInternet", 65, [](TNFe& N) { N.Ide.indPres = pcInternet; },
+     {S("717-Rejeição: NFC-e em operação não presencial")}},
+    {"NFCeFreight", 65, [](TNFe& N) { N.Transp.modFrete = mfContaEmitente; }, {S("753-Rejeição: NFC-e com Frete")}},
+    {"NFCeCarrier", 65, [](TNFe& N) { N.Transp.Transporta.xNome = QStringLiteral("TRANSPORTES"); },
+     {S("754-Rejeição: NFC-e com dados do Transportador")}},
+    {"NFCeHomeDeliveryBare", 65, [](TNFe& N) { N.Ide.indPres = pcEntregaDomicilio; N.Transp.modFrete = mfContaEmitente; },
+     {S("787-Rejeição: NFC-e de entrega a domicílio sem a identificação do destinatário"),
+      S("786-Rejeição: NFC-e de entrega a domicílio sem dados do Transportador")}},
+    {"NFCeTrailer", 65, [](TNFe& N) { N.Transp.Reboque.New().placa = QStringLiteral("ABC1234"); },
+     {S("757-Rejeição: NFC-e com dados de Reboque do veículo de Transporte")}},
+    {"NFCeInstalment", 65, [](TNFe& N) { N.Cobr.Dup.New().nDup = QStringLiteral("001"); },
+     {S("760-Rejeição: NFC-e com dados de cobrança (Fatura, Duplicata)")}},
+    {"NFCeNoPayment", 65, [](TNFe& N) { N.pag.Clear(); },
+     {S("769-Rejeição: NFC-e deve possuir o grupo de Formas de Pagamento"),
+      S("865-Rejeição: Total dos pagamentos menor que o total da nota")}},
+    {"NFCePurchase", 65, [](TNFe& N) { N.compra.xPed = QStringLiteral(" 12 "); },
+     {S("762-Rejeição: NFC-e com dados de compras (Empenho, Pedido, Contrato)")}},
+    {"NFeOutputTooLate", 55, [](TNFe& N) { N.Ide.dSaiEnt = N.Ide.dEmi.addDays(31); },
+     {S("504-Rejeição: Data de Entrada/Saída posterior ao permitido")}},
+    {"NFeOutputBeforeIssue", 55, [](TNFe& N) { N.Ide.dSaiEnt = N.Ide.dEmi.addSecs(-60); },
+     {S("506-Rejeição: Data de Saída menor que a Data de Emissão")}},
+    {"NFeNFCePrint", 55, [](TNFe& N) { N.Ide.tpImp = tiNFCe; }, {S("710-Rejeição: NF-e com formato de DANFE inválido")}},
+    {"NFeComplementWithoutReference", 55, [](TNFe& N) { N.Ide.finNFe = fnComplementar; },
+     {S("254-Rejeição: NF-e complementar não possui NF referenciada")}},
+    {"NFeComplementOtherIssuer", 55,
+     [](TNFe& N) {
+         N.Ide.finNFe = fnComplementar;
+         TNFrefCollectionItem& r = N.Ide.NFref.New();
+         r.RefNF.CNPJ = CNPJValido;
+         r.RefNF.nNF = 5;
+         r.RefNF.cUF = 33;
+     },
+     {S("269-Rejeição: CNPJ Emitente da NF Complementar difere do CNPJ da NF Referenciada"),
+      S("678-Rejeição: NF referenciada com UF diferente da NF-e complementar")}},
+    {"NFeReturnWithoutReference", 55, [](TNFe& N) { N.Ide.finNFe = fnDevolucao; N.pag[0].tPag = fpSemPagamento; N.pag.Clear(); N.pag.New().tPag = fpSemPagamento; },
+     {S("321-Rejeição: NF-e devolução não possui NF referenciada")}},
+    {"NFeHomeDelivery", 55, [](TNFe& N) { N.Ide.indPres = pcEntregaDomicilio; },
+     {S("794-Rejeição: NF-e com indicativo de NFC-e com entrega a domicílio")}},
+    {"NFeOtherStateNotPresent", 55, [](TNFe& N) { N.Dest.EnderDest.UF = QStringLiteral("MG"); N.Ide.indPres = pcInternet; },
+     {S("773-Rejeição: Operação Interna e UF de destino difere da UF do emitente - não presencial")}},
+    {"NFeBadCPF", 55, [](TNFe& N) { N.Dest.CNPJCPF = QStringLiteral("52998224726"); },
+     {S("237-Rejeição: CPF do destinatário inválido")}},
+    {"NFeBadRecipientCNPJ", 55, [](TNFe& N) { N.Dest.CNPJCPF = QStringLiteral("01027058000192"); },
+     {S("208-Rejeição: CNPJ do destinatário inválido")}},
+    {"NFeNoName", 55, [](TNFe& N) { N.Dest.xNome = QStringLiteral("  "); },
+     {S("724-Rejeição: NF-e sem o nome do destinatário")}},
+    {"NFeAbroadNotEX", 55, [](TNFe& N) { N.Ide.idDest = doExterior; N.Dest.indIEDest = inNaoContribuinte; },
+     {S("727-Rejeição: Operação com Exterior e UF diferente de EX")}},
+    {"NFeEXWrongMunicipality", 55, [](TNFe& N) { N.Ide.idDest = doExterior; N.Dest.EnderDest.UF = QStringLiteral("EX"); },
+     {S("509-Rejeição: Informado código de município diferente de \"9999999\" para operação com o exterior")}},
+    {"NFeInterstateSameState", 55, [](TNFe& N) { N.Ide.idDest = doInterestadual; },
+     {S("772-Rejeição: Operação Interestadual e UF de destino igual à UF do emitente")}},
+    {"NFeInvoiceDiscountAboveOriginal", 55, [](TNFe& N) { N.Cobr.Fat.vOrig = V("10"); N.Cobr.Fat.vDesc = V("11"); N.Cobr.Fat.vLiq = V("-1"); },
+     {S("895-Rejeição: Valor do Desconto da Fatura maior que Valor Original da Fatura")}},
+    {"NFeInvoiceNet", 55, [](TNFe& N) { N.Cobr.Fat.vOrig = V("60"); N.Cobr.Fat.vLiq = V("59"); },
+     {S("896-Rejeição: Valor Liquido da Fatura difere do Valor Original menos o Valor do Desconto")}},
+    {"AuthorisedDownloaders", 65,
+     [](TNFe& N) {
+         N.autXML.New().CNPJCPF = QStringLiteral("52998224726");
+         N.autXML.New().CNPJCPF = CNPJValido;
+         N.autXML.New().CNPJCPF = QStringLiteral("01027058000192");
+     },
+     {S("325-Rejeição: CPF autorizado para download inválido"),
+      S("323-Rejeição: CNPJ autorizado para download inválido")}},
+    {"ShortNCM", 65, [](TNFe& N) { N.Det[0].Prod.NCM = QStringLiteral("1905"); },
+     {S("777-Rejeição: Obrigatória a informação do NCM completo [nItem: 1]")}},
+    {"NFCeCFOPPartOfCode", 65, [](TNFe& N) { N.Det[1].Prod.CFOP = QStringLiteral("51"); },
+     {S("725-Rejeição: NFC-e com CFOP inválido [nItem: 2]")}},
+    {"NFCeCFOPZero", 65, [](TNFe& N) { N.Det[1].Prod.CFOP = QStringLiteral("0"); },
+     {S("725-Rejeição: NFC-e com CFOP inválido [nItem: 2]")}},
+    {"NFCeItemOutOfTotal", 65, [](TNFe& N) { N.Det[1].Prod.IndTot = itNaoSomaTotalNFe; },
+     {S("774-Rejeição: NFC-e com indicador de item não participante do total [nItem: 2]"),
+      S("564-Rejeição: Total do Produto / Serviço difere do somatório dos itens"),
+      S("610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."),
+      S("685-Rejeição: Total do Valor Aproximado dos Tributos difere do somatório dos itens")}},
+    {"NFCeIPI", 65, [](TNFe& N) { N.Det[0].Imposto.IPI.cEnq = QStringLiteral("999"); },
+     {S("742-Rejeição: NFC-e com grupo do IPI [nItem: 1]")}},
+    {"ICMSNotBaseTimesRate", 55,
+     [](TNFe& N) {
+         TICMS& i = N.Det[0].Imposto.ICMS;
+         i.CST = cst00;
+         i.vBC = V("40");
+         i.pICMS = V("18");
+         i.vICMS = V("7.18");
+         N.Total.ICMSTot.vBC = V("40");
+         N.Total.ICMSTot.vICMS = V("7.18");
+     },
+     {S("528-Rejeição: Valor do ICMS difere do produto BC e Alíquota [nItem: 1]")}},
+    {"ICMSWithinOneCent", 55,
+     [](TNFe& N) {
+         TICMS& i = N.Det[0].Imposto.ICMS;
+         i.CST = cst00;
+         i.vBC = V("40");
+         i.pICMS = V("18");
+         i.vICMS = V("7.19");
+         N.Total.ICMSTot.vBC = V("40");
+         N.Total.ICMSTot.vICMS = V("7.19");
+     },
+     {}},
+    {"BadGTIN", 65, [](TNFe& N) { N.Det[1].Prod.cEAN = QStringLiteral("7891000100104"); },
+     {S("611-Rejeição: GTIN (cEAN) inválido [nItem: 2]"),
+      S("882-Rejeição: GTIN (cEAN) com prefixo inválido [nItem: 2]")}},
+    {"GTINWithoutTaxableGTIN", 65, [](TNFe& N) { N.Det[1].Prod.cEANTrib = QStringLiteral("SEM GTIN"); },
+     {S("885-Rejeição: GTIN informado, mas não informado o GTIN da unidade tributável [nItem: 2]")}},
+    {"NoGTIN", 65, [](TNFe& N) { N.Det[0].Prod.cEAN.clear(); },
+     {S("889-Rejeição: Obrigatória a informação do GTIN para o produto [nItem: 1]")}},
+    {"LPGByLitre", 55,
+     [](TNFe& N) {
+         TComb& c = N.Det[0].Prod.comb;
+         c.cProdANP = 210203001;
+         c.vPart = V("1");
+         c.pGLP = V("100");
+         N.Det[0].Prod.uTrib = QStringLiteral("L");
+     },
+     {S("854-Rejeição: Unidade Tributável (tag:uTrib) incompatível com produto informado [nItem: 1]")}},
+    {"LPGWithoutStartValue", 55,
+     [](TNFe& N) {
+         N.Det[0].Prod.comb.cProdANP = 210203001;
+         N.Det[0].Prod.comb.pGLP = V("60");
+     },
+     {S("856-Rejeição: Campo valor de partida não preenchido para produto GLP [nItem: 1]"),
+      S("855-Rejeição: Somatório percentuais de GLP derivado do petróleo, GLGNn e GLGNi diferente de 100 [nItem: 1]")}},
+    {"Batches", 65,
+     [](TNFe& N) {
+         TRastroCollectionItem& a = N.Det[0].Prod.rastro.New();
+         a.dFab = N.Ide.dEmi.addDays(1);
+         a.dVal = N.Ide.dEmi;
+         TRastroCollectionItem& b = N.Det[0].Prod.rastro.New();
+         b.dFab = N.Ide.dEmi.addDays(2);
+         b.dVal = N.Ide.dEmi.addDays(3);
+     },
+     {S("877-Rejeição: Data de fabricação maior que a data de processamento [nItem: 1]"),
+      S("870-Rejeição: Data de validade incompatível com data de fabricação [nItem: 1]"),
+      S("877-Rejeição: Data de fabricação maior que a data de processamento [nItem: 1]")}},
+    {"NCM00LeftOutOfProducts", 65, [](TNFe& N) { N.Det[0].Prod.NCM = QStringLiteral("00"); },
+     {S("564-Rejeição: Total do Produto / Serviço difere do somatório dos itens"),
+      S("610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF.")}},
+    {"ImportCFOPSkipsTotal", 55,
+     [](TNFe& N) {
+         N.Det[0].Prod.CFOP = QStringLiteral("3102");
+         N.Total.ICMSTot.vNF = V("1");
+     },
+     {S("866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota")}},
+    {"TotalPlusDesoneratedICMS", 65,
+     [](TNFe& N) {
+         N.Det[0].Imposto.ICMS.vICMSDeson = V("2");
+         N.Total.ICMSTot.vICMSDeson = V("2");
+     },
+     {}},
+    {"ChangeWrong", 65, [](TNFe& N) { N.pag.vTroco = V("1"); }, {S("869-Rejeição: Valor do troco incorreto")}},
+    {"NoPaymentMeansOnNFCe", 65, [](TNFe& N) { N.pag[1].tPag = fpSemPagamento; },
+     {S("899-Rejeição: Informado incorretamente o campo meio de pagamento")}},
+};
+
+class TRegrasNegocioCasos : public TRegrasNegocioTeste, public ::testing::WithParamInterface<TCaso> {};
+
+TEST_P(TRegrasNegocioCasos, ReportsExactlyTheRowsMessages)
+{
+    const TCaso& c = GetParam();
+    TNFe N;
+    if (c.Modelo == 65)
+        NFCeValida(N);
+    else
+        NFeValida(N);
+    c.Altera(N);
+    EXPECT_EQ(Erros(N).toStdString(), Esperado(c.Mensagens).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Regras, TRegrasNegocioCasos, ::testing::ValuesIn(Casos),
+                         [](const ::testing::TestParamInfo<TCaso>& i) { return std::string(i.param.Nome); });
+
+}  // namespace
