@@ -307,3 +307,249 @@ INSTANTIATE_TEST_SUITE_P(Regras, TRegrasNegocioCasos, ::testing::ValuesIn(Casos)
                          [](const ::testing::TestParamInfo<TCaso>& i) { return std::string(i.param.Nome); });
 
 }  // namespace
+
+namespace {
+
+// Each row: a change of the valid NFC-e and the messages it must give.
+struct TCasoData {
+    const char* Nome;
+    void (*Altera)(TNFe& N);
+    QStringList Mensagens;
+};
+
+const TCasoData CasosDatas[] = {
+    {"SixMinutesAgoNormal", [](TNFe& N) { N.Ide.dEmi = QDateTime(QDate(2019, 5, 10), QTime(14, 0, 9)); },
+     {S("704-Rejeição: NFC-e com Data-Hora de emissão atrasada")}},
+    {"SixMinutesAgoOffLine",
+     [](TNFe& N) {
+         N.Emit.EnderEmit.UF = QStringLiteral("SP");
+         N.Ide.dEmi = QDateTime(QDate(2019, 5, 10), QTime(14, 0, 9));
+         N.Ide.tpEmis = teContingencia;
+         N.Ide.xJust = QStringLiteral("SEM COMUNICACAO COM A SEFAZ");
+         N.Ide.dhCont = N.Ide.dEmi;
+     },
+     {}},
+    {"FourMinutesAgo", [](TNFe& N) { N.Ide.dEmi = QDateTime(QDate(2019, 5, 10), QTime(14, 2, 9)); }, {}},
+    {"AfterReceipt", [](TNFe& N) { N.Ide.dEmi = QDateTime(QDate(2019, 5, 10), QTime(14, 11, 10)); },
+     {S("703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento")}},
+    {"WithinReceipt", [](TNFe& N) { N.Ide.dEmi = QDateTime(QDate(2019, 5, 10), QTime(14, 11, 9)); }, {}},
+    {"ThirtyOneDaysOld",
+     [](TNFe& N) {
+         N.Ide.dEmi = QDateTime(QDate(2019, 4, 9), QTime(14, 6, 9));
+         N.Ide.tpEmis = teOffLine;
+         N.Emit.EnderEmit.UF = QStringLiteral("SP");
+         N.Ide.xJust = QStringLiteral("SEM COMUNICACAO COM A SEFAZ");
+     },
+     {S("228-Rejeição: Data de Emissão muito atrasada"), S("712-Rejeição: NF-e com contingência off-line")}},
+    {"ContingencyEnteredLong", [](TNFe& N) {
+         N.Ide.tpEmis = teContingencia;
+         N.Ide.xJust = QStringLiteral("SEM COMUNICACAO COM A SEFAZ");
+         N.Ide.dhCont = QDateTime(QDate(2019, 4, 1), QTime(8, 0));
+     },
+     {S("559-Rejeição: Data de entrada em contingência muito atrasada")}},
+};
+
+class TRegrasNegocioDatas : public TRegrasNegocioTeste, public ::testing::WithParamInterface<TCasoData> {};
+
+// The fixed clock stands one minute after 14:05:09; R is five minutes later.
+TEST_P(TRegrasNegocioDatas, DatesAgainstTheReceiptInstant)
+{
+    TNFe N;
+    NFCeValida(N);
+    GetParam().Altera(N);
+    AjustaChave(N);
+    EXPECT_EQ(Erros(N).toStdString(), Esperado(GetParam().Mensagens).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Regras, TRegrasNegocioDatas, ::testing::ValuesIn(CasosDatas),
+                         [](const ::testing::TestParamInfo<TCasoData>& i) { return std::string(i.param.Nome); });
+
+TEST_F(TRegrasNegocioTeste, HomeDeliveryNeedsCarrierAndAddressButMayCarryFreight)
+{
+    TNFe N;
+    NFCeValida(N);
+    N.Ide.indPres = pcEntregaDomicilio;
+    N.Transp.modFrete = mfContaEmitente;
+    N.Transp.Transporta.CNPJCPF = CNPJValido;
+    N.Transp.Transporta.xNome = QStringLiteral("ENTREGAS LTDA");
+    N.Transp.Transporta.UF = QStringLiteral("SP");
+    N.Entrega.xLgr = QStringLiteral("RUA C");
+    EXPECT_EQ(Erros(N), QString());
+
+    N.Transp.Transporta.xNome = QStringLiteral(" ");
+    N.Entrega.xLgr.clear();
+    N.Dest.EnderDest.xLgr = QStringLiteral("RUA D");
+    EXPECT_EQ(Erros(N).toStdString(),
+              Esperado({S("786-Rejeição: NFC-e de entrega a domicílio sem dados do Transportador")}).toStdString());
+}
+
+TEST_F(TRegrasNegocioTeste, PickUpAbroadSkipsTheStateOfTheMunicipality)
+{
+    TNFe N;
+    NFCeValida(N);
+    N.Retirada.UF = QStringLiteral("EX");
+    N.Retirada.cMun = 9999999;
+    N.Retirada.xMun = QStringLiteral("EXTERIOR");
+    EXPECT_EQ(Erros(N), QString());
+    N.Retirada.cMun = 3304557;
+    EXPECT_EQ(Erros(N).toStdString(),
+              Esperado({S("513-Rejeição: Código Município do Local de Retirada deve ser 9999999 para UF retirada = \"EX\"")})
+                  .toStdString());
+}
+
+// An NF-e billed in instalments, the invoice of 60.00.
+void Parcelas(TNFe& N, std::initializer_list<QDate> Vencimentos)
+{
+    NFeValida(N);
+    N.Cobr.Fat.nFat = QStringLiteral("1003");
+    N.Cobr.Fat.vOrig = N.Cobr.Fat.vLiq = V("60");
+    int n = 0;
+    for (const QDate& d : Vencimentos) {
+        TDupCollectionItem& p = N.Cobr.Dup.New();
+        p.nDup = QStringLiteral("%1").arg(++n, 3, 10, QLatin1Char('0'));
+        p.dVenc = d.isValid() ? QDateTime(d, QTime(0, 0)) : TValorCampo::DataHoraZero();
+        p.vDup = V("20");
+    }
+}
+
+TEST_F(TRegrasNegocioTeste, InstalmentsRunTheirRulesOneAfterTheOther)
+{
+    const QString Msg867 = S("867-Rejeição: Data de vencimento da parcela não informada ou menor que a Data de vencimento "
+                             "da parcela anterior");
+    const QString Msg894 = S("894-Rejeição: Data de vencimento da parcela não informada ou menor que Data de Emissão");
+    TNFe Ok;
+    Parcelas(Ok, {QDate(2019, 5, 10), QDate(2019, 6, 10), QDate(2019, 7, 10)});
+    EXPECT_EQ(Erros(Ok), QString());
+
+    TNFe ForaDeOrdem;
+    Parcelas(ForaDeOrdem, {QDate(2019, 7, 10), QDate(2019, 6, 10), QDate(2019, 5, 20)});
+    EXPECT_EQ(Erros(ForaDeOrdem).toStdString(), Esperado({Msg867, Msg867}).toStdString());
+
+    TNFe SemData;
+    Parcelas(SemData, {QDate(2019, 6, 10), QDate(), QDate(2019, 7, 10)});
+    SemData.Cobr.Dup[1].nDup.clear();
+    EXPECT_EQ(Erros(SemData).toStdString(),
+              Esperado({S("857-Rejeição: Número da parcela inválido ou não informado"), Msg894, Msg867}).toStdString());
+
+    TNFe SomaErrada;
+    Parcelas(SomaErrada, {QDate(2019, 6, 10), QDate(2019, 7, 10)});
+    EXPECT_EQ(Erros(SomaErrada).toStdString(),
+              Esperado({S("872-Rejeição: Soma do valor das parcelas difere do Valor Líquido da Fatura")}).toStdString());
+}
+
+TEST_F(TRegrasNegocioTeste, ItemSumsFollowTheAdjustmentAndTheDesoneratedICMS)
+{
+    TNFe N;
+    NFCeValida(N);
+    N.Det[0].Prod.NCM = QStringLiteral("00");
+    N.Total.ICMSTot.vProd = V("20");
+    N.Total.ICMSTot.vNF = V("20");
+    N.pag[0].vPag = V("10");
+    EXPECT_EQ(Erros(N), QString());
+
+    TNFe Ajuste;
+    NFeValida(Ajuste);
+    Ajuste.Ide.finNFe = fnAjuste;
+    Ajuste.Ide.NFref.New().refNFe = QStringLiteral("35190511222333000181650010000010021123456780");
+    Ajuste.Det[0].Prod.NCM = QStringLiteral("00");
+    EXPECT_EQ(Erros(Ajuste), QString());  // the NCM "00" item still counts
+}
+
+TEST_F(TRegrasNegocioTeste, LPGInKilogramsInLowerCasePasses)
+{
+    TNFe N;
+    NFeValida(N);
+    TComb& c = N.Det[0].Prod.comb;
+    c.cProdANP = 210203001;
+    c.vPart = V("100");
+    c.pGLP = V("70");
+    c.pGNn = V("20");
+    c.pGNi = V("10");
+    N.Det[0].Prod.uTrib = QStringLiteral("kg");
+    EXPECT_EQ(Erros(N), QString());
+}
+
+TEST_F(TRegrasNegocioTeste, PaymentsOfReturnsAndOldNFCe)
+{
+    const QString Msg871 =
+        S("871-Rejeição: O campo Meio de Pagamento deve ser preenchido com a opção Sem Pagamento");
+    TNFe Devolucao;
+    NFeValida(Devolucao);
+    Devolucao.Ide.finNFe = fnDevolucao;
+    Devolucao.Ide.NFref.New().refNFe = QStringLiteral("35190511222333000181550010000010021123456780");
+    Devolucao.pag[0].tPag = fpCartaoDebito;
+    EXPECT_EQ(Erros(Devolucao).toStdString(), Esperado({Msg871, Msg871}).toStdString());
+
+    TNFe Antiga;
+    NFCeValida(Antiga);
+    Antiga.infNFe.SetVersao(3.10);
+    EXPECT_EQ(Erros(Antiga), QString());
+    Antiga.pag[1].vPag = V("11");
+    EXPECT_EQ(Erros(Antiga).toStdString(),
+              Esperado({S("767-Rejeição: NFC-e com somatório dos pagamentos diferente do total da Nota Fiscal")})
+                  .toStdString());
+
+    TNFe SemTroco;
+    NFCeValida(SemTroco);
+    SemTroco.pag[1].vPag = V("11");
+    EXPECT_EQ(Erros(SemTroco).toStdString(),
+              Esperado({S("866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o "
+                          "total da nota")})
+                  .toStdString());
+}
+
+// The component in São Paulo, production, normal form, with the fixture NFC-es.
+struct TRegrasNegocioNotasTeste : TRegrasNegocioTeste {
+    TZIVoNFe Componente;
+
+    NotaFiscal& Nova()
+    {
+        Componente.Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
+        Componente.Configuracoes().WebServices().SetAmbiente(taProducao);
+        NotaFiscal& N = Componente.NotasFiscais().Add();
+        NFCeValida(N.NFe());
+        RelogioTeste().Ajusta(Instante());
+        return N;
+    }
+};
+
+TEST_F(TRegrasNegocioNotasTeste, ReportInEvaluationOrderAndClearedWhenCorrected)
+{
+    NotaFiscal& N = Nova();
+    N.NFe().Det[1].Prod.CFOP = QStringLiteral("5101 ");
+    N.NFe().Ide.tpNF = tnEntrada;
+    N.NFe().Transp.vagao = QStringLiteral("V1");
+    N.NFe().Det[0].Prod.NCM = QStringLiteral("1905");
+    EXPECT_FALSE(N.ValidarRegrasdeNegocios());
+    EXPECT_EQ(N.ErroRegrasdeNegocios().toStdString(),
+              (S("Erro(s) nas Regras de negócios da nota: 1003\r\n")
+               + Esperado({S("706-Rejeição: NFC-e para operação de entrada"),
+                           S("758-Rejeição: NFC-e com dados do Vagão de Transporte"),
+                           S("777-Rejeição: Obrigatória a informação do NCM completo [nItem: 1]")}))
+                  .toStdString());
+
+    N.NFe().Ide.tpNF = tnSaida;
+    N.NFe().Transp.vagao.clear();
+    N.NFe().Det[0].Prod.NCM = QStringLiteral("19052090");
+    EXPECT_TRUE(N.ValidarRegrasdeNegocios());
+    EXPECT_EQ(N.ErroRegrasdeNegocios(), QString());
+}
+
+TEST_F(TRegrasNegocioNotasTeste, ListReportsOnlyTheFailingDocuments)
+{
+    QString Erros = QStringLiteral("antes");
+    EXPECT_TRUE(Componente.NotasFiscais().ValidarRegrasdeNegocios(Erros));
+    EXPECT_EQ(Erros, QString());
+
+    Nova();
+    NotaFiscal& Segunda = Nova();
+    Nova();
+    Segunda.NFe().Ide.nNF = 1004;
+    EXPECT_FALSE(Componente.NotasFiscais().ValidarRegrasdeNegocios(Erros));
+    EXPECT_EQ(Erros.toStdString(),
+              (S("Erro(s) nas Regras de negócios da nota: 1004\r\n502-Rejeição: Erro na Chave de Acesso - Campo Id não "
+                 "corresponde à concatenação dos campos correspondentes\r\n\r\n"))
+                  .toStdString());
+}
+
+}  // namespace
