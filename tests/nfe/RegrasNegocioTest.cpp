@@ -64,7 +64,7 @@ struct TRegrasNegocioTeste : TNFeFixturasTeste {
     static QString Erros(const TNFe& N, TpcnTipoEmissao Forma = teNormal)
     {
         RelogioTeste().Ajusta(Instante());
-        return ErrosRegrasNegocio(N, Forma, 35, N.Ide.tpAmb);
+        return ErrosRegrasNegocio(N, Forma, 35, taProducao);
     }
 };
 
@@ -82,6 +82,7 @@ struct TCaso {
     int Modelo;
     void (*Altera)(TNFe& N);
     QStringList Mensagens;
+    TpcnTipoEmissao Forma = teNormal;  // the configured emission form
 };
 
 QString S(const char* Texto) { return QString::fromUtf8(Texto); }
@@ -104,7 +105,113 @@ const TCaso Casos[] = {
      {S("270-Rejeição: Código Município do Fato Gerador: dígito inválido")}},
     {"PlaceOfTaxEventOtherState", 65, [](TNFe& N) { N.Ide.cMunFG = 3304557; },
      {S("271-Rejeição: Código Município do Fato Gerador: difere da UF do emitente")}},
-    {"OtherEnvironment", 65, [](TNFe& N) { N.Ide.tpAmb = taHomologacao; AjustaChave(N); }, {}},
+    {"OtherEnvironment", 65, [](TNFe& N) { N.Ide.tpAmb = taHomologacao; },
+     {S("252-Rejeição: Ambiente informado diverge do Ambiente de recebimento (Tipo do ambiente da NF-e difere do "
+        "ambiente do Web Service)")}},
+    {"ScanTypeUnderNormalForm", 55, [](TNFe& N) { N.Ide.tpEmis = teSCAN; N.Ide.serie = 900; AjustaChave(N); },
+     {S("570-Rejeição: Tipo de Emissão 3, 6 ou 7 só é válido nas contingências SCAN/SVC"),
+      S("266-Rejeição: Série utilizada fora da faixa permitida no Web Service (0-889)")}},
+    {"NormalTypeUnderScan", 55, [](TNFe& N) {},
+     {S("571-Rejeição: Tipo de Emissão informado diferente de 3 para contingência SCAN")}, teSCAN},
+    {"NormalTypeUnderSvc", 55, [](TNFe& N) {},
+     {S("713-Rejeição: Tipo de Emissão diferente de 6 ou 7 para contingência da SVC acessada")}, teSVCRS},
+    {"SvcTypeUnderSvc", 55, [](TNFe& N) { N.Ide.tpEmis = teSVCAN; N.Ide.xJust = QStringLiteral("X"); N.Ide.dhCont = QDateTime(QDate(2019, 5, 10), QTime(14, 0)); AjustaChave(N); },
+     {}, teSVCAN},
+    {"LooseInvoiceInContingency", 65,
+     [](TNFe& N) {
+         N.Ide.procEmi = peAvulsaContribuinte;
+         N.Ide.serie = 890;
+         N.Ide.tpEmis = teContingencia;
+         N.Ide.xJust = QStringLiteral("SEM REDE NO MOMENTO");
+         AjustaChave(N);
+     },
+     {S("370-Rejeição: Nota Fiscal Avulsa com tipo de emissão inválido")}},
+    {"ContingencyWithoutJustification", 65, [](TNFe& N) { N.Ide.tpEmis = teFSDA; AjustaChave(N); },
+     {S("557-A Justificativa de entrada em contingência deve ser informada")}},
+    {"ContingencyEnteredAfterReceipt", 65,
+     [](TNFe& N) {
+         N.Ide.tpEmis = teContingencia;
+         N.Ide.xJust = QStringLiteral("SEM REDE NO MOMENTO");
+         N.Ide.dhCont = QDateTime(QDate(2019, 5, 10), QTime(14, 20));
+         AjustaChave(N);
+     },
+     {S("558-Rejeição: Data de entrada em contingência posterior a data de recebimento")}},
+    {"IssuerMunicipalityBadDigit", 65, [](TNFe& N) { N.Emit.EnderEmit.cMun = 3550309; },
+     {S("272-Rejeição: Código Município do Emitente: dígito inválido")}},
+    {"PickUpBadDigit", 65, [](TNFe& N) { N.Retirada.UF = QStringLiteral("SP"); N.Retirada.xMun = QStringLiteral("SP"); N.Retirada.cMun = 3550309; },
+     {S("276-Rejeição: Código Município do Local de Retirada: dígito inválido")}},
+    {"PickUpOtherState", 65, [](TNFe& N) { N.Retirada.UF = QStringLiteral("RJ"); N.Retirada.cMun = 3550308; },
+     {S("277-Rejeição: Código Município do Local de Retirada: difere da UF do Local de Retirada")}},
+    {"DeliveryBadDigit", 65, [](TNFe& N) { N.Entrega.xMun = QStringLiteral("SP"); N.Entrega.cMun = 3550309; },
+     {S("278-Rejeição: Código Município do Local de Entrega: dígito inválido")}},
+    {"CarrierBadCNPJ", 55, [](TNFe& N) { N.Transp.Transporta.CNPJCPF = QStringLiteral("01027058000192"); },
+     {S("542-Rejeição: CNPJ do Transportador inválido")}},
+    {"NFCeOutputDate", 65, [](TNFe& N) { N.Ide.dSaiEnt = N.Ide.dEmi; }, {S("705-Rejeição: NFC-e com data de entrada/saída")}},
+    {"NFCePortraitPrint", 65, [](TNFe& N) { N.Ide.tpImp = tiRetrato; },
+     {S("709-Rejeição: NFC-e com formato de DANFE inválido")}},
+    {"NFCeScan", 65, [](TNFe& N) { N.Ide.tpEmis = teSCAN; N.Ide.serie = 900; AjustaChave(N); },
+     {S("266-Rejeição: Série utilizada fora da faixa permitida no Web Service (0-889)"),
+      S("782-Rejeição: NFC-e não é autorizada pelo SCAN")},
+     teSCAN},
+    {"NFCeSvc", 65, [](TNFe& N) { N.Ide.tpEmis = teSVCRS; N.Ide.xJust = QStringLiteral("X"); N.Ide.dhCont = N.Ide.dEmi; AjustaChave(N); },
+     {S("783-Rejeição: NFC-e não é autorizada pela SVC")}, teSVCRS},
+    {"NFCeNotFinalConsumer", 65, [](TNFe& N) { N.Ide.indFinal = cfNao; },
+     {S("716-Rejeição: NFC-e em operação não destinada a consumidor final")}},
+    {"NFCeReference", 65, [](TNFe& N) { N.Ide.NFref.New().refNFe = QStringLiteral("1"); },
+     {S("708-Rejeição: NFC-e não pode referenciar documento fiscal")}},
+    {"NFCeIEST", 65, [](TNFe& N) { N.Emit.IEST = QStringLiteral("123"); },
+     {S("718-Rejeição: NFC-e não deve informar IE de Substituto Tributário")}},
+    {"NFCeTaxpayerRecipient", 65, [](TNFe& N) { N.Dest.indIEDest = inContribuinte; N.Dest.IE = QStringLiteral("1"); N.Dest.ISUF = QStringLiteral("2"); },
+     {S("789-Rejeição: NFC-e para destinatário contribuinte de ICMS"),
+      S("729-Rejeição: NFC-e com informação da IE do destinatário"), S("730-Rejeição: NFC-e com Inscrição Suframa")}},
+    {"NFCeTransportWithholding", 65, [](TNFe& N) { N.Transp.retTransp.cMunFG = 3550308; },
+     {S("755-Rejeição: NFC-e com dados de Retenção do ICMS no Transporte")}},
+    {"NFCeVehicle", 65, [](TNFe& N) { N.Transp.veicTransp.RNTC = QStringLiteral("1"); },
+     {S("756-Rejeição: NFC-e com dados do veículo de Transporte")}},
+    {"NFCeFerry", 65, [](TNFe& N) { N.Transp.balsa = QStringLiteral("B"); },
+     {S("759-Rejeição: NFC-e com dados da Balsa de Transporte")}},
+    {"NFCeCane", 65, [](TNFe& N) { N.cana.deduc.New(); }, {S("763-Rejeição: NFC-e com dados de aquisição de Cana")}},
+    {"NFeOutputLongAgo", 55, [](TNFe& N) { N.Ide.dSaiEnt = QDateTime(QDate(2019, 4, 1), QTime(0, 0)); },
+     {S("505-Rejeição: Data de Entrada/Saída anterior ao permitido"),
+      S("506-Rejeição: Data de Saída menor que a Data de Emissão")}},
+    {"NFeOffLine", 55, [](TNFe& N) { N.Ide.tpEmis = teOffLine; N.Ide.xJust = QStringLiteral("X"); AjustaChave(N); },
+     {S("711-Rejeição: NF-e com contingência off-line")}},
+    {"NFeComplementTwoReferences", 55,
+     [](TNFe& N) {
+         N.Ide.finNFe = fnComplementar;
+         N.Ide.NFref.New();
+         N.Ide.NFref.New();
+     },
+     {S("255-Rejeição: NF-e complementar possui mais de uma NF referenciada")}},
+    {"NFeInterstateWithoutDocument", 55, [](TNFe& N) { N.Ide.idDest = doInterestadual; N.Dest.CNPJCPF.clear(); N.Dest.EnderDest.UF = QStringLiteral("EX"); N.Dest.EnderDest.cMun = 9999999; },
+     {S("721-Rejeição: Operação interestadual deve informar CNPJ ou CPF"),
+      S("771-Rejeição: Operação Interestadual e UF de destino com EX")}},
+    {"NFeForeignIdNotFinal", 55, [](TNFe& N) { N.Ide.indFinal = cfNao; N.Dest.idEstrangeiro = QStringLiteral("X1"); },
+     {S("723-Rejeição: Operação interna com idEstrangeiro informado deve ser para consumidor final")}},
+    {"NFeNoAddress", 55, [](TNFe& N) { N.Dest.EnderDest.xLgr.clear(); },
+     {S("726-Rejeição: NF-e sem a informação de endereço do destinatário")}},
+    {"NFeAbroadTaxpayer", 55,
+     [](TNFe& N) {
+         N.Ide.idDest = doExterior;
+         N.Dest.EnderDest.UF = QStringLiteral("EX");
+         N.Dest.EnderDest.cMun = 9999999;
+         N.Dest.indIEDest = inContribuinte;
+         N.Ide.indPres = pcPresencial;
+     },
+     {S("790-Rejeição: Operação com Exterior para destinatário Contribuinte de ICMS")}},
+    {"NFe310WithPayments", 55, [](TNFe& N) { N.infNFe.SetVersao(3.10); },
+     {S("768-Rejeição: NF-e não deve possuir o grupo de Formas de Pagamento")}},
+    {"NFePresentOutsideWithoutReference", 55, [](TNFe& N) { N.Ide.indPres = pcPresencialForaEstabelecimento; },
+     {S("864-Rejeição: NF-e com indicativo de Operação presencial, fora do estabelecimento e não informada NF "
+        "referenciada")}},
+    {"NFeInterstateVehicle", 55,
+     [](TNFe& N) {
+         N.Ide.idDest = doInterestadual;
+         N.Dest.EnderDest.UF = QStringLiteral("RJ");
+         N.Dest.EnderDest.cMun = 3304557;
+         N.Transp.Reboque.New();
+     },
+     {S("868-Rejeição: Grupos Veiculo Transporte e Reboque não devem ser informados")}},
     {"LooseInvoiceSeries", 65, [](TNFe& N) { N.Ide.procEmi = peAvulsaFisco; },
      {S("451-Rejeição: Processo de emissão informado inválido")}},
     {"JustificationOnNormal", 65, [](TNFe& N) { N.Ide.xJust = QStringLiteral("SEM REDE"); },
@@ -210,6 +317,106 @@ const TCaso Casos[] = {
       S("564-Rejeição: Total do Produto / Serviço difere do somatório dos itens"),
       S("610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."),
       S("685-Rejeição: Total do Valor Aproximado dos Tributos difere do somatório dos itens")}},
+    {"NFCeVehicleItem", 65, [](TNFe& N) { N.Det[0].Prod.veicProd.chassi = QStringLiteral("9BW"); },
+     {S("736-Rejeição: NFC-e com grupo de Veículos novos [nItem: 1]")}},
+    {"NFCeMedicineWeaponRecopi", 65,
+     [](TNFe& N) {
+         N.Det[0].Prod.med.New();
+         N.Det[0].Prod.arma.New();
+         N.Det[0].Prod.nRECOPI = QStringLiteral("1");
+     },
+     {S("737-Rejeição: NFC-e com grupo de Medicamentos [nItem: 1]"),
+      S("738-Rejeição: NFC-e com grupo de Armamentos [nItem: 1]"), S("348-Rejeição: NFC-e com grupo RECOPI [nItem: 1]")}},
+    {"NFCeCST50", 65, [](TNFe& N) { N.Det[0].Imposto.ICMS.CST = cst50; },
+     {S("766-Rejeição: NFC-e com CST 50-Suspensão [nItem: 1]")}},
+    {"NFCeCST51", 65, [](TNFe& N) { N.Det[0].Imposto.ICMS.CST = cst51; },
+     {S("740-Rejeição: NFC-e com CST 51-Diferimento [nItem: 1]")}},
+    {"NFCePartilha", 65, [](TNFe& N) { N.Det[0].Imposto.ICMS.CST = cstPart90; },
+     {S("741-Rejeição: NFC-e com Partilha de ICMS entre UF [nItem: 1]")}},
+    {"NFCeImportTax", 65, [](TNFe& N) { N.Det[0].Imposto.II.vIOF = V("0.01"); },
+     {S("743-Rejeição: NFC-e com grupo do II [nItem: 1]")}},
+    {"NFCePISSTAndCOFINSST", 65,
+     [](TNFe& N) {
+         N.Det[0].Imposto.PISST.qBCProd = V("1");
+         N.Det[0].Imposto.COFINSST.vAliqProd = V("1");
+     },
+     {S("746-Rejeição: NFC-e com grupo do PIS-ST [nItem: 1]"), S("749-Rejeição: NFC-e com grupo da COFINS-ST [nItem: 1]")}},
+    {"SuframaWithoutRegistration", 55, [](TNFe& N) { N.Det[0].Imposto.ICMS.motDesICMS = mdiSuframa; },
+     {S("625-Rejeição: Inscrição SUFRAMA deve ser informada na venda com isenção para ZFM [nItem: 1]")}},
+    {"ServiceWithoutMunicipalRegistration", 55, [](TNFe& N) { N.Det[0].Imposto.ISSQN.cMunFG = 3550309; },
+     {S("530-Rejeição: Operação com tributação de ISSQN sem informar a Inscrição Municipal [nItem: 1]"),
+      S("287-Rejeição: Código Município do FG - ISSQN: dígito inválido [nItem: 1]")}},
+    {"BadTaxableGTIN", 65, [](TNFe& N) { N.Det[1].Prod.cEANTrib = QStringLiteral("7891000100104"); },
+     {S("612-Rejeição: GTIN da unidade tributável (cEANTrib) inválido [nItem: 2]"),
+      S("884-Rejeição: GTIN da unidade tributável (cEANTrib) com prefixo inválido [nItem: 2]")}},
+    {"TaxableGTINWithoutGTIN", 65, [](TNFe& N) { N.Det[1].Prod.cEAN = QStringLiteral("SEM GTIN"); },
+     {S("886-Rejeição: GTIN da unidade tributável informado, mas não informado o GTIN [nItem: 2]")}},
+    {"ScaleWithoutMaker", 65, [](TNFe& N) { N.Det[0].Prod.indEscala = ieNaoRelevante; },
+     {S("879-Rejeição: Informado item Produzido em Escala NÃO Relevante e não informado CNPJ do Fabricante [nItem: 1]")}},
+    {"BadMakerCNPJ", 65, [](TNFe& N) { N.Det[0].Prod.CNPJFab = QStringLiteral("00000000000000"); },
+     {S("489-Rejeição: CNPJFab informado inválido (DV ou zeros) [nItem: 1]")}},
+    {"MedicinesWithoutBatches", 55,
+     [](TNFe& N) {
+         N.Det[0].Prod.med.New().cProdANVISA = QStringLiteral("1234567890123");
+         N.Det[0].Prod.med.New().cProdANVISA = QStringLiteral("1234567890124");
+     },
+     {S("873-Rejeição: Operação com medicamentos e não informado os campos de rastreabilidade [nItem: 1]"),
+      S("873-Rejeição: Operação com medicamentos e não informado os campos de rastreabilidade [nItem: 1]")}},
+    {"GasPercentOnOtherFuel", 55, [](TNFe& N) { N.Det[0].Prod.comb.cProdANP = 320102001; N.Det[0].Prod.comb.pGNi = V("1"); },
+     {S("461-Rejeição: Informado campos de percentual de GLP e/ou GLGNn e/ou GLGNi para produto diferente de GLP "
+        "[nItem: 1]")}},
+    {"OtherStateConsumptionAllowsInterstate", 55,
+     [](TNFe& N) {
+         N.Ide.idDest = doInterestadual;
+         N.Det[1].Prod.comb.UFcons = QStringLiteral("RJ");
+     },
+     {}},
+    {"ItemTotalsDiffer", 55,
+     [](TNFe& N) {
+         TImposto& i = N.Det[0].Imposto;
+         i.ICMS.vBC = V("1");
+         i.ICMS.vICMS = V("0.01");
+         i.ICMS.vBCST = V("1");
+         i.ICMS.vICMSST = V("1");
+         i.ICMS.vFCP = V("1");
+         i.ICMS.vFCPST = V("1");
+         i.ICMS.vFCPSTRet = V("1");
+         N.Det[0].Prod.vFrete = V("1");
+         N.Det[0].Prod.vSeg = V("1");
+         N.Det[0].Prod.vDesc = V("1");
+         N.Det[0].Prod.vOutro = V("1");
+         i.II.vII = V("1");
+         i.IPI.vIPI = V("1");
+         i.PIS.vPIS = V("1");
+         i.COFINS.vCOFINS = V("1");
+         N.Det[0].vIPIDevol = V("1");
+     },
+     {S("531-Rejeição: Total da BC ICMS difere do somatório dos itens"),
+      S("532-Rejeição: Total do ICMS difere do somatório dos itens"),
+      S("533-Rejeição: Total da BC ICMS-ST difere do somatório dos itens"),
+      S("534-Rejeição: Total do ICMS-ST difere do somatório dos itens"),
+      S("535-Rejeição: Total do Frete difere do somatório dos itens"),
+      S("536-Rejeição: Total do Seguro difere do somatório dos itens"),
+      S("537-Rejeição: Total do Desconto difere do somatório dos itens"),
+      S("601-Rejeição: Total do II difere do somatório dos itens"),
+      S("538-Rejeição: Total do IPI difere do somatório dos itens"),
+      S("602-Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS"),
+      S("603-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS"),
+      S("604-Rejeição: Total do vOutro difere do somatório dos itens"),
+      S("861-Rejeição: Total do FCP difere do somatório dos itens"),
+      S("862-Rejeição: Total do FCP ST difere do somatório dos itens"),
+      S("859-Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens"),
+      S("863-Rejeição: Total do IPI devolvido difere do somatório dos itens"),
+      S("610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF.")}},
+    {"DesoneratedTotalDiffers", 65, [](TNFe& N) { N.Det[0].Imposto.ICMS.vICMSDeson = V("1"); },
+     {S("795-Rejeição: Total do ICMS desonerado difere do somatório dos itens")}},
+    {"DirectBillingLeavesSTOut", 55,
+     [](TNFe& N) {
+         N.Det[0].Prod.veicProd.tpOP = toFaturamentoDireto;
+         N.Det[0].Imposto.ICMS.vICMSST = V("5");
+         N.Total.ICMSTot.vST = V("5");
+     },
+     {}},
     {"NFCeIPI", 65, [](TNFe& N) { N.Det[0].Imposto.IPI.cEnq = QStringLiteral("999"); },
      {S("742-Rejeição: NFC-e com grupo do IPI [nItem: 1]")}},
     {"ICMSNotBaseTimesRate", 55,
@@ -300,7 +507,7 @@ TEST_P(TRegrasNegocioCasos, ReportsExactlyTheRowsMessages)
     else
         NFeValida(N);
     c.Altera(N);
-    EXPECT_EQ(Erros(N).toStdString(), Esperado(c.Mensagens).toStdString());
+    EXPECT_EQ(Erros(N, c.Forma).toStdString(), Esperado(c.Mensagens).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Regras, TRegrasNegocioCasos, ::testing::ValuesIn(Casos),
