@@ -269,6 +269,8 @@ const TCaso Casos[] = {
             N.Ide.indPres = pcPresencial;
         },
         { S("790-Rejeição: Operação com Exterior para destinatário Contribuinte de ICMS") } },
+    { "NFeNoPayment", 55, [](TNFe& N) { N.pag.Clear(); },
+        { S("769-Rejeição: NF-e deve possuir o grupo de Formas de Pagamento") } },
     { "NFe310WithPayments", 55, [](TNFe& N) { N.infNFe.SetVersao(3.10); },
         { S("768-Rejeição: NF-e não deve possuir o grupo de Formas de Pagamento") } },
     { "NFePresentOutsideWithoutReference", 55, [](TNFe& N) { N.Ide.indPres = pcPresencialForaEstabelecimento; },
