@@ -11,6 +11,7 @@
 #include "UtilDFe.h"
 #include "ZIVoDFeDANFeReport.h"
 #include "ZIVoNFe.h"
+#include "ZIVoNFeRegrasNegocio.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -225,6 +226,20 @@ QString NotaFiscal::XMLDoDocumento()
     return Declaracao + Abre + Miolo + QStringLiteral("</NFe>");
 }
 
+bool NotaFiscal::ValidarRegrasdeNegocios()
+{
+    TConfiguracoesNFe& Conf = Configuracoes();
+    const QString Erros = ErrosRegrasNegocio(*FNFe, Conf.Geral().FormaEmissao(), Conf.WebServices().UFCodigo(),
+                                             Conf.WebServices().Ambiente());
+    if (Erros.isEmpty()) {
+        FErroRegrasdeNegocios.clear();
+        return true;
+    }
+    FErroRegrasdeNegocios = QStringLiteral("Erro(s) nas Regras de negócios da nota: ") + QString::number(FNFe->Ide.nNF)
+                            + QStringLiteral("\r\n") + Erros;
+    return false;
+}
+
 void NotaFiscal::Validar()
 {
     TZIVoNFe& Comp = Componente();
@@ -393,6 +408,18 @@ void TNotasFiscais::Validar()
 {
     for (auto& N : FItens)
         N->Validar();
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(QString& Erros)
+{
+    Erros.clear();
+    bool Ok = true;
+    for (auto& N : FItens)
+        if (!N->ValidarRegrasdeNegocios()) {
+            Erros += N->ErroRegrasdeNegocios() + QStringLiteral("\r\n");
+            Ok = false;
+        }
+    return Ok;
 }
 
 bool TNotasFiscais::VerificarAssinatura(QString& Erros)

@@ -52,6 +52,11 @@ public:
     // Raises EZIVoNFeException when the schema refuses the document.
     void Validar();
     bool VerificarAssinatura();
+    // Checks the document against the state service's rejection rules (see
+    // ZIVoNFeRegrasNegocio.h); true when all pass. ErroRegrasdeNegocios gets the
+    // report: "Erro(s) nas Regras de negócios da nota: " + nNF + CR LF + the
+    // messages, or empty.
+    bool ValidarRegrasdeNegocios();
     bool LerXML(const QString& AXML);
     bool GravarXML(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
     bool GravarTXT(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
@@ -106,6 +111,9 @@ public:
     void Assinar();
     void Validar();
     bool VerificarAssinatura(QString& Erros);
+    // Checks every document in order; Erros gets the report and CR LF of each
+    // one that fails. True when none fails (also for an empty list).
+    bool ValidarRegrasdeNegocios(QString& Erros);
     void Imprimir();
     void ImprimirCancelado();
     void ImprimirResumido();
