@@ -8,6 +8,7 @@
 #include "ZIVoECFNCR.h"
 #include "ZIVoECFSchalter.h"
 #include "ZIVoECFSweda.h"
+#include "ZIVoECFYanco.h"
 
 void RegistraDriversECF()
 {
@@ -17,4 +18,5 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfSchalter, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSchalter(Dono); });
     RegistraDriverECF(ecfNCR, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNCR(Dono); });
     RegistraDriverECF(ecfSweda, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSweda(Dono); });
+    RegistraDriverECF(ecfYanco, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFYanco(Dono); });
 }
