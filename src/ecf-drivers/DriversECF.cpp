@@ -3,6 +3,7 @@
 #include "ZIVoECF.h"
 #include "ZIVoECFBematech.h"
 #include "ZIVoECFDaruma.h"
+#include "ZIVoECFICash.h"
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
 #include "ZIVoECFNCR.h"
@@ -19,4 +20,5 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfNCR, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNCR(Dono); });
     RegistraDriverECF(ecfSweda, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSweda(Dono); });
     RegistraDriverECF(ecfYanco, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFYanco(Dono); });
+    RegistraDriverECF(ecfICash, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFICash(Dono); });
 }
