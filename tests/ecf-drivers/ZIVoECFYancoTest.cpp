@@ -251,3 +251,14 @@ TEST_F(ImpressoraYanco, TabelasELeitores)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImpressoraYanco, EcoErradoNaoAtiva)
+{
+    Impressora.Resposta("1F", "ABCD");
+    EXPECT_EQ(MensagemDe([&] { Ecf.Ativar(); }), QStringLiteral("Erro inicializando a impressora Yanco"));
+    EXPECT_FALSE(Driver().Ativo());
+}
+
+}  // namespace
