@@ -3,12 +3,14 @@
 #include "ZIVoECF.h"
 #include "ZIVoECFBematech.h"
 #include "ZIVoECFDaruma.h"
+#include "ZIVoECFICash.h"
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
 #include "ZIVoECFNCR.h"
 #include "ZIVoECFSchalter.h"
 #include "ZIVoECFSweda.h"
 #include "ZIVoECFUrano.h"
+#include "ZIVoECFYanco.h"
 
 void RegistraDriversECF()
 {
@@ -19,4 +21,6 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfNCR, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNCR(Dono); });
     RegistraDriverECF(ecfSweda, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSweda(Dono); });
     RegistraDriverECF(ecfUrano, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFUrano(Dono); });
+    RegistraDriverECF(ecfYanco, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFYanco(Dono); });
+    RegistraDriverECF(ecfICash, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFICash(Dono); });
 }

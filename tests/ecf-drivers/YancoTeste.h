@@ -1,0 +1,30 @@
+#pragma once
+
+// The component driving the Yanco driver, with the fake Yanco printer; the state file
+// beside the program starts absent.
+
+#include "Caminhos.h"
+#include "ImpressoraFalsaTeste.h"
+#include "YancoFalsa.h"
+#include "ZIVoECFYanco.h"
+
+#include <QFile>
+
+class ImpressoraYanco : public ImpressoraFalsaTeste<TYancoFalsa, TZIVoECFYanco, ecfYanco> {
+protected:
+    static QString ArquivoEstado() { return PastaPrograma() + QStringLiteral("ZIVoECFYanco.ini"); }
+
+    void SetUp() override
+    {
+        QFile::remove(ArquivoEstado());
+        ImpressoraFalsaTeste::SetUp();
+    }
+    void TearDown() override { QFile::remove(ArquivoEstado()); }
+
+    // Activated; what came is forgotten.
+    void Ativa()
+    {
+        Ecf.Ativar();
+        Impressora.LimpaRecebido();
+    }
+};
