@@ -1,0 +1,202 @@
+// The INI form of an NF-e: reading small texts, writing, and the round trip
+// of a rich document.
+#include "NFeFixturas.h"
+#include "ZIVoNFe.h"
+#include "ZIVoNFeConfiguracoes.h"
+#include "ZIVoNFeIni.h"
+#include "ZIVoNFeNotasFiscais.h"
+#include "../dfe/DFeTeste.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "Formatacao.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An NF-e component at 3.10 in homologation with the contingency form chosen,
+// so that the defaults taken from the configuration show.
+struct TNFeIniTeste : TNFeFixturasTeste {
+    std::unique_ptr<TZIVoNFe> Componente;
+    void SetUp() override
+    {
+        TNFeFixturasTeste::SetUp();
+        Componente = std::make_unique<TZIVoNFe>();
+        TConfiguracoesNFe& C = Componente->Configuracoes();
+        C.Geral().SetModeloDF(moNFe);
+        C.Geral().SetVersaoDF(ve310);
+        C.Geral().SetFormaEmissao(teContingencia);
+        C.WebServices().SetAmbiente(taHomologacao);
+    }
+    TNotasFiscais& Lista() { return Componente->NotasFiscais(); }
+};
+
+struct TCasoLeitura {
+    const char* Nome;
+    const char* Texto;
+    std::function<void(const TNFe&)> Confere;
+};
+
+TEST_F(TNFeIniTeste, LeituraDeTextosPequenos)
+{
+    const QList<TCasoLeitura> Casos = {
+        {"texto vazio", "",
+         [](const TNFe& N) {
+             EXPECT_EQ(N.Ide.modelo, 65);
+             EXPECT_EQ(N.Ide.serie, 1);
+             EXPECT_EQ(N.Ide.tpNF, tnSaida);
+             EXPECT_DOUBLE_EQ(N.infNFe.Versao(), 3.10);
+             EXPECT_EQ(N.Ide.tpAmb, taHomologacao);
+             EXPECT_EQ(N.Ide.tpEmis, teContingencia);
+             EXPECT_EQ(N.Ide.finNFe, fnNormal);
+             EXPECT_EQ(N.Ide.verProc, "ZIVoNFe");
+             EXPECT_EQ(N.Ide.NFref.Count(), 0);
+             EXPECT_EQ(N.Det.Count(), 0);
+             EXPECT_EQ(N.pag.Count(), 0);
+             EXPECT_EQ(N.Emit.EnderEmit.cPais, 1058);
+             EXPECT_EQ(N.Emit.EnderEmit.xPais, "BRASIL");
+         }},
+        {"ide sem Identificacao", "[ide]\nnNF=77\nnatOp=VENDA\n",
+         [](const TNFe& N) {
+             EXPECT_EQ(N.Ide.nNF, 77);
+             EXPECT_EQ(N.Ide.natOp, "VENDA");
+         }},
+        {"ide ignorado ao lado de Identificacao", "[Identificacao]\nnNF=5\n[ide]\nnNF=77\nnatOp=VENDA\n",
+         [](const TNFe& N) {
+             EXPECT_EQ(N.Ide.nNF, 5);
+             EXPECT_EQ(N.Ide.natOp, "");
+         }},
+        {"Emissao vazia vence dEmi", "[Identificacao]\nEmissao=\ndEmi=10/05/2020 10:11:12\nSaida=01-02-2020\n",
+         [](const TNFe& N) {
+             EXPECT_EQ(N.Ide.dEmi, TValorCampo::DataHoraZero());
+             EXPECT_EQ(N.Ide.dSaiEnt, QDateTime(QDate(2020, 2, 1), QTime(0, 0)));
+         }},
+        {"referencias deduzidas e fim da sequencia",
+         "[NFref001]\nIE=123\nCNPJ=111\nnNF=9\n[NFref002]\nCNPJ=222\nModelo=1\n[NFref003]\nrefCTe=X\n"
+         "[NFref005]\nrefNFe=NAO\n",
+         [](const TNFe& N) {
+             ASSERT_EQ(N.Ide.NFref.Count(), 3);
+             EXPECT_EQ(N.Ide.NFref[0].RefNFP.IE, "123");
+             EXPECT_EQ(N.Ide.NFref[0].RefNFP.CNPJCPF, "111");
+             EXPECT_EQ(N.Ide.NFref[0].RefNFP.nNF, 9);
+             EXPECT_EQ(N.Ide.NFref[1].RefNF.CNPJ, "222");
+             EXPECT_EQ(N.Ide.NFref[1].RefNF.modelo, 1);
+             EXPECT_EQ(N.Ide.NFref[2].refCTe, "X");
+         }},
+        {"NFref002 vazio encerra", "[NFref001]\nTipo=NFe\nrefNFe=K1\n[NFref002]\nnNF=1\n[NFref003]\nrefNFe=K3\n",
+         [](const TNFe& N) {
+             ASSERT_EQ(N.Ide.NFref.Count(), 1);
+             EXPECT_EQ(N.Ide.NFref[0].refNFe, "K1");
+         }},
+        {"Numero vazio ao lado de nro", "[Emitente]\nNumero=\nnro=12\nUF=SP\nCidadeCod=3550308\ncMunFG=1\n",
+         [](const TNFe& N) {
+             EXPECT_EQ(N.Emit.EnderEmit.nro, "");
+             EXPECT_EQ(N.Ide.cUF, 35);
+             EXPECT_EQ(N.Ide.cMunFG, 3550308);
+             EXPECT_EQ(N.Emit.EnderEmit.cMun, 3550308);
+         }},
+        {"decimais", "[Produto001]\ncProd=A\nqCom=1.234,56\nvProd=1234,56\nvDesc= 1234.56 \n",
+         [](const TNFe& N) {
+             ASSERT_EQ(N.Det.Count(), 1);
+             EXPECT_EQ(N.Det[0].Prod.qCom, Currency());
+             EXPECT_EQ(N.Det[0].Prod.vProd, Currency::FromString("1234.56"));
+             EXPECT_EQ(N.Det[0].Prod.vDesc, Currency::FromString("1234.56"));
+             EXPECT_EQ(N.Det[0].Prod.uTrib, "");
+         }},
+        {"itens com os dois nomes e FIM em maiusculas",
+         "[det001]\ncProd=A\n[Produto002]\ncProd=fim\nqCom=2\n[Produto003]\ncProd=\n[Produto004]\ncProd=FIM\n"
+         "[Produto005]\ncProd=E\n",
+         [](const TNFe& N) {
+             ASSERT_EQ(N.Det.Count(), 3);
+             EXPECT_EQ(N.Det[0].Prod.cProd, "A");
+             EXPECT_EQ(N.Det[1].Prod.cProd, "fim");
+             EXPECT_EQ(N.Det[1].Prod.qTrib, Currency::FromInt(2));
+             EXPECT_EQ(N.Det[2].Prod.nItem, 3);
+         }},
+        {"escape hexadecimal numa linha", "[Identificacao]\\x0D\\x0AnNF=42\\x0AnatOp=A\\x3DB",
+         [](const TNFe& N) {
+             EXPECT_EQ(N.Ide.nNF, 42);
+             EXPECT_EQ(N.Ide.natOp, "A=B");
+         }},
+    };
+    for (const auto& Caso : Casos) {
+        SCOPED_TRACE(Caso.Nome);
+        NotaFiscal& Nota = Lista().Add();
+        ASSERT_TRUE(Nota.LerArqIni(QString::fromUtf8(Caso.Texto)));
+        Caso.Confere(Nota.NFe());
+    }
+}
+
+TEST_F(TNFeIniTeste, ItensAcrescentadosAosQueExistem)
+{
+    NotaFiscal& Nota = Lista().Add();
+    Nota.NFe().Det.New().Prod.cProd = QStringLiteral("JA");
+    Nota.NFe().Det[0].Prod.nItem = 1;
+    Nota.LerArqIni(QStringLiteral("[Produto001]\ncProd=N1\n[Produto002]\ncProd=N2\n"));
+    ASSERT_EQ(Nota.NFe().Det.Count(), 3);
+    EXPECT_EQ(Nota.NFe().Det[1].Prod.nItem, 1);
+    EXPECT_EQ(Nota.NFe().Det[2].Prod.cProd, "N2");
+}
+
+TEST_F(TNFeIniTeste, FalhaDeLeituraDeixaAListaComoEstava)
+{
+    Lista().Add();
+    for (const char* Texto : {"[Identificacao]\ndEmi=abc\n", "[Avulsa]\nCNPJ=1\ndPag=31/02/2020\n"}) {
+        SCOPED_TRACE(Texto);
+        EXPECT_THROW(Lista().LoadFromIni(QString::fromUtf8(Texto)), EConvertError);
+        EXPECT_EQ(Lista().Count(), 1);
+    }
+}
+
+TEST_F(TNFeIniTeste, ArquivoDeUmaLinha)
+{
+    QTemporaryDir Pasta;
+    const QString Nome = Pasta.filePath(QStringLiteral("nota.ini"));
+    QFile Arq(Nome);
+    ASSERT_TRUE(Arq.open(QIODevice::WriteOnly));
+    Arq.write("[Identificacao]\r\nnNF=314\r\n");
+    Arq.close();
+    EXPECT_TRUE(Lista().LoadFromIni(Nome));
+    EXPECT_EQ(Lista()[0].NFe().Ide.nNF, 314);
+}
+
+TEST_F(TNFeIniTeste, EscritorRecusaChaveInvalida)
+{
+    NotaFiscal& Nota = Lista().Add();
+    NFeFixturas::RegimeNormal(Nota.NFe());
+    for (const QString& Id : {QString(), QStringLiteral("NFe123"), QStringLiteral("NFe") + NFeFixturas::Chave(Nota.NFe()).left(43) + "0"}) {
+        SCOPED_TRACE(Id.toStdString());
+        Nota.NFe().infNFe.ID = Id;
+        EXPECT_EQ(ErroDe([&] { Nota.GerarNFeIni(); }), "NFe Inconsistente para gerar INI. Chave Inválida.");
+    }
+}
+
+TEST_F(TNFeIniTeste, IdaEVoltaDeUmaNFeRica)
+{
+    NotaFiscal& Nota = Lista().Add();
+    NFeFixturas::RegimeNormal(Nota.NFe());
+    Nota.GerarXML();
+    Nota.NFe().Det[0].Prod.xProd += QStringLiteral("\r\n[Produto002]\r\ncProd=X\nY\rZ");
+    const QString Texto = Nota.GerarNFeIni();
+    EXPECT_TRUE(Texto.endsWith("\r\n"));
+    EXPECT_FALSE(Texto.contains("\r\n\r\n"));
+    EXPECT_FALSE(Texto.contains(QRegularExpression("(^|[^\r])\n")));
+    EXPECT_TRUE(Texto.contains("[Identificacao]\r\ncUF=35\r\nCodigo="));
+    EXPECT_TRUE(Texto.contains("\r\ndEmi=30/12/1899") == EhDataHoraZero(Nota.NFe().Ide.dEmi));
+
+    ASSERT_TRUE(Lista().LoadFromIni(Texto));
+    NotaFiscal& Lida = Lista()[1];
+    EXPECT_EQ(Lida.NFe().Det.Count(), Nota.NFe().Det.Count());
+    EXPECT_EQ(Lida.NFe().infNFe.ID, Nota.NFe().infNFe.ID);
+    // The coupon reference's model is written under a name the reader does not take.
+    QString SemModelo = Texto;
+    SemModelo.replace(QStringLiteral("\r\nmodelo=2D\r\n"), QStringLiteral("\r\nmodelo=\r\n"));
+    EXPECT_NE(SemModelo, Texto);
+    EXPECT_EQ(Lida.GerarNFeIni().toStdString(), SemModelo.toStdString());
+}
+
+}  // namespace
