@@ -117,6 +117,28 @@ TEST_F(TNFeIniTeste, LeituraDeTextosPequenos)
              EXPECT_EQ(N.Det[1].Prod.qTrib, Currency::FromInt(2));
              EXPECT_EQ(N.Det[2].Prod.nItem, 3);
          }},
+        {"troco so no segundo pagamento", "[pag001]\ntPag=01\nvPag=10\n[pag002]\ntPag=03\nvPag=5\nvTroco=2,5\n",
+         [](const TNFe& N) {
+             ASSERT_EQ(N.pag.Count(), 2);
+             EXPECT_EQ(N.pag[1].tPag, fpCartaoCredito);
+             EXPECT_EQ(N.pag.vTroco, Currency::FromString("2.5"));
+         }},
+        {"troco so no primeiro pagamento", "[pag001]\ntPag=01\nvTroco=3\n[pag002]\ntPag=03\n",
+         [](const TNFe& N) { EXPECT_EQ(N.pag.vTroco, Currency()); }},
+        {"volumes, lacres preferidos, compra e responsavel tecnico",
+         "[Volume001]\nqVol=2\n[Lacre001001]\nnLacre=L1\n[lacres001001]\nnLacre=X1\n[vol002]\nQuantidade=3\n"
+         "[Volume003]\nqVol=\n[Volume004]\nqVol=9\n[Compra]\nxPed=P9\n[ISSQNtot]\nvServ=7\n[Total]\n"
+         "ValorServicos=8\nvNF=12\n",
+         [](const TNFe& N) {
+             ASSERT_EQ(N.Transp.Vol.Count(), 2);
+             ASSERT_EQ(N.Transp.Vol[0].Lacres.Count(), 1);
+             EXPECT_EQ(N.Transp.Vol[0].Lacres[0].nLacre, "X1");
+             EXPECT_EQ(N.Transp.Vol[1].qVol, 3);
+             EXPECT_EQ(N.compra.xPed, "P9");
+             EXPECT_EQ(N.Total.ISSQNtot.vServ, Currency::FromInt(8));
+             EXPECT_EQ(N.Total.ICMSTot.vNF, Currency::FromInt(12));
+             EXPECT_EQ(N.infRespTec.CNPJ, "");
+         }},
         {"escape hexadecimal numa linha", "[Identificacao]\\x0D\\x0AnNF=42\\x0AnatOp=A\\x3DB",
          [](const TNFe& N) {
              EXPECT_EQ(N.Ide.nNF, 42);
@@ -145,7 +167,8 @@ TEST_F(TNFeIniTeste, ItensAcrescentadosAosQueExistem)
 TEST_F(TNFeIniTeste, FalhaDeLeituraDeixaAListaComoEstava)
 {
     Lista().Add();
-    for (const char* Texto : {"[Identificacao]\ndEmi=abc\n", "[Avulsa]\nCNPJ=1\ndPag=31/02/2020\n"}) {
+    for (const char* Texto : {"[Identificacao]\ndEmi=abc\n", "[Avulsa]\nCNPJ=1\ndPag=31/02/2020\n",
+                              "[Volume001]\nqVol=2.5\n", "[forDia001]\ndia=1a\n"}) {
         SCOPED_TRACE(Texto);
         EXPECT_THROW(Lista().LoadFromIni(QString::fromUtf8(Texto)), EConvertError);
         EXPECT_EQ(Lista().Count(), 1);
