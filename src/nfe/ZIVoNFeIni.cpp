@@ -402,6 +402,7 @@ void LeItens(const TLeitorIni& R, TDetCollection& Det)
         Item.pDevol = R.Decimal(Sec, S{"pDevol"});
         Item.vIPIDevol = R.Decimal(Sec, S{"vIPIDevol"});
         Item.Imposto.vTotTrib = R.Decimal(Sec, S{"vTotTrib"});
+        LeImpostos(R, Num, Item);
     }
 }
 
@@ -426,6 +427,7 @@ void EscreveItens(TEscritorIni& W, const TDetCollection& Det)
         W.Decimal(Sec, "pDevol", Item.pDevol);
         W.Decimal(Sec, "vIPIDevol", Item.vIPIDevol);
         W.Decimal(Sec, "vTotTrib", Item.Imposto.vTotTrib);
+        EscreveImpostos(W, TresDigitos(i + 1), Item);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <variant>
 
 class TNFe;
+class TDetCollectionItem;
 
 namespace NFeIni {
 
@@ -201,5 +202,9 @@ public:
 // additional information, export, purchase, cane, technical responsible.
 void LeFinais(const TLeitorIni& R, TNFe& Nota);
 void EscreveFinais(TEscritorIni& W, const TNFe& Nota);
+
+// The tax sections of the item numbered Num ("001").
+void LeImpostos(const TLeitorIni& R, const QString& Num, TDetCollectionItem& Item);
+void EscreveImpostos(TEscritorIni& W, const QString& Num, const TDetCollectionItem& Item);
 
 }  // namespace NFeIni

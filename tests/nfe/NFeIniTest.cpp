@@ -139,6 +139,32 @@ TEST_F(TNFeIniTeste, LeituraDeTextosPequenos)
              EXPECT_EQ(N.Total.ICMSTot.vNF, Currency::FromInt(12));
              EXPECT_EQ(N.infRespTec.CNPJ, "");
          }},
+        {"impostos do item",
+         "[Produto001]\ncProd=A\n[ICMS001]\nCST=\nCSOSN=102\n[PIS001]\nCST=77\nvPIS=5\n[COFINS001]\nCST=07\n"
+         "ValorBase=1\nAliquota=2\nQuantidade=3\nValorAliquota=4\nValor=5\n[PISST001]\nQuantidade=6\n"
+         "[ISSQN001]\nvBC=0\ncMunFG=x\n"
+         "[Produto002]\ncProd=B\n[ICMS002]\nCST=60rep\n[IPI002]\nCST=99\nValor=4\n[COFINSST002]\nvBC=2\n",
+         [](const TNFe& N) {
+             ASSERT_EQ(N.Det.Count(), 2);
+             const TImposto& I = N.Det[0].Imposto;
+             EXPECT_EQ(I.ICMS.CST, cst00);
+             EXPECT_EQ(I.ICMS.CSOSN, csosn102);
+             EXPECT_EQ(I.PIS.CST, pis01);
+             EXPECT_EQ(I.PIS.vPIS, Currency());
+             EXPECT_EQ(I.COFINS.CST, cof07);
+             EXPECT_EQ(I.COFINS.vBC, Currency::FromInt(1));
+             EXPECT_EQ(I.COFINS.pCOFINS, Currency::FromInt(2));
+             EXPECT_EQ(I.COFINS.qBCProd, Currency::FromInt(3));
+             EXPECT_EQ(I.COFINS.vAliqProd, Currency::FromInt(4));
+             EXPECT_EQ(I.COFINS.vCOFINS, Currency::FromInt(5));
+             EXPECT_EQ(I.PISST.qBCProd, Currency::FromInt(6));
+             EXPECT_EQ(I.ISSQN.cMunFG, 0);
+             const TImposto& J = N.Det[1].Imposto;
+             EXPECT_EQ(J.ICMS.CST, cstRep60);
+             EXPECT_EQ(J.IPI.CST, ipi99);
+             EXPECT_EQ(J.IPI.vIPI, Currency::FromInt(4));
+             EXPECT_EQ(J.COFINSST.vBC, Currency::FromInt(2));
+         }},
         {"escape hexadecimal numa linha", "[Identificacao]\\x0D\\x0AnNF=42\\x0AnatOp=A\\x3DB",
          [](const TNFe& N) {
              EXPECT_EQ(N.Ide.nNF, 42);
@@ -168,7 +194,8 @@ TEST_F(TNFeIniTeste, FalhaDeLeituraDeixaAListaComoEstava)
 {
     Lista().Add();
     for (const char* Texto : {"[Identificacao]\ndEmi=abc\n", "[Avulsa]\nCNPJ=1\ndPag=31/02/2020\n",
-                              "[Volume001]\nqVol=2.5\n", "[forDia001]\ndia=1a\n"}) {
+                              "[Volume001]\nqVol=2.5\n", "[forDia001]\ndia=1a\n",
+                              "[Produto001]\ncProd=A\n[ISSQN001]\nvBC=1\ncMunFG=12a\n"}) {
         SCOPED_TRACE(Texto);
         EXPECT_THROW(Lista().LoadFromIni(QString::fromUtf8(Texto)), EConvertError);
         EXPECT_EQ(Lista().Count(), 1);
