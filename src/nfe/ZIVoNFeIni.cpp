@@ -375,7 +375,7 @@ void EscreveCabecalho(TEscritorIni& W, const TNFe& Nota)
 
 // ---- Items -----------------------------------------------------------------
 
-void LeItens(const TLeitorIni& R, TDetCollection& Det)
+void LeItens(const TLeitorIni& R, const TNFe& Nota, TDetCollection& Det)
 {
     for (int n = 1;; ++n) {
         const QString Num = TresDigitos(n);
@@ -402,11 +402,12 @@ void LeItens(const TLeitorIni& R, TDetCollection& Det)
         Item.pDevol = R.Decimal(Sec, S{"pDevol"});
         Item.vIPIDevol = R.Decimal(Sec, S{"vIPIDevol"});
         Item.Imposto.vTotTrib = R.Decimal(Sec, S{"vTotTrib"});
+        LeDetalhes(R, Num, Nota, Item);
         LeImpostos(R, Num, Item);
     }
 }
 
-void EscreveItens(TEscritorIni& W, const TDetCollection& Det)
+void EscreveItens(TEscritorIni& W, const TNFe& Nota, const TDetCollection& Det)
 {
     for (int i = 0; i < Det.Count(); ++i) {
         const TDetCollectionItem& Item = Det[i];
@@ -427,6 +428,7 @@ void EscreveItens(TEscritorIni& W, const TDetCollection& Det)
         W.Decimal(Sec, "pDevol", Item.pDevol);
         W.Decimal(Sec, "vIPIDevol", Item.vIPIDevol);
         W.Decimal(Sec, "vTotTrib", Item.Imposto.vTotTrib);
+        EscreveDetalhes(W, TresDigitos(i + 1), Nota, Item);
         EscreveImpostos(W, TresDigitos(i + 1), Item);
     }
 }
@@ -461,7 +463,7 @@ void LerNFeIni(TNFe& Nota, const QString& Texto, const TConfiguracoesNFe& Conf)
     const TIniFile Ini = TIniFile::DoTexto(TextoIni(Texto));
     const TLeitorIni R(Ini);
     LeCabecalho(R, Nota, Conf);
-    LeItens(R, Nota.Det);
+    LeItens(R, Nota, Nota.Det);
     LeFinais(R, Nota);
 }
 
@@ -471,7 +473,7 @@ QString GerarNFeIniTexto(const TNFe& Nota)
         throw EZIVoNFeException(QStringLiteral("NFe Inconsistente para gerar INI. Chave Inválida."));
     TEscritorIni W;
     EscreveCabecalho(W, Nota);
-    EscreveItens(W, Nota.Det);
+    EscreveItens(W, Nota, Nota.Det);
     EscreveFinais(W, Nota);
     return W.Resultado();
 }

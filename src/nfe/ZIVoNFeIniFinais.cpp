@@ -11,8 +11,6 @@ namespace {
 using S = QStringList;
 const QString FIM = QStringLiteral("FIM");
 
-bool Encerra(const QString& Valor) { return Valor.isEmpty() || Valor == FIM; }
-
 const QList<TLinhaIni<TICMSTot>>& LinhasICMSTot()
 {
     using T = TICMSTot;

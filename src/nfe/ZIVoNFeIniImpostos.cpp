@@ -10,8 +10,6 @@ namespace {
 using S = QStringList;
 const QString FIM = QStringLiteral("FIM");
 
-bool Encerra(const QString& Valor) { return Valor.isEmpty() || Valor == FIM; }
-
 const QList<TLinhaIni<TICMS>>& LinhasICMS1()
 {
     using T = TICMS;

@@ -33,6 +33,9 @@ struct TLinhaIni {
     bool SoData = false;  // a date-time written as a date only
 };
 
+// The end of a numbered sequence: the default "FIM" (in capitals) or an empty value.
+inline bool Encerra(const QString& Valor) { return Valor.isEmpty() || Valor == QLatin1String("FIM"); }
+
 inline QString TresDigitos(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
 // ---- Values as text --------------------------------------------------------
@@ -203,6 +206,10 @@ public:
 void LeFinais(const TLeitorIni& R, TNFe& Nota);
 void EscreveFinais(TEscritorIni& W, const TNFe& Nota);
 
+// The item's detail sections between its product and its taxes (NVE, batches,
+// import, export, returned goods, vehicle, medicines, weapons, fuel).
+void LeDetalhes(const TLeitorIni& R, const QString& Num, const TNFe& Nota, TDetCollectionItem& Item);
+void EscreveDetalhes(TEscritorIni& W, const QString& Num, const TNFe& Nota, const TDetCollectionItem& Item);
 // The tax sections of the item numbered Num ("001").
 void LeImpostos(const TLeitorIni& R, const QString& Num, TDetCollectionItem& Item);
 void EscreveImpostos(TEscritorIni& W, const QString& Num, const TDetCollectionItem& Item);

@@ -195,7 +195,9 @@ TEST_F(TNFeIniTeste, FalhaDeLeituraDeixaAListaComoEstava)
     Lista().Add();
     for (const char* Texto : {"[Identificacao]\ndEmi=abc\n", "[Avulsa]\nCNPJ=1\ndPag=31/02/2020\n",
                               "[Volume001]\nqVol=2.5\n", "[forDia001]\ndia=1a\n",
-                              "[Produto001]\ncProd=A\n[ISSQN001]\nvBC=1\ncMunFG=12a\n"}) {
+                              "[Produto001]\ncProd=A\n[ISSQN001]\nvBC=1\ncMunFG=12a\n",
+                              "[Produto001]\ncProd=A\n[Rastro001001]\nnLote=7\ndFab=ontem\n",
+                              "[Produto001]\ncProd=A\n[DI001001]\nnDi=1\n[LADI001001001]\nnAdicao=1,5\n"}) {
         SCOPED_TRACE(Texto);
         EXPECT_THROW(Lista().LoadFromIni(QString::fromUtf8(Texto)), EConvertError);
         EXPECT_EQ(Lista().Count(), 1);
@@ -228,7 +230,29 @@ TEST_F(TNFeIniTeste, EscritorRecusaChaveInvalida)
 TEST_F(TNFeIniTeste, IdaEVoltaDeUmaNFeRica)
 {
     NotaFiscal& Nota = Lista().Add();
-    NFeFixturas::RegimeNormal(Nota.NFe());
+    TNFe& N = Nota.NFe();
+    NFeFixturas::RegimeNormal(N);
+    // What the fixture leaves out: the other kinds of reference, a batch, payments with change.
+    N.Ide.NFref.New().RefNF.CNPJ = QStringLiteral("11222333000181");
+    N.Ide.NFref[N.Ide.NFref.Count() - 1].RefNF.modelo = 1;
+    TNFrefCollectionItem& Produtor = N.Ide.NFref.New();
+    Produtor.RefNFP.CNPJCPF = QStringLiteral("12345678909");
+    Produtor.RefNFP.IE = QStringLiteral("ISENTO");
+    Produtor.RefNFP.modelo = QStringLiteral("04");
+    N.Ide.NFref.New().refCTe = QStringLiteral("35190511222333000181570010000000011000000010");
+    TRastroCollectionItem& Lote = N.Det[0].Prod.rastro.New();
+    Lote.nLote = QStringLiteral("LOTE 7");
+    Lote.qLote = Currency::FromString("1.5");
+    Lote.dFab = QDateTime(QDate(2019, 1, 2), QTime(8, 30));
+    Lote.dVal = QDateTime(QDate(2020, 1, 2), QTime(0, 0));
+    N.pag.New().vPag = Currency::FromInt(50);
+    TpagCollectionItem& Cartao = N.pag.New();
+    Cartao.tPag = fpCartaoCredito;
+    Cartao.vPag = Currency::FromString("60.25");
+    Cartao.CNPJ = QStringLiteral("11222333000181");
+    Cartao.cAut = QStringLiteral("A1");
+    N.pag.vTroco = Currency::FromString("0.25");
+    N.Det[1].Imposto.COFINSST.vBC = Currency::FromInt(3);
     Nota.GerarXML();
     Nota.NFe().Det[0].Prod.xProd += QStringLiteral("\r\n[Produto002]\r\ncProd=X\nY\rZ");
     const QString Texto = Nota.GerarNFeIni();
@@ -241,11 +265,29 @@ TEST_F(TNFeIniTeste, IdaEVoltaDeUmaNFeRica)
     ASSERT_TRUE(Lista().LoadFromIni(Texto));
     NotaFiscal& Lida = Lista()[1];
     EXPECT_EQ(Lida.NFe().Det.Count(), Nota.NFe().Det.Count());
+    const QRegularExpression Secao(QStringLiteral("\\[([A-Za-z]+)[0-9]*\\]"));
+    QStringList Secoes;
+    for (auto It = Secao.globalMatch(Texto); It.hasNext();)
+        Secoes << It.next().captured(1);
+    Secoes.removeDuplicates();
+    Secoes.sort();
+    EXPECT_EQ(Secoes.join(QLatin1Char(' ')).toStdString(),
+              "Arma CIDE COFINS COFINSST Combustivel Compra DI DadosAdicionais Destinatario Duplicata Emitente "
+              "Entrega Exporta Fatura ICMS ICMSComb ICMSUFDEST II IPI ISSQN ISSQNtot Identificacao InfAdic LADI "
+              "Lacre Medicamento NFRef NVE ObsFisco PIS PISST Produto Rastro Reboque Retirada Total Transportador "
+              "Veiculo Volume cana deduc detExport encerrante forDia impostoDevol infNFe pag procNFe procRef retTrib");
+    EXPECT_TRUE(Texto.contains(QStringLiteral("[pag002]\r\ntPag=03\r\nvPag=60,25\r\n")));
+    EXPECT_TRUE(Texto.contains(QStringLiteral("cAut=A1\r\nvTroco=0,25\r\n")));
+    EXPECT_TRUE(Texto.contains(QStringLiteral("dFab=02/01/2019 08:30:00\r\ndVal=02/01/2020\r\n")));
     EXPECT_EQ(Lida.NFe().infNFe.ID, Nota.NFe().infNFe.ID);
     // The coupon reference's model is written under a name the reader does not take.
     QString SemModelo = Texto;
     SemModelo.replace(QStringLiteral("\r\nmodelo=2D\r\n"), QStringLiteral("\r\nmodelo=\r\n"));
     EXPECT_NE(SemModelo, Texto);
+    // Medicines below layout 4 are written with their batch and read back only by their ANVISA code.
+    const qsizetype Med = SemModelo.indexOf(QStringLiteral("[Medicamento005001]"));
+    ASSERT_GE(Med, 0);
+    SemModelo.remove(Med, SemModelo.indexOf(QLatin1Char('['), Med + 1) - Med);
     EXPECT_EQ(Lida.GerarNFeIni().toStdString(), SemModelo.toStdString());
 }
 
