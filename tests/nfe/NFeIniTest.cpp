@@ -289,6 +289,28 @@ TEST_F(TNFeIniTeste, IdaEVoltaDeUmaNFeRica)
     ASSERT_GE(Med, 0);
     SemModelo.remove(Med, SemModelo.indexOf(QLatin1Char('['), Med + 1) - Med);
     EXPECT_EQ(Lida.GerarNFeIni().toStdString(), SemModelo.toStdString());
+
+    // The XML of the document read back is the original's but for what the form does not carry.
+    N.Ide.NFref[1].RefECF.modelo = ECFModRefVazio;
+    N.Det[4].Prod.med.Clear();
+    N.autXML.Clear();
+    N.infRespTec = TinfRespTec();
+    for (TLocalNFe* Local : {static_cast<TLocalNFe*>(&N.Retirada), static_cast<TLocalNFe*>(&N.Entrega)}) {
+        Local->cPais = 1058;  // not written, read with their defaults
+        Local->xPais = QStringLiteral("BRASIL");
+    }
+    for (int i = 0; i < N.Det.Count(); ++i) {
+        TImposto& I = N.Det[i].Imposto;
+        const QMap<TpcnCSTIcms, TpcnCSTIcms> Simples = {
+            {cstPart10, cst10}, {cstPart90, cst90}, {cstRep41, cst41}, {cstRep60, cst60}, {cstICMSOutraUF, cst90}};
+        I.ICMS.CST = Simples.value(I.ICMS.CST, I.ICMS.CST);
+        if (I.COFINSST.vBC <= Currency())  // written only with a base
+            I.COFINSST = TCOFINSST();
+        if (I.PISST.vBc <= Currency())
+            I.PISST = TPISST();
+    }
+    N.Det[0].Prod.xProd.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QStringLiteral(" "));
+    EXPECT_EQ(Lida.GerarXML().toStdString(), Nota.GerarXML().toStdString());
 }
 
 }  // namespace
