@@ -1,5 +1,6 @@
 #include "ZIVoNFeIni.h"
 
+#include "CodePage.h"
 #include "Conversao.h"
 #include "ConversaoNFe.h"
 #include "Exception.h"
@@ -13,7 +14,6 @@
 #include "ZIVoNFeIniInterno.h"
 #include "ZIVoNFeNotasFiscais.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -437,22 +437,21 @@ void EscreveItens(TEscritorIni& W, const TNFe& Nota, const TDetCollection& Det)
 // "\x" + two hex digits escapes replaced.
 QString TextoIni(const QString& Argumento)
 {
-    if (!Argumento.contains(QLatin1Char('\n')) && !Argumento.isEmpty() && QFileInfo(Argumento).isFile()) {
-        QFile Arquivo(Argumento);
-        if (Arquivo.open(QIODevice::ReadOnly))
-            return TIniFile::DoTexto(QString::fromLatin1(Arquivo.readAll())).Texto();
-    }
+    // The text is taken in the program's single-byte code page: other characters are lost.
+    const QString Texto1252 = DecodificaPagina(CodificaPagina(Argumento, 1252), 1252);
+    if (!Texto1252.contains(QLatin1Char('\n')) && !Texto1252.isEmpty() && QFileInfo(Texto1252).isFile())
+        return TIniFile(Texto1252).Texto();
     static const QRegularExpression Escape(QStringLiteral("\\\\x([0-9A-Fa-f]{2})"));
     QString Texto;
     qsizetype Pos = 0;
-    auto It = Escape.globalMatch(Argumento);
+    auto It = Escape.globalMatch(Texto1252);
     while (It.hasNext()) {
         const auto M = It.next();
-        Texto += Argumento.mid(Pos, M.capturedStart() - Pos);
-        Texto += QChar(M.captured(1).toInt(nullptr, 16));
+        Texto += Texto1252.mid(Pos, M.capturedStart() - Pos);
+        Texto += DecodificaPagina(QByteArray(1, static_cast<char>(M.captured(1).toInt(nullptr, 16))), 1252);
         Pos = M.capturedEnd();
     }
-    Texto += Argumento.mid(Pos);
+    Texto += Texto1252.mid(Pos);
     return Texto;
 }
 

@@ -184,7 +184,12 @@ TEST_F(TNFeIniTeste, ItensAcrescentadosAosQueExistem)
     NotaFiscal& Nota = Lista().Add();
     Nota.NFe().Det.New().Prod.cProd = QStringLiteral("JA");
     Nota.NFe().Det[0].Prod.nItem = 1;
-    Nota.LerArqIni(QStringLiteral("[Produto001]\ncProd=N1\n[Produto002]\ncProd=N2\n"));
+    Nota.NFe().infRespTec.CNPJ = QStringLiteral("99");
+    Nota.NFe().Emit.EnderEmit.xCpl = QStringLiteral("SALA 1");
+    Nota.LerArqIni(QStringLiteral("[Produto001]\ncProd=N1\ndescricao=A\\x80\n[Produto002]\ncProd=N2\n"));
+    EXPECT_EQ(Nota.NFe().infRespTec.CNPJ, "99");
+    EXPECT_EQ(Nota.NFe().Emit.EnderEmit.xCpl, "SALA 1");
+    EXPECT_EQ(Nota.NFe().Det[1].Prod.xProd, QStringLiteral("A\u20AC"));
     ASSERT_EQ(Nota.NFe().Det.Count(), 3);
     EXPECT_EQ(Nota.NFe().Det[1].Prod.nItem, 1);
     EXPECT_EQ(Nota.NFe().Det[2].Prod.cProd, "N2");
