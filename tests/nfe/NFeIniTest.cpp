@@ -165,6 +165,18 @@ TEST_F(TNFeIniTeste, LeituraDeTextosPequenos)
              EXPECT_EQ(J.IPI.vIPI, Currency::FromInt(4));
              EXPECT_EQ(J.COFINSST.vBC, Currency::FromInt(2));
          }},
+        {"combustivel de codigo 0 com os seus companheiros",
+         "[Produto001]\ncProd=A\n[comb001]\ncProdANP=0\nUFCons=SP\n[CIDE001]\nvCIDE=2\n[encerrante001]\nnBico=3\n"
+         "[ICMSComb001]\nvICMS=4\n[Produto002]\ncProd=B\n[CIDE002]\nvCIDE=9\n",
+         [](const TNFe& N) {
+             ASSERT_EQ(N.Det.Count(), 2);
+             const TComb& C = N.Det[0].Prod.comb;
+             EXPECT_EQ(C.UFcons, "SP");
+             EXPECT_EQ(C.CIDE.vCIDE, Currency::FromInt(2));
+             EXPECT_EQ(C.encerrante.nBico, 3);
+             EXPECT_EQ(C.ICMS.vICMS, Currency::FromInt(4));
+             EXPECT_EQ(N.Det[1].Prod.comb.CIDE.vCIDE, Currency());
+         }},
         {"escape hexadecimal numa linha", "[Identificacao]\\x0D\\x0AnNF=42\\x0AnatOp=A\\x3DB",
          [](const TNFe& N) {
              EXPECT_EQ(N.Ide.nNF, 42);
