@@ -58,6 +58,10 @@ public:
     // messages, or empty.
     bool ValidarRegrasdeNegocios();
     bool LerXML(const QString& AXML);
+    // Fills the model from an INI file's name or INI text, then generates the XML.
+    bool LerArqIni(const QString& AIniString);
+    // The model as INI text.
+    QString GerarNFeIni();
     bool GravarXML(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
     bool GravarTXT(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
     bool GravarStream(QIODevice& AStream);
@@ -124,6 +128,10 @@ public:
     bool LoadFromStream(QIODevice& AStream, bool AGerarNFe = true);
     bool LoadFromString(const QByteArray& AXMLString, bool AGerarNFe = true);
     bool LoadFromString(const QString& AXMLString, bool AGerarNFe = true);
+    // Adds a document read from INI (removed again when the reading fails).
+    bool LoadFromIni(const QString& AIniString);
+    // The INI text of the first document.
+    QString GerarIni();
     bool GravarXML(const QString& APathNomeArquivo = QString());
     bool GravarTXT(const QString& APathNomeArquivo = QString());
 
