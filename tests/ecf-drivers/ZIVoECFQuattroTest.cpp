@@ -31,6 +31,15 @@ QByteArray Status(char C18, char C124, char Verao = 'N', const QByteArray& Subto
     return s + '}';
 }
 
+// Base with Texto written from the 1-based position Pos (blanks filling any gap).
+QByteArray Em(QByteArray Base, int Pos, const QByteArray& Texto)
+{
+    if (Base.size() < Pos - 1 + Texto.size())
+        Base = Base.leftJustified(Pos - 1 + Texto.size(), ' ');
+    Base.replace(Pos - 1, Texto.size(), Texto);
+    return Base;
+}
+
 // The commands sent, without the end-of-printing polls.
 QList<QByteArray> SemPolls(const QList<QByteArray>& Comandos)
 {
@@ -270,6 +279,50 @@ TEST_F(ImpressoraQuattro, ChequePorBanco)
     EXPECT_EQ(MensagemDe([&] { Driver().CancelaImpressaoCheque(); }),
               QStringLiteral("Impressora Quattro não possui comando para cancelar a impressão de cheques. \r\n"
                              "Por favor desligue e ligue a impressora ou insira um documento."));
+}
+
+TEST_F(ImpressoraQuattro, TabelasECadastro)
+{
+    Ativa();
+    TZIVoECFQuattro& d = Driver();
+    // Rates: records of 16 characters from 293 (49-112), 294 (8-119) and 295 (8-71); the
+    // payment methods follow in 295 (72-116) and 296 (8-112).
+    QByteArray r293 = Em(".+T", 49, "T01xxxxx1800xxxxS02xxxxx0500xxxxT00xxxxx0700xxxxX03xxxxx0700xxxx");
+    QByteArray r295 = Em(Em(".+T", 8, "T15xxxxx0250xxxx"), 72, "Dinheiro       $Cartao        ");
+    Impressora.Resposta("293", r293 + '}');
+    Impressora.Resposta("294", Em(".+T", 119, " ") + '}');
+    Impressora.Resposta("295", r295.leftJustified(116, ' ') + '}');
+    Impressora.Resposta("296", Em(".+T", 8, "Cheque         ").leftJustified(112, ' ') + '}');
+    d.CarregaAliquotas();
+    QStringList aliquotas;
+    for (TZIVoECFAliquota* a : *d.Aliquotas())
+        aliquotas << a->Indice() + u' ' + QString::number(a->Aliquota(), 'f', 2) + u' ' + a->Tipo();
+    EXPECT_EQ(aliquotas, (QStringList{"T01 18.00 T", "S02 5.00 S", "T15 2.50 T"}));
+    QString tipo = QStringLiteral("s02");
+    tipo = tipo.toUpper();
+    EXPECT_EQ(d.AchaICMSAliquota(tipo), d.Aliquotas()->Objects(1));
+
+    d.CarregaFormasPagamento();
+    QStringList formas;
+    for (TZIVoECFFormaPagamento* f : *d.FormasPagamento())
+        formas << f->Indice() + u' ' + f->Descricao() + (f->PermiteVinculado() ? "*" : "");
+    EXPECT_EQ(formas, (QStringList{"01 Dinheiro", "02 $Cartao*", "04 Cheque"}));
+
+    // Programming a method reloads the table from the printer.
+    QByteArray vale = "Vale";
+    EXPECT_EQ(Enviados([&] { d.ProgramaFormaPagamento(vale, true, "07"); }),
+              (QList<QByteArray>{"37$Vale          ", "295", "296"}));
+
+    // The rate's position: the first free one when none is given.
+    EXPECT_EQ(Enviados([&] { d.ProgramaAliquota(12, u'T', ""); }), (QList<QByteArray>{"293", "294", "295", "33T031200"}));
+
+    // CNPJ at 8-29 and 61-82, IE at 30-50 and 83-103; a record of dashes ends the search.
+    QByteArray a = Em(Em(Em(Em(".+T", 8, "11.111.111/0001-11"), 30, "123"), 61, QByteArray(22, '-')), 83, "456");
+    a = a.leftJustified(103, ' ') + '}';
+    Impressora.Resposta("29A", a);
+    Impressora.Resposta("29B", Em(".+T", 30, QByteArray(21, '-')).leftJustified(103, ' ') + '}');
+    EXPECT_EQ(Enviados([&] { EXPECT_EQ(d.CNPJ(), "11.111.111/0001-11"); }), QList<QByteArray>{"29A"});
+    EXPECT_EQ(Enviados([&] { EXPECT_EQ(d.IE(), "456"); }), (QList<QByteArray>{"29A", "29B"}));
 }
 
 }  // namespace
