@@ -313,15 +313,16 @@ void TZIVoECFQuattro::FechaCupom(const QByteArray& Observacao, int)
 
 void TZIVoECFQuattro::CancelaCupom(int)
 {
-    QByteArray r;
+    // A refused cancel in the payment state: the coupon is paid and closed first.
+    bool pagaAntes = false;
     try {
         Imprime("05", 25);
-        r = RespostaComando();
     } catch (const EZIVoECFSemResposta&) {
-        if (Estado() != estPagamento)
+        pagaAntes = Estado() == estPagamento;
+        if (!pagaAntes)
             throw;
     }
-    if (!r.startsWith(".+") && Estado() == estPagamento) {
+    if (pagaAntes) {
         EnviaComando("1001" + EmCentavos(Subtotal(), 12));
         EnviaComando("12", 10);
         Imprime("05", 25);

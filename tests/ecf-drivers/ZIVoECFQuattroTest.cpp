@@ -325,4 +325,21 @@ TEST_F(ImpressoraQuattro, TabelasECadastro)
     EXPECT_EQ(Enviados([&] { EXPECT_EQ(d.IE(), "456"); }), (QList<QByteArray>{"29A", "29B"}));
 }
 
+TEST_F(ImpressoraQuattro, CancelamentoNoPagamentoPagaEFechaAntes)
+{
+    Ativa();
+    Impressora.Resposta("28", Status(' ', ' '));
+    Impressora.Resposta("5608", ".+08 S}");
+    Impressora.RespostaUmaVez("05", ".-0001ERRO:  60}");
+    Impressora.Resposta("5606", ".+06SS}");
+    EXPECT_EQ(SemPolls(Enviados([&] { Driver().CancelaCupom(0); })),
+              (QList<QByteArray>{"05", "28", "5608", "28", "1001000000001234", "12", "05", "5605", "5606", "12"}));
+
+    // Out of the payment state the refusal is raised.
+    Impressora.Resposta("5608", ".+08NN}");
+    Impressora.Resposta("5606", ".+06N}");
+    Impressora.RespostaUmaVez("05", ".-0001ERRO:  60}");
+    EXPECT_EQ(MensagemDe([&] { Driver().CancelaCupom(0); }), Prefixo + QStringLiteral("Não pode executar cancelamento."));
+}
+
 }  // namespace
