@@ -7,6 +7,7 @@
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
 #include "ZIVoECFNCR.h"
+#include "ZIVoECFQuattro.h"
 #include "ZIVoECFSchalter.h"
 #include "ZIVoECFSweda.h"
 #include "ZIVoECFUrano.h"
@@ -19,6 +20,7 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfMecaf, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFMecaf(Dono); });
     RegistraDriverECF(ecfSchalter, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSchalter(Dono); });
     RegistraDriverECF(ecfNCR, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNCR(Dono); });
+    RegistraDriverECF(ecfQuattro, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFQuattro(Dono); });
     RegistraDriverECF(ecfSweda, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSweda(Dono); });
     RegistraDriverECF(ecfUrano, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFUrano(Dono); });
     RegistraDriverECF(ecfYanco, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFYanco(Dono); });
