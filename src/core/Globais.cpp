@@ -13,7 +13,6 @@ TFCaixa* FCaixa = nullptr;
 TFrmConfigPDV* FrmConfigPDV = nullptr;
 TFrmAdicionaItem* FrmAdicionaItem = nullptr;
 TFNotaFiscal* FNotaFiscal = nullptr;
-QString gModoImportaCliente;
 TFEfetuaPagamento* FEfetuaPagamento = nullptr;
 
 TConfiguracaoVO gConfiguracao;

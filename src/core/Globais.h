@@ -52,9 +52,6 @@ extern TFrmAdicionaItem* FrmAdicionaItem;
 // The manual invoice entry screen (src/sale/UNotaFiscal.h) while it is open; null otherwise.
 extern TFNotaFiscal* FNotaFiscal;
 
-// The screen the customer lookup (TFImportaCliente) fills: "NF" the manual invoice
-// screen, "NFCE" the NFC-e screen; empty: the sale screen.
-extern QString gModoImportaCliente;
 
 // The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
 extern TConfiguracaoVO gConfiguracao;
@@ -247,7 +244,8 @@ extern QString gChavePrivadaEAD;
 // ---- The sale's dialogs (src/sale).
 // The customer identification dialog while it is open; null otherwise.
 extern TFIdentificaCliente* FIdentificaCliente;
-// Who opened the customer look-up: "CAIXA", "QT" (settlement), "NFCE", "NF".
+// Who opened the customer look-up (TFImportaCliente), the screen it fills: "CAIXA",
+// "QT" (settlement), "NFCE" (NFC-e screen), "NF" (manual invoice screen).
 extern QString gOrigemLocalizaCliente;
 // The buyer's CPF (11 digits) and the charity chosen for the change of a card payment.
 extern QString gCPFTroco;

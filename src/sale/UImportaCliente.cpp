@@ -114,7 +114,7 @@ void TFImportaCliente::Confirma()
         FIdentificaCliente->editEndereco->setText(Campo(cLogradouro) + QStringLiteral(" / ") + Campo(cNumero) +
                                                   QStringLiteral(" / ") + Campo(cBairro));
     }
-    if (gModoImportaCliente == QLatin1String("NF") && FNotaFiscal) {
+    if (gOrigemLocalizaCliente == QLatin1String("NF") && FNotaFiscal) {
         FNotaFiscal->editCpfCnpj->setText(Campo(cCpfCnpj));
         FNotaFiscal->EditNome->setText(Campo(cNome));
         FNotaFiscal->editCodigoCliente->setText(Campo(cID));

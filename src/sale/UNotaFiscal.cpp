@@ -444,13 +444,13 @@ void TFNotaFiscal::PesquisaProduto()
 
 void TFNotaFiscal::PesquisaCliente()
 {
-    const QString modo = gModoImportaCliente;
-    gModoImportaCliente = QStringLiteral("NF");
+    const QString modo = gOrigemLocalizaCliente;
+    gOrigemLocalizaCliente = QStringLiteral("NF");
     {
         TFImportaCliente d(this);
         Dialogs::Executa(d);
     }
-    gModoImportaCliente = modo;
+    gOrigemLocalizaCliente = modo;
     if (StrToIntDef(editCodigoCliente->text().trimmed(), 0) > 0) {
         editCodigoCliente->setFocus();
         EditCodigoClienteEnter();

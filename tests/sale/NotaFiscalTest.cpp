@@ -394,7 +394,7 @@ TEST_F(NotaFiscalTela, PesquisasPreenchemATela)
             .Form(
                 [](QDialog& D) {
                     auto& d = static_cast<TFImportaCliente&>(D);
-                    EXPECT_EQ(gModoImportaCliente, "NF");
+                    EXPECT_EQ(gOrigemLocalizaCliente, "NF");
                     d.Localiza("JOSE");
                     d.Confirma();
                     return d.result();
@@ -418,7 +418,7 @@ TEST_F(NotaFiscalTela, PesquisasPreenchemATela)
     EXPECT_EQ(Celula(0, TFDataModule::CDSNF_ID_PRODUTO), 500);
     EXPECT_EQ(Tela->Cliente.Id, 3);
     EXPECT_EQ(Tela->EditNome->text(), "MARIA");
-    EXPECT_EQ(gModoImportaCliente, "");
+    EXPECT_EQ(gOrigemLocalizaCliente, "");
 
     // Enter in the customer code: up to 9 characters the code, longer the CPF/CNPJ field.
     const struct {
