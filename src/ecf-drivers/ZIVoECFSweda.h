@@ -146,6 +146,8 @@ public:
                        const QDateTime& Data, const QString& Observacao) override;
     void CancelaImpressaoCheque() override;
     // Below generation C the printer starts each further copy of a linked receipt itself.
+    // Line by line through the component; below generation C without pauses between copies.
+    void ImprimirViasRelatorioGerencial(const QStringList& Relatorio, int Vias, int Indice) override;
     void ImprimirViasCupomVinculado(const QStringList& Relatorio, int Vias) override;
     QByteArray LeituraCMC7() override;
     void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;

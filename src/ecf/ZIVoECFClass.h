@@ -553,6 +553,12 @@ protected:
                             const QString& CodFormaPagto, const QByteArray& Obs, int IndiceBMP);
     // The usual steps where failures of the subtotal and the payment are ignored and one of the
     // item or the closing cancels the receipt (a failed opening is raised as is).
+    // Copies of a management report sent line by line (each cut to Colunas) through the
+    // component: per copy the text MsgVia formatted with the document's name and the copy
+    // number; between copies a feed and a cut, and PausarEntreVias only when Pausa; then
+    // MsgFechando and the report closed through the component.
+    void ImprimirViasRelatorioPorLinha(const QStringList& Relatorio, int Vias, const QString& MsgVia, bool Pausa,
+                                       const QString& MsgFechando);
     void NaoFiscalIgnorandoSubtotalEPagamento(const QString& CodCNF, double Valor, const QString& CodFormaPagto,
                                               const QByteArray& Obs, int IndiceBMP);
 

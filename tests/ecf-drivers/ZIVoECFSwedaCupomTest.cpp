@@ -331,6 +331,31 @@ TEST_F(ImpressoraSweda, DuasViasDoVinculadoNaGeracaoA)
     EXPECT_LT(RelogioTeste().TempoDormido(), 10000);
 }
 
+TEST_F(ImpressoraSweda, ViasDoRelatorioGerencialLinhaALinha)
+{
+    struct Caso {
+        char Letra;
+        const char* Versao;
+        bool Pausa;  // the pause between copies
+    };
+    for (const Caso& c : {Caso{'B', "0.9", false}, Caso{'C', "1.2", true}}) {
+        Ativa(c.Letra, c.Versao);
+        Impressora.Responde("271", TSwedaFalsa::Texto(".+C0001", {{14, "0042"}, {125, QByteArray(1, c.Letra)}}));
+        RelogioTeste().Ajusta(TRelogioTeste::Inicio());
+        Driver().ImprimirViasRelatorioGerencial({QStringLiteral("LINHA A"), QStringLiteral("LINHA B")}, 2, 1);
+        const QByteArray a = "080" + Campo("LINHA A", 40), b = "080" + Campo("LINHA B", 40),
+                         avanco = "080" + Campo("", 40);
+        EXPECT_EQ(Impressora.Comandos(), (QList<QByteArray>{a, b, c.Letra == 'B' ? "089D7" : "0897", avanco, avanco,
+                                                            avanco, a, b, "28"}))
+            << c.Letra;
+        if (c.Pausa)
+            EXPECT_GE(RelogioTeste().TempoDormido(), 5000) << c.Letra;
+        else
+            EXPECT_LT(RelogioTeste().TempoDormido(), 5000) << c.Letra;
+        Ecf.Desativar();
+    }
+}
+
 TEST_F(ImpressoraSweda, ChequeDuasVezesNaGeracaoBEEsperaARetirada)
 {
     Ativa('C', "1.1");  // swdB
