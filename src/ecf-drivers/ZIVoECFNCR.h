@@ -146,6 +146,10 @@ public:
     void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
     void CancelaCupom(int NumCOOCancelar) override;
     void CancelaItemVendido(int NumItem) override;
+    // A whole non-fiscal receipt through the component; failures of the subtotal and the payment
+    // are ignored, one of the item or the closing cancels the receipt.
+    void NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto, const QByteArray& Obs,
+                           int IndiceBMP) override;
     void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
     void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
     void SubtotalizaNaoFiscal(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;

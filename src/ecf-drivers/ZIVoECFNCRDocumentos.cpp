@@ -284,6 +284,12 @@ void TZIVoECFNCR::CancelaItemVendido(int NumItem) { Comando("35", {QString::numb
 
 // ---- non-fiscal receipt
 
+void TZIVoECFNCR::NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto,
+                                    const QByteArray& Obs, int IndiceBMP)
+{
+    NaoFiscalIgnorandoSubtotalEPagamento(CodCNF, Valor, CodFormaPagto, Obs, IndiceBMP);
+}
+
 void TZIVoECFNCR::AbreNaoFiscal(const QString& CPF_CNPJ, const QString&, const QString&)
 {
     if (!Trim(CPF_CNPJ).isEmpty())

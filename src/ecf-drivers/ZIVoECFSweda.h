@@ -117,6 +117,10 @@ public:
     void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
     void CancelaCupom(int NumCOOCancelar) override;
     void CancelaItemVendido(int NumItem) override;
+    // A whole non-fiscal receipt through the component; failures of the subtotal and the payment
+    // are ignored, one of the item or the closing cancels the receipt.
+    void NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto, const QByteArray& Obs,
+                           int IndiceBMP) override;
     void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
     void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
 
@@ -142,6 +146,8 @@ public:
                        const QDateTime& Data, const QString& Observacao) override;
     void CancelaImpressaoCheque() override;
     // Below generation C the printer starts each further copy of a linked receipt itself.
+    // Line by line through the component; below generation C without pauses between copies.
+    void ImprimirViasRelatorioGerencial(const QStringList& Relatorio, int Vias, int Indice) override;
     void ImprimirViasCupomVinculado(const QStringList& Relatorio, int Vias) override;
     QByteArray LeituraCMC7() override;
     void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;

@@ -251,6 +251,12 @@ void TZIVoECFSweda::CancelaCupom(int NumCOOCancelar)
 
 void TZIVoECFSweda::CancelaItemVendido(int NumItem) { EnviaComando("04" + ZerosEsquerda(NumItem, 3).toLatin1()); }
 
+void TZIVoECFSweda::NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto,
+                                      const QByteArray& Obs, int IndiceBMP)
+{
+    NaoFiscalIgnorandoSubtotalEPagamento(CodCNF, Valor, CodFormaPagto, Obs, IndiceBMP);
+}
+
 void TZIVoECFSweda::AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco)
 {
     // The receipt opens with its first item.

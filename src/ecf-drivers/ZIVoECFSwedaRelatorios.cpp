@@ -241,6 +241,17 @@ void TZIVoECFSweda::ImprimeCheque(const QString& Banco, double Valor, const QStr
     }
 }
 
+// ---- copies of a management report
+
+void TZIVoECFSweda::ImprimirViasRelatorioGerencial(const QStringList& Relatorio, int Vias, int)
+{
+    const bool antiga = VersaoSweda() < swdC;
+    ImprimirViasRelatorioPorLinha(Relatorio, Vias,
+                                  antiga ? QStringLiteral("Enviando %s  %dª Via ") : MsgRelatorio(), !antiga,
+                                  antiga ? QStringLiteral("Imprimindo Relatório Gerencial")
+                                         : QStringLiteral("Fechando Relatório Gerencial"));
+}
+
 // ---- copies of a linked receipt
 
 void TZIVoECFSweda::ImprimirViasCupomVinculado(const QStringList& Relatorio, int Vias)

@@ -80,6 +80,10 @@ public:
     void CancelaItemVendido(int NumItem) override;
 
     // ---- other documents
+    // A whole non-fiscal receipt through the component; the item, then the coupon's payment and
+    // closing; a failure of the payment or the closing cancels the receipt.
+    void NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto, const QByteArray& Obs,
+                           int IndiceBMP) override;
     void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
     void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
     void AbreGaveta() override;

@@ -238,6 +238,15 @@ void TZIVoECFUrano::CancelaItemVendido(int NumItem)
 // ---- other documents
 
 // The receipt opens with its first item.
+void TZIVoECFUrano::NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto,
+                                      const QByteArray& Obs, int IndiceBMP)
+{
+    using P = TPassoNaoFiscal;
+    using F = TFalhaPasso;
+    NaoFiscalPorPassos({{P::RegistraItem, F::Propaga}, {P::PagamentoCupom, F::Cancela}, {P::FechaCupom, F::Cancela}},
+                       CodCNF, Valor, CodFormaPagto, Obs, IndiceBMP);
+}
+
 void TZIVoECFUrano::AbreNaoFiscal(const QString&, const QString&, const QString&) {}
 
 void TZIVoECFUrano::RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray&)

@@ -839,18 +839,70 @@ void TZIVoECFClass::CancelaDescontoAcrescimoItem(int, const QString&)
 void TZIVoECFClass::NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto,
                                       const QByteArray& Obs, int IndiceBMP)
 {
-    PELO_COMPONENTE(AbreNaoFiscal(QString(), QString(), QString()));
-    try {
-        PELO_COMPONENTE(RegistraItemNaoFiscal(CodCNF, Valor, QByteArray()));
-        PELO_COMPONENTE(SubtotalizaNaoFiscal(0, QByteArray()));
-        PELO_COMPONENTE(EfetuaPagamentoNaoFiscal(CodFormaPagto, Valor, QByteArray(), false));
-        PELO_COMPONENTE(FechaNaoFiscal(Obs, IndiceBMP));
-    } catch (...) {
+    using P = TPassoNaoFiscal;
+    using F = TFalhaPasso;
+    NaoFiscalPorPassos({{P::Abre, F::Propaga},
+                        {P::RegistraItem, F::Cancela},
+                        {P::Subtotaliza, F::Cancela},
+                        {P::Pagamento, F::Cancela},
+                        {P::Fecha, F::Cancela}},
+                       CodCNF, Valor, CodFormaPagto, Obs, IndiceBMP);
+}
+
+void TZIVoECFClass::NaoFiscalIgnorandoSubtotalEPagamento(const QString& CodCNF, double Valor,
+                                                         const QString& CodFormaPagto, const QByteArray& Obs,
+                                                         int IndiceBMP)
+{
+    using P = TPassoNaoFiscal;
+    using F = TFalhaPasso;
+    NaoFiscalPorPassos({{P::Abre, F::Propaga},
+                        {P::RegistraItem, F::Cancela},
+                        {P::Subtotaliza, F::Ignora},
+                        {P::Pagamento, F::Ignora},
+                        {P::Fecha, F::Cancela}},
+                       CodCNF, Valor, CodFormaPagto, Obs, IndiceBMP);
+}
+
+void TZIVoECFClass::NaoFiscalPorPassos(std::initializer_list<TRegraPassoNaoFiscal> Passos, const QString& CodCNF,
+                                       double Valor, const QString& CodFormaPagto, const QByteArray& Obs,
+                                       int IndiceBMP)
+{
+    for (const TRegraPassoNaoFiscal& r : Passos) {
         try {
-            PELO_COMPONENTE(CancelaNaoFiscal());
+            switch (r.Passo) {
+            case TPassoNaoFiscal::Abre:
+                PELO_COMPONENTE(AbreNaoFiscal(QString(), QString(), QString()));
+                break;
+            case TPassoNaoFiscal::RegistraItem:
+                PELO_COMPONENTE(RegistraItemNaoFiscal(CodCNF, Valor, QByteArray()));
+                break;
+            case TPassoNaoFiscal::Subtotaliza:
+                PELO_COMPONENTE(SubtotalizaNaoFiscal(0, QByteArray()));
+                break;
+            case TPassoNaoFiscal::Pagamento:
+                PELO_COMPONENTE(EfetuaPagamentoNaoFiscal(CodFormaPagto, Valor, QByteArray(), false));
+                break;
+            case TPassoNaoFiscal::Fecha:
+                PELO_COMPONENTE(FechaNaoFiscal(Obs, IndiceBMP));
+                break;
+            case TPassoNaoFiscal::PagamentoCupom:
+                PELO_COMPONENTE(EfetuaPagamento(CodFormaPagto, Valor, QByteArray(), false, 0));
+                break;
+            case TPassoNaoFiscal::FechaCupom:
+                PELO_COMPONENTE(FechaCupom(Obs, 0));
+                break;
+            }
         } catch (...) {
+            if (r.SeFalhar == TFalhaPasso::Ignora)
+                continue;
+            if (r.SeFalhar == TFalhaPasso::Cancela) {
+                try {
+                    PELO_COMPONENTE(CancelaNaoFiscal());
+                } catch (...) {
+                }
+            }
+            throw;
         }
-        throw;
     }
 }
 

@@ -539,6 +539,29 @@ protected:
     QDateTime UltimoAvisoPoucoPapel() const { return fpUltimoAvisoPoucoPapel; }
     void ReiniciaAvisoPoucoPapel() { fpUltimoAvisoPoucoPapel = QDateTime(); }  // the next notice shows at once
 
+    // The steps of a complete non-fiscal receipt, each run through the component, and what a
+    // failing step does: its error is raised as is, swallowed, or the receipt is cancelled
+    // (that failure ignored) and the error raised again. PagamentoCupom and FechaCupom are
+    // the coupon's payment and closing, for printers that take the receipt as a coupon.
+    enum class TPassoNaoFiscal { Abre, RegistraItem, Subtotaliza, Pagamento, Fecha, PagamentoCupom, FechaCupom };
+    enum class TFalhaPasso { Propaga, Ignora, Cancela };
+    struct TRegraPassoNaoFiscal {
+        TPassoNaoFiscal Passo;
+        TFalhaPasso SeFalhar;
+    };
+    void NaoFiscalPorPassos(std::initializer_list<TRegraPassoNaoFiscal> Passos, const QString& CodCNF, double Valor,
+                            const QString& CodFormaPagto, const QByteArray& Obs, int IndiceBMP);
+    // The usual steps where failures of the subtotal and the payment are ignored and one of the
+    // item or the closing cancels the receipt (a failed opening is raised as is).
+    // Copies of a management report sent line by line (each cut to Colunas) through the
+    // component: per copy the text MsgVia formatted with the document's name and the copy
+    // number; between copies a feed and a cut, and PausarEntreVias only when Pausa; then
+    // MsgFechando and the report closed through the component.
+    void ImprimirViasRelatorioPorLinha(const QStringList& Relatorio, int Vias, const QString& MsgVia, bool Pausa,
+                                       const QString& MsgFechando);
+    void NaoFiscalIgnorandoSubtotalEPagamento(const QString& CodCNF, double Valor, const QString& CodFormaPagto,
+                                              const QByteArray& Obs, int IndiceBMP);
+
     // State the model drivers keep.
     TZIVoECFEstado fpEstado = estNaoInicializada;
     bool fpAtivo = false;

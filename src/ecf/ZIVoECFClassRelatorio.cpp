@@ -168,6 +168,27 @@ void TZIVoECFClass::ImprimirViasDocumento(const QString& Documento, const QStrin
     PELO_COMPONENTE(FechaRelatorio());
 }
 
+void TZIVoECFClass::ImprimirViasRelatorioPorLinha(const QStringList& Relatorio, int Vias, const QString& MsgVia,
+                                                  bool Pausa, const QString& MsgFechando)
+{
+    for (int via = 1; via <= Vias; ++via) {
+        FormMsgPinta(Formata(MsgVia, {QStringLiteral("Relatório Gerencial"), via}));
+        for (const QString& linha : Relatorio) {
+            PELO_COMPONENTE(LinhaRelatorioGerencial(CodificaPagina(linha.left(fpColunas), cpSistema), 0));
+            if (ProcessaMensagens())
+                QCoreApplication::processEvents();
+        }
+        if (via < Vias) {
+            PELO_COMPONENTE(PulaLinhas(0));
+            PELO_COMPONENTE(CortaPapel(false));
+            if (Pausa)
+                PausarEntreVias(via);
+        }
+    }
+    FormMsgPinta(MsgFechando);
+    PELO_COMPONENTE(FechaRelatorio());
+}
+
 void TZIVoECFClass::PausarEntreVias(int Via)
 {
     const QDateTime limite = Agora().addSecs(fpPausaRelatorio);

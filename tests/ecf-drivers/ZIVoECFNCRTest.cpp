@@ -340,6 +340,43 @@ TEST_F(ImpressoraNCR, CancelamentoEVinculado)
               QString::fromUtf8("Não existe documento para ser cancelado."));
 }
 
+TEST_F(ImpressoraNCR, NaoFiscalCompletoIgnoraSubtotalEPagamentoECancelaNoItemOuNoFechamento)
+{
+    struct Caso {
+        int Falha;  // the command number the printer refuses (0: none)
+        bool Erro;  // the refusal reaches the caller
+        QList<int> Numeros;
+    };
+    const Caso casos[] = {
+        {0, false, {21, 201, 36, 42, 233, 22}},
+        {21, true, {21}},  // nothing open: nothing to cancel
+        {201, true, {21, 201, 68, 224, 37}},
+        {36, false, {21, 201, 36, 42, 233, 22}},
+        {42, false, {21, 201, 36, 42, 233, 22}},
+        {22, true, {21, 201, 36, 42, 233, 22, 68, 224, 37}},
+    };
+    Ativa();
+    Impressora.Resposta(163, "01");
+    Impressora.Resposta(165, "04");
+    Impressora.Resposta(162, "SANGRIA        ");
+    Impressora.Resposta(167, "01");
+    Impressora.Resposta(169, "01");
+    Impressora.Resposta(166, "01", "0DINHEIRO       ");
+    Ecf.CarregaComprovantesNaoFiscais();
+    Ecf.CarregaFormasPagamento();
+    for (const Caso& c : casos) {
+        Impressora.SemErros();
+        Impressora.LimpaRecebido();
+        if (c.Falha)
+            Impressora.Erro(c.Falha, 14, 1);
+        const QString msg = MensagemDe([&] { Ecf.NaoFiscalCompleto("04", 10, "01", "OBS"); });
+        EXPECT_EQ(msg, c.Erro ? QStringLiteral("Erro retornado pela Impressora: NCR 7167/7197\n\nErro: 014/001 - ")
+                              : QStringLiteral("<nada>"))
+            << c.Falha;
+        EXPECT_EQ(Numeros(), c.Numeros) << c.Falha;
+    }
+}
+
 TEST_F(ImpressoraNCR, RelatorioEConsumidor)
 {
     Ativa(10);

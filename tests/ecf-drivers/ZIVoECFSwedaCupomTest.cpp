@@ -20,6 +20,17 @@ QList<QByteArray> Enviados(const TSwedaFalsa& Impressora)
     return r;
 }
 
+// The non-fiscal table: groups ("&") and items; item 05 falls under the third group.
+void TabelaNaoFiscal(TSwedaFalsa& Impressora)
+{
+    QByteArray tabela;
+    for (const char* d : {"&A", "&B", "+ITEM 01", "+ITEM 02", "&GRUPO", "-ITEM 04", "+ITEM 05"})
+        tabela += Campo(d, 15);
+    Impressora.Responde("297", TSwedaFalsa::Texto(".+T0007", {{8, tabela}}));
+    for (const char* c : {"298", "299", "29A", "29B", "29C", "29D"})
+        Impressora.Responde(c, TSwedaFalsa::Texto(".+T000" + QByteArray(c + 2), {}));
+}
+
 TEST_F(ImpressoraSweda, TotalDoItemArredondadoOuTruncado)
 {
     struct Caso {
@@ -189,12 +200,7 @@ TEST_F(ImpressoraSweda, CancelamentoRecuperadoPagaFechaECancela)
 TEST_F(ImpressoraSweda, ItemNaoFiscalAbreOGrupo)
 {
     Ativa('C', "1.2");
-    QByteArray tabela;
-    for (const char* d : {"&A", "&B", "+ITEM 01", "+ITEM 02", "&GRUPO", "-ITEM 04", "+ITEM 05"})
-        tabela += Campo(d, 15);
-    Impressora.Responde("297", TSwedaFalsa::Texto(".+T0007", {{8, tabela}}));
-    for (const char* c : {"298", "299", "29A", "29B", "29C", "29D"})
-        Impressora.Responde(c, TSwedaFalsa::Texto(".+T000" + QByteArray(c + 2), {}));
+    TabelaNaoFiscal(Impressora);
     Driver().CarregaComprovantesNaoFiscais();
     Impressora.LimpaRecebido();
     Driver().RegistraItemNaoFiscal(QStringLiteral("05"), 12.5, QByteArray());
@@ -205,6 +211,40 @@ TEST_F(ImpressoraSweda, ItemNaoFiscalAbreOGrupo)
                                                  140));
     Driver().RegistraItemNaoFiscal(QStringLiteral("05"), 1, QByteArray());
     EXPECT_EQ(Enviados(Impressora), (QList<QByteArray>{"0705000000000100" + QByteArray(40, ' ')}));
+}
+
+TEST_F(ImpressoraSweda, NaoFiscalCompletoIgnoraSubtotalEPagamentoECancelaNoItemOuNoFechamento)
+{
+    const QByteArray item = "0705000000001000" + QByteArray(40, ' '), pagamento = "1001000000001000",
+                     fecha = "12N0" + Campo("OBS", 40);
+    struct Caso {
+        QByteArray Falha;  // the command the printer refuses (empty: none)
+        bool Erro;         // the refusal reaches the caller
+        QList<QByteArray> Comandos;
+    };
+    const Caso casos[] = {
+        {"", false, {"1903", item, "10", pagamento, fecha}},
+        {"07", true, {"1903", item, "05"}},
+        {"10", false, {"1903", item, "10", pagamento, fecha}},  // the subtotal
+        {pagamento, false, {"1903", item, "10", pagamento, fecha}},
+        {"12", true, {"1903", item, "10", pagamento, fecha, "05"}},
+    };
+    Ativa('C', "1.1");  // swdB
+    Impressora.Responde("295", TSwedaFalsa::Texto(".+T0005", {{36, Campo("DINHEIRO", 15)}, {81, "S"}}));
+    Impressora.Responde("296", TSwedaFalsa::Texto(".+T0006", {}));
+    TabelaNaoFiscal(Impressora);
+    Driver().CarregaComprovantesNaoFiscais();
+    Driver().CarregaFormasPagamento();
+    for (const Caso& c : casos) {
+        Impressora.LimpaRecebido();
+        if (!c.Falha.isEmpty())
+            Impressora.Enfileira(c.Falha, {".-0001RECUSADO}"});
+        EXPECT_EQ(MensagemDe([&] { Ecf.NaoFiscalCompleto("05", 10, "01", "OBS"); }),
+                  c.Erro ? "Erro retornado pela Impressora: " + Ecf.ModeloStr() + "\r\n\r\nRECUSADO"
+                         : QStringLiteral("<nada>"))
+            << c.Falha.constData();
+        EXPECT_EQ(Enviados(Impressora), c.Comandos) << c.Falha.constData();
+    }
 }
 
 TEST_F(ImpressoraSweda, RelatoriosVinculadosELeituras)
@@ -289,6 +329,31 @@ TEST_F(ImpressoraSweda, DuasViasDoVinculadoNaGeracaoA)
     EXPECT_EQ(fechamentos, 2);
     EXPECT_GE(RelogioTeste().TempoDormido(), 5000);  // one pause between the two closings
     EXPECT_LT(RelogioTeste().TempoDormido(), 10000);
+}
+
+TEST_F(ImpressoraSweda, ViasDoRelatorioGerencialLinhaALinha)
+{
+    struct Caso {
+        char Letra;
+        const char* Versao;
+        bool Pausa;  // the pause between copies
+    };
+    for (const Caso& c : {Caso{'B', "0.9", false}, Caso{'C', "1.2", true}}) {
+        Ativa(c.Letra, c.Versao);
+        Impressora.Responde("271", TSwedaFalsa::Texto(".+C0001", {{14, "0042"}, {125, QByteArray(1, c.Letra)}}));
+        RelogioTeste().Ajusta(TRelogioTeste::Inicio());
+        Driver().ImprimirViasRelatorioGerencial({QStringLiteral("LINHA A"), QStringLiteral("LINHA B")}, 2, 1);
+        const QByteArray a = "080" + Campo("LINHA A", 40), b = "080" + Campo("LINHA B", 40),
+                         avanco = "080" + Campo("", 40);
+        EXPECT_EQ(Impressora.Comandos(), (QList<QByteArray>{a, b, c.Letra == 'B' ? "089D7" : "0897", avanco, avanco,
+                                                            avanco, a, b, "28"}))
+            << c.Letra;
+        if (c.Pausa)
+            EXPECT_GE(RelogioTeste().TempoDormido(), 5000) << c.Letra;
+        else
+            EXPECT_LT(RelogioTeste().TempoDormido(), 5000) << c.Letra;
+        Ecf.Desativar();
+    }
 }
 
 TEST_F(ImpressoraSweda, ChequeDuasVezesNaGeracaoBEEsperaARetirada)

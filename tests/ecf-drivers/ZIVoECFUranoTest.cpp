@@ -289,6 +289,42 @@ TEST_F(ImpressoraUrano, CancelamentoPeloEstado)
     }
 }
 
+TEST_F(ImpressoraUrano, NaoFiscalCompletoComoCupomCancelaNoPagamentoOuNoFechamento)
+{
+    struct Caso {
+        QByteArray Falha;  // the command the printer refuses (empty: none)
+        bool Erro;         // the refusal reaches the caller
+        QList<QByteArray> Comandos;
+    };
+    const QByteArray item = "4100" + Brancos(20) + "000001000XXXXX", pagamento = "0400" + Brancos(17) + "000000010000XXXXX",
+                     rodape = "170OBS\n" + Brancos(188) + "XXXXX", fecha = "050ANA     XXXXX";
+    const QList<QByteArray> cancela{"23XXXXX", "081ANA     XXXXX", "23XXXXX"};
+    const Caso casos[] = {
+        {"", false, {item, pagamento, rodape, fecha}},
+        {"41", true, {item}},  // nothing registered: nothing to cancel
+        {"04", true, QList<QByteArray>{item, pagamento} + cancela},
+        {"050", true, QList<QByteArray>{item, pagamento, rodape, fecha} + cancela},
+    };
+    Ativa();
+    Ecf.SetOperador(QStringLiteral("ANA"));
+    Impressora.Registro(42, "DINHEIRO");
+    Impressora.Registro(62, "SANGRIA");
+    Ecf.CarregaFormasPagamento();
+    Ecf.CarregaComprovantesNaoFiscais();
+    for (const Caso& c : casos) {
+        if (!c.Falha.isEmpty())
+            Impressora.RespostaUmaVez(c.Falha, "'");
+        QString msg;
+        const QList<QByteArray> enviados =
+            Enviados([&] { msg = MensagemDe([&] { Ecf.NaoFiscalCompleto("00", 10, "00", "OBS"); }); });
+        EXPECT_EQ(msg, c.Erro ? QString::fromUtf8("Erro retornado pela Impressora: Urano\n\nErro na gravação da "
+                                                  "Memoria Fiscal")
+                              : QStringLiteral("<nada>"))
+            << c.Falha.constData();
+        EXPECT_EQ(enviados, c.Comandos) << c.Falha.constData();
+    }
+}
+
 TEST_F(ImpressoraUrano, RelatorioEmBlocosDeDezLinhas)
 {
     Ativa();

@@ -37,6 +37,12 @@ void TNCRFalsa::Erro(int Cmd, int Grupo, int Numero)
     fsErros[Cmd] = QByteArray(1, CAN) + '\0' + '\0' + char(Grupo) + char(Numero);
 }
 
+void TNCRFalsa::SemErros()
+{
+    std::lock_guard<std::mutex> t(fsTrava);
+    fsErros.clear();
+}
+
 void TNCRFalsa::Acks(const QList<int>& Bytes)
 {
     std::lock_guard<std::mutex> t(fsTrava);

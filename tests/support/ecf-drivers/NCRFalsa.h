@@ -38,6 +38,8 @@ public:
     void RespostasEmOrdem(int Cmd, const QList<QByteArray>& Dados);
     // A negative reply (CAN, group, number) to a command number.
     void Erro(int Cmd, int Grupo, int Numero);
+    // Back to the positive replies of every command number.
+    void SemErros();
     // The acknowledgement of the next packets, one per packet (-1: silence); then ACK.
     void Acks(const QList<int>& Bytes);
     // Raw replies to the next ENQs, before the packet's own reply.
