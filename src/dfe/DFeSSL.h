@@ -47,7 +47,7 @@ public:
 
     QString NumeroSerie;
     QString Certificadora;
-    // End of validity, carrying its time spec (UTC from the OpenSSL back-end).
+    // End of validity, carrying its time zone (UTC from the OpenSSL back-end).
     QDateTime DataVenc;
     QString RazaoSocial;
     // Digits of the holder's CNPJ (or CPF).
