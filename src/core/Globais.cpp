@@ -13,6 +13,7 @@ TFCaixa* FCaixa = nullptr;
 TFrmConfigPDV* FrmConfigPDV = nullptr;
 TFrmAdicionaItem* FrmAdicionaItem = nullptr;
 TFNotaFiscal* FNotaFiscal = nullptr;
+TFormNFCe* FormNFCe = nullptr;
 TFEfetuaPagamento* FEfetuaPagamento = nullptr;
 
 TConfiguracaoVO gConfiguracao;

@@ -21,6 +21,7 @@ class TFCaixa;
 class TFrmConfigPDV;
 class TFrmAdicionaItem;
 class TFNotaFiscal;
+class TFormNFCe;
 class TFEfetuaPagamento;
 class TFIdentificaCliente;
 struct TConfiguracaoVO;
@@ -51,6 +52,9 @@ extern TFrmAdicionaItem* FrmAdicionaItem;
 
 // The manual invoice entry screen (src/sale/UNotaFiscal.h) while it is open; null otherwise.
 extern TFNotaFiscal* FNotaFiscal;
+
+// The NFC-e sale screen (src/sale/uNFCe.h) while it is open; null otherwise.
+extern TFormNFCe* FormNFCe;
 
 
 // The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
