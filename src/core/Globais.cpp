@@ -90,6 +90,8 @@ Currency gValorVenda;
 Currency gTotalItens;
 Currency gDesconto;
 Currency gAcrescimo;
+Currency gDescontoMesa;
+Currency gAcrescimoMesa;
 Currency gImposto;
 Currency gImpostoEstadual;
 bool gVendaComProblemas = false;

@@ -208,6 +208,10 @@ extern Currency gDesconto;
 extern Currency gAcrescimo;
 extern Currency gImposto;
 extern Currency gImpostoEstadual;
+// The discount and surcharge of a restaurant account handed to the sale with its items
+// (the batch entry applies them while BARREST is "SIM").
+extern Currency gDescontoMesa;
+extern Currency gAcrescimoMesa;
 // The payment screen ended the sale with problems.
 extern bool gVendaComProblemas;
 // The status line's text, restored after hints and menus.
