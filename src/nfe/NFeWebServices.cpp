@@ -1,11 +1,18 @@
 #include "NFeWebServices.h"
 
 #include "CodePage.h"
+#include "ConsReciNFe.h"
+#include "ConsSitNFe.h"
 #include "ConsStatServ.h"
 #include "FormatoNFe.h"
 #include "Relogio.h"
+#include "NFe.h"
+#include "ProcNFe.h"
+#include "Textos.h"
 #include "ZIVoNFe.h"
+#include "ZIVoNFeNotasFiscais.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -149,6 +156,79 @@ QString TNFeWebService::ExtrairRetorno(const QStringList& Nomes)
     return DecodificarTextoXML(Texto);
 }
 
+NotaFiscal* TNFeWebService::NotaDaChave(const QString& Chave) const
+{
+    const QString Digitos = SoNumeros(Chave);
+    TNotasFiscais& Notas = NFeOwner().NotasFiscais();
+    for (int i = 0; i < Notas.Count(); ++i)
+        if (Notas[i].NumID() == Digitos)
+            return &Notas[i];
+    return nullptr;
+}
+
+void TNFeWebService::LerURLDoModelo(TpcnModeloDF Modelo, int cUF, double Versao, TpcnTipoAmbiente TpAmb)
+{
+    FPVersaoServico.clear();
+    FPURL.clear();
+    FPServico.clear();
+    FPSoapAction.clear();
+    QString UF = CUFtoUF(cUF);
+    if (FPConfiguracoesNFe->Geral().FormaEmissao() == teSVCAN)
+        UF = QStringLiteral("SVC-AN");
+    else if (FPConfiguracoesNFe->Geral().FormaEmissao() == teSVCRS)
+        UF = QStringLiteral("SVC-RS");
+    NFeOwner().LerServicoDeParams(ModeloDFToPrefixo(Modelo), UF, TpAmb, LayOutToServico(FPLayout), Versao, FPURL,
+                                  FPServico, FPSoapAction);
+    FPVersaoServico = QString::number(Versao, 'f', 2);
+}
+
+QString TNFeWebService::ConteudoDoElemento(const QString& Texto, const QString& Nome)
+{
+    return ConteudoComPrefixo(Texto, Nome);
+}
+
+void TNFeWebService::AplicarProtocolo(NotaFiscal& Nota, const TProcNFe& Prot, const QString& XMLprot, bool ComProc,
+                                      const QString& VersaoProc, bool Salvar)
+{
+    TProcNFe& P = Nota.NFe().procNFe;
+    P.tpAmb = Prot.tpAmb;
+    P.verAplic = Prot.verAplic;
+    P.chNFe = Prot.chNFe;
+    P.dhRecbto = Prot.dhRecbto;
+    P.nProt = Prot.nProt;
+    P.digVal = Prot.digVal;
+    P.cStat = Prot.cStat;
+    P.xMotivo = Prot.xMotivo;
+    if (!ComProc)
+        return;
+
+    QString Assinado = Nota.XMLOriginal();
+    if (Assinado.startsWith(QStringLiteral("<?")))
+        Assinado = Assinado.mid(Assinado.indexOf(QStringLiteral("?>")) + 2);
+    TProcNFe Proc;
+    Proc.XML_NFe = Assinado;
+    Proc.XML_prot = XMLprot;
+    Proc.Versao = VersaoProc;
+    AjustarOpcoes(Proc.Gerador.Opcoes);
+    Proc.GerarXML();
+    Nota.SetXMLOriginal(QString::fromUtf8(Proc.Gerador.ArquivoFormatoXML));
+
+    const TArquivosConfNFe& Arq = FPConfiguracoesNFe->Arquivos();
+    if (Salvar && Arq.Salvar && (!Arq.SalvarApenasNFeProcessadas || Nota.Processada()))
+        GravarNFeProc(Nota);
+}
+
+void TNFeWebService::GravarNFeProc(NotaFiscal& Nota)
+{
+    QString Gravado;
+    if (!Nota.NomeArq.isEmpty() && QFile::exists(Nota.NomeArq)) {
+        NFeOwner().Gravar(Nota.NomeArq, Nota.XMLOriginal());
+        Gravado = Nota.NomeArq;
+    }
+    if (Nota.CalcularNomeArquivoCompleto() != Gravado)
+        Nota.GravarXML();
+}
+
 // --- TNFeStatusServico ------------------------------------------------------------------
 
 TNFeStatusServico::TNFeStatusServico(TZIVoNFe* AOwner) : TNFeWebService(AOwner) { TNFeStatusServico::Clear(); }
@@ -270,6 +350,35 @@ QString TNFeStatusServico::GerarMensagemErro(const std::exception&)
 
 // --- TWebServices -----------------------------------------------------------------------
 
-TWebServices::TWebServices(TZIVoNFe* AOwner) : FStatusServico(std::make_unique<TNFeStatusServico>(AOwner)) {}
+TWebServices::TWebServices(TZIVoNFe* AOwner)
+    : FOwner(AOwner), FStatusServico(std::make_unique<TNFeStatusServico>(AOwner)),
+      FEnviar(std::make_unique<TNFeRecepcao>(AOwner, AOwner->NotasFiscais())),
+      FRetorno(std::make_unique<TNFeRetRecepcao>(AOwner, AOwner->NotasFiscais())),
+      FRecibo(std::make_unique<TNFeRecibo>(AOwner, AOwner->NotasFiscais())),
+      FConsulta(std::make_unique<TNFeConsulta>(AOwner, AOwner->NotasFiscais()))
+{
+}
 
 TWebServices::~TWebServices() = default;
+
+bool TWebServices::Envia(int ALote, bool ASincrono, bool AZipado)
+{
+    return Envia(QString::number(ALote), ASincrono, AZipado);
+}
+
+bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado)
+{
+    FEnviar->Clear();
+    FRetorno->Clear();
+    FEnviar->SetLote(ALote);
+    FEnviar->Sincrono = ASincrono;
+    FEnviar->Zipado = AZipado;
+    if (!FEnviar->Executar())
+        FOwner->GerarException(FEnviar->Msg());
+    if (ASincrono && (FEnviar->Recibo().isEmpty() || FEnviar->cStat != 103))
+        return true;
+    FRetorno->SetRecibo(FEnviar->Recibo());
+    if (!FRetorno->Executar())
+        FOwner->GerarException(FRetorno->Msg());
+    return true;
+}

@@ -54,6 +54,14 @@ public:
                      const QStringList& sCC = {}, const QStringList& Anexos = {}, QIODevice* StreamNFe = nullptr,
                      const QString& NomeArq = QString(), const QStringList& sReplyTo = {}) override;
 
+    // Signs and validates every document, then sends them as one batch (at most
+    // 50); confirmed documents are printed through the linked DANFE with Imprimir.
+    bool Enviar(int ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    bool Enviar(const QString& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    // The situation of the key (the document list emptied first), or of every
+    // loaded document without one.
+    bool Consultar(const QString& AChave = QString());
+
     // 100, 110, 150, 301, 302, 303.
     static bool CstatConfirmada(int AValue);
     static bool CstatProcessado(int AValue);
