@@ -226,14 +226,11 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& Nota, const TRetConsSitNFe& Ret, bo
 
 QString TNFeConsulta::GerarMsgLog()
 {
-    const QString Recebimento = DhRecbto.isValid() && !TValorCampo::DataVazia(DhRecbto)
-                                    ? DhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-                                    : QString();
     return QStringLiteral("Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\n"
                           "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                           "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
         .arg(versao, FNFeChave, TpAmbToStr(TpAmb), verAplic, QString::number(cStat), XMotivo, CodigoParaUF(cUF),
-             FNFeChave, Recebimento)
+             FNFeChave, DataLog(DhRecbto))
         .arg(Protocolo, FprotNFe->digVal);
 }
 

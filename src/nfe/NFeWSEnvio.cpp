@@ -43,10 +43,6 @@ QByteArray Gzip(const QByteArray& Dados)
 // A number with two decimals and a point.
 QString ComPonto(double Valor) { return QString::number(Valor, 'f', 2); }
 
-QString DataLog(const QDateTime& D)
-{
-    return TValorCampo::DataVazia(D) || !D.isValid() ? QString() : D.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
 
 // The layout version of the first document, else the configured one.
 TpcnVersaoDF VersaoDoLote(const TNotasFiscais& Notas, const TConfiguracoesNFe& C)
@@ -192,16 +188,21 @@ void TNFeRecepcao::DefinirParamsIntegrador()
                               FPConfiguracoesNFe->WebServices().Ambiente() == taHomologacao);
     if (FNotasFiscais.Count() == 0)
         return;
-    NotaFiscal& Primeira = FNotasFiscais[0];
-    const TNFe& N = Primeira.NFe();
-    DefineParametro(Integrador->Parametros, QStringLiteral("versaoDados"), ComPonto(N.infNFe.Versao()));
-    DefineParametro(Integrador->Parametros, QStringLiteral("NumeroNFCe"), Primeira.NumID());
-    DefineParametro(Integrador->Parametros, QStringLiteral("DataHoraNFCeGerado"),
+    DefineParametro(Integrador->Parametros, QStringLiteral("versaoDados"),
+                    ComPonto(FNotasFiscais[0].NFe().infNFe.Versao()));
+    DefinirParametrosNFCe(*Integrador, FNotasFiscais[0]);
+}
+
+void TNFeWebService::DefinirParametrosNFCe(TZIVoIntegrador& Integrador, NotaFiscal& Nota)
+{
+    const TNFe& N = Nota.NFe();
+    DefineParametro(Integrador.Parametros, QStringLiteral("NumeroNFCe"), Nota.NumID());
+    DefineParametro(Integrador.Parametros, QStringLiteral("DataHoraNFCeGerado"),
                     N.Ide.dEmi.toString(QStringLiteral("yyyyMMddHHmmss")));
     TFormatSettings Ponto;
     Ponto.DecimalSeparator = u'.';
     Ponto.ThousandSeparator = QChar();
-    DefineParametro(Integrador->Parametros, QStringLiteral("ValorNFCe"),
+    DefineParametro(Integrador.Parametros, QStringLiteral("ValorNFCe"),
                     FormatCurr(QStringLiteral("0.00"), N.Total.ICMSTot.vNF, Ponto));
 }
 

@@ -4,6 +4,11 @@
 #include "ConsReciNFe.h"
 #include "ConsSitNFe.h"
 #include "ConsStatServ.h"
+#include "EnvEventoNFe.h"
+#include "RetAdmCSCNFCe.h"
+#include "ConsCad.h"
+#include "RetDistDFeInt.h"
+#include "RetEnvEventoNFe.h"
 #include "FormatoNFe.h"
 #include "Relogio.h"
 #include "NFe.h"
@@ -168,18 +173,36 @@ NotaFiscal* TNFeWebService::NotaDaChave(const QString& Chave) const
 
 void TNFeWebService::LerURLDoModelo(TpcnModeloDF Modelo, int cUF, double Versao, TpcnTipoAmbiente TpAmb)
 {
+    LerServico(ModeloDFToPrefixo(Modelo), PalavraUF(cUF), TpAmb, Versao);
+}
+
+void TNFeWebService::LerServico(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TpAmb, double Versao)
+{
     FPVersaoServico.clear();
     FPURL.clear();
     FPServico.clear();
     FPSoapAction.clear();
-    QString UF = CUFtoUF(cUF);
-    if (FPConfiguracoesNFe->Geral().FormaEmissao() == teSVCAN)
-        UF = QStringLiteral("SVC-AN");
-    else if (FPConfiguracoesNFe->Geral().FormaEmissao() == teSVCRS)
-        UF = QStringLiteral("SVC-RS");
-    NFeOwner().LerServicoDeParams(ModeloDFToPrefixo(Modelo), UF, TpAmb, LayOutToServico(FPLayout), Versao, FPURL,
-                                  FPServico, FPSoapAction);
+    NFeOwner().LerServicoDeParams(ModeloDFe, UF, TpAmb, LayOutToServico(FPLayout), Versao, FPURL, FPServico,
+                                  FPSoapAction);
     FPVersaoServico = QString::number(Versao, 'f', 2);
+}
+
+QString TNFeWebService::PalavraUF(int cUF) const
+{
+    switch (FPConfiguracoesNFe->Geral().FormaEmissao()) {
+    case teSVCAN:
+        return QStringLiteral("SVC-AN");
+    case teSVCRS:
+        return QStringLiteral("SVC-RS");
+    default:
+        return CUFtoUF(cUF);
+    }
+}
+
+QString TNFeWebService::DataLog(const QDateTime& Data)
+{
+    return !Data.isValid() || TValorCampo::DataVazia(Data) ? QString()
+                                                           : Data.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 QString TNFeWebService::ConteudoDoElemento(const QString& Texto, const QString& Nome)
@@ -355,11 +378,49 @@ TWebServices::TWebServices(TZIVoNFe* AOwner)
       FEnviar(std::make_unique<TNFeRecepcao>(AOwner, AOwner->NotasFiscais())),
       FRetorno(std::make_unique<TNFeRetRecepcao>(AOwner, AOwner->NotasFiscais())),
       FRecibo(std::make_unique<TNFeRecibo>(AOwner, AOwner->NotasFiscais())),
-      FConsulta(std::make_unique<TNFeConsulta>(AOwner, AOwner->NotasFiscais()))
+      FConsulta(std::make_unique<TNFeConsulta>(AOwner, AOwner->NotasFiscais())),
+      FInutilizacao(std::make_unique<TNFeInutilizacao>(AOwner)),
+      FConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(AOwner)),
+      FEnvEvento(std::make_unique<TNFeEnvEvento>(AOwner, AOwner->EventoNFe())),
+      FAdministrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(AOwner)),
+      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner)),
+      FEnvioWebService(std::make_unique<TNFeEnvioWebService>(AOwner))
 {
 }
 
-TWebServices::~TWebServices() = default;
+// Freed in the order of creation.
+TWebServices::~TWebServices()
+{
+    FStatusServico.reset();
+    FEnviar.reset();
+    FRetorno.reset();
+    FRecibo.reset();
+    FConsulta.reset();
+    FInutilizacao.reset();
+    FConsultaCadastro.reset();
+    FEnvEvento.reset();
+    FAdministrarCSCNFCe.reset();
+    FDistribuicaoDFe.reset();
+    FEnvioWebService.reset();
+}
+
+void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
+                             int NumeroInicial, int NumeroFinal)
+{
+    const QString Digitos = SoNumeros(ACNPJ);
+    if (!CNPJValido(Digitos))
+        throw EZIVoNFeException(QStringLiteral("CNPJ: ") + Digitos + QStringLiteral(", inválido."));
+    TNFeInutilizacao& I = *FInutilizacao;
+    I.CNPJ = Digitos;
+    I.Modelo = Modelo;
+    I.Serie = Serie;
+    I.Ano = Ano;
+    I.NumeroInicial = NumeroInicial;
+    I.NumeroFinal = NumeroFinal;
+    I.SetJustificativa(AJustificativa);
+    if (!I.Executar())
+        FOwner->GerarException(I.Msg());
+}
 
 bool TWebServices::Envia(int ALote, bool ASincrono, bool AZipado)
 {

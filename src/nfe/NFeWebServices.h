@@ -5,6 +5,7 @@
 #include "DFeWebService.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <memory>
 
 class NotaFiscal;
@@ -14,6 +15,12 @@ class TProcNFe;
 class TRetCancNFe;
 class TRetConsReciDFe;
 class TRetConsSitNFe;
+class TEventoNFe;
+class TRetAdmCSCNFCe;
+class TRetConsCad;
+class TRetDistDFeInt;
+class TRetEventoNFe;
+class TZIVoIntegrador;
 class TZIVoNFe;
 class TretEnvNFe;
 template <class T>
@@ -66,11 +73,20 @@ protected:
     // The URL-table entry of the layout for a model, state code and version
     // (SVC-AN/SVC-RS in those emission forms).
     void LerURLDoModelo(TpcnModeloDF Modelo, int cUF, double Versao, TpcnTipoAmbiente TpAmb);
+    // URL, namespace and action of the layout's service from the table section of
+    // the model word and state word; VersaoServico the version found, "0.00".
+    void LerServico(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TpAmb, double Versao);
+    // The state's abbreviation, or "SVC-AN"/"SVC-RS" in those emission forms.
+    QString PalavraUF(int cUF) const;
+    // "dd/MM/yyyy hh:mm:ss"; empty for the zero date.
+    static QString DataLog(const QDateTime& Data);
     // Model and state of the first document (refused when its environment is
     // not the configured one), the layout by EhAutorizacao, the URL-table entry.
     void DefinirURLDoLote(TpcnVersaoDF Versao, TLayOut LayoutAutorizacao, TLayOut LayoutAntigo);
     // The integrator's method and versaoDados (the configured version).
     void DefinirMetodoIntegrador(const QString& Metodo);
+    // The integrator's NFC-e parameters of a document (number, time, value).
+    static void DefinirParametrosNFCe(TZIVoIntegrador& Integrador, NotaFiscal& Nota);
 
     TConfiguracoesNFe* FPConfiguracoesNFe;
     TStatusZIVoNFe FPStatus = stIdle;
@@ -277,6 +293,226 @@ private:
     std::unique_ptr<TRetEventoNFeCollection> FprocEventoNFe;
 };
 
+// The voiding of a range of numbers of a model and series.
+class TNFeInutilizacao : public TNFeWebService {
+public:
+    explicit TNFeInutilizacao(TZIVoNFe* AOwner);
+
+    void Clear() override;
+    QString NomeClasse() const override { return QStringLiteral("TNFeInutilizacao"); }
+
+    QString ID;
+    QString Protocolo;
+    int Modelo = 0;
+    int Serie = 0;
+    QString CNPJ;
+    int Ano = 0;
+    int NumeroInicial = 0;
+    int NumeroFinal = 0;
+    const QString& Justificativa() const { return FJustificativa; }
+    // Trimmed; empty or shorter than 15 characters fails through GerarException
+    // (stored all the same when the failure is handled).
+    void SetJustificativa(const QString& Valor);
+
+    QString versao;
+    TpcnTipoAmbiente TpAmb = taHomologacao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    // The voiding document of an accepted (or 563) answer, and its full file name.
+    QString XML_ProcInutNFe;
+    QString NomeArquivo;
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    void DefinirParamsIntegrador() override;
+    void SalvarEnvio() override;
+    void SalvarResposta() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override;
+
+private:
+    // The voiding folder (by CNPJ with SepararPorCNPJ).
+    QString PastaInutilizacao() const;
+
+    QString FJustificativa;
+};
+
+// The state registry of one taxpayer by IE, CNPJ or CPF.
+class TNFeConsultaCadastro : public TNFeWebService {
+public:
+    explicit TNFeConsultaCadastro(TZIVoNFe* AOwner);
+    ~TNFeConsultaCadastro() override;
+
+    void Clear() override;
+    QString NomeClasse() const override { return QStringLiteral("TNFeConsultaCadastro"); }
+
+    // The state asked; the configured one when empty.
+    QString UF;
+    // Setting one identifier empties the other two.
+    const QString& IE() const { return FIE; }
+    void SetIE(const QString& Valor);
+    const QString& CNPJ() const { return FCNPJ; }
+    void SetCNPJ(const QString& Valor);
+    const QString& CPF() const { return FCPF; }
+    void SetCPF(const QString& Valor);
+
+    QString versao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime DhCons;
+    TRetConsCad& RetConsCad() const { return *FRetConsCad; }
+
+protected:
+    void InicializarServico() override;
+    void FinalizarServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    void DefinirParamsIntegrador() override;
+    bool TratarResposta() override;
+    QString GerarUFSoap() override;
+    QString GerarMsgLog() override;
+
+private:
+    // Layout 4.00 in Mato Grosso: another body element, the request inside nfeDadosMsg.
+    bool CorpoMT() const;
+
+    QString FIE;
+    QString FCNPJ;
+    QString FCPF;
+    QString FOldBodyElement;
+    std::unique_ptr<TRetConsCad> FRetConsCad;
+};
+
+// A batch of the component's events, each signed, and the stored event documents.
+class TNFeEnvEvento : public TNFeWebService {
+public:
+    TNFeEnvEvento(TZIVoNFe* AOwner, TEventoNFe& AEvento);
+    ~TNFeEnvEvento() override;
+
+    void Clear() override;
+    QString NomeClasse() const override { return QStringLiteral("TNFeEnvEvento"); }
+
+    qint64 idLote = 0;
+    int cStat = 0;
+    QString xMotivo;
+    TpcnTipoAmbiente TpAmb = taHomologacao;
+    TRetEventoNFe& EventoRetorno() const { return *FEventoRetorno; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    void DefinirParamsIntegrador() override;
+    bool TratarResposta() override;
+    void SalvarEnvio() override;
+    void SalvarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override;
+
+private:
+    // The event folder of the first event's kind for the batch's CNPJ.
+    QString PastaEvento() const;
+
+    TEventoNFe& FEvento;
+    QString FCNPJ;
+    std::unique_ptr<TRetEventoNFe> FEventoRetorno;
+};
+
+// Query, creation or revocation of the taxpayer's NFC-e security code.
+class TAdministrarCSCNFCe : public TNFeWebService {
+public:
+    explicit TAdministrarCSCNFCe(TZIVoNFe* AOwner);
+    ~TAdministrarCSCNFCe() override;
+
+    void Clear() override;
+    QString NomeClasse() const override { return QStringLiteral("TAdministrarCSCNFCe"); }
+
+    QString RaizCNPJ;
+    TpcnIndOperacao indOP = ioConsultaCSC;
+    int idCsc = 0;
+    QString codigoCsc;
+    TRetAdmCSCNFCe& retAdmCSCNFCe() const { return *FretAdmCSCNFCe; }
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    // The saved copies carry no code.
+    void SalvarEnvio() override;
+    void SalvarResposta() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMensagemErro(const std::exception& E) override;
+
+private:
+    std::unique_ptr<TRetAdmCSCNFCe> FretAdmCSCNFCe;
+};
+
+// Documents and events addressed to a taxpayer, from the national environment.
+class TDistribuicaoDFe : public TNFeWebService {
+public:
+    explicit TDistribuicaoDFe(TZIVoNFe* AOwner);
+    ~TDistribuicaoDFe() override;
+
+    void Clear() override;
+    QString NomeClasse() const override { return QStringLiteral("TDistribuicaoDFe"); }
+
+    int cUFAutor = 0;
+    QString CNPJCPF;
+    QString ultNSU;
+    QString NSU;
+    QString chNFe;
+    // The file name of the last document handled, and of all received.
+    QString NomeArq;
+    QStringList ListaArqs;
+    TRetDistDFeInt& retDistDFeInt() const { return *FretDistDFeInt; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMensagemErro(const std::exception& E) override;
+
+private:
+    std::unique_ptr<TRetDistDFeInt> FretDistDFeInt;
+};
+
+// Posts a given XML to a given address and action; the answer body is RetWS.
+class TNFeEnvioWebService : public TNFeWebService {
+public:
+    explicit TNFeEnvioWebService(TZIVoNFe* AOwner);
+
+    void Clear() override;
+    QString NomeClasse() const override { return QStringLiteral("TNFeEnvioWebService"); }
+
+    QString XMLEnvio;
+    QString URLEnvio;
+    QString SoapActionEnvio;
+    // The first versao attribute of XMLEnvio.
+    const QString& Versao() const { return FVersao; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    QString GerarVersaoDadosSoap() override;
+    bool TratarResposta() override;
+    QString GerarMensagemErro(const std::exception& E) override;
+
+private:
+    QString FVersao;
+};
+
 // The component's set of state services.
 class TWebServices {
 public:
@@ -290,11 +526,20 @@ public:
     TNFeRetRecepcao& Retorno() const { return *FRetorno; }
     TNFeRecibo& Recibo() const { return *FRecibo; }
     TNFeConsulta& Consulta() const { return *FConsulta; }
+    TNFeInutilizacao& Inutilizacao() const { return *FInutilizacao; }
+    TNFeConsultaCadastro& ConsultaCadastro() const { return *FConsultaCadastro; }
+    TNFeEnvEvento& EnvEvento() const { return *FEnvEvento; }
+    TAdministrarCSCNFCe& AdministrarCSCNFCe() const { return *FAdministrarCSCNFCe; }
+    TDistribuicaoDFe& DistribuicaoDFe() const { return *FDistribuicaoDFe; }
+    TNFeEnvioWebService& EnvioWebService() const { return *FEnvioWebService; }
 
     // Sends the batch; in synchronous mode the receipt query runs only for an
     // answer 103 with a receipt. Raises with the failing call's Msg.
     bool Envia(int ALote, bool ASincrono = false, bool AZipado = false);
     bool Envia(const QString& ALote, bool ASincrono = false, bool AZipado = false);
+    // Voids the range; raises for an invalid CNPJ and with the answer's Msg.
+    void Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
+                   int NumeroInicial, int NumeroFinal);
 
 private:
     TZIVoNFe* FOwner;
@@ -303,4 +548,10 @@ private:
     std::unique_ptr<TNFeRetRecepcao> FRetorno;
     std::unique_ptr<TNFeRecibo> FRecibo;
     std::unique_ptr<TNFeConsulta> FConsulta;
+    std::unique_ptr<TNFeInutilizacao> FInutilizacao;
+    std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
+    std::unique_ptr<TNFeEnvEvento> FEnvEvento;
+    std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
+    std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
+    std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };

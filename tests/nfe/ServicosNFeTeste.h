@@ -61,7 +61,7 @@ struct TServicosNFeTeste : TNFeFixturasTeste {
             Texto += QByteArray("[") + Secao + "]\r\n";
             for (const char* Servico : {"NFeAutorizacao", "NFeRetAutorizacao", "NfeConsultaProtocolo",
                                         "NfeInutilizacao", "NfeConsultaCadastro", "RecepcaoEvento",
-                                        "NfeStatusServico", "AdministrarCSCNFCe"})
+                                        "NfeStatusServico", "AdministrarCSCNFCe", "EventoEPEC"})
                 for (const char* Versao : {"3.10", "4.00", "1.00", "2.00"})
                     Texto += QByteArray(Servico) + "_" + Versao + "=" + E + "/" + Secao + "/" + Servico + "\r\n";
             Texto += "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
