@@ -5,6 +5,7 @@
 #include "RelogioTeste.h"
 #include "ServicosNFeTeste.h"
 #include "XmlTeste.h"
+#include "ZIVoDFeDANFeReport.h"
 
 #include <QProcess>
 #include <QTemporaryFile>
@@ -43,6 +44,14 @@ QByteArray RetReci(int cStat, const QByteArray& xMotivo, const QByteArray& Proto
            Recibo + "</nRec><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + xMotivo +
            "</xMotivo><cUF>35</cUF><dhRecbto>2019-05-10T14:05:31-03:00</dhRecbto>" + Protocolos + "</retConsReciNFe>";
 }
+
+// Records the numbers of the documents it is asked to print.
+class TDANFeImpressos : public TZIVoDFeDANFeReport {
+public:
+    using TZIVoDFeDANFeReport::TZIVoDFeDANFeReport;
+    QList<int> Impressos;
+    void ImprimirDANFE(TNFe* NFe) override { Impressos << (NFe ? NFe->Ide.nNF : -1); }
+};
 
 struct TEnvioNFeTeste : TServicosNFeTeste {
     // Documents signed beforehand, so that the answers can carry their keys and digests.
@@ -250,6 +259,25 @@ TEST_F(TEnvioNFeTeste, LoteComUmaRejeitadaListaAsNaoConfirmadas)
     EXPECT_NE(ErroDe([&] { WS().Envia(13); }), SemErro);
     EXPECT_EQ(A.cStat(), 0);
     EXPECT_TRUE(A.NFe().procNFe.nProt.isEmpty());
+}
+
+TEST_F(TEnvioNFeTeste, ImprimeAsConfirmadasPeloDANFELigado)
+{
+    Componente->Configuracoes().Arquivos().Salvar = false;
+    NotaFiscal& A = Assinada(1);
+    NotaFiscal& B = Assinada(2);
+    TDANFeImpressos DANFE;
+    Componente->SetDANFE(&DANFE);
+    for (bool Imprimir : {false, true}) {
+        SCOPED_TRACE(Imprimir);
+        DANFE.Impressos.clear();
+        Responde({Recebido(), RetReci(104, "Lote processado",
+                                      Protocolo(A, 100, "Autorizado o uso da NF-e") +
+                                          Protocolo(B, 539, "Rejeicao: Duplicidade de NF-e"))});
+        ASSERT_EQ(ErroDe([&] { Componente->Enviar(12, Imprimir, false); }), SemErro);
+        EXPECT_EQ(DANFE.Impressos, Imprimir ? QList<int>{1} : QList<int>{});
+    }
+    Componente->SetDANFE(nullptr);
 }
 
 TEST_F(TEnvioNFeTeste, DigestDivergenteNaoImpedeOsDemais)
