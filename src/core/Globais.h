@@ -20,6 +20,8 @@ class TFConfigConexao;
 class TFCaixa;
 class TFrmConfigPDV;
 class TFrmAdicionaItem;
+class TFrmMesas;
+class TFrmConsMesa;
 class TFNotaFiscal;
 class TFormNFCe;
 class TFEfetuaPagamento;
@@ -49,6 +51,23 @@ extern TFrmConfigPDV* FrmConfigPDV;
 // The restaurant's add-item screen (src/restaurant/UAdicionaItem.h) while it is
 // open; null otherwise.
 extern TFrmAdicionaItem* FrmAdicionaItem;
+
+// The restaurant's table map (src/restaurant/UMesas.h) and its occupied-tables list
+// (UConsMesa.h) while they are open; null otherwise.
+extern TFrmMesas* FrmMesas;
+extern TFrmConsMesa* FrmConsMesa;
+
+// The restaurant screens: the table being worked on; the table chosen in the
+// occupied-tables list (text); the permission column the back-office authorisation
+// checks ("CK176" cancel a table, "CK173" cancel an item); who called the sale screen,
+// the product search or the authorisation ("MESA" a table was closed or a table
+// opened the search, "MOV" a table cancellation, "USU" an item cancellation awaits
+// authorisation); this computer's name, kept by the map when it is activated.
+extern int gMesaAtual;
+extern QString gMesaConsulta;
+extern QString gPermissaoPedida;
+extern QString gOrigemChamada;
+extern QString gNomeComputador;
 
 // The manual invoice entry screen (src/sale/UNotaFiscal.h) while it is open; null otherwise.
 extern TFNotaFiscal* FNotaFiscal;

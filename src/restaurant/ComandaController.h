@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 // The accounts of the outside ordering program in the local database
@@ -17,4 +18,12 @@ public:
                              const QString& COO, const QString& NumFab, bool ZeraTotal);
     // Deletes the account's items and payments, in one transaction.
     static void ApagaItensComanda(const QString& TipoComanda, const QString& IdEmpresa, const QString& IdComanda);
+
+    // The next pre-sale number of a closed restaurant table, from the back-office
+    // counter tbNumVenda (Selector "1") or tbNumVenda1 (any other): its one row's NUMERO
+    // plus 1 stored and answered, 1 inserted when there is no row. One atomic step
+    // against the other tills (a stored 0 gives 1 by an update). 0 when the counter
+    // cannot be read or written. On ConexaoBalcao, or on Db.
+    static int ProximoNumeroVenda(const QString& Selector);
+    static int ProximoNumeroVenda(const QString& Selector, QSqlDatabase Db);
 };
