@@ -16,7 +16,39 @@
 #include <memory>
 
 class TBibliotecaDinamica;
+class TZIVoECFConfigBarras;
 class TZIVoECFEpson;
+
+// The text attributes the tags switch on and off; each driver keeps its own.
+struct TAtributosEpson {
+    bool Expandido = false;
+    bool Negrito = false;
+    bool Sublinhado = false;
+};
+// One formatting tag as the printer's bytes: "<n>", "<e>", "<s>" and their closings update
+// Atributos and give ESC + the whole combination (bold 1, underlined 2, expanded 4; none:
+// 20h on a library port, else 00h); any other tag gives nothing.
+QByteArray TraduzirTagEpson(const QByteArray& ATag, TAtributosEpson& Atributos, bool PortaDLL);
+// A bar code or QR code block; EscECF adds what the ESC/ECF firmware wants (a final 00h,
+// "{B" before a CODE128). A tag that is no code gives the content unchanged.
+QByteArray TraduzirTagBlocoEpson(const QByteArray& ATag, const QByteArray& Conteudo, const TZIVoECFConfigBarras* Barras,
+                                 bool EscECF);
+
+// The print positions of a cheque layout: 15 fields of 3 or 2 characters, 45 in all.
+class TPosicaoCheque {
+public:
+    // A layout value "840,290,..." (commas removed, then the first 45 characters).
+    void Carrega(const QString& Valor);
+    QString Texto() const { return fsTexto; }
+    // A field by name (tox, toy, citx, city, daof, moof, yoff, addx, addy, valx, valy, fexx,
+    // fexy, sex, sey) as its characters.
+    QString Campo(const char* Nome) const;
+    QList<QByteArray> ParametrosEE18() const;
+    QList<QByteArray> ParametrosEE1A() const;
+
+private:
+    QString fsTexto = QString(45, u' ');
+};
 
 // ESC before every byte 02h, 03h and 1Ah..1Fh.
 QByteArray EscaparEpson(const QByteArray& Bytes);
@@ -200,6 +232,96 @@ public:
     TZIVoECFTipoDocumento TipoUltimoDocumento() override;
     QString DadosUltimaReducaoZ() override;
 
+    // ---- fiscal coupon
+    void AbreCupom() override;
+    void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                   double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento) override;
+    void DescontoAcrescimoItemAnterior(double ValorDescontoAcrescimo, const QString& DescontoAcrescimo,
+                                       const QString& TipoDescontoAcrescimo, int NumItem) override;
+    void CancelaDescontoAcrescimoItem(int NumItem, const QString& TipoAcrescimoDesconto) override;
+    void CancelaItemVendido(int NumItem) override;
+    void SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                         bool ImprimeVinculado, int CodMeioPagamento) override;
+    void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaCupom(int NumCOOCancelar) override;
+    double Subtotal() override;
+    double TotalPago() override;
+    int NumUltItem() override;
+
+    // ---- non-fiscal documents, reports and readings
+    void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
+    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
+    void CancelaItemNaoFiscal(int AItem) override;
+    void SubtotalizaNaoFiscal(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void EfetuaPagamentoNaoFiscal(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                                  bool ImprimeVinculado) override;
+    void FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaNaoFiscal() override;
+    void NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto, const QByteArray& Obs,
+                           int IndiceBMP) override;
+    void Suprimento(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                    int IndiceBMP) override;
+    void AbreRelatorioGerencial(int Indice) override;
+    void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override;
+    void LinhaCupomVinculado(const QByteArray& Linha) override;
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                            double Valor) override;
+    void FechaRelatorio() override;
+    int EstornaCCD(bool Todos) override;
+    void LeituraX() override;
+    void LeituraXSerial(QStringList& Linhas) override;
+    void ReducaoZ(const QDateTime& DataHora) override;
+    void CorrigeEstadoErro(bool Reducao) override;
+
+    // ---- cheque, drawer, operator and other device operations
+    // Cheque layouts by bank, relative to the program folder unless given in full.
+    QString ArquivoPosCheque() const { return fsArquivoPosCheque; }
+    void SetArquivoPosCheque(const QString& Valor) { fsArquivoPosCheque = Valor; }
+    void ImprimeCheque(const QString& Banco, double Valor, const QString& Favorecido, const QString& Cidade,
+                       const QDateTime& Data, const QString& Observacao) override;
+    void CancelaImpressaoCheque() override;
+    QByteArray LeituraCMC7() override;
+    void AbreGaveta() override;
+    bool GavetaAberta() override;
+    void CortaPapel(bool CorteParcial) override;
+    void PulaLinhas(int NumLinhas) override;
+    void IdentificaOperador(const QString& Nome) override;
+    void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;
+    QString PAF() override;
+    void MudaHorarioVerao() override;
+    void MudaHorarioVerao(bool EHorarioVerao) override;
+    bool HorarioVerao() override;
+    bool ParamDescontoISSQN() override;
+    QByteArray TraduzirTag(const QByteArray& ATag) override;
+    QByteArray TraduzirTagBloco(const QByteArray& ATag, const QByteArray& Conteudo) override;
+    const TAtributosEpson& Atributos() const { return fsAtributos; }
+
+    // ---- fiscal memory and library files
+    void LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void EspelhoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void EspelhoMFD_DLL(int COOInicial, int COOFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void ArquivoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade) override;
+    void ArquivoMFD_DLL(int ContInicial, int ContFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade,
+                        TZIVoECFTipoContador TipoContador) override;
+    void ArquivoMF_Binario_DLL(const QByteArray& NomeArquivo) override;
+    void ArquivoMFD_Binario_DLL(TZIVoECFTipoDownloadMFD Tipo, const QByteArray& NomeArquivo,
+                                const QByteArray& StrInicial, const QByteArray& StrFinal) override;
+    // The library's document mask and file kinds.
+    static int MascaraDocumentosDLL(TZIVoECFTipoDocumentoSet Documentos);
+    static int TipoArquivoDLL(TZIVoECFFinalizaArqMFD Finalidade);
+    static int CodigoArquivoDLL(TZIVoECFFinalizaArqMFD Finalidade);
+
 protected:
     // The command Codigo/Extensao sent with its parameters; the reply stays in EpsonResposta.
     void Envia(const QString& Codigo, const QString& Extensao = QStringLiteral("0000"),
@@ -235,6 +357,21 @@ protected:
     double fsTotalPago = 0;
 
 private:
+    // Stores field Campo of the last reply as the named value Nome.
+    void GuardaResposta(const QString& Nome, int Campo);
+    void EnviaConsumidor(const QString& Extensao);
+    // Observacao wrapped to Colunas and cut to exactly 8 lines for 0A22 (nothing when blank).
+    void EnviaRodape(const QByteArray& Observacao);
+    void EnviaPAF();  // 0A23 with the PAF lines when there are any; errors ignored
+    // A reading captured block by block: the lines of each reply and a flag "S" when more
+    // follow (field 1 before the lines, or the last field after them with MaisNoFim).
+    void LeituraEmBlocos(const QString& Codigo, const QString& Primeiro, const QString& Proximo,
+                         const QList<QByteArray>& Params, bool MaisNoFim, QStringList& Linhas);
+    // The library writes Prefixo + Sufixo; the file is then copied over NomeArquivo.
+    void ArquivoTextoDLL(const QByteArray& Inicio, const QByteArray& Fim, int Faixa, int Mascara, int TipoArquivo,
+                         int Codigo, const QByteArray& NomeArquivo, bool PorData);
+    void ArquivoBinarioDLL(int Qual, const QByteArray& NomeArquivo, const QByteArray& StrInicial,
+                           const QByteArray& StrFinal, int Faixa);
     void InicializarImpressora();
     QByteArray Retorno0906();
     QByteArray Retorno0907();
@@ -252,6 +389,10 @@ private:
     bool fsImprimeCheque = false;
     bool fsLeituraCMC7 = false;
     bool fsGanchosProprios = false;  // the driver gave the device its library-port hooks
+    TAtributosEpson fsAtributos;
+    QString fsPAF1;
+    QString fsPAF2;
+    QString fsArquivoPosCheque = QStringLiteral("poscheque.dat");
     QString fsNumVersao;
     QString fsNumECF;
     QString fsNumLoja;

@@ -95,6 +95,7 @@ void TZIVoECFEpson::Ativar()
         fsUsuarioAtual.clear();
         fsDataHoraSB = Agora();
         fsSubModeloECF.clear();
+        fsAtributos = TAtributosEpson();
         LimparCache(true);
         try {
             InicializarImpressora();
