@@ -19,8 +19,10 @@ QByteArray Bytes(const QString& Texto) { return Texto.toLatin1(); }
 
 void TZIVoECFEpson::AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco)
 {
+    // Kept in the printer's code page, as the component keeps an identified consumer.
     if (!Trim(CPF_CNPJ).isEmpty())
-        Consumidor()->AtribuiConsumidor(CPF_CNPJ, Nome, Endereco);
+        Consumidor()->AtribuiConsumidor(CPF_CNPJ, QString::fromLatin1(CodificarPaginaDeCodigoECF(Nome)),
+                                        QString::fromLatin1(CodificarPaginaDeCodigoECF(Endereco)));
     if (Consumidor()->Atribuido())
         EnviaConsumidor(QStringLiteral("0001"));
     Envia(QStringLiteral("0E01"), QStringLiteral("0000"), {QByteArray()});

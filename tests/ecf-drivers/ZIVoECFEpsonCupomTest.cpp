@@ -244,6 +244,10 @@ TEST_F(EpsonCupom, NaoFiscaisERelatorios)
     EXPECT_EQ(Enviados([&] { Driver().AbreCupomVinculado(QString(), QStringLiteral("1"), QString(), 12.3); }),
               QList<QByteArray>{"0E30/0000|1|1230|1|"});
 
+    EXPECT_EQ(Enviados([&] { Driver().AbreNaoFiscal(QStringLiteral("12345678909"), QStringLiteral("ANA"), QString()); }),
+              (QList<QByteArray>{"0A20/0001|12345678909|ANA||", "0E01/0000|"}));
+    Driver().Consumidor()->Zera();
+
     // The complete receipt: a refused promotional message closes it without the text.
     Impressora.Responde("0902/0001|1", {"RECEBIMENTO", "0", "0"});
     Driver().ComprovantesNaoFiscais();
@@ -258,6 +262,32 @@ TEST_F(EpsonCupom, NaoFiscaisERelatorios)
     EXPECT_NE(MensagemDe([&] { Ecf.NaoFiscalCompleto(QStringLiteral("1"), 10, QStringLiteral("1"), "", 0); }),
               "<nada>");
     EXPECT_EQ(SemEstado(Impressora.Comandos()).last(), "0E18/0008|1");
+}
+
+TEST_F(EpsonCupom, SuprimentoECorrecaoDeEstado)
+{
+    Ativa();
+    Impressora.Responde("0902/0001|1", {"FUNDO DE TROCO", "0", "0"});
+    Impressora.Responde("0901/0000", {"2"});
+    Impressora.Responde("050D/0000|1", {"CHEQUE", "N"});
+    Impressora.Responde("050D/0000|2", {"DINHEIRO", "N"});
+    Driver().ComprovantesNaoFiscais();
+    Driver().FormasPagamento();
+    const QList<QByteArray> c = Enviados([&] {
+        Driver().Suprimento(10, QByteArray(), QStringLiteral(" suprimento "), QStringLiteral("DINHEIRO"), 0);
+    });
+    EXPECT_TRUE(c.contains("0E15/0000|1|1000"));
+    EXPECT_TRUE(c.contains("0E1A/0000|2|1000||"));
+
+    // A printer that needs an X reading gets it and, still not free, the recovery command.
+    TResposta requerX;
+    requerX.Campos = {"3"};
+    Impressora.Responde("0810/0000", requerX);
+    const QList<QByteArray> correcao = SemEstado(Enviados([&] { Driver().CorrigeEstadoErro(false); }));
+    EXPECT_EQ(correcao.value(0), "0805/0000");
+    EXPECT_EQ(correcao.last(), "0210/0000");
+    Impressora.Responde("0810/0000", TResposta());
+    EXPECT_EQ(SemEstado(Enviados([&] { Driver().CorrigeEstadoErro(false); })), QList<QByteArray>{});
 }
 
 }  // namespace

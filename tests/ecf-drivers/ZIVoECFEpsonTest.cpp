@@ -179,7 +179,8 @@ TEST_F(EpsonTroca, RespostasForaDoPadrao)
         log.clear();
         k.Prepara();
         EXPECT_EQ(Driver().TipoUltimoDocumento(), docRG) << k.Nome;
-        EXPECT_TRUE(Espera([&] { return Impressora.Acks() == k.Acks; })) << k.Nome << " " << Impressora.Acks();
+        // At least: the activation's last ACK may still arrive after the first clearing.
+        EXPECT_TRUE(Espera([&] { return Impressora.Acks() >= k.Acks; })) << k.Nome << " " << Impressora.Acks();
         EXPECT_EQ(Impressora.Naks(), k.Naks) << k.Nome;
         EXPECT_EQ(Impressora.Comandos(), QList<QByteArray>{"0908/0000"}) << k.Nome;
         const QString texto = log.join(u'\n');
