@@ -5,6 +5,9 @@
 #include "ErroTeste.h"
 #include "InformacoesECF.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using TResposta = TEpsonFalsa::TResposta;
@@ -209,6 +212,16 @@ TEST_F(EpsonCupom, LeiturasEReducao)
     requerX.Campos = {"3"};
     Impressora.Responde("0810/0000", requerX);
     EXPECT_EQ(SemEstado(Enviados([&] { Driver().LeituraX(); })), QList<QByteArray>{"0805/0000"});
+
+    // The X reading waits TempoInicioMsg + 2 s for the printer (the time-out is 1 s).
+    TResposta lenta;
+    lenta.AtrasoMs = 1500;
+    Impressora.Responde("0805/0000", lenta);
+    EXPECT_EQ(MensagemDe([&] { Driver().LeituraX(); }), "<nada>");
+    Impressora.Responde("0908/0000", lenta);
+    EXPECT_TRUE(MensagemDe([&] { Driver().TipoUltimoDocumento(); }).contains(QLatin1String("(ACK = 0)")));
+    EXPECT_EQ(Driver().TimeOut(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the late answer arrives, the next command purges it
 
     Impressora.Responde("0802/0001", {"", "S", "LINHA 1", "LINHA 2"});
     Impressora.Responde("0802/0003", {"", "N", "LINHA 3"});

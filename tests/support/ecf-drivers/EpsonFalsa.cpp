@@ -230,7 +230,7 @@ QList<TEnvioFalso> TEpsonFalsa::Atende(const QByteArray& Quadro)
         fsAposNAK = certo;
     } else
         envio += certo;
-    return {{envio}};
+    return {{envio, resposta.AtrasoMs}};
 }
 
 QList<TEnvioFalso> TEpsonFalsa::Recebe(const QByteArray& Chegou)

@@ -30,6 +30,7 @@ public:
         QByteArray Retorno = "0000";  // 4 hexadecimal digits
         int StatusPrinter = 0;
         int StatusFiscal = 0xC000;
+        int AtrasoMs = 0;  // the whole answer (ACK included) sent this late
     };
 
     // The hook to hand to SerialFalsa::Responde; the printer must outlive the device.
