@@ -99,7 +99,7 @@ QByteArray TZIVoECFEpsonComando::Codigo(const QString& Valor, const QString& Err
     if (t.size() != 2 && t.size() != 4)
         throw EZIVoECFErro(Erro);
     if (t.size() == 2)
-        return Valor.trimmed().toLatin1();
+        return Valor.toLatin1();  // the text as it stands: its characters are the bytes
     QByteArray r;
     for (int i = 0; i < 4; i += 2) {
         bool ok = false;
