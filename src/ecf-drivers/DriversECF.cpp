@@ -3,6 +3,7 @@
 #include "ZIVoECF.h"
 #include "ZIVoECFBematech.h"
 #include "ZIVoECFDaruma.h"
+#include "ZIVoECFEpson.h"
 #include "ZIVoECFICash.h"
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
@@ -24,5 +25,6 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfSweda, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSweda(Dono); });
     RegistraDriverECF(ecfUrano, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFUrano(Dono); });
     RegistraDriverECF(ecfYanco, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFYanco(Dono); });
+    RegistraDriverECF(ecfEpson, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFEpson(Dono); });
     RegistraDriverECF(ecfICash, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFICash(Dono); });
 }
