@@ -58,24 +58,24 @@ int TComandaController::ProximoNumeroVenda(const QString& Selector, QSqlDatabase
     const bool mysql = Db.driverName() == QLatin1String("QMYSQL");
     // The increment is one statement that answers the new value; a till that loses the
     // race for the row (Firebird reports the concurrent update) or for the first insert
-    // (the key refuses a second row 1) tries again.
+    // (the key refuses a second row) tries again.
     QString ultimoErro;
     for (int tentativa = 0; tentativa < 200; ++tentativa) {
         try {
             QSqlQuery q(Db);
             if (mysql) {
-                ConsultaBanco::Executa(q, QStringLiteral("update %1 set NUMERO = LAST_INSERT_ID(NUMERO + 1)").arg(tabela));
+                ConsultaBanco::Executa(q, QStringLiteral("update %1 set NUMERO = LAST_INSERT_ID(coalesce(NUMERO, 0) + 1)").arg(tabela));
                 if (q.numRowsAffected() > 0) {
                     ConsultaBanco::Executa(q, QStringLiteral("select LAST_INSERT_ID()"));
                     if (q.next())
                         return q.value(0).toInt();
                 }
             } else {
-                ConsultaBanco::Executa(q, QStringLiteral("update %1 set NUMERO = NUMERO + 1 returning NUMERO").arg(tabela));
+                ConsultaBanco::Executa(q, QStringLiteral("update %1 set NUMERO = coalesce(NUMERO, 0) + 1 returning NUMERO").arg(tabela));
                 if (q.next() && !q.value(0).isNull())
                     return q.value(0).toInt();
             }
-            ConsultaBanco::Executa(q, QStringLiteral("insert into %1 (NUMERO) values (1)").arg(tabela));
+            ConsultaBanco::Executa(q, QStringLiteral("insert into %1 (ID, NUMERO) values (1, 1)").arg(tabela));
             return 1;
         } catch (const std::exception& E) {
             ultimoErro = QString::fromUtf8(E.what());

@@ -99,15 +99,18 @@ CREATE TABLE TBEMPRESA (
   PRIMARY KEY (ID)
 );
 
--- Pre-sale counters: one row, NUMERO the last number handed out.
+-- Pre-sale counters: NUMERO the last number handed out, in the one row ID 1 (the key
+-- keeps a second row out).
 CREATE TABLE TBNUMVENDA (
-  NUMERO INTEGER NOT NULL,
-  PRIMARY KEY (NUMERO)
+  ID INTEGER DEFAULT 1 NOT NULL,
+  NUMERO INTEGER,
+  PRIMARY KEY (ID)
 );
 
 CREATE TABLE TBNUMVENDA1 (
-  NUMERO INTEGER NOT NULL,
-  PRIMARY KEY (NUMERO)
+  ID INTEGER DEFAULT 1 NOT NULL,
+  NUMERO INTEGER,
+  PRIMARY KEY (ID)
 );
 
 -- IMPRIME "1" in use; PCCAIXA "NAO" a kitchen printer; CAMINHO its port or name; GRUPO

@@ -99,15 +99,18 @@ CREATE TABLE TBEMPRESA (
   PRIMARY KEY (ID)
 ) ENGINE=InnoDB;
 
--- Pre-sale counters: one row, NUMERO the last number handed out.
+-- Pre-sale counters: NUMERO the last number handed out, in the one row ID 1 (the key
+-- keeps a second row out).
 CREATE TABLE TBNUMVENDA (
-  NUMERO INTEGER NOT NULL,
-  PRIMARY KEY (NUMERO)
+  ID INTEGER NOT NULL DEFAULT 1,
+  NUMERO INTEGER,
+  PRIMARY KEY (ID)
 ) ENGINE=InnoDB;
 
 CREATE TABLE TBNUMVENDA1 (
-  NUMERO INTEGER NOT NULL,
-  PRIMARY KEY (NUMERO)
+  ID INTEGER NOT NULL DEFAULT 1,
+  NUMERO INTEGER,
+  PRIMARY KEY (ID)
 ) ENGINE=InnoDB;
 
 -- IMPRIME "1" in use; PCCAIXA "NAO" a kitchen printer; CAMINHO its port or name; GRUPO
