@@ -151,7 +151,7 @@ protected:
         const QByteArray Tudo = TesteAmbiente::LeArquivo(Pasta + Arquivo);
         const qsizetype Ead = Tudo.lastIndexOf("\r\nEAD") + 2;
         EXPECT_GT(Ead, 2);
-        EXPECT_EQ(Tudo.count("EAD"), 1);
+        EXPECT_EQ(Tudo.count("\r\nEAD"), 1);
         const QByteArray Corpo = Tudo.left(Ead);
         TesteAmbiente::EscreveArquivo(Pasta + "corpo.bin", Corpo);
         TesteAmbiente::EscreveArquivo(Pasta + "sig.bin", QByteArray::fromHex(Tudo.mid(Ead + 3).trimmed()));
