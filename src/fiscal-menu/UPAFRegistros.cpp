@@ -124,8 +124,7 @@ class TGeradorRegistros {
 public:
     TGeradorRegistros(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
                       const QString& SoImpressoraAtual, const QString& Tipo)
-        : FTipo(Tipo),
-          FRZ(Tipo == QLatin1String("RZ")),
+        : FRZ(Tipo == QLatin1String("RZ")),
           FSoAtual(FRZ || SoImpressoraAtual == QLatin1String("SIM")),
           FTodosProdutos(Produtos == QLatin1String("NAO")),
           FInicio(StrToDate(DataInicial)),
@@ -493,8 +492,7 @@ private:
             r.VERSAO_SB = q.Texto("VERSAO");
             r.DT_INST_SB = q.Data("DATA_INSTALACAO_SB");
             r.HR_INST_SB = q.DataHora("DATA_INSTALACAO_SB", "HORA_INSTALACAO_SB");
-            bool Numero = false;
-            r.NUM_SEQ_ECF = q.Texto("ECF_IMPRESSORA").toInt(&Numero);
+            r.NUM_SEQ_ECF = q.Texto("ECF_IMPRESSORA").toInt();
             r.CNPJ = q.Texto("CNPJ_EMPRESA");
             r.IE = q.Texto("IE_EMPRESA");
             r.CNPJ_SH = OuEntao(q.Texto("CNPJ_SH"), Aux.Valor("CNPJ_SH"));
@@ -691,7 +689,6 @@ private:
         }
     }
 
-    const QString FTipo;
     const bool FRZ;
     const bool FSoAtual;
     const bool FTodosProdutos;
