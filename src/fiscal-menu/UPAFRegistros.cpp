@@ -114,10 +114,10 @@ bool Difere(const TConsulta& q, const char* Coluna, const QString& Esperado)
     return q.Texto(Coluna) != Esperado;
 }
 
-// A column that, when filled, must equal the other one.
+// A column that must equal the other one when both are filled.
 bool DifereSePreenchido(const TConsulta& q, const char* Coluna, const QVariant& Esperado)
 {
-    return !q.Valor(Coluna).isNull() && q.Inteiro(Coluna) != qRound(ConsultaBanco::Numero(Esperado));
+    return !q.Valor(Coluna).isNull() && !Esperado.isNull() && q.Inteiro(Coluna) != qRound(ConsultaBanco::Numero(Esperado));
 }
 
 class TGeradorRegistros {
@@ -611,7 +611,9 @@ private:
             r.CNPJ_CPF = q.Texto("CPF_CNPJ_CLIENTE");
             r.RegistroValido = !Difere(q, "SERIE_ECF", Impressora.Serie) && !Difere(q, "MFD", Impressora.MFD) &&
                                !Difere(q, "MODELO", Impressora.Modelo) && !q.Marcado("HASH_INCREMENTO");
-            const QVariant Operador = q.Valor("ID_ECF_OPERADOR");
+            // The operator of items and payments is not compared with the coupon's: the
+            // program writes the logged operator there (3 for an item when none is), not
+            // the movement's.
 
             TConsulta i(Local(),
                         QStringLiteral("select R.*, D.MFD, D.MODELO, D.ID_OPERADOR, D.B07DESC, D.B07SIGLA_UNIDADE, D.B07IAT, "
@@ -636,8 +638,7 @@ private:
                 d.QTDE_DECIMAL = Biblioteca::gDecimaisQuantidade;
                 d.VL_DECIMAL = Biblioteca::gDecimaisValor;
                 d.RegistroValido = !Difere(i, "SERIE_ECF", Impressora.Serie) && !Difere(i, "MFD", Impressora.MFD) &&
-                                   !Difere(i, "MODELO", Impressora.Modelo) && !DifereSePreenchido(i, "ID_OPERADOR", Operador) &&
-                                   !i.Marcado("HASH_INCREMENTO");
+                                   !Difere(i, "MODELO", Impressora.Modelo) && !i.Marcado("HASH_INCREMENTO");
             }
 
             TConsulta p(Local(),
@@ -655,8 +656,7 @@ private:
                 g.IND_EST = p.Texto("ESTORNO");
                 g.VL_EST = !g.IND_EST.isEmpty() && g.IND_EST != QLatin1String("N") ? g.VL_PAGTO : Currency();
                 g.RegistroValido = !Difere(p, "SERIE_ECF", Impressora.Serie) && !Difere(p, "MF_ADICIONAL", Impressora.MFD) &&
-                                   !Difere(p, "MODELO_ECF", Impressora.Modelo) && !DifereSePreenchido(p, "USUARIO", Operador) &&
-                                   !p.Marcado("HASH_INCREMENTO");
+                                   !Difere(p, "MODELO_ECF", Impressora.Modelo) && !p.Marcado("HASH_INCREMENTO");
             }
             if (r.CANC == QLatin1String("S") && r.RegistroR07.Count() == 0) {
                 r.SUB_DOCTO = Currency();
