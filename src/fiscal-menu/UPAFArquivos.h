@@ -58,7 +58,8 @@ void GeraArquivoEstoque(const QList<TProdutoVO>& Produtos);
 // the program, one Z4 per identified customer (only CPFCNPJ when not empty, bound).
 void GeraVendasIdentificadas(const QString& CPFCNPJ, int Mes, int Ano);
 
-// ArquivoMD5.txt: N1, N2 and the program's files (N3) with their MD5; signed; the
+// ArquivoMD5.txt: N1, N2 and the program's files (N3, those of the list that are in
+// the program folder) with their MD5; signed; the
 // answer is the MD5 of the signed file, also written enciphered ("C") as [MD5]
 // ARQUIVOS of ArquivoAuxiliar.ini when that file exists. Announced unless the
 // configuration's SS is "SIM".

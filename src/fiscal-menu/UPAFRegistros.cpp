@@ -114,18 +114,17 @@ bool Difere(const TConsulta& q, const char* Coluna, const QString& Esperado)
     return q.Texto(Coluna) != Esperado;
 }
 
-// A column that, when filled, must equal the other one.
+// A column that must equal the other one when both are filled.
 bool DifereSePreenchido(const TConsulta& q, const char* Coluna, const QVariant& Esperado)
 {
-    return !q.Valor(Coluna).isNull() && q.Inteiro(Coluna) != qRound(ConsultaBanco::Numero(Esperado));
+    return !q.Valor(Coluna).isNull() && !Esperado.isNull() && q.Inteiro(Coluna) != qRound(ConsultaBanco::Numero(Esperado));
 }
 
 class TGeradorRegistros {
 public:
     TGeradorRegistros(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
                       const QString& SoImpressoraAtual, const QString& Tipo)
-        : FTipo(Tipo),
-          FRZ(Tipo == QLatin1String("RZ")),
+        : FRZ(Tipo == QLatin1String("RZ")),
           FSoAtual(FRZ || SoImpressoraAtual == QLatin1String("SIM")),
           FTodosProdutos(Produtos == QLatin1String("NAO")),
           FInicio(StrToDate(DataInicial)),
@@ -493,8 +492,7 @@ private:
             r.VERSAO_SB = q.Texto("VERSAO");
             r.DT_INST_SB = q.Data("DATA_INSTALACAO_SB");
             r.HR_INST_SB = q.DataHora("DATA_INSTALACAO_SB", "HORA_INSTALACAO_SB");
-            bool Numero = false;
-            r.NUM_SEQ_ECF = q.Texto("ECF_IMPRESSORA").toInt(&Numero);
+            r.NUM_SEQ_ECF = q.Texto("ECF_IMPRESSORA").toInt();
             r.CNPJ = q.Texto("CNPJ_EMPRESA");
             r.IE = q.Texto("IE_EMPRESA");
             r.CNPJ_SH = OuEntao(q.Texto("CNPJ_SH"), Aux.Valor("CNPJ_SH"));
@@ -613,7 +611,9 @@ private:
             r.CNPJ_CPF = q.Texto("CPF_CNPJ_CLIENTE");
             r.RegistroValido = !Difere(q, "SERIE_ECF", Impressora.Serie) && !Difere(q, "MFD", Impressora.MFD) &&
                                !Difere(q, "MODELO", Impressora.Modelo) && !q.Marcado("HASH_INCREMENTO");
-            const QVariant Operador = q.Valor("ID_ECF_OPERADOR");
+            // The operator of items and payments is not compared with the coupon's: the
+            // program writes the logged operator there (3 for an item when none is), not
+            // the movement's.
 
             TConsulta i(Local(),
                         QStringLiteral("select R.*, D.MFD, D.MODELO, D.ID_OPERADOR, D.B07DESC, D.B07SIGLA_UNIDADE, D.B07IAT, "
@@ -638,8 +638,7 @@ private:
                 d.QTDE_DECIMAL = Biblioteca::gDecimaisQuantidade;
                 d.VL_DECIMAL = Biblioteca::gDecimaisValor;
                 d.RegistroValido = !Difere(i, "SERIE_ECF", Impressora.Serie) && !Difere(i, "MFD", Impressora.MFD) &&
-                                   !Difere(i, "MODELO", Impressora.Modelo) && !DifereSePreenchido(i, "ID_OPERADOR", Operador) &&
-                                   !i.Marcado("HASH_INCREMENTO");
+                                   !Difere(i, "MODELO", Impressora.Modelo) && !i.Marcado("HASH_INCREMENTO");
             }
 
             TConsulta p(Local(),
@@ -657,8 +656,7 @@ private:
                 g.IND_EST = p.Texto("ESTORNO");
                 g.VL_EST = !g.IND_EST.isEmpty() && g.IND_EST != QLatin1String("N") ? g.VL_PAGTO : Currency();
                 g.RegistroValido = !Difere(p, "SERIE_ECF", Impressora.Serie) && !Difere(p, "MF_ADICIONAL", Impressora.MFD) &&
-                                   !Difere(p, "MODELO_ECF", Impressora.Modelo) && !DifereSePreenchido(p, "USUARIO", Operador) &&
-                                   !p.Marcado("HASH_INCREMENTO");
+                                   !Difere(p, "MODELO_ECF", Impressora.Modelo) && !p.Marcado("HASH_INCREMENTO");
             }
             if (r.CANC == QLatin1String("S") && r.RegistroR07.Count() == 0) {
                 r.SUB_DOCTO = Currency();
@@ -691,7 +689,6 @@ private:
         }
     }
 
-    const QString FTipo;
     const bool FRZ;
     const bool FSoAtual;
     const bool FTodosProdutos;

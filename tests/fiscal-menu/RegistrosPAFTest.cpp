@@ -151,7 +151,7 @@ protected:
         const QByteArray Tudo = TesteAmbiente::LeArquivo(Pasta + Arquivo);
         const qsizetype Ead = Tudo.lastIndexOf("\r\nEAD") + 2;
         EXPECT_GT(Ead, 2);
-        EXPECT_EQ(Tudo.count("EAD"), 1);
+        EXPECT_EQ(Tudo.count("\r\nEAD"), 1);
         const QByteArray Corpo = Tudo.left(Ead);
         TesteAmbiente::EscreveArquivo(Pasta + "corpo.bin", Corpo);
         TesteAmbiente::EscreveArquivo(Pasta + "sig.bin", QByteArray::fromHex(Tudo.mid(Ead + 3).trimmed()));
@@ -274,6 +274,52 @@ TEST_P(ArquivoRegistrosPAF, ProdutosSelecionados)
         EXPECT_THROW(UPAF::GeraRegistrosPAF("01/03/2024", "31/03/2024", Lista, "NAO", "PAF"), EConvertError);
     }
     EXPECT_FALSE(QFile::exists(Pasta + "RegistrosPAF.txt"));
+}
+
+TEST_P(ArquivoRegistrosPAF, CupomCanceladoSemPagamentoEDataDoEstoque)
+{
+    // A cancelled coupon without payments: no document or total amount.
+    Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, SERIE_ECF, CCF, COO, DATA_VENDA, VALOR_VENDA, "
+            "DESCONTO, ACRESCIMO, VALOR_FINAL, CUPOM_CANCELADO, STATUS_VENDA, MFD, MODELO, HASH_INCREMENTO) values "
+            "(501, 900, ?, 78, 342, '2024-03-06', 12.5, 0, 0, 12.5, 'S', 'C', 'S', 'MP-4000 TH FI', -1)",
+            {Serie});
+    // The configuration altered: E3 marked, unless R01's E3 sets it valid again.
+    AtualizaFora("update ECF_CONFIGURACAO set INCREMENT = 1");
+    for (int E3 : {0, 1}) {
+        SCOPED_TRACE(E3);
+        Executa("update R01 set E3 = ? where ID = 1", {E3});
+        Gera("01/03/2024", "31/03/2024", "NAO", "PF");
+        const QStringList L = Linhas();
+        const QStringList R04 = DoTipo(L, "R04");
+        ASSERT_EQ(R04.size(), 2);
+        EXPECT_EQ(R04[0].mid(72, 14), "00000000003050");  // SUB_DOCTO of the paid coupon
+        EXPECT_EQ(R04[1].mid(72, 14), QString(14, u'0'));
+        EXPECT_EQ(R04[1].mid(114, 14), QString(14, u'0'));  // VL_TOT
+        ASSERT_EQ(DoTipo(L, "E3").size(), 1);
+        EXPECT_EQ(DoTipo(L, "E3")[0].contains('?'), E3 == 0) << DoTipo(L, "E3")[0].toStdString();
+    }
+}
+
+TEST_P(ArquivoRegistrosPAF, SemR01OArquivoAuxiliarIdentifica)
+{
+    Executa("delete from R01");
+    TIniFile Aux(Pasta + "ArquivoAuxiliar.ini");
+    const struct {
+        const char* Chave;
+        const char* Valor;
+    } Valores[] = {{"CNPJ_SH", "11444777000161"}, {"IE_SH", "1234567"},     {"IM_SH", "7654321"},
+                   {"NOME_SH", "CASA DO SOFTWARE"}, {"NOME_PAF", "QUELLVARPDV"}, {"VER_PAF", "3.1"}};
+    for (const auto& v : Valores)
+        Aux.WriteString("PAF", v.Chave, Biblioteca::CifraTexto("C", v.Valor));
+    Gera("01/03/2024", "31/03/2024", "NAO", "PF");
+    QFile::remove(Pasta + "ArquivoAuxiliar.ini");
+    const QStringList R01 = DoTipo(Linhas(), "R01");
+    ASSERT_EQ(R01.size(), 1);
+    EXPECT_TRUE(R01[0].startsWith("R01" + Serie)) << R01[0].toStdString();
+    EXPECT_EQ(R01[0].mid(154, 40), QString("CASA DO SOFTWARE").leftJustified(40));  // NOME_SH from its own key
+    EXPECT_TRUE(R01[0].contains("114447770001611234567")) << R01[0].toStdString();
+    // The connected printer's documents under it.
+    EXPECT_EQ(DoTipo(Linhas(), "R04").size(), 1);
 }
 
 PDV_TESTE_NOS_BANCOS(ArquivoRegistrosPAF);
