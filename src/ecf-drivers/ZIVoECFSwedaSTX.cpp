@@ -10,7 +10,6 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
-#include "ZIVoECFModelos.h"
 
 #include <algorithm>
 #include <iterator>
@@ -189,15 +188,6 @@ int TZIVoECFSwedaCache::AchaSecao(const QString& Secao) const
     return -1;
 }
 
-TZIVoECFSwedaSTX::TZIVoECFSwedaSTX(QObject* AOwner)
-    : TZIVoECFClass(AOwner), fsCache34(std::make_unique<TZIVoECFSwedaCache>())
-{
-    AplicaConfigModelo(ecfSwedaSTX);
-    SetPaginaDeCodigo(1252);
-    fpIdentificaConsumidorRodape = true;
-}
-
-TZIVoECFSwedaSTX::~TZIVoECFSwedaSTX() = default;
 
 // ---- frames and texts
 

@@ -13,7 +13,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class TBibliotecaDinamica;
 
 // One information register as read: its name and its content.
 class TZIVoECFSwedaInfo34 {
@@ -143,7 +146,115 @@ public:
     QString NumReducoesZRestantes() override;
     QString DadosUltimaReducaoZ() override;
 
+    // ---- fiscal coupon and non-fiscal receipt
+    void AbreCupom() override;
+    void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                   double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento) override;
+    void DescontoAcrescimoItemAnterior(double ValorDescontoAcrescimo, const QString& DescontoAcrescimo,
+                                       const QString& TipoDescontoAcrescimo, int NumItem) override;
+    void CancelaDescontoAcrescimoItem(int NumItem, const QString& TipoAcrescimoDesconto) override;
+    void CancelaItemVendido(int NumItem) override;
+    void SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                         bool ImprimeVinculado, int CodMeioPagamento) override;
+    void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaCupom(int NumCOOCancelar) override;
+    void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
+    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
+    void SubtotalizaNaoFiscal(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void EfetuaPagamentoNaoFiscal(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                                  bool ImprimeVinculado) override;
+    void FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaNaoFiscal() override;
+    // A whole receipt through the component; failures of the subtotal and the payment are
+    // ignored, one of the item or the closing cancels it.
+    void NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto, const QByteArray& Obs,
+                           int IndiceBMP) override;
+
+    // ---- reports, readings and printer controls
+    void AbreRelatorioGerencial(int Indice) override;
+    // The text in chunks of at most 1190 bytes ("25|"), embedded commands (STX ... ETX) sent
+    // as commands of their own.
+    void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override;
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                            double Valor) override;
+    void LinhaCupomVinculado(const QByteArray& Linha) override;
+    void FechaRelatorio() override;
+    void LeituraX() override;
+    void LeituraXSerial(QStringList& Linhas) override;
+    // With a date and time, the printer's clock moved to it, within 300 s of its own.
+    void ReducaoZ(const QDateTime& DataHora) override;
+    void AbreGaveta() override;
+    void CortaPapel(bool CorteParcial) override;
+    void MudaHorarioVerao() override;
+    void MudaHorarioVerao(bool EHorarioVerao) override;
+    void CorrigeEstadoErro(bool Reducao) override;
+    void ImprimeCheque(const QString& Banco, double Valor, const QString& Favorecido, const QString& Cidade,
+                       const QDateTime& Data, const QString& Observacao) override;
+    void CancelaImpressaoCheque() override;
+    bool ChequePronto() override { return true; }  // the printer asks for the cheque itself
+    QByteArray LeituraCMC7() override;
+    void IdentificaOperador(const QString& Nome) override;
+    void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;
+    QByteArray TraduzirTag(const QByteArray& ATag) override;
+    QByteArray TraduzirTagBloco(const QByteArray& ATag, const QByteArray& Conteudo) override;
+
+    // ---- fiscal memory and detail memory
+    void LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMFDSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos) override;
+    void LeituraMFDSerial(int COOInicial, int COOFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos) override;
+    // Files through CONVECF.DLL, which takes the port while the driver steps aside.
+    void EspelhoMFD_DLL(int COOInicial, int COOFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void EspelhoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void ArquivoMFD_DLL(int ContInicial, int ContFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade,
+                        TZIVoECFTipoContador TipoContador) override;
+    void ArquivoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade) override;
+    void ArquivoMF_Binario_DLL(const QByteArray& NomeArquivo) override;
+    void ArquivoMFD_Binario_DLL(TZIVoECFTipoDownloadMFD Tipo, const QByteArray& NomeArquivo,
+                                const QByteArray& StrInicial, const QByteArray& StrFinal) override;
+    void PafMF_GerarCAT52(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& DirArquivos,
+                          const QString& NumeroSerie) override;
+    // "Cod.: " + the code, and " - " + its text for the codes the library documents.
+    static QString DescricaoErroDLL(int Codigo);
+
 private:
+    // The consumer's identification ("12"), at the opening (flag "0") or closing ("1").
+    void IdentificaConsumidor(bool Fechamento);
+    // STX "10|..." ETX: the embedded bar-code command.
+    QByteArray MontaCodBarras(const QByteArray& Tipo, const QByteArray& Conteudo, int Tamanho);
+    // A reading as text: the reply's data blocks, one line per line break.
+    void LeituraSerial(const QByteArray& Comando, int TimeOutMinimo, QStringList& Linhas);
+
+    // CONVECF.DLL
+    void CarregaDLL();
+    void AbrePortaDLL();
+    // Runs Corpo with the library holding the port; the library's port closed and the
+    // driver's activity restored whatever happens (a failed reactivation ignored with
+    // IgnoraReativacao).
+    void ComBiblioteca(const std::function<void()>& Corpo, bool IgnoraReativacao = false);
+    void ConfereArquivo(const QString& Arquivo, const QString& Funcao);
+    // The legal file of the memories: the MF image first for finMF (and, by dates, for
+    // finTDM), then the reproduction of kind "3" (finTDM) or "2".
+    void ReproduzMemoria(TZIVoECFFinalizaArqMFD Finalidade, const QByteArray& Primeiro, const QByteArray& Ultimo,
+                         const QByteArray& NomeArquivo, bool PorData);
+    // Copies the image the library stored under the program folder over Arquivo.
+    void CopiaImagem(const QString& Guardado, const QString& Arquivo);
+    struct TFuncoesConvecf;
+    std::unique_ptr<TBibliotecaDinamica> fsConvecf;
+    std::unique_ptr<TFuncoesConvecf> fsFuncoes;
+
     // The status byte (1 or 2) of a "34" reply; 0 when absent.
     static int ByteStatus(const QByteArray& Resposta, int Qual);
     // Characters De .. De + Tamanho - 1 (1-based) of a register's content.

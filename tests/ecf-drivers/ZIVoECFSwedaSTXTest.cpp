@@ -37,8 +37,9 @@ TEST_F(ImpressoraSwedaSTX, AtivacaoLeRegistrosEConsultaDeStatusAvancaASequencia)
     const QList<QByteArray> quadros = Impressora.Quadros();
     ASSERT_GE(quadros.size(), 5);
     EXPECT_EQ(quadros.first(), QByteArray("\x02\x2B" "34|I1\x03") + char(0x02 + 0x2B + '3' + '4' + '|' + 'I' + '1' + 0x03));
-    EXPECT_EQ(Impressora.Comandos().mid(0, 5), (QList<QByteArray>{"34|I1", "34|H2", "34|U2", "34|R2", "34"}));
-    EXPECT_EQ(Driver().Sequencia(), 47);
+    // The component then reads the state and identifies the operator.
+    EXPECT_EQ(Impressora.Comandos(), (QList<QByteArray>{"34|I1", "34|H2", "34|U2", "34|R2", "34", "56|"}));
+    EXPECT_EQ(Driver().Sequencia(), 48);
 
     // Waiting for the printing polls the status with frames of their own.
     Impressora.LimpaRecebido();
@@ -47,9 +48,9 @@ TEST_F(ImpressoraSwedaSTX, AtivacaoLeRegistrosEConsultaDeStatusAvancaASequencia)
     const QList<QByteArray> poll = Impressora.Quadros();
     ASSERT_EQ(poll.size(), 2);
     EXPECT_EQ(Impressora.Comandos(), (QList<QByteArray>{"15", "34"}));
-    EXPECT_EQ(quint8(poll.at(0).at(1)), 48);
-    EXPECT_EQ(quint8(poll.at(1).at(1)), 49);
-    EXPECT_EQ(Driver().Sequencia(), 49);
+    EXPECT_EQ(quint8(poll.at(0).at(1)), 49);
+    EXPECT_EQ(quint8(poll.at(1).at(1)), 50);
+    EXPECT_EQ(Driver().Sequencia(), 50);
 }
 
 TEST_F(ImpressoraSwedaSTX, BlocosNoFio)

@@ -213,6 +213,8 @@ QList<TBlocoSTX> TSwedaSTXFalsa::Atende(const QByteArray& Cmd)
         if (!lista.isEmpty())
             return lista;
     }
+    if (Cmd.startsWith("07"))
+        fsLetra1 = fsLetra2 = 'A';  // the document closed
     if (Cmd == "34") {
         QByteArray dados;
         dados += fsLetra1;

@@ -7,7 +7,9 @@
 // block only after the driver's ACK of the previous one and sending a block again on
 // NAK. Plain "34" answers the state letters and status bytes; "34|" + name answers the
 // register bank; other commands answer the longest prefix given by Resposta, else a
-// plain "+0000". Blocks queued by Blocos for a command replace that answer once.
+// plain "+0000". Blocks queued by Blocos for a command replace that answer once. The
+// closing "07", unless scripted, brings the state letters back to "AA" (no document
+// open).
 
 #include "RespondedorFalso.h"
 
