@@ -70,7 +70,8 @@ void TZIVoECFSwedaSTX::LinhaRelatorioGerencial(const QByteArray& Linha, int Indi
             }
         }
         const int linhas = int(bloco.count(LF));
-        SetAguardaImpressao(linhas / 4 > 3);
+        if (linhas / 4 > 3)
+            SetAguardaImpressao(true);
         if (comando)
             EnviaComando(bloco.mid(1, bloco.size() - (bloco.endsWith(ETX) ? 2 : 1)), linhas / 4);
         else
