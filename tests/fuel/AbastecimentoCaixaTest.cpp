@@ -91,6 +91,40 @@ TEST_P(AbastecimentoCaixa, BaixaEstoqueEVendeItens)
     EXPECT_EQ(Cupom()->Itens()->Objects(0)->Qtd, 40.5);
 }
 
+// Every pending fueling sold on its own through the sale screen, booked and marked;
+// the nozzle takes the figures of its day row. (The payment screen is left unanswered.)
+TEST_P(AbastecimentoCaixa, VendeAbastecimentosPendentes)
+{
+    const int a = Abastece(40.5);
+    const int b = Abastece(20);
+    Executa("update ABASTECIMENTO set ENCERRANTE_INICIAL = ENCERRANTE_FINAL - VOLUME");
+    Executa("update ABASTECIMENTO set STATUS = 2, SELECAO_ABASTECIMENTO = 'Afericao' where ID = ?", {b});
+    const int c = Abastece(20);
+    AbreMovimento();
+    Inicia();
+    TDialogosRoteiro dialogos;
+    auto semPagamento = [](QDialog&) { return int(QDialog::Rejected); };
+    dialogos.Form(semPagamento, "TFEfetuaPagamento").Form(semPagamento, "TFEfetuaPagamento");
+    EXPECT_EQ(TAbastecimentoController::printabpendentes(), 0);
+    EXPECT_EQ(gPagamentoAutomatico, 1);
+    EXPECT_TRUE(gVendaAbastecimento);
+    EXPECT_EQ(gIdAbastecimento, c);
+    ASSERT_EQ(gListaVendaDetalhe.size(), 2);
+    EXPECT_EQ(gListaVendaDetalhe[0].Quantidade, 40.5);
+    EXPECT_EQ(Linhas("select ID, STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID"),
+              QStringList({QString("%1|1|Cupom Emitido").arg(a), QString("%1|2|Afericao").arg(b),
+                           QString("%1|1|Cupom Emitido").arg(c)}));
+    EXPECT_EQ(Valor("select ESTOQUE from TANQUE"), "9939.5");
+    EXPECT_EQ(Linhas("select VOLUME_SAIDA, ESTOQUE_FINAL from MOVIMENTO_TANQUE"), QStringList({"60.5|9939.5"}));
+    EXPECT_EQ(Linhas("select VOLUME_VENDAS, ENCERRANTE_INICIAL, ENCERRANTE_FINAL from MOVIMENTO_BICO"),
+              QStringList({"60.5|959.5|1000"}));
+    EXPECT_EQ(Linhas("select VOLUME_VENDAS, ENCERRANTE_INICIAL, ENCERRANTE_FINAL from BICO"),
+              QStringList({"60.5|959.5|1000"}));
+    gPagamentoAutomatico = 0;
+    gVendaAbastecimento = false;
+    gIdAbastecimento = 0;
+}
+
 PDV_TESTE_NOS_BANCOS(AbastecimentoCaixa);
 
 }  // namespace
