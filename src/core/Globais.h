@@ -261,6 +261,17 @@ extern QDate gRZPendenteDataMovimento;
 extern Currency gRZPendenteVendaBruta;
 // Fuelings placed in the sale.
 extern int gQtdeAbastecimentos;
+// Fuel station sale state: the sale holds fuelings; the IDs of its first and second
+// fueling (0 when none); 1 while pending fuelings are sold without the operator (the
+// payment screen closes at once); "S" while a stock booking belongs to a manual
+// invoice and feeds no sale item (one booking only); "S" while the pump-intervention
+// screen is open.
+extern bool gVendaAbastecimento;
+extern int gIdAbastecimento;
+extern int gIdAbastecimento2;
+extern int gPagamentoAutomatico;
+extern QString gAbastecimentoNota;
+extern QString gEmIntervencao;
 // Countdown of the integration thread's start.
 extern QTime gTempoIntegracao;
 // The key texts of the legal-file signer: the last line of "Apublica.txt" and of

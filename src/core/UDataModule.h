@@ -11,6 +11,7 @@
 
 class QSqlRecord;
 class QStandardItemModel;
+class TConsultaModelo;
 class TTabelaMemoria;
 class TZIVoBlocoX;
 class TZIVoECF;
@@ -198,6 +199,16 @@ public:
     // One row per DAV with the integer column NUMDAV, in the order they were loaded.
     QStandardItemModel* const cdsDAVMANI;
     enum { cdsDAVMANI_NUMDAV };
+
+    // ---- the fuel station's datasets (opened and closed by the pending-fuelings screen)
+    // The pending fuelings (STATUS 0) with their nozzle, tank and product, ordered by
+    // ABASTECIMENTO.ID: ID_PRODUTO, ID, NUMERO_TANQUE, NUMERO_BICO, DATA_ABASTECIMENTO,
+    // HORA_ABASTATECIMENTO, DESCRICAO_PDV, PRECO_BICO (the nozzle's current price),
+    // VOLUME, VALOR_TOTAL, SELECAO_ABASTECIMENTO and N_BICO; PRECO_BICO and VOLUME
+    // shown as "0.000".
+    TConsultaModelo* const cdsAbastecimento;
+    // Every row of BICO.
+    TConsultaModelo* const cdsBico;
 
     // ---- settlement of open accounts
     // The calculated field of a row of the open instalments (columns valor and
