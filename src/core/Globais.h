@@ -234,6 +234,12 @@ extern QDate gRZPendenteDataMovimento;
 extern Currency gRZPendenteVendaBruta;
 // Fuelings placed in the sale.
 extern int gQtdeAbastecimentos;
+// Fuel station: the fuelings became items of the sale; the pending fuelings are being
+// issued as coupons one by one; the first and second fueling of the sale (0 none).
+extern bool gVendaAbastecimento;
+extern bool gEmissaoAbastecimentosPendentes;
+extern int gIdAbastecimento;
+extern int gIdAbastecimento2;
 // Countdown of the integration thread's start.
 extern QTime gTempoIntegracao;
 // The key texts of the legal-file signer: the last line of "Apublica.txt" and of
@@ -251,5 +257,10 @@ extern QString gOrigemLocalizaCliente;
 extern QString gCPFTroco;
 extern QString gEntidadeDoacaoNome;
 extern QString gEntidadeDoacaoCNPJ;
+// The change of a card payment in SC as a currency text (the donated amount).
+extern QString gValorTroco;
+// The consumer named by the external sale file (document and name) for the coupon footer.
+extern QString gCpfCnpjVitem;
+extern QString gNomeVitem;
 // The description typed with an amount (top-up, withdrawal, settlement).
 extern QString gDescricaoLancamento;

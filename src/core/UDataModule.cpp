@@ -54,7 +54,8 @@ TFDataModule::TFDataModule(QObject* Parent)
       cdsDAVMANI(new QStandardItemModel(0, 1, this)),
       temporaria(new TTabelaMemoria({QStringLiteral("cod"), QStringLiteral("codigo"), QStringLiteral("qtde"),
                                       QStringLiteral("cancelado")},
-                                     this))
+                                     this)),
+      temppagamento(new TTabelaMemoria({QStringLiteral("VALOR"), QStringLiteral("PAGAMENTO")}, this))
 {
     ZIVoPAF->SetPath(PastaPrograma());
     ZIVoPAF->SetLinesBuffer(1000);
