@@ -184,8 +184,12 @@ void TFEfetuaPagamento::CriaControles()
     EditMotorista = Campo(QStringLiteral("EditMotorista"), this);
     EditMotoCPF = Campo(QStringLiteral("EditMotoCPF"), this);
     editIE = Campo(QStringLiteral("editIE"), this);
-    for (QLineEdit* e : {EditPlaca, EditKTM, EditVeiculo, EditMotorista, EditMotoCPF, editIE})
+    const QStringList dicas{"Placa", "KM", "Veículo", "Motorista", "CPF do Motorista", "IE"};
+    int dica = 0;
+    for (QLineEdit* e : {EditPlaca, EditKTM, EditVeiculo, EditMotorista, EditMotoCPF, editIE}) {
+        e->setPlaceholderText(dicas[dica++]);
         combustivel->addWidget(e);
+    }
     grade->addLayout(combustivel, linha++, 0, 1, 4);
 
     panelPessoas = new QWidget(this);

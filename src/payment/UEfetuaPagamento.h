@@ -137,6 +137,8 @@ public:
 
     // Closing goes through FormCloseQuery; a refused close keeps the screen.
     void done(int Resultado) override;
+    // The screen was closed (FormClose ran).
+    bool Fechada() const { return FFechada; }
 
     // Settings of Conexao.ini [TEF]: RazaoSocialSH, the software house's company name of
     // the TEF identification ("QUELLVAR SISTEMAS LTDA"); VersaoIBPT, the six-character

@@ -352,6 +352,93 @@ TEST_P(EfetuaPagamento, CupomAutomaticoPagoSemOperador)
     EXPECT_EQ(Pagamentos().size(), 2);
 }
 
+TEST_P(EfetuaPagamento, FechamentoRapidoEEsc)
+{
+    Venda();
+    {
+        // Esc before any card: the screen closes and the sale stays open.
+        TFEfetuaPagamento p(FCaixa);
+        Ativa(p);
+        p.FormKeyDown(Qt::Key_Escape);
+        EXPECT_TRUE(p.Fechada());
+        EXPECT_EQ(gEstadoTerminal, 1);
+    }
+    {
+        // After an approved card it stays.
+        TFEfetuaPagamento p(FCaixa);
+        Ativa(p);
+        Aprova("4000", "111");
+        Paga(p, "CARTAO", "40,00");
+        p.FormKeyDown(Qt::Key_Escape);
+        EXPECT_FALSE(p.Fechada());
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Última Transação TEF foi cancelada\r\n\r\nRede: REDECARD\r\nNSU: 111\r\nValor: 40,00");
+        p.CancelarTransacoesPendentes();
+    }
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Paga(p, "DINHEIRO", "10,00");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Já existem valores informados. Impossível utilizar Fechamento Rápido.");
+    p.FormKeyDown(Qt::Key_F2);
+    p.GridValores->setCurrentIndex(p.CDSValores->index(0, 0));
+    dialogos.Mensagem(Dialogs::mrYes, "Deseja remover o valor selecionado?")
+        .Mensagem(Dialogs::mrYes, "Confirma valores e encerra venda por fechamento rápido?");
+    p.GridValoresKeyDown(Qt::Key_Delete);
+    p.FormKeyDown(Qt::Key_F2);
+    EXPECT_TRUE(p.Fechada());
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    EXPECT_EQ(Pagamentos(), QStringList({"100|1234|N|<null>"}));
+}
+
+TEST_P(EfetuaPagamento, CupomQueNaoFechaECanceladoEAVendaEstornada)
+{
+    Venda();
+    ECF().OnAntesFechaCupom = [](const QByteArray&, int) { throw Exception("papel acabou"); };
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Falha ao Fechar o Cupom!")
+        .Mensagem(Dialogs::mrNo, "Erro na impressão.\r\nDeseja tentar novamente ?")
+        .Mensagem(Dialogs::mrOk, "Problemas no ECF. Cupom Fiscal Cancelado.");
+    Paga(p, "DINHEIRO", "100,00");
+    EXPECT_TRUE(p.Fechada());
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "C");
+    EXPECT_EQ(Pagamentos(), QStringList({"100|1234|S|<null>"}));
+    EXPECT_TRUE(gVendaComProblemas);
+    EXPECT_EQ(gEstadoTerminal, 0);
+}
+
+TEST_P(EfetuaPagamento, VendedorENotaManual)
+{
+    Venda();
+    Executa("insert into NOTA_FISCAL_CABECALHO (NUMERO) values ('77')");
+    gRetVendedorCodigo = "1";
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    // An empty code takes the back office's default seller; one that names nobody, or is
+    // no number, the movement's operator.
+    for (const char* codigo : {"", "99", "abc"}) {
+        SCOPED_TRACE(codigo);
+        p.cboOperador->setCurrentIndex(-1);
+        p.edtCodVend->setText(codigo);
+        p.edtCodVendExit();
+        EXPECT_EQ(p.edtCodVend->text(), "1");
+        EXPECT_EQ(p.cboOperador->currentText(), "GERENTE");
+    }
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Nota já cadastrada!");
+    p.Edit2->setText("77");
+    p.Edit2Exit();
+    EXPECT_TRUE(gNotaManual.isEmpty());
+    p.Edit2->setText("78");
+    p.Edit2Exit();
+    EXPECT_EQ(gNotaManual, "78");
+    EXPECT_EQ(ECF().InfoRodapeCupom()->NF, "78");
+    gRetVendedorCodigo.clear();
+}
+
 }  // namespace
 
 PDV_TESTE_NOS_BANCOS(EfetuaPagamento);
