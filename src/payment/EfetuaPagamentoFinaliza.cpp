@@ -73,6 +73,7 @@ void TFEfetuaPagamento::ConfiguraTEF()
     ticket->SetArqResp(QStringLiteral("C:\\TCS\\RX\\INTTCS.001"));
     ticket->SetGPExeName(QStringLiteral("C:\\TCS\\tcs.exe"));
     t.TEFCliDTEF()->SetArqResp(QString());
+    IdentificacaoPadrao();
 
     t.OnExibeMsg = [this](TZIVoTEFDOperacaoMensagem Op, const QString& Msg, int& R) { ZIVoTEFDExibeMsg(Op, Msg, R); };
     t.OnComandaECF = [this](TZIVoTEFDOperacaoECF Op, TZIVoTEFDResp* Resp, int& R) { ZIVoTEFDComandaECF(Op, Resp, R); };

@@ -186,12 +186,21 @@ void TFEfetuaPagamento::botaoSimClick()
     TEFF = QStringLiteral("N");
     const bool tipoCartao = tipo.TEF == QLatin1String("S");
 
+    // The protected-table counts and the fuelings of the sale, after every line.
+    const auto conclui = [&] {
+        AtualizaVerificacao();
+        if (gVendaAbastecimento || gEmissaoAbastecimentosPendentes) {
+            TAbastecimentoController::AtualizaAbastecimento(gIdAbastecimento, dataECF, serie, coo, horaECF);
+            if (gIdAbastecimento2 != 0)
+                TAbastecimentoController::AtualizaAbastecimento(gIdAbastecimento2, dataECF, serie, coo, horaECF);
+        }
+    };
     bool registra = true;  // false: the line is refused and steps 9 to 11 are skipped
     if (EhConsultaCheque(tipo.Descricao) && CartaoUtilizado) {
         Dialogs::Informacao(QStringLiteral("Compra com Cartão e Cheque não permitida."));
         FocaTipoPagamento();
         EscondeConfirmacao();
-        AtualizaVerificacao();
+        conclui();
         return;
     }
     TTotalTipoPagamentoVO pagamento;
@@ -225,11 +234,7 @@ void TFEfetuaPagamento::botaoSimClick()
         }
     }
 
-    TZIVoTEFDIdentificacao& id = ZIVoTEFD->Identificacao();
-    id.SetNomeAplicacao(QStringLiteral("QUELLVARPDV"));
-    id.SetVersaoAplicacao(QStringLiteral("310"));
-    id.SetSoftwareHouse(QStringLiteral("QUELLVAR"));
-    id.SetRazaoSocial(RazaoSocialSoftwareHouse());
+    IdentificacaoPadrao();
 
     if (tipoCartao) {
         const int maximo = gConfiguracao.QuantidadeMaximaCartoes;
@@ -279,12 +284,7 @@ void TFEfetuaPagamento::botaoSimClick()
         gQtdeAbastecimentos = 0;
         reject();
     }
-    AtualizaVerificacao();
-    if (gVendaAbastecimento || gEmissaoAbastecimentosPendentes) {
-        TAbastecimentoController::AtualizaAbastecimento(gIdAbastecimento, dataECF, serie, coo, horaECF);
-        if (gIdAbastecimento2 != 0)
-            TAbastecimentoController::AtualizaAbastecimento(gIdAbastecimento2, dataECF, serie, coo, horaECF);
-    }
+    conclui();
 }
 
 void TFEfetuaPagamento::RegistraLinha(const TTipoPagamentoVO& Tipo, Currency Valor, int COO, int CCF, int GNF,

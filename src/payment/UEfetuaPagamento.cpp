@@ -3,7 +3,6 @@
 #include "UEfetuaPagamento.h"
 
 #include "Biblioteca.h"
-#include "BibliotecaBanco.h"
 #include "Caminhos.h"
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
@@ -247,21 +246,30 @@ void TFEfetuaPagamento::FormShow()
 {
     ZIVoTEFD->SetSuportaSaque(true);
     ZIVoTEFD->SetSuportaDesconto(true);
-    TZIVoTEFDIdentificacao& id = ZIVoTEFD->Identificacao();
-    const struct {
-        Biblioteca::TSqlConstante Sql;
-        void (TZIVoTEFDIdentificacao::*Define)(const QString&);
-    } campos[] = {{"select NOME_PAF_ECF from R01 where ID = 1", &TZIVoTEFDIdentificacao::SetNomeAplicacao},
-                  {"select VERSAO_PAF_ECF from R01 where ID = 1", &TZIVoTEFDIdentificacao::SetVersaoAplicacao},
-                  {"select DENOMINACAO_SH from R01 where ID = 1", &TZIVoTEFDIdentificacao::SetSoftwareHouse},
-                  {"select RAZAO_SOCIAL_SH from R01 where ID = 1", &TZIVoTEFDIdentificacao::SetRazaoSocial}};
-    for (const auto& c : campos) {
-        try {
-            (id.*c.Define)(Biblioteca::ConsultaTextoSQL(c.Sql));
-        } catch (const std::exception& e) {
-            qCWarning(lcEfetuaPagamento) << "identificação do TEF:" << e.what();
+    // The program's identification from register R01; without the row it stays as it is.
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        ConsultaBanco::Executa(q, QStringLiteral("select NOME_PAF_ECF, VERSAO_PAF_ECF, DENOMINACAO_SH, RAZAO_SOCIAL_SH "
+                                                 "from R01 where ID = 1"));
+        if (q.next()) {
+            TZIVoTEFDIdentificacao& id = ZIVoTEFD->Identificacao();
+            id.SetNomeAplicacao(q.value(0).toString());
+            id.SetVersaoAplicacao(q.value(1).toString());
+            id.SetSoftwareHouse(q.value(2).toString());
+            id.SetRazaoSocial(q.value(3).toString());
         }
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "identificação do TEF:" << e.what();
     }
+}
+
+void TFEfetuaPagamento::IdentificacaoPadrao()
+{
+    TZIVoTEFDIdentificacao& id = ZIVoTEFD->Identificacao();
+    id.SetNomeAplicacao(QStringLiteral("QUELLVARPDV"));
+    id.SetVersaoAplicacao(QStringLiteral("310"));
+    id.SetSoftwareHouse(QStringLiteral("QUELLVAR"));
+    id.SetRazaoSocial(RazaoSocialSoftwareHouse());
 }
 
 void TFEfetuaPagamento::FormActivate()

@@ -154,6 +154,8 @@ protected:
 private:
     void CriaControles();
     void ConfiguraTEF();
+    // The program's built-in identification for the payment managers.
+    void IdentificacaoPadrao();
     // The line's amount as typed ("." removed, decimal comma), cut to the money decimals.
     Currency ValorDigitado() const;
     void MostraValorRestante();

@@ -226,8 +226,13 @@ TEST_P(EfetuaPagamento, TrocoDeCartaoEmSCPedeOCPF)
 TEST_P(EfetuaPagamento, DoisCartoesRegistradosEConfirmados)
 {
     Venda();
+    Executa("insert into R01 (ID, NOME_PAF_ECF, VERSAO_PAF_ECF, DENOMINACAO_SH, RAZAO_SOCIAL_SH) "
+            "values (1, 'PDV R01', '9.9', 'SH R01', 'SH R01 LTDA')");
     TFEfetuaPagamento p(FCaixa);
     Ativa(p);
+    // R01's identification at show time; the built-in one for every transaction.
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().NomeAplicacao(), "PDV R01");
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().RazaoSocial(), "SH R01 LTDA");
     {
         // Declined: no line, no row, the counter unchanged.
         Gerenciador->Responde("CRT", TGerenciadorTEFFalso::acNega);
@@ -236,6 +241,9 @@ TEST_P(EfetuaPagamento, DoisCartoesRegistradosEConfirmados)
         EXPECT_EQ(FDataModule->cdsTotalVEnda->RecordCount(), 0);
         EXPECT_EQ(p.QuantidadeCartoes, 0);
     }
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().NomeAplicacao(), "QUELLVARPDV");
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().VersaoAplicacao(), "310");
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().RazaoSocial(), "QUELLVAR SISTEMAS LTDA");
     Aprova("4000", "111");
     Paga(p, "CARTAO", "40,00");
     ASSERT_EQ(p.QuantidadeCartoes, 1);
@@ -363,18 +371,6 @@ TEST_P(EfetuaPagamento, FechamentoRapidoEEsc)
         EXPECT_TRUE(p.Fechada());
         EXPECT_EQ(gEstadoTerminal, 1);
     }
-    {
-        // After an approved card it stays.
-        TFEfetuaPagamento p(FCaixa);
-        Ativa(p);
-        Aprova("4000", "111");
-        Paga(p, "CARTAO", "40,00");
-        p.FormKeyDown(Qt::Key_Escape);
-        EXPECT_FALSE(p.Fechada());
-        TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk, "Última Transação TEF foi cancelada\r\n\r\nRede: REDECARD\r\nNSU: 111\r\nValor: 40,00");
-        p.CancelarTransacoesPendentes();
-    }
     TFEfetuaPagamento p(FCaixa);
     Ativa(p);
     Paga(p, "DINHEIRO", "10,00");
@@ -389,6 +385,29 @@ TEST_P(EfetuaPagamento, FechamentoRapidoEEsc)
     EXPECT_TRUE(p.Fechada());
     EXPECT_EQ(Cabecalho(), "F|100|0");
     EXPECT_EQ(Pagamentos(), QStringList({"100|1234|N|<null>"}));
+}
+
+TEST_P(EfetuaPagamento, ComCartaoAprovadoSoSaiCancelandoOCupom)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Aprova("4000", "111");
+    Paga(p, "CARTAO", "40,00");
+    p.FormKeyDown(Qt::Key_Escape);
+    EXPECT_FALSE(p.Fechada());
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrYes, "Existem pagamentos no cartão. O cupom fiscal será cancelado. Deseja continuar?")
+        .Mensagem(Dialogs::mrOk, "Última Transação TEF foi cancelada\r\n\r\nRede: REDECARD\r\nNSU: 111\r\nValor: 40,00")
+        .Mensagem(Dialogs::mrOk, "Transação com cartão cancelada. Cupom Fiscal Cancelado.");
+    p.CancelaOperacao();
+    // The undo cancelled the open coupon first.
+    EXPECT_TRUE(p.CupomCancelado);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_TRUE(p.Fechada());
+    EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "C");
+    EXPECT_EQ(Pagamentos(), QStringList({"40|1234|S|111"}));
+    EXPECT_EQ(Gerenciador->Cabecalhos().filter(QRegularExpression("^(CRT|CNF|NCN|CNC)$")), QStringList({"CRT", "NCN"}));
 }
 
 TEST_P(EfetuaPagamento, CupomQueNaoFechaECanceladoEAVendaEstornada)
