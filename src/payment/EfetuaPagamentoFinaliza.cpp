@@ -105,12 +105,16 @@ void TFEfetuaPagamento::FinalizaVenda()
     if (CartaoUtilizado)
         OrdenaLista();
     BlockInput(true);
+    FOcupada = true;
+    FInterromper = false;
     try {
         ZIVoTEFD->FinalizarCupom();
         ZIVoTEFD->ImprimirTransacoesPendentes();
         BlockInput(false);
+        FOcupada = false;
     } catch (const std::exception& e) {
         BlockInput(false);
+        FOcupada = false;
         Dialogs::MostraMensagem(MensagemDe(e));
         FinalizaComExcecao();
     }

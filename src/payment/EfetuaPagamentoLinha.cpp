@@ -259,7 +259,10 @@ void TFEfetuaPagamento::botaoSimClick()
         if (tipoCartao) {
             PagamentoAceito = false;
             TEFF = QStringLiteral("S");
+            FOcupada = true;
+            FInterromper = false;
             PagamentoAceito = TransacaoCartao(tipo, valor, documento, pagamento);
+            FOcupada = false;
         }
         if (PagamentoAceito)
             RegistraLinha(tipo, valor, coo, ccf, gnf, pagamento);

@@ -486,7 +486,8 @@ bool TFEfetuaPagamento::FormKeyDown(int Key)
         }
         return true;
     case Qt::Key_Escape:
-        if (ZIVoTEFD->AguardandoResposta()) {
+        // During a card transaction or the finish Esc only stops a wait for the manager.
+        if (ZIVoTEFD->AguardandoResposta() || FOcupada) {
             FInterromper = true;
             return true;
         }

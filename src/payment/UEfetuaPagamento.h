@@ -179,6 +179,8 @@ private:
     bool FFechada = false;
     bool FPagamentosImpressos = false;
     bool FInterromper = false;
+    // A card transaction or the finish is running.
+    bool FOcupada = false;
 };
 
 // Creates a payment screen unshown, initialises its TEF component for manager GP

@@ -410,6 +410,44 @@ TEST_P(EfetuaPagamento, ComCartaoAprovadoSoSaiCancelandoOCupom)
     EXPECT_EQ(Gerenciador->Cabecalhos().filter(QRegularExpression("^(CRT|CNF|NCN|CNC)$")), QStringList({"CRT", "NCN"}));
 }
 
+TEST_P(EfetuaPagamento, EscInterrompeAEsperaDoGerenciador)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Gerenciador->Responde("CRT", TGerenciadorTEFFalso::acSemResposta);
+    const auto espera = p.ZIVoTEFD->OnAguardaResp;
+    int chamadas = 0, depoisDoEsc = 0;
+    QString mensagem;
+    p.ZIVoTEFD->OnAguardaResp = [&](const QString& Arquivo, int Segundos, bool& Interromper) {
+        if (depoisDoEsc > 0)
+            ++depoisDoEsc;
+        // Esc once the response is awaited.
+        if (Arquivo.endsWith("resp\\intpos.001") && Segundos >= 0 && ++chamadas == 3) {
+            mensagem = FCaixa->labelMensagens->text();
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(p.EditValorPago, &esc);
+            depoisDoEsc = 1;
+        }
+        espera(Arquivo, Segundos, Interromper);
+        if (chamadas > 100) {
+            ADD_FAILURE() << "a espera não terminou";
+            Interromper = true;
+        }
+    };
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk);
+    Paga(p, "CARTAO", "40,00");
+    // The component then finds no response: the class and message of its error.
+    EXPECT_TRUE(dialogos.Mostrados().value(0).Texto.startsWith("EZIVoTEFDArquivoErro: "));
+    EXPECT_EQ(chamadas, 3);
+    // The wait ended at the first look after the key (and its closing call).
+    EXPECT_LE(depoisDoEsc, 3);
+    EXPECT_TRUE(mensagem.startsWith("Aguardando: C:\\TEF_DIAL\\resp\\intpos.001 ")) << mensagem.toStdString();
+    EXPECT_EQ(p.CDSValores->rowCount(), 0);
+    EXPECT_FALSE(p.Fechada());
+}
+
 TEST_P(EfetuaPagamento, CupomQueNaoFechaECanceladoEAVendaEstornada)
 {
     Venda();
