@@ -269,6 +269,8 @@ TEST_P(EfetuaPagamento, DoisCartoesRegistradosEConfirmados)
     EXPECT_EQ(ECF().Estado(), estLivre);
     EXPECT_EQ(Vinculados, 1);
     EXPECT_EQ(vias, QStringList({"COMPROVANTE 111", "COMPROVANTE 111", "COMPROVANTE 222", "COMPROVANTE 222"}));
+    // The linked coupon is a non-fiscal document of the register.
+    EXPECT_EQ(Linhas("select DENOMINACAO from R06"), QStringList({"CC"}));
     // The first card is confirmed when the second is asked for, the second once the
     // coupon is closed and its voucher printed.
     const QStringList h = Gerenciador->Cabecalhos().filter(QRegularExpression("^(CRT|CNF|NCN)$"));
