@@ -134,4 +134,7 @@ QString gOrigemLocalizaCliente;
 QString gCPFTroco;
 QString gEntidadeDoacaoNome;
 QString gEntidadeDoacaoCNPJ;
+QString gValorTroco;
+QString gCpfCnpjVitem;
+QString gNomeVitem;
 QString gDescricaoLancamento;

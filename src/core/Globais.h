@@ -289,5 +289,10 @@ extern QString gOrigemLocalizaCliente;
 extern QString gCPFTroco;
 extern QString gEntidadeDoacaoNome;
 extern QString gEntidadeDoacaoCNPJ;
+// The change of a card payment in SC as a currency text (the donated amount).
+extern QString gValorTroco;
+// The consumer named by the external sale file (document and name) for the coupon footer.
+extern QString gCpfCnpjVitem;
+extern QString gNomeVitem;
 // The description typed with an amount (top-up, withdrawal, settlement).
 extern QString gDescricaoLancamento;

@@ -63,7 +63,8 @@ TFDataModule::TFDataModule(QObject* Parent)
       cdsBico(new TConsultaModelo(QStringLiteral("SELECT * FROM BICO"), this)),
       temporaria(new TTabelaMemoria({QStringLiteral("cod"), QStringLiteral("codigo"), QStringLiteral("qtde"),
                                       QStringLiteral("cancelado")},
-                                     this))
+                                     this)),
+      temppagamento(new TTabelaMemoria({QStringLiteral("VALOR"), QStringLiteral("PAGAMENTO")}, this))
 {
     ZIVoPAF->SetPath(PastaPrograma());
     ZIVoPAF->SetLinesBuffer(1000);

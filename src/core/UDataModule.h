@@ -82,6 +82,10 @@ public:
     // filled by the restaurant and external-sale readers: text columns cod, codigo,
     // qtde and cancelado ("S" cancels the item right after selling it).
     TTabelaMemoria* const temporaria;
+    // The payments of an automatic coupon waiting for the payment screen: text columns
+    // VALOR (up to 15 characters, the amount as typed) and PAGAMENTO (the payment
+    // type's description), one row per payment in the order to pay them.
+    TTabelaMemoria* const temppagamento;
 
     // The self-update downloads (UAtualizacao.h): time-out 90000 ms, events bound to
     // the three handlers below. Used only by the update thread while it runs.

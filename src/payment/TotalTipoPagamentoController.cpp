@@ -124,6 +124,44 @@ int MaiorVenda()
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+// Stores the current row when it is a card payment (COO the current one minus 1 when
+// it has none); COOTEF and PIDTEF then tell its COO and new ID.
+void GravaLinhaTEF(TTabelaMemoria& T)
+{
+    if (T.Valor(QStringLiteral("TEMTEF")).toString() != QLatin1String("S"))
+        return;
+    TContadores proprios;
+    TPagamento p = DaLinha(T, proprios);
+    const TContadores atual = Atuais();
+    if (p.IdVenda <= 0)
+        p.IdVenda = MaiorVenda();
+    p.COO = Proprio(proprios.COO, atual.COO - 1);
+    p.CCF = Proprio(proprios.CCF, atual.CCF);
+    p.GNF = Proprio(proprios.GNF, atual.GNF);
+    const int id = Grava(p);
+    FDataModule->COOTEF = p.COO;
+    FDataModule->PIDTEF = id;
+}
+
+// Stores the current row, whatever its kind; a row without its sale takes MaiorVenda.
+void GravaLinha(TTabelaMemoria& T, int MaiorVenda)
+{
+    TContadores proprios;
+    TPagamento p = DaLinha(T, proprios);
+    const TContadores atual = Atuais();
+    if (p.IdVenda <= 0)
+        p.IdVenda = MaiorVenda;
+    int coo = atual.COO;
+    if (T.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S"))
+        coo = atual.COO - 1;
+    else if (FDataModule->COOTEF >= 1)
+        coo = FDataModule->COOTEF;
+    p.COO = Proprio(proprios.COO, coo);
+    p.CCF = Proprio(proprios.CCF, atual.CCF);
+    p.GNF = Proprio(proprios.GNF, atual.GNF);
+    Grava(p);
+}
+
 QDate Data(const QString& Texto) { return StrToDate(Texto); }
 
 // The rows of a statement as payment-means totals; none on failure.
@@ -198,22 +236,8 @@ void TTotalTipoPagamentoController::GravaTotaisVendaTEF(const QList<TTotalTipoPa
 {
     Q_UNUSED(ListaTotalTipoPagamento);
     try {
-        TTabelaMemoria& t = Tabela();
-        for (; !t.Eof(); t.Next()) {
-            if (t.Valor(QStringLiteral("TEMTEF")).toString() != QLatin1String("S"))
-                continue;
-            TContadores proprios;
-            TPagamento p = DaLinha(t, proprios);
-            const TContadores atual = Atuais();
-            if (p.IdVenda <= 0)
-                p.IdVenda = MaiorVenda();
-            p.COO = Proprio(proprios.COO, atual.COO - 1);
-            p.CCF = Proprio(proprios.CCF, atual.CCF);
-            p.GNF = Proprio(proprios.GNF, atual.GNF);
-            const int id = Grava(p);
-            FDataModule->COOTEF = p.COO;
-            FDataModule->PIDTEF = id;
-        }
+        for (TTabelaMemoria& t = Tabela(); !t.Eof(); t.Next())
+            GravaLinhaTEF(t);
     } catch (const std::exception& e) {
         qCWarning(lcTotalTipoPagamento) << "GravaTotaisVendaTEF:" << e.what();
     }
@@ -225,24 +249,27 @@ void TTotalTipoPagamentoController::GravaTotaisVenda(const QList<TTotalTipoPagam
     try {
         TTabelaMemoria& t = Tabela();
         const int maiorVenda = MaiorVenda();
-        for (; !t.Eof(); t.Next()) {
-            TContadores proprios;
-            TPagamento p = DaLinha(t, proprios);
-            const TContadores atual = Atuais();
-            if (p.IdVenda <= 0)
-                p.IdVenda = maiorVenda;
-            int coo = atual.COO;
-            if (t.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S"))
-                coo = atual.COO - 1;
-            else if (FDataModule->COOTEF >= 1)
-                coo = FDataModule->COOTEF;
-            p.COO = Proprio(proprios.COO, coo);
-            p.CCF = Proprio(proprios.CCF, atual.CCF);
-            p.GNF = Proprio(proprios.GNF, atual.GNF);
-            Grava(p);
-        }
+        for (; !t.Eof(); t.Next())
+            GravaLinha(t, maiorVenda);
     } catch (const std::exception& e) {
         qCWarning(lcTotalTipoPagamento) << "GravaTotaisVenda:" << e.what();
+    }
+}
+
+bool TTotalTipoPagamentoController::GravaLinhaVenda()
+{
+    try {
+        TTabelaMemoria& t = Tabela();
+        if (t.Eof())
+            return false;
+        if (t.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S"))
+            GravaLinhaTEF(t);
+        else
+            GravaLinha(t, t.Valor(QStringLiteral("ID_ECF_VENDA_CABECALHO")).toInt() > 0 ? 0 : MaiorVenda());
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcTotalTipoPagamento) << "GravaLinhaVenda:" << e.what();
+        return false;
     }
 }
 

@@ -36,6 +36,10 @@ public:
     // COO of a card row the current one minus 1, of another row COOTEF when it is 1 or
     // more, else the current one. The list is not read. The first failure ends the walk.
     static void GravaTotaisVenda(const QList<TTotalTipoPagamentoVO>& ListaTotalTipoPagamento = {});
+    // Stores the current row of FDataModule->cdsTotalVEnda alone, as the walks above
+    // store it: a card row (TEMTEF "S") as GravaTotaisVendaTEF, any other as
+    // GravaTotaisVenda. False, silently, when there is no current row or it fails.
+    static bool GravaLinhaVenda();
 
     // Totals per issue date ("dd/mm/yyyy") of the invoices (NF-e/NFC-e view, manual
     // invoice view), Descricao "DINHEIRO"; IdImpressora is not used. Dates "dd/mm/yyyy".

@@ -1,37 +1,190 @@
 #pragma once
 
-#include "ZIVoTEFDClass.h"
+#include "Currency.h"
+#include "TipoPagamentoVO.h"
+#include "TotalTipoPagamentoVO.h"
+#include "ZIVoTEFD.h"
 
 #include <QDialog>
-#include <QStringList>
+#include <QList>
 
-// The payment screen. For now its least form: shown modally it closes at once
-// answering Cancel, and the TEF start-up of the sale screen does nothing; the
-// payment screen's own work completes it.
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QTimer;
+class QWidget;
+
+// The payment screen ("Efetua Pagamento para Encerrar Venda"): the operator splits the
+// sale in progress (gVendaCabecalho) among payment types, one line after another;
+// once the balance is paid the TEF component finishes the coupon through this
+// screen's printer events, the payments are stored, the sale is finished on the sale
+// screen and the screen closes. It owns the one TEF component of the payment.
+//
+// Money is cut (never rounded) to gDecimaisValor decimals. The screen reports back
+// only through shared state: gVendaCabecalho, gEstadoTerminal, gVendaComProblemas,
+// FDataModule->cdsTotalVEnda, gNotaManual and the printer's footer fields.
 class TFEfetuaPagamento : public QDialog {
     Q_OBJECT
 public:
+    // FormCreate: the sale payment table emptied, the manual-invoice date and time, the
+    // panels by profile and branch, Timer1 armed for an automatic coupon.
     explicit TFEfetuaPagamento(QWidget* Parent = nullptr);
     ~TFEfetuaPagamento() override;
 
-    // A card payment was approved in the sale being paid.
+    // ---- controls
+    QComboBox* ComboTipoPagamento;
+    QLineEdit* EditValorPago;
+    QTableView* GridValores;
+    QLabel *labelTotalVenda, *labelDesconto, *labelAcrescimo, *labelTotalReceber, *labelTotalRecebido,
+        *labelAindaFalta, *labelTroco;
+    QWidget* panelConfirmaValores;
+    QLabel* LabelConfirmaValores;
+    QPushButton *botaoSim, *botaoNao;
+    QLineEdit* edtCodVend;
+    QComboBox* cboOperador;
+    QPlainTextEdit* Memo1;
+    QWidget* panelNotaManual;
+    QLineEdit *Edit2, *edtDemissao, *EditHemissao;
+    QLineEdit *EditPlaca, *EditKTM, *EditVeiculo, *EditMotorista, *EditMotoCPF, *editIE;
+    QWidget* panelPessoas;
+    QLineEdit* editpessoas;
+    QPushButton *Button1, *Button2;
+    QTimer* Timer1;
+    TZIVoTEFD* ZIVoTEFD;
+
+    // ---- totals
+    Currency TotalVenda, TotalDesconto, TotalAcrescimo, TotalReceber, TotalRecebido, SaldoRestante, TotalTroco;
+
+    // ---- flags and counters
     bool CartaoUtilizado = false;
-    // The screen may close.
-    bool PodeFechar = false;
+    int QuantidadeCartoes = 0;
+    bool PagamentoAceito = false;
+    bool PodeFechar = true;
+    bool VendaConcluida = false;
+    bool CupomCancelado = false;
+    bool CupomCanceladoPeloTEF = false;
+    int IndiceResposta = -1;
+
+    int IdVenda = 0, IDVENDAC = 0;
+    QString TEFF = QStringLiteral("N");
+    int IDT = 0;
+    int PIDTEF = 0;
+    QString PAGAMEN;
+    QString MSGDOACAO;
+
+    // The payment types in the order of the type box; one payment per accepted line.
+    QList<TTipoPagamentoVO> ListaTipoPagamento;
+    QList<TTotalTipoPagamentoVO> ListaTotalTipoPagamento;
+    // The accepted lines: DESCRICAO, VALOR, ID, TEF, NSU, REDE, DATA_HORA_TRANSACAO,
+    // INDICE_TRANSACAO, INDICE_LISTA, FINALIZACAO.
+    QStandardItemModel* CDSValores;
+    enum {
+        cvDESCRICAO, cvVALOR, cvID, cvTEF, cvNSU, cvREDE, cvDATA_HORA_TRANSACAO, cvINDICE_TRANSACAO, cvINDICE_LISTA,
+        cvFINALIZACAO, cvColunas
+    };
+
+    // ---- the screen's life
+    void FormShow();
+    void FormActivate();
+    void TelaPadrao();
+    void AtualizaLabelsValores();
+    void VerificaSaldoRestante();
+    // ---- payment lines
+    void ComboTipoPagamentoExit();
+    void controlaForma();
+    void EditValorPagoExit();
+    void botaoSimClick();
+    void botaoNaoClick();
+    // Del removes the current line, Enter returns to the type box.
+    void GridValoresKeyDown(int Key);
+    // F1, F2, F5, F7 and Esc; true when the key was taken.
+    bool FormKeyDown(int Key);
+    void FechamentoRapido();
+    void Edit2Exit();
+    void edtCodVendExit();
+    void Timer1Timer();
+    void botaoConfirmaClick();
+    void CancelaOperacao();
+
+    // ---- finishing
+    void FinalizaVenda();
+    void FechaVendaComProblemas();
+    void OrdenaLista();
+    bool FormCloseQuery();
+    void FormClose();
     // Undoes the pending card transactions of the TEF component.
     void CancelarTransacoesPendentes();
-    // Closes the sale as problematic.
-    void FechaVendaComProblemas();
+
+    // ---- the TEF component's events
+    void ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoTEFDResp* Resp, int& RetornoECF);
+    void ZIVoTEFDComandaECFSubtotaliza(double DescAcre, int& RetornoECF);
+    void ZIVoTEFDComandaECFPagamento(const QString& IndiceECF, double Valor, int& RetornoECF);
+    void ZIVoTEFDComandaECFAbreVinculado(const QString& COO, const QString& IndiceECF, double Valor, int& RetornoECF);
+    void ZIVoTEFDComandaECFImprimeVia(TZIVoTEFDTipoRelatorio TipoRelatorio, int Via, const QStringList& ImagemComprovante,
+                                      int& RetornoECF);
+    void ZIVoTEFDInfoECF(TZIVoTEFDInfoECF Operacao, QString& RetornoECF);
+    void ZIVoTEFDExibeMsg(TZIVoTEFDOperacaoMensagem Operacao, const QString& Mensagem, int& AModalResult);
+    void ZIVoTEFDAguardaResp(const QString& Arquivo, int SegundosTimeOut, bool& Interromper);
+    void ZIVoTEFDBloqueiaMouseTeclado(bool Bloqueia, bool& Tratado);
+    void ZIVoTEFDRestauraFocoAplicacao(bool& Tratado);
+    void ZIVoTEFDAntesCancelarTransacao(TZIVoTEFDResp* RespostaPendente);
+    // The observation of the coupon by business branch, with the footer fields set.
+    QString ObservacaoCupom();
+
+    // Closing goes through FormCloseQuery; a refused close keeps the screen.
+    void done(int Resultado) override;
+    // The screen was closed (FormClose ran).
+    bool Fechada() const { return FFechada; }
+
+    // Settings of Conexao.ini [TEF]: RazaoSocialSH, the software house's company name of
+    // the TEF identification ("QUELLVAR SISTEMAS LTDA"); VersaoIBPT, the six-character
+    // version tag of the tax-estimate table printed in the footer ("25B001").
+    static QString RazaoSocialSoftwareHouse();
+    static QString VersaoTabelaImpostos();
 
 protected:
     void showEvent(QShowEvent* Evento) override;
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    void keyPressEvent(QKeyEvent* Evento) override;
+
+private:
+    void CriaControles();
+    void ConfiguraTEF();
+    // The program's built-in identification for the payment managers.
+    void IdentificacaoPadrao();
+    // The line's amount as typed ("." removed, decimal comma), cut to the money decimals.
+    Currency ValorDigitado() const;
+    void MostraValorRestante();
+    void EscondeConfirmacao();
+    void FocaTipoPagamento();
+    // The amount the application's own payments (not cards) still bring to the printer.
+    Currency PagamentosAplicacao() const;
+    // The card transaction of a line (its document: the coupon's number); true when
+    // approved, with the transaction's data in Pagamento.
+    bool TransacaoCartao(const TTipoPagamentoVO& Tipo, Currency Valor, const QString& Documento,
+                         TTotalTipoPagamentoVO& Pagamento);
+    // An accepted line into the value list, the payments and the sale payment table.
+    void RegistraLinha(const TTipoPagamentoVO& Tipo, Currency Valor, int COO, int CCF, int GNF,
+                       TTotalTipoPagamentoVO& Pagamento);
+    // On MySQL the protected-table counts of the payments and coupons.
+    void AtualizaVerificacao();
+    // After the finish raised: the sale counts as finished only with the printer free;
+    // otherwise the pending cards are undone and an open coupon is cancelled.
+    void FinalizaComExcecao();
+    bool FAtivada = false;
+    bool FFechada = false;
+    bool FPagamentosImpressos = false;
+    bool FInterromper = false;
+    // A card transaction or the finish is running.
+    bool FOcupada = false;
 };
 
-// Initialises the TEF component of a payment screen for manager GP (gpNenhum: every
-// configured manager, undoing the transactions a previous run left pending).
+// Creates a payment screen unshown, initialises its TEF component for manager GP
+// (gpNenhum: every enabled one, undoing what a previous run left pending) and frees it.
 void InicializaGerenciadoresTEF(TZIVoTEFDTipo GP);
-
-// The calls made, in order ("InicializaGerenciadoresTEF(<GP>)").
-namespace UEfetuaPagamento {
-extern QStringList Chamadas;
-}
+// The same, then the administrative function of manager GP.
+void AdministraTEF(TZIVoTEFDTipo GP);

@@ -50,14 +50,6 @@ void MensagemSplash(const QString& Texto)
         FSplash->lbMensagem->setText(Texto);
 }
 
-TZIVoECFModelo ModeloPorNome(const QString& Nome)
-{
-    for (int i = ecfNenhum; i <= ecfECFVirtual; ++i)
-        if (NomeEnum(TZIVoECFModelo(i)) == Nome)
-            return TZIVoECFModelo(i);
-    return ecfNenhum;
-}
-
 }  // namespace
 
 void TFCaixa::ConfiguraZIVo()
@@ -65,12 +57,7 @@ void TFCaixa::ConfiguraZIVo()
     TZIVoECF& ecf = ECF();
     if (ecf.Ativo())
         ecf.Desativar();
-    ecf.SetModelo(ModeloPorNome(gConfiguracao.ModeloImpressora));
-    ecf.SetPorta(gConfiguracao.PortaECF);
-    ecf.SetTimeOut(gConfiguracao.TimeOutECF);
-    ecf.SetIntervaloAposComando(gConfiguracao.IntervaloECF);
-    if (gConfiguracao.BitsPorSegundo > 0)
-        ecf.Device()->SetBaud(gConfiguracao.BitsPorSegundo);
+    UECF::ConfiguraImpressora();
     if (gConfiguracao.ARREDONDAQTDE == QLatin1String("SIM"))
         ecf.SetArredondaItemMFD(true);
     gIdImpressora = gConfiguracao.IdImpressora;

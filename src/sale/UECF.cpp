@@ -12,6 +12,7 @@
 #include "UDataModule.h"
 #include "UPAF.h"
 #include "VendaVO.h"
+#include "ZIVoDevice.h"
 #include "ZIVoECF.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,25 @@
 #include <QSqlQuery>
 
 namespace UECF {
+
+TZIVoECFModelo ModeloPorNome(const QString& Nome)
+{
+    for (int i = ecfNenhum; i <= ecfECFVirtual; ++i)
+        if (NomeEnum(TZIVoECFModelo(i)) == Nome)
+            return TZIVoECFModelo(i);
+    return ecfNenhum;
+}
+
+void ConfiguraImpressora()
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    ecf.SetModelo(ModeloPorNome(gConfiguracao.ModeloImpressora));
+    ecf.SetPorta(gConfiguracao.PortaECF);
+    ecf.SetTimeOut(gConfiguracao.TimeOutECF);
+    ecf.SetIntervaloAposComando(gConfiguracao.IntervaloECF);
+    if (gConfiguracao.BitsPorSegundo > 0)
+        ecf.Device()->SetBaud(gConfiguracao.BitsPorSegundo);
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 struct TVendaDetalheVO;
+enum TZIVoECFModelo : int;
 
 // The fiscal printer commands as the screens use them, on FDataModule->ZIVoECF. A
 // wrapper whose command the printer refuses shows its message ("Informação do
@@ -12,6 +13,12 @@ namespace UECF {
 
 // Display name of each printer state, in the order of TZIVoECFEstado.
 extern const QString EstadosECF[10];
+
+// The printer model of the configuration's model name (ecfNenhum when none has it).
+TZIVoECFModelo ModeloPorNome(const QString& Nome);
+// Sets FDataModule->ZIVoECF's model, port, time-out, pause after each command and
+// (when above 0) baud rate from gConfiguracao; the printer is not activated.
+void ConfiguraImpressora();
 
 // AbreCupom(document, name, address, not a pre-sale).
 // "Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!"

@@ -82,8 +82,11 @@ TEST_F(DataModule, AbreOBancoLocalEmbarcadoEMostraACaixa)
     EXPECT_EQ(FDataModule->RemoteAppPath, "/DADOS/RETAGUARDA/");
     EXPECT_EQ(FDataModule->EmpresaID, 1);
     EXPECT_FALSE(FDataModule->ConexaoBalcao().isOpen());
-    EXPECT_EQ(MensagensSplash(), QStringList({"Conectando a Base de Dados...", "Conectando a Base de Dados local...",
-                                              "Falha ao conectar ao Balcão"}));
+    // The waits of the database start-up; the printer-off TEF start-up's waits follow them.
+    EXPECT_EQ(MensagensSplash().mid(0, 3), QStringList({"Conectando a Base de Dados...",
+                                                        "Conectando a Base de Dados local...",
+                                                        "Falha ao conectar ao Balcão"}));
+    EXPECT_EQ(MensagensSplash().mid(3).filter("Conectando a Base").size(), 0);
     EXPECT_EQ(Atualizacoes, 1);
     ASSERT_NE(FCaixa, nullptr);
     EXPECT_EQ(SplashAoMostrarCaixa, nullptr);  // the sale screen freed the splash

@@ -57,8 +57,11 @@ TEST_F(Caixa, CriacaoLiberaOSplash)
     {
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + "ArquivoMD5.txt")
-            .Mensagem(Dialogs::mrOk, "ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
-            .Mensagem(Dialogs::mrOk, "ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta.")
+            .Mensagem(Dialogs::mrOk, "ECF com problemas ou desligado. Aplicação será aberta para somente consulta.");
+        // The TEF managers of the printer-off start-up (TEF Dial, TEF Disc, HiperTEF) are not running.
+        for (int i = 0; i < 3; ++i)
+            dialogos.Mensagem(Dialogs::mrOk, "O Gerenciador Padrão não está ativo e será ativado automaticamente!");
+        dialogos.Mensagem(Dialogs::mrOk, "ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta.")
             .Mensagem(Dialogs::mrOk,
                       "ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta.");
         FCaixa->FormCreate();

@@ -1,6 +1,6 @@
 -- The accounts of the outside ordering program as the till reads, closes and empties
--- them: amounts and marks of the account, the items' keys and state, and the ordering
--- program's ticket counter. Both account tables carry the tamper mark.
+-- them: amounts and marks of the account and the items' keys and state. Both account
+-- tables carry the tamper mark.
 ALTER TABLE COMANDA_CABECALHO
   ADD VALOR DECIMAL(18,4),
   ADD COUVERT DECIMAL(18,4),
@@ -11,9 +11,6 @@ ALTER TABLE COMANDA_CABECALHO
   ADD VL_DESCONTO DECIMAL(18,4),
   ADD VL_ACRESCIMO DECIMAL(18,4),
   ADD CUPOM VARCHAR(1),
-  ADD CR INTEGER,
-  ADD NECF INTEGER,
-  ADD CONFERIDO VARCHAR(1),
   ADD HASH_INCREMENTO INTEGER;
 
 -- REG with ID_PRODUTO addresses one item of its account; ORIGEM_LANCAMENTO
@@ -30,14 +27,6 @@ ALTER TABLE COMANDA_DETALHE
   ADD COMANDA_ANTERIOR INTEGER,
   ADD ORIGEM_LANCAMENTO VARCHAR(20),
   ADD HASH_INCREMENTO INTEGER;
-
-CREATE TABLE COMANDA_CONFIGURACAO (
-  ID INTEGER NOT NULL,
-  SENHA_PEDIDO_PDV INTEGER,
-  SENHA_PEDIDO INTEGER,
-  SENHA_AUTO INTEGER,
-  PRIMARY KEY (ID)
-);
 
 CREATE TRIGGER COMANDA_CABECALHO_MARCA_I BEFORE INSERT ON COMANDA_CABECALHO FOR EACH ROW
   SET NEW.HASH_INCREMENTO = IF(NEW.HASH_INCREMENTO = -1, 0, NEW.HASH_INCREMENTO);

@@ -1,0 +1,274 @@
+// The payment screen: finishing the sale, closing it as problematic, closing the
+// screen, and the TEF component that the screen owns.
+#include "UEfetuaPagamento.h"
+
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "Dialogs.h"
+#include "EntradaUsuario.h"
+#include "Globais.h"
+#include "TabelaMemoria.h"
+#include "TotalTipoPagamentoController.h"
+#include "UCaixa.h"
+#include "UDataModule.h"
+#include "UECF.h"
+#include "VendaVO.h"
+#include "ZIVoECF.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QStandardItemModel>
+#include <QTimer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcEfetuaPagamento)
+
+namespace {
+
+QString MensagemDe(const std::exception& E)
+{
+    if (const auto* x = dynamic_cast<const Exception*>(&E))
+        return x->Message();
+    return QString::fromUtf8(E.what());
+}
+
+// Runs Passo, logging what it raises.
+template <class F>
+void Protegido(const char* Nome, F&& Passo)
+{
+    try {
+        Passo();
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << Nome << MensagemDe(e);
+    }
+}
+
+}  // namespace
+
+void TFEfetuaPagamento::ConfiguraTEF()
+{
+    ZIVoTEFD = new TZIVoTEFD(this);
+    TZIVoTEFD& t = *ZIVoTEFD;
+    t.SetMultiplosCartoes(true);
+    t.SetNumeroMaximoCartoes(5);
+    t.SetAutoFinalizarCupom(false);
+    t.SetEsperaSTS(7);
+    t.SetEsperaSleep(100);
+    t.SetArqLOG(QStringLiteral("LOG.TXT"));
+    for (const auto& c : t.Clientes())
+        c->SetArqLOG(QStringLiteral("LOG.TXT"));
+    t.TEFDisc()->SetArqLOG(QStringLiteral("34"));
+    t.SetCHQEmGerencial(true);
+    t.SetSuportaReajusteValor(true);
+    TZIVoTEFDClass* banese = t.TEFBanese();
+    banese->SetArqReq(QStringLiteral("C:\\bcard\\req\\pergunta.txt"));
+    banese->SetArqTemp(QStringLiteral("C:\\bcard\\req\\pergunta.tmp"));
+    banese->SetArqSTS(QStringLiteral("C:\\bcard\\resp\\status.txt"));
+    banese->SetArqResp(QStringLiteral("C:\\bcard\\resp\\resposta.txt"));
+    TZIVoTEFDClass* ticket = t.TEFTicketCar();
+    ticket->SetArqReq(QStringLiteral("C:\\TCS\\TX\\INTTCS.001"));
+    ticket->SetArqTemp(QStringLiteral("C:\\TCS\\TX\\INTTCS.tmp"));
+    ticket->SetArqSTS(QStringLiteral("C:\\TCS\\RX\\INTTCS.RET"));
+    ticket->SetArqResp(QStringLiteral("C:\\TCS\\RX\\INTTCS.001"));
+    ticket->SetGPExeName(QStringLiteral("C:\\TCS\\tcs.exe"));
+    t.TEFCliDTEF()->SetArqResp(QString());
+    IdentificacaoPadrao();
+
+    t.OnExibeMsg = [this](TZIVoTEFDOperacaoMensagem Op, const QString& Msg, int& R) { ZIVoTEFDExibeMsg(Op, Msg, R); };
+    t.OnComandaECF = [this](TZIVoTEFDOperacaoECF Op, TZIVoTEFDResp* Resp, int& R) { ZIVoTEFDComandaECF(Op, Resp, R); };
+    t.OnComandaECFSubtotaliza = [this](double A, int& R) { ZIVoTEFDComandaECFSubtotaliza(A, R); };
+    t.OnComandaECFPagamento = [this](const QString& I, double V, int& R) { ZIVoTEFDComandaECFPagamento(I, V, R); };
+    t.OnComandaECFAbreVinculado = [this](const QString& C, const QString& I, double V, int& R) {
+        ZIVoTEFDComandaECFAbreVinculado(C, I, V, R);
+    };
+    t.OnComandaECFImprimeVia = [this](TZIVoTEFDTipoRelatorio T, int Via, const QStringList& Img, int& R) {
+        ZIVoTEFDComandaECFImprimeVia(T, Via, Img, R);
+    };
+    t.OnInfoECF = [this](TZIVoTEFDInfoECF Op, QString& R) { ZIVoTEFDInfoECF(Op, R); };
+    t.OnAguardaResp = [this](const QString& A, int S, bool& I) { ZIVoTEFDAguardaResp(A, S, I); };
+    t.OnBloqueiaMouseTeclado = [this](bool B, bool& T) { ZIVoTEFDBloqueiaMouseTeclado(B, T); };
+    t.OnRestauraFocoAplicacao = [this](bool& T) { ZIVoTEFDRestauraFocoAplicacao(T); };
+    t.OnLimpaTeclado = [this](bool& T) { ZIVoTEFDRestauraFocoAplicacao(T); };
+    t.OnAntesCancelarTransacao = [this](TZIVoTEFDResp* R) { ZIVoTEFDAntesCancelarTransacao(R); };
+    t.OnAntesFinalizarRequisicao = [](TZIVoTEFDReq*) {};
+}
+
+void TFEfetuaPagamento::CancelarTransacoesPendentes()
+{
+    Protegido("CancelarTransacoesPendentes", [this] { ZIVoTEFD->CancelarTransacoesPendentes(); });
+}
+
+void TFEfetuaPagamento::FinalizaVenda()
+{
+    VendaConcluida = true;
+    if (CartaoUtilizado)
+        OrdenaLista();
+    BlockInput(true);
+    FOcupada = true;
+    FInterromper = false;
+    try {
+        ZIVoTEFD->FinalizarCupom();
+        ZIVoTEFD->ImprimirTransacoesPendentes();
+        BlockInput(false);
+        FOcupada = false;
+    } catch (const std::exception& e) {
+        BlockInput(false);
+        FOcupada = false;
+        Dialogs::MostraMensagem(MensagemDe(e));
+        FinalizaComExcecao();
+    }
+
+    TVendaCabecalhoVO& v = gVendaCabecalho;
+    if (VendaConcluida) {
+        Protegido("pagamentos", [this] {
+            ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+            TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
+            for (t.First(); !t.Eof(); t.Next()) {
+                const bool cartao = t.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S");
+                if (TTotalTipoPagamentoController::GravaLinhaVenda() && cartao)
+                    PIDTEF = FDataModule->PIDTEF;
+            }
+            t.First();
+            transacao.Confirma();
+        });
+        v.ValorFinal = TotalReceber;
+        v.ValorRecebido = TotalRecebido;
+        if (v.NomeCliente.isEmpty()) {
+            v.NomeCliente = EditMotorista->text();
+            v.CPFouCNPJCliente = EditMotoCPF->text();
+        }
+        v.Troco = TotalTroco;
+        v.StatusVenda = QStringLiteral("F");
+        v.IdVendedor = cboOperador->currentData().toInt();
+        gEstadoTerminal = 0;
+        if (FCaixa)
+            Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(); });
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        if (gConfiguracao.SinalInvertido == 1)
+            ecf.SetGavetaSinalInvertido(true);
+        if (gConfiguracao.GavetaDinheiro > 0)
+            Protegido("AbreGaveta", [&ecf] { ecf.AbreGaveta(); });
+    } else {
+        if (CupomCancelado) {
+            Dialogs::Informacao(QStringLiteral("Problemas no ECF. Cupom Fiscal Cancelado."));
+            gVendaComProblemas = true;
+            v.CupomFoiCancelado = QStringLiteral("S");
+            gEstadoTerminal = 0;
+        } else {
+            Dialogs::Informacao(QStringLiteral("Problemas no ECF. Aplicação funcionará apenas para consulta."));
+            gEstadoTerminal = 3;
+        }
+        FechaVendaComProblemas();
+    }
+    PodeFechar = true;
+    reject();
+}
+
+void TFEfetuaPagamento::FinalizaComExcecao()
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    const auto estado = [&ecf] {
+        try {
+            return ecf.Estado();
+        } catch (const std::exception&) {
+            return estDesconhecido;
+        }
+    };
+    // A closed coupon is a finished sale; anything else cannot be one.
+    if (estado() == estLivre)
+        return;
+    CancelarTransacoesPendentes();
+    const TZIVoECFEstado agora = estado();
+    if (agora == estVenda || agora == estPagamento) {
+        try {
+            UECF::EcfCancelaCupom();
+            CupomCancelado = true;
+        } catch (const std::exception&) {
+            CupomCancelado = false;
+        }
+    } else if (agora == estLivre) {
+        CupomCancelado = true;
+    }
+    VendaConcluida = false;
+}
+
+void TFEfetuaPagamento::FechaVendaComProblemas()
+{
+    gVendaCabecalho.StatusVenda = QStringLiteral("C");
+    if (FCaixa)
+        Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(); });
+    for (TTotalTipoPagamentoVO& p : ListaTotalTipoPagamento)
+        p.Estorno = QStringLiteral("S");
+    TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
+    for (t.First(); !t.Eof(); t.Next())
+        t.SetValor(QStringLiteral("ESTORNO"), QStringLiteral("S"));
+    Protegido("pagamentos estornados", [&t] {
+        ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+        t.First();
+        TTotalTipoPagamentoController::GravaTotaisVenda();
+        t.First();
+        transacao.Confirma();
+    });
+}
+
+void TFEfetuaPagamento::OrdenaLista() { ListaTotalTipoPagamento.clear(); }
+
+bool TFEfetuaPagamento::FormCloseQuery()
+{
+    if (PodeFechar && gEstadoTerminal == 0 && FCaixa) {
+        const bool carregaDAVs = FCaixa->CheckBox1->isChecked();
+        if (gPagamentoAutomatico == 1) {
+            if (!carregaDAVs)
+                FCaixa->ExportaParaRetaguarda(QString(), 1);
+        } else {
+            FCaixa->ExportaParaRetaguarda(QString(), 1);
+            // The drawer banner is not built yet: nothing is shown.
+        }
+    }
+    gVendaAbastecimento = false;
+    const bool pode = PodeFechar;
+    gPagamentoAutomatico = 0;
+    gIdAbastecimento = 0;
+    gIdAbastecimento2 = 0;
+    return pode;
+}
+
+void TFEfetuaPagamento::FormClose()
+{
+    gQtdeAbastecimentos = 0;
+    Timer1->stop();
+    ListaTipoPagamento.clear();
+    ListaTotalTipoPagamento.clear();
+    // What was chosen for this sale's change and consumer does not reach the next one.
+    gEntidadeDoacaoNome.clear();
+    gEntidadeDoacaoCNPJ.clear();
+    gValorTroco.clear();
+    gCPFTroco.clear();
+    gCpfCnpjVitem.clear();
+    gNomeVitem.clear();
+}
+
+void TFEfetuaPagamento::done(int Resultado)
+{
+    if (FFechada)
+        return;
+    if (!FormCloseQuery())
+        return;
+    FFechada = true;
+    FormClose();
+    QDialog::done(Resultado);
+}
+
+void InicializaGerenciadoresTEF(TZIVoTEFDTipo GP)
+{
+    TFEfetuaPagamento tela(FCaixa);
+    tela.ZIVoTEFD->Inicializar(GP);
+}
+
+void AdministraTEF(TZIVoTEFDTipo GP)
+{
+    TFEfetuaPagamento tela(FCaixa);
+    tela.ZIVoTEFD->Inicializar(GP);
+    tela.ZIVoTEFD->ADM(GP);
+}

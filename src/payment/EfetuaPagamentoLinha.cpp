@@ -1,0 +1,425 @@
+// The payment screen's lines: the payment type chosen, the checks and recording of a
+// line (change and card rules, the card transaction), and the two ways of leaving.
+#include "UEfetuaPagamento.h"
+
+#include "AbastecimentoController.h"
+#include "Biblioteca.h"
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "Decimal.h"
+#include "Dialogs.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "IniFile.h"
+#include "Caminhos.h"
+#include "TabelaMemoria.h"
+#include "TipoPagamentoController.h"
+#include "UDataModule.h"
+#include "UFormCPF.h"
+#include "VendaVO.h"
+#include "ZIVoECF.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+
+Q_DECLARE_LOGGING_CATEGORY(lcEfetuaPagamento)
+
+namespace {
+
+Currency Trunca(Currency Valor) { return TruncaDecimais(Valor, Biblioteca::gDecimaisValor); }
+
+bool EhConsultaCheque(const QString& Descricao)
+{
+    return Descricao == QLatin1String("CONSULTA CHEQUE") || Descricao == QLatin1String("CONSULTA CHQ TECBAN");
+}
+
+// A printer counter as a whole number; an empty one (a counter the model does not
+// keep) counts as 0, any other text that is no number raises.
+int Contador(const QString& Texto)
+{
+    const QString t = Texto.trimmed();
+    return t.isEmpty() ? 0 : StrToInt(t);
+}
+
+// The exception's class as the operator reads it before its message.
+QString NomeClasse(const std::exception& E)
+{
+    if (dynamic_cast<const EZIVoTEFDGPNaoResponde*>(&E))
+        return QStringLiteral("EZIVoTEFDGPNaoResponde");
+    if (dynamic_cast<const EZIVoTEFDGPNaoInicializado*>(&E))
+        return QStringLiteral("EZIVoTEFDGPNaoInicializado");
+    if (dynamic_cast<const EZIVoTEFDSTSInvalido*>(&E))
+        return QStringLiteral("EZIVoTEFDSTSInvalido");
+    if (dynamic_cast<const EZIVoTEFDECF*>(&E))
+        return QStringLiteral("EZIVoTEFDECF");
+    if (dynamic_cast<const EZIVoTEFDArquivo*>(&E))
+        return QStringLiteral("EZIVoTEFDArquivo");
+    if (dynamic_cast<const EZIVoTEFDErro*>(&E))
+        return QStringLiteral("EZIVoTEFDErro");
+    return QStringLiteral("Exception");
+}
+
+QString MensagemDe(const std::exception& E)
+{
+    if (const auto* x = dynamic_cast<const Exception*>(&E))
+        return x->Message();
+    return QString::fromUtf8(E.what());
+}
+
+}  // namespace
+
+void TFEfetuaPagamento::ComboTipoPagamentoExit()
+{
+    const std::optional<TTipoPagamentoVO> tipo = TTipoPagamentoController::ConsultaPelaDescricao(
+        ComboTipoPagamento->currentText());
+    if (!tipo || tipo->Id == 0)
+        return;
+    if (cboOperador->currentIndex() >= 0)
+        edtCodVend->setText(cboOperador->currentData().toString());
+    controlaForma();
+}
+
+void TFEfetuaPagamento::controlaForma()
+{
+    const std::optional<TTipoPagamentoVO> tipo = TTipoPagamentoController::ConsultaPelaDescricao(
+        ComboTipoPagamento->currentText());
+    if (!tipo || tipo->Id == 0)
+        return;
+    if (tipo->GeraParcelas == QLatin1String("S") || tipo->GeraParcelas == QLatin1String("C")) {
+        VerificaSaldoRestante();
+        // The instalment and cheque dialogs are not built yet: such a type records no
+        // line and the operator chooses again.
+        if (SaldoRestante > Currency())
+            FocaTipoPagamento();
+    }
+}
+
+bool TFEfetuaPagamento::TransacaoCartao(const TTipoPagamentoVO& Tipo, Currency Valor, const QString& Documento,
+                                        TTotalTipoPagamentoVO& Pagamento)
+{
+    bool aceito = false;
+    try {
+        bool numero = false;
+        const int gp = Tipo.TipoGP.trimmed().toInt(&numero);
+        try {
+            if (!numero || gp <= gpNenhum || gp > gpConvCard)
+                throw EZIVoTEFDErro(QStringLiteral("GP inválido"));
+            if (!ZIVoTEFD->Inicializado(TZIVoTEFDTipo(gp)))
+                ZIVoTEFD->Inicializar(TZIVoTEFDTipo(gp));
+        } catch (const std::exception& e) {
+            qCWarning(lcEfetuaPagamento) << "GP" << Tipo.TipoGP << MensagemDe(e);
+            Dialogs::Informacao(QStringLiteral("GP para tipo de pagamento solicitado não instalado."));
+            return false;
+        }
+        const QString codigo = Tipo.Codigo.trimmed();
+        if (EhConsultaCheque(Tipo.Descricao)) {
+            aceito = ZIVoTEFD->CHQ(Valor.ToDouble(), codigo, Documento, QString(), u'F');
+        } else {
+            try {
+                aceito = ZIVoTEFD->CRT(Valor.ToDouble(), codigo, Documento, 0);
+            } catch (const EZIVoTEFDGPNaoResponde&) {
+                // The manager never took the request: it may be sent once more.
+                aceito = ZIVoTEFD->CRT(Valor.ToDouble(), codigo, Documento, 0);
+            }
+        }
+        IndiceResposta = -1;
+        TZIVoTEFDRespostasPendentes& pendentes = ZIVoTEFD->RespostasPendentes();
+        if (aceito && pendentes.Count() > 0) {
+            IndiceResposta = 0;
+            // The transaction just approved is the newest pending one.
+            const TZIVoTEFDResp& resp = *pendentes[pendentes.Count() - 1];
+            Pagamento.NSU = resp.NSU();
+            Pagamento.Rede = resp.Rede();
+            Pagamento.DataHoraTransacao = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), resp.DataHoraTransacaoHost());
+            Pagamento.Finalizacao = resp.Finalizacao();
+            const int t = resp.TipoTransacao();
+            if (t >= 10 && t <= 12)
+                Pagamento.CartaoDebitoOuCredito = QStringLiteral("C");
+            else if (t >= 20 && t <= 25)
+                Pagamento.CartaoDebitoOuCredito = QStringLiteral("D");
+            ++QuantidadeCartoes;
+            CartaoUtilizado = true;
+            PodeFechar = false;
+        }
+    } catch (const std::exception& e) {
+        Dialogs::MostraMensagem(NomeClasse(e) + QStringLiteral("Erro: ") + MensagemDe(e));
+    }
+    return aceito;
+}
+
+void TFEfetuaPagamento::botaoSimClick()
+{
+    if (FFechada)
+        return;
+    if (ComboTipoPagamento->currentIndex() < 0 || ComboTipoPagamento->currentText().isEmpty()) {
+        FocaTipoPagamento();
+        return;
+    }
+    int coo = 0, ccf = 0, gnf = 0;
+    QString documento, serie, dataECF, horaECF;
+    try {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        documento = ecf.NumCupom().trimmed();
+        coo = StrToInt(documento);
+        ccf = Contador(ecf.NumCCF());
+        gnf = Contador(ecf.NumGNF());
+        serie = ecf.NumSerie();
+        const QDateTime dh = ecf.DataHora();
+        dataECF = FormatDateTime(QStringLiteral("dd/mm/yyyy"), dh.date());
+        horaECF = FormatDateTime(QStringLiteral("hh:nn:ss"), dh);
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "contadores do ECF:" << MensagemDe(e);
+        Dialogs::MostraMensagem(QStringLiteral("Problemas no ECF. Erro ao capturar informações do Cupom Fiscal!"));
+        return;
+    }
+
+    const int indice = ComboTipoPagamento->currentIndex();
+    if (indice >= ListaTipoPagamento.size())
+        return;
+    const TTipoPagamentoVO tipo = ListaTipoPagamento[indice];
+    const Currency valor = ValorDigitado();
+    TEFF = QStringLiteral("N");
+    const bool tipoCartao = tipo.TEF == QLatin1String("S");
+
+    // The protected-table counts and the fuelings of the sale, after every line.
+    const auto conclui = [&] {
+        AtualizaVerificacao();
+        if (gVendaAbastecimento || gPagamentoAutomatico == 1) {
+            TAbastecimentoController::AtualizaAbastecimento(gIdAbastecimento, dataECF, horaECF, coo, serie);
+            if (gIdAbastecimento2 != 0)
+                TAbastecimentoController::AtualizaAbastecimento(gIdAbastecimento2, dataECF, horaECF, coo, serie);
+        }
+    };
+    bool registra = true;  // false: the line is refused and steps 9 to 11 are skipped
+    if (EhConsultaCheque(tipo.Descricao) && CartaoUtilizado) {
+        Dialogs::Informacao(QStringLiteral("Compra com Cartão e Cheque não permitida."));
+        FocaTipoPagamento();
+        EscondeConfirmacao();
+        conclui();
+        return;
+    }
+    TTotalTipoPagamentoVO pagamento;
+
+    // Change: only on sales without cards (in SC, up to 10,00 with the buyer's CPF).
+    const Currency diferenca = valor - SaldoRestante;
+    if (CartaoUtilizado || tipoCartao) {
+        if (gUFEmpresa == QLatin1String("SC")) {
+            if (diferenca > Currency::FromInt(10)) {
+                Dialogs::Informacao(QStringLiteral("Troco não pode ser maior que R$ 10,00."));
+                FocaTipoPagamento();
+                EscondeConfirmacao();
+                return;
+            }
+            if (diferenca != Currency()) {
+                {
+                    TFormCPF cpf(this);
+                    Dialogs::Executa(cpf);
+                }
+                if (gCPFTroco.isEmpty()) {
+                    EscondeConfirmacao();
+                    return;
+                }
+                gValorTroco = CurrToStr(diferenca);
+            }
+        } else if (valor > SaldoRestante) {
+            Dialogs::Informacao(QStringLiteral("Compra não permite troco."));
+            FocaTipoPagamento();
+            EscondeConfirmacao();
+            return;
+        }
+    }
+
+    IdentificacaoPadrao();
+
+    if (tipoCartao) {
+        const int maximo = gConfiguracao.QuantidadeMaximaCartoes;
+        QString recusa;
+        if (QuantidadeCartoes >= maximo)
+            recusa = QStringLiteral("Já foi utilizada a quantidade máxima de cartões para efetuar pagamento.");
+        else if (QuantidadeCartoes >= maximo - 1 && valor != SaldoRestante)
+            recusa = QStringLiteral("Múltiplos Cartões. Transação suporta até ") + QString::number(maximo) +
+                     QStringLiteral(" cartões.\r\n Informe o valor exato para fechar a venda.");
+        if (!recusa.isEmpty()) {
+            Dialogs::Informacao(recusa);
+            FocaTipoPagamento();
+            EscondeConfirmacao();
+            registra = false;
+        }
+    }
+
+    if (registra) {
+        ComboTipoPagamento->setEnabled(false);
+        EditValorPago->setEnabled(false);
+        PagamentoAceito = true;
+        if (tipoCartao) {
+            PagamentoAceito = false;
+            TEFF = QStringLiteral("S");
+            FOcupada = true;
+            FInterromper = false;
+            PagamentoAceito = TransacaoCartao(tipo, valor, documento, pagamento);
+            FOcupada = false;
+        }
+        if (PagamentoAceito)
+            RegistraLinha(tipo, valor, coo, ccf, gnf, pagamento);
+        EscondeConfirmacao();
+        MostraValorRestante();
+        ComboTipoPagamento->setEnabled(true);
+        EditValorPago->setEnabled(true);
+        FocaTipoPagamento();
+    }
+
+    VerificaSaldoRestante();
+    if (SaldoRestante <= Currency() && !FFechada)
+        FinalizaVenda();
+    if (CupomCanceladoPeloTEF && !FFechada) {
+        Dialogs::Informacao(
+            QStringLiteral("Cupom fiscal cancelado. Será aberto novo cupom e deve-se informar novamente os pagamentos."));
+        gVendaComProblemas = true;
+        gVendaCabecalho.CupomFoiCancelado = QStringLiteral("S");
+        gEstadoTerminal = 0;
+        FechaVendaComProblemas();
+        PodeFechar = true;
+        gQtdeAbastecimentos = 0;
+        reject();
+    }
+    conclui();
+}
+
+void TFEfetuaPagamento::RegistraLinha(const TTipoPagamentoVO& Tipo, Currency Valor, int COO, int CCF, int GNF,
+                                      TTotalTipoPagamentoVO& Pagamento)
+{
+    const int linha = CDSValores->rowCount();
+    QList<QStandardItem*> itens;
+    for (int c = 0; c < cvColunas; ++c)
+        itens << new QStandardItem;
+    itens[cvDESCRICAO]->setText(ComboTipoPagamento->currentText());
+    itens[cvDESCRICAO]->setData(IDT, Qt::UserRole);
+    itens[cvVALOR]->setText(FormatCurr(QStringLiteral("0.00"), Valor));
+    itens[cvVALOR]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (TEFF == QLatin1String("S")) {
+        itens[cvTEF]->setText(QStringLiteral("S"));
+        itens[cvNSU]->setText(Pagamento.NSU);
+        itens[cvREDE]->setText(Pagamento.Rede);
+        itens[cvDATA_HORA_TRANSACAO]->setText(Pagamento.DataHoraTransacao);
+        itens[cvINDICE_TRANSACAO]->setText(QString::number(IndiceResposta));
+        itens[cvFINALIZACAO]->setText(Pagamento.Finalizacao);
+    }
+    CDSValores->appendRow(itens);
+
+    TotalRecebido = Trunca(TotalRecebido + Valor);
+    TotalTroco = Trunca(TotalRecebido - TotalReceber);
+    if (TotalTroco < Currency())
+        TotalTroco = Currency();
+    VerificaSaldoRestante();
+
+    Pagamento.IdVenda = IdVenda;
+    Pagamento.IdTipoPagamento = Tipo.Id;
+    Pagamento.Valor = Valor;
+    Pagamento.CodigoPagamento = Tipo.Codigo.trimmed();
+    Pagamento.Estorno = QStringLiteral("N");
+    Pagamento.TemTEF = Tipo.TEF;
+    Pagamento.Coo = COO;
+    Pagamento.Ccf = CCF;
+    Pagamento.Gnf = GNF;
+    Pagamento.Descricao = Tipo.Descricao;
+    ListaTotalTipoPagamento.append(Pagamento);
+    CDSValores->item(linha, cvINDICE_LISTA)->setText(QString::number(ListaTotalTipoPagamento.size() - 1));
+
+    TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
+    t.First();
+    t.Insere();
+    t.SetValor(QStringLiteral("ID"), IDT);
+    t.SetValor(QStringLiteral("ID_ECF_VENDA_CABECALHO"), Pagamento.IdVenda);
+    t.SetValor(QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), Pagamento.IdTipoPagamento);
+    t.SetValor(QStringLiteral("SERIE_ECF"), Pagamento.SerieEcf);
+    t.SetValor(QStringLiteral("COO"), COO);
+    t.SetValor(QStringLiteral("CCF"), CCF);
+    t.SetValor(QStringLiteral("GNF"), GNF);
+    t.SetValor(QStringLiteral("VALOR"), Valor.ToString());
+    t.SetValor(QStringLiteral("NSU"), Pagamento.NSU);
+    t.SetValor(QStringLiteral("ESTORNO"), Pagamento.Estorno);
+    t.SetValor(QStringLiteral("REDE"), Pagamento.Rede);
+    t.SetValor(QStringLiteral("CARTAO_DC"), Pagamento.CartaoDebitoOuCredito);
+    t.SetValor(QStringLiteral("T"), Tipo.TEF);
+    t.SetValor(QStringLiteral("TEMTEF"), TEFF);
+    t.SetValor(QStringLiteral("CODPAGAMENTO"), Pagamento.CodigoPagamento);
+    IDT = IDT + 1;
+}
+
+void TFEfetuaPagamento::AtualizaVerificacao()
+{
+    if (!FDataModule || FDataModule->BancoPAF != QLatin1String("MYSQL"))
+        return;
+    const struct {
+        const char* Tipo;
+        const char* Tabela;
+    } linhas[] = {{"R07", "ECF_TOTAL_TIPO_PGTO"}, {"R05", "VIEW_R05"}, {"R04", "VIEW_R04"}};
+    try {
+        for (const auto& l : linhas) {
+            QSqlQuery q(ConsultaBanco::Local());
+            ConsultaBanco::Executa(q, QStringLiteral("update VERIFICACAO set QTDE = (select count(*) from %1) where TIPO = ?")
+                                          .arg(QLatin1String(l.Tabela)),
+                                   {QString::fromLatin1(l.Tipo)});
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "verificacao:" << MensagemDe(e);
+    }
+}
+
+QString TFEfetuaPagamento::RazaoSocialSoftwareHouse()
+{
+    TIniFile ini(CaminhoLocal(QStringLiteral("Conexao.ini")));
+    return ini.ReadString(QStringLiteral("TEF"), QStringLiteral("RazaoSocialSH"), QStringLiteral("QUELLVAR SISTEMAS LTDA"));
+}
+
+void TFEfetuaPagamento::botaoConfirmaClick()
+{
+    VerificaSaldoRestante();
+    if (SaldoRestante > Currency()) {
+        Dialogs::Informacao(QStringLiteral("Valores informados não são suficientes para finalizar a venda."));
+        FocaTipoPagamento();
+        return;
+    }
+    if (Dialogs::Mensagem(QStringLiteral("Deseja finalizar a venda?"), QStringLiteral("Finalizar venda"),
+                          Dialogs::icPergunta, Dialogs::btYesNo) == Dialogs::mrYes) {
+        FinalizaVenda();
+    } else if (CartaoUtilizado) {
+        CancelarTransacoesPendentes();
+        gVendaComProblemas = true;
+        gVendaCabecalho.CupomFoiCancelado = QStringLiteral("S");
+        gEstadoTerminal = 0;
+        FechaVendaComProblemas();
+        PodeFechar = true;
+        reject();
+    }
+}
+
+void TFEfetuaPagamento::CancelaOperacao()
+{
+    if (CartaoUtilizado) {
+        if (Dialogs::Mensagem(
+                QStringLiteral("Existem pagamentos no cartão. O cupom fiscal será cancelado. Deseja continuar?"),
+                Dialogs::TituloPergunta, Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
+            return;
+        CancelarTransacoesPendentes();
+        QString mensagem;
+        if (CupomCancelado) {
+            gVendaComProblemas = true;
+            gVendaCabecalho.CupomFoiCancelado = QStringLiteral("S");
+            gEstadoTerminal = 0;
+            mensagem = QStringLiteral("Transação com cartão cancelada. Cupom Fiscal Cancelado.");
+        } else {
+            gEstadoTerminal = 3;
+            mensagem = QStringLiteral("Problemas no ECF. Aplicação funcionará apenas para consulta.");
+        }
+        FechaVendaComProblemas();
+        Dialogs::Informacao(mensagem);
+        PodeFechar = true;
+    }
+    reject();
+}

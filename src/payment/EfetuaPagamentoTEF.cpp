@@ -1,0 +1,445 @@
+// The payment screen's answers to the TEF component: the fiscal printer operations,
+// the coupon footer, the printer information, messages, waits and blocking.
+#include "UEfetuaPagamento.h"
+
+#include "Caminhos.h"
+#include "CodePage.h"
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "DAVController.h"
+#include "Decimal.h"
+#include "Dialogs.h"
+#include "EmpresaController.h"
+#include "EntradaUsuario.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "IniFile.h"
+#include "MovimentoVO.h"
+#include "Relogio.h"
+#include "TabelaMemoria.h"
+#include "UCaixa.h"
+#include "UDataModule.h"
+#include "UECF.h"
+#include "UPAF.h"
+#include "VendaController.h"
+#include "VendaVO.h"
+#include "ZIVoECF.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+
+Q_DECLARE_LOGGING_CATEGORY(lcEfetuaPagamento)
+
+namespace {
+
+TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
+
+// A printer step of an event: 1 when done, 0 when it raised.
+template <class F>
+void Comanda(const char* Nome, int& RetornoECF, F&& Passo)
+{
+    try {
+        Passo();
+        RetornoECF = 1;
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << Nome << e.what();
+        RetornoECF = 0;
+    }
+}
+
+void MensagemCaixa(const QString& Texto)
+{
+    if (FCaixa)
+        FCaixa->labelMensagens->setText(Texto);
+}
+
+const QString CRLF = QStringLiteral("\r\n");
+
+}  // namespace
+
+QString TFEfetuaPagamento::VersaoTabelaImpostos()
+{
+    TIniFile ini(CaminhoLocal(QStringLiteral("Conexao.ini")));
+    return ini.ReadString(QStringLiteral("TEF"), QStringLiteral("VersaoIBPT"), QStringLiteral("25B001"));
+}
+
+Currency TFEfetuaPagamento::PagamentosAplicacao() const
+{
+    Currency soma;
+    if (FPagamentosImpressos)
+        return soma;
+    TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
+    const int atual = t.Linha();
+    for (t.First(); !t.Eof(); t.Next())
+        if (t.Valor(QStringLiteral("TEMTEF")).toString() != QLatin1String("S"))
+            soma += Currency::FromString(t.Valor(QStringLiteral("VALOR")).toString());
+    t.Posiciona(atual);
+    return soma;
+}
+
+void TFEfetuaPagamento::ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoTEFDResp* Resp, int& RetornoECF)
+{
+    Q_UNUSED(Resp);
+    TZIVoECF& ecf = ECF();
+    switch (Operacao) {
+    case opeAbreGerencial:
+        Comanda("opeAbreGerencial", RetornoECF, [&] { ecf.AbreRelatorioGerencial(0); });
+        break;
+    case opeFechaGerencial:
+    case opeFechaVinculado:
+        Comanda("opeFechaRelatorio", RetornoECF, [&] {
+            ecf.FechaRelatorio();
+            UPAF::GravaDocumentoR06(QStringLiteral("CC"), QStringLiteral("N"));
+        });
+        break;
+    case opePulaLinhas:
+        Comanda("opePulaLinhas", RetornoECF, [&] {
+            ecf.PulaLinhas(ecf.LinhasEntreCupons());
+            ecf.CortaPapel(true);
+            Dorme(200);
+        });
+        break;
+    case opeSubTotalizaCupom:
+        Comanda("opeSubTotalizaCupom", RetornoECF, [&] {
+            Currency ajuste;
+            if (TotalDesconto > Currency())
+                ajuste = -TotalDesconto;
+            else if (TotalAcrescimo > Currency())
+                ajuste = TotalAcrescimo;
+            ecf.SubtotalizaCupom(ajuste.ToDouble());
+        });
+        break;
+    case opeFechaCupom:
+        Comanda("opeFechaCupom", RetornoECF, [&] {
+            if (gRamoEmpresa < 1 || gRamoEmpresa > 4)
+                return;
+            UECF::EcfFechaCupom(ObservacaoCupom());
+        });
+        break;
+    case opeCancelaCupom:
+        VendaConcluida = false;
+        try {
+            UECF::EcfCancelaCupom();
+            CupomCancelado = true;
+        } catch (const std::exception& e) {
+            qCWarning(lcEfetuaPagamento) << "opeCancelaCupom" << e.what();
+            CupomCancelado = false;
+        }
+        RetornoECF = 1;
+        break;
+    case opeImprimePagamentos:
+        Comanda("opeImprimePagamentos", RetornoECF, [&] {
+            TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
+            for (t.First(); !t.Eof(); t.Next()) {
+                if (t.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S"))
+                    continue;
+                ecf.EfetuaPagamento(t.Valor(QStringLiteral("CODPAGAMENTO")).toString(),
+                                    Currency::FromString(t.Valor(QStringLiteral("VALOR")).toString()).ToDouble());
+            }
+            t.First();
+            FPagamentosImpressos = true;
+        });
+        break;
+    }
+}
+
+QString TFEfetuaPagamento::ObservacaoCupom()
+{
+    TZIVoECFRodape& r = *ECF().InfoRodapeCupom();
+    TVendaCabecalhoVO& v = gVendaCabecalho;
+    if (v.IdPreVenda > 0)
+        r.PreVenda = QString::number(v.IdPreVenda).rightJustified(10, u'0');
+    if (v.IdDAV > 0) {
+        const std::optional<TDavCabecalhoVO> dav = TDAVController::ConsultaDAVId(v.IdDAV);
+        r.Dav = dav ? dav->NumeroDav : QString();
+        if (gRamoEmpresa == 4)
+            r.Dav.clear();
+    }
+    const std::optional<TEmpresaVO> empresa = TEmpresaController::PegaEmpresa(gConfiguracao.IdEmpresa);
+    if (empresa && empresa->Uf == QLatin1String("MG"))
+        r.MinasLegal = true;
+    if (r.NotaLegalDF.Imprimir) {
+        TVendaController::CalculaImpostos(v, false);
+        r.NotaLegalDF.ValorICMS = v.ICMS.ToDouble();
+        r.NotaLegalDF.ValorISS = v.ISSQN.ToDouble();
+    } else {
+        r.NotaLegalDF.ValorICMS = 0;
+        r.NotaLegalDF.ValorISS = 0;
+    }
+
+    const QString consumidor = gCpfCnpjVitem.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("CPF/CNPJ: ") + gCpfCnpjVitem + CRLF + QStringLiteral("NOME/RAZAO: ") +
+                                         gNomeVitem;
+    QString tributos;
+    if (v.ValorVenda > Currency() && v.imposto > Currency())
+        tributos = CRLF + QStringLiteral("<n>Trib aprox R$: ") + FormatCurr(QStringLiteral("0.00"), v.imposto) +
+                   QStringLiteral(" Federal e ") + FormatCurr(QStringLiteral("0.00"), v.imposto_ESTADUAL) +
+                   QStringLiteral(" Estadual Fonte: IBPT/FECOMERCIO RS") + QString(17, u' ') + VersaoTabelaImpostos() +
+                   QStringLiteral("</n>") + CRLF;
+    MSGDOACAO = gEntidadeDoacaoCNPJ.isEmpty()
+                    ? QString()
+                    : QStringLiteral("RAZAO ENTIDADE: ") + gEntidadeDoacaoNome + QStringLiteral("\n CNPJ: ") +
+                          gEntidadeDoacaoCNPJ + QStringLiteral(" VALOR DOADO: ") +
+                          FormatCurr(QStringLiteral("0.00"), StrToCurrDef(gValorTroco, Currency()));
+    const QString fim = tributos + consumidor + MSGDOACAO;
+    const QString& mensagem = gConfiguracao.MensagemCupom;
+    const bool notaManual = !gNotaManual.isEmpty();
+
+    switch (gRamoEmpresa) {
+    case 3:
+        return QStringLiteral("\rPLACA: ") + EditPlaca->text() + QStringLiteral("\nKM: ") + EditKTM->text() +
+               QStringLiteral("\nVEICULO: ") + EditVeiculo->text() + QStringLiteral("\nMOTORISTA: ") +
+               EditMotorista->text() + QStringLiteral("   CPF: ") + EditMotoCPF->text() + QStringLiteral("\nIE: ") +
+               editIE->text() + fim;
+    case 1:
+        if (notaManual)
+            return QStringLiteral("\r\r\n") + mensagem + CRLF + fim;
+        return mensagem + CRLF + QStringLiteral(" / Caixa: ") + gMovimento.NomeCaixa + CRLF +
+               Memo1->toPlainText().left(48) + fim;
+    case 4:
+        return (notaManual ? QString() : QStringLiteral("\r")) + mensagem + CRLF + fim;
+    case 2:
+        break;
+    default:
+        return QString();
+    }
+
+    // Restaurant: the bill split among the people and the order ticket.
+    int pessoas = editpessoas->text().trimmed().toInt();
+    if (pessoas < 1)
+        pessoas = 1;
+    QString total = labelTotalReceber->text();
+    total.remove(u'.');
+    const Currency porPessoa = StrToCurrDef(total, Currency()) / qint64(pessoas);
+    if (FCaixa && !FCaixa->ID_COMANDA.trimmed().isEmpty()) {
+        try {
+            QSqlQuery q(ConsultaBanco::Local());
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("select CONFERIDO, NECF, CR, COO from COMANDA_CABECALHO where "
+                                                  "TIPO_COMANDA = ? and ID_EMPRESA = ? and ID = ?"),
+                                   {FCaixa->TIPOCOMANDA, FCaixa->IDEMPRESACOM.toInt(), FCaixa->ID_COMANDA.toInt()});
+            if (q.next()) {
+                if (q.value(0).toString() != QLatin1String("S")) {
+                    r.Restaurante.Imprimir = true;
+                    r.Restaurante.Mesa = FCaixa->ID_COMANDA;
+                    r.Restaurante.COO = 0;
+                } else {
+                    r.Restaurante.ECF = q.value(1).toInt();
+                    r.Restaurante.CER = q.value(2).toInt();
+                    r.Restaurante.COO = q.value(3).toInt();
+                    r.Restaurante.Imprimir = true;
+                }
+            }
+        } catch (const std::exception& e) {
+            qCWarning(lcEfetuaPagamento) << "comanda:" << e.what();
+        }
+    }
+    QString senha;
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        ConsultaBanco::Executa(q, QStringLiteral("select ID, SENHA_PEDIDO_PDV, SENHA_PEDIDO, SENHA_AUTO from "
+                                                 "COMANDA_CONFIGURACAO order by ID"));
+        if (q.next()) {
+            const int id = q.value(0).toInt();
+            const QString pedido = q.value(2).toString().trimmed();
+            if (q.value(1).toString() != QLatin1String("N")) {
+                int n = pedido.isEmpty() ? 1 : StrToIntDef(pedido, 1);
+                if (q.value(3).toString() == QLatin1String("S")) {
+                    ++n;
+                    QSqlQuery u(ConsultaBanco::Local());
+                    ConsultaBanco::Executa(u, QStringLiteral("update COMANDA_CONFIGURACAO set SENHA_PEDIDO = ? where ID = ?"),
+                                           {QString::number(n), id});
+                }
+                senha = QStringLiteral(">>>>>>>>>>>>>>>>>>>>  S E N H A: ") + QString::number(n).rightJustified(5, u'0');
+            } else if (!pedido.isEmpty()) {
+                senha = QStringLiteral(">>>>>>>>>>>>>>>>>>>> S E N H A: ") +
+                        QString::number(StrToIntDef(pedido, 0)).rightJustified(5, u'0');
+            }
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "senha do pedido:" << e.what();
+    }
+    const QString pessoasParte = (notaManual ? QStringLiteral("\r\r\n\r\r") : QStringLiteral("\r\n\r\r")) +
+                                 QStringLiteral("NUMERO DE PESSOAS: ") + editpessoas->text() +
+                                 QStringLiteral("\nTOTAL POR PESSOA: ") + FormatCurr(QStringLiteral("0.00"), porPessoa) +
+                                 CRLF + senha + QStringLiteral("\n\r");
+    return pessoasParte + QStringLiteral("\r") + mensagem + CRLF + fim;
+}
+
+void TFEfetuaPagamento::ZIVoTEFDComandaECFSubtotaliza(double DescAcre, int& RetornoECF)
+{
+    Comanda("Subtotaliza", RetornoECF, [&] {
+        Currency ajuste = Currency::FromDouble(DescAcre);
+        if (TotalDesconto > Currency())
+            ajuste -= TotalDesconto;
+        else if (TotalAcrescimo > Currency())
+            ajuste += TotalAcrescimo;
+        ECF().SubtotalizaCupom(ajuste.ToDouble());
+    });
+}
+
+void TFEfetuaPagamento::ZIVoTEFDComandaECFPagamento(const QString& IndiceECF, double Valor, int& RetornoECF)
+{
+    Comanda("Pagamento", RetornoECF, [&] { ECF().EfetuaPagamento(IndiceECF, Valor); });
+}
+
+void TFEfetuaPagamento::ZIVoTEFDComandaECFAbreVinculado(const QString& COO, const QString& IndiceECF, double Valor,
+                                                         int& RetornoECF)
+{
+    Comanda("AbreVinculado", RetornoECF, [&] { ECF().AbreCupomVinculado(COO, IndiceECF, Valor); });
+}
+
+void TFEfetuaPagamento::ZIVoTEFDComandaECFImprimeVia(TZIVoTEFDTipoRelatorio TipoRelatorio, int Via,
+                                                      const QStringList& ImagemComprovante, int& RetornoECF)
+{
+    Q_UNUSED(Via);
+    Comanda("ImprimeVia", RetornoECF, [&] {
+        const QByteArray texto = CodificaPagina(ImagemComprovante.join(CRLF) + CRLF, cpSistema);
+        if (TipoRelatorio == trGerencial)
+            ECF().LinhaRelatorioGerencial(texto, 0);
+        else
+            ECF().LinhaCupomVinculado(texto);
+    });
+}
+
+void TFEfetuaPagamento::ZIVoTEFDInfoECF(TZIVoTEFDInfoECF Operacao, QString& RetornoECF)
+{
+    TZIVoECF& ecf = ECF();
+    switch (Operacao) {
+    case ineSubTotal:
+        RetornoECF = (Currency::FromDouble(ecf.Subtotal()) - Currency::FromDouble(ecf.TotalPago())).ToString();
+        break;
+    case ineEstadoECF:
+        switch (ecf.Estado()) {
+        case estLivre: RetornoECF = QStringLiteral("L"); break;
+        case estVenda: RetornoECF = QStringLiteral("V"); break;
+        case estPagamento: RetornoECF = QStringLiteral("P"); break;
+        case estRelatorio: RetornoECF = QStringLiteral("R"); break;
+        default: RetornoECF = QStringLiteral("O"); break;
+        }
+        break;
+    case ineTotalAPagar:
+        // What the printer was paid, plus the payments of this screen still to be
+        // registered there: without them a sale paid in cash alone would never reach
+        // the registering of its payments nor the closing of the coupon.
+        RetornoECF = (Currency::FromDouble(ecf.TotalPago()) + PagamentosAplicacao()).ToString();
+        break;
+    }
+}
+
+void TFEfetuaPagamento::ZIVoTEFDExibeMsg(TZIVoTEFDOperacaoMensagem Operacao, const QString& Mensagem, int& AModalResult)
+{
+    switch (Operacao) {
+    case opmOK:
+        AModalResult = Dialogs::Mensagem(Mensagem, Dialogs::TituloInformacao, Dialogs::icInformacao, Dialogs::btOK);
+        break;
+    case opmYesNo: {
+        TZIVoECF& ecf = ECF();
+        if (!ecf.Ativo()) {
+            try {
+                UECF::ConfiguraImpressora();
+                ecf.Ativar();
+            } catch (const std::exception& e) {
+                qCWarning(lcEfetuaPagamento) << "ativação do ECF:" << e.what();
+            }
+            try {
+                ecf.CarregaAliquotas();
+                ecf.CarregaFormasPagamento();
+            } catch (const std::exception& e) {
+                qCWarning(lcEfetuaPagamento) << "tabelas do ECF:" << e.what();
+            }
+        }
+        AModalResult = Dialogs::Mensagem(Mensagem, Dialogs::TituloPergunta, Dialogs::icPergunta, Dialogs::btYesNo);
+        break;
+    }
+    case opmExibirMsgOperador:
+    case opmRemoverMsgOperador:
+    case opmExibirMsgCliente:
+    case opmRemoverMsgCliente:
+        MensagemCaixa(Mensagem);
+        break;
+    case opmDestaqueVia: {
+        const QString anterior = FCaixa ? FCaixa->labelMensagens->text() : QString();
+        for (int resta = 3000; resta > 0; resta -= 200) {
+            MensagemCaixa(Mensagem + QStringLiteral(" ") + QString::number((resta + 999) / 1000));
+            QCoreApplication::processEvents();
+            Dorme(200);
+        }
+        MensagemCaixa(anterior);
+        break;
+    }
+    }
+    if (AModalResult == Dialogs::mrNo &&
+        Mensagem == QStringLiteral("Gostaria de continuar a transação com outra(s) forma(s) de pagamento ?"))
+        CupomCanceladoPeloTEF = true;
+    QCoreApplication::processEvents();
+}
+
+void TFEfetuaPagamento::ZIVoTEFDAguardaResp(const QString& Arquivo, int SegundosTimeOut, bool& Interromper)
+{
+    const TZIVoTEFDTipo gp = ZIVoTEFD->GPAtual();
+    if (gp != gpCliSiTef && gp != gpVeSPague) {
+        MensagemCaixa(QStringLiteral("Aguardando: ") + Arquivo + QStringLiteral(" ") + QString::number(SegundosTimeOut));
+    } else if (Arquivo == QLatin1String("23")) {
+        if (ZIVoTEFD->TecladoBloqueado())
+            ZIVoTEFD->BloquearMouseTeclado(false);
+        MensagemCaixa(QStringLiteral("Tecle \"ESC\" para cancelar."));
+    }
+    QCoreApplication::processEvents();
+    // Esc pressed during the wait asks the component to stop waiting.
+    if (FInterromper) {
+        FInterromper = false;
+        Interromper = true;
+    }
+}
+
+void TFEfetuaPagamento::ZIVoTEFDBloqueiaMouseTeclado(bool Bloqueia, bool& Tratado)
+{
+    // The sale screen's own controls, not the windows it owns (this screen among them).
+    if (FCaixa)
+        for (QWidget* w : FCaixa->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isWindow())
+                w->setEnabled(!Bloqueia);
+    Tratado = false;
+}
+
+void TFEfetuaPagamento::ZIVoTEFDRestauraFocoAplicacao(bool& Tratado)
+{
+    TrazAplicacaoFrente();
+    Tratado = false;
+}
+
+void TFEfetuaPagamento::ZIVoTEFDAntesCancelarTransacao(TZIVoTEFDResp* RespostaPendente)
+{
+    Q_UNUSED(RespostaPendente);
+    try {
+        TZIVoECF& ecf = ECF();
+        switch (ecf.Estado()) {
+        case estVenda:
+        case estPagamento:
+            UECF::EcfCancelaCupom();
+            CupomCancelado = true;
+            break;
+        case estRelatorio:
+            gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora());
+            ecf.FechaRelatorio();
+            UPAF::GravaDocumentoR06(QStringLiteral("CC"), QStringLiteral("S"));
+            break;
+        case estBloqueada:
+        case estRequerZ:
+        case estRequerX:
+        case estNaoFiscal:
+            ecf.CorrigeEstadoErro(false);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "AntesCancelarTransacao:" << e.what();
+    }
+}

@@ -1,0 +1,503 @@
+// The payment screen over the sale screen, the virtual printer and a fake payment
+// manager (TEF_DIAL files): payment lines, change and card rules, finishing the sale.
+#include "../sale/CaixaTeste.h"
+#include "DialogosTeste.h"
+#include "GerenciadorTEFFalso.h"
+#include "UEfetuaPagamento.h"
+#include "UFormCPF.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+const QString MsgContinuar = QStringLiteral("Gostaria de continuar a transação com outra(s) forma(s) de pagamento ?");
+
+class EfetuaPagamento : public TesteCaixa {
+protected:
+    void SetUp() override
+    {
+        TesteCaixa::SetUp();
+        if (HasFatalFailure())
+            return;
+        QString cartao = "CARTAO";
+        ECF().ProgramaFormaPagamento(cartao, true);
+        const QString indice = ECF().AchaFPGDescricao("CARTAO", true, true, true)->Indice();
+        Executa("update ECF_TIPO_PAGAMENTO set TEF = 'S', TEF_TIPO_GP = '1', CODIGO = ? where ID = 3", {indice});
+        Executa("update ECF_CONFIGURACAO set QTDE_MAXIMA_CARTOES = 2, MENSAGEM_CUPOM = 'OBRIGADO PELA PREFERENCIA'");
+        Executa("update ECF_EMPRESA set UF = 'RS'");
+        ECF().OnDepoisEfetuaPagamento = [this](const QString& Codigo, double Valor, const QByteArray&, bool) {
+            PagamentosECF << Codigo + " " + QString::number(Valor, 'f', 2);
+        };
+        ECF().OnAntesFechaCupom = [this](const QByteArray& Observacao, int) { Observacao_ = Observacao; };
+        ECF().OnDepoisAbreCupomVinculado = [this](QObject*) { ++Vinculados; };
+        Gerenciador = std::make_unique<TGerenciadorTEFFalso>("C:\\TEF_DIAL\\req\\intpos.001",
+                                                             "C:\\TEF_DIAL\\resp\\intpos.sts",
+                                                             "C:\\TEF_DIAL\\resp\\intpos.001");
+    }
+    void TearDown() override
+    {
+        Gerenciador.reset();
+        gUFEmpresa.clear();
+        gRamoEmpresa = 1;
+        gCPFTroco.clear();
+        FDataModule->temppagamento->Esvazia();
+        TesteCaixa::TearDown();
+    }
+
+    // A sale of one item at Preco, open on the sale screen.
+    TFCaixa& Venda(const QString& Preco = "100")
+    {
+        Produto(1, "7891000100103", "ARROZ", Preco);
+        AbreMovimento();
+        TFCaixa& caixa = Inicia();
+        Digita("7891000100103", true);
+        EXPECT_EQ(gEstadoTerminal, 1);
+        gVendaCabecalho.ValorVenda = Currency::FromString(Preco);
+        return caixa;
+    }
+    // The screen shown and activated, as the sale screen's F7 shows it.
+    static void Ativa(TFEfetuaPagamento& P)
+    {
+        P.FormShow();
+        P.FormActivate();
+    }
+    // One payment line: type, amount, the amount check and "Sim".
+    static void Paga(TFEfetuaPagamento& P, const QString& Tipo, const QString& Valor)
+    {
+        P.ComboTipoPagamento->setCurrentIndex(P.ComboTipoPagamento->findText(Tipo));
+        P.EditValorPago->setText(Valor);
+        P.EditValorPagoExit();
+        P.botaoSimClick();
+    }
+    // An approved card of Centavos with its NSU.
+    void Aprova(const QString& Centavos, const QString& NSU)
+    {
+        Gerenciador->Responde("CRT", TGerenciadorTEFFalso::acAprova,
+                              {"003-000 = " + Centavos, "010-000 = REDECARD", "011-000 = 10", "012-000 = " + NSU,
+                               "027-000 = FIN" + NSU, "028-000 = 1", "029-001 = COMPROVANTE " + NSU});
+    }
+    QStringList Pagamentos() { return Linhas("select VALOR, COO, ESTORNO, NSU from ECF_TOTAL_TIPO_PGTO order by ID"); }
+    QString Cabecalho() { return Linhas("select STATUS_VENDA, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO").value(0); }
+
+    std::unique_ptr<TGerenciadorTEFFalso> Gerenciador;
+    QStringList PagamentosECF;
+    QByteArray Observacao_;
+    int Vinculados = 0;
+};
+
+TEST_P(EfetuaPagamento, DinheiroComTrocoFechaOCupom)
+{
+    TFCaixa& caixa = Venda();
+    gConfiguracao.UsaIntegracao = 1;
+    QStringList exportados;
+    caixa.OnExportaRetaguarda = [&](const QString& Arquivo, int Tipo) { exportados << Arquivo + "|" + QString::number(Tipo); };
+    Currency troco;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&](QDialog& d) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(d);
+                Ativa(p);
+                EXPECT_EQ(p.EditValorPago->text(), "100,00");
+                Paga(p, "DINHEIRO", "50,00");
+                EXPECT_EQ(p.labelAindaFalta->text(), "50,00");
+                EXPECT_EQ(p.EditValorPago->text(), "50,00");
+                p.grab().save(TesteAmbiente::PastaArtefatos() + "/EfetuaPagamento.png");
+                Paga(p, "DINHEIRO", "70,00");
+                troco = p.TotalTroco;
+                EXPECT_EQ(p.labelTroco->text(), "20,00");
+                EXPECT_EQ(p.labelAindaFalta->text(), "0,00");
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        caixa.IniciaEncerramentoVenda();
+    }
+    EXPECT_EQ(troco, Currency::FromInt(20));
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    // The sale payment table holds the newest payment first.
+    EXPECT_EQ(PagamentosECF, QStringList({"01 70.00", "01 50.00"}));
+    // The printer takes the observation's line breaks as LF.
+    EXPECT_EQ(Observacao_, QByteArray("OBRIGADO PELA PREFERENCIA\n / Caixa: CAIXA 001\n"));
+    EXPECT_EQ(Pagamentos(), QStringList({"70|1234|N|<null>", "50|1234|N|<null>"}));
+    EXPECT_EQ(Cabecalho(), "F|120|20");
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(exportados, QStringList({"|1"}));
+}
+
+TEST_P(EfetuaPagamento, AcrescimoEDescontoPorTaxa)
+{
+    const struct {
+        double TaxaAcrescimo, TaxaDesconto;
+        const char *Receber, *Acrescimo, *Desconto;
+    } casos[] = {{10, 0, "110,00", "10,00", "0,00"}, {0, 2.5, "97,50", "0,00", "2,50"}, {3.333, 0, "103,33", "3,33", "0,00"}};
+    Venda();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Receber);
+        gVendaCabecalho.TaxaAcrescimo = c.TaxaAcrescimo;
+        gVendaCabecalho.TaxaDesconto = c.TaxaDesconto;
+        gVendaCabecalho.Acrescimo = gVendaCabecalho.Desconto = Currency();
+        TFEfetuaPagamento p(FCaixa);
+        Ativa(p);
+        EXPECT_EQ(p.labelTotalReceber->text(), c.Receber);
+        EXPECT_EQ(p.EditValorPago->text(), c.Receber);
+        EXPECT_EQ(p.labelAcrescimo->text(), c.Acrescimo);
+        EXPECT_EQ(p.labelDesconto->text(), c.Desconto);
+        QString subtotal;
+        p.ZIVoTEFDInfoECF(ineSubTotal, subtotal);
+        EXPECT_EQ(subtotal, "100");
+    }
+    // The component's adjustment with the sale's discount added.
+    gVendaCabecalho.TaxaAcrescimo = 0;
+    gVendaCabecalho.TaxaDesconto = 5;
+    double ajuste = 0;
+    ECF().OnAntesSubtotalizaCupom = [&](double Valor, const QByteArray&) { ajuste = Valor; };
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    int retorno = -1;
+    p.ZIVoTEFDComandaECFSubtotaliza(-1.5, retorno);
+    EXPECT_EQ(retorno, 1);
+    EXPECT_DOUBLE_EQ(ajuste, -6.5);
+    QString estado;
+    p.ZIVoTEFDInfoECF(ineEstadoECF, estado);
+    EXPECT_EQ(estado, "P");
+}
+
+TEST_P(EfetuaPagamento, CartoesRecusadosSemRequisicao)
+{
+    const struct {
+        const char* UF;
+        int Maximo;
+        const char* Valor;
+        const char* Mensagem;
+    } casos[] = {
+        {"RS", 2, "100,01", "Compra não permite troco."},
+        {"SC", 2, "110,01", "Troco não pode ser maior que R$ 10,00."},
+        {"RS", 0, "100,00", "Já foi utilizada a quantidade máxima de cartões para efetuar pagamento."},
+        {"RS", 1, "60,00", "Múltiplos Cartões. Transação suporta até 1 cartões.\r\n Informe o valor exato para fechar a venda."},
+    };
+    Venda();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Mensagem);
+        gUFEmpresa = c.UF;
+        gConfiguracao.QuantidadeMaximaCartoes = c.Maximo;
+        TFEfetuaPagamento p(FCaixa);
+        Ativa(p);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, c.Mensagem);
+        Paga(p, "CARTAO", c.Valor);
+        EXPECT_EQ(p.CDSValores->rowCount(), 0);
+        EXPECT_EQ(FDataModule->cdsTotalVEnda->RecordCount(), 0);
+        EXPECT_EQ(p.QuantidadeCartoes, 0);
+    }
+    EXPECT_TRUE(Gerenciador->Recebidas().isEmpty());
+    // Cash after an approved card may not leave change either.
+}
+
+TEST_P(EfetuaPagamento, TrocoDeCartaoEmSCPedeOCPF)
+{
+    Venda();
+    gUFEmpresa = "SC";
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Aprova("10500", "111");
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog&) {
+            gCPFTroco = "52998224725";
+            gEntidadeDoacaoNome = "LAR DOS IDOSOS";
+            gEntidadeDoacaoCNPJ = "11222333000181";
+            return int(QDialog::Accepted);
+        },
+        "TFormCPF");
+    Paga(p, "CARTAO", "105,00");
+    EXPECT_TRUE(Observacao_.endsWith("RAZAO ENTIDADE: LAR DOS IDOSOS\n CNPJ: 11222333000181 VALOR DOADO: 5,00"))
+        << Observacao_.toStdString();
+    EXPECT_EQ(Cabecalho(), "F|105|5");
+    // Nothing of this sale's change reaches the next one.
+    EXPECT_TRUE(gValorTroco.isEmpty() && gCPFTroco.isEmpty() && gEntidadeDoacaoCNPJ.isEmpty());
+    EXPECT_TRUE(Gerenciador->Cabecalhos().contains("CRT"));
+    EXPECT_EQ(Gerenciador->Campo(Gerenciador->Cabecalhos().indexOf("CRT"), "003-000"), "10500");
+}
+
+TEST_P(EfetuaPagamento, DoisCartoesRegistradosEConfirmados)
+{
+    Venda();
+    Executa("insert into R01 (ID, NOME_PAF_ECF, VERSAO_PAF_ECF, DENOMINACAO_SH, RAZAO_SOCIAL_SH) "
+            "values (1, 'PDV R01', '9.9', 'SH R01', 'SH R01 LTDA')");
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    // R01's identification at show time; the built-in one for every transaction.
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().NomeAplicacao(), "PDV R01");
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().RazaoSocial(), "SH R01 LTDA");
+    {
+        // Declined: no line, no row, the counter unchanged.
+        Gerenciador->Responde("CRT", TGerenciadorTEFFalso::acNega);
+        Paga(p, "CARTAO", "40,00");
+        EXPECT_EQ(p.CDSValores->rowCount(), 0);
+        EXPECT_EQ(FDataModule->cdsTotalVEnda->RecordCount(), 0);
+        EXPECT_EQ(p.QuantidadeCartoes, 0);
+    }
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().NomeAplicacao(), "QUELLVARPDV");
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().VersaoAplicacao(), "310");
+    EXPECT_EQ(p.ZIVoTEFD->Identificacao().RazaoSocial(), "QUELLVAR SISTEMAS LTDA");
+    Aprova("4000", "111");
+    Paga(p, "CARTAO", "40,00");
+    ASSERT_EQ(p.QuantidadeCartoes, 1);
+    EXPECT_FALSE(p.PodeFechar);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Múltiplos Cartões. Transação suporta até 2 cartões.\r\n Informe o valor exato "
+                                         "para fechar a venda.");
+        Paga(p, "CARTAO", "50,00");
+    }
+    Aprova("6000", "222");
+    QStringList vias;
+    const auto imprime = p.ZIVoTEFD->OnComandaECFImprimeVia;
+    p.ZIVoTEFD->OnComandaECFImprimeVia = [&](TZIVoTEFDTipoRelatorio T, int Via, const QStringList& Imagem, int& R) {
+        vias << Imagem.join("|");
+        imprime(T, Via, Imagem, R);
+    };
+    Paga(p, "CARTAO", "60,00");
+    // Cards of one payment method are one payment of the coupon, their vouchers on one
+    // linked coupon.
+    const QString indice = ECF().AchaFPGDescricao("CARTAO", true, true, true)->Indice();
+    EXPECT_EQ(PagamentosECF, QStringList({indice + " 100.00"}));
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Vinculados, 1);
+    EXPECT_EQ(vias, QStringList({"COMPROVANTE 111", "COMPROVANTE 111", "COMPROVANTE 222", "COMPROVANTE 222"}));
+    // The linked coupon is a non-fiscal document of the register.
+    EXPECT_EQ(Linhas("select DENOMINACAO from R06"), QStringList({"CC"}));
+    // The first card is confirmed when the second is asked for, the second once the
+    // coupon is closed and its voucher printed.
+    const QStringList h = Gerenciador->Cabecalhos().filter(QRegularExpression("^(CRT|CNF|NCN)$"));
+    EXPECT_EQ(h, QStringList({"CRT", "CRT", "CNF", "CRT", "CNF"})) << Gerenciador->Cabecalhos().join(",").toStdString();
+    EXPECT_EQ(Gerenciador->Campo(Gerenciador->Cabecalhos().lastIndexOf("CNF"), "012-000"), "222");
+    EXPECT_EQ(Pagamentos(), QStringList({"60|1234|N|222", "40|1234|N|111"}));
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+}
+
+TEST_P(EfetuaPagamento, RemoveLinhaDeDinheiroNaoDeCartao)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Aprova("4000", "111");
+    Paga(p, "CARTAO", "40,00");
+    Paga(p, "DINHEIRO", "30,00");
+    ASSERT_EQ(p.labelAindaFalta->text(), "30,00");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrYes, "Deseja remover o valor selecionado?").Mensagem(Dialogs::mrOk, "Operação não permitida.");
+    p.GridValores->setCurrentIndex(p.CDSValores->index(1, 0));
+    p.GridValoresKeyDown(Qt::Key_Delete);
+    EXPECT_EQ(p.labelAindaFalta->text(), "60,00");
+    EXPECT_EQ(p.EditValorPago->text(), "60,00");
+    EXPECT_EQ(p.TotalRecebido, Currency::FromInt(40));
+    EXPECT_EQ(FDataModule->cdsTotalVEnda->RecordCount(), 1);
+    EXPECT_EQ(p.ListaTotalTipoPagamento.size(), 1);
+    p.GridValores->setCurrentIndex(p.CDSValores->index(0, 0));
+    p.GridValoresKeyDown(Qt::Key_Delete);
+    EXPECT_EQ(p.CDSValores->rowCount(), 1);
+    dialogos.Mensagem(Dialogs::mrOk);
+    p.CancelarTransacoesPendentes();
+}
+
+TEST_P(EfetuaPagamento, NaoContinuarComOutraFormaCancelaAVenda)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrNo, MsgContinuar)
+        .Mensagem(Dialogs::mrOk,
+                  "Cupom fiscal cancelado. Será aberto novo cupom e deve-se informar novamente os pagamentos.");
+    EXPECT_EQ(p.ZIVoTEFD->DoExibeMsg(opmYesNo, MsgContinuar), int(Dialogs::mrNo));
+    Paga(p, "DINHEIRO", "10,00");
+    EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "C");
+    EXPECT_EQ(Pagamentos(), QStringList({"10|1234|S|<null>"}));
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_TRUE(gVendaComProblemas);
+    EXPECT_EQ(p.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(p.isHidden());
+}
+
+TEST_P(EfetuaPagamento, RodapeDoRestauranteEDaPreVenda)
+{
+    Venda();
+    Executa("insert into COMANDA_CONFIGURACAO (ID, SENHA_PEDIDO_PDV, SENHA_PEDIDO, SENHA_AUTO) values (1, 'S', '41', 'S')");
+    gRamoEmpresa = 2;
+    gVendaCabecalho.IdPreVenda = 123;
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    p.editpessoas->setText("3");
+    const QString obs = p.ObservacaoCupom();
+    EXPECT_EQ(obs, "\r\n\r\rNUMERO DE PESSOAS: 3\nTOTAL POR PESSOA: 33,33\r\n>>>>>>>>>>>>>>>>>>>>  S E N H A: 00042\n\r"
+                   "\rOBRIGADO PELA PREFERENCIA\r\n");
+    EXPECT_EQ(Valor("select SENHA_PEDIDO from COMANDA_CONFIGURACAO"), "42");
+    EXPECT_EQ(ECF().InfoRodapeCupom()->PreVenda, "0000000123");
+}
+
+TEST_P(EfetuaPagamento, CupomAutomaticoPagoSemOperador)
+{
+    TFCaixa& caixa = Venda();
+    TTabelaMemoria& t = *FDataModule->temppagamento;
+    for (const char* v : {"60,00", "40,00"}) {
+        t.Posiciona(t.RecordCount());
+        t.Insere();
+        t.SetValor("PAGAMENTO", "DINHEIRO");
+        t.SetValor("VALOR", v);
+    }
+    caixa.EMITEAUTO = "SIM";
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    p.Timer1Timer();
+    EXPECT_EQ(caixa.EMITEAUTO, "NAO");
+    EXPECT_EQ(caixa.FECHAAUTO, "SIM");
+    EXPECT_EQ(t.RecordCount(), 0);
+    EXPECT_EQ(PagamentosECF, QStringList({"01 40.00", "01 60.00"}));
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    EXPECT_EQ(Pagamentos().size(), 2);
+}
+
+TEST_P(EfetuaPagamento, FechamentoRapidoEEsc)
+{
+    Venda();
+    {
+        // Esc before any card: the screen closes and the sale stays open.
+        TFEfetuaPagamento p(FCaixa);
+        Ativa(p);
+        p.FormKeyDown(Qt::Key_Escape);
+        EXPECT_TRUE(p.Fechada());
+        EXPECT_EQ(gEstadoTerminal, 1);
+    }
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Paga(p, "DINHEIRO", "10,00");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Já existem valores informados. Impossível utilizar Fechamento Rápido.");
+    p.FormKeyDown(Qt::Key_F2);
+    p.GridValores->setCurrentIndex(p.CDSValores->index(0, 0));
+    dialogos.Mensagem(Dialogs::mrYes, "Deseja remover o valor selecionado?")
+        .Mensagem(Dialogs::mrYes, "Confirma valores e encerra venda por fechamento rápido?");
+    p.GridValoresKeyDown(Qt::Key_Delete);
+    p.FormKeyDown(Qt::Key_F2);
+    EXPECT_TRUE(p.Fechada());
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    EXPECT_EQ(Pagamentos(), QStringList({"100|1234|N|<null>"}));
+}
+
+TEST_P(EfetuaPagamento, ComCartaoAprovadoSoSaiCancelandoOCupom)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Aprova("4000", "111");
+    Paga(p, "CARTAO", "40,00");
+    p.FormKeyDown(Qt::Key_Escape);
+    EXPECT_FALSE(p.Fechada());
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrYes, "Existem pagamentos no cartão. O cupom fiscal será cancelado. Deseja continuar?")
+        .Mensagem(Dialogs::mrOk, "Última Transação TEF foi cancelada\r\n\r\nRede: REDECARD\r\nNSU: 111\r\nValor: 40,00")
+        .Mensagem(Dialogs::mrOk, "Transação com cartão cancelada. Cupom Fiscal Cancelado.");
+    p.CancelaOperacao();
+    // The undo cancelled the open coupon first.
+    EXPECT_TRUE(p.CupomCancelado);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_TRUE(p.Fechada());
+    EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "C");
+    EXPECT_EQ(Pagamentos(), QStringList({"40|1234|S|111"}));
+    EXPECT_EQ(Gerenciador->Cabecalhos().filter(QRegularExpression("^(CRT|CNF|NCN|CNC)$")), QStringList({"CRT", "NCN"}));
+}
+
+TEST_P(EfetuaPagamento, EscInterrompeAEsperaDoGerenciador)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Gerenciador->Responde("CRT", TGerenciadorTEFFalso::acSemResposta);
+    const auto espera = p.ZIVoTEFD->OnAguardaResp;
+    int chamadas = 0, depoisDoEsc = 0;
+    QString mensagem;
+    p.ZIVoTEFD->OnAguardaResp = [&](const QString& Arquivo, int Segundos, bool& Interromper) {
+        if (depoisDoEsc > 0)
+            ++depoisDoEsc;
+        // Esc once the response is awaited.
+        if (Arquivo.endsWith("resp\\intpos.001") && Segundos >= 0 && ++chamadas == 3) {
+            mensagem = FCaixa->labelMensagens->text();
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(p.EditValorPago, &esc);
+            depoisDoEsc = 1;
+        }
+        espera(Arquivo, Segundos, Interromper);
+        if (chamadas > 100) {
+            ADD_FAILURE() << "a espera não terminou";
+            Interromper = true;
+        }
+    };
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk);
+    Paga(p, "CARTAO", "40,00");
+    // The component then finds no response: the class and message of its error.
+    EXPECT_TRUE(dialogos.Mostrados().value(0).Texto.startsWith("EZIVoTEFDArquivoErro: "));
+    EXPECT_EQ(chamadas, 3);
+    // The wait ended at the first look after the key (and its closing call).
+    EXPECT_LE(depoisDoEsc, 3);
+    EXPECT_TRUE(mensagem.startsWith("Aguardando: C:\\TEF_DIAL\\resp\\intpos.001 ")) << mensagem.toStdString();
+    EXPECT_EQ(p.CDSValores->rowCount(), 0);
+    EXPECT_FALSE(p.Fechada());
+}
+
+TEST_P(EfetuaPagamento, CupomQueNaoFechaECanceladoEAVendaEstornada)
+{
+    Venda();
+    ECF().OnAntesFechaCupom = [](const QByteArray&, int) { throw Exception("papel acabou"); };
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Falha ao Fechar o Cupom!")
+        .Mensagem(Dialogs::mrNo, "Erro na impressão.\r\nDeseja tentar novamente ?")
+        .Mensagem(Dialogs::mrOk, "Problemas no ECF. Cupom Fiscal Cancelado.");
+    Paga(p, "DINHEIRO", "100,00");
+    EXPECT_TRUE(p.Fechada());
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "C");
+    EXPECT_EQ(Pagamentos(), QStringList({"100|1234|S|<null>"}));
+    EXPECT_TRUE(gVendaComProblemas);
+    EXPECT_EQ(gEstadoTerminal, 0);
+}
+
+TEST_P(EfetuaPagamento, VendedorENotaManual)
+{
+    Venda();
+    Executa("insert into NOTA_FISCAL_CABECALHO (NUMERO) values ('77')");
+    gRetVendedorCodigo = "1";
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    // An empty code takes the back office's default seller; one that names nobody, or is
+    // no number, the movement's operator.
+    for (const char* codigo : {"", "99", "abc"}) {
+        SCOPED_TRACE(codigo);
+        p.cboOperador->setCurrentIndex(-1);
+        p.edtCodVend->setText(codigo);
+        p.edtCodVendExit();
+        EXPECT_EQ(p.edtCodVend->text(), "1");
+        EXPECT_EQ(p.cboOperador->currentText(), "GERENTE");
+    }
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Nota já cadastrada!");
+    p.Edit2->setText("77");
+    p.Edit2Exit();
+    EXPECT_TRUE(gNotaManual.isEmpty());
+    p.Edit2->setText("78");
+    p.Edit2Exit();
+    EXPECT_EQ(gNotaManual, "78");
+    EXPECT_EQ(ECF().InfoRodapeCupom()->NF, "78");
+    gRetVendedorCodigo.clear();
+}
+
+}  // namespace
+
+PDV_TESTE_NOS_BANCOS(EfetuaPagamento);
