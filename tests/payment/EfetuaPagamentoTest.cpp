@@ -120,8 +120,10 @@ TEST_P(EfetuaPagamento, DinheiroComTrocoFechaOCupom)
     EXPECT_EQ(ECF().Estado(), estLivre);
     // The sale payment table holds the newest payment first.
     EXPECT_EQ(PagamentosECF, QStringList({"01 70.00", "01 50.00"}));
-    // The printer takes the observation's line breaks as LF.
-    EXPECT_EQ(Observacao_, QByteArray("OBRIGADO PELA PREFERENCIA\n / Caixa: CAIXA 001\n"));
+    // The printer takes the observation's line breaks as LF; the first line is the digest of
+    // the authenticated-files list the sale screen wrote at its creation.
+    ASSERT_FALSE(gMD5Programa.isEmpty());
+    EXPECT_EQ(Observacao_, "MD-5:" + gMD5Programa.toLatin1() + "\nOBRIGADO PELA PREFERENCIA\n / Caixa: CAIXA 001\n");
     EXPECT_EQ(Pagamentos(), QStringList({"70|1234|N|<null>", "50|1234|N|<null>"}));
     EXPECT_EQ(Cabecalho(), "F|120|20");
     EXPECT_EQ(gEstadoTerminal, 0);
