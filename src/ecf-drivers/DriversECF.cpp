@@ -4,6 +4,7 @@
 #include "ZIVoECFBematech.h"
 #include "ZIVoECFDaruma.h"
 #include "ZIVoECFDataRegis.h"
+#include "ZIVoECFFiscNET.h"
 #include "ZIVoECFICash.h"
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
@@ -26,5 +27,6 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfUrano, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFUrano(Dono); });
     RegistraDriverECF(ecfYanco, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFYanco(Dono); });
     RegistraDriverECF(ecfDataRegis, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFDataRegis(Dono); });
+    RegistraDriverECF(ecfFiscNET, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFFiscNET(Dono); });
     RegistraDriverECF(ecfICash, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFICash(Dono); });
 }
