@@ -4,6 +4,7 @@
 #include "ZIVoECFFiscNET.h"
 
 #include "BibliotecaDinamica.h"
+#include "CamposECF.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "IniFile.h"
@@ -38,7 +39,8 @@ const QString ATO17 = QStringLiteral("ATO17.dll");
 QByteArray Local8(const QString& Texto) { return CodificaPagina(Texto, cpSistema); }
 QString Pasta(const QString& Arquivo) { return IncluiDelimitador(QFileInfo(Arquivo).absolutePath()); }
 QString ArquivoLocal(const QByteArray& NomeArquivo) { return CaminhoLocal(QFile::decodeName(NomeArquivo)); }
-QByteArray Seis(int n) { return ZerosEsquerda(n, 6).toLatin1(); }
+// A counter of 6 digits; a longer one is refused before anything is sent.
+QByteArray Seis(int n) { return CampoNumerico(QString::number(n), 6); }
 
 QByteArray TipoArquivo(TZIVoECFFinalizaArqMFD Finalidade, bool PorData)
 {
