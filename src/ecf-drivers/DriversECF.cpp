@@ -4,6 +4,8 @@
 #include "ZIVoECFBematech.h"
 #include "ZIVoECFDaruma.h"
 #include "ZIVoECFEpson.h"
+#include "ZIVoECFDataRegis.h"
+#include "ZIVoECFFiscNET.h"
 #include "ZIVoECFICash.h"
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
@@ -28,5 +30,7 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfUrano, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFUrano(Dono); });
     RegistraDriverECF(ecfYanco, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFYanco(Dono); });
     RegistraDriverECF(ecfEpson, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFEpson(Dono); });
+    RegistraDriverECF(ecfDataRegis, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFDataRegis(Dono); });
+    RegistraDriverECF(ecfFiscNET, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFFiscNET(Dono); });
     RegistraDriverECF(ecfICash, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFICash(Dono); });
 }

@@ -39,14 +39,7 @@ QByteArray Apara(const QByteArray& Texto)
 }
 }  // namespace
 
-TZIVoECFDaruma::TZIVoECFDaruma(QObject* AOwner) : TZIVoECFClass(AOwner)
-{
-    AplicaConfigModelo(ecfDaruma);
-    fpIdentificaConsumidorRodape = true;
-    SetPaginaDeCodigo(28591);
-}
 
-TZIVoECFDaruma::~TZIVoECFDaruma() = default;
 
 // ---- framing and exchange
 

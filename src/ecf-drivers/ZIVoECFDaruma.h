@@ -10,7 +10,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class TBibliotecaDinamica;
 
 // The Daruma models in the order the driver compares them: below fs600 the three ESC
 // models, above fs700M the MACH models.
@@ -33,6 +36,19 @@ enum TZIVoModelosDaruma {
 // The text of an error code of a Daruma printer speaking the ESC/ECF protocol
 // ("Erro não catalogado!" for a code without one); Categoria is not used.
 QString DescricaoErroEscECFDaruma(int Categoria, int Codigo);
+
+class TZIVoECFConfigBarras;
+
+// The bytes of a Daruma formatting tag ("<e>", "</n>" ...); nothing for any other tag.
+QByteArray CodigoTagDaruma(const QByteArray& ATag);
+// A bar-code tag's block as the Daruma bar-code command; any other tag gives the content
+// unchanged. FormaEscECF: the single-byte form of the ESC/ECF protocol.
+QByteArray CodigoTagBlocoDaruma(const QByteArray& ATag, const QByteArray& Conteudo, const TZIVoECFConfigBarras* Barras,
+                                bool FormaEscECF = false);
+// The Daruma bar-code command of type Tipo (1 EAN-13 ... 11 Code 11) with the bar-code
+// settings (null: the defaults).
+QByteArray ComandoCodBarras(int Tipo, const QByteArray& Codigo, const TZIVoECFConfigBarras* Barras,
+                            bool FormaEscECF = false);
 
 class TZIVoECFDaruma : public TZIVoECFClass {
 public:
@@ -125,6 +141,101 @@ public:
     double TotalNaoFiscal() override;
     QString DadosUltimaReducaoZ() override;
     bool DecodificaTexto(QChar Operacao, const QString& Texto, QString& Resposta) override;
+    // ---- fiscal coupon and cheque
+    void AbreCupom() override;
+    void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                   double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento) override;
+    void DescontoAcrescimoItemAnterior(double ValorDescontoAcrescimo, const QString& DescontoAcrescimo,
+                                       const QString& TipoDescontoAcrescimo, int NumItem) override;
+    void LegendaInmetroProximoItem() override;
+    void CancelaItemVendido(int NumItem) override;
+    void CancelaItemVendidoParcial(int NumItem, double Quantidade) override;
+    void CancelaDescontoAcrescimoItem(int NumItem, const QString& TipoAcrescimoDesconto) override;
+    void SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void CancelaDescontoAcrescimoSubTotal(QChar TipoAcrescimoDesconto) override;
+    void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                         bool ImprimeVinculado, int CodMeioPagamento) override;
+    void EstornaPagamento(const QString& CodFormaPagtoEstornar, const QString& CodFormaPagtoEfetivar, double Valor,
+                          const QByteArray& Observacao) override;
+    void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaCupom(int NumCOOCancelar) override;
+    void ImprimeCheque(const QString& Banco, double Valor, const QString& Favorecido, const QString& Cidade,
+                       const QDateTime& Data, const QString& Observacao) override;
+    void CancelaImpressaoCheque() override;
+
+    // ---- other documents, readings and settings
+    void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
+    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
+    void SubtotalizaNaoFiscal(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void EfetuaPagamentoNaoFiscal(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                                  bool ImprimeVinculado) override;
+    void FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaNaoFiscal() override;
+    void CancelaItemNaoFiscal(int AItem) override;
+    void NaoFiscalCompleto(const QString& CodCNF, double Valor, const QString& CodFormaPagto, const QByteArray& Obs,
+                           int IndiceBMP) override;
+    void Sangria(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                 int IndiceBMP) override;
+    void Suprimento(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                    int IndiceBMP) override;
+    void AbreRelatorioGerencial(int Indice) override;
+    void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override;
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                            double Valor) override;
+    void LinhaCupomVinculado(const QByteArray& Linha) override;
+    void FechaRelatorio() override;
+    void SegundaViaVinculado() override;
+    void ReimpressaoVinculado() override;
+    void LeituraX() override;
+    void ReducaoZ(const QDateTime& DataHora) override;
+    void AbreGaveta() override;
+    void CortaPapel(bool CorteParcial) override;
+    void MudaHorarioVerao() override;
+    void MudaHorarioVerao(bool EHorarioVerao) override;
+    void MudaArredondamento(bool Arredondar) override;
+    void ImpactoAgulhas(int NivelForca) override;
+    void IdentificaOperador(const QString& Nome) override;
+    QByteArray TraduzirTag(const QByteArray& ATag) override;
+    QByteArray TraduzirTagBloco(const QByteArray& ATag, const QByteArray& Conteudo) override;
+
+    // ---- fiscal memory, detail memory and the maker's library
+    void LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMFDSerial(int COOInicial, int COOFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos) override;
+    void LeituraMFDSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos) override;
+    void LeituraXSerial(QStringList& Linhas) override;
+    void EspelhoMFD_DLL(int COOInicial, int COOFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void EspelhoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void ArquivoMFD_DLL(int ContInicial, int ContFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade,
+                        TZIVoECFTipoContador TipoContador) override;
+    void ArquivoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade) override;
+    void ArquivoMF_Binario_DLL(const QByteArray& NomeArquivo) override;
+    void ArquivoMFD_Binario_DLL(TZIVoECFTipoDownloadMFD Tipo, const QByteArray& NomeArquivo,
+                                const QByteArray& StrInicial, const QByteArray& StrFinal) override;
+    void PafMF_GerarCAT52(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& DirArquivos,
+                          const QString& NumeroSerie) override;
+    void ProgramarBitmapPromocional(int AIndice, const QByteArray& APathArquivo,
+                                    TZIVoAlinhamento AAlinhamento) override;
+    void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;
+    // The 31 document flags of a detail-memory reading.
+    static QByteArray MontaFlagsDocumentos(TZIVoECFTipoDocumentoSet Documentos);
+    // The text of a result of DarumaFrameWork.dll.
+    static QString DescricaoRetornoDLL(int Codigo);
+    // Set by the ESC/ECF driver when it drives a Daruma printer through this driver's
+    // library operations: the library then enables its ESC/ECF mode.
+    void SetModoEscECF(bool Valor) { fsModoEscECF = Valor; }
+
     // The decimals come from the printer: writing them changes nothing.
     void SetDecimaisPreco(int) override {}
     void SetDecimaisQtd(int) override {}
@@ -157,6 +268,27 @@ public:
     static QByteArray EnquadraComando(const QByteArray& cmd);
 
 private:
+    struct TFuncoesDaruma;
+    // The payment state after a document step: nothing to pay, not paying.
+    void LimpaEstadoPagamento();
+    // A MACH printer with the pre-sale mode set.
+    bool UsaModoPreVenda() const;
+    // Refuses a bitmap index above 5; drops it (0) when Texto holds a bar-code tag.
+    void VerificaIndiceBMP(int& IndiceBMP, const QByteArray& Texto);
+    // Puts a named reply field ("COO=000123") into RespostasComando.
+    void RespostaCampo(const QString& Nome, const QByteArray& Valor);
+    // Report text in chunks (MFD) or line by line (ESC dialects).
+    void ImprimeLinhas(const QByteArray& Linha, int IndiceBMP);
+    // A serial capture ending in FFh CR, cleaned of the printer's control sequences.
+    void Captura(const QByteArray& cmd, int TimeOut, QStringList& Linhas);
+    // The library around Corpo: loaded, configured with Pasta, the driver inactive
+    // (unless MantemAtivo), unloaded and the driver's activity restored afterwards.
+    void ComBibliotecaDaruma(const QString& Pasta, bool MantemAtivo, const std::function<void()>& Corpo);
+    void CarregaFuncoesDLL();
+    void DescarregaDLL();
+    void ConfiguraDLL(const QString& Pasta);
+    void ArquivoDLL(const QByteArray& Finalidade, const QByteArray& Tipo, const QByteArray& Inicio,
+                    const QByteArray& Fim, const QString& Arquivo, const QString& ArquivoDLL, bool Verifica);
     bool DialetoFS2000() const { return fsNumVersao == u"2000"; }
     // One exchange without resends.
     QByteArray ExecutaComando(const QByteArray& cmd);
@@ -206,4 +338,7 @@ private:
     int fsErro = 0;
     int fsErroSTD = 0;
     int fsCodAviso = 0;
+    bool fsModoEscECF = false;
+    std::unique_ptr<TBibliotecaDinamica> fsBiblioteca;
+    std::unique_ptr<TFuncoesDaruma> fsFuncoes;
 };
