@@ -13,11 +13,16 @@ TFCaixa* FCaixa = nullptr;
 TFrmConfigPDV* FrmConfigPDV = nullptr;
 TFrmAdicionaItem* FrmAdicionaItem = nullptr;
 TFNotaFiscal* FNotaFiscal = nullptr;
+TFrmMovimento* FrmMovimento = nullptr;
+TFrmRetiradas* FrmRetiradas = nullptr;
 TFEfetuaPagamento* FEfetuaPagamento = nullptr;
 
 TConfiguracaoVO gConfiguracao;
 TVendaCabecalhoVO gVendaCabecalho;
 TMovimentoVO gMovimento;
+TMovimentoVO gMovimentoFechamento;
+bool gAbreNovoMovimento = false;
+bool gMovimentoEncerrado = false;
 
 QString gCNPJEmpresa;
 int gIdImpressora = 0;

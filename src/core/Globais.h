@@ -21,6 +21,8 @@ class TFCaixa;
 class TFrmConfigPDV;
 class TFrmAdicionaItem;
 class TFNotaFiscal;
+class TFrmMovimento;
+class TFrmRetiradas;
 class TFEfetuaPagamento;
 class TFIdentificaCliente;
 struct TConfiguracaoVO;
@@ -52,6 +54,11 @@ extern TFrmAdicionaItem* FrmAdicionaItem;
 // The manual invoice entry screen (src/sale/UNotaFiscal.h) while it is open; null otherwise.
 extern TFNotaFiscal* FNotaFiscal;
 
+// The closed-movement list and the withdrawal list (src/payment/UMovimento.h,
+// URetiradas.h) while they exist; null otherwise.
+extern TFrmMovimento* FrmMovimento;
+extern TFrmRetiradas* FrmRetiradas;
+
 
 // The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
 extern TConfiguracaoVO gConfiguracao;
@@ -60,6 +67,13 @@ extern TConfiguracaoVO gConfiguracao;
 extern TVendaCabecalhoVO gVendaCabecalho;
 // The terminal's current cash movement (src/payment/MovimentoVO.h); Id 0 when none.
 extern TMovimentoVO gMovimento;
+// The closing screen's movement (src/payment/UEncerraMovimento.h): the open one when the
+// screen is created, the closed one read back afterwards; its closing report prints it.
+extern TMovimentoVO gMovimentoFechamento;
+// True while closing the closing screen is to show the opening screen (the day-end
+// routine clears it); gMovimentoEncerrado once that screen closed the movement.
+extern bool gAbreNovoMovimento;
+extern bool gMovimentoEncerrado;
 
 // CNPJ of the company this till works for.
 extern QString gCNPJEmpresa;

@@ -54,7 +54,8 @@ TFDataModule::TFDataModule(QObject* Parent)
       cdsDAVMANI(new QStandardItemModel(0, 1, this)),
       temporaria(new TTabelaMemoria({QStringLiteral("cod"), QStringLiteral("codigo"), QStringLiteral("qtde"),
                                       QStringLiteral("cancelado")},
-                                     this))
+                                     this)),
+      CDSResumo(new QStandardItemModel(0, 4, this))
 {
     ZIVoPAF->SetPath(PastaPrograma());
     ZIVoPAF->SetLinesBuffer(1000);
@@ -104,6 +105,8 @@ TFDataModule::TFDataModule(QObject* Parent)
          QStringLiteral("IPI"), QStringLiteral("CANCELADO"), QStringLiteral("CST"), QStringLiteral("ECF_ICMS_ST"),
          QStringLiteral("TOTALIZADOR_PARCIAL"), QStringLiteral("MOVIMENTA_ESTOQUE")});
     cdsDAVMANI->setHorizontalHeaderLabels({QStringLiteral("NUMDAV")});
+    CDSResumo->setHorizontalHeaderLabels(
+        {QStringLiteral("TIPO_PAGAMENTO"), QStringLiteral("CALCULADO"), QStringLiteral("DECLARADO"), QStringLiteral("DIFERENCA")});
 
     fZIVoDownload.TimeOut = 90000;
     fZIVoDownload.OnHookStatus = [this](auto... Args) { fZIVoDownloadHookStatus(Args...); };

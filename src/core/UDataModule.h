@@ -199,6 +199,11 @@ public:
     QStandardItemModel* const cdsDAVMANI;
     enum { cdsDAVMANI_NUMDAV };
 
+    // ---- the cash conference and the reprinted closing report
+    // The summary per payment type: TIPO_PAGAMENTO, CALCULADO, DECLARADO, DIFERENCA
+    // (src/payment/ResumoCaixa.h fills it).
+    QStandardItemModel* const CDSResumo;
+
     // ---- settlement of open accounts
     // The calculated field of a row of the open instalments (columns valor and
     // valorQ, any case): TotalLinha = valor - valorQ as Currency, added to the

@@ -497,8 +497,6 @@ void TFCaixa::MostraStatus(const QString& Texto)
     gMensagemStatus = Texto;
 }
 
-void TFCaixa::IniciaMovimento() {}
-
 void TFCaixa::LeMovimentoAberto()
 {
     gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());

@@ -132,8 +132,14 @@ public:
     // gMovimento := the open movement (Id 0 when none); an open one also sets
     // gIdOperador, gIdCaixa and gIdMovimento.
     void LeMovimentoAberto();
-    // The movement-opening operation of the screen (operations menu).
+    // ---- cash operations (CaixaOperacoes.cpp); the back-office poll waits meanwhile
+    // Opens a movement: "Já existe um movimento aberto." when one is; the opening screen
+    // TFIniciaMovimento, or with gDesabilitaLogin "SIM" a movement without a screen
+    // (shift 1, operator and manager 3, the printer's date and time) into gMovimento
+    // and the ids.
     void IniciaMovimento();
+    // The closing screen TFEncerraMovimento; "Não existe um movimento aberto." without one.
+    void EncerraMovimento();
     // The check of the day's last Redução Z before a coupon (day-end routine).
     void VerificaR2Antescupom();
 

@@ -81,6 +81,8 @@ void TesteInicio::TRelogioSplash::Dorme(int Milissegundos)
 void TesteInicio::CaixaSemImpressora(TDialogosRoteiro& Dialogos)
 {
     Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."))
+        // No movement is open: the opening screen is offered, and cancelled.
+        .Form([](QDialog&) { return int(QDialog::Rejected); }, QStringLiteral("TFIniciaMovimento"))
         .Mensagem(Dialogs::mrOk, QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."))
         .Mensagem(Dialogs::mrOk,
                   QStringLiteral("ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta."));

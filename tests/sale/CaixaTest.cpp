@@ -49,6 +49,7 @@ TEST_F(Caixa, CriacaoLiberaOSplash)
     {
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrOk, "ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
+            .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento")
             .Mensagem(Dialogs::mrOk, "ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta.")
             .Mensagem(Dialogs::mrOk,
                       "ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta.");
