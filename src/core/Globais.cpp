@@ -15,6 +15,7 @@ TFrmAdicionaItem* FrmAdicionaItem = nullptr;
 TFNotaFiscal* FNotaFiscal = nullptr;
 TFrmMovimento* FrmMovimento = nullptr;
 TFrmRetiradas* FrmRetiradas = nullptr;
+TF_Quitacao* F_Quitacao = nullptr;
 TFEfetuaPagamento* FEfetuaPagamento = nullptr;
 
 TConfiguracaoVO gConfiguracao;
@@ -120,6 +121,7 @@ QString gChavePrivadaEAD;
 
 TFIdentificaCliente* FIdentificaCliente = nullptr;
 QString gOrigemLocalizaCliente;
+QString gOrigemRestaurante;
 QString gCPFTroco;
 QString gEntidadeDoacaoNome;
 QString gEntidadeDoacaoCNPJ;

@@ -23,6 +23,7 @@ class TFrmAdicionaItem;
 class TFNotaFiscal;
 class TFrmMovimento;
 class TFrmRetiradas;
+class TF_Quitacao;
 class TFEfetuaPagamento;
 class TFIdentificaCliente;
 struct TConfiguracaoVO;
@@ -58,6 +59,8 @@ extern TFNotaFiscal* FNotaFiscal;
 // URetiradas.h) while they exist; null otherwise.
 extern TFrmMovimento* FrmMovimento;
 extern TFrmRetiradas* FrmRetiradas;
+// The settlement screen (src/payment/UQuitacao.h) while it exists; null otherwise.
+extern TF_Quitacao* F_Quitacao;
 
 
 // The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
@@ -261,6 +264,9 @@ extern TFIdentificaCliente* FIdentificaCliente;
 // Who opened the customer look-up (TFImportaCliente), the screen it fills: "CAIXA",
 // "QT" (settlement), "NFCE" (NFC-e screen), "NF" (manual invoice screen).
 extern QString gOrigemLocalizaCliente;
+// Who opened the restaurant screens ("MESA": the table map); cleared by the sale
+// screen's CheckBox3.
+extern QString gOrigemRestaurante;
 // The buyer's CPF (11 digits) and the charity chosen for the change of a card payment.
 extern QString gCPFTroco;
 extern QString gEntidadeDoacaoNome;

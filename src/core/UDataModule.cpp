@@ -55,7 +55,8 @@ TFDataModule::TFDataModule(QObject* Parent)
       temporaria(new TTabelaMemoria({QStringLiteral("cod"), QStringLiteral("codigo"), QStringLiteral("qtde"),
                                       QStringLiteral("cancelado")},
                                      this)),
-      CDSResumo(new QStandardItemModel(0, 4, this))
+      CDSResumo(new QStandardItemModel(0, 4, this)),
+      cdsQuitacao(new QStandardItemModel(this))
 {
     ZIVoPAF->SetPath(PastaPrograma());
     ZIVoPAF->SetLinesBuffer(1000);

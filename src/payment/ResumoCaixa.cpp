@@ -159,4 +159,14 @@ void Imprime(TZIVoECF& Ecf, const QStringList& Linhas)
         Ecf.PulaLinhas(brancas);
 }
 
+void ImprimeComResumo(TZIVoECF& Ecf, QStringList Linhas, const TMovimentoVO& Movimento, QStandardItemModel& Resumo)
+{
+    const Currency dinheiro = Monta(Resumo, Movimento.Id);
+    Linhas << ResumoCaixa::Resumo(Resumo, dinheiro, Movimento);
+    for (int i = 0; i < 4; ++i)
+        Linhas << LinhaEmBranco;
+    Imprime(Ecf, Linhas);
+    Ecf.FechaRelatorio();
+}
+
 }  // namespace ResumoCaixa

@@ -51,4 +51,8 @@ inline const QString LinhaEmBranco = QStringLiteral("\n");
 // PulaLinhas.
 void Imprime(TZIVoECF& Ecf, const QStringList& Linhas);
 
+// The report's end shared by the conference and the reprint: Linhas, then the summary
+// of Movimento (filled into Resumo) and four blank lines, printed; the report closed.
+void ImprimeComResumo(TZIVoECF& Ecf, QStringList Linhas, const TMovimentoVO& Movimento, QStandardItemModel& Resumo);
+
 }  // namespace ResumoCaixa

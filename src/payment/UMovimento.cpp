@@ -102,12 +102,7 @@ void TFrmMovimento::ReimprimirFechamento1Click()
     if (detalhada)
         linhas << ResumoCaixa::Produtos(m.Id);
     linhas << ResumoCaixa::Totais(m, m.TotalFinal);
-    const Currency dinheiro = ResumoCaixa::Monta(*FDataModule->CDSResumo, m.Id);
-    linhas << ResumoCaixa::Resumo(*FDataModule->CDSResumo, dinheiro, m);
-    for (int i = 0; i < 4; ++i)
-        linhas << ResumoCaixa::LinhaEmBranco;
-    ResumoCaixa::Imprime(ecf, linhas);
-    ecf.FechaRelatorio();
+    ResumoCaixa::ImprimeComResumo(ecf, linhas, m, *FDataModule->CDSResumo);
 }
 
 void TFrmMovimento::keyPressEvent(QKeyEvent* Evento)

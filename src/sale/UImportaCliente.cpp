@@ -6,6 +6,7 @@
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
 #include "Globais.h"
+#include "UQuitacao.h"
 #include "JanelaVenda.h"
 #include "UIdentificaCliente.h"
 
@@ -121,6 +122,16 @@ void TFImportaCliente::Confirma()
     }
     // (The NFC-e and settlement screens receive theirs once they exist.)
     accept();
+}
+
+void TFImportaCliente::done(int Resultado)
+{
+    if (gOrigemLocalizaCliente == QLatin1String("QT") && F_Quitacao && GridPrincipal->rowCount() > 0) {
+        F_Quitacao->editCodigo->setText(Campo(cID));
+        F_Quitacao->lblCliente->setText(Campo(cNome));
+        F_Quitacao->lblEndereco->setText(Campo(cLogradouro));
+    }
+    QDialog::done(Resultado);
 }
 
 void TFImportaCliente::keyPressEvent(QKeyEvent* Evento)
