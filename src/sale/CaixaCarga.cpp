@@ -189,10 +189,10 @@ void TFCaixa::CheckBox1Click()
     bool carregou = false;
     try {
         if (!gListaPreVendas.isEmpty()) {
+            carregou = true;
             CarregaPreVenda(gListaPreVendas.join(u'|'));
             CheckBox1->setChecked(false);
             gVendaDePreVendas = 1;
-            carregou = true;
         }
     } catch (...) {
     }

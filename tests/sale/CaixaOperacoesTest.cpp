@@ -306,6 +306,50 @@ TEST_P(CaixaOperacoes, ComandasPeloGatilho)
     EXPECT_EQ(Cupom()->Itens()->Count(), 1);
 }
 
+// Both lists filled: one sale, of the pre-sales handed over.
+TEST_P(CaixaOperacoes, UmaVendaComAsDuasListas)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "4.5");
+    PreVenda(50, "12");
+    PreVenda(51);
+    ItemPreVenda(50, 1, "7891000100103", "1", "4.5", "4.5", "N");
+    ItemPreVenda(51, 1, "7891000100103", "2", "4.5", "9", "N");
+    gListaPreVendas = QStringList{"51"};
+    gListaComandas = QStringList{"12"};
+    gVendaDeComandas = 0;
+    FCaixa->CheckBox1->setChecked(true);
+    EXPECT_EQ(gVendaCabecalho.IdPreVenda, 51);
+    EXPECT_EQ(gVendaDePreVendas, 1);
+    EXPECT_EQ(gVendaDeComandas, 0);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "1");
+}
+
+// A DAV of two items, the second cancelled: state 2 while loading, 1 afterwards.
+TEST_P(CaixaOperacoes, CarregaDAV)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "4.5");
+    Balcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) "
+           "values (77, '0000000077', ?, '10:00:00', 'P', 13.5, '0000000077')",
+           {QDate(2024, 3, 15)});
+    for (const auto& [item, cancelado] : {std::pair{1, "N"}, std::pair{2, "S"}})
+        Balcao("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+               "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
+               "values (77, '0000000077', ?, 1, ?, 1, 4.5, 4.5, ?, '7891000100103', 'CESTA DO DAV')",
+               {QDate(2024, 3, 15), item, cancelado});
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "DAV inexistente ou já efetivado/mesclado.");
+    FCaixa->CarregaDAV("78");
+    EXPECT_EQ(gEstadoTerminal, 0);
+    FCaixa->CarregaDAV("77");
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(gVendaCabecalho.IdDAV, 77);
+    ASSERT_EQ(Cupom()->Itens()->Count(), 2);
+    EXPECT_EQ(Cupom()->Itens()->Objects(1)->Qtd, 0);
+    // Selling composes the item from the product: its own description is printed.
+    EXPECT_EQ(gListaVendaDetalhe.value(0).DescricaoPDV, "CESTA BASICA");
+    EXPECT_EQ(gValorVenda, Currency::FromString("4.5"));
+}
+
 // Compounded-formula DAVs: one item named after the DAV; the same DAV twice is refused.
 TEST_P(CaixaOperacoes, FormulaManipulada)
 {
