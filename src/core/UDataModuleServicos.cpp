@@ -304,14 +304,15 @@ void TFDataModule::sqlQuitacaoAbre(const QVariant& Parametro1, const QVariant& P
         QList<QStandardItem*> linha;
         for (int c = 0; c < r.count(); ++c) {
             const QVariant v = r.value(c);
-            QString texto;
-            if (v.metaType() == QMetaType::fromType<Currency>())
-                texto = FormatCurr(QStringLiteral("#,##0.00"), v.value<Currency>());
-            else if (const QString nome = r.fieldName(c).toLower(); nome == QLatin1String("valor") || nome == QLatin1String("valorq"))
-                texto = FormatCurr(QStringLiteral("#,##0.00"), ConsultaBanco::Moeda(v));
-            else
-                texto = ConsultaBanco::Texto(v);
-            linha << new QStandardItem(texto);
+            const QString nome = r.fieldName(c).toLower();
+            const bool moeda = v.metaType() == QMetaType::fromType<Currency>();
+            const bool valor = nome == QLatin1String("valor") || nome == QLatin1String("valorq");
+            auto* item = new QStandardItem(moeda   ? FormatCurr(QStringLiteral("#,##0.00"), v.value<Currency>())
+                                           : valor ? FormatCurr(QStringLiteral("#,##0.00"), ConsultaBanco::Moeda(v))
+                                                   : ConsultaBanco::Texto(v));
+            if (moeda || valor)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            linha << item;
         }
         TotalP += ConsultaBanco::Moeda(r.value(QStringLiteral("valor")));
         cdsQuitacao->appendRow(linha);

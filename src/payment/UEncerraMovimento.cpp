@@ -39,6 +39,7 @@ QLabel* Rotulo(QWidget* Pai, const QString& Texto, int X, int Y)
 {
     auto* l = new QLabel(Texto, Pai);
     l->move(X, Y);
+    l->adjustSize();
     return l;
 }
 
@@ -66,6 +67,8 @@ TFEncerraMovimento::TFEncerraMovimento(QWidget* Parent)
     lblTerminal = Rotulo(dados, m.NomeCaixa, 100, 45);
     lblOperador = Rotulo(dados, m.LoginOperador, 100, 75);
     lblImpressora = Rotulo(dados, m.IdentificacaoImpressora, 100, 105);
+    for (QLabel* l : {lblTurno, lblTerminal, lblOperador, lblImpressora})
+        l->setFixedWidth(320);
 
     Rotulo(this, QStringLiteral("Senha Operador:"), 450, 15);
     editSenhaOperador = new QLineEdit(this);

@@ -317,6 +317,7 @@ TEST_P(CaixaMovimento, ReimpressaoDoFechamento)
     ASSERT_EQ(lista.cdsMovimento->rowCount(), 1);
     EXPECT_EQ(lista.cdsMovimento->index(0, TFrmMovimento::mvOPERADOR).data().toString(), "ANA");
     EXPECT_EQ(lista.cdsMovimento->index(0, TFrmMovimento::mvSTATUS).data().toString(), "FECHADO");
+    lista.grab().save(TesteAmbiente::PastaArtefatos() + "/movimentos-fechados.png");
     TDialogosRoteiro dialogos;
     dialogos.Entrada("1").Entrada("2");
     lista.ReimprimirFechamento1Click();
@@ -350,6 +351,7 @@ TEST_P(CaixaMovimento, ListaDeRetiradas)
     lista.botaoConsulta->click();
     EXPECT_EQ(lista.lblRegistros->text(), "1 - Registros Encontrados...");
     EXPECT_EQ(lista.cdsRetiradas->index(0, TFrmRetiradas::rtNOME).data().toString(), "ANA");
+    lista.grab().save(TesteAmbiente::PastaArtefatos() + "/retiradas.png");
     lista.rbSuprimento->click();
     EXPECT_EQ(lista.cdsRetiradas->index(0, TFrmRetiradas::rtVALOR).data().toString(), "100,00");
     lista.rbSangria->click();
