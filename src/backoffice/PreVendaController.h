@@ -26,4 +26,8 @@ public:
     // Marks the pre-sale emitted: SITUACAO "E" and CCF (the coupon's CCF). False when
     // there is no such row or it cannot be written.
     static bool FechaPreVenda(int Id, int CCF);
+
+    // The coupon of the fuel lost by nozzle id id_bico (volume litres), asked by the
+    // totaliser loss check. Not issued yet: nothing happens.
+    static void EmiteCupomPerda(int id_bico, double volume);
 };

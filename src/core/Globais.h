@@ -20,10 +20,13 @@ class TFConfigConexao;
 class TFCaixa;
 class TFrmConfigPDV;
 class TFrmAdicionaItem;
+class TFrmMesas;
+class TFrmConsMesa;
 class TFNotaFiscal;
 class TFrmMovimento;
 class TFrmRetiradas;
 class TF_Quitacao;
+class TFormNFCe;
 class TFEfetuaPagamento;
 class TFIdentificaCliente;
 struct TConfiguracaoVO;
@@ -52,6 +55,23 @@ extern TFrmConfigPDV* FrmConfigPDV;
 // open; null otherwise.
 extern TFrmAdicionaItem* FrmAdicionaItem;
 
+// The restaurant's table map (src/restaurant/UMesas.h) and its occupied-tables list
+// (UConsMesa.h) while they are open; null otherwise.
+extern TFrmMesas* FrmMesas;
+extern TFrmConsMesa* FrmConsMesa;
+
+// The restaurant screens: the table being worked on; the table chosen in the
+// occupied-tables list (text); the permission column the back-office authorisation
+// checks ("CK176" cancel a table, "CK173" cancel an item); who called the sale screen,
+// the product search or the authorisation ("MESA" a table was closed or a table
+// opened the search, "MOV" a table cancellation, "USU" an item cancellation awaits
+// authorisation); this computer's name, kept by the map when it is activated.
+extern int gMesaAtual;
+extern QString gMesaConsulta;
+extern QString gPermissaoPedida;
+extern QString gOrigemChamada;
+extern QString gNomeComputador;
+
 // The manual invoice entry screen (src/sale/UNotaFiscal.h) while it is open; null otherwise.
 extern TFNotaFiscal* FNotaFiscal;
 
@@ -61,6 +81,8 @@ extern TFrmMovimento* FrmMovimento;
 extern TFrmRetiradas* FrmRetiradas;
 // The settlement screen (src/payment/UQuitacao.h) while it exists; null otherwise.
 extern TF_Quitacao* F_Quitacao;
+// The NFC-e sale screen (src/sale/uNFCe.h) while it is open; null otherwise.
+extern TFormNFCe* FormNFCe;
 
 
 // The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
@@ -221,6 +243,10 @@ extern Currency gDesconto;
 extern Currency gAcrescimo;
 extern Currency gImposto;
 extern Currency gImpostoEstadual;
+// The discount and surcharge of a restaurant account handed to the sale with its items
+// (the batch entry applies them while BARREST is "SIM").
+extern Currency gDescontoMesa;
+extern Currency gAcrescimoMesa;
 // The payment screen ended the sale with problems.
 extern bool gVendaComProblemas;
 // The status line's text, restored after hints and menus.
@@ -251,6 +277,17 @@ extern QDate gRZPendenteDataMovimento;
 extern Currency gRZPendenteVendaBruta;
 // Fuelings placed in the sale.
 extern int gQtdeAbastecimentos;
+// Fuel station sale state: the sale holds fuelings; the IDs of its first and second
+// fueling (0 when none); 1 while pending fuelings are sold without the operator (the
+// payment screen closes at once); "S" while a stock booking belongs to a manual
+// invoice and feeds no sale item (one booking only); "S" while the pump-intervention
+// screen is open.
+extern bool gVendaAbastecimento;
+extern int gIdAbastecimento;
+extern int gIdAbastecimento2;
+extern int gPagamentoAutomatico;
+extern QString gAbastecimentoNota;
+extern QString gEmIntervencao;
 // Countdown of the integration thread's start.
 extern QTime gTempoIntegracao;
 // The key texts of the legal-file signer: the last line of "Apublica.txt" and of

@@ -1,5 +1,6 @@
 #include "UDataModule.h"
 
+#include "ConsultaModelo.h"
 #include "TabelaMemoria.h"
 #include "sintegra/ZIVoSintegra.h"
 
@@ -52,6 +53,14 @@ TFDataModule::TFDataModule(QObject* Parent)
                                          QStringLiteral("TEMTEF"), QStringLiteral("CODPAGAMENTO")},
                                         this)),
       cdsDAVMANI(new QStandardItemModel(0, 1, this)),
+      cdsAbastecimento(new TConsultaModelo(
+          QStringLiteral("SELECT P.ID AS ID_PRODUTO, A.ID, T.NUMERO_TANQUE, B.NUMERO_BICO, A.DATA_ABASTECIMENTO, "
+                         "A.HORA_ABASTATECIMENTO, P.DESCRICAO_PDV, B.PRECO_BICO, A.VOLUME, A.VALOR_TOTAL, "
+                         "A.SELECAO_ABASTECIMENTO, A.N_BICO FROM ABASTECIMENTO A "
+                         "INNER JOIN BICO B ON B.ID = A.ID_BICO INNER JOIN TANQUE T ON T.ID = B.ID_TANQUE "
+                         "INNER JOIN PRODUTO P ON P.ID = T.ID_PRODUTO WHERE A.STATUS = 0 ORDER BY A.ID"),
+          this)),
+      cdsBico(new TConsultaModelo(QStringLiteral("SELECT * FROM BICO"), this)),
       temporaria(new TTabelaMemoria({QStringLiteral("cod"), QStringLiteral("codigo"), QStringLiteral("qtde"),
                                       QStringLiteral("cancelado")},
                                      this)),
@@ -106,6 +115,8 @@ TFDataModule::TFDataModule(QObject* Parent)
          QStringLiteral("IPI"), QStringLiteral("CANCELADO"), QStringLiteral("CST"), QStringLiteral("ECF_ICMS_ST"),
          QStringLiteral("TOTALIZADOR_PARCIAL"), QStringLiteral("MOVIMENTA_ESTOQUE")});
     cdsDAVMANI->setHorizontalHeaderLabels({QStringLiteral("NUMDAV")});
+    cdsAbastecimento->DefineMascara(QStringLiteral("PRECO_BICO"), QStringLiteral("0.000"));
+    cdsAbastecimento->DefineMascara(QStringLiteral("VOLUME"), QStringLiteral("0.000"));
     CDSResumo->setHorizontalHeaderLabels(
         {QStringLiteral("TIPO_PAGAMENTO"), QStringLiteral("CALCULADO"), QStringLiteral("DECLARADO"), QStringLiteral("DIFERENCA")});
 

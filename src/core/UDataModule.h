@@ -12,6 +12,7 @@
 
 class QSqlRecord;
 class QStandardItemModel;
+class TConsultaModelo;
 class TTabelaMemoria;
 class TZIVoBlocoX;
 class TZIVoECF;
@@ -199,6 +200,16 @@ public:
     // One row per DAV with the integer column NUMDAV, in the order they were loaded.
     QStandardItemModel* const cdsDAVMANI;
     enum { cdsDAVMANI_NUMDAV };
+
+    // ---- the fuel station's datasets (opened and closed by the pending-fuelings screen)
+    // The pending fuelings (STATUS 0) with their nozzle, tank and product, ordered by
+    // ABASTECIMENTO.ID: ID_PRODUTO, ID, NUMERO_TANQUE, NUMERO_BICO, DATA_ABASTECIMENTO,
+    // HORA_ABASTATECIMENTO, DESCRICAO_PDV, PRECO_BICO (the nozzle's current price),
+    // VOLUME, VALOR_TOTAL, SELECAO_ABASTECIMENTO and N_BICO; PRECO_BICO and VOLUME
+    // shown as "0.000".
+    TConsultaModelo* const cdsAbastecimento;
+    // Every row of BICO.
+    TConsultaModelo* const cdsBico;
 
     // ---- the cash conference and the reprinted closing report
     // The summary per payment type: TIPO_PAGAMENTO, CALCULADO, DECLARADO, DIFERENCA

@@ -8,10 +8,7 @@
 #include "Relogio.h"
 #include "ZIVoDFe.h"
 
-namespace {
-
-// Sets the parameter Nome of an integrator to Valor (its "name=value" line).
-void DefineParametro(QStringList& Parametros, const QString& Nome, const QString& Valor)
+void TDFeWebService::DefineParametro(QStringList& Parametros, const QString& Nome, const QString& Valor)
 {
     const QString Prefixo = Nome + u'=';
     for (QString& Linha : Parametros)
@@ -21,8 +18,6 @@ void DefineParametro(QStringList& Parametros, const QString& Nome, const QString
         }
     Parametros << Prefixo + Valor;
 }
-
-}  // namespace
 
 TDFeWebService::TDFeWebService(TZIVoDFe* AOwner) : FPDFeOwner(AOwner)
 {

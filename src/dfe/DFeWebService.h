@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 
 class TZIVoDFe;
@@ -74,6 +75,8 @@ protected:
     virtual QString GerarVersaoDadosSoap();
     virtual QString GerarUFSoap();
     virtual QString GerarPrefixoArquivo();
+    // Sets the parameter Nome of an integrator to Valor (its "name=value" line).
+    static void DefineParametro(QStringList& Parametros, const QString& Nome, const QString& Valor);
 
     TZIVoDFe* FPDFeOwner;
     TConfiguracoes* FPConfiguracoes = nullptr;

@@ -3,6 +3,7 @@
 #include "ZIVoECF.h"
 #include "ZIVoECFBematech.h"
 #include "ZIVoECFDaruma.h"
+#include "ZIVoECFEpson.h"
 #include "ZIVoECFICash.h"
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
@@ -10,6 +11,7 @@
 #include "ZIVoECFQuattro.h"
 #include "ZIVoECFSchalter.h"
 #include "ZIVoECFSweda.h"
+#include "ZIVoECFSwedaSTX.h"
 #include "ZIVoECFUrano.h"
 #include "ZIVoECFYanco.h"
 
@@ -22,7 +24,9 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfNCR, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNCR(Dono); });
     RegistraDriverECF(ecfQuattro, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFQuattro(Dono); });
     RegistraDriverECF(ecfSweda, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSweda(Dono); });
+    RegistraDriverECF(ecfSwedaSTX, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFSwedaSTX(Dono); });
     RegistraDriverECF(ecfUrano, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFUrano(Dono); });
     RegistraDriverECF(ecfYanco, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFYanco(Dono); });
+    RegistraDriverECF(ecfEpson, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFEpson(Dono); });
     RegistraDriverECF(ecfICash, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFICash(Dono); });
 }

@@ -4,6 +4,7 @@
 #include "ZIVoECFSweda.h"
 
 #include "BibliotecaDinamica.h"
+#include "BibliotecaNaPorta.h"
 #include "CamposECF.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -120,16 +121,9 @@ void TZIVoECFSweda::CarregarFuncoesDLL()
     if (!fsFuncoes)
         fsFuncoes = std::make_unique<TFuncoesConvecf>();
     auto carrega = [&](auto& Campo, const char* Nome) {
-        if (Campo)
-            return;
-        void* f = nullptr;
-        if (fsConvecf->Carregar(pasta, NomeConvecf))
-            f = fsConvecf->Funcao(Nome);
-        if (!f) {
-            GravaLog(Local8(QStringLiteral("   ") + fsConvecf->Erro()));
-            throw EZIVoECFErro(QStringLiteral("Erro ao carregar a função:%1 de: %2").arg(QLatin1String(Nome), NomeConvecf));
-        }
-        Campo = reinterpret_cast<std::remove_reference_t<decltype(Campo)>>(f);
+        if (!Campo)
+            Campo = reinterpret_cast<std::remove_reference_t<decltype(Campo)>>(
+                FuncaoDaBiblioteca(*this, *fsConvecf, pasta, NomeConvecf, Nome));
     };
     TFuncoesConvecf& x = *fsFuncoes;
     carrega(x.AbrePortaSerial, "ECF_AbrePortaSerial");
@@ -149,31 +143,13 @@ void TZIVoECFSweda::AbrirPortaDLL()
 void TZIVoECFSweda::ComBiblioteca(const std::function<void()>& Corpo, bool IgnoraReativacao)
 {
     CarregarFuncoesDLL();
-    const bool ativo = Ativo();
-    SetAtivo(false);
-    auto devolve = [&] {
-        if (fsFuncoes->FechaPortaSerial)
-            fsFuncoes->FechaPortaSerial();
-        if (!ativo)
-            return;
-        try {
-            SetAtivo(true);
-        } catch (const Exception&) {
-            if (!IgnoraReativacao)
-                throw;
-        }
-    };
-    try {
-        AbrirPortaDLL();
-        Corpo();
-    } catch (...) {
-        try {
-            devolve();
-        } catch (const Exception&) {
-        }
-        throw;
-    }
-    devolve();
+    ComBibliotecaNaPorta(
+        *this, [this] { AbrirPortaDLL(); }, Corpo,
+        [this] {
+            if (fsFuncoes->FechaPortaSerial)
+                fsFuncoes->FechaPortaSerial();
+        },
+        IgnoraReativacao);
 }
 
 void TZIVoECFSweda::EspelhoDLL(const QByteArray& Tipo, const QByteArray& Primeiro, const QByteArray& Ultimo,

@@ -18,6 +18,7 @@
 #include "paf/ZIVoPAF.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace {
@@ -291,6 +292,10 @@ void GeraArquivoMD5(QString& MD5)
              << QStringLiteral("CONVECF98.dll") << QStringLiteral("DarumaFrameWork.dll")
              << QStringLiteral("InterfaceEpson.dll") << QStringLiteral("SerialMFD.dll") << QStringLiteral("SERSWEDA.dll");
     for (const QString& Nome : Arquivos) {
+        // Only the files this installation has: a printer library of another brand
+        // that is not installed is no file of the program.
+        if (!QFileInfo(PastaPrograma() + Nome).isFile())
+            continue;
         TRegistroN3& r = N.RegistroN3.New();
         r.NOME_ARQUIVO = Nome;
         r.MD5 = Biblioteca::HashMd5Arquivo(PastaPrograma() + Nome);

@@ -3,6 +3,7 @@
 #include "EmpresaVO.h"
 #include "ProdutoVO.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -57,11 +58,30 @@ void GeraArquivoEstoque(const QList<TProdutoVO>& Produtos);
 // the program, one Z4 per identified customer (only CPFCNPJ when not empty, bound).
 void GeraVendasIdentificadas(const QString& CPFCNPJ, int Mes, int Ano);
 
-// ArquivoMD5.txt: N1, N2 and the program's files (N3) with their MD5; signed; the
+// ArquivoMD5.txt: N1, N2 and the program's files (N3, those of the list that are in
+// the program folder) with their MD5; signed; the
 // answer is the MD5 of the signed file, also written enciphered ("C") as [MD5]
 // ARQUIVOS of ArquivoAuxiliar.ini when that file exists. Announced unless the
 // configuration's SS is "SIM".
 void GeraArquivoMD5(QString& MD5);
+
+// RegistrosPAF.txt of the period (DataInicial to DataFinal, "dd/mm/yyyy"; a date that
+// is none raises EConvertError): U1, A2, P2, E2 with E3, D2 to D4 (back office), H2,
+// S2/S3 and R01 to R07, each record marked not valid when its row was altered outside
+// the program. Produtos "NAO" takes every product for E2, else a list such as
+// "'12','15','31'" (each a whole number, quoted or not: anything else raises
+// EConvertError before any SQL). SoImpressoraAtual "SIM" limits R01 to R07 to the
+// connected printer (FDataModule->ECFNumSerie). Tipo "RZ" is the Redução Z copy: A2
+// and H2 of DataInicial only, no U1 inclusion mark, P2/E2 left out when ECF_IMP_RZ's
+// PRINT is "SIM"; the signed file is copied to the day file (NomeArquivoReducaoZ) in
+// the program folder and in its "REDUCAOZ" folder (created when missing). The file is
+// signed once and announced (the day file for "RZ") after its signature; a file that
+// cannot be signed is removed. Database and copy errors reach the caller.
+void GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
+                      const QString& SoImpressoraAtual, const QString& Tipo);
+// The Redução Z day file: Codigo, the serial right-aligned in 14 characters (filled
+// with "0" on the left, or its last 14), the day as "ddmmyyyy" and ".txt".
+QString NomeArquivoReducaoZ(const QString& Codigo, const QString& Serie, const QDate& Data);
 
 // The names of the maker's back-office and order-ticket programs of the list:
 // Conexao.ini [PAF] ProgramaRetaguarda and ProgramaComanda.

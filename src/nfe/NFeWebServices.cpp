@@ -1,11 +1,23 @@
 #include "NFeWebServices.h"
 
 #include "CodePage.h"
+#include "ConsReciNFe.h"
+#include "ConsSitNFe.h"
 #include "ConsStatServ.h"
+#include "EnvEventoNFe.h"
+#include "RetAdmCSCNFCe.h"
+#include "ConsCad.h"
+#include "RetDistDFeInt.h"
+#include "RetEnvEventoNFe.h"
 #include "FormatoNFe.h"
 #include "Relogio.h"
+#include "NFe.h"
+#include "ProcNFe.h"
+#include "Textos.h"
 #include "ZIVoNFe.h"
+#include "ZIVoNFeNotasFiscais.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -149,6 +161,97 @@ QString TNFeWebService::ExtrairRetorno(const QStringList& Nomes)
     return DecodificarTextoXML(Texto);
 }
 
+NotaFiscal* TNFeWebService::NotaDaChave(const QString& Chave) const
+{
+    const QString Digitos = SoNumeros(Chave);
+    TNotasFiscais& Notas = NFeOwner().NotasFiscais();
+    for (int i = 0; i < Notas.Count(); ++i)
+        if (Notas[i].NumID() == Digitos)
+            return &Notas[i];
+    return nullptr;
+}
+
+void TNFeWebService::LerURLDoModelo(TpcnModeloDF Modelo, int cUF, double Versao, TpcnTipoAmbiente TpAmb)
+{
+    LerServico(ModeloDFToPrefixo(Modelo), PalavraUF(cUF), TpAmb, Versao);
+}
+
+void TNFeWebService::LerServico(const QString& ModeloDFe, const QString& UF, TpcnTipoAmbiente TpAmb, double Versao)
+{
+    FPVersaoServico.clear();
+    FPURL.clear();
+    FPServico.clear();
+    FPSoapAction.clear();
+    NFeOwner().LerServicoDeParams(ModeloDFe, UF, TpAmb, LayOutToServico(FPLayout), Versao, FPURL, FPServico,
+                                  FPSoapAction);
+    FPVersaoServico = QString::number(Versao, 'f', 2);
+}
+
+QString TNFeWebService::PalavraUF(int cUF) const
+{
+    switch (FPConfiguracoesNFe->Geral().FormaEmissao()) {
+    case teSVCAN:
+        return QStringLiteral("SVC-AN");
+    case teSVCRS:
+        return QStringLiteral("SVC-RS");
+    default:
+        return CUFtoUF(cUF);
+    }
+}
+
+QString TNFeWebService::DataLog(const QDateTime& Data)
+{
+    return !Data.isValid() || TValorCampo::DataVazia(Data) ? QString()
+                                                           : Data.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString TNFeWebService::ConteudoDoElemento(const QString& Texto, const QString& Nome)
+{
+    return ConteudoComPrefixo(Texto, Nome);
+}
+
+void TNFeWebService::AplicarProtocolo(NotaFiscal& Nota, const TProcNFe& Prot, const QString& XMLprot, bool ComProc,
+                                      const QString& VersaoProc, bool Salvar)
+{
+    TProcNFe& P = Nota.NFe().procNFe;
+    P.tpAmb = Prot.tpAmb;
+    P.verAplic = Prot.verAplic;
+    P.chNFe = Prot.chNFe;
+    P.dhRecbto = Prot.dhRecbto;
+    P.nProt = Prot.nProt;
+    P.digVal = Prot.digVal;
+    P.cStat = Prot.cStat;
+    P.xMotivo = Prot.xMotivo;
+    if (!ComProc)
+        return;
+
+    QString Assinado = Nota.XMLOriginal();
+    if (Assinado.startsWith(QStringLiteral("<?")))
+        Assinado = Assinado.mid(Assinado.indexOf(QStringLiteral("?>")) + 2);
+    TProcNFe Proc;
+    Proc.XML_NFe = Assinado;
+    Proc.XML_prot = XMLprot;
+    Proc.Versao = VersaoProc;
+    AjustarOpcoes(Proc.Gerador.Opcoes);
+    Proc.GerarXML();
+    Nota.SetXMLOriginal(QString::fromUtf8(Proc.Gerador.ArquivoFormatoXML));
+
+    const TArquivosConfNFe& Arq = FPConfiguracoesNFe->Arquivos();
+    if (Salvar && Arq.Salvar && (!Arq.SalvarApenasNFeProcessadas || Nota.Processada()))
+        GravarNFeProc(Nota);
+}
+
+void TNFeWebService::GravarNFeProc(NotaFiscal& Nota)
+{
+    QString Gravado;
+    if (!Nota.NomeArq.isEmpty() && QFile::exists(Nota.NomeArq)) {
+        NFeOwner().Gravar(Nota.NomeArq, Nota.XMLOriginal());
+        Gravado = Nota.NomeArq;
+    }
+    if (Nota.CalcularNomeArquivoCompleto() != Gravado)
+        Nota.GravarXML();
+}
+
 // --- TNFeStatusServico ------------------------------------------------------------------
 
 TNFeStatusServico::TNFeStatusServico(TZIVoNFe* AOwner) : TNFeWebService(AOwner) { TNFeStatusServico::Clear(); }
@@ -270,6 +373,73 @@ QString TNFeStatusServico::GerarMensagemErro(const std::exception&)
 
 // --- TWebServices -----------------------------------------------------------------------
 
-TWebServices::TWebServices(TZIVoNFe* AOwner) : FStatusServico(std::make_unique<TNFeStatusServico>(AOwner)) {}
+TWebServices::TWebServices(TZIVoNFe* AOwner)
+    : FOwner(AOwner), FStatusServico(std::make_unique<TNFeStatusServico>(AOwner)),
+      FEnviar(std::make_unique<TNFeRecepcao>(AOwner, AOwner->NotasFiscais())),
+      FRetorno(std::make_unique<TNFeRetRecepcao>(AOwner, AOwner->NotasFiscais())),
+      FRecibo(std::make_unique<TNFeRecibo>(AOwner, AOwner->NotasFiscais())),
+      FConsulta(std::make_unique<TNFeConsulta>(AOwner, AOwner->NotasFiscais())),
+      FInutilizacao(std::make_unique<TNFeInutilizacao>(AOwner)),
+      FConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(AOwner)),
+      FEnvEvento(std::make_unique<TNFeEnvEvento>(AOwner, AOwner->EventoNFe())),
+      FAdministrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(AOwner)),
+      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner)),
+      FEnvioWebService(std::make_unique<TNFeEnvioWebService>(AOwner))
+{
+}
 
-TWebServices::~TWebServices() = default;
+// Freed in the order of creation.
+TWebServices::~TWebServices()
+{
+    FStatusServico.reset();
+    FEnviar.reset();
+    FRetorno.reset();
+    FRecibo.reset();
+    FConsulta.reset();
+    FInutilizacao.reset();
+    FConsultaCadastro.reset();
+    FEnvEvento.reset();
+    FAdministrarCSCNFCe.reset();
+    FDistribuicaoDFe.reset();
+    FEnvioWebService.reset();
+}
+
+void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
+                             int NumeroInicial, int NumeroFinal)
+{
+    const QString Digitos = SoNumeros(ACNPJ);
+    if (!CNPJValido(Digitos))
+        throw EZIVoNFeException(QStringLiteral("CNPJ: ") + Digitos + QStringLiteral(", inválido."));
+    TNFeInutilizacao& I = *FInutilizacao;
+    I.CNPJ = Digitos;
+    I.Modelo = Modelo;
+    I.Serie = Serie;
+    I.Ano = Ano;
+    I.NumeroInicial = NumeroInicial;
+    I.NumeroFinal = NumeroFinal;
+    I.SetJustificativa(AJustificativa);
+    if (!I.Executar())
+        FOwner->GerarException(I.Msg());
+}
+
+bool TWebServices::Envia(int ALote, bool ASincrono, bool AZipado)
+{
+    return Envia(QString::number(ALote), ASincrono, AZipado);
+}
+
+bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado)
+{
+    FEnviar->Clear();
+    FRetorno->Clear();
+    FEnviar->SetLote(ALote);
+    FEnviar->Sincrono = ASincrono;
+    FEnviar->Zipado = AZipado;
+    if (!FEnviar->Executar())
+        FOwner->GerarException(FEnviar->Msg());
+    if (ASincrono && (FEnviar->Recibo().isEmpty() || FEnviar->cStat != 103))
+        return true;
+    FRetorno->SetRecibo(FEnviar->Recibo());
+    if (!FRetorno->Executar())
+        FOwner->GerarException(FRetorno->Msg());
+    return true;
+}

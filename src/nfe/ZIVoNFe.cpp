@@ -107,6 +107,54 @@ void TZIVoNFe::EnviarEmail(const QString& sPara, const QString& sAssunto, const 
     SetStatus(stIdle);
 }
 
+bool TZIVoNFe::Enviar(int ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
+    return Enviar(QString::number(ALote), Imprimir, Sincrono, Zipado);
+}
+
+bool TZIVoNFe::Enviar(const QString& ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
+    TWebServices& WS = WebServices();
+    WS.Enviar().Clear();
+    WS.Retorno().Clear();
+    TNotasFiscais& Notas = NotasFiscais();
+    if (Notas.Count() <= 0)
+        GerarException(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
+    if (Notas.Count() > 50)
+        GerarException(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade "
+                                      "atual: ") +
+                       QString::number(Notas.Count()));
+    Notas.Assinar();
+    Notas.Validar();
+    const bool Resultado = WS.Envia(ALote, Sincrono, Zipado);
+    if (DANFE())
+        for (int i = 0; i < Notas.Count(); ++i)
+            if (Imprimir && Notas[i].Confirmada())
+                Notas[i].Imprimir();
+    return Resultado;
+}
+
+bool TZIVoNFe::Consultar(const QString& AChave)
+{
+    TNotasFiscais& Notas = NotasFiscais();
+    if (Notas.Count() <= 0 && AChave.isEmpty())
+        GerarException(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+    TNFeConsulta& Consulta = WebServices().Consulta();
+    if (!AChave.isEmpty()) {
+        Notas.Clear();
+        Consulta.SetNFeChave(AChave);
+        if (!Consulta.Executar())
+            GerarException(Consulta.Msg());
+        return true;
+    }
+    for (int i = 0; i < Notas.Count(); ++i) {
+        Consulta.SetNFeChave(Notas[i].NumID());
+        if (!Consulta.Executar())
+            GerarException(Consulta.Msg());
+    }
+    return true;
+}
+
 bool TZIVoNFe::CstatConfirmada(int AValue)
 {
     switch (AValue) {

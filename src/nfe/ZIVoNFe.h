@@ -54,6 +54,38 @@ public:
                      const QStringList& sCC = {}, const QStringList& Anexos = {}, QIODevice* StreamNFe = nullptr,
                      const QString& NomeArq = QString(), const QStringList& sReplyTo = {}) override;
 
+    // Signs and validates every document, then sends them as one batch (at most
+    // 50); confirmed documents are printed through the linked DANFE with Imprimir.
+    bool Enviar(int ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    bool Enviar(const QString& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    // The situation of the key (the document list emptied first), or of every
+    // loaded document without one.
+    bool Consultar(const QString& AChave = QString());
+    // Voids a range of numbers of the configured model.
+    bool Inutilizar(const QString& ACNPJ, const QString& AJustificativa, int AAno, int ASerie, int ANumInicial,
+                    int ANumFinal);
+    // Cancels every loaded document (queried first for its protocol).
+    bool Cancelamento(const QString& AJustificativa, int ALote = 0);
+    // Sends the events of EventoNFe as one batch (at most 20).
+    bool EnviarEvento(qint64 idLote);
+    // Sends the correction letters of CartaCorrecao as events.
+    bool EnviarCartaCorrecao(qint64 idLote);
+    bool AdministrarCSC(const QString& ARaizCNPJ, TpcnIndOperacao AIndOP, int AIdCSC, const QString& ACodigoCSC);
+    bool DistribuicaoDFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
+                         const QString& AchNFe);
+    bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU);
+    bool DistribuicaoDFePorNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& ANSU);
+    bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AchNFe);
+    // Through the linked DANFE; "Componente DANFE não associado." without one.
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
+    void ImprimirInutilizacao();
+    void ImprimirInutilizacaoPDF();
+    // The events as PDF attached to the mail.
+    void EnviarEmailEvento(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem = {},
+                           const QStringList& sCC = {}, const QStringList& Anexos = {},
+                           const QStringList& sReplyTo = {});
+
     // 100, 110, 150, 301, 302, 303.
     static bool CstatConfirmada(int AValue);
     static bool CstatProcessado(int AValue);
@@ -88,6 +120,9 @@ protected:
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
 private:
+    // The linked DANFE; raises without one.
+    TZIVoDFeDANFeReport& DANFEAssociado() const;
+
     // Weak: cleared when the report is destroyed.
     QPointer<QObject> FDANFE;
     TStatusZIVoNFe FStatus = stIdle;

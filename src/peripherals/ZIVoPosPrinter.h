@@ -115,7 +115,7 @@ public:
 };
 
 // A log line (a byte text) and whether a handler took care of it, false on entry.
-using TZIVoGravarLog = std::function<void(const QByteArray& ALogLine, bool& Tratado)>;
+using TZIVoPosGravarLog = std::function<void(const QByteArray& ALogLine, bool& Tratado)>;
 
 // The command table of one command set. All entries are complete commands, except
 // EspacoEntreLinhas, to which the spacing byte is appended.
@@ -348,9 +348,9 @@ public:
     QString ArqLOG;                // log file; empty: none
 
     // Every log line, before it is written; a handler that sets Tratado keeps it out of ArqLOG.
-    TZIVoGravarLog OnGravarLog;
+    TZIVoPosGravarLog OnGravarLog;
     // Every transmission; a handler that sets Tratado sends it itself.
-    TZIVoGravarLog OnEnviarStringDevice;
+    TZIVoPosGravarLog OnEnviarStringDevice;
 
     // Bar codes: no human-readable text, line width and height 0 (the printer's default).
     TZIVoECFConfigBarras* ConfigBarras() const { return fConfigBarras.get(); }

@@ -1,5 +1,7 @@
 #include "UAdicionaItem.h"
 
+#include "Globais.h"
+
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -9,6 +11,16 @@ TFrmAdicionaItem::TFrmAdicionaItem(QWidget* Parent) : QDialog(Parent)
     setWindowTitle(QStringLiteral("Adiciona Item"));
     edtCodigo = new QLineEdit(this);
     edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
+    IDMesa = new QLineEdit(this);
+    IDMesa->setObjectName(QStringLiteral("IDMesa"));
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(IDMesa);
     layout->addWidget(edtCodigo);
+    FrmAdicionaItem = this;
+}
+
+TFrmAdicionaItem::~TFrmAdicionaItem()
+{
+    if (FrmAdicionaItem == this)
+        FrmAdicionaItem = nullptr;
 }

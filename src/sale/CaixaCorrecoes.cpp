@@ -3,6 +3,7 @@
 #include "UCaixa.h"
 
 #include "Biblioteca.h"
+#include "ComandaController.h"
 #include "ConfiguracaoVO.h"
 #include "Dialogs.h"
 #include "DireitosOperador.h"
@@ -11,12 +12,15 @@
 #include "Globais.h"
 #include "MovimentoVO.h"
 #include "ProdutoVO.h"
+#include "UDataModule.h"
 #include "UDescontoAcrescimo.h"
 #include "UECF.h"
 #include "UEfetuaPagamento.h"
 #include "UExcluiProdutoVenda.h"
 #include "ULoginGerenteSupervisor.h"
+#include "UPAF.h"
 #include "VendaController.h"
+#include "ZIVoECF.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,6 +30,7 @@
 
 namespace {
 const QString SemVenda = QStringLiteral("Não existe venda em andamento.");
+TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
 }
 
 bool TFCaixa::AutorizaCorrecao()
@@ -122,7 +127,8 @@ void TFCaixa::CancelaCupom()
         UECF::EcfCancelaCupom();
         TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe);
         gEstadoTerminal = 0;
-        // (A restaurant tab closed into this sale is released here with the restaurant screens.)
+        if (!ID_COMANDA.isEmpty() && !LiberaComanda())
+            return;
         TelaPadrao(1);
     } else if (gEstadoTerminal == 0) {
         if (!Dialogs::Pergunta(QStringLiteral("Deseja cancelar o cupom anterior?")))
@@ -136,6 +142,26 @@ void TFCaixa::CancelaCupom()
             Dialogs::Informacao(QStringLiteral("Problemas ao cancelar cupom anterior."));
         }
     }
+}
+
+bool TFCaixa::LiberaComanda()
+{
+    const QString serie = ECF().NumSerie();
+    const QString coo = ECF().NumCupom();
+    try {
+        UPAF::GravaRegistroS2(IDEMPRESACOM, TIPOCOMANDA, ID_COMANDA, QStringLiteral("CANCELADO"), serie, coo);
+    } catch (const std::exception&) {
+        // Only a cancellation a manager authorised stops on it.
+        if (gDesabilitaLoginGS != QLatin1String("SIM"))
+            return false;
+    }
+    TComandaController::FechaComanda(TIPOCOMANDA, IDEMPRESACOM, ID_COMANDA, coo, serie, true);
+    TComandaController::ApagaItensComanda(TIPOCOMANDA, IDEMPRESACOM, ID_COMANDA);
+    ID_COMANDA.clear();
+    IDEMPRESACOM.clear();
+    TIPOCOMANDA.clear();
+    FECHAAUTO = QStringLiteral("NAO");
+    return true;
 }
 
 void TFCaixa::DescontoOuAcrescimo()

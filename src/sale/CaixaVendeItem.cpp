@@ -271,12 +271,12 @@ void TFCaixa::btInserirItensClick()
         AtualizaTotais();
     }
     if (BARREST == QLatin1String("SIM")) {
-        if (DescontoComanda > 0) {
-            gDesconto = Currency::FromDouble(DescontoComanda);
+        if (gDescontoMesa > Currency()) {
+            gDesconto = gDescontoMesa;
             AtualizaTotais();
         }
-        if (AcrescimoComanda > 0) {
-            gAcrescimo = Currency::FromDouble(AcrescimoComanda);
+        if (gAcrescimoMesa > Currency()) {
+            gAcrescimo = gAcrescimoMesa;
             AtualizaTotais();
         }
     }

@@ -19,6 +19,7 @@
 #include "UAtualizacao.h"
 #include "UDataModule.h"
 #include "UPAF.h"
+#include "UPAFArquivos.h"
 #include "USplash.h"
 #include "scale/ZIVoBAL.h"
 #include "ZIVoECF.h"
@@ -263,6 +264,9 @@ void TFCaixa::FormCreate()
         gEstadoTerminal = 0;
 
         PegaConfiguracao();
+        // The signed list of the program's files; its digest goes on every coupon.
+        if (FDataModule)
+            UPAF::GeraArquivoMD5(gMD5Programa);
 
         const std::optional<TEmpresaVO> empresa =
             FDataModule ? TEmpresaController::PegaEmpresa(FDataModule->EmpresaID) : std::nullopt;

@@ -89,9 +89,6 @@ public:
     QString EMITEAUTO;             // "SIM" while the batch entry feeds items
     QString BARREST;               // "SIM" while a restaurant tab is closed into the sale
     QString ID_COMANDA, TIPOCOMANDA, IDEMPRESACOM, FECHAAUTO, Pathlocal, PathCarga, PathSemaforo, INICIAMOV;
-    // The restaurant tab's discount and surcharge handed to the batch entry.
-    double DescontoComanda = 0;
-    double AcrescimoComanda = 0;
 
     // The back-office pre-sale id of restaurant table Comanda (the first
     // PRE_VENDA_CABECALHO row of that MESA on ConexaoBalcao), as text; "0" when it has none.
@@ -235,6 +232,12 @@ public:
     // "SIM": false when cancelled or refused ("Login - dados incorretos."). The caller
     // keeps the operator's rights in a TDireitosOperador around the correction.
     bool AutorizaCorrecao();
+    // Releases the restaurant account closed into the cancelled coupon: its S2 row
+    // ("CANCELADO", with the printer's serial and current COO), the account closed with
+    // every amount 0, its items and payments deleted, the account fields emptied and
+    // FECHAAUTO "NAO". False when the S2 row failed on a cancellation a manager
+    // authorised (nothing else done then).
+    bool LiberaComanda();
 
     // The number in a numeric field ("." removed, decimal comma; empty: 0).
     static double ValorCampo(const QLineEdit* Campo);

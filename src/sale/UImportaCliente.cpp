@@ -1,6 +1,7 @@
 #include "UImportaCliente.h"
 
 #include "UNotaFiscal.h"
+#include "uNFCe.h"
 
 #include "Caminhos.h"
 #include "ConsultaBanco.h"
@@ -120,7 +121,14 @@ void TFImportaCliente::Confirma()
         FNotaFiscal->EditNome->setText(Campo(cNome));
         FNotaFiscal->editCodigoCliente->setText(Campo(cID));
     }
-    // (The NFC-e and settlement screens receive theirs once they exist.)
+    if (gOrigemLocalizaCliente == QLatin1String("NFCE") && FormNFCe) {
+        FormNFCe->lbCliente->setText(Campo(cNome));
+        FormNFCe->lbCPF_CNPJ->setText(Campo(cCpfCnpj));
+        FormNFCe->CpfCnpjDestinatario = Campo(cCpfCnpj);
+        FormNFCe->NomeDestinatario = Campo(cNome);
+        FormNFCe->lbEndereco->setText(Campo(cLogradouro));
+        FormNFCe->IdPessoa = Campo(cID).toInt();
+    }
     accept();
 }
 

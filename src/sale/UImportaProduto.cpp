@@ -1,6 +1,7 @@
 #include "UImportaProduto.h"
 
 #include "UNotaFiscal.h"
+#include "uNFCe.h"
 
 #include "Biblioteca.h"
 #include "ConfiguracaoVO.h"
@@ -196,6 +197,10 @@ void TFImportaProduto::Confirma()
             FNotaFiscal->editCodigo->setText(GridPrincipal->item(linha, cGTIN)->text());
             FNotaFiscal->DefineUnitario(GridPrincipal->item(linha, cValorVenda)->data(Qt::UserRole).toDouble());
         }
+    } else if (QuemChamou == QLatin1String("NFCE")) {
+        // The NFC-e screen reads the chosen product from its own code field.
+        if (FormNFCe)
+            FormNFCe->eCodigo->setText(GridPrincipal->item(linha, cGTIN)->text());
     } else if (FCaixa && gEstadoTerminal >= 0 && gEstadoTerminal <= 2)
         FCaixa->editCodigo->setText(GridPrincipal->item(linha, cGTIN)->text());
     accept();

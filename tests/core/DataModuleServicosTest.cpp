@@ -78,8 +78,8 @@ TEST_P(Verificacao, AtualizaEConfereAVenda)
 TEST_P(Verificacao, AtualizaCadaCodigoNoSeuBanco)
 {
     Executa("insert into S2 (ID) values (1)");
-    Executa("insert into COMANDA_CABECALHO (ID) values (1)");
-    Executa("insert into COMANDA_CABECALHO (ID) values (2)");
+    Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA) values (1, 'MESA', 1)");
+    Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA) values (2, 'MESA', 1)");
     Executa("insert into COMANDA_DETALHE (ID) values (1)");
     Executa("insert into R01 (ID) values (1)");
     Executa("update VERIFICACAO set QTDE = 99 where TIPO in ('U1', 'D4')");

@@ -2,6 +2,7 @@
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
+#include "Caminhos.h"
 #include "DialogosTeste.h"
 #include "Globais.h"
 #include "RelogioTeste.h"
@@ -80,7 +81,8 @@ void TesteInicio::TRelogioSplash::Dorme(int Milissegundos)
 
 void TesteInicio::CaixaSemImpressora(TDialogosRoteiro& Dialogos)
 {
-    Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."))
+    Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("Arquivo armazenado em: ") + PastaPrograma() + QStringLiteral("ArquivoMD5.txt"))
+        .Mensagem(Dialogs::mrOk, QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."))
         // No movement is open: the opening screen is offered, and cancelled.
         .Form([](QDialog&) { return int(QDialog::Rejected); }, QStringLiteral("TFIniciaMovimento"))
         .Mensagem(Dialogs::mrOk, QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BancoDados.h"
+#include "ChaveEADTeste.h"
 #include "Relogio.h"
 
 #include <QByteArray>
@@ -26,7 +27,8 @@ protected:
     void EscreveIni(const QByteArray& BD, const QByteArray& BDBalcao, const QByteArray& Empresa = QByteArray()) const;
 
     // The messages of the sale screen's creation on a terminal whose printer is not
-    // configured (the starter rows), answered OK.
+    // configured (the starter rows: the authenticated-files list announced, then the
+    // printer's), answered OK.
     static void CaixaSemImpressora(TDialogosRoteiro& Dialogos);
 
     // The texts the splash screen showed at its waits, in order.
@@ -43,6 +45,8 @@ private:
         QStringList Mensagens;
     };
     QTemporaryDir FPasta;
+    // The signer's key of the authenticated-files list the sale screen writes.
+    TChaveEADTeste FChaveEAD;
     QByteArray FPastaAnterior;
     TRelogioSplash FRelogio;
 };

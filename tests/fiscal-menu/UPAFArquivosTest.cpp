@@ -251,12 +251,16 @@ TEST_P(ArquivosPAF, ListaDeArquivosAutenticados)
         EXPECT_EQ(Biblioteca::CifraTexto("D", Aux.ReadString("MD5", "ARQUIVOS")), MD5);
     }
 
-    // SS "SIM": written silently.
+    // SS "SIM": written silently; a library that is not installed is left out of the list.
     gConfiguracao.SS = "SIM";
+    QFile::remove(Pasta + "SERSWEDA.dll");
     QString MD5;
     TDialogosRoteiro Dialogos;
     UPAF::GeraArquivoMD5(MD5);
     EXPECT_EQ(Dialogos.Mostrados().size(), 0);
+    const QStringList N3 = ComInicio(Corpo("ArquivoMD5.txt"), "N3");
+    EXPECT_EQ(N3.size(), Esperados.size());  // with the order-ticket program, without SERSWEDA.dll
+    EXPECT_FALSE(N3.join("").contains("SERSWEDA")) << N3.join("\n").toStdString();
     for (const QString& Nome : Esperados + QStringList{"Comanda.exe", "ArquivoAuxiliar.ini"})
         QFile::remove(Pasta + Nome);
 }

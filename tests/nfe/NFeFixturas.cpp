@@ -1,8 +1,10 @@
 #include "NFeFixturas.h"
 
+#include "CertificadosTeste.h"
 #include "NFeWImpostosTeste.h"
 #include "RelogioTeste.h"
 #include "UtilDFe.h"
+#include "ZIVoNFe.h"
 
 #include <QCryptographicHash>
 
@@ -584,6 +586,20 @@ void NFeFixturas::Protocolo(TNFe& NFe)
     Proc.Versao = NFe.infNFe.VersaoStr().mid(8, 4);
     Proc.cMsg = 0;
     Proc.xMsg.clear();
+}
+
+void NFeFixturas::ComponenteNFCe(TZIVoNFe& Componente)
+{
+    TConfiguracoesNFe& C = Componente.Configuracoes();
+    C.Geral().SetSSLLib(libOpenSSL);
+    C.Geral().SetModeloDF(moNFCe);
+    C.Geral().SetVersaoDF(ve310);
+    C.Geral().SetIdCSC(QStringLiteral("000001"));
+    C.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
+    C.WebServices().SetUF(QStringLiteral("SP"));
+    C.WebServices().TimeZoneConf().SetModoDeteccao(tzPCN);
+    C.Certificados().SetDadosPFX(CertificadosTeste::Certificado(ctEmpresa).Pfx);
+    C.Certificados().SetSenha(CertificadosTeste::SenhaTeste());
 }
 
 void TNFeFixturasTeste::SetUp()

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+class TZIVoNFe;
+
 // Three documents of the tests, built with the model: each stays inside what
 // layout 3.10 defines and is rich enough to reach most groups of the writer
 // (and of anything that reads its XML back). Written at 3.10 with a signature
@@ -44,6 +46,10 @@ QString Chave(const TNFe& NFe);
 
 // Signature values: Base64 texts of the lengths of real ones.
 void Assinatura(TNFe& NFe);
+
+// An NFC-e component at 3.10 for São Paulo signing with OpenSSL, the company's
+// certificate and a test CSC (id 000001); the environment and folders stay the caller's.
+void ComponenteNFCe(TZIVoNFe& Componente);
 
 // The authorisation of the document in procNFe (cMsg 0, xMsg empty), so that
 // the writer wraps it in nfeProc.

@@ -36,17 +36,9 @@ struct TNotasFiscaisTeste : TNFeFixturasTeste {
     {
         TNFeFixturasTeste::SetUp();
         Componente = std::make_unique<TZIVoNFe>();
+        NFeFixturas::ComponenteNFCe(*Componente);
         TConfiguracoesNFe& C = Componente->Configuracoes();
-        C.Geral().SetSSLLib(libOpenSSL);
-        C.Geral().SetModeloDF(moNFCe);
-        C.Geral().SetVersaoDF(ve310);
-        C.Geral().SetIdCSC(QStringLiteral("000001"));
-        C.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
         C.WebServices().SetAmbiente(taHomologacao);
-        C.WebServices().SetUF(QStringLiteral("SP"));
-        C.WebServices().TimeZoneConf().SetModoDeteccao(tzPCN);
-        C.Certificados().SetDadosPFX(Certificado(ctEmpresa).Pfx);
-        C.Certificados().SetSenha(CertificadosTeste::SenhaTeste());
         Pasta = TesteAmbiente::PastaNova(QStringLiteral("notas"));
         C.Arquivos().SetPathSalvar(Pasta);
         C.Arquivos().SetPathSchemas(QStringLiteral(PDV_ESQUEMAS_NFE));

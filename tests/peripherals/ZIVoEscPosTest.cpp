@@ -3,6 +3,7 @@
 // for QR codes, by zbarimg.
 
 #include "Ambiente.h"
+#include "DecodificadorEscPos.h"
 #include "ImpressaoQt.h"
 #include "DispositivoFalso.h"
 #include "ZIVoEscDaruma.h"
@@ -10,12 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <qrencode.h>
 
 #include <gtest/gtest.h>
 
@@ -45,48 +40,6 @@ QByteArray Imprime(TZIVoPosPrinterModelo Modelo, const QString& Texto,
 }
 
 QByteArray H(const char* Hex) { return QByteArray::fromHex(Hex); }
-
-QJsonArray Decodifica(const QByteArray& Bytes)
-{
-    const QString arquivo = QDir(Pasta()).filePath(QStringLiteral("decodificar.prn"));
-    TesteAmbiente::EscreveArquivo(arquivo, Bytes);
-    const QByteArray json = TesteAmbiente::Sh(
-        Pasta(), QStringLiteral("/usr/bin/python3 '%1/escpos_decoder.py' '%2'").arg(QStringLiteral(PDV_TESTES_IMPRESSORA), arquivo));
-    return QJsonDocument::fromJson(json).array();
-}
-
-QJsonObject Item(const QJsonArray& Itens, const QString& Tipo)
-{
-    for (const QJsonValue& v : Itens)
-        if (v.toObject().value(QStringLiteral("k")).toString() == Tipo)
-            return v.toObject();
-    return {};
-}
-
-// Draws Dados as a QR code with libqrencode at the module size and level read from the
-// wire and answers what zbarimg reads from the picture.
-QByteArray LeQRCode(const QByteArray& Dados, int Modulo, const QString& Nivel)
-{
-    const QRecLevel niveis[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
-    QRcode* qr = QRcode_encodeData(int(Dados.size()), reinterpret_cast<const unsigned char*>(Dados.constData()), 0,
-                                   niveis[QStringLiteral("LMQH").indexOf(Nivel)]);
-    if (!qr)
-        return "<erro>";
-    const int margem = 4;
-    const int lado = (qr->width + 2 * margem) * Modulo;
-    QImage imagem(lado, lado, QImage::Format_Grayscale8);
-    imagem.fill(255);
-    for (int y = 0; y < qr->width; ++y)
-        for (int x = 0; x < qr->width; ++x)
-            if (qr->data[y * qr->width + x] & 1)
-                for (int dy = 0; dy < Modulo; ++dy)
-                    for (int dx = 0; dx < Modulo; ++dx)
-                        imagem.setPixel((x + margem) * Modulo + dx, (y + margem) * Modulo + dy, qRgb(0, 0, 0));
-    QRcode_free(qr);
-    const QString png = QDir(Pasta()).filePath(QStringLiteral("qrcode.png"));
-    imagem.save(png, "PNG");
-    return TesteAmbiente::Sh(Pasta(), QStringLiteral("zbarimg --raw -q '%1'").arg(png)).trimmed();
-}
 
 TEST(ZIVoEscPosTags, ListaDeTags)
 {

@@ -7,6 +7,7 @@
 #include "UFormCPF.h"
 #include "UValorReal.h"
 #include "ULocaliza.h"
+#include "uNFCe.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -155,6 +156,17 @@ TEST_P(CaixaDialogos, ImportaProduto)
     EXPECT_EQ(caixa.editCodigo->text(), "7891000100103");
     d.grab().save(Foto("importaproduto"));
 
+    // Opened by the NFC-e screen: the GTIN goes to its code field, not the sale screen's.
+    {
+        TFormNFCe nfce;
+        caixa.editCodigo->clear();
+        d.QuemChamou = "NFCE";
+        d.Confirma();
+        EXPECT_EQ(nfce.eCodigo->text(), "7891000100103");
+        EXPECT_EQ(caixa.editCodigo->text(), "");
+        d.QuemChamou.clear();
+    }
+
     TFImportaProduto vazio;
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "Não produto para importação!");
@@ -198,6 +210,28 @@ TEST_P(CaixaDialogos, ImportaCliente)
     EXPECT_EQ(identifica.Edit1->text(), "ISENTO");
     EXPECT_EQ(identifica.editEndereco->text(), "RUA B / 10 / CENTRO");
     d.grab().save(Foto("importacliente"));
+
+    // The NFC-e screen gets the customer in its labels and recipient fields; with the
+    // screen closed the look-up hands nothing over.
+    {
+        TFormNFCe nfce;
+        gOrigemLocalizaCliente = "NFCE";
+        TFImportaCliente n;
+        n.Localiza("MARIA");
+        n.Confirma();
+        EXPECT_EQ(nfce.lbCliente->text(), "MARIA");
+        EXPECT_EQ(nfce.lbCPF_CNPJ->text(), "52998224725");
+        EXPECT_EQ(nfce.lbEndereco->text(), "RUA B");
+        EXPECT_EQ(nfce.CpfCnpjDestinatario, "52998224725");
+        EXPECT_EQ(nfce.NomeDestinatario, "MARIA");
+        EXPECT_EQ(nfce.IdPessoa, 5);
+    }
+    EXPECT_EQ(FormNFCe, nullptr);
+    TFImportaCliente semTela;
+    semTela.Localiza("MARIA");
+    semTela.Confirma();
+    EXPECT_EQ(semTela.result(), QDialog::Accepted);
+    gOrigemLocalizaCliente = "CAIXA";
 
     TFImportaCliente semDocumento;
     semDocumento.Localiza("SEM DOC");

@@ -1,11 +1,15 @@
 #include "Aplicacao.h"
+#include "Ambiente.h"
 #include "BancoTeste.h"
+#include "Caminhos.h"
+#include "ChaveEADTeste.h"
 #include "DialogosTeste.h"
 #include "Globais.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
 #include "USplash.h"
 
+#include <QCryptographicHash>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,16 +43,21 @@ protected:
     }
 };
 
-// Without a printer the screen still comes up, query-only, and frees the splash screen.
+// Without a printer the screen still comes up, query-only, and frees the splash screen;
+// its creation writes and announces the signed authenticated-files list and keeps its
+// digest for the coupons.
 TEST_F(Caixa, CriacaoLiberaOSplash)
 {
     TEstadoPadrao padrao;
+    TChaveEADTeste chave;
+    gMD5Programa.clear();
     FSplash = new TFSplash;
     FCaixa = new TFCaixa;
     EXPECT_NE(FSplash, nullptr);
     {
         TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk, "ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + "ArquivoMD5.txt")
+            .Mensagem(Dialogs::mrOk, "ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
             .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento")
             .Mensagem(Dialogs::mrOk, "ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta.")
             .Mensagem(Dialogs::mrOk,
@@ -57,6 +66,9 @@ TEST_F(Caixa, CriacaoLiberaOSplash)
         TAplicacao::InstalaTratador({});
     }
     EXPECT_EQ(FSplash, nullptr);
+    const QByteArray lista = TesteAmbiente::LeArquivo(PastaPrograma() + "ArquivoMD5.txt");
+    EXPECT_TRUE(lista.contains("\r\nEAD")) << lista.toStdString();
+    EXPECT_EQ(gMD5Programa, QString::fromLatin1(QCryptographicHash::hash(lista, QCryptographicHash::Md5).toHex()).toUpper());
     EXPECT_EQ(gEstadoTerminal, 3);
     EXPECT_TRUE(FCaixa->Timer2->isActive());
     FCaixa->Timer2->stop();

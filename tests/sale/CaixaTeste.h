@@ -4,6 +4,7 @@
 #include "Ambiente.h"
 #include "BancoTeste.h"
 #include "Caminhos.h"
+#include "ChaveEADTeste.h"
 #include "ClienteVO.h"
 #include "ConfiguracaoVO.h"
 #include "Currency.h"
@@ -96,8 +97,12 @@ protected:
 // operator GERENTE, shift, units), whose fiscal printer is the virtual one: serial
 // "BE0123", the default rates plus 18 % 'T' at index 07, DINHEIRO, the counters set so
 // that the next coupon is COO 1234, CCF 567. Operator login off, sales without stock
-// allowed. The screen is created by Inicia (creation and the start-up checks).
+// allowed; the legal-file signer has a test key and the authenticated-files list is
+// written silently (SS "SIM"). The screen is created by Inicia (creation and the
+// start-up checks).
 class TesteCaixa : public TesteConsultas {
+    TChaveEADTeste ChaveEAD;
+
 protected:
     bool ComCarga() const override { return true; }
     void SetUp() override
@@ -118,6 +123,8 @@ protected:
         Executa("update ECF_IMPRESSORA set SERIE = 'BE0123', MODELO_ZIVO = 'ecfECFVirtual' where ID = 1");
         Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'VIRTUAL', DESABILITAR_LOGIN = 'SIM', "
                 "VENDA_ESTOQUE_ZERADO = 'SIM', CONFIGURACAO_BALANCA = '0|2|0|0|0|8|4800|COM1|2000|2CCCCCCPPPPPD|'");
+        // The authenticated-files list of the screen's creation written silently.
+        Executa("update ECF_CONFIGURACAO set SS = 'SIM'");
 
         QFile::remove(Estado());
         {

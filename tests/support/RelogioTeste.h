@@ -2,6 +2,7 @@
 
 #include "Relogio.h"
 
+#include <QList>
 #include <QMutex>
 
 // The tests' clock: stands still at a fixed instant, and a sleep returns at once
@@ -18,6 +19,8 @@ public:
     void Avanca(qint64 Milissegundos);
     // Total time slept since the last Ajusta.
     qint64 TempoDormido() const;
+    // Each sleep since the last Ajusta, in order.
+    QList<int> Sonos() const;
 
     // The instant every test starts at: 15/03/2024 10:00:00.000, local time.
     static QDateTime Inicio();
@@ -26,6 +29,7 @@ private:
     mutable QMutex FTrava;
     QDateTime FAgora = Inicio();
     qint64 FDormido = 0;
+    QList<int> FSonos;
 };
 
 // The clock installed by the shared test main.

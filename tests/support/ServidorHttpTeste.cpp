@@ -164,6 +164,13 @@ void ServidorHttpTeste::Responde(int Status, const QByteArray& Corpo, int Atraso
     FGoteja = Goteja;
 }
 
+void ServidorHttpTeste::RespondeCom(TRespondedor Respondedor)
+{
+    std::lock_guard<std::mutex> trava(FTrava);
+    FRespondedor = std::move(Respondedor);
+    FStatusPost = 200;
+}
+
 QString ServidorHttpTeste::Endereco() const
 {
     return QStringLiteral("%1://127.0.0.1:%2").arg(FContextoTLS ? QStringLiteral("https") : QStringLiteral("http")).arg(FPorta);
@@ -257,7 +264,7 @@ void ServidorHttpTeste::Atende(TConexao& Conexao)
         if (existe)
             resposta = FRespostas.value(requisicao.Caminho);
         status = FStatusPost;
-        corpoPost = FCorpoPost;
+        corpoPost = requisicao.Metodo == "POST" && FRespondedor ? FRespondedor(requisicao) : FCorpoPost;
         atraso = FAtrasoPost;
         goteja = FGoteja;
         FAtrasoPost = 0;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -56,6 +57,12 @@ public:
     // connection closes short of the promised length when the delay is over.
     void Responde(int Status, const QByteArray& Corpo, int AtrasoMs = 0, bool Goteja = false);
 
+    // Every POST is answered 200 with what Respondedor gives for the request
+    // (called on the server's thread, one request at a time); an empty one
+    // gives the answer of Responde back.
+    using TRespondedor = std::function<QByteArray(const TRequisicao&)>;
+    void RespondeCom(TRespondedor Respondedor);
+
     // "http://127.0.0.1:<port>" ("https://..." in TLS mode)
     QString Endereco() const;
     quint16 Porta() const { return FPorta; }
@@ -82,6 +89,7 @@ private:
     QList<TRequisicao> FCompletas;
     int FStatusPost = 200;
     QByteArray FCorpoPost;
+    TRespondedor FRespondedor;
     int FAtrasoPost = 0;
     bool FGoteja = false;
     int FFalhasTLS = 0;

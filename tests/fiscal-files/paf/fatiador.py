@@ -21,6 +21,12 @@ ITEM_DAV = [("COD_ITEM", 14), ("DESC_ITEM", 100), ("QTDE_ITEM", 7), ("UNI_ITEM",
 # record type -> [(field, width), ...] after the type itself
 LAYOUTS = {
     "U1": CABECALHO,
+    "A2": [("DT", 8), ("MEIO_PGTO", 25), ("TIPO_DOC", 1), ("VL", 12)],
+    "P2": [("CNPJ", 14), ("COD_MERC_SERV", 14), ("CEST", 7), ("NCM", 8), ("DESC_MERC_SERV", 50), ("UN_MED", 6),
+           ("IAT", 1), ("IPPT", 1), ("ST", 1), ("ALIQ", 4), ("VL_UNIT", 12)],
+    "E2": [("CNPJ", 14), ("COD_MERC", 14), ("CEST", 7), ("NCM", 8), ("DESC_MERC", 50), ("UN_MED", 6),
+           ("SINAL", 1), ("QTDE_EST", 9)],
+    "E3": ECF + [("DT_EST", 14)],
     "B1": CABECALHO, "C1": CABECALHO, "D1": CABECALHO,
     "B9": TOTAIS, "C9": TOTAIS,
     "D9": [("CNPJ", 14), ("IE", 14), ("TOT_REG_D2", 6), ("TOT_REG_D3", 6)],
@@ -63,7 +69,7 @@ LAYOUTS = {
 }
 
 # Line lengths as the layouts state them.
-TAMANHOS = {"U1": 94, "B1": 94, "C1": 94, "D1": 94, "B9": 36, "C9": 36, "D9": 42, "H1": 162, "H9": 50,
+TAMANHOS = {"U1": 94, "A2": 48, "P2": 120, "E2": 111, "E3": 84, "B1": 94, "C1": 94, "D1": 94, "B9": 36, "C9": 36, "D9": 42, "H1": 162, "H9": 50,
             "R01": 310, "R02": 104, "R03": 72, "R04": 197, "R05": 274, "R06": 87, "R07": 112,
             "D2": 218, "D3": 196, "D4": 200, "H2": 158, "S2": 85, "S3": 177, "B2": 171, "C2": 173}
 

@@ -49,3 +49,17 @@ FAKE_EXPORT int32_t ECF_ReproduzirMemoriaFiscalMFD(const char* Tipo, const char*
     Escreve("ECF_ReproduzirMemoriaFiscalMFD", r, NaPasta(S(Arquivo)), "ATO COTEPE\r\n");
     return r;
 }
+
+// The exports the Sweda STX driver calls besides the ones above (the variant built with
+// SEM_CAT52 lacks the CAT 52 one).
+FAKE_EXPORT int32_t ECF_AbreConnectC(int32_t Zero, const char* Pasta)
+{
+    return Chamada("ECF_AbreConnectC", {std::to_string(Zero), S(Pasta)});
+}
+
+#ifndef SEM_CAT52
+FAKE_EXPORT int32_t ECF_GeraRegistrosCAT52MFD(const char* ArquivoMF, const char* Data)
+{
+    return Chamada("ECF_GeraRegistrosCAT52MFD", {S(ArquivoMF), S(Data)});
+}
+#endif

@@ -1,0 +1,22 @@
+-- Register D4: the changes made to a DAV's items after it was issued (TIP_ALT "I"
+-- included, "A" altered, "E" excluded), dated DT_ALT at HOTA_ALT ("hh:nn:ss"); INC
+-- not 0 marks a row altered outside the back office.
+ALTER TABLE D4
+  ADD NUM_DAV VARCHAR(10),
+  ADD DT_ALT DATE,
+  ADD HOTA_ALT VARCHAR(8),
+  ADD COD_ITEM VARCHAR(14),
+  ADD DESC_ITEM VARCHAR(100),
+  ADD QTDE_ITEM DECIMAL(18,6),
+  ADD UNI_ITEM VARCHAR(10),
+  ADD VL_UNIT DECIMAL(18,6),
+  ADD VL_DESCTO DECIMAL(18,6),
+  ADD VL_ACRES DECIMAL(18,6),
+  ADD VL_TOTAL DECIMAL(18,6),
+  ADD SIT_TRIB VARCHAR(1),
+  ADD ALIQ DECIMAL(18,6),
+  ADD IND_CANC VARCHAR(1),
+  ADD DEC_QTDE_ITEM INTEGER,
+  ADD DEC_VL_UNIT INTEGER,
+  ADD TIP_ALT VARCHAR(1),
+  ADD INC INTEGER;

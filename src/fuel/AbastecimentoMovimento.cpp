@@ -1,0 +1,280 @@
+// The fuel controller's stock and day bookings: tank stock, tank and nozzle day
+// rows, calibrations and the totaliser loss check.
+#include "AbastecimentoController.h"
+
+#include "AbastecimentoInterno.h"
+#include "ConsultaBanco.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "PreVendaController.h"
+#include "UCaixa.h"
+
+#include <QLineEdit>
+
+using ConsultaBanco::Numero;
+using namespace AbastecimentoInterno;
+
+namespace {
+
+// A fueling as the bookings read it.
+struct TAbastecimento {
+    int Id = 0;
+    int IdBico = 0;
+    double Volume = 0;
+    double EncerranteFinal = 0;
+    double ValorUnitario = 0;
+    QDate Data;
+};
+
+TAbastecimento LeAbastecimento(int Id)
+{
+    QSqlQuery q = Consulta(QStringLiteral("SELECT ID_BICO, VOLUME, ENCERRANTE_FINAL, VALOR_UNITARIO, "
+                                          "DATA_ABASTECIMENTO FROM ABASTECIMENTO WHERE ID = ?"),
+                           {Id});
+    TAbastecimento a;
+    a.Id = Id;
+    if (q.next()) {
+        a.IdBico = q.value(0).toInt();
+        a.Volume = Numero(q.value(1));
+        a.EncerranteFinal = Numero(q.value(2));
+        a.ValorUnitario = Numero(q.value(3));
+        a.Data = q.value(4).toDate();
+    }
+    return a;
+}
+
+// The closing stock of a tank's day row from its own columns, empty ones as 0.
+const QString kEstoqueFinal = QStringLiteral(
+    "COALESCE(ESTOQUE_INICIAL, 0) + COALESCE(VOLUME_ENTRADA, 0) + COALESCE(AJUSTE_GANHO, 0) - "
+    "(COALESCE(VOLUME_SAIDA, 0) + COALESCE(AJUSTE_PERDA, 0))");
+
+// Books one fueling on its tank's day row and its nozzle's day row (the loss form when
+// Perda); with BaixaEstoque the tank's ESTOQUE is lowered by the volume once the day
+// row took its opening stock. Answers 1 when the tank's day row existed, 0 when created.
+int MovimentaTanque(int Id, bool Perda, bool BaixaEstoque)
+{
+    const TAbastecimento a = LeAbastecimento(Id);
+    QVariant tanque;
+    double estoque = 0;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT B.ID_TANQUE, T.ESTOQUE FROM BICO B "
+                                              "LEFT JOIN TANQUE T ON T.ID = B.ID_TANQUE WHERE B.ID = ?"),
+                               {a.IdBico});
+        if (q.next()) {
+            tanque = q.value(0);
+            estoque = Numero(q.value(1));
+        }
+    }
+    int encontrados = 0;
+    {
+        QSqlQuery q = Consulta(
+            QStringLiteral("SELECT ID FROM MOVIMENTO_TANQUE WHERE ID_TANQUE = ? AND DATA_MOVIMENTO = ? ORDER BY ID"),
+            {tanque, a.Data});
+        if (q.next()) {
+            encontrados = 1;
+            // ESTOQUE_FINAL first: MySQL would otherwise read the new VOLUME_SAIDA.
+            Consulta(QStringLiteral("UPDATE MOVIMENTO_TANQUE SET ESTOQUE_FINAL = ") + kEstoqueFinal +
+                         QStringLiteral(" - ?, VOLUME_SAIDA = COALESCE(VOLUME_SAIDA, 0) + ? WHERE ID = ?"),
+                     {a.Volume, a.Volume, q.value(0)});
+        }
+    }
+    if (encontrados == 0) {
+        double abertura = estoque;
+        {
+            QSqlQuery q = Consulta(QStringLiteral("SELECT ESTOQUE_FINAL FROM MOVIMENTO_TANQUE WHERE ID_TANQUE = ? "
+                                                  "ORDER BY DATA_MOVIMENTO DESC, ID DESC"),
+                                   {tanque});
+            if (q.next())
+                abertura = Numero(q.value(0));
+        }
+        const int novo = ConsultaBanco::InsereComId(
+            ConsultaBanco::Local(),
+            QStringLiteral("INSERT INTO MOVIMENTO_TANQUE (ID_TANQUE, DATA_MOVIMENTO, ESTOQUE_INICIAL, VOLUME_SAIDA) "
+                           "VALUES (?, ?, ?, ?)"),
+            {tanque, a.Data, abertura, a.Volume});
+        Consulta(QStringLiteral("UPDATE MOVIMENTO_TANQUE SET ESTOQUE_FINAL = ") + kEstoqueFinal +
+                     QStringLiteral(" WHERE ID = ?"),
+                 {novo});
+    }
+    if (BaixaEstoque)
+        Consulta(QStringLiteral("UPDATE TANQUE SET ESTOQUE = COALESCE(ESTOQUE, 0) - ? WHERE ID = ?"),
+                 {a.Volume, tanque});
+    const QString dia = FormatDateTime(QStringLiteral("dd/mm/yyyy"), a.Data);
+    if (Perda)
+        TAbastecimentoController::GravaMovimentoBicoPerda(a.IdBico, dia, a.Volume, a.EncerranteFinal,
+                                                          a.ValorUnitario);
+    else
+        TAbastecimentoController::GravaMovimentoBico(a.IdBico, dia, a.Volume, a.EncerranteFinal, a.ValorUnitario);
+    return encontrados;
+}
+
+// The ID of the nozzle's day row, invalid when there is none.
+QVariant DiaBico(int IdBico, const QVariant& Dia)
+{
+    QSqlQuery q = Consulta(
+        QStringLiteral("SELECT ID FROM MOVIMENTO_BICO WHERE ID_BICO = ? AND DATA_MOVIMENTO = ? ORDER BY ID"),
+        {IdBico, Dia});
+    return q.next() ? q.value(0) : QVariant();
+}
+
+}  // namespace
+
+int TAbastecimentoController::DeclementaEstoqueTanque(const std::function<void(int Avanco)>& Progresso)
+{
+    const QList<int> ids = Selecionados();
+    for (int id : ids) {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT A.VOLUME, B.ID_TANQUE, B.PRECO_BICO, T.ID_PRODUTO "
+                                              "FROM ABASTECIMENTO A INNER JOIN BICO B ON B.ID = A.ID_BICO "
+                                              "LEFT JOIN TANQUE T ON T.ID = B.ID_TANQUE WHERE A.ID = ?"),
+                               {id});
+        if (!q.next())
+            continue;
+        const double volume = Numero(q.value(0));
+        const double preco = Numero(q.value(2));
+        const QString produto = q.value(3).toString().trimmed();
+        Consulta(QStringLiteral("UPDATE TANQUE SET ESTOQUE = COALESCE(ESTOQUE, 0) - ? WHERE ID = ?"),
+                 {volume, q.value(1)});
+        if (Progresso)
+            Progresso(50);
+        if (gAbastecimentoNota != QLatin1String("S")) {
+            FCaixa->editCodigo->setText(produto);
+            FCaixa->editQuantidade->setText(FloatToStr(volume));
+            FCaixa->editUnitario->setText(FloatToStr(preco));
+            FCaixa->IniciaVendaDeItens();
+        }
+        if (ids.size() == 1 && Progresso)
+            Progresso(50);
+    }
+    gAbastecimentoNota = QStringLiteral("N");
+    return 1;
+}
+
+int TAbastecimentoController::GravaMovimentoTanque()
+{
+    const QList<int> ids = Selecionados();
+    int resultado = 0;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i == 0)
+            gIdAbastecimento = ids[i];
+        else if (i == 1)
+            gIdAbastecimento2 = ids[i];
+        resultado = MovimentaTanque(ids[i], false, false);
+    }
+    return resultado;
+}
+
+int TAbastecimentoController::GravaMovimentoTanqueid(int id) { return MovimentaTanque(id, false, true); }
+
+int TAbastecimentoController::GravaMovimentoTanqueidPerda(int id) { return MovimentaTanque(id, true, true); }
+
+int TAbastecimentoController::GravaMovimentoBico(int id_bico, const QString& data, double abvolume,
+                                                 double abencerrante, double precoun)
+{
+    const QVariant dia = Data(data);
+    const QVariant linha = DiaBico(id_bico, dia);
+    if (linha.isValid())
+        Consulta(QStringLiteral("UPDATE MOVIMENTO_BICO SET ENCERRANTE_FINAL = ?, "
+                                "VOLUME_VENDAS = COALESCE(VOLUME_VENDAS, 0) + ? WHERE ID = ?"),
+                 {abencerrante, abvolume, linha});
+    else
+        Consulta(QStringLiteral("INSERT INTO MOVIMENTO_BICO (ID_BICO, DATA_MOVIMENTO, PRECO_VENDA, VOLUME_VENDAS, "
+                                "ENCERRANTE_FINAL, ENCERRANTE_INICIAL) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {id_bico, dia, precoun, abvolume, abencerrante, Litros(abencerrante - abvolume)});
+    return 1;
+}
+
+int TAbastecimentoController::GravaMovimentoBicoPerda(int id_bico, const QString& data, double abvolume,
+                                                      double abencerrante, double precoun)
+{
+    Q_UNUSED(abencerrante);
+    const QVariant dia = Data(data);
+    const QVariant linha = DiaBico(id_bico, dia);
+    if (linha.isValid())
+        Consulta(QStringLiteral("UPDATE MOVIMENTO_BICO SET VOLUME_VENDAS = COALESCE(VOLUME_VENDAS, 0) + ? WHERE ID = ?"),
+                 {abvolume, linha});
+    else
+        Consulta(QStringLiteral("INSERT INTO MOVIMENTO_BICO (ID_BICO, DATA_MOVIMENTO, PRECO_VENDA, VOLUME_VENDAS) "
+                                "VALUES (?, ?, ?, ?)"),
+                 {id_bico, dia, precoun, abvolume});
+    return 1;
+}
+
+int TAbastecimentoController::GravaMovimentoAfericao()
+{
+    for (int id : Selecionados()) {
+        const TAbastecimento a = LeAbastecimento(id);
+        const QVariant linha = DiaBico(a.IdBico, a.Data);
+        if (linha.isValid())
+            Consulta(QStringLiteral("UPDATE MOVIMENTO_BICO SET AFERICAO = COALESCE(AFERICAO, 0) + ?, "
+                                    "ENCERRANTE_FINAL = ? WHERE ID = ?"),
+                     {a.Volume, a.EncerranteFinal, linha});
+        else
+            Consulta(QStringLiteral("INSERT INTO MOVIMENTO_BICO (ID_BICO, DATA_MOVIMENTO, PRECO_VENDA, AFERICAO, "
+                                    "ENCERRANTE_FINAL, ENCERRANTE_INICIAL) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {a.IdBico, a.Data, a.ValorUnitario, a.Volume, a.EncerranteFinal,
+                      Litros(a.EncerranteFinal - a.Volume)});
+    }
+    return 1;
+}
+
+double TAbastecimentoController::perda(int id_bico)
+{
+    // The latest CRZ of the nozzle: its first fueling gives the opening totaliser and
+    // the first day, its last fueling the last day.
+    QVariant crz;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT MAX(CRZ) FROM ABASTECIMENTO WHERE ID_BICO = ?"), {id_bico});
+        if (q.next())
+            crz = q.value(0);
+    }
+    double abertura = 0;
+    QDate primeiroDia, ultimoDia;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_INICIAL, DATA_ABASTECIMENTO FROM ABASTECIMENTO "
+                                              "WHERE ID_BICO = ? AND CRZ = ? ORDER BY ID"),
+                               {id_bico, crz});
+        bool primeiro = true;
+        while (q.next()) {
+            if (primeiro) {
+                abertura = Numero(q.value(0));
+                primeiroDia = q.value(1).toDate();
+                primeiro = false;
+            }
+            ultimoDia = q.value(1).toDate();
+        }
+        // Without a fueling of a known CRZ there is no opening totaliser to measure from:
+        // the whole totaliser would count as lost.
+        if (primeiro)
+            return 0;
+    }
+    double encerranteFinal = 0;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_FINAL FROM BICO WHERE ID = ?"), {id_bico});
+        if (q.next())
+            encerranteFinal = Numero(q.value(0));
+    }
+    auto volume = [&](int Status) {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = ? "
+                                              "AND DATA_ABASTECIMENTO >= ? AND DATA_ABASTECIMENTO <= ?"),
+                               {id_bico, Status, primeiroDia, ultimoDia});
+        return q.next() ? Numero(q.value(0)) : 0.0;
+    };
+    const double cupons = volume(1);
+    const double notas = volume(3);
+    const double afericoes = volume(2);
+    // Every intervention not yet counted: the totaliser jump of each is no loss.
+    double intervencoes = 0;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR FROM "
+                                              "MOVIMENTO_INTERVENCAO WHERE ID_BICO = ? AND MOVIMENTO = 'N' ORDER BY ID"),
+                               {id_bico});
+        while (q.next())
+            intervencoes += Numero(q.value(1)) - Numero(q.value(0));
+    }
+    const double perdido = Litros(encerranteFinal - abertura - cupons - notas - afericoes - intervencoes);
+    Consulta(QStringLiteral("UPDATE MOVIMENTO_INTERVENCAO SET MOVIMENTO = 'S' WHERE ID_BICO = ?"), {id_bico});
+    if (perdido <= 0)
+        return 0;
+    TPreVendaController::EmiteCupomPerda(id_bico, perdido);
+    return perdido;
+}

@@ -1,0 +1,105 @@
+#include "UConsMesa.h"
+
+#include "ConsultaBanco.h"
+#include "Currency.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "UMesas.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Odd rows in the back office's grid colour, even rows white, the selected row bold.
+class TLinhas : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* Opcao, const QModelIndex& Indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(Opcao, Indice);
+        Opcao->backgroundBrush = Indice.row() % 2 == 0 ? QBrush(gRetGRID) : QBrush(Qt::white);
+        if (Opcao->state & QStyle::State_Selected)
+            Opcao->font.setBold(true);
+    }
+};
+
+}  // namespace
+
+TFrmConsMesa::TFrmConsMesa(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("FrmConsMesa"));
+    setWindowTitle(QStringLiteral("Consulta de Mesas Ocupadas"));
+    setFixedSize(289, 536);
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+    auto* cabecalho = new QLabel(QStringLiteral("Mesas Ocupadas"), this);
+    cabecalho->setAlignment(Qt::AlignCenter);
+    cabecalho->setStyleSheet(QStringLiteral("background: #1f3b5a; color: white; font: bold 14pt; padding: 8px;"));
+    Panel1 = new QLabel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    cdsMesa = new QStandardItemModel(0, 2, this);
+    cdsMesa->setHorizontalHeaderLabels({QStringLiteral("MESA"), QStringLiteral("VALOR")});
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(cdsMesa);
+    DBGrid1->setItemDelegate(new TLinhas(DBGrid1));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(cabecalho);
+    l->addWidget(DBGrid1);
+    l->addWidget(Panel1);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmConsMesa::DBGrid1DblClick);
+    FrmConsMesa = this;
+    CarregaMesasOcupadas();
+}
+
+TFrmConsMesa::~TFrmConsMesa()
+{
+    if (FrmConsMesa == this)
+        FrmConsMesa = nullptr;
+}
+
+void TFrmConsMesa::CarregaMesasOcupadas()
+{
+    cdsMesa->removeRows(0, cdsMesa->rowCount());
+    QSqlQuery q(ConsultaBanco::Balcao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ConsultaBanco::Executa(q, QStringLiteral("select MESA, sum(TOTAL) as TOTAL from TBCOMANDA_DETALHE where STATUS = 'A' "
+                                             "group by MESA order by MESA"));
+    while (q.next()) {
+        auto* mesa = new QStandardItem(QString::number(q.value(0).toInt()));
+        mesa->setData(q.value(0).toInt(), Qt::UserRole);
+        mesa->setTextAlignment(Qt::AlignCenter);
+        const Currency valor = ConsultaBanco::Moeda(q.value(1));
+        auto* total = new QStandardItem(FormatCurr(QStringLiteral("#,##0.00"), valor));
+        total->setData(QVariant::fromValue(valor.Raw()), Qt::UserRole);
+        total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cdsMesa->appendRow({mesa, total});
+    }
+    if (cdsMesa->rowCount() > 0)
+        DBGrid1->setCurrentIndex(cdsMesa->index(0, 0));
+    Panel1->setText(QString::number(cdsMesa->rowCount()) + QStringLiteral(" - Registros Encontrados..."));
+}
+
+void TFrmConsMesa::DBGrid1DblClick()
+{
+    done(QDialog::Accepted);
+    const QModelIndex atual = DBGrid1->currentIndex();
+    gMesaConsulta = atual.isValid() ? cdsMesa->item(atual.row(), 0)->text() : QString();
+    hide();
+    if (FrmMesas)
+        FrmMesas->CheckBox1->setChecked(true);
+}
