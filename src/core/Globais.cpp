@@ -20,12 +20,18 @@ QString gPermissaoPedida;
 QString gOrigemChamada;
 QString gNomeComputador;
 TFNotaFiscal* FNotaFiscal = nullptr;
+TFrmMovimento* FrmMovimento = nullptr;
+TFrmRetiradas* FrmRetiradas = nullptr;
+TF_Quitacao* F_Quitacao = nullptr;
 TFormNFCe* FormNFCe = nullptr;
 TFEfetuaPagamento* FEfetuaPagamento = nullptr;
 
 TConfiguracaoVO gConfiguracao;
 TVendaCabecalhoVO gVendaCabecalho;
 TMovimentoVO gMovimento;
+TMovimentoVO gMovimentoFechamento;
+bool gAbreNovoMovimento = false;
+bool gMovimentoEncerrado = false;
 
 QString gCNPJEmpresa;
 int gIdImpressora = 0;

@@ -23,6 +23,9 @@ class TFrmAdicionaItem;
 class TFrmMesas;
 class TFrmConsMesa;
 class TFNotaFiscal;
+class TFrmMovimento;
+class TFrmRetiradas;
+class TF_Quitacao;
 class TFormNFCe;
 class TFEfetuaPagamento;
 class TFIdentificaCliente;
@@ -72,6 +75,12 @@ extern QString gNomeComputador;
 // The manual invoice entry screen (src/sale/UNotaFiscal.h) while it is open; null otherwise.
 extern TFNotaFiscal* FNotaFiscal;
 
+// The closed-movement list and the withdrawal list (src/payment/UMovimento.h,
+// URetiradas.h) while they exist; null otherwise.
+extern TFrmMovimento* FrmMovimento;
+extern TFrmRetiradas* FrmRetiradas;
+// The settlement screen (src/payment/UQuitacao.h) while it exists; null otherwise.
+extern TF_Quitacao* F_Quitacao;
 // The NFC-e sale screen (src/sale/uNFCe.h) while it is open; null otherwise.
 extern TFormNFCe* FormNFCe;
 
@@ -83,6 +92,13 @@ extern TConfiguracaoVO gConfiguracao;
 extern TVendaCabecalhoVO gVendaCabecalho;
 // The terminal's current cash movement (src/payment/MovimentoVO.h); Id 0 when none.
 extern TMovimentoVO gMovimento;
+// The closing screen's movement (src/payment/UEncerraMovimento.h): the open one when the
+// screen is created, the closed one read back afterwards; its closing report prints it.
+extern TMovimentoVO gMovimentoFechamento;
+// True while closing the closing screen is to show the opening screen (the day-end
+// routine clears it); gMovimentoEncerrado once that screen closed the movement.
+extern bool gAbreNovoMovimento;
+extern bool gMovimentoEncerrado;
 
 // CNPJ of the company this till works for.
 extern QString gCNPJEmpresa;

@@ -64,7 +64,9 @@ TFDataModule::TFDataModule(QObject* Parent)
       temporaria(new TTabelaMemoria({QStringLiteral("cod"), QStringLiteral("codigo"), QStringLiteral("qtde"),
                                       QStringLiteral("cancelado")},
                                      this)),
-      temppagamento(new TTabelaMemoria({QStringLiteral("VALOR"), QStringLiteral("PAGAMENTO")}, this))
+      temppagamento(new TTabelaMemoria({QStringLiteral("VALOR"), QStringLiteral("PAGAMENTO")}, this)),
+      CDSResumo(new QStandardItemModel(0, 4, this)),
+      cdsQuitacao(new QStandardItemModel(this))
 {
     ZIVoPAF->SetPath(PastaPrograma());
     ZIVoPAF->SetLinesBuffer(1000);
@@ -116,6 +118,8 @@ TFDataModule::TFDataModule(QObject* Parent)
     cdsDAVMANI->setHorizontalHeaderLabels({QStringLiteral("NUMDAV")});
     cdsAbastecimento->DefineMascara(QStringLiteral("PRECO_BICO"), QStringLiteral("0.000"));
     cdsAbastecimento->DefineMascara(QStringLiteral("VOLUME"), QStringLiteral("0.000"));
+    CDSResumo->setHorizontalHeaderLabels(
+        {QStringLiteral("TIPO_PAGAMENTO"), QStringLiteral("CALCULADO"), QStringLiteral("DECLARADO"), QStringLiteral("DIFERENCA")});
 
     fZIVoDownload.TimeOut = 90000;
     fZIVoDownload.OnHookStatus = [this](auto... Args) { fZIVoDownloadHookStatus(Args...); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Currency.h"
 #include "ZIVoDownload.h"
 
 #include <QDateTime>
@@ -214,11 +215,25 @@ public:
     // Every row of BICO.
     TConsultaModelo* const cdsBico;
 
+    // ---- the cash conference and the reprinted closing report
+    // The summary per payment type: TIPO_PAGAMENTO, CALCULADO, DECLARADO, DIFERENCA
+    // (src/payment/ResumoCaixa.h fills it).
+    QStandardItemModel* const CDSResumo;
+
     // ---- settlement of open accounts
     // The calculated field of a row of the open instalments (columns valor and
     // valorQ, any case): TotalLinha = valor - valorQ as Currency, added to the
     // record when it has no such field.
     static void cdsQuitacaoCalcFields(QSqlRecord& Registro);
+    // The settlement query: its command text, set by the caller, with two positional
+    // parameters; sqlQuitacaoAbre runs it on Conexao with the two values bound into
+    // cdsQuitacao (id, codclie, compra, vencimento, valor, quitado, valorQ, operador,
+    // dataq and the calculated TotalLinha; dates "dd/mm/yyyy", amounts "#,##0.00") and
+    // TotalP (the sum of valor). A failing statement raises, cdsQuitacao then empty.
+    QString sqlQuitacao;
+    QStandardItemModel* const cdsQuitacao;
+    Currency TotalP;
+    void sqlQuitacaoAbre(const QVariant& Parametro1, const QVariant& Parametro2);
 
     // The schema upgrade step of the start-up; empty: FSplash->AtualizaBanco().
     std::function<void()> AtualizaBanco;

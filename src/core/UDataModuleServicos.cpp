@@ -282,3 +282,39 @@ void TFDataModule::cdsQuitacaoCalcFields(QSqlRecord& Registro)
         Registro.append(QSqlField(campo, QMetaType::fromType<Currency>()));
     Registro.setValue(campo, QVariant::fromValue(total));
 }
+
+void TFDataModule::sqlQuitacaoAbre(const QVariant& Parametro1, const QVariant& Parametro2)
+{
+    cdsQuitacao->clear();
+    TotalP = Currency();
+    QSqlQuery q(Conexao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ConsultaBanco::Executa(q, sqlQuitacao, {Parametro1, Parametro2});
+    QStringList colunas;
+    bool primeira = true;
+    while (q.next()) {
+        QSqlRecord r = q.record();
+        cdsQuitacaoCalcFields(r);
+        if (primeira) {
+            for (int c = 0; c < r.count(); ++c)
+                colunas << r.fieldName(c);
+            cdsQuitacao->setHorizontalHeaderLabels(colunas);
+            primeira = false;
+        }
+        QList<QStandardItem*> linha;
+        for (int c = 0; c < r.count(); ++c) {
+            const QVariant v = r.value(c);
+            const QString nome = r.fieldName(c).toLower();
+            const bool moeda = v.metaType() == QMetaType::fromType<Currency>();
+            const bool valor = nome == QLatin1String("valor") || nome == QLatin1String("valorq");
+            auto* item = new QStandardItem(moeda   ? FormatCurr(QStringLiteral("#,##0.00"), v.value<Currency>())
+                                           : valor ? FormatCurr(QStringLiteral("#,##0.00"), ConsultaBanco::Moeda(v))
+                                                   : ConsultaBanco::Texto(v));
+            if (moeda || valor)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            linha << item;
+        }
+        TotalP += ConsultaBanco::Moeda(r.value(QStringLiteral("valor")));
+        cdsQuitacao->appendRow(linha);
+    }
+}

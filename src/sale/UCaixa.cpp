@@ -186,6 +186,22 @@ void TFCaixa::CriaControles()
         w->hide();
     }
     connect(btInserirItens, &QPushButton::clicked, this, &TFCaixa::btInserirItensClick);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TFCaixa::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::toggled, this, &TFCaixa::CheckBox2Click);
+    connect(CheckBox3, &QCheckBox::toggled, this, &TFCaixa::CheckBox3Click);
+
+    panelMenuOperacoes = new QWidget(this);
+    panelMenuOperacoes->setObjectName(QStringLiteral("panelMenuOperacoes"));
+    panelMenuOperacoes->setGeometry(262, 180, 500, 330);
+    panelMenuOperacoes->setStyleSheet(QStringLiteral("background: #1f3b5a; color: white;"));
+    Rotulo(panelMenuOperacoes, "lblMenuOperacoes", QRect(10, 5, 480, 30), QStringLiteral("Menu Operações"))
+        ->setAlignment(Qt::AlignCenter);
+    listaMenuOperacoes = new QListWidget(panelMenuOperacoes);
+    listaMenuOperacoes->setObjectName(QStringLiteral("listaMenuOperacoes"));
+    listaMenuOperacoes->setGeometry(10, 40, 480, 280);
+    listaMenuOperacoes->installEventFilter(this);
+    connect(listaMenuOperacoes, &QListWidget::itemDoubleClicked, this, &TFCaixa::listaMenuOperacoesDblClick);
+    panelMenuOperacoes->hide();
 
     labelMensagens = Rotulo(this, "labelMensagens", QRect(0, 700, 1024, 34));
     labelMensagens->setStyleSheet(QStringLiteral("background: #1f3b5a; color: yellow; font: bold 14pt;"));
@@ -422,6 +438,14 @@ void TFCaixa::changeEvent(QEvent* Evento)
 
 bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
 {
+    if (Objeto == listaMenuOperacoes && Evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(Evento)->key();
+        if (tecla == Qt::Key_Escape || tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Return ||
+            tecla == Qt::Key_Enter) {
+            listaMenuOperacoesKeyDown(tecla);
+            return true;
+        }
+    }
     if (Objeto == editCodigo && Evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(Evento);
         if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
@@ -478,12 +502,6 @@ void TFCaixa::Timer5Timer()
     (new Atualizacao)->start();
 }
 
-QString TFCaixa::ObtemNumDAV(int Comanda)
-{
-    Q_UNUSED(Comanda);
-    return QStringLiteral("0");
-}
-
 void TFCaixa::PegaConfiguracao() { gConfiguracao = TConfiguracaoController::PegaConfiguracao(); }
 
 void TFCaixa::ConfiguraConstantes()
@@ -500,8 +518,6 @@ void TFCaixa::MostraStatus(const QString& Texto)
     labelMensagens->setVisible(!Texto.isEmpty());
     gMensagemStatus = Texto;
 }
-
-void TFCaixa::IniciaMovimento() {}
 
 void TFCaixa::LeMovimentoAberto()
 {

@@ -90,9 +90,39 @@ public:
     QString BARREST;               // "SIM" while a restaurant tab is closed into the sale
     QString ID_COMANDA, TIPOCOMANDA, IDEMPRESACOM, FECHAAUTO, Pathlocal, PathCarga, PathSemaforo, INICIAMOV;
 
-    // The back-office pre-sale id of restaurant table Comanda, as text; "0" when it has
-    // none. So far always "0": the loading of tables into the sale completes it.
+    // The back-office pre-sale id of restaurant table Comanda (the first
+    // PRE_VENDA_CABECALHO row of that MESA on ConexaoBalcao), as text; "0" when it has none.
     static QString ObtemNumDAV(int Comanda);
+
+    // ---- the operations menu (CaixaMenuOperacoes.cpp)
+    QWidget* panelMenuOperacoes;        // "Menu Operações", hidden at first
+    QListWidget* listaMenuOperacoes;
+    // F3: refused in states 3 and 1; otherwise (no menu open) the eight entries, Timer3
+    // stopped, gMenuAberto, the panel shown with entry 0 selected, the sale controls off.
+    void AcionaMenuOperacoes();
+    // Esc closes the menu, Up and Down move, Enter runs the selected entry.
+    void listaMenuOperacoesKeyDown(int Key);
+    void listaMenuOperacoesDblClick() {}
+    // The panel hidden, gMensagemStatus shown, gMenuAberto cleared, the sale controls on.
+    void FechaMenuOperacoes();
+    // Entry 6: the cash conference of the open movement (detailed with the products or
+    // summary) as a management report; gMovimento := the movement totalled afresh.
+    void EmiteConferencia();
+
+    // ---- loading pre-sales and DAVs (CaixaCarga.cpp)
+    // The pre-sales of Numero ("|"-joined ids) as a new sale, item by item, the items
+    // the document cancelled sold and cancelled at once.
+    void CarregaPreVenda(const QString& Numero);
+    // The DAVs of Numero as a new sale (state 2 until the last item).
+    void CarregaDAV(const QString& Numero);
+    // A compounded-formula DAV as one item of the sale (a new one unless one is open).
+    void CarregaDAVMANI(const QString& Numero);
+    // Hidden triggers other screens check: CheckBox1 loads gListaPreVendas, then the
+    // pre-sales of the tables of gListaComandas; CheckBox2 starts the closing of the
+    // sale; CheckBox3 clears the restaurant's "MESA" marker.
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
 
     // ---- start-up (UCaixa.cpp, CaixaInicio.cpp)
     // The creation steps: test mode, signer keys, movement, configuration, company,
@@ -129,8 +159,26 @@ public:
     // gMovimento := the open movement (Id 0 when none); an open one also sets
     // gIdOperador, gIdCaixa and gIdMovimento.
     void LeMovimentoAberto();
-    // The movement-opening operation of the screen (operations menu).
+    // ---- cash operations (CaixaOperacoes.cpp); the back-office poll waits meanwhile
+    // Opens a movement: "Já existe um movimento aberto." when one is; the opening screen
+    // TFIniciaMovimento, or with gDesabilitaLogin "SIM" a movement without a screen
+    // (shift 1, operator and manager 3, the printer's date and time) into gMovimento
+    // and the ids.
     void IniciaMovimento();
+    // The closing screen TFEncerraMovimento; "Não existe um movimento aberto." without one.
+    void EncerraMovimento();
+    // A top-up, a withdrawal or a settlement's cash: the amount asked in TFValorReal, the
+    // printer's non-fiscal receipt, the row of the open movement on the printer's date,
+    // gMovimento's total and the R06 record ("CN"; "S", the settlement "N"). Refused
+    // with "Terminal em Estado Somente Consulta." in state 3 before the dialog. Once the
+    // dialog was shown "Suprimento.txt" / "Sangria.txt" goes to the back-office export.
+    void Suprimento();
+    void Sangria();
+    void Quita();
+    // The settlement screen TF_Quitacao over an open movement.
+    void Quitacao();
+    // "Reenviar Reduções Z Por Data": the SINTEGRA_60M rows of a date range to be sent again.
+    void ReenviarRedues1Click();
     // The check of the day's last Redução Z before a coupon (day-end routine).
     void VerificaR2Antescupom();
 

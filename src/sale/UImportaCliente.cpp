@@ -7,6 +7,7 @@
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
 #include "Globais.h"
+#include "UQuitacao.h"
 #include "JanelaVenda.h"
 #include "UIdentificaCliente.h"
 
@@ -129,6 +130,16 @@ void TFImportaCliente::Confirma()
         FormNFCe->IdPessoa = Campo(cID).toInt();
     }
     accept();
+}
+
+void TFImportaCliente::done(int Resultado)
+{
+    if (gOrigemLocalizaCliente == QLatin1String("QT") && F_Quitacao && GridPrincipal->rowCount() > 0) {
+        F_Quitacao->editCodigo->setText(Campo(cID));
+        F_Quitacao->lblCliente->setText(Campo(cNome));
+        F_Quitacao->lblEndereco->setText(Campo(cLogradouro));
+    }
+    QDialog::done(Resultado);
 }
 
 void TFImportaCliente::keyPressEvent(QKeyEvent* Evento)

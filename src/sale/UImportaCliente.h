@@ -30,6 +30,9 @@ public:
     // row without document shows "Cliente sem CPF ou CNPJ cadastrado." and closes;
     // "CAIXA" fills the customer identification dialog. Then closes.
     void Confirma();
+    // Closing in any way with gOrigemLocalizaCliente "QT" hands the current row's ID,
+    // NOME and LOGRADOURO to the settlement screen (when it exists and the list is not empty).
+    void done(int Resultado) override;
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;

@@ -86,7 +86,9 @@ void TesteInicio::CaixaSemImpressora(TDialogosRoteiro& Dialogos)
     // The TEF managers of the printer-off start-up (TEF Dial, TEF Disc, HiperTEF) are not running.
     for (int i = 0; i < 3; ++i)
         Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("O Gerenciador Padrão não está ativo e será ativado automaticamente!"));
-    Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."))
+    // No movement is open: the opening screen is offered, and cancelled.
+    Dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, QStringLiteral("TFIniciaMovimento"))
+        .Mensagem(Dialogs::mrOk, QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."))
         .Mensagem(Dialogs::mrOk,
                   QStringLiteral("ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta."));
 }

@@ -1,11 +1,27 @@
 #include "CaixaTeste.h"
 #include "DialogosTeste.h"
+#include "ParametrosConexao.h"
+#include "ResumoCaixa.h"
+#include "ULoginGerenteSupervisor.h"
 #include "RelogioTeste.h"
 #include "SenhaOperador.h"
+#include "UEncerraMovimento.h"
 #include "UIniciaMovimento.h"
+#include "UMovimento.h"
 #include "UPAF.h"
+#include "URetiradas.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -31,6 +47,64 @@ protected:
         gHoraUltimoRelatorio.clear();
         RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(8, 0, 0)));
     }
+    void TearDown() override
+    {
+        QDir(PastaPrograma() + "Script").removeRecursively();
+        TAplicacao::CancelaTerminate();
+        TesteCaixa::TearDown();
+    }
+    // Opens the movement of ANA with a fund of 100,00 through the opening screen at
+    // 15/03/2024 08:00:00, then one cash sale of 10,00 paid with 20,00, one cancelled
+    // sale of 5,00 paid with 10,00 and a withdrawal of 20,00; the report lines forgotten.
+    void MovimentoComVendas()
+    {
+        {
+            TFIniciaMovimento tela;
+            Logins(tela, "GIL");
+            tela.editValorSuprimento->setText("100,00");
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "Movimento aberto com sucesso.");
+            ASSERT_TRUE(tela.Confirma());
+        }
+        const int id = gMovimento.Id;
+        for (const auto& [venda, status, valor, recebido, troco] :
+             {std::tuple{1, "F", "10", "20", "10"}, std::tuple{2, "C", "5", "10", "5"}}) {
+            Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, STATUS_VENDA, VALOR_VENDA, DESCONTO, "
+                    "ACRESCIMO, VALOR_FINAL, VALOR_RECEBIDO, TROCO, VALOR_CANCELADO, DATA_VENDA) "
+                    "values (?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?)",
+                    {venda, id, status, valor, valor, recebido, troco, QString(status) == "C" ? valor : "0",
+                     QDate(2024, 3, 15)});
+            Executa("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, "
+                    "HASH_INCREMENTO) values (?, 1, ?, -1)",
+                    {venda, recebido});
+        }
+        TSangriaVO s;
+        s.IdMovimento = id;
+        s.DataSangria = "2024-03-15";
+        s.Valor = Currency::FromInt(20);
+        s.Descricao = "COFRE";
+        ASSERT_TRUE(TMovimentoController::Sangria(s));
+        Virtual.LinhasRelatorio.clear();
+        Executa("delete from R06");
+        // The opening screen's back-office check closed the back-office connection.
+        Balcao();
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(18, 0, 0)));
+    }
+    // The sale screen started with the operator login on: without a movement its
+    // start-up offers the opening screen, cancelled here.
+    void IniciaSemMovimento()
+    {
+        Executa("update ECF_CONFIGURACAO set DESABILITAR_LOGIN = 'NAO'");
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
+        Inicia();
+        EXPECT_EQ(Valor("select count(*) from ECF_MOVIMENTO"), "0");
+    }
+    // The back-office fixture, opened again after the program closed it.
+    static QSqlDatabase Balcao() { return QSqlDatabase::database("ConexaoBalcao"); }
+    void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(Balcao(), Sql, Valores); }
+    QString ValorBalcao(const QString& Sql) { return Linhas(Sql, Balcao()).value(0); }
+    QString Relatorio() const { return Virtual.LinhasRelatorio.join(QString()); }
     static void Logins(TFIniciaMovimento& Tela, const QString& Gerente, const QString& SenhaOperador = "12")
     {
         Tela.editLoginOperador->setText("ANA");
@@ -42,7 +116,7 @@ protected:
 
 TEST_P(CaixaMovimento, AbreOMovimentoComFundo)
 {
-    Inicia();
+    IniciaSemMovimento();
     TFIniciaMovimento tela;
     Logins(tela, "GIL");
     tela.editValorSuprimento->setText("100,00");
@@ -67,7 +141,7 @@ TEST_P(CaixaMovimento, AbreOMovimentoComFundo)
 
 TEST_P(CaixaMovimento, RecusasDeLogin)
 {
-    Inicia();
+    IniciaSemMovimento();
     struct Caso {
         const char* Gerente;
         const char* Senha;
@@ -88,7 +162,7 @@ TEST_P(CaixaMovimento, RecusasDeLogin)
 
 TEST_P(CaixaMovimento, ImpressoraBloqueada)
 {
-    Inicia();
+    IniciaSemMovimento();
     ECF().ReducaoZ();
     TFIniciaMovimento tela;
     Logins(tela, "GIL");
@@ -97,6 +171,261 @@ TEST_P(CaixaMovimento, ImpressoraBloqueada)
     tela.Confirma();
     EXPECT_EQ(gEstadoTerminal, 3);
     EXPECT_EQ(Valor("select count(*) from ECF_MOVIMENTO"), "0");
+}
+
+// The closing: the movement closed with the printer's clock, its report, the opening
+// screen offered afterwards; cancelling it ends the program.
+TEST_P(CaixaMovimento, EncerraMovimentoImprimeOFechamento)
+{
+    IniciaSemMovimento();
+    MovimentoComVendas();
+    const int id = gMovimento.Id;
+    TFEncerraMovimento tela;
+    EXPECT_EQ(tela.lblOperador->text(), "ANA");
+    EXPECT_EQ(gMovimentoFechamento.Id, id);
+    tela.editSenhaOperador->setText("12");
+    tela.editLoginGerente->setText("GIL");
+    tela.editSenhaGerente->setText("12");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Movimento encerrado com sucesso.")
+        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento")
+        .Mensagem(Dialogs::mrOk, "Aplicação será encerrada!");
+    tela.Confirma();
+    EXPECT_EQ(tela.result(), QDialog::Accepted);
+    EXPECT_TRUE(gMovimentoEncerrado);
+    EXPECT_TRUE(TAplicacao::Terminated());
+    EXPECT_EQ(Valor("select STATUS_MOVIMENTO, DATA_FECHAMENTO, HORA_FECHAMENTO, TOTAL_SUPRIMENTO, TOTAL_SANGRIA, "
+                    "TOTAL_FINAL, TOTAL_TROCO, TOTAL_CANCELADO from ECF_MOVIMENTO"),
+              "F|2024-03-15|18:00:00|100|20|15|15|5");
+    EXPECT_EQ(gMovimento.Id, id);
+    EXPECT_EQ(gMovimento.Status, "F");
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(PastaPrograma() + "Script/Movimento.txt").startsWith("MOVIMENTO|"));
+    EXPECT_EQ(Relatorio(), QString::fromLatin1(TesteAmbiente::LeArquivo(PDV_DADOS_SALE "/FechamentoCaixa.txt")));
+    EXPECT_EQ(Valor("select DENOMINACAO, HORA_EMISSAO from R06"), "RG|18:00:00");
+}
+
+TEST_P(CaixaMovimento, AposOFechamentoUmNovoMovimentoMantemOPrograma)
+{
+    IniciaSemMovimento();
+    MovimentoComVendas();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Movimento encerrado com sucesso.")
+        .Form(
+            [this](QDialog& D) {
+                auto& abertura = static_cast<TFIniciaMovimento&>(D);
+                Logins(abertura, "GIL");
+                abertura.Confirma();
+                return abertura.result();
+            },
+            "TFIniciaMovimento")
+        .Mensagem(Dialogs::mrOk, "Movimento aberto com sucesso.");
+    TFEncerraMovimento tela;
+    tela.ConfirmaF();
+    EXPECT_EQ(tela.result(), QDialog::Accepted);
+    EXPECT_FALSE(TAplicacao::Terminated());
+    EXPECT_EQ(Linhas("select STATUS_MOVIMENTO from ECF_MOVIMENTO order by ID").join('\n'), "F\nA");
+    EXPECT_EQ(gMovimento.Status, "A");
+}
+
+// Wrong users keep the screen and the movement open; cancelling offers no opening screen.
+TEST_P(CaixaMovimento, EncerramentoRecusadoOuCancelado)
+{
+    IniciaSemMovimento();
+    MovimentoComVendas();
+    TFEncerraMovimento tela;
+    struct Caso {
+        const char* Senha;
+        const char* Gerente;
+        const char* Mensagem;
+    };
+    for (const Caso& c : {Caso{"99", "GIL", "Operador: dados incorretos."},
+                          Caso{"12", "ZE", "Gerente ou Supervisor: nível de acesso incorreto."},
+                          Caso{"12", "NINGUEM", "Gerente ou Supervisor: dados incorretos."}}) {
+        tela.editSenhaOperador->setText(c.Senha);
+        tela.editLoginGerente->setText(c.Gerente);
+        tela.editSenhaGerente->setText("12");
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, c.Mensagem);
+        tela.Confirma();
+        tela.close();
+        EXPECT_EQ(tela.result(), 0) << c.Mensagem;
+    }
+    tela.botaoCancela->click();
+    EXPECT_EQ(tela.result(), QDialog::Rejected);
+    EXPECT_FALSE(gAbreNovoMovimento);
+    EXPECT_EQ(Valor("select STATUS_MOVIMENTO from ECF_MOVIMENTO"), "A");
+    EXPECT_TRUE(Relatorio().isEmpty());
+}
+
+TEST_P(CaixaMovimento, ValoresDeclarados)
+{
+    IniciaSemMovimento();
+    MovimentoComVendas();
+    TFEncerraMovimento tela;
+    EXPECT_GT(tela.editValor->geometry().top() + tela.editValor->parentWidget()->geometry().top(), tela.height());
+    EXPECT_EQ(tela.cmbTipoPagamento->currentText(), "CARTAO");
+    EXPECT_EQ(tela.editTotal->text(), "0,00");
+    tela.grab().save(TesteAmbiente::PastaArtefatos() + "/encerra-movimento.png");
+    tela.ImprimeFechamento();
+    const QString semDeclarados = Relatorio();
+    Virtual.LinhasRelatorio.clear();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Informe um Valor Válido!");
+    tela.editValor->setText("0");
+    tela.AdicionaFechamento();
+    tela.cmbTipoPagamento->setCurrentText("DINHEIRO");
+    tela.editValor->setText("50,00");
+    tela.AdicionaFechamento();
+    EXPECT_EQ(Valor("select TIPO_PAGAMENTO, VALOR from ECF_FECHAMENTO"), "DINHEIRO|50");
+    EXPECT_EQ(tela.editTotal->text(), "50,00");
+    EXPECT_EQ(tela.editValor->text(), "");
+    // A declared amount does not enter the closing report's balance.
+    tela.ImprimeFechamento();
+    EXPECT_EQ(Relatorio(), semDeclarados);
+    EXPECT_EQ(tela.CDSResumo->index(0, ResumoCaixa::rsDECLARADO).data().toDouble(), 50);
+    tela.RemoveFechamento();
+    EXPECT_EQ(tela.editTotal->text(), "0,00");
+    EXPECT_EQ(Valor("select count(*) from ECF_FECHAMENTO"), "0");
+}
+
+// The closed-movement list and the reprint of a closing report, detailed and summary.
+TEST_P(CaixaMovimento, ReimpressaoDoFechamento)
+{
+    IniciaSemMovimento();
+    Produto(1, "7891000100103", "CESTA BASICA", "2.5");
+    Produto(2, "7891000100202", "ARROZ", "3");
+    MovimentoComVendas();
+    for (const auto& [gtin, quantidade, unitario, cancelado] :
+         {std::tuple{"7891000100103", "2", "2.5", "N"}, std::tuple{"7891000100103", "1", "2.5", "N"},
+          std::tuple{"7891000100202", "1", "3", "S"}, std::tuple{"7891000100202", "1", "3", "N"}})
+        Executa("insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, GTIN, QUANTIDADE, VALOR_UNITARIO, CANCELADO, "
+                "HASH_INCREMENTO) values (1, ?, ?, ?, ?, -1)",
+                {gtin, quantidade, unitario, cancelado});
+    {
+        TFEncerraMovimento fechamento;
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Movimento encerrado com sucesso.");
+        gAbreNovoMovimento = false;
+        fechamento.ConfirmaF();
+    }
+    const QString fechamento = Relatorio();
+    Virtual.LinhasRelatorio.clear();
+    gMovimento = TMovimentoVO();
+    TFrmMovimento lista;
+    EXPECT_EQ(FrmMovimento, &lista);
+    lista.CarregaMovimentos();
+    ASSERT_EQ(lista.cdsMovimento->rowCount(), 1);
+    EXPECT_EQ(lista.cdsMovimento->index(0, TFrmMovimento::mvOPERADOR).data().toString(), "ANA");
+    EXPECT_EQ(lista.cdsMovimento->index(0, TFrmMovimento::mvSTATUS).data().toString(), "FECHADO");
+    lista.grab().save(TesteAmbiente::PastaArtefatos() + "/movimentos-fechados.png");
+    TDialogosRoteiro dialogos;
+    dialogos.Entrada("1").Entrada("2");
+    lista.ReimprimirFechamento1Click();
+    const QString detalhada = Relatorio();
+    Virtual.LinhasRelatorio.clear();
+    lista.ReimprimirFechamento1Click();
+    const QString resumida = Relatorio();
+    EXPECT_EQ(detalhada, QString::fromLatin1(TesteAmbiente::LeArquivo(PDV_DADOS_SALE "/ReimpressaoDetalhada.txt")));
+    EXPECT_TRUE(resumida.startsWith(detalhada.section("------", 0, 0)));
+    EXPECT_FALSE(resumida.contains("PRODUTOS VENDIDOS"));
+    // The reprint's sales include the cancelled coupon.
+    EXPECT_TRUE(fechamento.contains("TOTAL VENDA..:         10,00"));
+    EXPECT_TRUE(resumida.contains("TOTAL VENDA..:         15,00"));
+    EXPECT_EQ(gMovimento.Id, 0);
+    EXPECT_EQ(Valor("select count(*) from R06"), "1");
+}
+
+// The withdrawal and top-up list: the range, the reprint and the back-office deletion.
+TEST_P(CaixaMovimento, ListaDeRetiradas)
+{
+    IniciaSemMovimento();
+    MovimentoComVendas();
+    TFrmRetiradas lista;
+    EXPECT_EQ(lista.dtInicial->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(lista.lblRegistros->text(), "1 - Registros Encontrados...");
+    lista.dtInicial->setDate(QDate(2024, 3, 16));
+    lista.dtFinal->setDate(QDate(2024, 3, 31));
+    lista.botaoConsulta->click();
+    EXPECT_EQ(lista.lblRegistros->text(), "0 - Registros Encontrados...");
+    lista.dtInicial->setDate(QDate(2024, 3, 15));
+    lista.botaoConsulta->click();
+    EXPECT_EQ(lista.lblRegistros->text(), "1 - Registros Encontrados...");
+    EXPECT_EQ(lista.cdsRetiradas->index(0, TFrmRetiradas::rtNOME).data().toString(), "ANA");
+    lista.grab().save(TesteAmbiente::PastaArtefatos() + "/retiradas.png");
+    lista.rbSuprimento->click();
+    EXPECT_EQ(lista.cdsRetiradas->index(0, TFrmRetiradas::rtVALOR).data().toString(), "100,00");
+    lista.rbSangria->click();
+    lista.ReimprimirLancamento1Click();
+    EXPECT_EQ(Relatorio(), QString(47, '-') + "\n               SANGRIA DO CAIXA               \n" + QString(47, '-') +
+                               "\nData.: 15/03/2024\nOperador.: ANA\nDescricao.: COFRE\nValor.: 20,00\n" +
+                               QString(47, '-') + "\n\n\n\n\n\n");
+
+    const int id = lista.cdsRetiradas->index(0, TFrmRetiradas::rtID).data().toInt();
+    ExecutaBalcao("insert into TBCAIXA (IDS) values (?)", {id});
+    ExecutaBalcao("insert into TBCAIXA (IDS) values (?)", {id + 1});
+    ExecutaBalcao("insert into TBSUPRIMENTOPV (ID) values (?)", {id});
+    {
+        // No back office configured.
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Deseja Realmente Excluír este lançamento ?")
+            .Form([](QDialog& D) {
+                static_cast<TFLoginGerenteSupervisor&>(D).LoginOK = true;
+                return int(QDialog::Accepted);
+            }, "TFLoginGerenteSupervisor")
+            .Mensagem(Dialogs::mrOk, "Não foi possível conectar ao Balcão, tente mais tarde!");
+        lista.ExcluiLancamento();
+    }
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini",
+                                  "[SGBD]\r\nBDBalcao=" + BancoDados::NomeDoTipo(Tipo()).toLatin1() + "\r\n");
+    TesteAmbiente::EscreveArquivo(ParametrosConexao::ArquivoParametros(Tipo(), true),
+                                  BancoTeste::Parametros("ConexaoBalcao").join("\r\n").toUtf8() + "\r\n");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrNo, "Deseja Realmente Excluír este lançamento ?")
+            .Mensagem(Dialogs::mrYes, "Deseja Realmente Excluír este lançamento ?")
+            .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFLoginGerenteSupervisor")
+            .Mensagem(Dialogs::mrYes, "Deseja Realmente Excluír este lançamento ?")
+            .Form([](QDialog& D) {
+                static_cast<TFLoginGerenteSupervisor&>(D).LoginOK = true;
+                return int(QDialog::Accepted);
+            }, "TFLoginGerenteSupervisor");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ValorBalcao("select count(*) from TBCAIXA"), "2");
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(lista.Grade, &del);
+        }
+    }
+    EXPECT_EQ(ValorBalcao("select IDS from TBCAIXA"), QString::number(id + 1));
+    EXPECT_EQ(ValorBalcao("select count(*) from TBSUPRIMENTOPV"), "0");
+    EXPECT_EQ(Valor("select count(*) from ECF_SANGRIA"), "1");
+    QFile::remove(PastaPrograma() + "Conexao.ini");
+    QFile::remove(ParametrosConexao::ArquivoParametros(Tipo(), true));
+}
+
+// The sale screen's opening and closing: without a login the movement of operator 3
+// opens on the printer's clock; the closing screen only over an open movement.
+TEST_P(CaixaMovimento, AberturaSemLoginEFechamentoPelaTelaDeVenda)
+{
+    IniciaSemMovimento();
+    Executa("insert into ECF_FUNCIONARIO (ID, NOME, NIVEL_AUTORIZACAO) values (3, 'CAIXA', 'O')");
+    Executa("insert into ECF_OPERADOR (ID, ID_ECF_FUNCIONARIO, LOGIN, SENHA) values (3, 3, 'CAIXA', '')");
+    gDesabilitaLogin = "SIM";
+    Virtual.DiasAdiante = 1;
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Não existe um movimento aberto.");
+    FCaixa->EncerraMovimento();
+    FCaixa->IniciaMovimento();
+    EXPECT_EQ(Valor("select ID_ECF_TURNO, ID_ECF_OPERADOR, ID_GERENTE_SUPERVISOR, DATA_ABERTURA, HORA_ABERTURA, "
+                    "STATUS_MOVIMENTO from ECF_MOVIMENTO"),
+              "1|3|3|2024-03-16|08:00:00|A");
+    EXPECT_EQ(gIdOperador, 3);
+    EXPECT_EQ(gIdMovimento, gMovimento.Id);
+    EXPECT_TRUE(FCaixa->TimeIntegracao->isActive());
+    dialogos.Mensagem(Dialogs::mrOk, "Já existe um movimento aberto.")
+        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFEncerraMovimento");
+    FCaixa->IniciaMovimento();
+    FCaixa->EncerraMovimento();
+    EXPECT_EQ(Valor("select count(*) from ECF_MOVIMENTO"), "1");
 }
 
 PDV_TESTE_NOS_BANCOS(CaixaMovimento);

@@ -61,7 +61,8 @@ TEST_F(Caixa, CriacaoLiberaOSplash)
         // The TEF managers of the printer-off start-up (TEF Dial, TEF Disc, HiperTEF) are not running.
         for (int i = 0; i < 3; ++i)
             dialogos.Mensagem(Dialogs::mrOk, "O Gerenciador Padrão não está ativo e será ativado automaticamente!");
-        dialogos.Mensagem(Dialogs::mrOk, "ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta.")
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento")
+            .Mensagem(Dialogs::mrOk, "ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta.")
             .Mensagem(Dialogs::mrOk,
                       "ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta.");
         FCaixa->FormCreate();

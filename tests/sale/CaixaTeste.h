@@ -40,6 +40,8 @@ public:
     qint64 NsNaImpressora = 0;
     // The lines of the management reports printed.
     QStringList LinhasRelatorio;
+    // The top-ups and withdrawals asked of the printer: "SUPRIMENTO|obs|kind|method|value".
+    QStringList NaoFiscais;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -62,7 +64,31 @@ protected:
             FDono->LinhasRelatorio << QString::fromLatin1(Linha);
             TZIVoECFVirtualClass::LinhaRelatorioGerencial(Linha, IndiceBMP);
         }
+        void Suprimento(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                        int IndiceBMP) override
+        {
+            FDono->NaoFiscais << QStringList{"SUPRIMENTO", QString::fromLatin1(Obs), DescricaoCNF, DescricaoFPG,
+                                             QString::number(Valor, 'f', 2)}
+                                     .join('|');
+            // The printer makes a top-up as a withdrawal's receipt of another kind.
+            FSuprimento = true;
+            struct TFim {
+                bool& Flag;
+                ~TFim() { Flag = false; }
+            } fim{FSuprimento};
+            TZIVoECFVirtualClass::Suprimento(Valor, Obs, DescricaoCNF, DescricaoFPG, IndiceBMP);
+        }
+        void Sangria(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                     int IndiceBMP) override
+        {
+            if (!FSuprimento)
+                FDono->NaoFiscais << QStringList{"SANGRIA", QString::fromLatin1(Obs), DescricaoCNF, DescricaoFPG,
+                                             QString::number(Valor, 'f', 2)}
+                                     .join('|');
+            TZIVoECFVirtualClass::Sangria(Valor, Obs, DescricaoCNF, DescricaoFPG, IndiceBMP);
+        }
         TVirtualAdiantado* FDono;
+        bool FSuprimento = false;
     };
     TZIVoECFVirtualClass* CriaECFVirtualClass() override { return new TClasse(this); }
 };

@@ -1,0 +1,206 @@
+#include "UCaixa.h"
+
+#include "ConfiguracaoVO.h"
+#include "Dialogs.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "MovimentoController.h"
+#include "MovimentoVO.h"
+#include "UDataModule.h"
+#include "UEncerraMovimento.h"
+#include "UIniciaMovimento.h"
+#include "UECF.h"
+#include "UPAF.h"
+#include "UQuitacao.h"
+#include "UValorReal.h"
+#include "ConsultaBanco.h"
+#include "Relogio.h"
+#include "ZIVoECF.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// The back-office poll stopped for the length of an operation, started again however it ends.
+struct TPausaIntegracao {
+    explicit TPausaIntegracao(QTimer* Timer) : FTimer(Timer) { FTimer->stop(); }
+    ~TPausaIntegracao() { FTimer->start(); }
+    QTimer* FTimer;
+};
+
+// gMovimento re-read; false (with the message) when no movement is open.
+bool MovimentoAberto()
+{
+    gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+    if (gMovimento.Id != 0)
+        return true;
+    Dialogs::Informacao(QStringLiteral("Não existe um movimento aberto."));
+    return false;
+}
+
+bool SomenteConsulta()
+{
+    if (gEstadoTerminal != 3)
+        return false;
+    Dialogs::Informacao(QStringLiteral("Terminal em Estado Somente Consulta."));
+    return true;
+}
+
+// The amount of a cash entry: every "." removed, decimal comma; empty 0.
+Currency ValorLancamento(const QLineEdit* Campo)
+{
+    QString texto = Campo->text().trimmed();
+    texto.remove(u'.');
+    return texto.isEmpty() ? Currency() : StrToCurr(texto);
+}
+
+QString DataImpressora()
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd"), FDataModule->ZIVoECF->DataHora());
+}
+
+// The amount dialog of a cash entry (caption Titulo, prompt Rotulo); on OK Registra
+// runs with the amount. Once the dialog was shown, Arquivo goes to the back-office
+// export whatever follows.
+void Lancamento(TFCaixa* Caixa, const QString& Titulo, const QString& Rotulo, const QString& Arquivo,
+                const std::function<void(Currency)>& Registra)
+{
+    TFValorReal dialogo(Caixa);
+    dialogo.setWindowTitle(Titulo);
+    dialogo.labelTitulo->setText(Titulo);
+    dialogo.LabelEntrada->setText(Rotulo);
+    const bool confirmado = Dialogs::Executa(dialogo) == QDialog::Accepted;
+    struct TExporta {
+        TFCaixa* Caixa;
+        QString Arquivo;
+        ~TExporta() { Caixa->ExportaParaRetaguarda(Arquivo, 3); }
+    } exporta{Caixa, Arquivo};
+    if (confirmado)
+        Registra(ValorLancamento(dialogo.EditEntrada));
+}
+
+// A top-up of the open movement on the printer's date, its total and its R06 record.
+void GravaSuprimento(Currency Valor, const QString& Descricao, const QString& FlagR06)
+{
+    TSuprimentoVO s;
+    s.IdMovimento = gMovimento.Id;
+    s.DataSuprimento = DataImpressora();
+    s.Valor = Valor;
+    s.Descricao = Descricao;
+    TMovimentoController::Suprimento(s);
+    gMovimento.TotalSuprimento += Valor;
+    UPAF::GravaDocumentoR06(QStringLiteral("CN"), FlagR06);
+}
+
+}  // namespace
+
+void TFCaixa::IniciaMovimento()
+{
+    TPausaIntegracao pausa(TimeIntegracao);
+    gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+    if (gMovimento.Id != 0) {
+        Dialogs::Informacao(QStringLiteral("Já existe um movimento aberto."));
+        return;
+    }
+    if (gDesabilitaLogin != QLatin1String("SIM")) {
+        TFIniciaMovimento tela(this);
+        Dialogs::Executa(tela);
+        return;
+    }
+    // The operator row used while the login is disabled.
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    TMovimentoVO m;
+    m.IdTurno = 1;
+    m.IdImpressora = gConfiguracao.IdImpressora;
+    m.IdEmpresa = gConfiguracao.IdEmpresa;
+    m.IdCaixa = gConfiguracao.IdCaixa;
+    m.IdOperador = 3;
+    m.IdGerenteSupervisor = 3;
+    m.DataAbertura = FormatDateTime(QStringLiteral("dd/mm/yyyy"), ecf.DataHora());
+    m.HoraAbertura = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora());
+    m.Status = QStringLiteral("A");
+    m.Sincronizado = QStringLiteral("N");
+    gMovimento = TMovimentoController::IniciaMovimento(m).value_or(TMovimentoVO());
+    if (gMovimento.Id != 0) {
+        gIdOperador = gMovimento.IdOperador;
+        gIdCaixa = gMovimento.IdCaixa;
+        gIdMovimento = gMovimento.Id;
+    }
+}
+
+void TFCaixa::EncerraMovimento()
+{
+    if (!MovimentoAberto())
+        return;
+    TFEncerraMovimento tela(this);
+    Dialogs::Executa(tela);
+}
+
+void TFCaixa::Suprimento()
+{
+    if (!MovimentoAberto() || SomenteConsulta())
+        return;
+    Lancamento(this, QStringLiteral("Suprimento"), QStringLiteral("Informe o valor do suprimento:"),
+               QStringLiteral("Suprimento.txt"), [](Currency Valor) {
+                   UECF::EcfSuprimento(gDescricaoLancamento, Valor.ToDouble());
+                   GravaSuprimento(Valor, gDescricaoLancamento, QStringLiteral("S"));
+               });
+}
+
+void TFCaixa::Sangria()
+{
+    if (!MovimentoAberto() || SomenteConsulta())
+        return;
+    Lancamento(this, QStringLiteral("Sangria"), QStringLiteral("Informe o valor da sangria:"),
+               QStringLiteral("Sangria.txt"), [](Currency Valor) {
+                   UECF::EcfSangria(gDescricaoLancamento, Valor.ToDouble());
+                   TSangriaVO s;
+                   s.IdMovimento = gMovimento.Id;
+                   s.DataSangria = DataImpressora();
+                   s.Valor = Valor;
+                   s.Descricao = gDescricaoLancamento;
+                   TMovimentoController::Sangria(s);
+                   gMovimento.TotalSangria += Valor;
+                   UPAF::GravaDocumentoR06(QStringLiteral("CN"), QStringLiteral("S"));
+               });
+}
+
+void TFCaixa::Quita()
+{
+    if (!MovimentoAberto() || SomenteConsulta())
+        return;
+    Lancamento(this, QStringLiteral("Quitação"), QStringLiteral("Informe o valor do suprimento:"),
+               QStringLiteral("Suprimento.txt"), [](Currency Valor) {
+                   UECF::EcfQuitacao(QStringLiteral("SUPRIMENTO"), Valor.ToDouble());
+                   GravaSuprimento(Valor, QString(), QStringLiteral("N"));
+               });
+}
+
+void TFCaixa::Quitacao()
+{
+    if (!MovimentoAberto())
+        return;
+    TF_Quitacao tela(this);
+    Dialogs::Executa(tela);
+}
+
+void TFCaixa::ReenviarRedues1Click()
+{
+    const QString hoje = FormatDateTime(QStringLiteral("dd/mm/yyyy"), Hoje());
+    const QString inicio = Dialogs::InputBox(QStringLiteral("Informe a Data Inicial"), QStringLiteral("Data Inicial:"), hoje);
+    if (inicio.isEmpty())
+        return;
+    const QString fim = Dialogs::InputBox(QStringLiteral("Informe a Data Final"), QStringLiteral("Data Final:"), hoje);
+    if (fim.isEmpty())
+        return;
+    const QDate de = StrToDate(inicio);
+    const QDate ate = StrToDate(fim);
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q, QStringLiteral("update SINTEGRA_60M set INTEGRA = 0 where DATA_EMISSAO between ? and ?"),
+                           {de, ate});
+    Dialogs::Informacao(QStringLiteral("Reduções Enviadas novamente com Sucesso"));
+}

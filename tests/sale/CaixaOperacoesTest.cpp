@@ -1,0 +1,430 @@
+// The sale screen's cash operations, operations menu, cash conference, and the loading
+// of back-office pre-sales and DAVs into a sale.
+#include "CaixaTeste.h"
+#include "Caminhos.h"
+#include "DialogosTeste.h"
+#include "RelogioTeste.h"
+#include "UMovimento.h"
+#include "UQuitacao.h"
+#include "UImportaCliente.h"
+#include "UValorReal.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+// A movement of GERENTE opened at 15/03/2024 08:00 on the sale screen's virtual printer,
+// the screen started over it.
+class CaixaOperacoes : public TesteCaixa {
+protected:
+    void SetUp() override
+    {
+        TesteCaixa::SetUp();
+        if (HasFatalFailure())
+            return;
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(8, 0, 0)));
+        QString relatorio = "DIVERSOS";
+        ECF().ProgramaRelatoriosGerenciais(relatorio);
+        QString suprimento = "SUPRIMENTO", sangria = "SANGRIA";
+        ECF().ProgramaComprovanteNaoFiscal(suprimento, "+");
+        ECF().ProgramaComprovanteNaoFiscal(sangria, "-");
+        Movimento = AbreMovimento();
+        Inicia();
+        ASSERT_EQ(gMovimento.Id, Movimento);
+        Executa("delete from R06");
+        Exportados.clear();
+        FCaixa->OnExportaRetaguarda = [this](const QString& Arquivo, int Tipo) {
+            Exportados << Arquivo + '|' + QString::number(Tipo);
+        };
+        gConfiguracao.UsaIntegracao = 1;
+        QDir().mkpath(PastaPrograma() + "Script");
+        for (const char* arquivo : {"Suprimento.txt", "Sangria.txt"})
+            TesteAmbiente::EscreveArquivo(PastaPrograma() + "Script/" + arquivo, "x\r\n");
+    }
+    void TearDown() override
+    {
+        QDir(PastaPrograma() + "Script").removeRecursively();
+        gListaPreVendas.clear();
+        gListaComandas.clear();
+        gRamoEmpresa = 0;
+        TesteCaixa::TearDown();
+    }
+    // The amount dialog answered with Valor and Descricao (or cancelled).
+    static std::function<int(QDialog&)> Digita(const QString& Valor, const QString& Descricao = QString())
+    {
+        return [=](QDialog& D) {
+            auto& d = static_cast<TFValorReal&>(D);
+            d.EditEntrada->setText(Valor);
+            d.edtDescricao->setText(Descricao);
+            d.Confirma();
+            return d.result();
+        };
+    }
+    static int Cancela(QDialog&) { return QDialog::Rejected; }
+    QString Relatorio() const { return Virtual.LinhasRelatorio.join(QString()); }
+    QStringList R06() { return Linhas("select DENOMINACAO, HORA_EMISSAO from R06 order by ID"); }
+    // A cash sale of Valor paid with Recebido; Cancelada: a cancelled coupon.
+    void Venda(int Id, const char* Valor, const char* Recebido, const char* Troco, bool Cancelada = false)
+    {
+        Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, STATUS_VENDA, VALOR_VENDA, DESCONTO, ACRESCIMO, "
+                "VALOR_FINAL, VALOR_RECEBIDO, TROCO, VALOR_CANCELADO, DATA_VENDA) values (?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?)",
+                {Id, Movimento, Cancelada ? "C" : "F", Valor, Valor, Recebido, Troco, Cancelada ? Valor : "0",
+                 QDate(2024, 3, 15)});
+        Executa("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, HASH_INCREMENTO) "
+                "values (?, 1, ?, -1)",
+                {Id, Recebido});
+    }
+    // The menu opened with entry Entrada selected, and Enter.
+    void Entrada(int Indice)
+    {
+        if (!gMenuAberto)
+            FCaixa->AcionaMenuOperacoes();
+        FCaixa->listaMenuOperacoes->setCurrentRow(Indice);
+        FCaixa->listaMenuOperacoesKeyDown(Qt::Key_Return);
+    }
+    void Balcao(const QString& Sql, const QVariantList& Valores = {})
+    {
+        ExecutaEm(QSqlDatabase::database("ConexaoBalcao"), Sql, Valores);
+    }
+    void PreVenda(int Id, const QVariant& Mesa = QVariant())
+    {
+        Balcao("insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, DESCONTO, ACRESCIMO, MESA) "
+               "values (?, ?, '09:00:00', 'P', 0, 0, ?)",
+               {Id, QDate(2024, 3, 15), Mesa});
+    }
+    void ItemPreVenda(int PreVenda, int Item, const char* Gtin, const char* Qtde, const char* Unitario,
+                      const char* Total, const char* Cancelado)
+    {
+        Balcao("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
+               "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) "
+               "values (?, 1, ?, ?, ?, ?, ?, ?, 'ITEM', 'UN', '18')",
+               {PreVenda, Item, Qtde, Unitario, Total, Cancelado, Gtin});
+    }
+    int Movimento = 0;
+    QStringList Exportados;
+};
+
+// Top-up, withdrawal and settlement: the printer's receipt, the row, the movement's
+// total, the R06 record and the export; a cancelled dialog stores nothing; the
+// query-only state refuses before the dialog.
+TEST_P(CaixaOperacoes, SuprimentoSangriaEQuitacao)
+{
+    TFCaixa& caixa = *FCaixa;
+    TDialogosRoteiro dialogos;
+    dialogos.Form(Digita("50,00", "TROCO"), "TFValorReal");
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 5)));
+    caixa.Suprimento();
+    EXPECT_EQ(Virtual.NaoFiscais, QStringList{"SUPRIMENTO|TROCO|SUPRIMENTO|DINHEIRO|50.00"});
+    EXPECT_EQ(Valor("select VALOR, DATA_SUPRIMENTO, DESCRICAO from ECF_SUPRIMENTO"), "50|2024-03-15|TROCO");
+    EXPECT_EQ(gMovimento.TotalSuprimento, Currency::FromInt(50));
+    EXPECT_EQ(R06(), QStringList{"CN|09:00:03"});
+    EXPECT_EQ(Exportados, QStringList{"Suprimento.txt|3"});
+
+    dialogos.Form(&Cancela, "TFValorReal").Form(Digita("1.234,56"), "TFValorReal");
+    caixa.Sangria();
+    caixa.Quita();
+    EXPECT_EQ(Valor("select count(*) from ECF_SANGRIA"), "0");
+    EXPECT_EQ(Virtual.NaoFiscais.value(1), "SUPRIMENTO|QUITACAO|SUPRIMENTO|DINHEIRO|1234.56");
+    EXPECT_EQ(Linhas("select VALOR, coalesce(DESCRICAO, '') from ECF_SUPRIMENTO order by ID"),
+              (QStringList{"50|TROCO", "1234.56|"}));
+    // Each operation reads the movement afresh (its stored totals) and adds its amount.
+    EXPECT_EQ(gMovimento.TotalSuprimento, Currency::FromString("1234.56"));
+    EXPECT_EQ(R06().size(), 2);
+    EXPECT_EQ(Valor("select HORA_EMISSAO from R06 where ID = (select max(ID) from R06)"), "09:00:05");
+    EXPECT_EQ(Exportados, (QStringList{"Suprimento.txt|3", "Sangria.txt|3", "Suprimento.txt|3"}));
+
+    dialogos.Form(Digita("20,00", "COFRE"), "TFValorReal");
+    caixa.Sangria();
+    EXPECT_EQ(Virtual.NaoFiscais.value(2), "SANGRIA|COFRE|SANGRIA|DINHEIRO|20.00");
+    EXPECT_EQ(Valor("select VALOR, DESCRICAO from ECF_SANGRIA"), "20|COFRE");
+    EXPECT_EQ(gMovimento.TotalSangria, Currency::FromInt(20));
+
+    gEstadoTerminal = 3;
+    for (void (TFCaixa::*operacao)() : {&TFCaixa::Suprimento, &TFCaixa::Sangria, &TFCaixa::Quita}) {
+        dialogos.Mensagem(Dialogs::mrOk, "Terminal em Estado Somente Consulta.");
+        (caixa.*operacao)();
+    }
+    EXPECT_EQ(Virtual.NaoFiscais.size(), 3);
+    EXPECT_EQ(Valor("select count(*) from ECF_SUPRIMENTO"), "2");
+    EXPECT_EQ(R06().size(), 3);
+}
+
+TEST_P(CaixaOperacoes, ReenviaReducoesDoPeriodo)
+{
+    for (const QDate& d : {QDate(2024, 2, 29), QDate(2024, 3, 1), QDate(2024, 3, 2)})
+        Executa("insert into SINTEGRA_60M (DATA_EMISSAO, INTEGRA) values (?, 1)", {d});
+    TDialogosRoteiro dialogos;
+    dialogos.Entrada("01/03/2024").Entrada("01/03/2024").Mensagem(Dialogs::mrOk, "Reduções Enviadas novamente com Sucesso");
+    FCaixa->ReenviarRedues1Click();
+    EXPECT_EQ(Linhas("select INTEGRA from SINTEGRA_60M order by DATA_EMISSAO"), (QStringList{"1", "0", "1"}));
+    EXPECT_EQ(dialogos.Mostrados()[0].Valor, "15/03/2024");
+    // An empty answer ends it silently.
+    dialogos.Entrada("");
+    FCaixa->ReenviarRedues1Click();
+}
+
+// The conference (entry 6): summary and detailed; the menu stays open.
+TEST_P(CaixaOperacoes, ConferenciaDoCaixa)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "2.5");
+    Executa("insert into ECF_SUPRIMENTO (ID_ECF_MOVIMENTO, DATA_SUPRIMENTO, VALOR) values (?, ?, 100)",
+            {Movimento, QDate(2024, 3, 15)});
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Entrada("2");
+        Entrada(6);
+    }
+    // Without sales: top-ups minus withdrawals minus change.
+    EXPECT_TRUE(Relatorio().contains("\nSALDO EM CAIXA......:100,00\n"));
+    Virtual.LinhasRelatorio.clear();
+    Venda(1, "10", "20", "10");
+    Venda(2, "5", "10", "5", true);
+    Executa("insert into ECF_SANGRIA (ID_ECF_MOVIMENTO, DATA_SANGRIA, VALOR) values (?, ?, 20)",
+            {Movimento, QDate(2024, 3, 15)});
+    Executa("insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, GTIN, QUANTIDADE, VALOR_UNITARIO, CANCELADO, "
+            "HASH_INCREMENTO) values (1, '7891000100103', 4, 2.5, 'N', -1)");
+    TDialogosRoteiro dialogos;
+    dialogos.Entrada("2").Entrada("1");
+    Entrada(6);
+    const QStringList resumida = Relatorio().split('\n');
+    Virtual.LinhasRelatorio.clear();
+    Entrada(6);
+    const QString detalhada = Relatorio();
+    // The title is one character wider than the printer's 48 columns.
+    EXPECT_EQ(resumida.value(1), "             CONFERENCIA DE CAIXA               ");
+    for (const char* linha : {"SUPRIMENTO...:        100,00",
+                              "SANGRIA......:         20,00", "TOTAL VENDA..:         10,00",
+                              "DINHEIRO                                 10,00", "SALDO EM CAIXA......:90,00"})
+        EXPECT_TRUE(resumida.contains(linha)) << linha;
+    EXPECT_FALSE(resumida.contains("************** PRODUTOS VENDIDOS **************"));
+    EXPECT_TRUE(detalhada.contains("************** PRODUTOS VENDIDOS **************\n"));
+    EXPECT_TRUE(detalhada.contains("\n7891000100103 CESTA BASICA                    \n"
+                                   "                         4,00     2,50    10,00\n"));
+    EXPECT_EQ(gMovimento.TotalSangria, Currency::FromInt(20));
+    EXPECT_TRUE(gMenuAberto);
+    EXPECT_TRUE(FCaixa->panelMenuOperacoes->isVisibleTo(FCaixa));
+}
+
+// Opening the menu: its refusals, the entries that work while loading, the lists.
+TEST_P(CaixaOperacoes, MenuOperacoes)
+{
+    TFCaixa& caixa = *FCaixa;
+    TDialogosRoteiro dialogos;
+    caixa.Timer3->start();
+    for (const auto& [estado, mensagem] : {std::pair{1, "Existe uma venda em andamento."},
+                                           std::pair{3, "Terminal em Estado Somente Consulta."}}) {
+        gEstadoTerminal = estado;
+        dialogos.Mensagem(Dialogs::mrOk, mensagem);
+        caixa.AcionaMenuOperacoes();
+        EXPECT_FALSE(gMenuAberto);
+        EXPECT_TRUE(caixa.Timer3->isActive());
+    }
+    gEstadoTerminal = 2;
+    caixa.AcionaMenuOperacoes();
+    ASSERT_TRUE(gMenuAberto);
+    EXPECT_FALSE(caixa.Timer3->isActive());
+    EXPECT_EQ(caixa.listaMenuOperacoes->count(), 8);
+    EXPECT_EQ(caixa.listaMenuOperacoes->item(7)->text(), "Consulta Operações do Caixa");
+    caixa.AcionaMenuOperacoes();  // already open: nothing
+    // Only entries 0 and 3 test the state; the back office is not configured here.
+    dialogos.Mensagem(Dialogs::mrOk, "Já existe uma venda em andamento.")
+        .Mensagem(Dialogs::mrOk, "Não foi possível conectar ao Balcão, tente mais tarde!")
+        .Mensagem(Dialogs::mrOk, "Já existe uma venda em andamento.")
+        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFrmMovimento")
+        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFrmMovimento")
+        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFrmRetiradas");
+    for (int entrada : {0, 1, 3, 5, 5, 7})
+        Entrada(entrada);
+    EXPECT_EQ(FrmMovimento, nullptr);
+    EXPECT_EQ(dialogos.Mostrados()[3].Titulo, "Erro do Sistema");
+    EXPECT_TRUE(gMenuAberto);
+    caixa.listaMenuOperacoesKeyDown(Qt::Key_Down);
+    caixa.listaMenuOperacoesKeyDown(Qt::Key_Escape);
+    EXPECT_FALSE(gMenuAberto);
+    EXPECT_FALSE(caixa.panelMenuOperacoes->isVisibleTo(&caixa));
+}
+
+// A pre-sale of three items, the second cancelled in the back office.
+TEST_P(CaixaOperacoes, CarregaPreVenda)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "4.5");
+    Produto(2, "7891000100202", "ARROZ", "3");
+    PreVenda(41);
+    ItemPreVenda(41, 1, "7891000100103", "2", "4.5", "9", "N");
+    ItemPreVenda(41, 2, "7891000100202", "1", "3", "3", "S");
+    ItemPreVenda(41, 3, "7891000100202", "1", "3", "3", "N");
+    // Unknown here, copied from the back office without a message.
+    ItemPreVenda(41, 4, "78912346200", "1", "2", "2", "N");
+    Balcao("INSERT INTO TBPRODUTO (ID, CODIGO, CODLOJA, DESCRICAO, UNIDADE, VENDA, ESTOQUE, MINIMO, MAXIMO, "
+           "CLASSIFICACAO, CSTPIS, PIS, COFINS, CST, TECF, CFOPV, ACIMA, PROMOCAO, PROMO, APARTIR, ATE, PRAZO) "
+           "VALUES (200, '78912346200', 'INT-200', 'FEIJAO', 'UN', 2, 10, 1, 50, '10063021', '01', 1.65, 7.6, '0102', "
+           "'II', '5102', 3, 0, 'N', NULL, NULL, 'N')");
+    TFCaixa& caixa = *FCaixa;
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Pré-Venda inexistente ou já efetivada/mesclada.");
+    caixa.CarregaPreVenda("99");
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+
+    caixa.CarregaPreVenda("41");
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(gVendaCabecalho.IdPreVenda, 41);
+    ASSERT_EQ(Cupom()->Itens()->Count(), 4);
+    EXPECT_EQ(Cupom()->Itens()->Objects(1)->Qtd, 0);
+    EXPECT_EQ(Cupom()->Itens()->Objects(2)->Qtd, 1);
+    EXPECT_EQ(gValorVenda, Currency::FromInt(14));
+    EXPECT_EQ(gTotalItens, Currency::FromInt(14));
+    EXPECT_EQ(Linhas("select ITEM, CANCELADO from ECF_VENDA_DETALHE order by ITEM"),
+              (QStringList{"1|N", "2|S", "3|N", "4|N"}));
+    EXPECT_EQ(Valor("select DESCRICAO from PRODUTO where GTIN = '78912346200'"), "FEIJAO");
+    EXPECT_TRUE(Fita(12).contains("ITEM CANCELADO"));
+}
+
+// Tables "12" and "13" handed over: the pre-sale of table 12, none for 13 ("0").
+TEST_P(CaixaOperacoes, ComandasPeloGatilho)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "4.5");
+    PreVenda(50, "12");
+    ItemPreVenda(50, 1, "7891000100103", "1", "4.5", "4.5", "N");
+    EXPECT_EQ(TFCaixa::ObtemNumDAV(12), "50");
+    EXPECT_EQ(TFCaixa::ObtemNumDAV(13), "0");
+    gListaComandas = QStringList{"12", "13"};
+    gUsaDescontoCarregado = 1;
+    FCaixa->CheckBox1->setChecked(true);
+    EXPECT_FALSE(FCaixa->CheckBox1->isChecked());
+    EXPECT_EQ(gVendaDeComandas, 1);
+    EXPECT_EQ(gUsaDescontoCarregado, 0);
+    EXPECT_EQ(gVendaCabecalho.IdPreVenda, 50);
+    EXPECT_EQ(Cupom()->Itens()->Count(), 1);
+}
+
+// Both lists filled: one sale, of the pre-sales handed over.
+TEST_P(CaixaOperacoes, UmaVendaComAsDuasListas)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "4.5");
+    PreVenda(50, "12");
+    PreVenda(51);
+    ItemPreVenda(50, 1, "7891000100103", "1", "4.5", "4.5", "N");
+    ItemPreVenda(51, 1, "7891000100103", "2", "4.5", "9", "N");
+    gListaPreVendas = QStringList{"51"};
+    gListaComandas = QStringList{"12"};
+    gVendaDeComandas = 0;
+    FCaixa->CheckBox1->setChecked(true);
+    EXPECT_EQ(gVendaCabecalho.IdPreVenda, 51);
+    EXPECT_EQ(gVendaDePreVendas, 1);
+    EXPECT_EQ(gVendaDeComandas, 0);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "1");
+}
+
+// A DAV of two items, the second cancelled: state 2 while loading, 1 afterwards.
+TEST_P(CaixaOperacoes, CarregaDAV)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "4.5");
+    Balcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) "
+           "values (77, '0000000077', ?, '10:00:00', 'P', 13.5, '0000000077')",
+           {QDate(2024, 3, 15)});
+    for (const auto& [item, cancelado] : {std::pair{1, "N"}, std::pair{2, "S"}})
+        Balcao("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+               "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
+               "values (77, '0000000077', ?, 1, ?, 1, 4.5, 4.5, ?, '7891000100103', 'CESTA DO DAV')",
+               {QDate(2024, 3, 15), item, cancelado});
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "DAV inexistente ou já efetivado/mesclado.");
+    FCaixa->CarregaDAV("78");
+    EXPECT_EQ(gEstadoTerminal, 0);
+    FCaixa->CarregaDAV("77");
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(gVendaCabecalho.IdDAV, 77);
+    ASSERT_EQ(Cupom()->Itens()->Count(), 2);
+    EXPECT_EQ(Cupom()->Itens()->Objects(1)->Qtd, 0);
+    // Selling composes the item from the product: its own description is printed.
+    EXPECT_EQ(gListaVendaDetalhe.value(0).DescricaoPDV, "CESTA BASICA");
+    EXPECT_EQ(gValorVenda, Currency::FromString("4.5"));
+}
+
+// Compounded-formula DAVs: one item named after the DAV; the same DAV twice is refused.
+TEST_P(CaixaOperacoes, FormulaManipulada)
+{
+    Produto(7, "7891000100707", "FORMULA", "1");
+    gRamoEmpresa = 4;
+    FDataModule->cdsDAVMANI->removeRows(0, FDataModule->cdsDAVMANI->rowCount());
+    Balcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV, "
+           "CODIGO_MANIPULADO) values (123, '0000000123', ?, '10:00:00', 'P', 37.5, '0000000123', '7')",
+           {QDate(2024, 3, 15)});
+    Balcao("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+           "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
+           "values (123, '0000000123', ?, 7, 1, 1, 37.5, 37.5, 'N', '7891000100707', 'FORMULA')",
+           {QDate(2024, 3, 15)});
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "DAV Formula Manipulada já incluso!");
+    FCaixa->CarregaDAVMANI("123");
+    FCaixa->CarregaDAVMANI("123");
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(gVendaCabecalho.IdDAV, 123);
+    EXPECT_TRUE(ECF().DescricaoGrande());
+    EXPECT_EQ(gListaVendaDetalhe.size(), 1);
+    EXPECT_EQ(gListaVendaDetalhe.value(0).DescricaoPDV, QString::fromUtf8("Fórmula manipulada conf. DAV n° 0000000123"));
+    EXPECT_EQ(gValorVenda, Currency::FromString("37.5"));
+}
+
+// The settlement screen: the customer from the lookup in mode "QT", its open accounts,
+// and the settlement through the sale screen.
+TEST_P(CaixaOperacoes, TelaDeQuitacao)
+{
+    Executa("insert into CLIENTE (ID, NOME, CPF_CNPJ, LOGRADOURO) values (8, 'MARIA', '12345678909', 'RUA DOIS')");
+    for (const auto& [cliente, valor, abatido, quitado] :
+         {std::tuple{"8", "100", "30", "N"}, std::tuple{"8", "50", "0", "N"}, std::tuple{"8", "70", "0", "S"},
+          std::tuple{"9", "10", "0", "N"}})
+        Executa("insert into quitacao (codclie, compra, vencimento, valor, quitado, valorQ) values (?, ?, ?, ?, ?, ?)",
+                {cliente, QDate(2024, 3, 1), QDate(2024, 4, 1), valor, quitado, abatido});
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog&) { return int(QDialog::Rejected); },
+        "TF_Quitacao");
+    FCaixa->Quitacao();
+
+    TF_Quitacao tela;
+    EXPECT_EQ(F_Quitacao, &tela);
+    dialogos.Form(
+        [](QDialog& D) {
+            auto& localiza = static_cast<TFImportaCliente&>(D);
+            localiza.Localiza("MAR");
+            localiza.GridPrincipal->setCurrentCell(0, 0);
+            localiza.reject();
+            return localiza.result();
+        },
+        "TFImportaCliente");
+    tela.LocalizaCliente();
+    EXPECT_EQ(tela.editCodigo->text(), "8");
+    EXPECT_EQ(tela.lblCliente->text(), "MARIA");
+    EXPECT_EQ(tela.lblEndereco->text(), "RUA DOIS");
+    tela.btnPesquisa->click();
+    QStandardItemModel* m = FDataModule->cdsQuitacao;
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(tela.lblTotal->text(), "150,00");
+    const int total = [m] {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == "Total a Pagar")
+                return c;
+        return -1;
+    }();
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(m->index(0, total).data().toString(), "70,00");
+    tela.grab().save(TesteAmbiente::PastaArtefatos() + "/quitacao.png");
+    dialogos.Form(Digita("15,00"), "TFValorReal");
+    tela.btnQuita->click();
+    EXPECT_EQ(Valor("select VALOR from ECF_SUPRIMENTO"), "15");
+    EXPECT_EQ(Valor("select count(*) from quitacao where quitado = 'N'"), "3");
+}
+
+PDV_TESTE_NOS_BANCOS(CaixaOperacoes);
+
+}  // namespace
