@@ -9,6 +9,7 @@
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
 #include "ZIVoECFNCR.h"
+#include "ZIVoECFNaoFiscal.h"
 #include "ZIVoECFQuattro.h"
 #include "ZIVoECFSchalter.h"
 #include "ZIVoECFSweda.h"
@@ -28,5 +29,6 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfYanco, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFYanco(Dono); });
     RegistraDriverECF(ecfDataRegis, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFDataRegis(Dono); });
     RegistraDriverECF(ecfFiscNET, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFFiscNET(Dono); });
+    RegistraDriverECF(ecfNaoFiscal, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNaoFiscal(Dono); });
     RegistraDriverECF(ecfICash, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFICash(Dono); });
 }
