@@ -10,6 +10,7 @@
 #include "ZIVoECFMecaf.h"
 #include "ZIVoECFModelos.h"
 #include "ZIVoECFNCR.h"
+#include "ZIVoECFNaoFiscal.h"
 #include "ZIVoECFQuattro.h"
 #include "ZIVoECFSchalter.h"
 #include "ZIVoECFSweda.h"
@@ -32,5 +33,6 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfEpson, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFEpson(Dono); });
     RegistraDriverECF(ecfDataRegis, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFDataRegis(Dono); });
     RegistraDriverECF(ecfFiscNET, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFFiscNET(Dono); });
+    RegistraDriverECF(ecfNaoFiscal, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNaoFiscal(Dono); });
     RegistraDriverECF(ecfICash, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFICash(Dono); });
 }

@@ -240,7 +240,6 @@ private:
     bool LeIndicador(const QString& Indicador);
     QString Contador(const QString& Registrador, int Largura);
     QDateTime LeDataHora(const QString& Data, const QString& Hora);
-    QString Operador8() const;
     void AddConsumidor(TZIVoECFFiscNETComando& C, const QString& Documento, const QString& Nome,
                        const QString& Endereco);
     int BaseTotalDia(const QString& Prefixo, int& Base);

@@ -22,8 +22,6 @@ int InteiroOuZero(const QString& Texto)
 const char* const ModelosEscPos = "3202DT|X5|ELGIN FIT|ELGIN K|URANO/1FIT LOGGER|ZPM/1FIT LOGGER";
 }  // namespace
 
-QString TZIVoECFFiscNET::Operador8() const { return Operador(); }
-
 void TZIVoECFFiscNET::AddConsumidor(TZIVoECFFiscNETComando& C, const QString& Documento, const QString& Nome,
                                     const QString& Endereco)
 {
@@ -149,7 +147,7 @@ void TZIVoECFFiscNET::FechaCupom(const QByteArray& Observacao, int IndiceBMP)
         } catch (const Exception&) {
         }
     }
-    Cmd(QStringLiteral("EncerraDocumento"), 5).AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador8()));
+    Cmd(QStringLiteral("EncerraDocumento"), 5).AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador()));
     Envia();
     fsEmPagamento = false;
 }
@@ -157,7 +155,7 @@ void TZIVoECFFiscNET::FechaCupom(const QByteArray& Observacao, int IndiceBMP)
 void TZIVoECFFiscNET::CancelaCupom(int NumCOOCancelar)
 {
     Q_UNUSED(NumCOOCancelar);
-    const QByteArray operador = CodificarPaginaDeCodigoECF(Operador8());
+    const QByteArray operador = CodificarPaginaDeCodigoECF(Operador());
     QString lembrado;
     try {
         Cmd(QStringLiteral("CancelaCupom"), 30).AddParamString(QStringLiteral("Operador"), operador);
@@ -249,7 +247,7 @@ int TZIVoECFFiscNET::EstornaCCD(bool Todos)
         return 0;
     int coo = InteiroOuZero(NumCupom());
     int estornados = 0;
-    const QByteArray operador = CodificarPaginaDeCodigoECF(Operador8());
+    const QByteArray operador = CodificarPaginaDeCodigoECF(Operador());
     do {
         try {
             Cmd(QStringLiteral("EstornaCreditoDebito")).AddParamInteger(QStringLiteral("COO"), coo);
@@ -340,7 +338,7 @@ void TZIVoECFFiscNET::FechaRelatorio()
 {
     if (Estado() != estRelatorio)
         return;
-    Cmd(QStringLiteral("EncerraDocumento"), 5).AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador8()));
+    Cmd(QStringLiteral("EncerraDocumento"), 5).AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador()));
     Envia();
 }
 
@@ -436,7 +434,7 @@ void TZIVoECFFiscNET::LeituraX()
 {
     TZIVoECFFiscNETComando& c = Cmd(QStringLiteral("EmiteLeituraX"), 30);
     c.AddParamString(QStringLiteral("Destino"), "I");
-    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador8()));
+    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador()));
     Envia();
 }
 
@@ -444,7 +442,7 @@ void TZIVoECFFiscNET::LeituraXSerial(QStringList& Linhas)
 {
     TZIVoECFFiscNETComando& c = Cmd(QStringLiteral("EmiteLeituraX"), 10);
     c.AddParamString(QStringLiteral("Destino"), "S");
-    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador8()));
+    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador()));
     Envia();
     LeImpressao(Linhas, 500);
 }
@@ -455,7 +453,7 @@ void TZIVoECFFiscNET::ReducaoZ(const QDateTime& DataHora)
         TZIVoECFFiscNETComando& c = Cmd(QStringLiteral("EmiteReducaoZ"), 900);
         if (!EhDataHoraZero(Quando))
             c.AddParamDateTime(QStringLiteral("Hora"), Quando, u'H');
-        c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador8()));
+        c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador()));
         Envia();
     };
     try {
@@ -484,7 +482,7 @@ void TZIVoECFFiscNET::LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal,
     TZIVoECFFiscNETComando& c = Cmd(QStringLiteral("EmiteLeituraMF"), ReducaoFinal - ReducaoInicial + 30);
     c.AddParamString(QStringLiteral("Destino"), "I");
     c.AddParamBool(QStringLiteral("LeituraSimplificada"), Simplificada);
-    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador8()));
+    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador()));
     c.AddParamInteger(QStringLiteral("ReducaoFinal"), ReducaoFinal);
     c.AddParamInteger(QStringLiteral("ReducaoInicial"), ReducaoInicial);
     Envia();
@@ -497,7 +495,7 @@ void TZIVoECFFiscNET::LeituraMemoriaFiscal(const QDateTime& DataInicial, const Q
     c.AddParamDateTime(QStringLiteral("DataInicial"), DataInicial);
     c.AddParamString(QStringLiteral("Destino"), "I");
     c.AddParamBool(QStringLiteral("LeituraSimplificada"), Simplificada);
-    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador8()));
+    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador()));
     Envia();
 }
 
@@ -507,7 +505,7 @@ void TZIVoECFFiscNET::LeituraMemoriaFiscalSerial(int ReducaoInicial, int Reducao
     TZIVoECFFiscNETComando& c = Cmd(QStringLiteral("EmiteLeituraMF"), ReducaoFinal - ReducaoInicial + 30);
     c.AddParamString(QStringLiteral("Destino"), "S");
     c.AddParamBool(QStringLiteral("LeituraSimplificada"), Simplificada);
-    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador8()));
+    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador()));
     c.AddParamInteger(QStringLiteral("ReducaoFinal"), ReducaoFinal);
     c.AddParamInteger(QStringLiteral("ReducaoInicial"), ReducaoInicial);
     Envia();
@@ -522,7 +520,7 @@ void TZIVoECFFiscNET::LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, c
     c.AddParamDateTime(QStringLiteral("DataInicial"), DataInicial);
     c.AddParamString(QStringLiteral("Destino"), "S");
     c.AddParamBool(QStringLiteral("LeituraSimplificada"), Simplificada);
-    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador8()));
+    c.AddParamString(QStringLiteral("Operador"), CodificarPaginaDeCodigoECF(Operador()));
     Envia();
     LeImpressao(Linhas, 500);
 }

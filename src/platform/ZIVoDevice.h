@@ -92,6 +92,10 @@ public:
     TZIVoStopBits Stop() const { return fsStop; }
     void SetStop(TZIVoStopBits Valor);  // one and a half stop bits are sent as two
     TZIVoHandShake HandShake() const { return fsHandShake; }
+    // A number the program keeps with the port (the plain-printer emulator takes its
+    // printer number from it); 0 by default.
+    int Tag() const { return fsTag; }
+    void SetTag(int Valor) { fsTag = Valor; }
     void SetHandShake(TZIVoHandShake Valor);
     bool HardFlow() const { return fsHardFlow; }  // RTS/CTS flow control, whatever HandShake says
     void SetHardFlow(bool Valor);
@@ -220,6 +224,7 @@ private:
     TZIVoParidade fsParity = parNenhuma;
     TZIVoStopBits fsStop = sb1;
     TZIVoHandShake fsHandShake = hsNenhum;
+    int fsTag = 0;
     bool fsHardFlow = false;
     bool fsSoftFlow = false;
     int fsTimeOut = 3;

@@ -1,0 +1,668 @@
+// The plain-printer emulator's state file and buffer file, activation, the derived state,
+// the document frame (header, title, footer), the layout services and the raw send.
+
+#include "ZIVoECFNaoFiscal.h"
+
+#include "Caminhos.h"
+#include "Decimal.h"
+#include "Dialogs.h"
+#include "Formatacao.h"
+#include "IniFile.h"
+#include "Relogio.h"
+#include "Textos.h"
+#include "ZIVoDevice.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString Variaveis = QStringLiteral("Variaveis");
+const QString Impressora = QStringLiteral("Impressora");
+const QString Fim = QStringLiteral("*FIM*");
+
+QString Dois(int n) { return ZerosEsquerda(n, 2); }
+QString Tres(int n) { return ZerosEsquerda(n, 3); }
+double R2(double v) { return ArredondaDecimais(v, 2, raMeioAcima); }
+
+QString DataTexto(const QDate& D) { return D.toString(QStringLiteral("dd/MM/yyyy")); }
+}  // namespace
+
+TZIVoECFNaoFiscal::TZIVoECFNaoFiscal(QObject* AOwner) : TZIVoECFClass(AOwner)
+{
+    AplicaConfigModelo(ecfNaoFiscal);
+    fsIE = QStringLiteral("012.345.678.90");
+    fsCNPJ = QStringLiteral("01.234.567/0001-22");
+    fsPAF = QStringLiteral("ZIVoMonitor");
+    fsIM = QStringLiteral("1234-0");
+    fsCRO = 1;
+    SetArredondaItemMFD(true);
+    fsCabecalho = {QStringLiteral("Nome da Empresa"), QStringLiteral("Nome da Rua , 1234  -  Bairro"),
+                   QStringLiteral("Cidade  -  UF  -  99999-999"),
+                   QStringLiteral("CNPJ: 01.234.567/0001-22    IE: 012.345.678.90")};
+    fsCabecalhoItem = {QStringLiteral("ITEM   CODIGO             DESCRICAO"),
+                       QStringLiteral(".             QTDxUNITARIO   Aliq    VALOR (R$)"), QString(Colunas(), u'-')};
+    fsMascaraItem = QStringLiteral(
+        "III CCCCCCCCCCCCC DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD QQQQQQQQ UUxVVVVVVVVV AAAAAAA TTTTTTTTTTT");
+    fsCmdImpCondensado = QByteArray(1, 0x0F);
+    fsCmdImpExpandidoUmaLinha = QByteArray(1, 0x0E);
+    fsCmdImpFimExpandido = QByteArray(1, 0x14);
+    fsCmdImpZera = QByteArray("\x1B@");
+    fsE.Dia = Agora();
+    SalvaEstado();
+}
+
+TZIVoECFNaoFiscal::~TZIVoECFNaoFiscal()
+{
+    if (fsArqBuf)
+        fsArqBuf->close();
+}
+
+// ---- commands in the state file
+
+QByteArray TZIVoECFNaoFiscal::ComandoDoTexto(const QString& Texto)
+{
+    QByteArray r;
+    for (const QString& t : Trim(Texto).split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = t.startsWith(u'#') ? t.mid(1).toInt(&ok) : 0;
+        if (ok)
+            r += char(n);
+        else
+            r += t.toLatin1();
+    }
+    return r;
+}
+
+QString TZIVoECFNaoFiscal::TextoDoComando(const QByteArray& Comando)
+{
+    QStringList t;
+    for (char c : Comando)
+        t.append(u'#' + QString::number(quint8(c)));
+    return t.join(u',');
+}
+
+// ---- names
+
+QString TZIVoECFNaoFiscal::NomeArqINI() const
+{
+    if (!fsNomeArqINI.isEmpty())
+        return fsNomeArqINI;
+    if (!fsArqINI.isEmpty())
+        return fsArqINI;
+    return PastaPrograma() + QStringLiteral("ZIVoECF") + (fsNumECF.isEmpty() ? QStringLiteral("001") : fsNumECF) +
+           QStringLiteral(".INI");
+}
+
+void TZIVoECFNaoFiscal::SetNomeArqINI(const QString& Valor)
+{
+    fsNomeArqINI = Valor;
+    fsGavetaCmd.clear();
+    fsCortaPapelCompletoCmd.clear();
+    fsCortaPapelParcialCmd.clear();
+    fsNumSerie.clear();
+    fsNumECF.clear();
+}
+
+QString TZIVoECFNaoFiscal::ArqBuf() const { return TrocaExtensao(fsArqINI, QStringLiteral(".BUF")); }
+
+// ---- layout
+
+QString TZIVoECFNaoFiscal::Justifica(const QString& Texto, int Largura) { return EspalhaColunas(Texto, Largura); }
+
+int TZIVoECFNaoFiscal::ColunasExpandido() const
+{
+    if (fsCmdImpExpandidoUmaLinha.isEmpty())
+        return Colunas();
+    return int(ArredondaDecimais(Colunas() / 2.0, 0, raMeioPar));
+}
+
+QByteArray TZIVoECFNaoFiscal::Centro(const QString& T, int Largura, QChar Preenche)
+{
+    return Texto(AlinhaCentro(T.left(Largura), Largura, Preenche));
+}
+
+QByteArray TZIVoECFNaoFiscal::Expandido(const QString& T, bool Justificar)
+{
+    const int n = ColunasExpandido();
+    return fsCmdImpExpandidoUmaLinha + (Justificar ? Texto(Justifica(T, n)) : Centro(T, n)) + fsCmdImpFimExpandido;
+}
+
+void TZIVoECFNaoFiscal::AdicionaPedacos(const QString& T)
+{
+    for (int i = 0; i < T.size(); i += Colunas())
+        Adiciona(Texto(T.mid(i, Colunas())));
+}
+
+double TZIVoECFNaoFiscal::TotalItem(double ValorUnit, double Qtd) const
+{
+    const double v = Qtd * ValorUnit;
+    return ArredondaItemMFD() ? ArredondaDecimais(v, 2, raABNT) : TruncaDecimais(v, 2);
+}
+
+// ---- sending
+
+void TZIVoECFNaoFiscal::EnviaStringImpressora(const QByteArray& Bytes)
+{
+    const bool antes = AguardandoResposta();
+    SetAguardandoResposta(true);
+    struct Restaura {
+        TZIVoECFNaoFiscal* D;
+        bool V;
+        ~Restaura() { D->SetAguardandoResposta(V); }
+    } restaura{this, antes};
+    Device()->EnviaString(Bytes);
+    // The printer must come back on line; it is waited for at most the time-out.
+    const QDateTime limite = Agora().addSecs(std::max(TimeOut(), 1));
+    do {
+        Dorme(IntervaloAposComando());
+        if (Device()->EmLinha(1))
+            return;
+    } while (Agora() < limite);
+    throw EZIVoECFTimeOut(QStringLiteral("Impressora %1 não está respondendo").arg(ModeloStr()));
+}
+
+void TZIVoECFNaoFiscal::ImprimeLinhas(const QList<QByteArray>& Lista)
+{
+    for (const QByteArray& l : Lista)
+        EnviaStringImpressora(l + "\r\n");
+}
+
+QByteArray TZIVoECFNaoFiscal::EnviaComando_ECF(const QByteArray& cmd)
+{
+    const QByteArray texto = QuebraLinhas(QString::fromLatin1(cmd), Colunas()).toLatin1();
+    EnviaStringImpressora(texto);
+    fpComandoEnviado = texto;
+    fpRespostaComando = texto;
+    return texto;
+}
+
+// ---- buffer file
+
+void TZIVoECFNaoFiscal::AbreArqBuf()
+{
+    fsArqBuf = std::make_unique<QFile>(ArqBuf());
+    try {
+        if (fsArqBuf->exists()) {
+            if (!fsArqBuf->open(QIODevice::ReadWrite))
+                throw EZIVoECFErro(QStringLiteral("Erro ao abrir o arquivo: ") + ArqBuf());
+            const QByteArray t = fsArqBuf->readAll();
+            for (QByteArray l : t.split('\n')) {
+                if (l.endsWith('\r'))
+                    l.chop(1);
+                fsBuffer.append(l);
+            }
+            if (!fsBuffer.isEmpty() && fsBuffer.last().isEmpty())
+                fsBuffer.removeLast();
+            if (!fsArqBuf->seek(fsArqBuf->size()))
+                throw EZIVoECFErro(QStringLiteral("Erro ao posicionar em EOF no arquivo: ") + ArqBuf());
+        } else if (!fsArqBuf->open(QIODevice::ReadWrite | QIODevice::Truncate))
+            throw EZIVoECFErro(QStringLiteral("Erro ao criar o arquivo: ") + ArqBuf());
+    } catch (...) {
+        fsArqBuf->close();
+        throw;
+    }
+}
+
+void TZIVoECFNaoFiscal::ZeraBuffer()
+{
+    if (fsArqBuf) {
+        fsArqBuf->resize(0);
+        fsArqBuf->seek(0);
+        fsArqBuf->flush();
+    }
+    fsBuffer.clear();
+}
+
+void TZIVoECFNaoFiscal::GravaBuffer()
+{
+    if (!fsArqBuf)
+        return;
+    for (const QByteArray& l : fsBuffer)
+        fsArqBuf->write(l + "\r\n");
+    fsArqBuf->flush();
+}
+
+void TZIVoECFNaoFiscal::ImprimeBuffer()
+{
+    for (const QByteArray& l : fsBuffer)
+        EnviaStringImpressora(l + "\r\n");
+    ZeraBuffer();
+}
+
+// ---- state file
+
+void TZIVoECFNaoFiscal::AvisoLegal()
+{
+    const QString texto =
+        QStringLiteral("Este Emulador destina-se EXCLUSIVAMENTE para auxiliar no desenvolvimento de aplicativos para as "
+                       "impressoras fiscais. \r\n\r\nUsar o emulador para fins comerciais sem a devida impressão do Cupom "
+                       "Fiscal ou Nota Fiscal pode caracterizar crime de Sonegação Fiscal.\r\n\r\nContinua com o uso do "
+                       "Emulador ?");
+    if (Dialogs::Mensagem(texto, Dialogs::TituloAviso, Dialogs::icAviso, Dialogs::btYesNoCancel) != Dialogs::mrYes)
+        throw EZIVoECFErro(QStringLiteral("Uso indevido do emulador"));
+}
+
+void TZIVoECFNaoFiscal::LeArqINI()
+{
+    if (!QFile::exists(fsArqINI)) {
+        AvisoLegal();
+        fsNumSerie = QStringLiteral("ZIVO01NF") + Agora().toString(QStringLiteral("ddMMyyHHmmss")) + u' ';
+        fsE.Aliquotas.clear();
+        for (const char* d : {"FF", "NN", "II"})
+            fsE.Aliquotas.append({0, false, 0, QString::fromLatin1(d)});
+        fpAliquotas.reset();
+        fsE.FormasPagamento = {{QStringLiteral("DINHEIRO"), 0, QStringLiteral("01")}};
+        fpFormasPagamento.reset();
+        GravaArqINI();
+        return;
+    }
+    TIniFile ini(fsArqINI);
+    if (ini.ReadString(Variaveis, QStringLiteral("Aviso_Legal"), QStringLiteral("SIM")) == u"SIM")
+        AvisoLegal();
+    auto texto = [&](const char* Chave, QString& Valor) { Valor = ini.ReadString(Variaveis, QLatin1String(Chave), Valor); };
+    auto inteiro = [&](const char* Chave, int& Valor) { Valor = ini.ReadInteger(Variaveis, QLatin1String(Chave), Valor); };
+    auto numero = [&](const char* Chave, double& Valor) { Valor = ini.ReadFloat(Variaveis, QLatin1String(Chave), Valor); };
+    if (fsNumECF.isEmpty())
+        texto("NumECF", fsNumECF);
+    texto("IE", fsIE);
+    texto("CNPJ", fsCNPJ);
+    texto("PAF", fsPAF);
+    texto("IM", fsIM);
+    int estado = fsE.Estado;
+    inteiro("Estado", estado);
+    fsE.Estado = TZIVoECFEstado(estado);
+    texto("NumSerie", fsNumSerie);
+    inteiro("CRO", fsCRO);
+    inteiro("NumCupom", fsE.NumCupom);
+    inteiro("NumGNF", fsE.NumGNF);
+    inteiro("NumGRG", fsE.NumGRG);
+    inteiro("NumCDC", fsE.NumCDC);
+    inteiro("NumCER", fsE.NumCER);
+    numero("GrandeTotal", fsE.GrandeTotal);
+    numero("VendaBruta", fsE.VendaBruta);
+    inteiro("NumCCF", fsE.NumCCF);
+    QDate dia;
+    if (TryStrToDate(ini.ReadString(Variaveis, QStringLiteral("DiaMovimento")), dia))
+        fsE.Dia = QDateTime(dia, QTime(0, 0));
+    fsE.VERAO = ini.ReadBool(Variaveis, QStringLiteral("HorarioVerao"), fsE.VERAO);
+    inteiro("ReducoesZ", fsE.ReducoesZ);
+    inteiro("LeiturasX", fsE.LeiturasX);
+    inteiro("COOInicial", fsE.COOInicial);
+    inteiro("COOFinal", fsE.COOFinal);
+    numero("SubTotal", fsE.SubTotal);
+    numero("TotalPago", fsE.TotalPago);
+    inteiro("CuponsCancelados", fsE.CuponsCancelados);
+    numero("CuponsCanceladosTotal", fsE.CuponsCanceladosTotal);
+    SetOperador(ini.ReadString(Variaveis, QStringLiteral("Operador"), Operador()));
+
+    auto linhas = [&](const QString& Secao, QStringList& Lista) {
+        QStringList l;
+        for (int i = 0;; ++i) {
+            const QString v = ini.ReadString(Secao, QStringLiteral("LIN") + Tres(i), Fim);
+            if (v == Fim)
+                break;
+            l.append(v);
+        }
+        if (!l.isEmpty())
+            Lista = l;
+    };
+    linhas(QStringLiteral("Cabecalho"), fsCabecalho);
+    linhas(QStringLiteral("Cabecalho_Item"), fsCabecalhoItem);
+    fsMascaraItem = ini.ReadString(QStringLiteral("Cabecalho_Item"), QStringLiteral("MascaraItem"), fsMascaraItem);
+    // A column count below 1 would lay out nothing: it is ignored.
+    const int colunas = ini.ReadInteger(Impressora, QStringLiteral("Colunas"), Colunas());
+    if (colunas >= 1)
+        fpColunas = colunas;
+    LeComandosGavetaCorte();
+    auto comando = [&](const char* Chave, QByteArray& Valor) {
+        Valor = ComandoDoTexto(ini.ReadString(Impressora, QLatin1String(Chave), TextoDoComando(Valor)));
+    };
+    comando("Comando_Incializacao", fsCmdImpZera);
+    comando("Comando_Ativar_Condensado", fsCmdImpCondensado);
+    comando("Comando_Expandido_uma_Linha", fsCmdImpExpandidoUmaLinha);
+    comando("Comando_Fim_Expandido", fsCmdImpFimExpandido);
+
+    fsE.ItensCupom.clear();
+    for (int i = 0;; ++i) {
+        const QString s = QStringLiteral("Item_Cupom") + Tres(i);
+        const QString d = ini.ReadString(s, QStringLiteral("Descricao"), Fim);
+        if (d == Fim)
+            break;
+        TZIVoECFNaoFiscalItemCupom it;
+        it.Descricao = d;
+        it.Codigo = ini.ReadString(s, QStringLiteral("Codigo"));
+        it.Qtd = ini.ReadFloat(s, QStringLiteral("Qtd"), 0);
+        it.ValorUnit = ini.ReadFloat(s, QStringLiteral("ValorUnit"), 0);
+        it.PosAliq = ini.ReadInteger(s, QStringLiteral("PosAliq"), 0);
+        it.BaseICMS = ini.ReadFloat(s, QStringLiteral("BaseICMS"), 0);
+        it.Desconto = ini.ReadFloat(s, QStringLiteral("Desconto"), 0);
+        fsE.ItensCupom.append(it);
+    }
+    fsItensCount = int(fsE.ItensCupom.size());
+    fsE.PagamentosCupom.clear();
+    for (int i = 0;; ++i) {
+        const QString s = QStringLiteral("Pagamento_Cupom") + Dois(i);
+        const int pos = ini.ReadInteger(s, QStringLiteral("PosFPG"), -1);
+        if (pos == -1)
+            break;
+        fsE.PagamentosCupom.append({ini.ReadFloat(s, QStringLiteral("ValorPago"), 0), pos});
+    }
+    fsCNFCupom.clear();
+    for (int i = 0;; ++i) {
+        const QString s = QStringLiteral("CNF_Cupom") + Dois(i);
+        const int pos = ini.ReadInteger(s, QStringLiteral("PosCNF"), -1);
+        if (pos == -1)
+            break;
+        fsCNFCupom.append({ini.ReadFloat(s, QStringLiteral("Valor"), 0), pos});
+    }
+    fsE.Aliquotas.clear();
+    for (int i = 0;; ++i) {
+        const QString s = QStringLiteral("Aliquota") + Dois(i);
+        const QString d = ini.ReadString(s, QStringLiteral("Descricao"), Fim);
+        if (d == Fim)
+            break;
+        fsE.Aliquotas.append({ini.ReadFloat(s, QStringLiteral("Aliquota"), 0), ini.ReadBool(s, QStringLiteral("ISS"), false),
+                              ini.ReadFloat(s, QStringLiteral("TotalDia"), 0), d});
+    }
+    auto tabela = [&](const QString& Prefixo, auto& Lista) {
+        Lista.clear();
+        for (int i = 0;; ++i) {
+            const QString s = Prefixo + Dois(i);
+            const QString d = ini.ReadString(s, QStringLiteral("Descricao"), Fim);
+            if (d == Fim)
+                break;
+            Lista.append({d, ini.ReadFloat(s, QStringLiteral("TotalDia"), 0), ini.ReadString(s, QStringLiteral("Indice"))});
+        }
+    };
+    tabela(QStringLiteral("Forma_Pagamento"), fsE.FormasPagamento);
+    tabela(QStringLiteral("Comprovante_nao_Fiscal"), fsE.ComprovantesNaoFiscais);
+}
+
+void TZIVoECFNaoFiscal::LeComandosGavetaCorte()
+{
+    TIniFile ini(fsArqINI);
+    auto comando = [&](const char* Chave, QByteArray& Valor, const QByteArray& Padrao) {
+        if (Valor.isEmpty())
+            Valor = ComandoDoTexto(ini.ReadString(Impressora, QLatin1String(Chave), TextoDoComando(Padrao)));
+    };
+    comando("Comando_Abrir_Gaveta", fsGavetaCmd, QByteArray("\x1Bv\x96"));
+    comando("Comando_Corta_Papel_Completo", fsCortaPapelCompletoCmd, QByteArray("\x1Bw"));
+    comando("Comando_Corta_Papel_Parcial", fsCortaPapelParcialCmd, QByteArray("\x1Bm"));
+}
+
+void TZIVoECFNaoFiscal::GravaArqINI()
+{
+    const bool existia = QFile::exists(fsArqINI);
+    TIniFile ini(fsArqINI);
+    const QString aviso = ini.ReadString(Variaveis, QStringLiteral("Aviso_Legal"), QStringLiteral("SIM"));
+    auto w = [&](const char* Chave, const QString& Valor) { ini.WriteString(Variaveis, QLatin1String(Chave), Valor); };
+    auto wi = [&](const char* Chave, int Valor) { ini.WriteInteger(Variaveis, QLatin1String(Chave), Valor); };
+    auto wf = [&](const char* Chave, double Valor) { ini.WriteFloat(Variaveis, QLatin1String(Chave), Valor); };
+    wi("Estado", fsE.Estado);
+    w("Aviso_Legal", aviso);
+    w("NumECF", fsNumECF);
+    w("IE", fsIE);
+    w("CNPJ", fsCNPJ);
+    w("PAF", fsPAF);
+    w("IM", fsIM);
+    w("NumSerie", fsNumSerie);
+    wi("CRO", fsCRO);
+    wi("NumCupom", fsE.NumCupom);
+    wi("NumGNF", fsE.NumGNF);
+    wi("NumGRG", fsE.NumGRG);
+    wi("NumCDC", fsE.NumCDC);
+    wi("NumCER", fsE.NumCER);
+    wf("GrandeTotal", fsE.GrandeTotal);
+    wf("VendaBruta", fsE.VendaBruta);
+    wi("NumCCF", fsE.NumCCF);
+    w("DiaMovimento", DataTexto(fsE.Dia.date()));
+    ini.WriteBool(Variaveis, QStringLiteral("HorarioVerao"), fsE.VERAO);
+    wi("ReducoesZ", fsE.ReducoesZ);
+    wi("LeiturasX", fsE.LeiturasX);
+    wi("COOInicial", fsE.COOInicial);
+    wi("COOFinal", fsE.COOFinal);
+    wf("SubTotal", R2(fsE.SubTotal));
+    wf("TotalPago", R2(fsE.TotalPago));
+    wi("CuponsCancelados", fsE.CuponsCancelados);
+    wf("CuponsCanceladosTotal", fsE.CuponsCanceladosTotal);
+    w("Operador", Operador());
+
+    if (!existia) {
+        ini.EraseSection(QStringLiteral("Cabecalho"));
+        for (int i = 0; i < fsCabecalho.size(); ++i)
+            ini.WriteString(QStringLiteral("Cabecalho"), QStringLiteral("LIN") + Tres(i), fsCabecalho.at(i));
+        ini.EraseSection(QStringLiteral("Cabecalho_Item"));
+        for (int i = 0; i < fsCabecalhoItem.size(); ++i)
+            ini.WriteString(QStringLiteral("Cabecalho_Item"), QStringLiteral("LIN") + Tres(i), fsCabecalhoItem.at(i));
+        ini.WriteString(QStringLiteral("Cabecalho_Item"), QStringLiteral("MascaraItem"), fsMascaraItem);
+        ini.WriteInteger(Impressora, QStringLiteral("Colunas"), Colunas());
+        LeComandosGavetaCorte();
+        ini.WriteString(Impressora, QStringLiteral("Comando_Abrir_Gaveta"), TextoDoComando(fsGavetaCmd));
+        ini.WriteString(Impressora, QStringLiteral("Comando_Corta_Papel_Completo"), TextoDoComando(fsCortaPapelCompletoCmd));
+        ini.WriteString(Impressora, QStringLiteral("Comando_Corta_Papel_Parcial"), TextoDoComando(fsCortaPapelParcialCmd));
+        ini.WriteString(Impressora, QStringLiteral("Comando_Incializacao"), TextoDoComando(fsCmdImpZera));
+        ini.WriteString(Impressora, QStringLiteral("Comando_Ativar_Condensado"), TextoDoComando(fsCmdImpCondensado));
+        ini.WriteString(Impressora, QStringLiteral("Comando_Expandido_uma_Linha"), TextoDoComando(fsCmdImpExpandidoUmaLinha));
+        ini.WriteString(Impressora, QStringLiteral("Comando_Fim_Expandido"), TextoDoComando(fsCmdImpFimExpandido));
+    }
+
+    // Sections of a list: those below the count written, the next ones erased up to the first gap.
+    auto secoes = [&](const QString& Prefixo, int Digitos, int Quantos, const std::function<void(const QString&, int)>& Grava) {
+        for (int i = 0;; ++i) {
+            const QString s = Prefixo + ZerosEsquerda(i, Digitos);
+            if (i < Quantos)
+                Grava(s, i);
+            else if (ini.SectionExists(s))
+                ini.EraseSection(s);
+            else
+                break;
+        }
+    };
+    if (fsItensCount != fsE.ItensCupom.size()) {
+        secoes(QStringLiteral("Item_Cupom"), 3, int(fsE.ItensCupom.size()), [&](const QString& s, int i) {
+            const TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom.at(i);
+            ini.WriteString(s, QStringLiteral("Descricao"), it.Descricao);
+            ini.WriteString(s, QStringLiteral("Codigo"), it.Codigo);
+            ini.WriteFloat(s, QStringLiteral("Qtd"), it.Qtd);
+            ini.WriteFloat(s, QStringLiteral("ValorUnit"), it.ValorUnit);
+            ini.WriteInteger(s, QStringLiteral("PosAliq"), it.PosAliq);
+            ini.WriteFloat(s, QStringLiteral("BaseICMS"), it.BaseICMS);
+            ini.WriteFloat(s, QStringLiteral("Desconto"), it.Desconto);
+        });
+        fsItensCount = int(fsE.ItensCupom.size());
+    }
+    secoes(QStringLiteral("Pagamento_Cupom"), 2, int(fsE.PagamentosCupom.size()), [&](const QString& s, int i) {
+        ini.WriteInteger(s, QStringLiteral("PosFPG"), fsE.PagamentosCupom.at(i).PosFPG);
+        ini.WriteFloat(s, QStringLiteral("ValorPago"), fsE.PagamentosCupom.at(i).ValorPago);
+    });
+    secoes(QStringLiteral("CNF_Cupom"), 2, int(fsCNFCupom.size()), [&](const QString& s, int i) {
+        ini.WriteInteger(s, QStringLiteral("PosCNF"), fsCNFCupom.at(i).PosCNF);
+        ini.WriteFloat(s, QStringLiteral("Valor"), fsCNFCupom.at(i).Valor);
+    });
+    secoes(QStringLiteral("Forma_Pagamento"), 2, int(fsE.FormasPagamento.size()), [&](const QString& s, int i) {
+        ini.WriteString(s, QStringLiteral("Indice"), fsE.FormasPagamento.at(i).Indice);
+        ini.WriteString(s, QStringLiteral("Descricao"), fsE.FormasPagamento.at(i).Descricao);
+        ini.WriteFloat(s, QStringLiteral("TotalDia"), fsE.FormasPagamento.at(i).TotalDia);
+    });
+    secoes(QStringLiteral("Comprovante_nao_Fiscal"), 2, int(fsE.ComprovantesNaoFiscais.size()),
+           [&](const QString& s, int i) {
+               ini.WriteString(s, QStringLiteral("Indice"), fsE.ComprovantesNaoFiscais.at(i).Indice);
+               ini.WriteString(s, QStringLiteral("Descricao"), fsE.ComprovantesNaoFiscais.at(i).Descricao);
+               ini.WriteFloat(s, QStringLiteral("TotalDia"), fsE.ComprovantesNaoFiscais.at(i).TotalDia);
+           });
+    secoes(QStringLiteral("Aliquota"), 2, int(fsE.Aliquotas.size()), [&](const QString& s, int i) {
+        ini.WriteString(s, QStringLiteral("Descricao"), fsE.Aliquotas.at(i).Descricao);
+        ini.WriteFloat(s, QStringLiteral("Aliquota"), fsE.Aliquotas.at(i).Aliquota);
+        ini.WriteBool(s, QStringLiteral("ISS"), fsE.Aliquotas.at(i).Iss);
+        ini.WriteFloat(s, QStringLiteral("TotalDia"), fsE.Aliquotas.at(i).TotalDia);
+    });
+}
+
+// ---- activation and state
+
+void TZIVoECFNaoFiscal::Ativar()
+{
+    TZIVoECFClass::Ativar();
+    try {
+        fsNumSerie.clear();
+        fsNumECF.clear();
+        fsCRO = 1;
+        fpIdentificaConsumidorRodape = true;
+        if (fsNomeArqINI.isEmpty()) {
+            const int tag = Device() ? Device()->Tag() : 0;
+            fsNumECF = Tres(tag < 2 ? 1 : tag);
+            fsArqINI = PastaPrograma() + QStringLiteral("ZIVoECF") + fsNumECF + QStringLiteral(".INI");
+        } else
+            fsArqINI = CaminhoLocal(fsNomeArqINI);
+        LeArqINI();
+        if (Device()->IsSerialPort())
+            Device()->Limpar();
+        if (!Device()->EmLinha(1))
+            throw EZIVoECFErro(QStringLiteral("Impressora: %1 não está pronta.").arg(ModeloStr()));
+        AbreArqBuf();
+        EnviaStringImpressora(fsCmdImpZera + fsCmdImpCondensado);
+        if (!fsBuffer.isEmpty())
+            ImprimeBuffer();
+    } catch (...) {
+        Desativar();
+        throw;
+    }
+}
+
+void TZIVoECFNaoFiscal::Desativar()
+{
+    if (fsArqBuf) {
+        fsArqBuf->close();
+        fsArqBuf.reset();
+    }
+    TZIVoECFClass::Desativar();
+}
+
+TZIVoECFEstado TZIVoECFNaoFiscal::Estado()
+{
+    if (!Ativo())
+        return fpEstado = estNaoInicializada;
+    TZIVoECFEstado e = fsE.Estado;
+    const bool outroDia = Hoje() > fsE.Dia.date();
+    if (e >= estLivre && outroDia && e != estBloqueada && e != estRequerX)
+        e = estRequerZ;
+    if (e == estBloqueada && outroDia)
+        e = estRequerX;
+    if (e == estNaoInicializada || e == estDesconhecido)
+        e = estLivre;
+    if (e != fsE.Estado) {
+        fsE.Estado = e;
+        GravaArqINI();
+    }
+    return fpEstado = e;
+}
+
+// ---- the document frame
+
+void TZIVoECFNaoFiscal::InsereCabecalho(QList<QByteArray>& Lista)
+{
+    QList<QByteArray> c;
+    for (int i = 0; i < fsCabecalho.size(); ++i)
+        c.append((i == 0 ? fsCmdImpCondensado : QByteArray()) + Centro(fsCabecalho.at(i), Colunas()));
+    const QDateTime agora = Agora();
+    c.append(Justificado(DataTexto(agora.date()) + u' ' + agora.toString(QStringLiteral("HH:mm:ss")) +
+                         (fsE.VERAO ? u'V' : u' ') + QStringLiteral("|COO:") + ZerosEsquerda(fsE.NumCupom, 6)));
+    Lista = c + Lista;
+}
+
+void TZIVoECFNaoFiscal::InsereTituloCupom()
+{
+    Adiciona(Centro(QStringLiteral("COMPROVANTE  * NAO FISCAL *"), Colunas()));
+    for (const QString& l : fsCabecalhoItem)
+        Adiciona(Texto(l));
+}
+
+void TZIVoECFNaoFiscal::InsereRodape()
+{
+    Adiciona(LinhaDe(u'-'));
+    Adiciona(Justificado(QStringLiteral("N.Serie ") + AlinhaEsquerda(fsNumSerie, 21) + QStringLiteral("|Maq ") +
+                         AlinhaEsquerda(fsNumECF, 3) + QStringLiteral("|v0.9.0a")));
+    Adiciona(Justificado(QStringLiteral("Oper. ") + AlinhaEsquerda(Operador(), 15) + u'|' +
+                         Agora().toString(QStringLiteral("dd/MM/yy HH:mm:ss")) + (fsE.VERAO ? u'V' : u' ')));
+    Adiciona(Centro(QStringLiteral("** N A O   E   C U P O M   F I S C A L **"), Colunas()));
+    Adiciona(LinhaDe(u'='));
+    for (int i = 0; i < LinhasEntreCupons(); ++i)
+        Adiciona(QByteArray());
+}
+
+void TZIVoECFNaoFiscal::FinalizaDocumento(bool NovoDia)
+{
+    struct Zera {
+        TZIVoECFNaoFiscal* D;
+        ~Zera() { D->ZeraBuffer(); }
+    } zera{this};
+    if (Agora() < fsE.Dia)
+        throw EZIVoECFErro(QStringLiteral("Erro ! A Data da Impressora: ") + DataTexto(fsE.Dia.date()) +
+                           QStringLiteral("é maior do que a Data atual: ") + DataTexto(Hoje()));
+    if (!Device()->EmLinha(1))
+        throw EZIVoECFErro(QStringLiteral("Impressora: %1 não está pronta.").arg(ModeloStr()));
+    ++fsE.NumCupom;
+    fsE.COOFinal = fsE.NumCupom;
+    if (NovoDia) {
+        fsE.Dia = Agora();
+        fsE.COOInicial = fsE.NumCupom;
+    }
+    QList<QByteArray> cabecalho;
+    InsereCabecalho(cabecalho);
+    ImprimeLinhas(cabecalho);
+    GravaBuffer();
+    GravaArqINI();
+    ImprimeBuffer();
+}
+
+void TZIVoECFNaoFiscal::AbreDocumento(TZIVoECFEstado Novo, const std::function<void()>& AposSnapshot)
+{
+    SalvaEstado();
+    try {
+        fsE.ItensCupom.clear();
+        fsE.PagamentosCupom.clear();
+        fsCNFCupom.clear();
+        fsE.TotalPago = 0;
+        fsE.SubTotal = 0;
+        fsE.Estado = Novo;
+        if (AposSnapshot)
+            AposSnapshot();
+        FinalizaDocumento(false);
+    } catch (...) {
+        RestauraEstado();
+        throw;
+    }
+}
+
+void TZIVoECFNaoFiscal::Registra(const std::function<void()>& Mudancas)
+{
+    SalvaEstado();
+    try {
+        Mudancas();
+    } catch (...) {
+        // The lines are on paper; what could not be recorded is put back and reported.
+        RestauraEstado();
+        throw;
+    }
+}
+
+int TZIVoECFNaoFiscal::PosicaoFormaPagamento(const QString& Indice) const
+{
+    for (int i = 0; i < fsE.FormasPagamento.size(); ++i)
+        if (fsE.FormasPagamento.at(i).Indice == Indice)
+            return i;
+    return -1;
+}
+
+int TZIVoECFNaoFiscal::PosicaoComprovanteNaoFiscal(const QString& Indice) const
+{
+    for (int i = 0; i < fsE.ComprovantesNaoFiscais.size(); ++i)
+        if (fsE.ComprovantesNaoFiscais.at(i).Indice == Indice)
+            return i;
+    return -1;
+}
+
+QString TZIVoECFNaoFiscal::EstadoNaoE(const char* Palavra) const
+{
+    return QStringLiteral("O Estado da Impressora nao é \"%1\"").arg(QLatin1String(Palavra));
+}

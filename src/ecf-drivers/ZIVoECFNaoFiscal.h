@@ -1,0 +1,243 @@
+#pragma once
+
+// A plain text printer standing in for a fiscal printer: the driver keeps every counter,
+// total and table a fiscal printer keeps in the state file "ZIVoECF" + printer number +
+// ".INI" beside the program, lays out each document as lines of text and prints them.
+// The lines of a document not yet known to be printed wait in the ".BUF" file of the same
+// name, so that a document cut by a crash is printed at the next activation.
+
+#include "ZIVoECFClass.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QFile;
+
+struct TZIVoECFNaoFiscalAliquota {
+    double Aliquota = 0;  // percent
+    bool Iss = false;
+    double TotalDia = 0;
+    QString Descricao;
+};
+
+struct TZIVoECFNaoFiscalFormaPagamento {
+    QString Descricao;
+    double TotalDia = 0;
+    QString Indice;
+};
+
+struct TZIVoECFNaoFiscalComprovanteNaoFiscal {
+    QString Descricao;
+    double TotalDia = 0;
+    QString Indice;
+};
+
+struct TZIVoECFNaoFiscalItemCupom {
+    QString Descricao;
+    QString Codigo;
+    double ValorUnit = 0;
+    double Qtd = 0;
+    int PosAliq = 0;     // position in the rate list
+    double BaseICMS = 0;  // net amount credited to the rate
+    double Desconto = 0;  // discount (negative) or surcharge in money
+};
+
+struct TZIVoECFNaoFiscalPagamentoCupom {
+    double ValorPago = 0;
+    int PosFPG = 0;
+};
+
+struct TZIVoECFNaoFiscalCNFCupom {
+    double Valor = 0;
+    int PosCNF = 0;
+};
+
+class TZIVoECFNaoFiscal : public TZIVoECFClass {
+public:
+    explicit TZIVoECFNaoFiscal(QObject* AOwner);
+    ~TZIVoECFNaoFiscal() override;
+
+    // ---- activation, raw text, state
+    void Ativar() override;
+    void Desativar() override;
+    QByteArray EnviaComando_ECF(const QByteArray& cmd) override;
+    TZIVoECFEstado Estado() override;
+    bool HorarioVerao() override { return fsE.VERAO; }
+    bool Arredonda() override { return ArredondaItemMFD(); }
+    QString NomeArqINI() const;
+    void SetNomeArqINI(const QString& Valor);
+    QString ArqBuf() const;
+
+    // Printer commands (bytes).
+    QByteArray GavetaCmd() const { return fsGavetaCmd; }
+    void SetGavetaCmd(const QByteArray& V) { fsGavetaCmd = V; }
+    QByteArray CortaPapelCompletoCmd() const { return fsCortaPapelCompletoCmd; }
+    void SetCortaPapelCompletoCmd(const QByteArray& V) { fsCortaPapelCompletoCmd = V; }
+    QByteArray CortaPapelParcialCmd() const { return fsCortaPapelParcialCmd; }
+    void SetCortaPapelParcialCmd(const QByteArray& V) { fsCortaPapelParcialCmd = V; }
+    QByteArray CmdImpCondensado() const { return fsCmdImpCondensado; }
+    void SetCmdImpCondensado(const QByteArray& V) { fsCmdImpCondensado = V; }
+    QByteArray CmdImpExpandidoUmaLinha() const { return fsCmdImpExpandidoUmaLinha; }
+    void SetCmdImpExpandidoUmaLinha(const QByteArray& V) { fsCmdImpExpandidoUmaLinha = V; }
+    QByteArray CmdImpFimExpandido() const { return fsCmdImpFimExpandido; }
+    void SetCmdImpFimExpandido(const QByteArray& V) { fsCmdImpFimExpandido = V; }
+    QByteArray CmdImpZera() const { return fsCmdImpZera; }
+    void SetCmdImpZera(const QByteArray& V) { fsCmdImpZera = V; }
+
+    // A stored command: "#"-code tokens separated by commas ("#27,v,#150"); a token that is
+    // not "#" + a number stays as its characters.
+    static QByteArray ComandoDoTexto(const QString& Texto);
+    static QString TextoDoComando(const QByteArray& Comando);
+    // Qtd × ValorUnit to cents: ABNT NBR 5891 with ArredondaItemMFD, else truncated.
+    double TotalItem(double ValorUnit, double Qtd) const;
+    // The text justified to Largura: "|" spread as blanks.
+    static QString Justifica(const QString& Texto, int Largura);
+    int ColunasExpandido() const;
+
+    // ---- documents
+    void AbreCupom() override;
+    void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                   double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento) override;
+    void CancelaItemVendido(int NumItem) override;
+    void SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                         bool ImprimeVinculado, int CodMeioPagamento) override;
+    void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaCupom(int NumCOOCancelar) override;
+    void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
+    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                            double Valor) override;
+    void LinhaCupomVinculado(const QByteArray& Linha) override;
+    void AbreRelatorioGerencial(int Indice) override;
+    void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override;
+    void FechaRelatorio() override;
+    void AbreGaveta() override;
+    void CortaPapel(bool CorteParcial) override;
+    void MudaHorarioVerao() override;
+    void MudaHorarioVerao(bool EHorarioVerao) override;
+
+    // ---- readings, tables, information
+    void LeituraX() override;
+    void ReducaoZ(const QDateTime& DataHora) override;
+    void CarregaAliquotas() override;
+    void LerTotaisAliquota() override { CarregaAliquotas(); }
+    TZIVoECFAliquota* AchaICMSAliquota(QString& AliquotaICMS) override;
+    using TZIVoECFClass::AchaICMSAliquota;
+    void ProgramaAliquota(double Aliquota, QChar Tipo, const QString& Posicao) override;
+    void CarregaFormasPagamento() override;
+    void LerTotaisFormaPagamento() override { CarregaFormasPagamento(); }
+    TZIVoECFFormaPagamento* AchaFPGDescricao(const QString& Descricao, bool BuscaExata, bool IgnorarCase,
+                                             bool IgnorarAcentos) override;
+    void ProgramaFormaPagamento(QByteArray& Descricao, bool PermiteVinculado, const QString& Posicao) override;
+    void CarregaComprovantesNaoFiscais() override;
+    void LerTotaisComprovanteNaoFiscal() override { CarregaComprovantesNaoFiscais(); }
+    TZIVoECFComprovanteNaoFiscal* AchaCNFDescricao(const QString& Descricao, bool BuscaExata,
+                                                   bool IgnorarCase) override;
+    void ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const QString& Tipo, const QString& Posicao) override;
+    QString NumCupom() override;
+    QString NumGNF() override;
+    QString NumGRG() override;
+    QString NumCDC() override;
+    QString NumCCF() override;
+    QString NumCRO() override;
+    QString NumECF() override { return fsNumECF; }
+    QString NumSerie() override { return fsNumSerie; }
+    QString IE() override { return fsIE; }
+    QString CNPJ() override { return fsCNPJ; }
+    QString PAF() override { return fsPAF; }
+    QString IM() override { return fsIM; }
+    QString UsuarioAtual() override { return QStringLiteral("0001"); }
+    QString SubModeloECF() override { return QStringLiteral("BETA"); }
+    QString NumVersao() override { return QStringLiteral("0.9.0a"); }
+    QDateTime DataHoraSB() override;
+    QByteArray Cliche() override;
+    QDateTime DataMovimento() override { return fsE.Dia; }
+    double GrandeTotal() override;
+    double VendaBruta() override;
+    double TotalPago() override;
+    double Subtotal() override;
+    double TotalSubstituicaoTributaria() override;
+    double TotalNaoTributado() override;
+    double TotalIsencao() override;
+    int NumUltItem() override { return int(fsE.ItensCupom.size()); }
+
+    // What the tests look at.
+    const QList<TZIVoECFNaoFiscalAliquota>& AliquotasNaoFiscal() const { return fsE.Aliquotas; }
+    const QList<TZIVoECFNaoFiscalFormaPagamento>& FormasPagamentoNaoFiscal() const { return fsE.FormasPagamento; }
+    const QList<TZIVoECFNaoFiscalItemCupom>& ItensCupom() const { return fsE.ItensCupom; }
+
+private:
+    // Everything the snapshot keeps.
+    struct TEstadoNF {
+        bool VERAO = false;
+        QDateTime Dia;
+        TZIVoECFEstado Estado = estLivre;
+        int ReducoesZ = 0, LeiturasX = 0, CuponsCancelados = 0;
+        double CuponsCanceladosTotal = 0;
+        int COOInicial = 0, COOFinal = 0, NumCupom = 0, NumGNF = 0, NumGRG = 0, NumCDC = 0, NumCER = 0, NumCCF = 0;
+        double GrandeTotal = 0, VendaBruta = 0, SubTotal = 0, TotalPago = 0;
+        QList<TZIVoECFNaoFiscalAliquota> Aliquotas;
+        QList<TZIVoECFNaoFiscalFormaPagamento> FormasPagamento;
+        QList<TZIVoECFNaoFiscalComprovanteNaoFiscal> ComprovantesNaoFiscais;
+        QList<TZIVoECFNaoFiscalItemCupom> ItensCupom;
+        QList<TZIVoECFNaoFiscalPagamentoCupom> PagamentosCupom;
+    };
+
+    void LeArqINI();
+    void GravaArqINI();
+    void AvisoLegal();
+    void AbreArqBuf();
+    void ZeraBuffer();
+    void GravaBuffer();
+    void ImprimeBuffer();
+    void ImprimeLinhas(const QList<QByteArray>& Lista);
+    void EnviaStringImpressora(const QByteArray& Bytes);
+    void SalvaEstado() { fsW = fsE; }
+    void RestauraEstado() { fsE = fsW; }
+    void FinalizaDocumento(bool NovoDia);
+    void InsereCabecalho(QList<QByteArray>& Lista);
+    void InsereTituloCupom();
+    void InsereRodape();
+    // Opens a document the buffer describes: snapshot, lists emptied, state, FinalizaDocumento.
+    void AbreDocumento(TZIVoECFEstado Novo, const std::function<void()>& AposSnapshot = {});
+    // Records after printing: snapshot, changes and their writing; a failure puts the snapshot back.
+    void Registra(const std::function<void()>& Mudancas);
+    void ImprimeTexto(const QByteArray& Linha);
+    void MontaCorpoLeitura();
+    void LeComandosGavetaCorte();
+    int PosicaoFormaPagamento(const QString& Indice) const;
+    int PosicaoComprovanteNaoFiscal(const QString& Indice) const;
+    // Layout: encoded texts and the expanded and separator lines.
+    QByteArray Texto(const QString& T) { return CodificarPaginaDeCodigoECF(T); }
+    QByteArray Centro(const QString& T, int Largura, QChar Preenche = u' ');
+    QByteArray Justificado(const QString& T) { return Texto(Justifica(T, Colunas())); }
+    QByteArray Expandido(const QString& T, bool Justificar);
+    QByteArray LinhaDe(QChar C) { return QByteArray(Colunas(), char(C.unicode())); }
+    void Adiciona(const QByteArray& Linha) { fsBuffer.append(Linha); }
+    void AdicionaPedacos(const QString& T);
+    QString EstadoNaoE(const char* Palavra) const;
+
+    QString fsNomeArqINI;
+    QString fsArqINI;
+    std::unique_ptr<QFile> fsArqBuf;
+    QList<QByteArray> fsBuffer;
+    QString fsNumSerie, fsNumECF, fsIE, fsCNPJ, fsPAF, fsIM;
+    int fsCRO = 1;
+    QStringList fsCabecalho;
+    QStringList fsCabecalhoItem;
+    QString fsMascaraItem;
+    QByteArray fsGavetaCmd, fsCortaPapelCompletoCmd, fsCortaPapelParcialCmd;
+    QByteArray fsCmdImpCondensado, fsCmdImpExpandidoUmaLinha, fsCmdImpFimExpandido, fsCmdImpZera;
+    TEstadoNF fsE;
+    TEstadoNF fsW;
+    QList<TZIVoECFNaoFiscalCNFCupom> fsCNFCupom;
+    int fsItensCount = 0;
+};

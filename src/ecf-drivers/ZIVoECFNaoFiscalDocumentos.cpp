@@ -1,0 +1,458 @@
+// The plain-printer emulator's documents: coupon, non-fiscal receipt, linked coupon,
+// management report, drawer, cutter and summer time; then the X and Z readings, the
+// tables and the information readers.
+
+#include "ZIVoECFNaoFiscal.h"
+
+#include "Decimal.h"
+#include "Formatacao.h"
+#include "IniFile.h"
+#include "Relogio.h"
+#include "Textos.h"
+#include "ZIVoECFModelos.h"
+
+#include <cmath>
+
+namespace {
+double R2(double v) { return ArredondaDecimais(v, 2, raMeioAcima); }
+QString F(const char* Mascara, double Valor) { return FormatFloat(QLatin1String(Mascara), Valor); }
+QString Seis(int n) { return ZerosEsquerda(n, 6); }
+}  // namespace
+
+// ---- coupon
+
+void TZIVoECFNaoFiscal::AbreCupom()
+{
+    TestaPodeAbrirCupom();
+    ZeraBuffer();
+    TZIVoECFConsumidor* c = Consumidor();
+    if (!c->Documento().isEmpty()) {
+        Adiciona(LinhaDe(u'-'));
+        Adiciona(Texto(AlinhaEsquerda(QStringLiteral("CPF/CNPJ consumidor: ") + c->Documento(), Colunas())));
+        if (!c->Nome().isEmpty())
+            Adiciona(Texto(AlinhaEsquerda(QStringLiteral("Nome: ") + c->Nome(), Colunas())));
+        if (!c->Endereco().isEmpty())
+            Adiciona(Texto(AlinhaEsquerda(QStringLiteral("Endereco: ") + c->Endereco(), Colunas())));
+        Adiciona(LinhaDe(u'-'));
+    }
+    InsereTituloCupom();
+    AbreDocumento(estVenda, [this] { ++fsE.NumCCF; });
+    c->SetEnviado(true);
+}
+
+void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF,
+                                  double Qtd, double ValorUnitario, double ValorDescontoAcrescimo,
+                                  const QString& Unidade, const QString& TipoDescontoAcrescimo,
+                                  const QString& DescontoAcrescimo, int CodDepartamento)
+{
+    Q_UNUSED(CodDepartamento);
+    if (Estado() != estVenda)
+        throw EZIVoECFErro(EstadoNaoE("VENDA") + QStringLiteral(" Cupom não Aberto"));
+    if (Qtd <= 0 || ValorUnitario <= 0 || Descricao.isEmpty() || Codigo.isEmpty())
+        throw EZIVoECFErro(QStringLiteral("Erro. Parâmetros inválidos."));
+    bool ok = false;
+    const int pos = AliquotaECF.trimmed().toInt(&ok) - 1;
+    if (!ok || pos < 0 || pos >= fsE.Aliquotas.size())
+        throw EZIVoECFErro(QStringLiteral("Aliquota %1 Inválida").arg(AliquotaECF));
+    const TZIVoECFNaoFiscalAliquota& a = fsE.Aliquotas.at(pos);
+    const QString aliq = AlinhaCentro(
+        pos >= 3 ? (a.Iss ? QStringLiteral("S") : QStringLiteral("T")) + F("#0.00", a.Aliquota) + u'%' : a.Descricao, 7);
+    const QString qtd = Qtd != std::trunc(Qtd) ? F("###0.000", Qtd) : F("#######0", Qtd);
+    const QString preco =
+        ValorUnitario != R2(ValorUnitario) ? F("####0.000", ValorUnitario) : F("#####0.00", ValorUnitario);
+    const double total = TotalItem(ValorUnitario, Qtd);
+    double m = 0, p = 0;
+    QString rotulo;
+    if (ValorDescontoAcrescimo > 0) {
+        if (TipoDescontoAcrescimo == QLatin1String("%")) {
+            p = ValorDescontoAcrescimo;
+            m = ArredondaDecimais(total * ValorDescontoAcrescimo / 100, 3, raMeioAcima);
+        } else {
+            m = ValorDescontoAcrescimo;
+            p = R2(ValorDescontoAcrescimo / total * 100);
+        }
+        rotulo = QStringLiteral("DESCONTO");
+        m = -m;
+        p = -p;
+        if (DescontoAcrescimo.toUpper() != QLatin1String("D")) {
+            rotulo = QStringLiteral("ACRESCIMO");
+            m = std::abs(m);
+            p = std::abs(p);
+        }
+        if (std::abs(p) >= 100)
+            throw EZIVoECFErro(rotulo + QStringLiteral(" maior do que 99,99%"));
+    }
+    ZeraBuffer();
+    const QByteArray mascara = Texto(fsMascaraItem);
+    QByteArray linha = mascara;
+    auto campo = [&](char Letra, const QString& Valor, bool Direita = false) {
+        linha = PreencherMascara(linha, mascara, Letra, Direita, Texto(Valor));
+    };
+    campo('I', ZerosEsquerda(fsE.ItensCupom.size() + 1, 3));
+    campo('C', Codigo);
+    campo('D', Descricao);
+    campo('Q', qtd);
+    campo('U', Unidade);
+    campo('V', preco);
+    campo('A', aliq);
+    campo('T', F("###,##0.00", total), true);
+    linha = linha.trimmed();
+    for (int i = 0; i < linha.size(); i += Colunas())
+        Adiciona(linha.mid(i, Colunas()));
+    if (ValorDescontoAcrescimo > 0)
+        Adiciona(Justificado(u'|' + rotulo + u'|' + F("#0.00", p) + QStringLiteral("%|R$ ") + F("##,##0.00", m) +
+                             u'|' + F("###,##0.00", total + m)));
+    ImprimeBuffer();
+
+    Registra([&] {
+        TZIVoECFNaoFiscalItemCupom it;
+        it.Codigo = Codigo;
+        it.Descricao = Descricao;
+        it.Qtd = Qtd;
+        it.ValorUnit = ValorUnitario;
+        it.PosAliq = pos;
+        it.BaseICMS = R2(total + m);
+        it.Desconto = R2(m);
+        fsE.ItensCupom.append(it);
+        fsE.GrandeTotal = R2(fsE.GrandeTotal + Qtd * ValorUnitario);
+        fsE.VendaBruta = R2(fsE.VendaBruta + Qtd * ValorUnitario);
+        fsE.Aliquotas[pos].TotalDia = R2(fsE.Aliquotas[pos].TotalDia + total + m);
+        fsE.SubTotal = R2(fsE.SubTotal + total + m);
+        GravaArqINI();
+    });
+}
+
+void TZIVoECFNaoFiscal::CancelaItemVendido(int NumItem)
+{
+    if (Estado() != estVenda)
+        throw EZIVoECFErro(EstadoNaoE("VENDA"));
+    if (fsE.ItensCupom.isEmpty())
+        throw EZIVoECFErro(QStringLiteral("Nenhum Item foi vendido ainda"));
+    if (NumItem < 1 || NumItem > fsE.ItensCupom.size())
+        throw EZIVoECFErro(QStringLiteral("Item (%1) fora da Faixa.").arg(ZerosEsquerda(NumItem, 3)));
+    if (fsE.ItensCupom.at(NumItem - 1).Qtd == 0)
+        throw EZIVoECFErro(QStringLiteral("Item (%1) já foi cancelado.").arg(ZerosEsquerda(NumItem, 3)));
+    ZeraBuffer();
+    Adiciona(Texto(QStringLiteral("CANCELADO ITEM: ") + ZerosEsquerda(NumItem, 3)));
+    ImprimeBuffer();
+    Registra([&] {
+        TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom[NumItem - 1];
+        fsE.SubTotal = R2(fsE.SubTotal - (TotalItem(it.ValorUnit, it.Qtd) + it.Desconto));
+        it.Qtd = 0;
+        double& dia = fsE.Aliquotas[it.PosAliq].TotalDia;
+        dia = std::max(0.0, R2(dia - it.BaseICMS));
+        it.BaseICMS = 0;
+        fsItensCount = -1;  // the item's section is written again
+        GravaArqINI();
+    });
+}
+
+void TZIVoECFNaoFiscal::SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape)
+{
+    Q_UNUSED(MensagemRodape);
+    const TZIVoECFEstado e = Estado();
+    if (e != estVenda && e != estNaoFiscal)
+        throw EZIVoECFErro(EstadoNaoE("VENDA") + QStringLiteral(" Cupom não Aberto"));
+    const double subtotal = fsE.SubTotal;
+    if (subtotal <= 0)
+        throw EZIVoECFErro(QStringLiteral("Nenhum Item foi vendido ainda"));
+    ZeraBuffer();
+    double fracao = 0;
+    if (DescontoAcrescimo != 0) {
+        fracao = std::abs(DescontoAcrescimo) / subtotal;
+        Adiciona(Justificado(QStringLiteral("SUBTOTAL   R$|") + F("#,###,##0.00", subtotal)));
+        Adiciona(Justificado((DescontoAcrescimo < 0 ? QStringLiteral("Desconto ") : QStringLiteral("Acrescimo")) +
+                             QStringLiteral("  R$|") + F("#,###,##0.00", DescontoAcrescimo)));
+    }
+    Adiciona(Expandido(QStringLiteral("TOTAL  R$|") + F("#,###,##0.00", subtotal + DescontoAcrescimo), true));
+    ImprimeBuffer();
+    Registra([&] {
+        if (fracao != 0) {
+            const double sinal = DescontoAcrescimo < 0 ? -1 : 1;
+            for (TZIVoECFNaoFiscalItemCupom& it : fsE.ItensCupom) {
+                const double v = sinal * it.Qtd * it.ValorUnit * fracao;
+                it.BaseICMS = R2(it.BaseICMS + v);
+                fsE.Aliquotas[it.PosAliq].TotalDia = R2(fsE.Aliquotas[it.PosAliq].TotalDia + v);
+            }
+            fsItensCount = -1;
+        }
+        fsE.SubTotal = R2(subtotal + DescontoAcrescimo);
+        fsE.Estado = estPagamento;
+        fsE.TotalPago = 0;
+        GravaArqINI();
+    });
+}
+
+void TZIVoECFNaoFiscal::EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                                        bool ImprimeVinculado, int CodMeioPagamento)
+{
+    Q_UNUSED(ImprimeVinculado);
+    Q_UNUSED(CodMeioPagamento);
+    if (Estado() != estPagamento)
+        throw EZIVoECFErro(EstadoNaoE("PAGAMENTO"));
+    if (fsE.TotalPago >= fsE.SubTotal)
+        throw EZIVoECFErro(QStringLiteral("Total pago já foi atingido Cupom deve ser encerrado"));
+    const int pos = PosicaoFormaPagamento(CodFormaPagto);
+    if (pos < 0)
+        throw EZIVoECFErro(QStringLiteral("Forma de Pagamento %1 Inválida").arg(CodFormaPagto));
+    ZeraBuffer();
+    Adiciona(Justificado(fsE.FormasPagamento.at(pos).Descricao + u'|' + F("#,###,##0.00", Valor)));
+    AdicionaPedacos(QString::fromLatin1(Observacao));
+    const double pago = R2(Valor + fsE.TotalPago);
+    double troco = 0;
+    if (pago >= fsE.SubTotal) {
+        QByteArray soma;
+        if (!fsE.PagamentosCupom.isEmpty())
+            soma = Justificado(QStringLiteral("SOMA  R$|") + F("#,###,##0.00", pago));
+        if (pago > fsE.SubTotal) {
+            if (!soma.isEmpty())
+                Adiciona(soma);
+            troco = R2(pago - fsE.SubTotal);
+            soma = Expandido(QStringLiteral("TROCO  R$|") + F("#,###,##0.00", troco), true);
+        }
+        if (!soma.isEmpty())
+            Adiciona(soma);
+    }
+    ImprimeBuffer();
+    Registra([&] {
+        fsE.TotalPago = pago;
+        fsE.FormasPagamento[pos].TotalDia = R2(fsE.FormasPagamento[pos].TotalDia + Valor);
+        fsE.PagamentosCupom.append({Valor, pos});
+        if (troco > 0) {
+            fsE.FormasPagamento[0].TotalDia = R2(fsE.FormasPagamento[0].TotalDia - troco);
+            fsE.PagamentosCupom.append({-troco, 0});
+        }
+        GravaArqINI();
+    });
+}
+
+void TZIVoECFNaoFiscal::FechaCupom(const QByteArray& Observacao, int IndiceBMP)
+{
+    Q_UNUSED(IndiceBMP);
+    if (Estado() != estPagamento)
+        throw EZIVoECFErro(EstadoNaoE("PAGAMENTO") + QStringLiteral("Não houve SubTotal"));
+    if (fsE.SubTotal > fsE.TotalPago)
+        throw EZIVoECFErro(QStringLiteral("Total Pago é inferior ao Total do Cupom"));
+    ZeraBuffer();
+    QByteArray obs = Observacao;
+    obs.replace("\n", "\r\n");
+    Adiciona(obs);
+    InsereRodape();
+    ImprimeBuffer();
+    Consumidor()->SetEnviado(true);
+    Registra([&] {
+        fsE.Estado = estLivre;
+        fsE.TotalPago = 0;
+        GravaArqINI();
+    });
+}
+
+void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
+{
+    Q_UNUSED(NumCOOCancelar);
+    const TZIVoECFEstado e = Estado();
+    if ((fsE.ItensCupom.isEmpty() && e != estVenda) && (fsCNFCupom.isEmpty() && e != estNaoFiscal))
+        throw EZIVoECFErro(QStringLiteral("Último Documento não é Cupom"));
+    struct Zera {
+        TZIVoECFNaoFiscal* D;
+        ~Zera() { D->ZeraBuffer(); }
+    } zera{this};
+    ZeraBuffer();
+    Adiciona(Expandido(QStringLiteral("*** CUPOM CANCELADO ***"), false));
+    SalvaEstado();
+    try {
+        if (e == estVenda) {
+            fsBuffer.insert(0, Expandido(QStringLiteral("TOTAL  R$|") + F("#,###,##0.00", fsE.SubTotal), true));
+            InsereRodape();
+        } else if (e == estPagamento || e == estNaoFiscal)
+            InsereRodape();
+        else {
+            ++fsE.NumCupom;
+            InsereCabecalho(fsBuffer);
+            Adiciona(Justificado(QStringLiteral("COO do Cupom Cancelado:|") + Seis(fsE.NumCupom - 1)));
+            Adiciona(Justificado(QStringLiteral("Valor da Operacao  R$:|") + F("#,###,##0.00", fsE.SubTotal)));
+            for (const char* l : {"", "Nome do Consumidor:", "", "Telefone do Cosumidor:", ""})
+                Adiciona(QByteArray(l));
+            InsereRodape();
+        }
+        ++fsE.CuponsCancelados;
+        fsE.CuponsCanceladosTotal = R2(fsE.CuponsCanceladosTotal + fsE.SubTotal);
+        for (const TZIVoECFNaoFiscalItemCupom& it : fsE.ItensCupom)
+            fsE.Aliquotas[it.PosAliq].TotalDia = R2(fsE.Aliquotas[it.PosAliq].TotalDia - it.BaseICMS);
+        for (const TZIVoECFNaoFiscalPagamentoCupom& pg : fsE.PagamentosCupom)
+            fsE.FormasPagamento[pg.PosFPG].TotalDia = R2(fsE.FormasPagamento[pg.PosFPG].TotalDia - pg.ValorPago);
+        for (const TZIVoECFNaoFiscalCNFCupom& c : fsCNFCupom)
+            fsE.ComprovantesNaoFiscais[c.PosCNF].TotalDia = R2(fsE.ComprovantesNaoFiscais[c.PosCNF].TotalDia - c.Valor);
+        fsE.ItensCupom.clear();
+        fsE.PagamentosCupom.clear();
+        fsCNFCupom.clear();
+        fsE.Estado = estLivre;
+        fsE.SubTotal = 0;
+        GravaBuffer();
+        GravaArqINI();
+        ImprimeBuffer();
+    } catch (...) {
+        RestauraEstado();
+        throw;
+    }
+}
+
+// ---- non-fiscal receipt
+
+void TZIVoECFNaoFiscal::AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco)
+{
+    TestaPodeAbrirCupom();
+    ZeraBuffer();
+    if (!Trim(CPF_CNPJ).isEmpty()) {
+        Adiciona(LinhaDe(u'-'));
+        Adiciona(Texto(AlinhaEsquerda(QStringLiteral("CPF/CNPJ Consumidor: ") + CPF_CNPJ, Colunas())));
+        if (!Nome.isEmpty())
+            Adiciona(Texto(AlinhaEsquerda(QStringLiteral("Nome: ") + Nome, Colunas())));
+        if (!Endereco.isEmpty())
+            Adiciona(Texto(AlinhaEsquerda(QStringLiteral("Endereco: ") + Endereco, Colunas())));
+        Adiciona(LinhaDe(u'-'));
+    }
+    AbreDocumento(estNaoFiscal);
+}
+
+void TZIVoECFNaoFiscal::RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs)
+{
+    if (Estado() != estNaoFiscal)
+        throw EZIVoECFErro(QStringLiteral("Comprovante Não Fiscal não foi aberto"));
+    if (Valor <= 0)
+        throw EZIVoECFErro(QStringLiteral("Erro. Parâmetros inválidos."));
+    const int pos = PosicaoComprovanteNaoFiscal(CodCNF);
+    if (pos < 0)
+        throw EZIVoECFErro(QStringLiteral("Comprovante Não Fiscal %1 Inválido").arg(CodCNF));
+    ZeraBuffer();
+    Adiciona(Justificado(ZerosEsquerda(fsCNFCupom.size() + 1, 3) + u'|' + fsE.ComprovantesNaoFiscais.at(pos).Descricao +
+                         u'|' + F("#,###,##0.00", Valor)));
+    AdicionaPedacos(QString::fromLatin1(Obs));
+    ImprimeBuffer();
+    Registra([&] {
+        fsE.SubTotal = R2(fsE.SubTotal + Valor);
+        fsE.ComprovantesNaoFiscais[pos].TotalDia = R2(fsE.ComprovantesNaoFiscais[pos].TotalDia + Valor);
+        fsCNFCupom.append({Valor, pos});
+        GravaArqINI();
+    });
+}
+
+// ---- linked coupon and management report
+
+void TZIVoECFNaoFiscal::AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto,
+                                           const QString& CodComprovanteNaoFiscal, double Valor)
+{
+    Q_UNUSED(CodComprovanteNaoFiscal);
+    if (COO.isEmpty())
+        throw EZIVoECFErro(QStringLiteral("COO inválido"));
+    if (Estado() != estLivre)
+        throw EZIVoECFErro(QStringLiteral("O Estado da Impressora não é \"LIVRE\""));
+    if (fsE.PagamentosCupom.isEmpty())
+        throw EZIVoECFErro(QStringLiteral("Ultimo Documento não é Cupom"));
+    const QString coo = ZerosEsquerda(Trim(COO), 6);
+    const int pos = PosicaoFormaPagamento(CodFormaPagto);
+    if (pos < 0)
+        throw EZIVoECFErro(QStringLiteral("Posição de Pagamento: %1 inválida").arg(CodFormaPagto));
+    bool usada = false;
+    for (const TZIVoECFNaoFiscalPagamentoCupom& p : fsE.PagamentosCupom)
+        usada = usada || p.PosFPG == pos;
+    if (!usada)
+        throw EZIVoECFErro(QStringLiteral("Forma de Pagamento: %1 não foi utilizada no Cupom anterior")
+                               .arg(fsE.FormasPagamento.at(pos).Descricao));
+    ++fsE.NumGNF;
+    ++fsE.NumCDC;
+    const double totalCompra = fsE.SubTotal;
+    ZeraBuffer();
+    Adiciona(Centro(QStringLiteral("GNF:") + Seis(fsE.NumGNF) + QString(9, u' ') + QStringLiteral("CDC:") + Seis(fsE.NumCDC),
+                    Colunas()));
+    Adiciona(QByteArray());
+    Adiciona(Centro(QStringLiteral("COMPROVANTE NAO FISCAL VINCULADO"), Colunas()));
+    Adiciona(QByteArray());
+    Adiciona(Justificado(QStringLiteral("COO do documento de compra:|") + coo));
+    Adiciona(Justificado(QStringLiteral("VALOR TOTAL DA COMPRA   R$:|") + F("##,###,##0.00", totalCompra)));
+    Adiciona(Justificado(AlinhaEsquerda(fsE.FormasPagamento.at(pos).Descricao, 23) + QStringLiteral(" R$:|") +
+                         F("##,###,##0.00", Valor)));
+    Adiciona(QByteArray());
+    AbreDocumento(estRelatorio);
+}
+
+void TZIVoECFNaoFiscal::AbreRelatorioGerencial(int Indice)
+{
+    Q_UNUSED(Indice);
+    const TZIVoECFEstado e = Estado();
+    if (e != estLivre && e != estRequerZ && e != estRequerX)
+        throw EZIVoECFErro(QStringLiteral("O Estado da Impressora não é \"LIVRE\""));
+    ++fsE.NumGNF;
+    ++fsE.NumGRG;
+    ++fsE.NumCER;
+    ZeraBuffer();
+    Adiciona(Centro(QStringLiteral("GNF:") + Seis(fsE.NumGNF) + QString(9, u' ') + QStringLiteral("GRG:") + Seis(fsE.NumGRG),
+                    Colunas()));
+    Adiciona(LinhaDe(u'-'));
+    Adiciona(Centro(QStringLiteral("NAO E DOCUMENTO FISCAL"), Colunas()));
+    Adiciona(Expandido(QStringLiteral("RELATORIO GERENCIAL"), false));
+    Adiciona(QByteArray());
+    AbreDocumento(estRelatorio);
+}
+
+void TZIVoECFNaoFiscal::ImprimeTexto(const QByteArray& Linha)
+{
+    QByteArray t = QuebraLinhas(QString::fromLatin1(Linha), Colunas()).toLatin1();
+    t.replace("\n", "\r\n");
+    EnviaStringImpressora(t);
+}
+
+void TZIVoECFNaoFiscal::LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP)
+{
+    Q_UNUSED(IndiceBMP);
+    ImprimeTexto(Linha);
+}
+
+void TZIVoECFNaoFiscal::LinhaCupomVinculado(const QByteArray& Linha) { ImprimeTexto(Linha); }
+
+void TZIVoECFNaoFiscal::FechaRelatorio()
+{
+    if (Estado() != estRelatorio)
+        return;
+    ZeraBuffer();
+    InsereRodape();
+    ImprimeBuffer();
+    Registra([&] {
+        fsE.Estado = estLivre;
+        GravaArqINI();
+    });
+}
+
+void TZIVoECFNaoFiscal::AbreGaveta()
+{
+    LeComandosGavetaCorte();
+    EnviaStringImpressora(fsGavetaCmd);
+}
+
+void TZIVoECFNaoFiscal::CortaPapel(bool CorteParcial)
+{
+    if (fsCortaPapelCompletoCmd.isEmpty() || fsCortaPapelParcialCmd.isEmpty()) {
+        fsCortaPapelCompletoCmd.clear();
+        fsCortaPapelParcialCmd.clear();
+    }
+    LeComandosGavetaCorte();
+    EnviaStringImpressora(CorteParcial ? fsCortaPapelParcialCmd : fsCortaPapelCompletoCmd);
+    Dorme(100);
+}
+
+void TZIVoECFNaoFiscal::MudaHorarioVerao()
+{
+    fsE.VERAO = !fsE.VERAO;
+    try {
+        GravaArqINI();
+    } catch (...) {
+        fsE.VERAO = !fsE.VERAO;
+        throw;
+    }
+}
+
+void TZIVoECFNaoFiscal::MudaHorarioVerao(bool EHorarioVerao)
+{
+    if (EHorarioVerao != fsE.VERAO)
+        MudaHorarioVerao();
+}

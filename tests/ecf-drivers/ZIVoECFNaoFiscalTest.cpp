@@ -1,0 +1,268 @@
+// The plain-printer emulator printing to a file port: the state file is the second
+// output. Fixed clock 13/12/2026 10:00:00.
+
+#include "Ambiente.h"
+#include "Caminhos.h"
+#include "DialogosTeste.h"
+#include "DriversECF.h"
+#include "ErroTeste.h"
+#include "IniFile.h"
+#include "RelogioTeste.h"
+#include "ZIVoDevice.h"
+#include "ZIVoECF.h"
+#include "ZIVoECFNaoFiscal.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Aviso = QStringLiteral(
+    "Este Emulador destina-se EXCLUSIVAMENTE para auxiliar no desenvolvimento de aplicativos para as impressoras "
+    "fiscais. \r\n\r\nUsar o emulador para fins comerciais sem a devida impressão do Cupom Fiscal ou Nota Fiscal pode "
+    "caracterizar crime de Sonegação Fiscal.\r\n\r\nContinua com o uso do Emulador ?");
+
+class EmuladorNaoFiscal : public ::testing::Test {
+protected:
+    QString Pasta;
+    QString Saida;
+    TZIVoECF Ecf;
+    qsizetype fsLido = 0;
+
+    static QString Arquivo(const char* Nome) { return PastaPrograma() + QLatin1String(Nome); }
+    static void ApagaEstado()
+    {
+        for (const char* n : {"ZIVoECF001.INI", "ZIVoECF001.BUF", "ZIVoECF005.INI", "ZIVoECF005.BUF"})
+            QFile::remove(Arquivo(n));
+    }
+
+    void SetUp() override
+    {
+        RegistraDriversECF();
+        RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0)));
+        ApagaEstado();
+        Pasta = TesteAmbiente::PastaNova(QStringLiteral("naofiscal"));
+        Saida = Pasta + QStringLiteral("saida.txt");
+        Ecf.SetModelo(ecfNaoFiscal);
+        Ecf.SetPorta(QStringLiteral("FILE:") + Saida);
+        Ecf.SetTimeOut(1);
+        Ecf.SetReTentar(false);
+    }
+    void TearDown() override
+    {
+        Ecf.Desativar();
+        ApagaEstado();
+        QDir(Pasta).removeRecursively();
+    }
+
+    TZIVoECFNaoFiscal& Driver() { return static_cast<TZIVoECFNaoFiscal&>(*Ecf.ECF()); }
+    void Ativa()
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, Aviso);
+        Ecf.Ativar();
+        Novo();
+    }
+    // What was printed since the last look.
+    QByteArray Novo()
+    {
+        const QByteArray t = TesteAmbiente::LeArquivo(Saida);
+        const QByteArray r = t == "<ausente>" ? QByteArray() : t.mid(fsLido);
+        fsLido += r.size();
+        return r;
+    }
+    void Vende(const char* Codigo, const char* Aliquota, double Qtd, double Preco, double Desconto = 0)
+    {
+        Driver().VendeItem(Codigo, "PRODUTO " + QString::fromLatin1(Codigo), Aliquota, Qtd, Preco, Desconto, "UN", "%",
+                           "D", -1);
+    }
+};
+
+TEST_F(EmuladorNaoFiscal, PrimeiraAtivacao)
+{
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrNo, Aviso);
+        EXPECT_EQ(MensagemDe([&] { Ecf.Ativar(); }), QStringLiteral("Uso indevido do emulador"));
+    }
+    EXPECT_FALSE(Ecf.Ativo());
+    Ativa();
+    EXPECT_TRUE(Ecf.Ativo());
+    TIniFile ini(Arquivo("ZIVoECF001.INI"));
+    EXPECT_EQ(ini.ReadString("Aliquota00", "Descricao"), "FF");
+    EXPECT_EQ(ini.ReadString("Aliquota01", "Descricao"), "NN");
+    EXPECT_EQ(ini.ReadString("Aliquota02", "Descricao"), "II");
+    EXPECT_EQ(ini.ReadString("Forma_Pagamento00", "Indice"), "01");
+    EXPECT_EQ(ini.ReadString("Forma_Pagamento00", "Descricao"), "DINHEIRO");
+    EXPECT_EQ(Driver().NumSerie(), "ZIVO01NF131226100000 ");
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.INI")).contains("NumSerie=ZIVO01NF131226100000 \r\n"));
+    EXPECT_EQ(ini.ReadString("Impressora", "Comando_Abrir_Gaveta"), "#27,#118,#150");
+    EXPECT_EQ(ini.ReadString("Impressora", "Comando_Incializacao"), "#27,#64");
+    EXPECT_EQ(ini.ReadString("Cabecalho", "LIN000"), "Nome da Empresa");
+    EXPECT_TRUE(QFile::exists(Arquivo("ZIVoECF001.BUF")));
+
+    // The notice comes at every activation; a buffer left with lines is printed first.
+    Ecf.Desativar();
+    TesteAmbiente::EscreveArquivo(Arquivo("ZIVoECF001.BUF"), "LINHA PENDENTE\r\n");
+    Ativa();
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(Saida).contains("LINHA PENDENTE\r\n"));
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.BUF")), "");
+}
+
+TEST_F(EmuladorNaoFiscal, NumeroPelaEtiquetaDaPorta)
+{
+    Ecf.Device()->SetTag(5);
+    Ativa();
+    EXPECT_TRUE(QFile::exists(Arquivo("ZIVoECF005.INI")));
+    EXPECT_TRUE(QFile::exists(Arquivo("ZIVoECF005.BUF")));
+    EXPECT_EQ(Driver().NumECF(), "005");
+}
+
+TEST(NaoFiscalComandos, TokensEArredondamento)
+{
+    EXPECT_EQ(TZIVoECFNaoFiscal::ComandoDoTexto(" #27,v,#150 "), QByteArray("\x1Bv\x96"));
+    EXPECT_EQ(TZIVoECFNaoFiscal::ComandoDoTexto("#abc"), "#abc");
+    EXPECT_EQ(TZIVoECFNaoFiscal::TextoDoComando(QByteArray("\x1B@")), "#27,#64");
+    EXPECT_EQ(TZIVoECFNaoFiscal::Justifica("a|b|c", 10), "a   b    c");
+}
+
+TEST_F(EmuladorNaoFiscal, TotalDoItem)
+{
+    Ativa();
+    const std::tuple<double, bool, double> casos[] = {
+        {2.987, true, 2.99}, {2.987, false, 2.98}, {2.985, true, 2.98}, {2.995, true, 3.00}};
+    for (const auto& [preco, arredonda, total] : casos) {
+        Driver().SetArredondaItemMFD(arredonda);
+        EXPECT_DOUBLE_EQ(Driver().TotalItem(preco, 1), total) << preco << arredonda;
+    }
+}
+
+TEST_F(EmuladorNaoFiscal, DescontoNoItem)
+{
+    Ativa();
+    Ecf.AbreCupom();
+    Novo();
+    Vende("1", "01", 1, 15, 10);
+    const QByteArray impresso = Novo();
+    EXPECT_TRUE(impresso.contains("     DESCONTO     -10,00%     R$ -1,50     13,50\r\n")) << impresso.toStdString();
+    ASSERT_EQ(Driver().ItensCupom().size(), 1);
+    EXPECT_DOUBLE_EQ(Driver().ItensCupom().at(0).BaseICMS, 13.5);
+    EXPECT_DOUBLE_EQ(Driver().ItensCupom().at(0).Desconto, -1.5);
+    EXPECT_EQ(MensagemDe([&] { Vende("2", "01", 1, 15, 100); }), QStringLiteral("DESCONTO maior do que 99,99%"));
+}
+
+TEST_F(EmuladorNaoFiscal, CupomInteiroETroco)
+{
+    Ativa();
+    QByteArray cartao = "CARTAO";
+    Driver().ProgramaFormaPagamento(cartao, true, "");
+    EXPECT_EQ(cartao, "CARTAO              ");
+    Ecf.AbreCupom();
+    Vende("789", "01", 2, 12.5);
+    Vende("790", "03", 1, 12.4);
+    Driver().SubtotalizaCupom(0, "");
+    Driver().EfetuaPagamento("02", 10, "", false, 0);
+    Driver().EfetuaPagamento("01", 50, "", false, 0);
+    Driver().FechaCupom("Obrigado", 0);
+    const QByteArray cupom = Novo();
+    TesteAmbiente::EscreveArquivo(TesteAmbiente::PastaArtefatos() + "/naofiscal-cupom.txt", cupom);
+    EXPECT_EQ(cupom, TesteAmbiente::LeArquivo(PDV_CHQ_GOLDEN_DIR "/NaoFiscalCupom.txt"));
+    EXPECT_TRUE(cupom.contains("SOMA  R$                                   60,00"));
+    EXPECT_TRUE(cupom.contains("\x0ETROCO  R$          22,60\x14"));
+    EXPECT_DOUBLE_EQ(Driver().FormasPagamentoNaoFiscal().at(0).TotalDia, 27.4);
+    EXPECT_DOUBLE_EQ(Driver().FormasPagamentoNaoFiscal().at(1).TotalDia, 10);
+
+    // Cancelling the closed coupon: a header with the next COO naming the closed one.
+    Driver().CancelaCupom(0);
+    const QByteArray cancelamento = Novo();
+    EXPECT_TRUE(cancelamento.contains("COO:000002")) << cancelamento.toStdString();
+    EXPECT_TRUE(cancelamento.contains("COO do Cupom Cancelado:                   000001"));
+    EXPECT_DOUBLE_EQ(Driver().FormasPagamentoNaoFiscal().at(0).TotalDia, 0);
+
+    // A management report empties the payments: no linked coupon after it.
+    Driver().AbreRelatorioGerencial(0);
+    Driver().FechaRelatorio();
+    EXPECT_EQ(MensagemDe([&] { Driver().AbreCupomVinculado("2", "01", "", 10); }),
+              QString::fromUtf8("Ultimo Documento não é Cupom"));
+}
+
+TEST_F(EmuladorNaoFiscal, ReducaoZEDiaSeguinte)
+{
+    Ativa();
+    Driver().ProgramaAliquota(18, u'T', "");
+    Driver().ProgramaAliquota(18, u'T', "");
+    ASSERT_EQ(Driver().AliquotasNaoFiscal().size(), 4);
+    const double gt = Driver().GrandeTotal();
+    Ecf.AbreCupom();
+    Vende("1", "04", 1, 100);
+    Vende("2", "03", 1, 20);
+    Driver().SubtotalizaCupom(0, "");
+    Driver().EfetuaPagamento("01", 120, "", false, 0);
+    Driver().FechaCupom("", 0);
+    Novo();
+    Driver().ReducaoZ(QDateTime());
+    const QByteArray z = Novo();
+    EXPECT_TRUE(z.contains("Venda Bruta Diaria:                       120,00")) << z.toStdString();
+    EXPECT_TRUE(z.contains("T O T A L   R$                            120,00"));
+    EXPECT_TRUE(z.contains("Isencao (II)                               20,00"));
+    for (const TZIVoECFNaoFiscalAliquota& a : Driver().AliquotasNaoFiscal())
+        EXPECT_DOUBLE_EQ(a.TotalDia, 0);
+    EXPECT_DOUBLE_EQ(Driver().GrandeTotal(), gt + 120);
+    EXPECT_EQ(Driver().Estado(), estBloqueada);
+    EXPECT_EQ(MensagemDe([&] { Driver().ReducaoZ(QDateTime()); }),
+              QString::fromUtf8("Dia já foi fechado. Redução Z já emitida"));
+
+    RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)));
+    EXPECT_EQ(Driver().Estado(), estRequerX);
+    Driver().LeituraX();
+    EXPECT_EQ(Driver().Estado(), estLivre);
+    EXPECT_EQ(Driver().DataMovimento().date(), QDate(2026, 12, 14));
+}
+
+TEST_F(EmuladorNaoFiscal, TabelasEGravacaoQueFalha)
+{
+    Ativa();
+    for (const char* texto : {"F", "FF", "F1"}) {
+        QString t = QString::fromLatin1(texto);
+        EXPECT_EQ(Driver().AchaICMSAliquota(t), nullptr);
+        EXPECT_EQ(t, "01") << texto;
+    }
+    TZIVoECFFormaPagamento* f = Driver().AchaFPGDescricao("VALE", true, true, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Indice(), "02");
+    EXPECT_EQ(f->Descricao(), "VALE                ");
+
+    // A state file that cannot be written (a folder in its place: the tests run as root,
+    // for whom no mode forbids writing): the item is printed, then the error raised and
+    // the counters kept.
+    Ecf.AbreCupom();
+    const QString ini = Arquivo("ZIVoECF001.INI");
+    const QByteArray guardado = TesteAmbiente::LeArquivo(ini);
+    QFile::remove(ini);
+    QDir().mkpath(ini);
+    Novo();
+    EXPECT_NE(MensagemDe([&] { Vende("1", "01", 1, 5); }), "<nada>");
+    EXPECT_TRUE(Novo().contains("PRODUTO 1"));
+    EXPECT_TRUE(Driver().ItensCupom().isEmpty());
+    EXPECT_DOUBLE_EQ(Driver().Subtotal(), 0);
+    QDir(ini).removeRecursively();
+    TesteAmbiente::EscreveArquivo(ini, guardado);
+}
+}  // namespace
+
+namespace {
+TEST_F(EmuladorNaoFiscal, RelogioAtrasadoRecusaDocumentos)
+{
+    Ativa();
+    RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 12), QTime(9, 0, 0)));
+    EXPECT_EQ(MensagemDe([&] { Driver().AbreCupom(); }),
+              QString::fromUtf8("Erro ! A Data da Impressora: 13/12/2026é maior do que a Data atual: 12/12/2026"));
+    EXPECT_EQ(Driver().NumCupom(), "000000");
+    EXPECT_EQ(Driver().Estado(), estLivre);
+    QString t = QStringLiteral("T7");
+    Driver().AchaICMSAliquota(t);
+    EXPECT_TRUE(t.startsWith(u"T07") || t == u"07") << t.toStdString();
+}
+}  // namespace
