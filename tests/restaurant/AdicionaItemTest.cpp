@@ -460,7 +460,12 @@ TEST_P(AdicionaItem, GarcomObservacoesESelecao)
                 return g.result();
             },
             "TFrmGarcon");
-        e->JvDBGrid1MouseUp(TFrmAdicionaItem::GarcomX1);
+        // A release of the mouse over the waiter column of the list.
+        QWidget* area = e->JvDBGrid1->viewport();
+        const QPointF ponto(TFrmAdicionaItem::GarcomX1 - area->x(), 5);
+        QMouseEvent solta(QEvent::MouseButtonRelease, ponto, area->mapToGlobal(ponto), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &solta);
     }
     EXPECT_EQ(FrmGarcon, nullptr);
     EXPECT_EQ(e->JvDBGrid1->currentIndex().row(), 1);
