@@ -22,6 +22,10 @@ class TFrmConfigPDV;
 class TFrmAdicionaItem;
 class TFrmMesas;
 class TFrmConsMesa;
+class TFrmGarcon;
+class TFrmOperador;
+class TFrmAdiantamento;
+class TFrmTouch;
 class TFNotaFiscal;
 class TFrmMovimento;
 class TFrmRetiradas;
@@ -59,6 +63,13 @@ extern TFrmAdicionaItem* FrmAdicionaItem;
 // (UConsMesa.h) while they are open; null otherwise.
 extern TFrmMesas* FrmMesas;
 extern TFrmConsMesa* FrmConsMesa;
+// The order screens' dialogs while they are open: the waiter picker (UGarcon.h), the
+// back-office user authorisation (UOperador.h) and the advance payments (UAdiantamento.h).
+extern TFrmGarcon* FrmGarcon;
+extern TFrmOperador* FrmOperador;
+extern TFrmAdiantamento* FrmAdiantamento;
+// The restaurant's touch-screen order entry (src/restaurant/UTouch.h) while it is open.
+extern TFrmTouch* FrmTouch;
 
 // The restaurant screens: the table being worked on; the table chosen in the
 // occupied-tables list (text); the permission column the back-office authorisation
@@ -71,6 +82,10 @@ extern QString gMesaConsulta;
 extern QString gPermissaoPedida;
 extern QString gOrigemChamada;
 extern QString gNomeComputador;
+// True when the last back-office user authorisation succeeded; the seller (TBVENDEDORES.ID)
+// chosen in the waiter picker.
+extern bool gUsuarioAutorizado;
+extern int gGarcomEscolhido;
 
 // The manual invoice entry screen (src/sale/UNotaFiscal.h) while it is open; null otherwise.
 extern TFNotaFiscal* FNotaFiscal;

@@ -1,21 +1,177 @@
 #pragma once
 
+#include "Currency.h"
+
 #include <QDialog>
 
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
+class QMenu;
+class QModelIndex;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
 
-// "Adiciona Item": the keyboard order entry of one restaurant table, reached
-// through FrmAdicionaItem (Globais.h) while it is open. So far only what the
-// product search and the table map use: the code field, which receives the code
-// chosen there, and the table box.
+// "Adiciona Item": the keyboard order entry of one restaurant table (IDMesa), opened
+// modally by the table map and reached through FrmAdicionaItem (Globais.h) while it is
+// open. Every change goes straight to the table's open order lines in the back office
+// (TBCOMANDA_DETALHE on ConexaoBalcao) and the list cdsItens is read back from there.
+// Items are added with a waiter, notes (F5) and a composition (additions and removals,
+// TBADICIONAIS) written on a line, lines marked for the next kitchen order (SEL) and
+// cancelled (Delete) or the whole table cancelled, with a back-office user's consent
+// where the operator lacks the right. A blocked table (BLOQUEADO "SIM") takes no item
+// and no composition change.
 class TFrmAdicionaItem : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmAdicionaItem(QWidget* Parent = nullptr);
     ~TFrmAdicionaItem() override;
 
-    // The product code of the item to add.
-    QLineEdit* edtCodigo;
-    // The table the order is for.
+    // Columns of cdsItens: the grid shows the first ten; each cell keeps its value
+    // under Qt::UserRole.
+    enum TCampoItem {
+        ciCodigo,  // CODIGO_INTERNO
+        ciProduto,
+        ciQtde,
+        ciValor,
+        ciTotal,
+        ciGarcon,
+        ciHora,
+        ciImg,   // the waiter icon
+        ciImg1,  // the composition icon
+        ciSel,
+        ciId,
+        ciMesa,
+        ciDetalheItem,
+        ciCancelado,
+        ciAcrescimo,
+        ciIdVendedor,
+        ciQuantidadeCampos
+    };
+    // Left and right pixel of the waiter and composition icon columns, from the grid's left edge.
+    static constexpr int GarcomX1 = 872, GarcomX2 = 885, ComposicaoX1 = 895, ComposicaoX2 = 907;
+
+    // The table (hidden; every query takes the table from it).
     QLineEdit* IDMesa;
+    // "Mesa " and the table zero-filled to two digits.
+    QLabel* lblMesa;
+    QLineEdit* edtCodigo;
+    QLineEdit* edtProduto;
+    // "#,###0.000"; 1 after each insert.
+    QLineEdit* EdtQtde;
+    // "#,##0.00".
+    QLineEdit* edtValor;
+    QLineEdit* edtTotalItem;
+    // The waiters (TBVENDEDORES.ID as item data, APELIDO shown); none chosen: index -1.
+    QComboBox* edtGarcom;
+    // Hidden: unit, product code and fiscal tax code of the product found.
+    QLineEdit* edtUnidade;
+    QLineEdit* edtGTIN;
+    QLineEdit* edtECF_ICMS_ST;
+    QPushButton* BitBtn1;
+    QTableView* JvDBGrid1;
+    QStandardItemModel* cdsItens;
+    QCheckBox* CheckBox3;
+    // "Consumo R$  " and the sum of TOTAL plus ACRESCIMO of the list.
+    QLabel* DBText1;
+    // "Antecipado " and the table's open advance payments.
+    QLabel* Label8;
+    QLabel* Panel1;
+    // The notes editor of a line.
+    QFrame* Panel2;
+    QLineEdit* edtDetalhesItem;
+    QPushButton* Button1;
+    // The composition panel: recipe components, categories, offered additions, changes.
+    QFrame* Panel4;
+    QTableView* DBGrid3;
+    QTableView* DBGrid1;
+    QTableView* DBGrid2;
+    QTableView* DBGrid4;
+    QStandardItemModel* cdsReceita;    // DESCRICAO, CODIGO
+    QStandardItemModel* cdsCategoria;  // ID, CATEGORIA
+    QStandardItemModel* cdsAdic;       // CODIGO, DESCRICAO, ACRESCIMO, ID
+    QStandardItemModel* cdsAltera;     // TIPO ("+"/"-"), DESCRICAO, ACRESCIMO, ID
+    // "Total de Acréscimos: " and TOTACRE, the sum of ACRESCIMO of cdsAltera.
+    QLabel* lblTotAcre;
+    QMenu* PopupMenu1;
+    QAction* AlterarItem1;
+    // Hidden signals: the waiter chosen in the picker; the end of a close.
+    QCheckBox* CheckBox2;
+    QCheckBox* CheckBox1;
+    QPushButton* Button2;  // "Imprime Cozinha"
+    QPushButton* Button3;  // "Imprime Resumo"
+    QPushButton* Button5;  // "Transferir Mesa"
+    QPushButton* Button6;  // "Cancelar Mesa"
+    QPushButton* Button7;  // "Juntar Mesas"
+    QPushButton* Button8;  // "Pagto Antecipado"
+    QPushButton* Button9;  // "Fechar Mesa"
+
+    // This computer's printer (the first TBTODOCAIXA row with IMPRIME "1" and COMPUTADOR
+    // gNomeComputador), read on each activation; SomenteTexto "NAO" when empty.
+    struct TImpressoraMesa {
+        QString Caminho, Gaveta, Velocidade, SomenteTexto;
+    } Impressora;
+
+    // The table of IDMesa (0 when it is no number).
+    int Mesa() const;
+    // The row of cdsItens of the current line (-1 when the list is empty).
+    int LinhaAtual() const;
+    // The value of a column of a row of cdsItens.
+    QVariant Campo(int Linha, TCampoItem Coluna) const;
+    // Sum of TOTAL and of TOTAL plus ACRESCIMO of the list.
+    Currency TotalItens() const;
+    Currency TotalConsumo() const;
+
+    void CarregaItensMesa();
+    void CarregaAdicionaisItem();
+    // Writes Valor into the map's total box of the table (tables up to 80).
+    void GravaValorMapa(int Mesa, Currency Valor);
+
+    void FormActivate();
+    void edtCodigoKeyDown();
+    void EdtQtdeExit();
+    void edtValorExit();
+    void BitBtn1Click();
+    void JvDBGrid1DblClick();
+    void CheckBox3Click();
+    // Delete on the list: cancels the current line.
+    void CancelaItem();
+    // A mouse release over the list at X pixels from its left edge.
+    void JvDBGrid1MouseUp(int X);
+    void AlterarItem1Click();
+    void Button1Click();
+    void CheckBox2Click();
+    // The composition panel of the current line.
+    void AbreComposicao();
+    void DBGrid1CellClick();
+    void DBGrid2DblClick();
+    // Delete on a recipe component; Delete on a change.
+    void DBGrid3Delete();
+    void DBGrid4Delete();
+    void Button6Click();
+    void Button8Click();
+
+protected:
+    void showEvent(QShowEvent* Evento) override;
+    void keyPressEvent(QKeyEvent* Evento) override;
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+
+private:
+    void LimpaEntrada();
+    void MostraEditor();
+    // Writes the line's SEL (by ID) and shows it in the list.
+    void GravaSel(int Linha, const QString& Sel);
+    // Sum of TOTAL of the table's open lines with CANCELADO "N", onto the map.
+    void AtualizaMapa();
+    // After an addition or undo: ACRESCIMO of the line := TOTACRE of the "+" rows.
+    void GravaAcrescimo(bool MostraTotal);
+    // The back-office user authorisation, modally (or brought back when open).
+    void PedeAutorizacao();
+    // The current line's row again after a reload, by ID.
+    void VaiParaId(int Id);
+    Currency TotalAcrescimos() const;
 };

@@ -4,6 +4,7 @@
 #include "Currency.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "GradeMesa.h"
 #include "UMesas.h"
 
 #include <QCheckBox>
@@ -16,23 +17,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-// Odd rows in the back office's grid colour, even rows white, the selected row bold.
-class TLinhas : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void initStyleOption(QStyleOptionViewItem* Opcao, const QModelIndex& Indice) const override
-    {
-        QStyledItemDelegate::initStyleOption(Opcao, Indice);
-        Opcao->backgroundBrush = Indice.row() % 2 == 0 ? QBrush(gRetGRID) : QBrush(Qt::white);
-        if (Opcao->state & QStyle::State_Selected)
-            Opcao->font.setBold(true);
-    }
-};
-
-}  // namespace
 
 TFrmConsMesa::TFrmConsMesa(QWidget* Parent) : QDialog(Parent)
 {
@@ -50,13 +34,8 @@ TFrmConsMesa::TFrmConsMesa(QWidget* Parent) : QDialog(Parent)
     cdsMesa->setHorizontalHeaderLabels({QStringLiteral("MESA"), QStringLiteral("VALOR")});
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(cdsMesa);
-    DBGrid1->setItemDelegate(new TLinhas(DBGrid1));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    GradeMesa::Prepara(DBGrid1, cdsMesa);
+    DBGrid1->setItemDelegate(new TLinhasAlternadas(gRetGRID, DBGrid1));
     auto* l = new QVBoxLayout(this);
     l->addWidget(cabecalho);
     l->addWidget(DBGrid1);
@@ -83,11 +62,7 @@ void TFrmConsMesa::CarregaMesasOcupadas()
         auto* mesa = new QStandardItem(QString::number(q.value(0).toInt()));
         mesa->setData(q.value(0).toInt(), Qt::UserRole);
         mesa->setTextAlignment(Qt::AlignCenter);
-        const Currency valor = ConsultaBanco::Moeda(q.value(1));
-        auto* total = new QStandardItem(FormatCurr(QStringLiteral("#,##0.00"), valor));
-        total->setData(QVariant::fromValue(valor.Raw()), Qt::UserRole);
-        total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        cdsMesa->appendRow({mesa, total});
+        cdsMesa->appendRow({mesa, GradeMesa::CelulaMoeda(ConsultaBanco::Moeda(q.value(1)))});
     }
     if (cdsMesa->rowCount() > 0)
         DBGrid1->setCurrentIndex(cdsMesa->index(0, 0));

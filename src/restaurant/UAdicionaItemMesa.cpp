@@ -1,0 +1,246 @@
+// The order entry's cancellations, composition panel and advance payments.
+#include "UAdicionaItem.h"
+
+#include "BibliotecaBanco.h"
+#include "ConsultaBanco.h"
+#include "Dialogs.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "GradeMesa.h"
+#include "MovimentoVO.h"
+#include "Relogio.h"
+#include "UAdiantamento.h"
+#include "UConsultaProduto.h"
+#include "UMesas.h"
+#include "UOperador.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using ConsultaBanco::Executa;
+using GradeMesa::Celula;
+using GradeMesa::CelulaMoeda;
+
+void TFrmAdicionaItem::PedeAutorizacao()
+{
+    if (FrmOperador) {
+        FrmOperador->showNormal();
+        return;
+    }
+    TFrmOperador operador(this);
+    Dialogs::Executa(operador);
+}
+
+void TFrmAdicionaItem::CancelaItem()
+{
+    const int linha = LinhaAtual();
+    if (linha < 0)
+        return;
+    if (Dialogs::Mensagem(QStringLiteral("Confirma cancelamento do Item selecionado ?"),
+                          QStringLiteral("Pergunta do sistema"), Dialogs::icPergunta,
+                          Dialogs::btYesNo) != Dialogs::mrYes)
+        return;
+    const int id = Campo(linha, ciId).toInt();
+    if (PermiteCancelarItemPedido == QLatin1String("NAO")) {
+        Dialogs::Mensagem(QStringLiteral("Você Não tem Permissão para efetuar o Cancelamento do ítem deste Pedido"),
+                          Dialogs::TituloAviso, Dialogs::icAviso);
+        gPermissaoPedida = QStringLiteral("CK173");
+        gOrigemChamada = QStringLiteral("USU");
+        // Only a grant of this authorisation counts, not one left by an earlier check.
+        PermissaoConcedida = false;
+        PedeAutorizacao();
+        if (!PermissaoConcedida)
+            return;
+        PermissaoConcedida = false;
+    }
+    const int mesa = Mesa();
+    QSqlQuery q(ConsultaBanco::Balcao());
+    if (cdsItens->rowCount() == 1) {
+        Executa(q, QStringLiteral("delete from TBCOMANDA where NPREVENDA = ?"), {mesa});
+        Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where MESA = ? and STATUS = 'A'"), {mesa});
+        if (FrmMesas)
+            FrmMesas->ZeraMesa(mesa);
+    } else {
+        try {
+            Executa(q, QStringLiteral("delete from TBCOMANDA_DETALHE where ID = ?"), {id});
+            AtualizaMapa();
+        } catch (const std::exception&) {
+        }
+    }
+    CarregaItensMesa();
+}
+
+void TFrmAdicionaItem::Button6Click()
+{
+    if (Dialogs::Mensagem(QStringLiteral("Deseja Realmente Cancelar esta Mesa ?"), QStringLiteral("Aviso do sistema..."),
+                          Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
+        return;
+    if (PermiteCancelarMesa == QLatin1String("NAO")) {
+        Dialogs::Mensagem(QStringLiteral("Você Não Tem Privilégios Para Efetuar o Cancelamento De Mesas..."),
+                          Dialogs::TituloAviso, Dialogs::icInformacao);
+        gUsuarioAutorizado = false;
+        gOrigemChamada = QStringLiteral("MOV");
+        gPermissaoPedida = QStringLiteral("CK176");
+        PedeAutorizacao();
+        if (!gUsuarioAutorizado)
+            return;
+    }
+    const int mesa = Mesa();
+    QSqlQuery q(ConsultaBanco::Balcao());
+    Executa(q, QStringLiteral("delete from TBCOMANDA where NPREVENDA = ?"), {mesa});
+    Executa(q,
+            QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F', CANCELADO = 'S', CANCUSUARIO = ?, CANCHORARIO = ? "
+                           "where MESA = ? and STATUS = 'A'"),
+            {gMovimento.LoginOperador, FormatDateTime(QStringLiteral("hh:nn:ss"), Agora()), mesa});
+    // The table's open header goes with it, or the map would see it as left open from an earlier day.
+    Executa(q, QStringLiteral("update TBCOMANDA_CABECALHO set STATUS = 'F' where MESA = ? and STATUS = 'A'"), {mesa});
+    if (mesa <= TFrmMesas::Lugares && FrmMesas)
+        FrmMesas->ZeraMesa(mesa);
+    Dialogs::Mensagem(QStringLiteral("Mesa Cancelada com Sucesso..."), QStringLiteral("Aviso do sistema..."),
+                      Dialogs::icAviso);
+    done(QDialog::Accepted);
+}
+
+void TFrmAdicionaItem::Button8Click()
+{
+    TFrmAdiantamento adiantamento(this);
+    Dialogs::Executa(adiantamento);
+}
+
+// --- Composition of a line ---
+
+void TFrmAdicionaItem::AbreComposicao()
+{
+    const int linha = LinhaAtual();
+    if (linha < 0 || !Panel4->isEnabled())
+        return;
+    cdsReceita->removeRows(0, cdsReceita->rowCount());
+    cdsCategoria->removeRows(0, cdsCategoria->rowCount());
+    TConsultaProduto produto;
+    ConsultaProduto(Campo(linha, ciCodigo).toString(), produto);
+    bool receitaOk = false;
+    const int receita = produto.IDRECEITA.trimmed().toInt(&receitaOk);
+    if (!receitaOk)
+        return;
+    QSqlQuery q(ConsultaBanco::Balcao());
+    Executa(q, QStringLiteral("select P.DESCRICAO, R.CODIGO from TBITENRECEITA R left join TBPRODUTO P "
+                              "on P.CODIGO = R.CODIGO where R.IDRECEITA = ? order by R.ID"),
+            {receita});
+    while (q.next())
+        cdsReceita->appendRow({Celula(ConsultaBanco::Texto(q.value(0))), Celula(ConsultaBanco::Texto(q.value(1)))});
+    Executa(q, QStringLiteral("select ID, DESCRICAO from TBCATEGORIA order by DESCRICAO"));
+    while (q.next())
+        cdsCategoria->appendRow(
+            {Celula(QString::number(q.value(0).toInt()), q.value(0).toInt()), Celula(ConsultaBanco::Texto(q.value(1)))});
+    CarregaAdicionaisItem();
+    Panel4->show();
+}
+
+void TFrmAdicionaItem::CarregaAdicionaisItem()
+{
+    cdsAltera->removeRows(0, cdsAltera->rowCount());
+    const int linha = LinhaAtual();
+    if (linha >= 0) {
+        QSqlQuery q(ConsultaBanco::Balcao());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q, QStringLiteral("select A.ID, A.TIPO, P.DESCRICAO, A.VALOR from TBADICIONAIS A left join TBPRODUTO P "
+                                  "on P.CODIGO = A.CODIGO where A.IDITEM = ? order by A.ID"),
+                {Campo(linha, ciId)});
+        while (q.next()) {
+            const bool retirada = ConsultaBanco::Texto(q.value(1)) == QLatin1String("E");
+            QList<QStandardItem*> r = {Celula(retirada ? QStringLiteral("-") : QStringLiteral("+")),
+                                       Celula(ConsultaBanco::Texto(q.value(2))),
+                                       CelulaMoeda(ConsultaBanco::Moeda(q.value(3))),
+                                       Celula(QString::number(q.value(0).toInt()), q.value(0).toInt())};
+            if (retirada)
+                for (QStandardItem* c : r)
+                    c->setForeground(Qt::red);
+            cdsAltera->appendRow(r);
+        }
+    }
+    lblTotAcre->setText(QStringLiteral("Total de Acréscimos: ") + FormatCurr(QStringLiteral("#,##0.00"), TotalAcrescimos()));
+}
+
+Currency TFrmAdicionaItem::TotalAcrescimos() const
+{
+    Currency soma;
+    for (int r = 0; r < cdsAltera->rowCount(); ++r)
+        soma += GradeMesa::Moeda(cdsAltera->item(r, 2));
+    return soma;
+}
+
+void TFrmAdicionaItem::DBGrid1CellClick()
+{
+    const QModelIndex categoria = DBGrid1->currentIndex();
+    const int linha = LinhaAtual();
+    if (cdsCategoria->rowCount() == 0 || !categoria.isValid() || linha < 0)
+        return;
+    cdsAdic->removeRows(0, cdsAdic->rowCount());
+    QSqlQuery q(ConsultaBanco::Balcao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select A.ID, A.CODIGO, P.DESCRICAO, A.ACRESCIMO from TBITENSACRESCIMO A left join "
+                              "TBPRODUTO P on P.CODIGO = A.CODIGO where A.CODPRODUTO = ? and A.IDCATEGORIA = ? order by A.ID"),
+            {Campo(linha, ciCodigo), cdsCategoria->item(categoria.row(), 0)->data(Qt::UserRole)});
+    while (q.next())
+        cdsAdic->appendRow({Celula(ConsultaBanco::Texto(q.value(1))), Celula(ConsultaBanco::Texto(q.value(2))),
+                            CelulaMoeda(ConsultaBanco::Moeda(q.value(3))),
+                            Celula(QString::number(q.value(0).toInt()), q.value(0).toInt())});
+}
+
+void TFrmAdicionaItem::DBGrid2DblClick()
+{
+    const QModelIndex adicional = DBGrid2->currentIndex();
+    const int linha = LinhaAtual();
+    if (!Panel4->isEnabled() || !adicional.isValid() || linha < 0)
+        return;
+    Biblioteca::GravaAdicionalItem(QStringLiteral("1"), QStringLiteral("I"), cdsAdic->item(adicional.row(), 0)->text(),
+                                   GradeMesa::Moeda(cdsAdic->item(adicional.row(), 2)), Campo(linha, ciId).toInt(),
+                                   QString());
+    CarregaAdicionaisItem();
+    GravaAcrescimo(true);
+}
+
+void TFrmAdicionaItem::DBGrid3Delete()
+{
+    const QModelIndex componente = DBGrid3->currentIndex();
+    const int linha = LinhaAtual();
+    if (!Panel4->isEnabled() || !componente.isValid() || linha < 0)
+        return;
+    Biblioteca::GravaAdicionalItem(QStringLiteral("1"), QStringLiteral("E"), cdsReceita->item(componente.row(), 1)->text(),
+                                   Currency(), Campo(linha, ciId).toInt(), QString());
+    CarregaAdicionaisItem();
+}
+
+void TFrmAdicionaItem::DBGrid4Delete()
+{
+    const QModelIndex alteracao = DBGrid4->currentIndex();
+    if (!Panel4->isEnabled() || !alteracao.isValid())
+        return;
+    QSqlQuery q(ConsultaBanco::Balcao());
+    Executa(q, QStringLiteral("delete from TBADICIONAIS where ID = ?"),
+            {cdsAltera->item(alteracao.row(), 3)->data(Qt::UserRole)});
+    CarregaAdicionaisItem();
+    GravaAcrescimo(false);
+}
+
+void TFrmAdicionaItem::GravaAcrescimo(bool MostraTotal)
+{
+    const int linha = LinhaAtual();
+    if (linha < 0)
+        return;
+    Currency soma;
+    for (int r = 0; r < cdsAltera->rowCount(); ++r)
+        if (cdsAltera->item(r, 0)->text() == QLatin1String("+"))
+            soma += GradeMesa::Moeda(cdsAltera->item(r, 2));
+    QSqlQuery q(ConsultaBanco::Balcao());
+    Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set ACRESCIMO = ? where ID = ?"), {soma.ToString(), Campo(linha, ciId)});
+    cdsItens->setItem(linha, ciAcrescimo, CelulaMoeda(soma));
+    if (MostraTotal) {
+        const Currency total = GradeMesa::Moeda(cdsItens->item(linha, ciValor)) * Campo(linha, ciQtde).toDouble();
+        cdsItens->setItem(linha, ciTotal, CelulaMoeda(total));
+    }
+    DBText1->setText(QStringLiteral("Consumo R$  ") + FormatCurr(QStringLiteral("#,##0.00"), TotalConsumo()));
+}

@@ -1,0 +1,603 @@
+#include "Ambiente.h"
+#include "Biblioteca.h"
+#include "DialogosTeste.h"
+#include "Globais.h"
+#include "MovimentoVO.h"
+#include "RelogioTeste.h"
+#include "Som.h"
+#include "UAdiantamento.h"
+#include "UAdicionaItem.h"
+#include "UDataModule.h"
+#include "UGarcon.h"
+#include "UMesas.h"
+#include "UOperador.h"
+#include "UPesqProduto.h"
+#include "UTouch.h"
+#include "VendaTeste.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+// Records the sounds asked for instead of playing them.
+class TSomGravado : public TTocadorSom {
+public:
+    TSomGravado() : FAnterior(InstalaTocadorSom(this)) {}
+    ~TSomGravado() override { InstalaTocadorSom(FAnterior); }
+    void Toca(const QString& Arquivo) override { Tocados << Arquivo; }
+    QStringList Tocados;
+
+private:
+    TTocadorSom* FAnterior;
+};
+
+// The keyboard order entry of a table over a back-office database, opened from the map.
+class AdicionaItem : public TesteConsultas {
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        if (HasFatalFailure())
+            return;
+        FDataModule = new TFDataModule;
+        gMesaAtual = 0;
+        gOrigemChamada.clear();
+        gTelaOrigem.clear();
+        gNomeComputador = "CAIXA01";
+        gRetVendedorCodigo = "9";
+        gRetVendedorNome = "PADRAO";
+        gMovimento.LoginOperador = "caixa1";
+        PermiteCancelarMesa = "SIM";
+        PermiteCancelarItemPedido = "SIM";
+        PermissaoConcedida = false;
+        gUsuarioAutorizado = false;
+        Balcao("insert into TBGRUPOS (ID, DESCRICAO) values (3, 'COZINHA')");
+        Produto(1, "100", "PIZZA", "10", "3", "");
+        Produto(2, "200", "LANCHE", "20", "3", "7");
+        Produto(3, "301", "QUEIJO", "0", "", "");
+        Produto(4, "302", "CEBOLA", "0", "", "");
+        Produto(5, "303", "BACON", "3", "", "");
+        Produto(6, "304", "OVO", "2", "", "");
+        Balcao("insert into TBVENDEDORES (ID, NOME, APELIDO) values (1, 'JOSE DA SILVA', 'ZE')");
+        Balcao("insert into TBVENDEDORES (ID, NOME, APELIDO) values (2, 'ANTONIO SOUZA', 'TONHO')");
+        mapa = new TFrmMesas;
+    }
+    void TearDown() override
+    {
+        delete mapa;
+        delete FDataModule;
+        FDataModule = nullptr;
+        gMovimento = TMovimentoVO();
+        TesteBanco::TearDown();
+    }
+    void Balcao(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(ConexaoBalcao, Sql, Valores); }
+    QStringList DoBalcao(const QString& Sql) { return Linhas(Sql, ConexaoBalcao); }
+    void Produto(int Id, const QString& Codigo, const QString& Descricao, const QString& Venda, const QString& Grupo,
+                 const QString& Receita)
+    {
+        Balcao("insert into TBPRODUTO (ID, CODIGO, DESCRICAO, VENDA, GRUPO, UNIDADE, TECF, IDRECEITA, EXCLU) "
+               "values (?, ?, ?, ?, ?, 'UN', 'F1', ?, 0)",
+               {Id, Codigo, Descricao, Venda, Grupo, Receita.isEmpty() ? QVariant() : QVariant(Receita)});
+    }
+    // An open order line of the table; its ID.
+    int Linha(int Mesa, const QString& Codigo, const QString& Qtde, const QString& Valor, const QString& Total)
+    {
+        Balcao("insert into TBCOMANDA_DETALHE (MESA, CODIGO_INTERNO, PRODUTO, QTDE, VALOR, TOTAL, ACRESCIMO, STATUS, "
+               "SEL, CANCELADO, ID_VENDEDOR) values (?, ?, 'ITEM', ?, ?, ?, 0, 'A', 'S', 'N', 1)",
+               {Mesa, Codigo, Qtde, Valor, Total});
+        return DoBalcao("select max(ID) from TBCOMANDA_DETALHE").value(0).toInt();
+    }
+    // The order entry of the table, activated.
+    std::unique_ptr<TFrmAdicionaItem> Entrada(int Mesa)
+    {
+        auto e = std::make_unique<TFrmAdicionaItem>(mapa);
+        e->IDMesa->setText(QString::number(Mesa));
+        e->FormActivate();
+        return e;
+    }
+    static void Tecla(QWidget* W, int Tecla)
+    {
+        QKeyEvent k(QEvent::KeyPress, Tecla, Qt::NoModifier);
+        QCoreApplication::sendEvent(W, &k);
+    }
+    // Users of the back office: ANA may not cancel items, BETO may cancel both, CARLOS
+    // has no permissions row, DANI is inactive. Every password is "123".
+    void Usuarios()
+    {
+        const QString senha = Biblioteca::CodificaSenha("123");
+        for (const auto& [id, nome, ativo] : {std::tuple{11, "ANA", "S"}, {12, "BETO", "S"}, {13, "CARLOS", "S"},
+                                              {14, "DANI", "N"}})
+            Balcao("insert into TBUSUARIOS (ID, USUARIO, SENHA, ATIVO) values (?, ?, ?, ?)", {id, nome, senha, ativo});
+        Balcao("insert into TBPERMISSOES (IDUSUARIO, CK173, CK176) values (11, 'N', 'S')");
+        Balcao("insert into TBPERMISSOES (IDUSUARIO, CK173, CK176) values (12, 'S', 'S')");
+        Balcao("insert into TBPERMISSOES (IDUSUARIO, CK173, CK176) values (14, 'S', 'S')");
+    }
+    // The authorisation dialog answered by Usuario with Senha.
+    static std::function<int(QDialog&)> Autoriza(const QString& Usuario, const QString& Senha,
+                                                 QStringList* Lista = nullptr)
+    {
+        return [=](QDialog& D) {
+            auto& o = dynamic_cast<TFrmOperador&>(D);
+            if (Lista)
+                for (int i = 0; i < o.CboOperador->count(); ++i)
+                    *Lista << o.CboOperador->itemText(i);
+            EXPECT_EQ(o.CboOperador->currentIndex(), -1);
+            o.CboOperador->setCurrentIndex(o.CboOperador->findText(Usuario));
+            o.edtSenha->setText(Senha);
+            o.Button1Click();
+            return o.result();
+        };
+    }
+    TFrmMesas* mapa = nullptr;
+};
+
+TEST_P(AdicionaItem, AdicionaItemSemGarcomEAtualizaOMapa)
+{
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(19, 45, 10)));
+    Linha(5, "100", "1", "10", "10");
+    Balcao("update TBCOMANDA_DETALHE set CANCELADO = 'S'");
+    auto e = Entrada(5);
+    EXPECT_EQ(e->windowTitle(), "Adiciona Item");
+    EXPECT_EQ(e->lblMesa->text(), "Mesa 05");
+    EXPECT_EQ(e->edtGarcom->count(), 2);
+    EXPECT_EQ(e->edtGarcom->itemText(0), "TONHO");
+    EXPECT_EQ(e->edtGarcom->currentIndex(), -1);
+    e->edtCodigo->setText("100");
+    Tecla(e->edtCodigo, Qt::Key_Return);
+    EXPECT_EQ(e->edtProduto->text(), "PIZZA");
+    EXPECT_EQ(e->edtValor->text(), "10,00");
+    EXPECT_EQ(e->EdtQtde->text(), "1,000");
+    e->EdtQtdeExit();
+    EXPECT_EQ(e->edtTotalItem->text(), "10,00");
+    e->BitBtn1Click();
+    EXPECT_EQ(DoBalcao("select ID_VENDEDOR, ITEM, ID_COMANDA, TIPO_COMANDA, STATUS, SEL, CANCELADO, CODGRUPO, "
+                       "CODIGO_INTERNO, PRODUTO, QTDE, VALOR, TOTAL, UNIDADE, GTIN, ECF_ICMS_ST, HORA, DATA "
+                       "from TBCOMANDA_DETALHE where CANCELADO = 'N'"),
+              QStringList({"-1|0|0|MESA|A|S|N|3|100|PIZZA|1|10|10|UN|100|F1|19:45:10|2024-03-15"}));
+    // The map's box holds the lines not cancelled; the entry is ready for the next item.
+    EXPECT_EQ(mapa->JvCalcEdit[5]->text(), "10,00");
+    EXPECT_EQ(e->edtCodigo->text(), "");
+    EXPECT_EQ(e->edtProduto->text(), "");
+    EXPECT_EQ(e->EdtQtde->text(), "1,000");
+    EXPECT_EQ(e->edtValor->text(), "0,00");
+    EXPECT_EQ(e->cdsItens->rowCount(), 2);
+    EXPECT_EQ(e->DBText1->text(), "Consumo R$  20,00");
+    EXPECT_EQ(e->cdsItens->item(0, TFrmAdicionaItem::ciProduto)->foreground().color(), QColor(Qt::red));
+
+    // With a waiter; an item without description, quantity or price is not added.
+    e->edtGarcom->setCurrentIndex(1);
+    e->edtCodigo->setText("100");
+    e->edtCodigoKeyDown();
+    e->EdtQtde->setText("0,000");
+    e->BitBtn1Click();
+    e->EdtQtde->setText("2,000");
+    e->BitBtn1Click();
+    EXPECT_EQ(DoBalcao("select ID_VENDEDOR, QTDE, TOTAL from TBCOMANDA_DETALHE where CANCELADO = 'N' order by ID"),
+              QStringList({"-1|1|10", "1|2|20"}));
+    EXPECT_EQ(mapa->JvCalcEdit[5]->text(), "30,00");
+    EXPECT_EQ(e->cdsItens->item(2, TFrmAdicionaItem::ciGarcon)->text(), "JOSE DA SILVA");
+    e->BitBtn1Click();
+    EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_DETALHE"), QStringList({"3"}));
+
+    e->resize(1000, 660);
+    e->grab().save(TesteAmbiente::PastaArtefatos() + "/adiciona-item.png");
+}
+
+TEST_P(AdicionaItem, TotalSegueQuantidadeEPreco)
+{
+    auto e = Entrada(8);
+    e->edtCodigo->setText("100");
+    e->edtCodigoKeyDown();
+    e->EdtQtde->setText("0,5");
+    e->edtValor->setText("10,00");
+    e->EdtQtdeExit();
+    EXPECT_EQ(e->edtTotalItem->text(), "5,00");
+    e->edtValor->setText("12,00");
+    e->edtValorExit();
+    EXPECT_EQ(e->edtTotalItem->text(), "6,00");
+    Tecla(e->BitBtn1, Qt::Key_Return);
+    EXPECT_EQ(DoBalcao("select QTDE, VALOR, TOTAL from TBCOMANDA_DETALHE"), QStringList({"0.5|12|6"}));
+}
+
+TEST_P(AdicionaItem, CodigoDesconhecidoEPesquisaDeProdutos)
+{
+    TSomGravado som;
+    auto e = Entrada(3);
+    e->edtCodigo->setText("999");
+    Tecla(e->edtCodigo, Qt::Key_Return);
+    EXPECT_EQ(som.Tocados, QStringList({PastaPrograma() + "hoho.WAV"}));
+    EXPECT_EQ(e->edtProduto->text(), "");
+    EXPECT_EQ(e->edtValor->text(), "0,00");
+
+    // An empty code opens the product search, which hands the chosen code back.
+    e->edtCodigo->clear();
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog& D) {
+            auto& p = dynamic_cast<TFrmPesqProduto&>(D);
+            EXPECT_EQ(gTelaOrigem, "MESA");
+            EXPECT_EQ(gOrigemChamada, "MESA");
+            EXPECT_EQ(gPesqTabelaPreco, "1");
+            p.edtPesquisa->setText("PIZZA");
+            p.Pesquisa();
+            EXPECT_EQ(p.Linhas(), 1);
+            p.grdProdutos->setCurrentIndex(p.grdProdutos->model()->index(0, 0));
+            p.Escolhe();
+            return p.result();
+        },
+        "TFrmPesqProduto");
+    Tecla(e->edtCodigo, Qt::Key_Return);
+    EXPECT_EQ(e->edtCodigo->text(), "100");
+    EXPECT_EQ(som.Tocados.size(), 1);
+}
+
+TEST_P(AdicionaItem, CancelaItemComAutorizacaoDoBalcao)
+{
+    Usuarios();
+    PermiteCancelarItemPedido = "NAO";
+    const int primeira = Linha(6, "100", "1", "10", "10");
+    Linha(6, "200", "1", "20", "20");
+    Balcao("insert into TBCOMANDA (NPREVENDA) values (6)");
+    auto e = Entrada(6);
+    const QString pergunta = "Confirma cancelamento do Item selecionado ?";
+    const QString semPermissao = "Você Não tem Permissão para efetuar o Cancelamento do ítem deste Pedido";
+    const QString semPrivilegio = "Você não tem os privilégios necessários para executar esta operação";
+    QStringList lista;
+    {
+        // ANA lacks CK173; a wrong password; CARLOS has no permissions row (after a grant).
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, pergunta)
+            .Mensagem(Dialogs::mrOk, semPermissao)
+            .Form(Autoriza("ANA", "123", &lista), "TFrmOperador")
+            .Mensagem(Dialogs::mrOk, semPrivilegio);
+        dialogos.Mensagem(Dialogs::mrYes, pergunta)
+            .Mensagem(Dialogs::mrOk, semPermissao)
+            .Form(Autoriza("BETO", "124"), "TFrmOperador")
+            .Mensagem(Dialogs::mrOk, "Operador / Senha Inválidos");
+        dialogos.Mensagem(Dialogs::mrYes, pergunta)
+            .Mensagem(Dialogs::mrOk, semPermissao)
+            .Form(Autoriza("CARLOS", "123"), "TFrmOperador")
+            .Mensagem(Dialogs::mrOk, semPrivilegio);
+        dialogos.Mensagem(Dialogs::mrNo, pergunta);
+        for (int i = 0; i < 3; ++i) {
+            PermissaoConcedida = true;
+            Tecla(e->JvDBGrid1, Qt::Key_Delete);
+        }
+        Tecla(e->JvDBGrid1, Qt::Key_Delete);
+        EXPECT_EQ(dialogos.Mostrados().value(1).Titulo, "Aviso do Sistema...");
+        EXPECT_EQ(dialogos.Mostrados().value(1).Icone, Dialogs::icAviso);
+        EXPECT_EQ(dialogos.Mostrados().value(0).Titulo, "Pergunta do sistema");
+    }
+    EXPECT_EQ(lista, QStringList({"ANA", "BETO", "CARLOS"}));
+    EXPECT_EQ(gPermissaoPedida, "CK173");
+    EXPECT_EQ(gOrigemChamada, "USU");
+    EXPECT_EQ(gRetVendedorNome, "PADRAO");
+    EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_DETALHE"), QStringList({"2"}));
+
+    // BETO may: the line goes, the map shows the rest, the grant is used up.
+    mapa->GravaValor(6, Currency::FromInt(30));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, pergunta)
+            .Mensagem(Dialogs::mrOk, semPermissao)
+            .Form(Autoriza("BETO", "123"), "TFrmOperador");
+        e->JvDBGrid1->setCurrentIndex(e->cdsItens->index(0, 0));
+        e->CancelaItem();
+    }
+    EXPECT_FALSE(PermissaoConcedida);
+    EXPECT_TRUE(gUsuarioAutorizado);
+    EXPECT_EQ(gRetVendedorNome, "BETO");
+    EXPECT_EQ(gRetVendedorCodigo, "12");
+    EXPECT_EQ(DoBalcao(QString("select count(*) from TBCOMANDA_DETALHE where ID = %1").arg(primeira)), QStringList({"0"}));
+    EXPECT_EQ(mapa->JvCalcEdit[6]->text(), "20,00");
+    EXPECT_EQ(e->cdsItens->rowCount(), 1);
+
+    // The last line closes instead of going, the table's TBCOMANDA rows go, the place is cleared.
+    PermiteCancelarItemPedido = "SIM";
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, pergunta);
+        e->CancelaItem();
+    }
+    EXPECT_EQ(DoBalcao("select STATUS, CANCELADO from TBCOMANDA_DETALHE"), QStringList({"F|N"}));
+    EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA"), QStringList({"0"}));
+    EXPECT_EQ(mapa->JvCalcEdit[6]->text(), "0,00");
+    EXPECT_EQ(e->cdsItens->rowCount(), 0);
+}
+
+TEST_P(AdicionaItem, CancelaMesa)
+{
+    Usuarios();
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(20, 30, 0)));
+    PermiteCancelarMesa = "NAO";
+    Linha(9, "100", "1", "10", "10");
+    Linha(9, "200", "2", "20", "40");
+    Linha(10, "100", "1", "10", "10");
+    Balcao("insert into TBCOMANDA (NPREVENDA) values (9)");
+    Balcao("insert into TBCOMANDA_CABECALHO (MESA, DATA_ABERT, STATUS) values (9, ?, 'A')", {Hoje()});
+    mapa->AtualizaMapaMesas();
+    auto e = Entrada(9);
+    const QString pergunta = "Deseja Realmente Cancelar esta Mesa ?";
+    const QString semPrivilegio = "Você Não Tem Privilégios Para Efetuar o Cancelamento De Mesas...";
+    {
+        // ANA holds CK176 but not the right password.
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, pergunta)
+            .Mensagem(Dialogs::mrOk, semPrivilegio)
+            .Form(Autoriza("ANA", "999"), "TFrmOperador")
+            .Mensagem(Dialogs::mrOk, "Operador / Senha Inválidos");
+        dialogos.Mensagem(Dialogs::mrNo, pergunta);
+        e->Button6Click();
+        e->Button6Click();
+        EXPECT_EQ(dialogos.Mostrados().value(0).Titulo, "Aviso do sistema...");
+    }
+    EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList({"A"}));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, pergunta)
+            .Mensagem(Dialogs::mrOk, semPrivilegio)
+            .Form(Autoriza("ANA", "123"), "TFrmOperador")
+            .Mensagem(Dialogs::mrOk, "Mesa Cancelada com Sucesso...");
+        e->Button6Click();
+        EXPECT_EQ(gPermissaoPedida, "CK176");
+        EXPECT_EQ(gOrigemChamada, "MOV");
+        EXPECT_EQ(dialogos.Mostrados().value(3).Titulo, "Aviso do sistema...");
+        EXPECT_EQ(dialogos.Mostrados().value(3).Icone, Dialogs::icAviso);
+    }
+    EXPECT_EQ(DoBalcao("select MESA, STATUS, CANCELADO, CANCUSUARIO, CANCHORARIO from TBCOMANDA_DETALHE order by ID"),
+              QStringList({"9|F|S|caixa1|20:30:00", "9|F|S|caixa1|20:30:00", "10|A|N|<null>|<null>"}));
+    EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA"), QStringList({"0"}));
+    EXPECT_EQ(DoBalcao("select STATUS from TBCOMANDA_CABECALHO"), QStringList({"F"}));
+    EXPECT_EQ(mapa->JvCalcEdit[9]->text(), "0,00");
+    EXPECT_EQ(mapa->JvCalcEdit[10]->text(), "10,00");
+    EXPECT_EQ(e->result(), QDialog::Accepted);
+}
+
+TEST_P(AdicionaItem, ComposicaoDoItem)
+{
+    Balcao("insert into TBITENRECEITA (IDRECEITA, CODIGO) values (7, '301')");
+    Balcao("insert into TBITENRECEITA (IDRECEITA, CODIGO) values (7, '302')");
+    Balcao("insert into TBCATEGORIA (ID, DESCRICAO) values (2, 'MOLHOS')");
+    Balcao("insert into TBCATEGORIA (ID, DESCRICAO) values (1, 'EXTRAS')");
+    Balcao("insert into TBITENSACRESCIMO (CODIGO, CODPRODUTO, IDCATEGORIA, ACRESCIMO) values ('303', '200', 1, 3)");
+    Balcao("insert into TBITENSACRESCIMO (CODIGO, CODPRODUTO, IDCATEGORIA, ACRESCIMO) values ('304', '200', 1, 2)");
+    Balcao("insert into TBITENSACRESCIMO (CODIGO, CODPRODUTO, IDCATEGORIA, ACRESCIMO) values ('304', '100', 1, 2)");
+    Linha(2, "100", "1", "10", "10");
+    const int lanche = Linha(2, "200", "2", "20", "40");
+    auto e = Entrada(2);
+    // A product without a recipe keeps the panel closed.
+    e->JvDBGrid1MouseUp(TFrmAdicionaItem::ComposicaoX1);
+    EXPECT_TRUE(e->Panel4->isHidden());
+
+    e->JvDBGrid1->setCurrentIndex(e->cdsItens->index(1, 0));
+    e->JvDBGrid1MouseUp(TFrmAdicionaItem::ComposicaoX2);
+    ASSERT_FALSE(e->Panel4->isHidden());
+    ASSERT_EQ(e->cdsReceita->rowCount(), 2);
+    EXPECT_EQ(e->cdsReceita->item(1, 0)->text(), "CEBOLA");
+    ASSERT_EQ(e->cdsCategoria->rowCount(), 2);
+    EXPECT_EQ(e->cdsCategoria->item(0, 1)->text(), "EXTRAS");
+    e->DBGrid1->setCurrentIndex(e->cdsCategoria->index(0, 1));
+    e->DBGrid1CellClick();
+    ASSERT_EQ(e->cdsAdic->rowCount(), 2);
+    EXPECT_EQ(e->cdsAdic->item(0, 1)->text() + "|" + e->cdsAdic->item(0, 2)->text(), "BACON|3,00");
+
+    // OVO (2,00), then BACON (3,00): ACRESCIMO 5; the list shows quantity times price.
+    e->DBGrid2->setCurrentIndex(e->cdsAdic->index(1, 0));
+    e->DBGrid2DblClick();
+    e->DBGrid2->setCurrentIndex(e->cdsAdic->index(0, 0));
+    e->DBGrid2DblClick();
+    const QString acrescimo = QString("select ACRESCIMO from TBCOMANDA_DETALHE where ID = %1").arg(lanche);
+    EXPECT_EQ(DoBalcao(acrescimo), QStringList({"5"}));
+    EXPECT_EQ(e->cdsItens->item(1, TFrmAdicionaItem::ciTotal)->text(), "40,00");
+    EXPECT_EQ(e->DBText1->text(), "Consumo R$  55,00");
+    // Removing the onion leaves ACRESCIMO; undoing the bacon gives 2.
+    e->DBGrid3->setCurrentIndex(e->cdsReceita->index(1, 0));
+    Tecla(e->DBGrid3, Qt::Key_Delete);
+    EXPECT_EQ(DoBalcao(QString("select TIPO, CODIGO, VALOR from TBADICIONAIS where IDITEM = %1 order by ID").arg(lanche)),
+              QStringList({"I|304|2", "I|303|3", "E|302|0"}));
+    EXPECT_EQ(DoBalcao(acrescimo), QStringList({"5"}));
+    ASSERT_EQ(e->cdsAltera->rowCount(), 3);
+    EXPECT_EQ(e->cdsAltera->item(2, 0)->text() + e->cdsAltera->item(2, 1)->text(), "-CEBOLA");
+    EXPECT_EQ(e->lblTotAcre->text(), "Total de Acréscimos: 5,00");
+    e->DBGrid4->setCurrentIndex(e->cdsAltera->index(1, 0));
+    Tecla(e->DBGrid4, Qt::Key_Delete);
+    EXPECT_EQ(DoBalcao(acrescimo), QStringList({"2"}));
+    EXPECT_EQ(e->cdsItens->item(1, TFrmAdicionaItem::ciAcrescimo)->text(), "2,00");
+    EXPECT_EQ(e->cdsAltera->rowCount(), 2);
+    // Esc closes the panel first, the screen after.
+    Tecla(e.get(), Qt::Key_Escape);
+    EXPECT_TRUE(e->Panel4->isHidden());
+    EXPECT_EQ(e->result(), 0);
+}
+
+TEST_P(AdicionaItem, MesaBloqueadaNaoRecebeItens)
+{
+    Linha(11, "200", "1", "20", "20");
+    Balcao("update TBCOMANDA_DETALHE set BLOQUEADO = 'SIM'");
+    auto e = Entrada(11);
+    EXPECT_EQ(e->windowTitle(), QString("Adiciona Item") + QString(60, ' ') + "*** M E S A       B L O Q U E A D A  ***");
+    EXPECT_FALSE(e->edtCodigo->isEnabled());
+    EXPECT_FALSE(e->BitBtn1->isEnabled());
+    e->edtCodigo->setText("100");
+    e->edtCodigoKeyDown();
+    e->BitBtn1Click();
+    e->JvDBGrid1MouseUp(900);
+    EXPECT_TRUE(e->Panel4->isHidden());
+    EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_DETALHE"), QStringList({"1"}));
+    // Unblocked, the next activation takes items again.
+    Balcao("update TBCOMANDA_DETALHE set BLOQUEADO = 'NAO'");
+    e->FormActivate();
+    EXPECT_EQ(e->windowTitle(), "Adiciona Item");
+    EXPECT_TRUE(e->BitBtn1->isEnabled());
+}
+
+TEST_P(AdicionaItem, GarcomObservacoesESelecao)
+{
+    const int primeira = Linha(7, "100", "1", "10", "10");
+    const int segunda = Linha(7, "200", "1", "20", "20");
+    auto e = Entrada(7);
+    EXPECT_EQ(e->lblMesa->text(), "Mesa 07");
+    e->JvDBGrid1->setCurrentIndex(e->cdsItens->index(1, 0));
+    {
+        // Confirmed without moving: waiter 0; then TONHO (2) on the first line.
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [](QDialog& D) {
+                auto& g = dynamic_cast<TFrmGarcon&>(D);
+                EXPECT_EQ(FrmGarcon, &g);
+                EXPECT_EQ(g.windowTitle(), "Selecione um Garçon");
+                EXPECT_EQ(g.edtGarcom->count(), 2);
+                Tecla(g.edtGarcom, Qt::Key_Return);
+                return g.result();
+            },
+            "TFrmGarcon");
+        // A release of the mouse over the waiter column of the list.
+        QWidget* area = e->JvDBGrid1->viewport();
+        const QPointF ponto(TFrmAdicionaItem::GarcomX1 - area->x(), 5);
+        QMouseEvent solta(QEvent::MouseButtonRelease, ponto, area->mapToGlobal(ponto), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &solta);
+    }
+    EXPECT_EQ(FrmGarcon, nullptr);
+    EXPECT_EQ(e->JvDBGrid1->currentIndex().row(), 1);
+    e->JvDBGrid1->setCurrentIndex(e->cdsItens->index(0, 0));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [](QDialog& D) {
+                auto& g = dynamic_cast<TFrmGarcon&>(D);
+                emit g.edtGarcom->activated(g.edtGarcom->findText("TONHO"));
+                g.edtGarcomEnter();
+                return g.result();
+            },
+            "TFrmGarcon");
+        e->JvDBGrid1MouseUp(TFrmAdicionaItem::GarcomX2);
+        // Outside both icon columns nothing opens.
+        e->JvDBGrid1MouseUp(TFrmAdicionaItem::GarcomX2 + 1);
+        e->JvDBGrid1MouseUp(TFrmAdicionaItem::GarcomX1 - 1);
+    }
+    EXPECT_EQ(DoBalcao("select ID_VENDEDOR from TBCOMANDA_DETALHE order by ID"), QStringList({"2", "0"}));
+    EXPECT_EQ(e->cdsItens->item(0, TFrmAdicionaItem::ciGarcon)->text(), "ANTONIO SOUZA");
+
+    // F5 on the list: the notes of the current line.
+    e->JvDBGrid1->setCurrentIndex(e->cdsItens->index(1, 0));
+    Tecla(e->JvDBGrid1, Qt::Key_F5);
+    ASSERT_FALSE(e->Panel2->isHidden());
+    e->edtDetalhesItem->setText("SEM CEBOLA, BEM PASSADO");
+    e->Button1Click();
+    EXPECT_TRUE(e->Panel2->isHidden());
+    EXPECT_EQ(DoBalcao(QString("select DETALHEITEM from TBCOMANDA_DETALHE where ID = %1").arg(segunda)),
+              QStringList({"SEM CEBOLA, BEM PASSADO"}));
+    EXPECT_EQ(e->JvDBGrid1->currentIndex().row(), 1);
+
+    // SEL: "S" and anything else become "N", "N" becomes "S"; the box marks every line.
+    Balcao(QString("update TBCOMANDA_DETALHE set SEL = 'X' where ID = %1").arg(primeira));
+    e->CarregaItensMesa();
+    e->JvDBGrid1DblClick();
+    EXPECT_EQ(e->cdsItens->item(0, TFrmAdicionaItem::ciSel)->data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    e->JvDBGrid1->setCurrentIndex(e->cdsItens->index(1, 0));
+    e->JvDBGrid1DblClick();
+    EXPECT_EQ(DoBalcao("select SEL from TBCOMANDA_DETALHE order by ID"), QStringList({"N", "N"}));
+    e->JvDBGrid1DblClick();
+    EXPECT_EQ(DoBalcao("select SEL from TBCOMANDA_DETALHE order by ID"), QStringList({"N", "S"}));
+    e->CheckBox3->click();
+    EXPECT_EQ(DoBalcao("select SEL from TBCOMANDA_DETALHE order by ID"), QStringList({"S", "S"}));
+    e->CheckBox3->click();
+    EXPECT_EQ(DoBalcao("select SEL from TBCOMANDA_DETALHE order by ID"), QStringList({"N", "N"}));
+}
+
+TEST_P(AdicionaItem, PagamentosAntecipados)
+{
+    Balcao("insert into TBFORMAPGTO (ID, DESCRICAO) values (1, 'DINHEIRO')");
+    Balcao("insert into TBFORMAPGTO (ID, DESCRICAO) values (2, 'CARTAO')");
+    Balcao("insert into TBANTECIPADO (MESA, NOME, VALOR, IDFORMA, STATUS) values (4, 'USADO', 99, 1, 'U')");
+    Linha(4, "100", "1", "10", "10");
+    auto e = Entrada(4);
+    EXPECT_EQ(e->Label8->text(), "Antecipado 0,00");
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [&e](QDialog& D) {
+            auto& a = dynamic_cast<TFrmAdiantamento&>(D);
+            EXPECT_EQ(a.windowTitle(), "Lançar Antecipação de Pagamento");
+            EXPECT_EQ(a.cboTipoPagamento->currentText(), "CARTAO");
+            EXPECT_EQ(a.Label4->text(), "Adiantamento R$ 0,00");
+            EXPECT_EQ(a.Panel1->text(), "0 - Registros Encontrados...");
+            a.edtNome->setText("MARIA");
+            a.edtValor->setText("20,00");
+            a.BitBtn1Click();
+            a.edtNome->setText("JOAO");
+            a.cboTipoPagamento->setCurrentIndex(1);
+            a.edtValor->setText("15,50");
+            a.BitBtn1Click();
+            EXPECT_EQ(a.cdsAd->rowCount(), 2);
+            EXPECT_EQ(a.Panel1->text(), "2 - Registros Encontrados...");
+            EXPECT_EQ(a.Label4->text(), "Adiantamento R$ 35,50");
+            EXPECT_EQ(e->Label8->text(), "Antecipado 35,50");
+            EXPECT_EQ(a.cdsAd->item(0, 1)->text() + "|" + a.cdsAd->item(0, 4)->text(), "JOAO|DINHEIRO");
+            // Not a payment: an amount of 0 or below, an empty name.
+            for (const char* valor : {"-5,00", "0,00", "abc"}) {
+                a.edtValor->setText(valor);
+                a.BitBtn1Click();
+            }
+            a.edtNome->clear();
+            a.edtValor->setText("1,00");
+            a.BitBtn1Click();
+            EXPECT_EQ(a.cdsAd->rowCount(), 2);
+            return int(QDialog::Rejected);
+        },
+        "TFrmAdiantamento");
+    e->Button8Click();
+    EXPECT_EQ(DoBalcao("select MESA, NOME, VALOR, IDFORMA, STATUS from TBANTECIPADO where STATUS = 'A' order by ID"),
+              QStringList({"4|MARIA|20|2|A", "4|JOAO|15.5|1|A"}));
+    EXPECT_EQ(FrmAdiantamento, nullptr);
+
+    // Deleting asks first; no authorisation needed.
+    TFrmAdiantamento a(e.get());
+    a.DBGrid1->setCurrentIndex(a.cdsAd->index(1, 1));
+    dialogos.Mensagem(Dialogs::mrNo, "Deseja Realmente Excluir este Lançamento ?")
+        .Mensagem(Dialogs::mrYes, "Deseja Realmente Excluir este Lançamento ?")
+        .Mensagem(Dialogs::mrYes, "Deseja Realmente Excluir este Lançamento ?");
+    Tecla(a.DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(a.cdsAd->rowCount(), 2);
+    Tecla(a.DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(a.Panel1->text(), "1 - Registros Encontrados...");
+    EXPECT_EQ(a.cdsAd->item(0, 1)->text(), "JOAO");
+    Tecla(a.DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(a.Panel1->text(), "0 - Registros Encontrados...");
+    EXPECT_EQ(a.Label4->text(), "Adiantamento R$ 0,00");
+    EXPECT_EQ(e->Label8->text(), "Antecipado 0,00");
+    EXPECT_EQ(dialogos.Mostrados().value(1).Titulo, "Aviso do Sistema...");
+    Tecla(a.DBGrid1, Qt::Key_Delete);
+}
+
+TEST_P(AdicionaItem, AntecipacaoDaTelaDeToque)
+{
+    Balcao("insert into TBFORMAPGTO (ID, DESCRICAO) values (1, 'DINHEIRO')");
+    auto e = Entrada(4);
+    TFrmTouch toque;
+    toque.IDMesa->setText("12");
+    gOrigemChamada = "TOUCH";
+    {
+        TFrmAdiantamento a(&toque);
+        a.edtNome->setText("ANA");
+        a.edtValor->setText("7,25");
+        a.BitBtn1Click();
+    }
+    gOrigemChamada.clear();
+    EXPECT_EQ(DoBalcao("select MESA, VALOR from TBANTECIPADO"), QStringList({"12|7.25"}));
+    EXPECT_EQ(toque.Label8->text(), "Antecipado 7,25");
+    EXPECT_EQ(e->Label8->text(), "Antecipado 0,00");
+}
+
+PDV_TESTE_NOS_BANCOS(AdicionaItem);
+
+}  // namespace
