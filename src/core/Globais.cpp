@@ -21,6 +21,7 @@ TVendaCabecalhoVO gVendaCabecalho;
 TMovimentoVO gMovimento;
 
 QString gCNPJEmpresa;
+int gIdEmpresa = 1;
 int gIdImpressora = 0;
 QString gMD5Programa;
 QString gFlagReducaoZ;
