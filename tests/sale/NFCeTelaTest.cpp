@@ -1,6 +1,8 @@
 // Item entry of the NFC-e screen: opening the header, the quantity, the product
 // search, the stock rule, the totals and removing items.
+#include "Ambiente.h"
 #include "NFCeTeste.h"
+#include "UImportaProduto.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +38,7 @@ TEST_P(NFCeTela, PrimeiroEnterAbreANFCeESegundoVende)
     EXPECT_EQ(outra.ContadorItem(), 2);
     EXPECT_EQ(outra.eTotal->text(), "20,00");
     EXPECT_EQ(outra.DBGrid1->rowCount(), 2);
+    outra.grab().save(TesteAmbiente::PastaArtefatos() + "/nfce-" + BancoDados::NomeDoTipo(Tipo()) + ".png");
     EXPECT_EQ(dialogos.Mostrados().size(), 0);
 }
 
@@ -79,6 +82,31 @@ TEST_P(NFCeTela, QuantidadePelaEstrela)
     t.eQuantidade->setText("2,5");
     t.eQuantidadeExit();
     EXPECT_EQ(t.eQuantidade->text(), "2,5");
+}
+
+TEST_P(NFCeTela, TextoAbreALocalizacaoDeProduto)
+{
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Abre();
+    Digita("7891000000701");
+    t.eCodigo->clear();
+    // The look-up hands the chosen product's GTIN back in the code field.
+    dialogos.Form(
+        [](QDialog& D) {
+            auto& d = static_cast<TFImportaProduto&>(D);
+            EXPECT_EQ(d.EditLocaliza->text(), "SUCO");
+            EXPECT_EQ(d.QuemChamou, "NFCE");
+            FormNFCe->eCodigo->setText("7891000000702");
+            return int(QDialog::Accepted);
+        },
+        "TFImportaProduto");
+    Digita("SUCO");
+    EXPECT_EQ(Linhas("select ID_PRODUTO, DESCRICAO from nfce_detalhe"), QStringList("702|SUCO"));
+    // Nothing chosen.
+    dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFImportaProduto")
+        .Mensagem(Dialogs::mrOk, "Código não encontrado.");
+    Digita("XPTO");
+    EXPECT_EQ(Valor("select count(*) from nfce_detalhe"), "1");
 }
 
 TEST_P(NFCeTela, EtiquetaDeBalancaVendeOPeso)
