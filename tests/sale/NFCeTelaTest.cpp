@@ -2,6 +2,7 @@
 // search, the stock rule, the totals and removing items.
 #include "Ambiente.h"
 #include "NFCeTeste.h"
+#include "UCaixa.h"
 #include "UImportaProduto.h"
 
 #include <QLabel>
@@ -207,6 +208,24 @@ TEST_P(NFCeTela, NumeroDigitadoAbreANFCeDesseNumero)
     t.eCodigo->clear();
     Digita("7891000000701");
     EXPECT_EQ(Valor("select max(ID) from nfce_cabecalho where STATUS_VENDA = 'A'"), "251");
+}
+
+TEST_P(NFCeTela, BotaoDoCaixaAbreATelaModal)
+{
+    TDialogosRoteiro dialogos;
+    auto* caixa = new TFCaixa;
+    const TFormNFCe* aberta = nullptr;
+    dialogos.Form(
+        [&](QDialog& D) {
+            aberta = FormNFCe;
+            EXPECT_EQ(static_cast<QDialog*>(FormNFCe), &D);
+            return int(QDialog::Rejected);
+        },
+        "TFormNFCe");
+    caixa->btNFCE->click();
+    EXPECT_NE(aberta, nullptr);
+    EXPECT_EQ(FormNFCe, nullptr);
+    delete caixa;
 }
 
 }  // namespace
