@@ -40,6 +40,7 @@ bool gAbreNovoMovimento = false;
 bool gMovimentoEncerrado = false;
 
 QString gCNPJEmpresa;
+int gIdEmpresa = 1;
 int gIdImpressora = 0;
 QString gMD5Programa;
 QString gFlagReducaoZ;

@@ -117,6 +117,8 @@ extern bool gMovimentoEncerrado;
 
 // CNPJ of the company this till works for.
 extern QString gCNPJEmpresa;
+// The terminal's company id written into DAV headers (1).
+extern int gIdEmpresa;
 // ECF_IMPRESSORA id of the connected fiscal printer.
 extern int gIdImpressora;
 // MD5 of the signed authenticated-files list (UPAF::GeraArquivoMD5), kept for the run.

@@ -16,6 +16,7 @@
 #include "UDataModule.h"
 #include "UECF.h"
 #include "VendaController.h"
+#include "uNFCe.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,12 @@ void TFCaixa::AtualizaTotais()
     }
     editSubTotal->setText(FormatCurr(QStringLiteral("0.00"), v.ValorVenda));
     labelTotalGeral->setText(Direita(FormatCurr(QStringLiteral("#,##0.00"), v.ValorFinal), 18));
+}
+
+void TFCaixa::btNFCEClick()
+{
+    TFormNFCe Form(this);
+    Dialogs::Executa(Form);
 }
 
 void TFCaixa::btInserirItensClick()

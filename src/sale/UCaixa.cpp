@@ -172,6 +172,7 @@ void TFCaixa::CriaControles()
     btNFCE->setObjectName(QStringLiteral("btNFCE"));
     btNFCE->setGeometry(900, 636, 110, 20);
     btNFCE->hide();
+    connect(btNFCE, &QPushButton::clicked, this, &TFCaixa::btNFCEClick);
 
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

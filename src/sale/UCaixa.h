@@ -213,6 +213,8 @@ public:
     // its Imposto and Imposto_ESTADUAL times its Quantidade.
     void SomaItem(int Sinal);
     void btInserirItensClick();
+    // The "NFC-e" button: the NFC-e screen, modally, in FormNFCe while open.
+    void btNFCEClick();
     void AtualizaEstoqueZPendente();
 
     // ---- corrections and closing (CaixaCorrecoes.cpp)

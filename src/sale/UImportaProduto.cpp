@@ -99,7 +99,7 @@ TFImportaProduto::TFImportaProduto(QWidget* Parent) : QDialog(Parent)
 TFImportaProduto::~TFImportaProduto()
 {
     // Closing in any way gives the sale screen's code field the focus back.
-    if (FCaixa && QuemChamou != QLatin1String("NF"))
+    if (FCaixa && QuemChamou != QLatin1String("NF") && QuemChamou != QLatin1String("NFCE"))
         FCaixa->editCodigo->setFocus();
 }
 

@@ -1,0 +1,182 @@
+// The NFC-e screen's DAV operations: a DAV of the back office made from the items of
+// the current NFC-e, and its printout as a management document on the fiscal printer.
+#include "uNFCe.h"
+
+#include "Biblioteca.h"
+#include "ConsultaBanco.h"
+#include "DAVController.h"
+#include "Dialogs.h"
+#include "Globais.h"
+#include "Relogio.h"
+#include "UDataModule.h"
+#include "UPAF.h"
+#include "ZIVoECF.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+using ConsultaBanco::Executa;
+
+namespace {
+Q_LOGGING_CATEGORY(lcNFCeDAV, "pdv.nfce.dav")
+
+// A text column's value: empty, never NULL, on both engines.
+QString Vazio(const QString& Texto) { return Texto.isNull() ? QStringLiteral("") : Texto; }
+
+bool SemAliquota(const QString& Aliquota)
+{
+    return Aliquota == QLatin1String("FF") || Aliquota == QLatin1String("II") || Aliquota == QLatin1String("N1");
+}
+}  // namespace
+
+void TFormNFCe::CRIANOVODAV()
+{
+    const QDate hoje = Hoje();
+    try {
+        QSqlDatabase db = ConsultaBanco::Balcao();
+        ConsultaBanco::TTransacao t(db);
+        QSqlQuery q(db);
+        Executa(q, QStringLiteral("select NUMERO_DAV from DAV_CABECALHO order by ID desc"));
+        NumeroUltimoDav = q.next() ? ConsultaBanco::Texto(q.value(0)).trimmed() : QString();
+        q.finish();
+        NumeroNovoDav = TDAVController::ProximoNumeroDAV(NumeroUltimoDav);
+        DataEmissao = hoje.toString(QStringLiteral("dd/MM/yyyy"));
+        HoraEmissao = Agora().time().toString(QStringLiteral("HH:mm:ss"));
+        const QString cnpj = Biblioteca::RemoveSinais(FDataModule->ZIVoECF->CNPJ());
+        FIdDav = ConsultaBanco::InsereComId(
+            db,
+            QStringLiteral("insert into DAV_CABECALHO (NUMERO_DAV, NDV, ID_EMPRESA, NOME_DESTINATARIO, "
+                           "CPF_CNPJ_DESTINATARIO, DATA_EMISSAO, HORA_EMISSAO, SUBTOTAL, VALOR, CNPJ_EMITENTE, TIT_DAV, "
+                           "NUM_ECF, SITUACAO, ID_PESSOA, HASH_INCREMENTO) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NFC-e', '001', 'E', ?, -1)"),
+            {NumeroNovoDav, NumeroNovoDav, gIdEmpresa, Vazio(NomeDestinatario.left(100)),
+             Vazio(CpfCnpjDestinatario.left(14)), hoje,
+             HoraEmissao, FTotalEmitido.ToString(), FTotalEmitido.ToString(), cnpj.left(14),
+             IdPessoa > 0 ? IdPessoa : 4});
+
+        int item = 1;
+        for (const TItemNFCe& i : FItens) {
+            TDavDetalheVO d;
+            d.IdDavCabecalho = FIdDav;
+            d.IdProduto = i.IdProduto;
+            d.NumeroDav = NumeroNovoDav;
+            d.DataEmissao = DataEmissao;
+            d.Item = item;
+            d.Quantidade = i.Qtde;
+            d.ValorUnitario = i.ValorUnitario;
+            d.ValorTotal = i.ValorTotal.ToDouble();
+            d.Cancelado = QStringLiteral("N");
+            d.GtinProduto = i.GTIN.left(14);
+            d.NomeProduto = i.Descricao.left(100);
+            d.TotalizadorParcial = i.TotalizadorParcial.left(10);
+            d.UnidadeProduto = i.Unidade.left(10);
+            try {
+                d.Id = ConsultaBanco::InsereComId(
+                    db,
+                    QStringLiteral("insert into DAV_DETALHE (ID_PRODUTO, ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, "
+                                   "ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO, "
+                                   "GTIN_PRODUTO, NOME_PRODUTO, TOTALIZADOR_PARCIAL, HASH_INCREMENTO, DEC_VL_UNIT, "
+                                   "DEC_QTDE_ITEM, ALIQ, SIT_TRIB, UNIDADE_PRODUTO) "
+                                   "values (?, ?, ?, ?, ?, ?, ?, ?, 'N', '', ?, ?, ?, -1, 2, 2, ?, 'T', ?)"),
+                    {d.IdProduto, FIdDav, d.NumeroDav, hoje, d.Item, d.Quantidade, d.ValorUnitario,
+                     i.ValorTotal.ToString(), d.GtinProduto, d.NomeProduto, d.TotalizadorParcial,
+                     SemAliquota(i.Aliquota) ? 0.0 : i.TaxaIcms, d.UnidadeProduto});
+                // The digests cover the new row's ID.
+                const TDAVController::THashes h = TDAVController::HashesItem(d);
+                Executa(q,
+                        QStringLiteral("update DAV_DETALHE set HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 "
+                                       "where ID = ?"),
+                        {h.HashTripa, h.Hash, d.Id});
+                ++item;
+            } catch (const std::exception& E) {
+                qCWarning(lcNFCeDAV) << "CRIANOVODAV: item" << i.NItem << E.what();
+            }
+        }
+        t.Confirma();
+    } catch (const std::exception& E) {
+        qCWarning(lcNFCeDAV) << "CRIANOVODAV" << E.what();
+        FIdDav = 0;
+    }
+}
+
+void TFormNFCe::FinalizarNFCE()
+{
+    if (iRetorno == 1)
+        CRIANOVODAV();
+}
+
+void TFormNFCe::IMPRIMIRDAV()
+{
+    if (FIdDav < 1) {
+        Dialogs::MostraMensagem(QStringLiteral("Numero do Dav Menor que 1."));
+        return;
+    }
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q,
+            QStringLiteral("select DATA_EMISSAO, NUMERO_DAV, CPF_CNPJ_DESTINATARIO, NOME_DESTINATARIO, ECF_PRINT "
+                           "from DAV_CABECALHO where ID = ?"),
+            {FIdDav});
+    if (!q.next())
+        return;
+    const QDate emissao = q.value(0).toDate();
+    const QString numero = ConsultaBanco::Texto(q.value(1)).trimmed();
+    const QString cpfCnpj = ConsultaBanco::Texto(q.value(2)).trimmed();
+    const QString nome = ConsultaBanco::Texto(q.value(3)).trimmed();
+    const QString impresso = ConsultaBanco::Texto(q.value(4)).trimmed();
+    q.finish();
+
+    if (impresso != QLatin1String("SIM")) {
+        QString endereco;
+        Executa(q, QStringLiteral("select RAZAO_SOCIAL from EMPRESA order by ID"));
+        if (q.next())
+            endereco = ConsultaBanco::Texto(q.value(0)).trimmed();
+        q.finish();
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        ecf.DAV_Abrir(QDateTime(emissao, QTime(0, 0)), QStringLiteral("NFC-e"), numero, QStringLiteral("Aberto"),
+                      QString(), QString(), cpfCnpj, nome, endereco, QString(), QString(), QString(), QString(),
+                      QString(), QString(), 0);
+        Executa(q,
+                QStringLiteral("select D.ID, D.ID_PRODUTO, D.ID_DAV_CABECALHO, D.QUANTIDADE, D.VALOR_UNITARIO, "
+                               "D.VALOR_TOTAL, D.CANCELADO, D.GTIN_PRODUTO, D.NOME_PRODUTO, D.UNIDADE_PRODUTO, "
+                               "P.DESCRICAO_PDV from DAV_DETALHE D left join PRODUTO P on P.ID = D.ID_PRODUTO "
+                               "where D.ID_DAV_CABECALHO = ? order by D.ITEM, D.ID"),
+                {FIdDav});
+        while (q.next())
+            ecf.DAV_RegistrarItem(ConsultaBanco::Texto(q.value(7)).trimmed(), ConsultaBanco::Texto(q.value(8)).trimmed(),
+                                  ConsultaBanco::Texto(q.value(9)).trimmed(), ConsultaBanco::Numero(q.value(3)),
+                                  ConsultaBanco::Numero(q.value(4)), 0, 0,
+                                  ConsultaBanco::Texto(q.value(6)).trimmed() != QLatin1String("N"));
+        q.finish();
+        ecf.DAV_Fechar(QString(), 0, 0);
+        UPAF::GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("N"));
+        try {
+            const QString coo = QString::number(ecf.NumCupom().trimmed().toInt());
+            Executa(q,
+                    QStringLiteral("update DAV_CABECALHO set ECF_PRINT = 'SIM', COO_DAV_ECF = ?, HASH_INCREMENTO = -1 "
+                                   "where ID = ?"),
+                    {coo, FIdDav});
+        } catch (const std::exception& E) {
+            qCWarning(lcNFCeDAV) << "IMPRIMIRDAV" << E.what();
+        }
+    } else {
+        Dialogs::MostraMensagem(QStringLiteral("Ja foi impresso."));
+    }
+    try {
+        QSqlQuery l(ConsultaBanco::Local());
+        Executa(l, QStringLiteral("update nfce_cabecalho set STATUS_VENDA = 'E' where ID = ?"), {FIdCabecalho});
+    } catch (const std::exception& E) {
+        qCWarning(lcNFCeDAV) << "IMPRIMIRDAV" << E.what();
+    }
+}
+
+void TFormNFCe::ImprimeItemBobina() { Dialogs::MostraMensagem(QStringLiteral("Teste")); }
+
+void TFormNFCe::buscaPRODUTO()
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("select D.ID_PRODUTO from nfce_detalhe D join nfce_cabecalho C on C.ID = "
+                              "D.ID_NFCE_CABECALHO where C.STATUS_VENDA = 'A'"));
+    q.finish();
+}

@@ -1,0 +1,356 @@
+// The NFC-e screen's emission against the loopback TLS server standing in for the
+// state (NFC-e of São Paulo in homologation, synchronous batch of layout 3.10).
+#include "Ambiente.h"
+#include "Caminhos.h"
+#include "CertificadosTeste.h"
+#include "NFCeTeste.h"
+#include "NFeWebServices.h"
+#include "ZIVoNFeNotasFiscais.h"
+#include "ZIVoNFe.h"
+#include "ufrmStatus.h"
+
+#include "../dfe/DFeTeste.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTextBrowser>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const QByteArray NS = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+const QString Protocolo = "135190000000777";
+
+QByteArray Soap(const QByteArray& Retorno)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/"
+           "soap-envelope\"><soap:Body><nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/\">" +
+           Retorno + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+// The text between the first Inicio and the Fim after it, both included; empty when absent.
+QByteArray Trecho(const QByteArray& Texto, const QByteArray& Inicio, const QByteArray& Fim)
+{
+    const qsizetype i = Texto.indexOf(Inicio);
+    const qsizetype f = i < 0 ? -1 : Texto.indexOf(Fim, i + Inicio.size());
+    return f < 0 ? QByteArray() : Texto.mid(i, f + Fim.size() - i);
+}
+QByteArray Conteudo(const QByteArray& Texto, const QByteArray& Tag)
+{
+    const QByteArray t = Trecho(Texto, "<" + Tag + ">", "</" + Tag + ">");
+    return t.mid(Tag.size() + 2, t.size() - 2 * Tag.size() - 5);
+}
+
+QString Rejeicao(const QByteArray& Xml, const QString& Esquema)
+{
+    QProcess p;
+    p.start("xmllint", {"--noout", "--nonet", "--schema", Esquema, "-"});
+    if (!p.waitForStarted())
+        return "xmllint não iniciou";
+    p.write(Xml);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
+}
+
+class NFCeEmissao : public TesteNFCe {
+protected:
+    void SetUp() override
+    {
+        TesteNFCe::SetUp();
+        if (HasFatalFailure())
+            return;
+        Servidor = std::make_unique<ServidorHttpTeste>(TlsTeste(), 50);
+        const QByteArray e = Servidor->Endereco().toUtf8();
+        QByteArray tabela = "[NFCe_SP_H]\r\n";
+        for (const char* s : {"NFeAutorizacao", "NFeRetAutorizacao", "NfeConsultaProtocolo", "NfeStatusServico"})
+            tabela += QByteArray(s) + "_3.10=" + e + "/" + s + "\r\n";
+        tabela += "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+                  "ConsultaQRCode.aspx\r\nURL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/"
+                  "NFCeConsultaPublica\r\n";
+        TesteAmbiente::EscreveArquivo(PastaPrograma() + "ZIVoNFeServicos.ini", tabela);
+        const QString esquemas = CaminhoLocal("C:\\YELVORN\\Schemas\\ve310");
+        QDir().mkpath(esquemas);
+        for (const QString& a : QDir(PDV_ESQUEMAS_NFE).entryList(QDir::Files))
+            QFile::copy(QString(PDV_ESQUEMAS_NFE) + '/' + a, esquemas + '/' + a);
+
+        ExecutaBalcao("insert into NFE_CONFIGURACAO (ID, CERTIFICADO_DIGITAL, CAMINHO_SALVAR_XML, SALVA_XML, "
+                      "UF_WEBSERVICE, AMBIENTE, PROXY_HOST, PROXY_PORTA, PROXY_USER, PROXY_SENHA, IDTOKEN, TOKEN) "
+                      "values (1, '', 'C:\\OUTRA', 'S', 'SP', '2', '', '', '', '', '000001', "
+                      "'0123456789ABCDEF0123456789ABCDEF0123')");
+        ExecutaBalcao("insert into EMPRESA (ID, RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, INSCRICAO_ESTADUAL, LOGRADOURO, "
+                      "NUMERO, COMPLEMENTO, BAIRRO, CIDADE, UF, CEP, FONE, CODIGO_IBGE_CIDADE) values (1, "
+                      "'LOJA TESTE LTDA', 'LOJA TESTE', '11222333000181', '110042490114', 'RUA DAS FLORES', '100', "
+                      "'LOJA 2', 'CENTRO', 'SAO PAULO', 'SP', '01001-000', '1133334444', 3550308)");
+
+        Servidor->RespondeCom([this](const ServidorHttpTeste::TRequisicao& R) {
+            std::lock_guard<std::mutex> t(Trava);
+            // What the progress window showed while the call was under way.
+            Progresso << (Tela && Tela->frmStatus && Tela->frmStatus->isVisible()
+                              ? Tela->frmStatus->lblStatus->text()
+                              : QString("<oculta>"));
+            if (R.Caminho.endsWith("NfeStatusServico"))
+                return Soap("<retConsStatServ versao=\"3.10\" " + NS +
+                            "><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><cStat>107</cStat><xMotivo>Servico "
+                            "em Operacao</xMotivo><cUF>35</cUF><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto>"
+                            "<tMed>1</tMed></retConsStatServ>");
+            const QByteArray chave = Trecho(R.Corpo, "Id=\"NFe", "\"").mid(7, 44);
+            const bool autorizado = cStatProtocolo == 100;
+            return Soap("<retEnviNFe versao=\"3.10\" " + NS +
+                        "><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><cStat>104</cStat><xMotivo>Lote "
+                        "processado</xMotivo><cUF>35</cUF><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto><protNFe "
+                        "versao=\"3.10\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><chNFe>" +
+                        chave + "</chNFe><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto>" +
+                        (autorizado ? "<nProt>" + Protocolo.toLatin1() + "</nProt>" : QByteArray()) + "<digVal>" +
+                        Conteudo(R.Corpo, "DigestValue") + "</digVal><cStat>" + QByteArray::number(cStatProtocolo) +
+                        "</cStat><xMotivo>" + (autorizado ? "Autorizado o uso da NF-e" : "Rejeicao: Duplicidade de NF-e") +
+                        "</xMotivo></infProt></protNFe></retEnviNFe>");
+        });
+    }
+    void TearDown() override
+    {
+        delete Tela;
+        Tela = nullptr;
+        Servidor.reset();
+        QFile::remove(PastaPrograma() + "ZIVoNFeServicos.ini");
+        QFile::remove(PastaPrograma() + "temp.xml");
+        QDir(PastaPrograma() + "Retorno").removeRecursively();
+        QDir(CaminhoLocal("C:\\YELVORN")).removeRecursively();
+        TesteNFCe::TearDown();
+    }
+    // The screen shown, its component signing with the company's certificate file
+    // (no store on this machine) and trusting the test authority.
+    TFormNFCe& Prepara()
+    {
+        TFormNFCe& t = Abre();
+        TConfiguracoesNFe& c = t.ZIVoNFe1->Configuracoes();
+        c.Geral().SetSSLLib(libOpenSSL);
+        c.Certificados().SetNumeroSerie(QString());
+        c.Certificados().SetDadosPFX(CertificadosTeste::Certificado(ctEmpresa).Pfx);
+        c.Certificados().SetSenha(CertificadosTeste::SenhaTeste());
+        c.WebServices().TimeZoneConf().SetModoDeteccao(tzPCN);
+        t.ZIVoNFe1->SSL().ArquivoCA = CertificadosTeste::Certificado(ctAC).ArquivoPem;
+        return t;
+    }
+    // "Emitir NFC-e" with the customer look-up answered by Cliente (cancelled when empty).
+    void Emite(TDialogosRoteiro& Dialogos, const QString& CpfCliente = QString())
+    {
+        Dialogos.Form(
+            [CpfCliente](QDialog&) {
+                if (CpfCliente.isEmpty())
+                    return int(QDialog::Rejected);
+                FormNFCe->lbCliente->setText("CLIENTE DA SILVA");
+                FormNFCe->lbCPF_CNPJ->setText(CpfCliente);
+                FormNFCe->lbEndereco->setText("RUA A");
+                FormNFCe->CpfCnpjDestinatario = CpfCliente;
+                FormNFCe->NomeDestinatario = "CLIENTE DA SILVA";
+                FormNFCe->IdPessoa = 3;
+                return int(QDialog::Accepted);
+            },
+            "TFImportaCliente");
+    }
+    QList<ServidorHttpTeste::TRequisicao> Pedidos() const { return Servidor->RequisicoesCompletas(); }
+    QString Cabecalho() { return Linhas("select ID, STATUS_VENDA, CHAVE_ACESSO, PROTOCOLO, VALOR_BASE, VALOR_VENDA "
+                                        "from nfce_cabecalho order by ID").join(';'); }
+    // Files below a folder, relative to it.
+    static QStringList Arquivos(const QString& Pasta)
+    {
+        QStringList l;
+        QDirIterator it(Pasta, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            l << QDir(Pasta).relativeFilePath(it.next());
+        l.sort();
+        return l;
+    }
+
+    std::unique_ptr<ServidorHttpTeste> Servidor;
+    std::mutex Trava;
+    QStringList Progresso;
+    int cStatProtocolo = 100;
+};
+
+TEST_P(NFCeEmissao, AutorizadaGravaOCabecalhoEOsArquivos)
+{
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    Vende("7891000000701");
+    Vende("7891000000701");
+    Vende("7891000000702");
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk);  // the summary of the state's answer
+    t.BitBtn2->click();
+
+    ASSERT_EQ(Pedidos().size(), 1);
+    const QByteArray corpo = Pedidos()[0].Corpo;
+
+    const QByteArray nfe = Trecho(corpo, "<NFe xmlns", "</NFe>");
+    const QString chave = QString::fromLatin1(Trecho(corpo, "Id=\"NFe", "\"").mid(7, 44));
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(Cabecalho(), "1|E|" + chave + "|" + Protocolo + "|30|30");
+    EXPECT_EQ(t.eNumNota->text(), "0");
+    EXPECT_EQ(t.DBGrid1->rowCount(), 0);
+    EXPECT_EQ(t.IdCabecalho(), 0);
+    EXPECT_EQ(t.TotalEmitido(), Currency::FromInt(30));
+    EXPECT_EQ(t.lbCliente->text(), "...");
+    EXPECT_EQ(Progresso, QStringList("Enviando dados da NFe..."));
+    EXPECT_FALSE(t.frmStatus->isVisible());
+
+    // The document under the mapped document folder; requests and answers in the month's folder.
+    bool achou = false;
+    for (const QString& a : Arquivos(CaminhoLocal("C:\\YELVORN\\Retorno")))
+        achou = achou || a.endsWith(chave + "-nfe.xml");
+    EXPECT_TRUE(achou) << Arquivos(CaminhoLocal("C:\\YELVORN\\Retorno")).join(' ').toStdString();
+    const QStringList salvos = Arquivos(PastaPrograma() + QString::fromUtf8("Retorno/MARÇO2019"));
+    EXPECT_TRUE(salvos.contains("1-env-lot.xml")) << salvos.join(' ').toStdString();
+    EXPECT_TRUE(salvos.contains("1-pro-lot.xml")) << salvos.join(' ').toStdString();
+
+    // The answer tabs.
+    for (const char* Linha : {"\nEnvio NFe\n", "tpAmb: 2\n", "cStat: 100\n", "cUF: 35\n", "cMsg: 0\n"})
+        EXPECT_TRUE(t.MemoDados->toPlainText().contains(Linha)) << Linha << t.MemoDados->toPlainText().toStdString();
+    EXPECT_TRUE(t.MemoDados->toPlainText().endsWith("Protocolo: " + Protocolo));
+    EXPECT_TRUE(t.MemoResp->toPlainText().contains("<retEnviNFe"));
+    EXPECT_TRUE(t.memoRespWS->toPlainText().contains("soap:Envelope"));
+    EXPECT_EQ(t.WBResposta->toPlainText(), t.MemoResp->toPlainText());
+    QFile temp(PastaPrograma() + "temp.xml");
+    ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(temp.readAll()), t.MemoResp->toPlainText());
+
+    // The posted document: valid, signed, its key's check digit right.
+    EXPECT_EQ(Rejeicao(nfe, QString(PDV_ESQUEMAS_NFE) + "/nfe_v3.10.xsd"), QString());
+    EXPECT_EQ(CertificadosTeste::RejeicaoXmlSec(nfe, "http://www.portalfiscal.inf.br/nfe:infNFe"), QString());
+    QProcess py;
+    py.start("/usr/bin/python3",
+             {"-c", "import sys\nk=sys.argv[1]\ns=sum(int(d)*w for d,w in zip(reversed(k[:43]),[2,3,4,5,6,7,8,9]*6))\n"
+                    "r=s%11\nprint('ok' if int(k[43])==(0 if r<2 else 11-r) else 'errado')",
+              chave});
+    py.waitForFinished();
+    EXPECT_EQ(py.readAllStandardOutput().trimmed(), "ok");
+    EXPECT_EQ(Conteudo(nfe, "nNF"), "1");
+    EXPECT_NE(Conteudo(nfe, "cNF").toInt(), 1);
+    EXPECT_EQ(Conteudo(nfe, "cNF").size(), 8);
+    EXPECT_EQ(chave.mid(35, 8), QString::fromLatin1(Conteudo(nfe, "cNF")));
+    EXPECT_FALSE(nfe.contains("<dest>"));
+    EXPECT_TRUE(nfe.contains("<infCpl>MD-5: 0123456789abcdef0123456789abcdef</infCpl>"));
+    EXPECT_TRUE(nfe.contains("<CEP>01001000</CEP>"));
+    const QByteArray itens = Trecho(nfe, "<det ", "</total>");
+    EXPECT_EQ(itens.count("<pICMS>18.0000</pICMS><vICMS>1.80</vICMS>"), 2);
+    EXPECT_EQ(itens.count("<pICMS>12.0000</pICMS><vICMS>1.20</vICMS>"), 1);
+    const QByteArray total = Trecho(nfe, "<ICMSTot>", "</ICMSTot>");
+    EXPECT_TRUE(total.startsWith("<ICMSTot><vBC>30.00</vBC><vICMS>4.80</vICMS>")) << total.constData();
+    EXPECT_TRUE(total.contains("<vNF>30.00</vNF>"));
+}
+
+TEST_P(NFCeEmissao, ClienteConfirmadoEODestinatario)
+{
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    Vende("7891000000701");
+    // The customer of a refused attempt is not kept for the next one.
+    cStatProtocolo = 204;
+    Emite(dialogos, "12345678909");
+    dialogos.Mensagem(Dialogs::mrOk);
+    t.BitBtn2->click();
+    EXPECT_TRUE(Trecho(Pedidos().last().Corpo, "<dest>", "</dest>").contains("<CPF>12345678909</CPF>"));
+    EXPECT_TRUE(Trecho(Pedidos().last().Corpo, "<dest>", "</dest>").contains("<indIEDest>9</indIEDest>"));
+    cStatProtocolo = 100;
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk);
+    t.BitBtn2->click();
+    ASSERT_EQ(Pedidos().size(), 2);
+    EXPECT_FALSE(Pedidos().last().Corpo.contains("<dest>"));
+    EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "E");
+}
+
+TEST_P(NFCeEmissao, RecusasEFalhas)
+{
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    Vende("7891000000701");
+
+    // Refused by the state: the summary only, the NFC-e stays open.
+    cStatProtocolo = 204;
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk);
+    t.BitBtn2->click();
+    EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "A");
+    EXPECT_EQ(t.DBGrid1->rowCount(), 1);
+    EXPECT_EQ(dialogos.Mostrados().last().Tipo, TDialogoMostrado::dlMensagem);
+    EXPECT_EQ(dialogos.Mostrados().last().Titulo, "");
+
+    // The state unreachable: an error box, the NFC-e open.
+    cStatProtocolo = 100;
+    const int pedidos = int(Pedidos().size());
+    Servidor.reset();
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk);
+    t.BitBtn2->click();
+    EXPECT_EQ(dialogos.Mostrados().last().Titulo, Dialogs::TituloErro);
+    EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "A");
+    EXPECT_EQ(t.IdCabecalho(), 1);
+    EXPECT_EQ(pedidos, 1);
+}
+
+TEST_P(NFCeEmissao, CabecalhoQueNaoGravouSoEGravadoDeNovo)
+{
+    Executa("create exception E_NFCE_TESTE 'falha de teste'");
+    Executa("create table FALHA_NFCE (X integer)");
+    Executa("insert into FALHA_NFCE values (1)");
+    Executa("create trigger NFCE_FALHA for nfce_cabecalho before update as begin "
+            "if (exists(select 1 from FALHA_NFCE)) then exception E_NFCE_TESTE; end");
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    Vende("7891000000701");
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk, "Não foi possivel Enviar NFCE.");
+    t.BitBtn2->click();
+    EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "A");
+    ASSERT_EQ(Pedidos().size(), 1);
+    const QString chave = QString::fromLatin1(Trecho(Pedidos()[0].Corpo, "Id=\"NFe", "\"").mid(7, 44));
+
+    // The next "Emitir" only writes the header: no customer, no post.
+    Executa("delete from FALHA_NFCE");
+    t.BitBtn2->click();
+    EXPECT_EQ(Pedidos().size(), 1);
+    EXPECT_EQ(Cabecalho(), "1|E|" + chave + "|" + Protocolo + "|10|10");
+    EXPECT_EQ(t.eNumNota->text(), "0");
+    EXPECT_EQ(t.TotalEmitido(), Currency::FromInt(10));
+}
+
+TEST_P(NFCeEmissao, StatusDoServico)
+{
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    dialogos.Mensagem(Dialogs::mrOk);
+    t.Button1->click();
+    ASSERT_EQ(Pedidos().size(), 1);
+    EXPECT_TRUE(Pedidos()[0].Corpo.contains("<consStatServ"));
+    EXPECT_EQ(Progresso, QStringList("Verificando Status do servico..."));
+    EXPECT_EQ(t.ZIVoNFe1->WebServices().StatusServico().cStat, 107);
+}
+
+TEST_P(NFCeEmissao, SemConfiguracaoNadaEAssinado)
+{
+    ExecutaBalcao("delete from NFE_CONFIGURACAO");
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    Vende("7891000000701");
+    dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+    t.BitBtn2->click();
+    t.Button1->click();
+    ASSERT_EQ(dialogos.Mostrados().size(), 2);
+    for (const TDialogoMostrado& m : dialogos.Mostrados())
+        EXPECT_EQ(m.Titulo, Dialogs::TituloErro);
+    EXPECT_TRUE(Pedidos().isEmpty());
+    EXPECT_EQ(t.ZIVoNFe1->NotasFiscais().Count(), 0);
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Firebird, NFCeEmissao, ::testing::Values(BancoDados::bdFirebird));
