@@ -17,7 +17,10 @@
 #include "ZIVoECF.h"
 #include "ZIVoPAFClass.h"
 
+#include <QLoggingCategory>
 #include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcRelatoriosPAF, "pdv.paf.relatorios")
 
 namespace UPAF {
 
@@ -145,11 +148,13 @@ void ImprimeParametrosConfiguracao()
             gHoraUltimoRelatorio = ecf.DataHora().toString(QStringLiteral("hh:mm:ss"));
             ecf.FechaRelatorio();
             GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("S"));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCWarning(lcRelatoriosPAF) << "ImprimeParametrosConfiguracao:" << e.what();
             Dialogs::Mensagem(QStringLiteral("Não foi possível carregar dados do ArquivoAuxiliar.ini."),
                               Dialogs::TituloInformacao, Dialogs::icErro);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcRelatoriosPAF) << "ImprimeParametrosConfiguracao:" << e.what();
         Dialogs::Informacao(QStringLiteral("Impressora Bloqueada ou Desligada  ou  Sem Papel  ou Fora de Linha!\r"
                                            "Caso a Impressora esteja ligada, com Papel e Em Linha\r"
                                            "Verifique se os cabos  estão  devidamente  conectados."));

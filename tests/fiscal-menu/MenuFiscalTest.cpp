@@ -8,19 +8,24 @@
 #include "TesteFiscal.h"
 #include "TokenTeste.h"
 #include "UConfigConexao.h"
+#include "UArquivoMFD.h"
+#include "UCaixa.h"
 #include "UEspelhoMFD.h"
+#include "UIniciaMovimento.h"
 #include "ULMFC.h"
 #include "ULMFS.h"
 #include "UMenuFiscal.h"
 #include "Visualizador.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -56,6 +61,9 @@ protected:
         G = &Gravador(ECF());
         G->Responde("NumSerie", "BE0123456789")
             .Responde("NumCupom", "1520")
+            .Responde("NumGNF", "3")
+            .Responde("NumGRG", "4")
+            .Responde("NumCDC", "5")
             .Responde("DataHora", QDateTime(QDate(2024, 3, 15), QTime(22, 10, 0)));
         G->MudaMFD(true);
         G->LimpaChamadas();
@@ -386,6 +394,88 @@ TEST_P(MenuFiscal, LeituraMemoriaFiscal)
     EXPECT_EQ(Chamadas("LeituraMemoriaFiscal"),
               (QStringList{"LeituraMemoriaFiscal(01/03/2024 00:00:00, 15/03/2024 00:00:00, false)",
                            "LeituraMemoriaFiscal(3, 7, true)"}));
+}
+
+TEST_P(MenuFiscal, IdentificacaoEArquivoMFD)
+{
+    // The identification report on the printer, composed by the component.
+    gConfiguracao.IdentificacaoPaf = 6;
+    TFMenuFiscal menu;
+    {
+        TDialogosRoteiro d;
+        d.Mensagem(Dialogs::mrNo, QString::fromUtf8("Deseja imprimir o relatório IDENTIFICAÇÃO DO PAF-ECF?"));
+        menu.btnIdentificacaoPafEcfClick();
+        EXPECT_TRUE(G->Chamadas().isEmpty());
+        d.Mensagem(Dialogs::mrYes);
+        menu.btnIdentificacaoPafEcfClick();
+    }
+    EXPECT_EQ(Chamadas("AbreRelatorioGerencial"), QStringList("AbreRelatorioGerencial(6)"));
+    EXPECT_TRUE(G->Chamadas().join('|').contains("ArquivoMD5.txt"));
+
+    // The MFD file: its folder made, the component's file, the message; a printer
+    // error shows the printer-failure message.
+    G->LimpaChamadas();
+    const QString arquivo = PastaDriveC() + "QuellvarPDV/Arquivo MFD/ArquivoMFD.txt";
+    QDir().mkpath(PastaDriveC() + "QuellvarPDV");
+    G->Ao("ArquivoMFD_DLL", [arquivo] { TesteAmbiente::EscreveArquivo(arquivo, "E01\r\n"); });
+    QStringList assinados;
+    ECF().OnPAFCalcEAD = [&assinados](const QString& Arquivo) { assinados << Arquivo; };
+    TFArquivoMfd tela;
+    EXPECT_EQ(tela.edtDtInicial->date(), QDate(2024, 3, 15));
+    tela.edtDtInicial->setDate(QDate(2024, 3, 1));
+    {
+        TDialogosRoteiro d;
+        d.Mensagem(Dialogs::mrYes, QString::fromUtf8("Confirma aGeraçao do Arquivo MFD ?"))
+            .Mensagem(Dialogs::mrOk, QString::fromUtf8("Arquivo MFD gerado com Sucesso em :\r\n"
+                                                       "C:\\QuellvarPDV\\Arquivo MFD\\ArquivoMFD.txt"));
+        tela.Confirma();
+        EXPECT_EQ(d.Mostrados().value(0).Titulo, "Aviso do Sistema...");
+    }
+    EXPECT_TRUE(QDir(PastaDriveC() + "QuellvarPDV/Arquivo MFD").exists());
+    EXPECT_EQ(assinados, QStringList(arquivo));  // signed by the component
+    EXPECT_EQ(Chamadas("ArquivoMFD_DLL").value(0).section(", ", 0, 2),
+              "ArquivoMFD_DLL(01/03/2024 00:00:00, 15/03/2024 00:00:00, " + arquivo);
+    G->Falha("ArquivoMFD_DLL", 0, "sem papel");
+    TDialogosRoteiro d;
+    d.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, FalhaImpressora);
+    tela.Confirma();
+    ECF().OnPAFCalcEAD = nullptr;
+}
+
+TEST_P(MenuFiscal, ArquivoMFDSemImpressora)
+{
+    TFMenuFiscal menu;
+    ECF().SetAtivo(false);
+    TDialogosRoteiro d;
+    d.Mensagem(Dialogs::mrOk, FalhaImpressora);
+    menu.btnArqMFDClick();
+}
+
+TEST_P(MenuFiscal, TelaDeVendaETimerDaAbertura)
+{
+    // The parameters report starts the open-movement screen's automatic confirmation
+    // once that screen exists; Esc gives the sale screen its status text back.
+    FCaixa = new TFCaixa;
+    FIniciaMovimento = new TFIniciaMovimento;
+    ASSERT_EQ(FCaixa->INICIAMOV, "S");
+    auto* menu = new TFMenuFiscal;
+    {
+        TDialogosRoteiro d;
+        d.Mensagem(Dialogs::mrYes, QString::fromUtf8("Deseja imprimir o relatório PARÂMETROS DE CONFIGURAÇÃO?"));
+        menu->btnParametrosConfigClick();
+    }
+    EXPECT_TRUE(FIniciaMovimento->TimerCArga->isActive());
+    delete FIniciaMovimento;
+    EXPECT_EQ(FIniciaMovimento, nullptr);
+
+    gMensagemStatus = "CAIXA ABERTO";
+    FCaixa->labelMensagens->setText("Menu Fiscal");
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &esc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FCaixa->labelMensagens->text(), "CAIXA ABERTO");
+    delete FCaixa;
+    FCaixa = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, MenuFiscal, ::testing::Values(BancoDados::bdFirebird));
