@@ -75,7 +75,8 @@ TFFaixaMemoria::TFFaixaMemoria(const QString& Unidade, const QString& Faixa, con
     g->addWidget(btnConfirma, 3, 0);
     g->addWidget(btnCancela, 3, 1);
 
-    const QString fundo = CaminhoLocal(QStringLiteral("imgLayout\\Telas\\paf\\internas\\") + Unidade + QStringLiteral(".jpg"));
+    const QString fundo =
+        CaminhoLocal(QStringLiteral("imgLayout\\Telas\\paf\\internas\\") + Unidade + QStringLiteral(".jpg"));
     const QString icone = CaminhoLocal(QStringLiteral("imgLayout\\Telas\\icons\\iconMenuFiscal.png"));
     if (QFileInfo::exists(fundo)) {
         auto* imagem = new QLabel(this);

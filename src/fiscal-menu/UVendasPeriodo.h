@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-// "Vendas do Período" of the fiscal menu. So far the screen only shows its caption and closes;
-// its file or report comes with its own work.
+// "Vendas do Período" of the fiscal menu. So far the screen only
+// shows its caption and closes; its file or report comes with its own work.
 class TFVendasPeriodo : public QDialog {
 public:
     explicit TFVendasPeriodo(QWidget* Parent = nullptr);
