@@ -391,12 +391,20 @@ void GerarSpedFiscal(const QString& DataIni, const QString& DataFim, int VersaoL
 {
     if (gEmExecucao)
         throw Exception(QStringLiteral("A geração do SPED Fiscal já está em andamento"));
-    gEmExecucao = true;
-    struct TFim {
-        ~TFim() { gEmExecucao = false; }
-    } fim;
-
     TZIVoSPEDFiscal& sped = Sped();
+    // The caller tag goes back to what it was: the coupon reader keeps filtering for
+    // the SPED Fiscal only while this file is made.
+    struct TFim {
+        QString Quem = FDataModule->QUEM;
+        ~TFim()
+        {
+            gEmExecucao = false;
+            if (FDataModule)
+                FDataModule->QUEM = Quem;
+        }
+    } fim;
+    gEmExecucao = true;
+
     // Nothing of an earlier run that failed reaches this file.
     sped.CancelaGeracao();
     gEstado = TEstadoSped{DataIni, DataFim, VersaoLeiaute, FinalidadeArquivo, PerfilApresentacao};

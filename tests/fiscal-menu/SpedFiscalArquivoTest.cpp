@@ -192,6 +192,7 @@ TEST_P(ArquivoSped, PerfisAbcDoPeriodo)
     const QByteArray a = Gera("01/03/2024", "31/03/2024", 9, 0, 0);
     ComparaComReferencia(a, "sped-perfil-a.txt");
     EXPECT_FALSE(Fatias.isEmpty());
+    EXPECT_EQ(FDataModule->QUEM, "");  // the coupon reader's tag is set only while the file is made
 
     // Position 9 with the profile at position 1: layout "010", profile "B".
     Relogio.Ajusta(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 58)));
