@@ -80,6 +80,11 @@ protected:
                               {"003-000 = " + Centavos, "010-000 = REDECARD", "011-000 = 10", "012-000 = " + NSU,
                                "027-000 = FIN" + NSU, "028-000 = 1", "029-001 = COMPROVANTE " + NSU});
     }
+    // The drawer banner after a finished sale: closed at once.
+    static TDialogosRoteiro& Gaveta(TDialogosRoteiro& D)
+    {
+        return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+    }
     QStringList Pagamentos() { return Linhas("select VALOR, COO, ESTORNO, NSU from ECF_TOTAL_TIPO_PGTO order by ID"); }
     QString Cabecalho() { return Linhas("select STATUS_VENDA, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO").value(0); }
 
@@ -114,6 +119,7 @@ TEST_P(EfetuaPagamento, DinheiroComTrocoFechaOCupom)
                 return p.result();
             },
             "TFEfetuaPagamento");
+        Gaveta(dialogos);
         caixa.IniciaEncerramentoVenda();
     }
     EXPECT_EQ(troco, Currency::FromInt(20));
@@ -215,6 +221,7 @@ TEST_P(EfetuaPagamento, TrocoDeCartaoEmSCPedeOCPF)
             return int(QDialog::Accepted);
         },
         "TFormCPF");
+    Gaveta(dialogos);
     Paga(p, "CARTAO", "105,00");
     EXPECT_TRUE(Observacao_.endsWith("RAZAO ENTIDADE: LAR DOS IDOSOS\n CNPJ: 11222333000181 VALOR DOADO: 5,00"))
         << Observacao_.toStdString();
@@ -263,6 +270,8 @@ TEST_P(EfetuaPagamento, DoisCartoesRegistradosEConfirmados)
         vias << Imagem.join("|");
         imprime(T, Via, Imagem, R);
     };
+    TDialogosRoteiro dialogos;
+    Gaveta(dialogos);
     Paga(p, "CARTAO", "60,00");
     // Cards of one payment method are one payment of the coupon, their vouchers on one
     // linked coupon.
@@ -316,6 +325,7 @@ TEST_P(EfetuaPagamento, NaoContinuarComOutraFormaCancelaAVenda)
     dialogos.Mensagem(Dialogs::mrNo, MsgContinuar)
         .Mensagem(Dialogs::mrOk,
                   "Cupom fiscal cancelado. Será aberto novo cupom e deve-se informar novamente os pagamentos.");
+    Gaveta(dialogos);
     EXPECT_EQ(p.ZIVoTEFD->DoExibeMsg(opmYesNo, MsgContinuar), int(Dialogs::mrNo));
     Paga(p, "DINHEIRO", "10,00");
     EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "C");
@@ -355,6 +365,8 @@ TEST_P(EfetuaPagamento, CupomAutomaticoPagoSemOperador)
     caixa.EMITEAUTO = "SIM";
     TFEfetuaPagamento p(FCaixa);
     Ativa(p);
+    TDialogosRoteiro dialogos;
+    Gaveta(dialogos);
     p.Timer1Timer();
     EXPECT_EQ(caixa.EMITEAUTO, "NAO");
     EXPECT_EQ(caixa.FECHAAUTO, "SIM");
@@ -384,6 +396,7 @@ TEST_P(EfetuaPagamento, FechamentoRapidoEEsc)
     p.GridValores->setCurrentIndex(p.CDSValores->index(0, 0));
     dialogos.Mensagem(Dialogs::mrYes, "Deseja remover o valor selecionado?")
         .Mensagem(Dialogs::mrYes, "Confirma valores e encerra venda por fechamento rápido?");
+    Gaveta(dialogos);
     p.GridValoresKeyDown(Qt::Key_Delete);
     p.FormKeyDown(Qt::Key_F2);
     EXPECT_TRUE(p.Fechada());
@@ -404,6 +417,7 @@ TEST_P(EfetuaPagamento, ComCartaoAprovadoSoSaiCancelandoOCupom)
     dialogos.Mensagem(Dialogs::mrYes, "Existem pagamentos no cartão. O cupom fiscal será cancelado. Deseja continuar?")
         .Mensagem(Dialogs::mrOk, "Última Transação TEF foi cancelada\r\n\r\nRede: REDECARD\r\nNSU: 111\r\nValor: 40,00")
         .Mensagem(Dialogs::mrOk, "Transação com cartão cancelada. Cupom Fiscal Cancelado.");
+    Gaveta(dialogos);
     p.CancelaOperacao();
     // The undo cancelled the open coupon first.
     EXPECT_TRUE(p.CupomCancelado);
@@ -462,6 +476,7 @@ TEST_P(EfetuaPagamento, CupomQueNaoFechaECanceladoEAVendaEstornada)
     dialogos.Mensagem(Dialogs::mrOk, "Falha ao Fechar o Cupom!")
         .Mensagem(Dialogs::mrNo, "Erro na impressão.\r\nDeseja tentar novamente ?")
         .Mensagem(Dialogs::mrOk, "Problemas no ECF. Cupom Fiscal Cancelado.");
+    Gaveta(dialogos);
     Paga(p, "DINHEIRO", "100,00");
     EXPECT_TRUE(p.Fechada());
     EXPECT_EQ(ECF().Estado(), estLivre);
