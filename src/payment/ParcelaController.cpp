@@ -191,11 +191,10 @@ void TParcelaController::ImprimeParcelas(const QString& Nome, const QString& CPF
     const QString iguais(48, u'='), tracos(48, u'_');
     linha(iguais);
     linha(QStringLiteral("        TERMO DE COMPROMISSO CONTRATUAL         "));
-    linha(QString());
+    ecf.PulaLinhas(1);
     for (int i = 0; i < contrato.size(); i += 48)
         linha(contrato.mid(i, 48));
-    linha(QString());
-    linha(QString());
+    ecf.PulaLinhas(2);
     linha(tracos);
     linha(QStringLiteral("            VALOR       PARCELA    VENCIMENTO   "));
     linha(tracos);
@@ -205,13 +204,11 @@ void TParcelaController::ImprimeParcelas(const QString& Nome, const QString& CPF
               QString::number(p.NumeroParcela).rightJustified(11) +
               FormatDateTime(QStringLiteral("dd/mm/yyyy"), vencimento).rightJustified(17));
     }
-    for (int i = 0; i < 4; ++i)
-        linha(QString());
+    ecf.PulaLinhas(4);
     linha(QStringLiteral("    ________________________________________    "));
     linha(Nome.left(40));
     linha(CPF);
-    linha(QString());
-    linha(QString());
+    ecf.PulaLinhas(2);
     linha(iguais);
     ecf.FechaRelatorio();
     UPAF::GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("S"));

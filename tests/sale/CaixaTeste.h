@@ -40,6 +40,8 @@ public:
     qint64 NsNaImpressora = 0;
     // The lines of the management reports printed.
     QStringList LinhasRelatorio;
+    // What the printer answers when asked whether the cash drawer is open.
+    bool GavetaAberta = false;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -62,6 +64,7 @@ protected:
             FDono->LinhasRelatorio << QString::fromLatin1(Linha);
             TZIVoECFVirtualClass::LinhaRelatorioGerencial(Linha, IndiceBMP);
         }
+        bool GavetaAberta() override { return FDono->GavetaAberta; }
         TVirtualAdiantado* FDono;
     };
     TZIVoECFVirtualClass* CriaECFVirtualClass() override { return new TClasse(this); }
