@@ -3,10 +3,14 @@
 #include "../sale/CaixaTeste.h"
 #include "DialogosTeste.h"
 #include "GerenciadorTEFFalso.h"
+#include "UCheques.h"
+#include "UConsVendedor.h"
 #include "UEfetuaPagamento.h"
+#include "UParcelamento.h"
 #include "UFormCPF.h"
 
 #include <QComboBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -226,6 +230,9 @@ TEST_P(EfetuaPagamento, TrocoDeCartaoEmSCPedeOCPF)
     EXPECT_TRUE(Observacao_.endsWith("RAZAO ENTIDADE: LAR DOS IDOSOS\n CNPJ: 11222333000181 VALOR DOADO: 5,00"))
         << Observacao_.toStdString();
     EXPECT_EQ(Cabecalho(), "F|105|5");
+    // The drawer banner recorded the change given on the card with the sale's coupon.
+    EXPECT_EQ(Linhas("select COO, VALOR_TROCO, CPF, CNPJ_DOACAO, TITULO from REGISTROH2"),
+              QStringList({"1234|5|52998224725|11222333000181|0000000"}));
     // Nothing of this sale's change reaches the next one.
     EXPECT_TRUE(gValorTroco.isEmpty() && gCPFTroco.isEmpty() && gEntidadeDoacaoCNPJ.isEmpty());
     EXPECT_TRUE(Gerenciador->Cabecalhos().contains("CRT"));
@@ -513,6 +520,99 @@ TEST_P(EfetuaPagamento, VendedorENotaManual)
     EXPECT_EQ(gNotaManual, "78");
     EXPECT_EQ(ECF().InfoRodapeCupom()->NF, "78");
     gRetVendedorCodigo.clear();
+}
+
+TEST_P(EfetuaPagamento, CrediarioAbreOParcelamentoEImprimeOContrato)
+{
+    TFCaixa& caixa = Venda();
+    Executa("insert into ECF_TIPO_PAGAMENTO (ID, CODIGO, DESCRICAO, TEF, IMPRIME_VINCULADO, PERMITE_TROCO, TEF_TIPO_GP, "
+            "GERA_PARCELAS) values (4, '01', 'CREDIARIO', 'N', 'N', 'N', '0', 'S')");
+    QString relatorio = "DIVERSOS";
+    ECF().ProgramaRelatoriosGerenciais(relatorio);
+    gVendaCabecalho.IdCliente = 0;
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Paga(p, "DINHEIRO", "40,00");
+    p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CREDIARIO"));
+    {
+        // Cancelled: nothing is recorded.
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFParcelamento");
+        p.ComboTipoPagamentoExit();
+        EXPECT_EQ(p.CDSValores->rowCount(), 1);
+    }
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog& d) {
+            auto& f = dynamic_cast<TFParcelamento&>(d);
+            EXPECT_EQ(f.VTOTAL, Currency::FromInt(60));
+            EXPECT_EQ(f.editValorParcelar->text(), "60,00");
+            EXPECT_EQ(f.editValorVenda->text(), "100,00");
+            EXPECT_EQ(f.editValorRecebido->text(), "40,00");
+            gVendaCabecalho.IdCliente = 5;
+            gVendaCabecalho.NomeCliente = "FULANO DE TAL";
+            f.editNome->setText("FULANO DE TAL");
+            f.qtdParcelas->setMaximum(12);
+            f.qtdParcelas->setValue(2);
+            f.Button1Click();
+            return f.result();
+        },
+        "TFParcelamento");
+    Gaveta(dialogos);
+    p.ComboTipoPagamentoExit();
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    EXPECT_EQ(Valor("select VALOR, QUANTIDADE_PARCELA, ID_PESSOA from CONTAS_PAGAR_RECEBER"), "60|2|5");
+    EXPECT_EQ(Linhas("select VALOR from CONTAS_PARCELAS order by NUMERO_PARCELA"), QStringList({"30", "30"}));
+    // The sale's closing printed the contract as a management report.
+    EXPECT_TRUE(Virtual.LinhasRelatorio.join(QString()).contains("TERMO DE COMPROMISSO CONTRATUAL"));
+    EXPECT_TRUE(Linhas("select DENOMINACAO from R06").contains("RG"));
+    Q_UNUSED(caixa);
+}
+
+TEST_P(EfetuaPagamento, ChequeAbreOCadastroDeCheques)
+{
+    Venda();
+    Executa("insert into BANCO (ID, CODIGO, NOME) values (7, '001', 'BANCO DO BRASIL')");
+    gVendaCabecalho.IdCliente = 5;
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CHEQUE"));
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog& d) {
+            auto& f = dynamic_cast<TFCheques&>(d);
+            EXPECT_EQ(f.edValor->text(), "100,00");
+            f.edAgencia->setText("1234");
+            f.edConta->setText("9-9");
+            f.edNumero->setText("123");
+            f.btAdicionarClick();
+            f.btConfirmaClick();
+            return f.result();
+        },
+        "TFCheques");
+    Gaveta(dialogos);
+    p.ComboTipoPagamentoExit();
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    EXPECT_EQ(Valor("select ID_BANCO, ID_CLIENTE, NUMERO_CHEQUE, VALOR_CHEQUE from ECF_CHEQUE_CLIENTE"), "7|5|123|100");
+}
+
+TEST_P(EfetuaPagamento, F1AbreAConsultaDeVendedores)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog& d) {
+            auto& c = dynamic_cast<TFrmConsVendedor&>(d);
+            EXPECT_EQ(FrmConsVendedor, &c);
+            EXPECT_GT(c.cdsVendedor->rowCount(), 0);
+            c.DBGrid1KeyDown(Qt::Key_Return);
+            return c.result();
+        },
+        "TFrmConsVendedor");
+    EXPECT_TRUE(p.FormKeyDown(Qt::Key_F1));
+    EXPECT_EQ(FrmConsVendedor, nullptr);
 }
 
 }  // namespace
