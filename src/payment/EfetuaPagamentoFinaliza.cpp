@@ -227,8 +227,15 @@ bool TFEfetuaPagamento::FormCloseQuery()
         } else {
             FCaixa->ExportaParaRetaguarda(QString(), 1);
             if (!carregaDAVs) {
-                TFFechaEfetuaPagamento banner(this, COOVenda, CCFVenda);
-                Dialogs::Executa(banner);
+                // A database error of the banner is shown as the application's handler
+                // shows it; the sale is finished and its screen closes all the same.
+                try {
+                    TFFechaEfetuaPagamento banner(this, COOVenda, CCFVenda);
+                    Dialogs::Executa(banner);
+                } catch (const std::exception& e) {
+                    qCWarning(lcEfetuaPagamento) << "Erro do Sistema:" << MensagemDe(e);
+                    Dialogs::Erro(MensagemDe(e));
+                }
             }
         }
     }

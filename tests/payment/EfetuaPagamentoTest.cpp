@@ -596,6 +596,23 @@ TEST_P(EfetuaPagamento, ChequeAbreOCadastroDeCheques)
     EXPECT_EQ(Valor("select ID_BANCO, ID_CLIENTE, NUMERO_CHEQUE, VALOR_CHEQUE from ECF_CHEQUE_CLIENTE"), "7|5|123|100");
 }
 
+TEST_P(EfetuaPagamento, ErroAoFecharAContaNaoPrendeATela)
+{
+    TFCaixa& caixa = Venda();
+    caixa.BARREST = "SIM";
+    caixa.TIPOCOMANDA = "MESA";
+    caixa.IDEMPRESACOM = "1";
+    caixa.ID_COMANDA = "99";
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Comanda 99 não encontrada");
+    Paga(p, "DINHEIRO", "100,00");
+    EXPECT_TRUE(p.Fechada());
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    caixa.BARREST.clear();
+}
+
 TEST_P(EfetuaPagamento, F1AbreAConsultaDeVendedores)
 {
     Venda();

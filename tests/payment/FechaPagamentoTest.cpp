@@ -4,6 +4,7 @@
 #include "../sale/CaixaTeste.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
+#include "IniFile.h"
 #include "Relogio.h"
 #include "UConsVendedor.h"
 #include "UFechaEfetuaPagamento.h"
@@ -187,6 +188,21 @@ TEST_P(FechaPagamento, BaixaDeEstoqueGravaOGatilho)
     QFile f(gatilho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), Agora().toString("dd/MM/yyyy hh:mm:ss").toLatin1() + "\r\n");
+    f.close();
+    QFile::remove(gatilho);
+    // A program that cannot be started is ignored; the trigger is written all the same.
+    {
+        TIniFile ini(CaminhoLocal("Conexao.ini"));
+        const QString anterior = ini.ReadString("Retaguarda", "ProgramaBaixaEstoque", "");
+        ini.WriteString("Retaguarda", "ProgramaBaixaEstoque", "BaixaEstoqueInexistente.exe");
+        EXPECT_EQ(TFFechaEfetuaPagamento::ProgramaBaixaEstoque(), "BaixaEstoqueInexistente.exe");
+        {
+            TFFechaEfetuaPagamento b(FCaixa);
+            b.FormClick();
+        }
+        ini.WriteString("Retaguarda", "ProgramaBaixaEstoque", anterior);
+    }
+    EXPECT_TRUE(QFile::exists(gatilho));
 }
 
 TEST_P(FechaPagamento, ConsultaDeVendedores)
