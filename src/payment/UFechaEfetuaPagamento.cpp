@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -132,6 +133,11 @@ void TFFechaEfetuaPagamento::FormShow()
 
 void TFFechaEfetuaPagamento::showEvent(QShowEvent* Evento)
 {
+    // A strip along the bottom of the screen.
+    if (const QScreen* tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        setGeometry(area.left(), area.bottom() - height() + 1, area.width(), height());
+    }
     QDialog::showEvent(Evento);
     FormShow();
 }

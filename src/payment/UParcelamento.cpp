@@ -54,6 +54,14 @@ QString Digitos(const QString& Texto)
     return d;
 }
 
+// The instalment grid, telling whether a cell is being edited (Enter then belongs to
+// the editor, which stores the edit and rebalances when it closes).
+class TGradeParcelas : public QTableView {
+public:
+    using QTableView::QTableView;
+    bool Editando() const { return state() == EditingState; }
+};
+
 void Avisa(const QString& Texto) { Dialogs::Mensagem(Texto, Dialogs::TituloInformacao); }
 
 QLineEdit* SoLeitura(QWidget* Pai)
@@ -117,7 +125,7 @@ TFParcelamento::TFParcelamento(QWidget* Parent) : QDialog(Parent)
 
     CDSParcelas = new QStandardItemModel(0, 3, this);
     CDSParcelas->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
-    JvDBGrid1 = new QTableView(this);
+    JvDBGrid1 = new TGradeParcelas(this);
     JvDBGrid1->setModel(CDSParcelas);
     JvDBGrid1->verticalHeader()->hide();
     JvDBGrid1->setColumnWidth(cpParcela, 77);
@@ -136,6 +144,13 @@ TFParcelamento::TFParcelamento(QWidget* Parent) : QDialog(Parent)
     botoes->addWidget(Button2);
     principal->addLayout(botoes);
 
+    // Enter that ends the edit of an amount also rebalances (the edit stored first).
+    connect(JvDBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint Dica) {
+                const QModelIndex atual = JvDBGrid1->currentIndex();
+                if (Dica == QAbstractItemDelegate::SubmitModelCache && atual.column() == cpValor)
+                    Rebalanceia(atual.row());
+            });
     editNome->installEventFilter(this);
     connect(qtdParcelas, &QSpinBox::valueChanged, this, [this] { CalculaParcelas(); });
     connect(editVencimento, &QDateEdit::dateChanged, this, [this] { CalculaParcelas(); });
@@ -314,6 +329,8 @@ bool TFParcelamento::eventFilter(QObject* Objeto, QEvent* Evento)
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
         if (Objeto == JvDBGrid1 && enter) {
+            if (static_cast<TGradeParcelas*>(JvDBGrid1)->Editando())
+                return false;
             Rebalanceia(JvDBGrid1->currentIndex().row());
             return true;
         }

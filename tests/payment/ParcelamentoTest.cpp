@@ -7,10 +7,12 @@
 #include "UParcelamento.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTableView>
 
 namespace {
 
@@ -100,6 +102,24 @@ TEST_P(Parcelamento, EnterRebalanceiaAsSeguintes)
         f.Rebalanceia(c.Linha);
         EXPECT_EQ(Valores(f), c.Esperado);
     }
+}
+
+TEST_P(Parcelamento, EnterNoEditorDoValorRebalanceia)
+{
+    TFParcelamento f;
+    f.show();
+    Prepara(f, "100,00", 3, QDate(2025, 1, 31));
+    const QModelIndex valor = f.CDSParcelas->index(0, 2);
+    f.JvDBGrid1->setCurrentIndex(valor);
+    f.JvDBGrid1->edit(valor);
+    const QList<QLineEdit*> editores = f.JvDBGrid1->viewport()->findChildren<QLineEdit*>();
+    ASSERT_EQ(editores.size(), 1);
+    QLineEdit* editor = editores.first();
+    editor->setText("40,00");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Valores(f), QStringList({"40,00", "30,00", "30,00"}));
 }
 
 TEST_P(Parcelamento, ConfirmaGravaContaEParcelas)
