@@ -3,7 +3,6 @@
 #include "ChequeVO.h"
 
 #include <QDialog>
-#include <memory>
 
 class QComboBox;
 class QLabel;

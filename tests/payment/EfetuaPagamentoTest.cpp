@@ -3,6 +3,7 @@
 #include "../sale/CaixaTeste.h"
 #include "DialogosTeste.h"
 #include "GerenciadorTEFFalso.h"
+#include "ClienteVO.h"
 #include "UCheques.h"
 #include "UConsVendedor.h"
 #include "UEfetuaPagamento.h"
@@ -611,6 +612,32 @@ TEST_P(EfetuaPagamento, ErroAoFecharAContaNaoPrendeATela)
     EXPECT_TRUE(p.Fechada());
     EXPECT_EQ(Cabecalho(), "F|100|0");
     caixa.BARREST.clear();
+}
+
+TEST_P(EfetuaPagamento, ClienteEscolhidoNoParcelamentoVaiParaAVenda)
+{
+    Venda();
+    TFParcelamento f;
+    const auto cliente = [](const QString& Nome) {
+        return [Nome](QDialog&) {
+            gCliente = std::make_unique<TClienteVO>();
+            gCliente->Id = 8;
+            gCliente->Nome = Nome;
+            gCliente->CpfOuCnpj = "11144477735";
+            return int(QDialog::Accepted);
+        };
+    };
+    TDialogosRoteiro dialogos;
+    dialogos.Form(cliente(" "), "TFIdentificaCliente").Form(cliente("BELTRANO"), "TFIdentificaCliente");
+    f.botaoLocalizaClienteClick();
+    EXPECT_EQ(f.editNome->text(), "");
+    EXPECT_EQ(gVendaCabecalho.IdCliente, 0);
+    f.botaoLocalizaClienteClick();
+    EXPECT_EQ(f.editNome->text() + "|" + f.editCPF->text(), "BELTRANO|11144477735");
+    EXPECT_EQ(gVendaCabecalho.IdCliente, 8);
+    EXPECT_EQ(gVendaCabecalho.NomeCliente, "BELTRANO");
+    EXPECT_EQ(Valor("select ID_CLIENTE, NOME_CLIENTE, CPF_CNPJ_CLIENTE from ECF_VENDA_CABECALHO"), "8|BELTRANO|11144477735");
+    gCliente.reset();
 }
 
 TEST_P(EfetuaPagamento, F1AbreAConsultaDeVendedores)
