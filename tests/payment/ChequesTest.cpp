@@ -159,6 +159,9 @@ TEST_P(Cheques, CargaDeBancos)
     EXPECT_EQ(Valor("select CODIGO, NOME, URL from BANCO where ID = 17"), "341|BANCO X|http://x");
     EXPECT_TRUE(TBancoController::GravaCargaBanco("17|'341'|'O''BANCO'|'http://y'|"));
     EXPECT_EQ(Valor("select CODIGO, NOME, URL from BANCO where ID = 17"), "341|O'BANCO|http://y");
+    // An existing bank is updated.
+    EXPECT_TRUE(TBancoController::GravaCargaBanco("7|'001'|'BANCO X'|'http://x'"));
+    EXPECT_EQ(Valor("select CODIGO, NOME, URL from BANCO where ID = 7"), "001|BANCO X|http://x");
     EXPECT_FALSE(TBancoController::GravaCargaBanco("x|'1'|'A'|'B'"));
     EXPECT_EQ(Valor("select count(*) from BANCO"), "3");
 }
