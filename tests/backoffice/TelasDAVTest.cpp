@@ -216,6 +216,22 @@ TEST_P(TelasDAV, ImprimeDAV)
     tela.btnImprimirClick();
     EXPECT_TRUE(Virtual.LinhasRelatorio.isEmpty());
     EXPECT_EQ(Valor("select count(*) from R06"), "1");
+
+    // The mark refused by the database: the printout stands, the row stays unmarked.
+    if (Tipo() == BancoDados::bdFirebird) {
+        Balcao("CREATE EXCEPTION E_FALHA_MARCA 'falha de teste'");
+        Balcao("CREATE TRIGGER DAV_FALHA_MARCA FOR DAV_CABECALHO ACTIVE BEFORE UPDATE POSITION 5 AS "
+               "BEGIN IF (NEW.ECF_PRINT = 'SIM') THEN EXCEPTION E_FALHA_MARCA; END");
+    } else {
+        Balcao("CREATE TRIGGER DAV_FALHA_MARCA BEFORE UPDATE ON DAV_CABECALHO FOR EACH ROW "
+               "BEGIN IF NEW.ECF_PRINT = 'SIM' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'; "
+               "END IF; END");
+    }
+    Balcao("update DAV_CABECALHO set ECF_PRINT = 'NAO', COO_DAV_ECF = NULL");
+    tela.btnImprimirClick();
+    EXPECT_FALSE(Virtual.LinhasRelatorio.isEmpty());
+    EXPECT_EQ(Valor("select count(*) from R06"), "2");
+    EXPECT_EQ(Linhas("select ECF_PRINT, COO_DAV_ECF from DAV_CABECALHO", ConexaoBalcao), QStringList("NAO|<null>"));
 }
 
 // ---- compounded-formula DAVs
