@@ -47,6 +47,7 @@ TF_DavMani::TF_DavMani(QWidget* Parent)
     Label2->setGeometry(310, 10, 300, 20);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setMaxLength(100);  // NOME_DESTINATARIO
     Edit2->setGeometry(310, 30, 300, 22);
     Grid = ListaDAV::Grade(this, CDSDAV, "Grid");
     Grid->setGeometry(12, 62, 600, 236);

@@ -344,8 +344,11 @@ TEST_P(TelasDAV, PreVendasEmLote)
     EXPECT_EQ(Linhas(tela->Filtro, {T::cSel}), (QStringList{"S", "N", "S"}));
     tela->grab().save(TesteAmbiente::PastaArtefatos() + "/carrega-vendas.png");
 
-    // F12 confirms: the ticked numbers go to the sale screen, which loads them as one sale.
+    // F12 confirms: the ticked numbers go to the sale screen, which loads them as one sale
+    // from the back office the menu had closed (connected for the load only).
+    ConexaoBalcao.close();
     Tecla(tela, Qt::Key_F12);
+    EXPECT_FALSE(QSqlDatabase::database("ConexaoBalcao", false).isOpen());
     EXPECT_EQ(gListaPreVendas, (QStringList{"3", "5"}));
     EXPECT_TRUE(gLoteEmAndamento);
     EXPECT_EQ(gVendaDePreVendas, 1);
