@@ -297,6 +297,16 @@ TEST_P(TelasDAV, FormulasManipuladas)
     EXPECT_EQ(gVendaCabecalho.IdDAV, 42);
     EXPECT_EQ(gEstadoTerminal, 1);
     EXPECT_EQ(gListaVendaDetalhe.value(0).DescricaoPDV, QString::fromUtf8("Fórmula manipulada conf. DAV n° 0000000042"));
+
+    // The same DAV picked again from the grid (its ten digits) is refused.
+    TF_DavMani outra;
+    outra.show();
+    outra.Grid->setCurrentIndex(outra.CDSDAV->index(1, 1));
+    outra.GridCellClick();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "DAV Formula Manipulada já incluso!");
+    outra.btnConfirmar->click();
+    EXPECT_EQ(gListaVendaDetalhe.size(), 1);
 }
 
 // ---- the batch of pre-sales
