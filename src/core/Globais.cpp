@@ -57,6 +57,7 @@ QString gNotaManual;
 QString gClienteDocumento;
 QString gClienteNome;
 QStringList gListaPreVendas;
+bool gLoteEmAndamento = false;
 int gVendaDePreVendas = 0;
 int gUsaDescontoCarregado = 0;
 QStringList gListaComandas;

@@ -161,9 +161,11 @@ extern QString gClienteNome;
 // gVendaDePreVendas 1 while the sale was loaded from that list (cleared when a sale
 // opens); gUsaDescontoCarregado 1 to take the discount and surcharge those documents
 // bring; gListaComandas the restaurant tab numbers loaded into the sale and
-// gVendaDeComandas 1 once they were.
+// gVendaDeComandas 1 once they were. gLoteEmAndamento: set by the confirmation of the
+// batch DAV screen.
 extern QStringList gListaPreVendas;
 extern int gVendaDePreVendas;
+extern bool gLoteEmAndamento;
 extern int gUsaDescontoCarregado;
 extern QStringList gListaComandas;
 extern int gVendaDeComandas;
