@@ -1,0 +1,290 @@
+#pragma once
+
+// The driver of the fiscal printers speaking the ESC/ECF command set (Bematech, Daruma
+// and Epson models): command blocks SOH SEQ CMD EXT LEN params CHK, the printer
+// acknowledging with ACK, busy with DC1 and handing its reply block by block on ENQ.
+// On the ports "USB" and "DLL" the commands go through InterfaceEpson.dll instead.
+
+#include "ZIVoECFClass.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class TBibliotecaDinamica;
+struct TAtributosEpson;
+class TZIVoECFEscECF;
+
+// One command: code, extension, sequence number and the parameters kept escaped (every
+// byte below 20h or from 80h upward as "\xHH").
+class TZIVoECFEscECFComando {
+public:
+    quint8 CMD() const { return fsCMD; }
+    // Sets the code; the extension and TimeOut go back to 0 and the parameters are dropped.
+    void SetCMD(quint8 Valor);
+    quint8 EXT() const { return fsEXT; }
+    void SetEXT(quint8 Valor) { fsEXT = Valor; }
+    quint8 SEQ() const { return fsSEQ; }
+    void SetSEQ(quint8 Valor) { fsSEQ = Valor; }
+    int TimeOut() const { return fsTimeOut; }  // seconds; 0: the component's
+    void SetTimeOut(int Valor) { fsTimeOut = Valor; }
+    const QList<QByteArray>& Params() const { return fsParams; }
+
+    void AddParamString(const QByteArray& AString);
+    void AddParamInteger(qint64 AInteger);
+    // ADouble x 10^Decimais rounded at the ninth decimal, then truncated.
+    void AddParamDouble(double ADouble, int Decimais);
+    // 'D' "ddmmyyyy", 'H' or 'T' "hhnnss", else "ddmmyyyyhhnnss"; then FlagHV.
+    void AddParamDateTime(const QDateTime& ADateTime, QChar Tipo, const QByteArray& FlagHV = QByteArray());
+
+    // The parameters unescaped, each followed by "|".
+    QByteArray AreaParametros() const;
+    // The frame. CMD 255 without EXT, or parameters over 512 bytes, are refused.
+    QByteArray Comando() const;
+
+    static QByteArray Escapa(const QByteArray& Bytes);
+    static QByteArray Desescapa(const QByteArray& Texto);
+
+private:
+    quint8 fsCMD = 0;
+    quint8 fsEXT = 0;
+    quint8 fsSEQ = 0;
+    int fsTimeOut = 0;
+    QList<QByteArray> fsParams;
+};
+
+// The four status bytes of a reply.
+class TZIVoECFEscECFRET {
+public:
+    quint8 ECF() const { return fsECF; }  // bit 0 in a successful reply: the reply is complete
+    quint8 Fisco() const { return fsFisco; }
+    quint8 SPR() const { return fsSPR; }
+    quint8 Fabricante() const { return fsFabricante; }
+    QByteArray RET() const { return fsRET; }
+    // Fewer than 4 bytes raise EZIVoECFErro.
+    void SetRET(const QByteArray& Valor);
+    void SetBytes(quint8 AECF, quint8 AFisco, quint8 ASPR, quint8 AFabricante);
+    void Clear();
+
+private:
+    quint8 fsECF = 0;
+    quint8 fsFisco = 0;
+    quint8 fsSPR = 0;
+    quint8 fsFabricante = 0;
+    QByteArray fsRET;
+};
+
+// One reply or status block, parsed when written; the fields of BRS accumulate in Params
+// over the blocks of one long reply.
+class TZIVoECFEscECFResposta {
+public:
+    QByteArray Resposta() const { return fsResposta; }
+    void SetResposta(const QByteArray& Valor);
+    void Clear(bool ClearParams);
+
+    QList<QByteArray>& Params() { return fsParams; }
+    const QList<QByteArray>& Params() const { return fsParams; }
+    TZIVoECFEscECFRET& RET() { return fsRET; }
+    const TZIVoECFEscECFRET& RET() const { return fsRET; }
+    quint8 SEQ() const { return fsSEQ; }
+    quint8 CMD() const { return fsCMD; }
+    quint8 EXT() const { return fsEXT; }
+    quint8 CAT() const { return fsCAT; }
+    void SetCAT(quint8 Valor) { fsCAT = Valor; }
+    int TBR() const { return fsTBR; }
+    QByteArray BRS() const { return fsBRS; }
+    void SetBRS(const QByteArray& Valor)
+    {
+        fsBRS = Valor;
+        fsTBR = int(Valor.size());
+    }
+    quint8 CHK() const { return fsCHK; }
+    // Field Indice of Params; a missing one raises EZIVoECFErro.
+    QByteArray Campo(int Indice) const;
+
+private:
+    QByteArray fsResposta;
+    QList<QByteArray> fsParams;
+    TZIVoECFEscECFRET fsRET;
+    quint8 fsSEQ = 5;
+    quint8 fsCMD = 0;
+    quint8 fsEXT = 0;
+    quint8 fsCAT = 0;
+    int fsTBR = 0;
+    QByteArray fsBRS;
+    quint8 fsCHK = 0;
+};
+
+// The serial link: SYN synchronisation, the frame, ACK, busy blocks, status requests
+// fetching the reply block by block, resends after silence and resynchronisation.
+class TZIVoECFEscECFProtocolo {
+public:
+    explicit TZIVoECFEscECFProtocolo(TZIVoECFEscECF* AECFEscECF) : fpECFEscECF(AECFEscECF) {}
+    virtual ~TZIVoECFEscECFProtocolo() = default;
+
+    virtual void Ativar();
+    virtual void Desativar();
+    virtual QByteArray EnviaComando_ECF(const QByteArray& ACmd);
+    virtual bool VerificaFimLeitura(QByteArray& Retorno, QDateTime& TempoLimite);
+
+protected:
+    // A raw command text (code, extension, then the parameters one per line) into the
+    // command block; returns its frame.
+    QByteArray InterpretarComando(const QByteArray& ACmd);
+    // The error of a reply with CAT not 0: paper end warned, anything else raised.
+    void TrataErro(const QString& Texto);
+
+    TZIVoECFEscECF* fpECFEscECF;
+
+private:
+    void Sincronizar();
+    void PedirStatus(QByteArray& Retorno, QDateTime& TempoLimite);
+    void Reenvia();
+
+    quint8 fsFalhas = 0;
+    bool fsACK = false;
+    int fsWAKCounter = 0;
+    QDateTime fsTimeOutStatus;
+    bool fsSincronizou = false;
+    int fsTentativasSincronizacao = 0;
+    quint8 fsSPR = 0;
+};
+
+// The commands handed to InterfaceEpson.dll as text.
+class TZIVoECFEscECFProtocoloEpsonDLL : public TZIVoECFEscECFProtocolo {
+public:
+    explicit TZIVoECFEscECFProtocoloEpsonDLL(TZIVoECFEscECF* AECFEscECF);
+    ~TZIVoECFEscECFProtocoloEpsonDLL() override;
+
+    void Ativar() override;
+    void Desativar() override;
+    // Closes the library's port; errors are raised.
+    void FecharPorta();
+    QByteArray EnviaComando_ECF(const QByteArray& ACmd) override;
+    bool VerificaFimLeitura(QByteArray&, QDateTime&) override { return true; }
+
+private:
+    void InstalaGanchos(bool Instala);
+    std::unique_ptr<TBibliotecaDinamica> fsBiblioteca;
+    int (*xEPSON_Serial_Abrir_Porta)(int, int) = nullptr;
+    int (*xEPSON_Serial_Fechar_Porta)() = nullptr;
+    int (*xEPSON_Send_From_FileEX)(const char*, char*) = nullptr;
+    bool fsGanchosProprios = false;
+};
+
+class TZIVoECFEscECF : public TZIVoECFClass {
+    friend class TZIVoECFEscECFProtocolo;
+    friend class TZIVoECFEscECFProtocoloEpsonDLL;
+
+public:
+    explicit TZIVoECFEscECF(QObject* AOwner);
+    ~TZIVoECFEscECF() override;
+
+    TZIVoECFEscECFComando& EscECFComando() { return *fsEscECFComando; }
+    TZIVoECFEscECFResposta& EscECFResposta() { return *fsEscECFResposta; }
+    TZIVoECFEscECFProtocolo& EscECFProtocolo() { return *fsEscECFProtocolo; }
+    QString MarcaECF() const { return fsMarcaECF; }
+    bool IsBematech() const;
+    bool IsDaruma() const;
+    bool IsEpson() const;
+    bool UsaDLL() const;
+    // The reply memory's file chosen by the application (empty: one per printer number
+    // beside the program), and the one in use.
+    QString NomeArqMemoria() const { return fsNomeArqMemoria; }
+    void SetNomeArqMemoria(const QString& Valor) { fsNomeArqMemoria = Valor; }
+    QString ArqMemoria() const { return fsArqMemoria; }
+
+    // The error text of a reply whose CAT is not 0.
+    QString MontarMensagemErro(const TZIVoECFEscECFResposta& Resposta) const;
+    // Sends the command held in EscECFComando.
+    void EnviaEscECF();
+
+    // ---- exchange and activation
+    QString ModeloStr() override;
+    QByteArray EnviaComando_ECF(const QByteArray& cmd) override;
+    bool VerificaFimLeitura(QByteArray& Retorno, QDateTime& TempoLimite) override;
+    void Ativar() override;
+    void Desativar() override;
+    QByteArray RetornaInfoECF(const QString& Registrador) override;
+
+    // ---- information kept from the identification
+    QString SubModeloECF() override { return fsModeloECF; }
+    QString NumVersao() override { return fsNumVersao; }
+    QString PAF() override { return QString::fromLatin1(fsPAF); }
+    double VendaBruta() override;
+
+    // ---- text and identification services
+    QByteArray AjustarDescricao(const QByteArray& Texto) const;
+    void AjustarQuebrasLinha(QByteArray& Texto) const;
+    void QuebrarLinhas(QByteArray& Texto, int MaxLinhas) const;
+    QByteArray TraduzirTag(const QByteArray& ATag) override;
+    QByteArray TraduzirTagBloco(const QByteArray& ATag, const QByteArray& Conteudo) override;
+    void IdentificaOperador(const QString& Nome) override;
+    void IdentificaPAF(const QString& NomeVersao, const QString& MD5) override;
+    QByteArray CapturaXMLCupom(const QString& Inicial, const QString& Final, int Tipo);
+    // The consumer of the base sent with command 149; its errors are swallowed.
+    void IdentificarConsumidor();
+
+    // ---- reply memory
+    void SalvarRespostasMemoria(bool ForcarLeitura = false);
+    void CarregarRespostasMemoria();
+
+    // ---- tables
+    void CarregaAliquotas() override;
+    void LerTotaisAliquota() override;
+    TZIVoECFAliquota* AchaICMSAliquota(QString& AliquotaICMS) override;
+    using TZIVoECFClass::AchaICMSAliquota;
+    void ProgramaAliquota(double Aliquota, QChar Tipo, const QString& Posicao) override;
+    void CarregaTotalizadoresNaoTributados() override;
+    void LerTotaisTotalizadoresNaoTributados() override;
+    void CarregaFormasPagamento() override;
+    void LerTotaisFormaPagamento() override;
+    void ProgramaFormaPagamento(QByteArray& Descricao, bool PermiteVinculado, const QString& Posicao) override;
+    TZIVoECFFormaPagamento* AchaFPGDescricao(const QString& Descricao, bool BuscaExata, bool IgnorarCase,
+                                             bool IgnorarAcentos) override;
+    void CarregaRelatoriosGerenciais() override;
+    void LerTotaisRelatoriosGerenciais() override;
+    void ProgramaRelatorioGerencial(QByteArray& Descricao, const QString& Posicao) override;
+    TZIVoECFRelatorioGerencial* AchaRGDescricao(const QString& Descricao, bool BuscaExata, bool IgnorarCase) override;
+    void CarregaComprovantesNaoFiscais() override;
+    void LerTotaisComprovanteNaoFiscal() override;
+    void ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const QString& Tipo, const QString& Posicao) override;
+    TZIVoECFComprovanteNaoFiscal* AchaCNFDescricao(const QString& Descricao, bool BuscaExata,
+                                                   bool IgnorarCase) override;
+
+protected:
+    // The base activation (opens the device), for the transports.
+    void AtivarDispositivo();
+    // Command Cmd with Params (escaped as they go in) sent; the reply stays in EscECFResposta.
+    void Envia(quint8 Cmd, const QList<QByteArray>& Params = {});
+    // Field Indice of the last reply as a text, "" when missing.
+    QByteArray CampoResposta(int Indice) const;
+    // A field of hundredths as a value (0 when not a number).
+    static double Valor(const QByteArray& Campo);
+    // The position of a new entry: Posicao when a number, else after the last Indice.
+    template <class TLista>
+    static int ProximaPosicao(TLista* Lista, const QString& Posicao);
+
+    QByteArray fsPAF;
+    QString fsNumVersao;
+    QString fsVersaoEscECF;
+    QString fsNumECF;
+    QString fsNumCRO;
+    QString fsNumLoja;
+    QDateTime fsDataHoraSB;
+    QString fsMarcaECF;
+    QString fsModeloECF;
+    bool fsEmPagamento = false;
+    QString fsNomeArqMemoria;
+    QString fsArqMemoria;
+    QString fsDeviceParams;
+
+private:
+    std::unique_ptr<TZIVoECFEscECFComando> fsEscECFComando;
+    std::unique_ptr<TZIVoECFEscECFResposta> fsEscECFResposta;
+    std::unique_ptr<TZIVoECFEscECFProtocolo> fsEscECFProtocolo;
+    std::unique_ptr<TAtributosEpson> fsAtributosEpson;
+};
