@@ -210,11 +210,58 @@ public:
     void Desativar() override;
     QByteArray RetornaInfoECF(const QString& Registrador) override;
 
-    // ---- information kept from the identification
+    // ---- information, counters and state
     QString SubModeloECF() override { return fsModeloECF; }
     QString NumVersao() override { return fsNumVersao; }
+    QString NumECF() override { return fsNumECF; }
     QString PAF() override { return QString::fromLatin1(fsPAF); }
+    QString UsuarioAtual() override { return QStringLiteral("1"); }
+    bool ParamDescontoISSQN() override { return true; }
+    QDateTime DataHoraSB() override;
+    QDateTime DataHora() override;
+    bool HorarioVerao() override;
+    QString NumCupom() override;
+    QString NumCRO() override;
+    QString NumGNF() override;
+    QString NumCRZ() override;
+    QString NumCCF() override;
+    QString NumCFD() override;
+    QString NumCDC() override;
+    QString NumGRG() override;
+    QString NumGNFC() override;
+    QString NumCFC() override;
+    QString NumNCN() override;
+    QString NumReducoesZRestantes() override;
+    double GrandeTotal() override;
     double VendaBruta() override;
+    double TotalCancelamentos() override;
+    double TotalDescontos() override;
+    double TotalCancelamentosISSQN() override;
+    double TotalDescontosISSQN() override;
+    double TotalAcrescimos() override;
+    double TotalAcrescimosISSQN() override;
+    double TotalTroco() override;
+    double TotalIsencao() override;
+    double TotalNaoTributado() override;
+    double TotalSubstituicaoTributaria() override;
+    double TotalIsencaoISSQN() override;
+    double TotalNaoTributadoISSQN() override;
+    double TotalSubstituicaoTributariaISSQN() override;
+    QDateTime DataMovimento() override;
+    QString NumCOOInicial() override;
+    QString NumSerie() override;
+    QString CNPJ() override;
+    QString IE() override;
+    QString IM() override;
+    QByteArray Cliche() override;
+    bool GavetaAberta() override;
+    bool PoucoPapel() override;
+    QString NumLoja() override;
+    int NumUltItem() override;
+    double Subtotal() override;
+    double TotalPago() override;
+    TZIVoECFTipoDocumento TipoUltimoDocumento() override;
+    TZIVoECFEstado Estado() override;
 
     // ---- text and identification services
     QByteArray AjustarDescricao(const QByteArray& Texto) const;
@@ -227,6 +274,54 @@ public:
     QByteArray CapturaXMLCupom(const QString& Inicial, const QString& Final, int Tipo);
     // The consumer of the base sent with command 149; its errors are swallowed.
     void IdentificarConsumidor();
+
+    // ---- fiscal coupon
+    void AbreCupom() override;
+    void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
+                   double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
+                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento) override;
+    void DescontoAcrescimoItemAnterior(double ValorDescontoAcrescimo, const QString& DescontoAcrescimo,
+                                       const QString& TipoDescontoAcrescimo, int NumItem) override;
+    void CancelaDescontoAcrescimoItem(int NumItem, const QString& TipoAcrescimoDesconto) override;
+    void CancelaItemVendido(int NumItem) override;
+    void CancelaItemVendidoParcial(int NumItem, double Quantidade) override;
+    void SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape) override;
+    void CancelaDescontoAcrescimoSubTotal(QChar TipoAcrescimoDesconto) override;
+    void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                         bool ImprimeVinculado, int CodMeioPagamento) override;
+    void EstornaPagamento(const QString& CodFormaPagtoEstornar, const QString& CodFormaPagtoEfetivar, double Valor,
+                          const QByteArray& Observacao) override;
+    void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
+    void CancelaCupom(int NumCOOCancelar) override;
+
+    // ---- non-fiscal documents, reports and readings
+    void AbreGaveta() override;
+    void CortaPapel(bool CorteParcial) override;
+    void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
+    void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
+    void CancelaItemNaoFiscal(int AItem) override;
+    void FechaNaoFiscal(const QByteArray& Observacao, int IndiceBMP) override;
+    void Sangria(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                 int IndiceBMP) override;
+    void Suprimento(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                    int IndiceBMP) override;
+    void AbreRelatorioGerencial(int Indice) override;
+    void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override;
+    void LinhaCupomVinculado(const QByteArray& Linha) override;
+    void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                            double Valor) override;
+    void FechaRelatorio() override;
+    void SegundaViaVinculado() override;
+    void ReimpressaoVinculado() override;
+    // Reverses the vouchers from NumCupomFiscal on, forwards or backwards, until the first
+    // refusal; returns how many were reversed (a refusal of the first is raised).
+    int EstornaCCD(int NumCupomFiscal, bool ADiante);
+    int EstornaCCD(bool Todos) override;
+    void LeituraX() override;
+    void LeituraXSerial(QStringList& Linhas) override;
+    void ReducaoZ(const QDateTime& DataHora) override;
+    void MudaHorarioVerao() override;
+    void MudaHorarioVerao(bool EHorarioVerao) override;
 
     // ---- reply memory
     void SalvarRespostasMemoria(bool ForcarLeitura = false);
@@ -264,6 +359,21 @@ protected:
     QByteArray CampoResposta(int Indice) const;
     // A field of hundredths as a value (0 when not a number).
     static double Valor(const QByteArray& Campo);
+    // Field Campo of register Registrador, as a text and as a value.
+    QString CampoRegistrador(const QString& Registrador, int Campo);
+    double ValorRegistrador(const QString& Registrador);
+    double SomaNaoTributados(const QString& Prefixo);
+    // A reply-memory entry read as a number: "," and "." removed, divided by 100.
+    double MemoriaValor(const QString& Nome) const;
+    // Empties the reply memory.
+    void LimparRespostas() { fpRespostasComando.clear(); }
+    // Reply fields 0, 1 ... stored under Nomes when at least Minimo came.
+    void GuardaCampos(const QStringList& Nomes, int Minimo);
+    // The consumer's document, name and address as command parameters.
+    QList<QByteArray> ParametrosConsumidor();
+    // Observacao wrapped to at most 8 lines.
+    QByteArray Observacao8(const QByteArray& Observacao) const;
+    void MovimentoCaixa(const QByteArray& Tipo, double Valor, const QByteArray& Obs);
     // The position of a new entry: Posicao when a number, else after the last Indice.
     template <class TLista>
     static int ProximaPosicao(TLista* Lista, const QString& Posicao);

@@ -204,12 +204,6 @@ QByteArray TZIVoECFEscECF::RetornaInfoECF(const QString& Registrador)
     return r;
 }
 
-double TZIVoECFEscECF::VendaBruta()
-{
-    RetornaInfoECF(QStringLiteral("4|2"));
-    return Valor(CampoResposta(1));
-}
-
 // ---- reply memory
 
 void TZIVoECFEscECF::SalvarRespostasMemoria(bool ForcarLeitura)

@@ -5,6 +5,7 @@
 #include "ComandosFalsos.h"
 #include "EpsonTeste.h"
 #include "EscECFFalsa.h"
+#include "EscECFTeste.h"
 #include "ImpressoraFalsaTeste.h"
 #include "InformacoesECF.h"
 #include "RelogioTeste.h"
@@ -124,56 +125,19 @@ TEST(EscECFBlocos, RespostasECampos)
 
 // ---- the driver on the pseudo-terminal
 
-class EscECFTeste : public ImpressoraFalsaTeste<TEscECFFalsa, TZIVoECFEscECF, ecfEscECF> {
-protected:
-    QString Pasta;
-
-    void SetUp() override
-    {
-        ImpressoraFalsaTeste::SetUp();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Pasta = TesteAmbiente::PastaTemporaria() + QStringLiteral("/escecf-%1/").arg(QLatin1String(info->name()));
-        QDir(Pasta).removeRecursively();
-        QDir().mkpath(Pasta);
-        Driver().SetNomeArqMemoria(Pasta + QStringLiteral("memoria.txt"));
-        Ecf.SetIntervaloAposComando(0);
-    }
-    void TearDown() override
-    {
-        Ecf.Desativar();
-        QDir(Pasta).removeRecursively();
-    }
-    void Ativa(const QByteArray& Marca, const QByteArray& Versao = "01.00.00")
-    {
-        Impressora.Identificacao(Marca, "MODELO", "1", Versao);
-        Ecf.Ativar();
-        Impressora.LimpaRecebido();
-    }
-    QString ErroDe(const std::function<void()>& Acao)
-    {
-        try {
-            Acao();
-        } catch (const Exception& E) {
-            return E.Message();
-        }
-        return QString();
-    }
-};
-
 TEST_F(EscECFTeste, AtivacaoSincronizaELeIdentificacao)
 {
     Impressora.SequenciaSYN(9);
-    Ativa("FABRICANTE");
-    EXPECT_EQ(Driver().EscECFComando().SEQ(), 11);  // SYN answer + 1, then one exchange
-
-    const QList<QByteArray> ev = [&] {
-        Impressora.LimpaRecebido();
-        Driver().RetornaInfoECF(QStringLiteral("9"));
-        return Impressora.Eventos();
-    }();
-    EXPECT_EQ(ev, (QList<QByteArray>{"26|9|0|", "ENQ 0"}));  // synchronised once per activation
-    EXPECT_EQ(Driver().EscECFComando().SEQ(), 12);
-    EXPECT_EQ(Impressora.Quadros().first().at(1), char(11));
+    Impressora.Identificacao("FABRICANTE");
+    Ecf.Ativar();
+    const QList<QByteArray> ativacao = Impressora.Quadros();
+    ASSERT_FALSE(ativacao.isEmpty());
+    EXPECT_EQ(Impressora.Eventos().mid(0, 3), (QList<QByteArray>{"SYN", "26|15|0|", "ENQ 0"}));
+    EXPECT_EQ(ativacao.first().at(1), char(10));  // SYN answer + 1
+    Impressora.LimpaRecebido();
+    Driver().RetornaInfoECF(QStringLiteral("9"));
+    EXPECT_EQ(Impressora.Eventos(), (QList<QByteArray>{"26|9|0|", "ENQ 0"}));  // synchronised once per activation
+    EXPECT_EQ(Impressora.Quadros().first().at(1), char(10 + ativacao.size()));
     EXPECT_FALSE(Driver().IsBematech() || Driver().IsDaruma() || Driver().IsEpson());
     EXPECT_EQ(Driver().ModeloStr(), QStringLiteral("FABRICANTE"));
 }
