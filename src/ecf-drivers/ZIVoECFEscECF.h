@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TBibliotecaDinamica;
@@ -323,6 +324,32 @@ public:
     void MudaHorarioVerao() override;
     void MudaHorarioVerao(bool EHorarioVerao) override;
 
+    // ---- Z data, fiscal memory and the makers' library files
+    QString DadosUltimaReducaoZ() override;
+    // The total of totalizer Nome (with rate Aliquota) in the last register 17 read; -1 when
+    // absent.
+    double AchaTotalizadorRZ(const QString& Nome, double Aliquota) const;
+    void LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void EspelhoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void EspelhoMFD_DLL(int COOInicial, int COOFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void ArquivoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade) override;
+    void ArquivoMFD_DLL(int ContInicial, int ContFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade,
+                        TZIVoECFTipoContador TipoContador) override;
+    void ArquivoMF_Binario_DLL(const QByteArray& NomeArquivo) override;
+    void ArquivoMFD_Binario_DLL(TZIVoECFTipoDownloadMFD Tipo, const QByteArray& NomeArquivo,
+                                const QByteArray& StrInicial, const QByteArray& StrFinal) override;
+    void PafMF_GerarCAT52(const QDateTime& DataInicial, const QDateTime& DataFinal, const QString& DirArquivos,
+                          const QString& NumeroSerie) override;
+
     // ---- reply memory
     void SalvarRespostasMemoria(bool ForcarLeitura = false);
     void CarregarRespostasMemoria();
@@ -374,6 +401,17 @@ protected:
     // Observacao wrapped to at most 8 lines.
     QByteArray Observacao8(const QByteArray& Observacao) const;
     void MovimentoCaixa(const QByteArray& Tipo, double Valor, const QByteArray& Obs);
+    // Command 22 with its five parameters; with Serial the reply's text into Linhas.
+    void MemoriaFiscal(bool Serial, bool Simplificada, int Faixa, const QByteArray& Inicio, const QByteArray& Fim,
+                       QStringList* Linhas);
+    void LerDadosRZMemoriaFiscal(int CRZ);
+    void DadosRZEpson(const QString& CRZ);
+    // The driver of the detected maker on the component's device (null for another maker),
+    // and its release with the device's settings and this driver's activity restored.
+    std::unique_ptr<TZIVoECFClass> CriarECFMarca();
+    void LiberarECFMarca(std::unique_ptr<TZIVoECFClass> Marca);
+    // Runs Operacao on the maker's driver, or Base when there is none.
+    void ComECFMarca(const std::function<void(TZIVoECFClass&)>& Operacao, const std::function<void()>& Base);
     // The position of a new entry: Posicao when a number, else after the last Indice.
     template <class TLista>
     static int ProximaPosicao(TLista* Lista, const QString& Posicao);
@@ -391,6 +429,14 @@ protected:
     QString fsNomeArqMemoria;
     QString fsArqMemoria;
     QString fsDeviceParams;
+    // Every device setting saved while a maker's driver borrows the device.
+    struct TConfigDevice {
+        bool Salva = false;
+        QString Porta;
+        int Baud = 0, Data = 0, Paridade = 0, Parada = 0, HandShake = 0, TimeOutMs = 0;
+        bool HardFlow = false, SoftFlow = false;
+    } fsConfigDevice;
+    QList<QByteArray> fsRZ;  // the fields of the last register 17 read
 
 private:
     std::unique_ptr<TZIVoECFEscECFComando> fsEscECFComando;
