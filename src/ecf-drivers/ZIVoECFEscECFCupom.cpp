@@ -28,8 +28,9 @@ QList<QByteArray> TZIVoECFEscECF::ParametrosConsumidor()
     const TZIVoECFConsumidor* c = Consumidor();
     if (!c)
         return {QByteArray(), QByteArray(), QByteArray()};
-    return {SoNumeros(c->Documento()).left(14).toLatin1(), CodificarPaginaDeCodigoECF(c->Nome().left(30)),
-            CodificarPaginaDeCodigoECF(c->Endereco().left(79))};
+    // The component keeps the name and address already in the printer's code page.
+    return {SoNumeros(c->Documento()).left(14).toLatin1(), c->Nome().left(30).toLatin1(),
+            c->Endereco().left(79).toLatin1()};
 }
 
 void TZIVoECFEscECF::AbreCupom()
@@ -56,7 +57,7 @@ void TZIVoECFEscECF::VendeItem(const QString& Codigo, const QString& Descricao, 
     TZIVoECFEscECFComando& c = EscECFComando();
     c.SetCMD(2);
     c.AddParamString(CodificarPaginaDeCodigoECF(codigo));
-    c.AddParamString(CodificarPaginaDeCodigoECF(Descricao).left(233));
+    c.AddParamString(Descricao.toLatin1().left(233));  // already in the printer's code page
     c.AddParamString(AliquotaECF.toLatin1());
     c.AddParamString(CodificarPaginaDeCodigoECF(unidade));
     c.AddParamDouble(Qtd, DecimaisQtd());

@@ -331,8 +331,7 @@ void TZIVoECFEscECF::IdentificarConsumidor()
     if (!c)
         return;
     try {
-        Envia(149, {SoNumeros(c->Documento()).left(14).toLatin1(), CodificarPaginaDeCodigoECF(c->Nome().left(30)),
-                    CodificarPaginaDeCodigoECF(c->Endereco().left(79))});
+        Envia(149, ParametrosConsumidor());
         c->SetEnviado(true);
     } catch (const Exception&) {
     }

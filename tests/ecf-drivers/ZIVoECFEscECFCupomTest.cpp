@@ -173,3 +173,21 @@ TEST_F(EscECFTeste, LeitoresEEstado)
     Impressora.Responde("26|8|0|", {"15032019", "2"});
     EXPECT_EQ(Driver().Estado(), estRequerZ);
 }
+
+TEST_F(EscECFTeste, CupomPeloComponente)
+{
+    Ativa("FABRICANTE");
+    Impressora.Responde("26|16|5|", {"0"});
+    Impressora.Responde("26|5|0|", {"01", "T", "1800", "0"});
+    Impressora.Responde("1|", {"77", "15032019100000", "0", "SERIE"});
+    Impressora.Responde("2|", {"1", "1000", "1000"});
+    Ecf.AbreCupom(QStringLiteral("12345678909"), QStringLiteral("Ana"));
+    Impressora.Responde("26|16|5|", {"10"});
+    Ecf.VendeItem(QStringLiteral("7"), QStringLiteral("Ação"), QStringLiteral("18"), 1, 10);
+    QList<QByteArray> documentos;
+    for (const QByteArray& c : Impressora.Comandos())
+        if (!c.startsWith("26|"))
+            documentos.append(c);
+    EXPECT_EQ(documentos, (QList<QByteArray>{"1|12345678909|Ana||", "2|007|A\xE7\xE3o|T01|UN|1000|3|1000|2|T|"}));
+    EXPECT_DOUBLE_EQ(Ecf.Subtotal(), 10.0);
+}
