@@ -92,6 +92,7 @@ TEST_F(EscECFTeste, RelatorioEmBlocos)
     ASSERT_EQ(um.size(), 1);
     EXPECT_EQ(um.first(), "9|" + QByteArray(48, 'a') + "\r\n" + QByteArray(48, 'a') + "\r\naaaa" + QByteArray(44, ' ') +
                               QByteArray(1, '\0') + "|");
+    EXPECT_EQ(Driver().EscECFComando().TimeOut(), 0);
 
     QByteArray longo;
     for (int i = 0; i < 30; ++i)

@@ -429,6 +429,13 @@ TEST(EscECFDLL, TransporteDaBiblioteca)
     lib.LimpaChamadas();
     ecf.Desativar();
     EXPECT_EQ(lib.Chamadas(), QStringList{QStringLiteral("EPSON_Serial_Fechar_Porta()")});
+
+    // The library transport's code page stays for a printer of another maker (Epson: 850).
+    EXPECT_EQ(d.PaginaDeCodigo(), 850);
+    lib.Configura("EX 1A|15|0|=0|0|0|0|0|OUTRO|M|x|x|7|x|x|x|x|x|x|2|3|01.00.00|x|x|x|x|x|01.00\n");
+    ecf.Ativar();
+    EXPECT_EQ(d.PaginaDeCodigo(), 852);
+    ecf.Desativar();
 }
 
 // ---- tables
