@@ -52,7 +52,8 @@ struct TCategoria {
 
 const char* const CF1 = "Comando enviado não pode ser executado, pois existe um Cupom Fiscal aberto.";
 const char* const CF2 = "Comando enviado não pode ser executado, pois existe um Comprovante Não Fiscal aberto.";
-const char* const CF3 = "Comando enviado não pode ser executado, pois existe um Comprovante de Crédito ou Débito aberto.";
+const char* const CF3 =
+    "Comando enviado não pode ser executado, pois existe um Comprovante de Crédito ou Débito aberto.";
 const char* const CF4 =
     "Comando enviado não pode ser executado, pois existe um Estorno de Comprovante de Crédito ou Débito aberto.";
 const char* const CF5 = "Comando enviado não pode ser executado, pois existe um Relatório Gerencial aberto.";

@@ -280,7 +280,8 @@ public:
     void AbreCupom() override;
     void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
                    double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
-                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo, int CodDepartamento) override;
+                   const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo,
+                   int CodDepartamento) override;
     void DescontoAcrescimoItemAnterior(double ValorDescontoAcrescimo, const QString& DescontoAcrescimo,
                                        const QString& TipoDescontoAcrescimo, int NumItem) override;
     void CancelaDescontoAcrescimoItem(int NumItem, const QString& TipoAcrescimoDesconto) override;

@@ -165,7 +165,8 @@ double TZIVoECFEscECF::Subtotal()
 double TZIVoECFEscECF::TotalPago()
 {
     const TZIVoInformacoes info(fpRespostasComando);
-    double pago = info.FindFieldByName(QStringLiteral("TotalPago")) < 0 ? -1.0 : MemoriaValor(QStringLiteral("TotalPago"));
+    double pago =
+        info.FindFieldByName(QStringLiteral("TotalPago")) < 0 ? -1.0 : MemoriaValor(QStringLiteral("TotalPago"));
     if (pago < 0) {
         const double falta = info.FindFieldByName(QStringLiteral("TotalAPagar")) < 0
                                  ? 0.0
