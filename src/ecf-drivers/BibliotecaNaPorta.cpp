@@ -2,6 +2,7 @@
 
 #include "BibliotecaDinamica.h"
 #include "CodePage.h"
+#include "ZIVoDevice.h"
 #include "ZIVoECFClass.h"
 
 void* FuncaoDaBiblioteca(TZIVoECFClass& Driver, TBibliotecaDinamica& Biblioteca, const QString& Pasta,
@@ -46,4 +47,21 @@ void ComBibliotecaNaPorta(TZIVoECFClass& Driver, const std::function<void()>& Ab
         throw;
     }
     devolve();
+}
+
+void GanchosDaBiblioteca(TZIVoDevice* Dev, bool Instala, bool& Proprios)
+{
+    if (!Dev)
+        return;
+    if (Instala) {
+        if (!Dev->HookAtivar) {
+            Dev->HookAtivar = [](const QString&) {};
+            Dev->HookDesativar = [](const QString&) {};
+            Proprios = true;
+        }
+    } else if (Proprios) {
+        Dev->HookAtivar = nullptr;
+        Dev->HookDesativar = nullptr;
+        Proprios = false;
+    }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class TBibliotecaDinamica;
+class TZIVoDevice;
 class TZIVoECFClass;
 
 // The export Nome of the library Arquivo in Pasta, loading it when needed; a failure is
@@ -22,3 +23,8 @@ void* FuncaoDaBiblioteca(TZIVoECFClass& Driver, TBibliotecaDinamica& Biblioteca,
 void ComBibliotecaNaPorta(TZIVoECFClass& Driver, const std::function<void()>& Abre,
                           const std::function<void()>& Corpo, const std::function<void()>& Fecha,
                           bool IgnoraReativacao);
+
+// A port held by a library: the device only stands for it, so opening and closing it do
+// nothing. Instala gives Dev those hooks when it has none (Proprios becomes true); else
+// the hooks given here (Proprios) are taken off again.
+void GanchosDaBiblioteca(TZIVoDevice* Dev, bool Instala, bool& Proprios);

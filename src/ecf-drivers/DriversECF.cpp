@@ -4,6 +4,7 @@
 #include "ZIVoECFBematech.h"
 #include "ZIVoECFDaruma.h"
 #include "ZIVoECFEpson.h"
+#include "ZIVoECFEscECF.h"
 #include "ZIVoECFDataRegis.h"
 #include "ZIVoECFFiscNET.h"
 #include "ZIVoECFICash.h"
@@ -34,5 +35,6 @@ void RegistraDriversECF()
     RegistraDriverECF(ecfDataRegis, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFDataRegis(Dono); });
     RegistraDriverECF(ecfFiscNET, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFFiscNET(Dono); });
     RegistraDriverECF(ecfNaoFiscal, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFNaoFiscal(Dono); });
+    RegistraDriverECF(ecfEscECF, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFEscECF(Dono); });
     RegistraDriverECF(ecfICash, [](TZIVoECF* Dono) -> TZIVoECFClass* { return new TZIVoECFICash(Dono); });
 }

@@ -5,6 +5,7 @@
 #include "ZIVoECFEpson.h"
 
 #include "BibliotecaDinamica.h"
+#include "BibliotecaNaPorta.h"
 #include "CodePage.h"
 #include "Relogio.h"
 #include "Textos.h"
@@ -47,24 +48,7 @@ TZIVoECFEpson::~TZIVoECFEpson()
 
 // ---- activation
 
-void TZIVoECFEpson::InstalaGanchos(bool Instala)
-{
-    TZIVoDevice* dev = Device();
-    if (!dev)
-        return;
-    if (Instala) {
-        // The library holds the link: the device only stands for it.
-        if (!dev->HookAtivar) {
-            dev->HookAtivar = [](const QString&) {};
-            dev->HookDesativar = [](const QString&) {};
-            fsGanchosProprios = true;
-        }
-    } else if (fsGanchosProprios) {
-        dev->HookAtivar = nullptr;
-        dev->HookDesativar = nullptr;
-        fsGanchosProprios = false;
-    }
-}
+void TZIVoECFEpson::InstalaGanchos(bool Instala) { GanchosDaBiblioteca(Device(), Instala, fsGanchosProprios); }
 
 void TZIVoECFEpson::Ativar()
 {

@@ -106,3 +106,30 @@ FAKE_EXPORT int32_t EPSON_Obter_Arquivo_Binario_MFD(const char* Arquivo)
     Escreve("EPSON_Obter_Arquivo_Binario_MFD", r, S(Arquivo), "MFD");
     return r;
 }
+
+// The ESC/ECF command transport: answers from the lines
+//     EX <command text prefix>=<answer>
+// (the longest matching prefix wins; without one "0|0|0|0|0": no error, no data).
+FAKE_EXPORT int32_t EPSON_Send_From_FileEX(const char* Comando, char* Resposta)
+{
+    const std::string cmd = S(Comando);
+    const int32_t r = Resultado("EPSON_Send_From_FileEX", {cmd});
+    std::string resp = "0|0|0|0|0";
+    size_t maior = 0;
+    for (const std::string& l : fake::Linhas(fake::Env("PDV_FAKE_LIB_CONFIG"))) {
+        if (l.rfind("EX ", 0) != 0)
+            continue;
+        const size_t igual = l.find('=');
+        if (igual == std::string::npos)
+            continue;
+        const std::string chave = l.substr(3, igual - 3);
+        if (cmd.rfind(chave, 0) != 0 || chave.size() < maior)
+            continue;
+        maior = chave.size();
+        resp = l.substr(igual + 1);
+    }
+    const size_t n = std::min<size_t>(resp.size(), 65536);
+    std::memcpy(Resposta, resp.data(), n);
+    Resposta[n] = '\0';
+    return r;
+}
