@@ -1,10 +1,7 @@
+#include "ArquivoFiscalTeste.h"
 #include "CFOPController.h"
 #include "Caminhos.h"
-#include "ChaveEADArquivo.h"
 #include "DialogosTeste.h"
-#include "ParametrosConexao.h"
-#include "RelogioTeste.h"
-#include "TesteFiscal.h"
 #include "UAtoCotep35_05.h"
 #include "USpedFiscal.h"
 
@@ -19,32 +16,16 @@ namespace {
 // person and a cancelled one; a second printer without any; two back-office NF-e (one
 // cancelled); two manual invoices (one cancelled), the first with an item whose CFOP id
 // has a cfop row and one whose id has none.
-class ArquivoAtoCotepe : public TesteFiscal {
+class ArquivoAtoCotepe : public TesteArquivoFiscal {
 protected:
+    ArquivoAtoCotepe() : TesteArquivoFiscal(QDateTime(QDate(2024, 4, 15), QTime(10, 0, 0))) {}
     void SetUp() override
     {
-        TesteFiscal::SetUp();
+        TesteArquivoFiscal::SetUp();
         if (HasFatalFailure())
             return;
-        Anterior = InstalaRelogio(&Relogio);
-        Relogio.Ajusta(QDateTime(QDate(2024, 4, 15), QTime(10, 0, 0)));
-        gConfiguracao.IdEmpresa = 1;
-        gConfiguracao.Laudo = "ABC1234567";
-        Chave = std::make_unique<TChaveEADArquivo>(TesteAmbiente::PastaTemporaria() + "/atocotepe-chave");
-        // The back office reopened by ConectaBalcao is the test's.
-        const BancoDados::TipoBanco tipo = Tipo();
-        const QString nome = BancoDados::NomeDoTipo(tipo);
-        ParametrosConexao::GravaTipos(nome, nome);
-        TesteAmbiente::EscreveArquivo(ParametrosConexao::ArquivoParametros(tipo, true),
-                                      BancoTeste::Parametros("ConexaoBalcao").join("\r\n").toUtf8() + "\r\n");
-    }
-    void TearDown() override
-    {
-        InstalaRelogio(Anterior);
-        Chave.reset();
-        QFile::remove(ParametrosConexao::ArquivoIni());
-        QFile::remove(ParametrosConexao::ArquivoParametros(Tipo(), true));
-        TesteFiscal::TearDown();
+        UsaChave("atocotepe-chave");
+        UsaBalcao();
     }
 
     void Dados()
@@ -122,29 +103,8 @@ protected:
         EXPECT_FALSE(Fatias.isEmpty()) << "the slicer refused the file";
         return corpo;
     }
-    static void ComparaComReferencia(const QByteArray& Corpo, const QString& Referencia)
-    {
-        QFile arquivo(PDV_DADOS_MENU "/" + Referencia);
-        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << Referencia.toStdString();
-        const QByteArray esperado = arquivo.readAll();
-        if (Corpo != esperado)
-            TesteAmbiente::EscreveArquivo(TesteAmbiente::PastaArtefatos() + "/" + Referencia, Corpo);
-        EXPECT_EQ(Corpo, esperado) << Referencia.toStdString();
-    }
-    // The lines of the records whose code begins with Prefixo, in file order.
     static std::string Texto(const QStringList& Linhas) { return Linhas.join(u'\n').toStdString(); }
-    static QStringList Registros(const QByteArray& Corpo, const QString& Prefixo)
-    {
-        QStringList linhas;
-        for (const QByteArray& l : Corpo.split('\n'))
-            if (l.startsWith("|" + Prefixo.toLatin1()))
-                linhas << QString::fromLatin1(l).trimmed();
-        return linhas;
-    }
 
-    TRelogioTeste Relogio;
-    TRelogio* Anterior = nullptr;
-    std::unique_ptr<TChaveEADArquivo> Chave;
     QJsonArray Fatias;
 };
 

@@ -1,6 +1,5 @@
+#include "ArquivoFiscalTeste.h"
 #include "DialogosTeste.h"
-#include "RelogioTeste.h"
-#include "TesteFiscal.h"
 #include "UConfigConexao.h"
 #include "UMenuFiscal.h"
 #include "UVendasPeriodo.h"
@@ -14,16 +13,14 @@ namespace {
 
 // The sales-of-the-period screen on the seeded "DF" company, the clock in February 2024
 // and the three generators replaced by a recorder of their calls.
-class VendasPeriodo : public TesteFiscal {
+class VendasPeriodo : public TesteArquivoFiscal {
 protected:
+    VendasPeriodo() : TesteArquivoFiscal(QDateTime(QDate(2024, 2, 10), QTime(9, 0, 0))) {}
     void SetUp() override
     {
-        TesteFiscal::SetUp();
+        TesteArquivoFiscal::SetUp();
         if (HasFatalFailure())
             return;
-        Anterior = InstalaRelogio(&Relogio);
-        Relogio.Ajusta(QDateTime(QDate(2024, 2, 10), QTime(9, 0, 0)));
-        gConfiguracao.IdEmpresa = 1;
         TFVendasPeriodo::Geradores = {
             [this](const QString& I, const QString& F, int A, int B, int C) {
                 Chamadas << QString("GerarSintegra(%1, %2, %3, %4, %5)").arg(I, F).arg(A).arg(B).arg(C);
@@ -37,8 +34,7 @@ protected:
     {
         TFVendasPeriodo::Geradores = TFVendasPeriodo::GeradoresPadrao();
         gModoTeste.clear();
-        InstalaRelogio(Anterior);
-        TesteFiscal::TearDown();
+        TesteArquivoFiscal::TearDown();
     }
     // Confirms with Resposta to the layout's question, which must read Pergunta.
     void Confirma(TFVendasPeriodo& Tela, const QString& Pergunta, Dialogs::TResposta Resposta = Dialogs::mrYes)
@@ -50,8 +46,6 @@ protected:
         EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Pergunta do Sistema");
     }
 
-    TRelogioTeste Relogio;
-    TRelogio* Anterior = nullptr;
     QStringList Chamadas;
 };
 
