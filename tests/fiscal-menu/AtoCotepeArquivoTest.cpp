@@ -2,6 +2,7 @@
 #include "CFOPController.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
+#include "Exception.h"
 #include "UAtoCotep35_05.h"
 #include "USpedFiscal.h"
 
@@ -162,6 +163,32 @@ TEST_P(ArquivoAtoCotepe, DepoisDoSpedOMesmoArquivo)
     Relogio.Ajusta(QDateTime(QDate(2024, 4, 15), QTime(10, 0, 2)));
     EXPECT_EQ(Gera("01/03/2024", "31/03/2024"), sozinho);
     EXPECT_EQ(FDataModule->QUEM, "Sped");
+}
+
+TEST_P(ArquivoAtoCotepe, ChecagensDepoisDoAnuncioEFalhaSemArquivo)
+{
+    Dados();
+    // A period that does not start on the first day: the file is written, announced,
+    // and the writer's check follows.
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + Nome())
+            .Mensagem(Dialogs::mrOk, "CHECAGEM INICIAL: A data inicial deve corresponder ao primeiro dia do mês informado!");
+        UAtoCotep35_05::GerarAtoCotepe3505("02/03/2024", "31/03/2024");
+        ASSERT_EQ(dialogos.Mostrados().size(), 2);
+        EXPECT_EQ(dialogos.Mostrados()[1].Titulo, "Informação do Sistema");
+    }
+    // The CFOP of an invoice item cannot be read: the error stops the run.
+    Executa("drop table CFOP");
+    Relogio.Ajusta(QDateTime(QDate(2024, 4, 15), QTime(10, 0, 9)));
+    QFile::remove(PastaPrograma() + Nome());
+    {
+        TDialogosRoteiro dialogos;
+        EXPECT_THROW(UAtoCotep35_05::GerarAtoCotepe3505("01/03/2024", "31/03/2024"), Exception);
+        EXPECT_TRUE(dialogos.Mostrados().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome()));
+    EXPECT_EQ(FDataModule->QUEM, "");
 }
 
 TEST_P(ArquivoAtoCotepe, CargaDeCFOP)
