@@ -1,11 +1,9 @@
+#include "ArquivoFiscalTeste.h"
 #include "Caminhos.h"
-#include "ChaveEADArquivo.h"
 #include "DialogosTeste.h"
 #include "EAD.h"
 #include "Exception.h"
-#include "RelogioTeste.h"
 #include "SintegraController.h"
-#include "TesteFiscal.h"
 #include "USintegra.h"
 #include "sintegra/ZIVoSintegra.h"
 
@@ -16,26 +14,17 @@ namespace {
 
 // The Sintegra file of 10/03/2024 to 20/03/2024 from seeded databases, signed with a
 // key made at test time.
-class ArquivoSintegra : public TesteFiscal {
+class ArquivoSintegra : public TesteArquivoFiscal {
 protected:
+    ArquivoSintegra() : TesteArquivoFiscal(QDateTime(QDate(2024, 3, 20), QTime(23, 59, 59))) {}
     void SetUp() override
     {
-        TesteFiscal::SetUp();
+        TesteArquivoFiscal::SetUp();
         if (HasFatalFailure())
             return;
-        Anterior = InstalaRelogio(&Relogio);
-        Relogio.Ajusta(QDateTime(QDate(2024, 3, 20), QTime(23, 59, 59)));
-        gConfiguracao.IdEmpresa = 1;
-        gConfiguracao.Laudo = "ABC1234567";
-        Chave = std::make_unique<TChaveEADArquivo>(TesteAmbiente::PastaTemporaria() + "/sintegra-chave");
+        UsaChave("sintegra-chave");
         Pasta = Chave->Pasta;
         Dados();
-    }
-    void TearDown() override
-    {
-        InstalaRelogio(Anterior);
-        Chave.reset();
-        TesteFiscal::TearDown();
     }
 
     void Dados()
@@ -98,9 +87,6 @@ protected:
         return n;
     }
 
-    TRelogioTeste Relogio;
-    TRelogio* Anterior = nullptr;
-    std::unique_ptr<TChaveEADArquivo> Chave;
     QString Pasta;
 };
 

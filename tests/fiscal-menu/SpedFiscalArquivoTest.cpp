@@ -1,10 +1,7 @@
+#include "ArquivoFiscalTeste.h"
 #include "Caminhos.h"
-#include "ChaveEADArquivo.h"
 #include "DialogosTeste.h"
 #include "Exception.h"
-#include "ParametrosConexao.h"
-#include "RelogioTeste.h"
-#include "TesteFiscal.h"
 #include "USpedFiscal.h"
 
 #include <QDir>
@@ -20,35 +17,23 @@ namespace {
 // and a surcharge, one cancelled), a second printer without any, NFC-e issued and
 // open, two back-office NF-e (one cancelled, one with two referenced coupons), two
 // manual invoices (the last with its only item cancelled) and the accountant.
-class ArquivoSped : public TesteFiscal {
+class ArquivoSped : public TesteArquivoFiscal {
 protected:
+    ArquivoSped() : TesteArquivoFiscal(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59))) {}
     void SetUp() override
     {
-        TesteFiscal::SetUp();
+        TesteArquivoFiscal::SetUp();
         if (HasFatalFailure())
             return;
-        Anterior = InstalaRelogio(&Relogio);
-        Relogio.Ajusta(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)));
-        gConfiguracao.IdEmpresa = 1;
-        gConfiguracao.Laudo = "ABC1234567";
         gRamoEmpresa = 2;
-        Chave = std::make_unique<TChaveEADArquivo>(TesteAmbiente::PastaTemporaria() + "/sped-chave");
-        // The back office reopened by ConectaBalcao is the test's.
-        const BancoDados::TipoBanco tipo = Tipo();
-        const QString nome = BancoDados::NomeDoTipo(tipo);
-        ParametrosConexao::GravaTipos(nome, nome);
-        TesteAmbiente::EscreveArquivo(ParametrosConexao::ArquivoParametros(tipo, true),
-                                      BancoTeste::Parametros("ConexaoBalcao").join("\r\n").toUtf8() + "\r\n");
+        UsaChave("sped-chave");
+        UsaBalcao();
         Dados();
     }
     void TearDown() override
     {
-        InstalaRelogio(Anterior);
-        Chave.reset();
         gRamoEmpresa = 0;
-        QFile::remove(ParametrosConexao::ArquivoIni());
-        QFile::remove(ParametrosConexao::ArquivoParametros(Tipo(), true));
-        TesteFiscal::TearDown();
+        TesteArquivoFiscal::TearDown();
     }
 
     void Dados()
@@ -162,28 +147,6 @@ protected:
                      .array();
         return corpo;
     }
-    void ComparaComReferencia(const QByteArray& Corpo, const QString& Referencia)
-    {
-        QFile arquivo(PDV_DADOS_MENU "/" + Referencia);
-        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << Referencia.toStdString();
-        const QByteArray esperado = arquivo.readAll();
-        if (Corpo != esperado)
-            TesteAmbiente::EscreveArquivo(TesteAmbiente::PastaArtefatos() + "/" + Referencia, Corpo);
-        EXPECT_EQ(Corpo, esperado) << Referencia.toStdString();
-    }
-    // The lines of the records whose code begins with Prefixo, in file order.
-    static QStringList Registros(const QByteArray& Corpo, const QString& Prefixo)
-    {
-        QStringList linhas;
-        for (const QByteArray& l : Corpo.split('\n'))
-            if (l.startsWith("|" + Prefixo.toLatin1()))
-                linhas << QString::fromLatin1(l).trimmed();
-        return linhas;
-    }
-
-    TRelogioTeste Relogio;
-    TRelogio* Anterior = nullptr;
-    std::unique_ptr<TChaveEADArquivo> Chave;
     QJsonArray Fatias;
 };
 
