@@ -398,3 +398,47 @@ TEST_F(VeSPague, AdministrativoListaTransacoesOrdenadas)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VeSPague, PendenteDoInicioDesfeitoPelaTransacaoPendenteQuandoRecusado)
+{
+    TesteAmbiente::EscreveArquivo(fPasta + QStringLiteral("ZIVo_VeSPague_001.tef"),
+                                  "027-000 = Cartao Vender|5\r\n899-100 = CRT\r\n899-101 = 5\r\n899-103 = 1000\r\n"
+                                  "transacao_nsu = 42\r\n");
+    fServico.RespondeServico(1, QStringLiteral("iniciar"))
+        .Responde({L("sequencial", "5"), L("retorno", "5")})
+        .RespondeServico(6, QStringLiteral("iniciar"))
+        .Responde({L("sequencial", "7"), L("retorno", "1"), L("servico", "executar")})
+        .RespondeServico(8, QStringLiteral("finalizar"));
+    fVS->Inicializar();
+    EXPECT_TRUE(fVS->Inicializado());
+    const QList<QByteArray> p = fServico.Pedidos();
+    ASSERT_EQ(p.size(), 5);
+    EXPECT_EQ(p[1], QByteArray("sequencial=\"5\"\r\nretorno=\"9\"\r\nservico=\"executar\"\r\ntransacao=\"Cartao Vender\"\r\n"));
+    EXPECT_EQ(p[3], QByteArray("sequencial=\"7\"\r\nretorno=\"1\"\r\nservico=\"executar\"\r\ntransacao=\"Administracao Pendente\"\r\n"
+                               "transacao_valor=\"10\"\r\ntransacao_valor_ajuste=\"0\"\r\ntransacao_nsu=\"42\"\r\n"));
+    EXPECT_EQ(p[4], QByteArray("sequencial=\"8\"\r\nretorno=\"1\"\r\nservico=\"finalizar\"\r\n"));
+    EXPECT_EQ(fEventos->Registros(QStringLiteral("Msg opmOK")),
+              QStringList{QStringLiteral("Msg opmOK: Há pelo menos uma transação PENDENTE.\r\nFavor realizar o DESFAZIMENTO no "
+                                         "menu Administrativo -> pedende.\r\nCancelar o cupom fiscal!")});
+    EXPECT_TRUE(fVS->ArquivosBackup().isEmpty());
+}
+
+TEST_F(VeSPague, PendenteComCupomFechadoConfirmado)
+{
+    fEventos->Estado = QStringLiteral("L");
+    TesteAmbiente::EscreveArquivo(fPasta + QStringLiteral("ZIVo_VeSPague_001.tef"),
+                                  "027-000 = Cartao Vender|5\r\n899-100 = CRT\r\n899-101 = 5\r\ntransacao_nsu = 42\r\n");
+    fServico.RespondeServico(1, QStringLiteral("iniciar"))
+        .Responde({L("sequencial", "5"), L("retorno", "1"), L("servico", "executar")})
+        .RespondeServico(6, QStringLiteral("finalizar"));
+    fVS->Inicializar();
+    const QList<QByteArray> p = fServico.Pedidos();
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_EQ(p[1], QByteArray("sequencial=\"5\"\r\nretorno=\"0\"\r\nservico=\"executar\"\r\ntransacao=\"Cartao Vender\"\r\n"));
+    EXPECT_TRUE(fVS->ArquivosBackup().isEmpty());
+    EXPECT_EQ(fEventos->Registros(QStringLiteral("Msg opmOK")).size(), 1);  // the reprint notice
+}
+
+}  // namespace
