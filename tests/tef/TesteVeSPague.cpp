@@ -442,3 +442,27 @@ TEST_F(VeSPague, PendenteComCupomFechadoConfirmado)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VeSPague, DesfazimentoPendenteComPendenciasConfirmaEReinicia)
+{
+    fVS->SetTemPendencias(true);
+    Inicializa();
+    fServico.Responde({L("sequencial", "5"), L("retorno", "5")})
+        .RespondeServico(6, QStringLiteral("iniciar"))
+        .Responde({L("sequencial", "7"), L("retorno", "9")})
+        .RespondeServico(8, QStringLiteral("finalizar"));
+    EXPECT_EQ(MensagemDe<EZIVoTEFDErro>([&] { fVS->NCN(QString(), QStringLiteral("42"), QStringLiteral("Cartao Vender|5"), 10); }),
+              QStringLiteral("A operação de desfazimento será reiniciada."));
+    const QList<QByteArray> p = fServico.Pedidos();
+    ASSERT_EQ(p.size(), 5);
+    EXPECT_EQ(p[3], QByteArray("sequencial=\"7\"\r\nretorno=\"1\"\r\nservico=\"executar\"\r\ntransacao=\"Administracao Pendente\"\r\n"
+                               "transacao_valor=\"10\"\r\ntransacao_opcao=\"Confirmar\"\r\ntransacao_valor_ajuste=\"0\"\r\n"
+                               "transacao_nsu=\"42\"\r\n"));
+    EXPECT_EQ(p[4], QByteArray("sequencial=\"8\"\r\nretorno=\"1\"\r\nservico=\"finalizar\"\r\n"));
+    EXPECT_FALSE(fVS->TemPendencias());
+    EXPECT_EQ(fVS->TransacaoOpcao(), QStringLiteral("Confirmar"));
+}
+
+}  // namespace
