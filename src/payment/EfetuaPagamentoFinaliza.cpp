@@ -4,6 +4,7 @@
 
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
+#include "DialogosTEF.h"
 #include "Dialogs.h"
 #include "EntradaUsuario.h"
 #include "Globais.h"
@@ -15,6 +16,7 @@
 #include "UECF.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
+#include "ZIVoTEFDVeSPague.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +76,17 @@ void TFEfetuaPagamento::ConfiguraTEF()
     ticket->SetArqResp(QStringLiteral("C:\\TCS\\RX\\INTTCS.001"));
     ticket->SetGPExeName(QStringLiteral("C:\\TCS\\tcs.exe"));
     t.TEFCliDTEF()->SetArqResp(QString());
+    auto* vespague = static_cast<TZIVoTEFDVeSPague*>(t.TEFVeSPague());
+    vespague->SetEnderecoIP(QStringLiteral("localhost"));
+    vespague->SetPorta(QStringLiteral("60906"));
+    vespague->SetTemPendencias(false);
+    vespague->SetTransacaoCRT(QStringLiteral("Cartao Vender"));
+    vespague->SetTransacaoCHQ(QStringLiteral("Cheque Consultar"));
+    vespague->SetTransacaoCNC(QStringLiteral("Administracao Cancelar"));
+    vespague->SetTransacaoReImpressao(QStringLiteral("Administracao Reimprimir"));
+    vespague->SetTransacaoPendente(QStringLiteral("Administracao Pendente"));
+    vespague->OnExibeMenu = &DialogosTEF::ExibeMenu;
+    vespague->OnObtemCampo = &DialogosTEF::ObtemCampo;
     IdentificacaoPadrao();
 
     t.OnExibeMsg = [this](TZIVoTEFDOperacaoMensagem Op, const QString& Msg, int& R) { ZIVoTEFDExibeMsg(Op, Msg, R); };

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 
 #include "Caminhos.h"
+#include "SocketTCP.h"
 
 #include <QDir>
 #include <QFile>
@@ -443,48 +444,11 @@ void TZIVoDevice::AbreTCP()
     if (host.isEmpty() || !ok || numero < 1 || numero > 65535)
         throw EZIVoDeviceErro(QStringLiteral("Porta TCP inválida: %1 (use TCP:endereço:porta)").arg(fsPorta));
 
-    addrinfo dicas{};
-    dicas.ai_family = AF_UNSPEC;
-    dicas.ai_socktype = SOCK_STREAM;
-    addrinfo* lista = nullptr;
-    const int r = ::getaddrinfo(host.toUtf8().constData(), QByteArray::number(numero).constData(), &dicas, &lista);
-    if (r != 0)
-        throw EZIVoDeviceErro(QStringLiteral("Erro ao conectar na porta %1: %2").arg(fsPorta, QString::fromLocal8Bit(gai_strerror(r))));
-
-    const auto limite = Daqui(fsTimeOutMs);
-    int erro = ETIMEDOUT;
-    for (addrinfo* a = lista; a && fsFd < 0; a = a->ai_next) {
-        const int s = ::socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (s < 0) {
-            erro = errno;
-            continue;
-        }
-        if (::connect(s, a->ai_addr, a->ai_addrlen) == 0) {
-            fsFd = s;
-            break;
-        }
-        erro = errno;
-        if (erro == EINPROGRESS) {
-            const int ev = Espera(s, POLLOUT, limite);
-            if (ev > 0) {
-                socklen_t tam = sizeof erro;
-                if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &erro, &tam) != 0)
-                    erro = errno;
-                if (erro == 0) {
-                    fsFd = s;
-                    break;
-                }
-            } else {
-                erro = ev == 0 ? ETIMEDOUT : errno;
-            }
-        }
-        ::close(s);
-    }
-    ::freeaddrinfo(lista);
+    int erro = 0;
+    QString descricao;
+    fsFd = ConectaTCP(host, QString::number(numero), fsTimeOutMs, erro, descricao);
     if (fsFd < 0)
-        throw EZIVoDeviceErro(QStringLiteral("Erro ao conectar na porta %1: %2").arg(fsPorta, TextoErro(erro)));
-    const int um = 1;
-    ::setsockopt(fsFd, IPPROTO_TCP, TCP_NODELAY, &um, sizeof um);
+        throw EZIVoDeviceErro(QStringLiteral("Erro ao conectar na porta %1: %2").arg(fsPorta, erro < 0 ? descricao : TextoErro(erro)));
 }
 
 void TZIVoDevice::Desativar()

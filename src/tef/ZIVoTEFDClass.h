@@ -595,6 +595,11 @@ protected:
     void ApagaArquivo(const QString& Arquivo, bool Estrito);
     // The rest of an operation with a response once its fields are set: automation data, hand-over, response, processing.
     bool ConcluiRequisicao();
+    // For clients with an exchange of their own: the state the base's cycle keeps.
+    void MarcaInicializado(bool Valor) { fInicializado = Valor; }
+    void SetAguardandoResposta(bool Valor) { fAguardandoResposta = Valor; }
+    // The request sequence counter (seconds of the day at creation, advanced by each request).
+    int IDSeq() const { return fIDSeq; }
 
     std::unique_ptr<TZIVoTEFDReq> fReq;
     std::unique_ptr<TZIVoTEFDResp> fResp;

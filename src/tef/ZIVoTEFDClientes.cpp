@@ -1,6 +1,7 @@
 // The client of each payment manager, as the component creates it.
 #include "ZIVoTEFD.h"
 #include "ZIVoTEFDGerenciadores.h"
+#include "ZIVoTEFDVeSPague.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TZIVoTEFDClass* CriaClienteTEF(TZIVoTEFDTipo Tipo, TZIVoTEFD* AOwner)
     case gpHiperTef: return new TZIVoTEFDHiper(AOwner);
     case gpCliSiTef: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("CliSiTef"));
     case gpTefGpu: return new TZIVoTEFDGpu(AOwner);
-    case gpVeSPague: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("VeSPague"));
+    case gpVeSPague: return new TZIVoTEFDVeSPague(AOwner);
     case gpBanese: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("Banese"));
     case gpTefAuttar: return new TZIVoTEFDAuttar(AOwner);
     case gpGoodCard: return new TZIVoTEFDGoodCard(AOwner);

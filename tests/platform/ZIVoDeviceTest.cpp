@@ -383,15 +383,7 @@ TEST(ZIVoDevice, PortaQueNaoAbreNomeiaAPorta)
     const QString pasta = PastaTeste("faltando");
     PortaMapeada com9("COM9", pasta + "/ttyS8");
     PortaMapeada lpt2("LPT2", pasta + "/lp1");
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);  // a loopback port nobody listens on
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t tam = sizeof a;
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &tam);
-    ::close(s);
-    const QString tcpFechada = QStringLiteral("TCP:127.0.0.1:%1").arg(ntohs(a.sin_port));
+    const QString tcpFechada = QStringLiteral("TCP:127.0.0.1:%1").arg(PortaTcpFechada());
 
     for (const QString& porta : {QStringLiteral("COM9"), QStringLiteral("LPT2"), QStringLiteral("/dev/ttyNaoExiste"),
                                  QString("FILE:" + pasta + "/sem/pasta.txt"), tcpFechada, QStringLiteral("TCP:semporta"),

@@ -378,6 +378,20 @@ void TcpFalso::Desconecta()
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+quint16 PortaTcpFechada()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tam = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &tam) != 0)
+        throw std::runtime_error("bind");
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
 // ---------------------------------------------------------------- port map
 
 PortaMapeada::PortaMapeada(const QString& Porta, const QString& Caminho)

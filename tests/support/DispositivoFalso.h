@@ -154,6 +154,9 @@ private:
     std::atomic<bool> fsDesconectar{false};
 };
 
+// A loopback TCP port nobody listens on (connecting to it is refused).
+quint16 PortaTcpFechada();
+
 // Maps a port name ("COM3", "LPT1", or the pattern keys "COM"/"LPT") to a file for the
 // life of the object, through the device layer's environment override.
 class PortaMapeada {

@@ -1,0 +1,57 @@
+#include "DialogosTEF.h"
+
+#include "Dialogs.h"
+#include "Formatacao.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace DialogosTEF {
+
+void ExibeMenu(const QString& Titulo, const QStringList& Opcoes, const QStringList& Memo, int& ItemSelecionado)
+{
+    QDialog form;
+    form.setObjectName(QStringLiteral("FMenuTEF"));
+    form.setWindowTitle(Titulo);
+    auto* layout = new QVBoxLayout(&form);
+    if (!Memo.isEmpty()) {
+        auto* memo = new QLabel(Memo.join(u'\n'), &form);
+        memo->setObjectName(QStringLiteral("Memo"));
+        layout->addWidget(memo);
+    }
+    auto* lista = new QListWidget(&form);
+    lista->setObjectName(QStringLiteral("Opcoes"));
+    lista->addItems(Opcoes);
+    lista->setCurrentRow(ItemSelecionado >= 0 && ItemSelecionado < Opcoes.size() ? ItemSelecionado : 0);
+    layout->addWidget(lista);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
+    botoes->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Confirmar (F12)"));
+    botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancela (ESC)"));
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &form, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &form, &QDialog::reject);
+    QObject::connect(lista, &QListWidget::itemActivated, &form, &QDialog::accept);
+    layout->addWidget(botoes);
+    if (Dialogs::Executa(form) == QDialog::Accepted)
+        ItemSelecionado = lista->currentRow();
+}
+
+void ObtemCampo(const QString& Titulo, const QString& Mascara, QChar Tipo, QString& Resposta, bool& Digitado)
+{
+    const QString prompt = Mascara.trimmed().isEmpty() ? Titulo : Titulo + QStringLiteral(" (") + Mascara + u')';
+    QString valor = Resposta;
+    for (;;) {
+        if (!Dialogs::InputQuery(QStringLiteral("T.E.F."), prompt, valor))
+            return;
+        double numero = 0;
+        if (Tipo.toUpper() != u'N' || TryStrToFloat(valor.trimmed(), numero))
+            break;
+    }
+    Resposta = valor.trimmed();
+    Digitado = true;
+}
+
+}  // namespace DialogosTEF
