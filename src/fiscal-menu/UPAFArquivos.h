@@ -6,7 +6,10 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class TZIVoPAFEscritor;
 
 // The PAF-ECF legal files of the fiscal menu written from the product table and the
 // sales: the product table (PAF_P.txt), the stock (PAF_E.txt), the sales identified
@@ -19,6 +22,15 @@ namespace UPAF {
 // The message that announces a written file: "Arquivo armazenado em: " + the
 // program folder + Arquivo.
 QString MensagemArquivo(const QString& Arquivo);
+
+// Texto filled on the right with '?' up to Tamanho (a longer text as it is): the mark
+// of a value altered outside the program.
+QString Interroga(const QString& Texto, int Tamanho);
+
+// Writes one block of the component into Arquivo (in its folder): an old file
+// deleted, the writer's lines from Escreve, saved, signed; the records cleared
+// afterwards. Answers the full name. A failure removes the file and reaches the caller.
+QString GravaBloco(TZIVoPAFEscritor& Escritor, const QString& Arquivo, const std::function<void()>& Escreve);
 
 // The company this till works for (FDataModule->EmpresaID); nothing when it cannot be read.
 std::optional<TEmpresaVO> EmpresaConfigurada();
