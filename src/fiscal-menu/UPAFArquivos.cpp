@@ -170,7 +170,15 @@ void GeraEstoqueCodigo(int CodigoInicio, int CodigoFim)
 
 void GeraEstoqueSelecionados(const QString& Codigos)
 {
-    EstoqueDe(TProdutoController::TabelaProduto(Codigos));
+    QStringList ids;
+    try {
+        for (const QVariant& Id : IdsDosProdutos(Codigos))
+            ids << Id.toString();
+    } catch (const EConvertError&) {
+        EstoqueDe(std::nullopt);
+        return;
+    }
+    EstoqueDe(TProdutoController::TabelaProduto(ids.join(u',')));
 }
 
 void GeraEstoqueNome(const QString& NomeInicio, const QString& NomeFim)

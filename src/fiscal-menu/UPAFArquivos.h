@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
@@ -55,8 +56,8 @@ void PegaEmpresaPAF(TRegistro& Registro)
 void GeraArquivoTabelaProdutos();
 
 // PAF_E.txt from the products chosen: all, ids between the two, the ids of a
-// comma-separated list (strictly whole numbers: anything else is refused before
-// any SQL), or names in the range. "Não existem produtos na tabela." and no file
+// comma-separated list such as "'12','15','31'" (IdsDosProdutos: anything else is
+// refused before any SQL), or names in the range. "Não existem produtos na tabela." and no file
 // when nothing is chosen.
 void GeraEstoqueTotal();
 void GeraEstoqueCodigo(int CodigoInicio, int CodigoFim);
@@ -76,6 +77,10 @@ void GeraVendasIdentificadas(const QString& CPFCNPJ, int Mes, int Ano);
 // ARQUIVOS of ArquivoAuxiliar.ini when that file exists. Announced unless the
 // configuration's SS is "SIM".
 void GeraArquivoMD5(QString& MD5);
+
+// The product ids of a list such as "'12','15','31'": each part a whole number, in
+// single quotes or not; anything else raises EConvertError before any statement runs.
+QVariantList IdsDosProdutos(const QString& Produtos);
 
 // RegistrosPAF.txt of the period (DataInicial to DataFinal, "dd/mm/yyyy"; a date that
 // is none raises EConvertError): U1, A2, P2, E2 with E3, D2 to D4 (back office), H2,
