@@ -150,7 +150,7 @@ void TFRegPafEcf::btnAtualizarClick()
 
 void TFRegPafEcf::btnAssinarClick()
 {
-    if (panAssinar->isVisible()) {
+    if (!panAssinar->isHidden()) {
         panAssinar->hide();
         return;
     }
