@@ -15,11 +15,15 @@
 #include "UConfigConexao.h"
 #include "UDAVEmitidos.h"
 #include "UEstoque.h"
+#include "UFichaTecnica.h"
 #include "UMeiosPagamento.h"
 #include "UPAFArquivos.h"
 #include "fTbFichaTecnica.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -368,6 +372,65 @@ TEST_P(TelasArquivos, TabelaDeIndicesTecnicos)
                                   "7890000000404       SAL                           1234,50",
                               }));
     tela.grab().save(TesteAmbiente::PastaArtefatos() + "/indicetecnico.png");
+}
+
+TEST_P(TelasArquivos, ConsultaDaFichaTecnica)
+{
+    const QString produto = "insert into PRODUTO (ID, GTIN, NOME, ID_UNIDADE_PRODUTO, VALOR_VENDA) values (?, ?, ?, 1, ?)";
+    ExecutaBalcao(produto, {1, "7890000000101", "PAO FRANCES", "0.5"});
+    ExecutaBalcao(produto, {2, "7890000000202", "FARINHA", "1234.5"});
+    ExecutaBalcao(produto, {3, "7890000000303", "FERMENTO", "2"});
+    ExecutaBalcao(produto, {4, "7890000000404", "PAO DOCE", "3"});
+    ExecutaBalcao("insert into FICHA_TECNICA (ID, ID_PRODUTO, DESCRICAO, ID_PRODUTO_FILHO, QUANTIDADE) values (10, 1, "
+                  "'FARINHA DE TRIGO', 2, 0.125)");
+    const QString unidade = Valor("select NOME from UNIDADE_PRODUTO where ID = 1");
+    const auto f2 = [](QWidget* Campo) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(Campo, &tecla);
+    };
+    auto* tela = new TFFichaTecnica;
+    EXPECT_EQ(FFichaTecnica, tela);
+
+    // Anywhere in the name; typed in small letters.
+    gConfiguracao.PesquisaParte = "0";
+    tela->editProduto->setText("pao");
+    f2(tela->editProduto);
+    ASSERT_EQ(tela->Produtos->rowCount(), 2);
+    EXPECT_EQ(tela->Produtos->item(0, 1)->text(), "PAO DOCE");
+    EXPECT_EQ(tela->Produtos->item(1, 2)->text(), unidade);
+    EXPECT_EQ(tela->Produtos->item(1, 3)->text(), "0,50");
+    tela->editProduto->setText("RIN");
+    f2(tela->editProduto);
+    ASSERT_EQ(tela->Produtos->rowCount(), 1);
+    EXPECT_EQ(tela->Produtos->item(0, 3)->text(), "1.234,50");
+    // By the start only; a quote finds nothing and raises nothing.
+    gConfiguracao.PesquisaParte = "1";
+    f2(tela->editProduto);
+    EXPECT_EQ(tela->Produtos->rowCount(), 0);
+    tela->editProduto->setText("PAO' OR '1'='1");
+    f2(tela->editProduto);
+    EXPECT_EQ(tela->Produtos->rowCount(), 0);
+
+    // The sheet of the product moved to, and the products not yet in it.
+    tela->editProduto->setText("PAO F");
+    f2(tela->editProduto);
+    ASSERT_EQ(tela->Produtos->rowCount(), 1);
+    tela->gridProdutos->setCurrentIndex(tela->Produtos->index(0, 1));
+    ASSERT_EQ(tela->Ficha->rowCount(), 1);
+    EXPECT_EQ(tela->Ficha->item(0, 0)->text(), "2");
+    EXPECT_EQ(tela->Ficha->item(0, 1)->text(), "FARINHA DE TRIGO");
+    EXPECT_EQ(tela->Ficha->item(0, 2)->text(), "0,125");
+    tela->editComponente->setText("F");
+    tela->btnLocalizar->click();
+    ASSERT_EQ(tela->Componentes->rowCount(), 1);
+    EXPECT_EQ(tela->Componentes->item(0, 1)->text(), "FERMENTO");
+    tela->resize(640, 560);
+    tela->grab().save(TesteAmbiente::PastaArtefatos() + "/fichatecnica.png");
+
+    // Closing frees the screen.
+    tela->btnCancela->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FFichaTecnica, nullptr);
 }
 
 TEST_P(TelasArquivos, CargaDaFichaTecnica)
