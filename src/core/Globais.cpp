@@ -13,6 +13,7 @@ TFCaixa* FCaixa = nullptr;
 TFMenuFiscal* FMenuFiscal = nullptr;
 TFIniciaMovimento* FIniciaMovimento = nullptr;
 TFRegPafEcf* FRegPafEcf = nullptr;
+TFFichaTecnica* FFichaTecnica = nullptr;
 TFrmConfigPDV* FrmConfigPDV = nullptr;
 TFrmAdicionaItem* FrmAdicionaItem = nullptr;
 TFrmMesas* FrmMesas = nullptr;

@@ -36,6 +36,7 @@ class TFIdentificaCliente;
 class TFMenuFiscal;
 class TFIniciaMovimento;
 class TFRegPafEcf;
+class TFFichaTecnica;
 struct TConfiguracaoVO;
 struct TVendaCabecalhoVO;
 struct TMovimentoVO;
@@ -55,11 +56,13 @@ extern TFCaixa* FCaixa;
 // The payment screen while it is open; null otherwise.
 extern TFEfetuaPagamento* FEfetuaPagamento;
 
-// The fiscal menu, the open-movement screen and the PAF registers screen while they
-// exist; null otherwise (each clears its own when it is freed).
+// The fiscal menu, the open-movement screen, the PAF registers screen and the
+// technical-sheet screen while they exist; null otherwise (each clears its own when it
+// is freed).
 extern TFMenuFiscal* FMenuFiscal;
 extern TFIniciaMovimento* FIniciaMovimento;
 extern TFRegPafEcf* FRegPafEcf;
+extern TFFichaTecnica* FFichaTecnica;
 
 // The till parameters dialog while it is open.
 extern TFrmConfigPDV* FrmConfigPDV;

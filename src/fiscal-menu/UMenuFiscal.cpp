@@ -12,6 +12,7 @@
 #include "UPAF.h"
 #include "UPAFArquivos.h"
 #include "URegPAFECF.h"
+#include "TelaPeriodo.h"
 #include "UVendasPeriodo.h"
 #include "fTbFichaTecnica.h"
 #include "uVendasCPFCNPJ.h"
@@ -200,8 +201,7 @@ void TFMenuFiscal::btnParametrosConfigClick()
         MostraFalhaImpressora();
         return;
     }
-    if (FCaixa && FCaixa->INICIAMOV == QLatin1String("S") && FIniciaMovimento)
-        FIniciaMovimento->TimerCArga->start();
+    LigaTimerCargaMovimento();
 }
 
 // ---- files and screens

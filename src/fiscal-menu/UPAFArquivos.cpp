@@ -24,16 +24,10 @@
 namespace {
 const QString SemProdutos = QStringLiteral("Não existem produtos na tabela.");
 
-// Texto filled on the right with '?' up to Tamanho (a longer text as it is).
-QString Interroga(const QString& Texto, int Tamanho)
-{
-    return Texto.size() < Tamanho ? Texto + QString(Tamanho - Texto.size(), u'?') : Texto;
-}
-
 // The unit of a product, marked when the product row was altered outside the program.
 QString UnidadeMarcada(const TProdutoVO& Produto)
 {
-    return Produto.HashIncremento != 0 ? Interroga(Produto.UnidadeProduto, 6) : Produto.UnidadeProduto;
+    return Produto.HashIncremento != 0 ? UPAF::Interroga(Produto.UnidadeProduto, 6) : Produto.UnidadeProduto;
 }
 
 // True when the stored row count of the product table does not match it.
@@ -47,30 +41,6 @@ TZIVoPAF& PAF()
     return *FDataModule->ZIVoPAF;
 }
 
-// Writes one block of the component into Arquivo (in its folder): an old file
-// deleted, the writer's lines from Escreve, saved, signed; the records cleared
-// afterwards. A failure removes the file and reaches the caller.
-template <class TEscritor, class F>
-QString GravaBloco(TEscritor& Escritor, const QString& Arquivo, F&& Escreve)
-{
-    const QString Nome = PAF().Path() + Arquivo;
-    QFile::remove(Nome);
-    Escritor.Conteudo().clear();
-    Escritor.SetNomeArquivo(Nome);
-    try {
-        Escreve();
-        Escritor.SaveToFile();
-        TEAD_Class::SingEAD(Nome);
-    } catch (...) {
-        QFile::remove(Nome);
-        Escritor.Conteudo().clear();
-        Escritor.LimpaRegistros();
-        throw;
-    }
-    Escritor.Conteudo().clear();
-    Escritor.LimpaRegistros();
-    return Nome;
-}
 
 // Signs a file the component saved in its folder; a file that cannot be signed is
 // removed (no unsigned legal file is left behind) and the signer's error goes on.
@@ -101,6 +71,36 @@ QString LeConexaoIni(const QString& Chave, const QString& Padrao)
     return Ini.ReadString(QStringLiteral("PAF"), Chave, Padrao);
 }
 }  // namespace
+
+namespace UPAF {
+
+QString Interroga(const QString& Texto, int Tamanho)
+{
+    return Texto.size() < Tamanho ? Texto + QString(Tamanho - Texto.size(), u'?') : Texto;
+}
+
+QString GravaBloco(TZIVoPAFEscritor& Escritor, const QString& Arquivo, const std::function<void()>& Escreve)
+{
+    const QString Nome = PAF().Path() + Arquivo;
+    QFile::remove(Nome);
+    Escritor.Conteudo().clear();
+    Escritor.SetNomeArquivo(Nome);
+    try {
+        Escreve();
+        Escritor.SaveToFile();
+        TEAD_Class::SingEAD(Nome);
+    } catch (...) {
+        QFile::remove(Nome);
+        Escritor.Conteudo().clear();
+        Escritor.LimpaRegistros();
+        throw;
+    }
+    Escritor.Conteudo().clear();
+    Escritor.LimpaRegistros();
+    return Nome;
+}
+
+}  // namespace UPAF
 
 namespace UPAF {
 
@@ -170,7 +170,15 @@ void GeraEstoqueCodigo(int CodigoInicio, int CodigoFim)
 
 void GeraEstoqueSelecionados(const QString& Codigos)
 {
-    EstoqueDe(TProdutoController::TabelaProduto(Codigos));
+    QStringList ids;
+    try {
+        for (const QVariant& Id : IdsDosProdutos(Codigos))
+            ids << Id.toString();
+    } catch (const EConvertError&) {
+        EstoqueDe(std::nullopt);
+        return;
+    }
+    EstoqueDe(TProdutoController::TabelaProduto(ids.join(u',')));
 }
 
 void GeraEstoqueNome(const QString& NomeInicio, const QString& NomeFim)

@@ -6,7 +6,11 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantList>
+#include <functional>
 #include <optional>
+
+class TZIVoPAFEscritor;
 
 // The PAF-ECF legal files of the fiscal menu written from the product table and the
 // sales: the product table (PAF_P.txt), the stock (PAF_E.txt), the sales identified
@@ -19,6 +23,15 @@ namespace UPAF {
 // The message that announces a written file: "Arquivo armazenado em: " + the
 // program folder + Arquivo.
 QString MensagemArquivo(const QString& Arquivo);
+
+// Texto filled on the right with '?' up to Tamanho (a longer text as it is): the mark
+// of a value altered outside the program.
+QString Interroga(const QString& Texto, int Tamanho);
+
+// Writes one block of the component into Arquivo (in its folder): an old file
+// deleted, the writer's lines from Escreve, saved, signed; the records cleared
+// afterwards. Answers the full name. A failure removes the file and reaches the caller.
+QString GravaBloco(TZIVoPAFEscritor& Escritor, const QString& Arquivo, const std::function<void()>& Escreve);
 
 // The company this till works for (FDataModule->EmpresaID); nothing when it cannot be read.
 std::optional<TEmpresaVO> EmpresaConfigurada();
@@ -43,8 +56,8 @@ void PegaEmpresaPAF(TRegistro& Registro)
 void GeraArquivoTabelaProdutos();
 
 // PAF_E.txt from the products chosen: all, ids between the two, the ids of a
-// comma-separated list (strictly whole numbers: anything else is refused before
-// any SQL), or names in the range. "Não existem produtos na tabela." and no file
+// comma-separated list such as "'12','15','31'" (IdsDosProdutos: anything else is
+// refused before any SQL), or names in the range. "Não existem produtos na tabela." and no file
 // when nothing is chosen.
 void GeraEstoqueTotal();
 void GeraEstoqueCodigo(int CodigoInicio, int CodigoFim);
@@ -64,6 +77,10 @@ void GeraVendasIdentificadas(const QString& CPFCNPJ, int Mes, int Ano);
 // ARQUIVOS of ArquivoAuxiliar.ini when that file exists. Announced unless the
 // configuration's SS is "SIM".
 void GeraArquivoMD5(QString& MD5);
+
+// The product ids of a list such as "'12','15','31'": each part a whole number, in
+// single quotes or not; anything else raises EConvertError before any statement runs.
+QVariantList IdsDosProdutos(const QString& Produtos);
 
 // RegistrosPAF.txt of the period (DataInicial to DataFinal, "dd/mm/yyyy"; a date that
 // is none raises EConvertError): U1, A2, P2, E2 with E3, D2 to D4 (back office), H2,

@@ -72,20 +72,6 @@ QString OuEntao(const QString& Texto, const QString& Padrao)
     return Texto.isEmpty() ? Padrao : Texto;
 }
 
-// The product ids of a list such as "'12','15','31'": each part a whole number, in single
-// quotes or not; anything else raises before any statement runs.
-QVariantList IdsDosProdutos(const QString& Produtos)
-{
-    static const QRegularExpression Parte(QStringLiteral("^(?:'([0-9]{1,9})'|([0-9]{1,9}))$"));
-    QVariantList Ids;
-    for (const QString& p : Produtos.split(u',')) {
-        const QRegularExpressionMatch m = Parte.match(p.trimmed());
-        if (!m.hasMatch())
-            throw EConvertError(QStringLiteral("Lista de produtos inválida: %1").arg(Produtos));
-        Ids << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toInt();
-    }
-    return Ids;
-}
 
 // The values of ArquivoAuxiliar.ini beside the program, deciphered; empty when the file
 // or the key is missing.
@@ -131,7 +117,7 @@ public:
           FFim(StrToDate(DataFinal))
     {
         if (!FTodosProdutos)
-            FProdutos = IdsDosProdutos(Produtos);
+            FProdutos = UPAF::IdsDosProdutos(Produtos);
         if (FDataModule->ECFNumSerie)
             FSerieAtual = FDataModule->ECFNumSerie().trimmed();
     }
@@ -723,6 +709,21 @@ void Copia(const QString& Origem, const QString& Destino)
 }  // namespace
 
 namespace UPAF {
+
+// The product ids of a list such as "'12','15','31'": each part a whole number, in single
+// quotes or not; anything else raises before any statement runs.
+QVariantList IdsDosProdutos(const QString& Produtos)
+{
+    static const QRegularExpression Parte(QStringLiteral("^(?:'([0-9]{1,9})'|([0-9]{1,9}))$"));
+    QVariantList Ids;
+    for (const QString& p : Produtos.split(u',')) {
+        const QRegularExpressionMatch m = Parte.match(p.trimmed());
+        if (!m.hasMatch())
+            throw EConvertError(QStringLiteral("Lista de produtos inválida: %1").arg(Produtos));
+        Ids << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toInt();
+    }
+    return Ids;
+}
 
 QString NomeArquivoReducaoZ(const QString& Codigo, const QString& Serie, const QDate& Data)
 {

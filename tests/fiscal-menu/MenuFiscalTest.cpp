@@ -160,7 +160,7 @@ TEST_P(MenuFiscal, TelaEBotoes)
         gEstadoTerminal = 0;
     }
     {
-        // A screen not built yet opens and closes.
+        // A screen opens modally and is freed when it closes.
         TDialogosRoteiro d;
         d.Form([](QDialog&) { return 0; });
         menu->Button1Click();
