@@ -50,6 +50,7 @@ QString gHoraUltimoRelatorio;
 int gIdOperador = 0;
 int gIdCaixa = 0;
 int gIdMovimento = 0;
+int gIdMovimentoAtual = 0;
 QString gNotaManual;
 QString gClienteDocumento;
 QString gClienteNome;
