@@ -11,6 +11,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "Textos.h"
 #include "MovimentoController.h"
 #include "MovimentoVO.h"
 #include "ProdutoController.h"
@@ -93,9 +94,10 @@ private:
     {
         // Every order starts its amounts afresh.
         T = A = D = S = Currency();
-        Federal = Estadual = 0;
+        Federal = Estadual = Currency();
         n = 0;
         CodigoP1.clear();
+        Subtotalizado = false;
         Venda = TVendaCabecalhoVO();
         Venda.ValorVenda = Milesimos(Campo(L, 3, 14));
         const QString documento = Campo(L, 17, 18).trimmed();
@@ -134,7 +136,7 @@ private:
         item.IdProduto = id;
         item.CFOP = produto->Cfop;
         item.IdVendaCabecalho = Venda.Id;
-        item.DescricaoPDV = Campo(L, 60, 30);
+        item.DescricaoPDV = TrimRight(Campo(L, 60, 30));
         item.UnidadeProduto = produto->UnidadeProduto;
         item.CST = produto->Cst;
         item.ECFICMS = produto->ECFICMS;
@@ -157,8 +159,10 @@ private:
         if (item.ValorUnitario <= Currency())
             item.ValorUnitario = Currency::FromInt(1);
         try {
-            Federal += ConsultaValorSQL("select IMPOSTO from PRODUTO where ID = ?", {id}) * item.Quantidade;
-            Estadual += ConsultaValorSQL("select IMPOSTO_ESTADUAL from PRODUTO where ID = ?", {id}) * item.Quantidade;
+            Federal += Currency::FromDouble(ConsultaValorSQL("select IMPOSTO from PRODUTO where ID = ?", {id})) *
+                       item.Quantidade;
+            Estadual += Currency::FromDouble(ConsultaValorSQL("select IMPOSTO_ESTADUAL from PRODUTO where ID = ?", {id})) *
+                        item.Quantidade;
         } catch (const std::exception& E) {
             qCInfo(lcAuto) << "impostos aproximados" << E.what();
         }
@@ -172,7 +176,18 @@ private:
         D = MilesimosDef(Campo(L, 5, 17), Currency());
         const Currency d = A - D;
         ECF().SubtotalizaCupom(d.ToDouble());
+        Subtotalizado = true;
         T += d;
+    }
+
+    // The printer takes payments only after the subtotal: an order without a DC line
+    // gets one without surcharge or discount before its first payment.
+    void SubtotalizaSemValor()
+    {
+        if (Subtotalizado)
+            return;
+        ECF().SubtotalizaCupom(0);
+        Subtotalizado = true;
     }
 
     void Paga(const QString& L, int Numero)
@@ -183,16 +198,20 @@ private:
             codigo = ConsultaTextoSQL("select CODIGO from ECF_TIPO_PAGAMENTO where ID = 1");
         if (Numero == 1)
             CodigoP1 = codigo;
-        if (valor > Currency())
+        if (valor > Currency()) {
+            SubtotalizaSemValor();
             ECF().EfetuaPagamento(codigo, valor.ToDouble());
+        }
         S += valor;
     }
 
     void Fecha()
     {
         TZIVoECF& ecf = ECF();
-        if (S < T)
+        if (S < T) {
+            SubtotalizaSemValor();
             ecf.EfetuaPagamento(CodigoP1, (T - S).ToDouble());
+        }
         QString nota;
         {
             QSqlQuery q(ConsultaBanco::Local());
@@ -215,8 +234,8 @@ private:
         if (UfEmpresa() == u"RJ")
             ecf.InfoRodapeCupom()->CupomMania = true;
         gConfiguracao.MensagemCupom = QStringLiteral("\r\n<n>Trib aprox R$: ") +
-                                      FormatFloat(QStringLiteral("0.00"), Federal) + QStringLiteral(" Federal e ") +
-                                      FormatFloat(QStringLiteral("0.00"), Estadual) +
+                                      FormatCurr(QStringLiteral("0.00"), Federal) + QStringLiteral(" Federal e ") +
+                                      FormatCurr(QStringLiteral("0.00"), Estadual) +
                                       QStringLiteral(" Estadual Fonte: IBPT/FECOMERCIO RS Xe67Eq</n>\r\n");
         UECF::EcfFechaCupom(nota + gConfiguracao.MensagemCupom);
         GravaPagamento(Venda, QStringLiteral("S"), false, -1);
@@ -224,11 +243,24 @@ private:
 
     TVendaCabecalhoVO Venda;
     Currency T, A, D, S;
-    double Federal = 0;
-    double Estadual = 0;
+    Currency Federal;
+    Currency Estadual;
     int n = 0;
     QString CodigoP1;
+    bool Subtotalizado = false;
 };
+
+// An order that cannot go on: the file deleted and the coupon cancelled (the
+// printer's refusal ignored).
+void Desiste(QFile& Arquivo, const QString& Caminho)
+{
+    Arquivo.close();
+    QFile::remove(Caminho);
+    try {
+        FDataModule->ZIVoECF->CancelaCupom();
+    } catch (...) {
+    }
+}
 
 }  // namespace
 
@@ -257,13 +289,12 @@ void TPreVendaController::EmiteCupomAUTO(const QString& CAMINHO)
             venda.Linha(linha);
             gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
         }
+    } catch (const std::exception& E) {
+        qCWarning(lcAuto) << "EmiteCupomAUTO" << E.what();
+        Desiste(arquivo, lendo);
+        return;
     } catch (...) {
-        arquivo.close();
-        QFile::remove(lendo);
-        try {
-            FDataModule->ZIVoECF->CancelaCupom();
-        } catch (...) {
-        }
+        Desiste(arquivo, lendo);
         return;
     }
     arquivo.close();
