@@ -130,7 +130,7 @@ private:
         if (!ok || !ExisteProduto(id))
             id = 1;
         const std::optional<TProdutoVO> produto = TProdutoController::ConsultaId(id);
-        if (!produto)
+        if (!produto || produto->Id == 0)
             throw Exception(QStringLiteral("Produto %1 não encontrado").arg(id));
         TVendaDetalheVO item;
         item.IdProduto = id;

@@ -102,7 +102,7 @@ void Emite(TLote& Lote)
     int n = 0;
     for (const TItemLote& i : Lote.Itens) {
         const std::optional<TProdutoVO> produto = TProdutoController::ConsultaId(i.IdProduto);
-        if (!produto)
+        if (!produto || produto->Id == 0)
             throw Exception(QStringLiteral("Produto %1 não encontrado").arg(i.IdProduto));
         TVendaDetalheVO item;
         item.IdProduto = i.IdProduto;
