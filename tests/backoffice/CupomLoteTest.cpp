@@ -44,8 +44,10 @@ TEST_P(CupomLote, MesaDeOntemViraCupomEContaFechada)
 {
     Conta(7, "2024-03-14", "12.50", {{"10", "1", "5.00", ""}, {"11", "1", "7.50", "18"}});
     Conta(8, "2024-03-15", "5.00", {{"10", "1", "5.00", "18"}});  // today's stays open
+    Executa("update ECF_EMPRESA set UF = 'PB'");
 
     TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Programas, QStringList{"0|1"});
 
     EXPECT_EQ(Itens, (QStringList{"GT10|ITEM 10|FF|1|5", "GT11|ITEM 11|18|1|7.5"}));
     EXPECT_EQ(Pagamentos.size(), 1);
@@ -109,9 +111,12 @@ TEST_P(CupomLote, PreVendaDeOntemEmitidaECancelada)
                       "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
                      {pv, 10, 1, "2", "5", "10", "N", "789100", "REFRIGERANTE", "UN", "18"});
 
+    Executa("update ECF_EMPRESA set UF = 'RJ'");
+
     TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
 
     EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|2|5"});
+    EXPECT_EQ(Programas, QStringList{"1|0"});
     EXPECT_EQ(Cancelamentos, 1);
     EXPECT_EQ(Linhas("select STATUS_VENDA, CUPOM_CANCELADO, ID_ECF_PRE_VENDA_CABECALHO, VALOR_VENDA from "
                      "ECF_VENDA_CABECALHO"),
@@ -170,7 +175,9 @@ TEST_P(CupomCombustivel, AbastecimentoPendenteViraCupom)
 // sold fueling of that coupon in the open movement.
 TEST_P(CupomCombustivel, PerdaEmiteUmCupom)
 {
+    Executa("update ECF_EMPRESA set UF = 'RJ'");  // no receipt programme on fuel coupons
     TPreVendaController::EmiteCupomPerda(7, 2);
+    EXPECT_EQ(Programas, QStringList{"0|0"});
 
     EXPECT_EQ(Itens, QStringList{"50|GASOLINA COMUM|18|2|5.899"});
     EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA, ID_ECF_MOVIMENTO, INTEGRADOR from ECF_VENDA_CABECALHO"),
@@ -178,6 +185,22 @@ TEST_P(CupomCombustivel, PerdaEmiteUmCupom)
     EXPECT_EQ(Linhas("select ID_BICO, VOLUME, STATUS, COO, STRING_ABASTECIMENTO from ABASTECIMENTO"),
               QStringList{"7|2|1|1234|Perda"});
     EXPECT_EQ(Valor("select VOLUME_VENDAS from BICO"), "2");
+}
+
+// Another writer adds a fueling right after the loss row (the pump automation, played
+// by a trigger): only the loss row is sold with the coupon. Firebird only: MariaDB
+// cannot write the table its trigger belongs to.
+TEST_P(CupomCombustivel, PerdaMarcaSoALinhaQueInseriu)
+{
+    if (Tipo() != BancoDados::bdFirebird)
+        GTEST_SKIP() << "trigger writing its own table";
+    Executa("CREATE TRIGGER ABASTECIMENTO_OUTRO FOR ABASTECIMENTO ACTIVE AFTER INSERT POSITION 5 AS "
+            "BEGIN IF (NEW.STRING_ABASTECIMENTO = 'Perda') THEN INSERT INTO ABASTECIMENTO (ID_BICO, "
+            "DATA_ABASTECIMENTO, VOLUME, VALOR_UNITARIO, STRING_ABASTECIMENTO) VALUES (7, '2024-03-15', 5, 5.899, "
+            "'AUTO'); END");
+    TPreVendaController::EmiteCupomPerda(7, 2);
+    EXPECT_EQ(Linhas("select STRING_ABASTECIMENTO, STATUS, COO from ABASTECIMENTO order by ID"),
+              (QStringList{"Perda|1|1234", "AUTO|0|<null>"}));
 }
 
 PDV_TESTE_NOS_BANCOS(CupomLote);

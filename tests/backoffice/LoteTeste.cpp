@@ -31,7 +31,11 @@ void TesteLote::SetUp()
     ecf.OnDepoisEfetuaPagamento = [this](const QString& Codigo, double Valor, const QByteArray&, bool) {
         Pagamentos << Codigo + "|" + QString::number(Valor, 'f', 2);
     };
-    ecf.OnAntesFechaCupom = [this](const QByteArray& Obs, int) { Fechamentos << QString::fromLatin1(Obs); };
+    ecf.OnAntesFechaCupom = [this](const QByteArray& Obs, int) {
+        Fechamentos << QString::fromLatin1(Obs);
+        const TZIVoECFRodape* r = ECF().InfoRodapeCupom();
+        Programas << QString("%1|%2").arg(int(r->CupomMania)).arg(int(r->ParaibaLegal));
+    };
     ecf.OnDepoisCancelaCupom = [this](QObject*) { ++Cancelamentos; };
 }
 

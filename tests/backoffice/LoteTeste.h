@@ -27,7 +27,9 @@ protected:
     QStringList Subtotais;
     // "code|value" of each payment.
     QStringList Pagamentos;
-    // The observation given to each close.
+    // The observation given to each close, and the receipt programmes of its footer
+    // ("CupomMania|ParaibaLegal" as 0/1).
     QStringList Fechamentos;
+    QStringList Programas;
     int Cancelamentos = 0;
 };
