@@ -1,6 +1,7 @@
 // Merging pending pre-sales and DAVs on their screens.
 #include "LoteTeste.h"
 
+#include "Ambiente.h"
 #include "DAVController.h"
 #include "DialogosTeste.h"
 #include "PreVendaController.h"
@@ -82,6 +83,8 @@ TEST_P(Mescla, DAVsMescladosNumNovo)
     Linha(tela, 1);
     EXPECT_EQ(tela.editNome->text(), "BIA");
     tela.Marca();
+    EXPECT_EQ(tela.CDSDetalhe->item(0, 0)->text(), "X");
+    tela.grab().save(TesteAmbiente::PastaArtefatos() + "/mescladav.png");
 
     {
         TDialogosRoteiro dialogos;
@@ -175,6 +178,7 @@ TEST_P(Mescla, PreVendasMescladasNumaNova)
         tela.Marca();
         Linha(tela, 1);
         tela.Marca();
+        tela.grab().save(TesteAmbiente::PastaArtefatos() + "/mesclaprevenda.png");
         dialogos.Mensagem(Dialogs::mrYes);
         tela.Confirma();
     }
