@@ -328,37 +328,37 @@ QString TDAVController::ProximoNumeroDAV(const QString& Ultimo)
     return QString::number(StrToInt64(t) + 1).rightJustified(10, u'0');
 }
 
-int TDAVController::InsereDAVNumerado(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
-                                      QString& Numero)
+int TDAVController::InsereDAVNumeradoEm(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
+                                        QString& Numero)
 {
     const bool mysql = EhMySQL(Db);
     const QString ultimo = mysql ? QStringLiteral("SELECT NUMERO_DAV FROM DAV_CABECALHO ORDER BY ID DESC LIMIT 1 FOR UPDATE")
                                  : QStringLiteral("SELECT FIRST 1 NUMERO_DAV FROM DAV_CABECALHO ORDER BY ID DESC WITH LOCK");
     QStringList colunas = Colunas;
     colunas << QStringLiteral("NUMERO_DAV") << QStringLiteral("NDV");
-    const QString insere = QStringLiteral("INSERT INTO DAV_CABECALHO (%1) VALUES (%2)%3")
+    const QString insere = QStringLiteral("INSERT INTO DAV_CABECALHO (%1) VALUES (%2)")
                                .arg(colunas.join(QStringLiteral(", ")),
-                                    QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                                    mysql ? QString() : QStringLiteral(" RETURNING ID"));
+                                    QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    QSqlQuery q(Db);
+    Executa(q, ultimo);
+    const QString numero = ProximoNumeroDAV(q.next() ? Texto(q.value(0)) : QString());
+    q.finish();
+    QVariantList valores = Valores;
+    valores << numero << numero;
+    const int id = ConsultaBanco::InsereComId(Db, insere, valores);
+    Numero = numero;
+    return id;
+}
+
+int TDAVController::InsereDAVNumerado(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
+                                      QString& Numero)
+{
     for (int tentativa = 0;; ++tentativa) {
         if (!Db.transaction())
             throw Exception(Db.lastError().text());
         try {
-            QSqlQuery q(Db);
-            Executa(q, ultimo);
-            const QString numero = ProximoNumeroDAV(q.next() ? Texto(q.value(0)) : QString());
-            QVariantList valores = Valores;
-            valores << numero << numero;
-            Executa(q, insere, valores);
-            int id = 0;
-            if (mysql) {
-                id = q.lastInsertId().toInt();
-            } else {
-                if (!q.next())
-                    throw Exception(QStringLiteral("O banco não devolveu o ID do DAV"));
-                id = q.value(0).toInt();
-            }
-            q.finish();
+            QString numero;
+            const int id = InsereDAVNumeradoEm(Db, Colunas, Valores, numero);
             if (!Db.commit())
                 throw Exception(Db.lastError().text());
             Numero = numero;

@@ -84,4 +84,17 @@ public:
     // raises. Answers the new row's ID (from the insert) and sets Numero.
     static int InsereDAVNumerado(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
                                  QString& Numero);
+    // The same inside the transaction the caller holds on Db: no retry; raises.
+    static int InsereDAVNumeradoEm(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
+                                   QString& Numero);
+
+    // ---- merging
+    // The DAVs of Cabecalhos become "M" (their digests over the rows as read, with
+    // "M") and one new pending DAV holds Itens (numbered 1..n, digests over the values
+    // written), worth ValorNovoDav, for NomeDestinatario and CpfCnpjDestinatario of
+    // the first header, ID_PESSOA 4, in one back-office transaction; then the sale
+    // screen loads it. On a failure nothing is written, the error is shown and the
+    // answer is false.
+    static bool MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const QList<TDavDetalheVO>& Itens,
+                          double ValorNovoDav);
 };

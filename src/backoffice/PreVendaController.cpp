@@ -127,9 +127,3 @@ bool TPreVendaController::FechaPreVenda(int Id, int CCF)
         return false;
     }
 }
-
-void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
-{
-    Q_UNUSED(id_bico);
-    Q_UNUSED(volume);
-}

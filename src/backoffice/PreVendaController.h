@@ -2,9 +2,12 @@
 
 #include "PreVendaVO.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
+
+struct TDavCabecalhoVO;
 
 // The pre-sales of the back office (PRE_VENDA_CABECALHO, PRE_VENDA_DETALHE): loading
 // them into the sale and closing them with the coupon. Every statement runs on the
@@ -27,7 +30,54 @@ public:
     // there is no such row or it cannot be written.
     static bool FechaPreVenda(int Id, int CCF);
 
-    // The coupon of the fuel lost by nozzle id id_bico (volume litres), asked by the
-    // totaliser loss check. Not issued yet: nothing happens.
+    // ---- coupons issued without an operator (the fiscal printer's date and time,
+    // payment type 1 and the printer's first payment method). Each account, pre-sale
+    // or fueling changes state only once its own coupon is closed: a failure leaves
+    // the rest pending for the next run.
+
+    // Day end: one coupon per local table account (COMANDA_CABECALHO "ABERTA") opened
+    // before DataMovimento. Every failure ends it silently.
+    static void EmiteMesasPendentes(const QDate& DataMovimento);
+    // One coupon per account of Cabecalhos (Id the account, Valor its TOTAL) with its
+    // items of Itens (IdPreVenda the account); the sale "F" with USUARIO gIdOperador
+    // (3 when 0); then the account "FECHADA" with the coupon, its S2 row, its items and
+    // payments deleted. A failure of the printer leaves with the error; a failure
+    // after the coupon skips to the next account.
+    static void EmiteMESASPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
+                                    const QList<TPreVendaDetalheVO>& Itens);
+
+    // Day end: the pending pre-sales ("P") of the back office dated before
+    // DataMovimento, each issued and cancelled, then "C". Silent on failure.
+    static void CancelaPreVendasPendentes(const QDate& DataMovimento);
+    // Each pre-sale of Cabecalhos issued (with its customer) and cancelled: the sale
+    // "C", its payment reversed. Printer failures leave with the error.
+    static void CancelaPreVendasPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
+                                          const QList<TPreVendaDetalheVO>& Itens);
+    // The pre-sale with that ID issued and cancelled, then "C". Silent on failure.
+    static void CancelaPreVendasPendentes(int Id);
+
+    // One coupon per pending fueling (STATUS 0): the sale "F", then the fueling booked
+    // on its tank and nozzle, "Cupom Emitido" with the coupon's COO and serial. Unless
+    // gEmIntervencao is "S", gMovimento is read again and the loss check runs on each
+    // nozzle with fuelings. Printer failures leave with the error.
+    static void EmiteABAPendentes();
+
+    // The coupon of the fuel lost by nozzle id id_bico (volume litres at the nozzle's
+    // price), asked by the totaliser loss check; the loss is then recorded as a
+    // fueling of that coupon and booked on the tank.
     static void EmiteCupomPerda(int id_bico, double volume);
+
+    // The automatic coupon order file "vc01.txt" of folder CAMINHO (names matched
+    // without regard to case): renamed to "rem01.txt", sold line by line on the
+    // printer, stored (sale "C", payment reversed) and deleted. Nothing happens without
+    // the file; a file that cannot be renamed waits for the next call.
+    static void EmiteCupomAUTO(const QString& CAMINHO);
+
+    // ---- merging
+    // The pre-sales of Cabecalhos become "M" and one new pending pre-sale holds Itens
+    // (numbered 1..n), with the truncated sums of their SUBTOTAL, VALOR, DESCONTO and
+    // ACRESCIMO, in one back-office transaction; then each merged pre-sale is issued
+    // and cancelled on the printer and the new one is loaded into the sale screen.
+    // Raises, with nothing written, when the merge fails.
+    static void MesclaPreVenda(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens);
 };

@@ -1,7 +1,197 @@
 #include "UMesclaDAV.h"
 
-TFMesclaDAV::TFMesclaDAV(QWidget* Parent) : QDialog(Parent)
+#include "Biblioteca.h"
+#include "ConsultaBanco.h"
+#include "DAVController.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "JanelaVenda.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using ConsultaBanco::Executa;
+using ConsultaBanco::Numero;
+using ConsultaBanco::Texto;
+
+namespace {
+
+enum { colNome = 2, colCpf = 3 };
+
+}  // namespace
+
+TFMesclaDAV::TFMesclaDAV(QWidget* Parent)
+    : TMesclaTela(Parent, QStringLiteral("FMesclaDAV"), QStringLiteral("Mesclagem de DAVs"), 424,
+                  "imgLayout\\Telas\\paf\\internas\\UMesclaDav.jpg", "imgLayout\\Telas\\icons\\iconMesclaDav.png")
 {
-    setObjectName(QStringLiteral("FMesclaDAV"));
-    setWindowTitle(QStringLiteral("Mescla DAVs"));
+    CDSMestre->setHorizontalHeaderLabels({QStringLiteral("Seleção"), QStringLiteral("Número"),
+                                          QStringLiteral("Destinatário"), QStringLiteral("CPF/CNPJ"), QStringLiteral("Data"),
+                                          QStringLiteral("Hora"), QStringLiteral("Valor")});
+    CDSDetalhe->setHorizontalHeaderLabels({QStringLiteral("Seleção"), QStringLiteral("Descrição"),
+                                           QStringLiteral("Quantidade"), QStringLiteral("Valor Unitário"),
+                                           QStringLiteral("Valor Total"), QStringLiteral("Mescla Produto"),
+                                           QStringLiteral("TOTALIZADOR_PARCIAL"), QStringLiteral("CANCELADO")});
+    editNome = new QLineEdit(this);
+    editNome->setObjectName(QStringLiteral("editNome"));
+    editNome->setMaxLength(100);
+    JanelaVenda::Maiusculas(editNome);
+    editCpfCnpj = new QLineEdit(this);
+    editCpfCnpj->setObjectName(QStringLiteral("editCpfCnpj"));
+    editCpfCnpj->setMaxLength(14);
+    JanelaVenda::Maiusculas(editCpfCnpj);
+    auto* campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Nome Destinatário:"), editNome);
+    campos->addRow(QStringLiteral("CPF/CNPJ:"), editCpfCnpj);
+    Corpo->addLayout(campos);
+    connect(GradeMestre, &QTableView::doubleClicked, this, [this] { Marca(); });
+    CarregaDAVs();
+    Inicia();
+}
+
+void TFMesclaDAV::CarregaDAVs()
+{
+    CDSMestre->removeRows(0, CDSMestre->rowCount());
+    try {
+        QSqlQuery q(ConsultaBanco::Balcao());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q, QStringLiteral("SELECT ID, NUMERO_DAV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, DATA_EMISSAO, "
+                                  "HORA_EMISSAO, VALOR FROM DAV_CABECALHO WHERE SITUACAO = 'P' ORDER BY ID"));
+        while (q.next()) {
+            auto* marca = Celula(QString(), Qt::AlignCenter);
+            marca->setData(q.value(0).toInt(), Qt::UserRole);
+            CDSMestre->appendRow({marca, Celula(Texto(q.value(1))), Celula(Texto(q.value(2))), Celula(Texto(q.value(3))),
+                                  Celula(Texto(q.value(4))), Celula(Texto(q.value(5))),
+                                  Numerica(QStringLiteral("###,###,##0.00"), Numero(q.value(6)))});
+        }
+    } catch (const std::exception& E) {
+        Dialogs::Erro(QString::fromUtf8(E.what()));
+    }
+}
+
+void TFMesclaDAV::MostraDetalhe(int Linha)
+{
+    CDSDetalhe->removeRows(0, CDSDetalhe->rowCount());
+    const int id = IdMestre(Linha);
+    if (id == 0)
+        return;
+    editNome->setText(CDSMestre->item(Linha, colNome)->text());
+    editCpfCnpj->setText(CDSMestre->item(Linha, colCpf)->text());
+    const QString marca = Marcado(Linha) ? QStringLiteral("X") : QString();
+    try {
+        QSqlQuery q(ConsultaBanco::Balcao());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q,
+                QStringLiteral("SELECT P.DESCRICAO_PDV, D.QUANTIDADE, D.VALOR_UNITARIO, D.VALOR_TOTAL, D.MESCLA_PRODUTO, "
+                               "D.TOTALIZADOR_PARCIAL, D.CANCELADO, D.ID FROM DAV_DETALHE D LEFT JOIN PRODUTO P "
+                               "ON P.ID = D.ID_PRODUTO WHERE D.ID_DAV_CABECALHO = ? ORDER BY D.ID"),
+                {id});
+        while (q.next()) {
+            auto* m = Celula(marca, Qt::AlignCenter);
+            m->setData(q.value(7).toInt(), Qt::UserRole);
+            CDSDetalhe->appendRow({m, Celula(Texto(q.value(0))), Numerica(QStringLiteral("###,###,##0.000"), Numero(q.value(1))),
+                                   Numerica(QStringLiteral("###,###,##0.00"), Numero(q.value(2))),
+                                   Numerica(QStringLiteral("###,###,##0.00"), Numero(q.value(3))), Celula(Texto(q.value(4))),
+                                   Celula(Texto(q.value(5))), Celula(Texto(q.value(6)))});
+        }
+    } catch (const std::exception& E) {
+        qWarning() << "MesclaDAV detalhe" << E.what();
+    }
+}
+
+void TFMesclaDAV::Marca()
+{
+    const int linha = GradeMestre->currentIndex().row();
+    const int id = IdMestre(linha);
+    if (id == 0)
+        return;
+    TMesclaTela::Marca();
+    // A DAV's items are always marked with it.
+    const QString mescla = Marcado(linha) ? QStringLiteral("S") : QStringLiteral("N");
+    try {
+        QSqlQuery q(ConsultaBanco::Balcao());
+        Executa(q, QStringLiteral("UPDATE DAV_DETALHE SET MESCLA_PRODUTO = ? WHERE ID_DAV_CABECALHO = ?"), {mescla, id});
+    } catch (const std::exception& E) {
+        qWarning() << "MesclaDAV marca" << E.what();
+    }
+    MostraDetalhe(linha);
+}
+
+void TFMesclaDAV::Confirma()
+{
+    if (!Dialogs::Pergunta(QStringLiteral("Tem certeza que deseja mesclar os DAV selecionados?"),
+                           QStringLiteral("Mesclar DAV")))
+        return;
+    const QString nome = editNome->text().trimmed();
+    if (nome.isEmpty()) {
+        Dialogs::Informacao(QStringLiteral("Preencha o Nome do Destinatário!"));
+        editNome->setFocus();
+        return;
+    }
+    const QString documento = editCpfCnpj->text().trimmed();
+    if (!Biblioteca::ValidaCPF(documento) && !Biblioteca::ValidaCNPJ(documento)) {
+        Dialogs::Informacao(QStringLiteral("Documento Inválido! Favor Corrigir"));
+        editCpfCnpj->setFocus();
+        return;
+    }
+    MensagemCaixa(QStringLiteral("Aguarde. Mesclando DAV!"));
+    QList<TDavCabecalhoVO> cabecalhos;
+    QList<TDavDetalheVO> itens;
+    double valor = 0;
+    try {
+        QSqlQuery q(ConsultaBanco::Balcao());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        for (int l = 0; l < CDSMestre->rowCount(); ++l) {
+            if (!Marcado(l))
+                continue;
+            TDavCabecalhoVO c;
+            c.Id = IdMestre(l);
+            Executa(q, QStringLiteral("SELECT VALOR FROM DAV_CABECALHO WHERE ID = ?"), {c.Id});
+            c.Valor = q.next() ? Numero(q.value(0)) : 0;
+            c.NomeDestinatario = editNome->text();
+            c.CpfCnpjDestinatario = editCpfCnpj->text();
+            cabecalhos << c;
+            Executa(q,
+                    QStringLiteral("SELECT ID, ID_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, TOTALIZADOR_PARCIAL, UNIDADE_PRODUTO, "
+                                   "CANCELADO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, ALIQ, SIT_TRIB FROM DAV_DETALHE "
+                                   "WHERE ID_DAV_CABECALHO = ? AND MESCLA_PRODUTO = 'S' ORDER BY ID"),
+                    {c.Id});
+            while (q.next()) {
+                TDavDetalheVO d;
+                d.IdDavCabecalho = c.Id;
+                d.Id = q.value(0).toInt();
+                d.IdProduto = q.value(1).toInt();
+                d.GtinProduto = Texto(q.value(2));
+                d.NomeProduto = Texto(q.value(3));
+                d.TotalizadorParcial = Texto(q.value(4));
+                d.UnidadeProduto = Texto(q.value(5));
+                d.Cancelado = Texto(q.value(6));
+                d.Quantidade = Numero(q.value(7));
+                d.ValorUnitario = Numero(q.value(8));
+                d.ValorTotal = Numero(q.value(9));
+                d.ALIQ = Numero(q.value(10));
+                d.SIT_TRIB = Texto(q.value(11));
+                if (d.Cancelado == u"N")
+                    valor = Biblioteca::TruncaCasas(Biblioteca::gDecimaisValor, valor + d.ValorTotal);
+                itens << d;
+            }
+        }
+    } catch (const std::exception& E) {
+        Dialogs::Erro(QString::fromUtf8(E.what()));
+        return;
+    }
+    if (itens.isEmpty()) {
+        Dialogs::Informacao(QStringLiteral("Nenhum ítem selecionado!"));
+        return;
+    }
+    if (!TDAVController::MesclaDAV(cabecalhos, itens, valor)) {
+        CarregaDAVs();
+        return;
+    }
+    MensagemCaixa(QStringLiteral("Venda em andamento."));
+    accept();
 }

@@ -1,10 +1,19 @@
 #pragma once
 
-#include <QDialog>
+#include "MesclaTela.h"
 
-// The merge of back-office pre-sales into one. So far it shows nothing and closes.
-class TFMesclaPreVenda : public QDialog {
+// "Mesclagem de Pre-Vendas": the pending pre-sales of the back office (SITUACAO "P")
+// with the items of the current one; the marked ones are merged into a new pre-sale
+// (TPreVendaController::MesclaPreVenda), which the sale screen then loads.
+class TFMesclaPreVenda : public TMesclaTela {
     Q_OBJECT
 public:
     explicit TFMesclaPreVenda(QWidget* Parent = nullptr);
+
+    // Reads the pending pre-sales again.
+    void CarregaPreVendas();
+    void Confirma() override;
+
+protected:
+    void MostraDetalhe(int Linha) override;
 };

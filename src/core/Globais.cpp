@@ -54,6 +54,7 @@ QString gHoraUltimoRelatorio;
 int gIdOperador = 0;
 int gIdCaixa = 0;
 int gIdMovimento = 0;
+int gIdMovimentoAtual = 0;
 QString gNotaManual;
 QString gClienteDocumento;
 QString gClienteNome;

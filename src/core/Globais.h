@@ -152,6 +152,9 @@ extern QString gHoraUltimoRelatorio;
 extern int gIdOperador;
 extern int gIdCaixa;
 extern int gIdMovimento;
+// The movement the coupons issued without an operator (table accounts, pre-sales)
+// belong to; 0 until the first of them looks it up.
+extern int gIdMovimentoAtual;
 // The manual invoice number entered on the payment screen; empty when none.
 extern QString gNotaManual;
 // The customer identified when the coupon was opened (document and name); the sale's

@@ -337,22 +337,29 @@ TEST_P(Abastecimento, Perda)
     Executa("insert into MOVIMENTO_INTERVENCAO (ID_BICO, ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR) "
             "values (8, 0, 100)");
 
+    // The loss coupon sells the product under its rate.
+    Executa("insert into UNIDADE_PRODUTO (ID, NOME) values (1, 'LT')");
+    Executa("update PRODUTO set ID_UNIDADE_PRODUTO = 1, ECF_ICMS_ST = 'FF' where ID = 50");
+
     // 1500 - 1000 - 300 - 100 - 50 - 30 = 20.
     EXPECT_DOUBLE_EQ(TAbastecimentoController::perda(7), 20);
+    EXPECT_EQ(Linhas("select VOLUME, STATUS from ABASTECIMENTO where STRING_ABASTECIMENTO = 'Perda'"),
+              QStringList{"20|1"});
     EXPECT_EQ(Linhas("select ID_BICO, MOVIMENTO from MOVIMENTO_INTERVENCAO order by ID"),
               QStringList({"7|S", "7|S", "8|N"}));
-    // The intervention is not counted again.
-    EXPECT_DOUBLE_EQ(TAbastecimentoController::perda(7), 50);
+    // The intervention is not counted again; the loss on its coupon counts as sold: 50 - 20.
+    EXPECT_DOUBLE_EQ(TAbastecimentoController::perda(7), 30);
 
-    // Every open intervention counts: 20 - 10 = 10.
+    // Every open intervention counts: 1600 - 1000 - 350 - 100 - 50 - 30 - 10 = 60.
+    Executa("update BICO set ENCERRANTE_FINAL = 1600");
     Executa("update MOVIMENTO_INTERVENCAO set MOVIMENTO = 'N' where ENCERRANTE_ANTERIOR = 1200");
     Executa("insert into MOVIMENTO_INTERVENCAO (ID_BICO, ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR) "
             "values (7, 1300, 1310)");
-    EXPECT_DOUBLE_EQ(TAbastecimentoController::perda(7), 10);
+    EXPECT_DOUBLE_EQ(TAbastecimentoController::perda(7), 60);
     EXPECT_EQ(Valor("select count(*) from MOVIMENTO_INTERVENCAO where ID_BICO = 7 and MOVIMENTO = 'N'"), "0");
 
     // No loss: nothing handed over.
-    Executa("update BICO set ENCERRANTE_FINAL = 1450");
+    Executa("update BICO set ENCERRANTE_FINAL = 1500");
     EXPECT_DOUBLE_EQ(TAbastecimentoController::perda(7), 0);
     // A nozzle whose fuelings carry no CRZ has no opening totaliser: no check.
     Executa("insert into BICO (ID, ID_TANQUE, NUMERO_BICO, ENCERRANTE_FINAL) values (9, 1, 14, 800)");

@@ -1,0 +1,144 @@
+// Merging pending DAVs into a new one.
+#include "DAVController.h"
+
+#include "ConsultaBanco.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Globais.h"
+#include "Relogio.h"
+#include "UCaixa.h"
+#include "UDataModule.h"
+#include "ZIVoECF.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcMesclaDAV, "pdv.mescladav")
+
+using ConsultaBanco::Executa;
+using ConsultaBanco::Numero;
+using ConsultaBanco::Texto;
+
+namespace {
+
+// The item row with that ID as it is stored; nullopt when there is none.
+std::optional<TDavDetalheVO> LeItemDAV(QSqlDatabase Db, int Id)
+{
+    QSqlQuery q(Db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q,
+            QStringLiteral("SELECT ID, ID_DAV_CABECALHO, ID_PRODUTO, NUMERO_DAV, DATA_EMISSAO, ITEM, QUANTIDADE, "
+                           "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, "
+                           "TOTALIZADOR_PARCIAL, UNIDADE_PRODUTO FROM DAV_DETALHE WHERE ID = ?"),
+            {Id});
+    if (!q.next())
+        return std::nullopt;
+    TDavDetalheVO d;
+    d.Id = q.value(0).toInt();
+    d.IdDavCabecalho = q.value(1).toInt();
+    d.IdProduto = q.value(2).toInt();
+    d.NumeroDav = Texto(q.value(3));
+    d.DataEmissao = Texto(q.value(4));
+    d.Item = q.value(5).toInt();
+    d.Quantidade = Numero(q.value(6));
+    d.ValorUnitario = Numero(q.value(7));
+    d.ValorTotal = Numero(q.value(8));
+    d.Cancelado = Texto(q.value(9));
+    d.MesclaProduto = Texto(q.value(10));
+    d.GtinProduto = Texto(q.value(11));
+    d.NomeProduto = Texto(q.value(12));
+    d.TotalizadorParcial = Texto(q.value(13));
+    d.UnidadeProduto = Texto(q.value(14));
+    return d;
+}
+
+QVariant TextoOuNulo(const QString& Texto)
+{
+    return Texto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Texto);
+}
+
+}  // namespace
+
+bool TDAVController::MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const QList<TDavDetalheVO>& Itens,
+                               double ValorNovoDav)
+{
+    QString numero;
+    try {
+        if (Cabecalhos.isEmpty())
+            throw Exception(QStringLiteral("Nenhum DAV selecionado"));
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        const QString numEcf = ecf.NumECF();
+        QString cnpj = ecf.CNPJ();
+        for (const QChar c : {u'-', u'.', u'/', u','})
+            cnpj.remove(c);
+        const TDavCabecalhoVO& primeiro = Cabecalhos.first();
+        const QDate hoje = Hoje();
+        const QString hora = Agora().toString(QStringLiteral("hh:mm:ss"));
+
+        QSqlDatabase db = ConsultaBanco::Balcao();
+        ConsultaBanco::TTransacao t(db);
+        QSqlQuery q(db);
+        for (const TDavCabecalhoVO& c : Cabecalhos) {
+            std::optional<TDavCabecalhoVO> lido = ConsultaDAVId(c.Id);
+            if (!lido)
+                throw Exception(QStringLiteral("DAV %1 não encontrado").arg(c.Id));
+            lido->Situacao = QStringLiteral("M");
+            const THashes h = HashesCabecalho(*lido, numEcf);
+            Executa(q,
+                    QStringLiteral("UPDATE DAV_CABECALHO SET SITUACAO = 'M', HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 "
+                                   "WHERE ID = ?"),
+                    {h.HashTripa, h.Hash, c.Id});
+        }
+
+        const QString valor = QString::number(ValorNovoDav, 'f', 6);
+        const int id = InsereDAVNumeradoEm(
+            db,
+            {"ID_EMPRESA", "NOME_DESTINATARIO", "CPF_CNPJ_DESTINATARIO", "DATA_EMISSAO", "HORA_EMISSAO", "SUBTOTAL", "VALOR",
+             "CNPJ_EMITENTE", "TIT_DAV", "NUM_ECF", "SITUACAO", "ID_PESSOA", "HASH_INCREMENTO"},
+            {1, primeiro.NomeDestinatario, primeiro.CpfCnpjDestinatario, hoje, hora, valor, valor, cnpj,
+             QStringLiteral("Orcamento"), numEcf, QStringLiteral("P"), primeiro.IdPessoa >= 1 ? primeiro.IdPessoa : 4, -1},
+            numero);
+
+        int n = 0;
+        for (const TDavDetalheVO& i : Itens) {
+            // The old row's digests over the row as it is.
+            const std::optional<TDavDetalheVO> antigo = LeItemDAV(db, i.Id);
+            if (antigo) {
+                const THashes h = HashesItem(*antigo);
+                Executa(q, QStringLiteral("UPDATE DAV_DETALHE SET HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 WHERE ID = ?"),
+                        {h.HashTripa, h.Hash, i.Id});
+            }
+            TDavDetalheVO novo = i;
+            novo.IdDavCabecalho = id;
+            novo.NumeroDav = numero;
+            novo.DataEmissao = hoje.toString(QStringLiteral("dd/MM/yyyy"));
+            novo.Item = ++n;
+            novo.Id = ConsultaBanco::InsereComId(
+                db,
+                QStringLiteral("INSERT INTO DAV_DETALHE (ID_PRODUTO, ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ITEM, "
+                               "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO, GTIN_PRODUTO, "
+                               "NOME_PRODUTO, UNIDADE_PRODUTO, TOTALIZADOR_PARCIAL, DEC_VL_UNIT, DEC_QTDE_ITEM, ALIQ, "
+                               "SIT_TRIB, HASH_INCREMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, 2, ?, ?, 0)"),
+                {novo.IdProduto, id, numero, hoje, novo.Item, QString::number(novo.Quantidade, 'f', 6),
+                 QString::number(novo.ValorUnitario, 'f', 6), QString::number(novo.ValorTotal, 'f', 6),
+                 TextoOuNulo(novo.Cancelado), TextoOuNulo(novo.MesclaProduto), TextoOuNulo(novo.GtinProduto),
+                 TextoOuNulo(novo.NomeProduto), TextoOuNulo(novo.UnidadeProduto), TextoOuNulo(novo.TotalizadorParcial),
+                 QString::number(novo.ALIQ, 'f', 6), TextoOuNulo(novo.SIT_TRIB)});
+            // The new row's digests over the values written.
+            const THashes h = HashesItem(novo);
+            Executa(q, QStringLiteral("UPDATE DAV_DETALHE SET HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 WHERE ID = ?"),
+                    {h.HashTripa, h.Hash, novo.Id});
+        }
+        q.finish();
+        t.Confirma();
+    } catch (const std::exception& E) {
+        qCWarning(lcMesclaDAV) << "MesclaDAV" << E.what();
+        Dialogs::Erro(QStringLiteral("Não foi possível mesclar os DAVs: ") + QString::fromUtf8(E.what()));
+        return false;
+    }
+    if (FCaixa) {
+        FCaixa->FechaMenuOperacoes();
+        FCaixa->CarregaDAV(numero);
+    }
+    return true;
+}

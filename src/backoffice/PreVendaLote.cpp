@@ -1,0 +1,575 @@
+// Coupons issued without an operator: the day-end table accounts, pre-sales and
+// fuelings, and the coupon of a fuel loss.
+#include "PreVendaController.h"
+#include "PreVendaLote.h"
+
+#include "AbastecimentoController.h"
+#include "Biblioteca.h"
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "EmpresaController.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "ImpressoraController.h"
+#include "ImpressoraVO.h"
+#include "EmpresaVO.h"
+#include "MovimentoVO.h"
+#include "ProdutoVO.h"
+#include "MovimentoController.h"
+#include "ProdutoController.h"
+#include "Relogio.h"
+#include "UCaixa.h"
+#include "UDataModule.h"
+#include "UECF.h"
+#include "UPAF.h"
+#include "VendaController.h"
+#include "ZIVoECF.h"
+
+#include <QLoggingCategory>
+#include <functional>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcLote, "pdv.lote")
+
+using ConsultaBanco::Executa;
+using ConsultaBanco::Moeda;
+using ConsultaBanco::Numero;
+using ConsultaBanco::Texto;
+
+namespace PreVendaLote {
+
+int NumeroDoECF(const QString& Texto) { return StrToIntDef(Texto.trimmed(), 0); }
+
+int MovimentoAberto()
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("select ID from ECF_MOVIMENTO where STATUS_MOVIMENTO = 'A' order by ID desc"));
+    if (q.next())
+        return q.value(0).toInt();
+    Executa(q, QStringLiteral("select max(ID) from ECF_MOVIMENTO"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString UfEmpresa()
+{
+    const std::optional<TEmpresaVO> empresa = TEmpresaController::PegaEmpresa(gConfiguracao.IdEmpresa);
+    return empresa ? empresa->Uf.trimmed().toUpper() : QString();
+}
+
+void GravaPagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario)
+{
+    try {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
+        const QString serie = impressora ? impressora->Serie : QString();
+        const int coo = NumeroDoECF(ecf.NumCupom());
+        const int ccf = NumeroDoECF(ecf.NumCCF());
+        const int gnf = NumeroDoECF(ecf.NumGNF());
+        const QString tripa = Biblioteca::HashMd5Texto(serie + QString::number(coo) + QString::number(ccf) +
+                                                       QString::number(gnf) + QStringLiteral("0"));
+        const QVariant nulo(QMetaType(QMetaType::QString));
+        ConsultaBanco::InsereComId(
+            ConsultaBanco::Local(),
+            QStringLiteral("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, NSU, "
+                           "ESTORNO, REDE, CARTAO_DC, SERIE_ECF, COO, CCF, GNF, MF_ADICIONAL, MODELO_ECF, USUARIO, "
+                           "HASH_TRIPA, HASH_INCREMENTO) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1)"),
+            {Venda.Id, Venda.ValorVenda.ToString(), nulo, Estorno, nulo, nulo, serie, coo, ccf, gnf,
+             ComImpressora && impressora ? QVariant(impressora->MFD) : nulo,
+             ComImpressora && impressora ? QVariant(impressora->Modelo) : nulo,
+             Usuario >= 0 ? QVariant(Usuario) : QVariant(QMetaType(QMetaType::Int)), tripa});
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "pagamento do cupom" << E.what();
+    }
+}
+
+void Emite(TLote& Lote)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    TVendaCabecalhoVO& venda = Lote.Venda;
+    const QDateTime agora = ecf.DataHora();
+    venda.DataVenda = agora.toString(QStringLiteral("yyyy-MM-dd"));
+    venda.HoraVenda = agora.toString(QStringLiteral("hh:mm:ss"));
+    venda.CFOP = gConfiguracao.CFOPECF;
+    venda.COO = NumeroDoECF(ecf.NumCupom()) + 1;
+    venda.CCF = NumeroDoECF(ecf.NumCCF()) + 1;
+    if (!TVendaController::IniciaVenda(venda))
+        throw Exception(QStringLiteral("Não foi possível gravar a venda"));
+
+    ecf.AbreCupom(venda.CPFouCNPJCliente, venda.NomeCliente);
+    venda.COO = NumeroDoECF(ecf.NumCupom());
+
+    int n = 0;
+    for (const TItemLote& i : Lote.Itens) {
+        const std::optional<TProdutoVO> produto = TProdutoController::ConsultaId(i.IdProduto);
+        if (!produto || produto->Id == 0)
+            throw Exception(QStringLiteral("Produto %1 não encontrado").arg(i.IdProduto));
+        TVendaDetalheVO item;
+        item.IdProduto = i.IdProduto;
+        item.CFOP = produto->Cfop;
+        item.DescricaoPDV = produto->DescricaoPDV;
+        item.UnidadeProduto = produto->UnidadeProduto;
+        item.CST = produto->Cst;
+        item.TaxaICMS = produto->AliquotaICMS;
+        item.TotalizadorParcial = produto->TotalizadorParcial;
+        item.ECFICMS = produto->ECFICMS;
+        item.IdVendaCabecalho = venda.Id;
+        item.Quantidade = i.Quantidade;
+        item.ValorUnitario = i.ValorUnitario;
+        item.ValorTotal = i.ValorTotal;
+        item.GTIN = produto->GTIN.trimmed().isEmpty() ? QString::number(produto->Id) : produto->GTIN;
+        item.Item = ++n;
+        item.MovimentaEstoque = produto->IPPT == u"T" ? QStringLiteral("S") : QStringLiteral("N");
+        if (!TVendaController::InserirItem(item))
+            throw Exception(QStringLiteral("Não foi possível gravar o item da venda"));
+        Lote.Vendidos << item;
+        if (i.DoProduto)
+            ecf.VendeItem(item.GTIN, item.DescricaoPDV, item.ECFICMS, item.Quantidade, item.ValorUnitario.ToDouble(),
+                          0, QStringLiteral("UN"), QStringLiteral("%"), QStringLiteral("D"), -1);
+        else
+            ecf.VendeItem(i.Codigo, i.Descricao, i.Aliquota, item.Quantidade, item.ValorUnitario.ToDouble(), 0,
+                          QStringLiteral("UN"), QStringLiteral("%"), QStringLiteral("D"), -1);
+    }
+
+    if (Lote.AtualizaCabecalho) {
+        // The coupon's value on every total of the header.
+        QSqlQuery q(ConsultaBanco::Local());
+        const QString valor = venda.ValorVenda.ToString();
+        Executa(q,
+                QStringLiteral("update ECF_VENDA_CABECALHO set VALOR_FINAL = ?, VALOR_VENDA = ?, VALOR_RECEBIDO = ?, "
+                               "TOTAL_DOCUMENTO = ?, TOTAL_PRODUTOS = ?, TROCO = 0, HASH_INCREMENTO = -1 where ID = ?"),
+                {valor, valor, valor, valor, valor, venda.Id});
+    }
+
+    ecf.SubtotalizaCupom(0);
+    if (ecf.FormasPagamento()->Count() < 1)
+        ecf.CarregaFormasPagamento();
+    // The printer's first payment method (the change counter some printers list first is none).
+    QString forma;
+    for (int f = 0; f < ecf.FormasPagamento()->Count() && forma.isEmpty(); ++f)
+        if ((*ecf.FormasPagamento())[f]->Descricao().trimmed().toUpper() != u"TROCO")
+            forma = (*ecf.FormasPagamento())[f]->Indice();
+    ecf.EfetuaPagamento(forma, Lote.PagaSubtotal ? ecf.Subtotal() : venda.ValorVenda.ToDouble());
+
+    TZIVoECFRodape* rodape = ecf.InfoRodapeCupom();
+    rodape->PreVenda = Lote.RodapePreVenda;
+    rodape->CupomMania = Lote.CupomMania;
+    rodape->ParaibaLegal = Lote.ParaibaLegal;
+    rodape->MinasLegal = false;
+    if (Lote.Restaurante)
+        rodape->Restaurante = *Lote.Restaurante;
+    UECF::EcfFechaCupom(gConfiguracao.MensagemCupom);
+
+    GravaPagamento(venda, Lote.Estorno, Lote.ColunasImpressora, Lote.Usuario);
+}
+
+}  // namespace PreVendaLote
+
+using namespace PreVendaLote;
+
+namespace {
+
+// An item of a pre-sale or table account read as: product, document, ITEM, quantity,
+// unit price, total, CANCELADO, GTIN, name, unit, rate code.
+TPreVendaDetalheVO LeItem(const QSqlQuery& q)
+{
+    TPreVendaDetalheVO d;
+    d.IdProduto = q.value(0).toInt();
+    d.IdPreVenda = q.value(1).toInt();
+    d.Item = q.value(2).toInt();
+    d.Quantidade = Numero(q.value(3));
+    d.ValorUnitario = Numero(q.value(4));
+    d.ValorTotal = Numero(q.value(5));
+    d.Cancelado = Texto(q.value(6));
+    d.GtinProduto = Texto(q.value(7));
+    d.NomeProduto = Texto(q.value(8));
+    d.UnidadeProduto = Texto(q.value(9));
+    d.ECFICMS = Texto(q.value(10));
+    return d;
+}
+
+// The items of Itens that belong to the document Id (IdPreVenda), sold under the
+// list's code, description and tax code.
+QList<TItemLote> ItensDoDocumento(int Id, const QList<TPreVendaDetalheVO>& Itens)
+{
+    QList<TItemLote> itens;
+    for (const TPreVendaDetalheVO& d : Itens) {
+        if (d.IdPreVenda != Id)
+            continue;
+        TItemLote i;
+        i.IdProduto = d.IdProduto;
+        i.Quantidade = d.Quantidade;
+        i.ValorUnitario = Currency::FromDouble(d.ValorUnitario);
+        i.ValorTotal = Currency::FromDouble(d.ValorTotal);
+        i.Codigo = d.GtinProduto;
+        i.Descricao = d.NomeProduto;
+        i.Aliquota = d.ECFICMS;
+        itens << i;
+    }
+    return itens;
+}
+
+// The restaurant block of a table coupon: the check printed for the account.
+TZIVoECFRodapeRestaurante RestauranteDaMesa(int Id)
+{
+    TZIVoECFRodapeRestaurante r;
+    r.Imprimir = true;
+    r.Mesa = QString::number(Id);
+    try {
+        const QString empresa = FCaixa && !FCaixa->IDEMPRESACOM.isEmpty() ? FCaixa->IDEMPRESACOM : QStringLiteral("1");
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q,
+                QStringLiteral("select CONFERIDO, NECF, CR, COO from COMANDA_CABECALHO where TIPO_COMANDA = 'MESA' "
+                               "and ID_EMPRESA = ? and ID = ?"),
+                {StrToIntDef(empresa, 1), Id});
+        if (q.next() && Texto(q.value(0)) == u"S") {
+            r.ECF = q.value(1).toInt();
+            r.CER = q.value(2).toInt();
+            r.COO = q.value(3).toInt();
+            r.Mesa.clear();
+        }
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "conta da mesa" << E.what();
+    }
+    return r;
+}
+
+// The account of a table coupon closed with it: the coupon's data, S2 row, items and
+// payments gone, the sale closed.
+void FechaConta(int Id, TVendaCabecalhoVO& Venda)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    const int coo = NumeroDoECF(ecf.NumCupom());
+    const QString serie = ecf.NumSerie();
+    QSqlDatabase db = ConsultaBanco::Local();
+    {
+        ConsultaBanco::TTransacao t(db);
+        QSqlQuery q(db);
+        Executa(q,
+                QStringLiteral("update COMANDA_CABECALHO set COO_CUPOM = ?, NUM_FAB_C = ?, CUPOM = 'N', STATUS = 'FECHADA', "
+                               "CR = 0, NECF = 0, COUVERT = 0, SERVICO = 0, ENTREGA = 0, CONSUMACAO = 0, DESCONTO = 0, "
+                               "CONFERIDO = 'N', HASH_INCREMENTO = -1 where TIPO_COMANDA = 'MESA' and ID_EMPRESA = 1 "
+                               "and ID = ?"),
+                {coo, serie, Id});
+        UPAF::GravaRegistroS2(QStringLiteral("1"), QStringLiteral("MESA"), QString::number(Id), QStringLiteral("NAO"),
+                              QString(), QString());
+        Executa(q, QStringLiteral("delete from COMANDA_DETALHE where ID_COMANDA = ?"), {Id});
+        Executa(q,
+                QStringLiteral("delete from COMANDA_TIPO_PAGAMENTO where TIPO_COMANDA = 'MESA' and ID_EMPRESA = 1 and "
+                               "ID_COMANDA = ?"),
+                {Id});
+        t.Confirma();
+    }
+    TVendaController::EncerraVenda(Venda);
+}
+
+void LeMovimento() { gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Table accounts
+
+void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q,
+                QStringLiteral("select ID, TOTAL from COMANDA_CABECALHO where STATUS = 'ABERTA' and DATA_ABERT < ? "
+                               "order by ID"),
+                {DataMovimento});
+        QList<TPreVendaCabecalhoVO> cabecalhos;
+        while (q.next()) {
+            TPreVendaCabecalhoVO c;
+            c.Id = q.value(0).toInt();
+            c.Valor = Numero(q.value(1));
+            cabecalhos << c;
+        }
+        if (cabecalhos.isEmpty())
+            return;
+        QList<TPreVendaDetalheVO> itens;
+        for (const TPreVendaCabecalhoVO& c : cabecalhos) {
+            Executa(q,
+                    QStringLiteral("select ID_PRODUTO, ID_COMANDA, ITEM, QTDE, VALOR, TOTAL, CANCELADO, GTIN, PRODUTO, "
+                                   "UNIDADE, ECF_ICMS_ST from COMANDA_DETALHE where ID_COMANDA = ? order by ID"),
+                    {c.Id});
+            while (q.next()) {
+                TPreVendaDetalheVO d = LeItem(q);
+                // An item without a rate is sold as subject to tax substitution.
+                d.ECFICMS = d.ECFICMS.trimmed();
+                if (d.ECFICMS.isEmpty())
+                    d.ECFICMS = QStringLiteral("FF");
+                itens << d;
+            }
+        }
+        // Each account becomes "FECHADA" with its own coupon (EmiteMESASPendentes).
+        EmiteMESASPendentes(cabecalhos, itens);
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "EmiteMesasPendentes" << E.what();
+    }
+}
+
+void TPreVendaController::EmiteMESASPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
+                                              const QList<TPreVendaDetalheVO>& Itens)
+{
+    gIdMovimentoAtual = MovimentoAberto();
+    const QString uf = UfEmpresa();
+    for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
+        TLote lote;
+        lote.Venda.IdMovimento = gIdMovimentoAtual;
+        lote.Venda.StatusVenda = QStringLiteral("F");
+        lote.Venda.ValorVenda = Currency::FromDouble(c.Valor);
+        lote.Venda.ValorFinal = lote.Venda.ValorVenda;
+        lote.Venda.TotalProdutos = lote.Venda.ValorVenda;
+        lote.Venda.CupomFoiCancelado = QStringLiteral("N");
+        lote.Itens = ItensDoDocumento(c.Id, Itens);
+        lote.CupomMania = uf == u"RJ";
+        lote.ParaibaLegal = uf == u"PB";
+        lote.Restaurante = RestauranteDaMesa(c.Id);
+        lote.Estorno = QStringLiteral("N");
+        lote.ColunasImpressora = true;
+        lote.Usuario = gIdOperador == 0 ? 3 : gIdOperador;
+        Emite(lote);
+        try {
+            FechaConta(c.Id, lote.Venda);
+        } catch (const std::exception& E) {
+            qCWarning(lcLote) << "conta" << c.Id << E.what();
+        }
+    }
+    LeMovimento();
+}
+
+// ---------------------------------------------------------------------------
+// Pre-sales
+
+namespace {
+
+// The pre-sales given, each issued and cancelled; Cancelada (when given) is told each
+// one once its coupon is cancelled.
+void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens,
+                   const std::function<void(int Id)>& Cancelada)
+{
+    if (gIdMovimentoAtual == 0)
+        gIdMovimentoAtual = MovimentoAberto();
+    const bool cupomMania = UfEmpresa() == u"RJ";
+    for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
+        TLote lote;
+        TVendaCabecalhoVO& v = lote.Venda;
+        v.IdMovimento = gIdMovimentoAtual;
+        v.StatusVenda = QStringLiteral("C");
+        v.ValorVenda = Currency::FromDouble(c.Valor);
+        v.ValorFinal = v.TotalProdutos = v.ValorVenda;
+        v.IdPreVenda = c.Id;
+        v.IdCliente = c.IdPessoa;
+        v.NomeCliente = c.NomeDestinatario;
+        v.CPFouCNPJCliente = c.CpfCnpjDestinatario;
+        lote.Itens = ItensDoDocumento(c.Id, Itens);
+        lote.RodapePreVenda = QString::number(c.Id).rightJustified(10, u'0') + QStringLiteral("\r\n");
+        lote.CupomMania = cupomMania;
+        lote.Estorno = QStringLiteral("S");
+        lote.ColunasImpressora = true;
+        lote.Usuario = gIdOperador;
+        Emite(lote);
+        UECF::EcfCancelaCupom();
+        TVendaController::CancelaVenda(lote.Venda, lote.Vendidos);
+        if (Cancelada)
+            Cancelada(c.Id);
+    }
+    LeMovimento();
+}
+
+// The pending pre-sales of the back office chosen by Filtro (one bound value), with
+// their items.
+void LePreVendas(const QString& Filtro, const QVariant& Valor, QList<TPreVendaCabecalhoVO>& Cabecalhos,
+                 QList<TPreVendaDetalheVO>& Itens)
+{
+    QSqlQuery q(ConsultaBanco::Balcao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select ID, VALOR from PRE_VENDA_CABECALHO where ") + Filtro + QStringLiteral(" order by ID"),
+            {Valor});
+    while (q.next()) {
+        TPreVendaCabecalhoVO c;
+        c.Id = q.value(0).toInt();
+        c.Valor = Numero(q.value(1));
+        Cabecalhos << c;
+    }
+    for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
+        Executa(q,
+                QStringLiteral("select ID_PRODUTO, ID_PRE_VENDA_CABECALHO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, "
+                               "CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST from "
+                               "PRE_VENDA_DETALHE where ID_PRE_VENDA_CABECALHO = ? order by ID"),
+                {c.Id});
+        while (q.next())
+            Itens << LeItem(q);
+    }
+}
+
+void MarcaCancelada(int Id)
+{
+    QSqlQuery q(ConsultaBanco::Balcao());
+    Executa(q, QStringLiteral("update PRE_VENDA_CABECALHO set SITUACAO = 'C' where ID = ?"), {Id});
+}
+
+}  // namespace
+
+void TPreVendaController::CancelaPreVendasPendentes(const QDate& DataMovimento)
+{
+    try {
+        QList<TPreVendaCabecalhoVO> cabecalhos;
+        QList<TPreVendaDetalheVO> itens;
+        LePreVendas(QStringLiteral("SITUACAO = 'P' and DATA_PV < ?"), DataMovimento, cabecalhos, itens);
+        if (cabecalhos.isEmpty())
+            return;
+        EmiteECancela(cabecalhos, itens, MarcaCancelada);
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "CancelaPreVendasPendentes" << E.what();
+    }
+}
+
+void TPreVendaController::CancelaPreVendasPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
+                                                    const QList<TPreVendaDetalheVO>& Itens)
+{
+    EmiteECancela(Cabecalhos, Itens, {});
+}
+
+void TPreVendaController::CancelaPreVendasPendentes(int Id)
+{
+    try {
+        QList<TPreVendaCabecalhoVO> cabecalhos;
+        QList<TPreVendaDetalheVO> itens;
+        LePreVendas(QStringLiteral("ID = ?"), Id, cabecalhos, itens);
+        if (cabecalhos.isEmpty())
+            return;
+        if (FCaixa)
+            FCaixa->FechaMenuOperacoes();
+        EmiteECancela(cabecalhos, itens, MarcaCancelada);
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "CancelaPreVendasPendentes" << Id << E.what();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fuel
+
+namespace {
+
+// One fuel coupon: the tank's product at the nozzle's price, its value on every total
+// of the header, paid by the printer's subtotal.
+TLote LoteCombustivel(int IdMovimento, int IdProduto, double Volume, Currency Preco, Currency Valor)
+{
+    TLote lote;
+    lote.Venda.IdMovimento = IdMovimento;
+    lote.Venda.StatusVenda = QStringLiteral("F");
+    lote.Venda.ValorVenda = Valor;
+    lote.Venda.ValorFinal = lote.Venda.TotalProdutos = Valor;
+    TItemLote i;
+    i.IdProduto = IdProduto;
+    i.Quantidade = Volume;
+    i.ValorUnitario = Preco;
+    i.ValorTotal = Valor;
+    i.DoProduto = true;
+    lote.Itens << i;
+    lote.AtualizaCabecalho = true;
+    lote.PagaSubtotal = true;
+    lote.Estorno = QStringLiteral("N");
+    return lote;
+}
+
+// The fuel sale left to the back office once its coupon is done.
+void LiberaIntegracao(int IdVenda)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set INTEGRADOR = 'N', HASH_INCREMENTO = -1 where ID = ?"),
+            {IdVenda});
+}
+
+QString DataECF() { return FDataModule->ZIVoECF->DataHora().toString(QStringLiteral("dd/MM/yyyy")); }
+QString HoraECF() { return FDataModule->ZIVoECF->DataHora().toString(QStringLiteral("hh:mm:ss")); }
+
+}  // namespace
+
+void TPreVendaController::EmiteABAPendentes()
+{
+    struct TAbastecimento {
+        int Id;
+        int IdProduto;
+        double Volume;
+        Currency Preco;
+        Currency Valor;
+    };
+    QList<TAbastecimento> pendentes;
+    {
+        QSqlQuery q(ConsultaBanco::Local());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q,
+                QStringLiteral("select A.ID, T.ID_PRODUTO, A.VOLUME, B.PRECO_BICO, A.VALOR_TOTAL from ABASTECIMENTO A "
+                               "join BICO B on B.ID = A.ID_BICO join TANQUE T on T.ID = B.ID_TANQUE "
+                               "join PRODUTO P on P.ID = T.ID_PRODUTO where A.STATUS = 0 order by A.ID"));
+        while (q.next())
+            pendentes << TAbastecimento{q.value(0).toInt(), q.value(1).toInt(), Numero(q.value(2)), Moeda(q.value(3)),
+                                        Moeda(q.value(4))};
+    }
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    for (const TAbastecimento& a : pendentes) {
+        TLote lote = LoteCombustivel(gMovimento.Id, a.IdProduto, a.Volume, a.Preco, a.Valor);
+        Emite(lote);
+        // The fueling is sold once its coupon is closed.
+        TAbastecimentoController::GravaMovimentoTanqueid(a.Id);
+        TAbastecimentoController::AtualizaAbastecimento(a.Id, DataECF(), HoraECF(), NumeroDoECF(ecf.NumCupom()),
+                                                        ecf.NumSerie());
+        TAbastecimentoController::AtualizaStatusid(a.Id, 1);
+        LiberaIntegracao(lote.Venda.Id);
+    }
+    if (gEmIntervencao == u"S")
+        return;
+    LeMovimento();
+    QList<int> bicos;
+    {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q, QStringLiteral("select distinct ID_BICO from ABASTECIMENTO where ID_BICO is not null order by ID_BICO"));
+        while (q.next())
+            bicos << q.value(0).toInt();
+    }
+    for (int bico : bicos)
+        TAbastecimentoController::perda(bico);
+}
+
+void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
+{
+    struct TBico {
+        int NumeroBico;
+        int IdProduto;
+        Currency Preco;
+    };
+    QList<TBico> bicos;
+    {
+        QSqlQuery q(ConsultaBanco::Local());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q,
+                QStringLiteral("select B.NUMERO_BICO, T.ID_PRODUTO, B.PRECO_BICO from BICO B "
+                               "join TANQUE T on T.ID = B.ID_TANQUE join PRODUTO P on P.ID = T.ID_PRODUTO "
+                               "join BOMBA M on M.ID = B.ID_BOMBA where B.ID = ?"),
+                {id_bico});
+        while (q.next())
+            bicos << TBico{q.value(0).toInt(), q.value(1).toInt(), Moeda(q.value(2))};
+    }
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    for (const TBico& b : bicos) {
+        const Currency valor = b.Preco * volume;
+        // The open movement (a loss found at day end belongs to the day's movement).
+        TLote lote = LoteCombustivel(MovimentoAberto(), b.IdProduto, volume, b.Preco, valor);
+        Emite(lote);
+        TAbastecimentoController::atualizabaseBico(b.NumeroBico, volume);
+        int id = 0;
+        TAbastecimentoController::GravaAbastecimentoPerda(QString::number(id_bico), Hoje().toString(QStringLiteral("dd/MM/yyyy")),
+                                                          Agora().toString(QStringLiteral("hh:mm:ss")), volume, b.Preco, valor, 0, 0,
+                                                          QStringLiteral("Perda"), &id);
+        TAbastecimentoController::AtualizaStatusid(id, 1);
+        TAbastecimentoController::AtualizaAbastecimento(id, DataECF(), HoraECF(), NumeroDoECF(ecf.NumCupom()),
+                                                        ecf.NumSerie());
+        TAbastecimentoController::GravaMovimentoTanqueidPerda(id);
+        LiberaIntegracao(lote.Venda.Id);
+    }
+    LeMovimento();
+}

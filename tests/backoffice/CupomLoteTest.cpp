@@ -1,0 +1,209 @@
+// Coupons issued without an operator at day end: table accounts, pre-sales, fuelings.
+#include "LoteTeste.h"
+
+#include "AbastecimentoController.h"
+#include "ConsultaBanco.h"
+#include "PreVendaController.h"
+
+namespace {
+
+class CupomLote : public TesteLote {
+protected:
+    // An open account of the given day with its items (product, quantity, price,
+    // ECF_ICMS_ST) and one payment.
+    void Conta(int Id, const QString& Dia, const QString& Total, const QList<QStringList>& ItensConta)
+    {
+        Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, ABERTURA, TOTAL, "
+                "CONFERIDO, COO, CUPOM) values (?, 'MESA', 1, 'ABERTA', ?, ?, ?, 'N', 0, 'S')",
+                {Id, QDate::fromString(Dia, Qt::ISODate), QDateTime::fromString(Dia + "T20:00:00", Qt::ISODate), Total});
+        int item = 0;
+        for (const QStringList& i : ItensConta) {
+            ++item;
+            Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ITEM, ID_PRODUTO, GTIN, "
+                    "PRODUTO, QTDE, VALOR, TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO) values (?, ?, 'MESA', 1, ?, ?, ?, ?, "
+                    "?, ?, ?, 'UN', ?, 'N')",
+                    {Id * 100 + item, Id, item, i[0].toInt(), "GT" + i[0], "ITEM " + i[0], i[1], i[2],
+                     QString::number(i[1].toDouble() * i[2].toDouble(), 'f', 2), i[3]});
+        }
+        Executa("insert into COMANDA_TIPO_PAGAMENTO (ID_COMANDA, ID_EMPRESA, TIPO_COMANDA, TIPO, VALOR) values "
+                "(?, 1, 'MESA', 'DINHEIRO', ?)",
+                {Id, Total});
+    }
+    // HASH_TRIPA of the payment row as md5sum computes it from the row's own columns.
+    void ConfereTripa(const QString& Pagamento)
+    {
+        const QStringList c = Pagamento.split('|');
+        ASSERT_GE(c.size(), 5) << Pagamento.toStdString();
+        EXPECT_EQ(c[4], Md5Externo(c[0] + c[1] + c[2] + c[3] + "0")) << Pagamento.toStdString();
+    }
+};
+
+// An account of yesterday: its coupon (an empty rate sold as "FF"), its payment row,
+// the account closed with the coupon, its S2 row, its items and payments gone.
+TEST_P(CupomLote, MesaDeOntemViraCupomEContaFechada)
+{
+    Conta(7, "2024-03-14", "12.50", {{"10", "1", "5.00", ""}, {"11", "1", "7.50", "18"}});
+    Conta(8, "2024-03-15", "5.00", {{"10", "1", "5.00", "18"}});  // today's stays open
+    Executa("update ECF_EMPRESA set UF = 'PB'");
+
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Programas, QStringList{"0|1"});
+
+    EXPECT_EQ(Itens, (QStringList{"GT10|ITEM 10|FF|1|5", "GT11|ITEM 11|18|1|7.5"}));
+    EXPECT_EQ(Pagamentos.size(), 1);
+    ASSERT_EQ(Fechamentos.size(), 1);
+    const QStringList venda = Linhas("select ID, STATUS_VENDA, ID_ECF_PRE_VENDA_CABECALHO, VALOR_VENDA, COO, "
+                                     "ID_ECF_MOVIMENTO from ECF_VENDA_CABECALHO");
+    ASSERT_EQ(venda.size(), 1);
+    const QString id = venda[0].section('|', 0, 0);
+    EXPECT_EQ(venda[0].section('|', 1), QString("F|<null>|12.5|1234|%1").arg(Movimento));
+    EXPECT_EQ(Linhas("select ITEM, ECF_ICMS_ST, CANCELADO from ECF_VENDA_DETALHE order by ITEM"),
+              (QStringList{"1|1800|N", "2|1800|N"}));
+    const QStringList pagamento = Linhas("select SERIE_ECF, COO, CCF, GNF, HASH_TRIPA, ID_ECF_VENDA_CABECALHO, "
+                                         "ID_ECF_TIPO_PAGAMENTO, VALOR, ESTORNO, USUARIO, MODELO_ECF, HASH_INCREMENTO "
+                                         "from ECF_TOTAL_TIPO_PGTO");
+    ASSERT_EQ(pagamento.size(), 1);
+    ConfereTripa(pagamento[0]);
+    EXPECT_EQ(pagamento[0].section('|', 0, 1), "BE0123|1234");
+    EXPECT_EQ(pagamento[0].section('|', 5), id + "|1|12.5|N|3|" + Valor("select MODELO from ECF_IMPRESSORA") + "|0");
+
+    EXPECT_EQ(Linhas("select ID, STATUS, COO_CUPOM, NUM_FAB_C, CUPOM, CONFERIDO from COMANDA_CABECALHO order by ID"),
+              (QStringList{"7|FECHADA|1234|" + QString("ZV0000000000001") + "|N|N", "8|ABERTA|<null>|<null>|S|N"}));
+    EXPECT_EQ(Linhas("select ID_COMANDA from COMANDA_DETALHE order by ID"), QStringList{"8"});
+    EXPECT_EQ(Linhas("select ID_COMANDA from COMANDA_TIPO_PAGAMENTO"), QStringList{"8"});
+    EXPECT_EQ(Linhas("select MESA, SITU, COO, VL_TOT from S2"), (QStringList{"7|F|001234|12.5"}));
+    EXPECT_EQ(gIdMovimentoAtual, Movimento);
+}
+
+// A printer failing at the second of three accounts: the first is done, the others
+// stay open with their items, and the next run issues them.
+TEST_P(CupomLote, FalhaNaSegundaMesaDeixaAsOutrasParaDepois)
+{
+    for (int id : {1, 2, 3})
+        Conta(id, "2024-03-14", "5.00", {{"10", "1", "5.00", "18"}});
+    FalhaNaAbertura = 2;
+
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Linhas("select ID, STATUS from COMANDA_CABECALHO order by ID"),
+              (QStringList{"1|FECHADA", "2|ABERTA", "3|ABERTA"}));
+    EXPECT_EQ(Linhas("select distinct ID_COMANDA from COMANDA_DETALHE order by ID_COMANDA"), (QStringList{"2", "3"}));
+    EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "1");
+
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Linhas("select ID, STATUS from COMANDA_CABECALHO order by ID"),
+              (QStringList{"1|FECHADA", "2|FECHADA", "3|FECHADA"}));
+    EXPECT_EQ(Valor("select count(*) from COMANDA_DETALHE"), "0");
+    EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "3");
+    EXPECT_EQ(Valor("select count(*) from S2"), "3");
+}
+
+// A pending pre-sale of yesterday is issued and cancelled: the sale "C", its one
+// payment row reversed with USUARIO 0, the pre-sale "C"; today's stays pending.
+TEST_P(CupomLote, PreVendaDeOntemEmitidaECancelada)
+{
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR"},
+                 {41, QDate(2024, 3, 14), "09:00:00", "P", "10"});
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR"},
+                 {42, QDate(2024, 3, 15), "09:00:00", "P", "5"});
+    for (int pv : {41, 42})
+        InsereBalcao("PRE_VENDA_DETALHE",
+                     {"ID_PRE_VENDA_CABECALHO", "ID_PRODUTO", "ITEM", "QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL",
+                      "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
+                     {pv, 10, 1, "2", "5", "10", "N", "789100", "REFRIGERANTE", "UN", "18"});
+
+    Executa("update ECF_EMPRESA set UF = 'RJ'");
+
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+
+    EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|2|5"});
+    EXPECT_EQ(Programas, QStringList{"1|0"});
+    EXPECT_EQ(Cancelamentos, 1);
+    EXPECT_EQ(Linhas("select STATUS_VENDA, CUPOM_CANCELADO, ID_ECF_PRE_VENDA_CABECALHO, VALOR_VENDA from "
+                     "ECF_VENDA_CABECALHO"),
+              QStringList{"C|S|41|10"});
+    const QStringList pagamento =
+        Linhas("select SERIE_ECF, COO, CCF, GNF, HASH_TRIPA, ESTORNO, USUARIO, VALOR from ECF_TOTAL_TIPO_PGTO");
+    ASSERT_EQ(pagamento.size(), 1);
+    ConfereTripa(pagamento[0]);
+    EXPECT_EQ(pagamento[0].section('|', 5), "S|0|10");
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO from PRE_VENDA_CABECALHO order by ID"), (QStringList{"41|C", "42|P"}));
+}
+
+// The fuel station: product 50 in tank 1 (10000 l), nozzle id 7 (number 12) of pump 1.
+class CupomCombustivel : public CupomLote {
+protected:
+    void SetUp() override
+    {
+        CupomLote::SetUp();
+        if (HasFatalFailure())
+            return;
+        Produto(50, "50", "GASOLINA COMUM", "5.899", 0, 1);
+        Executa("insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO, ESTOQUE) values (1, '01', 50, 10000)");
+        for (int b : {1, 2, 3})
+            Executa("insert into BOMBA (ID, NUMERO_BOMBA) values (?, ?)", {b, b + 2});
+        Executa("insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO, NUMERO_LOGICO, PRECO_BICO, ENCERRANTE_INICIAL, "
+                "ENCERRANTE_FINAL, VOLUME_VENDAS) values (7, 1, 1, 12, 12, 5.899, 1000, 1000, 0)");
+    }
+};
+
+// A pending fueling: its coupon, the fueling sold with the coupon's data, the tank
+// lowered and the sale left to the back office.
+TEST_P(CupomCombustivel, AbastecimentoPendenteViraCupom)
+{
+    gEmIntervencao = "S";  // no loss check here
+    const int a = ConsultaBanco::InsereComId(Conexao,
+                                             "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, VOLUME, "
+                                             "VALOR_UNITARIO, VALOR_TOTAL, ENCERRANTE_FINAL, CRZ) values (7, "
+                                             "'2024-03-15', 10, 5.899, 58.99, 1010, 1)",
+                                             {});
+
+    TPreVendaController::EmiteABAPendentes();
+
+    EXPECT_EQ(Itens, QStringList{"50|GASOLINA COMUM|18|10|5.899"});
+    EXPECT_EQ(Pagamentos, QStringList{"01|58.99"});
+    EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA, VALOR_FINAL, VALOR_RECEBIDO, TOTAL_DOCUMENTO, INTEGRADOR "
+                     "from ECF_VENDA_CABECALHO"),
+              QStringList{"F|58.99|58.99|58.99|58.99|N"});
+    EXPECT_EQ(Linhas("select ESTORNO, VALOR, USUARIO from ECF_TOTAL_TIPO_PGTO"), QStringList{"N|58.99|<null>"});
+    EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO, COO, ECF_SERIE from ABASTECIMENTO where ID = %1").arg(a)),
+              QStringList{"1|Cupom Emitido|1234|" + QString("ZV0000000000001")});
+    EXPECT_EQ(Valor("select ESTOQUE from TANQUE"), "9990");
+    EXPECT_EQ(Valor("select count(*) from MOVIMENTO_TANQUE"), "1");
+}
+
+// A loss on a nozzle of a station with three pumps: one coupon, the loss recorded as a
+// sold fueling of that coupon in the open movement.
+TEST_P(CupomCombustivel, PerdaEmiteUmCupom)
+{
+    Executa("update ECF_EMPRESA set UF = 'RJ'");  // no receipt programme on fuel coupons
+    TPreVendaController::EmiteCupomPerda(7, 2);
+    EXPECT_EQ(Programas, QStringList{"0|0"});
+
+    EXPECT_EQ(Itens, QStringList{"50|GASOLINA COMUM|18|2|5.899"});
+    EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA, ID_ECF_MOVIMENTO, INTEGRADOR from ECF_VENDA_CABECALHO"),
+              QStringList{QString("F|11.798|%1|N").arg(Movimento)});
+    EXPECT_EQ(Linhas("select ID_BICO, VOLUME, STATUS, COO, STRING_ABASTECIMENTO from ABASTECIMENTO"),
+              QStringList{"7|2|1|1234|Perda"});
+    EXPECT_EQ(Valor("select VOLUME_VENDAS from BICO"), "2");
+}
+
+// Another writer adds a fueling right after the loss row (the pump automation, played
+// by a trigger): only the loss row is sold with the coupon. Firebird only: MariaDB
+// cannot write the table its trigger belongs to.
+TEST_P(CupomCombustivel, PerdaMarcaSoALinhaQueInseriu)
+{
+    if (Tipo() != BancoDados::bdFirebird)
+        GTEST_SKIP() << "trigger writing its own table";
+    Executa("CREATE TRIGGER ABASTECIMENTO_OUTRO FOR ABASTECIMENTO ACTIVE AFTER INSERT POSITION 5 AS "
+            "BEGIN IF (NEW.STRING_ABASTECIMENTO = 'Perda') THEN INSERT INTO ABASTECIMENTO (ID_BICO, "
+            "DATA_ABASTECIMENTO, VOLUME, VALOR_UNITARIO, STRING_ABASTECIMENTO) VALUES (7, '2024-03-15', 5, 5.899, "
+            "'AUTO'); END");
+    TPreVendaController::EmiteCupomPerda(7, 2);
+    EXPECT_EQ(Linhas("select STRING_ABASTECIMENTO, STATUS, COO from ABASTECIMENTO order by ID"),
+              (QStringList{"Perda|1|1234", "AUTO|0|<null>"}));
+}
+
+PDV_TESTE_NOS_BANCOS(CupomLote);
+PDV_TESTE_NOS_BANCOS(CupomCombustivel);
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Merging pending pre-sales and DAVs on their screens.
+#include "LoteTeste.h"
+
+#include "Ambiente.h"
+#include "DAVController.h"
+#include "DialogosTeste.h"
+#include "PreVendaController.h"
+#include "UMesclaDAV.h"
+#include "UMesclaPreVenda.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+class Mescla : public TesteLote {
+protected:
+    void SetUp() override
+    {
+        TesteLote::SetUp();
+        if (HasFatalFailure())
+            return;
+        Inicia();
+        ASSERT_EQ(gMovimento.Id, Movimento);
+    }
+    void TearDown() override
+    {
+        gVendaCabecalho = TVendaCabecalhoVO();
+        TesteLote::TearDown();
+    }
+    void DAV(int Id, const QString& Nome, const QString& Valor)
+    {
+        InsereBalcao("DAV_CABECALHO",
+                     {"ID", "ID_PESSOA", "NUMERO_DAV", "NDV", "NOME_DESTINATARIO", "CPF_CNPJ_DESTINATARIO", "DATA_EMISSAO",
+                      "HORA_EMISSAO", "SITUACAO", "SUBTOTAL", "VALOR"},
+                     {Id, 5, QString::number(Id).rightJustified(10, '0'), QString::number(Id).rightJustified(10, '0'),
+                      Nome, "12345678909", QDate(2024, 3, 14), "09:00:00", "P", Valor, Valor});
+    }
+    void ItemDAV(int Id, int Dav, int Produto, const QString& Qtde, const QString& Unitario, const QString& Total,
+                 const char* Cancelado)
+    {
+        InsereBalcao("DAV_DETALHE",
+                     {"ID_DAV_CABECALHO", "NUMERO_DAV", "DATA_EMISSAO", "ID_PRODUTO", "ITEM", "QUANTIDADE",
+                      "VALOR_UNITARIO", "VALOR_TOTAL", "CANCELADO", "MESCLA_PRODUTO", "GTIN_PRODUTO", "NOME_PRODUTO",
+                      "UNIDADE_PRODUTO", "TOTALIZADOR_PARCIAL"},
+                     {Dav, QString::number(Dav).rightJustified(10, '0'), QDate(2024, 3, 14), Produto, Id, Qtde,
+                      Unitario, Total, Cancelado, "N", Produto == 10 ? "789100" : "789111", "ITEM", "UN", "T1800"});
+    }
+    void PreVenda(int Id, const QString& SubTotal, const QString& Desconto, const QString& Acrescimo)
+    {
+        InsereBalcao("PRE_VENDA_CABECALHO",
+                     {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR", "SUBTOTAL", "DESCONTO", "ACRESCIMO"},
+                     {Id, QDate(2024, 3, 15), "09:00:00", "P", SubTotal, SubTotal, Desconto, Acrescimo});
+        InsereBalcao("PRE_VENDA_DETALHE",
+                     {"ID_PRE_VENDA_CABECALHO", "ID_PRODUTO", "ITEM", "QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL",
+                      "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
+                     {Id, 10, 7, "2", "5", "10", "N", "789100", "REFRIGERANTE", "UN", "18"});
+    }
+    static void Linha(TMesclaTela& Tela, int Linha) { Tela.GradeMestre->setCurrentIndex(Tela.CDSMestre->index(Linha, 0)); }
+};
+
+// Marking a DAV marks its items in the database, unmarking clears them; the
+// recipient is checked; the merged DAV takes the next number, the items renumbered,
+// the truncated value of the live items, and the sale screen loads it; the old DAVs
+// are "M" with digests over their rows.
+TEST_P(Mescla, DAVsMescladosNumNovo)
+{
+    DAV(98, "ANA", "12.5");
+    DAV(99, "BIA", "10.009");
+    ItemDAV(1, 98, 10, "1", "5.005", "5.005", "N");
+    ItemDAV(2, 98, 11, "1", "7.5", "7.5", "S");
+    ItemDAV(3, 99, 10, "2", "5.0045", "10.009", "N");
+    TFMesclaDAV tela;
+    ASSERT_EQ(tela.CDSMestre->rowCount(), 2);
+    EXPECT_EQ(tela.editNome->text(), "ANA");
+    tela.Marca();
+    EXPECT_EQ(LinhasBalcao("SELECT MESCLA_PRODUTO FROM DAV_DETALHE ORDER BY ID"), (QStringList{"S", "S", "N"}));
+    tela.Marca();
+    EXPECT_EQ(LinhasBalcao("SELECT MESCLA_PRODUTO FROM DAV_DETALHE ORDER BY ID"), (QStringList{"N", "N", "N"}));
+    tela.Marca();
+    Linha(tela, 1);
+    EXPECT_EQ(tela.editNome->text(), "BIA");
+    tela.Marca();
+    EXPECT_EQ(tela.CDSDetalhe->item(0, 0)->text(), "X");
+    tela.grab().save(TesteAmbiente::PastaArtefatos() + "/mescladav.png");
+
+    {
+        TDialogosRoteiro dialogos;
+        tela.editNome->setText("   ");
+        dialogos.Mensagem(Dialogs::mrYes, "Tem certeza que deseja mesclar os DAV selecionados?")
+            .Mensagem(Dialogs::mrOk, "Preencha o Nome do Destinatário!");
+        tela.Confirma();
+        tela.editNome->setText("MARIA");
+        tela.editCpfCnpj->setText("12345678900");
+        dialogos.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, "Documento Inválido! Favor Corrigir");
+        tela.Confirma();
+        EXPECT_EQ(dialogos.Mostrados()[1].Titulo, "Informação do Sistema");
+        EXPECT_EQ(LinhasBalcao("SELECT SITUACAO FROM DAV_CABECALHO ORDER BY ID"), (QStringList{"P", "P"}));
+        tela.editCpfCnpj->setText("12345678909");
+        dialogos.Mensagem(Dialogs::mrYes);
+        tela.Confirma();
+    }
+
+    const QString numEcf = ECF().NumECF();
+    EXPECT_EQ(LinhasBalcao("SELECT NUMERO_DAV, NDV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, VALOR, SUBTOTAL, SITUACAO, "
+                           "ID_PESSOA, TIT_DAV, NUM_ECF FROM DAV_CABECALHO WHERE SITUACAO = 'P'"),
+              QStringList{"0000000100|0000000100|MARIA|12345678909|15|15|P|4|Orcamento|" + numEcf});
+    EXPECT_EQ(LinhasBalcao("SELECT D.ITEM, D.ID_PRODUTO, D.CANCELADO, D.NUMERO_DAV, D.HASH_INCREMENTO FROM DAV_DETALHE D "
+                           "JOIN DAV_CABECALHO C ON C.ID = D.ID_DAV_CABECALHO WHERE C.NUMERO_DAV = '0000000100' "
+                           "ORDER BY D.ITEM"),
+              (QStringList{"1|10|N|0000000100|0", "2|11|S|0000000100|0", "3|10|N|0000000100|0"}));
+    // The old headers: "M", with their digests over the rows as stored.
+    EXPECT_EQ(LinhasBalcao("SELECT SITUACAO, HASH_TRIPA, HASH FROM DAV_CABECALHO WHERE ID = 98"),
+              QStringList{"M|" +
+                          Md5Externo("98" "5" "0" "0" "ANA" "12345678909" "14/03/2024" "09:00:00" "M" "0,00" "0,00" "0,00"
+                                     "0,00" "12,50" "12,50" "0000000098" + numEcf + "0") +
+                          "|" + Md5Externo("0" "0000000098" + numEcf + "ANA" "12345678909" "14/03/2024" "12,50")});
+    // A new item's digest over the values written: number, today, ITEM.
+    const QString id = LinhasBalcao("SELECT ID FROM DAV_DETALHE WHERE NUMERO_DAV = '0000000100' AND ITEM = 1").value(0);
+    const QString idCab = LinhasBalcao("SELECT ID FROM DAV_CABECALHO WHERE NUMERO_DAV = '0000000100'").value(0);
+    EXPECT_EQ(LinhasBalcao("SELECT HASH_TRIPA FROM DAV_DETALHE WHERE ID = " + id).value(0),
+              Md5Externo(id + idCab + "10" "0000000100" "15/03/2024" "1" "1,00" "5,00" "5,00" "N" "789100" "ITEM"
+                         "T1800" "UN" "0"));
+    EXPECT_EQ(gVendaCabecalho.IdDAV, 100);
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(FCaixa->labelMensagens->text(), "Venda em andamento.");
+}
+
+// A new header that cannot be written: nothing is kept, the old DAVs stay pending.
+TEST_P(Mescla, FalhaNoNovoDAVNaoDeixaNadaMesclado)
+{
+    DAV(98, "ANA", "5");
+    ItemDAV(1, 98, 10, "1", "5", "5", "N");
+    if (Tipo() == BancoDados::bdFirebird) {
+        ExecutaEm(ConexaoBalcao, "CREATE EXCEPTION E_FALHA_DAV 'falha de teste'", {});
+        ExecutaEm(ConexaoBalcao,
+                  "CREATE TRIGGER DAV_FALHA FOR DAV_CABECALHO ACTIVE BEFORE INSERT POSITION 5 AS "
+                  "BEGIN EXCEPTION E_FALHA_DAV; END",
+                  {});
+    } else {
+        ExecutaEm(ConexaoBalcao,
+                  "CREATE TRIGGER DAV_FALHA BEFORE INSERT ON DAV_CABECALHO FOR EACH ROW "
+                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'",
+                  {});
+    }
+    TDavCabecalhoVO c;
+    c.Id = 98;
+    c.NomeDestinatario = "ANA";
+    TDavDetalheVO d;
+    d.Id = 1;
+    d.IdDavCabecalho = 98;
+    d.IdProduto = 10;
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk);
+    EXPECT_FALSE(TDAVController::MesclaDAV({c}, {d}, 5));
+    EXPECT_TRUE(dialogos.Mostrados().value(0).Texto.contains("falha de teste"));
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM DAV_CABECALHO"), QStringList{"98|P"});
+    EXPECT_EQ(LinhasBalcao("SELECT COUNT(*) FROM DAV_DETALHE"), QStringList{"1"});
+    EXPECT_EQ(gEstadoTerminal, 0);
+}
+
+// Two pre-sales merged: the truncated sums, the items renumbered, each old one issued
+// and cancelled on the printer, the new one loaded; nothing marked is refused.
+TEST_P(Mescla, PreVendasMescladasNumaNova)
+{
+    PreVenda(5, "10.005", "1", "0.5");
+    PreVenda(6, "20.009", "2", "0.25");
+    TFMesclaPreVenda tela;
+    ASSERT_EQ(tela.CDSMestre->rowCount(), 2);
+    EXPECT_EQ(tela.CDSMestre->item(0, 1)->text(), "0000000005");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Tem certeza que deseja mesclar as Pré-Vendas selecionadas?")
+            .Mensagem(Dialogs::mrOk, "Nenhum ítem selecionado!");
+        tela.Confirma();
+        tela.Marca();
+        Linha(tela, 1);
+        tela.Marca();
+        tela.grab().save(TesteAmbiente::PastaArtefatos() + "/mesclaprevenda.png");
+        dialogos.Mensagem(Dialogs::mrYes);
+        tela.Confirma();
+    }
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM PRE_VENDA_CABECALHO ORDER BY ID"),
+              (QStringList{"5|M", "6|M", "7|P"}));
+    EXPECT_EQ(LinhasBalcao("SELECT SUBTOTAL, VALOR, DESCONTO, ACRESCIMO FROM PRE_VENDA_CABECALHO WHERE ID = 7"),
+              QStringList{"30|30|3|0.75"});
+    EXPECT_EQ(LinhasBalcao("SELECT ITEM, ID_PRODUTO FROM PRE_VENDA_DETALHE WHERE ID_PRE_VENDA_CABECALHO = 7 ORDER BY ITEM"),
+              (QStringList{"1|10", "2|10"}));
+    EXPECT_EQ(Cancelamentos, 2);
+    EXPECT_EQ(Linhas("select STATUS_VENDA, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'C' "
+                     "order by ID"),
+              (QStringList{"C|5", "C|6"}));
+    EXPECT_EQ(gVendaCabecalho.IdPreVenda, 7);
+    EXPECT_EQ(gEstadoTerminal, 1);
+}
+
+PDV_TESTE_NOS_BANCOS(Mescla);
+
+}  // namespace
