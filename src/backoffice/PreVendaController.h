@@ -3,6 +3,7 @@
 #include "PreVendaVO.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -30,4 +31,18 @@ public:
     // The coupon of the fuel lost by nozzle id id_bico (volume litres), asked by the
     // totaliser loss check. Not issued yet: nothing happens.
     static void EmiteCupomPerda(int id_bico, double volume);
+
+    // ---- coupons issued without the operator. For now their least forms: each call
+    // is recorded in Pedidos ("<member>|<argument>") and nothing is issued; the batch
+    // coupon issue completes them.
+    // The automatic coupon of the file vc01.txt of Pasta.
+    static void EmiteCupomAUTO(const QString& Pasta);
+    // The pending back-office pre-sales dated before the fiscal day DataMovimento
+    // ("dd/mm/yyyy") issued and cancelled.
+    static void CancelaPreVendasPendentes(const QString& DataMovimento);
+    // The local tabs opened before the fiscal day DataMovimento issued as coupons.
+    static void EmiteMesasPendentes(const QString& DataMovimento);
+    // One coupon per pending fueling.
+    static void EmiteABAPendentes();
+    static QStringList Pedidos;
 };

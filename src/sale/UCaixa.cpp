@@ -210,16 +210,24 @@ void TFCaixa::CriaControles()
     Label6 = Rotulo(this, "Label6", QRect(0, 740, 1024, 24), QStringLiteral("Atualizações"));
     Label6->hide();
 
-    Timer1 = Temporizador(this, "Timer1", 10000);
+    Timer1 = Temporizador(this, "Timer1", 5000);
+    connect(Timer1, &QTimer::timeout, this, &TFCaixa::Timer1Timer);
     Timer2 = Temporizador(this, "Timer2", 1);
     Timer2->setSingleShot(true);
     connect(Timer2, &QTimer::timeout, this, &TFCaixa::Timer2Timer);
-    Timer3 = Temporizador(this, "Timer3", 1000);
-    Timer4 = Temporizador(this, "Timer4", 1000);
+    Timer3 = Temporizador(this, "Timer3", 6000);
+    connect(Timer3, &QTimer::timeout, this, &TFCaixa::Timer3Timer);
+    Timer4 = Temporizador(this, "Timer4", 3000);
+    connect(Timer4, &QTimer::timeout, this, &TFCaixa::Timer4Timer);
     Timer5 = Temporizador(this, "Timer5", 1000);
     connect(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
-    TimeIntegracao = Temporizador(this, "TimeIntegracao", 1000);
+    TimerHORA = Temporizador(this, "TimerHORA", 1000);
+    connect(TimerHORA, &QTimer::timeout, this, &TFCaixa::TimerHORATimer);
+    TimerHORA->start();
+    TimeIntegracao = Temporizador(this, "TimeIntegracao", 8000);
+    connect(TimeIntegracao, &QTimer::timeout, this, &TFCaixa::TimeIntegracaoTimer);
     TmrIntegrador = Temporizador(this, "TmrIntegrador", 1000);
+    connect(TmrIntegrador, &QTimer::timeout, this, &TFCaixa::TmrIntegradorTimer);
 
     ZIVoBAL1 = new TZIVoBAL(this);
     ZIVoBAL1->setObjectName(QStringLiteral("ZIVoBAL1"));
@@ -529,8 +537,6 @@ void TFCaixa::LeMovimentoAberto()
         gIdMovimento = gMovimento.Id;
     }
 }
-
-void TFCaixa::VerificaR2Antescupom() {}
 
 void TFCaixa::AtualizaTotaisTabelas()
 {
