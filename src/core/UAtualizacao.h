@@ -10,7 +10,10 @@ class TZIVoDownload;
 //   "Atualizacao\atuPDV.txt"     the server's version list: "dd/mm/yyyy|<SHA-256 of the package, hex>"
 //   "Atualizacao\atuPDV.txt.sig" its detached signature
 //   "Atualizacao\AtualizacaoPDV.rar" the package (any archive libarchive reads: zip, rar ...)
-//   "Atualizacao\Relacao.txt"    unpacked from the package: "x|dd/mm/yyyy", then one file name a line
+//   "Atualizacao\Relacao.txt"    unpacked from the package: "x|dd/mm/yyyy", then one file a line
+//                                ("name" or "name|destination", see InstalaAtualizacao)
+//   "Anteriores\"                the files replaced by the last installation
+//   "Execute.sh"                  the restart script of the last installation
 // Settings in Conexao.ini, [ATUALIZACAO]: SERVIDOR, the update server's base address
 // ("http://host[:port]"; empty: no update check), which serves "/Instalador/atuPDV.txt",
 // "/Instalador/atuPDV.txt.sig" and "/Instalador/AtualizacaoPDV.rar"; CHAVEPUBLICA, the

@@ -345,6 +345,38 @@ TEST_P(CaixaTimers, ReducaoZPendenteNaPartida)
     EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02"), QStringList({"2024-03-15"}));
 }
 
+// Fuel station before a coupon: the highest CRZ of R02 (not the last row read) against
+// the printer's; a new day without sales issues the pending fuelings and starts the
+// nozzles' new period.
+TEST_P(CaixaTimers, VerificaR2AntesDoCupom)
+{
+    gRamoEmpresa = 3;
+    const int crz = Reducoes();
+    Executa("insert into R02 (ID, CRZ, HASH_INCREMENTO) values (1, ?, -1)", {crz});
+    Executa("insert into R02 (ID, CRZ, HASH_INCREMENTO) values (2, ?, -1)", {crz - 1});
+    gEmIntervencao = "S";
+    FCaixa->VerificaR2Antescupom();
+    EXPECT_EQ(gEmIntervencao, "N");
+    EXPECT_TRUE(TPreVendaController::Pedidos.isEmpty());
+    Executa("delete from R02 where ID = 1");
+    FCaixa->VerificaR2Antescupom();
+    EXPECT_EQ(TPreVendaController::Pedidos, QStringList({"EmiteABAPendentes|"}));
+}
+
+// The automatic coupon file is handed to the batch issue while the printer is active.
+TEST_P(CaixaTimers, CupomAutomatico)
+{
+    Escreve("VC01.txt", "VC|1\r\n");
+    FCaixa->Timer4->start();
+    gEstadoTerminal = 1;
+    FCaixa->Timer4Timer();
+    EXPECT_TRUE(TPreVendaController::Pedidos.isEmpty());
+    gEstadoTerminal = 0;
+    FCaixa->Timer4Timer();
+    EXPECT_EQ(TPreVendaController::Pedidos, QStringList({"EmiteCupomAUTO|" + PastaPrograma()}));
+    EXPECT_TRUE(FCaixa->Timer4->isActive());
+}
+
 PDV_TESTE_NOS_BANCOS(CaixaTimers);
 
 }  // namespace
