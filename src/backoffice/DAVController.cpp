@@ -7,7 +7,9 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "Dialogs.h"
 #include "UDataModule.h"
+#include "UPAF.h"
 #include "ZIVoECF.h"
 
 #include <QLoggingCategory>
@@ -368,4 +370,58 @@ int TDAVController::InsereDAVNumerado(QSqlDatabase Db, const QStringList& Coluna
             qCInfo(lcDAV) << "InsereDAVNumerado: nova tentativa" << E.what();
         }
     }
+}
+
+TDAVController::TImpressaoDAV TDAVController::ImprimeDAV(int Id, const QString& Titulo, bool HoraDoRelatorio)
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    QSqlQuery q = Consulta(db);
+    Executa(q,
+            QStringLiteral("select DATA_EMISSAO, NUMERO_DAV, CPF_CNPJ_DESTINATARIO, NOME_DESTINATARIO, ECF_PRINT "
+                           "from DAV_CABECALHO where ID = ?"),
+            {Id});
+    if (!q.next())
+        return idInexistente;
+    const QDate emissao = q.value(0).toDate();
+    const QString numero = Texto(q.value(1)).trimmed();
+    const QString cpfCnpj = Texto(q.value(2)).trimmed();
+    const QString nome = Texto(q.value(3)).trimmed();
+    const bool impresso = Texto(q.value(4)).trimmed() == QLatin1String("SIM");
+    q.finish();
+    if (impresso) {
+        Dialogs::MostraMensagem(QStringLiteral("Ja foi impresso."));
+        return idJaImpresso;
+    }
+    QString endereco;
+    Executa(q, QStringLiteral("select RAZAO_SOCIAL from EMPRESA order by ID"));
+    if (q.next())
+        endereco = Texto(q.value(0)).trimmed();
+    q.finish();
+
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    ecf.DAV_Abrir(QDateTime(emissao, QTime(0, 0)), Titulo, numero, QStringLiteral("Aberto"), QString(), QString(),
+                  cpfCnpj, nome, endereco, QString(), QString(), QString(), QString(), QString(), QString(), 0);
+    if (HoraDoRelatorio)
+        gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora().addSecs(-1));
+    Executa(q,
+            QStringLiteral("select GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, QUANTIDADE, VALOR_UNITARIO, CANCELADO "
+                           "from DAV_DETALHE where ID_DAV_CABECALHO = ? order by ITEM, ID"),
+            {Id});
+    while (q.next())
+        ecf.DAV_RegistrarItem(Texto(q.value(0)).trimmed(), Texto(q.value(1)).trimmed(), Texto(q.value(2)).trimmed(),
+                              ConsultaBanco::Moeda(q.value(3)).ToDouble(), ConsultaBanco::Moeda(q.value(4)).ToDouble(),
+                              0, 0, Texto(q.value(5)).trimmed() != QLatin1String("N"));
+    q.finish();
+    ecf.DAV_Fechar(QString(), 0, 0);
+    UPAF::GravaDocumentoR06(QStringLiteral("RG"), HoraDoRelatorio ? QStringLiteral("S") : QStringLiteral("N"));
+    try {
+        const QString coo = QString::number(ecf.NumCupom().trimmed().toInt());
+        Executa(q,
+                QStringLiteral("update DAV_CABECALHO set ECF_PRINT = 'SIM', COO_DAV_ECF = ?, HASH_INCREMENTO = -1 "
+                               "where ID = ?"),
+                {coo, Id});
+    } catch (const std::exception& E) {
+        qCWarning(lcDAV) << "ImprimeDAV" << E.what();
+    }
+    return idImpresso;
 }

@@ -39,6 +39,21 @@ public:
     // Items whose ID_DAV_CABECALHO is Id; nullopt when none.
     static std::optional<QList<TDavDetalheVO>> ListaDavDetalhe(int Id);
 
+    // ---- printout
+    // Prints the DAV whose ID is Id on the data module's fiscal printer as a management
+    // report (DAV_Abrir titled Titulo, situation "Aberto", the header's date, number,
+    // CPF/CNPJ and customer, the first EMPRESA row's RAZAO_SOCIAL as address; one
+    // DAV_RegistrarItem per item by ITEM, quantity and unit price as currency, marked
+    // cancelled when CANCELADO is not "N"; DAV_Fechar), records it as non-fiscal document
+    // "RG" and marks the row ECF_PRINT "SIM", COO_DAV_ECF the printer's NumCupom,
+    // HASH_INCREMENTO -1 (a failure of that update is only logged). HoraDoRelatorio: the
+    // R06 row takes gHoraUltimoRelatorio, set right after the opening to the printer's
+    // clock minus one second; otherwise it takes the printer's clock. A DAV with ECF_PRINT
+    // "SIM" shows "Ja foi impresso." and prints nothing. Database and printer errors are
+    // raised, and the row then stays as it was.
+    enum TImpressaoDAV { idImpresso, idJaImpresso, idInexistente };
+    static TImpressaoDAV ImprimeDAV(int Id, const QString& Titulo, bool HoraDoRelatorio);
+
     // ---- integrity digests: HashMd5Texto of the fields concatenated without
     // separator; amounts and quantities by FormataQuantidadeValor("V").
     // Item: HashTripa of ID, ID_DAV_CABECALHO, ID_PRODUTO, NUMERO_DAV, DATA_EMISSAO,

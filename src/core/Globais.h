@@ -33,6 +33,9 @@ class TF_Quitacao;
 class TFormNFCe;
 class TFEfetuaPagamento;
 class TFIdentificaCliente;
+class TFMenuFiscal;
+class TFIniciaMovimento;
+class TFRegPafEcf;
 struct TConfiguracaoVO;
 struct TVendaCabecalhoVO;
 struct TMovimentoVO;
@@ -51,6 +54,12 @@ extern TFCaixa* FCaixa;
 
 // The payment screen while it is open; null otherwise.
 extern TFEfetuaPagamento* FEfetuaPagamento;
+
+// The fiscal menu, the open-movement screen and the PAF registers screen while they
+// exist; null otherwise (each clears its own when it is freed).
+extern TFMenuFiscal* FMenuFiscal;
+extern TFIniciaMovimento* FIniciaMovimento;
+extern TFRegPafEcf* FRegPafEcf;
 
 // The till parameters dialog while it is open.
 extern TFrmConfigPDV* FrmConfigPDV;
@@ -152,9 +161,11 @@ extern QString gClienteNome;
 // gVendaDePreVendas 1 while the sale was loaded from that list (cleared when a sale
 // opens); gUsaDescontoCarregado 1 to take the discount and surcharge those documents
 // bring; gListaComandas the restaurant tab numbers loaded into the sale and
-// gVendaDeComandas 1 once they were.
+// gVendaDeComandas 1 once they were. gLoteEmAndamento: set by the confirmation of the
+// batch DAV screen.
 extern QStringList gListaPreVendas;
 extern int gVendaDePreVendas;
+extern bool gLoteEmAndamento;
 extern int gUsaDescontoCarregado;
 extern QStringList gListaComandas;
 extern int gVendaDeComandas;

@@ -22,6 +22,7 @@
 #include "ZIVoECF.h"
 #include "paf/ZIVoPAF.h"
 #include "UDataModuleBlocoX.h"
+#include "UDataModuleSped.h"
 #include "ZIVoPosPrinter.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,7 @@ TFDataModule::TFDataModule(QObject* Parent)
       ZIVoSintegra(std::make_unique<TZIVoSintegra>()),
       ZIVoBlocoX1(CriaZIVoBlocoX(this)),
       ZIVoPAF(std::make_unique<TZIVoPAF>()),
+      ZIVoSPEDFiscal(CriaZIVoSPEDFiscal(this)),
       CDSNF(new QStandardItemModel(0, CDSNF_COLUNAS, this)),
       cdsTotalVEnda(new TTabelaMemoria({QStringLiteral("ID"), QStringLiteral("ID_ECF_VENDA_CABECALHO"),
                                          QStringLiteral("ID_ECF_TIPO_PAGAMENTO"), QStringLiteral("SERIE_ECF"),

@@ -19,6 +19,7 @@ class TZIVoECF;
 class TZIVoPAF;
 class TZIVoPosPrinter;
 class TZIVoSintegra;
+class TZIVoSPEDFiscal;
 
 // The data module: lives for the whole run, owns the program's database
 // connections and runs the start-up (DataModuleCreate). Reached through the
@@ -112,6 +113,10 @@ public:
     // The PAF-ECF legal file writer: the program folder as Path, 1000 buffered lines,
     // no signature of its own (the fiscal routines sign each file once with TEAD_Class).
     const std::unique_ptr<TZIVoPAF> ZIVoPAF;
+    // The SPED Fiscal file writer (src/fiscal-files/sped), a child of the data module:
+    // Arquivo "SpedFiscal.txt", the program folder as Path, "|" between fields, texts
+    // trimmed, numbers "#0.00", no OnError of its own.
+    TZIVoSPEDFiscal* const ZIVoSPEDFiscal;
 
     // The fiscal printer's serial number (NumSerie) and the date and time of its last
     // Redução Z (DataHoraUltimaReducaoZ), read by the configuration's stock stamp;

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class TZIVoBlocoX;
+class TZIVoECFIdentificacaoPAF;
+struct TImpressoraVO;
 
 // The PAF-ECF routines of the fiscal menu that other screens call: the back-office
 // stock lowering by technical sheet, the restaurant-account register S2 and the small
@@ -102,5 +104,34 @@ void PegaR01(TRegistro& Registro)
     Registro.RAZAOSOCIAL = r01->RazaoSocialSh;
 }
 
+
+// ---- the fiscal menu's reports on the printer (UPAFRelatorios.cpp)
+// Each composed report opens the management report of its configured index, sends
+// its lines (48 wide, in the system's 8-bit code page, bitmap index 0), closes it
+// and records it as R06 "RG".
+
+// Asks "Deseja imprimir o relatório MEIOS DE PAGAMENTOS?" and on Yes prints the
+// payment means of M_PAGAMENTOS from DataInicial to DataFinal ("dd/mm/yyyy"): a block
+// per day and the totals per description of the period. Catches nothing.
+void ImprimeMeiosPagamento(const QString& DataInicial, const QString& DataFinal);
+// The configuration-parameters report ("Perfil de Requesito: " + gPerfilPAF); shows
+// its own messages for any error.
+void ImprimeParametrosConfiguracao();
+// The identification of the PAF-ECF, composed by the printer component from
+// MontaIdentificacaoPAF. Catches nothing.
+void ImprimeIdentificacaoPAF();
+// The identification object: VersaoER "3.1", the list "ArquivoMD5.txt" with
+// gMD5Programa, the other authenticated files in their fixed order and the configured
+// printer; the other values and digests are settings of Conexao.ini ([IdentificacaoPAF]
+// and, per file name, [IdentificacaoPAFMD5]).
+void MontaIdentificacaoPAF(TZIVoECFIdentificacaoPAF& Identificacao);
+// Rebuilds M_PAGAMENTOS (one transaction): the coupon totals per day and payment
+// ("CF"), and one "NF" row "DINHEIRO" per day of the invoices (NF-e other than CFOP
+// 5929, manual invoices, NFC-e); then the row counts of VERIFICACAO. With "S" it
+// first refreshes the PAF registers screen's product grid. Catches nothing.
+void AtualizaMeiosPagamento(const QString& AtualizaTela);
+// The movement-by-printer file is not produced by this version: says so.
+void GeraMovimentoECF(const QString& DataInicial, const QString& DataFinal, const QString& DataGeracao,
+                      const TImpressoraVO& Impressora);
 
 }  // namespace UPAF

@@ -11,6 +11,7 @@
 #include "TotalTipoPagamentoController.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
+#include "UFechaEfetuaPagamento.h"
 #include "UECF.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
@@ -141,6 +142,8 @@ void TFEfetuaPagamento::FinalizaVenda()
         v.Troco = TotalTroco;
         v.StatusVenda = QStringLiteral("F");
         v.IdVendedor = cboOperador->currentData().toInt();
+        COOVenda = v.COO;
+        CCFVenda = v.CCF;
         gEstadoTerminal = 0;
         if (FCaixa)
             Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(); });
@@ -223,7 +226,17 @@ bool TFEfetuaPagamento::FormCloseQuery()
                 FCaixa->ExportaParaRetaguarda(QString(), 1);
         } else {
             FCaixa->ExportaParaRetaguarda(QString(), 1);
-            // The drawer banner is not built yet: nothing is shown.
+            if (!carregaDAVs) {
+                // A database error of the banner is shown as the application's handler
+                // shows it; the sale is finished and its screen closes all the same.
+                try {
+                    TFFechaEfetuaPagamento banner(this, COOVenda, CCFVenda);
+                    Dialogs::Executa(banner);
+                } catch (const std::exception& e) {
+                    qCWarning(lcEfetuaPagamento) << "Erro do Sistema:" << MensagemDe(e);
+                    Dialogs::Erro(MensagemDe(e));
+                }
+            }
         }
     }
     gVendaAbastecimento = false;

@@ -13,13 +13,17 @@
 #include "IniFile.h"
 #include "Caminhos.h"
 #include "TabelaMemoria.h"
+#include "Relogio.h"
 #include "TipoPagamentoController.h"
+#include "UCheques.h"
+#include "UParcelamento.h"
 #include "UDataModule.h"
 #include "UFormCPF.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -90,12 +94,44 @@ void TFEfetuaPagamento::controlaForma()
         ComboTipoPagamento->currentText());
     if (!tipo || tipo->Id == 0)
         return;
-    if (tipo->GeraParcelas == QLatin1String("S") || tipo->GeraParcelas == QLatin1String("C")) {
-        VerificaSaldoRestante();
-        // The instalment and cheque dialogs are not built yet: such a type records no
-        // line and the operator chooses again.
-        if (SaldoRestante > Currency())
-            FocaTipoPagamento();
+    const bool parcelas = tipo->GeraParcelas == QLatin1String("S");
+    if (!parcelas && tipo->GeraParcelas != QLatin1String("C"))
+        return;
+    VerificaSaldoRestante();
+    if (SaldoRestante <= Currency())
+        return;
+    const TVendaCabecalhoVO& v = gVendaCabecalho;
+    int resposta = QDialog::Rejected;
+    if (parcelas) {
+        TFParcelamento f(this);
+        f.editNome->setText(v.NomeCliente);
+        f.editCPF->setText(v.CPFouCNPJCliente);
+        f.editValorVenda->setText(labelTotalVenda->text());
+        f.editValorRecebido->setText(labelTotalRecebido->text());
+        f.editValorParcelar->setText(FormatCurr(QStringLiteral("#,##0.00"), SaldoRestante));
+        f.VTOTAL = SaldoRestante;
+        f.editVencimento->setDate(Hoje().addDays(30));
+        if (v.Desconto > Currency()) {
+            f.lblDesconto->setText(QStringLiteral("Desconto"));
+            f.editDesconto->setText(FormatCurr(QStringLiteral("#,##0.00"), v.Desconto));
+        }
+        if (v.Acrescimo > Currency()) {
+            f.lblDesconto->setText(QStringLiteral("Acréscimo"));
+            f.editDesconto->setText(FormatCurr(QStringLiteral("#,##0.00"), v.Acrescimo));
+        }
+        resposta = Dialogs::Executa(f);
+    } else {
+        TFCheques f(this);
+        f.editNome->setText(v.NomeCliente);
+        f.editCPF->setText(v.CPFouCNPJCliente);
+        f.edValor->setText(labelTotalVenda->text());
+        resposta = Dialogs::Executa(f);
+    }
+    if (resposta == QDialog::Accepted) {
+        MostraValorRestante();
+        botaoSimClick();
+    } else {
+        FocaTipoPagamento();
     }
 }
 

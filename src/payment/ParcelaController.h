@@ -2,24 +2,35 @@
 
 #include "ParcelaVO.h"
 
+#include <QDate>
 #include <QList>
-#include <QStringList>
 #include <optional>
 
-// The receivables of the sales and their instalments. For now: no sale has a
-// receivable, and a contract asked for is recorded instead of printed; the
-// instalments complete it.
+// The receivables of the sales paid on account (CONTAS_PAGAR_RECEBER) and their
+// instalments (CONTAS_PARCELAS) on the local connection, and the instalment contract
+// printed on the fiscal printer.
 class TParcelaController {
 public:
-    // The receivable of sale IdVenda; none (IdVenda set to 0) when the sale has none.
+    // Inserts the header; the answer is it with the Id of the new row. A database
+    // error is logged and answers nothing.
+    static std::optional<TContasPagarReceberVO> InserirCabecalho(const TContasPagarReceberVO& pParcelaCabecalho);
+    // Inserts the instalments in list order (every column but ID and DATA_PAGAMENTO).
+    // Database errors are raised.
+    static void InserirDetalhe(const QList<TContasParcelasVO>& pListaParcelaDetalhe);
+    // The receivable of sale IdVenda; none (IdVenda set to 0) when the sale has none
+    // or on any error.
     static std::optional<TContasPagarReceberVO> RetornaCabecalhoDaParcela(int& IdVenda);
-    // The instalments of receivable IdContas; none when it has none.
+    // The instalments of receivable IdContas as the database returns them; none when
+    // it has none or on any error.
     static std::optional<QList<TContasParcelasVO>> RetornaDetalheDaParcela(int IdContas);
-    // Prints the instalment contract of a sale. Records "ImprimeParcelas(Nome, CPF,
-    // COO, ValorTotal, number of instalments)" in Chamadas.
+    // Prints the instalment contract as management report 0 and records it in R06
+    // ("RG"): the template "Banco\Contrato.txt" of the program folder (its lines
+    // joined; the built-in text when missing) with its placeholders filled, the
+    // instalment table and the signature. Printer errors are raised.
     static void ImprimeParcelas(const QString& Nome, const QString& CPF, const QString& COO, Currency ValorTotal,
                                 const QList<TContasParcelasVO>& Lista);
-
-    // The contracts asked for, in order.
-    static QStringList Chamadas;
+    // The contract text: the template with <NomeCliente>, <CPFCliente>,
+    // <QualificaEmpresa>, <COO>, <DataVenda> and <ValorTotalVenda> replaced.
+    static QString TextoContrato(const QString& Nome, const QString& CPF, const QString& COO, Currency ValorTotal,
+                                 const QDate& DataVenda);
 };

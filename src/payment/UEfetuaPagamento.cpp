@@ -16,6 +16,7 @@
 #include "TabelaMemoria.h"
 #include "TipoPagamentoController.h"
 #include "UCaixa.h"
+#include "UConsVendedor.h"
 #include "UDataModule.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
@@ -470,7 +471,15 @@ bool TFEfetuaPagamento::FormKeyDown(int Key)
         }
         return true;
     case Qt::Key_F1:
-        // The seller lookup list is not built yet.
+        if (FrmConsVendedor) {
+            FrmConsVendedor->showNormal();
+            FrmConsVendedor->raise();
+        } else {
+            TFrmConsVendedor consulta(this);
+            FrmConsVendedor = &consulta;
+            if (Dialogs::Executa(consulta) == QDialog::Accepted)
+                FocaTipoPagamento();
+        }
         return true;
     case Qt::Key_F7:
         cboOperador->setFocus();

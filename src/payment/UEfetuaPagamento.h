@@ -70,6 +70,8 @@ public:
     int IndiceResposta = -1;
 
     int IdVenda = 0, IDVENDAC = 0;
+    // The finished coupon's COO and CCF, kept for the drawer banner.
+    int COOVenda = 0, CCFVenda = 0;
     QString TEFF = QStringLiteral("N");
     int IDT = 0;
     int PIDTEF = 0;

@@ -104,7 +104,11 @@ TFIniciaMovimento::TFIniciaMovimento(QWidget* Parent) : QDialog(Parent)
     JanelaVenda::AplicaCorJanelasInternas(*this);
 }
 
-TFIniciaMovimento::~TFIniciaMovimento() = default;
+TFIniciaMovimento::~TFIniciaMovimento()
+{
+    if (FIniciaMovimento == this)
+        FIniciaMovimento = nullptr;
+}
 
 bool TFIniciaMovimento::Confirma()
 {

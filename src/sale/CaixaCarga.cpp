@@ -139,14 +139,16 @@ void TFCaixa::CarregaDAVMANI(const QString& Numero)
         return;
     }
     QStandardItemModel* davs = FDataModule->cdsDAVMANI;
+    // The rows keep the number without its leading zeros: "42" and "0000000042" are one DAV.
+    const QString numero = QString::number(Numero.toInt());
     for (int l = 0; l < davs->rowCount(); ++l)
-        if (davs->index(l, TFDataModule::cdsDAVMANI_NUMDAV).data().toString() == Numero) {
+        if (davs->index(l, TFDataModule::cdsDAVMANI_NUMDAV).data().toString() == numero) {
             Dialogs::Informacao(QStringLiteral("DAV Formula Manipulada já incluso!"));
             return;
         }
     if (gEstadoTerminal != 1)
         IniciaVenda();
-    davs->appendRow(new QStandardItem(QString::number(Numero.toInt())));
+    davs->appendRow(new QStandardItem(numero));
     gEstadoTerminal = 2;
     gVendaCabecalho.IdDAV = itens->first().IdDavCabecalho;
     const TDavCabecalhoVO dav = TDAVController::ConsultaDAVId(gVendaCabecalho.IdDAV).value_or(TDavCabecalhoVO());

@@ -111,58 +111,8 @@ void TFormNFCe::IMPRIMIRDAV()
         Dialogs::MostraMensagem(QStringLiteral("Numero do Dav Menor que 1."));
         return;
     }
-    QSqlDatabase db = ConsultaBanco::Balcao();
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    Executa(q,
-            QStringLiteral("select DATA_EMISSAO, NUMERO_DAV, CPF_CNPJ_DESTINATARIO, NOME_DESTINATARIO, ECF_PRINT "
-                           "from DAV_CABECALHO where ID = ?"),
-            {FIdDav});
-    if (!q.next())
+    if (TDAVController::ImprimeDAV(FIdDav, QStringLiteral("NFC-e"), false) == TDAVController::idInexistente)
         return;
-    const QDate emissao = q.value(0).toDate();
-    const QString numero = ConsultaBanco::Texto(q.value(1)).trimmed();
-    const QString cpfCnpj = ConsultaBanco::Texto(q.value(2)).trimmed();
-    const QString nome = ConsultaBanco::Texto(q.value(3)).trimmed();
-    const QString impresso = ConsultaBanco::Texto(q.value(4)).trimmed();
-    q.finish();
-
-    if (impresso != QLatin1String("SIM")) {
-        QString endereco;
-        Executa(q, QStringLiteral("select RAZAO_SOCIAL from EMPRESA order by ID"));
-        if (q.next())
-            endereco = ConsultaBanco::Texto(q.value(0)).trimmed();
-        q.finish();
-        TZIVoECF& ecf = *FDataModule->ZIVoECF;
-        ecf.DAV_Abrir(QDateTime(emissao, QTime(0, 0)), QStringLiteral("NFC-e"), numero, QStringLiteral("Aberto"),
-                      QString(), QString(), cpfCnpj, nome, endereco, QString(), QString(), QString(), QString(),
-                      QString(), QString(), 0);
-        Executa(q,
-                QStringLiteral("select D.ID, D.ID_PRODUTO, D.ID_DAV_CABECALHO, D.QUANTIDADE, D.VALOR_UNITARIO, "
-                               "D.VALOR_TOTAL, D.CANCELADO, D.GTIN_PRODUTO, D.NOME_PRODUTO, D.UNIDADE_PRODUTO, "
-                               "P.DESCRICAO_PDV from DAV_DETALHE D left join PRODUTO P on P.ID = D.ID_PRODUTO "
-                               "where D.ID_DAV_CABECALHO = ? order by D.ITEM, D.ID"),
-                {FIdDav});
-        while (q.next())
-            ecf.DAV_RegistrarItem(ConsultaBanco::Texto(q.value(7)).trimmed(), ConsultaBanco::Texto(q.value(8)).trimmed(),
-                                  ConsultaBanco::Texto(q.value(9)).trimmed(), ConsultaBanco::Numero(q.value(3)),
-                                  ConsultaBanco::Numero(q.value(4)), 0, 0,
-                                  ConsultaBanco::Texto(q.value(6)).trimmed() != QLatin1String("N"));
-        q.finish();
-        ecf.DAV_Fechar(QString(), 0, 0);
-        UPAF::GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("N"));
-        try {
-            const QString coo = QString::number(ecf.NumCupom().trimmed().toInt());
-            Executa(q,
-                    QStringLiteral("update DAV_CABECALHO set ECF_PRINT = 'SIM', COO_DAV_ECF = ?, HASH_INCREMENTO = -1 "
-                                   "where ID = ?"),
-                    {coo, FIdDav});
-        } catch (const std::exception& E) {
-            qCWarning(lcNFCeDAV) << "IMPRIMIRDAV" << E.what();
-        }
-    } else {
-        Dialogs::MostraMensagem(QStringLiteral("Ja foi impresso."));
-    }
     try {
         QSqlQuery l(ConsultaBanco::Local());
         Executa(l, QStringLiteral("update nfce_cabecalho set STATUS_VENDA = 'E' where ID = ?"), {FIdCabecalho});

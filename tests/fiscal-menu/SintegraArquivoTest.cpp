@@ -1,4 +1,5 @@
 #include "Caminhos.h"
+#include "ChaveEADArquivo.h"
 #include "DialogosTeste.h"
 #include "EAD.h"
 #include "Exception.h"
@@ -26,20 +27,14 @@ protected:
         Relogio.Ajusta(QDateTime(QDate(2024, 3, 20), QTime(23, 59, 59)));
         gConfiguracao.IdEmpresa = 1;
         gConfiguracao.Laudo = "ABC1234567";
-        Pasta = TesteAmbiente::PastaTemporaria() + "/sintegra-chave";
-        QDir().mkpath(Pasta);
-        TesteAmbiente::Sh(Pasta, "test -f chave.pem || (openssl genrsa -out chave.pem 1024 2>/dev/null && "
-                                 "openssl rsa -in chave.pem -pubout -out pub.pem 2>/dev/null)");
-        TEAD_Class::ChaveParte1 = TesteAmbiente::Sh(Pasta, "openssl rsa -in chave.pem -noout -modulus | cut -d= -f2").trimmed();
-        TEAD_Class::ChaveParte2 = TesteAmbiente::Sh(Pasta, "openssl rsa -in chave.pem -text -noout | "
-                                                           "awk '/privateExponent/{f=1;next}/prime1/{f=0}f' | tr -d ' :\\n'");
+        Chave = std::make_unique<TChaveEADArquivo>(TesteAmbiente::PastaTemporaria() + "/sintegra-chave");
+        Pasta = Chave->Pasta;
         Dados();
     }
     void TearDown() override
     {
         InstalaRelogio(Anterior);
-        TEAD_Class::ChaveParte1.clear();
-        TEAD_Class::ChaveParte2.clear();
+        Chave.reset();
         TesteFiscal::TearDown();
     }
 
@@ -105,6 +100,7 @@ protected:
 
     TRelogioTeste Relogio;
     TRelogio* Anterior = nullptr;
+    std::unique_ptr<TChaveEADArquivo> Chave;
     QString Pasta;
 };
 

@@ -3,10 +3,15 @@
 #include "../sale/CaixaTeste.h"
 #include "DialogosTeste.h"
 #include "GerenciadorTEFFalso.h"
+#include "ClienteVO.h"
+#include "UCheques.h"
+#include "UConsVendedor.h"
 #include "UEfetuaPagamento.h"
+#include "UParcelamento.h"
 #include "UFormCPF.h"
 
 #include <QComboBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -80,6 +85,11 @@ protected:
                               {"003-000 = " + Centavos, "010-000 = REDECARD", "011-000 = 10", "012-000 = " + NSU,
                                "027-000 = FIN" + NSU, "028-000 = 1", "029-001 = COMPROVANTE " + NSU});
     }
+    // The drawer banner after a finished sale: closed at once.
+    static TDialogosRoteiro& Gaveta(TDialogosRoteiro& D)
+    {
+        return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+    }
     QStringList Pagamentos() { return Linhas("select VALOR, COO, ESTORNO, NSU from ECF_TOTAL_TIPO_PGTO order by ID"); }
     QString Cabecalho() { return Linhas("select STATUS_VENDA, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO").value(0); }
 
@@ -114,6 +124,7 @@ TEST_P(EfetuaPagamento, DinheiroComTrocoFechaOCupom)
                 return p.result();
             },
             "TFEfetuaPagamento");
+        Gaveta(dialogos);
         caixa.IniciaEncerramentoVenda();
     }
     EXPECT_EQ(troco, Currency::FromInt(20));
@@ -215,10 +226,14 @@ TEST_P(EfetuaPagamento, TrocoDeCartaoEmSCPedeOCPF)
             return int(QDialog::Accepted);
         },
         "TFormCPF");
+    Gaveta(dialogos);
     Paga(p, "CARTAO", "105,00");
     EXPECT_TRUE(Observacao_.endsWith("RAZAO ENTIDADE: LAR DOS IDOSOS\n CNPJ: 11222333000181 VALOR DOADO: 5,00"))
         << Observacao_.toStdString();
     EXPECT_EQ(Cabecalho(), "F|105|5");
+    // The drawer banner recorded the change given on the card with the sale's coupon.
+    EXPECT_EQ(Linhas("select COO, VALOR_TROCO, CPF, CNPJ_DOACAO, TITULO from REGISTROH2"),
+              QStringList({"1234|5|52998224725|11222333000181|0000000"}));
     // Nothing of this sale's change reaches the next one.
     EXPECT_TRUE(gValorTroco.isEmpty() && gCPFTroco.isEmpty() && gEntidadeDoacaoCNPJ.isEmpty());
     EXPECT_TRUE(Gerenciador->Cabecalhos().contains("CRT"));
@@ -263,6 +278,8 @@ TEST_P(EfetuaPagamento, DoisCartoesRegistradosEConfirmados)
         vias << Imagem.join("|");
         imprime(T, Via, Imagem, R);
     };
+    TDialogosRoteiro dialogos;
+    Gaveta(dialogos);
     Paga(p, "CARTAO", "60,00");
     // Cards of one payment method are one payment of the coupon, their vouchers on one
     // linked coupon.
@@ -316,6 +333,7 @@ TEST_P(EfetuaPagamento, NaoContinuarComOutraFormaCancelaAVenda)
     dialogos.Mensagem(Dialogs::mrNo, MsgContinuar)
         .Mensagem(Dialogs::mrOk,
                   "Cupom fiscal cancelado. Será aberto novo cupom e deve-se informar novamente os pagamentos.");
+    Gaveta(dialogos);
     EXPECT_EQ(p.ZIVoTEFD->DoExibeMsg(opmYesNo, MsgContinuar), int(Dialogs::mrNo));
     Paga(p, "DINHEIRO", "10,00");
     EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "C");
@@ -355,6 +373,8 @@ TEST_P(EfetuaPagamento, CupomAutomaticoPagoSemOperador)
     caixa.EMITEAUTO = "SIM";
     TFEfetuaPagamento p(FCaixa);
     Ativa(p);
+    TDialogosRoteiro dialogos;
+    Gaveta(dialogos);
     p.Timer1Timer();
     EXPECT_EQ(caixa.EMITEAUTO, "NAO");
     EXPECT_EQ(caixa.FECHAAUTO, "SIM");
@@ -384,6 +404,7 @@ TEST_P(EfetuaPagamento, FechamentoRapidoEEsc)
     p.GridValores->setCurrentIndex(p.CDSValores->index(0, 0));
     dialogos.Mensagem(Dialogs::mrYes, "Deseja remover o valor selecionado?")
         .Mensagem(Dialogs::mrYes, "Confirma valores e encerra venda por fechamento rápido?");
+    Gaveta(dialogos);
     p.GridValoresKeyDown(Qt::Key_Delete);
     p.FormKeyDown(Qt::Key_F2);
     EXPECT_TRUE(p.Fechada());
@@ -404,6 +425,7 @@ TEST_P(EfetuaPagamento, ComCartaoAprovadoSoSaiCancelandoOCupom)
     dialogos.Mensagem(Dialogs::mrYes, "Existem pagamentos no cartão. O cupom fiscal será cancelado. Deseja continuar?")
         .Mensagem(Dialogs::mrOk, "Última Transação TEF foi cancelada\r\n\r\nRede: REDECARD\r\nNSU: 111\r\nValor: 40,00")
         .Mensagem(Dialogs::mrOk, "Transação com cartão cancelada. Cupom Fiscal Cancelado.");
+    Gaveta(dialogos);
     p.CancelaOperacao();
     // The undo cancelled the open coupon first.
     EXPECT_TRUE(p.CupomCancelado);
@@ -462,6 +484,7 @@ TEST_P(EfetuaPagamento, CupomQueNaoFechaECanceladoEAVendaEstornada)
     dialogos.Mensagem(Dialogs::mrOk, "Falha ao Fechar o Cupom!")
         .Mensagem(Dialogs::mrNo, "Erro na impressão.\r\nDeseja tentar novamente ?")
         .Mensagem(Dialogs::mrOk, "Problemas no ECF. Cupom Fiscal Cancelado.");
+    Gaveta(dialogos);
     Paga(p, "DINHEIRO", "100,00");
     EXPECT_TRUE(p.Fechada());
     EXPECT_EQ(ECF().Estado(), estLivre);
@@ -498,6 +521,142 @@ TEST_P(EfetuaPagamento, VendedorENotaManual)
     EXPECT_EQ(gNotaManual, "78");
     EXPECT_EQ(ECF().InfoRodapeCupom()->NF, "78");
     gRetVendedorCodigo.clear();
+}
+
+TEST_P(EfetuaPagamento, CrediarioAbreOParcelamentoEImprimeOContrato)
+{
+    TFCaixa& caixa = Venda();
+    Executa("insert into ECF_TIPO_PAGAMENTO (ID, CODIGO, DESCRICAO, TEF, IMPRIME_VINCULADO, PERMITE_TROCO, TEF_TIPO_GP, "
+            "GERA_PARCELAS) values (4, '01', 'CREDIARIO', 'N', 'N', 'N', '0', 'S')");
+    QString relatorio = "DIVERSOS";
+    ECF().ProgramaRelatoriosGerenciais(relatorio);
+    gVendaCabecalho.IdCliente = 0;
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    Paga(p, "DINHEIRO", "40,00");
+    p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CREDIARIO"));
+    {
+        // Cancelled: nothing is recorded.
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFParcelamento");
+        p.ComboTipoPagamentoExit();
+        EXPECT_EQ(p.CDSValores->rowCount(), 1);
+    }
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog& d) {
+            auto& f = dynamic_cast<TFParcelamento&>(d);
+            EXPECT_EQ(f.VTOTAL, Currency::FromInt(60));
+            EXPECT_EQ(f.editValorParcelar->text(), "60,00");
+            EXPECT_EQ(f.editValorVenda->text(), "100,00");
+            EXPECT_EQ(f.editValorRecebido->text(), "40,00");
+            gVendaCabecalho.IdCliente = 5;
+            gVendaCabecalho.NomeCliente = "FULANO DE TAL";
+            f.editNome->setText("FULANO DE TAL");
+            f.qtdParcelas->setMaximum(12);
+            f.qtdParcelas->setValue(2);
+            f.Button1Click();
+            return f.result();
+        },
+        "TFParcelamento");
+    Gaveta(dialogos);
+    p.ComboTipoPagamentoExit();
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    EXPECT_EQ(Valor("select VALOR, QUANTIDADE_PARCELA, ID_PESSOA from CONTAS_PAGAR_RECEBER"), "60|2|5");
+    EXPECT_EQ(Linhas("select VALOR from CONTAS_PARCELAS order by NUMERO_PARCELA"), QStringList({"30", "30"}));
+    // The sale's closing printed the contract as a management report.
+    EXPECT_TRUE(Virtual.LinhasRelatorio.join(QString()).contains("TERMO DE COMPROMISSO CONTRATUAL"));
+    EXPECT_TRUE(Linhas("select DENOMINACAO from R06").contains("RG"));
+    Q_UNUSED(caixa);
+}
+
+TEST_P(EfetuaPagamento, ChequeAbreOCadastroDeCheques)
+{
+    Venda();
+    Executa("insert into BANCO (ID, CODIGO, NOME) values (7, '001', 'BANCO DO BRASIL')");
+    gVendaCabecalho.IdCliente = 5;
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CHEQUE"));
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog& d) {
+            auto& f = dynamic_cast<TFCheques&>(d);
+            EXPECT_EQ(f.edValor->text(), "100,00");
+            f.edAgencia->setText("1234");
+            f.edConta->setText("9-9");
+            f.edNumero->setText("123");
+            f.btAdicionarClick();
+            f.btConfirmaClick();
+            return f.result();
+        },
+        "TFCheques");
+    Gaveta(dialogos);
+    p.ComboTipoPagamentoExit();
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    EXPECT_EQ(Valor("select ID_BANCO, ID_CLIENTE, NUMERO_CHEQUE, VALOR_CHEQUE from ECF_CHEQUE_CLIENTE"), "7|5|123|100");
+}
+
+TEST_P(EfetuaPagamento, ErroAoFecharAContaNaoPrendeATela)
+{
+    TFCaixa& caixa = Venda();
+    caixa.BARREST = "SIM";
+    caixa.TIPOCOMANDA = "MESA";
+    caixa.IDEMPRESACOM = "1";
+    caixa.ID_COMANDA = "99";
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Comanda 99 não encontrada");
+    Paga(p, "DINHEIRO", "100,00");
+    EXPECT_TRUE(p.Fechada());
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    caixa.BARREST.clear();
+}
+
+TEST_P(EfetuaPagamento, ClienteEscolhidoNoParcelamentoVaiParaAVenda)
+{
+    Venda();
+    TFParcelamento f;
+    const auto cliente = [](const QString& Nome) {
+        return [Nome](QDialog&) {
+            gCliente = std::make_unique<TClienteVO>();
+            gCliente->Id = 8;
+            gCliente->Nome = Nome;
+            gCliente->CpfOuCnpj = "11144477735";
+            return int(QDialog::Accepted);
+        };
+    };
+    TDialogosRoteiro dialogos;
+    dialogos.Form(cliente(" "), "TFIdentificaCliente").Form(cliente("BELTRANO"), "TFIdentificaCliente");
+    f.botaoLocalizaClienteClick();
+    EXPECT_EQ(f.editNome->text(), "");
+    EXPECT_EQ(gVendaCabecalho.IdCliente, 0);
+    f.botaoLocalizaClienteClick();
+    EXPECT_EQ(f.editNome->text() + "|" + f.editCPF->text(), "BELTRANO|11144477735");
+    EXPECT_EQ(gVendaCabecalho.IdCliente, 8);
+    EXPECT_EQ(gVendaCabecalho.NomeCliente, "BELTRANO");
+    EXPECT_EQ(Valor("select ID_CLIENTE, NOME_CLIENTE, CPF_CNPJ_CLIENTE from ECF_VENDA_CABECALHO"), "8|BELTRANO|11144477735");
+    gCliente.reset();
+}
+
+TEST_P(EfetuaPagamento, F1AbreAConsultaDeVendedores)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog& d) {
+            auto& c = dynamic_cast<TFrmConsVendedor&>(d);
+            EXPECT_EQ(FrmConsVendedor, &c);
+            EXPECT_GT(c.cdsVendedor->rowCount(), 0);
+            c.DBGrid1KeyDown(Qt::Key_Return);
+            return c.result();
+        },
+        "TFrmConsVendedor");
+    EXPECT_TRUE(p.FormKeyDown(Qt::Key_F1));
+    EXPECT_EQ(FrmConsVendedor, nullptr);
 }
 
 }  // namespace

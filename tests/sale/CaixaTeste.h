@@ -42,6 +42,8 @@ public:
     QStringList LinhasRelatorio;
     // The top-ups and withdrawals asked of the printer: "SUPRIMENTO|obs|kind|method|value".
     QStringList NaoFiscais;
+    // What the printer answers when asked whether the cash drawer is open.
+    bool GavetaAberta = false;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -87,6 +89,7 @@ protected:
                                      .join('|');
             TZIVoECFVirtualClass::Sangria(Valor, Obs, DescricaoCNF, DescricaoFPG, IndiceBMP);
         }
+        bool GavetaAberta() override { return FDono->GavetaAberta; }
         TVirtualAdiantado* FDono;
         bool FSuprimento = false;
     };

@@ -42,7 +42,7 @@ registro("0150", "0001", sempre("COD_PART NOME COD_PAIS CNPJ CPF IE COD_MUN SUFR
 registro("0175", "0150", sempre("DT_ALT NR_CAMPO CONT_ANT"))
 registro("0190", "0001", sempre("UNID DESCR"))
 _0200 = "COD_ITEM DESCR_ITEM COD_BARRA COD_ANT_ITEM UNID_INV TIPO_ITEM COD_NCM EX_IPI COD_GEN COD_LST ALIQ_ICMS"
-registro("0200", "0001", sempre(_0200), (11, "00000000", campos(_0200 + " CEST")))
+registro("0200", "0001", sempre(_0200), (0, "20170101", campos(_0200 + " CEST")))  # CEST from 2017, whatever COD_VER
 registro("0205", "0200", sempre("DESCR_ANT_ITEM DT_INI DT_FIM COD_ANT_ITEM"))
 registro("0206", "0200", sempre("COD_COMB"))
 registro("0210", "0200", sempre("COD_ITEM_COMP QTD_COMP PERDA"))

@@ -1,0 +1,7 @@
+#include "UMeiosPagamento.h"
+
+TFMeiosPagamento::TFMeiosPagamento(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("FMeiosPagamento"));
+    setWindowTitle(QStringLiteral("Meios de Pagamento"));
+}

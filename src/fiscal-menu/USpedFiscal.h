@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The SPED Fiscal file (EFD ICMS/IPI) of a period from the local and back-office
+// databases, through the data module's ZIVoSPEDFiscal. One generation at a time, on
+// the GUI thread.
+namespace USpedFiscal {
+
+// Clears every record of the writer, fills blocks 0, 1, C, E and H for the period
+// DataIni to DataFim ("dd/mm/yyyy") with the positions chosen on the period screen
+// (VersaoLeiaute 0 to 9: layouts "001" to "010"; FinalidadeArquivo 0 original, 1
+// substitute; PerfilApresentacao 0, 1, 2: profiles A, B, C), writes
+// gConfiguracao.Laudo + "DDMMYYYYhhmmss" + ".txt" in the writer's folder, signs it
+// (TEAD_Class::SingEAD) and announces "Arquivo armazenado em: " + folder + name. The
+// content checks the writer reports go into one message, a line each, after the
+// announcement.
+// A period without units or products sold shows "Não há venda no período
+// selecionado" and "e ou a data informada é inválida" and raises EAbort. Any other
+// failure (a bad date, a database or writer error) raises to the caller: no file is
+// left or announced, and no record of it stays in the writer; a file that cannot be
+// signed stays unsigned and is not announced.
+void GerarSpedFiscal(const QString& DataIni, const QString& DataFim, int VersaoLeiaute, int FinalidadeArquivo,
+                     int PerfilApresentacao);
+
+// The fillers, in the order GerarSpedFiscal runs them, on the period and choices it
+// keeps while it runs.
+void GerarBloco0();
+void GerarBloco1();
+void GerarBlocoC();
+void GerarBlocoE();
+void GerarBlocoH();
+
+}  // namespace USpedFiscal

@@ -1,0 +1,349 @@
+#include "Caminhos.h"
+#include "ChaveEADArquivo.h"
+#include "DialogosTeste.h"
+#include "Exception.h"
+#include "ParametrosConexao.h"
+#include "RelogioTeste.h"
+#include "TesteFiscal.h"
+#include "USpedFiscal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The SPED Fiscal file of March 2024 from seeded local and back-office databases: a
+// printer with two Reduções Z (coupons of the first day: one with two items, a discount
+// and a surcharge, one cancelled), a second printer without any, NFC-e issued and
+// open, two back-office NF-e (one cancelled, one with two referenced coupons), two
+// manual invoices (the last with its only item cancelled) and the accountant.
+class ArquivoSped : public TesteFiscal {
+protected:
+    void SetUp() override
+    {
+        TesteFiscal::SetUp();
+        if (HasFatalFailure())
+            return;
+        Anterior = InstalaRelogio(&Relogio);
+        Relogio.Ajusta(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)));
+        gConfiguracao.IdEmpresa = 1;
+        gConfiguracao.Laudo = "ABC1234567";
+        gRamoEmpresa = 2;
+        Chave = std::make_unique<TChaveEADArquivo>(TesteAmbiente::PastaTemporaria() + "/sped-chave");
+        // The back office reopened by ConectaBalcao is the test's.
+        const BancoDados::TipoBanco tipo = Tipo();
+        const QString nome = BancoDados::NomeDoTipo(tipo);
+        ParametrosConexao::GravaTipos(nome, nome);
+        TesteAmbiente::EscreveArquivo(ParametrosConexao::ArquivoParametros(tipo, true),
+                                      BancoTeste::Parametros("ConexaoBalcao").join("\r\n").toUtf8() + "\r\n");
+        Dados();
+    }
+    void TearDown() override
+    {
+        InstalaRelogio(Anterior);
+        Chave.reset();
+        gRamoEmpresa = 0;
+        QFile::remove(ParametrosConexao::ArquivoIni());
+        QFile::remove(ParametrosConexao::ArquivoParametros(Tipo(), true));
+        TesteFiscal::TearDown();
+    }
+
+    void Dados()
+    {
+        Executa("update ECF_EMPRESA set INSCRICAO_ESTADUAL = '0734567800120', FONE = '6133334444', "
+                "EMAIL = 'loja@exemplo.com.br' where ID = 1");
+        Executa("insert into ECF_CONTADOR (ID, NOME, CPF, INSCRICAO_CRC, FONE, LOGRADOURO, NUMERO, BAIRRO, CEP, "
+                "CODIGO_MUNICIPIO, UF, EMAIL) values (7, 'JOSE DA SILVA', '12345678909', 'DF-012345', '6132221100', "
+                "'RUA 2', 10, 'CENTRO', '70000000', 5300108, 'DF', 'contador@exemplo.com.br')");
+        Executa("update ECF_IMPRESSORA set MODELO_DOCUMENTO_FISCAL = '2D' where ID = 1");
+        Executa("insert into ECF_IMPRESSORA (ID, NUMERO, SERIE, MODELO, MODELO_DOCUMENTO_FISCAL) "
+                "values (2, 2, 'XX0000000002', 'OUTRA', '2D')");
+        Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA, ID_ECF_OPERADOR) values (1, 1, 1)");
+
+        // Two Reduções Z of printer 1; the totalisers of the first of 7, 8 and 2 characters.
+        const QString z = "insert into R02 (ID, ID_IMPRESSORA, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, "
+                          "HASH_INCREMENTO) values (?, 1, ?, ?, 1, ?, ?, ?, 0)";
+        Executa(z, {1, 42, 1523, QDate(2024, 3, 15), "115.5", "98765.43"});
+        Executa(z, {2, 43, 1524, QDate(2024, 3, 16), "0", "98765.43"});
+        const QString t = "insert into R03 (ID, ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO) values (?, ?, ?, ?)";
+        Executa(t, {1, 1, "01T1800", "10"});
+        Executa(t, {2, 1, "F1", "5.5"});
+        Executa(t, {3, 1, "002T0700", "0"});
+        Executa(t, {4, 1, "Can-T", "100"});
+        Executa(t, {5, 2, "01T1800", "0"});
+
+        // The coupons of the 15th.
+        const QString cupom = "insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, DATA_VENDA, STATUS_VENDA, CUPOM_CANCELADO, "
+                              "COO, CCF, SERIE_ECF, VALOR_VENDA, DESCONTO, ACRESCIMO, VALOR_FINAL, PIS, COFINS, NOME_CLIENTE, "
+                              "CPF_CNPJ_CLIENTE) values (?, 1, ?, ?, ?, ?, ?, 'BE0123456789', ?, ?, ?, ?, ?, ?, ?, ?)";
+        Executa(cupom, {1, QDate(2024, 3, 15), "F", "N", 1521, 500, "15.5", "1", "0.5", "15", "0.1", "0.46", "MARIA",
+                        "12345678909"});
+        Executa(cupom, {2, QDate(2024, 3, 15), "C", "S", 1522, 501, "100", "0", "0", "100", "0", "0", "", ""});
+        const QString item = "insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, GTIN, ITEM, CST, CFOP, "
+                             "TAXA_ICMS, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, BASE_ICMS, ICMS, TOTALIZADOR_PARCIAL, "
+                             "CANCELADO, PIS, COFINS) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?)";
+        Executa(item, {1, 9901, "7890000000017", 1, "000", 5102, "18", "1", "10", "10", "10", "1.8", "01T1800", "0.07", "0.3"});
+        Executa(item, {1, 9902, "7890000000024", 2, "060", 5405, "0", "1", "5.5", "5.5", "0", "0", "F1", "0.03", "0.16"});
+        Executa(item, {2, 9903, "7890000000031", 1, "000", 5102, "7", "2", "50", "100", "100", "7", "02T0700", "0", "0"});
+
+        // NFC-e: two issued (one item at 7 %, one at 18 %), one left open.
+        const QString nfce = "insert into nfce_cabecalho (ID, STATUS_VENDA, DATA_VENDA, CHAVE_ACESSO, VALOR_VENDA, VALOR_BASE) "
+                             "values (?, ?, ?, ?, ?, ?)";
+        Executa(nfce, {7, "E", QDate(2024, 3, 15), "53240311222333000181650010000000071000000070", "100", "100"});
+        Executa(nfce, {8, "E", QDate(2024, 3, 16), "53240311222333000181650010000000081000000081", "100", "100"});
+        Executa(nfce, {9, "A", QDate(2024, 3, 16), "", "50", "50"});
+        const QString nfceItem = "insert into nfce_detalhe (ID, ID_NFCE_CABECALHO, ID_PRODUTO, GTIN, QTDE, VALOR_UNITARIO, "
+                                 "VALOR_TOTAL, TAXA_ICMS) values (?, ?, 9901, '7890000000017', 1, ?, ?, ?)";
+        Executa(nfceItem, {1, 7, "100", "100", "7"});
+        Executa(nfceItem, {2, 8, "100", "100", "18"});
+        Executa(nfceItem, {3, 9, "50", "50", "18"});
+
+        // Manual invoices of a customer: the second has its only item cancelled.
+        Executa("insert into CLIENTE (ID, NOME, CPF_CNPJ) values (1, 'CLIENTE BALCAO', '98765432100')");
+        const QString nota = "insert into NOTA_FISCAL_CABECALHO (ID, ID_CLIENTE, NUMERO, SERIE, SUBSERIE, DATA_EMISSAO, "
+                             "TOTAL_PRODUTOS, TOTAL_NF, BASE_ICMS, ICMS, DESCONTO, PIS, COFINS, CANCELADA) "
+                             "values (?, 1, ?, 'D', '1', ?, ?, ?, ?, ?, ?, ?, ?, 'N')";
+        Executa(nota, {1, "000101", QDate(2024, 3, 20), "40", "39", "40", "4.8", "1", "0.26", "1.2"});
+        Executa(nota, {2, "000102", QDate(2024, 3, 21), "5", "5", "0", "0", "0", "0", "0"});
+        const QString notaItem = "insert into NOTA_FISCAL_DETALHE (ID_NF_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_TOTAL, "
+                                 "BASE_ICMS, TAXA_ICMS, ICMS, CST, CFOP, CANCELADO, DESCONTO, PIS, COFINS) "
+                                 "values (?, ?, 1, ?, ?, ?, ?, ?, '000', 5102, ?, ?, ?, ?)";
+        Executa(notaItem, {1, 9901, "4", "40", "40", "12", "4.8", "N", "1", "0.26", "1.2"});
+        Executa(notaItem, {2, 9902, "1", "5", "0", "0", "0", "S", "0", "0", "0"});
+
+        // Back-office NF-e: one with two referenced coupons, one cancelled.
+        ExecutaBalcao("insert into pessoa (id, nome, tipo, cpf_cnpj, inscricao_estadual) "
+                      "values (1, 'CLIENTE JURIDICO LTDA', 'J', '11222333000262', '0734567800120')");
+        ExecutaBalcao("insert into pessoa (id, nome, tipo, cpf_cnpj) values (2, 'JOAO FISICO', 'F', '12345678909')");
+        const QString endereco = "insert into pessoa_endereco (id, id_pessoa, logradouro, numero, bairro, codigo_ibge_cidade, uf) "
+                                 "values (?, ?, ?, ?, 'CENTRO', 5300108, 'DF')";
+        ExecutaBalcao(endereco, {1, 1, "RUA TRES", "30"});
+        ExecutaBalcao(endereco, {2, 2, "RUA QUATRO", "40"});
+        const QString nfe = "insert into nfe_cabecalho (id, id_cliente, codigo_modelo, situacao_nota, serie, numero, chave_acesso, "
+                            "data_emissao, data_entrada_saida, valor_total, valor_total_produtos, valor_desconto, "
+                            "base_calculo_icms, valor_icms, valor_pis, valor_cofins) "
+                            "values (?, ?, '55', ?, '1', ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)";
+        ExecutaBalcao(nfe, {1, 1, "1", "000000321", "53240311222333000181550010000003211000003210", QDate(2024, 3, 10),
+                            QDate(2024, 3, 10), "200", "200", "200", "36", "1.3", "6"});
+        ExecutaBalcao(nfe, {2, 2, "C", "000000322", "53240311222333000181550010000003221000003227", QDate(2024, 3, 12),
+                            QDate(2024, 3, 12), "50", "50", "50", "9", "0", "0"});
+        const QString nfeItem = "insert into nfe_detalhe (id, id_nfe_cabecalho, numero_item, cst_a, cfop, aliquota_icms, "
+                                "aliquota_icms_st, valor_total, base_calculo_icms, valor_icms, base_calculo_icms_st, "
+                                "valor_icms_st, valor_ipi, val_nao_tributado_base_icms) values (?, ?, 1, '000', 5102, 18, 0, ?, ?, ?, 0, 0, 0, 0)";
+        ExecutaBalcao(nfeItem, {1, 1, "200", "200", "36"});
+        ExecutaBalcao(nfeItem, {2, 2, "50", "50", "9"});
+        const QString referencia = "insert into nfe_cupom_fiscal (id, id_nfe_cabecalho, modelo_documento_fiscal, "
+                                   "numero_serie_ecf, numero_caixa, coo, data_emissao_cupom) values (?, 1, '2D', 'BE0123456789', 1, ?, ?)";
+        ExecutaBalcao(referencia, {1, 1519, QDate(2024, 3, 9)});
+        ExecutaBalcao(referencia, {2, 1520, QDate(2024, 3, 9)});
+    }
+
+    static QString Nome(const QString& Momento) { return "ABC1234567" + Momento + ".txt"; }
+    // Generates the file of the period at the clock's moment and answers its body (the
+    // EAD line verified), after the slicer has read it.
+    QByteArray Gera(const QString& DataIni, const QString& DataFim, int Versao, int Finalidade, int Perfil)
+    {
+        const QString nome = Nome(Relogio.Agora().toString("ddMMyyyyhhmmss"));
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + nome);
+            USpedFiscal::GerarSpedFiscal(DataIni, DataFim, Versao, Finalidade, Perfil);
+            if (dialogos.Mostrados().size() != 1)
+                return {};
+            EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Informação do Sistema");
+        }
+        const QByteArray corpo = Chave->CorpoVerificado(TesteAmbiente::LeArquivo(PastaPrograma() + nome));
+        TesteAmbiente::EscreveArquivo(Chave->Pasta + "/sped", corpo);
+        Fatias = QJsonDocument::fromJson(
+                     TesteAmbiente::Sh(Chave->Pasta, QString("/usr/bin/python3 %1 sped").arg(PDV_FATIADOR_SPED)))
+                     .array();
+        return corpo;
+    }
+    void ComparaComReferencia(const QByteArray& Corpo, const QString& Referencia)
+    {
+        QFile arquivo(PDV_DADOS_MENU "/" + Referencia);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << Referencia.toStdString();
+        const QByteArray esperado = arquivo.readAll();
+        if (Corpo != esperado)
+            TesteAmbiente::EscreveArquivo(TesteAmbiente::PastaArtefatos() + "/" + Referencia, Corpo);
+        EXPECT_EQ(Corpo, esperado) << Referencia.toStdString();
+    }
+    // The lines of the records whose code begins with Prefixo, in file order.
+    static QStringList Registros(const QByteArray& Corpo, const QString& Prefixo)
+    {
+        QStringList linhas;
+        for (const QByteArray& l : Corpo.split('\n'))
+            if (l.startsWith("|" + Prefixo.toLatin1()))
+                linhas << QString::fromLatin1(l).trimmed();
+        return linhas;
+    }
+
+    TRelogioTeste Relogio;
+    TRelogio* Anterior = nullptr;
+    std::unique_ptr<TChaveEADArquivo> Chave;
+    QJsonArray Fatias;
+};
+
+TEST_P(ArquivoSped, PerfisAbcDoPeriodo)
+{
+    const QByteArray a = Gera("01/03/2024", "31/03/2024", 9, 0, 0);
+    ComparaComReferencia(a, "sped-perfil-a.txt");
+    EXPECT_FALSE(Fatias.isEmpty());
+    EXPECT_EQ(FDataModule->QUEM, "");  // the coupon reader's tag is set only while the file is made
+
+    // Position 9 with the profile at position 1: layout "010", profile "B".
+    Relogio.Ajusta(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 58)));
+    const QByteArray b = Gera("01/03/2024", "31/03/2024", 9, 1, 1);
+    ComparaComReferencia(b, "sped-perfil-b.txt");
+    EXPECT_EQ(Registros(b, "0000").value(0).section('|', 2, 3), "010|1");
+    EXPECT_EQ(Registros(b, "0000").value(0).section('|', 14, 14), "B");
+
+    Relogio.Ajusta(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 57)));
+    const QByteArray c = Gera("01/03/2024", "31/03/2024", 9, 0, 2);
+    ComparaComReferencia(c, "sped-perfil-c.txt");
+    QStringList tipos;
+    for (const QString& l : Registros(c, "C"))
+        tipos << l.section('|', 1, 1);
+    tipos.removeDuplicates();
+    EXPECT_EQ(tipos, QStringList({"C001", "C400", "C405", "C420", "C490", "C990"}));
+}
+
+TEST_P(ArquivoSped, PeriodoSemVendasNaoGeraArquivo)
+{
+    Relogio.Ajusta(QDateTime(QDate(2024, 3, 1), QTime(10, 0, 0)));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Não há venda no período selecionado\re ou a data informada é inválida");
+        EXPECT_THROW(USpedFiscal::GerarSpedFiscal("01/02/2024", "29/02/2024", 9, 0, 0), EAbort);
+        ASSERT_EQ(dialogos.Mostrados().size(), 1);
+        EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Informação do Sistema");
+    }
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01032024100000")));
+}
+
+TEST_P(ArquivoSped, ChecagensDoConteudoDepoisDoAnuncioEContadorAusente)
+{
+    Executa("delete from ECF_CONTADOR");
+    Executa("update ECF_EMPRESA set INSCRICAO_ESTADUAL = '0734567800199' where ID = 1");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + Nome("31032024235959")).Mensagem(Dialogs::mrOk);
+    USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 2);
+    ASSERT_EQ(dialogos.Mostrados().size(), 2);
+    EXPECT_EQ(dialogos.Mostrados()[1].Titulo, "Informação do Sistema");
+    EXPECT_EQ(dialogos.Mostrados()[1].Texto.split('\n'),
+              QStringList({"(0-0000) ENTIDADE: A inscrição estadual \"0734567800199\" digitada é inválida!",
+                           "(0-0100) CONTADOR: , o código do município \"0\" digitado é inválido!",
+                           "(0-0100) CONTADOR: O nome do contabilista/escritório é obrigatório!"}));
+    const QByteArray corpo = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("31032024235959"));
+    // No accountant loaded: 0100 as the writer writes an empty record.
+    EXPECT_EQ(Registros(corpo, "0100"), QStringList("|0100|||||00000000||||||||0000000|"));
+}
+
+TEST_P(ArquivoSped, DoisMesesNumaApuracao)
+{
+    const QString cupom = "insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, DATA_VENDA, STATUS_VENDA, COO, SERIE_ECF) "
+                          "values (?, 1, ?, 'F', ?, 'BE0123456789')";
+    const QString item = "insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, QUANTIDADE, TOTAL_ITEM, "
+                         "ICMS, CANCELADO) values (?, 9901, 1, 1, ?, ?, 'N')";
+    Executa(cupom, {11, QDate(2024, 1, 10), 1401});
+    Executa(item, {11, "10", "1.8"});
+    Executa(cupom, {12, QDate(2024, 2, 5), 1450});
+    Executa(item, {12, "20", "3.6"});
+    const QByteArray corpo = Gera("01/01/2024", "29/02/2024", 9, 0, 2);
+    EXPECT_EQ(Registros(corpo, "E1"), QStringList({"|E100|01012024|29022024|",
+                                                   "|E110|5,40|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|5,40|0,00|5,40|0,00|0,00|",
+                                                   "|E116|000|1,80|29022024|1206|||||012024|",
+                                                   "|E116|000|3,60|29022024|1206|||||022024|"}));
+    EXPECT_EQ(Registros(corpo, "H"), QStringList({"|H001|1|", "|H990|2|"}));
+}
+
+TEST_P(ArquivoSped, PostoDeCombustivel)
+{
+    gRamoEmpresa = 3;
+    Executa("insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO) values (1, '01', 9901)");
+    Executa("insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO) values (2, '02', 9901)");
+    Executa("insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO) values (3, '03', 9903)");
+    Executa("insert into BOMBA (ID, NUMERO_BOMBA, SERIE, FABRICANTE, MODELO, TIPO_MEDICAO) values (1, 1, 'SB1', 'FAB', 'M1', 1)");
+    Executa("insert into BOMBA (ID, NUMERO_BOMBA, SERIE, FABRICANTE, MODELO, TIPO_MEDICAO) values (2, 2, 'SB2', 'FAB', 'M2', 0)");
+    const QString bico = "insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO) values (?, ?, ?, ?)";
+    Executa(bico, {1, 1, 1, 1});
+    Executa(bico, {2, 2, 1, 2});
+    Executa(bico, {3, 3, 2, 3});
+    Executa("insert into LACRE (ID, NUMERO_LACRE, ID_BOMBA, DATA_APLICACAO) values (1, '123', 1, ?)", {QDate(2024, 3, 1)});
+    Executa("insert into LACRE (ID, NUMERO_LACRE, ID_BOMBA, DATA_APLICACAO) values (2, '456', 2, ?)", {QDate(2024, 3, 2)});
+    const QString tanque = "insert into MOVIMENTO_TANQUE (ID_TANQUE, DATA_MOVIMENTO, ESTOQUE_INICIAL, VOLUME_ENTRADA, "
+                           "VOLUME_SAIDA, AJUSTE_PERDA, AJUSTE_GANHO, ESTOQUE_FINAL) values (?, ?, ?, ?, ?, ?, 0, ?)";
+    Executa(tanque, {1, QDate(2024, 3, 15), "1000", "500", "300", "2", "1198"});
+    Executa(tanque, {2, QDate(2024, 3, 15), "800", "0", "100", "0", "700"});
+    Executa(tanque, {3, QDate(2024, 3, 15), "600", "0", "50", "0", "550"});
+    Executa(tanque, {1, QDate(2024, 3, 16), "1198", "0", "200", "0", "998"});
+    Executa(tanque, {1, QDate(2024, 4, 1), "998", "0", "10", "0", "988"});  // outside the period
+    const QString movBico = "insert into MOVIMENTO_BICO (ID_BICO, DATA_MOVIMENTO, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, AFERICAO) "
+                            "values (?, ?, ?, ?, ?)";
+    Executa(movBico, {1, QDate(2024, 3, 15), "5000", "5300", "0"});
+    Executa(movBico, {2, QDate(2024, 3, 15), "7000", "7100", "20"});
+    Executa(movBico, {3, QDate(2024, 3, 15), "100", "150", "0"});
+    Executa(movBico, {1, QDate(2024, 3, 16), "5300", "5500", "0"});
+    Executa("insert into INTERVENCAO (ID, DATA_INTERVENCAO, NUMERO_INTERVENCAO, MOTIVO_INTERVENCAO, NOME_INTERVENTOR, "
+            "CNPJ_EMPRESA, CPF_INTERVENTOR) values (1, ?, '77', 'TROCA DE PLACA', 'PEDRO', '11222333000181', '12345678909')",
+            {QDate(2024, 3, 15)});
+    Executa("insert into MOVIMENTO_INTERVENCAO (ID, ID_INTERVENCAO, ID_BOMBA, ID_BICO, DATA_SUBSTITUICAO) values (1, 1, 1, 2, ?)",
+            {QDate(2024, 3, 15)});
+
+    const QByteArray corpo = Gera("01/03/2024", "31/03/2024", 9, 0, 2);
+    EXPECT_EQ(Registros(corpo, "1"), QStringList({
+        "|1001|0|",
+        "|1010|N|N|S|N|N|N|N|N|N|",
+        "|1300|9901|15032024|1800,000|500,000|2300,000|400,000|1900,000|2,000|0,000|1898,000|",
+        "|1310|01|1000,000|500,000|1500,000|300,000|1200,000|2,000|0,000|1198,000|",
+        "|1320|1||||||5300,000|5000,000|0,000|300,000|",
+        "|1310|02|800,000|0,000|800,000|100,000|700,000|0,000|0,000|700,000|",
+        "|1320|2|77|TROCA DE PLACA|PEDRO|11222333000181|12345678909|7100,000|7000,000|20,000|80,000|",
+        "|1300|9903|15032024|600,000|0,000|600,000|50,000|550,000|0,000|0,000|550,000|",
+        "|1310|03|600,000|0,000|600,000|50,000|550,000|0,000|0,000|550,000|",
+        "|1320|3||||||150,000|100,000|0,000|50,000|",
+        "|1300|9901|16032024|1198,000|0,000|1198,000|200,000|998,000|0,000|0,000|998,000|",
+        "|1310|01|1198,000|0,000|1198,000|200,000|998,000|0,000|0,000|998,000|",
+        "|1320|1||||||5500,000|5300,000|0,000|200,000|",
+        "|1350|SB1|FAB|M1|1|",
+        "|1360|123|01032024|",
+        "|1370|1|9901|01|",
+        "|1370|2|9901|02|",
+        "|1350|SB2|FAB|M2|0|",
+        "|1360|456|02032024|",
+        "|1370|3|9903|03|",
+        "|1990|21|"}));
+}
+
+TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
+{
+    ExecutaBalcao("drop table nfe_detalhe");
+    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(8, 0, 0)));
+    {
+        TDialogosRoteiro dialogos;
+        EXPECT_THROW(USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 0), Exception);
+        EXPECT_TRUE(dialogos.Mostrados().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01042024080000")));
+
+    // The next run's file holds only its own records.
+    ConexaoBalcao = FDataModule->ConexaoBalcao();
+    ExecutaBalcao("create table nfe_detalhe (id integer not null, id_nfe_cabecalho integer, numero_item integer, "
+                  "cst_a varchar(3), cfop integer, aliquota_icms decimal(18,4), aliquota_icms_st decimal(18,4), "
+                  "valor_total decimal(18,4), base_calculo_icms decimal(18,4), valor_icms decimal(18,4), "
+                  "base_calculo_icms_st decimal(18,4), valor_icms_st decimal(18,4), valor_ipi decimal(18,4), "
+                  "val_nao_tributado_base_icms decimal(18,4), primary key (id))");
+    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(8, 0, 1)));
+    const QByteArray corpo = Gera("01/03/2024", "31/03/2024", 9, 0, 0);
+    EXPECT_EQ(Registros(corpo, "0000").size(), 1);
+    EXPECT_EQ(Registros(corpo, "0200").size(), 2);  // profile A: products of finished coupons
+    EXPECT_EQ(Registros(corpo, "C100").size(), 4);
+    EXPECT_EQ(Registros(corpo, "C190").size(), 2);  // the NFC-e's; the NF-e have no items now
+}
+
+PDV_TESTE_NOS_BANCOS(ArquivoSped);
+
+}  // namespace
