@@ -24,6 +24,7 @@
 #include "UDataModule.h"
 #include "UECF.h"
 #include "UIntegrador.h"
+#include "UMenuFiscal.h"
 #include "UPAF.h"
 #include "ZIVoECF.h"
 
@@ -278,7 +279,7 @@ void TFCaixa::mesaAberta()
     try {
         QSqlQuery q(ConsultaBanco::Local());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        ConsultaBanco::Executa(q, QStringLiteral("select CODIGO, GERENCIAL from rGerencial where FUNCAO = 'MesaAberta'"));
+        ConsultaBanco::Executa(q, QStringLiteral("select CODIGO, GERENCIAL from RGERENCIAL where FUNCAO = 'MesaAberta'"));
         int indice = 0;
         if (q.next()) {
             indice = q.value(0).toInt();
@@ -360,8 +361,8 @@ void VerificaR2Combustivel(bool Relatorio)
     if (ecf.NumCRZ().trimmed().toInt() == crz || ecf.VendaBruta() > 0)
         return;
     TPreVendaController::EmiteABAPendentes();
-    // (The totaliser control report of the fiscal menu joins here with that menu.)
-    Q_UNUSED(Relatorio);
+    if (Relatorio)
+        TFMenuFiscal::EmiteRelControleEncerrantes();
     TAbastecimentoController::LimpaBico();
 }
 

@@ -20,6 +20,7 @@
 #include "UDataModule.h"
 #include "UEncerraMovimento.h"
 #include "UIniciaMovimento.h"
+#include "UMenuFiscal.h"
 #include "UPAF.h"
 #include "UPAFArquivos.h"
 #include "ZIVoECF.h"
@@ -70,11 +71,13 @@ void EmiteMesas()
         FCaixa->mesaAberta();
 }
 
-// The pending fuelings issued and every nozzle on a new period.
-void EncerraCombustivel()
+// The pending fuelings issued, with Relatorio the totaliser report printed, and every
+// nozzle on a new period.
+void EncerraCombustivel(bool Relatorio)
 {
     TPreVendaController::EmiteABAPendentes();
-    // (The fiscal menu's totaliser control report joins here with that menu.)
+    if (Relatorio)
+        TFMenuFiscal::EmiteRelControleEncerrantes();
     TAbastecimentoController::LimpaBico();
 }
 
@@ -141,7 +144,7 @@ void EcfReducaoZ()
         if (!pendente) {
             gEmIntervencao = QStringLiteral("N");
             if (gRamoEmpresa == 3)
-                EncerraCombustivel();
+                EncerraCombustivel(true);
             else if (gRamoEmpresa == 2)
                 EmiteMesas();
         }
@@ -167,7 +170,7 @@ void EcfReducaoZ()
     if (pendente) {
         gEmIntervencao = QStringLiteral("N");
         if (gRamoEmpresa == 3)
-            EncerraCombustivel();
+            EncerraCombustivel(estado != QLatin1String("Bloqueada"));
         Mostrando([] {
             UPAF::GeraRegistrosPAF(gDataMovimentoRZ, gDataMovimentoRZ, QStringLiteral("NAO"), QStringLiteral("NAO"),
                                    QStringLiteral("RZ"));

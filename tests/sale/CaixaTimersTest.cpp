@@ -229,7 +229,7 @@ TEST_P(CaixaTimers, R02CompletadoDepoisDaReducao)
 
 TEST_P(CaixaTimers, MesasAbertas)
 {
-    Executa("insert into rGerencial (FUNCAO, CODIGO, GERENCIAL) values ('MesaAberta', 1, 'DIVERSOS')");
+    Executa("insert into RGERENCIAL (FUNCAO, CODIGO, GERENCIAL) values ('MesaAberta', 1, 'DIVERSOS')");
     Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, ABERTURA, TOTAL, HASH_INCREMENTO) "
             "values (3, 'MESA', 1, 'ABERTA', ?, 25.5, -1)",
             {QDateTime(QDate(2024, 3, 15), QTime(7, 30, 0))});
@@ -359,8 +359,14 @@ TEST_P(CaixaTimers, VerificaR2AntesDoCupom)
     EXPECT_EQ(gEmIntervencao, "N");
     EXPECT_TRUE(TPreVendaController::Pedidos.isEmpty());
     Executa("delete from R02 where ID = 1");
+    Executa("delete from R06");
     FCaixa->VerificaR2Antescupom();
     EXPECT_EQ(TPreVendaController::Pedidos, QStringList({"EmiteABAPendentes|"}));
+    EXPECT_EQ(Valor("select count(*) from R06"), "0");
+    // VerificaR2 prints the totaliser report between the two.
+    FCaixa->VerificaR2();
+    EXPECT_EQ(TPreVendaController::Pedidos, QStringList({"EmiteABAPendentes|", "EmiteABAPendentes|"}));
+    EXPECT_EQ(Linhas("select DENOMINACAO from R06"), QStringList({"RG"}));
 }
 
 // The automatic coupon file is handed to the batch issue while the printer is active.

@@ -1,9 +1,3 @@
--- The management-report index by function (FUNCAO "MesaAberta" ...): CODIGO the
--- printer's report index, GERENCIAL its description.
-CREATE TABLE rGerencial (
-  ID INTEGER NOT NULL AUTO_INCREMENT,
-  FUNCAO VARCHAR(30),
-  CODIGO INTEGER,
-  GERENCIAL VARCHAR(50),
-  PRIMARY KEY (ID)
-) ENGINE=InnoDB;
+-- The management-report index also by the function that prints it (FUNCAO "MesaAberta":
+-- the report of the open restaurant tables).
+ALTER TABLE RGERENCIAL ADD FUNCAO VARCHAR(30);
