@@ -137,6 +137,7 @@ QString gRZAutomatico;
 QString gRZPendente;
 QDate gRZPendenteDataMovimento;
 Currency gRZPendenteVendaBruta;
+QString gDataMovimentoRZ;
 int gQtdeAbastecimentos = 0;
 bool gVendaAbastecimento = false;
 int gIdAbastecimento = 0;

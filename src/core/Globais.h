@@ -309,6 +309,8 @@ extern QString gRZAutomatico;
 extern QString gRZPendente;
 extern QDate gRZPendenteDataMovimento;
 extern Currency gRZPendenteVendaBruta;
+// The printer's fiscal day of the last day-end Redução Z, "dd/mm/yyyy".
+extern QString gDataMovimentoRZ;
 // Fuelings placed in the sale.
 extern int gQtdeAbastecimentos;
 // Fuel station sale state: the sale holds fuelings; the IDs of its first and second

@@ -9,6 +9,7 @@
 #include "Globais.h"
 #include "IniFile.h"
 #include "ParametrosConexao.h"
+#include "Relogio.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
 #include "ZIVoDownload.h"
@@ -451,7 +452,45 @@ void TFDataModule::fZIVoDownloadAfterDownload(TZIVoDownload* Sender)
         NoLabel6(QString(), false);
 }
 
-void InstalaAtualizacao()
+namespace {
+
+const QString cExecutavel = QStringLiteral("QuellvarPDV.exe");
+const QString cExecutavelNovo = QStringLiteral("QuellvarPDV_New.exe");
+
+QString PastaProduto() { return CaminhoLocal(cPastaProduto); }
+
+// The path without "." and ".." parts and without a trailing '/'.
+QString Limpo(const QString& Caminho) { return QDir::cleanPath(Caminho); }
+
+// True when Arquivo lies below Pasta, also once the links of its folder are followed.
+bool DentroDe(const QString& Arquivo, const QString& Pasta)
+{
+    const QString pasta = Limpo(Pasta) + u'/';
+    if (!Limpo(Arquivo).startsWith(pasta))
+        return false;
+    const QFileInfo pai(QFileInfo(Arquivo).absolutePath());
+    const QString real = QFileInfo(Pasta).canonicalFilePath();
+    return !pai.exists() || real.isEmpty() || (pai.canonicalFilePath() + u'/').startsWith(real + u'/');
+}
+
+// Moves the files of Pasta out of the way: the folder made when missing, its files removed.
+void EsvaziaAnteriores(const QString& Pasta)
+{
+    if (!QDir().mkpath(Pasta))
+        throw Exception(QStringLiteral("não foi possível criar a pasta %1").arg(Pasta));
+    for (const QFileInfo& i : QDir(Pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(i.absoluteFilePath());
+}
+
+// A text as one single-quoted word of the POSIX shell.
+QString Aspas(const QString& Texto)
+{
+    return u'\'' + QString(Texto).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + u'\'';
+}
+
+}  // namespace
+
+bool InstalaAtualizacao()
 {
     const QString pasta = PastaAtualizacao();
     const QStringList linhas = LeLinhas(ArquivoRelacao());
@@ -460,31 +499,54 @@ void InstalaAtualizacao()
         throw Exception(QStringLiteral("Relacao.txt sem a data do pacote"));
     const QString data = campos[1];
     Data(data);
+    const QString produto = PastaProduto();
+    const QString anteriores = CaminhoLocal(cPastaProduto + QStringLiteral("Anteriores\\"));
 
     struct TCopia {
         QString Origem, Destino, Temporario;
+        bool Executavel = false;
     };
     QList<TCopia> copias;
     QSet<QString> listados;
     for (qsizetype i = 1; i < linhas.size(); ++i) {
-        const QString nome = linhas[i].trimmed();
+        // "name|destination"; a bare name goes to the same place in the program folder.
+        const qsizetype barra = linhas[i].indexOf(u'|');
+        const QString nome = (barra < 0 ? linhas[i] : linhas[i].left(barra)).trimmed();
+        const QString destino = barra < 0 ? QString() : linhas[i].mid(barra + 1).trimmed();
         if (nome.isEmpty())
             continue;
         QStringList partes;
         if (!CaminhoRelativo(nome, partes))
             throw Exception(QStringLiteral("nome de arquivo recusado em Relacao.txt: %1").arg(nome));
         const QString relativo = partes.join(u'/');
-        if (listados.contains(relativo))
-            continue;
-        listados.insert(relativo);
         TCopia c;
         c.Origem = CaminhoLocal(pasta + relativo);
         if (!QFileInfo(c.Origem).isFile())
             throw Exception(QStringLiteral("arquivo da atualização não encontrado: %1").arg(nome));
-        c.Destino = CaminhoLocal(PastaPrograma() + relativo);
+        c.Executavel = relativo.compare(cExecutavel, Qt::CaseInsensitive) == 0;
+        if (c.Executavel) {
+            c.Destino = produto + cExecutavelNovo;
+        } else if (destino.isEmpty()) {
+            c.Destino = CaminhoLocal(PastaPrograma() + relativo);
+        } else {
+            c.Destino = Limpo(CaminhoLocal(destino));
+            // Only the product's own folder is written.
+            if (!DentroDe(c.Destino, produto) || DentroDe(c.Destino, pasta) || DentroDe(c.Destino, anteriores)) {
+                qWarning().noquote() << "Atualização: destino recusado, fora da pasta do produto:" << destino;
+                continue;
+            }
+        }
+        if (listados.contains(c.Destino))
+            continue;
+        listados.insert(c.Destino);
         c.Temporario = c.Destino + QStringLiteral(".atualizacao");
         copias << c;
     }
+
+    EsvaziaAnteriores(anteriores);
+    Dorme(250);
+
+    // Every new file copied under a temporary name first: a failure leaves the old version whole.
     const auto removeTemporarios = [&copias] {
         for (const TCopia& c : copias)
             QFile::remove(c.Temporario);
@@ -496,7 +558,10 @@ void InstalaAtualizacao()
             removeTemporarios();
             throw Exception(QStringLiteral("não foi possível copiar %1").arg(c.Destino));
         }
-        if (QFileInfo::exists(c.Destino))
+        if (c.Executavel)
+            QFile::setPermissions(c.Temporario, QFile::permissions(c.Origem) | QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        else if (QFileInfo::exists(c.Destino))
             QFile::setPermissions(c.Temporario, QFile::permissions(c.Destino));
         // Each new file whole on disk before any rename.
         if (!SincronizaArquivo(c.Temporario)) {
@@ -504,15 +569,27 @@ void InstalaAtualizacao()
             throw Exception(QStringLiteral("não foi possível gravar %1").arg(c.Destino));
         }
     }
+    bool executavel = false;
     for (const TCopia& c : copias) {
-        std::error_code erro;
-        std::filesystem::rename(QFile::encodeName(c.Temporario).toStdString(), QFile::encodeName(c.Destino).toStdString(),
-                                erro);
-        if (erro) {
-            removeTemporarios();
-            throw Exception(QStringLiteral("não foi possível substituir %1: %2").arg(c.Destino, QString::fromStdString(erro.message())));
+        if (c.Executavel) {
+            // An executable left by an earlier installation is not the one of this package.
+            QFile::remove(c.Destino);
+        } else if (QFileInfo::exists(c.Destino)) {
+            // The old file is kept in "Anteriores".
+            const QString guardado = anteriores + QFileInfo(c.Destino).fileName();
+            QFile::remove(guardado);
+            if (!QFile::rename(c.Destino, guardado))
+                qWarning().noquote() << "Atualização: não foi possível guardar" << c.Destino;
+        }
+        Dorme(50);
+        // A copy never overwrites: a file still in the way keeps its place.
+        if (QFileInfo::exists(c.Destino) || !QFile::rename(c.Temporario, c.Destino)) {
+            qWarning().noquote() << "Atualização: não instalado, o destino existe:" << c.Destino;
+            QFile::remove(c.Temporario);
+            continue;
         }
         SincronizaPasta(c.Destino);
+        executavel = executavel || c.Executavel;
     }
 
     // The new version date, the rest of the file as it was.
@@ -525,4 +602,36 @@ void InstalaAtualizacao()
     else
         conteudo[0] = data;
     GravaTexto(versao, conteudo.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return executavel;
+}
+
+QString GravaScriptAtualizacao(const QString& Integrador, bool NovoExecutavel)
+{
+    const QString produto = Limpo(PastaProduto());
+    QStringList l;
+    l << QStringLiteral("#!/bin/sh")
+      << QStringLiteral("# Written by the program when it installs an update: restarts it on its new version.")
+      << QStringLiteral("cd ") + Aspas(produto) + QStringLiteral(" || exit 1")
+      << QStringLiteral("# Stops every process whose executable has exactly this name.")
+      << QStringLiteral("para() {")
+      << QStringLiteral("  for p in /proc/[0-9]*; do")
+      << QStringLiteral("    e=$(readlink \"$p/exe\" 2>/dev/null) || continue")
+      << QStringLiteral("    [ \"${e##*/}\" = \"$1\" ] && kill \"${p#/proc/}\" 2>/dev/null")
+      << QStringLiteral("  done")
+      << QStringLiteral("}");
+    if (!Integrador.isEmpty())
+        l << QStringLiteral("para ") + Aspas(Integrador);
+    l << QStringLiteral("para ") + Aspas(cExecutavel) << QStringLiteral("sleep 3");
+    if (NovoExecutavel)
+        l << QStringLiteral("mv -f ") + Aspas(cExecutavelNovo) + u' ' + Aspas(cExecutavel);
+    l << QStringLiteral("exec ./") + cExecutavel;
+    const QString arquivo = produto + QStringLiteral("/Execute.sh");
+    const QByteArray bytes = (l.join(u'\n') + u'\n').toUtf8();
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() ||
+        !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::ExeOther) ||
+        !ConfirmaGravacao(f))
+        throw Exception(QStringLiteral("não foi possível gravar %1").arg(arquivo));
+    return arquivo;
 }

@@ -10,7 +10,10 @@ class TZIVoDownload;
 //   "Atualizacao\atuPDV.txt"     the server's version list: "dd/mm/yyyy|<SHA-256 of the package, hex>"
 //   "Atualizacao\atuPDV.txt.sig" its detached signature
 //   "Atualizacao\AtualizacaoPDV.rar" the package (any archive libarchive reads: zip, rar ...)
-//   "Atualizacao\Relacao.txt"    unpacked from the package: "x|dd/mm/yyyy", then one file name a line
+//   "Atualizacao\Relacao.txt"    unpacked from the package: "x|dd/mm/yyyy", then one file a line
+//                                ("name" or "name|destination", see InstalaAtualizacao)
+//   "Anteriores\"                the files replaced by the last installation
+//   "Execute.sh"                  the restart script of the last installation
 // Settings in Conexao.ini, [ATUALIZACAO]: SERVIDOR, the update server's base address
 // ("http://host[:port]"; empty: no update check), which serves "/Instalador/atuPDV.txt",
 // "/Instalador/atuPDV.txt.sig" and "/Instalador/AtualizacaoPDV.rar"; CHAVEPUBLICA, the
@@ -50,10 +53,23 @@ private:
     TZIVoDownload* FDownload;
 };
 
-// Installs the unpacked package: copies the files that "Relacao.txt" lists from its
-// second line on from the update folder into the program folder (each through a
-// temporary file renamed over the old one, only after all were copied), then writes
-// the package's date as the first line of "Atualiza.dll". A name with ".." or an
-// absolute path, or a listed file missing from the update folder, refuses the whole
-// installation before anything is copied. Raises Exception on failure.
-void InstalaAtualizacao();
+// Installs the unpacked package. "Relacao.txt" lists from its second line on one file
+// of the update folder a line: "name" (to the same place in the program folder) or
+// "name|destination" (a path as the program writes it, which must lie inside the
+// product folder "C:\QuellvarPDV\": other destinations are refused and logged, the
+// rest is installed). "QuellvarPDV.exe" goes to "C:\QuellvarPDV\QuellvarPDV_New.exe"
+// (one left by an earlier installation is removed first), for the restart script to
+// put in place. The folder "C:\QuellvarPDV\Anteriores" is emptied first and receives
+// each file being replaced. The new files are copied under temporary names first and
+// renamed into place only when all were copied; a copy never overwrites a file still
+// in the way. A name with ".." or an absolute path, or a listed file missing from the
+// update folder, refuses the whole installation before anything is copied. Then the
+// package's date becomes the first line of "Atualiza.dll". True when a new executable
+// was copied. Raises Exception on failure.
+bool InstalaAtualizacao();
+
+// Writes the restart script "Execute.sh" of the product folder (POSIX shell): in that
+// folder it stops the processes whose executable is named Integrador (when not empty)
+// or "QuellvarPDV.exe", waits 3 s, with NovoExecutavel moves "QuellvarPDV_New.exe"
+// over "QuellvarPDV.exe", and starts "QuellvarPDV.exe". Its path; raises on failure.
+QString GravaScriptAtualizacao(const QString& Integrador, bool NovoExecutavel);

@@ -118,7 +118,8 @@ void TFCaixa::editQuantidadeExit()
 
 void TFCaixa::IniciaVendaDeItens()
 {
-    // (The fuel check before a coupon joins here with the fuel-station timers.)
+    if (gRamoEmpresa == 3)
+        VerificaR2Antescupom();
     TimeIntegracao->stop();
     if (gEstadoTerminal != 3) {
         try {

@@ -14,6 +14,7 @@
 #include "IniFile.h"
 #include "MovimentoController.h"
 #include "MovimentoVO.h"
+#include "Processos.h"
 #include "Relogio.h"
 #include "Textos.h"
 #include "UAtualizacao.h"
@@ -86,6 +87,16 @@ QTimer* Temporizador(QObject* Pai, const char* Nome, int Intervalo)
     t->setObjectName(QString::fromLatin1(Nome));
     t->setInterval(Intervalo);
     return t;
+}
+
+// The file name of the separate integration program of the product folder: Conexao.ini
+// [CAIXA] PROGRAMAINTEGRACAO; empty when unset or when it names a folder.
+QString ProgramaIntegracao()
+{
+    const QString programa =
+        TIniFile(CaminhoLocal(QStringLiteral("Conexao.ini"))).ReadString(QStringLiteral("CAIXA"),
+                                                                          QStringLiteral("PROGRAMAINTEGRACAO"), QString());
+    return programa.contains(u'/') || programa.contains(u'\\') ? QString() : programa;
 }
 
 }  // namespace
@@ -210,16 +221,24 @@ void TFCaixa::CriaControles()
     Label6 = Rotulo(this, "Label6", QRect(0, 740, 1024, 24), QStringLiteral("Atualizações"));
     Label6->hide();
 
-    Timer1 = Temporizador(this, "Timer1", 10000);
+    Timer1 = Temporizador(this, "Timer1", 5000);
+    connect(Timer1, &QTimer::timeout, this, &TFCaixa::Timer1Timer);
     Timer2 = Temporizador(this, "Timer2", 1);
     Timer2->setSingleShot(true);
     connect(Timer2, &QTimer::timeout, this, &TFCaixa::Timer2Timer);
-    Timer3 = Temporizador(this, "Timer3", 1000);
-    Timer4 = Temporizador(this, "Timer4", 1000);
+    Timer3 = Temporizador(this, "Timer3", 6000);
+    connect(Timer3, &QTimer::timeout, this, &TFCaixa::Timer3Timer);
+    Timer4 = Temporizador(this, "Timer4", 3000);
+    connect(Timer4, &QTimer::timeout, this, &TFCaixa::Timer4Timer);
     Timer5 = Temporizador(this, "Timer5", 1000);
     connect(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
-    TimeIntegracao = Temporizador(this, "TimeIntegracao", 1000);
+    TimerHORA = Temporizador(this, "TimerHORA", 1000);
+    connect(TimerHORA, &QTimer::timeout, this, &TFCaixa::TimerHORATimer);
+    TimerHORA->start();
+    TimeIntegracao = Temporizador(this, "TimeIntegracao", 8000);
+    connect(TimeIntegracao, &QTimer::timeout, this, &TFCaixa::TimeIntegracaoTimer);
     TmrIntegrador = Temporizador(this, "TmrIntegrador", 1000);
+    connect(TmrIntegrador, &QTimer::timeout, this, &TFCaixa::TmrIntegradorTimer);
 
     ZIVoBAL1 = new TZIVoBAL(this);
     ZIVoBAL1->setObjectName(QStringLiteral("ZIVoBAL1"));
@@ -394,10 +413,8 @@ void TFCaixa::FormCreate()
 
     // The separate integration program left in the product folder goes (the file's
     // name is a setting; empty: nothing).
-    const QString programa =
-        TIniFile(CaminhoLocal(QStringLiteral("Conexao.ini"))).ReadString(QStringLiteral("CAIXA"),
-                                                                          QStringLiteral("PROGRAMAINTEGRACAO"), QString());
-    if (!programa.isEmpty() && !programa.contains(u'/') && !programa.contains(u'\\')) {
+    const QString programa = ProgramaIntegracao();
+    if (!programa.isEmpty()) {
         const QString arquivo = CaminhoLocal(QStringLiteral("C:\\QuellvarPDV\\") + programa);
         if (!Biblioteca::ProcessoEmExecucao(programa) && QFileInfo(arquivo).isFile()) {
             Biblioteca::FinalizaProcesso(programa);
@@ -484,11 +501,32 @@ void TFCaixa::FormActivate()
     if (!Dialogs::Pergunta(QStringLiteral("Existe uma atualização do Sistema, Deseja Efetuá-la Agora ?"),
                            Dialogs::TituloAviso))
         return;
+    // The shortcut and the local connection go first; the connection comes back when
+    // the installation fails and the program goes on.
+    Biblioteca::ApagaAtalhoDesktop(QStringLiteral("Cupom Fiscal.lnk"));
+    FDataModule->Conexao().close();
+    QString script;
     try {
-        InstalaAtualizacao();
+        const bool executavel = InstalaAtualizacao();
+        Label6->setText(QStringLiteral("Atualização Realizada com Sucesso"));
+        Label6->hide();
+        script = GravaScriptAtualizacao(ProgramaIntegracao(), executavel);
     } catch (const Exception& E) {
+        FDataModule->Conexao().open();
         Label6->setText(QStringLiteral("Falha na Atualização: ") + E.Message());
         Label6->show();
+        return;
+    }
+    Dorme(250);
+    TAplicacao::Terminate(0);
+    if (!ExecutaPrograma(script, QString(), false))
+        qWarning().noquote() << "Atualização: não foi possível iniciar" << script;
+    Dorme(250);
+    try {
+        Biblioteca::CriaAtalhoDesktop(QCoreApplication::applicationFilePath(), QString(),
+                                      QCoreApplication::applicationDirPath(), QStringLiteral("Cupom Fiscal"));
+    } catch (const Exception& E) {
+        qWarning().noquote() << E.Message();
     }
 }
 
@@ -529,8 +567,6 @@ void TFCaixa::LeMovimentoAberto()
         gIdMovimento = gMovimento.Id;
     }
 }
-
-void TFCaixa::VerificaR2Antescupom() {}
 
 void TFCaixa::AtualizaTotaisTabelas()
 {

@@ -69,14 +69,16 @@ public:
     // The status line ("CAIXA ABERTO", "Venda em andamento..." ...).
     QLabel* labelMensagens;
 
-    QTimer* Timer1;                // product picture rotation
+    QTimer* Timer1;                // product picture rotation (5 s)
     QTimer* Timer2;                // the one-shot start-up checks (1 ms)
-    QTimer* Timer3;
-    QTimer* Timer4;
+    QTimer* Timer3;                // external sale file and restaurant tabs (6 s)
+    QTimer* Timer4;                // automatic Redução Z and automatic coupon file (3 s)
     // The update timer (1 s), off at first: counts gTempoAtualizacao down (Timer5Timer).
     QTimer* Timer5;
-    QTimer* TimeIntegracao;        // back-office poll
-    QTimer* TmrIntegrador;         // integration countdown
+    QTimer* TimerHORA;             // the clock in Label1 (1 s), always on
+    // Back-office poll (8 s, or the configuration's TimerIntegracao seconds).
+    QTimer* TimeIntegracao;
+    QTimer* TmrIntegrador;         // integration countdown (1 s)
 
     // The checkout scale, the serial barcode reader and the in-store label decoder.
     TZIVoBAL* ZIVoBAL1;
@@ -179,8 +181,40 @@ public:
     void Quitacao();
     // "Reenviar Reduções Z Por Data": the SINTEGRA_60M rows of a date range to be sent again.
     void ReenviarRedues1Click();
-    // The check of the day's last Redução Z before a coupon (day-end routine).
+    // ---- timers and polling (CaixaTimers.cpp); tests call the handlers directly
+    // A marketing picture n.jpg (n 1 to 5 at random) in imageProduto while free; a
+    // missing picture is skipped.
+    void Timer1Timer();
+    // While free: the external sale file vitem.txt, then (restaurant) the first local
+    // tab marked CUPOM 'S', each sold and handed to the closing of the sale.
+    void Timer3Timer();
+    // While free with a movement open: the automatic day-end Redução Z in the minute
+    // 00:01 of the printer's clock when it requires one, then the automatic coupon
+    // file VC01.txt.
+    void Timer4Timer();
+    void TimerHORATimer();
+    // One second off gTempoIntegracao; at 00:00:00 the timer stops and the
+    // integration thread starts.
+    void TmrIntegradorTimer();
+    // Stops the poll and, with UsaIntegracao 1, runs RecebeCarga.
+    void TimeIntegracaoTimer();
+    // One poll of the back-office load file: with its semaphore the import (TFCargaPDV
+    // job 0); without one an empty semaphore is created for the next poll. The poll
+    // is always started again.
+    void RecebeCarga();
+    // The open local tabs as a management report (index of rGerencial "MesaAberta"),
+    // recorded in R06 when it was printed. Failures are swallowed.
+    void mesaAberta();
+    // The newest R02 row completed after a Redução Z: HORA_EMISSAO the time of the
+    // printer's last Z; the pending variant also DATA_MOVIMENTO and VENDA_BRUTA from
+    // gRZPendenteDataMovimento and gRZPendenteVendaBruta.
+    void ATUALIZAR02();
+    void ATUALIZAR02PENDENTE();
+    // Fuel station, before a coupon: when the printer's CRZ differs from the highest
+    // CRZ of R02 and the day has no sale yet, the pending fuelings are issued and the
+    // nozzles start a new period. VerificaR2 also prints the totaliser report.
     void VerificaR2Antescupom();
+    void VerificaR2();
 
     // ---- item entry (CaixaItem.cpp)
     // Key typed in the code field; a swallowed key comes back as QChar().
@@ -265,6 +299,10 @@ protected:
     void closeEvent(QCloseEvent* Evento) override;
 
 private:
+    // vitem.txt: its lines sold one by one; deleted afterwards, also after a failure.
+    void LeVendaExterna();
+    // The first tab marked CUPOM 'S' as the sale's items and payments.
+    void LeComandaCupom();
     // The silent-abort refusal of VendeItem: fields reset, gNumeroItem lowered.
     [[noreturn]] void RecusaItem(const QString& Mensagem, const QString& Complemento = QString());
     // The checks, printer and database steps of a composed item (both kinds).

@@ -208,8 +208,6 @@ void EcfLeituraMemoriaFiscalMes()
         ecf.LeituraMemoriaFiscal(QDateTime(primeiro, QTime(0, 0)), QDateTime(ultimo, QTime(0, 0)), true);
 }
 
-void EcfReducaoZ() { ECF().ReducaoZ(); }
-
 void BaixaEstoqueVendas()
 {
     if (gConfiguracao.UsaIntegracao != 1)

@@ -55,7 +55,15 @@ bool EcfEstadoValido(int Modo);
 // Prints the simplified fiscal-memory reading of the printer's month when the month
 // has exactly one Redução Z (TRegistroRController::TotalR02). Failures reach the caller.
 void EcfLeituraMemoriaFiscalMes();
-// The day-end Redução Z; for now the printer's ReducaoZ alone (failures reach the caller).
+// The day-end Redução Z (UECFReducaoZ.cpp), normal or, with gRZPendente "S", of the
+// past fiscal day the printer demands: a normal one first has the open movement closed
+// on the closing screen ("É Necessário Encerrar o Movimento Para Emitir a Redução Z!"
+// when refused; state 3 after it), then issues what is pending, writes "urz.txt" with
+// the gross sale, records R02/R03, prints the Z and completes R02; the pending one
+// then writes the day's registers file and Bloco X file and closes the past day's
+// movement with the printer's date, printing its report and showing the opening
+// screen. Both set the manual-invoice flag and end with "Movimento do ECF
+// Encerrado.". A failure of the printer's Z reaches the caller.
 void EcfReducaoZ();
 // With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
 // transferred lower the back-office stock of their technical-sheet components and of

@@ -9,6 +9,9 @@
 #include "UAtualizacao.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
+#include "Aplicacao.h"
+#include "Exception.h"
+#include "Processos.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -70,6 +73,13 @@ protected:
         FDriveAnterior = qgetenv("PDV_DRIVE_C");
         qputenv("PDV_APP_DIR", QFile::encodeName(FPrograma.path()));
         qputenv("PDV_DRIVE_C", QFile::encodeName(FDrive.path()));
+        // The installation's restart script and shortcut: recorded, on a desktop of its own.
+        FCasaAnterior = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(FDrive.filePath("casa")));
+        FExecutorAnterior = InstalaExecutorProgramas([this](const QString& Programa, const QString&, bool) {
+            Iniciados << Programa;
+            return true;
+        });
         gTempoAtualizacao = QTime(0, 0, 0);
         // The sale screen reads the terminal configuration when it is created.
         ASSERT_NO_THROW(BancoTeste::Abre(BancoDados::bdFirebird, "local", TFDataModule::NomeConexao, true));
@@ -85,6 +95,9 @@ protected:
         BancoTeste::Fecha(TFDataModule::NomeConexao);
         qputenv("PDV_APP_DIR", FProgramaAnterior);
         qputenv("PDV_DRIVE_C", FDriveAnterior);
+        qputenv("HOME", FCasaAnterior);
+        InstalaExecutorProgramas(FExecutorAnterior);
+        TAplicacao::CancelaTerminate();
     }
 
     // A file of the product folder "C:\QuellvarPDV\".
@@ -182,7 +195,9 @@ protected:
     static QTemporaryDir* FChaves;
     QTemporaryDir FPrograma{TesteAmbiente::PastaTemporaria() + "/programa-XXXXXX"};
     QTemporaryDir FDrive{TesteAmbiente::PastaTemporaria() + "/drive-XXXXXX"};
-    QByteArray FProgramaAnterior, FDriveAnterior;
+    QByteArray FProgramaAnterior, FDriveAnterior, FCasaAnterior;
+    TExecutorProgramas FExecutorAnterior;
+    QStringList Iniciados;
 };
 
 QTemporaryDir* Atualiza::FChaves = nullptr;
@@ -234,6 +249,11 @@ TEST_F(Atualiza, BaixaDescompactaEInstalaNaAtivacao)
     EXPECT_FALSE(FCaixa->Timer5->isActive());
     // No temporary copies left beside the program's files.
     EXPECT_EQ(QDir(Programa("")).entryList(QDir::Files, QDir::Name), QStringList({"Conexao.ini", "PDVNovo"}));
+    // The replaced file kept in "Anteriores"; the program restarts through its script.
+    EXPECT_EQ(LeArquivo(Produto("Anteriores/PDVNovo")), "programa velho");
+    EXPECT_EQ(Iniciados, QStringList({Produto("Execute.sh")}));
+    EXPECT_TRUE(TAplicacao::Terminated());
+    EXPECT_TRUE(QFile::exists(FDrive.filePath("casa/Desktop/Cupom Fiscal.desktop")));
 }
 
 TEST_F(Atualiza, SemVersaoMaisNovaNaoPedeOPacote)
@@ -398,13 +418,14 @@ TEST_F(Atualiza, InstalacaoInterrompidaDeixaAVersaoAnterior)
     EscreveArquivo(Atu("Relacao.txt"), "x|20/03/2024\r\nPDVNovo\r\n");
     const auto antes = ForaDaAtualizacao();
     {
+        // (The installation itself: the screen's reconnection after the failure would
+        // hit the limit too.)
         TLimiteGravacao corte(rlim_t(novo.size() / 2));
-        TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrYes, "Existe uma atualização do Sistema, Deseja Efetuá-la Agora ?");
-        FCaixa->FormActivate();
+        EXPECT_THROW(InstalaAtualizacao(), Exception);
     }
-    EXPECT_TRUE(FCaixa->Label6->text().startsWith("Falha na Atualização: "));
-    EXPECT_EQ(ForaDaAtualizacao(), antes);  // the old file and the old date, nothing half written
+    // The old file and the old date, nothing half written ("Anteriores" made empty).
+    QDir(Produto("Anteriores")).removeRecursively();
+    EXPECT_EQ(ForaDaAtualizacao(), antes);
     EXPECT_TRUE(FDataModule->VerificaAtualizacao());
 
     EscreveArquivo(Atu("PDVNovo"), novo);

@@ -1,0 +1,373 @@
+// The sale screen's timers: clock, marketing pictures, the external sale file and the
+// restaurant tabs waiting to become coupons, the automatic day-end and coupon file,
+// the integration countdown and the back-office load poll; with the small routines
+// that keep R02 and the fuel totals in step around a Redução Z and the report of the
+// open tables.
+#include "UCaixa.h"
+
+#include "AbastecimentoController.h"
+#include "Aplicacao.h"
+#include "Caminhos.h"
+#include "CodePage.h"
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "MovimentoVO.h"
+#include "PreVendaController.h"
+#include "Relogio.h"
+#include "TabelaMemoria.h"
+#include "Textos.h"
+#include "UCargaPDV.h"
+#include "UDataModule.h"
+#include "UECF.h"
+#include "UIntegrador.h"
+#include "UMenuFiscal.h"
+#include "UPAF.h"
+#include "ZIVoECF.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPixmap>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTimers, "pdv.caixa.timers")
+
+TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
+
+// Starts the timer again when the scope ends, however it ends.
+struct TReiniciaTimer {
+    QTimer* Timer;
+    ~TReiniciaTimer() { Timer->start(); }
+};
+
+QString Campo(const QString& Linha, int Inicio, int Tamanho) { return Linha.mid(Inicio - 1, Tamanho); }
+
+const QString cVendaExterna = QStringLiteral("vitem.txt");
+
+}  // namespace
+
+void TFCaixa::TimerHORATimer() { Label1->setText(FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), Agora())); }
+
+void TFCaixa::Timer1Timer()
+{
+    if (gEstadoTerminal != 0)
+        return;
+    const QString n = QString::number(QRandomGenerator::global()->bounded(1, 6));
+    QString arquivo = gConfiguracao.CaminhoImagensMarketing + n + QStringLiteral(".jpg");
+    if (!QFileInfo(CaminhoLocal(arquivo)).isFile())
+        arquivo = QStringLiteral("imgMarketing\\") + n + QStringLiteral(".jpg");
+    // A picture that is missing is simply not shown.
+    if (!QFileInfo(CaminhoLocal(arquivo)).isFile())
+        return;
+    imageProduto->setProperty("arquivo", arquivo);
+    imageProduto->setPixmap(QPixmap(CaminhoLocal(arquivo)));
+}
+
+void TFCaixa::Timer3Timer()
+{
+    // A modal screen opened below runs its own event loop, in which this timer fires again.
+    static bool emExecucao = false;
+    if (emExecucao)
+        return;
+    emExecucao = true;
+    struct TFim {
+        ~TFim() { emExecucao = false; }
+    } fim;
+    if (gEstadoTerminal == 0 && QFileInfo(CaminhoLocal(cVendaExterna)).isFile())
+        LeVendaExterna();
+    if (gRamoEmpresa == 2 && gEstadoTerminal == 0)
+        LeComandaCupom();
+}
+
+void TFCaixa::LeVendaExterna()
+{
+    const QString arquivo = CaminhoLocal(cVendaExterna);
+    TTabelaMemoria* itens = FDataModule->temporaria;
+    TTabelaMemoria* pagamentos = FDataModule->temppagamento;
+    try {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo %1").arg(cVendaExterna));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        QStringList linhas = DecodificaPagina(bytes, cpSistema).split(u'\n');
+        for (QString& l : linhas) {
+            if (l.endsWith(u'\r'))
+                l.chop(1);
+            if (l.isEmpty())
+                continue;
+            switch (l.at(0).unicode()) {
+            case 'I':
+                // Each item is sold before the next line is read.
+                itens->Posiciona(itens->RecordCount());
+                itens->Insere();
+                itens->SetValor(QStringLiteral("cod"), Trim(Campo(l, 2, 20)));
+                itens->SetValor(QStringLiteral("qtde"), Campo(l, 22, 7));
+                btInserirItensClick();
+                break;
+            case 'C':
+                gCpfCnpjVitem = Trim(Campo(l, 2, 20));
+                break;
+            case 'N':
+                gNomeVitem = Trim(Campo(l, 2, 50));
+                break;
+            case 'P':
+                pagamentos->Posiciona(pagamentos->RecordCount());
+                pagamentos->Insere();
+                pagamentos->SetValor(QStringLiteral("PAGAMENTO"), Trim(Campo(l, 19, 20)));
+                pagamentos->SetValor(QStringLiteral("VALOR"), Trim(Campo(l, 4, 15)));
+                break;
+            case 'D':
+                gDesconto = StrToCurr(Campo(l, 2, 15));
+                LabelDescontoAcrescimo->setText(Campo(l, 2, 15));
+                break;
+            case 'A':
+                gAcrescimo = StrToCurr(Campo(l, 2, 15));
+                break;
+            default:
+                break;
+            }
+        }
+        AtualizaTotais();
+    } catch (...) {
+        qCWarning(lcTimers) << "vitem.txt:" << TAplicacao::MensagemDe(std::current_exception());
+        // Items a refusal left waiting would be sold with the next batch.
+        itens->Esvazia();
+    }
+    // Never read twice, whatever happened.
+    QFile::remove(arquivo);
+    IniciaEncerramentoVenda();
+}
+
+void TFCaixa::LeComandaCupom()
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ConsultaBanco::Executa(
+        q, QStringLiteral("select ID, TIPO_COMANDA, ID_EMPRESA from COMANDA_CABECALHO where CUPOM = 'S' order by ID"));
+    if (!q.next() || q.value(0).toInt() <= 0)
+        return;
+    ID_COMANDA = q.value(0).toString();
+    TIPOCOMANDA = q.value(1).toString();
+    IDEMPRESACOM = q.value(2).toString();
+    q.finish();
+
+    TTabelaMemoria* itens = FDataModule->temporaria;
+    // The items of this tab only: tab numbers repeat across kinds and companies.
+    ConsultaBanco::Executa(q,
+                           QStringLiteral("select D.QTDE, D.CANCELADO, D.ID_PRODUTO from COMANDA_DETALHE D "
+                                          "join PRODUTO P on P.ID = D.ID_PRODUTO "
+                                          "where D.ID_COMANDA = ? and D.TIPO_COMANDA = ? and D.ID_EMPRESA = ? order by D.ID"),
+                           {ID_COMANDA.toInt(), TIPOCOMANDA, IDEMPRESACOM.toInt()});
+    while (q.next()) {
+        itens->Posiciona(itens->RecordCount());
+        itens->Insere();
+        itens->SetValor(QStringLiteral("qtde"), CurrToStr(ConsultaBanco::Moeda(q.value(0))));
+        itens->SetValor(QStringLiteral("cod"), q.value(2).toString());
+        itens->SetValor(QStringLiteral("cancelado"), q.value(1).toString());
+    }
+    q.finish();
+    btInserirItensClick();
+    AtualizaTotais();
+    try {
+        ConsultaBanco::Executa(q,
+                               QStringLiteral("select TIPO, VALOR from COMANDA_TIPO_PAGAMENTO where ID_COMANDA = ? and "
+                                              "ID_EMPRESA = ? and TIPO_COMANDA = ? order by ID"),
+                               {ID_COMANDA.toInt(), IDEMPRESACOM.toInt(), TIPOCOMANDA});
+        TTabelaMemoria* pagamentos = FDataModule->temppagamento;
+        while (q.next()) {
+            BARREST = QStringLiteral("SIM");
+            pagamentos->Posiciona(pagamentos->RecordCount());
+            pagamentos->Insere();
+            pagamentos->SetValor(QStringLiteral("PAGAMENTO"), q.value(0).toString());
+            pagamentos->SetValor(QStringLiteral("VALOR"), CurrToStr(ConsultaBanco::Moeda(q.value(1))));
+        }
+    } catch (...) {
+        qCWarning(lcTimers) << "pagamentos da comanda" << ID_COMANDA << TAplicacao::MensagemDe(std::current_exception());
+    }
+    IniciaEncerramentoVenda();
+}
+
+void TFCaixa::Timer4Timer()
+{
+    if (gEstadoTerminal != 0 || gMovimento.Id == 0)
+        return;
+    TZIVoECF& ecf = ECF();
+    if (gRZAutomatico == QLatin1String("S")) {
+        try {
+            const QString hora = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora());
+            if (hora > QLatin1String("00:00:59") && hora < QLatin1String("00:02:00") && ecf.Estado() == estRequerZ) {
+                Timer4->stop();
+                TReiniciaTimer reinicia{Timer4};
+                // The day-end of a past fiscal day, as the start-up check runs it, so that
+                // the registers, the day files and the movement closing follow the Z.
+                gRZPendenteDataMovimento = ecf.DataMovimento().date();
+                gRZPendenteVendaBruta = Currency::FromDouble(ecf.VendaBruta());
+                gRZPendente = QStringLiteral("S");
+                struct TFimPendente {
+                    ~TFimPendente() { gRZPendente = QStringLiteral("N"); }
+                } fimPendente;
+                UECF::EcfReducaoZ();
+                return;
+            }
+        } catch (...) {
+            qCWarning(lcTimers) << "Redução Z automática:" << TAplicacao::MensagemDe(std::current_exception());
+            return;
+        }
+    }
+    if (QFileInfo(CaminhoLocal(QStringLiteral("VC01.txt"))).isFile() && ecf.Ativo()) {
+        Timer4->stop();
+        TReiniciaTimer reinicia{Timer4};
+        TPreVendaController::EmiteCupomAUTO(PastaPrograma());
+    }
+}
+
+void TFCaixa::TmrIntegradorTimer()
+{
+    gTempoIntegracao = gTempoIntegracao.addSecs(-1);
+    if (FormatDateTime(QStringLiteral("hh:nn:ss"), QDateTime(QDate(2000, 1, 1), gTempoIntegracao)) !=
+        QLatin1String("00:00:00"))
+        return;
+    TmrIntegrador->stop();
+    Integrador::Inicia();
+}
+
+void TFCaixa::TimeIntegracaoTimer()
+{
+    TimeIntegracao->stop();
+    if (gConfiguracao.UsaIntegracao == 1)
+        RecebeCarga();
+}
+
+void TFCaixa::RecebeCarga()
+{
+    TReiniciaTimer reinicia{TimeIntegracao};
+    const QString pasta = FDataModule->RemoteAppPath + QStringLiteral("Caixa") + QString::number(gConfiguracao.IdCaixa);
+    PathCarga = pasta + QStringLiteral("\\carga.txt");
+    PathSemaforo = pasta + QStringLiteral("\\semaforo");
+    Pathlocal = PastaPrograma();
+    const bool carga = QFileInfo(CaminhoLocal(PathCarga)).isFile();
+    if (carga && QFileInfo(CaminhoLocal(PathSemaforo)).isFile()) {
+        labelMensagens->setText(QStringLiteral("Aguarde, Importando Dados"));
+        labelMensagens->show();
+        TFCargaPDV tela(this);
+        tela.setGeometry(x(), tela.y(), width(), tela.height());
+        tela.Tipo = 0;
+        Dialogs::Executa(tela);
+    } else if (carga) {
+        // Only its existence matters: the import comes on a later poll.
+        QFile semaforo(CaminhoLocal(PathSemaforo));
+        if (!semaforo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EFOpenError(QStringLiteral("Não foi possível criar o arquivo %1").arg(PathSemaforo));
+    }
+    QCoreApplication::processEvents();
+}
+
+void TFCaixa::mesaAberta()
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ConsultaBanco::Executa(q, QStringLiteral("select CODIGO, GERENCIAL from RGERENCIAL where FUNCAO = 'MesaAberta'"));
+        int indice = 0;
+        if (q.next()) {
+            indice = q.value(0).toInt();
+            FDataModule->RGDESC = q.value(1).toString();
+        }
+        ConsultaBanco::Executa(q, QStringLiteral("select ID, ABERTURA, TOTAL from COMANDA_CABECALHO "
+                                                 "where STATUS = 'ABERTA' order by ID"));
+        QStringList linhas{QStringLiteral("************ MESAS ABERTAS ************"),
+                           QStringLiteral("MESA -  DATA E HORA  -   VALOR TOTAL")};
+        while (q.next()) {
+            linhas << q.value(0).toString() + QStringLiteral(" - ") + ConsultaBanco::Texto(q.value(1)) +
+                          QStringLiteral(" - ") + FormatCurr(QStringLiteral("0.00"), ConsultaBanco::Moeda(q.value(2)))
+                   << QString(48, u'=');
+        }
+        linhas << QStringLiteral("FIM");
+        q.finish();
+
+        TZIVoECF& ecf = ECF();
+        if (!ecf.Ativo())
+            ecf.Ativar();
+        ecf.AbreRelatorioGerencial(indice);
+        for (const QString& l : linhas)
+            ecf.LinhaRelatorioGerencial(CodificaPagina(l, cpSistema), 0);
+        ecf.FechaRelatorio();
+        gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora().addSecs(-1));
+        // Only a report that was printed is a document.
+        UPAF::GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("S"));
+    } catch (...) {
+        qCWarning(lcTimers) << "mesaAberta:" << TAplicacao::MensagemDe(std::current_exception());
+    }
+}
+
+namespace {
+
+// The newest R02 row: its time from the printer's last Z, and with Pendente the
+// pending Z's day and gross sale. Failures are logged.
+void AtualizaR02(bool Pendente)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        ConsultaBanco::Executa(q, QStringLiteral("select max(ID) from R02"));
+        if (!q.next() || q.value(0).isNull())
+            return;
+        const int id = q.value(0).toInt();
+        q.finish();
+        const QString hora = FormatDateTime(QStringLiteral("hh:nn:ss"), ECF().DataHoraUltimaReducaoZ());
+        if (Pendente)
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("update R02 set HORA_EMISSAO = ?, DATA_MOVIMENTO = ?, VENDA_BRUTA = ?, "
+                                                  "HASH_INCREMENTO = -1 where ID = ?"),
+                                   {hora, gRZPendenteDataMovimento, gRZPendenteVendaBruta.ToString(), id});
+        else
+            ConsultaBanco::Executa(q, QStringLiteral("update R02 set HORA_EMISSAO = ?, HASH_INCREMENTO = -1 where ID = ?"),
+                                   {hora, id});
+    } catch (...) {
+        qCWarning(lcTimers) << "R02:" << TAplicacao::MensagemDe(std::current_exception());
+    }
+}
+
+}  // namespace
+
+void TFCaixa::ATUALIZAR02() { AtualizaR02(false); }
+
+void TFCaixa::ATUALIZAR02PENDENTE() { AtualizaR02(true); }
+
+namespace {
+
+// The fuel check before a coupon; Relatorio: with the totaliser report between.
+void VerificaR2Combustivel(bool Relatorio)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q, QStringLiteral("select max(CRZ) from R02"));
+    const int crz = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    gEmIntervencao = QStringLiteral("N");
+    if (gRamoEmpresa != 3)
+        return;
+    TZIVoECF& ecf = ECF();
+    if (ecf.NumCRZ().trimmed().toInt() == crz || ecf.VendaBruta() > 0)
+        return;
+    TPreVendaController::EmiteABAPendentes();
+    if (Relatorio)
+        TFMenuFiscal::EmiteRelControleEncerrantes();
+    TAbastecimentoController::LimpaBico();
+}
+
+}  // namespace
+
+void TFCaixa::VerificaR2Antescupom() { VerificaR2Combustivel(false); }
+
+void TFCaixa::VerificaR2() { VerificaR2Combustivel(true); }

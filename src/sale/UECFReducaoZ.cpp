@@ -1,0 +1,206 @@
+// The day-end Redução Z: the movement closed, what is still pending issued, the Z
+// printed and the registers and files of the day recorded.
+#include "UECF.h"
+
+#include "AbastecimentoController.h"
+#include "Aplicacao.h"
+#include "Biblioteca.h"
+#include "ConfiguracaoController.h"
+#include "Dialogs.h"
+#include "EmpresaController.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "MovimentoController.h"
+#include "MovimentoVO.h"
+#include "PreVendaController.h"
+#include "Relogio.h"
+#include "UCaixa.h"
+#include "UCargaPDV.h"
+#include "UDataModule.h"
+#include "UEncerraMovimento.h"
+#include "UIniciaMovimento.h"
+#include "UMenuFiscal.h"
+#include "UPAF.h"
+#include "UPAFArquivos.h"
+#include "ZIVoECF.h"
+
+#include <QLoggingCategory>
+
+namespace UECF {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcReducaoZ, "pdv.ecf.reducaoz")
+
+const QString cDia = QStringLiteral("dd/mm/yyyy");
+
+void Status(const QString& Texto)
+{
+    if (FCaixa)
+        FCaixa->MostraStatus(Texto);
+}
+
+// Runs Passo; a failure is logged and the routine goes on.
+template <class F>
+void Ignorando(const char* Nome, F&& Passo)
+{
+    try {
+        Passo();
+    } catch (...) {
+        qCWarning(lcReducaoZ) << Nome << TAplicacao::MensagemDe(std::current_exception());
+    }
+}
+
+// Runs Passo; a failure is shown ("Ocorreu o seguinte erro: ") and the routine goes on.
+template <class F>
+void Mostrando(F&& Passo)
+{
+    try {
+        Passo();
+    } catch (...) {
+        Dialogs::Informacao(QStringLiteral("Ocorreu o seguinte erro: ") + TAplicacao::MensagemDe(std::current_exception()));
+    }
+}
+
+// The open tabs issued and their report printed.
+void EmiteMesas()
+{
+    Ignorando("EmiteMesasPendentes", [] { TPreVendaController::EmiteMesasPendentes(QDate::fromString(gDataMovimentoRZ, QStringLiteral("dd/MM/yyyy"))); });
+    if (FCaixa)
+        FCaixa->mesaAberta();
+}
+
+// The pending fuelings issued, with Relatorio the totaliser report printed, and every
+// nozzle on a new period.
+void EncerraCombustivel(bool Relatorio)
+{
+    TPreVendaController::EmiteABAPendentes();
+    if (Relatorio)
+        TFMenuFiscal::EmiteRelControleEncerrantes();
+    TAbastecimentoController::LimpaBico();
+}
+
+// The movement still open closed with the printer's date and time, its closing report
+// printed and the opening screen shown.
+void EncerraMovimentoAberto(TZIVoECF& Ecf)
+{
+    const TMovimentoVO aberto = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+    if (aberto.Id == 0)
+        return;
+    TFEncerraMovimento fechamento(FCaixa);
+    gMovimentoFechamento = aberto;
+    const QDateTime agora = Ecf.DataHora();
+    gMovimentoFechamento.DataFechamento = FormatDateTime(cDia, agora);
+    gMovimentoFechamento.HoraFechamento = FormatDateTime(QStringLiteral("hh:nn:ss"), agora);
+    gMovimentoFechamento.Status = QStringLiteral("F");
+    TMovimentoController::EncerraMovimento(gMovimentoFechamento);
+    gMovimentoFechamento = TMovimentoController::VerificaMovimento(aberto.Id).value_or(TMovimentoVO());
+    fechamento.ImprimeFechamento();
+    if (FCaixa)
+        FCaixa->LeMovimentoAberto();
+    TFIniciaMovimento abertura(FCaixa);
+    abertura.setWindowTitle(QStringLiteral("Inicia Movimento do Terminal de Caixa"));
+    Dialogs::Executa(abertura);
+}
+
+}  // namespace
+
+void EcfReducaoZ()
+{
+    if (!FDataModule)
+        throw Exception(QStringLiteral("sem módulo de dados"));
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    const bool pendente = gRZPendente == QLatin1String("S");
+
+    const std::optional<TEmpresaVO> empresa = TEmpresaController::PegaEmpresa(FDataModule->EmpresaID);
+    if (empresa && empresa->Uf == QLatin1String("MG"))
+        ecf.InfoRodapeCupom()->MinasLegal = true;
+    BaixaEstoqueVendas();
+
+    QString estado;
+    if (EcfEstadoValido(1)) {
+        const QDateTime dataMovimento = ecf.DataMovimento();
+        estado = EstadosECF[ecf.Estado()];
+        if (estado != QLatin1String("Requer Z") && TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id != 0) {
+            TFEncerraMovimento fechamento(FCaixa);
+            fechamento.setWindowTitle(QStringLiteral("Encerra Movimento de Caixa"));
+            gAbreNovoMovimento = false;
+            if (Dialogs::Executa(fechamento) != QDialog::Accepted) {
+                Dialogs::Informacao(QStringLiteral("É Necessário Encerrar o Movimento Para Emitir a Redução Z!"));
+                return;
+            }
+            if (gRamoEmpresa != 2)
+                TPreVendaController::CancelaPreVendasPendentes(dataMovimento.date());
+            gEstadoTerminal = 3;
+        }
+
+        Status(QStringLiteral("Redução Z - Aguarde!"));
+        ecf.Desativar();
+        ecf.Ativar();
+        Ignorando("urz.txt", [&] { GravaArquivoTexto(QStringLiteral("urz.txt"), FormatFloat(QStringLiteral("0.00"), ecf.VendaBruta())); });
+        gDataMovimentoRZ = FormatDateTime(cDia, ecf.DataMovimento());
+
+        if (!pendente) {
+            gEmIntervencao = QStringLiteral("N");
+            if (gRamoEmpresa == 3)
+                EncerraCombustivel(true);
+            else if (gRamoEmpresa == 2)
+                EmiteMesas();
+        }
+        Ignorando("GravaR02R03", [] { UPAF::GravaR02R03(); });
+        ecf.ReducaoZ();
+
+        if (!pendente) {
+            if (FCaixa)
+                FCaixa->ATUALIZAR02();
+        } else {
+            if (FCaixa)
+                FCaixa->ATUALIZAR02PENDENTE();
+            TConfiguracaoController::GravaDataAtulaizacaoEstoque(
+                Biblioteca::DataParaIso(ecf.DataHoraUltimaReducaoZ().date()));
+            gEmIntervencao = QStringLiteral("N");
+            Status(QStringLiteral("Aguarde, Importando Dados"));
+            TFCargaPDV carga(FCaixa);
+            carga.Tipo = 5;
+            Dialogs::Executa(carga);
+        }
+    }
+
+    if (pendente) {
+        gEmIntervencao = QStringLiteral("N");
+        if (gRamoEmpresa == 3)
+            EncerraCombustivel(estado != QLatin1String("Bloqueada"));
+        Mostrando([] {
+            UPAF::GeraRegistrosPAF(gDataMovimentoRZ, gDataMovimentoRZ, QStringLiteral("NAO"), QStringLiteral("NAO"),
+                                   QStringLiteral("RZ"));
+        });
+        Mostrando([] {
+            UPAF::GeraXmlReducaoZ(gDataMovimentoRZ);
+            UPAF::AvisaReducoesZPendentes();
+        });
+        Mostrando([] {
+            if (gRamoEmpresa != 2)
+                TPreVendaController::CancelaPreVendasPendentes(QDate::fromString(gDataMovimentoRZ, QStringLiteral("dd/MM/yyyy")));
+            else
+                EmiteMesas();
+        });
+    }
+    if (EstadosECF[ecf.Estado()] != QLatin1String("Bloqueada"))
+        EncerraMovimentoAberto(ecf);
+
+    if (!pendente) {
+        if (FCaixa)
+            FCaixa->ATUALIZAR02();
+        Ignorando("GeraRegistrosPAF", [] {
+            const QString hoje = FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0)));
+            UPAF::GeraRegistrosPAF(hoje, hoje, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
+        });
+    }
+    if (!ecf.MFD())
+        EcfLeituraMemoriaFiscalMes();
+    UPAF::GravaFlagNotaManual(QStringLiteral("Reducao"));
+    Status(QStringLiteral("Movimento do ECF Encerrado."));
+}
+
+}  // namespace UECF

@@ -1,0 +1,383 @@
+// The sale screen's timers (handlers called directly), the routines around a Redução
+// Z and the day-end routine on the virtual printer.
+#include "CaixaTeste.h"
+#include "Caminhos.h"
+#include "DialogosTeste.h"
+#include "Formatacao.h"
+#include "PreVendaController.h"
+#include "RelogioTeste.h"
+#include "UCargaPDV.h"
+#include "UIntegrador.h"
+#include "UECF.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// A free terminal on 15/03/2024 08:00 with a movement of GERENTE open, the screen
+// started over it; management report "DIVERSOS" programmed on the printer.
+class CaixaTimers : public TesteCaixa {
+protected:
+    void SetUp() override
+    {
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(8, 0, 0)));
+        TesteCaixa::SetUp();
+        if (HasFatalFailure())
+            return;
+        QString relatorio = "DIVERSOS";
+        ECF().ProgramaRelatoriosGerenciais(relatorio);
+        Movimento = AbreMovimento();
+        Inicia();
+        ASSERT_EQ(gMovimento.Id, Movimento);
+        gCpfCnpjVitem.clear();
+        gNomeVitem.clear();
+        gRZPendente = "N";
+        TFCargaPDV::Pedidos.clear();
+        Produto(1, "7891000100103", "CESTA BASICA", "4.5");
+        Produto(2, "7891000100110", "ARROZ", "10", 100, 1);
+    }
+    void TearDown() override
+    {
+        gRamoEmpresa = 0;
+        gRZAutomatico.clear();
+        gRZPendente.clear();
+        for (const char* f : {"vitem.txt", "urz.txt", "VC01.txt"})
+            QFile::remove(PastaPrograma() + f);
+        TesteCaixa::TearDown();
+    }
+    // The next dialog is the payment screen, left at once: the closing of the sale started.
+    static void Pagamento(TDialogosRoteiro& Dialogos)
+    {
+        Dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFEfetuaPagamento");
+    }
+    static void Escreve(const QString& Nome, const QByteArray& Bytes)
+    {
+        TesteAmbiente::EscreveArquivo(PastaPrograma() + Nome, Bytes);
+    }
+    QStringList Pagamentos()
+    {
+        QStringList p;
+        TTabelaMemoria* t = FDataModule->temppagamento;
+        for (t->First(); !t->Eof(); t->Next())
+            p << t->Valor("PAGAMENTO").toString() + '|' + t->Valor("VALOR").toString();
+        return p;
+    }
+    // A tab marked for a coupon (with or without payments) taken by Timer3: its items
+    // sold, its payments handed over with BARREST "SIM"; without payments BARREST stays
+    // as it was. Both start the closing.
+    void Comanda(bool ComPagamento)
+    {
+        Produto(3, "3", "REFRIGERANTE", "5");
+        gRamoEmpresa = 2;
+        FCaixa->BARREST = "NAO";
+        Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, CUPOM, HASH_INCREMENTO) "
+                "values (7, 'MESA', 1, 'ABERTA', 'S', -1)");
+        Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ID_PRODUTO, QTDE, VALOR, "
+                "CANCELADO, HASH_INCREMENTO) values (1, 7, 'MESA', 1, 3, 2, 5, 'N', -1)");
+        // Another tab of the same number of another kind.
+        Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ID_PRODUTO, QTDE, VALOR, "
+                "CANCELADO, HASH_INCREMENTO) values (2, 7, 'DELIVERY', 1, 3, 9, 5, 'N', -1)");
+        if (ComPagamento)
+            Executa("insert into COMANDA_TIPO_PAGAMENTO (ID_COMANDA, ID_EMPRESA, TIPO_COMANDA, TIPO, VALOR) "
+                    "values (7, 1, 'MESA', 'DINHEIRO', 10)");
+        TDialogosRoteiro dialogos;
+        Pagamento(dialogos);
+        FCaixa->Timer3Timer();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(FCaixa->ID_COMANDA, "7");
+        EXPECT_EQ(FCaixa->TIPOCOMANDA, "MESA");
+        EXPECT_EQ(FCaixa->IDEMPRESACOM, "1");
+        EXPECT_EQ(Linhas("select QUANTIDADE from ECF_VENDA_DETALHE"), QStringList({"2"}));
+        EXPECT_EQ(FCaixa->BARREST, ComPagamento ? "SIM" : "NAO");
+        EXPECT_EQ(Pagamentos(), ComPagamento ? QStringList({"DINHEIRO|10"}) : QStringList());
+    }
+    // The dialogs of a pending Z: the stock update, the registers file stored, the
+    // Bloco X file's failure (the virtual printer has no serial of its own) shown and
+    // passed, the opening screen left.
+    static void DiaPendente(TDialogosRoteiro& Dialogos)
+    {
+        Dialogos.Form([](QDialog& D) { return int(static_cast<TFCargaPDV&>(D).Tipo == 5 ? QDialog::Accepted : 0); },
+                      "TFCargaPDV");
+        Dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+        Dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
+    }
+    int Reducoes() { return ECF().NumCRZ().toInt(); }
+    int Movimento = 0;
+};
+
+// Positions of vitem.txt: I code 2-21 and quantity 22-28; P value 4-18, type 19-38.
+QByteArray Item(const char* Codigo, const char* Quantidade)
+{
+    return "I" + QByteArray(Codigo).leftJustified(20, ' ') + QByteArray(Quantidade).leftJustified(7, ' ') + "\r\n";
+}
+
+TEST_P(CaixaTimers, VendaExternaVendeItensEIniciaOEncerramento)
+{
+    Escreve("vitem.txt", Item("7891000100103", "2") + "C123.456.789-09       \r\nNJOSE DA SILVA\r\n" +
+                             Item("7891000100110", "1,5") + "P01" + QByteArray("19,00").leftJustified(15, ' ') +
+                             "DINHEIRO\r\n");
+    TDialogosRoteiro dialogos;
+    Pagamento(dialogos);
+    FCaixa->Timer3Timer();
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "vitem.txt"));
+    EXPECT_EQ(Cupom()->Itens()->Count(), 2);
+    EXPECT_EQ(Linhas("select QUANTIDADE from ECF_VENDA_DETALHE order by ID"), QStringList({"2", "1.5"}));
+    EXPECT_EQ(gCpfCnpjVitem, "123.456.789-09");
+    EXPECT_EQ(gNomeVitem, "JOSE DA SILVA");
+    EXPECT_EQ(Pagamentos(), QStringList({"DINHEIRO|19,00"}));
+    EXPECT_EQ(FDataModule->temporaria->RecordCount(), 0);
+}
+
+TEST_P(CaixaTimers, VendaExternaComItemDesconhecidoEApagada)
+{
+    Escreve("vitem.txt", Item("7891000100103", "1") + Item("999", "1") + Item("7891000100110", "1"));
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Código não encontrado.");
+    Pagamento(dialogos);
+    FCaixa->Timer3Timer();
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "vitem.txt"));
+    EXPECT_EQ(Cupom()->Itens()->Count(), 2);
+    EXPECT_TRUE(Pagamentos().isEmpty());
+    // Not on a busy terminal.
+    Escreve("vitem.txt", Item("7891000100103", "1"));
+    FCaixa->Timer3Timer();
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "vitem.txt"));
+}
+
+// A tab marked for a coupon: its items sold, its payments handed over with BARREST
+// "SIM"; without payments BARREST stays as it was. Both start the closing.
+TEST_P(CaixaTimers, ComandaComPagamentosViraVenda)
+{
+    Comanda(true);
+}
+
+TEST_P(CaixaTimers, ComandaSemPagamentosViraVenda)
+{
+    Comanda(false);
+}
+
+TEST_P(CaixaTimers, CargaSemSemaforoImportadaNoSegundoTique)
+{
+    gConfiguracao.UsaIntegracao = 1;
+    gConfiguracao.IdCaixa = 1;
+    FDataModule->RemoteAppPath = PastaPrograma() + "remoto/";
+    Escreve("remoto/Caixa1/carga.txt", "BANCO|1|\r\n");
+    FCaixa->TimeIntegracaoTimer();
+    EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "remoto/Caixa1/semaforo"), QByteArray());
+    EXPECT_TRUE(FCaixa->TimeIntegracao->isActive());
+    EXPECT_TRUE(TFCargaPDV::Pedidos.isEmpty());
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog& D) { return int(static_cast<TFCargaPDV&>(D).Tipo == 0 ? QDialog::Accepted : 0); },
+                      "TFCargaPDV");
+        FCaixa->TimeIntegracaoTimer();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(FCaixa->labelMensagens->text(), "Aguarde, Importando Dados");
+    }
+    EXPECT_TRUE(FCaixa->TimeIntegracao->isActive());
+    // Without integration the poll stops.
+    gConfiguracao.UsaIntegracao = 0;
+    FCaixa->TimeIntegracaoTimer();
+    EXPECT_FALSE(FCaixa->TimeIntegracao->isActive());
+    QDir(PastaPrograma() + "remoto").removeRecursively();
+}
+
+TEST_P(CaixaTimers, ContagemDaIntegracaoIniciaUmaThread)
+{
+    const int antes = Integrador::Execucoes;
+    FCaixa->TmrIntegrador->start();
+    gTempoIntegracao = QTime(0, 0, 2);
+    FCaixa->TmrIntegradorTimer();
+    EXPECT_EQ(Integrador::Execucoes, antes);
+    EXPECT_TRUE(FCaixa->TmrIntegrador->isActive());
+    FCaixa->TmrIntegradorTimer();
+    EXPECT_EQ(Integrador::Execucoes, antes + 1);
+    EXPECT_FALSE(FCaixa->TmrIntegrador->isActive());
+    // The thread arms the countdown again when it ends.
+    for (int i = 0; i < 500 && !FCaixa->TmrIntegrador->isActive(); ++i) {
+        QThread::msleep(2);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(FCaixa->TmrIntegrador->isActive());
+    EXPECT_EQ(gTempoIntegracao, QTime(0, 0, 15));
+    EXPECT_EQ(Integrador::Execucoes, antes + 1);
+}
+
+TEST_P(CaixaTimers, R02CompletadoDepoisDaReducao)
+{
+    Executa("insert into R02 (ID, CRZ, HASH_INCREMENTO) values (1, 10, -1)");
+    Executa("insert into R02 (ID, CRZ, HASH_INCREMENTO) values (2, 11, -1)");
+    gRZPendenteDataMovimento = QDate(2024, 3, 14);
+    gRZPendenteVendaBruta = Currency::FromString("1234.56");
+    FCaixa->ATUALIZAR02PENDENTE();
+    const QString hora = FormatDateTime("hh:nn:ss", ECF().DataHoraUltimaReducaoZ());
+    EXPECT_EQ(Linhas("select ID, HORA_EMISSAO, DATA_MOVIMENTO, VENDA_BRUTA, HASH_INCREMENTO from R02 order by ID"),
+              QStringList({"1|<null>|<null>|<null>|0", "2|" + hora + "|2024-03-14|1234.56|0"}));
+    // An update from outside leaves its mark; the program's own update clears it.
+    Executa("update R02 set CRZ = 12 where ID = 2");
+    EXPECT_EQ(Valor("select HASH_INCREMENTO from R02 where ID = 2"), "1");
+    FCaixa->ATUALIZAR02();
+    EXPECT_EQ(Valor("select HASH_INCREMENTO from R02 where ID = 2"), "0");
+}
+
+TEST_P(CaixaTimers, MesasAbertas)
+{
+    Executa("insert into RGERENCIAL (FUNCAO, CODIGO, GERENCIAL) values ('MesaAberta', 1, 'DIVERSOS')");
+    Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, ABERTURA, TOTAL, HASH_INCREMENTO) "
+            "values (3, 'MESA', 1, 'ABERTA', ?, 25.5, -1)",
+            {QDateTime(QDate(2024, 3, 15), QTime(7, 30, 0))});
+    Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, HASH_INCREMENTO) "
+            "values (4, 'MESA', 1, 'FECHADA', -1)");
+    Executa("delete from R06");
+    Virtual.LinhasRelatorio.clear();
+    FCaixa->mesaAberta();
+    const QString texto = Virtual.LinhasRelatorio.join(QString());
+    EXPECT_TRUE(texto.contains("************ MESAS ABERTAS ************")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("3 - 15/03/2024 07:30:00 - 25,50\n" + QString(48, '=') + "\n")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("4 - "));
+    EXPECT_TRUE(texto.contains("FIM"));
+    EXPECT_EQ(FDataModule->RGDESC, "DIVERSOS");
+    EXPECT_EQ(Linhas("select DENOMINACAO from R06"), QStringList({"RG"}));
+
+    // A printer that refuses the report: no document.
+    Executa("delete from R06");
+    ECF().AbreCupom();
+    FCaixa->mesaAberta();
+    EXPECT_EQ(Valor("select count(*) from R06"), "0");
+    ECF().CancelaCupom();
+}
+
+// RZAUTOMATICAMENTE "S": a printer that demands the Z of yesterday in the minute 00:01
+// gets it through the day-end routine (R02 of that day, movement closed with the
+// printer's date, opening screen); at 00:02:00 or with a sale open nothing happens.
+TEST_P(CaixaTimers, ReducaoZAutomatica)
+{
+    gRZAutomatico = "S";
+    const int antes = Reducoes();
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 16), QTime(0, 2, 0)));
+    FCaixa->Timer4Timer();
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 16), QTime(0, 1, 30)));
+    gEstadoTerminal = 1;
+    FCaixa->Timer4Timer();
+    gEstadoTerminal = 0;
+    EXPECT_EQ(Reducoes(), antes);
+
+    TDialogosRoteiro dialogos;
+    DiaPendente(dialogos);
+    FCaixa->Timer4->start();
+    FCaixa->Timer4Timer();
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_EQ(Reducoes(), antes + 1);
+    EXPECT_EQ(Linhas("select DATA_MOVIMENTO, HASH_INCREMENTO from R02"), QStringList({"2024-03-15|0"}));
+    EXPECT_EQ(Linhas("select STATUS_MOVIMENTO, DATA_FECHAMENTO from ECF_MOVIMENTO where ID = " + QString::number(Movimento)),
+              QStringList({"F|2024-03-16"}));
+    EXPECT_EQ(gRZPendente, "N");
+    EXPECT_TRUE(FCaixa->Timer4->isActive());
+}
+
+// The normal day-end: refused while the movement is not closed; then urz.txt, the Z,
+// state 3; run again on the blocked printer it prints no Z and ends the same way.
+TEST_P(CaixaTimers, ReducaoZNormal)
+{
+    ECF().Desativar();
+    {
+        TIniFile ini(Estado());
+        ini.WriteFloat("Variaveis", "VendaBruta", 1234.56);
+    }
+    ECF().Ativar();
+    const int antes = Reducoes();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFEncerraMovimento");
+        dialogos.Mensagem(Dialogs::mrOk, "É Necessário Encerrar o Movimento Para Emitir a Redução Z!");
+        UECF::EcfReducaoZ();
+    }
+    EXPECT_EQ(Reducoes(), antes);
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "urz.txt"));
+
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
+        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        UECF::EcfReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "urz.txt"), "1234,56\r\n");
+    EXPECT_EQ(Reducoes(), antes + 1);
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_EQ(FCaixa->labelMensagens->text(), "Movimento do ECF Encerrado.");
+
+    FCaixa->MostraStatus(QString());
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Estado da Impressora: Bloqueada.");
+        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored again
+        UECF::EcfReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(Reducoes(), antes + 1);
+    EXPECT_EQ(FCaixa->labelMensagens->text(), "Movimento do ECF Encerrado.");
+}
+
+// The pending Z at start-up with yesterday's movement open: the movement is closed
+// with the printer's date, its closing report printed and the opening screen shown.
+TEST_P(CaixaTimers, ReducaoZPendenteNaPartida)
+{
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 16), QTime(9, 0, 0)));
+    Virtual.LinhasRelatorio.clear();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
+    DiaPendente(dialogos);
+    FCaixa->VerificaEstadoImpressora();
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_EQ(Linhas("select STATUS_MOVIMENTO, DATA_FECHAMENTO from ECF_MOVIMENTO where ID = " + QString::number(Movimento)),
+              QStringList({"F|2024-03-16"}));
+    EXPECT_TRUE(Virtual.LinhasRelatorio.join(QString()).contains("FECHAMENTO DE CAIXA"));
+    EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02"), QStringList({"2024-03-15"}));
+}
+
+// Fuel station before a coupon: the highest CRZ of R02 (not the last row read) against
+// the printer's; a new day without sales issues the pending fuelings and starts the
+// nozzles' new period.
+TEST_P(CaixaTimers, VerificaR2AntesDoCupom)
+{
+    gRamoEmpresa = 3;
+    const int crz = Reducoes();
+    Executa("insert into R02 (ID, CRZ, HASH_INCREMENTO) values (1, ?, -1)", {crz});
+    Executa("insert into R02 (ID, CRZ, HASH_INCREMENTO) values (2, ?, -1)", {crz - 1});
+    gEmIntervencao = "S";
+    FCaixa->VerificaR2Antescupom();
+    EXPECT_EQ(gEmIntervencao, "N");
+    Executa("delete from R02 where ID = 1");
+    Executa("delete from R06");
+    FCaixa->VerificaR2Antescupom();
+    EXPECT_EQ(Valor("select count(*) from R06"), "0");
+    // VerificaR2 prints the totaliser report between the two.
+    FCaixa->VerificaR2();
+    EXPECT_EQ(Linhas("select DENOMINACAO from R06"), QStringList({"RG"}));
+}
+
+// The automatic coupon file is handed to the batch issue while the printer is active.
+TEST_P(CaixaTimers, CupomAutomatico)
+{
+    Escreve("VC01.txt", "VC|1\r\n");
+    FCaixa->Timer4->start();
+    gEstadoTerminal = 1;
+    FCaixa->Timer4Timer();
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "VC01.txt"));
+    gEstadoTerminal = 0;
+    FCaixa->Timer4Timer();
+    // Taken by the automatic coupon (renamed while it is read).
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "VC01.txt"));
+    EXPECT_TRUE(FCaixa->Timer4->isActive());
+}
+
+PDV_TESTE_NOS_BANCOS(CaixaTimers);
+
+}  // namespace
