@@ -190,7 +190,7 @@ QSqlDatabase AbreConexao(const QString& Nome, const QString& Kind, bool Balcao)
 }
 }  // namespace
 
-Integrador::Integrador(TSaidaIntegrador Saida) : FSaida(std::move(Saida)) {}
+Integrador::Integrador(TSaidaIntegrador Saida) : FSaida(std::move(Saida)), FContexto(FSaida.Contexto) {}
 
 Integrador* Integrador::Inicia(TSaidaIntegrador Saida)
 {
@@ -202,8 +202,9 @@ Integrador* Integrador::Inicia(TSaidaIntegrador Saida)
 
 void Integrador::Envia(std::function<void()> Acao)
 {
-    if (FSaida.Contexto && Acao)
-        QMetaObject::invokeMethod(FSaida.Contexto, std::move(Acao), Qt::QueuedConnection);
+    QObject* contexto = FContexto.data();
+    if (contexto && Acao)
+        QMetaObject::invokeMethod(contexto, std::move(Acao), Qt::QueuedConnection);
 }
 
 void Integrador::run()

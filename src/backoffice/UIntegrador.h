@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QThread>
@@ -116,4 +117,6 @@ protected:
 private:
     void Envia(std::function<void()> Acao);
     TSaidaIntegrador FSaida;
+    // The receiver of the output; a screen freed meanwhile gets nothing.
+    QPointer<QObject> FContexto;
 };
