@@ -1,23 +1,122 @@
 #pragma once
 
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
 #include <QThread>
+#include <functional>
 
-// The integration thread between the local and the back-office database. For now its
-// least form: a run copies nothing; when it ends the sale screen's countdown is armed
-// again (gTempoIntegracao 00:00:15, TmrIntegrador started) on the GUI thread. The
-// back-office exchange completes it.
-class Integrador : public QThread {
-    Q_OBJECT
+class QObject;
+class QTimer;
+
+// PARAM.ini of the product folder ("C:\QuellvarPDV\PARAM.ini", mapped), read afresh
+// at every call: the thread keeps nothing between runs.
+class TParamIntegracao {
 public:
-    Integrador();
-    ~Integrador() override;
+    // Arquivo empty: the product folder's PARAM.ini.
+    explicit TParamIntegracao(const QString& Arquivo = QString());
+    // [DADOS] NUMEROECF, "1" when empty or absent.
+    QString NumeroECF() const;
+    // [CAIXA] CAIXA: the name of this terminal's flag column.
+    QString Caixa() const;
+    // [CONFIGURA] LANCACAIXA and CRECEBER; absent or empty counts as "0".
+    QString LancaCaixa() const;
+    QString CReceber() const;
 
-    // Creates the thread at the highest priority and starts it; it frees itself when
-    // its run ends. Called on the GUI thread.
-    static void Inicia();
-    // The runs started in this process.
-    static int Execucoes;
+private:
+    QString Le(const QString& Secao, const QString& Chave) const;
+    QString FArquivo;
+};
+
+// The steps of one integration run, on the run's two connections (local and back
+// office, opened by the caller on the thread that runs the steps). Progresso receives
+// each progress text with its running count (it is called on the running thread).
+// Any failure raises Exception and ends the run.
+class TPassosIntegrador {
+public:
+    TPassosIntegrador(QSqlDatabase Local, QSqlDatabase Balcao, const TParamIntegracao& Param,
+                      std::function<void(const QString&)> Progresso);
+
+    // The eleven steps in their order; the company step and the trigger migration
+    // only while gEmpresaAtualizada is false.
+    void ExecutaTodos();
+
+    // Sales, receivables and cancelled coupons to the back office.
+    void IntegraVendas();
+    void IntegraContasReceber();
+    void IntegraVendasCanceladas();
+    // The cash-book, Redução Z and master-data steps (filled by their own routines).
+    void IntegraReducoesZ() {}
+    void IntegraSangrias() {}
+    void IntegraSuprimentos() {}
+    void IntegraProdutos() {}
+    void IntegraClientes() {}
+    void IntegraVendedores() {}
+    void IntegraEmpresa() {}
+
+    // Once per installation (marker file "C:\QuellvarPDV\Banco.dll"): drops the
+    // back-office triggers of TBITENSVENDA whose names do not end in "ID".
+    void MigraTriggersItensVenda();
+    // Deletes the back-office pre-sales dated before today that are no longer pending
+    // ("E", "M", "C") with their items.
+    void ExcluiPreVendasAntigas();
+
+    // True when TBITENSVENDA holds this terminal's row of the till item IdItem.
+    bool VendaJaIntegrada(int IdItem);
+    // Moves back-office stock of product Codigo by Quantidade (a number as text):
+    // Tipo "0" adds, "1" subtracts; Campo "1" MEDIO, "2" ESTOQUE, "3" both; IdGrade a
+    // TBGRADE ID or empty; recipe components move with it. Each column moves in one
+    // statement (value = value - q), so tills never lose each other's moves. Nothing
+    // moves when TBPARAMETROS.MOVESTCP is neither empty nor "SIM". Resultado "OK".
+    void AtualizaEstoqueRetaguarda(const QString& Tipo, const QString& Codigo, const QString& Quantidade,
+                                   const QString& Campo, const QString& IdGrade, QString& Resultado);
+    // Sets every TBPDV terminal's flag column of product Codigo to "S".
+    void MarcaProdutoAlterado(const QString& Codigo);
+
+    // The quoted identifier of column Nome of the back-office table Tabela when Nome
+    // is made of letters, digits and '_' and is a column of that table; empty otherwise.
+    QString ColunaSinalizadora(const QString& Tabela, const QString& Nome);
+
+    // The marker file of the trigger migration.
+    static QString ArquivoMarcador();
+
+private:
+    void Progresso(const QString& Texto, int Contador);
+    bool BalcaoMySQL() const;
+    QSqlDatabase FLocal;
+    QSqlDatabase FBalcao;
+    TParamIntegracao FParam;
+    std::function<void(const QString&)> FProgresso;
+};
+
+// What a run shows on the sale screen. Each function is called on the thread of
+// Contexto (the GUI thread), queued: the integration thread never waits for it.
+struct TSaidaIntegrador {
+    QObject* Contexto = nullptr;
+    std::function<void(const QString&)> Mensagem;  // the status label lblMsg
+    std::function<void()> Desliga;                 // TmrIntegrador off
+    std::function<void()> Rearma;                  // gTempoIntegracao 00:00:15, TmrIntegrador on
+};
+
+// The integration thread: one run of the steps on two connections of its own.
+class Integrador : public QThread {
+public:
+    explicit Integrador(TSaidaIntegrador Saida);
+
+    // Starts a run that frees itself when it ends.
+    static Integrador* Inicia(TSaidaIntegrador Saida);
+    // The sale screen's output (FCaixa's lblMsg and TmrIntegrador).
+    static TSaidaIntegrador SaidaDoCaixa();
+    // One tick of the countdown (TmrIntegrador, 1000 ms): one second less; at
+    // "00:00:00" the timer goes off and a run starts.
+    static void ContaSegundo(QTimer* Timer, const TSaidaIntegrador& Saida);
 
 protected:
     void run() override;
+
+private:
+    void Envia(std::function<void()> Acao);
+    TSaidaIntegrador FSaida;
+    // The receiver of the output; a screen freed meanwhile gets nothing.
+    QPointer<QObject> FContexto;
 };

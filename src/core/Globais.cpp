@@ -146,6 +146,7 @@ int gPagamentoAutomatico = 0;
 QString gAbastecimentoNota = QStringLiteral("N");
 QString gEmIntervencao = QStringLiteral("N");
 QTime gTempoIntegracao{0, 0, 0};
+std::atomic<bool> gEmpresaAtualizada{false};
 QString gChavePublicaEAD;
 QString gChavePrivadaEAD;
 

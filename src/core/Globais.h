@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <atomic>
 #include <memory>
 
 // The program's shared globals: the data module, the forms that live for the
@@ -324,8 +325,11 @@ extern int gIdAbastecimento2;
 extern int gPagamentoAutomatico;
 extern QString gAbastecimentoNota;
 extern QString gEmIntervencao;
-// Countdown of the integration thread's start.
+// Countdown of the integration thread's start (GUI thread only).
 extern QTime gTempoIntegracao;
+// The integration thread copied the company record (cleared when the sale screen is
+// shown); written by both threads.
+extern std::atomic<bool> gEmpresaAtualizada;
 // The key texts of the legal-file signer: the last line of "Apublica.txt" and of
 // "Bprivada.txt" beside the executable, trimmed; empty: the signer's own keys.
 extern QString gChavePublicaEAD;

@@ -233,16 +233,6 @@ void TFCaixa::Timer4Timer()
     }
 }
 
-void TFCaixa::TmrIntegradorTimer()
-{
-    gTempoIntegracao = gTempoIntegracao.addSecs(-1);
-    if (FormatDateTime(QStringLiteral("hh:nn:ss"), QDateTime(QDate(2000, 1, 1), gTempoIntegracao)) !=
-        QLatin1String("00:00:00"))
-        return;
-    TmrIntegrador->stop();
-    Integrador::Inicia();
-}
-
 void TFCaixa::TimeIntegracaoTimer()
 {
     TimeIntegracao->stop();

@@ -19,6 +19,7 @@
 #include "Textos.h"
 #include "UAtualizacao.h"
 #include "UDataModule.h"
+#include "UIntegrador.h"
 #include "UPAF.h"
 #include "UPAFArquivos.h"
 #include "USplash.h"
@@ -220,6 +221,8 @@ void TFCaixa::CriaControles()
     labelMensagens->hide();
     Label6 = Rotulo(this, "Label6", QRect(0, 740, 1024, 24), QStringLiteral("Atualizações"));
     Label6->hide();
+    lblMsg = Rotulo(this, "lblMsg", QRect(0, 682, 1024, 18));
+    lblMsg->installEventFilter(this);
 
     Timer1 = Temporizador(this, "Timer1", 5000);
     connect(Timer1, &QTimer::timeout, this, &TFCaixa::Timer1Timer);
@@ -432,6 +435,7 @@ void TFCaixa::FormShow()
         FDataModule->EmpresaCopiada = false;
     TmrIntegrador->stop();
     gTempoIntegracao = QTime(0, 0, 5);
+    gEmpresaAtualizada = false;
     TmrIntegrador->start();
 }
 
@@ -456,6 +460,10 @@ void TFCaixa::changeEvent(QEvent* Evento)
 
 bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
 {
+    if (Objeto == lblMsg && Evento->type() == QEvent::MouseButtonRelease) {
+        lblMsgClick();
+        return true;
+    }
     if (Objeto == listaMenuOperacoes && Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         if (tecla == Qt::Key_Escape || tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Return ||
@@ -540,6 +548,10 @@ void TFCaixa::Timer5Timer()
         return;
     (new Atualizacao)->start();
 }
+
+void TFCaixa::TmrIntegradorTimer() { Integrador::ContaSegundo(TmrIntegrador, Integrador::SaidaDoCaixa()); }
+
+void TFCaixa::lblMsgClick() { Dialogs::MostraMensagem(lblMsg->text()); }
 
 void TFCaixa::PegaConfiguracao() { gConfiguracao = TConfiguracaoController::PegaConfiguracao(); }
 

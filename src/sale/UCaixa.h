@@ -68,6 +68,9 @@ public:
     QLabel* Label6;
     // The status line ("CAIXA ABERTO", "Venda em andamento..." ...).
     QLabel* labelMensagens;
+    // The integration thread's status ("Online com Servidor...", " - " and an error);
+    // a click shows the whole text (lblMsgClick).
+    QLabel* lblMsg;
 
     QTimer* Timer1;                // product picture rotation (5 s)
     QTimer* Timer2;                // the one-shot start-up checks (1 ms)
@@ -138,6 +141,10 @@ public:
     void FormActivate();
     // Tick of Timer5: one second less; at 00:00:00 an update thread starts.
     void Timer5Timer();
+    // Tick of TmrIntegrador: one second less; at 00:00:00 the timer goes off and an
+    // integration run starts.
+    void TmrIntegradorTimer();
+    void lblMsgClick();
     void PegaConfiguracao();
     void ConfiguraConstantes();
     void ConfiguraZIVo();

@@ -187,28 +187,6 @@ TEST_P(CaixaTimers, CargaSemSemaforoImportadaNoSegundoTique)
     QDir(PastaPrograma() + "remoto").removeRecursively();
 }
 
-TEST_P(CaixaTimers, ContagemDaIntegracaoIniciaUmaThread)
-{
-    const int antes = Integrador::Execucoes;
-    FCaixa->TmrIntegrador->start();
-    gTempoIntegracao = QTime(0, 0, 2);
-    FCaixa->TmrIntegradorTimer();
-    EXPECT_EQ(Integrador::Execucoes, antes);
-    EXPECT_TRUE(FCaixa->TmrIntegrador->isActive());
-    FCaixa->TmrIntegradorTimer();
-    EXPECT_EQ(Integrador::Execucoes, antes + 1);
-    EXPECT_FALSE(FCaixa->TmrIntegrador->isActive());
-    // The thread arms the countdown again when it ends.
-    for (int i = 0; i < 500 && !FCaixa->TmrIntegrador->isActive(); ++i) {
-        QThread::msleep(2);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    EXPECT_TRUE(FCaixa->TmrIntegrador->isActive());
-    EXPECT_EQ(gTempoIntegracao, QTime(0, 0, 15));
-    EXPECT_EQ(Integrador::Execucoes, antes + 1);
-}
-
 TEST_P(CaixaTimers, R02CompletadoDepoisDaReducao)
 {
     Executa("insert into R02 (ID, CRZ, HASH_INCREMENTO) values (1, 10, -1)");

@@ -1,0 +1,340 @@
+// The integration steps that push the till's sales, receivables and cancelled
+// coupons into the back office, and the back-office stock moves they cause.
+
+#include "ConsultaBanco.h"
+#include "Currency.h"
+#include "Exception.h"
+#include "UConsultaProduto.h"
+#include "UIntegrador.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlQuery>
+#include <QVariant>
+
+using ConsultaBanco::Executa;
+using ConsultaBanco::Moeda;
+
+namespace {
+
+// A column that may be NULL as a number, Padrao when NULL.
+QVariant OuPadrao(const QVariant& Valor, int Padrao) { return Valor.isNull() ? QVariant(Padrao) : QVariant(Valor.toInt()); }
+
+// A text to bind as a text: an empty one is '' on every engine, never NULL.
+QString Texto(const QString& Valor) { return Valor.isNull() ? QStringLiteral("") : Valor; }
+
+// The rate of an item's fiscal-printer tax code: a whole number 1..99 ("7", "07",
+// "18" ...) is that rate in percent; "N", "F", "I", empty and anything else 0.
+int TaxaICMS(const QString& Codigo)
+{
+    bool ok = false;
+    const QString c = Codigo.trimmed();
+    for (QChar ch : c)
+        if (!ch.isDigit())
+            return 0;
+    const int n = c.toInt(&ok);
+    return ok && n >= 1 && n <= 99 ? n : 0;
+}
+
+struct TPagamento {
+    QVariant IdTipo;
+    QString Descricao;
+    Currency Valor;
+};
+
+struct TItem {
+    int Id = 0;
+    QVariant Coo;
+    QString Gtin;
+    QString Serie;
+    Currency Quantidade, Unitario, Total, Desconto, Acrescimo;
+    QString Icms;
+};
+
+}  // namespace
+
+bool TPassosIntegrador::VendaJaIntegrada(int IdItem)
+{
+    QSqlQuery q(FBalcao);
+    Executa(q,
+            QStringLiteral("select count(*) from TBITENSVENDA where IDPDV = ? and NUMEROECF = ? and IDPDV > 0"),
+            {IdItem, FParam.NumeroECF()});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+void TPassosIntegrador::IntegraVendas()
+{
+    const QString texto = QStringLiteral("Integrando Registros / Vendas...- ");
+    const QString numeroECF = FParam.NumeroECF();
+    int contador = 0;
+
+    QList<int> vendas;
+    {
+        QSqlQuery q(FLocal);
+        Executa(q, QStringLiteral("select ID from ECF_VENDA_CABECALHO where INTEGRADOR = 'N' order by ID"));
+        while (q.next())
+            vendas << q.value(0).toInt();
+    }
+    for (int idVenda : vendas) {
+        // ---- what the till holds of the sale
+        QSqlQuery q(FLocal);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q,
+                QStringLiteral("select COO, DATA_VENDA, HORA_VENDA, ID_CLIENTE, ID_ECF_FUNCIONARIO, "
+                               "ID_ECF_PRE_VENDA_CABECALHO, TROCO from ECF_VENDA_CABECALHO where ID = ?"),
+                {idVenda});
+        if (!q.next())
+            continue;
+        const QVariant coo = q.value(0);
+        const QVariant data = q.value(1);
+        const QString hora = q.value(2).toString();
+        const QVariant idCliente = OuPadrao(q.value(3), 1);
+        const QVariant idVendedor = q.value(4);
+        const QVariant idPreVenda = OuPadrao(q.value(5), 0);
+        const Currency troco = Moeda(q.value(6));
+
+        QString nomeCliente = QStringLiteral("CONSUMIDOR FINAL");
+        Executa(q, QStringLiteral("select NOME from CLIENTE where ID = ?"), {idCliente});
+        if (q.next())
+            nomeCliente = q.value(0).toString();
+        QString nomeVendedor = QStringLiteral("CAIXA");
+        Executa(q, QStringLiteral("select NOME from ECF_FUNCIONARIO where ID = ?"), {OuPadrao(idVendedor, 1)});
+        if (q.next())
+            nomeVendedor = q.value(0).toString();
+
+        QList<TPagamento> pagamentos;
+        Executa(q,
+                QStringLiteral("select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO "
+                               "where ID_ECF_VENDA_CABECALHO = ? order by ID"),
+                {idVenda});
+        while (q.next())
+            pagamentos << TPagamento{q.value(0), QString(), Moeda(q.value(1))};
+        for (TPagamento& p : pagamentos) {
+            p.Descricao = QStringLiteral("DINHEIRO");
+            Executa(q, QStringLiteral("select DESCRICAO from ECF_TIPO_PAGAMENTO where ID = ?"), {p.IdTipo});
+            if (q.next())
+                p.Descricao = q.value(0).toString();
+            if (p.Descricao.toUpper().contains(QLatin1String("DINHEIRO")))
+                p.Valor -= troco;
+        }
+
+        QList<TItem> itens;
+        Executa(q,
+                QStringLiteral("select ID, COO, GTIN, SERIE_ECF, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, "
+                               "DESCONTO_RATEIO, ACRESCIMO_RATEIO, ECF_ICMS_ST, TOTALIZADOR_PARCIAL "
+                               "from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? order by ID"),
+                {idVenda});
+        while (q.next()) {
+            if (q.value(10).toString().trimmed() == QLatin1String("Can-T"))
+                continue;
+            itens << TItem{q.value(0).toInt(),     q.value(1),          q.value(2).toString().trimmed(),
+                           q.value(3).toString(), Moeda(q.value(4)),  Moeda(q.value(5)),
+                           Moeda(q.value(6)),     Moeda(q.value(7)),  Moeda(q.value(8)),
+                           q.value(9).toString()};
+        }
+
+        // ---- the back office's copy, all or nothing
+        ConsultaBanco::TTransacao transacao(FBalcao);
+        QSqlQuery b(FBalcao);
+        Executa(b, QStringLiteral("update TBPREVENDA set COO = ? where NPREVENDA = ?"), {coo, idPreVenda});
+        QVariant tipoPagamento = 1;
+        for (const TPagamento& p : pagamentos) {
+            if (FParam.LancaCaixa() == QLatin1String("1"))
+                Executa(b,
+                        QStringLiteral("insert into TBCAIXA (DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, "
+                                       "COMPUTADOR, FECHADO, VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO, IDS) "
+                                       "values (?, ?, 'V', ?, ?, ?, ?, 'CAIXA', 'N', ?, ?, ?, ?, 0, ?)"),
+                        {data, hora, nomeCliente, p.IdTipo, p.Descricao, numeroECF, p.Valor.ToString(),
+                         OuPadrao(idVendedor, 0), nomeVendedor, coo, idVenda});
+            Executa(b,
+                    QStringLiteral("insert into TBTIPOPAGTOCP (IDFORMA, VALOR, COO, DATA, NUMEROECF) "
+                                   "values (?, ?, ?, ?, ?)"),
+                    {p.IdTipo, p.Valor.ToString(), coo, data, numeroECF});
+            tipoPagamento = p.IdTipo;
+            Progresso(texto, ++contador);
+        }
+        for (const TItem& i : itens) {
+            const Currency valorTotal = i.Total - i.Desconto + i.Acrescimo;
+            const int taxa = TaxaICMS(i.Icms);
+            const Currency base = taxa ? valorTotal : Currency();
+            const Currency valorIcms = base * qint64(taxa) / qint64(100);
+            TConsultaProduto produto;
+            ConsultaProduto(i.Gtin, produto, FBalcao);
+            if (!VendaJaIntegrada(i.Id)) {
+                Executa(b,
+                        QStringLiteral("insert into TBITENSVENDA (PEDIDO, NUMEROCUPOM, ALIQUOTA, NUMEROECF, DATAREG, "
+                                       "CODCLI, CODIGO, QUANTIDADE, DESCONTO, VENDEDOR, HORAVENDA, VALOR, VALORTOTAL, "
+                                       "CFOP, CST, NSERIE, MODELO, TIPOPAG, BICMS, VICMS, IDPDV, CSTPIS, ACRESCIMO, "
+                                       "IDVENDEDOR) values ('', ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, '2D', ?, "
+                                       "?, ?, ?, ?, ?, ?)"),
+                        {i.Coo, Texto(produto.TECF), numeroECF, data, idCliente, i.Gtin, i.Quantidade.ToString(),
+                         i.Desconto.ToString(), idVendedor.isNull() ? QStringLiteral("0") : idVendedor.toString(),
+                         i.Unitario.ToString(), valorTotal.ToString(), Texto(produto.CFOPV), Texto(produto.CST), Texto(i.Serie),
+                         tipoPagamento, base.ToString(), valorIcms.ToString(), i.Id, Texto(produto.CSTPIS),
+                         i.Acrescimo.ToString(), OuPadrao(idVendedor, 0)});
+                QString resultado;
+                AtualizaEstoqueRetaguarda(QStringLiteral("1"), i.Gtin, i.Quantidade.ToString(), QStringLiteral("2"),
+                                          QString(), resultado);
+                MarcaProdutoAlterado(i.Gtin);
+            }
+            Progresso(texto, ++contador);
+        }
+        transacao.Confirma();
+
+        QSqlQuery m(FLocal);
+        Executa(m, QStringLiteral("update ECF_VENDA_CABECALHO set INTEGRADOR = 'S' where ID = ?"), {idVenda});
+        Progresso(texto, ++contador);
+    }
+}
+
+void TPassosIntegrador::IntegraContasReceber()
+{
+    if (FParam.CReceber() != QLatin1String("1"))
+        return;
+    const QString texto = QStringLiteral("Integrando Registros / Contas à Receber...- ");
+    const QString numeroECF = FParam.NumeroECF();
+    int contador = 0;
+    struct TConta {
+        int Id;
+        QVariant IdVenda, Data, Vencimento;
+        Currency Valor;
+    };
+    QList<TConta> contas;
+    {
+        QSqlQuery q(FLocal);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q,
+                QStringLiteral("select ID, ID_ECF_VENDA_CABECALHO, VALOR, DATA_LANCAMENTO, PRIMEIRO_VENCIMENTO "
+                               "from CONTAS_PAGAR_RECEBER where INTEGRA = 0 or INTEGRA is null order by ID"));
+        while (q.next())
+            contas << TConta{q.value(0).toInt(), q.value(1), q.value(3), q.value(4), Moeda(q.value(2))};
+    }
+    for (const TConta& c : contas) {
+        QSqlQuery q(FLocal);
+        Executa(q, QStringLiteral("select COO, ID_CLIENTE from ECF_VENDA_CABECALHO where ID = ?"), {c.IdVenda});
+        int coo = 0;
+        QVariant cliente = 1;
+        if (q.next()) {
+            coo = q.value(0).toInt();
+            cliente = OuPadrao(q.value(1), 1);
+        }
+        const QString textoCoo = QString::number(coo);
+        QSqlQuery b(FBalcao);
+        Executa(b,
+                QStringLiteral("insert into TBCONTASRECEBER (PEDIDO, DOCUMENTO, CODCLIENTE, VALOR, DATAMOVIMENTO, "
+                               "STATUS, VENCIMENTO, EMPRESA, OBSERVACOES, TIPO, NOTA, FILIAL, COO, NECF) "
+                               "values (?, ?, ?, ?, ?, 'EM ABERTO', ?, '1', '', '2', ?, '1', ?, ?)"),
+                {textoCoo, QStringLiteral("CP") + textoCoo, cliente, c.Valor.ToString(), c.Data, c.Vencimento, textoCoo,
+                 coo, numeroECF});
+        Executa(q, QStringLiteral("update CONTAS_PAGAR_RECEBER set INTEGRA = 1 where ID = ?"), {c.Id});
+        Progresso(texto, ++contador);
+    }
+}
+
+void TPassosIntegrador::IntegraVendasCanceladas()
+{
+    const QString texto = QStringLiteral("Integrando Registros / Vendas Canceladas...- ");
+    const QString numeroECF = FParam.NumeroECF();
+    int contador = 0;
+    QList<QPair<int, QVariant>> cancelados;
+    {
+        QSqlQuery q(FLocal);
+        Executa(q, QStringLiteral("select ID, COO from CANCELADOS where ENVIADO = 'N' order by ID"));
+        while (q.next())
+            cancelados << qMakePair(q.value(0).toInt(), q.value(1));
+    }
+    for (const auto& [id, coo] : cancelados) {
+        ConsultaBanco::TTransacao transacao(FBalcao);
+        QList<QPair<QString, QString>> itens;
+        QSqlQuery b(FBalcao);
+        b.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(b, QStringLiteral("select CODIGO, QUANTIDADE from TBITENSVENDA where NUMEROCUPOM = ? and NUMEROECF = ?"),
+                {coo, numeroECF});
+        while (b.next())
+            itens << qMakePair(b.value(0).toString(), Moeda(b.value(1)).ToString());
+        for (const auto& [codigo, quantidade] : itens) {
+            QString resultado;
+            AtualizaEstoqueRetaguarda(QStringLiteral("0"), codigo, quantidade, QStringLiteral("2"), QString(), resultado);
+            MarcaProdutoAlterado(codigo);
+        }
+        Executa(b, QStringLiteral("delete from TBITENSVENDA where NUMEROCUPOM = ? and NUMEROECF = ?"), {coo, numeroECF});
+        Executa(b, QStringLiteral("delete from TBCONTASRECEBER where COO = ? and NECF = ?"), {coo, numeroECF});
+        transacao.Confirma();
+        QSqlQuery q(FLocal);
+        Executa(q, QStringLiteral("update CANCELADOS set ENVIADO = 'S' where ID = ?"), {id});
+        Progresso(texto, ++contador);
+    }
+}
+
+void TPassosIntegrador::AtualizaEstoqueRetaguarda(const QString& Tipo, const QString& Codigo,
+                                                  const QString& Quantidade, const QString& Campo,
+                                                  const QString& IdGrade, QString& Resultado)
+{
+    QSqlQuery q(FBalcao);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select MOVESTCP from TBPARAMETROS"));
+    const QString move = q.next() ? q.value(0).toString().trimmed() : QString();
+    if (!move.isEmpty() && move != QLatin1String("SIM")) {
+        Resultado = QStringLiteral("OK");
+        return;
+    }
+    const Currency quantidade = Currency::FromString(Quantidade);
+    const QString sinal = Tipo == QLatin1String("1") ? QStringLiteral(" - ") : QStringLiteral(" + ");
+    QStringList colunas;
+    if (Campo == QLatin1String("1") || Campo == QLatin1String("3"))
+        colunas << QStringLiteral("MEDIO");
+    if (Campo == QLatin1String("2") || Campo == QLatin1String("3"))
+        colunas << QStringLiteral("ESTOQUE");
+
+    // Each column moves in the statement itself, from its value at that moment.
+    const auto move_produto = [&](const QString& Produto, Currency Quanto) {
+        for (const QString& coluna : colunas)
+            Executa(q,
+                    QStringLiteral("update TBPRODUTO set %1 = coalesce(%1, 0)%2cast(? as decimal(18,4)) where CODIGO = ?")
+                        .arg(coluna, sinal),
+                    {Quanto.ToString(), Produto});
+    };
+    move_produto(Codigo, quantidade);
+
+    if (!IdGrade.trimmed().isEmpty()) {
+        bool ok = false;
+        const int grade = IdGrade.trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(IdGrade));
+        Executa(q, QStringLiteral("update TBGRADE set QTDE = coalesce(QTDE, 0)%1cast(? as decimal(18,4)) where ID = ?").arg(sinal),
+                {quantidade.ToString(), grade});
+    }
+
+    Executa(q, QStringLiteral("select IDRECEITA from TBPRODUTO where CODIGO = ?"), {Codigo});
+    bool ok = false;
+    const int receita = q.next() ? q.value(0).toString().trimmed().toInt(&ok) : 0;
+    if (ok && receita != 0) {
+        QList<QPair<QString, Currency>> componentes;
+        Executa(q,
+                QStringLiteral("select CODIGO, QTDE from TBITENRECEITA where IDRECEITA = ?"),
+                {receita});
+        while (q.next())
+            componentes << qMakePair(q.value(0).toString(), Moeda(q.value(1)) * quantidade.ToDouble());
+        for (const auto& [componente, quanto] : componentes)
+            move_produto(componente, quanto);
+    }
+    Resultado = QStringLiteral("OK");
+}
+
+void TPassosIntegrador::MarcaProdutoAlterado(const QString& Codigo)
+{
+    QStringList nomes;
+    {
+        QSqlQuery q(FBalcao);
+        Executa(q, QStringLiteral("select NOME from TBPDV order by NOME"));
+        while (q.next())
+            nomes << q.value(0).toString().trimmed();
+    }
+    for (const QString& nome : nomes) {
+        const QString coluna = ColunaSinalizadora(QStringLiteral("TBPRODUTO"), nome);
+        if (coluna.isEmpty())
+            continue;
+        QSqlQuery q(FBalcao);
+        Executa(q, QStringLiteral("update TBPRODUTO set %1 = 'S' where CODIGO = ?").arg(coluna), {Codigo});
+    }
+}

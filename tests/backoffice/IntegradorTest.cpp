@@ -1,0 +1,526 @@
+#include "Ambiente.h"
+#include "BancoTeste.h"
+#include "Caminhos.h"
+#include "ConsultaBanco.h"
+#include "Currency.h"
+#include "Exception.h"
+#include "Globais.h"
+#include "ParametrosConexao.h"
+#include "Relogio.h"
+#include "Textos.h"
+#include "UIntegrador.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+
+namespace {
+
+void Grava(const QString& Arquivo, const QByteArray& Conteudo)
+{
+    QDir().mkpath(QFileInfo(Arquivo).absolutePath());
+    QFile f(Arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(Conteudo);
+}
+
+class IntegradorTeste : public TesteBanco {
+protected:
+    void SetUp() override
+    {
+        TesteBanco::SetUp();
+        if (HasFatalFailure())
+            return;
+        gEmpresaAtualizada = false;
+        FParam = CaminhoLocal(QStringLiteral("C:\\QuellvarPDV\\PARAM.ini"));
+        Param("[DADOS]\nNUMEROECF=1\n[CONFIGURA]\nLANCACAIXA=1\n");
+        // Two terminals with their flag columns.
+        Executa(ConexaoBalcao, QStringLiteral("alter table TBPRODUTO add CX1 varchar(1)"));
+        Executa(ConexaoBalcao, QStringLiteral("alter table TBPRODUTO add CX2 varchar(1)"));
+        Executa(ConexaoBalcao, QStringLiteral("insert into TBPDV (NOME) values ('CX2')"));
+        Executa(ConexaoBalcao, QStringLiteral("insert into TBPDV (NOME) values ('CX1')"));
+        Executa(Conexao, QStringLiteral("insert into ECF_TIPO_PAGAMENTO (ID, DESCRICAO) values (1, 'Dinheiro')"));
+        Executa(Conexao, QStringLiteral("insert into ECF_TIPO_PAGAMENTO (ID, DESCRICAO) values (2, 'CARTAO')"));
+    }
+    void TearDown() override
+    {
+        for (const QString& f : {FParam, TPassosIntegrador::ArquivoMarcador(), ParametrosConexao::ArquivoIni(),
+                                 ParametrosConexao::ArquivoParametros(Tipo(), false),
+                                 ParametrosConexao::ArquivoParametros(Tipo(), true)})
+            QFile::remove(f);
+        gEmpresaAtualizada = false;
+        TesteBanco::TearDown();
+    }
+
+    void Param(const QByteArray& Texto) { Grava(FParam, Texto); }
+
+    TPassosIntegrador Passos() { return TPassosIntegrador(Conexao, ConexaoBalcao, TParamIntegracao(FParam), {}); }
+
+    static void Executa(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {})
+    {
+        QSqlQuery q(Db);
+        ASSERT_NO_THROW(ConsultaBanco::Executa(q, Sql, Valores)) << Sql.toStdString();
+    }
+
+    // The first row, its columns joined by "|": decimals as Currency texts, others trimmed.
+    static QString Linha(QSqlDatabase Db, const QString& Sql)
+    {
+        QSqlQuery q(Db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(Sql)) {
+            ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return QString();
+        }
+        if (!q.next())
+            return QString();
+        QStringList campos;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            Currency c;
+            campos << (v.isNull()                                 ? QStringLiteral("<null>")
+                       : v.typeId() == QMetaType::QDate           ? v.toDate().toString(Qt::ISODate)
+                       : v.toString().contains(u'.') && Currency::TryFromString(v.toString(), c) ? c.ToString()
+                                                                  : TrimRight(v.toString()));
+        }
+        return campos.join(u'|');
+    }
+    QString Balcao(const QString& Sql) { return Linha(ConexaoBalcao, Sql); }
+    QString Local(const QString& Sql) { return Linha(Conexao, Sql); }
+
+    void Produto(const QString& Codigo, const QString& Estoque, const QVariant& Receita = QVariant(),
+                 const QString& Tecf = QString())
+    {
+        static int id = 0;
+        Executa(ConexaoBalcao,
+                QStringLiteral("insert into TBPRODUTO (ID, CODIGO, ESTOQUE, MEDIO, IDRECEITA, TECF, CFOPV, CST, CSTPIS, "
+                               "CX1, CX2) values (?, ?, ?, 0, ?, ?, '5102', '000', '01', 'N', 'N')"),
+                {++id, Codigo, Estoque, Receita, Tecf});
+    }
+
+    // A closed sale (COO 1234, seller 7, pre-sale 55) with its payments and items.
+    struct TItemTeste {
+        QString Gtin, Quantidade, Total, Desconto, Icms, Totalizador;
+    };
+    void Venda(int Id, const QList<QPair<int, QString>>& Pagamentos, const QList<TItemTeste>& Itens,
+               const QString& Troco = QStringLiteral("5"))
+    {
+        Executa(Conexao,
+                QStringLiteral("insert into ECF_VENDA_CABECALHO (ID, COO, DATA_VENDA, HORA_VENDA, ID_CLIENTE, "
+                               "ID_ECF_FUNCIONARIO, ID_ECF_PRE_VENDA_CABECALHO, TROCO, VALOR_FINAL, INTEGRADOR) "
+                               "values (?, 1234, ?, '10:20:30', NULL, 7, 55, ?, 100, 'N')"),
+                {Id, QDate(2026, 12, 10), Troco});
+        for (const auto& [tipo, valor] : Pagamentos)
+            Executa(Conexao,
+                    QStringLiteral("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR) "
+                                   "values (?, ?, ?)"),
+                    {Id, tipo, valor});
+        int item = Id * 10;
+        for (const TItemTeste& i : Itens)
+            Executa(Conexao,
+                    QStringLiteral("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, GTIN, COO, SERIE_ECF, "
+                                   "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, DESCONTO_RATEIO, ACRESCIMO_RATEIO, "
+                                   "ECF_ICMS_ST, TOTALIZADOR_PARCIAL) values (?, ?, ?, 1234, 'SERIE1', ?, 10, ?, ?, 0, ?, ?)"),
+                    {++item, Id, i.Gtin, i.Quantidade, i.Total, i.Desconto, i.Icms, i.Totalizador});
+    }
+
+    QString FParam;
+};
+
+TEST_P(IntegradorTeste, VendaComTrocoItensEImpostos)
+{
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBPREVENDA (NPREVENDA, COO) values (55, 0)"));
+    Produto(QStringLiteral("789"), QStringLiteral("10"), QVariant(), QStringLiteral("18"));
+    Venda(1, {{1, QStringLiteral("60")}, {2, QStringLiteral("40")}},
+          {{QStringLiteral("789"), QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("10"), QStringLiteral("18"),
+            QStringLiteral("T18,00")},
+           {QStringLiteral("456"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("07"),
+            QStringLiteral("T07,00")},
+           {QStringLiteral("789"), QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("0"), QStringLiteral("18"),
+            QStringLiteral("Can-T")}});
+    QStringList progresso;
+    TPassosIntegrador passos(Conexao, ConexaoBalcao, TParamIntegracao(FParam),
+                             [&](const QString& T) { progresso << T; });
+    passos.IntegraVendas();
+
+    EXPECT_EQ(Balcao("select COO from TBPREVENDA where NPREVENDA = 55"), "1234");
+    EXPECT_EQ(Balcao("select count(*) from TBTIPOPAGTOCP"), "2");
+    EXPECT_EQ(Balcao("select IDFORMA, VALOR, COO, DATA, NUMEROECF from TBTIPOPAGTOCP where IDFORMA = 1"),
+              "1|55|1234|2026-12-10|1");
+    EXPECT_EQ(Balcao("select VALOR from TBTIPOPAGTOCP where IDFORMA = 2"), "40");
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA where TIPO = 'V' and NPV = 1234 and IDS = 1"), "2");
+    EXPECT_EQ(Balcao("select DATA, HORA, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, COMPUTADOR, FECHADO, VALOR, CODVENDEDOR, "
+                     "VENDEDOR, CANCELADO from TBCAIXA where FPGTO = 1"),
+              "2026-12-10|10:20:30|CONSUMIDOR FINAL|1|Dinheiro|1|CAIXA|N|55|7|CAIXA|0");
+    EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA"), "2");
+    EXPECT_EQ(Balcao("select PEDIDO, NUMEROCUPOM, ALIQUOTA, NUMEROECF, DATAREG, CODCLI, QUANTIDADE, DESCONTO, VENDEDOR, "
+                     "HORAVENDA, VALOR, VALORTOTAL, CFOP, CST, NSERIE, MODELO, TIPOPAG, BICMS, VICMS, IDPDV, CSTPIS, "
+                     "ACRESCIMO, IDVENDEDOR from TBITENSVENDA where CODIGO = '789'"),
+              "|1234|18|1|2026-12-10|1|1|10|7||10|90|5102|000|SERIE1|2D|2|90|16.2|11|01|0|7");
+    // A product missing in the back office: empty tax columns; "07" is 7 %.
+    EXPECT_EQ(Balcao("select ALIQUOTA, CFOP, CST, CSTPIS, BICMS, VICMS from TBITENSVENDA where CODIGO = '456'"),
+              "||||50|3.5");
+    EXPECT_EQ(Balcao("select ESTOQUE, CX1, CX2 from TBPRODUTO where CODIGO = '789'"), "9|S|S");
+    EXPECT_EQ(Local("select INTEGRADOR from ECF_VENDA_CABECALHO where ID = 1"), "S");
+    EXPECT_EQ(progresso.last(), "Integrando Registros / Vendas...- 5");
+
+    // Without LANCACAIXA no cash-book row; a second run finds nothing to send.
+    Param("[DADOS]\nNUMEROECF=\n");
+    Venda(2, {{3, QStringLiteral("20")}}, {});
+    passos.IntegraVendas();
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "2");
+    // A missing payment type counts as cash.
+    EXPECT_EQ(Balcao("select VALOR, NUMEROECF from TBTIPOPAGTOCP where IDFORMA = 3"), "15|1");
+    EXPECT_EQ(Balcao("select count(*) from TBTIPOPAGTOCP"), "3");
+}
+
+TEST_P(IntegradorTeste, ReceitaEMovimentoDeEstoqueDesligado)
+{
+    Produto(QStringLiteral("P1"), QStringLiteral("10"), QStringLiteral("5"));
+    Produto(QStringLiteral("C1"), QStringLiteral("10"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBITENRECEITA (IDRECEITA, CODIGO, QTDE) values (5, 'C1', 0.5)"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBPARAMETROS (ID, MOVESTCP) values (1, 'SIM')"));
+    Venda(1, {{1, QStringLiteral("10")}},
+          {{QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("N"),
+            QStringLiteral("N1")}});
+    Passos().IntegraVendas();
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'P1'"), "8");
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'C1'"), "9");
+    EXPECT_EQ(Balcao("select BICMS, VICMS from TBITENSVENDA"), "0|0");
+
+    Executa(ConexaoBalcao, QStringLiteral("update TBPARAMETROS set MOVESTCP = 'NAO'"));
+    Executa(ConexaoBalcao, QStringLiteral("update TBPRODUTO set CX1 = 'N', CX2 = 'N'"));
+    Venda(2, {{1, QStringLiteral("10")}},
+          {{QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("N"),
+            QStringLiteral("N1")}});
+    Passos().IntegraVendas();
+    EXPECT_EQ(Balcao("select ESTOQUE, CX1, CX2 from TBPRODUTO where CODIGO = 'P1'"), "8|S|S");
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'C1'"), "9");
+    EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA"), "2");
+
+    // A grade row moves with the product; MEDIO and ESTOQUE both with Campo "3".
+    Executa(ConexaoBalcao, QStringLiteral("update TBPARAMETROS set MOVESTCP = 'SIM'"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBGRADE (ID, CODIGO, QTDE) values (3, 'C1', 4)"));
+    QString r;
+    Passos().AtualizaEstoqueRetaguarda(QStringLiteral("0"), QStringLiteral("C1"), QStringLiteral("1,5"),
+                                       QStringLiteral("3"), QStringLiteral("3"), r);
+    EXPECT_EQ(r, "OK");
+    EXPECT_EQ(Balcao("select ESTOQUE, MEDIO from TBPRODUTO where CODIGO = 'C1'"), "10.5|1.5");
+    EXPECT_EQ(Balcao("select QTDE from TBGRADE where ID = 3"), "5.5");
+}
+
+TEST_P(IntegradorTeste, FalhaNoMeioDaVendaNaoDeixaCopiaParcial)
+{
+    if (Tipo() == BancoDados::bdFirebird) {
+        Executa(ConexaoBalcao, QStringLiteral("create exception E_FALHA_ITEM 'falha de teste'"));
+        Executa(ConexaoBalcao, QStringLiteral("create trigger TBITENSVENDA_FALHA for TBITENSVENDA active before insert "
+                                              "position 5 as begin if (NEW.CODIGO = 'FALHA') then exception E_FALHA_ITEM; end"));
+    } else {
+        Executa(ConexaoBalcao, QStringLiteral("create trigger TBITENSVENDA_FALHA before insert on TBITENSVENDA for each row "
+                                              "begin if NEW.CODIGO = 'FALHA' then signal sqlstate '45000' "
+                                              "set message_text = 'falha de teste'; end if; end"));
+    }
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBPREVENDA (NPREVENDA, COO) values (55, 0)"));
+    Produto(QStringLiteral("FALHA"), QStringLiteral("10"));
+    Produto(QStringLiteral("P1"), QStringLiteral("10"));
+    Venda(1, {{1, QStringLiteral("60")}},
+          {{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("18"),
+            QStringLiteral("T18,00")},
+           {QStringLiteral("FALHA"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("18"),
+            QStringLiteral("T18,00")}});
+    EXPECT_THROW(Passos().IntegraVendas(), Exception);
+    EXPECT_EQ(Balcao("select COO from TBPREVENDA"), "0");
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "0");
+    EXPECT_EQ(Balcao("select count(*) from TBTIPOPAGTOCP"), "0");
+    EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA"), "0");
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'P1'"), "10");
+    EXPECT_EQ(Local("select INTEGRADOR from ECF_VENDA_CABECALHO"), "N");
+
+    Executa(ConexaoBalcao, QStringLiteral("drop trigger TBITENSVENDA_FALHA"));
+    Passos().IntegraVendas();
+    Passos().IntegraVendas();
+    EXPECT_EQ(Balcao("select COO from TBPREVENDA"), "1234");
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "1");
+    EXPECT_EQ(Balcao("select count(*) from TBTIPOPAGTOCP"), "1");
+    EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA"), "2");
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'P1'"), "9");
+    EXPECT_EQ(Local("select INTEGRADOR from ECF_VENDA_CABECALHO"), "S");
+}
+
+TEST_P(IntegradorTeste, DuasConexoesBaixamOEstoqueSemPerderMovimentos)
+{
+    Produto(QStringLiteral("P1"), QStringLiteral("1000"));
+    const QStringList parametros = BancoTeste::Parametros(QStringLiteral("ConexaoBalcao"));
+    std::atomic<int> falhas{0};
+    const auto baixa = [&](const QString& Nome) {
+        {
+            QSqlDatabase db = ParametrosConexao::ConfiguraConexao(Nome, Tipo(), parametros);
+            if (!db.open()) {
+                falhas += 1000;
+                return;
+            }
+            TPassosIntegrador passos(db, db, TParamIntegracao(FParam), {});
+            int feitas = 0;
+            // A statement refused by a concurrent update changes nothing and is tried again.
+            for (int tentativa = 0; feitas < 50 && tentativa < 2000; ++tentativa) {
+                try {
+                    QString r;
+                    passos.AtualizaEstoqueRetaguarda(QStringLiteral("1"), QStringLiteral("P1"), QStringLiteral("1"),
+                                                     QStringLiteral("2"), QString(), r);
+                    ++feitas;
+                } catch (const Exception&) {
+                    ++falhas;
+                }
+            }
+            if (feitas < 50)
+                falhas += 1000;
+        }
+        ParametrosConexao::RemoveConexao(Nome);
+    };
+    QThread* a = QThread::create(baixa, QStringLiteral("BaixaA"));
+    QThread* b = QThread::create(baixa, QStringLiteral("BaixaB"));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    EXPECT_LT(falhas.load(), 1000);
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'P1'"), "900");
+}
+
+TEST_P(IntegradorTeste, CupomCanceladoEContasAReceber)
+{
+    Produto(QStringLiteral("P1"), QStringLiteral("10"));
+    for (const char* ecf : {"1", "2"}) {
+        Executa(ConexaoBalcao,
+                QStringLiteral("insert into TBITENSVENDA (NUMEROCUPOM, NUMEROECF, CODIGO, QUANTIDADE, IDPDV) "
+                               "values (1234, ?, 'P1', 3, 1)"),
+                {QString::fromLatin1(ecf)});
+        Executa(ConexaoBalcao, QStringLiteral("insert into TBCONTASRECEBER (COO, NECF) values (1234, ?)"),
+                {QString::fromLatin1(ecf)});
+    }
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBCAIXA (NPV, TERMINAL) values (1234, '1')"));
+    Executa(Conexao, QStringLiteral("insert into CANCELADOS (COO, ENVIADO) values (1234, 'N')"));
+    Passos().IntegraVendasCanceladas();
+    EXPECT_EQ(Balcao("select NUMEROECF from TBITENSVENDA"), "2");
+    EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA"), "1");
+    EXPECT_EQ(Balcao("select NECF from TBCONTASRECEBER"), "2");
+    EXPECT_EQ(Balcao("select count(*) from TBCONTASRECEBER"), "1");
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "1");
+    EXPECT_EQ(Balcao("select ESTOQUE, CX1, CX2 from TBPRODUTO"), "13|S|S");
+    EXPECT_EQ(Local("select ENVIADO from CANCELADOS"), "S");
+
+    // Receivables: only with CRECEBER "1".
+    Venda(1, {}, {});
+    Executa(Conexao,
+            QStringLiteral("insert into CONTAS_PAGAR_RECEBER (ID, ID_ECF_VENDA_CABECALHO, VALOR, DATA_LANCAMENTO, "
+                           "PRIMEIRO_VENCIMENTO) values (1, 1, 30.5, ?, ?)"),
+            {QDate(2026, 12, 10), QDate(2027, 1, 10)});
+    Passos().IntegraContasReceber();
+    EXPECT_EQ(Local("select INTEGRA from CONTAS_PAGAR_RECEBER"), "0");
+    EXPECT_EQ(Balcao("select count(*) from TBCONTASRECEBER"), "1");
+    Param("[DADOS]\nNUMEROECF=3\n[CONFIGURA]\nCRECEBER=1\n");
+    Passos().IntegraContasReceber();
+    EXPECT_EQ(Balcao("select PEDIDO, DOCUMENTO, CODCLIENTE, VALOR, DATAMOVIMENTO, STATUS, VENCIMENTO, EMPRESA, "
+                     "OBSERVACOES, TIPO, NOTA, FILIAL, COO, NECF from TBCONTASRECEBER where NECF = '3'"),
+              "1234|CP1234|1|30.5|2026-12-10|EM ABERTO|2027-01-10|1||2|1234|1|1234|3");
+    EXPECT_EQ(Local("select INTEGRA from CONTAS_PAGAR_RECEBER"), "1");
+    Passos().IntegraContasReceber();
+    EXPECT_EQ(Balcao("select count(*) from TBCONTASRECEBER"), "2");
+}
+
+TEST_P(IntegradorTeste, PreVendasAntigasTriggersEColunasDeTerminal)
+{
+    const QDate hoje = Hoje();
+    const QList<std::tuple<int, QDate, const char*>> preVendas = {
+        {1, hoje.addDays(-1), "E"}, {2, hoje.addDays(-1), "P"}, {3, hoje, "E"}, {4, hoje.addDays(1), "C"}};
+    for (const auto& [id, data, situacao] : preVendas) {
+        Executa(ConexaoBalcao, QStringLiteral("insert into PRE_VENDA_CABECALHO (ID, DATA_PV, SITUACAO) values (?, ?, ?)"),
+                {id, data, QString::fromLatin1(situacao)});
+        Executa(ConexaoBalcao, QStringLiteral("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO) values (?)"), {id});
+    }
+    Passos().ExcluiPreVendasAntigas();
+    EXPECT_EQ(Balcao("select count(*) from PRE_VENDA_CABECALHO where ID = 1"), "0");
+    EXPECT_EQ(Balcao("select count(*) from PRE_VENDA_DETALHE where ID_PRE_VENDA_CABECALHO = 1"), "0");
+    EXPECT_EQ(Balcao("select count(*) from PRE_VENDA_CABECALHO"), "3");
+    EXPECT_EQ(Balcao("select count(*) from PRE_VENDA_DETALHE"), "3");
+
+    // The trigger migration: nothing while the marker exists.
+    for (const char* nome : {"TBITENSVENDA_BI", "TBITENSVENDA_ID"}) {
+        if (Tipo() == BancoDados::bdFirebird)
+            Executa(ConexaoBalcao, QStringLiteral("create trigger %1 for TBITENSVENDA active before insert position 1 "
+                                                  "as begin NEW.PEDIDO = NEW.PEDIDO; end")
+                                       .arg(QString::fromLatin1(nome)));
+        else
+            Executa(ConexaoBalcao, QStringLiteral("create trigger %1 before insert on TBITENSVENDA for each row "
+                                                  "set NEW.PEDIDO = NEW.PEDIDO")
+                                       .arg(QString::fromLatin1(nome)));
+    }
+    const QString contaTriggers =
+        Tipo() == BancoDados::bdFirebird
+            ? QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$RELATION_NAME = 'TBITENSVENDA' "
+                             "and coalesce(RDB$SYSTEM_FLAG, 0) = 0")
+            : QStringLiteral("select count(*) from information_schema.TRIGGERS where TRIGGER_SCHEMA = DATABASE() "
+                             "and EVENT_OBJECT_TABLE = 'TBITENSVENDA'");
+    Venda(1, {}, {});
+    Grava(TPassosIntegrador::ArquivoMarcador(), QByteArray());
+    Passos().MigraTriggersItensVenda();
+    EXPECT_EQ(Balcao(contaTriggers), "2");
+    QFile::remove(TPassosIntegrador::ArquivoMarcador());
+    Passos().MigraTriggersItensVenda();
+    EXPECT_EQ(Balcao(contaTriggers), "1");
+    EXPECT_TRUE(QFile::exists(TPassosIntegrador::ArquivoMarcador()));
+    EXPECT_EQ(Local("select INTEGRADOR from ECF_VENDA_CABECALHO"), "N");
+
+    // Flag-column names: only plain names of existing columns, quoted.
+    TPassosIntegrador passos = Passos();
+    EXPECT_EQ(passos.ColunaSinalizadora(QStringLiteral("TBPRODUTO"), QStringLiteral("CX1;DROP")), "");
+    EXPECT_EQ(passos.ColunaSinalizadora(QStringLiteral("TBPRODUTO"), QStringLiteral("NAOEXISTE")), "");
+    EXPECT_EQ(passos.ColunaSinalizadora(QStringLiteral("TBPRODUTO"), QStringLiteral("cx1")),
+              Tipo() == BancoDados::bdFirebird ? "\"CX1\"" : "`CX1`");
+    Produto(QStringLiteral("P1"), QStringLiteral("1"));
+    Executa(ConexaoBalcao, QStringLiteral("delete from TBPDV"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBPDV (NOME) values ('CX1;DROP')"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBPDV (NOME) values ('NAOEXISTE')"));
+    passos.MarcaProdutoAlterado(QStringLiteral("P1"));
+    EXPECT_EQ(Balcao("select CX1, CX2 from TBPRODUTO"), "N|N");
+}
+
+// ---- the thread
+
+class ExecucaoIntegrador : public IntegradorTeste {
+protected:
+    // Conexao.ini and the parameter files of the two test databases; Balcao replaces
+    // the back office's lines.
+    void Configura(const QStringList& Balcao = {})
+    {
+        const QByteArray tipo = BancoDados::NomeDoTipo(Tipo()).toLatin1();
+        Grava(ParametrosConexao::ArquivoIni(), "[SGBD]\nBD=" + tipo + "\nBDBalcao=" + tipo + "\n");
+        Grava(ParametrosConexao::ArquivoParametros(Tipo(), false),
+              BancoTeste::Parametros(QStringLiteral("Conexao")).join(u'\n').toUtf8());
+        Grava(ParametrosConexao::ArquivoParametros(Tipo(), true),
+              (Balcao.isEmpty() ? BancoTeste::Parametros(QStringLiteral("ConexaoBalcao")) : Balcao).join(u'\n').toUtf8());
+    }
+
+    // One run through the start routine; the GUI thread keeps its events going.
+    void Roda()
+    {
+        QObject contexto;
+        QTimer relogio;
+        bool rearmado = false;
+        int fora = 0;
+        TSaidaIntegrador saida;
+        saida.Contexto = &contexto;
+        saida.Mensagem = [&](const QString& Texto) {
+            fora += QThread::currentThread() != qApp->thread();
+            Mensagens << Texto;
+        };
+        saida.Desliga = [&] { fora += QThread::currentThread() != qApp->thread(); };
+        saida.Rearma = [&] {
+            fora += QThread::currentThread() != qApp->thread();
+            gTempoIntegracao = QTime(0, 0, 15);
+            Timer.start();
+            rearmado = true;
+        };
+        Tiques = 0;
+        QObject::connect(&relogio, &QTimer::timeout, [&] { ++Tiques; });
+        relogio.start(0);
+        Timer.setInterval(1000);
+        Espera(Integrador::Inicia(saida), rearmado);
+        relogio.stop();
+        EXPECT_TRUE(rearmado);
+        EXPECT_EQ(fora, 0);
+    }
+
+    // Until the run re-armed and the finished thread freed itself.
+    static void Espera(QPointer<Integrador> Thread, const bool& Rearmado)
+    {
+        QElapsedTimer espera;
+        espera.start();
+        while ((!Rearmado || Thread) && espera.elapsed() < 120000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    QStringList Mensagens;
+    QTimer Timer;
+    int Tiques = 0;
+};
+
+TEST_P(ExecucaoIntegrador, FontesVaziasTerminamOnline)
+{
+    Configura();
+    gTempoIntegracao = QTime(0, 0, 3);
+    Roda();
+    ASSERT_FALSE(Mensagens.isEmpty());
+    EXPECT_EQ(Mensagens.last(), "Online com Servidor...");
+    EXPECT_EQ(gTempoIntegracao, QTime(0, 0, 15));
+    EXPECT_TRUE(Timer.isActive());
+    EXPECT_GT(Tiques, 0);
+    EXPECT_TRUE(QFile::exists(TPassosIntegrador::ArquivoMarcador()));
+}
+
+TEST_P(ExecucaoIntegrador, BancoDaRetaguardaAusenteMostraOErroERearma)
+{
+    QStringList balcao = BancoTeste::Parametros(QStringLiteral("ConexaoBalcao"));
+    balcao.removeIf([](const QString& L) { return L.startsWith(QLatin1String("Database=")); });
+    balcao << (Tipo() == BancoDados::bdFirebird
+                   ? QStringLiteral("Database=") + TesteAmbiente::PastaTemporaria() + QStringLiteral("/naoexiste.fdb")
+                   : QStringLiteral("Database=pdv_naoexiste_integrador"));
+    Configura(balcao);
+    Venda(1, {{1, QStringLiteral("10")}}, {});
+    Roda();
+    ASSERT_EQ(Mensagens.size(), 1);
+    EXPECT_TRUE(Mensagens.last().startsWith(QLatin1String(" - "))) << Mensagens.last().toStdString();
+    EXPECT_GT(Mensagens.last().size(), 3);
+    EXPECT_EQ(gTempoIntegracao, QTime(0, 0, 15));
+    EXPECT_TRUE(Timer.isActive());
+    EXPECT_GT(Tiques, 0);
+    EXPECT_EQ(Local("select INTEGRADOR from ECF_VENDA_CABECALHO"), "N");
+    EXPECT_FALSE(QFile::exists(TPassosIntegrador::ArquivoMarcador()));
+}
+
+TEST_P(ExecucaoIntegrador, ContagemParteAZero)
+{
+    // The countdown's tick: the run starts only at 00:00:00, and the timer goes off.
+    Configura();
+    QTimer timer;
+    timer.start(1000);
+    gTempoIntegracao = QTime(0, 0, 2);
+    TSaidaIntegrador nada;
+    Integrador::ContaSegundo(&timer, nada);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(gTempoIntegracao, QTime(0, 0, 1));
+    {
+        gTempoIntegracao = QTime(0, 0, 1);
+        QObject contexto;
+        bool rearmado = false;
+        nada.Contexto = &contexto;
+        nada.Rearma = [&] { rearmado = true; };
+        Integrador::ContaSegundo(&timer, nada);
+        EXPECT_FALSE(timer.isActive());
+        QElapsedTimer espera;
+        espera.start();
+        while (!rearmado && espera.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(rearmado);
+        QThread::msleep(200);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+PDV_TESTE_NOS_BANCOS(IntegradorTeste);
+PDV_TESTE_NOS_BANCOS(ExecucaoIntegrador);
+
+}  // namespace
