@@ -200,9 +200,6 @@ public:
     // file VC01.txt.
     void Timer4Timer();
     void TimerHORATimer();
-    // One second off gTempoIntegracao; at 00:00:00 the timer stops and the
-    // integration thread starts.
-    void TmrIntegradorTimer();
     // Stops the poll and, with UsaIntegracao 1, runs RecebeCarga.
     void TimeIntegracaoTimer();
     // One poll of the back-office load file: with its semaphore the import (TFCargaPDV
