@@ -591,10 +591,17 @@ public:
 protected:
     void SetName(const QString& Valor) { fName = Valor; }
     void SetTipo(TZIVoTEFDTipo Valor) { fTipo = Valor; }
+    // Advances the request sequence counter for a request started outside the base's cycle.
+    int AvancaIDSeq() { return ++fIDSeq; }
     // Deletes a file; strictly: raises EZIVoTEFDArquivo when it is still there.
     void ApagaArquivo(const QString& Arquivo, bool Estrito);
     // The rest of an operation with a response once its fields are set: automation data, hand-over, response, processing.
     bool ConcluiRequisicao();
+    // For clients with an exchange of their own: the state the base's cycle keeps.
+    void MarcaInicializado(bool Valor) { fInicializado = Valor; }
+    void SetAguardandoResposta(bool Valor) { fAguardandoResposta = Valor; }
+    // The request sequence counter (seconds of the day at creation, advanced by each request).
+    int IDSeq() const { return fIDSeq; }
 
     std::unique_ptr<TZIVoTEFDReq> fReq;
     std::unique_ptr<TZIVoTEFDResp> fResp;
