@@ -5,6 +5,7 @@
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
+#include "DialogosCliSiTef.h"
 #include "EntradaUsuario.h"
 #include "Globais.h"
 #include "TabelaMemoria.h"
@@ -93,6 +94,9 @@ void TFEfetuaPagamento::ConfiguraTEF()
     t.OnLimpaTeclado = [this](bool& T) { ZIVoTEFDRestauraFocoAplicacao(T); };
     t.OnAntesCancelarTransacao = [this](TZIVoTEFDResp* R) { ZIVoTEFDAntesCancelarTransacao(R); };
     t.OnAntesFinalizarRequisicao = [](TZIVoTEFDReq*) {};
+    auto* clisitef = static_cast<TZIVoTEFDCliSiTef*>(t.TEFCliSiTef());
+    clisitef->OnExibeMenu = &DialogosCliSiTef::ExibeMenu;
+    clisitef->OnObtemCampo = &DialogosCliSiTef::ObtemCampo;
 }
 
 void TFEfetuaPagamento::CancelarTransacoesPendentes()
