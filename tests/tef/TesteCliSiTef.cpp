@@ -496,3 +496,43 @@ TEST_F(CliSiTef, FuncoesDiretas)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliSiTef, PagamentoAutomaticoDesistidoNaoAprova)
+{
+    Inicializa();
+    fTEFD->SetAutoEfetuarPagamento(true);
+    fEventos->SubTotal = "100,00";
+    fEventos->RetornosPagamento = {0};
+    fEventos->SimNao = {7};
+    Roteiro({"10000|0|134|0|0|888"});
+    EXPECT_FALSE(fTEFD->CRT(30, "01", "44"));
+    EXPECT_EQ(fEventos->Registros("Msg opmYesNo"), QStringList{"Msg opmYesNo: Erro na impressão.\r\nDeseja tentar novamente ?"});
+    EXPECT_TRUE(fEventos->Registro.contains("ECF opeCancelaCupom"));
+    EXPECT_EQ(Chamadas("Finaliza"), QStringList{"FinalizaFuncaoSiTefInterativo(0|44|" + Hoje8 + "|102030|)"});
+    EXPECT_TRUE(fTEFD->RespostasPendentes().Vazia());
+    EXPECT_TRUE(fCli->ArquivosBackup().isEmpty());
+}
+
+TEST_F(CliSiTef, TitulosDeCorrespondenteBancario)
+{
+    TZIVoTEFDRespCliSiTef r;
+    r.GravaInformacao(600, "05012027");
+    r.GravaInformacao(601, "15050");
+    r.GravaInformacao(611, "N1");
+    r.GravaInformacao(607, "1");
+    r.GravaInformacao(600, "06012027");
+    r.GravaInformacao(601, "2000");
+    r.GravaInformacao(611, "N2");
+    r.GravaInformacao(607, "2");
+    EXPECT_EQ(r.Conteudo().LeInformacao(607, 2).AsString(), "2");
+    r.ConteudoToProperty();
+    ASSERT_EQ(r.CorrespBancarios().Count(), 2);
+    EXPECT_EQ(r.CorrespBancarios()[0]->DataVencimento.date(), QDate(2027, 1, 5));
+    EXPECT_DOUBLE_EQ(r.CorrespBancarios()[0]->ValorPago, 150.50);
+    EXPECT_EQ(r.CorrespBancarios()[1]->NSUTransacaoCB, "N2");
+    EXPECT_DOUBLE_EQ(r.CorrespBancarios().TotalTitulos(), 170.50);
+}
+
+}  // namespace
