@@ -536,3 +536,27 @@ TEST_F(CliSiTef, TitulosDeCorrespondenteBancario)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliSiTef, ComprovanteAdministrativoImpressoEConfirmado)
+{
+    Inicializa();
+    fEventos->Estado = "L";
+    std::vector<TZIVoTEFDTipo> confirmadas;
+    fTEFD->OnDepoisConfirmarTransacoes = [&](TZIVoTEFDRespostasPendentes* P) {
+        for (const auto& r : *P)
+            confirmadas.push_back(r->TipoGP());
+    };
+    Roteiro({"10000|0|121|0|0|VIA 1\\nLINHA", "10000|0|122|0|0|VIA 2"});
+    fCli->SetDocumentoFiscal("900");
+    EXPECT_TRUE(fCli->ADM());
+    EXPECT_EQ(fEventos->Registros("ImprimeVia"),
+              (QStringList{"ImprimeVia trGerencial 1: VIA 1|LINHA", "ImprimeVia trGerencial 2: VIA 2"}));
+    EXPECT_EQ(Chamadas("Finaliza"), QStringList{"FinalizaFuncaoSiTefInterativo(1|900|" + Hoje8 + "|102030|)"});
+    EXPECT_EQ(confirmadas, std::vector<TZIVoTEFDTipo>{gpCliSiTef});
+    EXPECT_TRUE(fTEFD->RespostasPendentes().Vazia());
+    EXPECT_TRUE(fCli->ArquivosBackup().isEmpty());
+}
+
+}  // namespace
