@@ -6,6 +6,7 @@
 #include "ConsultaBanco.h"
 #include "DialogosTEF.h"
 #include "Dialogs.h"
+#include "DialogosCliSiTef.h"
 #include "EntradaUsuario.h"
 #include "Globais.h"
 #include "TabelaMemoria.h"
@@ -106,6 +107,9 @@ void TFEfetuaPagamento::ConfiguraTEF()
     t.OnLimpaTeclado = [this](bool& T) { ZIVoTEFDRestauraFocoAplicacao(T); };
     t.OnAntesCancelarTransacao = [this](TZIVoTEFDResp* R) { ZIVoTEFDAntesCancelarTransacao(R); };
     t.OnAntesFinalizarRequisicao = [](TZIVoTEFDReq*) {};
+    auto* clisitef = static_cast<TZIVoTEFDCliSiTef*>(t.TEFCliSiTef());
+    clisitef->OnExibeMenu = &DialogosCliSiTef::ExibeMenu;
+    clisitef->OnObtemCampo = &DialogosCliSiTef::ObtemCampo;
 }
 
 void TFEfetuaPagamento::CancelarTransacoesPendentes()

@@ -1,5 +1,6 @@
 // The client base: construction, the log, the request cycle and start-up.
 #include "ZIVoTEFD.h"
+#include "ZIVoTEFDCliSiTef.h"
 #include "ZIVoTEFDVeSPague.h"
 
 #include "Caminhos.h"
@@ -60,8 +61,11 @@ TZIVoTEFDClassTXT::TZIVoTEFDClassTXT(QObject* AOwner)
 
 std::unique_ptr<TZIVoTEFDResp> TZIVoTEFDClass::CriarResposta(TZIVoTEFDTipo ATipo)
 {
+    // The managers with responses of their own bring their parsers with their clients.
     if (ATipo == gpVeSPague)
         return std::make_unique<TZIVoTEFDRespVeSPague>();
+    if (ATipo == gpCliSiTef)
+        return std::make_unique<TZIVoTEFDRespCliSiTef>();
     return std::make_unique<TZIVoTEFDRespTXT>();
 }
 

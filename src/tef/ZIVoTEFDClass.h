@@ -591,6 +591,8 @@ public:
 protected:
     void SetName(const QString& Valor) { fName = Valor; }
     void SetTipo(TZIVoTEFDTipo Valor) { fTipo = Valor; }
+    // Advances the request sequence counter for a request started outside the base's cycle.
+    int AvancaIDSeq() { return ++fIDSeq; }
     // Deletes a file; strictly: raises EZIVoTEFDArquivo when it is still there.
     void ApagaArquivo(const QString& Arquivo, bool Estrito);
     // The rest of an operation with a response once its fields are set: automation data, hand-over, response, processing.

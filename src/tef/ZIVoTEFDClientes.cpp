@@ -1,5 +1,6 @@
 // The client of each payment manager, as the component creates it.
 #include "ZIVoTEFD.h"
+#include "ZIVoTEFDCliSiTef.h"
 #include "ZIVoTEFDGerenciadores.h"
 #include "ZIVoTEFDVeSPague.h"
 
@@ -26,7 +27,7 @@ TZIVoTEFDClass* CriaClienteTEF(TZIVoTEFDTipo Tipo, TZIVoTEFD* AOwner)
     case gpTefDial: return new TZIVoTEFDDial(AOwner);
     case gpTefDisc: return new TZIVoTEFDDisc(AOwner);
     case gpHiperTef: return new TZIVoTEFDHiper(AOwner);
-    case gpCliSiTef: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("CliSiTef"));
+    case gpCliSiTef: return new TZIVoTEFDCliSiTef(AOwner);
     case gpTefGpu: return new TZIVoTEFDGpu(AOwner);
     case gpVeSPague: return new TZIVoTEFDVeSPague(AOwner);
     case gpBanese: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("Banese"));
