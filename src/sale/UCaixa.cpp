@@ -209,6 +209,10 @@ void TFCaixa::CriaControles()
     labelMensagens->hide();
     Label6 = Rotulo(this, "Label6", QRect(0, 740, 1024, 24), QStringLiteral("Atualizações"));
     Label6->hide();
+    // The import-log indicator: shown while the log holds entries written since start-up.
+    GifAnimadoLogErro = Rotulo(this, "GifAnimadoLogErro", QRect(980, 660, 40, 36), QStringLiteral("LOG"));
+    GifAnimadoLogErro->setStyleSheet(QStringLiteral("background: #b00000; color: white; font: bold 10pt;"));
+    GifAnimadoLogErro->hide();
 
     Timer1 = Temporizador(this, "Timer1", 10000);
     Timer2 = Temporizador(this, "Timer2", 1);

@@ -68,6 +68,8 @@ public:
     QLabel* Label6;
     // The status line ("CAIXA ABERTO", "Venda em andamento..." ...).
     QLabel* labelMensagens;
+    // The import-log indicator (hidden until a rejected load line is logged).
+    QLabel* GifAnimadoLogErro;
 
     QTimer* Timer1;                // product picture rotation
     QTimer* Timer2;                // the one-shot start-up checks (1 ms)

@@ -1,0 +1,319 @@
+// The back-office load file (job 0 and 4), the export day file (jobs 1 to 3), the
+// import log screen and the pen-drive transfer, on both engines.
+
+#include "AliquotasController.h"
+#include "Ambiente.h"
+#include "CaixaTeste.h"
+#include "CodePage.h"
+#include "DialogosTeste.h"
+#include "LogImportacaoController.h"
+#include "RelogioTeste.h"
+#include "UCargaPDV.h"
+#include "ULogImportacao.h"
+#include "UPenDrive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+// A product record ("PRODUTO" fields after the kind): GTIN 7891234567895, price 12.5, rate 18.
+QString RegistroProduto(int Id)
+{
+    return QString::number(Id) +
+           "|2|7891234567895|INT10|ARROZ|ARROZ 5KG|ARROZ PDV|12.5|8|10|1|50|A|T|10063021|00|2024-03-10|0|0|1.65|7.6|18|"
+           "000|101|99T9999|18|0|T|TRIPA|5|";
+}
+
+QString RegistroConfiguracao(const QString& Id)
+{
+    const QStringList campos = {Id, "1", "1", "1", "1", "'Volte sempre'", "'COM3'", "'10.0.0.1'", "NULL", "'DI'",
+                                "'Loja'", "'C:\\img\\'", "''", "''", "'clWhite'", "'S'", "5102", "5405", "3", "0",
+                                "'SUP'", "'SANG'", "1", "5", "7", "2", "3", "2", "9600", "3", "'1'", "'1[#]2[#]'",
+                                "'0[#]1[#]'", "0", "'LAUDO'", "'1[#]2[#]'", "'S'", "'2024-03-15'"};
+    return campos.join(u'|') + u'|';
+}
+
+}  // namespace
+
+class CargaPDV : public TesteCaixa {
+protected:
+    void SetUp() override
+    {
+        TesteCaixa::SetUp();
+        if (HasFatalFailure())
+            return;
+        FConfiguracao = gConfiguracao;
+        gConfiguracao.IdCaixa = 1;
+        gConfiguracao.IdEmpresa = 1;
+        gConfiguracao.NomeCaixa = "CAIXA 001";
+        gConfiguracao.UsaIntegracao = 1;
+        gConfiguracao.ImprimeParcelas = 0;
+        Remota = TesteAmbiente::PastaNova("retaguarda");
+        FDataModule->RemoteAppPath = Remota;
+        ASSERT_TRUE(TAliquotasController::DeletaAliquota());
+        ASSERT_TRUE(TAliquotasController::GravaAliquota(1, "18", "T", "01"));
+        gCNPJEmpresa = "11222333000181";
+    }
+    void TearDown() override
+    {
+        QDir(Remota).removeRecursively();
+        QDir(PastaPrograma() + "Script").removeRecursively();
+        QDir(PastaPrograma() + "pendrive").removeRecursively();
+        gConfiguracao = FConfiguracao;
+        gCNPJEmpresa.clear();
+        TesteCaixa::TearDown();
+    }
+
+    QString Carga() const { return Remota + "Caixa1/carga.txt"; }
+    QString Semaforo() const { return Remota + "Caixa1/semaforo"; }
+    // Writes the load file (Windows-1252, CR LF) and, when asked, the semaphore.
+    void EscreveCarga(const QStringList& Linhas, bool ComSemaforo = true)
+    {
+        TesteAmbiente::EscreveArquivo(Carga(), Linhas.isEmpty() ? QByteArray() : CodificaLinhas(Linhas, 1252));
+        if (ComSemaforo)
+            TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+    }
+    // Runs one job as the form's timer does.
+    void Tarefa(int Tipo, const QString& NomeArquivo = QString())
+    {
+        TFCargaPDV carga;
+        carga.Tipo = Tipo;
+        carga.NomeArquivo = NomeArquivo;
+        EXPECT_TRUE(TFCargaPDV::Aberto());
+        carga.Timer1Timer();
+    }
+    QStringList Log() { return Linhas("select LOG_ERRO from LOG_IMPORTACAO order by ID"); }
+
+    QString Remota;
+
+private:
+    TConfiguracaoVO FConfiguracao;
+};
+
+// Every kind known so far stores its row; CFOP, FICHA and unknown kinds are skipped
+// without a log; a rejected line is logged with its first 250 characters and the
+// import goes on; both files go.
+TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
+{
+    TFCaixa& caixa = Inicia();
+    caixa.labelMensagens->setText("Aguarde, Importando Dados");
+    const QString clienteLongo =
+        "CLIENTE|8|1|'" + QString(200, u'N') + "'|'X'|'f@x.com'|'12345678909'|'123'|'SSP'|'2001-05-09'|'M'|'ISENTO'|NULL|";
+    ASSERT_GT(clienteLongo.size(), 250);
+    EscreveCarga({
+        "UNIDADE|8|'LT'|'LITRO'|'S'|",
+        "PRODUTO|" + RegistroProduto(10),
+        "SITUACAO_CLI|4|'OK'|'EM [#] DIA'|",
+        "CLIENTE|6|1|'O''Brien'|'FULANO ME'|'f@x.com'|'12345678909'|'123'|'SSP'|'2001-05-09'|'M'|'ISENTO'|NULL|'F'|"
+        "'2024-03-15'|'RUA A'|'1'|NULL|'70000000'|'CENTRO'|'BRASILIA'|'DF'|'61'|'62'|'63'|'BELTRANO'|5300108|53|",
+        "EMPRESA|5|7|'D''Ávila'|'FANTASIA'|'11222333000181'|'ISENTO'|NULL|''|'JC'|'2019-05-10'|'F'|'2024-01-02'|"
+        "'2019-06-01'|NULL|'a@b.com'|NULL|'3'|'1'|0.65|3.0|'RUA DOIS'|'200'|NULL|'70000001'|'SUL'|'BRASILIA'|'DF'|"
+        "'6133334444'|NULL|'JOAO'|5300108|53|",
+        "CONTADOR|7|1|'12345678909'|NULL|'JOSE SILVA'|'GO-012345'|'6232221100'|NULL|'RUA 1'|10|NULL|'CENTRO'|"
+        "'74000000'|5208707|'GO'|'contador@exemplo.com.br'|",
+        "CFOP|5102|'VENDA'|",
+        "XYZ|1|'nada'|",
+        clienteLongo,
+        "TURNO|5|'NOITE'|'18:00'|'23:59'|",
+        "FUNCIONARIO|9|'PEDRO'|'6133'|'6199'|'p@x.com'|2.5|1.25|'S'|",
+        "OPERADOR|7|1|'ana'|'1234'|",
+        "BANCO|17|'341'|'x''); DROP TABLE PRODUTO;--'|'http://x'|",
+        "FICHA|1|2|3|",
+        "PROMOCAO|4|10|'2024-03-01'|'2024-03-31'|100|2|9.99|",
+        "RESOLUCAO|6|'1366x768'|1366|768|NULL|'menup.jpg'|'menu.jpg'|'sub.jpg'|'clRed'|'Tahoma'|'clBlack'|'clBlue'|"
+        "'clGreen'|'fsBold'|'clWindow'|'clBlack'|'clGray'|'Arial'|'fsItalic'|",
+        "COMPONENTES|9|6|'labelTotal'|40|300|500|10|20|'TOTAL: R$'|",
+        "IMPRESSORA|3|3|'C3'|'S3'|'ID3'|'01'|'02'|'03'|'ECF-IF'|'EPSON'|'TM-T81'|'ecfEpson'|'2D'|'1.0'|'S'|'S'|'S'|"
+        "'N'|'NF'|'2015-01-02'|'08:00:00'|'003'|",
+        "CONFIGURACAO|" + RegistroConfiguracao("2"),
+    });
+    Tarefa(0);
+
+    EXPECT_FALSE(QFile::exists(Semaforo()));
+    EXPECT_FALSE(QFile::exists(Carga()));
+    EXPECT_EQ(caixa.labelMensagens->text(), "CAIXA ABERTO");
+    const struct {
+        const char* Sql;
+        const char* Linha;
+    } linhas[] = {
+        {"select NOME from UNIDADE_PRODUTO where ID = 8", "LT"},
+        {"select DESCRICAO_PDV from PRODUTO where ID = 10", "ARROZ PDV"},
+        {"select DESCRICAO from SITUACAO_CLIENTE where ID = 4", "EM | DIA"},
+        {"select NOME from CLIENTE where ID = 6", "O'Brien"},
+        {"select RAZAO_SOCIAL from ECF_EMPRESA where ID = 5", "D'Ávila"},
+        {"select NOME from ECF_CONTADOR where ID = 7", "JOSE SILVA"},
+        {"select DESCRICAO from ECF_TURNO where ID = 5", "NOITE"},
+        {"select NOME from ECF_FUNCIONARIO where ID = 9", "PEDRO"},
+        {"select LOGIN from ECF_OPERADOR where ID = 7", "ana"},
+        {"select NOME from BANCO where ID = 17", "x'); DROP TABLE PRODUTO;--"},
+        {"select ID_PRODUTO from PRODUTO_PROMOCAO where ID = 4", "10"},
+        {"select LARGURA from ECF_RESOLUCAO where ID = 6", "1366"},
+        {"select NOME from ECF_POSICAO_COMPONENTES where ID = 9", "labelTotal"},
+        {"select MARCA from ECF_IMPRESSORA where ID = 3", "EPSON"},
+        {"select PORTA_ECF from ECF_CONFIGURACAO where ID = 2", "COM3"},
+        {"select count(*) from CLIENTE where ID = 8", "0"},
+    };
+    for (const auto& l : linhas)
+        EXPECT_EQ(Valor(l.Sql), l.Linha) << l.Sql;
+    EXPECT_EQ(Log(), QStringList{clienteLongo.left(250)});
+    EXPECT_TRUE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    // The protected-table counts follow the rows.
+    EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
+    // The working copy holds the last file imported.
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "Script/carga.txt"));
+}
+
+// The semaphore goes first and the load file only after it; an empty file is removed
+// too; without the load file nothing happens.
+TEST_P(CargaPDV, ProtocoloDosArquivos)
+{
+    EscreveCarga({});
+    Tarefa(0);
+    EXPECT_FALSE(QFile::exists(Semaforo()));
+    EXPECT_FALSE(QFile::exists(Carga()));
+
+    // A semaphore that cannot be deleted (a folder in its place) keeps the load file.
+    EscreveCarga({"UNIDADE|8|'LT'|'LITRO'|'S'|"}, false);
+    ASSERT_TRUE(QDir().mkpath(Semaforo() + "/x"));
+    Tarefa(0);
+    EXPECT_TRUE(QFile::exists(Carga()));
+    EXPECT_EQ(Valor("select NOME from UNIDADE_PRODUTO where ID = 8"), "LT");
+    QDir(Semaforo()).removeRecursively();
+
+    // No load file: the import fails and nothing else happens.
+    QFile::remove(Carga());
+    TFCargaPDV carga;
+    EXPECT_FALSE(carga.ImportaCarga(Carga()));
+    EXPECT_TRUE(Log().isEmpty());
+}
+
+// Importing the same file twice gives the same rows; the batches commit every 1,000
+// lines with the counts refreshed before each commit.
+TEST_P(CargaPDV, ImportaEmLotes)
+{
+    QStringList linhas;
+    for (int i = 0; i < 1205; ++i)
+        linhas << "PRODUTO|" + RegistroProduto(100 + i);
+    linhas[700] = "PRODUTO|" + RegistroProduto(800).replace("|2|789", "|x|789");
+    EscreveCarga(linhas);
+    Tarefa(0);
+    const QString produtos = Valor("select count(*) from PRODUTO where ID between 100 and 1304");
+    EXPECT_EQ(produtos, "1204");
+    EXPECT_EQ(Log().size(), 1);
+    EscreveCarga(linhas);
+    Tarefa(0);
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID between 100 and 1304"), produtos);
+    EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
+}
+
+// Job 4 imports the pen-drive folder and tells so.
+TEST_P(CargaPDV, PenDriveImporta)
+{
+    const QString pasta = PastaPrograma() + "pendrive";
+    TFPenDrive tela;
+    tela.Rotina = "IMPORTA";
+    tela.show();
+    EXPECT_EQ(tela.lblTitulo->text(), "Rotina de importação de dados do Pen-Drive");
+    QDir().mkpath(pasta);
+    {
+        // A folder without carga.txt starts no job; a cancelled dialog does nothing.
+        TDialogosRoteiro dialogos;
+        dialogos.EntradaCancelada().Entrada(pasta);
+        tela.btnPastaClick();
+        tela.btnPastaClick();
+        EXPECT_EQ(tela.editPath->text(), pasta);
+    }
+    TesteAmbiente::EscreveArquivo(pasta + "/carga.txt", "UNIDADE|8|'LT'|'LITRO'|'S'|\r\n");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Entrada(" " + pasta + " ")
+            .Form([](QDialog& d) {
+                auto& carga = dynamic_cast<TFCargaPDV&>(d);
+                EXPECT_EQ(carga.Tipo, 4);
+                carga.Timer1Timer();
+                return int(QDialog::Accepted);
+            })
+            .Mensagem(Dialogs::mrOk, "Arquivo " + pasta + "/carga.txt\nImportado com sucesso!");
+        tela.btnPastaClick();
+    }
+    EXPECT_EQ(Valor("select NOME from UNIDADE_PRODUTO where ID = 8"), "LT");
+    EXPECT_TRUE(QFile::exists(pasta + "/carga.txt"));
+}
+
+// EXPORTA copies the day files "C*.txt" of Script (any case), never the working copy.
+TEST_P(CargaPDV, PenDriveExporta)
+{
+    const QString pasta = PastaPrograma() + "pendrive";
+    QDir().mkpath(pasta);
+    const QString script = PastaPrograma() + "Script/";
+    TesteAmbiente::EscreveArquivo(script + "C1E1-15-03-2024.txt", "A\r\n");
+    TesteAmbiente::EscreveArquivo(script + "c2e1-14-03-2024.txt", "B\r\n");
+    TesteAmbiente::EscreveArquivo(script + "carga.txt", "X\r\n");
+    TesteAmbiente::EscreveArquivo(script + "Movimento.txt", "M\r\n");
+    TFPenDrive tela;
+    tela.Rotina = "EXPORTA";
+    tela.show();
+    EXPECT_EQ(tela.lblTitulo->text(), "Rotina de exportação de dados para Pen-Drive");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Entrada(pasta).Mensagem(Dialogs::mrOk, "Arquivos copiados para o Pen-Drive");
+        tela.btnPastaClick();
+    }
+    QStringList copiados = QDir(pasta).entryList(QDir::Files);
+    copiados.sort();
+    EXPECT_EQ(copiados, QStringList({"C1E1-15-03-2024.txt", "c2e1-14-03-2024.txt"}));
+    EXPECT_EQ(TesteAmbiente::LeArquivo(pasta + "/C1E1-15-03-2024.txt"), "A\r\n");
+}
+
+// The log screen: "Remover Todos" asks first; closing with an empty list hides the
+// indicator, with rows it stays.
+TEST_P(CargaPDV, TelaDoLog)
+{
+    TFCaixa& caixa = Inicia();
+    EXPECT_FALSE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    TLogImportacaoController::GravaLogImportacao("CLIENTE|1|");
+    TLogImportacaoController::GravaLogImportacao("CLIENTE|2|");
+    TLogImportacaoController::GravaLogImportacao("CLIENTE|3|");
+    EXPECT_TRUE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    {
+        TFLogImportacao tela;
+        ASSERT_EQ(tela.GridLog->rowCount(), 3);
+        EXPECT_EQ(tela.GridLog->item(1, 1)->text(), "CLIENTE|2|");
+        EXPECT_EQ(tela.GridLog->item(0, 0)->text(), "15/03/2024 10:00:00");
+        tela.GridLog->setCurrentCell(1, 1);
+        tela.btnRemoverAtualClick();
+        EXPECT_EQ(Log(), QStringList({"CLIENTE|1|", "CLIENTE|3|"}));
+        EXPECT_EQ(tela.GridLog->rowCount(), 2);
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrNo, "Tem Certeza Que Deseja Excluir Todos os Registros de Log?");
+            tela.btnRemoverTodosClick();
+            EXPECT_EQ(dialogos.Mostrados().value(0).Titulo, "Exclusão de Registros");
+        }
+        EXPECT_EQ(Log().size(), 2);
+        tela.reject();
+        EXPECT_TRUE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    }
+    {
+        TFLogImportacao tela;
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, "Dados Excluídos com Sucesso!");
+        tela.btnRemoverTodosClick();
+        EXPECT_TRUE(Log().isEmpty());
+        EXPECT_EQ(tela.GridLog->rowCount(), 0);
+        tela.accept();
+        EXPECT_FALSE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    }
+    // A failing insert is swallowed and leaves the indicator off.
+    Executa("drop table LOG_IMPORTACAO");
+    TLogImportacaoController::GravaLogImportacao("CLIENTE|4|");
+    EXPECT_FALSE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    EXPECT_FALSE(TLogImportacaoController::ExcluirTodos());
+}
+
+PDV_TESTE_NOS_BANCOS(CargaPDV);
