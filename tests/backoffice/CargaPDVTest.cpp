@@ -61,9 +61,13 @@ protected:
     }
     void TearDown() override
     {
-        QDir(Remota).removeRecursively();
-        QDir(PastaPrograma() + "Script").removeRecursively();
-        QDir(PastaPrograma() + "pendrive").removeRecursively();
+        // (Only folders this test made: an empty name would be the working folder.)
+        if (!Remota.isEmpty())
+            QDir(Remota).removeRecursively();
+        if (!PastaPrograma().isEmpty()) {
+            QDir(PastaPrograma() + "Script").removeRecursively();
+            QDir(PastaPrograma() + "pendrive").removeRecursively();
+        }
         gConfiguracao = FConfiguracao;
         gCNPJEmpresa.clear();
         TesteCaixa::TearDown();
@@ -317,3 +321,145 @@ TEST_P(CargaPDV, TelaDoLog)
 }
 
 PDV_TESTE_NOS_BANCOS(CargaPDV);
+
+// ---- exports
+
+class ExportaPDV : public CargaPDV {
+protected:
+    void SetUp() override
+    {
+        CargaPDV::SetUp();
+        if (HasFatalFailure())
+            return;
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)));
+    }
+    // Sale Id (COO 123 for sale 7) of two items paid with DINHEIRO; on account with
+    // three instalments when Parcelas.
+    void Venda(int Id, bool Parcelas)
+    {
+        Executa("INSERT INTO ECF_VENDA_CABECALHO (ID, ID_CLIENTE, ID_ECF_FUNCIONARIO, ID_ECF_MOVIMENTO, SERIE_ECF, CFOP, "
+                "COO, CCF, DATA_VENDA, HORA_VENDA, VALOR_VENDA, TAXA_DESCONTO, DESCONTO, VALOR_FINAL, VALOR_RECEBIDO, "
+                "TROCO, STATUS_VENDA, NOME_CLIENTE, CPF_CNPJ_CLIENTE, CUPOM_CANCELADO, HASH_TRIPA, HASH_INCREMENTO) "
+                "VALUES (?, 3, 1, 1, 'BE0123', 5102, ?, 45, ?, '14:05:00', 22.5, 0, 0, 22.5, 30, 7.5, 'F', ?, "
+                "'12345678909', 'N', 'HASH', -1)",
+                {Id, Id == 7 ? 123 : 124, QDate(2024, 3, 15), QString::fromUtf8("D'Ávila")});
+        for (int i = 1; i <= 2; ++i)
+            Executa("INSERT INTO ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, CFOP, COO, SERIE_ECF, CCF, "
+                    "ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TOTAL_ITEM, TAXA_ICMS, TOTALIZADOR_PARCIAL, "
+                    "ECF_ICMS_ST, CST, CANCELADO, MOVIMENTA_ESTOQUE, GTIN, HASH_TRIPA, HASH_INCREMENTO) "
+                    "VALUES (?, ?, 9901, 5102, 123, 'BE0123', 45, ?, ?, ?, ?, ?, 18, '01T1800', 'T', '000', 'N', 'S', "
+                    "'7891234567895', '', -1)",
+                    {Id * 10 + i, Id, i, i == 1 ? 1.0 : 0.5, i == 1 ? "10" : "25", i == 1 ? "10" : "12.5",
+                     i == 1 ? "10" : "12.5"});
+        Executa("INSERT INTO ECF_TOTAL_TIPO_PGTO (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, NSU, "
+                "ESTORNO, REDE, CARTAO_DC, HASH_INCREMENTO) VALUES (?, ?, 1, 30, '', 'N', '', '', -1)",
+                {Id * 10, Id});
+        if (!Parcelas)
+            return;
+        Executa("INSERT INTO CONTAS_PAGAR_RECEBER (ID, ID_ECF_VENDA_CABECALHO, ID_PLANO_CONTAS, ID_TIPO_DOCUMENTO, "
+                "ID_PESSOA, TIPO, NUMERO_DOCUMENTO, VALOR, DATA_LANCAMENTO, PRIMEIRO_VENCIMENTO, NATUREZA_LANCAMENTO, "
+                "QUANTIDADE_PARCELA) VALUES (?, ?, 1, 1, 3, 'R', '123/7', 22.5, ?, ?, 'S', 3)",
+                {Id + 40, Id, QDate(2024, 3, 15), QDate(2024, 4, 15)});
+        for (int p = 1; p <= 3; ++p)
+            Executa("INSERT INTO CONTAS_PARCELAS (ID, ID_CONTAS_PAGAR_RECEBER, DATA_EMISSAO, DATA_VENCIMENTO, "
+                    "NUMERO_PARCELA, VALOR, TAXA_JUROS, TAXA_MULTA, TAXA_DESCONTO, VALOR_JUROS, VALOR_MULTA, "
+                    "VALOR_DESCONTO, TOTAL_PARCELA, HISTORICO, SITUACAO) VALUES (?, ?, ?, ?, ?, 7.5, 0, 0, 0, 0, 0, 0, "
+                    "7.5, 'VENDA', 'A')",
+                    {90 + p, Id + 40, QDate(2024, 3, 15), QDate(2024, 3, 15).addMonths(p), p});
+    }
+    QString Dia(const QString& Data = "15-03-2024") const { return PastaPrograma() + "Script/C1E1-" + Data + ".txt"; }
+    // The "|" of each line of the file (the empty line left out).
+    static QList<int> Barras(const QByteArray& Arquivo)
+    {
+        QList<int> barras;
+        for (const QByteArray& linha : Arquivo.split('\n'))
+            if (!linha.isEmpty() && linha != "\r")
+                barras << int(linha.count('|'));
+        return barras;
+    }
+};
+
+// A sale on account exported and then cancelled: the day file and its shared copy
+// match the golden file; the instalments are printed when ImprimeParcelas is 1.
+TEST_P(ExportaPDV, VendaParceladaECancelamento)
+{
+    Venda(7, true);
+    QString relatorio = "DIVERSOS";
+    ECF().ProgramaRelatoriosGerenciais(relatorio);
+    gConfiguracao.ImprimeParcelas = 1;
+    Tarefa(1);
+    EXPECT_FALSE(Virtual.LinhasRelatorio.isEmpty());
+    Tarefa(2);
+    const QByteArray dia = TesteAmbiente::LeArquivo(Dia());
+    EXPECT_EQ(dia, TesteAmbiente::LeArquivo(PDV_DADOS_BACKOFFICE "/ExportaVendaParcelada.txt"));
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "C1E1-15-03-2024.txt"), dia);
+    EXPECT_FALSE(QFile::exists(Remota + "Semaforo"));
+    EXPECT_EQ(Barras(dia), QList<int>({41, 42, 42, 18, 12, 16, 16, 16, 45, 46, 46, 22, 15, 18, 18, 18}));
+    EXPECT_TRUE(dia.startsWith("VCB|E1X001V7C123D15032024140509|'CAIXA 001'|7|1|3|"));
+    EXPECT_TRUE(dia.contains("|'VENDA'|'A'|\r\n\r\nCANCELAVCB|"));
+    TesteAmbiente::Sh(PastaPrograma(), "iconv -f CP1252 -t UTF-8 Script/C1E1-15-03-2024.txt > /dev/null");
+}
+
+// A cash sale: VCB, two VDT and one TTP, no empty line; "." decimals whatever the
+// default locale.
+TEST_P(ExportaPDV, VendaAVistaEmQualquerLocal)
+{
+    Venda(8, false);
+    gConfiguracao.ImprimeParcelas = 1;
+    Tarefa(1);
+    const QByteArray primeira = TesteAmbiente::LeArquivo(Dia());
+    EXPECT_EQ(Barras(primeira), QList<int>({41, 42, 42, 18}));
+    EXPECT_FALSE(primeira.contains("\r\n\r\n"));
+    EXPECT_TRUE(primeira.contains("|9901|0.5|S|"));
+    EXPECT_TRUE(primeira.contains("|2|0.5|25|12.5|12.5|0|18|"));
+    EXPECT_TRUE(Virtual.LinhasRelatorio.isEmpty());
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    Tarefa(1);
+    QLocale::setDefault(antes);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Dia()), primeira + primeira);
+}
+
+// A shared folder that cannot be written keeps the day file growing; the next
+// export that can write, a day later, sends the earlier day's file too.
+TEST_P(ExportaPDV, DiasAnterioresVaoNaProximaExportacao)
+{
+    Venda(8, false);
+    FDataModule->RemoteAppPath = Remota + "ausente/";
+    Tarefa(1);
+    Tarefa(1);
+    const QByteArray dia15 = TesteAmbiente::LeArquivo(Dia());
+    EXPECT_EQ(Barras(dia15).size(), 8);
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 16), QTime(9, 0, 0)));
+    QDir().mkpath(Remota + "ausente");
+    Tarefa(1);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "ausente/C1E1-15-03-2024.txt"), dia15);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "ausente/C1E1-16-03-2024.txt"), TesteAmbiente::LeArquivo(Dia("16-03-2024")));
+    // A shorter shared copy is sent again.
+    TesteAmbiente::EscreveArquivo(Remota + "ausente/C1E1-15-03-2024.txt", "curto");
+    Tarefa(1);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "ausente/C1E1-15-03-2024.txt"), dia15);
+}
+
+// Job 3 appends the Script file to the day file (or copies it as the day file) and
+// deletes it, also when the shared copy fails; an absent file does nothing.
+TEST_P(ExportaPDV, ArquivoDoScript)
+{
+    const QString script = PastaPrograma() + "Script/";
+    TesteAmbiente::EscreveArquivo(script + "Movimento.txt", "MOV|1|\r\n");
+    Tarefa(3, "Movimento.txt");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Dia()), "MOV|1|\r\n");
+    EXPECT_FALSE(QFile::exists(script + "Movimento.txt"));
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "C1E1-15-03-2024.txt"), "MOV|1|\r\n");
+
+    FDataModule->RemoteAppPath = Remota + "ausente/";
+    TesteAmbiente::EscreveArquivo(script + "Sangria.txt", "SAN|1|\r\nSAN|2|\r\n");
+    Tarefa(3, "Sangria.txt");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Dia()), "MOV|1|\r\nSAN|1|\r\nSAN|2|\r\n");
+    EXPECT_FALSE(QFile::exists(script + "Sangria.txt"));
+
+    Tarefa(3, "Fechamento.txt");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Dia()), "MOV|1|\r\nSAN|1|\r\nSAN|2|\r\n");
+}
+
+PDV_TESTE_NOS_BANCOS(ExportaPDV);
