@@ -17,6 +17,7 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "UAtualizacao.h"
+#include "UCargaPDV.h"
 #include "UDataModule.h"
 #include "UPAF.h"
 #include "UPAFArquivos.h"
@@ -554,7 +555,6 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
         return;
     if (gConfiguracao.UsaIntegracao != 1)
         return;
-    // (The integration timer pauses here once the back-office exchange runs it.)
     labelMensagens->setText(QStringLiteral("Aguarde..., Exportando Dados"));
     labelMensagens->show();
     QCoreApplication::processEvents();
@@ -567,8 +567,14 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
             Label->setVisible(!gMensagemStatus.isEmpty());
         }
     } limpa{labelMensagens};
-    if (OnExportaRetaguarda)
+    if (OnExportaRetaguarda) {
         OnExportaRetaguarda(Arquivo, Tipo);
+    } else {
+        TFCargaPDV carga(this);
+        carga.Tipo = Tipo;
+        carga.NomeArquivo = Arquivo;
+        Dialogs::Executa(carga);
+    }
     QCoreApplication::processEvents();
 }
 

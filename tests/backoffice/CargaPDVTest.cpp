@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -460,6 +461,36 @@ TEST_P(ExportaPDV, ArquivoDoScript)
 
     Tarefa(3, "Fechamento.txt");
     EXPECT_EQ(TesteAmbiente::LeArquivo(Dia()), "MOV|1|\r\nSAN|1|\r\nSAN|2|\r\n");
+}
+
+// The sale screen runs the export job only with UsaIntegracao 1; the status line
+// gets its text back afterwards.
+TEST_P(ExportaPDV, PelaTelaDeVenda)
+{
+    TFCaixa& caixa = Inicia();
+    Venda(8, false);
+    gConfiguracao.UsaIntegracao = 0;
+    caixa.ExportaParaRetaguarda(QString(), 1);
+    EXPECT_FALSE(QFile::exists(Dia()));
+    EXPECT_TRUE(QDir(Remota).isEmpty());
+    gConfiguracao.UsaIntegracao = 1;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&caixa](QDialog& d) {
+                EXPECT_EQ(caixa.labelMensagens->text(), "Aguarde..., Exportando Dados");
+                EXPECT_FALSE(caixa.TimeIntegracao->isActive());
+                auto& carga = dynamic_cast<TFCargaPDV&>(d);
+                EXPECT_EQ(carga.Tipo, 1);
+                carga.Timer1Timer();
+                return carga.result();
+            },
+            "TFCargaPDV");
+        caixa.ExportaParaRetaguarda(QString(), 1);
+    }
+    EXPECT_EQ(Barras(TesteAmbiente::LeArquivo(Remota + "C1E1-15-03-2024.txt")), QList<int>({41, 42, 42, 18}));
+    EXPECT_TRUE(caixa.TimeIntegracao->isActive());
+    EXPECT_FALSE(TFCargaPDV::Aberto());
 }
 
 PDV_TESTE_NOS_BANCOS(ExportaPDV);
