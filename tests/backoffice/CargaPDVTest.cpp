@@ -13,6 +13,7 @@
 #include "UPenDrive.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +215,49 @@ TEST_P(CargaPDV, ImportaEmLotes)
     Tarefa(0);
     EXPECT_EQ(Valor("select count(*) from PRODUTO where ID between 100 and 1304"), produtos);
     EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
+}
+
+// Speed (scripts/bench.sh): 100,000 PRODUTO lines imported by the job form against
+// isql-fb inserting the same rows in one transaction, as rows per second.
+TEST_P(CargaPDV, DISABLED_TaxaDeImportacao)
+{
+    if (Tipo() != BancoDados::bdFirebird)
+        GTEST_SKIP() << "isql-fb is the reference";
+    const int n = 100000;
+    QStringList linhas;
+    for (int i = 0; i < n; ++i)
+        linhas << "PRODUTO|" + RegistroProduto(100000 + i);
+    EscreveCarga(linhas);
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        TFCargaPDV carga;
+        ASSERT_TRUE(carga.ImportaCarga(Carga()));
+    }
+    const double programa = relogio.elapsed() / 1000.0;
+    ASSERT_EQ(Valor("select count(*) from PRODUTO where ID >= 100000"), QString::number(n));
+    Executa("delete from PRODUTO where ID >= 100000");
+
+    // (isql-fb gets 20,000 of the rows: the helper gives a second process 30 s.)
+    const int nIsql = 20000;
+    QByteArray script;
+    for (int i = 0; i < nIsql; ++i)
+        script += "INSERT INTO PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, "
+                  "VALOR_VENDA, QTD_ESTOQUE, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, "
+                  "TIPO_ITEM_SPED, DATA_ESTOQUE, TAXA_IPI, TAXA_ISSQN, TAXA_PIS, TAXA_COFINS, TAXA_ICMS, CST, CSOSN, "
+                  "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CODIGO_BALANCA, PAF_P_ST, HASH_TRIPA, HASH_INCREMENTO, HASH, CNPJ) "
+                  "VALUES (" + QByteArray::number(100000 + i) +
+                  ", 2, '7891234567895', 'INT10', 'ARROZ', 'ARROZ 5KG', 'ARROZ PDV', 12.5, 10, 8, 1, 50, 'A', 'T', "
+                  "'10063021', '00', '2024-03-10', 0, 0, 1.65, 7.6, 18, '000', '101', '01T1800', '18', 0, 'T', "
+                  "'TRIPA', -1, 'HASH', '11222333000181');\n";
+    script += "COMMIT;\n";
+    relogio.restart();
+    BancoTeste::Isql(TFDataModule::NomeConexao, script);
+    const double isql = relogio.elapsed() / 1000.0;
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID >= 100000"), QString::number(nIsql));
+    std::printf("importação da carga: %.0f linhas/s (%.2f s); isql-fb numa transação: %.0f linhas/s (%.2f s); "
+                "razão %.2fx\n",
+                n / programa, programa, nIsql / isql, isql, (n / programa) / (nIsql / isql));
 }
 
 // Job 4 imports the pen-drive folder and tells so.
