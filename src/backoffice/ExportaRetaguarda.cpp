@@ -265,7 +265,10 @@ void TFCargaPDV::ImprimeParcelasECF(const QString& Nome, const QString& cpf, con
 
 void TFCargaPDV::EnviaDiaParaRetaguarda()
 {
-    const QString remota = CaminhoLocal(IncluiDelimitador(FDataModule ? FDataModule->RemoteAppPath : QString()));
+    // Without a shared folder the records stay in the day file.
+    if (!FDataModule || FDataModule->RemoteAppPath.trimmed().isEmpty())
+        return;
+    const QString remota = CaminhoLocal(IncluiDelimitador(FDataModule->RemoteAppPath));
     const QString semaforo = remota + QStringLiteral("Semaforo");
     {
         QFile arquivo(semaforo);
