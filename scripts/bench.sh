@@ -9,3 +9,8 @@ cd "$(dirname "$0")/.."
 cmake --build build -j3 --target test_sale
 QT_QPA_PLATFORM=offscreen build/bin/test_sale --gtest_also_run_disabled_tests \
   --gtest_filter='Firebird/CaixaBancada.DISABLED_TempoPorItem/*'
+# The back-office load: 100,000 PRODUTO lines imported by the job form, against isql-fb
+# inserting the same rows in one transaction (goal: 0.8x or more).
+cmake --build build -j3 --target test_backoffice
+QT_QPA_PLATFORM=offscreen build/bin/test_backoffice --gtest_also_run_disabled_tests \
+  --gtest_filter='Firebird/CargaPDV.DISABLED_TaxaDeImportacao/*'

@@ -1,24 +1,74 @@
 #pragma once
 
+#include "Currency.h"
+
 #include <QDialog>
+#include <QList>
 #include <QString>
 
-// The back-office load and export screen. For now its least form: shown modally it
-// records the job asked (Tipo, NomeArquivo) in Pedidos and closes; the back-office
-// exchange completes it.
+class QProgressBar;
+class QTimer;
+struct TContasParcelasVO;
+
+// The back-office job form: a borderless strip at the bottom of the screen with a
+// progress bar. Shown modally, it runs the job of Tipo once (Timer1Timer) and closes:
+//   0 import the load file "Caixa<IdCaixa>\carga.txt" of the shared folder,
+//   1 export the last sale, 2 export a cancelled coupon, 3 append the Script file
+//   NomeArquivo to the day file and export it, 4 import "carga.txt" of the pen-drive
+//   folder PastaPenDrive, 5 update the local stock from the back office.
 class TFCargaPDV : public QDialog {
     Q_OBJECT
 public:
     explicit TFCargaPDV(QWidget* Parent = nullptr);
+    ~TFCargaPDV() override;
 
-    // 0 import, 1 export the last sale, 2 export a cancelled coupon, 3 export a file
-    // of "Script", 5 stock update.
     int Tipo = 0;
+    // The day file of the exports ("Script\C<IdCaixa>E<IdEmpresa>-dd-mm-yyyy.txt").
+    QString PathVenda;
+    // The Script file of job 3.
     QString NomeArquivo;
+    // The folder of job 4 (the pen-drive screen's choice).
+    QString PastaPenDrive;
 
-    // The jobs asked, in order ("<Tipo>|<NomeArquivo>").
-    static QStringList Pedidos;
+    QProgressBar* ProgressBar1;
+    QTimer* Timer1;  // 100 ms, on when shown
+
+    // True while a job form exists: the sale screen's timers start no work then.
+    static bool Aberto();
+
+    // The load file and its semaphore in the shared folder for this till.
+    static QString PathCarga();
+    static QString PathSemaforo();
+
+    // Copies RemoteApp onto "Script\carga.txt" and imports it line by line through the
+    // store operations of the record kinds, in transactions of up to 1,000 lines with
+    // a savepoint per line; a rejected line (false or an exception) goes back to its
+    // savepoint and its first 250 characters go to the import log; the protected
+    // tables' counts are refreshed before each commit. False when the copy fails;
+    // database errors outside a line (begin, commit, the counts) are raised after the
+    // open batch was rolled back.
+    bool ImportaCarga(const QString& RemoteApp);
+
+    // Export jobs (ExportaRetaguarda.cpp): append the records to the day file, set
+    // PathVenda and answer True; write errors are raised.
+    bool ExportaCarga(const QString& RemoteApp);
+    bool ExportaCancelamentoCupom(const QString& RemoteApp);
+    bool ExportaTabela(const QString& PathTabela);
+    // Prints the instalments (TParcelaController::ImprimeParcelas) when
+    // gConfiguracao.ImprimeParcelas is 1 and the list is not empty.
+    void ImprimeParcelasECF(const QString& Nome, const QString& cpf, const QList<TContasParcelasVO>& ListaParcela,
+                            Currency TotalParcela, const QString& coo);
+
+    // Runs the job of Tipo (errors are logged), resets the sale screen's status line
+    // to "CAIXA ABERTO" and closes the form.
+    void Timer1Timer();
 
 protected:
     void showEvent(QShowEvent* Evento) override;
+
+private:
+    // Copies the day file to the shared folder under the export semaphore, and the
+    // earlier day files of this till and company whose shared copy is missing or shorter.
+    void EnviaDiaParaRetaguarda();
+    void ExecutaTarefa();
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,6 +72,15 @@ public:
     }
 
     int Executa(QDialog& Form) override { return Form.exec(); }
+
+    bool EscolhePasta(const QString& Titulo, QString& Pasta) override
+    {
+        const QString escolhida = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Titulo, Pasta);
+        if (escolhida.isEmpty())
+            return false;
+        Pasta = escolhida;
+        return true;
+    }
 };
 
 TRespondedorQt GQt;
@@ -115,5 +125,14 @@ bool InputQuery(const QString& Titulo, const QString& Prompt, QString& Valor)
 }
 
 int Executa(QDialog& Form) { return GRespondedor->Executa(Form); }
+
+bool EscolhePasta(const QString& Titulo, QString& Pasta)
+{
+    QString pasta = Pasta;
+    if (!GRespondedor->EscolhePasta(Titulo, pasta))
+        return false;
+    Pasta = pasta;
+    return true;
+}
 
 }  // namespace Dialogs

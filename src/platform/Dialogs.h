@@ -39,6 +39,9 @@ public:
     virtual bool Entrada(const QString& Titulo, const QString& Prompt, QString& Valor) = 0;
     // Shows Form modally and answers its result (QDialog::Accepted, Rejected or its own code).
     virtual int Executa(QDialog& Form) = 0;
+    // Asks for a folder starting from Pasta; true when one was chosen (in Pasta). By
+    // default answered as an input box with Titulo as caption and prompt.
+    virtual bool EscolhePasta(const QString& Titulo, QString& Pasta) { return Entrada(Titulo, Titulo, Pasta); }
 };
 
 // Installs Respondedor (not owned; nullptr: Qt dialogs) and returns the one it replaces.
@@ -63,5 +66,8 @@ QString InputBox(const QString& Titulo, const QString& Prompt, const QString& Pa
 bool InputQuery(const QString& Titulo, const QString& Prompt, QString& Valor);
 // Shows Form modally; its result.
 int Executa(QDialog& Form);
+// Folder dialog starting from Pasta; true with the chosen folder in Pasta, false
+// (Pasta unchanged) when cancelled.
+bool EscolhePasta(const QString& Titulo, QString& Pasta);
 
 }  // namespace Dialogs

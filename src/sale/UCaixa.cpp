@@ -18,6 +18,7 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "UAtualizacao.h"
+#include "UCargaPDV.h"
 #include "UDataModule.h"
 #include "UIntegrador.h"
 #include "UPAF.h"
@@ -223,6 +224,10 @@ void TFCaixa::CriaControles()
     Label6->hide();
     lblMsg = Rotulo(this, "lblMsg", QRect(0, 682, 1024, 18));
     lblMsg->installEventFilter(this);
+    // The import-log indicator: shown while the log holds entries written since start-up.
+    GifAnimadoLogErro = Rotulo(this, "GifAnimadoLogErro", QRect(980, 660, 40, 36), QStringLiteral("LOG"));
+    GifAnimadoLogErro->setStyleSheet(QStringLiteral("background: #b00000; color: white; font: bold 10pt;"));
+    GifAnimadoLogErro->hide();
 
     Timer1 = Temporizador(this, "Timer1", 5000);
     connect(Timer1, &QTimer::timeout, this, &TFCaixa::Timer1Timer);
@@ -598,7 +603,6 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
         return;
     if (gConfiguracao.UsaIntegracao != 1)
         return;
-    // (The integration timer pauses here once the back-office exchange runs it.)
     labelMensagens->setText(QStringLiteral("Aguarde..., Exportando Dados"));
     labelMensagens->show();
     QCoreApplication::processEvents();
@@ -611,8 +615,14 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
             Label->setVisible(!gMensagemStatus.isEmpty());
         }
     } limpa{labelMensagens};
-    if (OnExportaRetaguarda)
+    if (OnExportaRetaguarda) {
         OnExportaRetaguarda(Arquivo, Tipo);
+    } else {
+        TFCargaPDV carga(this);
+        carga.Tipo = Tipo;
+        carga.NomeArquivo = Arquivo;
+        Dialogs::Executa(carga);
+    }
     QCoreApplication::processEvents();
 }
 

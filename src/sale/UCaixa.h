@@ -71,6 +71,8 @@ public:
     // The integration thread's status ("Online com Servidor...", " - " and an error);
     // a click shows the whole text (lblMsgClick).
     QLabel* lblMsg;
+    // The import-log indicator (hidden until a rejected load line is logged).
+    QLabel* GifAnimadoLogErro;
 
     QTimer* Timer1;                // product picture rotation (5 s)
     QTimer* Timer2;                // the one-shot start-up checks (1 ms)
@@ -282,12 +284,11 @@ public:
     // The number in a numeric field ("." removed, decimal comma; empty: 0).
     static double ValorCampo(const QLineEdit* Campo);
 
-    // Hands a file of the folder "Script" (Arquivo, may be empty) and its kind to the
-    // back-office export (OnExportaRetaguarda) when gConfiguracao.UsaIntegracao is 1;
-    // a file name that does not exist in "Script" does nothing.
+    // Runs the back-office export job (TFCargaPDV, Tipo, NomeArquivo Arquivo) when
+    // gConfiguracao.UsaIntegracao is 1; a file name (may be empty) that does not exist
+    // in "Script" does nothing. The load poll TimeIntegracao waits meanwhile.
     void ExportaParaRetaguarda(const QString& Arquivo, int Tipo);
-    // The back-office export of the file and kind; installed by the back-office
-    // exchange. Empty: the file stays in "Script".
+    // Tests put their own recorder in place of the export job.
     std::function<void(const QString& Arquivo, int Tipo)> OnExportaRetaguarda;
 
     // Esc asks to leave, as closing the window does.

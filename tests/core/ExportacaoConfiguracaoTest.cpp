@@ -9,6 +9,7 @@
 #include "RelogioTeste.h"
 #include "TerminalTeste.h"
 #include "UCaixa.h"
+#include "UCargaPDV.h"
 #include "UDataModule.h"
 
 #include <QDir>
@@ -192,10 +193,21 @@ TEST_P(ExportacaoConfiguracao, ExportaParaRetaguardaSoComIntegracaoEArquivo)
             EXPECT_EQ(Exportacoes[0].Tipo, 7);
         }
     }
-    // Without an installed export the file stays where it is.
+    // Without a recorder the back-office job form runs the export.
     FCaixa->OnExportaRetaguarda = nullptr;
     gConfiguracao.UsaIntegracao = 1;
-    FCaixa->ExportaParaRetaguarda("Config.txt", 3);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [](QDialog& d) {
+                auto& carga = dynamic_cast<TFCargaPDV&>(d);
+                EXPECT_EQ(carga.Tipo, 3);
+                EXPECT_EQ(carga.NomeArquivo, "Config.txt");
+                return int(QDialog::Accepted);
+            },
+            "TFCargaPDV");
+        FCaixa->ExportaParaRetaguarda("Config.txt", 3);
+    }
     EXPECT_TRUE(QFile::exists(Arquivo()));
 }
 

@@ -35,7 +35,6 @@ protected:
         gCpfCnpjVitem.clear();
         gNomeVitem.clear();
         gRZPendente = "N";
-        TFCargaPDV::Pedidos.clear();
         Produto(1, "7891000100103", "CESTA BASICA", "4.5");
         Produto(2, "7891000100110", "ARROZ", "10", 100, 1);
     }
@@ -170,7 +169,7 @@ TEST_P(CaixaTimers, CargaSemSemaforoImportadaNoSegundoTique)
     FCaixa->TimeIntegracaoTimer();
     EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "remoto/Caixa1/semaforo"), QByteArray());
     EXPECT_TRUE(FCaixa->TimeIntegracao->isActive());
-    EXPECT_TRUE(TFCargaPDV::Pedidos.isEmpty());
+    EXPECT_FALSE(TFCargaPDV::Aberto());
     {
         TDialogosRoteiro dialogos;
         dialogos.Form([](QDialog& D) { return int(static_cast<TFCargaPDV&>(D).Tipo == 0 ? QDialog::Accepted : 0); },

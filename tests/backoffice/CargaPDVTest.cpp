@@ -1,0 +1,540 @@
+// The back-office load file (job 0 and 4), the export day file (jobs 1 to 3), the
+// import log screen and the pen-drive transfer, on both engines.
+
+#include "AliquotasController.h"
+#include "Ambiente.h"
+#include "CaixaTeste.h"
+#include "CodePage.h"
+#include "DialogosTeste.h"
+#include "LogImportacaoController.h"
+#include "RelogioTeste.h"
+#include "UCargaPDV.h"
+#include "ULogImportacao.h"
+#include "UPenDrive.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+// A product record ("PRODUTO" fields after the kind): GTIN 7891234567895, price 12.5, rate 18.
+QString RegistroProduto(int Id)
+{
+    return QString::number(Id) +
+           "|2|7891234567895|INT10|ARROZ|ARROZ 5KG|ARROZ PDV|12.5|8|10|1|50|A|T|10063021|00|2024-03-10|0|0|1.65|7.6|18|"
+           "000|101|99T9999|18|0|T|TRIPA|5|";
+}
+
+QString RegistroConfiguracao(const QString& Id)
+{
+    const QStringList campos = {Id, "1", "1", "1", "1", "'Volte sempre'", "'COM3'", "'10.0.0.1'", "NULL", "'DI'",
+                                "'Loja'", "'C:\\img\\'", "''", "''", "'clWhite'", "'S'", "5102", "5405", "3", "0",
+                                "'SUP'", "'SANG'", "1", "5", "7", "2", "3", "2", "9600", "3", "'1'", "'1[#]2[#]'",
+                                "'0[#]1[#]'", "0", "'LAUDO'", "'1[#]2[#]'", "'S'", "'2024-03-15'"};
+    return campos.join(u'|') + u'|';
+}
+
+}  // namespace
+
+class CargaPDV : public TesteCaixa {
+protected:
+    void SetUp() override
+    {
+        TesteCaixa::SetUp();
+        if (HasFatalFailure())
+            return;
+        FConfiguracao = gConfiguracao;
+        gConfiguracao.IdCaixa = 1;
+        gConfiguracao.IdEmpresa = 1;
+        gConfiguracao.NomeCaixa = "CAIXA 001";
+        gConfiguracao.UsaIntegracao = 1;
+        gConfiguracao.ImprimeParcelas = 0;
+        Remota = TesteAmbiente::PastaNova("retaguarda");
+        FDataModule->RemoteAppPath = Remota;
+        ASSERT_TRUE(TAliquotasController::DeletaAliquota());
+        ASSERT_TRUE(TAliquotasController::GravaAliquota(1, "18", "T", "01"));
+        gCNPJEmpresa = "11222333000181";
+    }
+    void TearDown() override
+    {
+        // (Only folders this test made: an empty name would be the working folder.)
+        if (!Remota.isEmpty())
+            QDir(Remota).removeRecursively();
+        if (!PastaPrograma().isEmpty()) {
+            QDir(PastaPrograma() + "Script").removeRecursively();
+            QDir(PastaPrograma() + "pendrive").removeRecursively();
+        }
+        gConfiguracao = FConfiguracao;
+        gCNPJEmpresa.clear();
+        TesteCaixa::TearDown();
+    }
+
+    QString Carga() const { return Remota + "Caixa1/carga.txt"; }
+    QString Semaforo() const { return Remota + "Caixa1/semaforo"; }
+    // Writes the load file (Windows-1252, CR LF) and, when asked, the semaphore.
+    void EscreveCarga(const QStringList& Linhas, bool ComSemaforo = true)
+    {
+        TesteAmbiente::EscreveArquivo(Carga(), Linhas.isEmpty() ? QByteArray() : CodificaLinhas(Linhas, 1252));
+        if (ComSemaforo)
+            TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+    }
+    // Runs one job as the form's timer does.
+    void Tarefa(int Tipo, const QString& NomeArquivo = QString())
+    {
+        TFCargaPDV carga;
+        carga.Tipo = Tipo;
+        carga.NomeArquivo = NomeArquivo;
+        EXPECT_TRUE(TFCargaPDV::Aberto());
+        carga.Timer1Timer();
+    }
+    QStringList Log() { return Linhas("select LOG_ERRO from LOG_IMPORTACAO order by ID"); }
+
+    QString Remota;
+
+private:
+    TConfiguracaoVO FConfiguracao;
+};
+
+// Every kind known so far stores its row; CFOP, FICHA and unknown kinds are skipped
+// without a log; a rejected line is logged with its first 250 characters and the
+// import goes on; both files go.
+TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
+{
+    TFCaixa& caixa = Inicia();
+    caixa.labelMensagens->setText("Aguarde, Importando Dados");
+    const QString clienteLongo =
+        "CLIENTE|8|1|'" + QString(200, u'N') + "'|'X'|'f@x.com'|'12345678909'|'123'|'SSP'|'2001-05-09'|'M'|'ISENTO'|NULL|";
+    ASSERT_GT(clienteLongo.size(), 250);
+    EscreveCarga({
+        "UNIDADE|8|'LT'|'LITRO'|'S'|",
+        "PRODUTO|" + RegistroProduto(10),
+        "SITUACAO_CLI|4|'OK'|'EM [#] DIA'|",
+        "CLIENTE|6|1|'O''Brien'|'FULANO ME'|'f@x.com'|'12345678909'|'123'|'SSP'|'2001-05-09'|'M'|'ISENTO'|NULL|'F'|"
+        "'2024-03-15'|'RUA A'|'1'|NULL|'70000000'|'CENTRO'|'BRASILIA'|'DF'|'61'|'62'|'63'|'BELTRANO'|5300108|53|",
+        "EMPRESA|5|7|'D''Ávila'|'FANTASIA'|'11222333000181'|'ISENTO'|NULL|''|'JC'|'2019-05-10'|'F'|'2024-01-02'|"
+        "'2019-06-01'|NULL|'a@b.com'|NULL|'3'|'1'|0.65|3.0|'RUA DOIS'|'200'|NULL|'70000001'|'SUL'|'BRASILIA'|'DF'|"
+        "'6133334444'|NULL|'JOAO'|5300108|53|",
+        "CONTADOR|7|1|'12345678909'|NULL|'JOSE SILVA'|'GO-012345'|'6232221100'|NULL|'RUA 1'|10|NULL|'CENTRO'|"
+        "'74000000'|5208707|'GO'|'contador@exemplo.com.br'|",
+        "CFOP|5102|'VENDA'|",
+        "XYZ|1|'nada'|",
+        clienteLongo,
+        "TURNO|5|'NOITE'|'18:00'|'23:59'|",
+        "FUNCIONARIO|9|'PEDRO'|'6133'|'6199'|'p@x.com'|2.5|1.25|'S'|",
+        "OPERADOR|7|1|'ana'|'1234'|",
+        "BANCO|17|'341'|'x''); DROP TABLE PRODUTO;--'|'http://x'|",
+        "FICHA|1|2|3|",
+        "PROMOCAO|4|10|'2024-03-01'|'2024-03-31'|100|2|9.99|",
+        "RESOLUCAO|6|'1366x768'|1366|768|NULL|'menup.jpg'|'menu.jpg'|'sub.jpg'|'clRed'|'Tahoma'|'clBlack'|'clBlue'|"
+        "'clGreen'|'fsBold'|'clWindow'|'clBlack'|'clGray'|'Arial'|'fsItalic'|",
+        "COMPONENTES|9|6|'labelTotal'|40|300|500|10|20|'TOTAL: R$'|",
+        "IMPRESSORA|3|3|'C3'|'S3'|'ID3'|'01'|'02'|'03'|'ECF-IF'|'EPSON'|'TM-T81'|'ecfEpson'|'2D'|'1.0'|'S'|'S'|'S'|"
+        "'N'|'NF'|'2015-01-02'|'08:00:00'|'003'|",
+        "CONFIGURACAO|" + RegistroConfiguracao("2"),
+    });
+    Tarefa(0);
+
+    EXPECT_FALSE(QFile::exists(Semaforo()));
+    EXPECT_FALSE(QFile::exists(Carga()));
+    EXPECT_EQ(caixa.labelMensagens->text(), "CAIXA ABERTO");
+    const struct {
+        const char* Sql;
+        const char* Linha;
+    } linhas[] = {
+        {"select NOME from UNIDADE_PRODUTO where ID = 8", "LT"},
+        {"select DESCRICAO_PDV from PRODUTO where ID = 10", "ARROZ PDV"},
+        {"select DESCRICAO from SITUACAO_CLIENTE where ID = 4", "EM | DIA"},
+        {"select NOME from CLIENTE where ID = 6", "O'Brien"},
+        {"select RAZAO_SOCIAL from ECF_EMPRESA where ID = 5", "D'Ávila"},
+        {"select NOME from ECF_CONTADOR where ID = 7", "JOSE SILVA"},
+        {"select DESCRICAO from ECF_TURNO where ID = 5", "NOITE"},
+        {"select NOME from ECF_FUNCIONARIO where ID = 9", "PEDRO"},
+        {"select LOGIN from ECF_OPERADOR where ID = 7", "ana"},
+        {"select NOME from BANCO where ID = 17", "x'); DROP TABLE PRODUTO;--"},
+        {"select ID_PRODUTO from PRODUTO_PROMOCAO where ID = 4", "10"},
+        {"select LARGURA from ECF_RESOLUCAO where ID = 6", "1366"},
+        {"select NOME from ECF_POSICAO_COMPONENTES where ID = 9", "labelTotal"},
+        {"select MARCA from ECF_IMPRESSORA where ID = 3", "EPSON"},
+        {"select PORTA_ECF from ECF_CONFIGURACAO where ID = 2", "COM3"},
+        {"select count(*) from CLIENTE where ID = 8", "0"},
+    };
+    for (const auto& l : linhas)
+        EXPECT_EQ(Valor(l.Sql), l.Linha) << l.Sql;
+    EXPECT_EQ(Log(), QStringList{clienteLongo.left(250)});
+    EXPECT_TRUE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    // The protected-table counts follow the rows.
+    EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
+    // The working copy holds the last file imported.
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "Script/carga.txt"));
+}
+
+// The semaphore goes first and the load file only after it; an empty file is removed
+// too; without the load file nothing happens.
+TEST_P(CargaPDV, ProtocoloDosArquivos)
+{
+    EscreveCarga({});
+    Tarefa(0);
+    EXPECT_FALSE(QFile::exists(Semaforo()));
+    EXPECT_FALSE(QFile::exists(Carga()));
+
+    // A semaphore that cannot be deleted (a folder in its place) keeps the load file.
+    EscreveCarga({"UNIDADE|8|'LT'|'LITRO'|'S'|"}, false);
+    ASSERT_TRUE(QDir().mkpath(Semaforo() + "/x"));
+    Tarefa(0);
+    EXPECT_TRUE(QFile::exists(Carga()));
+    EXPECT_EQ(Valor("select NOME from UNIDADE_PRODUTO where ID = 8"), "LT");
+    QDir(Semaforo()).removeRecursively();
+
+    // No load file: the import fails and nothing else happens.
+    QFile::remove(Carga());
+    TFCargaPDV carga;
+    EXPECT_FALSE(carga.ImportaCarga(Carga()));
+    EXPECT_TRUE(Log().isEmpty());
+}
+
+// Importing the same file twice gives the same rows; the batches commit every 1,000
+// lines with the counts refreshed before each commit.
+TEST_P(CargaPDV, ImportaEmLotes)
+{
+    QStringList linhas;
+    for (int i = 0; i < 1205; ++i)
+        linhas << "PRODUTO|" + RegistroProduto(100 + i);
+    linhas[700] = "PRODUTO|" + RegistroProduto(800).replace("|2|789", "|x|789");
+    EscreveCarga(linhas);
+    Tarefa(0);
+    const QString produtos = Valor("select count(*) from PRODUTO where ID between 100 and 1304");
+    EXPECT_EQ(produtos, "1204");
+    EXPECT_EQ(Log().size(), 1);
+    EscreveCarga(linhas);
+    Tarefa(0);
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID between 100 and 1304"), produtos);
+    EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
+}
+
+// Speed (scripts/bench.sh): 100,000 PRODUTO lines imported by the job form against
+// isql-fb inserting the same rows in one transaction, as rows per second.
+TEST_P(CargaPDV, DISABLED_TaxaDeImportacao)
+{
+    if (Tipo() != BancoDados::bdFirebird)
+        GTEST_SKIP() << "isql-fb is the reference";
+    const int n = 100000;
+    QStringList linhas;
+    for (int i = 0; i < n; ++i)
+        linhas << "PRODUTO|" + RegistroProduto(100000 + i);
+    EscreveCarga(linhas);
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        TFCargaPDV carga;
+        ASSERT_TRUE(carga.ImportaCarga(Carga()));
+    }
+    const double programa = relogio.elapsed() / 1000.0;
+    ASSERT_EQ(Valor("select count(*) from PRODUTO where ID >= 100000"), QString::number(n));
+    Executa("delete from PRODUTO where ID >= 100000");
+
+    // (isql-fb gets 20,000 of the rows: the helper gives a second process 30 s.)
+    const int nIsql = 20000;
+    QByteArray script;
+    for (int i = 0; i < nIsql; ++i)
+        script += "INSERT INTO PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, "
+                  "VALOR_VENDA, QTD_ESTOQUE, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, "
+                  "TIPO_ITEM_SPED, DATA_ESTOQUE, TAXA_IPI, TAXA_ISSQN, TAXA_PIS, TAXA_COFINS, TAXA_ICMS, CST, CSOSN, "
+                  "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CODIGO_BALANCA, PAF_P_ST, HASH_TRIPA, HASH_INCREMENTO, HASH, CNPJ) "
+                  "VALUES (" + QByteArray::number(100000 + i) +
+                  ", 2, '7891234567895', 'INT10', 'ARROZ', 'ARROZ 5KG', 'ARROZ PDV', 12.5, 10, 8, 1, 50, 'A', 'T', "
+                  "'10063021', '00', '2024-03-10', 0, 0, 1.65, 7.6, 18, '000', '101', '01T1800', '18', 0, 'T', "
+                  "'TRIPA', -1, 'HASH', '11222333000181');\n";
+    script += "COMMIT;\n";
+    relogio.restart();
+    BancoTeste::Isql(TFDataModule::NomeConexao, script);
+    const double isql = relogio.elapsed() / 1000.0;
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID >= 100000"), QString::number(nIsql));
+    std::printf("importação da carga: %.0f linhas/s (%.2f s); isql-fb numa transação: %.0f linhas/s (%.2f s); "
+                "razão %.2fx\n",
+                n / programa, programa, nIsql / isql, isql, (n / programa) / (nIsql / isql));
+}
+
+// Job 4 imports the pen-drive folder and tells so.
+TEST_P(CargaPDV, PenDriveImporta)
+{
+    const QString pasta = PastaPrograma() + "pendrive";
+    TFPenDrive tela;
+    tela.Rotina = "IMPORTA";
+    tela.show();
+    EXPECT_EQ(tela.lblTitulo->text(), "Rotina de importação de dados do Pen-Drive");
+    QDir().mkpath(pasta);
+    {
+        // A folder without carga.txt starts no job; a cancelled dialog does nothing.
+        TDialogosRoteiro dialogos;
+        dialogos.EntradaCancelada().Entrada(pasta);
+        tela.btnPastaClick();
+        tela.btnPastaClick();
+        EXPECT_EQ(tela.editPath->text(), pasta);
+    }
+    TesteAmbiente::EscreveArquivo(pasta + "/carga.txt", "UNIDADE|8|'LT'|'LITRO'|'S'|\r\n");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Entrada(" " + pasta + " ")
+            .Form([](QDialog& d) {
+                auto& carga = dynamic_cast<TFCargaPDV&>(d);
+                EXPECT_EQ(carga.Tipo, 4);
+                carga.Timer1Timer();
+                return int(QDialog::Accepted);
+            })
+            .Mensagem(Dialogs::mrOk, "Arquivo " + pasta + "/carga.txt\nImportado com sucesso!");
+        tela.btnPastaClick();
+    }
+    EXPECT_EQ(Valor("select NOME from UNIDADE_PRODUTO where ID = 8"), "LT");
+    EXPECT_TRUE(QFile::exists(pasta + "/carga.txt"));
+}
+
+// EXPORTA copies the day files "C*.txt" of Script (any case), never the working copy.
+TEST_P(CargaPDV, PenDriveExporta)
+{
+    const QString pasta = PastaPrograma() + "pendrive";
+    QDir().mkpath(pasta);
+    const QString script = PastaPrograma() + "Script/";
+    TesteAmbiente::EscreveArquivo(script + "C1E1-15-03-2024.txt", "A\r\n");
+    TesteAmbiente::EscreveArquivo(script + "c2e1-14-03-2024.txt", "B\r\n");
+    TesteAmbiente::EscreveArquivo(script + "carga.txt", "X\r\n");
+    TesteAmbiente::EscreveArquivo(script + "Movimento.txt", "M\r\n");
+    TFPenDrive tela;
+    tela.Rotina = "EXPORTA";
+    tela.show();
+    EXPECT_EQ(tela.lblTitulo->text(), "Rotina de exportação de dados para Pen-Drive");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Entrada(pasta).Mensagem(Dialogs::mrOk, "Arquivos copiados para o Pen-Drive");
+        tela.btnPastaClick();
+    }
+    QStringList copiados = QDir(pasta).entryList(QDir::Files);
+    copiados.sort();
+    EXPECT_EQ(copiados, QStringList({"C1E1-15-03-2024.txt", "c2e1-14-03-2024.txt"}));
+    EXPECT_EQ(TesteAmbiente::LeArquivo(pasta + "/C1E1-15-03-2024.txt"), "A\r\n");
+}
+
+// The log screen: "Remover Todos" asks first; closing with an empty list hides the
+// indicator, with rows it stays.
+TEST_P(CargaPDV, TelaDoLog)
+{
+    TFCaixa& caixa = Inicia();
+    EXPECT_FALSE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    TLogImportacaoController::GravaLogImportacao("CLIENTE|1|");
+    TLogImportacaoController::GravaLogImportacao("CLIENTE|2|");
+    TLogImportacaoController::GravaLogImportacao("CLIENTE|3|");
+    EXPECT_TRUE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    {
+        TFLogImportacao tela;
+        ASSERT_EQ(tela.GridLog->rowCount(), 3);
+        EXPECT_EQ(tela.GridLog->item(1, 1)->text(), "CLIENTE|2|");
+        EXPECT_EQ(tela.GridLog->item(0, 0)->text(), "15/03/2024 10:00:00");
+        tela.GridLog->setCurrentCell(1, 1);
+        tela.btnRemoverAtualClick();
+        EXPECT_EQ(Log(), QStringList({"CLIENTE|1|", "CLIENTE|3|"}));
+        EXPECT_EQ(tela.GridLog->rowCount(), 2);
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrNo, "Tem Certeza Que Deseja Excluir Todos os Registros de Log?");
+            tela.btnRemoverTodosClick();
+            EXPECT_EQ(dialogos.Mostrados().value(0).Titulo, "Exclusão de Registros");
+        }
+        EXPECT_EQ(Log().size(), 2);
+        tela.reject();
+        EXPECT_TRUE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    }
+    {
+        TFLogImportacao tela;
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, "Dados Excluídos com Sucesso!");
+        tela.btnRemoverTodosClick();
+        EXPECT_TRUE(Log().isEmpty());
+        EXPECT_EQ(tela.GridLog->rowCount(), 0);
+        tela.accept();
+        EXPECT_FALSE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    }
+    // A failing insert is swallowed and leaves the indicator off.
+    Executa("drop table LOG_IMPORTACAO");
+    TLogImportacaoController::GravaLogImportacao("CLIENTE|4|");
+    EXPECT_FALSE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
+    EXPECT_FALSE(TLogImportacaoController::ExcluirTodos());
+}
+
+PDV_TESTE_NOS_BANCOS(CargaPDV);
+
+// ---- exports
+
+class ExportaPDV : public CargaPDV {
+protected:
+    void SetUp() override
+    {
+        CargaPDV::SetUp();
+        if (HasFatalFailure())
+            return;
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)));
+    }
+    // Sale Id (COO 123 for sale 7) of two items paid with DINHEIRO; on account with
+    // three instalments when Parcelas.
+    void Venda(int Id, bool Parcelas)
+    {
+        Executa("INSERT INTO ECF_VENDA_CABECALHO (ID, ID_CLIENTE, ID_ECF_FUNCIONARIO, ID_ECF_MOVIMENTO, SERIE_ECF, CFOP, "
+                "COO, CCF, DATA_VENDA, HORA_VENDA, VALOR_VENDA, TAXA_DESCONTO, DESCONTO, VALOR_FINAL, VALOR_RECEBIDO, "
+                "TROCO, STATUS_VENDA, NOME_CLIENTE, CPF_CNPJ_CLIENTE, CUPOM_CANCELADO, HASH_TRIPA, HASH_INCREMENTO) "
+                "VALUES (?, 3, 1, 1, 'BE0123', 5102, ?, 45, ?, '14:05:00', 22.5, 0, 0, 22.5, 30, 7.5, 'F', ?, "
+                "'12345678909', 'N', 'HASH', -1)",
+                {Id, Id == 7 ? 123 : 124, QDate(2024, 3, 15), QString::fromUtf8("D'Ávila")});
+        for (int i = 1; i <= 2; ++i)
+            Executa("INSERT INTO ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, CFOP, COO, SERIE_ECF, CCF, "
+                    "ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TOTAL_ITEM, TAXA_ICMS, TOTALIZADOR_PARCIAL, "
+                    "ECF_ICMS_ST, CST, CANCELADO, MOVIMENTA_ESTOQUE, GTIN, HASH_TRIPA, HASH_INCREMENTO) "
+                    "VALUES (?, ?, 9901, 5102, 123, 'BE0123', 45, ?, ?, ?, ?, ?, 18, '01T1800', 'T', '000', 'N', 'S', "
+                    "'7891234567895', '', -1)",
+                    {Id * 10 + i, Id, i, i == 1 ? 1.0 : 0.5, i == 1 ? "10" : "25", i == 1 ? "10" : "12.5",
+                     i == 1 ? "10" : "12.5"});
+        Executa("INSERT INTO ECF_TOTAL_TIPO_PGTO (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, NSU, "
+                "ESTORNO, REDE, CARTAO_DC, HASH_INCREMENTO) VALUES (?, ?, 1, 30, '', 'N', '', '', -1)",
+                {Id * 10, Id});
+        if (!Parcelas)
+            return;
+        Executa("INSERT INTO CONTAS_PAGAR_RECEBER (ID, ID_ECF_VENDA_CABECALHO, ID_PLANO_CONTAS, ID_TIPO_DOCUMENTO, "
+                "ID_PESSOA, TIPO, NUMERO_DOCUMENTO, VALOR, DATA_LANCAMENTO, PRIMEIRO_VENCIMENTO, NATUREZA_LANCAMENTO, "
+                "QUANTIDADE_PARCELA) VALUES (?, ?, 1, 1, 3, 'R', '123/7', 22.5, ?, ?, 'S', 3)",
+                {Id + 40, Id, QDate(2024, 3, 15), QDate(2024, 4, 15)});
+        for (int p = 1; p <= 3; ++p)
+            Executa("INSERT INTO CONTAS_PARCELAS (ID, ID_CONTAS_PAGAR_RECEBER, DATA_EMISSAO, DATA_VENCIMENTO, "
+                    "NUMERO_PARCELA, VALOR, TAXA_JUROS, TAXA_MULTA, TAXA_DESCONTO, VALOR_JUROS, VALOR_MULTA, "
+                    "VALOR_DESCONTO, TOTAL_PARCELA, HISTORICO, SITUACAO) VALUES (?, ?, ?, ?, ?, 7.5, 0, 0, 0, 0, 0, 0, "
+                    "7.5, 'VENDA', 'A')",
+                    {90 + p, Id + 40, QDate(2024, 3, 15), QDate(2024, 3, 15).addMonths(p), p});
+    }
+    QString Dia(const QString& Data = "15-03-2024") const { return PastaPrograma() + "Script/C1E1-" + Data + ".txt"; }
+    // The "|" of each line of the file (the empty line left out).
+    static QList<int> Barras(const QByteArray& Arquivo)
+    {
+        QList<int> barras;
+        for (const QByteArray& linha : Arquivo.split('\n'))
+            if (!linha.isEmpty() && linha != "\r")
+                barras << int(linha.count('|'));
+        return barras;
+    }
+};
+
+// A sale on account exported and then cancelled: the day file and its shared copy
+// match the golden file; the instalments are printed when ImprimeParcelas is 1.
+TEST_P(ExportaPDV, VendaParceladaECancelamento)
+{
+    Venda(7, true);
+    QString relatorio = "DIVERSOS";
+    ECF().ProgramaRelatoriosGerenciais(relatorio);
+    gConfiguracao.ImprimeParcelas = 1;
+    Tarefa(1);
+    EXPECT_FALSE(Virtual.LinhasRelatorio.isEmpty());
+    Tarefa(2);
+    const QByteArray dia = TesteAmbiente::LeArquivo(Dia());
+    EXPECT_EQ(dia, TesteAmbiente::LeArquivo(PDV_DADOS_BACKOFFICE "/ExportaVendaParcelada.txt"));
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "C1E1-15-03-2024.txt"), dia);
+    EXPECT_FALSE(QFile::exists(Remota + "Semaforo"));
+    EXPECT_EQ(Barras(dia), QList<int>({41, 42, 42, 18, 12, 16, 16, 16, 45, 46, 46, 22, 15, 18, 18, 18}));
+    EXPECT_TRUE(dia.startsWith("VCB|E1X001V7C123D15032024140509|'CAIXA 001'|7|1|3|"));
+    EXPECT_TRUE(dia.contains("|'VENDA'|'A'|\r\n\r\nCANCELAVCB|"));
+    TesteAmbiente::Sh(PastaPrograma(), "iconv -f CP1252 -t UTF-8 Script/C1E1-15-03-2024.txt > /dev/null");
+}
+
+// A cash sale: VCB, two VDT and one TTP, no empty line; "." decimals whatever the
+// default locale.
+TEST_P(ExportaPDV, VendaAVistaEmQualquerLocal)
+{
+    Venda(8, false);
+    gConfiguracao.ImprimeParcelas = 1;
+    Tarefa(1);
+    const QByteArray primeira = TesteAmbiente::LeArquivo(Dia());
+    EXPECT_EQ(Barras(primeira), QList<int>({41, 42, 42, 18}));
+    EXPECT_FALSE(primeira.contains("\r\n\r\n"));
+    EXPECT_TRUE(primeira.contains("|9901|0.5|S|"));
+    EXPECT_TRUE(primeira.contains("|2|0.5|25|12.5|12.5|0|18|"));
+    EXPECT_TRUE(Virtual.LinhasRelatorio.isEmpty());
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    Tarefa(1);
+    QLocale::setDefault(antes);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Dia()), primeira + primeira);
+}
+
+// A shared folder that cannot be written keeps the day file growing; the next
+// export that can write, a day later, sends the earlier day's file too.
+TEST_P(ExportaPDV, DiasAnterioresVaoNaProximaExportacao)
+{
+    Venda(8, false);
+    FDataModule->RemoteAppPath = Remota + "ausente/";
+    Tarefa(1);
+    Tarefa(1);
+    const QByteArray dia15 = TesteAmbiente::LeArquivo(Dia());
+    EXPECT_EQ(Barras(dia15).size(), 8);
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 16), QTime(9, 0, 0)));
+    QDir().mkpath(Remota + "ausente");
+    Tarefa(1);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "ausente/C1E1-15-03-2024.txt"), dia15);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "ausente/C1E1-16-03-2024.txt"), TesteAmbiente::LeArquivo(Dia("16-03-2024")));
+    // A shorter shared copy is sent again.
+    TesteAmbiente::EscreveArquivo(Remota + "ausente/C1E1-15-03-2024.txt", "curto");
+    Tarefa(1);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "ausente/C1E1-15-03-2024.txt"), dia15);
+}
+
+// Job 3 appends the Script file to the day file (or copies it as the day file) and
+// deletes it, also when the shared copy fails; an absent file does nothing.
+TEST_P(ExportaPDV, ArquivoDoScript)
+{
+    const QString script = PastaPrograma() + "Script/";
+    TesteAmbiente::EscreveArquivo(script + "Movimento.txt", "MOV|1|\r\n");
+    Tarefa(3, "Movimento.txt");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Dia()), "MOV|1|\r\n");
+    EXPECT_FALSE(QFile::exists(script + "Movimento.txt"));
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "C1E1-15-03-2024.txt"), "MOV|1|\r\n");
+
+    FDataModule->RemoteAppPath = Remota + "ausente/";
+    TesteAmbiente::EscreveArquivo(script + "Sangria.txt", "SAN|1|\r\nSAN|2|\r\n");
+    Tarefa(3, "Sangria.txt");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Dia()), "MOV|1|\r\nSAN|1|\r\nSAN|2|\r\n");
+    EXPECT_FALSE(QFile::exists(script + "Sangria.txt"));
+
+    Tarefa(3, "Fechamento.txt");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Dia()), "MOV|1|\r\nSAN|1|\r\nSAN|2|\r\n");
+}
+
+// The sale screen runs the export job only with UsaIntegracao 1; the status line
+// gets its text back afterwards.
+TEST_P(ExportaPDV, PelaTelaDeVenda)
+{
+    TFCaixa& caixa = Inicia();
+    Venda(8, false);
+    gConfiguracao.UsaIntegracao = 0;
+    caixa.ExportaParaRetaguarda(QString(), 1);
+    EXPECT_FALSE(QFile::exists(Dia()));
+    EXPECT_TRUE(QDir(Remota).isEmpty());
+    gConfiguracao.UsaIntegracao = 1;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&caixa](QDialog& d) {
+                EXPECT_EQ(caixa.labelMensagens->text(), "Aguarde..., Exportando Dados");
+                EXPECT_FALSE(caixa.TimeIntegracao->isActive());
+                auto& carga = dynamic_cast<TFCargaPDV&>(d);
+                EXPECT_EQ(carga.Tipo, 1);
+                carga.Timer1Timer();
+                return carga.result();
+            },
+            "TFCargaPDV");
+        caixa.ExportaParaRetaguarda(QString(), 1);
+    }
+    EXPECT_EQ(Barras(TesteAmbiente::LeArquivo(Remota + "C1E1-15-03-2024.txt")), QList<int>({41, 42, 42, 18}));
+    EXPECT_TRUE(caixa.TimeIntegracao->isActive());
+    EXPECT_FALSE(TFCargaPDV::Aberto());
+}
+
+PDV_TESTE_NOS_BANCOS(ExportaPDV);
