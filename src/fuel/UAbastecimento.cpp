@@ -412,3 +412,13 @@ bool TAbastecimentos::eventFilter(QObject* Objeto, QEvent* Evento)
     }
     return QDialog::eventFilter(Objeto, Evento);
 }
+
+void ChamaAbastecimentos(QWidget* Parent)
+{
+    if (gQtdeAbastecimentos != 0) {
+        Dialogs::MostraMensagem(QStringLiteral("Somente um abastecimentos podem ser selecionado"));
+        return;
+    }
+    TAbastecimentos tela(Parent);
+    Dialogs::Executa(tela);
+}

@@ -64,3 +64,7 @@ private:
     bool EstoqueSuficiente();
     void ZeraProgresso();
 };
+
+// The sale screen's special function on a fuel station: the pending-fuelings screen,
+// shown modally, unless the sale already holds fuelings (gQtdeAbastecimentos not 0).
+void ChamaAbastecimentos(QWidget* Parent);

@@ -274,6 +274,36 @@ TEST_P(AbastecimentosTela, TrocaDePlacaRegistraIntervencao)
     EXPECT_EQ(Valor("select ENCERRANTE_FINAL from BICO"), "1080.25");
 }
 
+// The sale screen's entry: refused while the sale holds fuelings.
+TEST_P(AbastecimentosTela, ChamadaPeloCaixa)
+{
+    Abastece({"10"});
+    AbreMovimento();
+    Inicia();
+    gQtdeAbastecimentos = 1;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Somente um abastecimentos podem ser selecionado");
+        ChamaAbastecimentos(nullptr);
+    }
+    gQtdeAbastecimentos = 0;
+    TDialogosRoteiro dialogos;
+    int linhas = -1;
+    dialogos.Form(
+        [&](QDialog& Form) {
+            auto& tela = static_cast<TAbastecimentos&>(Form);
+            tela.Reabre();
+            linhas = FDataModule->cdsAbastecimento->rowCount();
+            EXPECT_EQ(tela.windowTitle(), "Abastecimetos");
+            return int(QDialog::Rejected);
+        },
+        "TAbastecimentos");
+    ChamaAbastecimentos(nullptr);
+    EXPECT_EQ(linhas, 1);
+    // Closing the screen closes its lists.
+    EXPECT_FALSE(FDataModule->cdsAbastecimento->Ativo());
+}
+
 PDV_TESTE_NOS_BANCOS(AbastecimentosTela);
 
 }  // namespace

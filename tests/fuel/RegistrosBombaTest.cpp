@@ -94,8 +94,13 @@ TEST_P(RegistrosBomba, ControleDeEncerrantes)
     // Changed outside the program.
     Executa("update ABASTECIMENTO set VOLUME = 9 where ENCERRANTE_INICIAL = 1030", {});
 
+    // The kept row count of the fuelings differs from the table: the header says so.
+    Executa("delete from VERIFICACAO where TIPO = 'C2'", {});
+    Executa("insert into VERIFICACAO (TIPO, QTDE) values ('C2', 99)", {});
+    FDataModule->ZIVoPAF->PAF_C().RegistroC1.InclusaoExclusao = false;
     TFEncerrantes tela;
     EXPECT_EQ(tela.DateTimePickerInicio->date(), Hoje());
+    tela.grab().save(TesteAmbiente::PastaArtefatos() + "/encerrantes.png");
     tela.DateTimePickerInicio->setDate(QDate(2024, 3, 15));
     tela.DateTimePickerFim->setDate(QDate(2024, 3, 16));
     {
@@ -104,6 +109,7 @@ TEST_P(RegistrosBomba, ControleDeEncerrantes)
         tela.BTNCONFIRMA->click();
     }
     const TPAF_C& c = FDataModule->ZIVoPAF->PAF_C();
+    EXPECT_TRUE(c.RegistroC1.InclusaoExclusao);
     ASSERT_EQ(c.RegistroC2.Count(), 4);
     QStringList lidos;
     for (int i = 0; i < c.RegistroC2.Count(); ++i) {
@@ -144,6 +150,8 @@ TEST_P(RegistrosBomba, ManutencaoDeBombas)
             "PARECER_TECNICO, DATA_SUBSTITUICAO, HORA_SUBSTITUICAO, ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR) "
             "values (1, 2, 9, 4, 5, 'OK', '2024-03-15', '14:15:16', 1070.5, 1080.125)");
     TFManutencaoBombas tela;
+    EXPECT_EQ(tela.DateTimePickerFim->date(), Hoje());
+    tela.grab().save(TesteAmbiente::PastaArtefatos() + "/manutencao-bombas.png");
     tela.DateTimePickerInicio->setDate(QDate(2024, 3, 15));
     tela.DateTimePickerFim->setDate(QDate(2024, 3, 1));
     {
