@@ -1,0 +1,109 @@
+#include "UControleEncerrantes.h"
+
+#include "Caminhos.h"
+#include "ConsultaBanco.h"
+#include "Dialogs.h"
+#include "Globais.h"
+#include "UDataModule.h"
+#include "UPAFArquivos.h"
+#include "paf/ZIVoPAF.h"
+#include "paf/ZIVoPAF_C_Class.h"
+
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+
+QDateTime DataHora(const QVariant& Data, const QVariant& Hora)
+{
+    if (Data.isNull() && Hora.isNull())
+        return QDateTime();
+    const QDate d = Data.isNull() ? QDate(1899, 12, 30) : Data.toDate();
+    return QDateTime(d, Hora.isNull() ? QTime(0, 0) : Hora.toTime());
+}
+
+// A table decimal in a register's currency field (four decimals).
+Currency Quatro(const QVariant& Valor) { return ConsultaBanco::Moeda(Valor); }
+
+}  // namespace
+
+TFEncerrantes::TFEncerrantes(QWidget* Parent)
+    : TFRegistrosBomba(QStringLiteral("FEncerrantes"), QStringLiteral("Controle de Encerrantes"), Parent)
+{
+    BTNCONFIRMA = FConfirma;
+    BTNCONFIRMA->setObjectName(QStringLiteral("BTNCONFIRMA"));
+    connect(BTNCONFIRMA, &QPushButton::clicked, this, &TFEncerrantes::BTNCONFIRMAClick);
+}
+
+void TFEncerrantes::BTNCONFIRMAClick()
+{
+    Confirma([this](const QDate& I, const QDate& F) { GeraRegistrosC2(I, F); });
+}
+
+void TFEncerrantes::GeraRegistrosC2(const QDate& Inicio, const QDate& Fim)
+{
+    TPAF_C& c = FDataModule->ZIVoPAF->PAF_C();
+    UPAF::PegaEmpresaPAF(c.RegistroC1);
+    if (!FDataModule->ExisteVerificao(QStringLiteral("C2"), QStringLiteral("ABASTECIMENTO"), FDataModule->Conexao()))
+        c.RegistroC1.InclusaoExclusao = true;
+    c.RegistroC2.Clear();
+
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ConsultaBanco::Executa(
+        q,
+        QStringLiteral("SELECT A.HASH_INCREMENTO, A.STATUS, A.ID, A.N_BOMBA, A.NOTA_NF, A.N_TANQUE, A.N_BICO, "
+                       "A.DATA_ABASTECIMENTO, P.DESCRICAO_PDV, B.PRECO_BICO, A.VOLUME, A.VALOR_TOTAL, "
+                       "A.HORA_ABASTATECIMENTO, A.DATA_ECF, A.HORA_ECF, A.ENCERRANTE_INICIAL AS EI, "
+                       "A.ENCERRANTE_FINAL AS EF, A.COO, A.ECF_SERIE FROM ABASTECIMENTO A "
+                       "LEFT JOIN BICO B ON B.ID = A.ID_BICO LEFT JOIN BOMBA O ON O.ID = B.ID_BOMBA "
+                       "LEFT JOIN TANQUE T ON T.ID = B.ID_TANQUE LEFT JOIN PRODUTO P ON P.ID = T.ID_PRODUTO "
+                       "WHERE A.DATA_ABASTECIMENTO BETWEEN ? AND ? ORDER BY A.ENCERRANTE_INICIAL, A.ID"),
+        {Inicio, Fim});
+    int linhas = 0;
+    while (q.next()) {
+        ++linhas;
+        TRegistroC2& r = c.RegistroC2.New();
+        if (q.value(0).toInt() != 0)
+            r.RegistroValido = false;
+        const int status = q.value(1).toInt();
+        static const char* const kTextos[] = {"PENDENTE", "EMITIDO CF", "AFERIÇÃO", "EMITIDA NF"};
+        if (status < 0 || status > 3)
+            continue;
+        r.ID_ABASTECIMENTO = q.value(2).toString();
+        r.TANQUE = q.value(5).toString();
+        r.BOMBA = q.value(3).toString();
+        r.BICO = q.value(6).toString();
+        r.COMBUSTIVEL = q.value(8).toString().trimmed();
+        r.DATA_ABASTECIMENTO = DataHora(q.value(7), QVariant());
+        r.HORA_ABASTECIMENTO = DataHora(QVariant(), q.value(12));
+        r.ENCERRANTE_INICIAL = Quatro(q.value(15));
+        r.ENCERRANTE_FINAL = Quatro(q.value(16));
+        r.STATUS_ABASTECIMENTO = QString::fromUtf8(kTextos[status]);
+        r.NRO_SERIE_ECF.clear();
+        r.COO = 0;
+        r.NRO_NOTA_FISCAL = 0;
+        r.VOLUME = Currency();
+        if (status == 1) {
+            r.NRO_SERIE_ECF = q.value(18).toString();
+            r.COO = q.value(17).toInt();
+            r.VOLUME = Quatro(q.value(10));
+            r.DATA = DataHora(q.value(13), QVariant());
+            r.HORA = DataHora(QVariant(), q.value(14));
+        } else if (status == 3) {
+            r.NRO_NOTA_FISCAL = q.value(4).toString().trimmed().toInt();
+            r.VOLUME = Quatro(q.value(10));
+        }
+    }
+    if (linhas == 0) {
+        Dialogs::MostraMensagem(QStringLiteral("Não existe abastecimentos nessa data"));
+        return;
+    }
+    const QString pasta = PastaPrograma();
+    RegistrosBomba::Grava(c, pasta + QStringLiteral("PAF_C.txt"), [&c] {
+        c.WriteRegistroC1();
+        c.WriteRegistroC2();
+        c.WriteRegistroC9();
+    });
+    Dialogs::Informacao(QStringLiteral("Arquivo armazenado em: ") + pasta + QStringLiteral("PAF_C.txt"));
+}

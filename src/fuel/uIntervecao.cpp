@@ -1,0 +1,209 @@
+#include "uIntervecao.h"
+
+#include "ConsultaBanco.h"
+#include "Dialogs.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "PreVendaController.h"
+#include "Relogio.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QTimeEdit>
+
+namespace {
+
+QLineEdit* Campo(QWidget* Pai, const char* Nome)
+{
+    auto* e = new QLineEdit(Pai);
+    e->setObjectName(QLatin1String(Nome));
+    return e;
+}
+
+}  // namespace
+
+TFIntervecao::TFIntervecao(QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FIntervecao"));
+    setWindowTitle(QStringLiteral("Cadastro de Intervenção"));
+    setFixedSize(704, 368);
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+
+    CNPJ_EMPRESA = Campo(this, "CNPJ_EMPRESA");
+    CPF_INTERVENTOR = Campo(this, "CPF_INTERVENTOR");
+    NOME_INTERVENTOR = Campo(this, "NOME_INTERVENTOR");
+    const QDate hoje = Agora().date();
+    DATA_INTERVENCAO = new QDateEdit(hoje, this);
+    DATA_INTERVENCAO->setObjectName(QStringLiteral("DATA_INTERVENCAO"));
+    NUMERO_INTERVENCAO = Campo(this, "NUMERO_INTERVENCAO");
+    MOTIVO_INTERVENCAO = Campo(this, "MOTIVO_INTERVENCAO");
+    OBS = Campo(this, "OBS");
+    NUMERO_BOMBA = Campo(this, "NUMERO_BOMBA");
+    NUMERO_BICO = Campo(this, "NUMERO_BICO");
+    lacreRem = Campo(this, "lacreRem");
+    LacreAplicado = Campo(this, "LacreAplicado");
+    PARECER_TECNICO = Campo(this, "PARECER_TECNICO");
+    DATA_SUBSTITUICAO = new QDateEdit(hoje, this);
+    DATA_SUBSTITUICAO->setObjectName(QStringLiteral("DATA_SUBSTITUICAO"));
+    HORA_SUBSTITUICAO = new QTimeEdit(Agora().time(), this);
+    HORA_SUBSTITUICAO->setObjectName(QStringLiteral("HORA_SUBSTITUICAO"));
+    HORA_SUBSTITUICAO->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    ENCERRANTE_ANTERIOR = Campo(this, "ENCERRANTE_ANTERIOR");
+    ENCERRANTE_ANTERIOR->setEnabled(false);
+    ENCERRANTE_ANTERIOR->setAlignment(Qt::AlignRight);
+    // The terminal reads no pump: the technician types the totaliser after the job.
+    ENCERRANTE_POSTERIOR = Campo(this, "ENCERRANTE_POSTERIOR");
+    ENCERRANTE_POSTERIOR->setAlignment(Qt::AlignRight);
+    QFont negrito = ENCERRANTE_POSTERIOR->font();
+    negrito.setBold(true);
+    ENCERRANTE_POSTERIOR->setFont(negrito);
+    BitBtn2 = new QPushButton(QStringLiteral("..."), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = new QPushButton(QStringLiteral("Salvar"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+
+    auto* grade = new QGridLayout(this);
+    auto poe = [&](int Linha, int Coluna, const char* Rotulo, QWidget* W) {
+        grade->addWidget(new QLabel(QString::fromUtf8(Rotulo), this), Linha * 2, Coluna);
+        grade->addWidget(W, Linha * 2 + 1, Coluna);
+    };
+    poe(0, 0, "CNPJ:", CNPJ_EMPRESA);
+    poe(0, 1, "CPF Interventor:", CPF_INTERVENTOR);
+    poe(0, 2, "Nome Interventor", NOME_INTERVENTOR);
+    poe(1, 0, "Data da Intervenção", DATA_INTERVENCAO);
+    poe(1, 1, "Numero da Intervenção", NUMERO_INTERVENCAO);
+    poe(1, 2, "Motivo Intervenção", MOTIVO_INTERVENCAO);
+    poe(2, 0, "Observação", OBS);
+    poe(2, 1, "Numero da Bomba", NUMERO_BOMBA);
+    poe(2, 2, "Numero do Bico", NUMERO_BICO);
+    poe(3, 0, "Lacre Removido", lacreRem);
+    poe(3, 1, "Lacre Aplicado", LacreAplicado);
+    poe(3, 2, "Parcer Técnico", PARECER_TECNICO);
+    poe(4, 0, "Data Substituição", DATA_SUBSTITUICAO);
+    poe(4, 1, "Hora Substituição", HORA_SUBSTITUICAO);
+    poe(4, 2, "Encerrante Anterior", ENCERRANTE_ANTERIOR);
+    poe(5, 0, "Encerrante Posterior", ENCERRANTE_POSTERIOR);
+    grade->addWidget(BitBtn2, 11, 1);
+    grade->addWidget(BitBtn1, 11, 2);
+
+    connect(NUMERO_BICO, &QLineEdit::editingFinished, this, [this] {
+        if (!NUMERO_BICO->text().isEmpty())
+            NUMERO_BICOExit();
+    });
+    connect(lacreRem, &QLineEdit::editingFinished, this, [this] { lacreRemExit(); });
+    connect(LacreAplicado, &QLineEdit::editingFinished, this, [this] { LacreAplicadoExit(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &TFIntervecao::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFIntervecao::BitBtn1Click);
+
+    TPreVendaController::EmiteABAPendentes();
+}
+
+TFIntervecao::~TFIntervecao() { gEmIntervencao = QStringLiteral("N"); }
+
+bool TFIntervecao::NUMERO_BICOExit()
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ConsultaBanco::Executa(q, QStringLiteral("SELECT B.ID, O.ID, B.NUMERO_BICO, O.NUMERO_BOMBA, B.NUMERO_LOGICO, "
+                                             "B.ENCERRANTE_FINAL FROM BICO B INNER JOIN BOMBA O ON O.ID = B.ID_BOMBA "
+                                             "WHERE B.NUMERO_BICO = ?"),
+                           {NUMERO_BICO->text().trimmed()});
+    if (!q.next()) {
+        Dialogs::MostraMensagem(QStringLiteral("Registro não encontrado"));
+        NUMERO_BICO->setFocus();
+        return false;
+    }
+    FIdBico = q.value(0).toInt();
+    FIdBomba = q.value(1).toInt();
+    FCanal = q.value(4).toString();
+    NUMERO_BOMBA->setText(q.value(3).toString());
+    ENCERRANTE_ANTERIOR->setText(FloatToStr(ConsultaBanco::Numero(q.value(5))));
+    return true;
+}
+
+bool TFIntervecao::ProcuraLacre(QLineEdit* Edit, const QString& Vazio, int& Id)
+{
+    if (Edit->text().trimmed().isEmpty()) {
+        Dialogs::MostraMensagem(Vazio);
+        return false;
+    }
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q, QStringLiteral("SELECT ID FROM LACRE WHERE NUMERO_LACRE = ?"), {Edit->text().trimmed()});
+    if (!q.next()) {
+        Dialogs::MostraMensagem(QStringLiteral("Registro não encontrado"));
+        Edit->setFocus();
+        return false;
+    }
+    Id = q.value(0).toInt();
+    return true;
+}
+
+bool TFIntervecao::lacreRemExit()
+{
+    return ProcuraLacre(lacreRem, QStringLiteral("Favor Preecher o campo."), FIdLacreRemovido);
+}
+
+bool TFIntervecao::LacreAplicadoExit()
+{
+    return ProcuraLacre(LacreAplicado, QStringLiteral("Preecher Dados..."), FIdLacreAplicado);
+}
+
+void TFIntervecao::BitBtn2Click() { Dialogs::MostraMensagem(QStringLiteral("Verifique o cabo serial")); }
+
+void TFIntervecao::BitBtn1Click()
+{
+    for (const QLineEdit* e : {CNPJ_EMPRESA, CPF_INTERVENTOR, NOME_INTERVENTOR, NUMERO_INTERVENCAO, MOTIVO_INTERVENCAO,
+                               OBS, NUMERO_BICO, NUMERO_BOMBA, lacreRem, LacreAplicado, PARECER_TECNICO,
+                               ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR})
+        if (e->text().trimmed().isEmpty()) {
+            Dialogs::MostraMensagem(QStringLiteral("Todos os campos são obrigatorios"));
+            return;
+        }
+    const double anterior = StrToFloat(ENCERRANTE_ANTERIOR->text());
+    const double posterior = StrToFloat(ENCERRANTE_POSTERIOR->text());
+    QSqlDatabase db = ConsultaBanco::Local();
+    {
+        ConsultaBanco::TTransacao transacao(db);
+        const int id = ConsultaBanco::InsereComId(
+            db,
+            QStringLiteral("INSERT INTO INTERVENCAO (DATA_INTERVENCAO, NUMERO_INTERVENCAO, MOTIVO_INTERVENCAO, "
+                           "NOME_INTERVENTOR, CNPJ_EMPRESA, CPF_INTERVENTOR, OBS) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {DATA_INTERVENCAO->date(), NUMERO_INTERVENCAO->text(), MOTIVO_INTERVENCAO->text(), NOME_INTERVENTOR->text(),
+             CNPJ_EMPRESA->text(), CPF_INTERVENTOR->text(), OBS->text()});
+        QSqlQuery q(db);
+        ConsultaBanco::Executa(
+            q,
+            QStringLiteral("INSERT INTO MOVIMENTO_INTERVENCAO (ID_INTERVENCAO, ID_BOMBA, ID_BICO, LACRE_REMOVIDO, "
+                           "LACRE_APLICADO, PARECER_TECNICO, DATA_SUBSTITUICAO, HORA_SUBSTITUICAO, "
+                           "ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id, FIdBomba, FIdBico, FIdLacreRemovido, FIdLacreAplicado, PARECER_TECNICO->text(),
+             DATA_SUBSTITUICAO->date(), HORA_SUBSTITUICAO->time(), anterior, posterior});
+        // The nozzle goes on from the totaliser the technician left.
+        ConsultaBanco::Executa(q, QStringLiteral("UPDATE BICO SET ENCERRANTE_FINAL = ? WHERE ID = ?"),
+                               {posterior, FIdBico});
+        transacao.Confirma();
+    }
+    Dialogs::MostraMensagem(QStringLiteral("Registro incluido com sucesso"));
+    done(QDialog::Accepted);
+}
+
+void TFIntervecao::closeEvent(QCloseEvent* Evento)
+{
+    gEmIntervencao = QStringLiteral("N");
+    QDialog::closeEvent(Evento);
+}
+
+void TFIntervecao::done(int Resultado)
+{
+    gEmIntervencao = QStringLiteral("N");
+    QDialog::done(Resultado);
+}

@@ -1,0 +1,309 @@
+#include "AbastecimentoController.h"
+#include "Ambiente.h"
+#include "BancoTeste.h"
+#include "CaixaTeste.h"
+#include "ConsultaBanco.h"
+#include "ConsultaModelo.h"
+#include "DialogosTeste.h"
+#include "UAbastecimento.h"
+#include "UDataModule.h"
+#include "uIntervecao.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+// The pending-fuelings screen over the sale screen: product 50 in tank 1 (ESTOQUE
+// 10000), nozzle id 7 (number 12) of pump 1 (number 3) at 5.899. The automation, a
+// second process, writes the fuelings.
+class AbastecimentosTela : public TesteCaixa {
+protected:
+    void SetUp() override
+    {
+        TesteCaixa::SetUp();
+        if (HasFatalFailure())
+            return;
+        gAbastecimentoNota = "N";
+        gQtdeAbastecimentos = 0;
+        Produto(50, "50", "GASOLINA COMUM", "5.899", 30, 1);
+        Executa("insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO, ESTOQUE) values (1, '01', 50, 10000)");
+        Executa("insert into BOMBA (ID, NUMERO_BOMBA) values (1, 3)");
+        Executa("insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO, PRECO_BICO, ENCERRANTE_FINAL) "
+                "values (7, 1, 1, 12, 5.899, 1070.5)");
+    }
+    void TearDown() override
+    {
+        gVendaAbastecimento = false;
+        gIdAbastecimento = 0;
+        gIdAbastecimento2 = 0;
+        gQtdeAbastecimentos = 0;
+        gEmIntervencao = "N";
+        TesteCaixa::TearDown();
+    }
+    // Fuelings of these volumes, in order, each totaliser following the last.
+    QList<int> Abastece(const QStringList& Volumes)
+    {
+        const QString insere =
+            "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, VALOR_UNITARIO, "
+            "VALOR_TOTAL, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, CRZ, HASH_INCREMENTO, N_BICO, N_TANQUE, N_BOMBA) "
+            "values (7, '2024-03-15', '09:%1:00', %2, 5.899, 1, %3, %4, 1, 0, 12, 1, 3)";
+        QString script;
+        double ei = 1000;
+        for (int i = 0; i < Volumes.size(); ++i) {
+            const double ef = ei + Volumes[i].toDouble();
+            const QString s = insere.arg(10 + i).arg(Volumes[i]).arg(ei).arg(ef);
+            if (Tipo() == BancoDados::bdFirebird)
+                script += s + ";\n";
+            else
+                Executa(s);
+            ei = ef;
+        }
+        if (Tipo() == BancoDados::bdFirebird) {
+            const QString saida = BancoTeste::Isql(TFDataModule::NomeConexao, (script + "commit;\n").toUtf8());
+            EXPECT_FALSE(saida.contains("Statement failed")) << saida.toStdString();
+        }
+        QList<int> ids;
+        for (const QString& id : Linhas("select ID from ABASTECIMENTO order by ID"))
+            ids << id.toInt();
+        return ids;
+    }
+    static void Tecla(QWidget* Alvo, int Tecla)
+    {
+        QKeyEvent e(QEvent::KeyPress, Tecla, Qt::NoModifier);
+        QApplication::sendEvent(Alvo, &e);
+    }
+    // The grid on fueling row Linha, then F2 as the grid receives it.
+    static void Alterna(TAbastecimentos& Tela, int Linha)
+    {
+        Tela.JvDBGrid1->setCurrentIndex(Tela.JvDBGrid1->model()->index(Linha, 3));
+        Tecla(Tela.JvDBGrid1, Qt::Key_F2);
+    }
+    QStringList Estados() { return Linhas("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID"); }
+};
+
+TEST_P(AbastecimentosTela, MarcaEVendeNoCupom)
+{
+    const QList<int> ids = Abastece({"40.5", "20", "10"});
+    ASSERT_EQ(ids.size(), 3);
+    AbreMovimento();
+    Inicia();
+    TAbastecimentos tela;
+    tela.show();
+    ASSERT_EQ(FDataModule->cdsAbastecimento->rowCount(), 3);
+    EXPECT_EQ(tela.JvDBGrid1->model()->headerData(3, Qt::Horizontal).toString(), "Bico");
+    tela.grab().save(TesteAmbiente::PastaArtefatos() + "/abastecimentos.png");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Não existe abastecimento marcado")
+            .Mensagem(Dialogs::mrOk, "Não existe abastecimento marcado");
+        Tecla(tela.JvDBGrid1, Qt::Key_F3);
+        Tecla(&tela, Qt::Key_F8);
+    }
+    // F2 marks, F2 again unmarks.
+    Alterna(tela, 0);
+    EXPECT_EQ(Estados()[0], "0|Selecionado");
+    EXPECT_EQ(tela.AbastecimentoAtual(), ids[0]);
+    Alterna(tela, 0);
+    EXPECT_EQ(Estados()[0], "0|Aguardando");
+    Alterna(tela, 0);
+    Alterna(tela, 1);
+    EXPECT_EQ(tela.SelecionadosAnteriores(), 1);
+
+    // 60.5 litres marked of a product with 30 in stock.
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Litros maior que estoque.").Mensagem(Dialogs::mrOk,
+                                                                                "Litros maior que estoque.");
+        Tecla(&tela, Qt::Key_F3);
+        Tecla(&tela, Qt::Key_F5);
+    }
+    EXPECT_FALSE(tela.Panel1->isVisibleTo(&tela));
+    // A third marked: refused, nothing changes.
+    Executa("update PRODUTO set QTD_ESTOQUE = 1000 where ID = 50");
+    Alterna(tela, 2);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Selecione no máximo dois abastecimentos.");
+        Tecla(&tela, Qt::Key_F3);
+    }
+    EXPECT_EQ(Estados(), QStringList({"0|Selecionado", "0|Selecionado", "0|Selecionado"}));
+    EXPECT_TRUE(gListaVendaDetalhe.isEmpty());
+    Alterna(tela, 2);
+
+    // Exactly the stock: no whole-number cut.
+    Executa("update PRODUTO set QTD_ESTOQUE = 60.5 where ID = 50");
+    {
+        TDialogosRoteiro dialogos;
+        Tecla(&tela, Qt::Key_F3);
+        EXPECT_EQ(dialogos.Mostrados().size(), 0);
+    }
+    EXPECT_EQ(tela.result(), QDialog::Accepted);
+    EXPECT_EQ(Estados(), QStringList({"1|Cupom Emitido", "1|Cupom Emitido", "0|Aguardando"}));
+    ASSERT_EQ(gListaVendaDetalhe.size(), 2);
+    EXPECT_EQ(gListaVendaDetalhe[0].IdProduto, 50);
+    EXPECT_EQ(gListaVendaDetalhe[0].Quantidade, 40.5);
+    EXPECT_EQ(gListaVendaDetalhe[1].Quantidade, 20);
+    EXPECT_EQ(gIdAbastecimento, ids[0]);
+    EXPECT_EQ(gIdAbastecimento2, ids[1]);
+    EXPECT_TRUE(gVendaAbastecimento);
+    EXPECT_EQ(gQtdeAbastecimentos, 2);
+    EXPECT_EQ(Valor("select ESTOQUE from TANQUE"), "9939.5");
+    EXPECT_FALSE(tela.JvXPProgressBar->isVisibleTo(&tela));
+}
+
+TEST_P(AbastecimentosTela, NotaManualEAfericao)
+{
+    const QList<int> ids = Abastece({"40.5", "20", "10"});
+    ASSERT_EQ(ids.size(), 3);
+    Executa("update PRODUTO set QTD_ESTOQUE = 100 where ID = 50");
+    AbreMovimento();
+    Inicia();
+    TAbastecimentos tela;
+    tela.show();
+    // Nothing marked.
+    Tecla(&tela, Qt::Key_F5);
+    EXPECT_TRUE(tela.Panel1->isVisibleTo(&tela));
+    tela.Edit1->setText("000123");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Não existe abastecimento marcado");
+        tela.Edit1Exit();
+    }
+    // An empty number only hides the panel.
+    tela.Edit1->clear();
+    tela.Edit1Exit();
+    EXPECT_FALSE(tela.Panel1->isVisibleTo(&tela));
+    Tecla(&tela, Qt::Key_F6);
+
+    Alterna(tela, 0);
+    Alterna(tela, 1);
+    Tecla(&tela, Qt::Key_F5);
+    tela.Edit1->setText("000123");
+    Tecla(tela.Edit1, Qt::Key_Return);
+    EXPECT_FALSE(tela.Panel1->isVisibleTo(&tela));
+    EXPECT_EQ(Linhas("select STATUS, SELECAO_ABASTECIMENTO, NOTA_NF from ABASTECIMENTO order by ID"),
+              QStringList({"3|Nota Manual|000123", "3|Nota Manual|000123", "0|Aguardando|<null>"}));
+    EXPECT_EQ(Valor("select VOLUME_VENDAS from BICO"), "60.5");
+    EXPECT_EQ(Valor("select ESTOQUE from TANQUE"), "9939.5");
+    EXPECT_TRUE(gListaVendaDetalhe.isEmpty());
+    EXPECT_EQ(gAbastecimentoNota, "N");
+
+    // Calibration: no stock, sale or nozzle volume.
+    ASSERT_EQ(FDataModule->cdsAbastecimento->rowCount(), 1);
+    Alterna(tela, 0);
+    Tecla(&tela, Qt::Key_F8);
+    EXPECT_EQ(Estados()[2], "2|Afericao");
+    EXPECT_EQ(Valor("select ESTOQUE from TANQUE"), "9939.5");
+    EXPECT_EQ(Valor("select VOLUME_VENDAS from BICO"), "60.5");
+    EXPECT_EQ(Valor("select sum(AFERICAO) from MOVIMENTO_BICO"), "10");
+    EXPECT_TRUE(gListaVendaDetalhe.isEmpty());
+
+    // F7 adds the count of earlier marks.
+    Tecla(&tela, Qt::Key_F7);
+    EXPECT_EQ(gQtdeAbastecimentos, 0);
+    EXPECT_EQ(tela.result(), QDialog::Rejected);
+}
+
+TEST_P(AbastecimentosTela, TrocaDePlacaRegistraIntervencao)
+{
+    Executa("insert into LACRE (ID, NUMERO_LACRE) values (4, 'L100')");
+    Executa("insert into LACRE (ID, NUMERO_LACRE) values (5, 'L200')");
+    AbreMovimento();
+    Inicia();
+    TAbastecimentos tela;
+    gEstadoTerminal = 3;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Terminal em Estado Somente Consulta");
+        tela.BitBtn1->click();
+        EXPECT_EQ(dialogos.Mostrados().size(), 1);
+    }
+    gEstadoTerminal = 0;
+    TDialogosRoteiro dialogos;
+    auto preenche = [&](QDialog& Form) {
+        auto& f = static_cast<TFIntervecao&>(Form);
+        EXPECT_EQ(gEmIntervencao, "S");
+        f.grab().save(TesteAmbiente::PastaArtefatos() + "/intervencao.png");
+        f.NUMERO_BICO->setText("99");
+        EXPECT_FALSE(f.NUMERO_BICOExit());
+        EXPECT_TRUE(f.NUMERO_BOMBA->text().isEmpty());
+        f.NUMERO_BICO->setText("12");
+        EXPECT_TRUE(f.NUMERO_BICOExit());
+        EXPECT_EQ(f.NUMERO_BOMBA->text(), "3");
+        EXPECT_EQ(f.ENCERRANTE_ANTERIOR->text(), "1070,5");
+        EXPECT_FALSE(f.lacreRemExit());
+        f.lacreRem->setText("L100");
+        EXPECT_TRUE(f.lacreRemExit());
+        f.LacreAplicado->setText("L200");
+        EXPECT_TRUE(f.LacreAplicadoExit());
+        EXPECT_EQ(f.IdLacreRemovido(), 4);
+        f.BitBtn2Click();
+        f.CNPJ_EMPRESA->setText("11222333000181");
+        f.CPF_INTERVENTOR->setText("12345678909");
+        f.NOME_INTERVENTOR->setText("JOSE TECNICO");
+        f.NUMERO_INTERVENCAO->setText("77");
+        f.MOTIVO_INTERVENCAO->setText("TROCA DE PLACA");
+        f.PARECER_TECNICO->setText("PLACA QUEIMADA");
+        f.ENCERRANTE_POSTERIOR->setText("1080,25");
+        f.BitBtn1Click();
+        EXPECT_EQ(Valor("select count(*) from INTERVENCAO"), "0");
+        f.OBS->setText("SEM OBS");
+        f.BitBtn1Click();
+        return f.result();
+    };
+    dialogos.Form(preenche, "TFIntervecao")
+        .Mensagem(Dialogs::mrOk, "Registro não encontrado")
+        .Mensagem(Dialogs::mrOk, "Favor Preecher o campo.")
+        .Mensagem(Dialogs::mrOk, "Verifique o cabo serial")
+        .Mensagem(Dialogs::mrOk, "Todos os campos são obrigatorios")
+        .Mensagem(Dialogs::mrOk, "Registro incluido com sucesso");
+    tela.BitBtn1->click();
+    EXPECT_EQ(gEmIntervencao, "N");
+    EXPECT_EQ(Linhas("select NUMERO_INTERVENCAO, MOTIVO_INTERVENCAO, NOME_INTERVENTOR, CNPJ_EMPRESA, CPF_INTERVENTOR, "
+                     "OBS from INTERVENCAO"),
+              QStringList({"77|TROCA DE PLACA|JOSE TECNICO|11222333000181|12345678909|SEM OBS"}));
+    EXPECT_EQ(Linhas("select M.ID_BOMBA, M.ID_BICO, M.LACRE_REMOVIDO, M.LACRE_APLICADO, M.PARECER_TECNICO, "
+                     "M.ENCERRANTE_ANTERIOR, M.ENCERRANTE_POSTERIOR, M.MOVIMENTO from MOVIMENTO_INTERVENCAO M "
+                     "join INTERVENCAO I on I.ID = M.ID_INTERVENCAO"),
+              QStringList({"1|7|4|5|PLACA QUEIMADA|1070.5|1080.25|N"}));
+    EXPECT_EQ(Valor("select ENCERRANTE_FINAL from BICO"), "1080.25");
+}
+
+// The sale screen's entry: refused while the sale holds fuelings.
+TEST_P(AbastecimentosTela, ChamadaPeloCaixa)
+{
+    Abastece({"10"});
+    AbreMovimento();
+    Inicia();
+    gQtdeAbastecimentos = 1;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Somente um abastecimentos podem ser selecionado");
+        ChamaAbastecimentos(nullptr);
+    }
+    gQtdeAbastecimentos = 0;
+    TDialogosRoteiro dialogos;
+    int linhas = -1;
+    dialogos.Form(
+        [&](QDialog& Form) {
+            auto& tela = static_cast<TAbastecimentos&>(Form);
+            tela.Reabre();
+            linhas = FDataModule->cdsAbastecimento->rowCount();
+            EXPECT_EQ(tela.windowTitle(), "Abastecimetos");
+            return int(QDialog::Rejected);
+        },
+        "TAbastecimentos");
+    ChamaAbastecimentos(nullptr);
+    EXPECT_EQ(linhas, 1);
+    // Closing the screen closes its lists.
+    EXPECT_FALSE(FDataModule->cdsAbastecimento->Ativo());
+}
+
+PDV_TESTE_NOS_BANCOS(AbastecimentosTela);
+
+}  // namespace
