@@ -45,10 +45,11 @@ public:
     void IntegraVendas();
     void IntegraContasReceber();
     void IntegraVendasCanceladas();
-    // The cash-book, Redução Z and master-data steps (filled by their own routines).
-    void IntegraReducoesZ() {}
-    void IntegraSangrias() {}
-    void IntegraSuprimentos() {}
+    // Redução Z summaries to MESTRE / ANALITICO; withdrawals and top-ups to the cash book.
+    void IntegraReducoesZ();
+    void IntegraSangrias();
+    void IntegraSuprimentos();
+    // The master-data steps (filled by their own routines).
     void IntegraProdutos() {}
     void IntegraClientes() {}
     void IntegraVendedores() {}
@@ -79,10 +80,14 @@ public:
 
     // The marker file of the trigger migration.
     static QString ArquivoMarcador();
+    // This computer's network name.
+    static void PegaNomeComputador(QString& Nome);
 
 private:
     void Progresso(const QString& Texto, int Contador);
     bool BalcaoMySQL() const;
+    void IntegraCaixa(const QString& Tabela, const QString& ColunaData, const QString& Tipo,
+                      const QString& Descricao, const QString& Texto);
     QSqlDatabase FLocal;
     QSqlDatabase FBalcao;
     TParamIntegracao FParam;

@@ -7,6 +7,7 @@
 #include "Globais.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
+#include "RelogioTeste.h"
 #include "Textos.h"
 #include "UIntegrador.h"
 
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -520,7 +522,140 @@ TEST_P(ExecucaoIntegrador, ContagemParteAZero)
     }
 }
 
+TEST_P(IntegradorTeste, SangriasESuprimentosNoLivroCaixa)
+{
+    Executa(Conexao, QStringLiteral("insert into ECF_OPERADOR (ID, LOGIN) values (7, 'MARIA')"));
+    Executa(Conexao, QStringLiteral("insert into ECF_MOVIMENTO (ID, ID_ECF_OPERADOR) values (3, 7)"));
+    Executa(Conexao, QStringLiteral("insert into ECF_SANGRIA (ID, ID_ECF_MOVIMENTO, DATA_SANGRIA, VALOR, INTEGRA) "
+                                    "values (11, 3, ?, 50, 0)"),
+            {QDate(2026, 12, 10)});
+    // A movement that cannot be found books the till itself.
+    Executa(Conexao, QStringLiteral("insert into ECF_SANGRIA (ID, ID_ECF_MOVIMENTO, DATA_SANGRIA, VALOR, INTEGRA) "
+                                    "values (12, 99, ?, 1.25, 0)"),
+            {QDate(2026, 12, 10)});
+    Executa(Conexao, QStringLiteral("insert into ECF_SUPRIMENTO (ID, ID_ECF_MOVIMENTO, DATA_SUPRIMENTO, VALOR, INTEGRA) "
+                                    "values (21, 3, ?, 80, 0)"),
+            {QDate(2026, 12, 11)});
+
+    // LANCACAIXA "0" (and absent): nothing copied, run after run.
+    for (const QByteArray& param : {QByteArray("[DADOS]\nNUMEROECF=4\n[CONFIGURA]\nLANCACAIXA=0\n"),
+                                    QByteArray("[DADOS]\nNUMEROECF=4\n")}) {
+        Param(param);
+        for (int i = 0; i < 2; ++i) {
+            Passos().IntegraSangrias();
+            Passos().IntegraSuprimentos();
+        }
+        EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "0");
+        EXPECT_EQ(Local("select count(*) from ECF_SANGRIA where INTEGRA = 0"), "2");
+        EXPECT_EQ(Local("select count(*) from ECF_SUPRIMENTO where INTEGRA = 0"), "1");
+    }
+
+    Param("[DADOS]\nNUMEROECF=4\n[CONFIGURA]\nLANCACAIXA=1\n");
+    QStringList progresso;
+    TPassosIntegrador passos(Conexao, ConexaoBalcao, TParamIntegracao(FParam),
+                             [&progresso](const QString& T) { progresso << T; });
+    passos.IntegraSangrias();
+    passos.IntegraSuprimentos();
+    QString nome;
+    TPassosIntegrador::PegaNomeComputador(nome);
+    EXPECT_FALSE(nome.isEmpty());
+    const QString hora = RelogioTeste().Agora().toString(QStringLiteral("hh:mm:ss"));
+    const QString colunas = QStringLiteral("select DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, COMPUTADOR, "
+                                           "FECHADO, VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO from TBCAIXA where IDS = ");
+    EXPECT_EQ(Balcao(colunas + "11"), "2026-12-10|" + hora + "|R|SANGRIA|1|DINHEIRO|4|" + nome.toUpper() +
+                                          "|N|50|7|MARIA|0|0");
+    EXPECT_EQ(Balcao(colunas + "12"), "2026-12-10|" + hora + "|R|SANGRIA|1|DINHEIRO|4|" + nome.toUpper() +
+                                          "|N|1.25|0|CAIXA|0|0");
+    EXPECT_EQ(Balcao(colunas + "21"), "2026-12-11|" + hora + "|A|SUPRIMENTO|1|DINHEIRO|4|" + nome.toUpper() +
+                                          "|N|80|7|MARIA|0|0");
+    EXPECT_EQ(Local("select count(*) from ECF_SANGRIA where INTEGRA = 1"), "2");
+    EXPECT_EQ(Local("select count(*) from ECF_SUPRIMENTO where INTEGRA = 1"), "1");
+    EXPECT_EQ(progresso, QStringList({"Integrando Registros / Sangrias...- 1", "Integrando Registros / Sangrias...- 2",
+                                      "Integrando Registros / Suprimentos...- 1"}));
+    // Copied once only.
+    Passos().IntegraSangrias();
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "3");
+}
+
+class ReducoesZTeste : public IntegradorTeste {
+protected:
+    void Resumo(int Id, const QDate& Data, const QString& Bruta, const QList<QPair<QString, QString>>& Totais)
+    {
+        Executa(Conexao,
+                QStringLiteral("insert into SINTEGRA_60M (ID, DATA_EMISSAO, NUMERO_SERIE_ECF, COO_INICIAL, COO_FINAL, "
+                               "CRZ, CRO, VALOR_VENDA_BRUTA, VALOR_GRANDE_TOTAL, INTEGRA) "
+                               "values (?, ?, 'SERIE9', 10, 20, 5, 1, ?, 98765.43, 0)"),
+                {Id, Data, Bruta});
+        int id = Id * 10;
+        for (const auto& [situacao, valor] : Totais)
+            Executa(Conexao,
+                    QStringLiteral("insert into SINTEGRA_60A (ID, ID_SINTEGRA_60M, SITUACAO_TRIBUTARIA, VALOR) "
+                                   "values (?, ?, ?, ?)"),
+                    {++id, Id, situacao, valor});
+    }
+};
+
+TEST_P(ReducoesZTeste, ResumoEmMestreEAnalitico)
+{
+    Param("[DADOS]\nNUMEROECF=3\n");
+    Resumo(1, QDate(2026, 12, 10), QStringLiteral("1234.5"),
+           {{"7", "10.5"}, {"18", "1000"}, {"DESC", "2.25"}, {"12", "0"}, {"5", "3"}, {"F", "-1"}});
+    Resumo(2, QDate(2026, 12, 10), QStringLiteral("99"), {{"18", "5"}});
+    // The decimal comma does not depend on the process's locale.
+    for (const char* localidade : {"C", "pt_BR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(localidade)));
+        Executa(Conexao, QStringLiteral("update SINTEGRA_60M set INTEGRA = 0"));
+        Executa(ConexaoBalcao, QStringLiteral("delete from ANALITICO"));
+        Executa(ConexaoBalcao, QStringLiteral("delete from MESTRE"));
+        Passos().IntegraReducoesZ();
+        EXPECT_EQ(Balcao("select count(*) from MESTRE"), "1");
+        EXPECT_EQ(Balcao("select CONTROLE, MES_DATA, MES_NUMEROECF, MES_NUMEROSERIE, MES_MODELODOC, MES_COOINICIAL, "
+                         "MES_COOFINAL, MES_CRZ, MES_COO, MES_CRO, MES_VENDABRUTA, MES_TOTALIZADORGERAL, "
+                         "MES_DATAEMISSAO, MES_HORAEMISSAO, INTEGRA from MESTRE"),
+                  "1|2026-12-10|3|SERIE9|2D|10|20|5|20|1|1234,5|98765,43|2026-12-10|120000|0");
+        QSqlQuery q(ConexaoBalcao);
+        ASSERT_TRUE(q.exec("select CONTROLE, CONTROLELIGACAO, ANA_DATA, ANA_NUMEROECF, ANA_TOTALST, ANA_ST, INTEGRA "
+                           "from ANALITICO order by CONTROLE"));
+        QStringList linhas;
+        while (q.next())
+            linhas << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                          .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toDate().toString(Qt::ISODate),
+                               q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
+        EXPECT_EQ(linhas, QStringList({"11|1|2026-12-10|3|10,5|0700|0", "12|1|2026-12-10|3|1000|1800|0",
+                                       "13|1|2026-12-10|3|2,25|DESC|0", "15|1|2026-12-10|3|3|0500|0"}))
+            << localidade;
+        EXPECT_EQ(Local("select count(*) from SINTEGRA_60M where INTEGRA = 1"), "2");
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_P(ReducoesZTeste, FalhaNoAnaliticoNaoDeixaMestre)
+{
+    if (Tipo() == BancoDados::bdFirebird) {
+        Executa(ConexaoBalcao, QStringLiteral("create exception E_FALHA_ANALITICO 'falha de teste'"));
+        Executa(ConexaoBalcao, QStringLiteral("create trigger ANALITICO_FALHA for ANALITICO active before insert "
+                                              "position 5 as begin if (NEW.ANA_ST = '1800') then exception "
+                                              "E_FALHA_ANALITICO; end"));
+    } else {
+        Executa(ConexaoBalcao, QStringLiteral("create trigger ANALITICO_FALHA before insert on ANALITICO for each row "
+                                              "begin if NEW.ANA_ST = '1800' then signal sqlstate '45000' "
+                                              "set message_text = 'falha de teste'; end if; end"));
+    }
+    Resumo(1, QDate(2026, 12, 10), QStringLiteral("100"), {{"7", "10"}, {"18", "90"}});
+    EXPECT_THROW(Passos().IntegraReducoesZ(), Exception);
+    EXPECT_EQ(Balcao("select count(*) from MESTRE"), "0");
+    EXPECT_EQ(Balcao("select count(*) from ANALITICO"), "0");
+    EXPECT_EQ(Local("select INTEGRA from SINTEGRA_60M"), "0");
+
+    Executa(ConexaoBalcao, QStringLiteral("drop trigger ANALITICO_FALHA"));
+    Passos().IntegraReducoesZ();
+    EXPECT_EQ(Balcao("select count(*) from MESTRE"), "1");
+    EXPECT_EQ(Balcao("select count(*) from ANALITICO"), "2");
+    EXPECT_EQ(Local("select INTEGRA from SINTEGRA_60M"), "1");
+}
+
 PDV_TESTE_NOS_BANCOS(IntegradorTeste);
+PDV_TESTE_NOS_BANCOS(ReducoesZTeste);
 PDV_TESTE_NOS_BANCOS(ExecucaoIntegrador);
 
 }  // namespace
