@@ -52,8 +52,10 @@ public:
     // The master-data steps (filled by their own routines).
     void IntegraProdutos() {}
     void IntegraClientes() {}
-    void IntegraVendedores() {}
-    void IntegraEmpresa() {}
+    // Sellers flagged "S" become the till's employees and operators.
+    void IntegraVendedores();
+    // The company record, once while gEmpresaAtualizada is false.
+    void IntegraEmpresa();
 
     // Once per installation (marker file "C:\QuellvarPDV\Banco.dll"): drops the
     // back-office triggers of TBITENSVENDA whose names do not end in "ID".

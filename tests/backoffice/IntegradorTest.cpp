@@ -5,6 +5,7 @@
 #include "Currency.h"
 #include "Exception.h"
 #include "Globais.h"
+#include "SenhaOperador.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
 #include "RelogioTeste.h"
@@ -575,6 +576,61 @@ TEST_P(IntegradorTeste, SangriasESuprimentosNoLivroCaixa)
     // Copied once only.
     Passos().IntegraSangrias();
     EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "3");
+}
+
+TEST_P(IntegradorTeste, VendedoresViramOperadores)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    Executa(ConexaoBalcao, QStringLiteral("alter table TBVENDEDORES add CX1 varchar(1)"));
+    const QList<std::tuple<int, const char*, const char*>> vendedores = {
+        {5, "ANA", "S"}, {6, "BETO", "S"}, {8, "CARLA", "N"}, {9, "DIEGO", nullptr}};
+    for (const auto& [id, nome, flag] : vendedores)
+        Executa(ConexaoBalcao, QStringLiteral("insert into TBVENDEDORES (ID, NOME, SENHA, CX1) values (?, ?, 'segredo', ?)"),
+                {id, QString::fromLatin1(nome), flag ? QVariant(QString::fromLatin1(flag)) : QVariant()});
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBPERMISSOES (IDUSUARIO, CK189, CK190, CK191) values (5, 'S', 'N', 'N')"));
+    // The old operator 5 is replaced.
+    Executa(Conexao, QStringLiteral("insert into ECF_OPERADOR (ID, LOGIN, F8) values (5, 'VELHO', 'SIM')"));
+
+    Passos().IntegraVendedores();
+    EXPECT_EQ(Local("select ID, ID_ECF_FUNCIONARIO, LOGIN, F8, F9, F10 from ECF_OPERADOR where ID = 5"),
+              "5|5|ANA|SIM|NAO|NAO");
+    EXPECT_EQ(Local("select ID, LOGIN, F8, F9, F10 from ECF_OPERADOR where ID = 6"), "6|BETO|NAO|NAO|NAO");
+    EXPECT_EQ(Local("select NOME, COMISSAO_VISTA, COMISSAO_PRAZO, NIVEL_AUTORIZACAO from ECF_FUNCIONARIO where ID = 5"),
+              "ANA|0|0|G");
+    EXPECT_EQ(Local("select count(*) from ECF_OPERADOR where ID in (8, 9)"), "0");
+    EXPECT_EQ(Balcao("select count(*) from TBVENDEDORES where CX1 = 'N'"), "3");
+    // The password is kept as every operator's password, and logs in.
+    EXPECT_NE(Local("select SENHA from ECF_OPERADOR where ID = 5"), "segredo");
+    const QString senha = Local("select SENHA from ECF_OPERADOR where ID = 5");
+    EXPECT_TRUE(SenhaOperador::Confere(QStringLiteral("segredo"), senha));
+    EXPECT_FALSE(SenhaOperador::Confere(QStringLiteral("errada"), senha));
+
+    // No flag column configured: nothing pulled.
+    Executa(ConexaoBalcao, QStringLiteral("update TBVENDEDORES set CX1 = 'S' where ID = 8"));
+    Param("[CAIXA]\nCAIXA=CX1 or 1=1\n");
+    Passos().IntegraVendedores();
+    EXPECT_EQ(Local("select count(*) from ECF_OPERADOR where ID = 8"), "0");
+}
+
+TEST_P(IntegradorTeste, EmpresaUmaVezPorExibicaoDaTelaDeVenda)
+{
+    Executa(Conexao, QStringLiteral("insert into ECF_EMPRESA (ID, RAZAO_SOCIAL) values (1, 'ANTIGA')"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBEMPRESA (ID, RAZAO, FANTASIA, CNPJ, IE, EMAIL, CODMUN) "
+                                          "values (1, 'PRIMEIRA', 'P', '1', '2', 'a@b', '1111111')"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBEMPRESA (ID, RAZAO, FANTASIA, CNPJ, IE, EMAIL, CODMUN) "
+                                          "values (2, 'LOJA SA', 'LOJA', '11222333000181', '0620', 'x@y.com', '3106200')"));
+    Passos().IntegraEmpresa();
+    EXPECT_TRUE(gEmpresaAtualizada);
+    EXPECT_EQ(Local("select RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, INSCRICAO_ESTADUAL, EMAIL, CODIGO_IBGE_CIDADE, "
+                    "CODIGO_IBGE_UF from ECF_EMPRESA"),
+              "LOJA SA|LOJA|11222333000181|0620|x@y.com|3106200|31");
+    // Later changes wait for the next showing of the sale screen.
+    Executa(ConexaoBalcao, QStringLiteral("update TBEMPRESA set RAZAO = 'NOVA'"));
+    Passos().IntegraEmpresa();
+    EXPECT_EQ(Local("select RAZAO_SOCIAL from ECF_EMPRESA"), "LOJA SA");
+    gEmpresaAtualizada = false;
+    Passos().IntegraEmpresa();
+    EXPECT_EQ(Local("select RAZAO_SOCIAL from ECF_EMPRESA"), "NOVA");
 }
 
 class ReducoesZTeste : public IntegradorTeste {
