@@ -1,8 +1,10 @@
 // The integration steps that pull the back office's master data into the till:
-// sellers (who are also the till's operators) and the company record.
+// customers, sellers (who are also the till's operators) and the company record.
 
 #include "ConsultaBanco.h"
 #include "Globais.h"
+#include "IniFile.h"
+#include "ParametrosConexao.h"
 #include "SenhaOperador.h"
 #include "UIntegrador.h"
 
@@ -98,4 +100,64 @@ void TPassosIntegrador::IntegraEmpresa()
                  codmun.isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(codmun.left(2))});
     }
     gEmpresaAtualizada = true;
+}
+
+void TPassosIntegrador::IntegraClientes()
+{
+    const QString coluna = ColunaSinalizadora(QStringLiteral("TBCLIENTES"), FParam.Caixa());
+    if (coluna.isEmpty())
+        return;
+    const QString texto = QStringLiteral("Integrando Registros / Clientes...- ");
+    // The customers' town, state and RG issuer, [INTEGRADOR] of Conexao.ini.
+    const TIniFile ini(ParametrosConexao::ArquivoIni());
+    const int ibgeCidade = ini.ReadInteger(QStringLiteral("INTEGRADOR"), QStringLiteral("CLIENTE_IBGE_CIDADE"), 3119104);
+    const int ibgeUF = ini.ReadInteger(QStringLiteral("INTEGRADOR"), QStringLiteral("CLIENTE_IBGE_UF"), 31);
+    const QString orgaoRG = ini.ReadString(QStringLiteral("INTEGRADOR"), QStringLiteral("CLIENTE_ORGAO_RG"),
+                                           QStringLiteral("MG"));
+    QList<QVariantList> clientes;
+    {
+        QSqlQuery q(FBalcao);
+        // coluna is a checked, quoted column name of the table; a NULL flag is not pulled.
+        Executa(q, QStringLiteral("select ID, CNPJCPF, TIPOPESSOA, RAZAOSOCIAL, EMAIL, INSCRICAOESTADUAL, DATACADASTRO, "
+                                  "ENDERECO, NUMERO, CEP, BAIRRO, CIDADE, ESTADO from TBCLIENTES "
+                                  "where %1 <> 'N' order by ID")
+                       .arg(coluna));
+        while (q.next()) {
+            QVariantList l;
+            for (int i = 0; i < 13; ++i)
+                l << q.value(i);
+            clientes << l;
+        }
+    }
+    int contador = 0;
+    for (const QVariantList& c : clientes) {
+        const QString tipo = c[2].toString().trimmed() == QLatin1String("FISICA") ? QStringLiteral("F")
+                                                                                    : QStringLiteral("J");
+        QString ie = c[5].toString();
+        ie = tipo == QLatin1String("F") ? ie.remove(u'.').remove(u'-').remove(u'/') : QStringLiteral("");
+        QString cep = c[9].toString();
+        cep = cep.remove(u'.').remove(u'-').left(8);
+        const QString documento = c[1].toString().left(20);
+        const QString nome = c[3].toString().left(40);
+        {
+            // The old row goes only with the new one in place.
+            ConsultaBanco::TTransacao transacao(FLocal);
+            QSqlQuery l(FLocal);
+            Executa(l, QStringLiteral("delete from CLIENTE where ID = ?"), {c[0]});
+            Executa(l,
+                    QStringLiteral("insert into CLIENTE (ID, ID_SITUACAO_CLIENTE, NOME, FANTASIA, EMAIL, CPF_CNPJ, RG, "
+                                   "ORGAO_RG, DATA_EMISSAO_RG, SEXO, INSCRICAO_ESTADUAL, INSCRICAO_MUNICIPAL, "
+                                   "TIPO_PESSOA, DATA_CADASTRO, LOGRADOURO, NUMERO, COMPLEMENTO, CEP, BAIRRO, CIDADE, "
+                                   "UF, FONE1, FONE2, CELULAR, CONTATO, CODIGO_IBGE_CIDADE, CODIGO_IBGE_UF) values "
+                                   "(?, 1, ?, ?, ?, ?, ?, ?, ?, 'M', ?, '', ?, ?, ?, ?, '', ?, ?, ?, ?, "
+                                   "'0000000000', '0000000000', '0000000000', '', ?, ?)"),
+                    {c[0], nome, nome, c[4], documento.isEmpty() ? QStringLiteral("0") : documento, c[5], orgaoRG,
+                     c[6], ie, tipo, c[6], c[7], c[8].toString().left(6), cep, c[10], c[11], c[12], ibgeCidade,
+                     ibgeUF});
+            transacao.Confirma();
+        }
+        QSqlQuery b(FBalcao);
+        Executa(b, QStringLiteral("update TBCLIENTES set %1 = 'N' where ID = ?").arg(coluna), {c[0]});
+        Progresso(texto, ++contador);
+    }
 }

@@ -51,7 +51,8 @@ public:
     void IntegraSuprimentos();
     // The master-data steps (filled by their own routines).
     void IntegraProdutos() {}
-    void IntegraClientes() {}
+    // Customers flagged for this terminal (flag not "N") replace the till's rows.
+    void IntegraClientes();
     // Sellers flagged "S" become the till's employees and operators.
     void IntegraVendedores();
     // The company record, once while gEmpresaAtualizada is false.

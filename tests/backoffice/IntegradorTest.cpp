@@ -633,6 +633,48 @@ TEST_P(IntegradorTeste, EmpresaUmaVezPorExibicaoDaTelaDeVenda)
     EXPECT_EQ(Local("select RAZAO_SOCIAL from ECF_EMPRESA"), "NOVA");
 }
 
+TEST_P(IntegradorTeste, ClientesDaRetaguarda)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    Executa(ConexaoBalcao, QStringLiteral("alter table TBCLIENTES add CX1 varchar(1)"));
+    struct {
+        int Id;
+        const char *Tipo, *Documento, *Ie, *Cep, *Flag;
+    } const clientes[] = {{1, "JURIDICA", "11222333000181", "062.307-904/0081", "30.140-071", "S"},
+                          {2, "FISICA", "", "12.345-6/7", "30140071", "X"},
+                          {3, "FISICA", "1", "1", "1", "N"},
+                          {4, "FISICA", "1", "1", "1", nullptr}};
+    for (const auto& c : clientes)
+        Executa(ConexaoBalcao,
+                QStringLiteral("insert into TBCLIENTES (ID, CNPJCPF, TIPOPESSOA, RAZAOSOCIAL, EMAIL, INSCRICAOESTADUAL, "
+                               "DATACADASTRO, ENDERECO, NUMERO, CEP, BAIRRO, CIDADE, ESTADO, CX1) "
+                               "values (?, ?, ?, 'CLIENTE', 'c@d', ?, ?, 'RUA A', '1234567', ?, 'CENTRO', 'BH', 'MG', ?)"),
+                {c.Id, QString::fromLatin1(c.Documento), QString::fromLatin1(c.Tipo), QString::fromLatin1(c.Ie),
+                 QDate(2026, 1, 2), QString::fromLatin1(c.Cep), c.Flag ? QVariant(QString::fromLatin1(c.Flag)) : QVariant()});
+    Executa(Conexao, QStringLiteral("insert into CLIENTE (ID, NOME) values (1, 'VELHO')"));
+
+    Passos().IntegraClientes();
+    const QString colunas = QStringLiteral(
+        "select ID_SITUACAO_CLIENTE, NOME, FANTASIA, EMAIL, CPF_CNPJ, RG, ORGAO_RG, DATA_EMISSAO_RG, SEXO, "
+        "INSCRICAO_ESTADUAL, TIPO_PESSOA, DATA_CADASTRO, LOGRADOURO, NUMERO, CEP, BAIRRO, CIDADE, UF, FONE1, FONE2, "
+        "CELULAR, CODIGO_IBGE_CIDADE, CODIGO_IBGE_UF from CLIENTE where ID = ");
+    EXPECT_EQ(Local(colunas + "1"), "1|CLIENTE|CLIENTE|c@d|11222333000181|062.307-904/0081|MG|2026-01-02|M||J|"
+                                    "2026-01-02|RUA A|123456|30140071|CENTRO|BH|MG|0000000000|0000000000|0000000000|"
+                                    "3119104|31");
+    EXPECT_EQ(Local(colunas + "2"), "1|CLIENTE|CLIENTE|c@d|0|12.345-6/7|MG|2026-01-02|M|1234567|F|"
+                                    "2026-01-02|RUA A|123456|30140071|CENTRO|BH|MG|0000000000|0000000000|0000000000|"
+                                    "3119104|31");
+    EXPECT_EQ(Local("select count(*) from CLIENTE where ID in (3, 4)"), "0");
+    EXPECT_EQ(Balcao("select count(*) from TBCLIENTES where CX1 = 'N'"), "3");
+
+    // The town, state and RG issuer come from the settings.
+    Grava(ParametrosConexao::ArquivoIni(),
+          "[INTEGRADOR]\nCLIENTE_IBGE_CIDADE=3205309\nCLIENTE_IBGE_UF=32\nCLIENTE_ORGAO_RG=ES\n");
+    Executa(ConexaoBalcao, QStringLiteral("update TBCLIENTES set CX1 = 'S' where ID = 2"));
+    Passos().IntegraClientes();
+    EXPECT_EQ(Local("select ORGAO_RG, CODIGO_IBGE_CIDADE, CODIGO_IBGE_UF from CLIENTE where ID = 2"), "ES|3205309|32");
+}
+
 class ReducoesZTeste : public IntegradorTeste {
 protected:
     void Resumo(int Id, const QDate& Data, const QString& Bruta, const QList<QPair<QString, QString>>& Totais)
