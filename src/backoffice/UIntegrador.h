@@ -50,7 +50,9 @@ public:
     void IntegraSangrias();
     void IntegraSuprimentos();
     // The master-data steps (filled by their own routines).
-    void IntegraProdutos() {}
+    // Products flagged for this terminal (flag not "N", REVENDA 1) replace the till's
+    // rows; a row whose values do not convert keeps its flag and the run's message.
+    void IntegraProdutos();
     // Customers flagged for this terminal (flag not "N") replace the till's rows.
     void IntegraClientes();
     // Sellers flagged "S" become the till's employees and operators.
@@ -95,6 +97,8 @@ private:
     QSqlDatabase FBalcao;
     TParamIntegracao FParam;
     std::function<void(const QString&)> FProgresso;
+    // A row skipped by a step: the run goes on and ends with this message.
+    QString FErroAdiado;
 };
 
 // What a run shows on the sale screen. Each function is called on the thread of

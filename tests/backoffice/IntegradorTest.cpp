@@ -675,6 +675,93 @@ TEST_P(IntegradorTeste, ClientesDaRetaguarda)
     EXPECT_EQ(Local("select ORGAO_RG, CODIGO_IBGE_CIDADE, CODIGO_IBGE_UF from CLIENTE where ID = 2"), "ES|3205309|32");
 }
 
+TEST_P(IntegradorTeste, ProdutosDaRetaguarda)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBIBPTAX (CODIGO, ALIQNAC, ESTADUAL) values ('22021000', 10, 5)"));
+    struct {
+        int Id;
+        const char *Codigo, *Unidade, *Tecf, *Cfopv, *Flag;
+        int Revenda;
+    } const produtos[] = {{1, "78912345678", "KG", "03", "102", "S", 1},  {2, "7891000100103", "UN", "99", "5102", "X", 1},
+                          {3, "111", "LT", "01", "ABC", "S", 1},          {4, "222", "UN", "01", "5102", "S", 2},
+                          {5, "333", "UN", "01", "5102", nullptr, 1},      {6, "444", "CX", "FF", "5405", "S", 1}};
+    for (const auto& p : produtos)
+        Executa(ConexaoBalcao,
+                QStringLiteral("insert into TBPRODUTO (ID, CODIGO, CODLOJA, DESCRICAO, UNIDADE, VENDA, ESTOQUE, MINIMO, "
+                               "MAXIMO, CLASSIFICACAO, CSTPIS, PIS, COFINS, CST, TECF, CFOPV, ACIMA, PROMOCAO, PROMO, "
+                               "APARTIR, ATE, PRAZO, REVENDA, CX1, CX2) values (?, ?, 'LOJA123456', ?, ?, 10, 7, 1, 9, "
+                               "'22021000', '049', 1.65, 7.6, '0600', ?, ?, 3, 9.5, 'S', ?, ?, 'N', ?, ?, 'S')"),
+                {p.Id, QString::fromLatin1(p.Codigo), QString(40, u'D'), QString::fromLatin1(p.Unidade),
+                 QString::fromLatin1(p.Tecf), QString::fromLatin1(p.Cfopv), QDate(2026, 1, 1), QDate(2026, 1, 31),
+                 p.Revenda, p.Flag ? QVariant(QString::fromLatin1(p.Flag)) : QVariant()});
+    Executa(Conexao, QStringLiteral("insert into PRODUTO (ID, NOME, HASH_INCREMENTO) values (2, 'VELHO', -1)"));
+
+    for (const char* uf : {"MG", "ES"}) {
+        gUFEmpresa = QString::fromLatin1(uf);
+        Executa(ConexaoBalcao, QStringLiteral("update TBPRODUTO set CX1 = 'S' where ID = 1"));
+        Passos().IntegraProdutos();
+        EXPECT_EQ(Local("select TAXA_ICMS, ECF_ICMS_ST from PRODUTO where ID = 1"),
+                  QString::fromLatin1(gUFEmpresa == "ES" ? "17|17" : "18|18")) << uf;
+    }
+    gUFEmpresa.clear();
+    EXPECT_EQ(Local("select ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO_PDV, VALOR_VENDA, QTD_ESTOQUE, "
+                    "QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, TIPO_ITEM_SPED, TAXA_PIS, "
+                    "TAXA_COFINS, CST, CSOSN, TOTALIZADOR_PARCIAL, CODIGO_BALANCA, PAF_P_ST, HASH_INCREMENTO, CFOPV, "
+                    "IMPOSTO, ACIMA, PROMOCAO, PROMO, APARTIR, ATE, PRAZO from PRODUTO where ID = 1"),
+              "1|78912345678|LOJA1234|" + QString(30, u'D') + "|" + QString(30, u'D') +
+                  "|10|7|0|1|9|A|T|22021000|04|1.65|7.6|060||0|78912345|T|0|102|1.5|3|9.5|S|2026-01-01|2026-01-31|N");
+    EXPECT_EQ(Local("select ID_UNIDADE_PRODUTO, CODIGO_BALANCA, TAXA_ICMS, ECF_ICMS_ST, CFOPV, NOME from PRODUTO where ID = 2"),
+              "2|0|0|FF|5102|" + QString(30, u'D'));
+    EXPECT_EQ(Local("select ID_UNIDADE_PRODUTO, ECF_ICMS_ST from PRODUTO where ID = 6"), "7|FF");
+    // A CFOP that is no number, a product not for resale and a NULL flag: not pulled.
+    EXPECT_EQ(Local("select count(*) from PRODUTO where ID in (3, 4, 5)"), "0");
+    EXPECT_EQ(Balcao("select CX1 from TBPRODUTO where ID = 3"), "S");
+    EXPECT_EQ(Balcao("select count(*) from TBPRODUTO where CX1 = 'N'"), "3");
+    EXPECT_EQ(Balcao("select count(*) from TBPRODUTO where CX2 = 'S'"), "6");
+}
+
+TEST_P(IntegradorTeste, ProdutoQueNaoConverteNaoParaAExecucao)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    Executa(ConexaoBalcao, QStringLiteral("alter table TBCLIENTES add CX1 varchar(1)"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBCLIENTES (ID, RAZAOSOCIAL, TIPOPESSOA, CX1) values (1, 'C', 'FISICA', 'S')"));
+    for (const auto& [id, cfop] : QList<QPair<int, QString>>{{1, "ABC"}, {2, "5102"}})
+        Executa(ConexaoBalcao, QStringLiteral("insert into TBPRODUTO (ID, CODIGO, DESCRICAO, UNIDADE, VENDA, CFOPV, "
+                                              "REVENDA, CX1) values (?, ?, 'P', 'UN', 1, ?, 1, 'S')"),
+                {id, QString::number(id), cfop});
+    try {
+        Passos().ExecutaTodos();
+        ADD_FAILURE() << "no message";
+    } catch (const Exception& E) {
+        EXPECT_TRUE(E.Message().contains("ABC")) << E.Message().toStdString();
+    }
+    EXPECT_EQ(Local("select count(*) from PRODUTO where ID = 2"), "1");
+    EXPECT_EQ(Local("select count(*) from CLIENTE where ID = 1"), "1");
+    EXPECT_EQ(Balcao("select CX1 from TBPRODUTO where ID = 1"), "S");
+}
+
+TEST_P(IntegradorTeste, ProdutoQueFalhaNoBancoLocalMantemOAntigo)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    if (Tipo() == BancoDados::bdFirebird) {
+        Executa(Conexao, QStringLiteral("create exception E_FALHA_PRODUTO 'falha de teste'"));
+        Executa(Conexao, QStringLiteral("create trigger PRODUTO_FALHA for PRODUTO active before insert position 5 "
+                                        "as begin if (NEW.NOME = 'NOVO') then exception E_FALHA_PRODUTO; end"));
+    } else {
+        Executa(Conexao, QStringLiteral("create trigger PRODUTO_FALHA before insert on PRODUTO for each row "
+                                        "begin if NEW.NOME = 'NOVO' then signal sqlstate '45000' "
+                                        "set message_text = 'falha de teste'; end if; end"));
+    }
+    Executa(Conexao, QStringLiteral("insert into PRODUTO (ID, NOME, HASH_INCREMENTO) values (1, 'VELHO', -1)"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBPRODUTO (ID, CODIGO, DESCRICAO, UNIDADE, VENDA, CFOPV, "
+                                          "REVENDA, CX1) values (1, '1', 'NOVO', 'UN', 1, '5102', 1, 'S')"));
+    EXPECT_THROW(Passos().IntegraProdutos(), Exception);
+    EXPECT_EQ(Local("select NOME from PRODUTO where ID = 1"), "VELHO");
+    EXPECT_EQ(Balcao("select CX1 from TBPRODUTO where ID = 1"), "S");
+    Executa(Conexao, QStringLiteral("drop trigger PRODUTO_FALHA"));
+}
+
 class ReducoesZTeste : public IntegradorTeste {
 protected:
     void Resumo(int Id, const QDate& Data, const QString& Bruta, const QList<QPair<QString, QString>>& Totais)
