@@ -87,6 +87,8 @@ void TPassosIntegrador::ExecutaTodos()
         MigraTriggersItensVenda();
     }
     ExcluiPreVendasAntigas();
+    if (!FErroAdiado.isEmpty())
+        throw Exception(FErroAdiado);
 }
 
 QString TPassosIntegrador::ColunaSinalizadora(const QString& Tabela, const QString& Nome)

@@ -45,14 +45,20 @@ public:
     void IntegraVendas();
     void IntegraContasReceber();
     void IntegraVendasCanceladas();
-    // The cash-book, Redução Z and master-data steps (filled by their own routines).
-    void IntegraReducoesZ() {}
-    void IntegraSangrias() {}
-    void IntegraSuprimentos() {}
-    void IntegraProdutos() {}
-    void IntegraClientes() {}
-    void IntegraVendedores() {}
-    void IntegraEmpresa() {}
+    // Redução Z summaries to MESTRE / ANALITICO; withdrawals and top-ups to the cash book.
+    void IntegraReducoesZ();
+    void IntegraSangrias();
+    void IntegraSuprimentos();
+    // The master-data steps (filled by their own routines).
+    // Products flagged for this terminal (flag not "N", REVENDA 1) replace the till's
+    // rows; a row whose values do not convert keeps its flag and the run's message.
+    void IntegraProdutos();
+    // Customers flagged for this terminal (flag not "N") replace the till's rows.
+    void IntegraClientes();
+    // Sellers flagged "S" become the till's employees and operators.
+    void IntegraVendedores();
+    // The company record, once while gEmpresaAtualizada is false.
+    void IntegraEmpresa();
 
     // Once per installation (marker file "C:\QuellvarPDV\Banco.dll"): drops the
     // back-office triggers of TBITENSVENDA whose names do not end in "ID".
@@ -79,14 +85,20 @@ public:
 
     // The marker file of the trigger migration.
     static QString ArquivoMarcador();
+    // This computer's network name.
+    static void PegaNomeComputador(QString& Nome);
 
 private:
     void Progresso(const QString& Texto, int Contador);
     bool BalcaoMySQL() const;
+    void IntegraCaixa(const QString& Tabela, const QString& ColunaData, const QString& Tipo,
+                      const QString& Descricao, const QString& Texto);
     QSqlDatabase FLocal;
     QSqlDatabase FBalcao;
     TParamIntegracao FParam;
     std::function<void(const QString&)> FProgresso;
+    // A row skipped by a step: the run goes on and ends with this message.
+    QString FErroAdiado;
 };
 
 // What a run shows on the sale screen. Each function is called on the thread of

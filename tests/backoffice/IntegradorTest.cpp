@@ -5,8 +5,10 @@
 #include "Currency.h"
 #include "Exception.h"
 #include "Globais.h"
+#include "SenhaOperador.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
+#include "RelogioTeste.h"
 #include "Textos.h"
 #include "UIntegrador.h"
 
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -520,7 +523,324 @@ TEST_P(ExecucaoIntegrador, ContagemParteAZero)
     }
 }
 
+TEST_P(IntegradorTeste, SangriasESuprimentosNoLivroCaixa)
+{
+    Executa(Conexao, QStringLiteral("insert into ECF_OPERADOR (ID, LOGIN) values (7, 'MARIA')"));
+    Executa(Conexao, QStringLiteral("insert into ECF_MOVIMENTO (ID, ID_ECF_OPERADOR) values (3, 7)"));
+    Executa(Conexao, QStringLiteral("insert into ECF_SANGRIA (ID, ID_ECF_MOVIMENTO, DATA_SANGRIA, VALOR, INTEGRA) "
+                                    "values (11, 3, ?, 50, 0)"),
+            {QDate(2026, 12, 10)});
+    // A movement that cannot be found books the till itself.
+    Executa(Conexao, QStringLiteral("insert into ECF_SANGRIA (ID, ID_ECF_MOVIMENTO, DATA_SANGRIA, VALOR, INTEGRA) "
+                                    "values (12, 99, ?, 1.25, 0)"),
+            {QDate(2026, 12, 10)});
+    Executa(Conexao, QStringLiteral("insert into ECF_SUPRIMENTO (ID, ID_ECF_MOVIMENTO, DATA_SUPRIMENTO, VALOR, INTEGRA) "
+                                    "values (21, 3, ?, 80, 0)"),
+            {QDate(2026, 12, 11)});
+
+    // LANCACAIXA "0" (and absent): nothing copied, run after run.
+    for (const QByteArray& param : {QByteArray("[DADOS]\nNUMEROECF=4\n[CONFIGURA]\nLANCACAIXA=0\n"),
+                                    QByteArray("[DADOS]\nNUMEROECF=4\n")}) {
+        Param(param);
+        for (int i = 0; i < 2; ++i) {
+            Passos().IntegraSangrias();
+            Passos().IntegraSuprimentos();
+        }
+        EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "0");
+        EXPECT_EQ(Local("select count(*) from ECF_SANGRIA where INTEGRA = 0"), "2");
+        EXPECT_EQ(Local("select count(*) from ECF_SUPRIMENTO where INTEGRA = 0"), "1");
+    }
+
+    Param("[DADOS]\nNUMEROECF=4\n[CONFIGURA]\nLANCACAIXA=1\n");
+    QStringList progresso;
+    TPassosIntegrador passos(Conexao, ConexaoBalcao, TParamIntegracao(FParam),
+                             [&progresso](const QString& T) { progresso << T; });
+    passos.IntegraSangrias();
+    passos.IntegraSuprimentos();
+    QString nome;
+    TPassosIntegrador::PegaNomeComputador(nome);
+    EXPECT_FALSE(nome.isEmpty());
+    const QString hora = RelogioTeste().Agora().toString(QStringLiteral("hh:mm:ss"));
+    const QString colunas = QStringLiteral("select DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, COMPUTADOR, "
+                                           "FECHADO, VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO from TBCAIXA where IDS = ");
+    EXPECT_EQ(Balcao(colunas + "11"), "2026-12-10|" + hora + "|R|SANGRIA|1|DINHEIRO|4|" + nome.toUpper() +
+                                          "|N|50|7|MARIA|0|0");
+    EXPECT_EQ(Balcao(colunas + "12"), "2026-12-10|" + hora + "|R|SANGRIA|1|DINHEIRO|4|" + nome.toUpper() +
+                                          "|N|1.25|0|CAIXA|0|0");
+    EXPECT_EQ(Balcao(colunas + "21"), "2026-12-11|" + hora + "|A|SUPRIMENTO|1|DINHEIRO|4|" + nome.toUpper() +
+                                          "|N|80|7|MARIA|0|0");
+    EXPECT_EQ(Local("select count(*) from ECF_SANGRIA where INTEGRA = 1"), "2");
+    EXPECT_EQ(Local("select count(*) from ECF_SUPRIMENTO where INTEGRA = 1"), "1");
+    EXPECT_EQ(progresso, QStringList({"Integrando Registros / Sangrias...- 1", "Integrando Registros / Sangrias...- 2",
+                                      "Integrando Registros / Suprimentos...- 1"}));
+    // Copied once only.
+    Passos().IntegraSangrias();
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "3");
+}
+
+TEST_P(IntegradorTeste, VendedoresViramOperadores)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    Executa(ConexaoBalcao, QStringLiteral("alter table TBVENDEDORES add CX1 varchar(1)"));
+    const QList<std::tuple<int, const char*, const char*>> vendedores = {
+        {5, "ANA", "S"}, {6, "BETO", "S"}, {8, "CARLA", "N"}, {9, "DIEGO", nullptr}};
+    for (const auto& [id, nome, flag] : vendedores)
+        Executa(ConexaoBalcao, QStringLiteral("insert into TBVENDEDORES (ID, NOME, SENHA, CX1) values (?, ?, 'segredo', ?)"),
+                {id, QString::fromLatin1(nome), flag ? QVariant(QString::fromLatin1(flag)) : QVariant()});
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBPERMISSOES (IDUSUARIO, CK189, CK190, CK191) values (5, 'S', 'N', 'N')"));
+    // The old operator 5 is replaced.
+    Executa(Conexao, QStringLiteral("insert into ECF_OPERADOR (ID, LOGIN, F8) values (5, 'VELHO', 'SIM')"));
+
+    Passos().IntegraVendedores();
+    EXPECT_EQ(Local("select ID, ID_ECF_FUNCIONARIO, LOGIN, F8, F9, F10 from ECF_OPERADOR where ID = 5"),
+              "5|5|ANA|SIM|NAO|NAO");
+    EXPECT_EQ(Local("select ID, LOGIN, F8, F9, F10 from ECF_OPERADOR where ID = 6"), "6|BETO|NAO|NAO|NAO");
+    EXPECT_EQ(Local("select NOME, COMISSAO_VISTA, COMISSAO_PRAZO, NIVEL_AUTORIZACAO from ECF_FUNCIONARIO where ID = 5"),
+              "ANA|0|0|G");
+    EXPECT_EQ(Local("select count(*) from ECF_OPERADOR where ID in (8, 9)"), "0");
+    EXPECT_EQ(Balcao("select count(*) from TBVENDEDORES where CX1 = 'N'"), "3");
+    // The password is kept as every operator's password, and logs in.
+    EXPECT_NE(Local("select SENHA from ECF_OPERADOR where ID = 5"), "segredo");
+    const QString senha = Local("select SENHA from ECF_OPERADOR where ID = 5");
+    EXPECT_TRUE(SenhaOperador::Confere(QStringLiteral("segredo"), senha));
+    EXPECT_FALSE(SenhaOperador::Confere(QStringLiteral("errada"), senha));
+
+    // No flag column configured: nothing pulled.
+    Executa(ConexaoBalcao, QStringLiteral("update TBVENDEDORES set CX1 = 'S' where ID = 8"));
+    Param("[CAIXA]\nCAIXA=CX1 or 1=1\n");
+    Passos().IntegraVendedores();
+    EXPECT_EQ(Local("select count(*) from ECF_OPERADOR where ID = 8"), "0");
+}
+
+TEST_P(IntegradorTeste, EmpresaUmaVezPorExibicaoDaTelaDeVenda)
+{
+    Executa(Conexao, QStringLiteral("insert into ECF_EMPRESA (ID, RAZAO_SOCIAL) values (1, 'ANTIGA')"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBEMPRESA (ID, RAZAO, FANTASIA, CNPJ, IE, EMAIL, CODMUN) "
+                                          "values (1, 'PRIMEIRA', 'P', '1', '2', 'a@b', '1111111')"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBEMPRESA (ID, RAZAO, FANTASIA, CNPJ, IE, EMAIL, CODMUN) "
+                                          "values (2, 'LOJA SA', 'LOJA', '11222333000181', '0620', 'x@y.com', '3106200')"));
+    Passos().IntegraEmpresa();
+    EXPECT_TRUE(gEmpresaAtualizada);
+    EXPECT_EQ(Local("select RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, INSCRICAO_ESTADUAL, EMAIL, CODIGO_IBGE_CIDADE, "
+                    "CODIGO_IBGE_UF from ECF_EMPRESA"),
+              "LOJA SA|LOJA|11222333000181|0620|x@y.com|3106200|31");
+    // Later changes wait for the next showing of the sale screen.
+    Executa(ConexaoBalcao, QStringLiteral("update TBEMPRESA set RAZAO = 'NOVA'"));
+    Passos().IntegraEmpresa();
+    EXPECT_EQ(Local("select RAZAO_SOCIAL from ECF_EMPRESA"), "LOJA SA");
+    gEmpresaAtualizada = false;
+    Passos().IntegraEmpresa();
+    EXPECT_EQ(Local("select RAZAO_SOCIAL from ECF_EMPRESA"), "NOVA");
+}
+
+TEST_P(IntegradorTeste, ClientesDaRetaguarda)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    Executa(ConexaoBalcao, QStringLiteral("alter table TBCLIENTES add CX1 varchar(1)"));
+    struct {
+        int Id;
+        const char *Tipo, *Documento, *Ie, *Cep, *Flag;
+    } const clientes[] = {{1, "JURIDICA", "11222333000181", "062.307-904/0081", "30.140-071", "S"},
+                          {2, "FISICA", "", "12.345-6/7", "30140071", "X"},
+                          {3, "FISICA", "1", "1", "1", "N"},
+                          {4, "FISICA", "1", "1", "1", nullptr}};
+    for (const auto& c : clientes)
+        Executa(ConexaoBalcao,
+                QStringLiteral("insert into TBCLIENTES (ID, CNPJCPF, TIPOPESSOA, RAZAOSOCIAL, EMAIL, INSCRICAOESTADUAL, "
+                               "DATACADASTRO, ENDERECO, NUMERO, CEP, BAIRRO, CIDADE, ESTADO, CX1) "
+                               "values (?, ?, ?, 'CLIENTE', 'c@d', ?, ?, 'RUA A', '1234567', ?, 'CENTRO', 'BH', 'MG', ?)"),
+                {c.Id, QString::fromLatin1(c.Documento), QString::fromLatin1(c.Tipo), QString::fromLatin1(c.Ie),
+                 QDate(2026, 1, 2), QString::fromLatin1(c.Cep), c.Flag ? QVariant(QString::fromLatin1(c.Flag)) : QVariant()});
+    Executa(Conexao, QStringLiteral("insert into CLIENTE (ID, NOME) values (1, 'VELHO')"));
+
+    Passos().IntegraClientes();
+    const QString colunas = QStringLiteral(
+        "select ID_SITUACAO_CLIENTE, NOME, FANTASIA, EMAIL, CPF_CNPJ, RG, ORGAO_RG, DATA_EMISSAO_RG, SEXO, "
+        "INSCRICAO_ESTADUAL, TIPO_PESSOA, DATA_CADASTRO, LOGRADOURO, NUMERO, CEP, BAIRRO, CIDADE, UF, FONE1, FONE2, "
+        "CELULAR, CODIGO_IBGE_CIDADE, CODIGO_IBGE_UF from CLIENTE where ID = ");
+    EXPECT_EQ(Local(colunas + "1"), "1|CLIENTE|CLIENTE|c@d|11222333000181|062.307-904/0081|MG|2026-01-02|M||J|"
+                                    "2026-01-02|RUA A|123456|30140071|CENTRO|BH|MG|0000000000|0000000000|0000000000|"
+                                    "3119104|31");
+    EXPECT_EQ(Local(colunas + "2"), "1|CLIENTE|CLIENTE|c@d|0|12.345-6/7|MG|2026-01-02|M|1234567|F|"
+                                    "2026-01-02|RUA A|123456|30140071|CENTRO|BH|MG|0000000000|0000000000|0000000000|"
+                                    "3119104|31");
+    EXPECT_EQ(Local("select count(*) from CLIENTE where ID in (3, 4)"), "0");
+    EXPECT_EQ(Balcao("select count(*) from TBCLIENTES where CX1 = 'N'"), "3");
+
+    // The town, state and RG issuer come from the settings.
+    Grava(ParametrosConexao::ArquivoIni(),
+          "[INTEGRADOR]\nCLIENTE_IBGE_CIDADE=3205309\nCLIENTE_IBGE_UF=32\nCLIENTE_ORGAO_RG=ES\n");
+    Executa(ConexaoBalcao, QStringLiteral("update TBCLIENTES set CX1 = 'S' where ID = 2"));
+    Passos().IntegraClientes();
+    EXPECT_EQ(Local("select ORGAO_RG, CODIGO_IBGE_CIDADE, CODIGO_IBGE_UF from CLIENTE where ID = 2"), "ES|3205309|32");
+}
+
+TEST_P(IntegradorTeste, ProdutosDaRetaguarda)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBIBPTAX (CODIGO, ALIQNAC, ESTADUAL) values ('22021000', 10, 5)"));
+    struct {
+        int Id;
+        const char *Codigo, *Unidade, *Tecf, *Cfopv, *Flag;
+        int Revenda;
+    } const produtos[] = {{1, "78912345678", "KG", "03", "102", "S", 1},  {2, "7891000100103", "UN", "99", "5102", "X", 1},
+                          {3, "111", "LT", "01", "ABC", "S", 1},          {4, "222", "UN", "01", "5102", "S", 2},
+                          {5, "333", "UN", "01", "5102", nullptr, 1},      {6, "444", "CX", "FF", "5405", "S", 1}};
+    for (const auto& p : produtos)
+        Executa(ConexaoBalcao,
+                QStringLiteral("insert into TBPRODUTO (ID, CODIGO, CODLOJA, DESCRICAO, UNIDADE, VENDA, ESTOQUE, MINIMO, "
+                               "MAXIMO, CLASSIFICACAO, CSTPIS, PIS, COFINS, CST, TECF, CFOPV, ACIMA, PROMOCAO, PROMO, "
+                               "APARTIR, ATE, PRAZO, REVENDA, CX1, CX2) values (?, ?, 'LOJA123456', ?, ?, 10, 7, 1, 9, "
+                               "'22021000', '049', 1.65, 7.6, '0600', ?, ?, 3, 9.5, 'S', ?, ?, 'N', ?, ?, 'S')"),
+                {p.Id, QString::fromLatin1(p.Codigo), QString(40, u'D'), QString::fromLatin1(p.Unidade),
+                 QString::fromLatin1(p.Tecf), QString::fromLatin1(p.Cfopv), QDate(2026, 1, 1), QDate(2026, 1, 31),
+                 p.Revenda, p.Flag ? QVariant(QString::fromLatin1(p.Flag)) : QVariant()});
+    Executa(Conexao, QStringLiteral("insert into PRODUTO (ID, NOME, HASH_INCREMENTO) values (2, 'VELHO', -1)"));
+
+    for (const char* uf : {"MG", "ES"}) {
+        gUFEmpresa = QString::fromLatin1(uf);
+        Executa(ConexaoBalcao, QStringLiteral("update TBPRODUTO set CX1 = 'S' where ID = 1"));
+        Passos().IntegraProdutos();
+        EXPECT_EQ(Local("select TAXA_ICMS, ECF_ICMS_ST from PRODUTO where ID = 1"),
+                  QString::fromLatin1(gUFEmpresa == "ES" ? "17|17" : "18|18")) << uf;
+    }
+    gUFEmpresa.clear();
+    EXPECT_EQ(Local("select ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO_PDV, VALOR_VENDA, QTD_ESTOQUE, "
+                    "QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, TIPO_ITEM_SPED, TAXA_PIS, "
+                    "TAXA_COFINS, CST, CSOSN, TOTALIZADOR_PARCIAL, CODIGO_BALANCA, PAF_P_ST, HASH_INCREMENTO, CFOPV, "
+                    "IMPOSTO, ACIMA, PROMOCAO, PROMO, APARTIR, ATE, PRAZO from PRODUTO where ID = 1"),
+              "1|78912345678|LOJA1234|" + QString(30, u'D') + "|" + QString(30, u'D') +
+                  "|10|7|0|1|9|A|T|22021000|04|1.65|7.6|060||0|78912345|T|0|102|1.5|3|9.5|S|2026-01-01|2026-01-31|N");
+    EXPECT_EQ(Local("select ID_UNIDADE_PRODUTO, CODIGO_BALANCA, TAXA_ICMS, ECF_ICMS_ST, CFOPV, NOME from PRODUTO where ID = 2"),
+              "2|0|0|FF|5102|" + QString(30, u'D'));
+    EXPECT_EQ(Local("select ID_UNIDADE_PRODUTO, ECF_ICMS_ST from PRODUTO where ID = 6"), "7|FF");
+    // A CFOP that is no number, a product not for resale and a NULL flag: not pulled.
+    EXPECT_EQ(Local("select count(*) from PRODUTO where ID in (3, 4, 5)"), "0");
+    EXPECT_EQ(Balcao("select CX1 from TBPRODUTO where ID = 3"), "S");
+    EXPECT_EQ(Balcao("select count(*) from TBPRODUTO where CX1 = 'N'"), "3");
+    EXPECT_EQ(Balcao("select count(*) from TBPRODUTO where CX2 = 'S'"), "6");
+}
+
+TEST_P(IntegradorTeste, ProdutoQueNaoConverteNaoParaAExecucao)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    Executa(ConexaoBalcao, QStringLiteral("alter table TBCLIENTES add CX1 varchar(1)"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBCLIENTES (ID, RAZAOSOCIAL, TIPOPESSOA, CX1) values (1, 'C', 'FISICA', 'S')"));
+    for (const auto& [id, cfop] : QList<QPair<int, QString>>{{1, "ABC"}, {2, "5102"}})
+        Executa(ConexaoBalcao, QStringLiteral("insert into TBPRODUTO (ID, CODIGO, DESCRICAO, UNIDADE, VENDA, CFOPV, "
+                                              "REVENDA, CX1) values (?, ?, 'P', 'UN', 1, ?, 1, 'S')"),
+                {id, QString::number(id), cfop});
+    try {
+        Passos().ExecutaTodos();
+        ADD_FAILURE() << "no message";
+    } catch (const Exception& E) {
+        EXPECT_TRUE(E.Message().contains("ABC")) << E.Message().toStdString();
+    }
+    EXPECT_EQ(Local("select count(*) from PRODUTO where ID = 2"), "1");
+    EXPECT_EQ(Local("select count(*) from CLIENTE where ID = 1"), "1");
+    EXPECT_EQ(Balcao("select CX1 from TBPRODUTO where ID = 1"), "S");
+}
+
+TEST_P(IntegradorTeste, ProdutoQueFalhaNoBancoLocalMantemOAntigo)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CAIXA]\nCAIXA=CX1\n");
+    if (Tipo() == BancoDados::bdFirebird) {
+        Executa(Conexao, QStringLiteral("create exception E_FALHA_PRODUTO 'falha de teste'"));
+        Executa(Conexao, QStringLiteral("create trigger PRODUTO_FALHA for PRODUTO active before insert position 5 "
+                                        "as begin if (NEW.NOME = 'NOVO') then exception E_FALHA_PRODUTO; end"));
+    } else {
+        Executa(Conexao, QStringLiteral("create trigger PRODUTO_FALHA before insert on PRODUTO for each row "
+                                        "begin if NEW.NOME = 'NOVO' then signal sqlstate '45000' "
+                                        "set message_text = 'falha de teste'; end if; end"));
+    }
+    Executa(Conexao, QStringLiteral("insert into PRODUTO (ID, NOME, HASH_INCREMENTO) values (1, 'VELHO', -1)"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBPRODUTO (ID, CODIGO, DESCRICAO, UNIDADE, VENDA, CFOPV, "
+                                          "REVENDA, CX1) values (1, '1', 'NOVO', 'UN', 1, '5102', 1, 'S')"));
+    EXPECT_THROW(Passos().IntegraProdutos(), Exception);
+    EXPECT_EQ(Local("select NOME from PRODUTO where ID = 1"), "VELHO");
+    EXPECT_EQ(Balcao("select CX1 from TBPRODUTO where ID = 1"), "S");
+    Executa(Conexao, QStringLiteral("drop trigger PRODUTO_FALHA"));
+}
+
+class ReducoesZTeste : public IntegradorTeste {
+protected:
+    void Resumo(int Id, const QDate& Data, const QString& Bruta, const QList<QPair<QString, QString>>& Totais)
+    {
+        Executa(Conexao,
+                QStringLiteral("insert into SINTEGRA_60M (ID, DATA_EMISSAO, NUMERO_SERIE_ECF, COO_INICIAL, COO_FINAL, "
+                               "CRZ, CRO, VALOR_VENDA_BRUTA, VALOR_GRANDE_TOTAL, INTEGRA) "
+                               "values (?, ?, 'SERIE9', 10, 20, 5, 1, ?, 98765.43, 0)"),
+                {Id, Data, Bruta});
+        int id = Id * 10;
+        for (const auto& [situacao, valor] : Totais)
+            Executa(Conexao,
+                    QStringLiteral("insert into SINTEGRA_60A (ID, ID_SINTEGRA_60M, SITUACAO_TRIBUTARIA, VALOR) "
+                                   "values (?, ?, ?, ?)"),
+                    {++id, Id, situacao, valor});
+    }
+};
+
+TEST_P(ReducoesZTeste, ResumoEmMestreEAnalitico)
+{
+    Param("[DADOS]\nNUMEROECF=3\n");
+    Resumo(1, QDate(2026, 12, 10), QStringLiteral("1234.5"),
+           {{"7", "10.5"}, {"18", "1000"}, {"DESC", "2.25"}, {"12", "0"}, {"5", "3"}, {"F", "-1"}});
+    Resumo(2, QDate(2026, 12, 10), QStringLiteral("99"), {{"18", "5"}});
+    // The decimal comma does not depend on the process's locale.
+    for (const char* localidade : {"C", "pt_BR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(localidade)));
+        Executa(Conexao, QStringLiteral("update SINTEGRA_60M set INTEGRA = 0"));
+        Executa(ConexaoBalcao, QStringLiteral("delete from ANALITICO"));
+        Executa(ConexaoBalcao, QStringLiteral("delete from MESTRE"));
+        Passos().IntegraReducoesZ();
+        EXPECT_EQ(Balcao("select count(*) from MESTRE"), "1");
+        EXPECT_EQ(Balcao("select CONTROLE, MES_DATA, MES_NUMEROECF, MES_NUMEROSERIE, MES_MODELODOC, MES_COOINICIAL, "
+                         "MES_COOFINAL, MES_CRZ, MES_COO, MES_CRO, MES_VENDABRUTA, MES_TOTALIZADORGERAL, "
+                         "MES_DATAEMISSAO, MES_HORAEMISSAO, INTEGRA from MESTRE"),
+                  "1|2026-12-10|3|SERIE9|2D|10|20|5|20|1|1234,5|98765,43|2026-12-10|120000|0");
+        QSqlQuery q(ConexaoBalcao);
+        ASSERT_TRUE(q.exec("select CONTROLE, CONTROLELIGACAO, ANA_DATA, ANA_NUMEROECF, ANA_TOTALST, ANA_ST, INTEGRA "
+                           "from ANALITICO order by CONTROLE"));
+        QStringList linhas;
+        while (q.next())
+            linhas << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                          .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toDate().toString(Qt::ISODate),
+                               q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
+        EXPECT_EQ(linhas, QStringList({"11|1|2026-12-10|3|10,5|0700|0", "12|1|2026-12-10|3|1000|1800|0",
+                                       "13|1|2026-12-10|3|2,25|DESC|0", "15|1|2026-12-10|3|3|0500|0"}))
+            << localidade;
+        EXPECT_EQ(Local("select count(*) from SINTEGRA_60M where INTEGRA = 1"), "2");
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_P(ReducoesZTeste, FalhaNoAnaliticoNaoDeixaMestre)
+{
+    if (Tipo() == BancoDados::bdFirebird) {
+        Executa(ConexaoBalcao, QStringLiteral("create exception E_FALHA_ANALITICO 'falha de teste'"));
+        Executa(ConexaoBalcao, QStringLiteral("create trigger ANALITICO_FALHA for ANALITICO active before insert "
+                                              "position 5 as begin if (NEW.ANA_ST = '1800') then exception "
+                                              "E_FALHA_ANALITICO; end"));
+    } else {
+        Executa(ConexaoBalcao, QStringLiteral("create trigger ANALITICO_FALHA before insert on ANALITICO for each row "
+                                              "begin if NEW.ANA_ST = '1800' then signal sqlstate '45000' "
+                                              "set message_text = 'falha de teste'; end if; end"));
+    }
+    Resumo(1, QDate(2026, 12, 10), QStringLiteral("100"), {{"7", "10"}, {"18", "90"}});
+    EXPECT_THROW(Passos().IntegraReducoesZ(), Exception);
+    EXPECT_EQ(Balcao("select count(*) from MESTRE"), "0");
+    EXPECT_EQ(Balcao("select count(*) from ANALITICO"), "0");
+    EXPECT_EQ(Local("select INTEGRA from SINTEGRA_60M"), "0");
+
+    Executa(ConexaoBalcao, QStringLiteral("drop trigger ANALITICO_FALHA"));
+    Passos().IntegraReducoesZ();
+    EXPECT_EQ(Balcao("select count(*) from MESTRE"), "1");
+    EXPECT_EQ(Balcao("select count(*) from ANALITICO"), "2");
+    EXPECT_EQ(Local("select INTEGRA from SINTEGRA_60M"), "1");
+}
+
 PDV_TESTE_NOS_BANCOS(IntegradorTeste);
+PDV_TESTE_NOS_BANCOS(ReducoesZTeste);
 PDV_TESTE_NOS_BANCOS(ExecucaoIntegrador);
 
 }  // namespace

@@ -1,0 +1,168 @@
+// The integration steps that push the till's withdrawals, top-ups and Redução Z
+// summaries into the back office's cash book and its MESTRE / ANALITICO tables.
+
+#include "BibliotecaBanco.h"
+#include "ConsultaBanco.h"
+#include "Formatacao.h"
+#include "Relogio.h"
+#include "UIntegrador.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlQuery>
+#include <QVariant>
+
+using ConsultaBanco::Executa;
+
+namespace {
+
+// A decimal column as the back office's text: shortest form, decimal comma.
+QString TextoDecimal(const QVariant& Valor) { return FloatToStr(ConsultaBanco::Numero(Valor), FormatoBrasil()); }
+
+// The back office's code of a tax situation of the day's totals: a rate in percent
+// "7", "18" ... in hundredths as 4 digits ("0700", "1800"); "N", "F", "I", "DESC",
+// "CANC" and any other text as they stand.
+QString CodigoSituacao(const QString& Situacao)
+{
+    const QString s = Situacao.trimmed();
+    bool ok = !s.isEmpty();
+    for (QChar c : s)
+        ok = ok && c.isDigit();
+    const int n = ok ? s.toInt(&ok) : 0;
+    if (!ok || n > 99)
+        return s;
+    return QStringLiteral("%1").arg(n * 100, 4, 10, QLatin1Char('0'));
+}
+
+struct TMovimentoCaixa {
+    int Id = 0;
+    QVariant Data, Valor;
+    int IdOperador = 0;
+    QString Login;
+};
+
+}  // namespace
+
+void TPassosIntegrador::PegaNomeComputador(QString& Nome) { Nome = Biblioteca::NomeComputador(); }
+
+void TPassosIntegrador::IntegraCaixa(const QString& Tabela, const QString& ColunaData, const QString& Tipo,
+                                     const QString& Descricao, const QString& Texto)
+{
+    if (FParam.LancaCaixa() != QLatin1String("1"))
+        return;
+    const QString numeroECF = FParam.NumeroECF();
+    QString computador;
+    PegaNomeComputador(computador);
+    computador = computador.toUpper();
+
+    // Tabela and ColunaData are this file's own names, never input.
+    QList<TMovimentoCaixa> linhas;
+    {
+        QSqlQuery q(FLocal);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q, QStringLiteral("select s.ID, s.%1, s.VALOR, o.ID, o.LOGIN from %2 s "
+                                  "left join ECF_MOVIMENTO m on m.ID = s.ID_ECF_MOVIMENTO "
+                                  "left join ECF_OPERADOR o on o.ID = m.ID_ECF_OPERADOR "
+                                  "where s.INTEGRA = 0 order by s.ID")
+                       .arg(ColunaData, Tabela));
+        while (q.next()) {
+            TMovimentoCaixa l;
+            l.Id = q.value(0).toInt();
+            l.Data = q.value(1);
+            l.Valor = q.value(2);
+            // A movement or operator that cannot be found books the till itself.
+            l.IdOperador = q.value(3).isNull() ? 0 : q.value(3).toInt();
+            l.Login = q.value(3).isNull() ? QStringLiteral("CAIXA") : q.value(4).toString();
+            linhas << l;
+        }
+    }
+    int contador = 0;
+    for (const TMovimentoCaixa& l : linhas) {
+        QSqlQuery b(FBalcao);
+        Executa(b,
+                QStringLiteral("insert into TBCAIXA (DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, "
+                               "COMPUTADOR, FECHADO, VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO, IDS) "
+                               "values (?, ?, ?, ?, 1, 'DINHEIRO', ?, ?, 'N', ?, ?, ?, 0, 0, ?)"),
+                {l.Data, Agora().toString(QStringLiteral("hh:mm:ss")), Tipo, Descricao, numeroECF, computador,
+                 ConsultaBanco::Moeda(l.Valor).ToString(), l.IdOperador, l.Login, l.Id});
+        QSqlQuery q(FLocal);
+        Executa(q, QStringLiteral("update %1 set INTEGRA = 1 where ID = ?").arg(Tabela), {l.Id});
+        Progresso(Texto, ++contador);
+    }
+}
+
+void TPassosIntegrador::IntegraSangrias()
+{
+    IntegraCaixa(QStringLiteral("ECF_SANGRIA"), QStringLiteral("DATA_SANGRIA"), QStringLiteral("R"),
+                 QStringLiteral("SANGRIA"), QStringLiteral("Integrando Registros / Sangrias...- "));
+}
+
+void TPassosIntegrador::IntegraSuprimentos()
+{
+    IntegraCaixa(QStringLiteral("ECF_SUPRIMENTO"), QStringLiteral("DATA_SUPRIMENTO"), QStringLiteral("A"),
+                 QStringLiteral("SUPRIMENTO"), QStringLiteral("Integrando Registros / Suprimentos...- "));
+}
+
+void TPassosIntegrador::IntegraReducoesZ()
+{
+    const QString texto = QStringLiteral("Integrando Registros / Reduções Z...- ");
+    const QString numeroECF = FParam.NumeroECF();
+    int contador = 0;
+
+    QList<int> resumos;
+    {
+        QSqlQuery q(FLocal);
+        Executa(q, QStringLiteral("select ID from SINTEGRA_60M where INTEGRA = 0 order by ID"));
+        while (q.next())
+            resumos << q.value(0).toInt();
+    }
+    for (int id : resumos) {
+        QSqlQuery m(FLocal);
+        m.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(m,
+                QStringLiteral("select DATA_EMISSAO, NUMERO_SERIE_ECF, COO_INICIAL, COO_FINAL, CRZ, CRO, "
+                               "VALOR_VENDA_BRUTA, VALOR_GRANDE_TOTAL from SINTEGRA_60M where ID = ?"),
+                {id});
+        if (!m.next())
+            continue;
+        const QVariant data = m.value(0);
+
+        QSqlQuery existe(FBalcao);
+        Executa(existe, QStringLiteral("select count(*) from MESTRE where MES_DATA = ? and MES_NUMEROECF = ?"),
+                {data, numeroECF});
+        if (!(existe.next() && existe.value(0).toInt() > 0)) {
+            QList<QVariantList> totais;
+            {
+                QSqlQuery a(FLocal);
+                a.setNumericalPrecisionPolicy(QSql::HighPrecision);
+                Executa(a,
+                        QStringLiteral("select ID, SITUACAO_TRIBUTARIA, VALOR from SINTEGRA_60A "
+                                       "where ID_SINTEGRA_60M = ? order by ID"),
+                        {id});
+                while (a.next())
+                    if (ConsultaBanco::Numero(a.value(2)) > 0)
+                        totais << QVariantList{a.value(0), a.value(1), a.value(2)};
+            }
+            // The summary and its totals reach the back office together or not at all.
+            ConsultaBanco::TTransacao transacao(FBalcao);
+            QSqlQuery b(FBalcao);
+            Executa(b,
+                    QStringLiteral("insert into MESTRE (CONTROLE, MES_DATA, MES_NUMEROECF, MES_NUMEROSERIE, "
+                                   "MES_MODELODOC, MES_COOINICIAL, MES_COOFINAL, MES_CRZ, MES_COO, MES_CRO, "
+                                   "MES_VENDABRUTA, MES_TOTALIZADORGERAL, MES_DATAEMISSAO, MES_HORAEMISSAO, INTEGRA) "
+                                   "values (?, ?, ?, ?, '2D', ?, ?, ?, ?, ?, ?, ?, ?, '120000', 0)"),
+                    {id, data, numeroECF, m.value(1).toString(), m.value(2), m.value(3), m.value(4), m.value(3),
+                     m.value(5), TextoDecimal(m.value(6)), TextoDecimal(m.value(7)), data});
+            for (const QVariantList& t : totais) {
+                Executa(b,
+                        QStringLiteral("insert into ANALITICO (CONTROLE, CONTROLELIGACAO, ANA_DATA, ANA_NUMEROECF, "
+                                       "ANA_TOTALST, ANA_ST, INTEGRA) values (?, ?, ?, ?, ?, ?, 0)"),
+                        {t[0], id, data, numeroECF, TextoDecimal(t[2]).remove(u'.'), CodigoSituacao(t[1].toString())});
+                Progresso(texto, ++contador);
+            }
+            transacao.Confirma();
+        }
+        QSqlQuery q(FLocal);
+        Executa(q, QStringLiteral("update SINTEGRA_60M set INTEGRA = 1 where ID = ?"), {id});
+    }
+}
