@@ -254,6 +254,7 @@ TFrmAdicionaItem::TFrmAdicionaItem(QWidget* Parent) : QDialog(Parent)
     totais->addWidget(Label8);
     totais->addSpacing(24);
     totais->addWidget(DBText1);
+    connect(Button2, &QPushButton::clicked, this, &TFrmAdicionaItem::ImprimeCozinha);
     auto* botoes = new QHBoxLayout;
     for (QPushButton* b : {Button2, Button3, Button9, Button5, Button7, Button6, Button8})
         botoes->addWidget(b);
@@ -340,7 +341,7 @@ void TFrmAdicionaItem::FormActivate()
 {
     const int mesa = Mesa();
     QSqlQuery q(ConsultaBanco::Balcao());
-    Executa(q, QStringLiteral("select CAMINHO, GAVETA, VELOCIDADE, SOMENTETEXTO from TBTODOCAIXA "
+    Executa(q, QStringLiteral("select CAMINHO, GAVETA, VELOCIDADE, SOMENTETEXTO, REDUZIDO from TBTODOCAIXA "
                               "where IMPRIME = '1' and COMPUTADOR = ?"),
             {gNomeComputador});
     Impressora = TImpressoraMesa();
@@ -349,6 +350,7 @@ void TFrmAdicionaItem::FormActivate()
         Impressora.Gaveta = ConsultaBanco::Texto(q.value(1));
         Impressora.Velocidade = ConsultaBanco::Texto(q.value(2));
         Impressora.SomenteTexto = ConsultaBanco::Texto(q.value(3));
+        Impressora.Reduzido = ConsultaBanco::Texto(q.value(4));
     }
     if (Impressora.SomenteTexto.isEmpty())
         Impressora.SomenteTexto = QStringLiteral("NAO");

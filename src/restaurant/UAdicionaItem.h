@@ -113,7 +113,7 @@ public:
     // This computer's printer (the first TBTODOCAIXA row with IMPRIME "1" and COMPUTADOR
     // gNomeComputador), read on each activation; SomenteTexto "NAO" when empty.
     struct TImpressoraMesa {
-        QString Caminho, Gaveta, Velocidade, SomenteTexto;
+        QString Caminho, Gaveta, Velocidade, SomenteTexto, Reduzido;
     } Impressora;
 
     // The table of IDMesa (0 when it is no number).
@@ -153,6 +153,10 @@ public:
     void DBGrid3Delete();
     void DBGrid4Delete();
     void Button6Click();
+    // "Imprime Cozinha": prints the lines marked for the kitchen and marks each ticket's
+    // lines sent once it is printed; a printer or template failure is shown and its
+    // lines stay marked.
+    void ImprimeCozinha();
     void Button8Click();
 
 protected:
@@ -161,6 +165,7 @@ protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
 
 private:
+    void ImprimeTicketsCozinha();
     void LimpaEntrada();
     void MostraEditor();
     // Writes the line's SEL (by ID) and shows it in the list.

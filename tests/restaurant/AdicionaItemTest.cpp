@@ -1,4 +1,7 @@
 #include "Ambiente.h"
+#include "Caminhos.h"
+#include "CozinhaTicket.h"
+#include "DispositivoFalso.h"
 #include "Biblioteca.h"
 #include "DialogosTeste.h"
 #include "Globais.h"
@@ -18,6 +21,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -599,5 +605,156 @@ TEST_P(AdicionaItem, AntecipacaoDaTelaDeToque)
 }
 
 PDV_TESTE_NOS_BANCOS(AdicionaItem);
+
+}  // namespace
+
+namespace {
+
+// Kitchen orders of table 12: two lines (a PIZZA of the group PIZZAS with notes, an
+// addition and a removal, and a SUCO of the group BEBIDAS) printed on loopback printers.
+class Cozinha : public AdicionaItem {
+protected:
+    void SetUp() override
+    {
+        AdicionaItem::SetUp();
+        if (HasFatalFailure())
+            return;
+        Balcao("insert into TBEMPRESA (ID, RAZAO) values (1, 'CANTINA')");
+        Balcao("insert into TBGRUPOS (ID, DESCRICAO) values (10, 'PIZZAS')");
+        Balcao("insert into TBGRUPOS (ID, DESCRICAO) values (11, 'BEBIDAS')");
+        pizza = Linha(12, "100", "2", "10", "20");
+        suco = Linha(12, "200", "1", "5", "5");
+        Balcao("update TBCOMANDA_DETALHE set PRODUTO='PIZZA', CODGRUPO=10, DETALHEITEM=? where ID=?", {notas, pizza});
+        Balcao("update TBCOMANDA_DETALHE set PRODUTO='SUCO', CODGRUPO=11 where ID=?", {suco});
+        Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO) values (?, '303', 'I')", {pizza});
+        Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO) values (?, '302', 'E')", {pizza});
+        gRetDIVGRUPO = "NAO";
+        gRetIMPD = "0";
+        gRetSALTO1 = "3";
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(20, 30)));
+    }
+    void TearDown() override
+    {
+        gRetDIVGRUPO.clear();
+        gRetIMPD.clear();
+        gRetSALTO1.clear();
+        AdicionaItem::TearDown();
+    }
+    void Impressora(int Id, const QString& Caminho, const QString& Gaveta, const QString& PcCaixa,
+                    const QString& Grupo = QString(), const QString& Reduzido = "SIM")
+    {
+        Balcao("insert into TBTODOCAIXA (ID, COMPUTADOR, IMPRIME, CAMINHO, GAVETA, VELOCIDADE, PCCAIXA, GRUPO, REDUZIDO, "
+               "SOMENTETEXTO) values (?, 'CAIXA01', '1', ?, ?, '9600', ?, ?, ?, 'NAO')",
+               {Id, Caminho, Gaveta, PcCaixa, Grupo, Reduzido});
+    }
+    QStringList Sel() { return DoBalcao("select SEL from TBCOMANDA_DETALHE order by ID"); }
+    static QByteArray Texto(const QStringList& Linhas) { return (Linhas.join("\r\n") + "\r\n").toLatin1(); }
+    CozinhaTicket::TDados Ticket(CozinhaTicket::TTipo Tipo, const QString& Grupo = QString())
+    {
+        CozinhaTicket::TDados d;
+        d.Tipo = Tipo;
+        d.Empresa = "CANTINA";
+        d.Mesa = "12";
+        d.Momento = QDateTime(QDate(2024, 3, 15), QTime(20, 30));
+        d.Garcom = "JOSE DA SILVA";
+        d.Grupo = Grupo;
+        d.Salto = 3;
+        const CozinhaTicket::TItem p{"2", "PIZZA", notas, {"BACON"}, {"CEBOLA"}}, s{"1", "SUCO", {}, {}, {}};
+        if (Grupo != "BEBIDAS")
+            d.Itens << p;
+        if (Grupo != "PIZZAS")
+            d.Itens << s;
+        return d;
+    }
+    const QString notas = "SEM AZEITONA, MASSA FINA E BEM ASSADA.";
+    int pizza = 0, suco = 0;
+};
+
+TEST_P(Cozinha, MesaEmTextoPuroSemMarcasEEnviada)
+{
+    TcpFalso impressora;
+    Impressora(1, impressora.NomePorta(), "ppTexto", "SIM");
+    auto e = Entrada(12);
+    e->Button2->click();
+    const QByteArray esperado = Texto(CozinhaTicket::RemoveTags(CozinhaTicket::Linhas(Ticket(CozinhaTicket::ttMesa))));
+    ASSERT_TRUE(impressora.EsperaRecebido(esperado));
+    EXPECT_TRUE(impressora.Recebido().startsWith(esperado)) << impressora.Recebido().toStdString();
+    EXPECT_FALSE(impressora.Recebido().contains("<n>"));
+    EXPECT_EQ(Sel(), (QStringList{"N", "N"}));
+}
+
+TEST_P(Cozinha, PorGrupoCadaTicketNaSuaImpressora)
+{
+    gRetDIVGRUPO = "SIM";
+    TcpFalso pizzas, bebidas;
+    Impressora(1, "COM9", "ppEscPosEpson", "SIM");
+    Impressora(2, pizzas.NomePorta(), "ppEscPosEpson", "NAO", "PIZZAS");
+    Impressora(3, bebidas.NomePorta(), "ppEscPosEpson", "NAO", "BEBIDAS");
+    auto e = Entrada(12);
+    e->ImprimeCozinha();
+    ASSERT_TRUE(pizzas.EsperaRecebido("GRUPO: PIZZAS"));
+    ASSERT_TRUE(bebidas.EsperaRecebido("GRUPO: BEBIDAS"));
+    EXPECT_FALSE(pizzas.Recebido().contains("SUCO"));
+    EXPECT_FALSE(bebidas.Recebido().contains("PIZZA "));
+    EXPECT_EQ(Sel(), (QStringList{"N", "N"}));
+}
+
+TEST_P(Cozinha, FalhaOuCaminhoRecusadoDeixaMarcado)
+{
+    gRetDIVGRUPO = "SIM";
+    TcpFalso pizzas;
+    Impressora(2, pizzas.NomePorta(), "ppEscPosEpson", "NAO", "PIZZAS");
+    {
+        // Nothing listens on the printer of the drinks.
+        Impressora(3, "TCP:127.0.0.1:1", "ppEscPosEpson", "NAO", "BEBIDAS");
+        auto e = Entrada(12);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        e->ImprimeCozinha();
+        ASSERT_TRUE(pizzas.EsperaRecebido("GRUPO: PIZZAS"));
+        EXPECT_EQ(Sel(), (QStringList{"N", "S"}));
+    }
+    Balcao("update TBCOMANDA_DETALHE set SEL='S'");
+    Balcao("update TBTODOCAIXA set CAMINHO='FILE:cozinha.txt'");
+    pizzas.LimpaRecebido();
+    auto e = Entrada(12);
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Caminho de impressora inválido: FILE:cozinha.txt");
+    e->ImprimeCozinha();
+    EXPECT_EQ(Sel(), (QStringList{"S", "S"}));
+    EXPECT_TRUE(pizzas.Recebido().isEmpty());
+    EXPECT_FALSE(QFile::exists(CaminhoLocal("cozinha.txt")));
+}
+
+TEST_P(Cozinha, ModeloNaFilaDeImpressao)
+{
+    gRetIMPD = "1";
+    Impressora(1, "RAW:cozinha", "ppEscPosEpson", "SIM");
+    FilaImpressaoFalsa fila;
+    {
+        // The template is missing: nothing printed.
+        auto e = Entrada(12);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        e->ImprimeCozinha();
+        EXPECT_EQ(fila.Trabalhos(), 0);
+        EXPECT_EQ(Sel(), (QStringList{"S", "S"}));
+    }
+    const QString modelo = CaminhoLocal("C:\\Corvessa\\Relatorios\\FrOrdemCozinhaS.fr3");
+    QDir().mkpath(QFileInfo(modelo).absolutePath());
+    QFile f(modelo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    auto e = Entrada(12);
+    e->ImprimeCozinha();
+    QFile::remove(modelo);
+    ASSERT_EQ(fila.Trabalhos(), 1);
+    EXPECT_TRUE(fila.Argumentos(0).contains("cozinha"));
+    EXPECT_TRUE(fila.Bytes(0).contains(("PIZZA - (" + notas + ")").toUtf8()));
+    EXPECT_TRUE(fila.Bytes(0).contains("SUCO"));
+    EXPECT_EQ(Sel(), (QStringList{"N", "N"}));
+}
+
+PDV_TESTE_NOS_BANCOS(Cozinha);
 
 }  // namespace
