@@ -255,6 +255,8 @@ TFrmAdicionaItem::TFrmAdicionaItem(QWidget* Parent) : QDialog(Parent)
     totais->addSpacing(24);
     totais->addWidget(DBText1);
     connect(Button2, &QPushButton::clicked, this, &TFrmAdicionaItem::ImprimeCozinha);
+    connect(Button9, &QPushButton::clicked, this, &TFrmAdicionaItem::Button9Click);
+    MontaPainelFechamento();
     auto* botoes = new QHBoxLayout;
     for (QPushButton* b : {Button2, Button3, Button9, Button5, Button7, Button6, Button8})
         botoes->addWidget(b);
@@ -454,6 +456,10 @@ void TFrmAdicionaItem::keyPressEvent(QKeyEvent* Evento)
         return;
     case Qt::Key_F5:
         MostraEditor();
+        return;
+    case Qt::Key_F7:
+        if (!Panel8->isHidden())
+            Button4Click();
         return;
     default:
         QDialog::keyPressEvent(Evento);

@@ -109,6 +109,20 @@ public:
     QPushButton* Button7;  // "Juntar Mesas"
     QPushButton* Button8;  // "Pagto Antecipado"
     QPushButton* Button9;  // "Fechar Mesa"
+    // The closing panel (hidden until "Fechar Mesa"): amounts "#,##0.00".
+    QFrame* Panel8;
+    QLineEdit* edtDividir;       // "Nº Pessoas": couvert people
+    QLineEdit* edtCouver;        // couvert price per person
+    QLineEdit* edtTotalCouver;   // read-only
+    QLineEdit* edtGorjeta;
+    QLineEdit* edtConsumo;       // service rate in percent
+    QLineEdit* edtTotalMesa;     // read-only: products
+    QLineEdit* edtEntrega;
+    QLineEdit* edtDesconto;
+    QLineEdit* edtTotalComanda;  // read-only
+    QLineEdit* edtPessoas;       // people sharing the bill
+    QLineEdit* edtPessoa;        // read-only: share per person
+    QPushButton* Button4;        // "F7 - Fecha Mesa"
 
     // This computer's printer (the first TBTODOCAIXA row with IMPRIME "1" and COMPUTADOR
     // gNomeComputador), read on each activation; SomenteTexto "NAO" when empty.
@@ -157,6 +171,18 @@ public:
     // lines sent once it is printed; a printer or template failure is shown and its
     // lines stay marked.
     void ImprimeCozinha();
+    // "Fechar Mesa": the closing panel with the table's totals and stored choices.
+    void Button9Click();
+    // The panel's couvert total, bill total and share per person.
+    void CalculaTotalComanda();
+    // F7: stores the panel's choices, checks the fiscal printer, takes a pre-sale number
+    // and writes the pre-sale; a failed write is shown and the screen stays.
+    void Button4Click();
+    // The table's open lines as the pending pre-sale Numero (one transaction on
+    // ConexaoBalcao), then the lines closed and the sale screen told to load it.
+    bool GravaPreVendaMesa(int Numero, const QString& CpfCnpj);
+    // Checked: closes the screen and tells the sale screen to start closing the sale.
+    void CheckBox1Click();
     void Button8Click();
 
 protected:
@@ -166,6 +192,7 @@ protected:
 
 private:
     void ImprimeTicketsCozinha();
+    void MontaPainelFechamento();
     void LimpaEntrada();
     void MostraEditor();
     // Writes the line's SEL (by ID) and shows it in the list.

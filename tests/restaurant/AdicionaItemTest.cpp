@@ -3,6 +3,7 @@
 #include "CozinhaTicket.h"
 #include "DispositivoFalso.h"
 #include "Biblioteca.h"
+#include "BibliotecaBanco.h"
 #include "DialogosTeste.h"
 #include "Globais.h"
 #include "MovimentoVO.h"
@@ -756,5 +757,96 @@ TEST_P(Cozinha, ModeloNaFilaDeImpressao)
 }
 
 PDV_TESTE_NOS_BANCOS(Cozinha);
+
+}  // namespace
+
+namespace {
+
+// Closing table 12 into a pre-sale: products 100.00 (a PIZZA of 10.00 with an addition of
+// 2.00 and a LANCHE of 88.00), discount 10.00, 10 % service, couvert 2 × 5.00.
+class FechaMesa : public AdicionaItem {
+protected:
+    void SetUp() override
+    {
+        AdicionaItem::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int a = Linha(12, "100", "1", "10", "10");
+        const int b = Linha(12, "200", "4.4", "20", "88");
+        Balcao("update TBCOMANDA_DETALHE set GTIN='100', PRODUTO='PIZZA GRANDE DE CALABRESA COM BORDA RECHEADA', "
+               "UNIDADE='LT', ECF_ICMS_ST='03', ACRESCIMO=2 where ID=?", {a});
+        Balcao("update TBCOMANDA_DETALHE set GTIN='200', PRODUTO='LANCHE', UNIDADE='un', ECF_ICMS_ST='II' "
+               "where ID=?", {b});
+        Biblioteca::AtualizaComandaMesa(12, "SIM", "SIM", 2, Currency::FromInt(10), 2);
+        gRetCONSUMACAO = Currency::FromInt(10);
+        gRetCOUVERART = 5;
+        gListaPreVendas.clear();
+        gEstadoTerminal = 0;
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(20, 30)));
+    }
+    void TearDown() override
+    {
+        gRetCONSUMACAO = Currency();
+        gRetCOUVERART = 0;
+        gListaPreVendas.clear();
+        gEstadoTerminal = 0;
+        AdicionaItem::TearDown();
+    }
+};
+
+TEST_P(FechaMesa, PreVendaIgualAConta)
+{
+    auto e = Entrada(12);
+    ASSERT_TRUE(e->GravaPreVendaMesa(1, "12345678000199"));
+    EXPECT_EQ(DoBalcao("select ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, SITUACAO, VALOR, NOME_DESTINATARIO, "
+                       "CPF_CNPJ_DESTINATARIO, SUBTOTAL, DESCONTO, ACRESCIMO, TAXA_ACRESCIMO, TAXA_DESCONTO, FPGTO, MESA "
+                       "from PRE_VENDA_CABECALHO"),
+              QStringList{"1|1|1|2024-03-15|20:30:00|P|100|CONSUMIDOR FINAL|12345678000199|109|10|19|0|0|1|12"});
+    EXPECT_EQ(DoBalcao("select ITEM, ID_PRODUTO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, "
+                       "NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST from PRE_VENDA_DETALHE order by ITEM"),
+              (QStringList{"1|1|1|10|10|N|100|PIZZA GRANDE DE CALABRESA COM BORD|8|18",
+                           "2|2|4.4|20|88|N|200|LANCHE|1|I"}));
+    EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"F"});
+    EXPECT_EQ(gListaPreVendas, QStringList{"1"});
+    EXPECT_EQ(mapa->Panel2->text(), "Pedido N° 0000000001 Salvo com Sucesso... Valor R$ 109,00");
+}
+
+TEST_P(FechaMesa, NumeroJaUsadoNaoGravaNada)
+{
+    Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO) values (1, 'P')");
+    auto e = Entrada(12);
+    EXPECT_FALSE(e->GravaPreVendaMesa(1, ""));
+    EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_DETALHE"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+    EXPECT_TRUE(gListaPreVendas.isEmpty());
+}
+
+TEST_P(FechaMesa, PainelEImpressoraNaoInicializada)
+{
+    auto e = Entrada(12);
+    e->Button9->click();
+    EXPECT_FALSE(e->Panel8->isHidden());
+    EXPECT_EQ(e->edtTotalMesa->text(), "100,00");
+    EXPECT_EQ(e->edtDividir->text(), "2");
+    EXPECT_EQ(e->edtDesconto->text(), "10,00");
+    EXPECT_EQ(e->edtTotalCouver->text(), "10,00");
+    // base 100 + 10 % - 10 + 10
+    EXPECT_EQ(e->edtTotalComanda->text(), "110,00");
+    e->edtGorjeta->setText("20,00");
+    e->edtPessoas->setText("4");
+    e->CalculaTotalComanda();
+    EXPECT_EQ(e->edtTotalComanda->text(), "132,00");
+    EXPECT_EQ(e->edtPessoa->text(), "33,00");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Estado da impressora fiscal: Não Inicializada. Aplicação será aberta para somente "
+                                     "consulta.");
+    Tecla(e.get(), Qt::Key_F7);
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_CABECALHO"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select count(*) from TBNUMVENDA"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select distinct DIVIDIR from TBCOMANDA_DETALHE"), QStringList{"4"});
+}
+
+PDV_TESTE_NOS_BANCOS(FechaMesa);
 
 }  // namespace
