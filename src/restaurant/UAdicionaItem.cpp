@@ -256,6 +256,7 @@ TFrmAdicionaItem::TFrmAdicionaItem(QWidget* Parent) : QDialog(Parent)
     totais->addWidget(DBText1);
     connect(Button2, &QPushButton::clicked, this, &TFrmAdicionaItem::ImprimeCozinha);
     connect(Button9, &QPushButton::clicked, this, &TFrmAdicionaItem::Button9Click);
+    connect(Button3, &QPushButton::clicked, this, &TFrmAdicionaItem::Button3Click);
     MontaPainelFechamento();
     auto* botoes = new QHBoxLayout;
     for (QPushButton* b : {Button2, Button3, Button9, Button5, Button7, Button6, Button8})

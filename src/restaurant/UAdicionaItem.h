@@ -171,6 +171,9 @@ public:
     // lines sent once it is printed; a printer or template failure is shown and its
     // lines stay marked.
     void ImprimeCozinha();
+    // "Imprime Resumo": asks the closing choices (as the settings say), stores them on the
+    // table's lines and prints the bill on the fiscal printer's management report.
+    void Button3Click();
     // "Fechar Mesa": the closing panel with the table's totals and stored choices.
     void Button9Click();
     // The panel's couvert total, bill total and share per person.
@@ -206,4 +209,16 @@ private:
     // The current line's row again after a reload, by ID.
     void VaiParaId(int Id);
     Currency TotalAcrescimos() const;
+    // The bill summary's questions: people sharing, discount, service rate and couvert.
+    // False when an answer was emptied or is no valid number.
+    struct TEscolhasConta {
+        int Pessoas = 1;
+        Currency Desconto;
+        bool Taxa = false;
+        QString TaxaCouvert;
+        int NumCouvert = 0;
+    };
+    static bool PerguntaEscolhas(TEscolhasConta& Escolhas);
+    // The last close's questions were left (an emptied or invalid answer).
+    bool FEscolhaCancelada = false;
 };

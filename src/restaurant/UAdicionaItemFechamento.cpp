@@ -69,10 +69,11 @@ QString IcmsPreVenda(const QString& Codigo)
 Currency TotalMesa(int Mesa)
 {
     QSqlQuery q(ConsultaBanco::Balcao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     Executa(q, QStringLiteral("select TOTAL, ACRESCIMO from TBCOMANDA_DETALHE where STATUS = 'A' and MESA = ?"), {Mesa});
     Currency total;
     while (q.next())
-        total += Currency::FromDouble(ConsultaBanco::Numero(q.value(0))) + Currency::FromDouble(ConsultaBanco::Numero(q.value(1)));
+        total += ConsultaBanco::Moeda(q.value(0)) + ConsultaBanco::Moeda(q.value(1));
     return total;
 }
 
@@ -204,8 +205,18 @@ void TFrmAdicionaItem::Button4Click()
         break;
     }
     gMesaAtual = mesa;
+    // A table without consumption is only cleared from the map: no pre-sale, no number.
+    if (FrmMesas && !FrmMesas->RetornaControle(mesa)) {
+        if (Dialogs::Mensagem(QStringLiteral("Não existe(m) lançamentos nesta mesa\nDeseja Fechar a Mesa ?"),
+                              QStringLiteral("Pergunta do sistema"), Dialogs::icPergunta,
+                              Dialogs::btYesNo) == Dialogs::mrYes)
+            FrmMesas->FechaMesaSM(mesa);
+        return;
+    }
     const int numero = TComandaController::ProximoNumeroVenda(QStringLiteral("1"));
     if (!GravaPreVendaMesa(numero, gCNPJEmpresa)) {
+        if (FEscolhaCancelada)
+            return;
         Dialogs::Mensagem(QStringLiteral("Os dados não puderam ser gravados\nse o erro persistir entre em contato com o "
                                          "desenvolvedor"),
                           QStringLiteral("Aviso do sistema..."), Dialogs::icInformacao);
@@ -220,7 +231,17 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int Numero, const QString& CpfCnpj)
     const int mesa = Mesa();
     Currency desconto, servico, couvert;
     bool cobraTaxa = false;
-    {
+    FEscolhaCancelada = false;
+    if (gRetPERGPDV == QLatin1String("SIM")) {
+        TEscolhasConta e;
+        if (!PerguntaEscolhas(e)) {
+            FEscolhaCancelada = true;
+            return false;
+        }
+        desconto = e.Desconto;
+        cobraTaxa = e.Taxa;
+        couvert = Currency::FromDouble(gRetCOUVERART) * e.NumCouvert;
+    } else {
         QSqlQuery q(ConsultaBanco::Balcao());
         Executa(q, QStringLiteral("select TAXA, COALESCE(NUMCOUVERT,0), COALESCE(DESC1,0), TAXACOUVERT from "
                                   "TBCOMANDA_DETALHE where STATUS = 'A' and MESA = ? order by ID"),

@@ -4,6 +4,7 @@
 #include "DispositivoFalso.h"
 #include "Biblioteca.h"
 #include "BibliotecaBanco.h"
+#include "CaixaTeste.h"
 #include "DialogosTeste.h"
 #include "Globais.h"
 #include "MovimentoVO.h"
@@ -847,6 +848,91 @@ TEST_P(FechaMesa, PainelEImpressoraNaoInicializada)
     EXPECT_EQ(DoBalcao("select distinct DIVIDIR from TBCOMANDA_DETALHE"), QStringList{"4"});
 }
 
+// The bill summary of the same table on the virtual fiscal printer.
+class ResumoMesa : public FechaMesa {
+protected:
+    void SetUp() override
+    {
+        FechaMesa::SetUp();
+        if (HasFatalFailure())
+            return;
+        {
+            TIniFile ini(Estado());
+            ini.WriteInteger("Variaveis", "Estado", estLivre);
+        }
+        Virtual.SetECF(FDataModule->ZIVoECF.get());
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        ecf.SetModelo(ecfECFVirtual);
+        ecf.SetPorta("VIRTUAL");
+        ecf.Ativar();
+        QString relatorio = "CONTA";
+        ecf.ProgramaRelatoriosGerenciais(relatorio);
+        gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "SIM";
+    }
+    void TearDown() override
+    {
+        FDataModule->ZIVoECF->Desativar();
+        QFile::remove(Estado());
+        gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = gRetBLOQMESA = "";
+        FechaMesa::TearDown();
+    }
+    static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
+    TVirtualAdiantado Virtual;
+};
+
+TEST_P(ResumoMesa, ContaComServicoSobreProdutosMenosDesconto)
+{
+    gRetBLOQMESA = "SIM";
+    auto e = Entrada(12);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Entrada("2").Entrada("10").Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrYes).Entrada("2");
+        e->Button3->click();
+    }
+    QStringList l;
+    for (const QString& linha : Virtual.LinhasRelatorio)
+        l << QString(linha).remove(u'\n');
+    ASSERT_GE(l.size(), 17);
+    EXPECT_EQ(l[0], "MESA: 12");
+    EXPECT_EQ(l[7], "100          PIZZA GRANDE DE CALABRESA COM BORD");
+    EXPECT_EQ(l[8], "     1,000     LT       10,000       10,000");
+    EXPECT_TRUE(l.contains("Total do Acrescimo...................9,00"));
+    EXPECT_TRUE(l.contains("Total do Couvert Artistico...........10,00"));
+    EXPECT_TRUE(l.contains("Total da Mesa........................109,00"));
+    EXPECT_TRUE(l.contains("Total por Pessoa.....................54,50"));
+    EXPECT_EQ(DoBalcao("select distinct BLOQUEADO, TAXA, TAXACOUVERT, NUMCOUVERT, DIVIDIR from TBCOMANDA_DETALHE"),
+              QStringList{"SIM|SIM|SIM|2|2"});
+    // An emptied answer prints nothing.
+    Virtual.LinhasRelatorio.clear();
+    TDialogosRoteiro dialogos;
+    dialogos.Entrada("");
+    e->Button3->click();
+    EXPECT_TRUE(Virtual.LinhasRelatorio.isEmpty());
+}
+
+TEST_P(ResumoMesa, FechaComF7EMesaSemConsumo)
+{
+    gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
+    auto e = Entrada(12);
+    e->Button9->click();
+    Tecla(e.get(), Qt::Key_F7);
+    EXPECT_EQ(DoBalcao("select ID, VALOR, ACRESCIMO, DESCONTO, SUBTOTAL from PRE_VENDA_CABECALHO"),
+              QStringList{"1|100|19|10|109"});
+    EXPECT_EQ(gListaPreVendas, QStringList{"1"});
+    EXPECT_EQ(gOrigemChamada, "MESA");
+    EXPECT_FALSE(e->CheckBox1->isChecked());
+    // Table 13 has nothing: asked, cleared, no number taken.
+    Balcao("insert into TBCOMANDA_CABECALHO (MESA, DATA_ABERT) values (13, ?)", {QDate(2024, 3, 15)});
+    auto vazia = Entrada(13);
+    vazia->Button9->click();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrYes, "Não existe(m) lançamentos nesta mesa\nDeseja Fechar a Mesa ?");
+    Tecla(vazia.get(), Qt::Key_F7);
+    EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_CABECALHO where MESA = 13"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select NUMERO from TBNUMVENDA"), QStringList{"1"});
+}
+
 PDV_TESTE_NOS_BANCOS(FechaMesa);
+PDV_TESTE_NOS_BANCOS(ResumoMesa);
 
 }  // namespace
