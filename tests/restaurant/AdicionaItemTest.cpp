@@ -932,6 +932,29 @@ TEST_P(ResumoMesa, FechaComF7EMesaSemConsumo)
     EXPECT_EQ(DoBalcao("select NUMERO from TBNUMVENDA"), QStringList{"1"});
 }
 
+TEST_P(ResumoMesa, ReducaoZRecusadaNaoTomaNumero)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    ecf.Desativar();
+    {
+        TIniFile ini(Estado());
+        ini.WriteInteger("Variaveis", "Estado", estRequerZ);
+    }
+    ecf.Ativar();
+    ASSERT_EQ(ecf.Estado(), estRequerZ);
+    gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
+    auto e = Entrada(12);
+    e->Button9->click();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrNo, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
+    Tecla(e.get(), Qt::Key_F7);
+    EXPECT_EQ(gFlagReducaoZ, "S");
+    EXPECT_EQ(DoBalcao("select count(*) from TBNUMVENDA"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_CABECALHO"), QStringList{"0"});
+    gFlagReducaoZ.clear();
+    gReducaoZPendente.clear();
+}
+
 PDV_TESTE_NOS_BANCOS(FechaMesa);
 PDV_TESTE_NOS_BANCOS(ResumoMesa);
 
