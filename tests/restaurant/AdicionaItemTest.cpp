@@ -871,7 +871,8 @@ protected:
     }
     void TearDown() override
     {
-        FDataModule->ZIVoECF->Desativar();
+        if (FDataModule)
+            FDataModule->ZIVoECF->Desativar();
         QFile::remove(Estado());
         gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = gRetBLOQMESA = "";
         FechaMesa::TearDown();
