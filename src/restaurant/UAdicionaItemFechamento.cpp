@@ -4,6 +4,7 @@
 #include "BibliotecaBanco.h"
 #include "ComandaController.h"
 #include "ConsultaBanco.h"
+#include "Decimal.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "Formatacao.h"
@@ -277,7 +278,7 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int Numero, const QString& CpfCnpj)
                                           "ACRESCIMO, TAXA_ACRESCIMO, TAXA_DESCONTO, FPGTO, MESA) values (?, 1, 1, ?, ?, "
                                           "'P', ?, 'CONSUMIDOR FINAL', ?, ?, ?, ?, 0, 0, 1, ?)"),
                         {Numero, agora.date(), FormatDateTime(QStringLiteral("hh:nn:ss"), agora), produtos.ToString(),
-                         CpfCnpj, subtotal.ToString(), desconto.ToString(), (servico + couvert).ToString(),
+                         CpfCnpj, subtotal.ToString(), ArredondaDecimais(desconto, 2, raMeioAcima).ToString(), (servico + couvert).ToString(),
                          QString::number(mesa)});
             }
             Executa(i, QStringLiteral("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, "
