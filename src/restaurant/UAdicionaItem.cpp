@@ -254,6 +254,10 @@ TFrmAdicionaItem::TFrmAdicionaItem(QWidget* Parent) : QDialog(Parent)
     totais->addWidget(Label8);
     totais->addSpacing(24);
     totais->addWidget(DBText1);
+    connect(Button2, &QPushButton::clicked, this, &TFrmAdicionaItem::ImprimeCozinha);
+    connect(Button9, &QPushButton::clicked, this, &TFrmAdicionaItem::Button9Click);
+    connect(Button3, &QPushButton::clicked, this, &TFrmAdicionaItem::Button3Click);
+    MontaPainelFechamento();
     auto* botoes = new QHBoxLayout;
     for (QPushButton* b : {Button2, Button3, Button9, Button5, Button7, Button6, Button8})
         botoes->addWidget(b);
@@ -340,7 +344,7 @@ void TFrmAdicionaItem::FormActivate()
 {
     const int mesa = Mesa();
     QSqlQuery q(ConsultaBanco::Balcao());
-    Executa(q, QStringLiteral("select CAMINHO, GAVETA, VELOCIDADE, SOMENTETEXTO from TBTODOCAIXA "
+    Executa(q, QStringLiteral("select CAMINHO, GAVETA, VELOCIDADE, SOMENTETEXTO, REDUZIDO from TBTODOCAIXA "
                               "where IMPRIME = '1' and COMPUTADOR = ?"),
             {gNomeComputador});
     Impressora = TImpressoraMesa();
@@ -349,6 +353,7 @@ void TFrmAdicionaItem::FormActivate()
         Impressora.Gaveta = ConsultaBanco::Texto(q.value(1));
         Impressora.Velocidade = ConsultaBanco::Texto(q.value(2));
         Impressora.SomenteTexto = ConsultaBanco::Texto(q.value(3));
+        Impressora.Reduzido = ConsultaBanco::Texto(q.value(4));
     }
     if (Impressora.SomenteTexto.isEmpty())
         Impressora.SomenteTexto = QStringLiteral("NAO");
@@ -452,6 +457,10 @@ void TFrmAdicionaItem::keyPressEvent(QKeyEvent* Evento)
         return;
     case Qt::Key_F5:
         MostraEditor();
+        return;
+    case Qt::Key_F7:
+        if (!Panel8->isHidden())
+            Button4Click();
         return;
     default:
         QDialog::keyPressEvent(Evento);

@@ -109,11 +109,25 @@ public:
     QPushButton* Button7;  // "Juntar Mesas"
     QPushButton* Button8;  // "Pagto Antecipado"
     QPushButton* Button9;  // "Fechar Mesa"
+    // The closing panel (hidden until "Fechar Mesa"): amounts "#,##0.00".
+    QFrame* Panel8;
+    QLineEdit* edtDividir;       // "Nº Pessoas": couvert people
+    QLineEdit* edtCouver;        // couvert price per person
+    QLineEdit* edtTotalCouver;   // read-only
+    QLineEdit* edtGorjeta;
+    QLineEdit* edtConsumo;       // service rate in percent
+    QLineEdit* edtTotalMesa;     // read-only: products
+    QLineEdit* edtEntrega;
+    QLineEdit* edtDesconto;
+    QLineEdit* edtTotalComanda;  // read-only
+    QLineEdit* edtPessoas;       // people sharing the bill
+    QLineEdit* edtPessoa;        // read-only: share per person
+    QPushButton* Button4;        // "F7 - Fecha Mesa"
 
     // This computer's printer (the first TBTODOCAIXA row with IMPRIME "1" and COMPUTADOR
     // gNomeComputador), read on each activation; SomenteTexto "NAO" when empty.
     struct TImpressoraMesa {
-        QString Caminho, Gaveta, Velocidade, SomenteTexto;
+        QString Caminho, Gaveta, Velocidade, SomenteTexto, Reduzido;
     } Impressora;
 
     // The table of IDMesa (0 when it is no number).
@@ -153,6 +167,25 @@ public:
     void DBGrid3Delete();
     void DBGrid4Delete();
     void Button6Click();
+    // "Imprime Cozinha": prints the lines marked for the kitchen and marks each ticket's
+    // lines sent once it is printed; a printer or template failure is shown and its
+    // lines stay marked.
+    void ImprimeCozinha();
+    // "Imprime Resumo": asks the closing choices (as the settings say), stores them on the
+    // table's lines and prints the bill on the fiscal printer's management report.
+    void Button3Click();
+    // "Fechar Mesa": the closing panel with the table's totals and stored choices.
+    void Button9Click();
+    // The panel's couvert total, bill total and share per person.
+    void CalculaTotalComanda();
+    // F7: stores the panel's choices, checks the fiscal printer, takes a pre-sale number
+    // and writes the pre-sale; a failed write is shown and the screen stays.
+    void Button4Click();
+    // The table's open lines as the pending pre-sale Numero (one transaction on
+    // ConexaoBalcao), then the lines closed and the sale screen told to load it.
+    bool GravaPreVendaMesa(int Numero, const QString& CpfCnpj);
+    // Checked: closes the screen and tells the sale screen to start closing the sale.
+    void CheckBox1Click();
     void Button8Click();
 
 protected:
@@ -161,6 +194,8 @@ protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
 
 private:
+    void ImprimeTicketsCozinha();
+    void MontaPainelFechamento();
     void LimpaEntrada();
     void MostraEditor();
     // Writes the line's SEL (by ID) and shows it in the list.
@@ -174,4 +209,16 @@ private:
     // The current line's row again after a reload, by ID.
     void VaiParaId(int Id);
     Currency TotalAcrescimos() const;
+    // The bill summary's questions: people sharing, discount, service rate and couvert.
+    // False when an answer was emptied or is no valid number.
+    struct TEscolhasConta {
+        int Pessoas = 1;
+        Currency Desconto;
+        bool Taxa = false;
+        QString TaxaCouvert;
+        int NumCouvert = 0;
+    };
+    static bool PerguntaEscolhas(TEscolhasConta& Escolhas);
+    // The last close's questions were left (an emptied or invalid answer).
+    bool FEscolhaCancelada = false;
 };

@@ -1,5 +1,10 @@
 #include "Ambiente.h"
+#include "Caminhos.h"
+#include "CozinhaTicket.h"
+#include "DispositivoFalso.h"
 #include "Biblioteca.h"
+#include "BibliotecaBanco.h"
+#include "CaixaTeste.h"
 #include "DialogosTeste.h"
 #include "Globais.h"
 #include "MovimentoVO.h"
@@ -18,6 +23,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -599,5 +607,356 @@ TEST_P(AdicionaItem, AntecipacaoDaTelaDeToque)
 }
 
 PDV_TESTE_NOS_BANCOS(AdicionaItem);
+
+}  // namespace
+
+namespace {
+
+// Kitchen orders of table 12: two lines (a PIZZA of the group PIZZAS with notes, an
+// addition and a removal, and a SUCO of the group BEBIDAS) printed on loopback printers.
+class Cozinha : public AdicionaItem {
+protected:
+    void SetUp() override
+    {
+        AdicionaItem::SetUp();
+        if (HasFatalFailure())
+            return;
+        Balcao("insert into TBEMPRESA (ID, RAZAO) values (1, 'CANTINA')");
+        Balcao("insert into TBGRUPOS (ID, DESCRICAO) values (10, 'PIZZAS')");
+        Balcao("insert into TBGRUPOS (ID, DESCRICAO) values (11, 'BEBIDAS')");
+        pizza = Linha(12, "100", "2", "10", "20");
+        suco = Linha(12, "200", "1", "5", "5");
+        Balcao("update TBCOMANDA_DETALHE set PRODUTO='PIZZA', CODGRUPO=10, DETALHEITEM=? where ID=?", {notas, pizza});
+        Balcao("update TBCOMANDA_DETALHE set PRODUTO='SUCO', CODGRUPO=11 where ID=?", {suco});
+        Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO) values (?, '303', 'I')", {pizza});
+        Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO) values (?, '302', 'E')", {pizza});
+        gRetDIVGRUPO = "NAO";
+        gRetIMPD = "0";
+        gRetSALTO1 = "3";
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(20, 30)));
+    }
+    void TearDown() override
+    {
+        gRetDIVGRUPO.clear();
+        gRetIMPD.clear();
+        gRetSALTO1.clear();
+        AdicionaItem::TearDown();
+    }
+    void Impressora(int Id, const QString& Caminho, const QString& Gaveta, const QString& PcCaixa,
+                    const QString& Grupo = QString(), const QString& Reduzido = "SIM")
+    {
+        Balcao("insert into TBTODOCAIXA (ID, COMPUTADOR, IMPRIME, CAMINHO, GAVETA, VELOCIDADE, PCCAIXA, GRUPO, REDUZIDO, "
+               "SOMENTETEXTO) values (?, 'CAIXA01', '1', ?, ?, '9600', ?, ?, ?, 'NAO')",
+               {Id, Caminho, Gaveta, PcCaixa, Grupo, Reduzido});
+    }
+    QStringList Sel() { return DoBalcao("select SEL from TBCOMANDA_DETALHE order by ID"); }
+    static QByteArray Texto(const QStringList& Linhas) { return (Linhas.join("\r\n") + "\r\n").toLatin1(); }
+    CozinhaTicket::TDados Ticket(CozinhaTicket::TTipo Tipo, const QString& Grupo = QString())
+    {
+        CozinhaTicket::TDados d;
+        d.Tipo = Tipo;
+        d.Empresa = "CANTINA";
+        d.Mesa = "12";
+        d.Momento = QDateTime(QDate(2024, 3, 15), QTime(20, 30));
+        d.Garcom = "JOSE DA SILVA";
+        d.Grupo = Grupo;
+        d.Salto = 3;
+        const CozinhaTicket::TItem p{"2", "PIZZA", notas, {"BACON"}, {"CEBOLA"}}, s{"1", "SUCO", {}, {}, {}};
+        if (Grupo != "BEBIDAS")
+            d.Itens << p;
+        if (Grupo != "PIZZAS")
+            d.Itens << s;
+        return d;
+    }
+    const QString notas = "SEM AZEITONA, MASSA FINA E BEM ASSADA.";
+    int pizza = 0, suco = 0;
+};
+
+TEST_P(Cozinha, MesaEmTextoPuroSemMarcasEEnviada)
+{
+    TcpFalso impressora;
+    Impressora(1, impressora.NomePorta(), "ppTexto", "SIM");
+    auto e = Entrada(12);
+    e->Button2->click();
+    const QByteArray esperado = Texto(CozinhaTicket::RemoveTags(CozinhaTicket::Linhas(Ticket(CozinhaTicket::ttMesa))));
+    ASSERT_TRUE(impressora.EsperaRecebido(esperado));
+    EXPECT_TRUE(impressora.Recebido().startsWith(esperado)) << impressora.Recebido().toStdString();
+    EXPECT_FALSE(impressora.Recebido().contains("<n>"));
+    EXPECT_EQ(Sel(), (QStringList{"N", "N"}));
+}
+
+TEST_P(Cozinha, PorGrupoCadaTicketNaSuaImpressora)
+{
+    gRetDIVGRUPO = "SIM";
+    TcpFalso pizzas, bebidas;
+    Impressora(1, "COM9", "ppEscPosEpson", "SIM");
+    Impressora(2, pizzas.NomePorta(), "ppEscPosEpson", "NAO", "PIZZAS");
+    Impressora(3, bebidas.NomePorta(), "ppEscPosEpson", "NAO", "BEBIDAS");
+    auto e = Entrada(12);
+    e->ImprimeCozinha();
+    ASSERT_TRUE(pizzas.EsperaRecebido("GRUPO: PIZZAS"));
+    ASSERT_TRUE(bebidas.EsperaRecebido("GRUPO: BEBIDAS"));
+    EXPECT_FALSE(pizzas.Recebido().contains("SUCO"));
+    EXPECT_FALSE(bebidas.Recebido().contains("PIZZA "));
+    EXPECT_EQ(Sel(), (QStringList{"N", "N"}));
+}
+
+TEST_P(Cozinha, FalhaOuCaminhoRecusadoDeixaMarcado)
+{
+    gRetDIVGRUPO = "SIM";
+    TcpFalso pizzas;
+    Impressora(2, pizzas.NomePorta(), "ppEscPosEpson", "NAO", "PIZZAS");
+    {
+        // Nothing listens on the printer of the drinks.
+        Impressora(3, "TCP:127.0.0.1:1", "ppEscPosEpson", "NAO", "BEBIDAS");
+        auto e = Entrada(12);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        e->ImprimeCozinha();
+        ASSERT_TRUE(pizzas.EsperaRecebido("GRUPO: PIZZAS"));
+        EXPECT_EQ(Sel(), (QStringList{"N", "S"}));
+    }
+    Balcao("update TBCOMANDA_DETALHE set SEL='S'");
+    Balcao("update TBTODOCAIXA set CAMINHO='FILE:cozinha.txt'");
+    pizzas.LimpaRecebido();
+    auto e = Entrada(12);
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Caminho de impressora inválido: FILE:cozinha.txt");
+    e->ImprimeCozinha();
+    EXPECT_EQ(Sel(), (QStringList{"S", "S"}));
+    EXPECT_TRUE(pizzas.Recebido().isEmpty());
+    EXPECT_FALSE(QFile::exists(CaminhoLocal("cozinha.txt")));
+}
+
+TEST_P(Cozinha, ModeloNaFilaDeImpressao)
+{
+    gRetIMPD = "1";
+    Impressora(1, "RAW:cozinha", "ppEscPosEpson", "SIM");
+    FilaImpressaoFalsa fila;
+    {
+        // The template is missing: nothing printed.
+        auto e = Entrada(12);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        e->ImprimeCozinha();
+        EXPECT_EQ(fila.Trabalhos(), 0);
+        EXPECT_EQ(Sel(), (QStringList{"S", "S"}));
+    }
+    const QString modelo = CaminhoLocal("C:\\Corvessa\\Relatorios\\FrOrdemCozinhaS.fr3");
+    QDir().mkpath(QFileInfo(modelo).absolutePath());
+    QFile f(modelo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    auto e = Entrada(12);
+    e->ImprimeCozinha();
+    QFile::remove(modelo);
+    ASSERT_EQ(fila.Trabalhos(), 1);
+    EXPECT_TRUE(fila.Argumentos(0).contains("cozinha"));
+    EXPECT_TRUE(fila.Bytes(0).contains(("PIZZA - (" + notas + ")").toUtf8()));
+    EXPECT_TRUE(fila.Bytes(0).contains("SUCO"));
+    EXPECT_EQ(Sel(), (QStringList{"N", "N"}));
+}
+
+PDV_TESTE_NOS_BANCOS(Cozinha);
+
+}  // namespace
+
+namespace {
+
+// Closing table 12 into a pre-sale: products 100.00 (a PIZZA of 10.00 with an addition of
+// 2.00 and a LANCHE of 88.00), discount 10.00, 10 % service, couvert 2 × 5.00.
+class FechaMesa : public AdicionaItem {
+protected:
+    void SetUp() override
+    {
+        AdicionaItem::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int a = Linha(12, "100", "1", "10", "10");
+        const int b = Linha(12, "200", "4.4", "20", "88");
+        Balcao("update TBCOMANDA_DETALHE set GTIN='100', PRODUTO='PIZZA GRANDE DE CALABRESA COM BORDA RECHEADA', "
+               "UNIDADE='LT', ECF_ICMS_ST='03', ACRESCIMO=2 where ID=?", {a});
+        Balcao("update TBCOMANDA_DETALHE set GTIN='200', PRODUTO='LANCHE', UNIDADE='un', ECF_ICMS_ST='II' "
+               "where ID=?", {b});
+        Biblioteca::AtualizaComandaMesa(12, "SIM", "SIM", 2, Currency::FromInt(10), 2);
+        gRetCONSUMACAO = Currency::FromInt(10);
+        gRetCOUVERART = 5;
+        gListaPreVendas.clear();
+        gEstadoTerminal = 0;
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(20, 30)));
+    }
+    void TearDown() override
+    {
+        gRetCONSUMACAO = Currency();
+        gRetCOUVERART = 0;
+        gListaPreVendas.clear();
+        gEstadoTerminal = 0;
+        AdicionaItem::TearDown();
+    }
+};
+
+TEST_P(FechaMesa, PreVendaIgualAConta)
+{
+    auto e = Entrada(12);
+    ASSERT_TRUE(e->GravaPreVendaMesa(1, "12345678000199"));
+    EXPECT_EQ(DoBalcao("select ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, SITUACAO, VALOR, NOME_DESTINATARIO, "
+                       "CPF_CNPJ_DESTINATARIO, SUBTOTAL, DESCONTO, ACRESCIMO, TAXA_ACRESCIMO, TAXA_DESCONTO, FPGTO, MESA "
+                       "from PRE_VENDA_CABECALHO"),
+              QStringList{"1|1|1|2024-03-15|20:30:00|P|100|CONSUMIDOR FINAL|12345678000199|109|10|19|0|0|1|12"});
+    EXPECT_EQ(DoBalcao("select ITEM, ID_PRODUTO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, "
+                       "NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST from PRE_VENDA_DETALHE order by ITEM"),
+              (QStringList{"1|1|1|10|10|N|100|PIZZA GRANDE DE CALABRESA COM BORD|8|18",
+                           "2|2|4.4|20|88|N|200|LANCHE|1|I"}));
+    EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"F"});
+    EXPECT_EQ(gListaPreVendas, QStringList{"1"});
+    EXPECT_EQ(mapa->Panel2->text(), "Pedido N° 0000000001 Salvo com Sucesso... Valor R$ 109,00");
+}
+
+TEST_P(FechaMesa, NumeroJaUsadoNaoGravaNada)
+{
+    Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO) values (1, 'P')");
+    auto e = Entrada(12);
+    EXPECT_FALSE(e->GravaPreVendaMesa(1, ""));
+    EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_DETALHE"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+    EXPECT_TRUE(gListaPreVendas.isEmpty());
+}
+
+TEST_P(FechaMesa, PainelEImpressoraNaoInicializada)
+{
+    auto e = Entrada(12);
+    e->Button9->click();
+    EXPECT_FALSE(e->Panel8->isHidden());
+    EXPECT_EQ(e->edtTotalMesa->text(), "100,00");
+    EXPECT_EQ(e->edtDividir->text(), "2");
+    EXPECT_EQ(e->edtDesconto->text(), "10,00");
+    EXPECT_EQ(e->edtTotalCouver->text(), "10,00");
+    // base 100 + 10 % - 10 + 10
+    EXPECT_EQ(e->edtTotalComanda->text(), "110,00");
+    e->edtGorjeta->setText("20,00");
+    e->edtPessoas->setText("4");
+    e->CalculaTotalComanda();
+    EXPECT_EQ(e->edtTotalComanda->text(), "132,00");
+    EXPECT_EQ(e->edtPessoa->text(), "33,00");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Estado da impressora fiscal: Não Inicializada. Aplicação será aberta para somente "
+                                     "consulta.");
+    Tecla(e.get(), Qt::Key_F7);
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_CABECALHO"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select count(*) from TBNUMVENDA"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select distinct DIVIDIR from TBCOMANDA_DETALHE"), QStringList{"4"});
+}
+
+// The bill summary of the same table on the virtual fiscal printer.
+class ResumoMesa : public FechaMesa {
+protected:
+    void SetUp() override
+    {
+        FechaMesa::SetUp();
+        if (HasFatalFailure())
+            return;
+        {
+            TIniFile ini(Estado());
+            ini.WriteInteger("Variaveis", "Estado", estLivre);
+        }
+        Virtual.SetECF(FDataModule->ZIVoECF.get());
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        ecf.SetModelo(ecfECFVirtual);
+        ecf.SetPorta("VIRTUAL");
+        ecf.Ativar();
+        QString relatorio = "CONTA";
+        ecf.ProgramaRelatoriosGerenciais(relatorio);
+        gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "SIM";
+    }
+    void TearDown() override
+    {
+        if (FDataModule)
+            FDataModule->ZIVoECF->Desativar();
+        QFile::remove(Estado());
+        gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = gRetBLOQMESA = "";
+        FechaMesa::TearDown();
+    }
+    static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
+    TVirtualAdiantado Virtual;
+};
+
+TEST_P(ResumoMesa, ContaComServicoSobreProdutosMenosDesconto)
+{
+    gRetBLOQMESA = "SIM";
+    auto e = Entrada(12);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Entrada("2").Entrada("10").Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrYes).Entrada("2");
+        e->Button3->click();
+    }
+    QStringList l;
+    for (const QString& linha : Virtual.LinhasRelatorio)
+        l << QString(linha).remove(u'\n');
+    ASSERT_GE(l.size(), 17);
+    EXPECT_EQ(l[0], "MESA: 12");
+    EXPECT_EQ(l[7], "100          PIZZA GRANDE DE CALABRESA COM BORD");
+    EXPECT_EQ(l[8], "     1,000     LT       10,000       10,000");
+    EXPECT_TRUE(l.contains("Total do Acrescimo...................9,00"));
+    EXPECT_TRUE(l.contains("Total do Couvert Artistico...........10,00"));
+    EXPECT_TRUE(l.contains("Total da Mesa........................109,00"));
+    EXPECT_TRUE(l.contains("Total por Pessoa.....................54,50"));
+    EXPECT_EQ(DoBalcao("select distinct BLOQUEADO, TAXA, TAXACOUVERT, NUMCOUVERT, DIVIDIR from TBCOMANDA_DETALHE"),
+              QStringList{"SIM|SIM|SIM|2|2"});
+    // An emptied answer prints nothing.
+    Virtual.LinhasRelatorio.clear();
+    TDialogosRoteiro dialogos;
+    dialogos.Entrada("");
+    e->Button3->click();
+    EXPECT_TRUE(Virtual.LinhasRelatorio.isEmpty());
+}
+
+TEST_P(ResumoMesa, FechaComF7EMesaSemConsumo)
+{
+    gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
+    auto e = Entrada(12);
+    e->Button9->click();
+    Tecla(e.get(), Qt::Key_F7);
+    EXPECT_EQ(DoBalcao("select ID, VALOR, ACRESCIMO, DESCONTO, SUBTOTAL from PRE_VENDA_CABECALHO"),
+              QStringList{"1|100|19|10|109"});
+    EXPECT_EQ(gListaPreVendas, QStringList{"1"});
+    EXPECT_EQ(gOrigemChamada, "MESA");
+    EXPECT_FALSE(e->CheckBox1->isChecked());
+    // Table 13 has nothing: asked, cleared, no number taken.
+    Balcao("insert into TBCOMANDA_CABECALHO (MESA, DATA_ABERT) values (13, ?)", {QDate(2024, 3, 15)});
+    auto vazia = Entrada(13);
+    vazia->Button9->click();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrYes, "Não existe(m) lançamentos nesta mesa\nDeseja Fechar a Mesa ?");
+    Tecla(vazia.get(), Qt::Key_F7);
+    EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_CABECALHO where MESA = 13"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select NUMERO from TBNUMVENDA"), QStringList{"1"});
+}
+
+TEST_P(ResumoMesa, ReducaoZRecusadaNaoTomaNumero)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    ecf.Desativar();
+    {
+        TIniFile ini(Estado());
+        ini.WriteInteger("Variaveis", "Estado", estRequerZ);
+    }
+    ecf.Ativar();
+    ASSERT_EQ(ecf.Estado(), estRequerZ);
+    gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
+    auto e = Entrada(12);
+    e->Button9->click();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrNo, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
+    Tecla(e.get(), Qt::Key_F7);
+    EXPECT_EQ(gFlagReducaoZ, "S");
+    EXPECT_EQ(DoBalcao("select count(*) from TBNUMVENDA"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_CABECALHO"), QStringList{"0"});
+    gFlagReducaoZ.clear();
+    gReducaoZPendente.clear();
+}
+
+PDV_TESTE_NOS_BANCOS(FechaMesa);
+PDV_TESTE_NOS_BANCOS(ResumoMesa);
 
 }  // namespace

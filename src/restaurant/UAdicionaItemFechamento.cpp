@@ -1,0 +1,318 @@
+// The order entry's closing panel and the close of a table into a pending pre-sale.
+#include "UAdicionaItem.h"
+
+#include "BibliotecaBanco.h"
+#include "ComandaController.h"
+#include "ConsultaBanco.h"
+#include "Decimal.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "Relogio.h"
+#include "UCaixa.h"
+#include "UConsultaProduto.h"
+#include "UDataModule.h"
+#include "UECF.h"
+#include "UMesas.h"
+#include "ZIVoECF.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+using ConsultaBanco::Executa;
+using ConsultaBanco::Texto;
+
+namespace {
+
+const QString FormatoValor = QStringLiteral("#,##0.00");
+
+Currency Valor(const QLineEdit* E)
+{
+    Currency v;
+    QString t = E->text();
+    t.remove(u'.');
+    return Currency::TryFromString(t, v) ? v : Currency();
+}
+
+void MostraValor(QLineEdit* E, Currency V) { E->setText(FormatCurr(FormatoValor, V)); }
+
+int Inteiro(const QLineEdit* E)
+{
+    bool ok = false;
+    const int n = E->text().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// The back office's unit codes; anything else is "1".
+QString UnidadePreVenda(const QString& Unidade)
+{
+    static const QStringList u{"KG", "UN", "MT", "M2", "M3", "PC", "CX", "LT"};
+    const int i = u.indexOf(Unidade);
+    return QString::number(i < 0 ? 1 : i + 1);
+}
+
+// The fiscal printer's tax codes of the back office; another code is written unchanged.
+QString IcmsPreVenda(const QString& Codigo)
+{
+    static const QHash<QString, QString> c{{"01", "07"}, {"02", "12"}, {"03", "18"}, {"04", "25"},
+                                           {"05", "30"}, {"II", "I"},  {"FF", "F"},  {"NN", "N"}};
+    return c.value(Codigo, Codigo);
+}
+
+// Products of the table's open lines: TOTAL plus ACRESCIMO.
+Currency TotalMesa(int Mesa)
+{
+    QSqlQuery q(ConsultaBanco::Balcao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select TOTAL, ACRESCIMO from TBCOMANDA_DETALHE where STATUS = 'A' and MESA = ?"), {Mesa});
+    Currency total;
+    while (q.next())
+        total += ConsultaBanco::Moeda(q.value(0)) + ConsultaBanco::Moeda(q.value(1));
+    return total;
+}
+
+}  // namespace
+
+void TFrmAdicionaItem::MontaPainelFechamento()
+{
+    Panel8 = new QFrame(this);
+    Panel8->setObjectName(QStringLiteral("Panel8"));
+    Panel8->setFrameShape(QFrame::StyledPanel);
+    auto* f = new QFormLayout(Panel8);
+    auto campo = [&](QLineEdit*& E, const char* Nome, const QString& Rotulo, bool SoLeitura) {
+        E = new QLineEdit(Panel8);
+        E->setObjectName(QString::fromLatin1(Nome));
+        E->setReadOnly(SoLeitura);
+        f->addRow(Rotulo, E);
+    };
+    campo(edtDividir, "edtDividir", QStringLiteral("Nº Pessoas"), false);
+    campo(edtCouver, "edtCouver", QStringLiteral("Couver Artístico p/Pessoa"), false);
+    campo(edtTotalCouver, "edtTotalCouver", QStringLiteral("Total Couver"), true);
+    campo(edtGorjeta, "edtGorjeta", QStringLiteral("Gorjeta"), false);
+    campo(edtConsumo, "edtConsumo", QStringLiteral("Taxa da Mesa (%)"), false);
+    campo(edtTotalMesa, "edtTotalMesa", QStringLiteral("Total Produtos"), true);
+    campo(edtEntrega, "edtEntrega", QStringLiteral("Entrega"), false);
+    campo(edtDesconto, "edtDesconto", QStringLiteral("Desconto"), false);
+    campo(edtTotalComanda, "edtTotalComanda", QStringLiteral("Total Comanda"), true);
+    campo(edtPessoas, "edtPessoas", QStringLiteral("Pessoas Dividir"), false);
+    campo(edtPessoa, "edtPessoa", QStringLiteral("Total por Pessoa"), true);
+    edtDividir->setText(QStringLiteral("1"));
+    edtPessoas->setText(QStringLiteral("1"));
+    for (QLineEdit* e : {edtGorjeta, edtEntrega, edtDesconto, edtCouver})
+        MostraValor(e, Currency());
+    Button4 = new QPushButton(QStringLiteral("F7 - Fecha Mesa"), Panel8);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    f->addRow(Button4);
+    Panel8->hide();
+    for (QLineEdit* e : {edtConsumo, edtCouver, edtDesconto, edtDividir, edtPessoas, edtEntrega, edtGorjeta})
+        connect(e, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::CalculaTotalComanda);
+    connect(Button4, &QPushButton::clicked, this, &TFrmAdicionaItem::Button4Click);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TFrmAdicionaItem::CheckBox1Click);
+}
+
+void TFrmAdicionaItem::CalculaTotalComanda()
+{
+    const Currency couvert = Valor(edtCouver) * Inteiro(edtDividir);
+    MostraValor(edtTotalCouver, couvert);
+    const Currency base = Valor(edtTotalMesa) + Valor(edtGorjeta) + Valor(edtEntrega);
+    const double taxa = Valor(edtConsumo).ToDouble();
+    const Currency total = base + base * (taxa / 100) - Valor(edtDesconto) + couvert;
+    MostraValor(edtTotalComanda, total);
+    const int pessoas = Inteiro(edtPessoas);
+    MostraValor(edtPessoa, pessoas > 0 ? total / pessoas : total);
+}
+
+void TFrmAdicionaItem::Button9Click()
+{
+    const int mesa = Mesa();
+    Panel8->show();
+    gMesaAtual = mesa;
+    MostraValor(edtCouver, Currency::FromDouble(gRetCOUVERART));
+    edtConsumo->setText(FormatCurr(FormatoValor, gRetCONSUMACAO));
+    MostraValor(edtTotalMesa, TotalMesa(mesa));
+    edtDividir->setText(QStringLiteral("0"));
+    edtGarcom->setCurrentIndex(-1);
+    MostraValor(edtDesconto, Currency());
+    QSqlQuery q(ConsultaBanco::Balcao());
+    Executa(q, QStringLiteral("select COALESCE(DIVIDIR,0), TAXA, COALESCE(NUMCOUVERT,0), COALESCE(DESC1,0), TAXACOUVERT "
+                              "from TBCOMANDA_DETALHE where STATUS = 'A' and MESA = ? order by ID"),
+            {mesa});
+    if (q.next()) {
+        if (ConsultaBanco::Numero(q.value(2)) > 0)
+            edtDividir->setText(QString::number(int(ConsultaBanco::Numero(q.value(2)))));
+        const Currency desconto = Currency::FromDouble(ConsultaBanco::Numero(q.value(3)));
+        MostraValor(edtDesconto, desconto > Currency() ? desconto : Currency());
+        const QString taxa = Texto(q.value(1)), taxaCouvert = Texto(q.value(4));
+        if (taxa == QLatin1String("SIM"))
+            edtConsumo->setText(FormatCurr(FormatoValor, gRetCONSUMACAO));
+        else if (taxa == QLatin1String("NAO"))
+            MostraValor(edtConsumo, Currency());
+        if (taxaCouvert == QLatin1String("SIM"))
+            MostraValor(edtCouver, Currency::FromDouble(gRetCOUVERART));
+        else if (taxaCouvert == QLatin1String("NAO"))
+            MostraValor(edtCouver, Currency());
+    }
+    CalculaTotalComanda();
+    edtPessoas->setFocus();
+}
+
+void TFrmAdicionaItem::Button4Click()
+{
+    const int mesa = Mesa();
+    const bool taxa = Valor(edtConsumo) > Currency(), couvert = Valor(edtCouver) > Currency();
+    Biblioteca::AtualizaComandaMesa(mesa, taxa ? QStringLiteral("SIM") : QStringLiteral("NAO"),
+                        couvert ? QStringLiteral("SIM") : QStringLiteral("NAO"), Inteiro(edtPessoas), Valor(edtDesconto),
+                        couvert ? Inteiro(edtDividir) : 0);
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    switch (ecf.Estado()) {
+    case estNaoInicializada:
+    case estDesconhecido:
+        Dialogs::Mensagem(QStringLiteral("Estado da impressora fiscal: ")
+                              + (ecf.Estado() == estNaoInicializada ? QStringLiteral("Não Inicializada")
+                                                                    : QStringLiteral("Desconhecido"))
+                              + QStringLiteral(". Aplicação será aberta para somente consulta."),
+                          Dialogs::TituloInformacao, Dialogs::icInformacao);
+        gEstadoTerminal = 3;
+        return;
+    case estVenda:
+    case estPagamento:
+        Dialogs::Mensagem(QStringLiteral("Existe um cupom aberto inconsistente. Cupom fiscal será cancelado."),
+                          Dialogs::TituloInformacao, Dialogs::icInformacao);
+        UECF::EcfCancelaCupom();
+        break;
+    case estRequerX:
+        if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Leitura X. Deseja fazer isso agora?"),
+                              QStringLiteral("Leitura X"), Dialogs::icPergunta, Dialogs::btYesNo) == Dialogs::mrYes)
+            UECF::EcfLeituraX();
+        break;
+    case estRequerZ:
+        gFlagReducaoZ = QStringLiteral("S");
+        gReducaoZPendente = QStringLiteral("N");
+        if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Redução Z. Deseja fazer isso agora?"),
+                              QStringLiteral("Leitura Z"), Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
+            return;
+        gDataMovimentoZPendente = ecf.DataMovimento().date();
+        gRZPendenteVendaBruta = Currency::FromDouble(ecf.VendaBruta());
+        UECF::EcfReducaoZ();
+        break;
+    default:
+        break;
+    }
+    gMesaAtual = mesa;
+    // A table without consumption is only cleared from the map: no pre-sale, no number.
+    if (FrmMesas && !FrmMesas->RetornaControle(mesa)) {
+        if (Dialogs::Mensagem(QStringLiteral("Não existe(m) lançamentos nesta mesa\nDeseja Fechar a Mesa ?"),
+                              QStringLiteral("Pergunta do sistema"), Dialogs::icPergunta,
+                              Dialogs::btYesNo) == Dialogs::mrYes)
+            FrmMesas->FechaMesaSM(mesa);
+        return;
+    }
+    const int numero = TComandaController::ProximoNumeroVenda(QStringLiteral("1"));
+    if (!GravaPreVendaMesa(numero, gCNPJEmpresa)) {
+        if (FEscolhaCancelada)
+            return;
+        Dialogs::Mensagem(QStringLiteral("Os dados não puderam ser gravados\nse o erro persistir entre em contato com o "
+                                         "desenvolvedor"),
+                          QStringLiteral("Aviso do sistema..."), Dialogs::icInformacao);
+        return;
+    }
+    gOrigemChamada = QStringLiteral("MESA");
+    CheckBox1->setChecked(true);
+}
+
+bool TFrmAdicionaItem::GravaPreVendaMesa(int Numero, const QString& CpfCnpj)
+{
+    const int mesa = Mesa();
+    Currency desconto, servico, couvert;
+    bool cobraTaxa = false;
+    FEscolhaCancelada = false;
+    if (gRetPERGPDV == QLatin1String("SIM")) {
+        TEscolhasConta e;
+        if (!PerguntaEscolhas(e)) {
+            FEscolhaCancelada = true;
+            return false;
+        }
+        desconto = e.Desconto;
+        cobraTaxa = e.Taxa;
+        couvert = Currency::FromDouble(gRetCOUVERART) * e.NumCouvert;
+    } else {
+        QSqlQuery q(ConsultaBanco::Balcao());
+        Executa(q, QStringLiteral("select TAXA, COALESCE(NUMCOUVERT,0), COALESCE(DESC1,0), TAXACOUVERT from "
+                                  "TBCOMANDA_DETALHE where STATUS = 'A' and MESA = ? order by ID"),
+                {mesa});
+        if (q.next()) {
+            desconto = Currency::FromDouble(ConsultaBanco::Numero(q.value(2)));
+            cobraTaxa = Texto(q.value(0)) == QLatin1String("SIM");
+            if (Texto(q.value(3)) == QLatin1String("SIM"))
+                couvert = Currency::FromDouble(gRetCOUVERART) * int(ConsultaBanco::Numero(q.value(1)));
+        }
+    }
+    const Currency produtos = TotalMesa(mesa);
+    // The service is charged on the products less the discount, as on the printed bill.
+    if (cobraTaxa)
+        servico = (produtos - desconto) * (gRetCONSUMACAO.ToDouble() / 100);
+    const Currency subtotal = produtos + servico + couvert - desconto;
+    try {
+        QSqlDatabase db = ConsultaBanco::Balcao();
+        ConsultaBanco::TTransacao transacao(db);
+        QSqlQuery q(db);
+        Executa(q, QStringLiteral("select GTIN, QTDE, VALOR, TOTAL, PRODUTO, UNIDADE, ECF_ICMS_ST from TBCOMANDA_DETALHE "
+                                  "where STATUS = 'A' and MESA = ? order by ID"),
+                {mesa});
+        QSqlQuery i(db);
+        int item = 0;
+        while (q.next()) {
+            TConsultaProduto produto;
+            ConsultaProduto(Texto(q.value(0)), produto, db);
+            if (++item == 1) {
+                const QDateTime agora = Agora();
+                Executa(i, QStringLiteral("insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, "
+                                          "SITUACAO, VALOR, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, SUBTOTAL, DESCONTO, "
+                                          "ACRESCIMO, TAXA_ACRESCIMO, TAXA_DESCONTO, FPGTO, MESA) values (?, 1, 1, ?, ?, "
+                                          "'P', ?, 'CONSUMIDOR FINAL', ?, ?, ?, ?, 0, 0, 1, ?)"),
+                        {Numero, agora.date(), FormatDateTime(QStringLiteral("hh:nn:ss"), agora), produtos.ToString(),
+                         CpfCnpj, subtotal.ToString(), ArredondaDecimais(desconto, 2, raMeioAcima).ToString(), (servico + couvert).ToString(),
+                         QString::number(mesa)});
+            }
+            Executa(i, QStringLiteral("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, "
+                                      "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, "
+                                      "UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?)"),
+                    {Numero, produto.ID, item, q.value(1), q.value(2), q.value(3), Texto(q.value(0)),
+                     Texto(q.value(4)).left(34).trimmed(), UnidadePreVenda(Texto(q.value(5))),
+                     IcmsPreVenda(Texto(q.value(6)))});
+        }
+        transacao.Confirma();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (FrmMesas)
+        FrmMesas->Panel2->setText(QStringLiteral("Pedido N° ") + QString::number(Numero).rightJustified(10, u'0')
+                                  + QStringLiteral(" Salvo com Sucesso... Valor R$ ") + FormatCurr(FormatoValor, subtotal));
+    QSqlQuery u(ConsultaBanco::Balcao());
+    Executa(u, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {mesa});
+    gListaPreVendas = QStringList{QString::number(Numero)};
+    if (FrmMesas)
+        FrmMesas->ZeraMesa(mesa);
+    if (FCaixa)
+        FCaixa->CheckBox1->setChecked(true);
+    return true;
+}
+
+void TFrmAdicionaItem::CheckBox1Click()
+{
+    if (!CheckBox1->isChecked())
+        return;
+    CheckBox1->setChecked(false);
+    accept();
+    if (FrmMesas)
+        FrmMesas->close();
+    if (FCaixa)
+        FCaixa->CheckBox2->setChecked(true);
+}
