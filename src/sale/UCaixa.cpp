@@ -109,6 +109,7 @@ TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(1024, 768);
     CriaControles();
+    InstalaTeclaF4();
     gMensagemStatus.clear();
 
     PegaConfiguracao();
@@ -464,6 +465,15 @@ bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
         lblMsgClick();
         return true;
     }
+    if (Objeto == listaMenuPrincipal && listaMenuPrincipal && Evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(Evento)->key();
+        if (tecla == Qt::Key_Escape || tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            listaMenuPrincipalKeyDown(tecla);
+            return true;
+        }
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down)
+            listaMenuPrincipalKeyDown(tecla);  // the list still moves
+    }
     if (Objeto == listaMenuOperacoes && Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         if (tecla == Qt::Key_Escape || tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Return ||
@@ -471,6 +481,13 @@ bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
             listaMenuOperacoesKeyDown(tecla);
             return true;
         }
+    }
+    // Key preview: the screen's keys act before the field sees them.
+    if ((Objeto == editCodigo || Objeto == editQuantidade) && Evento->type() == QEvent::KeyPress &&
+        TeclaDoCaixa(*static_cast<QKeyEvent*>(Evento))) {
+        auto* tecla = static_cast<QKeyEvent*>(Evento);
+        FormKeyDown(tecla->key(), tecla->modifiers());
+        return true;
     }
     if (Objeto == editCodigo && Evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(Evento);
