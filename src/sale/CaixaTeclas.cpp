@@ -330,6 +330,10 @@ void TFCaixa::listaMenuPrincipalKeyDown(int Key)
     case Qt::Key_Down: MenuSetaAbaixo(qMax(i, 0), listaMenuPrincipal); return;
     default: break;
     }
+    if (i == 0 || i == 1) {
+        AbreSubMenu(i == 1);
+        return;
+    }
     if (i != 2)
         return;
     if (gEstadoTerminal != 0) {

@@ -474,6 +474,18 @@ bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
         if (tecla == Qt::Key_Up || tecla == Qt::Key_Down)
             listaMenuPrincipalKeyDown(tecla);  // the list still moves
     }
+    if ((Objeto == listaSupervisor || Objeto == listaGerente) && listaSupervisor &&
+        Evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(Evento)->key();
+        if (tecla == Qt::Key_Escape || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Up ||
+            tecla == Qt::Key_Down) {
+            if (Objeto == listaSupervisor)
+                listaSupervisorKeyDown(tecla);
+            else
+                listaGerenteKeyDown(tecla);
+            return tecla != Qt::Key_Up && tecla != Qt::Key_Down;  // the list still moves
+        }
+    }
     if (Objeto == listaMenuOperacoes && Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         if (tecla == Qt::Key_Escape || tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Return ||

@@ -331,6 +331,17 @@ public:
     // The entry Up / Down is about to select, on the message line (clamped at the ends).
     void MenuSetaAcima(int Indice, QListWidget* Lista);
     void MenuSetaAbaixo(int Indice, QListWidget* Lista);
+    // ---- supervisor and manager menus (CaixaMenus.cpp), one at a time in panelSubMenu
+    QWidget* panelSubMenu = nullptr;
+    QListWidget* listaSupervisor = nullptr;
+    QListWidget* listaGerente = nullptr;
+    // "Supervisor" (Gerente false) or "Gerente" of the main menu: after the login of that
+    // role (none with gDesabilitaLoginGS "SIM") the list in front, entry 0 selected; the
+    // manager's list is refilled at each opening.
+    void AbreSubMenu(bool Gerente);
+    // Esc back to the main menu; Up and Down echo; Enter runs the selected entry.
+    void listaSupervisorKeyDown(int Key);
+    void listaGerenteKeyDown(int Key);
 
     // Esc asks to leave, as closing the window does.
     void reject() override;
@@ -358,6 +369,9 @@ private:
     void CriaControles();
     void CorrecaoComDireito(QString& Direito, void (TFCaixa::*Acao)());
     void InstalaTeclaF4();
+    bool LoginMenu(int Cargo, const QString& Recusa);
+    bool TeclaSubMenu(int Key, QListWidget* Lista);
+    void AbreGavetaDoMenu();
     // A key of the screen's key map (F1-F12 but F4, Ctrl+M/C/B/G).
     static bool TeclaDoCaixa(const QKeyEvent& Tecla);
     bool FAtivada = false;

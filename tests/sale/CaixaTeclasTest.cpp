@@ -2,6 +2,7 @@
 #include "DialogosTeste.h"
 #include "ULoginGerenteSupervisor.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 
@@ -229,5 +230,74 @@ TEST_P(CaixaTeclas, MenuPrincipal)
 }
 
 PDV_TESTE_NOS_BANCOS(CaixaTeclas);
+
+}  // namespace
+
+namespace {
+
+class CaixaSubMenus : public CaixaTeclas {};
+
+TEST_P(CaixaSubMenus, GerenteComLogin)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    gOperadorLogado = true;
+    gDesabilitaLoginGS = "NAO";
+    Tecla(Qt::Key_F2);
+    caixa.listaMenuPrincipal->setCurrentRow(1);
+    {
+        // A cancelled login opens nothing; a wrong one says so.
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFLoginGerenteSupervisor");
+        dialogos.Form(Login("SIM", false), "TFLoginGerenteSupervisor");
+        dialogos.Mensagem(Dialogs::mrOk, "Gerente - dados incorretos.");
+        caixa.listaMenuPrincipalKeyDown(Qt::Key_Return);
+        caixa.listaMenuPrincipalKeyDown(Qt::Key_Return);
+    }
+    EXPECT_TRUE(caixa.panelSubMenu == nullptr || caixa.panelSubMenu->isHidden());
+    DireitoF9 = "NAO";
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [](QDialog& d) {
+                auto& login = dynamic_cast<TFLoginGerenteSupervisor&>(d);
+                EXPECT_EQ(login.cbxGerenteSupervisor->currentIndex(), 0);
+                return Login("SIM")(d);
+            },
+            "TFLoginGerenteSupervisor");
+        caixa.listaMenuPrincipalKeyDown(Qt::Key_Return);
+    }
+    EXPECT_EQ(DireitoF9, "NAO");  // the login only opened the menu
+    ASSERT_FALSE(caixa.panelSubMenu->isHidden());
+    EXPECT_FALSE(caixa.listaGerente->isHidden());
+    EXPECT_TRUE(caixa.listaSupervisor->isHidden());
+    ASSERT_EQ(caixa.listaGerente->count(), 13);
+    EXPECT_EQ(caixa.listaGerente->item(7)->text(), "Funções Administativas TEF Discado");
+    {
+        // "Redução Z" asks first.
+        caixa.listaGerente->setCurrentRow(4);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrNo, "Tem Certeza Que Deseja Executar a Redução Z?\r\rO Movimento da Impressora "
+                                         "Será Suspenso no dia de Hoje.");
+        caixa.listaGerenteKeyDown(Qt::Key_Return);
+        EXPECT_EQ(dialogos.Mostrados().value(0).Titulo, "Redução Z");
+    }
+    EXPECT_TRUE(gMenuAberto);
+    // Esc: back to the main menu.
+    caixa.listaGerenteKeyDown(Qt::Key_Escape);
+    EXPECT_TRUE(caixa.panelSubMenu->isHidden());
+    EXPECT_TRUE(gMenuAberto);
+    EXPECT_EQ(caixa.listaMenuPrincipal->currentRow(), 0);
+    {
+        // The supervisor menu without login when logins are off.
+        gDesabilitaLoginGS = "SIM";
+        TDialogosRoteiro dialogos;
+        caixa.listaMenuPrincipalKeyDown(Qt::Key_Return);
+    }
+    EXPECT_FALSE(caixa.listaSupervisor->isHidden());
+    EXPECT_EQ(caixa.listaSupervisor->count(), 8);
+}
+
+PDV_TESTE_NOS_BANCOS(CaixaSubMenus);
 
 }  // namespace
