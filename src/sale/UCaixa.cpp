@@ -393,6 +393,9 @@ void TFCaixa::FormCreate()
         imagePanelMenuOperacoes->setPixmap(QPixmap(CaminhoLocal(layout + gConfiguracao.ResolucaoVO.ImagemMenu)));
         imagePanelSubMenu->setPixmap(QPixmap(CaminhoLocal(layout + gConfiguracao.ResolucaoVO.ImagemSubMenu)));
 
+        SetResolucao();
+        ConfiguraCores();
+
         btNFCE->setVisible(gPerfilPAF == QLatin1String("W") || gPerfilPAF == QLatin1String("Z") ||
                            gPerfilPAF == QLatin1String("S"));
 

@@ -343,6 +343,15 @@ public:
     void listaSupervisorKeyDown(int Key);
     void listaGerenteKeyDown(int Key);
 
+    // ---- layout (CaixaLayout.cpp), at creation after the pictures
+    // The configured resolution's control rows (matched by object name; a row for
+    // "panelMenuOperacoes" changes only its font; font size 0 keeps the font) and the
+    // window at 0,0 with the resolution's size (kept when it has none).
+    void SetResolucao();
+    // Colours, font names and styles of the resolution; a colour text the parser refuses
+    // is logged and left out.
+    void ConfiguraCores();
+
     // Esc asks to leave, as closing the window does.
     void reject() override;
 

@@ -301,3 +301,54 @@ TEST_P(CaixaSubMenus, GerenteComLogin)
 PDV_TESTE_NOS_BANCOS(CaixaSubMenus);
 
 }  // namespace
+
+namespace {
+
+class CaixaLayout : public TesteCaixa {};
+
+TEST_P(CaixaLayout, PosicoesECores)
+{
+    Executa("insert into ECF_POSICAO_COMPONENTES (ID, ID_ECF_RESOLUCAO, NOME, ALTURA, LARGURA, TOPO, ESQUERDA, "
+            "TAMANHO_FONTE, TEXTO) values (1, 1, 'editCodigo', 30, 300, 40, 20, 0, '')");
+    Executa("insert into ECF_POSICAO_COMPONENTES (ID, ID_ECF_RESOLUCAO, NOME, ALTURA, LARGURA, TOPO, ESQUERDA, "
+            "TAMANHO_FONTE, TEXTO) values (2, 1, 'panelMenuOperacoes', 10, 10, 1, 1, 17, '')");
+    struct Caso {
+        const char* EditColor;
+        const char* Total;
+        const char* Estilo;
+        QColor Fundo;           // editCodigo's background
+        QColor Mensagens;       // the message line's text
+        bool Negrito;
+    };
+    const QColor padrao;  // invalid: whatever the style gives
+    const Caso casos[] = {
+        // The form's own bold stays under a word it does not know.
+        {"clYellow", "clBlack", "negrito", QColor(255, 255, 0), QColor(0x55, 0x1D, 0x1E), true},
+        {"$0000FFFF", "clRed", "NEGRITO ", QColor(255, 255, 0), padrao, true},
+        {"clWindow", "clBlack", "", padrao, QColor(0x55, 0x1D, 0x1E), false},
+        {"clAmarelo", "clBlack", "", padrao, QColor(0x55, 0x1D, 0x1E), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.EditColor);
+        Executa("update ECF_RESOLUCAO set EDITS_COLOR = ?, LABEL_TOTAL_GERAL_FONT_COLOR = ?, EDITS_FONT_STYLE = ?",
+                {c.EditColor, c.Total, c.Estilo});
+        TFCaixa& caixa = Inicia();
+        EXPECT_EQ(caixa.editCodigo->geometry(), QRect(20, 40, 300, 30));
+        EXPECT_NE(caixa.panelMenuOperacoes->geometry(), QRect(1, 1, 10, 10));
+        EXPECT_EQ(caixa.panelMenuOperacoes->font().pointSize(), 17);
+        EXPECT_EQ(caixa.editCodigo->font().bold(), c.Negrito);
+        if (c.Fundo.isValid())
+            EXPECT_EQ(caixa.editCodigo->palette().color(QPalette::Base), c.Fundo);
+        else
+            EXPECT_NE(caixa.editCodigo->palette().color(QPalette::Base), QColor(255, 255, 0));
+        if (c.Mensagens.isValid())
+            EXPECT_TRUE(caixa.labelMensagens->styleSheet().endsWith("color: " + c.Mensagens.name() + ";"))
+                << caixa.labelMensagens->styleSheet().toStdString();
+        else
+            EXPECT_FALSE(caixa.labelMensagens->styleSheet().contains("#551d1e"));
+    }
+}
+
+PDV_TESTE_NOS_BANCOS(CaixaLayout);
+
+}  // namespace
