@@ -28,6 +28,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <functional>
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
@@ -357,3 +359,72 @@ bool TFCaixa::TeclaDoCaixa(const QKeyEvent& Tecla)
     const Qt::KeyboardModifiers m = Tecla.modifiers();
     return CtrlCom(k, m, 'M') || CtrlCom(k, m, 'C') || CtrlCom(k, m, 'B') || CtrlCom(k, m, 'G');
 }
+
+namespace {
+
+// A clickable F-key picture: its action on a click, its caption on the message line
+// while the mouse is over it.
+class TImagemTecla : public QLabel {
+public:
+    TImagemTecla(QWidget* Pai, std::function<void()> Clique, std::function<void(bool)> Sobre)
+        : QLabel(Pai), FClique(std::move(Clique)), FSobre(std::move(Sobre))
+    {
+    }
+    std::function<void()> FClique;
+    std::function<void(bool)> FSobre;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override { FClique(); }
+    void enterEvent(QEnterEvent*) override { FSobre(true); }
+    void leaveEvent(QEvent*) override { FSobre(false); }
+};
+
+}  // namespace
+
+void TFCaixa::CriaImagensTeclas()
+{
+    struct TTecla {
+        const char* Nome;
+        const char* Rotulo;
+        void (TFCaixa::*Acao)();
+        bool VoltaStatus;  // leaving the picture shows gMensagemStatus again
+    };
+    const TTecla teclas[] = {
+        {"ImageF1", "F1\r\nIdentifica Cliente", &TFCaixa::IdentificaCliente, true},
+        {"ImageF2", "F2\r\nMenu Principal", &TFCaixa::AcionaMenuPrincipal, true},
+        {"ImageF3", "F3\r\nMenu Operações", &TFCaixa::AcionaMenuOperacoes, true},
+        {"ImageF4", "F4\r\nMenu Fiscal", &TFCaixa::AcionaMenuFiscal, false},
+        {"ImageF5", "F5\r\nDoctos Fiscais", &TFCaixa::EntradaDadosNF, false},
+        {"ImageF6", "F6\r\nPesq. Produtos", &TFCaixa::LocalizaProduto, false},
+        {"ImageF7", "F7 - Encerra Venda", &TFCaixa::IniciaEncerramentoVenda, false},
+        {"ImageF8", "F8 - Cancela Item", &TFCaixa::panelF8Click, false},
+        {"ImageF9", "F9 - Cancela Cupom", &TFCaixa::panelF9Click, false},
+        {"ImageF10", "F10 - Desconto / Acréscimo", &TFCaixa::panelF10Click, false},
+        {"ImageF11", "F11\r\nControle de Mesa", &TFCaixa::AbreMapaMesas, false},
+        {"ImageF12", "F12 - Sair", &TFCaixa::FechaTela, false},
+        {"Image13", "Minimizar o Sistema", &TFCaixa::Minimiza, true},
+    };
+    int x = 8;
+    for (const TTecla& t : teclas) {
+        const QString rotulo = QString::fromUtf8(t.Rotulo);
+        const bool volta = t.VoltaStatus;
+        auto* imagem = new TImagemTecla(
+            this, [this, a = t.Acao] { (this->*a)(); },
+            [this, rotulo, volta](bool Entrou) {
+                if (Entrou)
+                    labelMensagens->setText(rotulo);
+                else if (volta)
+                    labelMensagens->setText(gMensagemStatus);
+            });
+        imagem->setObjectName(QString::fromLatin1(t.Nome));
+        imagem->setText(rotulo);
+        imagem->setAlignment(Qt::AlignCenter);
+        imagem->setGeometry(x, 700, 74, 40);
+        imagem->setCursor(Qt::PointingHandCursor);
+        x += 78;
+    }
+}
+
+void TFCaixa::FechaTela() { close(); }
+
+void TFCaixa::Minimiza() { window()->showMinimized(); }

@@ -109,6 +109,7 @@ TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(1024, 768);
     CriaControles();
+    CriaImagensTeclas();
     InstalaTeclaF4();
     gMensagemStatus.clear();
 

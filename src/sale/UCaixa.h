@@ -320,6 +320,11 @@ public:
     // F5: the manual invoice screen for the profiles "Y" and "Z" when the day allows it
     // (state 3 meanwhile, the previous state after).
     void EntradaDadosNF();
+    // The F-key pictures "ImageF1" ... "ImageF12" and "Image13" (minimise): a click runs
+    // the key's action without the login gate; hovering shows the key's caption.
+    void CriaImagensTeclas();
+    void FechaTela();
+    void Minimiza();
     // Main menu (F2): refused in states 3 and 1; otherwise (no menu open) "Supervisor",
     // "Gerente", "Saída Temporária", entry 0 selected, gMenuAberto, the sale controls off.
     QWidget* panelMenuPrincipal = nullptr;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 
 namespace {
 
@@ -350,5 +351,83 @@ TEST_P(CaixaLayout, PosicoesECores)
 }
 
 PDV_TESTE_NOS_BANCOS(CaixaLayout);
+
+}  // namespace
+
+namespace {
+
+class CaixaImagens : public CaixaTeclas {
+protected:
+    void Clica(const char* Nome)
+    {
+        QWidget* w = FCaixa->findChild<QWidget*>(Nome);
+        ASSERT_NE(w, nullptr) << Nome;
+        QMouseEvent clique(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &clique);
+    }
+};
+
+TEST_P(CaixaImagens, AgemAntesEDepoisDoLogin)
+{
+    AbreMovimento();
+    Inicia();
+    DireitoF8 = "NAO";
+    const auto rejeita = [](QDialog&) { return int(QDialog::Rejected); };
+    for (bool logado : {false, true}) {
+        SCOPED_TRACE(logado);
+        gOperadorLogado = logado;
+        TDialogosRoteiro dialogos;
+        dialogos.Form(rejeita, "TFIdentificaCliente");
+        Clica("ImageF1");
+        dialogos.Form(rejeita);
+        Clica("ImageF4");
+        EXPECT_EQ(dialogos.Mostrados().value(1).Titulo, "Menu Fiscal");
+        dialogos.Mensagem(Dialogs::mrOk, "Não existe venda em andamento.");
+        Clica("ImageF7");
+        dialogos.Mensagem(Dialogs::mrOk, SemPrivilegio);
+        dialogos.Form(rejeita, "TFLoginGerenteSupervisor");
+        dialogos.Mensagem(Dialogs::mrOk, "Login - dados incorretos.");
+        Clica("ImageF8");
+        dialogos.Form(rejeita);
+        Clica("ImageF11");
+        dialogos.Mensagem(Dialogs::mrNo, "Tem Certeza Que Deseja Sair do Sistema?");
+        Clica("ImageF12");
+        gMenuAberto = false;
+        Clica("ImageF2");
+        EXPECT_TRUE(gMenuAberto);
+        FCaixa->listaMenuPrincipalKeyDown(Qt::Key_Escape);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+}
+
+TEST_P(CaixaImagens, LegendaAoPassarOMouse)
+{
+    AbreMovimento();
+    Inicia();
+    gMensagemStatus = "CAIXA ABERTO";
+    struct Caso {
+        const char* Nome;
+        const char* Legenda;
+        bool Volta;
+    };
+    const Caso casos[] = {{"ImageF1", "F1\r\nIdentifica Cliente", true},
+                          {"ImageF3", "F3\r\nMenu Operações", true},
+                          {"ImageF10", "F10 - Desconto / Acréscimo", false},
+                          {"Image13", "Minimizar o Sistema", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        QWidget* w = FCaixa->findChild<QWidget*>(c.Nome);
+        ASSERT_NE(w, nullptr);
+        QEnterEvent entra(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(w, &entra);
+        EXPECT_EQ(FCaixa->labelMensagens->text(), QString::fromUtf8(c.Legenda));
+        QEvent sai(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &sai);
+        EXPECT_EQ(FCaixa->labelMensagens->text(), c.Volta ? "CAIXA ABERTO" : QString::fromUtf8(c.Legenda));
+    }
+}
+
+PDV_TESTE_NOS_BANCOS(CaixaImagens);
 
 }  // namespace
