@@ -18,6 +18,7 @@
 #include "URetiradas.h"
 #include "ZIVoECF.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -213,4 +214,23 @@ void TFCaixa::EmiteConferencia()
         linhas << ResumoCaixa::Produtos(m.Id);
     linhas << iguais << ResumoCaixa::LinhaEmBranco << ResumoCaixa::Totais(m, m.TotalFinal - m.TotalCancelado);
     ResumoCaixa::ImprimeComResumo(ecf, linhas, m, *FDataModule->CDSResumo);
+}
+
+void TFCaixa::CarregaComandas()
+{
+    if (!VendaLivre() || !Conecta())
+        return;
+    TFImportaNumero numero(this);
+    numero.setWindowTitle(QStringLiteral("Carrega Comanda / Mesa"));
+    numero.labelTitulo->setText(QStringLiteral("CARREGA COMANDA / MESA"));
+    numero.LabelEntrada->setText(QStringLiteral("Informe o número da Comanda"));
+    numero.CheckBox1->setVisible(true);
+    gListaComandas.clear();
+    gVendaDeComandas = 1;
+    if (Dialogs::Executa(numero) == QDialog::Accepted) {
+        FechaMenuOperacoes();
+        CheckBox1->setChecked(true);
+        CheckBox1Click();
+    }
+    FechaBalcao();
 }

@@ -110,6 +110,8 @@ TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(1024, 768);
     CriaControles();
+    CriaImagensTeclas();
+    InstalaTeclaF4();
     gMensagemStatus.clear();
 
     PegaConfiguracao();
@@ -397,6 +399,9 @@ void TFCaixa::FormCreate()
         imagePanelMenuOperacoes->setPixmap(QPixmap(CaminhoLocal(layout + gConfiguracao.ResolucaoVO.ImagemMenu)));
         imagePanelSubMenu->setPixmap(QPixmap(CaminhoLocal(layout + gConfiguracao.ResolucaoVO.ImagemSubMenu)));
 
+        SetResolucao();
+        ConfiguraCores();
+
         btNFCE->setVisible(gPerfilPAF == QLatin1String("W") || gPerfilPAF == QLatin1String("Z") ||
                            gPerfilPAF == QLatin1String("S"));
 
@@ -469,6 +474,27 @@ bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
         lblMsgClick();
         return true;
     }
+    if (Objeto == listaMenuPrincipal && listaMenuPrincipal && Evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(Evento)->key();
+        if (tecla == Qt::Key_Escape || tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            listaMenuPrincipalKeyDown(tecla);
+            return true;
+        }
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down)
+            listaMenuPrincipalKeyDown(tecla);  // the list still moves
+    }
+    if ((Objeto == listaSupervisor || Objeto == listaGerente) && listaSupervisor &&
+        Evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(Evento)->key();
+        if (tecla == Qt::Key_Escape || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Up ||
+            tecla == Qt::Key_Down) {
+            if (Objeto == listaSupervisor)
+                listaSupervisorKeyDown(tecla);
+            else
+                listaGerenteKeyDown(tecla);
+            return tecla != Qt::Key_Up && tecla != Qt::Key_Down;  // the list still moves
+        }
+    }
     if (Objeto == listaMenuOperacoes && Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         if (tecla == Qt::Key_Escape || tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Return ||
@@ -476,6 +502,13 @@ bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
             listaMenuOperacoesKeyDown(tecla);
             return true;
         }
+    }
+    // Key preview: the screen's keys act before the field sees them.
+    if ((Objeto == editCodigo || Objeto == editQuantidade) && Evento->type() == QEvent::KeyPress &&
+        TeclaDoCaixa(*static_cast<QKeyEvent*>(Evento))) {
+        auto* tecla = static_cast<QKeyEvent*>(Evento);
+        FormKeyDown(tecla->key(), tecla->modifiers());
+        return true;
     }
     if (Objeto == editCodigo && Evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(Evento);

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -115,6 +116,10 @@ public:
     // Entry 6: the cash conference of the open movement (detailed with the products or
     // summary) as a management report; gMovimento := the movement totalled afresh.
     void EmiteConferencia();
+    // Ctrl+M: restaurant tabs typed in TFImportaNumero ("Ler Multiplas Comandas")
+    // loaded into a new sale through CheckBox1; refused with a sale open or without
+    // the back office.
+    void CarregaComandas();
 
     // ---- loading pre-sales and DAVs (CaixaCarga.cpp)
     // The pre-sales of Numero ("|"-joined ids) as a new sale, item by item, the items
@@ -291,6 +296,68 @@ public:
     // Tests put their own recorder in place of the export job.
     std::function<void(const QString& Arquivo, int Tipo)> OnExportaRetaguarda;
 
+    // ---- keys (CaixaTeclas.cpp)
+    // The key map. While gOperadorLogado is false only F1, F5, F6, F12 and Ctrl+G act.
+    // Ctrl+C without a sale open shows "Não existe venda em andamento.".
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // F8, F9, F10 and their pictures: the correction behind the rights check of its
+    // right (empty becomes "SIM"); an action a manager or supervisor authorised leaves
+    // the operator's own rights in place afterwards.
+    void panelF8Click();
+    void panelF9Click();
+    void panelF10Click();
+    // The rights check: true to go on. Not "SIM": the warning, the manager/supervisor
+    // login and the authoriser's right (the caller keeps the operator's rights).
+    bool VerificaDireito(QString& Direito);
+    // The fiscal menu (F4 in any window): refused with a sale open; gMenuAberto as before after.
+    void AcionaMenuFiscal();
+    // Ctrl+B: a weight asked of the scale for the next code.
+    void LePesoDoTeclado();
+    // The table map (F11 after FUNCAOESPECIAL): brought back when open, else shown modally.
+    void AbreMapaMesas();
+    // The branch's screen: fuel station (message with a fueling in the sale),
+    // restaurant tab check, pharmacy compounded-formula DAV.
+    void FUNCAOESPECIAL();
+    // F5: the manual invoice screen for the profiles "Y" and "Z" when the day allows it
+    // (state 3 meanwhile, the previous state after).
+    void EntradaDadosNF();
+    // The F-key pictures "ImageF1" ... "ImageF12" and "Image13" (minimise): a click runs
+    // the key's action without the login gate; hovering shows the key's caption.
+    void CriaImagensTeclas();
+    void FechaTela();
+    void Minimiza();
+    // Main menu (F2): refused in states 3 and 1; otherwise (no menu open) "Supervisor",
+    // "Gerente", "Saída Temporária", entry 0 selected, gMenuAberto, the sale controls off.
+    QWidget* panelMenuPrincipal = nullptr;
+    QListWidget* listaMenuPrincipal = nullptr;
+    void AcionaMenuPrincipal();
+    // Esc closes the main menu; Up and Down echo the entry about to be selected; Enter
+    // on "Saída Temporária" leaves the terminal temporarily.
+    void listaMenuPrincipalKeyDown(int Key);
+    // The entry Up / Down is about to select, on the message line (clamped at the ends).
+    void MenuSetaAcima(int Indice, QListWidget* Lista);
+    void MenuSetaAbaixo(int Indice, QListWidget* Lista);
+    // ---- supervisor and manager menus (CaixaMenus.cpp), one at a time in panelSubMenu
+    QWidget* panelSubMenu = nullptr;
+    QListWidget* listaSupervisor = nullptr;
+    QListWidget* listaGerente = nullptr;
+    // "Supervisor" (Gerente false) or "Gerente" of the main menu: after the login of that
+    // role (none with gDesabilitaLoginGS "SIM") the list in front, entry 0 selected; the
+    // manager's list is refilled at each opening.
+    void AbreSubMenu(bool Gerente);
+    // Esc back to the main menu; Up and Down echo; Enter runs the selected entry.
+    void listaSupervisorKeyDown(int Key);
+    void listaGerenteKeyDown(int Key);
+
+    // ---- layout (CaixaLayout.cpp), at creation after the pictures
+    // The configured resolution's control rows (matched by object name; a row for
+    // "panelMenuOperacoes" changes only its font; font size 0 keeps the font) and the
+    // window at 0,0 with the resolution's size (kept when it has none).
+    void SetResolucao();
+    // Colours, font names and styles of the resolution; a colour text the parser refuses
+    // is logged and left out.
+    void ConfiguraCores();
+
     // Esc asks to leave, as closing the window does.
     void reject() override;
 
@@ -298,6 +365,7 @@ protected:
     void changeEvent(QEvent* Evento) override;
     void showEvent(QShowEvent* Evento) override;
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    void keyPressEvent(QKeyEvent* Evento) override;
     // Leaving: refused with "Existe uma venda em andamento." in states other than 0
     // and 3; otherwise asks "Tem Certeza Que Deseja Sair do Sistema?" and on Yes
     // deactivates the printer and ends the program.
@@ -314,6 +382,13 @@ private:
     void VendeItemComum();
     void CarregaImagemProduto(const QString& Arquivo);
     void CriaControles();
+    void CorrecaoComDireito(QString& Direito, void (TFCaixa::*Acao)());
+    void InstalaTeclaF4();
+    bool LoginMenu(int Cargo, const QString& Recusa);
+    bool TeclaSubMenu(int Key, QListWidget* Lista);
+    void AbreGavetaDoMenu();
+    // A key of the screen's key map (F1-F12 but F4, Ctrl+M/C/B/G).
+    static bool TeclaDoCaixa(const QKeyEvent& Tecla);
     bool FAtivada = false;
     // The next code is the product the scale weighed just before.
     bool BalancaLePeso = false;

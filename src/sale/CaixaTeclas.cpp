@@ -1,0 +1,430 @@
+// The key map of the sale screen, the rights check in front of the corrections, the
+// fiscal menu key caught in every window, the branch's special function and the
+// manual invoice entry.
+
+#include "UCaixa.h"
+
+#include "ConfiguracaoVO.h"
+#include "Dialogs.h"
+#include "DireitosOperador.h"
+#include "Exception.h"
+#include "Globais.h"
+#include "MovimentoController.h"
+#include "MovimentoVO.h"
+#include "UMovimentoAberto.h"
+#include "UCheques.h"
+#include "ZIVoECF.h"
+#include "UDataModule.h"
+#include "ULoginGerenteSupervisor.h"
+#include "UMenuFiscal.h"
+#include "UMesas.h"
+#include "UNotaFiscal.h"
+#include "UPAF.h"
+#include "fDAVMani.h"
+#include "uConfMesa.h"
+#include "scale/ZIVoBAL.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <functional>
+#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// Ctrl with a letter: the upper-case key code or the code 32 higher.
+bool CtrlCom(int Key, Qt::KeyboardModifiers Shift, char Letra)
+{
+    return (Shift & Qt::ControlModifier) && (Key == Letra || Key == Letra + 32);
+}
+
+}  // namespace
+
+void TFCaixa::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (gOperadorLogado) {
+        switch (Key) {
+        case Qt::Key_F2: AcionaMenuPrincipal(); return;
+        case Qt::Key_F3: AcionaMenuOperacoes(); return;
+        case Qt::Key_F7: IniciaEncerramentoVenda(); return;
+        case Qt::Key_F8: panelF8Click(); return;
+        case Qt::Key_F9: panelF9Click(); return;
+        case Qt::Key_F10: panelF10Click(); return;
+        case Qt::Key_F11:
+            if (gConfiguracao.TecladoReduzido == 0) {
+                FUNCAOESPECIAL();
+                AbreMapaMesas();
+            }
+            return;
+        default: break;
+        }
+        if (CtrlCom(Key, Shift, 'M')) {
+            CarregaComandas();
+            return;
+        }
+        if (CtrlCom(Key, Shift, 'C')) {
+            // Without a sale there is nothing a cheque could pay.
+            if (gEstadoTerminal != 1) {
+                Dialogs::Informacao(QStringLiteral("Não existe venda em andamento."));
+                return;
+            }
+            TFCheques cheques(this);
+            Dialogs::Executa(cheques);
+            return;
+        }
+        if (CtrlCom(Key, Shift, 'B')) {
+            LePesoDoTeclado();
+            return;
+        }
+    }
+    switch (Key) {
+    case Qt::Key_F1:
+        if (gConfiguracao.TecladoReduzido == 0)
+            IdentificaCliente();
+        return;
+    case Qt::Key_F5: EntradaDadosNF(); return;
+    case Qt::Key_F6: LocalizaProduto(); return;
+    case Qt::Key_F12: close(); return;
+    default: break;
+    }
+    if (CtrlCom(Key, Shift, 'G') && gConfiguracao.GavetaDinheiro > 0 && FDataModule)
+        FDataModule->ZIVoECF->AbreGaveta();
+}
+
+void TFCaixa::keyPressEvent(QKeyEvent* Evento)
+{
+    FormKeyDown(Evento->key(), Evento->modifiers());
+    // F4 is the application filter's (it lets the key go on to its window).
+    if (Evento->key() != Qt::Key_F4 && Evento->key() != Qt::Key_Escape)
+        Evento->accept();
+    else
+        QDialog::keyPressEvent(Evento);
+}
+
+bool TFCaixa::VerificaDireito(QString& Direito)
+{
+    if (Direito.isEmpty())
+        Direito = QStringLiteral("SIM");
+    if (Direito == QLatin1String("SIM"))
+        return true;
+    const QString aviso = QStringLiteral("Você não tem privilégios para executar essa Função");
+    Dialogs::Mensagem(aviso, QStringLiteral("Aviso do Sistemsa..."), Dialogs::icAviso);
+    TFLoginGerenteSupervisor login(this);
+    if (Dialogs::Executa(login) == QDialog::Accepted && login.LoginOK) {
+        if (Direito == QLatin1String("NAO")) {
+            Dialogs::Mensagem(aviso, QStringLiteral("Aviso do Sistemsa..."), Dialogs::icAviso);
+            return false;
+        }
+        return true;
+    }
+    Dialogs::Informacao(QStringLiteral("Login - dados incorretos."));
+    return false;
+}
+
+void TFCaixa::CorrecaoComDireito(QString& Direito, void (TFCaixa::*Acao)())
+{
+    if (Direito.isEmpty())
+        Direito = QStringLiteral("SIM");
+    if (Direito == QLatin1String("SIM")) {
+        (this->*Acao)();
+        return;
+    }
+    // The authoriser's rights last as long as the action; the operator's come back after.
+    TDireitosOperador direitos;
+    if (VerificaDireito(Direito))
+        (this->*Acao)();
+}
+
+void TFCaixa::panelF8Click() { CorrecaoComDireito(DireitoF8, &TFCaixa::CancelaItem); }
+void TFCaixa::panelF9Click() { CorrecaoComDireito(DireitoF9, &TFCaixa::CancelaCupom); }
+void TFCaixa::panelF10Click() { CorrecaoComDireito(DireitoF10, &TFCaixa::DescontoOuAcrescimo); }
+
+void TFCaixa::LePesoDoTeclado()
+{
+    if (gConfiguracao.BalancaModelo <= 0)
+        return;
+    try {
+        BalancaLePeso = true;
+        ZIVoBAL1->LePeso(gConfiguracao.BalancaTimeOut);
+        editCodigo->clear();
+        editCodigo->setFocus();
+    } catch (const std::exception&) {
+        Dialogs::Informacao(QStringLiteral("Balança não conectada ou desligada!"));
+    }
+}
+
+void TFCaixa::AbreMapaMesas()
+{
+    if (FrmMesas) {
+        FrmMesas->setWindowState(Qt::WindowNoState);
+        return;
+    }
+    // The map frees itself and clears FrmMesas when it closes.
+    auto* mapa = new TFrmMesas(this);
+    Dialogs::Executa(*mapa);
+    if (FrmMesas == mapa)
+        delete mapa;
+}
+
+void TFCaixa::FUNCAOESPECIAL()
+{
+    switch (gRamoEmpresa) {
+    case 3:
+        if (gQtdeAbastecimentos != 0)
+            Dialogs::Informacao(QStringLiteral("Somente um abastecimentos podem ser selecionado"));
+        break;
+    case 2: {
+        TFConfMesa conferencia(this);
+        Dialogs::Executa(conferencia);
+        break;
+    }
+    case 4: {
+        TF_DavMani dav(this);
+        Dialogs::Executa(dav);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TFCaixa::AcionaMenuFiscal()
+{
+    const bool aberto = gMenuAberto;
+    struct TVolta {
+        bool Valor;
+        ~TVolta() { gMenuAberto = Valor; }
+    } volta{aberto};
+    if (gEstadoTerminal == 1) {
+        Dialogs::Informacao(QStringLiteral("Existe uma venda em andamento."));
+        return;
+    }
+    gMenuAberto = true;
+    if (FMenuFiscal) {
+        FMenuFiscal->raise();
+        FMenuFiscal->activateWindow();
+        return;
+    }
+    TFMenuFiscal menu(this);
+    Dialogs::Executa(menu);
+}
+
+void TFCaixa::EntradaDadosNF()
+{
+    if (gPerfilPAF != QLatin1String("Y") && gPerfilPAF != QLatin1String("Z"))
+        return;
+    if (!UPAF::ExisteMovimentoData()) {
+        Dialogs::Informacao(QStringLiteral("Lançamento de notas manuais não disponivel...\rSó Depois da Redução Z e "
+                                           "antes do Primeiro Documento Fiscal Emitido."));
+        return;
+    }
+    const int estado = gEstadoTerminal;
+    struct TVolta {
+        int Valor;
+        ~TVolta() { gEstadoTerminal = Valor; }
+    } volta{estado};
+    gEstadoTerminal = 3;
+    TimeIntegracao->stop();
+    TFNotaFiscal nota(this);
+    nota.setWindowTitle(QStringLiteral("Digitação de Notas Fiscais"));
+    Dialogs::Executa(nota);
+}
+
+namespace {
+
+// F4 anywhere in the program: the fiscal menu, unless a login dialog is up. The key
+// still reaches its window.
+class TFiltroTeclaF4 : public QObject {
+public:
+    explicit TFiltroTeclaF4(TFCaixa* Dono) : QObject(Dono), FDono(Dono) {}
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override
+    {
+        if (Evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Evento)->key() == Qt::Key_F4 &&
+            Objeto->isWidgetType()) {
+            // One press travels from the focused control up to its window: act on the
+            // first receiver only.
+            auto* w = static_cast<QWidget*>(Objeto);
+            QWidget* foco = QApplication::focusWidget();
+            const bool primeiro = foco ? w == foco : w->isWindow();
+            if (primeiro && FDono->TELALOGIN != 1)
+                FDono->AcionaMenuFiscal();
+        }
+        return QObject::eventFilter(Objeto, Evento);
+    }
+
+private:
+    TFCaixa* FDono;
+};
+
+}  // namespace
+
+void TFCaixa::InstalaTeclaF4()
+{
+    if (qApp)
+        qApp->installEventFilter(new TFiltroTeclaF4(this));
+}
+
+void TFCaixa::AcionaMenuPrincipal()
+{
+    if (!panelMenuPrincipal) {
+        panelMenuPrincipal = new QWidget(this);
+        panelMenuPrincipal->setObjectName(QStringLiteral("panelMenuPrincipal"));
+        panelMenuPrincipal->setGeometry(312, 200, 400, 260);
+        auto* layout = new QVBoxLayout(panelMenuPrincipal);
+        layout->addWidget(new QLabel(QStringLiteral("Menu Principal"), panelMenuPrincipal));
+        listaMenuPrincipal = new QListWidget(panelMenuPrincipal);
+        listaMenuPrincipal->setObjectName(QStringLiteral("listaMenuPrincipal"));
+        listaMenuPrincipal->installEventFilter(this);
+        layout->addWidget(listaMenuPrincipal);
+        layout->addWidget(new QLabel(QStringLiteral("Aperte a Tecla ESC para sair."), panelMenuPrincipal));
+        panelMenuPrincipal->hide();
+    }
+    listaMenuPrincipal->clear();
+    listaMenuPrincipal->addItems(
+        {QStringLiteral("Supervisor"), QStringLiteral("Gerente"), QStringLiteral("Saída Temporária")});
+    if (gEstadoTerminal == 3) {
+        Dialogs::Informacao(QStringLiteral("Terminal em Estado Somente Consulta."));
+        return;
+    }
+    if (gEstadoTerminal == 1) {
+        Dialogs::Informacao(QStringLiteral("Existe uma venda em andamento."));
+        return;
+    }
+    if (gMenuAberto)
+        return;
+    gMenuAberto = true;
+    panelMenuPrincipal->show();
+    panelMenuPrincipal->raise();
+    listaMenuPrincipal->setFocus();
+    listaMenuPrincipal->setCurrentRow(0);
+    DesabilitaControlesVenda();
+}
+
+void TFCaixa::MenuSetaAcima(int Indice, QListWidget* Lista)
+{
+    if (Lista->count() == 0)
+        return;
+    labelMensagens->setText(Lista->item(Indice == 0 ? Indice : Indice - 1)->text());
+}
+
+void TFCaixa::MenuSetaAbaixo(int Indice, QListWidget* Lista)
+{
+    if (Lista->count() == 0)
+        return;
+    labelMensagens->setText(Lista->item(Indice + 1 == Lista->count() ? Indice : Indice + 1)->text());
+}
+
+void TFCaixa::listaMenuPrincipalKeyDown(int Key)
+{
+    const int i = listaMenuPrincipal->currentRow();
+    switch (Key) {
+    case Qt::Key_Escape:
+        panelMenuPrincipal->hide();
+        labelMensagens->setText(gMensagemStatus);
+        gMenuAberto = false;
+        HabilitaControlesVenda();
+        editCodigo->setFocus();
+        return;
+    case Qt::Key_Up: MenuSetaAcima(qMax(i, 0), listaMenuPrincipal); return;
+    case Qt::Key_Down: MenuSetaAbaixo(qMax(i, 0), listaMenuPrincipal); return;
+    default: break;
+    }
+    if (i == 0 || i == 1) {
+        AbreSubMenu(i == 1);
+        return;
+    }
+    if (i != 2)
+        return;
+    if (gEstadoTerminal != 0) {
+        Dialogs::Informacao(QStringLiteral("Status do caixa não permite saída temporária."));
+        return;
+    }
+    if (Dialogs::Mensagem(QStringLiteral("Deseja fechar o caixa temporariamente?"),
+                          QStringLiteral("Fecha o caixa temporariamente"), Dialogs::icPergunta,
+                          Dialogs::btYesNo) != Dialogs::mrYes)
+        return;
+    TMovimentoController::SaidaTemporaria(gMovimento);
+    TFMovimentoAberto retorno(this);
+    Dialogs::Executa(retorno);
+}
+
+bool TFCaixa::TeclaDoCaixa(const QKeyEvent& Tecla)
+{
+    const int k = Tecla.key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        return k != Qt::Key_F4;
+    const Qt::KeyboardModifiers m = Tecla.modifiers();
+    return CtrlCom(k, m, 'M') || CtrlCom(k, m, 'C') || CtrlCom(k, m, 'B') || CtrlCom(k, m, 'G');
+}
+
+namespace {
+
+// A clickable F-key picture: its action on a click, its caption on the message line
+// while the mouse is over it.
+class TImagemTecla : public QLabel {
+public:
+    TImagemTecla(QWidget* Pai, std::function<void()> Clique, std::function<void(bool)> Sobre)
+        : QLabel(Pai), FClique(std::move(Clique)), FSobre(std::move(Sobre))
+    {
+    }
+    std::function<void()> FClique;
+    std::function<void(bool)> FSobre;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override { FClique(); }
+    void enterEvent(QEnterEvent*) override { FSobre(true); }
+    void leaveEvent(QEvent*) override { FSobre(false); }
+};
+
+}  // namespace
+
+void TFCaixa::CriaImagensTeclas()
+{
+    struct TTecla {
+        const char* Nome;
+        const char* Rotulo;
+        void (TFCaixa::*Acao)();
+        bool VoltaStatus;  // leaving the picture shows gMensagemStatus again
+    };
+    const TTecla teclas[] = {
+        {"ImageF1", "F1\r\nIdentifica Cliente", &TFCaixa::IdentificaCliente, true},
+        {"ImageF2", "F2\r\nMenu Principal", &TFCaixa::AcionaMenuPrincipal, true},
+        {"ImageF3", "F3\r\nMenu Operações", &TFCaixa::AcionaMenuOperacoes, true},
+        {"ImageF4", "F4\r\nMenu Fiscal", &TFCaixa::AcionaMenuFiscal, false},
+        {"ImageF5", "F5\r\nDoctos Fiscais", &TFCaixa::EntradaDadosNF, false},
+        {"ImageF6", "F6\r\nPesq. Produtos", &TFCaixa::LocalizaProduto, false},
+        {"ImageF7", "F7 - Encerra Venda", &TFCaixa::IniciaEncerramentoVenda, false},
+        {"ImageF8", "F8 - Cancela Item", &TFCaixa::panelF8Click, false},
+        {"ImageF9", "F9 - Cancela Cupom", &TFCaixa::panelF9Click, false},
+        {"ImageF10", "F10 - Desconto / Acréscimo", &TFCaixa::panelF10Click, false},
+        {"ImageF11", "F11\r\nControle de Mesa", &TFCaixa::AbreMapaMesas, false},
+        {"ImageF12", "F12 - Sair", &TFCaixa::FechaTela, false},
+        {"Image13", "Minimizar o Sistema", &TFCaixa::Minimiza, true},
+    };
+    int x = 8;
+    for (const TTecla& t : teclas) {
+        const QString rotulo = QString::fromUtf8(t.Rotulo);
+        const bool volta = t.VoltaStatus;
+        auto* imagem = new TImagemTecla(
+            this, [this, a = t.Acao] { (this->*a)(); },
+            [this, rotulo, volta](bool Entrou) {
+                if (Entrou)
+                    labelMensagens->setText(rotulo);
+                else if (volta)
+                    labelMensagens->setText(gMensagemStatus);
+            });
+        imagem->setObjectName(QString::fromLatin1(t.Nome));
+        imagem->setText(rotulo);
+        imagem->setAlignment(Qt::AlignCenter);
+        imagem->setGeometry(x, 700, 74, 40);
+        imagem->setCursor(Qt::PointingHandCursor);
+        x += 78;
+    }
+}
+
+void TFCaixa::FechaTela() { close(); }
+
+void TFCaixa::Minimiza() { window()->showMinimized(); }
