@@ -192,16 +192,23 @@ void TFrmAdicionaItem::Button4Click()
                               QStringLiteral("Leitura X"), Dialogs::icPergunta, Dialogs::btYesNo) == Dialogs::mrYes)
             UECF::EcfLeituraX();
         break;
-    case estRequerZ:
+    case estRequerZ: {
         gFlagReducaoZ = QStringLiteral("S");
         gReducaoZPendente = QStringLiteral("N");
         if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Redução Z. Deseja fazer isso agora?"),
                               QStringLiteral("Leitura Z"), Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
             return;
-        gDataMovimentoZPendente = ecf.DataMovimento().date();
+        // The Z of an earlier day, run as the sale screen runs it: the day-end in its
+        // pending flavour, with the printer's day and gross sale read before the Z.
+        gRZPendenteDataMovimento = ecf.DataMovimento().date();
         gRZPendenteVendaBruta = Currency::FromDouble(ecf.VendaBruta());
+        gRZPendente = QStringLiteral("S");
+        struct TFimPendente {
+            ~TFimPendente() { gRZPendente = QStringLiteral("N"); }
+        } fimPendente;
         UECF::EcfReducaoZ();
         break;
+    }
     default:
         break;
     }

@@ -757,6 +757,40 @@ TEST_P(Cozinha, ModeloNaFilaDeImpressao)
     EXPECT_EQ(Sel(), (QStringList{"N", "N"}));
 }
 
+// Per group with templates: one job per group on the queue of its own printer, the
+// group in each row, and a pause of 5 seconds after each ticket.
+TEST_P(Cozinha, ModeloPorGrupoComPausa)
+{
+    gRetIMPD = "1";
+    gRetDIVGRUPO = "SIM";
+    Impressora(2, "RAW:pizzas", "ppEscPosEpson", "NAO", "PIZZAS");
+    Impressora(3, "RAW:bebidas", "ppEscPosEpson", "NAO", "BEBIDAS");
+    const QString modelo = CaminhoLocal("C:\\Corvessa\\Relatorios\\FrOrdemCozinha.fr3");
+    QDir().mkpath(QFileInfo(modelo).absolutePath());
+    TesteAmbiente::EscreveArquivo(modelo, QByteArray());
+    FilaImpressaoFalsa fila;
+    auto e = Entrada(12);
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(20, 30)));
+    e->ImprimeCozinha();
+    QFile::remove(modelo);
+    ASSERT_EQ(fila.Trabalhos(), 2);
+    EXPECT_TRUE(fila.Argumentos(0).contains("pizzas")) << fila.Argumentos(0).join(' ').toStdString();
+    EXPECT_TRUE(fila.Bytes(0).contains("PIZZAS"));
+    EXPECT_FALSE(fila.Bytes(0).contains("SUCO"));
+    EXPECT_TRUE(fila.Argumentos(1).contains("bebidas")) << fila.Argumentos(1).join(' ').toStdString();
+    EXPECT_TRUE(fila.Bytes(1).contains("SUCO"));
+    EXPECT_EQ(RelogioTeste().Sonos(), (QList<int>{5000, 5000}));
+    EXPECT_EQ(Sel(), (QStringList{"N", "N"}));
+    // A printer row read first whose group does not exist stops the whole order.
+    Impressora(1, "RAW:sobremesas", "ppEscPosEpson", "NAO", "SOBREMESAS");
+    Balcao("update TBCOMANDA_DETALHE set SEL='S'");
+    TesteAmbiente::EscreveArquivo(modelo, QByteArray());
+    e->ImprimeCozinha();
+    QFile::remove(modelo);
+    EXPECT_EQ(fila.Trabalhos(), 2);
+    EXPECT_EQ(Sel(), (QStringList{"S", "S"}));
+}
+
 PDV_TESTE_NOS_BANCOS(Cozinha);
 
 }  // namespace
@@ -874,7 +908,7 @@ protected:
         if (FDataModule)
             FDataModule->ZIVoECF->Desativar();
         QFile::remove(Estado());
-        gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = gRetBLOQMESA = "";
+        gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = gRetBLOQMESA = gRetPERGPDV = "";
         FechaMesa::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
@@ -954,6 +988,61 @@ TEST_P(ResumoMesa, ReducaoZRecusadaNaoTomaNumero)
     EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_CABECALHO"), QStringList{"0"});
     gFlagReducaoZ.clear();
     gReducaoZPendente.clear();
+}
+
+// PERGPDV "SIM": the close asks again. An emptied answer ends it silently after the
+// number was taken (not given back); the answers are what the pre-sale charges.
+TEST_P(ResumoMesa, PerguntasDoPDVNoFechamento)
+{
+    gRetPERGPDV = "SIM";
+    auto e = Entrada(12);
+    e->Button9->click();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Entrada("3").Entrada("");
+        Tecla(e.get(), Qt::Key_F7);
+    }
+    EXPECT_EQ(DoBalcao("select NUMERO from TBNUMVENDA"), QStringList{"1"});
+    EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_CABECALHO"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+    EXPECT_TRUE(gListaPreVendas.isEmpty());
+    EXPECT_TRUE(gOrigemChamada.isEmpty());
+    {
+        // 3 people, discount 5, service charged on 95, couvert for 3 people at 5.00.
+        TDialogosRoteiro dialogos;
+        dialogos.Entrada("3").Entrada("5").Mensagem(Dialogs::mrYes, "Efetuar a Cobrança da Taxa de Mesa ?");
+        dialogos.Mensagem(Dialogs::mrYes, "Efetuar a Cobrança do Couvert Artístico ?").Entrada("3");
+        Tecla(e.get(), Qt::Key_F7);
+    }
+    EXPECT_EQ(DoBalcao("select ID, VALOR, ACRESCIMO, DESCONTO, SUBTOTAL from PRE_VENDA_CABECALHO"),
+              QStringList{"2|100|24.5|5|119.5"});
+    EXPECT_EQ(gListaPreVendas, QStringList{"2"});
+    EXPECT_EQ(mapa->Panel2->text(), "Pedido N° 0000000002 Salvo com Sucesso... Valor R$ 119,50");
+}
+
+// Without PERGPDV the close asks nothing: a rate or couvert price edited on the panel
+// only decides TAXA and TAXACOUVERT (the pre-sale charges CONSUMACAO and COUVERART per
+// person), tip and delivery stay on the panel; rate and price 0 charge neither.
+TEST_P(ResumoMesa, PainelSoDecideTaxaECouvert)
+{
+    gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
+    for (const auto& [consumo, couvert, esperado] :
+         {std::tuple{"12,00", "7,00", "1|100|19|10|109"}, {"0,00", "0,00", "2|100|0|10|90"}}) {
+        SCOPED_TRACE(consumo);
+        Balcao("delete from PRE_VENDA_DETALHE");
+        Balcao("delete from PRE_VENDA_CABECALHO");
+        Balcao("update TBCOMANDA_DETALHE set STATUS = 'A'");
+        auto e = Entrada(12);
+        e->Button9->click();
+        e->edtGorjeta->setText("20,00");
+        e->edtEntrega->setText("5,00");
+        e->edtConsumo->setText(consumo);
+        e->edtCouver->setText(couvert);
+        e->CalculaTotalComanda();
+        Tecla(e.get(), Qt::Key_F7);
+        EXPECT_EQ(DoBalcao("select ID, VALOR, ACRESCIMO, DESCONTO, SUBTOTAL from PRE_VENDA_CABECALHO"),
+                  QStringList{esperado});
+    }
 }
 
 PDV_TESTE_NOS_BANCOS(FechaMesa);
