@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
+#include <QSqlDatabase>
 
 namespace {
 
@@ -66,6 +68,28 @@ void CompoeDoProduto(TVendaDetalheVO& Item)
 }
 
 QString Direita(const QString& Texto, int Largura) { return Texto.rightJustified(Largura, u' ', false); }
+
+// Whether the rate is in ECF_ALIQUOTAS (TAliquotasController::LocalizaAliquota). The
+// printer's rates cannot be reprogrammed under an open coupon, so a rate found is
+// kept for the rest of that sale (header IdVenda on this database) and its other
+// items do not look it up again; a rate not found is looked up every time.
+bool AliquotaDaVenda(int IdVenda, const QString& Icms)
+{
+    static struct {
+        QString Banco;
+        int IdVenda = 0;
+        QSet<QString> Aliquotas;
+    } daVenda;
+    const QString banco = FDataModule ? FDataModule->Conexao().databaseName() : QString();
+    if (IdVenda == 0 || daVenda.IdVenda != IdVenda || daVenda.Banco != banco)
+        daVenda = {banco, IdVenda, {}};
+    if (daVenda.Aliquotas.contains(Icms))
+        return true;
+    if (!TAliquotasController::LocalizaAliquota(Icms))
+        return false;
+    daVenda.Aliquotas.insert(Icms);
+    return true;
+}
 
 }  // namespace
 
@@ -126,7 +150,7 @@ void TFCaixa::VendeItemComum()
 {
     const QString corrija =
         QStringLiteral("Favor Concertar essa Aliquota no Cadastro de Produtos ou Verifique na Impressora Fiscal: ");
-    if (!TAliquotasController::LocalizaAliquota(gVendaDetalhe.ECFICMS))
+    if (!AliquotaDaVenda(gVendaDetalhe.IdVendaCabecalho, gVendaDetalhe.ECFICMS))
         RecusaItem(QStringLiteral("Produto com ICMS Não Definido!"), corrija + gVendaDetalhe.ECFICMS);
     if (gVendaDetalhe.ECFICMS.isEmpty())
         RecusaItem(QStringLiteral("Produto com ICMS Não Cadastrado na Impressora!"), corrija + gVendaDetalhe.ECFICMS);

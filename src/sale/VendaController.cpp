@@ -263,7 +263,7 @@ TVendaCabecalhoVO* TVendaController::IniciaVenda(TVendaCabecalhoVO& Venda)
     try {
         const TImpressoraVenda impressora = LeImpressora();
         const Currency valor = Venda.ValorVenda;
-        Venda.Id = ConsultaBanco::InsereComId(
+        const int id = ConsultaBanco::InsereComId(
             ConsultaBanco::Local(),
             QStringLiteral("insert into ECF_VENDA_CABECALHO (STATUS_VENDA, ID_ECF_MOVIMENTO, ID_ECF_PRE_VENDA_CABECALHO, "
                            "SERIE_ECF, MFD, MODELO, CFOP, COO, CCF, NOME_CLIENTE, CPF_CNPJ_CLIENTE, DATA_VENDA, HORA_VENDA, "
@@ -273,6 +273,8 @@ TVendaCabecalhoVO* TVendaController::IniciaVenda(TVendaCabecalhoVO& Venda)
              impressora.Modelo, Venda.CFOP, Venda.COO, Venda.CCF, Texto(Venda.NomeCliente), Texto(Venda.CPFouCNPJCliente),
              DataVenda(Venda.DataVenda), Texto(Venda.HoraVenda), IdOuNulo(Venda.IdCliente), Dinheiro(valor),
              Dinheiro(valor), Dinheiro(valor)});
+        Venda.Id = id;
+        GuardaImpressoraDaVenda(id, impressora);
         return &Venda;
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "IniciaVenda:" << e.what();
@@ -284,7 +286,7 @@ TVendaDetalheVO* TVendaController::InserirItem(TVendaDetalheVO& Item)
 {
     try {
         const TContadores contadores = LeContadores();
-        const TImpressoraVenda impressora = LeImpressora();
+        const TImpressoraVenda impressora = ImpressoraDaVenda(Item.IdVendaCabecalho);
         const QString hash = HashItem({impressora.Serie, contadores.COO, contadores.CCF, Item.GTIN, Item.Quantidade,
                                        Item.ValorUnitario, Item.TotalItem, Item.TotalizadorParcial, QStringLiteral("N")});
         const bool semAliquota = Item.ECFICMS == QLatin1String("II") || Item.ECFICMS == QLatin1String("NN");

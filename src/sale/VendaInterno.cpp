@@ -44,6 +44,40 @@ TImpressoraVenda LeImpressora()
     return {i->Serie, i->MFD, i->Modelo};
 }
 
+namespace {
+
+struct TImpressoraGuardada {
+    QString Banco;
+    int IdImpressora = 0;
+    int IdVenda = 0;
+    TImpressoraVenda Impressora;
+};
+
+TImpressoraGuardada& Guardada()
+{
+    static TImpressoraGuardada g;
+    return g;
+}
+
+QString BancoLocal() { return ConsultaBanco::Local().databaseName(); }
+
+}  // namespace
+
+void GuardaImpressoraDaVenda(int IdVenda, const TImpressoraVenda& Impressora)
+{
+    Guardada() = {BancoLocal(), gConfiguracao.IdImpressora, IdVenda, Impressora};
+}
+
+TImpressoraVenda ImpressoraDaVenda(int IdVenda)
+{
+    const TImpressoraGuardada& g = Guardada();
+    if (IdVenda != 0 && g.IdVenda == IdVenda && g.IdImpressora == gConfiguracao.IdImpressora && g.Banco == BancoLocal())
+        return g.Impressora;
+    const TImpressoraVenda impressora = LeImpressora();
+    GuardaImpressoraDaVenda(IdVenda, impressora);
+    return impressora;
+}
+
 QString V(Currency Valor) { return Biblioteca::FormataQuantidadeValor(QStringLiteral("V"), Valor.ToDouble()); }
 
 QString Q(double Quantidade) { return Biblioteca::FormataQuantidadeValor(QStringLiteral("Q"), Quantidade); }

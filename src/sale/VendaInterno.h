@@ -33,6 +33,12 @@ struct TImpressoraVenda {
     QString Modelo;
 };
 TImpressoraVenda LeImpressora();
+// The printer record of sale IdVenda: read (LeImpressora) and kept when the sale
+// opens (GuardaImpressoraDaVenda), so that its items do not read it again; a sale of
+// another Id, printer setting or database reads it anew. The record cannot change
+// under an open coupon: its serial and model are those of the coupon's header.
+TImpressoraVenda ImpressoraDaVenda(int IdVenda);
+void GuardaImpressoraDaVenda(int IdVenda, const TImpressoraVenda& Impressora);
 
 // V(x) and Q(x): Biblioteca::FormataQuantidadeValor of kinds "V" and "Q".
 QString V(Currency Valor);

@@ -292,6 +292,40 @@ TEST_P(CaixaVenda, RecusasMantemANumeracao)
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_DETALHE"), "1");
 }
 
+// The tax rate and the printer record are read once a sale: a rate missing from the
+// table is looked up again at the next item, and a new serial reaches the next sale.
+TEST_P(CaixaVenda, AliquotaEImpressoraLidasPorVenda)
+{
+    Produto(1, "7891000100103", "ARROZ TIPO 1 5KG", "4.5");
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    Executa("update ECF_ALIQUOTAS set ECF_ICMS_ST = 'XX' where ECF_ICMS_ST = '18'");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Produto com ICMS Não Definido!")
+            .Mensagem(Dialogs::mrOk,
+                      "Favor Concertar essa Aliquota no Cadastro de Produtos ou Verifique na Impressora Fiscal: 18");
+        Digita("7891000100103", true);
+        EXPECT_EQ(dialogos.Mostrados().size(), 2);
+    }
+    Executa("update ECF_ALIQUOTAS set ECF_ICMS_ST = '18' where ECF_ICMS_ST = 'XX'");
+    const auto vende = [&] {
+        caixa.editCodigo->clear();
+        Digita("7891000100103", true);
+    };
+    vende();
+    vende();
+    Executa("update ECF_IMPRESSORA set SERIE = 'BE0999' where ID = 1");
+    ECF().CancelaCupom();
+    Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C' where STATUS_VENDA = 'A'");
+    gEstadoTerminal = 0;
+    caixa.TelaPadrao(2);
+    vende();
+    EXPECT_EQ(Linhas("select C.SERIE_ECF, D.SERIE_ECF, D.ITEM from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C "
+                     "on C.ID = D.ID_ECF_VENDA_CABECALHO order by D.ID"),
+              QStringList({"BE0123|BE0123|1", "BE0123|BE0123|2", "BE0999|BE0999|1"}));
+}
+
 TEST_P(CaixaVenda, CabecalhoNaoGravadoCancelaOCupom)
 {
     Produto(1, "7891000100103", "ARROZ TIPO 1 5KG", "4.5");
