@@ -8,51 +8,7 @@
 
 namespace {
 
-// Bytes below 32 or above 127 as "\xHH".
-QString Escapa(const QString& Texto)
-{
-    QString r;
-    for (const char c : CodificaPagina(Texto, cpSistema)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 32 || b > 127)
-            r += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
-        else
-            r += QChar(b);
-    }
-    return r;
-}
-
-int Hex(QChar C)
-{
-    const int v = QString(C).toInt(nullptr, 16);
-    return C.isDigit() || (C.toUpper() >= u'A' && C.toUpper() <= u'F') ? v : -1;
-}
-
-QString Desescapa(const QString& Texto)
-{
-    QByteArray r;
-    for (int i = 0; i < Texto.size(); ++i) {
-        if (Texto[i] == u'\\' && i + 3 < Texto.size() + 0 && Texto[i + 1] == u'x' && Hex(Texto[i + 2]) >= 0 &&
-            Hex(Texto[i + 3]) >= 0) {
-            r += char(Hex(Texto[i + 2]) * 16 + Hex(Texto[i + 3]));
-            i += 3;
-        } else {
-            r += CodificaPagina(QString(Texto[i]), cpSistema);
-        }
-    }
-    return DecodificaPagina(r, cpSistema);
-}
-
 bool SequenciaLivre(int Campo) { return Campo == 141 || Campo == 142 || (Campo >= 600 && Campo <= 607) || (Campo >= 611 && Campo <= 624); }
-
-// The receipt text with each LF as a line break of its own.
-QStringList Comprovante(const QString& Texto)
-{
-    QString t = Texto;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\n', QStringLiteral("\r\n"));
-    return t.split(QStringLiteral("\r\n"));
-}
 
 }  // namespace
 
@@ -64,7 +20,7 @@ void TZIVoTEFDRespCliSiTef::GravaInformacao(int Identificacao, const QString& In
         while (!fConteudo.LeInformacao(Identificacao, sequencia).AsString().trimmed().isEmpty())
             ++sequencia;
     }
-    fConteudo.GravaInformacao(Identificacao, sequencia, Escapa(Informacao));
+    fConteudo.GravaInformacao(Identificacao, sequencia, EscapaInformacaoTEF(Informacao));
 }
 
 void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
@@ -79,7 +35,7 @@ void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
         const TZIVoTEFDLinha linha = fConteudo.GetLinha(i);
         const TZIVoInformacao& info = linha.Informacao();
         const QString armazenado = info.AsString();
-        const QString texto = Desescapa(armazenado);
+        const QString texto = DesescapaInformacaoTEF(armazenado);
         TZIVoInformacao desescapado;
         desescapado.SetAsString(texto);
         switch (linha.Identificacao()) {
@@ -112,8 +68,8 @@ void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
             fDataHoraTransacaoHost = fDataHoraTransacaoLocal = fDataHoraTransacaoComprovante;
             break;
         case 120: fAutenticacao = texto; break;
-        case 121: fImagemComprovante1aVia = Comprovante(texto); break;
-        case 122: fImagemComprovante2aVia = Comprovante(texto); break;
+        case 121: fImagemComprovante1aVia = LinhasComprovanteTEF(texto); break;
+        case 122: fImagemComprovante2aVia = LinhasComprovanteTEF(texto); break;
         case 123: fTipoTransacao = info.AsInteger(); break;
         case 130:
             fSaque = info.AsFloat();
@@ -181,7 +137,7 @@ void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
 
     auto data = [this](int Campo, int Seq) {
         TZIVoInformacao i;
-        i.SetAsString(Desescapa(fConteudo.LeInformacao(Campo, Seq).AsString()));
+        i.SetAsString(DesescapaInformacaoTEF(fConteudo.LeInformacao(Campo, Seq).AsString()));
         return i.AsDate();
     };
     auto valor = [this](int Campo, int Seq) { return fConteudo.LeInformacao(Campo, Seq).AsFloat(); };

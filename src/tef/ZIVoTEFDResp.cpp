@@ -36,6 +36,53 @@ double Arredonda2(double Valor) { return ArredondaDecimais(Valor, 2, raMeioPar);
 
 }  // namespace
 
+// ---- escaped field values
+
+QString EscapaInformacaoTEF(const QString& Texto)
+{
+    QString r;
+    for (const char c : CodificaPagina(Texto, cpSistema)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b > 127)
+            r += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
+        else
+            r += QChar(b);
+    }
+    return r;
+}
+
+namespace {
+
+int Hex(QChar C)
+{
+    const int v = QString(C).toInt(nullptr, 16);
+    return C.isDigit() || (C.toUpper() >= u'A' && C.toUpper() <= u'F') ? v : -1;
+}
+
+}  // namespace
+
+QString DesescapaInformacaoTEF(const QString& Texto)
+{
+    QByteArray r;
+    for (int i = 0; i < Texto.size(); ++i) {
+        if (Texto[i] == u'\\' && i + 3 < Texto.size() && Texto[i + 1] == u'x' && Hex(Texto[i + 2]) >= 0 &&
+            Hex(Texto[i + 3]) >= 0) {
+            r += char(Hex(Texto[i + 2]) * 16 + Hex(Texto[i + 3]));
+            i += 3;
+        } else {
+            r += CodificaPagina(QString(Texto[i]), cpSistema);
+        }
+    }
+    return DecodificaPagina(r, cpSistema);
+}
+
+QStringList LinhasComprovanteTEF(const QString& Texto)
+{
+    QString t = Texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.split(u'\n');
+}
+
 // ---- TZIVoTEFDReq
 
 void TZIVoTEFDReq::Clear()
