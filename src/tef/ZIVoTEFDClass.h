@@ -395,6 +395,11 @@ public:
     void SetOrdemPagamento(int Valor);
 
 protected:
+    // The fields that the responses built by the clients with exchanges of their own
+    // (SiTef, Banese, TicketCar, DTEF) read alike, from their escaped values (899: the
+    // control fields 1 to 3 and 100 to 103); false for any other field.
+    bool LeCampoEscapado(int Identificacao, int Sequencia, const TZIVoInformacao& Info);
+
     TZIVoTEFDArquivo fConteudo;
     TZIVoTEFDRespParcelas fParcelas;
     TZIVoTEFDRespListaCB fCorrespBancarios;

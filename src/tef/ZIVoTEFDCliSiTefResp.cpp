@@ -34,6 +34,8 @@ void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
     for (int i = 0; i < fConteudo.Count(); ++i) {
         const TZIVoTEFDLinha linha = fConteudo.GetLinha(i);
         const TZIVoInformacao& info = linha.Informacao();
+        if (LeCampoEscapado(linha.Identificacao(), linha.Sequencia(), info))
+            continue;
         const QString armazenado = info.AsString();
         const QString texto = DesescapaInformacaoTEF(armazenado);
         TZIVoInformacao desescapado;
@@ -61,60 +63,30 @@ void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
             }
             break;
         }
-        case 101: fModalidadeExtenso = texto; break;
-        case 102: fModalidadePagtoDescrita = texto; break;
         case 105:
             fDataHoraTransacaoComprovante = desescapado.AsTimeStampSQL();
             fDataHoraTransacaoHost = fDataHoraTransacaoLocal = fDataHoraTransacaoComprovante;
             break;
-        case 120: fAutenticacao = texto; break;
-        case 121: fImagemComprovante1aVia = LinhasComprovanteTEF(texto); break;
-        case 122: fImagemComprovante2aVia = LinhasComprovanteTEF(texto); break;
         case 123: fTipoTransacao = info.AsInteger(); break;
-        case 130:
-            fSaque = info.AsFloat();
-            fValorTotal += fSaque;
-            break;
-        case 131: fInstituicao = texto; break;
         case 132: fCodigoBandeiraPadrao = texto; break;
-        case 133: fCodigoAutorizacaoTransacao = armazenado; break;
         case 134: fNSU = texto; break;
         case 136: fBIN = armazenado; break;
         case 139: fValorEntradaCDC = info.AsFloat(); break;
         case 140: fDataEntradaCDC = desescapado.AsDate(); break;
         case 156: fRede = texto; break;
-        case 501: fTipoPessoa = info.AsInteger() == 0 ? u'J' : u'F'; break;
-        case 502: fDocumentoPessoa = texto; break;
         case 504: fTaxaServico = info.AsFloat(); break;
         case 505:
         case 511: fQtdParcelas = info.AsInteger(); break;
         case 506: fDataPreDatado = desescapado.AsDate(); break;
         case 515: fDataHoraTransacaoCancelada = desescapado.AsDate(); break;
         case 516: fNSUTransacaoCancelada = texto; break;
-        case 527: fDataVencimento = desescapado.AsDate(); break;
         case 589: fCodigoOperadoraCelular = texto; break;
         case 590: fNomeOperadoraCelular = texto; break;
         case 591: fValorRecargaCelular = info.AsFloat(); break;
         case 592: fNumeroRecargaCelular = texto; break;
         case 607: contas << info.AsInteger(); break;
-        case 613:
-            fCMC7 = texto;
-            fCheque = texto.mid(20, 6);
-            break;
-        case 626: fBanco = texto; break;
-        case 627: fAgencia = texto; break;
-        case 628: fAgenciaDC = texto; break;
-        case 629: fConta = texto; break;
-        case 630: fContaDC = texto; break;
         case 899:
             switch (linha.Sequencia()) {
-            case 1: fCNFEnviado = armazenado.toUpper() == QLatin1String("S"); break;
-            case 2: fIndiceFPG_ECF = armazenado; break;
-            case 3: fOrdemPagamento = info.AsInteger(); break;
-            case 100: fHeader = texto; break;
-            case 101: fID = info.AsInteger(); break;
-            case 102: fDocumentoVinculado = texto; break;
-            case 103: fValorTotal += info.AsFloat(); break;
             case 500: fIdPagamento = info.AsInteger(); break;
             case 501: fIdRespostaFiscal = info.AsInteger(); break;
             default: break;

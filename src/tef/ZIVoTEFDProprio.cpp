@@ -29,48 +29,27 @@ void TZIVoTEFDRespBanese::ConteudoToProperty()
     for (int i = 0; i < fConteudo.Count(); ++i) {
         const TZIVoTEFDLinha linha = fConteudo.GetLinha(i);
         const TZIVoInformacao& info = linha.Informacao();
+        const int seq = linha.Sequencia();
+        // Only the control fields of 899 come in sequences.
+        if ((linha.Identificacao() != 899 && seq != 0) || LeCampoEscapado(linha.Identificacao(), seq, info))
+            continue;
         const QString armazenado = info.AsString();
         const QString texto = DesescapaInformacaoTEF(armazenado);
         TZIVoInformacao desescapado;
         desescapado.SetAsString(texto);
-        const int seq = linha.Sequencia();
         if (linha.Identificacao() == 899) {
-            switch (seq) {
-            case 1: fCNFEnviado = armazenado.toUpper() == QLatin1String("S"); break;
-            case 2: fIndiceFPG_ECF = armazenado; break;
-            case 3: fOrdemPagamento = info.AsInteger(); break;
-            case 100: fHeader = texto; break;
-            case 101: fID = info.AsInteger(); break;
-            case 102: fDocumentoVinculado = texto; break;
-            case 103: fValorTotal += info.AsFloat(); break;
-            case 104: fRede = texto; break;
-            case 130:
-                if (fLeParcelasETexto)
-                    fTextoEspecialOperador = texto;
-                break;
-            default: break;
-            }
+            if (seq == 104)
+                fRede = texto;
+            else if (seq == 130 && fLeParcelasETexto)
+                fTextoEspecialOperador = texto;
             continue;
         }
-        if (seq != 0)
-            continue;
         switch (linha.Identificacao()) {
         case 100: fModalidadePagto = texto; break;
-        case 101: fModalidadeExtenso = texto; break;
-        case 102: fModalidadePagtoDescrita = texto; break;
         case 105:
             fDataHoraTransacaoComprovante = desescapado.AsTimeStampSQL();
             fDataHoraTransacaoHost = fDataHoraTransacaoComprovante;
             break;
-        case 120: fAutenticacao = texto; break;
-        case 121: fImagemComprovante1aVia = LinhasComprovanteTEF(texto); break;
-        case 122: fImagemComprovante2aVia = LinhasComprovanteTEF(texto); break;
-        case 130:
-            fSaque = info.AsFloat();
-            fValorTotal += fSaque;
-            break;
-        case 131: fInstituicao = texto; break;
-        case 133: fCodigoAutorizacaoTransacao = armazenado; break;
         case 134: fNSU = armazenado; break;
         case 135:
             if (fLeDesconto) {
@@ -78,8 +57,6 @@ void TZIVoTEFDRespBanese::ConteudoToProperty()
                 fValorTotal -= fDesconto;
             }
             break;
-        case 501: fTipoPessoa = info.AsInteger() != 0 ? u'F' : u'J'; break;
-        case 502: fDocumentoPessoa = texto; break;
         case 505:
             if (fLeParcelasETexto)
                 fQtdParcelas = info.AsInteger();
@@ -88,16 +65,6 @@ void TZIVoTEFDRespBanese::ConteudoToProperty()
             if (fLeParcelasETexto)
                 fDataPreDatado = desescapado.AsDate();
             break;
-        case 527: fDataVencimento = desescapado.AsDate(); break;
-        case 613:
-            fCMC7 = texto;
-            fCheque = texto.mid(20, 6);
-            break;
-        case 626: fBanco = texto; break;
-        case 627: fAgencia = texto; break;
-        case 628: fAgenciaDC = texto; break;
-        case 629: fConta = texto; break;
-        case 630: fContaDC = texto; break;
         default: break;
         }
     }
