@@ -215,3 +215,15 @@ TEST_F(Banese, SemManipuladorNemCheque)
               QStringLiteral("CliBanese não pode ser ativado localmente"));
     EXPECT_TRUE(fBanese->Perguntas().isEmpty());
 }
+
+TEST_F(Banese, RodadaPropriaDosBackups)
+{
+    ASSERT_TRUE(Venda(57.80));
+    const QString backup = fTEFD->RespostasPendentes()[0]->ArqBackup();
+    fEventos->Registro.clear();
+    // Only through the client's own class; the component keeps the base's round.
+    fCli->ConfirmarEReimprimirTransacoesPendentes();
+    EXPECT_EQ(fBanese->Perguntas().mid(2), QStringList({"CF0000TTTT00"}));
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    EXPECT_EQ(fEventos->Registros("Msg"), QStringList({"Msg opmOK: Transação TEF efetuada.\r\nFavor Re-Imprimir Ultimo Cupom "}));
+}
