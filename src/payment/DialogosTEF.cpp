@@ -54,4 +54,32 @@ void ObtemCampo(const QString& Titulo, const QString& Mascara, QChar Tipo, QStri
     Digitado = true;
 }
 
+namespace {
+
+// One of Opcoes chosen, as its code.
+void EscolheCodigo(const QString& Titulo, const QStringList& Opcoes, const QList<int>& Codigos, int& ItemSelecionado)
+{
+    int linha = int(Codigos.indexOf(ItemSelecionado));
+    ExibeMenu(Titulo, Opcoes, {}, linha);
+    if (linha >= 0 && linha < Codigos.size())
+        ItemSelecionado = Codigos[linha];
+}
+
+}  // namespace
+
+void ObtemFuncaoBanese(int& ItemSelecionado)
+{
+    EscolheCodigo(QStringLiteral("T.E.F."),
+                  {QStringLiteral("Reimpressão"), QStringLiteral("Transação administrativa"), QStringLiteral("Movimento")},
+                  {1, 2, 3}, ItemSelecionado);
+}
+
+void ObtemTipoCartaoDTEF(int& ItemSelecionado)
+{
+    EscolheCodigo(QStringLiteral("T.E.F."),
+                  {QStringLiteral("Crédito"), QStringLiteral("Débito"), QStringLiteral("Voucher"), QStringLiteral("Cheque"),
+                   QStringLiteral("Frota")},
+                  {1, 2, 3, 5, 10}, ItemSelecionado);
+}
+
 }  // namespace DialogosTEF

@@ -15,4 +15,11 @@ void ExibeMenu(const QString& Titulo, const QStringList& Opcoes, const QStringLi
 // again until a number comes or the box is cancelled). Digitado tells that it was confirmed.
 void ObtemCampo(const QString& Titulo, const QString& Mascara, QChar Tipo, QString& Resposta, bool& Digitado);
 
+// The Banese administrative function: 1 reprint, 2 administrative transaction,
+// 3 movement; untouched when cancelled.
+void ObtemFuncaoBanese(int& ItemSelecionado);
+// The DTEF card type: 1 credit, 2 debit, 3 voucher, 5 cheque, 10 fleet; untouched when
+// cancelled.
+void ObtemTipoCartaoDTEF(int& ItemSelecionado);
+
 }  // namespace DialogosTEF

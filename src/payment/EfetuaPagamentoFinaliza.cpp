@@ -17,6 +17,9 @@
 #include "UECF.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
+#include "ZIVoTEFDBanese.h"
+#include "ZIVoTEFDCliDTEF.h"
+#include "ZIVoTEFDTicketCar.h"
 #include "ZIVoTEFDVeSPague.h"
 
 #include <QCheckBox>
@@ -65,18 +68,27 @@ void TFEfetuaPagamento::ConfiguraTEF()
     t.TEFDisc()->SetArqLOG(QStringLiteral("34"));
     t.SetCHQEmGerencial(true);
     t.SetSuportaReajusteValor(true);
-    TZIVoTEFDClass* banese = t.TEFBanese();
+    auto* banese = static_cast<TZIVoTEFDBanese*>(t.TEFBanese());
     banese->SetArqReq(QStringLiteral("C:\\bcard\\req\\pergunta.txt"));
     banese->SetArqTemp(QStringLiteral("C:\\bcard\\req\\pergunta.tmp"));
     banese->SetArqSTS(QStringLiteral("C:\\bcard\\resp\\status.txt"));
     banese->SetArqResp(QStringLiteral("C:\\bcard\\resp\\resposta.txt"));
-    TZIVoTEFDClass* ticket = t.TEFTicketCar();
+    banese->SetArqRespBkp(QStringLiteral("C:\\bcard\\resposta.txt"));
+    banese->SetArqRespMovBkp(QStringLiteral("C:\\bcard\\copiamovimento.txt"));
+    banese->OnObtemInformacao = &DialogosTEF::ObtemFuncaoBanese;
+    auto* ticket = static_cast<TZIVoTEFDTicketCar*>(t.TEFTicketCar());
     ticket->SetArqReq(QStringLiteral("C:\\TCS\\TX\\INTTCS.001"));
     ticket->SetArqTemp(QStringLiteral("C:\\TCS\\TX\\INTTCS.tmp"));
     ticket->SetArqSTS(QStringLiteral("C:\\TCS\\RX\\INTTCS.RET"));
     ticket->SetArqResp(QStringLiteral("C:\\TCS\\RX\\INTTCS.001"));
     ticket->SetGPExeName(QStringLiteral("C:\\TCS\\tcs.exe"));
-    t.TEFCliDTEF()->SetArqResp(QString());
+    ticket->SetNumLoja(0);
+    ticket->SetNumCaixa(0);
+    ticket->SetAtualizaPrecos(false);
+    auto* dtef = static_cast<TZIVoTEFDCliDTEF*>(t.TEFCliDTEF());
+    dtef->SetArqResp(QString());
+    dtef->OnExibeMenu = &DialogosCliSiTef::ExibeMenu;
+    dtef->OnObtemInformacao = &DialogosTEF::ObtemTipoCartaoDTEF;
     auto* vespague = static_cast<TZIVoTEFDVeSPague*>(t.TEFVeSPague());
     vespague->SetEnderecoIP(QStringLiteral("localhost"));
     vespague->SetPorta(QStringLiteral("60906"));

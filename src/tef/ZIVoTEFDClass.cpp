@@ -1,8 +1,10 @@
 // The client base: construction, the log, the request cycle and start-up.
 #include "ZIVoTEFD.h"
 #include "ZIVoTEFDCliSiTef.h"
+#include "ZIVoTEFDProprio.h"
 #include "ZIVoTEFDVeSPague.h"
 
+#include "BibliotecaDinamica.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "Formatacao.h"
@@ -35,6 +37,15 @@ QString TraduzControles(const QString& Texto)
 
 }  // namespace
 
+void* FuncaoBibliotecaTEF(TBibliotecaDinamica& DLL, const QString& Pasta, const QString& NomeDLL, const char* Nome)
+{
+    void* f = DLL.Carregar(Pasta, NomeDLL) ? DLL.Funcao(Nome) : nullptr;
+    if (!f)
+        throw EZIVoTEFDErro(QStringLiteral("Erro ao carregar a função:") + QLatin1String(Nome) + QStringLiteral(" de: ") +
+                            NomeDLL);
+    return f;
+}
+
 // ---- construction
 
 TZIVoTEFDClass::TZIVoTEFDClass(QObject* AOwner)
@@ -66,6 +77,12 @@ std::unique_ptr<TZIVoTEFDResp> TZIVoTEFDClass::CriarResposta(TZIVoTEFDTipo ATipo
         return std::make_unique<TZIVoTEFDRespVeSPague>();
     if (ATipo == gpCliSiTef)
         return std::make_unique<TZIVoTEFDRespCliSiTef>();
+    if (ATipo == gpBanese)
+        return std::make_unique<TZIVoTEFDRespBanese>();
+    if (ATipo == gpTicketCar)
+        return std::make_unique<TZIVoTEFDRespTicketCar>();
+    if (ATipo == gpCliDTEF)
+        return std::make_unique<TZIVoTEFDRespCliDTEF>();
     return std::make_unique<TZIVoTEFDRespTXT>();
 }
 

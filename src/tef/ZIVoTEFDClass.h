@@ -150,6 +150,20 @@ bool ArquivoTEFExiste(const QString& NomeArquivo);
 // "Erro ao apagar o arquivo:" when it is still there.
 void ApagaArquivoTEF(const QString& NomeArquivo, bool Estrito);
 
+// A field value as the responses built by the clients store it: every byte (in
+// Windows-1252) below 32 or above 127 written as "\xHH".
+QString EscapaInformacaoTEF(const QString& Texto);
+// The text back from such a value.
+QString DesescapaInformacaoTEF(const QString& Texto);
+// A receipt text cut into its lines (CR LF or a lone LF ends a line).
+QStringList LinhasComprovanteTEF(const QString& Texto);
+
+class TBibliotecaDinamica;
+// The address of the export Nome of the payment library NomeDLL, loaded from Pasta
+// (empty: the loader's search) when it is not yet; raises EZIVoTEFDErro
+// "Erro ao carregar a função:" with the export's and the library's names when either is missing.
+void* FuncaoBibliotecaTEF(TBibliotecaDinamica& DLL, const QString& Pasta, const QString& NomeDLL, const char* Nome);
+
 // ---- the request
 
 class TZIVoTEFDReq {
@@ -381,6 +395,11 @@ public:
     void SetOrdemPagamento(int Valor);
 
 protected:
+    // The fields that the responses built by the clients with exchanges of their own
+    // (SiTef, Banese, TicketCar, DTEF) read alike, from their escaped values (899: the
+    // control fields 1 to 3 and 100 to 103); false for any other field.
+    bool LeCampoEscapado(int Identificacao, int Sequencia, const TZIVoInformacao& Info);
+
     TZIVoTEFDArquivo fConteudo;
     TZIVoTEFDRespParcelas fParcelas;
     TZIVoTEFDRespListaCB fCorrespBancarios;
@@ -597,6 +616,12 @@ protected:
     void ApagaArquivo(const QString& Arquivo, bool Estrito);
     // The rest of an operation with a response once its fields are set: automation data, hand-over, response, processing.
     bool ConcluiRequisicao();
+    // For clients with an exchange of their own: registers the current response as
+    // pending in Nova (owned by the component's list from here on), pays it on the printer
+    // when the component does so (asking MsgErroECF while the printer fails) and finishes
+    // the coupon once nothing is left to pay. False when the payment was undone.
+    bool RegistraPagamentoPendente(TZIVoTEFDResp* Nova, const QString& IndiceFPG_ECF, double Valor,
+                                   const QString& MsgErroECF);
     // For clients with an exchange of their own: the state the base's cycle keeps.
     void MarcaInicializado(bool Valor) { fInicializado = Valor; }
     void SetAguardandoResposta(bool Valor) { fAguardandoResposta = Valor; }

@@ -307,6 +307,54 @@ bool TZIVoTEFDClass::ProcessarRespostaPagamento(const QString& IndiceFPG_ECF, do
     return true;
 }
 
+bool TZIVoTEFDClass::RegistraPagamentoPendente(TZIVoTEFDResp* Nova, const QString& IndiceFPG_ECF, double Valor,
+                                               const QString& MsgErroECF)
+{
+    TZIVoTEFD& t = *fTEFD;
+    fResp->SetIndiceFPG_ECF(IndiceFPG_ECF);
+    TZIVoTEFDRespostasPendentes& pendentes = t.RespostasPendentes();
+    std::unique_ptr<TZIVoTEFDResp> guarda(Nova);
+    CopiarResposta();
+    Nova->Assign(t.Resp());
+    pendentes.Add(guarda.release());
+
+    if (t.AutoEfetuarPagamento()) {
+        bool pago = false;
+        try {
+            for (;;) {
+                try {
+                    t.ECFPagamento(IndiceFPG_ECF, Valor);
+                    pendentes.SetSaldoAPagar(Arredonda2(pendentes.SaldoAPagar() - Valor));
+                    Nova->SetOrdemPagamento(pendentes.Count() + 1);
+                    pago = true;
+                    break;
+                } catch (const EZIVoTEFDECF&) {
+                    if (t.DoExibeMsg(opmYesNo, MsgErroECF) != mrYesTEF) {
+                        try {
+                            t.ComandarECF(opeCancelaCupom);
+                        } catch (const std::exception&) {
+                        }
+                        break;
+                    }
+                }
+            }
+        } catch (...) {
+            t.CancelarTransacoesPendentes();
+            throw;
+        }
+        if (!pago) {
+            // The payment was undone: it is not reported as approved.
+            t.CancelarTransacoesPendentes();
+            return false;
+        }
+    }
+    if (pendentes.SaldoRestante() <= 0 && t.AutoFinalizarCupom()) {
+        t.FinalizarCupom(false);
+        t.ImprimirTransacoesPendentes();
+    }
+    return true;
+}
+
 // ---- management-report receipts
 
 void TZIVoTEFDClass::ImprimirRelatorio()

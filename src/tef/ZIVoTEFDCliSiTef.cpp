@@ -152,13 +152,9 @@ QString TZIVoTEFDCliSiTef::DeAnsi(const QByteArray& Bytes) const
 void TZIVoTEFDCliSiTef::CarregaDLL()
 {
     auto resolve = [this](auto& Funcao, const char* Nome) {
-        if (Funcao)
-            return;
-        void* f = fDLL->Carregar(fPathDLL.trimmed(), NomeDLL) ? fDLL->Funcao(Nome) : nullptr;
-        if (!f)
-            throw EZIVoTEFDErro(QStringLiteral("Erro ao carregar a função:") + QLatin1String(Nome) +
-                                QStringLiteral(" de: ") + NomeDLL);
-        Funcao = reinterpret_cast<std::remove_reference_t<decltype(Funcao)>>(f);
+        if (!Funcao)
+            Funcao = reinterpret_cast<std::remove_reference_t<decltype(Funcao)>>(
+                FuncaoBibliotecaTEF(*fDLL, fPathDLL.trimmed(), NomeDLL, Nome));
     };
     TFuncoes& f = *fFuncoes;
     resolve(f.ConfiguraIntSiTefInterativoEx, "ConfiguraIntSiTefInterativoEx");
@@ -704,49 +700,8 @@ void TZIVoTEFDCliSiTef::ProcessarResposta()
 
 bool TZIVoTEFDCliSiTef::ProcessarRespostaPagamento(const QString& IndiceFPG_ECF, double Valor)
 {
-    TZIVoTEFD& t = *TEFD();
-    fResp->SetIndiceFPG_ECF(IndiceFPG_ECF);
-    CopiarResposta();
-    TZIVoTEFDRespostasPendentes& pendentes = t.RespostasPendentes();
-    auto* nova = new TZIVoTEFDRespCliSiTef;
-    nova->Assign(t.Resp());
-    pendentes.Add(nova);
-
-    if (t.AutoEfetuarPagamento()) {
-        bool pago = false;
-        try {
-            for (;;) {
-                try {
-                    t.ECFPagamento(IndiceFPG_ECF, Valor);
-                    pendentes.SetSaldoAPagar(ArredondaDecimais(pendentes.SaldoAPagar() - Valor, 2, raMeioPar));
-                    nova->SetOrdemPagamento(pendentes.Count() + 1);
-                    pago = true;
-                    break;
-                } catch (const EZIVoTEFDECF&) {
-                    if (t.DoExibeMsg(opmYesNo, QStringLiteral("Erro na impressão.\r\nDeseja tentar novamente ?")) != mrYesTEF) {
-                        try {
-                            t.ComandarECF(opeCancelaCupom);
-                        } catch (const std::exception&) {
-                        }
-                        break;
-                    }
-                }
-            }
-        } catch (...) {
-            t.CancelarTransacoesPendentes();
-            throw;
-        }
-        if (!pago) {
-            // The payment was undone: it is not reported as approved.
-            t.CancelarTransacoesPendentes();
-            return false;
-        }
-    }
-    if (pendentes.SaldoRestante() <= 0 && t.AutoFinalizarCupom()) {
-        t.FinalizarCupom(false);
-        t.ImprimirTransacoesPendentes();
-    }
-    return true;
+    return RegistraPagamentoPendente(new TZIVoTEFDRespCliSiTef, IndiceFPG_ECF, Valor,
+                                     QStringLiteral("Erro na impressão.\r\nDeseja tentar novamente ?"));
 }
 
 // ---- direct functions

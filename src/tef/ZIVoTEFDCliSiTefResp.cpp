@@ -8,51 +8,7 @@
 
 namespace {
 
-// Bytes below 32 or above 127 as "\xHH".
-QString Escapa(const QString& Texto)
-{
-    QString r;
-    for (const char c : CodificaPagina(Texto, cpSistema)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 32 || b > 127)
-            r += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
-        else
-            r += QChar(b);
-    }
-    return r;
-}
-
-int Hex(QChar C)
-{
-    const int v = QString(C).toInt(nullptr, 16);
-    return C.isDigit() || (C.toUpper() >= u'A' && C.toUpper() <= u'F') ? v : -1;
-}
-
-QString Desescapa(const QString& Texto)
-{
-    QByteArray r;
-    for (int i = 0; i < Texto.size(); ++i) {
-        if (Texto[i] == u'\\' && i + 3 < Texto.size() + 0 && Texto[i + 1] == u'x' && Hex(Texto[i + 2]) >= 0 &&
-            Hex(Texto[i + 3]) >= 0) {
-            r += char(Hex(Texto[i + 2]) * 16 + Hex(Texto[i + 3]));
-            i += 3;
-        } else {
-            r += CodificaPagina(QString(Texto[i]), cpSistema);
-        }
-    }
-    return DecodificaPagina(r, cpSistema);
-}
-
 bool SequenciaLivre(int Campo) { return Campo == 141 || Campo == 142 || (Campo >= 600 && Campo <= 607) || (Campo >= 611 && Campo <= 624); }
-
-// The receipt text with each LF as a line break of its own.
-QStringList Comprovante(const QString& Texto)
-{
-    QString t = Texto;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\n', QStringLiteral("\r\n"));
-    return t.split(QStringLiteral("\r\n"));
-}
 
 }  // namespace
 
@@ -64,7 +20,7 @@ void TZIVoTEFDRespCliSiTef::GravaInformacao(int Identificacao, const QString& In
         while (!fConteudo.LeInformacao(Identificacao, sequencia).AsString().trimmed().isEmpty())
             ++sequencia;
     }
-    fConteudo.GravaInformacao(Identificacao, sequencia, Escapa(Informacao));
+    fConteudo.GravaInformacao(Identificacao, sequencia, EscapaInformacaoTEF(Informacao));
 }
 
 void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
@@ -78,8 +34,10 @@ void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
     for (int i = 0; i < fConteudo.Count(); ++i) {
         const TZIVoTEFDLinha linha = fConteudo.GetLinha(i);
         const TZIVoInformacao& info = linha.Informacao();
+        if (LeCampoEscapado(linha.Identificacao(), linha.Sequencia(), info))
+            continue;
         const QString armazenado = info.AsString();
-        const QString texto = Desescapa(armazenado);
+        const QString texto = DesescapaInformacaoTEF(armazenado);
         TZIVoInformacao desescapado;
         desescapado.SetAsString(texto);
         switch (linha.Identificacao()) {
@@ -105,60 +63,30 @@ void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
             }
             break;
         }
-        case 101: fModalidadeExtenso = texto; break;
-        case 102: fModalidadePagtoDescrita = texto; break;
         case 105:
             fDataHoraTransacaoComprovante = desescapado.AsTimeStampSQL();
             fDataHoraTransacaoHost = fDataHoraTransacaoLocal = fDataHoraTransacaoComprovante;
             break;
-        case 120: fAutenticacao = texto; break;
-        case 121: fImagemComprovante1aVia = Comprovante(texto); break;
-        case 122: fImagemComprovante2aVia = Comprovante(texto); break;
         case 123: fTipoTransacao = info.AsInteger(); break;
-        case 130:
-            fSaque = info.AsFloat();
-            fValorTotal += fSaque;
-            break;
-        case 131: fInstituicao = texto; break;
         case 132: fCodigoBandeiraPadrao = texto; break;
-        case 133: fCodigoAutorizacaoTransacao = armazenado; break;
         case 134: fNSU = texto; break;
         case 136: fBIN = armazenado; break;
         case 139: fValorEntradaCDC = info.AsFloat(); break;
         case 140: fDataEntradaCDC = desescapado.AsDate(); break;
         case 156: fRede = texto; break;
-        case 501: fTipoPessoa = info.AsInteger() == 0 ? u'J' : u'F'; break;
-        case 502: fDocumentoPessoa = texto; break;
         case 504: fTaxaServico = info.AsFloat(); break;
         case 505:
         case 511: fQtdParcelas = info.AsInteger(); break;
         case 506: fDataPreDatado = desescapado.AsDate(); break;
         case 515: fDataHoraTransacaoCancelada = desescapado.AsDate(); break;
         case 516: fNSUTransacaoCancelada = texto; break;
-        case 527: fDataVencimento = desescapado.AsDate(); break;
         case 589: fCodigoOperadoraCelular = texto; break;
         case 590: fNomeOperadoraCelular = texto; break;
         case 591: fValorRecargaCelular = info.AsFloat(); break;
         case 592: fNumeroRecargaCelular = texto; break;
         case 607: contas << info.AsInteger(); break;
-        case 613:
-            fCMC7 = texto;
-            fCheque = texto.mid(20, 6);
-            break;
-        case 626: fBanco = texto; break;
-        case 627: fAgencia = texto; break;
-        case 628: fAgenciaDC = texto; break;
-        case 629: fConta = texto; break;
-        case 630: fContaDC = texto; break;
         case 899:
             switch (linha.Sequencia()) {
-            case 1: fCNFEnviado = armazenado.toUpper() == QLatin1String("S"); break;
-            case 2: fIndiceFPG_ECF = armazenado; break;
-            case 3: fOrdemPagamento = info.AsInteger(); break;
-            case 100: fHeader = texto; break;
-            case 101: fID = info.AsInteger(); break;
-            case 102: fDocumentoVinculado = texto; break;
-            case 103: fValorTotal += info.AsFloat(); break;
             case 500: fIdPagamento = info.AsInteger(); break;
             case 501: fIdRespostaFiscal = info.AsInteger(); break;
             default: break;
@@ -181,7 +109,7 @@ void TZIVoTEFDRespCliSiTef::ConteudoToProperty()
 
     auto data = [this](int Campo, int Seq) {
         TZIVoInformacao i;
-        i.SetAsString(Desescapa(fConteudo.LeInformacao(Campo, Seq).AsString()));
+        i.SetAsString(DesescapaInformacaoTEF(fConteudo.LeInformacao(Campo, Seq).AsString()));
         return i.AsDate();
     };
     auto valor = [this](int Campo, int Seq) { return fConteudo.LeInformacao(Campo, Seq).AsFloat(); };

@@ -1,25 +1,11 @@
 // The client of each payment manager, as the component creates it.
 #include "ZIVoTEFD.h"
+#include "ZIVoTEFDBanese.h"
+#include "ZIVoTEFDCliDTEF.h"
 #include "ZIVoTEFDCliSiTef.h"
 #include "ZIVoTEFDGerenciadores.h"
+#include "ZIVoTEFDTicketCar.h"
 #include "ZIVoTEFDVeSPague.h"
-
-namespace {
-
-// A client of a manager with an exchange of its own, not built yet: only its kind and name.
-template <class Base>
-class TZIVoTEFDClienteSimples : public Base {
-public:
-    TZIVoTEFDClienteSimples(TZIVoTEFD* AOwner, TZIVoTEFDTipo ATipo, const QString& AName)
-        : Base(AOwner)
-    {
-        this->SetTipo(ATipo);
-        this->SetName(AName);
-        this->Resp().SetTipoGP(ATipo);
-    }
-};
-
-}  // namespace
 
 TZIVoTEFDClass* CriaClienteTEF(TZIVoTEFDTipo Tipo, TZIVoTEFD* AOwner)
 {
@@ -30,14 +16,14 @@ TZIVoTEFDClass* CriaClienteTEF(TZIVoTEFDTipo Tipo, TZIVoTEFD* AOwner)
     case gpCliSiTef: return new TZIVoTEFDCliSiTef(AOwner);
     case gpTefGpu: return new TZIVoTEFDGpu(AOwner);
     case gpVeSPague: return new TZIVoTEFDVeSPague(AOwner);
-    case gpBanese: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("Banese"));
+    case gpBanese: return new TZIVoTEFDBanese(AOwner);
     case gpTefAuttar: return new TZIVoTEFDAuttar(AOwner);
     case gpGoodCard: return new TZIVoTEFDGoodCard(AOwner);
     case gpFoxWin: return new TZIVoTEFDFoxWin(AOwner);
-    case gpCliDTEF: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("CliDTEF"));
+    case gpCliDTEF: return new TZIVoTEFDCliDTEF(AOwner);
     case gpPetrocard: return new TZIVoTEFDPetroCard(AOwner);
     case gpCrediShop: return new TZIVoTEFDCrediShop(AOwner);
-    case gpTicketCar: return new TZIVoTEFDClienteSimples<TZIVoTEFDClass>(AOwner, Tipo, QStringLiteral("TicketCar"));
+    case gpTicketCar: return new TZIVoTEFDTicketCar(AOwner);
     case gpConvCard: return new TZIVoTEFDConvCard(AOwner);
     case gpNenhum: break;
     }

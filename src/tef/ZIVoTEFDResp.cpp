@@ -36,6 +36,99 @@ double Arredonda2(double Valor) { return ArredondaDecimais(Valor, 2, raMeioPar);
 
 }  // namespace
 
+// ---- escaped field values
+
+QString EscapaInformacaoTEF(const QString& Texto)
+{
+    QString r;
+    for (const char c : CodificaPagina(Texto, cpSistema)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b > 127)
+            r += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
+        else
+            r += QChar(b);
+    }
+    return r;
+}
+
+namespace {
+
+int Hex(QChar C)
+{
+    const int v = QString(C).toInt(nullptr, 16);
+    return C.isDigit() || (C.toUpper() >= u'A' && C.toUpper() <= u'F') ? v : -1;
+}
+
+}  // namespace
+
+QString DesescapaInformacaoTEF(const QString& Texto)
+{
+    QByteArray r;
+    for (int i = 0; i < Texto.size(); ++i) {
+        if (Texto[i] == u'\\' && i + 3 < Texto.size() && Texto[i + 1] == u'x' && Hex(Texto[i + 2]) >= 0 &&
+            Hex(Texto[i + 3]) >= 0) {
+            r += char(Hex(Texto[i + 2]) * 16 + Hex(Texto[i + 3]));
+            i += 3;
+        } else {
+            r += CodificaPagina(QString(Texto[i]), cpSistema);
+        }
+    }
+    return DecodificaPagina(r, cpSistema);
+}
+
+QStringList LinhasComprovanteTEF(const QString& Texto)
+{
+    QString t = Texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.split(u'\n');
+}
+
+bool TZIVoTEFDResp::LeCampoEscapado(int Identificacao, int Sequencia, const TZIVoInformacao& Info)
+{
+    const QString armazenado = Info.AsString();
+    const QString texto = DesescapaInformacaoTEF(armazenado);
+    if (Identificacao == 899) {
+        switch (Sequencia) {
+        case 1: fCNFEnviado = armazenado.toUpper() == QLatin1String("S"); return true;
+        case 2: fIndiceFPG_ECF = armazenado; return true;
+        case 3: fOrdemPagamento = Info.AsInteger(); return true;
+        case 100: fHeader = texto; return true;
+        case 101: fID = Info.AsInteger(); return true;
+        case 102: fDocumentoVinculado = texto; return true;
+        case 103: fValorTotal += Info.AsFloat(); return true;
+        default: return false;
+        }
+    }
+    TZIVoInformacao desescapado;
+    desescapado.SetAsString(texto);
+    switch (Identificacao) {
+    case 101: fModalidadeExtenso = texto; return true;
+    case 102: fModalidadePagtoDescrita = texto; return true;
+    case 120: fAutenticacao = texto; return true;
+    case 121: fImagemComprovante1aVia = LinhasComprovanteTEF(texto); return true;
+    case 122: fImagemComprovante2aVia = LinhasComprovanteTEF(texto); return true;
+    case 130:
+        fSaque = Info.AsFloat();
+        fValorTotal += fSaque;
+        return true;
+    case 131: fInstituicao = texto; return true;
+    case 133: fCodigoAutorizacaoTransacao = armazenado; return true;
+    case 501: fTipoPessoa = Info.AsInteger() == 0 ? u'J' : u'F'; return true;
+    case 502: fDocumentoPessoa = texto; return true;
+    case 527: fDataVencimento = desescapado.AsDate(); return true;
+    case 613:
+        fCMC7 = texto;
+        fCheque = texto.mid(20, 6);
+        return true;
+    case 626: fBanco = texto; return true;
+    case 627: fAgencia = texto; return true;
+    case 628: fAgenciaDC = texto; return true;
+    case 629: fConta = texto; return true;
+    case 630: fContaDC = texto; return true;
+    default: return false;
+    }
+}
+
 // ---- TZIVoTEFDReq
 
 void TZIVoTEFDReq::Clear()

@@ -3,6 +3,9 @@
 #include "DialogosTEF.h"
 #include "DialogosTeste.h"
 #include "UEfetuaPagamento.h"
+#include "ZIVoTEFDBanese.h"
+#include "ZIVoTEFDCliDTEF.h"
+#include "ZIVoTEFDTicketCar.h"
 #include "ZIVoTEFDVeSPague.h"
 
 #include <QLabel>
@@ -64,6 +67,39 @@ TEST(DialogosTEF, CampoComMascaraENumero)
     EXPECT_TRUE(resposta.isEmpty());
 }
 
+TEST(DialogosTEF, EscolhasDeCodigo)
+{
+    // The row chosen answers its code; a cancelled list leaves the value as it came.
+    const struct {
+        void (*Funcao)(int&);
+        QStringList Opcoes;
+        int Linha;
+        QDialog::DialogCode Resultado;
+        int Esperado;
+    } casos[] = {
+        {&DialogosTEF::ObtemFuncaoBanese, {"Reimpressão", "Transação administrativa", "Movimento"}, 2, QDialog::Accepted, 3},
+        {&DialogosTEF::ObtemFuncaoBanese, {"Reimpressão", "Transação administrativa", "Movimento"}, 0, QDialog::Rejected, -1},
+        {&DialogosTEF::ObtemTipoCartaoDTEF, {"Crédito", "Débito", "Voucher", "Cheque", "Frota"}, 3, QDialog::Accepted, 5},
+        {&DialogosTEF::ObtemTipoCartaoDTEF, {"Crédito", "Débito", "Voucher", "Cheque", "Frota"}, 4, QDialog::Accepted, 10},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Esperado);
+        TDialogosRoteiro dialogos;
+        QStringList opcoes;
+        dialogos.Form([&](QDialog& F) {
+            auto* lista = F.findChild<QListWidget*>(QStringLiteral("Opcoes"));
+            for (int i = 0; i < lista->count(); ++i)
+                opcoes << lista->item(i)->text();
+            lista->setCurrentRow(c.Linha);
+            return int(c.Resultado);
+        });
+        int item = -1;
+        c.Funcao(item);
+        EXPECT_EQ(item, c.Esperado);
+        EXPECT_EQ(opcoes, c.Opcoes);
+    }
+}
+
 class PagamentoVeSPague : public TesteCaixa {};
 
 TEST_P(PagamentoVeSPague, TelaConfiguraOClienteVeSPague)
@@ -86,5 +122,30 @@ TEST_P(PagamentoVeSPague, TelaConfiguraOClienteVeSPague)
 }
 
 PDV_TESTE_NOS_BANCOS(PagamentoVeSPague);
+
+class PagamentoClientesProprios : public TesteCaixa {};
+
+TEST_P(PagamentoClientesProprios, TelaConfiguraBaneseTicketCarECliDTEF)
+{
+    Inicia();
+    TFEfetuaPagamento p(FCaixa);
+    auto* banese = dynamic_cast<TZIVoTEFDBanese*>(p.ZIVoTEFD->TEFBanese());
+    auto* ticket = dynamic_cast<TZIVoTEFDTicketCar*>(p.ZIVoTEFD->TEFTicketCar());
+    auto* dtef = dynamic_cast<TZIVoTEFDCliDTEF*>(p.ZIVoTEFD->TEFCliDTEF());
+    ASSERT_TRUE(banese && ticket && dtef);
+    EXPECT_EQ(banese->ArqReq(), QStringLiteral("C:\\bcard\\req\\pergunta.txt"));
+    EXPECT_EQ(banese->ArqRespBkp(), QStringLiteral("C:\\bcard\\resposta.txt"));
+    EXPECT_EQ(banese->ArqLOG(), QStringLiteral("LOG.TXT"));
+    EXPECT_TRUE(banese->OnObtemInformacao);
+    EXPECT_EQ(ticket->ArqSTS(), QStringLiteral("C:\\TCS\\RX\\INTTCS.RET"));
+    EXPECT_EQ(ticket->GPExeName(), QStringLiteral("C:\\TCS\\tcs.exe"));
+    EXPECT_FALSE(ticket->OnObtemDadosVenda);
+    EXPECT_FALSE(ticket->OnObtemListaProdutos);
+    EXPECT_EQ(dtef->ArqResp(), QString());
+    EXPECT_TRUE(dtef->OnExibeMenu);
+    EXPECT_TRUE(dtef->OnObtemInformacao);
+}
+
+PDV_TESTE_NOS_BANCOS(PagamentoClientesProprios);
 
 }  // namespace

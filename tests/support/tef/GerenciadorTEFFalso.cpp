@@ -75,39 +75,49 @@ void TGerenciadorTEFFalso::Escreve(const QString& Arquivo, const QStringList& Li
     f.write((Linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 }
 
+bool TGerenciadorTEFFalso::TomaRequisicao(QStringList& Linhas)
+{
+    if (!fAtivo || !QFileInfo::exists(fReq))
+        return false;
+    QFile f(fReq);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    fBrutas << bytes;
+    Linhas.clear();
+    for (QByteArray l : bytes.split('\n')) {
+        if (l.endsWith('\r'))
+            l.chop(1);
+        if (!l.isEmpty())
+            Linhas << QString::fromLatin1(l);
+    }
+    f.close();
+    QFile::remove(fReq);
+    fRecebidas << Linhas;
+    return true;
+}
+
+TGerenciadorTEFFalso::TPasso TGerenciadorTEFFalso::ProximoPasso(const QString& Header)
+{
+    for (int i = 0; i < fRoteiro.size(); ++i)
+        if (fRoteiro[i].Header.isEmpty() || fRoteiro[i].Header == Header)
+            return fRoteiro.takeAt(i);
+    return TPasso();
+}
+
 void TGerenciadorTEFFalso::Atende()
 {
     // A response waits until the client has taken the status and the previous response.
     if (!fRespostas.isEmpty() && !QFileInfo::exists(fSTS) && !QFileInfo::exists(fResp))
         Escreve(fResp, fRespostas.takeFirst());
 
-    if (!fAtivo || !QFileInfo::exists(fReq))
-        return;
-    QFile f(fReq);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
     QStringList linhas;
-    const QByteArray bytes = f.readAll();
-    fBrutas << bytes;
-    for (QByteArray l : bytes.split('\n')) {
-        if (l.endsWith('\r'))
-            l.chop(1);
-        if (!l.isEmpty())
-            linhas << QString::fromLatin1(l);
-    }
-    f.close();
-    QFile::remove(fReq);
-    fRecebidas << linhas;
-
+    if (!TomaRequisicao(linhas))
+        return;
     const int n = int(fRecebidas.size()) - 1;
     const QString header = Campo(n, QStringLiteral("000-000"));
     const QString id = Campo(n, QStringLiteral("001-000"));
-    TPasso passo;
-    for (int i = 0; i < fRoteiro.size(); ++i)
-        if (fRoteiro[i].Header.isEmpty() || fRoteiro[i].Header == header) {
-            passo = fRoteiro.takeAt(i);
-            break;
-        }
+    const TPasso passo = ProximoPasso(header);
     if (passo.Acao == acSemStatus)
         return;
     const QString idStatus = passo.Acao == acIDErrado ? QString::number(id.toInt() + 1) : id;

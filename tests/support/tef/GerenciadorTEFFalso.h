@@ -54,13 +54,18 @@ public:
     // The request lines without the identification line, for comparing whole requests.
     static QStringList SemID(const QStringList& Linhas);
 
-private:
+protected:
     struct TPasso {
         QString Header;
         TAcao Acao = acAprova;
         QStringList Extras;
     };
-    void Atende();
+    // Takes a request when one is there and answers it by the script.
+    virtual void Atende();
+    // Takes the request file when there is one: records it, deletes it, answers its lines.
+    bool TomaRequisicao(QStringList& Linhas);
+    // The next scripted step for a request with this header.
+    TPasso ProximoPasso(const QString& Header);
     void Escreve(const QString& Arquivo, const QStringList& Linhas);
 
     TRelogio* fAnterior = nullptr;
