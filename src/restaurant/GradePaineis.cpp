@@ -25,6 +25,10 @@ TGradePaineis::TGradePaineis(QWidget* Pai, const QString& Nome, QStandardItemMod
         p.Quadro->setFrameShape(QFrame::Panel);
         p.Quadro->setFrameShadow(QFrame::Raised);
         p.Quadro->setCursor(Qt::PointingHandCursor);
+        // A panel without a row keeps its place in the grid.
+        QSizePolicy tamanho = p.Quadro->sizePolicy();
+        tamanho.setRetainSizeWhenHidden(true);
+        p.Quadro->setSizePolicy(tamanho);
         auto* l = new QVBoxLayout(p.Quadro);
         l->setContentsMargins(2, 2, 2, 2);
         l->setSpacing(1);

@@ -122,6 +122,8 @@ void TFrmTouch::MontaTela()
     JvDBGrid1->setPalette(selecao);
     JvDBGrid1->horizontalHeader()->setStretchLastSection(false);
     JvDBGrid1->horizontalHeader()->setSectionResizeMode(ctProduto, QHeaderView::Stretch);
+    for (const auto& [coluna, largura] : {std::pair{ctQtde, 80}, {ctValor, 75}, {ctTotal, 85}, {ctSel, 36}})
+        JvDBGrid1->setColumnWidth(coluna, largura);
     for (int c = ctSel + 1; c < ctQuantidadeCampos; ++c)
         JvDBGrid1->setColumnHidden(c, true);
     JvDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
