@@ -30,5 +30,11 @@ QStandardItem* Celula(const QString& Texto, const QVariant& Valor = QVariant());
 QStandardItem* CelulaMoeda(Currency Valor);
 // The amount of a cell made by CelulaMoeda.
 Currency Moeda(const QStandardItem* Celula);
+// Fills Lista (TIPO, DESCRICAO, ACRESCIMO, ID) with the changes of the order line IdItem
+// (TBADICIONAIS with the ingredient's description): TIPO "-" for a removal (in red)
+// and "+" otherwise, ACRESCIMO its VALOR.
+void CarregaAlteracoes(QStandardItemModel* Lista, const QVariant& IdItem);
+// Sum of ACRESCIMO of the "+" rows of such a list.
+Currency AcrescimoAlteracoes(const QStandardItemModel* Lista);
 
 }  // namespace GradeMesa

@@ -289,6 +289,8 @@ TFrmAdicionaItem::TFrmAdicionaItem(QWidget* Parent) : QDialog(Parent)
     connect(DBGrid2, &QTableView::doubleClicked, this, &TFrmAdicionaItem::DBGrid2DblClick);
     connect(Button6, &QPushButton::clicked, this, &TFrmAdicionaItem::Button6Click);
     connect(Button8, &QPushButton::clicked, this, &TFrmAdicionaItem::Button8Click);
+    connect(Button5, &QPushButton::clicked, this, &TFrmAdicionaItem::Button5Click);
+    connect(Button7, &QPushButton::clicked, this, &TFrmAdicionaItem::Button7Click);
     FrmAdicionaItem = this;
     LimpaEntrada();
 }
@@ -340,14 +342,13 @@ void TFrmAdicionaItem::showEvent(QShowEvent* Evento)
     FormActivate();
 }
 
-void TFrmAdicionaItem::FormActivate()
+TFrmAdicionaItem::TImpressoraMesa TFrmAdicionaItem::LeImpressora()
 {
-    const int mesa = Mesa();
     QSqlQuery q(ConsultaBanco::Balcao());
     Executa(q, QStringLiteral("select CAMINHO, GAVETA, VELOCIDADE, SOMENTETEXTO, REDUZIDO from TBTODOCAIXA "
                               "where IMPRIME = '1' and COMPUTADOR = ?"),
             {gNomeComputador});
-    Impressora = TImpressoraMesa();
+    TImpressoraMesa Impressora;
     if (q.next()) {
         Impressora.Caminho = ConsultaBanco::Texto(q.value(0));
         Impressora.Gaveta = ConsultaBanco::Texto(q.value(1));
@@ -357,7 +358,14 @@ void TFrmAdicionaItem::FormActivate()
     }
     if (Impressora.SomenteTexto.isEmpty())
         Impressora.SomenteTexto = QStringLiteral("NAO");
+    return Impressora;
+}
 
+void TFrmAdicionaItem::FormActivate()
+{
+    const int mesa = Mesa();
+    Impressora = LeImpressora();
+    QSqlQuery q(ConsultaBanco::Balcao());
     Executa(q, QStringLiteral("select BLOQUEADO from TBCOMANDA_DETALHE where MESA = ? and STATUS = 'A' order by ID"),
             {mesa});
     const bool bloqueada = q.next() && ConsultaBanco::Texto(q.value(0)) == QLatin1String("SIM");
@@ -428,13 +436,13 @@ void TFrmAdicionaItem::GravaValorMapa(int Mesa, Currency Valor)
         FrmMesas->GravaValor(Mesa, Valor);
 }
 
-void TFrmAdicionaItem::AtualizaMapa()
+void TFrmAdicionaItem::AtualizaMapa(int Mesa)
 {
     QSqlQuery q(ConsultaBanco::Balcao());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     Executa(q, QStringLiteral("select sum(TOTAL) from TBCOMANDA_DETALHE where MESA = ? and STATUS = 'A' and CANCELADO = 'N'"),
-            {Mesa()});
-    GravaValorMapa(Mesa(), q.next() ? ConsultaBanco::Moeda(q.value(0)) : Currency());
+            {Mesa});
+    GravaValorMapa(Mesa, q.next() ? ConsultaBanco::Moeda(q.value(0)) : Currency());
 }
 
 void TFrmAdicionaItem::LimpaEntrada()
@@ -597,7 +605,7 @@ void TFrmAdicionaItem::BitBtn1Click()
                  edtUnidade->text(), edtProduto->text(), edtGTIN->text(), edtECF_ICMS_ST->text(),
                  grupoOk ? QVariant(grupo) : QVariant(QMetaType(QMetaType::Int)),
                  FormatDateTime(QStringLiteral("hh:nn:ss"), Agora())});
-        AtualizaMapa();
+        AtualizaMapa(Mesa());
     } catch (...) {
         LimpaEntrada();
         CarregaItensMesa();

@@ -129,6 +129,8 @@ public:
     struct TImpressoraMesa {
         QString Caminho, Gaveta, Velocidade, SomenteTexto, Reduzido;
     } Impressora;
+    // This computer's printer row (the touch screen reads it on activation too).
+    static TImpressoraMesa LeImpressora();
 
     // The table of IDMesa (0 when it is no number).
     int Mesa() const;
@@ -143,7 +145,9 @@ public:
     void CarregaItensMesa();
     void CarregaAdicionaisItem();
     // Writes Valor into the map's total box of the table (tables up to 80).
-    void GravaValorMapa(int Mesa, Currency Valor);
+    static void GravaValorMapa(int Mesa, Currency Valor);
+    // Sum of TOTAL of the table's open lines with CANCELADO "N", onto the map.
+    static void AtualizaMapa(int Mesa);
 
     void FormActivate();
     void edtCodigoKeyDown();
@@ -154,6 +158,14 @@ public:
     void CheckBox3Click();
     // Delete on the list: cancels the current line.
     void CancelaItem();
+    // Cancels the line Id of the table (Ultima: the table's only line), asking and
+    // authorising over Pai; false when nothing changed (also for the touch screen).
+    static bool CancelaItemMesa(QWidget* Pai, int Mesa, int Id, bool Ultima);
+    // Cancels the whole table over Pai; false when nothing changed.
+    static bool CancelaMesa(QWidget* Pai, int Mesa);
+    // "Transferir Mesa", "Juntar Mesas".
+    void Button5Click();
+    void Button7Click();
     // A mouse release over the list at X pixels from its left edge.
     void JvDBGrid1MouseUp(int X);
     void AlterarItem1Click();
@@ -171,9 +183,14 @@ public:
     // lines sent once it is printed; a printer or template failure is shown and its
     // lines stay marked.
     void ImprimeCozinha();
+    // The kitchen tickets of a table on the printers of this computer (also for the touch screen).
+    static void ImprimeTicketsCozinha(int Mesa, const TImpressoraMesa& Impressora);
     // "Imprime Resumo": asks the closing choices (as the settings say), stores them on the
     // table's lines and prints the bill on the fiscal printer's management report.
     void Button3Click();
+    // The bill summary of a table; the touch screen prints the table total right after
+    // the discount, before the people sharing and the share.
+    static void ImprimeResumo(int Mesa, bool Touch);
     // "Fechar Mesa": the closing panel with the table's totals and stored choices.
     void Button9Click();
     // The panel's couvert total, bill total and share per person.
@@ -181,9 +198,15 @@ public:
     // F7: stores the panel's choices, checks the fiscal printer, takes a pre-sale number
     // and writes the pre-sale; a failed write is shown and the screen stays.
     void Button4Click();
+    // The close after the choices are stored: the fiscal printer check, the question for
+    // a table without consumption, the pre-sale number and the pre-sale written (a
+    // failure shown). True when the pre-sale was written (also for the touch screen).
+    static bool FechaMesaPreVenda(int Mesa);
     // The table's open lines as the pending pre-sale Numero (one transaction on
     // ConexaoBalcao), then the lines closed and the sale screen told to load it.
     bool GravaPreVendaMesa(int Numero, const QString& CpfCnpj);
+    // The same for a table; EscolhaCancelada tells a false answer of a left question.
+    static bool GravaPreVendaMesa(int Mesa, int Numero, const QString& CpfCnpj, bool& EscolhaCancelada);
     // Checked: closes the screen and tells the sale screen to start closing the sale.
     void CheckBox1Click();
     void Button8Click();
@@ -194,18 +217,15 @@ protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
 
 private:
-    void ImprimeTicketsCozinha();
     void MontaPainelFechamento();
     void LimpaEntrada();
     void MostraEditor();
     // Writes the line's SEL (by ID) and shows it in the list.
     void GravaSel(int Linha, const QString& Sel);
-    // Sum of TOTAL of the table's open lines with CANCELADO "N", onto the map.
-    void AtualizaMapa();
     // After an addition or undo: ACRESCIMO of the line := TOTACRE of the "+" rows.
     void GravaAcrescimo(bool MostraTotal);
     // The back-office user authorisation, modally (or brought back when open).
-    void PedeAutorizacao();
+    static void PedeAutorizacao(QWidget* Pai);
     // The current line's row again after a reload, by ID.
     void VaiParaId(int Id);
     Currency TotalAcrescimos() const;

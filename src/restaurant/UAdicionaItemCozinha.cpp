@@ -143,7 +143,7 @@ QString NomeEmpresa()
 void TFrmAdicionaItem::ImprimeCozinha()
 {
     try {
-        ImprimeTicketsCozinha();
+        ImprimeTicketsCozinha(Mesa(), Impressora);
     } catch (const Exception& e) {
         CarregaItensMesa();
         Dialogs::Mensagem(e.Message(), Dialogs::TituloErro, Dialogs::icErro);
@@ -152,9 +152,8 @@ void TFrmAdicionaItem::ImprimeCozinha()
     CarregaItensMesa();
 }
 
-void TFrmAdicionaItem::ImprimeTicketsCozinha()
+void TFrmAdicionaItem::ImprimeTicketsCozinha(int mesa, const TImpressoraMesa& Impressora)
 {
-    const int mesa = Mesa();
     const bool modelo = gRetIMPD == QLatin1String("1");
     CozinhaTicket::TDados d;
     d.Empresa = NomeEmpresa();

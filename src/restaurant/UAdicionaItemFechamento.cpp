@@ -170,6 +170,14 @@ void TFrmAdicionaItem::Button4Click()
     Biblioteca::AtualizaComandaMesa(mesa, taxa ? QStringLiteral("SIM") : QStringLiteral("NAO"),
                         couvert ? QStringLiteral("SIM") : QStringLiteral("NAO"), Inteiro(edtPessoas), Valor(edtDesconto),
                         couvert ? Inteiro(edtDividir) : 0);
+    if (!FechaMesaPreVenda(mesa))
+        return;
+    gOrigemChamada = QStringLiteral("MESA");
+    CheckBox1->setChecked(true);
+}
+
+bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa)
+{
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
     switch (ecf.Estado()) {
     case estNaoInicializada:
@@ -180,7 +188,7 @@ void TFrmAdicionaItem::Button4Click()
                               + QStringLiteral(". Aplicação será aberta para somente consulta."),
                           Dialogs::TituloInformacao, Dialogs::icInformacao);
         gEstadoTerminal = 3;
-        return;
+        return false;
     case estVenda:
     case estPagamento:
         Dialogs::Mensagem(QStringLiteral("Existe um cupom aberto inconsistente. Cupom fiscal será cancelado."),
@@ -197,7 +205,7 @@ void TFrmAdicionaItem::Button4Click()
         gReducaoZPendente = QStringLiteral("N");
         if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Redução Z. Deseja fazer isso agora?"),
                               QStringLiteral("Leitura Z"), Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
-            return;
+            return false;
         // The Z of an earlier day, run as the sale screen runs it: the day-end in its
         // pending flavour, with the printer's day and gross sale read before the Z.
         gRZPendenteDataMovimento = ecf.DataMovimento().date();
@@ -219,31 +227,35 @@ void TFrmAdicionaItem::Button4Click()
                               QStringLiteral("Pergunta do sistema"), Dialogs::icPergunta,
                               Dialogs::btYesNo) == Dialogs::mrYes)
             FrmMesas->FechaMesaSM(mesa);
-        return;
+        return false;
     }
     const int numero = TComandaController::ProximoNumeroVenda(QStringLiteral("1"));
-    if (!GravaPreVendaMesa(numero, gCNPJEmpresa)) {
-        if (FEscolhaCancelada)
-            return;
+    bool escolhaCancelada = false;
+    if (!GravaPreVendaMesa(mesa, numero, gCNPJEmpresa, escolhaCancelada)) {
+        if (escolhaCancelada)
+            return false;
         Dialogs::Mensagem(QStringLiteral("Os dados não puderam ser gravados\nse o erro persistir entre em contato com o "
                                          "desenvolvedor"),
                           QStringLiteral("Aviso do sistema..."), Dialogs::icInformacao);
-        return;
+        return false;
     }
-    gOrigemChamada = QStringLiteral("MESA");
-    CheckBox1->setChecked(true);
+    return true;
 }
 
 bool TFrmAdicionaItem::GravaPreVendaMesa(int Numero, const QString& CpfCnpj)
 {
-    const int mesa = Mesa();
+    return GravaPreVendaMesa(Mesa(), Numero, CpfCnpj, FEscolhaCancelada);
+}
+
+bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& CpfCnpj, bool& EscolhaCancelada)
+{
     Currency desconto, servico, couvert;
     bool cobraTaxa = false;
-    FEscolhaCancelada = false;
+    EscolhaCancelada = false;
     if (gRetPERGPDV == QLatin1String("SIM")) {
         TEscolhasConta e;
         if (!PerguntaEscolhas(e)) {
-            FEscolhaCancelada = true;
+            EscolhaCancelada = true;
             return false;
         }
         desconto = e.Desconto;

@@ -11,8 +11,10 @@
 #include "Relogio.h"
 #include "UAdiantamento.h"
 #include "UConsultaProduto.h"
+#include "UJuntaMesa.h"
 #include "UMesas.h"
 #include "UOperador.h"
+#include "UTransfere.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -24,13 +26,13 @@ using ConsultaBanco::Executa;
 using GradeMesa::Celula;
 using GradeMesa::CelulaMoeda;
 
-void TFrmAdicionaItem::PedeAutorizacao()
+void TFrmAdicionaItem::PedeAutorizacao(QWidget* Pai)
 {
     if (FrmOperador) {
         FrmOperador->showNormal();
         return;
     }
-    TFrmOperador operador(this);
+    TFrmOperador operador(Pai);
     Dialogs::Executa(operador);
 }
 
@@ -39,11 +41,16 @@ void TFrmAdicionaItem::CancelaItem()
     const int linha = LinhaAtual();
     if (linha < 0)
         return;
+    if (CancelaItemMesa(this, Mesa(), Campo(linha, ciId).toInt(), cdsItens->rowCount() == 1))
+        CarregaItensMesa();
+}
+
+bool TFrmAdicionaItem::CancelaItemMesa(QWidget* Pai, int mesa, int id, bool Ultima)
+{
     if (Dialogs::Mensagem(QStringLiteral("Confirma cancelamento do Item selecionado ?"),
                           QStringLiteral("Pergunta do sistema"), Dialogs::icPergunta,
                           Dialogs::btYesNo) != Dialogs::mrYes)
-        return;
-    const int id = Campo(linha, ciId).toInt();
+        return false;
     if (PermiteCancelarItemPedido == QLatin1String("NAO")) {
         Dialogs::Mensagem(QStringLiteral("Você Não tem Permissão para efetuar o Cancelamento do ítem deste Pedido"),
                           Dialogs::TituloAviso, Dialogs::icAviso);
@@ -51,14 +58,13 @@ void TFrmAdicionaItem::CancelaItem()
         gOrigemChamada = QStringLiteral("USU");
         // Only a grant of this authorisation counts, not one left by an earlier check.
         PermissaoConcedida = false;
-        PedeAutorizacao();
+        PedeAutorizacao(Pai);
         if (!PermissaoConcedida)
-            return;
+            return false;
         PermissaoConcedida = false;
     }
-    const int mesa = Mesa();
     QSqlQuery q(ConsultaBanco::Balcao());
-    if (cdsItens->rowCount() == 1) {
+    if (Ultima) {
         Executa(q, QStringLiteral("delete from TBCOMANDA where NPREVENDA = ?"), {mesa});
         Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where MESA = ? and STATUS = 'A'"), {mesa});
         if (FrmMesas)
@@ -66,29 +72,34 @@ void TFrmAdicionaItem::CancelaItem()
     } else {
         try {
             Executa(q, QStringLiteral("delete from TBCOMANDA_DETALHE where ID = ?"), {id});
-            AtualizaMapa();
+            AtualizaMapa(mesa);
         } catch (const std::exception&) {
         }
     }
-    CarregaItensMesa();
+    return true;
 }
 
 void TFrmAdicionaItem::Button6Click()
 {
+    if (CancelaMesa(this, Mesa()))
+        done(QDialog::Accepted);
+}
+
+bool TFrmAdicionaItem::CancelaMesa(QWidget* Pai, int mesa)
+{
     if (Dialogs::Mensagem(QStringLiteral("Deseja Realmente Cancelar esta Mesa ?"), QStringLiteral("Aviso do sistema..."),
                           Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
-        return;
+        return false;
     if (PermiteCancelarMesa == QLatin1String("NAO")) {
         Dialogs::Mensagem(QStringLiteral("Você Não Tem Privilégios Para Efetuar o Cancelamento De Mesas..."),
                           Dialogs::TituloAviso, Dialogs::icInformacao);
         gUsuarioAutorizado = false;
         gOrigemChamada = QStringLiteral("MOV");
         gPermissaoPedida = QStringLiteral("CK176");
-        PedeAutorizacao();
+        PedeAutorizacao(Pai);
         if (!gUsuarioAutorizado)
-            return;
+            return false;
     }
-    const int mesa = Mesa();
     QSqlQuery q(ConsultaBanco::Balcao());
     Executa(q, QStringLiteral("delete from TBCOMANDA where NPREVENDA = ?"), {mesa});
     Executa(q,
@@ -101,13 +112,28 @@ void TFrmAdicionaItem::Button6Click()
         FrmMesas->ZeraMesa(mesa);
     Dialogs::Mensagem(QStringLiteral("Mesa Cancelada com Sucesso..."), QStringLiteral("Aviso do sistema..."),
                       Dialogs::icAviso);
-    done(QDialog::Accepted);
+    return true;
 }
 
 void TFrmAdicionaItem::Button8Click()
 {
     TFrmAdiantamento adiantamento(this);
     Dialogs::Executa(adiantamento);
+}
+
+void TFrmAdicionaItem::Button5Click()
+{
+    QList<int> selecionados;
+    for (int r = 0; r < cdsItens->rowCount(); ++r)
+        if (Campo(r, ciSel).toString() == QLatin1String("S"))
+            selecionados << Campo(r, ciId).toInt();
+    TFrmTransfere::Abre(this, Mesa(), selecionados);
+}
+
+void TFrmAdicionaItem::Button7Click()
+{
+    TFrmJuntarMesas juncao(this);
+    Dialogs::Executa(juncao);
 }
 
 // --- Composition of a line ---
@@ -143,24 +169,8 @@ void TFrmAdicionaItem::CarregaAdicionaisItem()
 {
     cdsAltera->removeRows(0, cdsAltera->rowCount());
     const int linha = LinhaAtual();
-    if (linha >= 0) {
-        QSqlQuery q(ConsultaBanco::Balcao());
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        Executa(q, QStringLiteral("select A.ID, A.TIPO, P.DESCRICAO, A.VALOR from TBADICIONAIS A left join TBPRODUTO P "
-                                  "on P.CODIGO = A.CODIGO where A.IDITEM = ? order by A.ID"),
-                {Campo(linha, ciId)});
-        while (q.next()) {
-            const bool retirada = ConsultaBanco::Texto(q.value(1)) == QLatin1String("E");
-            QList<QStandardItem*> r = {Celula(retirada ? QStringLiteral("-") : QStringLiteral("+")),
-                                       Celula(ConsultaBanco::Texto(q.value(2))),
-                                       CelulaMoeda(ConsultaBanco::Moeda(q.value(3))),
-                                       Celula(QString::number(q.value(0).toInt()), q.value(0).toInt())};
-            if (retirada)
-                for (QStandardItem* c : r)
-                    c->setForeground(Qt::red);
-            cdsAltera->appendRow(r);
-        }
-    }
+    if (linha >= 0)
+        GradeMesa::CarregaAlteracoes(cdsAltera, Campo(linha, ciId));
     lblTotAcre->setText(QStringLiteral("Total de Acréscimos: ") + FormatCurr(QStringLiteral("#,##0.00"), TotalAcrescimos()));
 }
 
@@ -231,10 +241,7 @@ void TFrmAdicionaItem::GravaAcrescimo(bool MostraTotal)
     const int linha = LinhaAtual();
     if (linha < 0)
         return;
-    Currency soma;
-    for (int r = 0; r < cdsAltera->rowCount(); ++r)
-        if (cdsAltera->item(r, 0)->text() == QLatin1String("+"))
-            soma += GradeMesa::Moeda(cdsAltera->item(r, 2));
+    const Currency soma = GradeMesa::AcrescimoAlteracoes(cdsAltera);
     QSqlQuery q(ConsultaBanco::Balcao());
     Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set ACRESCIMO = ? where ID = ?"), {soma.ToString(), Campo(linha, ciId)});
     cdsItens->setItem(linha, ciAcrescimo, CelulaMoeda(soma));

@@ -70,9 +70,10 @@ bool TFrmAdicionaItem::PerguntaEscolhas(TEscolhasConta& E)
     return Currency::TryFromString(d, E.Desconto);
 }
 
-void TFrmAdicionaItem::Button3Click()
+void TFrmAdicionaItem::Button3Click() { ImprimeResumo(Mesa(), false); }
+
+void TFrmAdicionaItem::ImprimeResumo(int mesa, bool Touch)
 {
-    const int mesa = Mesa();
     TEscolhasConta e;
     if (!PerguntaEscolhas(e))
         return;
@@ -121,9 +122,13 @@ void TFrmAdicionaItem::Button3Click()
     linha(QStringLiteral("Total do Acrescimo...................") + FormatCurr(fmt, servico));
     linha(QStringLiteral("Total do Couvert Artistico...........") + FormatCurr(fmt, couvert));
     linha(QStringLiteral("Total do Desconto....................") + FormatCurr(fmt, e.Desconto));
+    const QString totalMesa = QStringLiteral("Total da Mesa........................") + FormatCurr(fmt, total);
+    if (Touch)
+        linha(totalMesa);
     linha(QStringLiteral("Numero de Pessoas para Dividir.......") + QString::number(e.Pessoas));
     linha(QStringLiteral("Total por Pessoa.....................") + FormatCurr(fmt, porPessoa));
-    linha(QStringLiteral("Total da Mesa........................") + FormatCurr(fmt, total));
+    if (!Touch)
+        linha(totalMesa);
     linha(QStringLiteral("    ________________________________________    "), 48);
     ecf.PulaLinhas(2);
     linha(QString(48, u'='), 48);

@@ -12,6 +12,7 @@
 #include "UCaixa.h"
 #include "UConsMesa.h"
 #include "UDataModule.h"
+#include "UTouch.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -362,8 +363,15 @@ void TFrmMesas::DesabilitaMesas()
 
 void TFrmMesas::MostraMesa(int Mesa)
 {
-    // The touch-screen entry comes with its own screen; until then every table opens
-    // the keyboard entry.
+    if (gRetTOUCH == QLatin1String("SIM")) {
+        if (FrmTouch)
+            return;
+        TFrmTouch toque(this);
+        toque.IDMesa->setText(QString::number(Mesa));
+        gMesaAtual = Mesa;
+        Dialogs::Executa(toque);
+        return;
+    }
     if (FrmAdicionaItem)
         return;
     TFrmAdicionaItem entrada(this);

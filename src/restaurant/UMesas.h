@@ -69,7 +69,7 @@ public:
     void ColocaTag(int ID, const QString& Hora);
     void DesabilitaMesa(int ID);
     Currency RetornaValorMesa(int ID) const;
-    bool RetornaControle(int ID);
+    static bool RetornaControle(int ID);
     QString RetornaHora(int ID) const;
     void FechaMesaSM(int ID);
     void GravaValor(int ID, Currency VL);
