@@ -26,6 +26,7 @@ TEST_P(Dispositivo, ItemSemRespostaNaoFicaNaImpressoraSemFicarNaVenda)
         EXPECT_EQ(gListaVendaDetalhe.size(), 1);
         // The cable back: the operator types the item again and pays.
         Impressora.Desligada = false;
+        caixa.editCodigo->clear();
         Digita("7891000100110", true);
         {
             TDialogosRoteiro dialogos;
