@@ -4,13 +4,17 @@
 #include "Dialogs.h"
 #include "Globais.h"
 #include "InstanciaUnica.h"
+#include "SinaisTermino.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
 #include "USplash.h"
+#include "ZIVoECF.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 // The program's fixed colours (light lilac surfaces, deep purple selection).
@@ -35,6 +39,19 @@ QPalette PaletaPrograma()
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x8A, 0x80, 0x96));
     return p;
 }
+
+// Ends the program on a signal. Outside any event loop (the start-up before the sale
+// screen shows) it waits for the first loop, which it can make leave.
+void EncerraPorSinal()
+{
+    if (TAplicacao::Terminated())
+        return;
+    if (QThread::currentThread()->loopLevel() == 0) {
+        QTimer::singleShot(20, EncerraPorSinal);
+        return;
+    }
+    TAplicacao::Terminate(0);
+}
 }  // namespace
 
 int RotinaPrincipal()
@@ -49,6 +66,15 @@ int RotinaPrincipal()
     QApplication::setPalette(PaletaPrograma());
     QGuiApplication::setApplicationDisplayName(QString());
 
+    // A signal to end (shutdown, Ctrl+C, closed terminal) closes the program as closing
+    // the sale screen does, without its questions: the running loops leave (a step in
+    // progress on the printer or the database ends first), a sale in progress stays
+    // open in the database to be resumed at the next start, the databases are closed.
+    SinaisTermino::Instala([](int Sinal) {
+        qWarning("Sinal %d recebido: encerrando", Sinal);
+        EncerraPorSinal();
+    });
+
     int codigo = 0;
     try {
         FDataModule = new TFDataModule;
@@ -57,6 +83,12 @@ int RotinaPrincipal()
     } catch (...) {
         TAplicacao::MostraExcecao(std::current_exception());
         codigo = 1;
+    }
+    if (FDataModule) {
+        try {
+            FDataModule->ZIVoECF->Desativar();
+        } catch (...) {
+        }
     }
     delete FCaixa;
     delete FSplash;

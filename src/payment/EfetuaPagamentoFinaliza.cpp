@@ -4,6 +4,7 @@
 
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
+#include "Exception.h"
 #include "DialogosTEF.h"
 #include "Dialogs.h"
 #include "DialogosCliSiTef.h"
@@ -15,6 +16,7 @@
 #include "UDataModule.h"
 #include "UFechaEfetuaPagamento.h"
 #include "UECF.h"
+#include "VendaController.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
 #include "ZIVoTEFDBanese.h"
@@ -151,17 +153,6 @@ void TFEfetuaPagamento::FinalizaVenda()
 
     TVendaCabecalhoVO& v = gVendaCabecalho;
     if (VendaConcluida) {
-        Protegido("pagamentos", [this] {
-            ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
-            TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
-            for (t.First(); !t.Eof(); t.Next()) {
-                const bool cartao = t.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S");
-                if (TTotalTipoPagamentoController::GravaLinhaVenda() && cartao)
-                    PIDTEF = FDataModule->PIDTEF;
-            }
-            t.First();
-            transacao.Confirma();
-        });
         v.ValorFinal = TotalReceber;
         v.ValorRecebido = TotalRecebido;
         if (v.NomeCliente.isEmpty()) {
@@ -173,28 +164,79 @@ void TFEfetuaPagamento::FinalizaVenda()
         v.IdVendedor = cboOperador->currentData().toInt();
         COOVenda = v.COO;
         CCFVenda = v.CCF;
+        if (!GravaVendaConcluida()) {
+            // The coupon is closed on the printer but the sale could not be stored: it
+            // stays open, with its objects, and nothing is reported as done (no drawer,
+            // no banner); the terminal only answers queries until the program restarts.
+            v.StatusVenda = QStringLiteral("A");
+            gEstadoTerminal = 3;
+            if (FCaixa)
+                FCaixa->MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
+            PodeFechar = true;
+            reject();
+            return;
+        }
         gEstadoTerminal = 0;
         if (FCaixa)
-            Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(); });
+            Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(false); });
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
         if (gConfiguracao.SinalInvertido == 1)
             ecf.SetGavetaSinalInvertido(true);
         if (gConfiguracao.GavetaDinheiro > 0)
             Protegido("AbreGaveta", [&ecf] { ecf.AbreGaveta(); });
-    } else {
-        if (CupomCancelado) {
-            Dialogs::Informacao(QStringLiteral("Problemas no ECF. Cupom Fiscal Cancelado."));
-            gVendaComProblemas = true;
-            v.CupomFoiCancelado = QStringLiteral("S");
-            gEstadoTerminal = 0;
-        } else {
-            Dialogs::Informacao(QStringLiteral("Problemas no ECF. Aplicação funcionará apenas para consulta."));
-            gEstadoTerminal = 3;
-        }
+    } else if (CupomCancelado) {
+        Dialogs::Informacao(QStringLiteral("Problemas no ECF. Cupom Fiscal Cancelado."));
+        gVendaComProblemas = true;
+        v.CupomFoiCancelado = QStringLiteral("S");
+        gEstadoTerminal = 0;
         FechaVendaComProblemas();
+    } else {
+        // The coupon could not be cancelled (the printer does not answer): it stands open
+        // on the printer, so the sale stays open in the database, without payments, and
+        // the next start resumes it.
+        Dialogs::Informacao(QStringLiteral("Problemas no ECF. Aplicação funcionará apenas para consulta."));
+        gEstadoTerminal = 3;
     }
     PodeFechar = true;
     reject();
+}
+
+bool TFEfetuaPagamento::GravaVendaConcluida()
+{
+    // The payments, the finished header and what the sale closes (pre-sales, DAVs) in one
+    // transaction: a write that fails (a full disk) leaves none of them, is shown and can
+    // be tried again once the cause is gone.
+    const QString documento = gClienteDocumento, nome = gClienteNome;
+    for (;;) {
+        QString erro;
+        try {
+            ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+            TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
+            for (t.First(); !t.Eof(); t.Next()) {
+                const bool cartao = t.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S");
+                if (!TTotalTipoPagamentoController::GravaLinhaVenda())
+                    throw Exception(QStringLiteral("Falha ao gravar os pagamentos da venda"));
+                if (cartao)
+                    PIDTEF = FDataModule->PIDTEF;
+            }
+            t.First();
+            gClienteDocumento = documento;
+            gClienteNome = nome;
+            TVendaController::EncerraVenda(gVendaCabecalho);
+            transacao.Confirma();
+            return true;
+        } catch (const std::exception& e) {
+            erro = MensagemDe(e);
+        }
+        qCWarning(lcEfetuaPagamento) << "GravaVendaConcluida:" << erro;
+        if (!Dialogs::Pergunta(QStringLiteral("O cupom foi fechado, mas não foi possível gravar a venda:\r\n") + erro +
+                               QStringLiteral("\r\n\r\nVerifique o espaço em disco e o banco de dados.\r\n"
+                                              "Deseja tentar novamente ?"))) {
+            gClienteDocumento = documento;
+            gClienteNome = nome;
+            return false;
+        }
+    }
 }
 
 void TFEfetuaPagamento::FinalizaComExcecao()

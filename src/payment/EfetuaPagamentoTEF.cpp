@@ -133,12 +133,26 @@ void TFEfetuaPagamento::ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoT
         break;
     case opeImprimePagamentos:
         Comanda("opeImprimePagamentos", RetornoECF, [&] {
+            // Tried again after a failure (the printer went off line in the middle), the
+            // printer already holds the rows registered before, and maybe the one whose
+            // reply was lost. The rows reach the printer in table order, so what it was
+            // paid since the first try covers a prefix of them: those are not registered
+            // a second time.
+            const Currency pago = Currency::FromDouble(ecf.TotalPago());
+            if (!FPagoAntesDosPagamentos)
+                FPagoAntesDosPagamentos = pago;
+            Currency registrado = pago - *FPagoAntesDosPagamentos;
             TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
             for (t.First(); !t.Eof(); t.Next()) {
                 if (t.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S"))
                     continue;
-                ecf.EfetuaPagamento(t.Valor(QStringLiteral("CODPAGAMENTO")).toString(),
-                                    Currency::FromString(t.Valor(QStringLiteral("VALOR")).toString()).ToDouble());
+                const Currency valor = Currency::FromString(t.Valor(QStringLiteral("VALOR")).toString());
+                if (registrado >= valor && valor > Currency()) {
+                    registrado -= valor;
+                    continue;
+                }
+                registrado = Currency();
+                ecf.EfetuaPagamento(t.Valor(QStringLiteral("CODPAGAMENTO")).toString(), valor.ToDouble());
             }
             t.First();
             FPagamentosImpressos = true;

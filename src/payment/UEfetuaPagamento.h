@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "Currency.h"
 #include "TipoPagamentoVO.h"
 #include "TotalTipoPagamentoVO.h"
@@ -177,9 +179,14 @@ private:
     // After the finish raised: the sale counts as finished only with the printer free;
     // otherwise the pending cards are undone and an open coupon is cancelled.
     void FinalizaComExcecao();
+    // Stores the finished sale (payments and header) after its coupon closed; a failure
+    // is shown and offered again. False when the operator gave up: nothing was stored.
+    bool GravaVendaConcluida();
     bool FAtivada = false;
     bool FFechada = false;
     bool FPagamentosImpressos = false;
+    // What the printer had been paid when this screen first registered its own payments.
+    std::optional<Currency> FPagoAntesDosPagamentos;
     bool FInterromper = false;
     // A card transaction or the finish is running.
     bool FOcupada = false;

@@ -269,6 +269,7 @@ void TFCaixa::IniciaEncerramentoVenda()
         Dialogs::Informacao(SemVenda);
         return;
     }
+    ConfereItemIncerto();
     if (gListaVendaDetalhe.isEmpty()) {
         Dialogs::Informacao(QStringLiteral("A venda não contém itens."));
         return;
@@ -291,11 +292,12 @@ void TFCaixa::IniciaEncerramentoVenda()
     edtCOO->clear();
 }
 
-void TFCaixa::ConcluiEncerramentoVenda()
+void TFCaixa::ConcluiEncerramentoVenda(bool Encerra)
 {
     std::exception_ptr erro;
     try {
-        TVendaController::EncerraVenda(gVendaCabecalho);
+        if (Encerra)
+            TVendaController::EncerraVenda(gVendaCabecalho);
     } catch (...) {
         erro = std::current_exception();
     }

@@ -308,6 +308,7 @@ void TFCaixa::ParametrosIniciaisVenda()
     Timer1->stop();
     CarregaImagemProduto(gConfiguracao.CaminhoImagensProdutos + QStringLiteral("padrao.png"));
     gNumeroItem = 0;
+    FItemIncerto.reset();
     gImposto = Currency();
     gImpostoEstadual = Currency();
     gValorVenda = Currency();

@@ -16,6 +16,7 @@
 #include "UDataModule.h"
 #include "UECF.h"
 #include "VendaController.h"
+#include "ZIVoECF.h"
 #include "uNFCe.h"
 
 #include <QLabel>
@@ -134,6 +135,7 @@ void TFCaixa::RecusaItem(const QString& Mensagem, const QString& Complemento)
 
 void TFCaixa::VendeItem()
 {
+    ConfereItemIncerto();
     ++gNumeroItem;
     CompoeItemParaVenda();
     VendeItemComum();
@@ -141,6 +143,7 @@ void TFCaixa::VendeItem()
 
 void TFCaixa::VendeItemMANIPULADO()
 {
+    ConfereItemIncerto();
     ++gNumeroItem;
     CompoeItemParaVendaMANIPULADO();
     VendeItemComum();
@@ -165,6 +168,7 @@ void TFCaixa::VendeItemComum()
     try {
         UECF::EcfVendeItem(gVendaDetalhe);
     } catch (...) {
+        FItemIncerto = std::make_shared<TVendaDetalheVO>(gVendaDetalhe);
         --gNumeroItem;
         throw;
     }
@@ -189,6 +193,31 @@ void TFCaixa::VendeItemComum()
     gListaVendaDetalhe.append(gVendaDetalhe);
     ImprimeItemBobina();
     Bobina->setCurrentRow(Bobina->count() - 1);
+}
+
+void TFCaixa::ConfereItemIncerto()
+{
+    if (!FItemIncerto)
+        return;
+    int ultimo = 0;
+    try {
+        ultimo = FDataModule->ZIVoECF->NumUltItem();
+    } catch (const std::exception&) {
+        return;  // still off line: checked at the next command
+    }
+    if (ultimo == FItemIncerto->Item && ultimo == gNumeroItem + 1) {
+        UECF::EcfCancelaItem(ultimo);  // a failure aborts what was to follow; checked again later
+        gNumeroItem = ultimo;
+        const TVendaDetalheVO atual = gVendaDetalhe;  // a loader's item about to be sold
+        gVendaDetalhe = *FItemIncerto;
+        gVendaDetalhe.Cancelado = QStringLiteral("S");
+        gVendaDetalhe.TotalizadorParcial = QStringLiteral("Can-T");
+        gListaVendaDetalhe.append(gVendaDetalhe);
+        ImprimeItemBobina();
+        ImprimeItemCanceladoBobina();
+        gVendaDetalhe = atual;
+    }
+    FItemIncerto.reset();
 }
 
 void TFCaixa::ImprimeItemBobina()

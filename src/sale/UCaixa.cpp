@@ -1,5 +1,7 @@
 #include "UCaixa.h"
 
+#include "EAD.h"
+
 #include "Aplicacao.h"
 #include "Biblioteca.h"
 #include "BibliotecaBanco.h"
@@ -281,6 +283,11 @@ void TFCaixa::FormCreate()
     // Step 2: the legal-file signer's keys.
     gChavePublicaEAD = Trim(UltimaLinha(QStringLiteral("Apublica.txt")));
     gChavePrivadaEAD = Trim(UltimaLinha(QStringLiteral("Bprivada.txt")));
+    // The signer takes them (the authenticated-files list below is signed with them).
+    if (!gChavePublicaEAD.isEmpty() && !gChavePrivadaEAD.isEmpty()) {
+        TEAD_Class::ChaveParte1 = gChavePublicaEAD;
+        TEAD_Class::ChaveParte2 = gChavePrivadaEAD;
+    }
     try {
         TELALOGIN = 0;
         gQtdeAbastecimentos = 0;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -12,6 +13,7 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 class TZIVoBAL;
+struct TVendaDetalheVO;
 class TZIVoInStore;
 class TZIVoLCB;
 
@@ -273,8 +275,9 @@ public:
     // F7: hands the sale to the payment screen.
     void IniciaEncerramentoVenda();
     // Called by the payment screen once the coupon is closed: the sale concluded in the
-    // database; the sale objects freed and the idle layout even when that raised.
-    void ConcluiEncerramentoVenda();
+    // database (not with Encerra false: the caller stored it already); the sale objects
+    // freed and the idle layout even when that raised.
+    void ConcluiEncerramentoVenda(bool Encerra = true);
     // The manager or supervisor login of a correction, unless gDesabilitaLoginGS is
     // "SIM": false when cancelled or refused ("Login - dados incorretos."). The caller
     // keeps the operator's rights in a TDireitosOperador around the correction.
@@ -380,6 +383,12 @@ private:
     [[noreturn]] void RecusaItem(const QString& Mensagem, const QString& Complemento = QString());
     // The checks, printer and database steps of a composed item (both kinds).
     void VendeItemComum();
+    // An item whose printer command failed may still have been printed (the reply was
+    // lost). Once the printer answers again, an item it holds beyond the sale's is
+    // cancelled there and listed cancelled, so printer and sale agree; the operator was
+    // told the item failed.
+    void ConfereItemIncerto();
+    std::shared_ptr<TVendaDetalheVO> FItemIncerto;
     void CarregaImagemProduto(const QString& Arquivo);
     void CriaControles();
     void CorrecaoComDireito(QString& Direito, void (TFCaixa::*Acao)());

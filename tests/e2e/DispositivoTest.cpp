@@ -1,0 +1,151 @@
+// The fiscal printer's cable pulled in the middle of a sale: while an item is sold and
+// while the payments are registered, the command either never reaching the printer or
+// carried out with its reply lost. The sale must stay resumable and, with the cable
+// back, end with printer and database in agreement and nothing stored twice.
+#include "FalhasTeste.h"
+
+namespace {
+
+using Dispositivo = TesteFalhas;
+
+const QString Retentar = QStringLiteral("Erro na impressão.\r\nDeseja tentar novamente ?");
+
+TEST_P(Dispositivo, ItemSemRespostaNaoFicaNaImpressoraSemFicarNaVenda)
+{
+    for (const char* corte : {"antes", "apos"}) {
+        SCOPED_TRACE(corte);
+        Executa("delete from ECF_TOTAL_TIPO_PGTO");
+        TFCaixa& caixa = Venda();
+        const int venda = gVendaCabecalho.Id;
+        (QLatin1String(corte) == QLatin1String("antes") ? Impressora.CortaAntes : Impressora.CortaApos) = "VendeItem";
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "Falha ao Registrar Item!");
+            Digita("7891000100110", true);
+        }
+        EXPECT_EQ(gListaVendaDetalhe.size(), 1);
+        // The cable back: the operator types the item again and pays.
+        Impressora.Desligada = false;
+        caixa.editCodigo->clear();
+        Digita("7891000100110", true);
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Form(
+                [&](QDialog& f) {
+                    auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                    Ativa(p);
+                    Paga(p, "DINHEIRO", "110,00");
+                    return p.result();
+                },
+                "TFEfetuaPagamento");
+            Gaveta(dialogos);
+            caixa.IniciaEncerramentoVenda();
+        }
+        // The printer holds the item once, or twice with the first one cancelled, as the
+        // sale does; the coupon is paid and closed.
+        const QString itens = QLatin1String(corte) == QLatin1String("antes")
+                                  ? "7891000100103 x1|7891000100110 x1"
+                                  : "7891000100103 x1|7891000100110 x0|7891000100110 x1";
+        EXPECT_EQ(NaImpressora().section('|', 0, 0), QString::number(estLivre));
+        EXPECT_EQ(NaImpressora().section('|', 2, -2), itens);
+        EXPECT_EQ(NaImpressora().section('|', -1), "110.00");
+        const QString v = QString::number(venda);
+        EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_FINAL from ECF_VENDA_CABECALHO where ID = " + v),
+                  QStringList({"F|110"}));
+        EXPECT_EQ(Linhas("select ID_ECF_PRODUTO from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = " + v +
+                         " and CANCELADO <> 'S' order by ID"),
+                  QStringList({"1", "2"}));
+        EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|110|N"}));
+    }
+}
+
+TEST_P(Dispositivo, PagamentoInterrompidoTerminaComOCaboDeVolta)
+{
+    for (const char* corte : {"antes", "apos"}) {
+        SCOPED_TRACE(corte);
+        Executa("delete from ECF_TOTAL_TIPO_PGTO");
+        TFCaixa& caixa = Venda();
+        const int venda = gVendaCabecalho.Id;
+        // The second payment on the printer (the table holds the newest first: 40, then 60).
+        (QLatin1String(corte) == QLatin1String("antes") ? Impressora.CortaAntes : Impressora.CortaApos) =
+            "EfetuaPagamento";
+        Impressora.Vez = 2;
+        TDialogosComAcao dialogos;
+        dialogos.Acao = [&](const Dialogs::TMensagem& M) {
+            if (M.Texto == Retentar)
+                Impressora.Desligada = false;
+        };
+        dialogos.Form(
+            [&](QDialog& f) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                Ativa(p);
+                Paga(p, "DINHEIRO", "60,00");
+                Paga(p, "DINHEIRO", "40,00");
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrYes, Retentar);
+        Gaveta(dialogos);
+        caixa.IniciaEncerramentoVenda();
+
+        // Each payment once on the printer and in the database.
+        EXPECT_EQ(NaImpressora().section('|', 0, 0), QString::number(estLivre));
+        EXPECT_EQ(NaImpressora().section('|', 3), "40.00|60.00");
+        EXPECT_EQ(Linhas("select STATUS_VENDA from ECF_VENDA_CABECALHO where ID = " + QString::number(venda)),
+                  QStringList({"F"}));
+        EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|40|N", QString::number(venda) + "|60|N"}));
+    }
+}
+
+TEST_P(Dispositivo, PagamentoInterrompidoSemRetentarDeixaAVendaParaRetomar)
+{
+    TFCaixa& caixa = Venda();
+    const int venda = gVendaCabecalho.Id;
+    Impressora.CortaApos = "EfetuaPagamento";
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&](QDialog& f) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                Ativa(p);
+                Paga(p, "DINHEIRO", "100,00");
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrNo, Retentar);
+        dialogos.Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!");
+        dialogos.Mensagem(Dialogs::mrOk, "Problemas no ECF. Aplicação funcionará apenas para consulta.");
+        caixa.IniciaEncerramentoVenda();
+    }
+    // Nothing done: the sale open, no payment stored, the coupon open on the printer.
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|A|1234"}));
+    EXPECT_TRUE(Pagamentos().isEmpty());
+
+    // The cable back and the program started again: the sale comes back and is paid.
+    Impressora.Desligada = false;
+    TFCaixa& outro = Reinicia();
+    ASSERT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(gVendaCabecalho.Id, venda);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&](QDialog& f) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                Ativa(p);
+                Paga(p, "DINHEIRO", "100,00");
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        Gaveta(dialogos);
+        outro.IniciaEncerramentoVenda();
+    }
+    EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|001234|7891000100103 x1|100.00");
+    EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|1234"}));
+    EXPECT_EQ(Itens(), QStringList({QString::number(venda) + "|1|1|N"}));
+    EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|100|N"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Firebird, Dispositivo, ::testing::Values(BancoDados::bdFirebird));
+
+}  // namespace
