@@ -8,6 +8,7 @@
 #include "Exception.h"
 #include "Globais.h"
 #include "LogImportacaoController.h"
+#include "RegistroCarga.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
 
@@ -37,6 +38,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcCarga, "pdv.carga")
 
@@ -76,13 +79,6 @@ const TTipoRegistro* TipoRegistro(const QString& Tipo)
 
 // Lines per transaction of an import.
 constexpr int kLinhasPorLote = 1000;
-
-void ExecutaSql(QSqlDatabase& Db, const QString& Sql)
-{
-    QSqlQuery q(Db);
-    if (!q.exec(Sql))
-        throw Exception(QStringLiteral("%1: %2").arg(Sql, q.lastError().text()));
-}
 
 QString PastaRemota() { return IncluiDelimitador(FDataModule ? FDataModule->RemoteAppPath : QString()); }
 }  // namespace
@@ -148,7 +144,10 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
 
     QSqlDatabase db = FDataModule->Conexao();
     int noLote = 0;
+    // The open transaction's prepared statements and lookups.
+    std::optional<TLoteCarga> lote;
     const auto confirma = [&] {
+        lote.reset();
         FDataModule->AtualizaQtdeTotais();
         if (!db.commit())
             throw Exception(QStringLiteral("Falha ao gravar a carga: ") + db.lastError().text());
@@ -167,10 +166,13 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
             const TTipoRegistro* registro = TipoRegistro(tipo);
             if (!registro)
                 continue;
-            if (noLote == 0 && !db.transaction())
-                throw Exception(QStringLiteral("Falha ao iniciar a carga: ") + db.lastError().text());
+            if (noLote == 0) {
+                if (!db.transaction())
+                    throw Exception(QStringLiteral("Falha ao iniciar a carga: ") + db.lastError().text());
+                lote.emplace();
+            }
             ++noLote;
-            ExecutaSql(db, QStringLiteral("SAVEPOINT CARGA"));
+            lote->Executa(QStringLiteral("SAVEPOINT CARGA"));
             bool gravou = false;
             try {
                 gravou = registro->Grava(linha);
@@ -180,7 +182,7 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
                 qCWarning(lcCarga) << tipo << "erro desconhecido";
             }
             if (!gravou) {
-                ExecutaSql(db, QStringLiteral("ROLLBACK TO SAVEPOINT CARGA"));
+                lote->Executa(QStringLiteral("ROLLBACK TO SAVEPOINT CARGA"));
                 TLogImportacaoController::GravaLogImportacao(log);
             }
             if (noLote == kLinhasPorLote)
@@ -189,6 +191,7 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
         if (noLote > 0)
             confirma();
     } catch (...) {
+        lote.reset();
         if (noLote > 0)
             db.rollback();
         throw;

@@ -356,7 +356,10 @@ bool TProdutoController::GravaCargaProduto(const QString& vTupla)
     p.Hash = Biblioteca::HashProduto(p.GTIN, p.Descricao, p.QtdeEstoque, p.PafProdutoST, p.AliquotaICMS, p.ValorVenda);
 
     // The totaliser is the printer's own for the rate, never the record's.
-    p.TotalizadorParcial = TAliquotasController::ConsultaAliquota(p.ECFICMS, p.PafProdutoST);
+    // (ECF_ALIQUOTAS is the printer's: an import never changes it.)
+    p.TotalizadorParcial = LembraNaCarga(QStringLiteral("ECF_ALIQUOTAS|") + p.ECFICMS + u'|' + p.PafProdutoST, [&p] {
+                               return QVariant(TAliquotasController::ConsultaAliquota(p.ECFICMS, p.PafProdutoST));
+                           }).toString();
     if (p.TotalizadorParcial.isEmpty()) {
         qCWarning(lcProduto) << "GravaCargaProduto: sem totalizador para" << p.ECFICMS << p.PafProdutoST;
         return false;
@@ -377,7 +380,8 @@ bool TProdutoController::GravaCargaProduto(const QString& vTupla)
         p.AliquotaISSQN, p.AliquotaPIS, p.AliquotaCOFINS, p.AliquotaICMS,
         TextoCarga(p.Cst), TextoCarga(p.Csosn), p.TotalizadorParcial, TextoCarga(p.ECFICMS), p.CodigoBalanca,
         TextoCarga(p.PafProdutoST), p.Hash, TextoCarga(gCNPJEmpresa), p.HashIncremento, TextoCarga(p.HashTripa)};
-    return GravaValoresCarga(RegistroProduto(), valores);
+    static const TRegistroCarga registro = RegistroProduto();
+    return GravaValoresCarga(registro, valores);
 }
 
 bool TProdutoController::AtualizaEstoque(const TProgresso& Progresso)

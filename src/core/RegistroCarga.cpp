@@ -1,17 +1,92 @@
 #include "RegistroCarga.h"
 
 #include "Biblioteca.h"
+#include "DriverFirebird.h"
+#include "Exception.h"
 #include "Globais.h"
 #include "UDataModule.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+#include <unordered_map>
+
+struct TLoteCarga::Privado {
+    QSqlDatabase Db;
+    std::unordered_map<QString, QSqlQuery> Comandos;
+    QHash<QString, QVariant> Lembrados;
+};
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcCarga, "pdv.carga")
+
+TLoteCarga* GLote = nullptr;
+
+}  // namespace
+
+// The statements of the open batch.
+class TAcessoLoteCarga {
+public:
+    // The batch's statement of Sql (prepared on its first use), or null without a batch.
+    static QSqlQuery* Comando(const QString& Sql)
+    {
+        if (!GLote)
+            return nullptr;
+        TLoteCarga::Privado& d = *GLote->d;
+        auto it = d.Comandos.find(Sql);
+        if (it == d.Comandos.end()) {
+            QSqlQuery q(d.Db);
+            if (!q.prepare(Sql))
+                return nullptr;
+            it = d.Comandos.emplace(Sql, std::move(q)).first;
+        }
+        return &it->second;
+    }
+    static QHash<QString, QVariant>* Lembrados() { return GLote ? &GLote->d->Lembrados : nullptr; }
+};
+
+TLoteCarga::TLoteCarga() : d(std::make_unique<Privado>())
+{
+    d->Db = FDataModule->Conexao();
+    ReutilizaComandosFirebird(d->Db, true);
+    GLote = this;
+}
+
+TLoteCarga::~TLoteCarga()
+{
+    GLote = nullptr;
+    d->Comandos.clear();
+    ReutilizaComandosFirebird(d->Db, false);
+}
+
+void TLoteCarga::Executa(const QString& Sql)
+{
+    auto it = d->Comandos.find(Sql);
+    if (it == d->Comandos.end())
+        it = d->Comandos.emplace(Sql, QSqlQuery(d->Db)).first;
+    if (!it->second.exec(Sql))
+        throw Exception(QStringLiteral("%1: %2").arg(Sql, it->second.lastError().text()));
+}
+
+QVariant LembraNaCarga(const QString& Chave, const std::function<QVariant()>& Calcula)
+{
+    QHash<QString, QVariant>* lembrados = TAcessoLoteCarga::Lembrados();
+    if (!lembrados)
+        return Calcula();
+    auto it = lembrados->constFind(Chave);
+    if (it != lembrados->constEnd())
+        return *it;
+    const QVariant valor = Calcula();
+    lembrados->insert(Chave, valor);
+    return valor;
+}
+
+namespace {
 
 bool NumeroLiteral(const QString& Texto)
 {
@@ -29,19 +104,29 @@ bool InteiroLiteral(const QString& Texto, int& Valor)
     return ok;
 }
 
-bool Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores, const QString& Tabela)
+// Runs Sql with Valores bound, through the open batch's statement of that text or a
+// statement of its own; Le reads the result. False (logged) on a database error.
+bool Executa(const QString& Sql, const QVariantList& Valores, const QString& Tabela,
+             const std::function<bool(QSqlQuery&)>& Le = nullptr)
 {
-    if (!Q.prepare(Sql)) {
-        qCWarning(lcCarga) << "carga" << Tabela << Q.lastError().text();
+    std::optional<QSqlQuery> propria;
+    QSqlQuery* q = TAcessoLoteCarga::Comando(Sql);
+    if (!q) {
+        q = &propria.emplace(FDataModule->Conexao());
+        if (!q->prepare(Sql)) {
+            qCWarning(lcCarga) << "carga" << Tabela << q->lastError().text();
+            return false;
+        }
+    }
+    for (qsizetype i = 0; i < Valores.size(); ++i)
+        q->bindValue(int(i), Valores[i]);
+    if (!q->exec()) {
+        qCWarning(lcCarga) << "carga" << Tabela << q->lastError().text();
         return false;
     }
-    for (const QVariant& v : Valores)
-        Q.addBindValue(v);
-    if (!Q.exec()) {
-        qCWarning(lcCarga) << "carga" << Tabela << Q.lastError().text();
-        return false;
-    }
-    return true;
+    const bool lido = !Le || Le(*q);
+    q->finish();
+    return lido;
 }
 
 QString Marcadores(qsizetype N)
@@ -59,11 +144,8 @@ bool ConsultaIdTabela(const QString& Tabela, int Id)
     try {
         if (!FDataModule)
             return false;
-        QSqlQuery q(FDataModule->Conexao());
-        if (!q.prepare(QStringLiteral("select ID from %1 where (ID = ?) ").arg(Tabela)))
-            return false;
-        q.addBindValue(Id);
-        return q.exec() && q.next();
+        return Executa(QStringLiteral("select ID from %1 where (ID = ?) ").arg(Tabela), {Id}, Tabela,
+                       [](QSqlQuery& q) { return q.next(); });
     } catch (const std::exception&) {
         return false;
     }
@@ -105,11 +187,10 @@ bool GravaColunas(const TRegistroCarga& Registro, qsizetype N, bool Firebird, QV
     const QStringList colunas = Registro.Colunas.mid(0, N);
     Valores = Valores.mid(0, N);
     try {
-        QSqlQuery q(FDataModule->Conexao());
         if (Firebird) {
             const QString sql = QStringLiteral("UPDATE OR INSERT INTO %1 (%2) VALUES (%3) MATCHING (%4)")
                                     .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(N), colunas[0]);
-            return Executa(q, sql, Valores, Registro.Tabela);
+            return Executa(sql, Valores, Registro.Tabela);
         }
         const int id = Valores[0].toInt();
         if (Registro.ConsultaId && Registro.ConsultaId(id)) {
@@ -122,11 +203,11 @@ bool GravaColunas(const TRegistroCarga& Registro, qsizetype N, bool Firebird, QV
                                     .arg(Registro.Tabela, atribuicoes.join(QStringLiteral(", ")), colunas[0]);
             QVariantList parametros = Valores.mid(1);
             parametros << id;
-            return Executa(q, sql, parametros, Registro.Tabela);
+            return Executa(sql, parametros, Registro.Tabela);
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(N));
-        return Executa(q, sql, Valores, Registro.Tabela);
+        return Executa(sql, Valores, Registro.Tabela);
     } catch (const std::exception& e) {
         qCWarning(lcCarga) << "carga" << Registro.Tabela << e.what();
         return false;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 // The one writer of the back-office load records (the GravaCarga... methods of the
 // controllers). A record is the rest of a load-file line after its kind: fields
@@ -53,3 +54,29 @@ bool ConsultaIdTabela(const QString& Tabela, int Id);
 // case) -> a null value, 12 or -3.50 -> its text. False for anything else (an empty
 // field, an unclosed quote, a bare word).
 bool DecodificaLiteral(const QString& Literal, QVariant& Valor);
+
+// The open transaction of an import on FDataModule->Conexao() (one at a time): made
+// after the transaction began, destroyed before it ends. While it lives the writer
+// (and ConsultaIdTabela) runs each statement text through one prepared statement of
+// the batch, the Firebird driver keeps statements prepared between executions, and
+// the lookups asked through LembraNaCarga run once.
+class TLoteCarga {
+public:
+    TLoteCarga();
+    ~TLoteCarga();
+    TLoteCarga(const TLoteCarga&) = delete;
+    TLoteCarga& operator=(const TLoteCarga&) = delete;
+
+    // Runs Sql (a text fixed in the program, no parameters) through the batch's
+    // statement of that text; raises Exception on a database error.
+    void Executa(const QString& Sql);
+
+private:
+    friend class TAcessoLoteCarga;
+    struct Privado;
+    std::unique_ptr<Privado> d;
+};
+
+// The value Calcula gives, computed once per open TLoteCarga and key (every time
+// when none is open). For lookups of rows an import does not change.
+QVariant LembraNaCarga(const QString& Chave, const std::function<QVariant()>& Calcula);

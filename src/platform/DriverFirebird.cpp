@@ -13,6 +13,7 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -123,10 +124,20 @@ QMetaType TipoQt(const XSQLVAR& V)
 
 }  // namespace
 
+namespace {
+class TResultadoFirebird;
+}
+
 struct TDriverFirebird::Privado {
     isc_db_handle Db = 0;
     isc_tr_handle Trans = 0;  // explicit transaction, or 0
     ISC_STATUS_ARRAY Status = {};
+    // ReutilizaComandos: results keep their statement prepared between executions.
+    bool Reutiliza = false;
+    std::vector<TResultadoFirebird*> Preparados;  // results keeping one now
+
+    // Every kept statement freed.
+    void LiberaPreparados();
 
     bool IniciaTransacao(isc_tr_handle* Tr)
     {
@@ -142,6 +153,10 @@ namespace {
 class TResultadoFirebird : public QSqlResult {
 public:
     explicit TResultadoFirebird(const TDriverFirebird* Driver) : QSqlResult(Driver), FDriver(Driver) {}
+    ~TResultadoFirebird() override { LiberaComando(); }
+
+    // Frees the statement kept prepared, if any.
+    void LiberaComando();
 
 protected:
     QVariant data(int Coluna) override
@@ -195,12 +210,25 @@ private:
         setLastError(QSqlError(Texto, TextoErro(Status), Tipo));
         return false;
     }
+    // Allocates and prepares Sql into FComando (describing its input and output).
+    bool PreparaComando(const QByteArray& Sql, isc_tr_handle* Tr, ISC_STATUS* Status);
     bool PreencheParametros(isc_tr_handle* Tr, Sqlda& Entrada, ISC_STATUS* Status);
     QVariant LeValor(const XSQLVAR& V, isc_tr_handle* Tr, ISC_STATUS* Status);
     bool LeBlob(ISC_QUAD Id, bool Texto, isc_tr_handle* Tr, ISC_STATUS* Status, QVariant& Valor);
     bool GravaBlob(const QByteArray& Dados, isc_tr_handle* Tr, ISC_STATUS* Status, ISC_QUAD& Id);
 
     const TDriverFirebird* FDriver;
+    // The prepared statement of the last execution (kept for the next one of the same
+    // text while the driver reuses statements).
+    struct TComando {
+        isc_stmt_handle Stmt = 0;
+        QByteArray Sql;
+        int Tipo = 0;  // isc_info_sql_stmt_...
+        Sqlda Saida{20};
+        Sqlda Entrada{10};
+        std::vector<ISC_SHORT> TiposEntrada;  // the described types (filling the parameters changes them)
+    };
+    std::unique_ptr<TComando> FComando;
     std::vector<QVariantList> FLinhas;
     QSqlRecord FRegistro;
     int FAfetadas = -1;
@@ -359,6 +387,7 @@ bool TResultadoFirebird::PreencheParametros(isc_tr_handle* Tr, Sqlda& Entrada, I
     Entrada.indicadores.assign(Entrada.da->sqld, 0);
     for (int i = 0; i < Entrada.da->sqld; ++i) {
         XSQLVAR& v = Entrada.da->sqlvar[i];
+        v.sqltype = FComando->TiposEntrada[i];
         const QVariant& valor = valores[i];
         const int tipoAlvo = v.sqltype & ~1;
         v.sqlind = &Entrada.indicadores[i];
@@ -420,6 +449,52 @@ bool TResultadoFirebird::PreencheParametros(isc_tr_handle* Tr, Sqlda& Entrada, I
     return true;
 }
 
+void TResultadoFirebird::LiberaComando()
+{
+    if (!FComando)
+        return;
+    if (FComando->Stmt) {
+        ISC_STATUS_ARRAY s2 = {};
+        isc_dsql_free_statement(s2, &FComando->Stmt, DSQL_drop);
+    }
+    FComando.reset();
+    auto& lista = FDriver->d->Preparados;
+    lista.erase(std::remove(lista.begin(), lista.end(), this), lista.end());
+}
+
+bool TResultadoFirebird::PreparaComando(const QByteArray& Sql, isc_tr_handle* Tr, ISC_STATUS* Status)
+{
+    FComando = std::make_unique<TComando>();
+    TComando& c = *FComando;
+    c.Sql = Sql;
+    if (isc_dsql_allocate_statement(Status, &FDriver->d->Db, &c.Stmt))
+        return Erro(QStringLiteral("Não foi possível alocar o comando"), QSqlError::StatementError, Status);
+    if (isc_dsql_prepare(Status, Tr, &c.Stmt, 0, Sql.constData(), kDialeto, c.Saida.da))
+        return Erro(QStringLiteral("Não foi possível preparar o comando"), QSqlError::StatementError, Status);
+    if (c.Saida.da->sqld > c.Saida.da->sqln) {
+        c.Saida.aloca(c.Saida.da->sqld);
+        isc_dsql_describe(Status, &c.Stmt, kDialeto, c.Saida.da);
+    }
+    char itemTipo[] = {isc_info_sql_stmt_type};
+    char infoTipo[16] = {};
+    isc_dsql_sql_info(Status, &c.Stmt, sizeof itemTipo, itemTipo, sizeof infoTipo, infoTipo);
+    if (infoTipo[0] == isc_info_sql_stmt_type) {
+        const short n = static_cast<short>(isc_vax_integer(infoTipo + 1, 2));
+        c.Tipo = static_cast<int>(isc_vax_integer(infoTipo + 3, n));
+    }
+    if (c.Tipo == isc_info_sql_stmt_start_trans || c.Tipo == isc_info_sql_stmt_commit ||
+        c.Tipo == isc_info_sql_stmt_rollback)
+        return true;
+    isc_dsql_describe_bind(Status, &c.Stmt, kDialeto, c.Entrada.da);
+    if (c.Entrada.da->sqld > c.Entrada.da->sqln) {
+        c.Entrada.aloca(c.Entrada.da->sqld);
+        isc_dsql_describe_bind(Status, &c.Stmt, kDialeto, c.Entrada.da);
+    }
+    for (int i = 0; i < c.Entrada.da->sqld; ++i)
+        c.TiposEntrada.push_back(c.Entrada.da->sqlvar[i].sqltype);
+    return true;
+}
+
 bool TResultadoFirebird::exec()
 {
     Limpa();
@@ -435,11 +510,18 @@ bool TResultadoFirebird::exec()
     if (propria && !drv->IniciaTransacao(tr))
         return Erro(QStringLiteral("Não foi possível iniciar a transação"), QSqlError::TransactionError, drv->Status);
 
-    isc_stmt_handle stmt = 0;
+    bool cursorAberto = false;
     auto termina = [&](bool ok) -> bool {
         ISC_STATUS_ARRAY s2 = {};
-        if (stmt)
-            isc_dsql_free_statement(s2, &stmt, DSQL_drop);
+        if (ok && drv->Reutiliza && FComando) {
+            // Kept for the next execution; an open cursor is closed for it.
+            if (cursorAberto)
+                isc_dsql_free_statement(s2, &FComando->Stmt, DSQL_close);
+            if (std::find(drv->Preparados.begin(), drv->Preparados.end(), this) == drv->Preparados.end())
+                drv->Preparados.push_back(this);
+        } else {
+            LiberaComando();
+        }
         if (propria) {
             if (ok) {
                 if (isc_commit_transaction(status, tr)) {
@@ -455,28 +537,12 @@ bool TResultadoFirebird::exec()
     };
 
     const QByteArray sql = lastQuery().toUtf8();
-    Sqlda saida(20);
-    if (isc_dsql_allocate_statement(status, &drv->Db, &stmt)) {
-        Erro(QStringLiteral("Não foi possível alocar o comando"), QSqlError::StatementError, status);
+    if (FComando && FComando->Sql != sql)
+        LiberaComando();
+    if (!FComando && !PreparaComando(sql, tr, status))
         return termina(false);
-    }
-    if (isc_dsql_prepare(status, tr, &stmt, 0, sql.constData(), kDialeto, saida.da)) {
-        Erro(QStringLiteral("Não foi possível preparar o comando"), QSqlError::StatementError, status);
-        return termina(false);
-    }
-    if (saida.da->sqld > saida.da->sqln) {
-        saida.aloca(saida.da->sqld);
-        isc_dsql_describe(status, &stmt, kDialeto, saida.da);
-    }
-
-    char itemTipo[] = {isc_info_sql_stmt_type};
-    char infoTipo[16] = {};
-    isc_dsql_sql_info(status, &stmt, sizeof itemTipo, itemTipo, sizeof infoTipo, infoTipo);
-    int tipoComando = 0;
-    if (infoTipo[0] == isc_info_sql_stmt_type) {
-        const short n = static_cast<short>(isc_vax_integer(infoTipo + 1, 2));
-        tipoComando = static_cast<int>(isc_vax_integer(infoTipo + 3, n));
-    }
+    TComando& c = *FComando;
+    const int tipoComando = c.Tipo;
     if (tipoComando == isc_info_sql_stmt_start_trans || tipoComando == isc_info_sql_stmt_commit ||
         tipoComando == isc_info_sql_stmt_rollback) {
         // Transactions are the driver's business; such statements do nothing here.
@@ -484,16 +550,11 @@ bool TResultadoFirebird::exec()
         return termina(true);
     }
 
-    Sqlda entrada(10);
-    isc_dsql_describe_bind(status, &stmt, kDialeto, entrada.da);
-    if (entrada.da->sqld > entrada.da->sqln) {
-        entrada.aloca(entrada.da->sqld);
-        isc_dsql_describe_bind(status, &stmt, kDialeto, entrada.da);
-    }
-    if (entrada.da->sqld > 0 && !PreencheParametros(tr, entrada, status))
+    if (c.Entrada.da->sqld > 0 && !PreencheParametros(tr, c.Entrada, status))
         return termina(false);
-    XSQLDA* daEntrada = entrada.da->sqld > 0 ? entrada.da : nullptr;
+    XSQLDA* daEntrada = c.Entrada.da->sqld > 0 ? c.Entrada.da : nullptr;
 
+    Sqlda& saida = c.Saida;
     saida.preparaSaida();
     for (int i = 0; i < saida.da->sqld; ++i) {
         const XSQLVAR& v = saida.da->sqlvar[i];
@@ -506,12 +567,13 @@ bool TResultadoFirebird::exec()
 
     const bool ehSelect = tipoComando == isc_info_sql_stmt_select || tipoComando == isc_info_sql_stmt_select_for_upd;
     if (ehSelect) {
-        if (isc_dsql_execute(status, tr, &stmt, kDialeto, daEntrada)) {
+        if (isc_dsql_execute(status, tr, &c.Stmt, kDialeto, daEntrada)) {
             Erro(QStringLiteral("Não foi possível executar o comando"), QSqlError::StatementError, status);
             return termina(false);
         }
+        cursorAberto = true;
         for (;;) {
-            const ISC_STATUS r = isc_dsql_fetch(status, &stmt, kDialeto, saida.da);
+            const ISC_STATUS r = isc_dsql_fetch(status, &c.Stmt, kDialeto, saida.da);
             if (r == 100)
                 break;
             if (r) {
@@ -527,7 +589,7 @@ bool TResultadoFirebird::exec()
         setSelect(true);
     } else {
         const bool comSaida = saida.da->sqld > 0;
-        if (isc_dsql_execute2(status, tr, &stmt, kDialeto, daEntrada, comSaida ? saida.da : nullptr)) {
+        if (isc_dsql_execute2(status, tr, &c.Stmt, kDialeto, daEntrada, comSaida ? saida.da : nullptr)) {
             Erro(QStringLiteral("Não foi possível executar o comando"), QSqlError::StatementError, status);
             return termina(false);
         }
@@ -541,7 +603,7 @@ bool TResultadoFirebird::exec()
         }
         char itemReg[] = {isc_info_sql_records};
         char infoReg[64] = {};
-        if (!isc_dsql_sql_info(status, &stmt, sizeof itemReg, itemReg, sizeof infoReg, infoReg) &&
+        if (!isc_dsql_sql_info(status, &c.Stmt, sizeof itemReg, itemReg, sizeof infoReg, infoReg) &&
             infoReg[0] == isc_info_sql_records) {
             int afetadas = 0;
             const char* p = infoReg + 3;
@@ -563,6 +625,13 @@ bool TResultadoFirebird::exec()
 }
 
 }  // namespace
+
+void TDriverFirebird::Privado::LiberaPreparados()
+{
+    // (Each result takes itself off the list.)
+    while (!Preparados.empty())
+        Preparados.back()->LiberaComando();
+}
 
 TDriverFirebird::TDriverFirebird(QObject* Parent) : QSqlDriver(Parent), d(new Privado) {}
 
@@ -643,6 +712,7 @@ void TDriverFirebird::close()
     if (!isOpen())
         return;
     ISC_STATUS_ARRAY status = {};
+    d->LiberaPreparados();
     if (d->Trans)
         isc_rollback_transaction(status, &d->Trans);
     d->Trans = 0;
@@ -758,6 +828,19 @@ QString TDriverFirebird::escapeIdentifier(const QString& Identificador, Identifi
 }
 
 QVariant TDriverFirebird::handle() const { return QVariant(); }
+
+void TDriverFirebird::ReutilizaComandos(bool Reutiliza)
+{
+    d->Reutiliza = Reutiliza;
+    if (!Reutiliza)
+        d->LiberaPreparados();
+}
+
+void ReutilizaComandosFirebird(const QSqlDatabase& Db, bool Reutiliza)
+{
+    if (auto* driver = qobject_cast<TDriverFirebird*>(Db.driver()))
+        driver->ReutilizaComandos(Reutiliza);
+}
 
 void RegistraDriverFirebird()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlDriver>
 
 // Our own Qt SQL driver for Firebird over the client library (fbclient), used
@@ -31,9 +32,17 @@ public:
     QString escapeIdentifier(const QString& Identificador, IdentifierType Tipo) const override;
     QVariant handle() const override;
 
+    // While on, a query keeps its statement prepared after a successful execution and
+    // the next execution of the same text only binds and runs it (a statement holds
+    // its tables: no DDL on them meanwhile). Turning it off frees every kept statement.
+    void ReutilizaComandos(bool Reutiliza);
+
     struct Privado;
     Privado* d;
 };
+
+// TDriverFirebird::ReutilizaComandos on Db's driver; nothing for another driver.
+void ReutilizaComandosFirebird(const QSqlDatabase& Db, bool Reutiliza);
 
 // Registers TDriverFirebird under the name "QIBASE" (once; later calls do nothing).
 void RegistraDriverFirebird();

@@ -655,14 +655,10 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
             Label->setVisible(!gMensagemStatus.isEmpty());
         }
     } limpa{labelMensagens};
-    if (OnExportaRetaguarda) {
-        OnExportaRetaguarda(Arquivo, Tipo);
-    } else {
-        TFCargaPDV carga(this);
-        carga.Tipo = Tipo;
-        carga.NomeArquivo = Arquivo;
-        Dialogs::Executa(carga);
-    }
+    TFCargaPDV carga(this);
+    carga.Tipo = Tipo;
+    carga.NomeArquivo = Arquivo;
+    Dialogs::Executa(carga);
     QCoreApplication::processEvents();
 }
 

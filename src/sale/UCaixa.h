@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <exception>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -296,8 +295,6 @@ public:
     // gConfiguracao.UsaIntegracao is 1; a file name (may be empty) that does not exist
     // in "Script" does nothing. The load poll TimeIntegracao waits meanwhile.
     void ExportaParaRetaguarda(const QString& Arquivo, int Tipo);
-    // Tests put their own recorder in place of the export job.
-    std::function<void(const QString& Arquivo, int Tipo)> OnExportaRetaguarda;
 
     // ---- keys (CaixaTeclas.cpp)
     // The key map. While gOperadorLogado is false only F1, F5, F6, F12 and Ctrl+G act.

@@ -90,12 +90,17 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("LINHA ANTERIOR\r\n");
     }
-    // The sale screen over the rows, its exports recorded in Exportacoes.
-    void CriaCaixa()
+    // The sale screen over the rows.
+    void CriaCaixa() { FCaixa = new TFCaixa; }
+    // A scripted-dialogs step for the back-office export job form: what it was given and
+    // what the sale screen showed meanwhile go to Exportacoes; the job does not run.
+    std::function<int(QDialog&)> Registra()
     {
-        FCaixa = new TFCaixa;
-        FCaixa->OnExportaRetaguarda = [this](const QString& A, int T) {
-            Exportacoes << TExportacaoFeita{A, T, FCaixa->labelMensagens->text(), FCaixa->labelMensagens->isVisibleTo(FCaixa)};
+        return [this](QDialog& D) {
+            const auto& carga = dynamic_cast<const TFCargaPDV&>(D);
+            Exportacoes << TExportacaoFeita{carga.NomeArquivo, carga.Tipo, FCaixa->labelMensagens->text(),
+                                            FCaixa->labelMensagens->isVisibleTo(FCaixa)};
+            return int(QDialog::Accepted);
         };
     }
     QList<TExportacaoFeita> Exportacoes;
@@ -114,7 +119,11 @@ TEST_P(ExportacaoConfiguracao, CaixaCarregaAConfiguracaoEAExportacaoAcrescentaAs
     EXPECT_EQ(Biblioteca::gDecimaisValor, 2);
 
     EscreveAnterior();
-    ASSERT_TRUE(TConfiguracaoController::IntegracaoConfiguracao());
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(Registra(), "TFCargaPDV");
+        ASSERT_TRUE(TConfiguracaoController::IntegracaoConfiguracao());
+    }
     const QByteArray esperado = Le(PDV_DADOS_CORE "/configuracao/Config.txt");
     ASSERT_FALSE(esperado.isEmpty());
     const QByteArray gravado = Le(Arquivo());
@@ -141,7 +150,8 @@ TEST_P(ExportacaoConfiguracao, CaixaCarregaAConfiguracaoEAExportacaoAcrescentaAs
 }
 
 // A file that cannot be written or a table that cannot be read: the error is
-// shown, the file stays as it was and nothing goes to the back office.
+// shown, the file stays as it was and nothing goes to the back office (the scripted
+// dialogs allow no job form).
 TEST_P(ExportacaoConfiguracao, FalhaEAvisadaENaoExporta)
 {
     CriaCaixa();
@@ -164,7 +174,6 @@ TEST_P(ExportacaoConfiguracao, FalhaEAvisadaENaoExporta)
         EXPECT_EQ(dialogos.Mostrados().size(), 1);
         EXPECT_EQ(Le(Arquivo()), "LINHA ANTERIOR\r\n");
     }
-    EXPECT_TRUE(Exportacoes.isEmpty());
 }
 
 TEST_P(ExportacaoConfiguracao, ExportaParaRetaguardaSoComIntegracaoEArquivo)
@@ -186,27 +195,17 @@ TEST_P(ExportacaoConfiguracao, ExportaParaRetaguardaSoComIntegracaoEArquivo)
     for (const Caso& c : casos) {
         Exportacoes.clear();
         gConfiguracao.UsaIntegracao = c.UsaIntegracao;
-        FCaixa->ExportaParaRetaguarda(c.Arquivo, 7);
+        {
+            TDialogosRoteiro dialogos;
+            if (c.Exporta)
+                dialogos.Form(Registra(), "TFCargaPDV");
+            FCaixa->ExportaParaRetaguarda(c.Arquivo, 7);
+        }
         ASSERT_EQ(Exportacoes.size(), c.Exporta ? 1 : 0) << c.Arquivo << " " << c.UsaIntegracao;
         if (c.Exporta) {
             EXPECT_EQ(Exportacoes[0].Arquivo, c.Arquivo);
             EXPECT_EQ(Exportacoes[0].Tipo, 7);
         }
-    }
-    // Without a recorder the back-office job form runs the export.
-    FCaixa->OnExportaRetaguarda = nullptr;
-    gConfiguracao.UsaIntegracao = 1;
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Form(
-            [](QDialog& d) {
-                auto& carga = dynamic_cast<TFCargaPDV&>(d);
-                EXPECT_EQ(carga.Tipo, 3);
-                EXPECT_EQ(carga.NomeArquivo, "Config.txt");
-                return int(QDialog::Accepted);
-            },
-            "TFCargaPDV");
-        FCaixa->ExportaParaRetaguarda("Config.txt", 3);
     }
     EXPECT_TRUE(QFile::exists(Arquivo()));
 }

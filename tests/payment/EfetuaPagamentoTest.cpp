@@ -104,7 +104,6 @@ TEST_P(EfetuaPagamento, DinheiroComTrocoFechaOCupom)
     TFCaixa& caixa = Venda();
     gConfiguracao.UsaIntegracao = 1;
     QStringList exportados;
-    caixa.OnExportaRetaguarda = [&](const QString& Arquivo, int Tipo) { exportados << Arquivo + "|" + QString::number(Tipo); };
     Currency troco;
     {
         TDialogosRoteiro dialogos;
@@ -124,6 +123,8 @@ TEST_P(EfetuaPagamento, DinheiroComTrocoFechaOCupom)
                 return p.result();
             },
             "TFEfetuaPagamento");
+        // The finished sale goes to the back office before the drawer banner.
+        dialogos.Form(RegistraExportacao(exportados), "TFCargaPDV");
         Gaveta(dialogos);
         caixa.IniciaEncerramentoVenda();
     }

@@ -1,4 +1,5 @@
 #include "BancoTeste.h"
+#include "DriverFirebird.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -132,6 +133,52 @@ TEST_F(DriverFirebird, TransacaoDesfeitaEErrosRelatados)
     EXPECT_FALSE(q.exec());
     EXPECT_TRUE(Db.tables().contains("TIPOS"));
     EXPECT_EQ(Db.primaryIndex("TIPOS").fieldName(0), "ID");
+}
+
+// With statements reused, one prepared statement per query runs again and again:
+// other values (a null, a blob, a boolean) each time, across commits and a failed
+// execution, a select reopened; turned off, the tables are free for DDL again.
+TEST_F(DriverFirebird, ComandosReutilizados)
+{
+    ReutilizaComandosFirebird(Db, true);
+    QSqlQuery insere(Db), conta(Db);
+    ASSERT_TRUE(insere.prepare("INSERT INTO TIPOS (ID, V, B, L) VALUES (?, ?, ?, ?)"));
+    ASSERT_TRUE(conta.prepare("SELECT COUNT(*), MAX(V) FROM TIPOS WHERE ID <= ?"));
+    ASSERT_TRUE(Db.transaction());
+    for (int id = 1; id <= 4; ++id) {
+        if (id == 3) {
+            ASSERT_TRUE(Db.commit());
+            ASSERT_TRUE(Db.transaction());
+        }
+        insere.bindValue(0, id);
+        insere.bindValue(1, id == 2 ? QVariant() : QVariant(QString("v%1").arg(id)));
+        insere.bindValue(2, QString("blob %1").arg(id));
+        insere.bindValue(3, id % 2 == 0);
+        ASSERT_TRUE(insere.exec()) << insere.lastError().text().toStdString();
+        EXPECT_EQ(insere.numRowsAffected(), 1);
+        conta.bindValue(0, id);
+        ASSERT_TRUE(conta.exec()) << conta.lastError().text().toStdString();
+        ASSERT_TRUE(conta.next());
+        EXPECT_EQ(conta.value(0).toInt(), id);
+        EXPECT_EQ(conta.value(1).toString(), QString("v%1").arg(id == 2 ? 1 : id));
+    }
+    // A duplicate ID fails and the next execution works.
+    insere.bindValue(0, 4);
+    EXPECT_FALSE(insere.exec());
+    insere.bindValue(0, 5);
+    ASSERT_TRUE(insere.exec()) << insere.lastError().text().toStdString();
+    ASSERT_TRUE(Db.commit());
+    QSqlQuery le(Db);
+    ASSERT_TRUE(le.exec("SELECT ID, V, B, L FROM TIPOS ORDER BY ID"));
+    QStringList linhas;
+    while (le.next())
+        linhas << QString("%1|%2|%3|%4").arg(le.value(0).toInt()).arg(le.isNull(1) ? "<null>" : le.value(1).toString(),
+                                                                      le.value(2).toString(), le.value(3).toString());
+    EXPECT_EQ(linhas, (QStringList{"1|v1|blob 1|false", "2|<null>|blob 2|true", "3|v3|blob 3|false",
+                                   "4|v4|blob 4|true", "5|v4|blob 4|true"}));
+    ReutilizaComandosFirebird(Db, false);
+    QSqlQuery ddl(Db);
+    EXPECT_TRUE(ddl.exec("DROP TABLE TIPOS")) << ddl.lastError().text().toStdString();
 }
 
 }  // namespace

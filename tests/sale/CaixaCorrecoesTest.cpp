@@ -163,8 +163,7 @@ TEST_P(CaixaCorrecoes, CancelaCupom)
 {
     Produto(1, "7891000100103", "ARROZ", "4.5");
     TFCaixa& caixa = VendaCom({"7891000100103"});
-    QList<QPair<QString, int>> exportacoes;
-    caixa.OnExportaRetaguarda = [&exportacoes](const QString& A, int T) { exportacoes << qMakePair(A, T); };
+    QStringList exportacoes;
     gConfiguracao.UsaIntegracao = 1;
     {
         TDialogosRoteiro dialogos;
@@ -185,11 +184,12 @@ TEST_P(CaixaCorrecoes, CancelaCupom)
     gEstadoTerminal = 0;
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom anterior?")
+        .Form(RegistraExportacao(exportacoes), "TFCargaPDV")
         .Mensagem(Dialogs::mrOk, "Cupom cancelado com sucesso.")
         .Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom anterior?")
         .Mensagem(Dialogs::mrOk, "O cupom referente à última venda já foi cancelado.");
     caixa.CancelaCupom();
-    EXPECT_EQ(exportacoes, (QList<QPair<QString, int>>{{QString(), 2}}));
+    EXPECT_EQ(exportacoes, QStringList{"|2"});
     EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO where ID = (select max(ID) from ECF_VENDA_CABECALHO)"),
               "C");
     caixa.CancelaCupom();

@@ -40,10 +40,6 @@ protected:
         Inicia();
         ASSERT_EQ(gMovimento.Id, Movimento);
         Executa("delete from R06");
-        Exportados.clear();
-        FCaixa->OnExportaRetaguarda = [this](const QString& Arquivo, int Tipo) {
-            Exportados << Arquivo + '|' + QString::number(Tipo);
-        };
         gConfiguracao.UsaIntegracao = 1;
         QDir().mkpath(PastaPrograma() + "Script");
         for (const char* arquivo : {"Suprimento.txt", "Sangria.txt"})
@@ -119,7 +115,8 @@ TEST_P(CaixaOperacoes, SuprimentoSangriaEQuitacao)
 {
     TFCaixa& caixa = *FCaixa;
     TDialogosRoteiro dialogos;
-    dialogos.Form(Digita("50,00", "TROCO"), "TFValorReal");
+    const auto exporta = RegistraExportacao(Exportados);
+    dialogos.Form(Digita("50,00", "TROCO"), "TFValorReal").Form(exporta, "TFCargaPDV");
     RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 5)));
     caixa.Suprimento();
     EXPECT_EQ(Virtual.NaoFiscais, QStringList{"SUPRIMENTO|TROCO|SUPRIMENTO|DINHEIRO|50.00"});
@@ -128,7 +125,10 @@ TEST_P(CaixaOperacoes, SuprimentoSangriaEQuitacao)
     EXPECT_EQ(R06(), QStringList{"CN|09:00:03"});
     EXPECT_EQ(Exportados, QStringList{"Suprimento.txt|3"});
 
-    dialogos.Form(&Cancela, "TFValorReal").Form(Digita("1.234,56"), "TFValorReal");
+    dialogos.Form(&Cancela, "TFValorReal")
+        .Form(exporta, "TFCargaPDV")
+        .Form(Digita("1.234,56"), "TFValorReal")
+        .Form(exporta, "TFCargaPDV");
     caixa.Sangria();
     caixa.Quita();
     EXPECT_EQ(Valor("select count(*) from ECF_SANGRIA"), "0");
@@ -141,11 +141,12 @@ TEST_P(CaixaOperacoes, SuprimentoSangriaEQuitacao)
     EXPECT_EQ(Valor("select HORA_EMISSAO from R06 where ID = (select max(ID) from R06)"), "09:00:05");
     EXPECT_EQ(Exportados, (QStringList{"Suprimento.txt|3", "Sangria.txt|3", "Suprimento.txt|3"}));
 
-    dialogos.Form(Digita("20,00", "COFRE"), "TFValorReal");
+    dialogos.Form(Digita("20,00", "COFRE"), "TFValorReal").Form(exporta, "TFCargaPDV");
     caixa.Sangria();
     EXPECT_EQ(Virtual.NaoFiscais.value(2), "SANGRIA|COFRE|SANGRIA|DINHEIRO|20.00");
     EXPECT_EQ(Valor("select VALOR, DESCRICAO from ECF_SANGRIA"), "20|COFRE");
     EXPECT_EQ(gMovimento.TotalSangria, Currency::FromInt(20));
+    EXPECT_EQ(Exportados.value(3), "Sangria.txt|3");
 
     gEstadoTerminal = 3;
     for (void (TFCaixa::*operacao)() : {&TFCaixa::Suprimento, &TFCaixa::Sangria, &TFCaixa::Quita}) {
@@ -419,9 +420,10 @@ TEST_P(CaixaOperacoes, TelaDeQuitacao)
     ASSERT_GE(total, 0);
     EXPECT_EQ(m->index(0, total).data().toString(), "70,00");
     tela.grab().save(TesteAmbiente::PastaArtefatos() + "/quitacao.png");
-    dialogos.Form(Digita("15,00"), "TFValorReal");
+    dialogos.Form(Digita("15,00"), "TFValorReal").Form(RegistraExportacao(Exportados), "TFCargaPDV");
     tela.btnQuita->click();
     EXPECT_EQ(Valor("select VALOR from ECF_SUPRIMENTO"), "15");
+    EXPECT_EQ(Exportados, QStringList{"Suprimento.txt|3"});
     EXPECT_EQ(Valor("select count(*) from quitacao where quitado = 'N'"), "3");
 }
 

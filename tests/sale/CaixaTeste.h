@@ -15,6 +15,7 @@
 #include "ProdutoVO.h"
 #include "TabelaMemoria.h"
 #include "UCaixa.h"
+#include "UCargaPDV.h"
 #include "UDataModule.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
@@ -223,3 +224,15 @@ protected:
 
     TVirtualAdiantado Virtual;
 };
+
+// A scripted-dialogs step (TDialogosRoteiro::Form, class "TFCargaPDV") for the back-office
+// export job form the sale screen opens: "file|kind" goes to Exportados and the form
+// closes without running its job.
+inline std::function<int(QDialog&)> RegistraExportacao(QStringList& Exportados)
+{
+    return [&Exportados](QDialog& D) {
+        const auto& carga = dynamic_cast<const TFCargaPDV&>(D);
+        Exportados << carga.NomeArquivo + u'|' + QString::number(carga.Tipo);
+        return int(QDialog::Accepted);
+    };
+}
