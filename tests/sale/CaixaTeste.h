@@ -44,6 +44,8 @@ public:
     QStringList NaoFiscais;
     // What the printer answers when asked whether the cash drawer is open.
     bool GavetaAberta = false;
+    // The drawer-open commands received.
+    int GavetasAbertas = 0;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -90,6 +92,11 @@ protected:
             TZIVoECFVirtualClass::Sangria(Valor, Obs, DescricaoCNF, DescricaoFPG, IndiceBMP);
         }
         bool GavetaAberta() override { return FDono->GavetaAberta; }
+        void AbreGaveta() override
+        {
+            ++FDono->GavetasAbertas;
+            TZIVoECFVirtualClass::AbreGaveta();
+        }
         TVirtualAdiantado* FDono;
         bool FSuprimento = false;
     };
