@@ -2,6 +2,7 @@
 #include "CertificadosPKCS11.h"
 #include "DialogosTeste.h"
 #include "GerenciadorTEFFalso.h"
+#include "Processos.h"
 #include "RelogioTeste.h"
 #include "TokenTeste.h"
 #include "ULoginGerenteSupervisor.h"
@@ -522,10 +523,20 @@ TEST_P(CaixaGerente, FuncoesAdministrativasTEF)
             TGerenciadorTEFFalso gerenciador(pasta + "\\req\\" + arquivo + ".001", pasta + "\\resp\\" + arquivo + ".sts",
                                              pasta + "\\resp\\" + arquivo + ".001");
             gerenciador.SetAtivo(false);
+            // The component tries to start the manager's program: nothing is started.
+            QStringList programas;
+            const TExecutorProgramas anterior =
+                InstalaExecutorProgramas([&programas](const QString& Programa, const QString&, bool) {
+                    programas << Programa;
+                    return false;
+                });
             TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "O Gerenciador Padrão não está ativo e será ativado automaticamente!");
             dialogos.Mensagem(Dialogs::mrOk, c.Falha);
             Entrada(c.Linha);
-            EXPECT_EQ(dialogos.Mostrados().value(0).Titulo, "Informação do Sistema");
+            InstalaExecutorProgramas(anterior);
+            EXPECT_EQ(dialogos.Mostrados().value(1).Titulo, "Informação do Sistema");
+            EXPECT_EQ(programas.size(), 1);
         }
     }
 }

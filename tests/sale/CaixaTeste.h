@@ -92,11 +92,8 @@ protected:
             TZIVoECFVirtualClass::Sangria(Valor, Obs, DescricaoCNF, DescricaoFPG, IndiceBMP);
         }
         bool GavetaAberta() override { return FDono->GavetaAberta; }
-        void AbreGaveta() override
-        {
-            ++FDono->GavetasAbertas;
-            TZIVoECFVirtualClass::AbreGaveta();
-        }
+        // The virtual printer has no drawer: the command is only counted.
+        void AbreGaveta() override { ++FDono->GavetasAbertas; }
         TVirtualAdiantado* FDono;
         bool FSuprimento = false;
     };
