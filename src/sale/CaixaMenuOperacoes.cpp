@@ -117,20 +117,9 @@ void TFCaixa::listaMenuOperacoesKeyDown(int Key)
         return;
     }
     switch (atual) {
-    case 0: {
-        if (!VendaLivre() || !Conecta())
-            return;
-        TFImportaNumero numero(this);
-        numero.setWindowTitle(QStringLiteral("Carrega Pré-Venda"));
-        numero.labelTitulo->setText(QStringLiteral("CARREGA PRÉ-VENDA"));
-        numero.LabelEntrada->setText(QStringLiteral("Informe o número da Pré-Venda"));
-        if (Dialogs::Executa(numero) != QDialog::Accepted)
-            return;
-        FechaMenuOperacoes();
-        CarregaPreVenda(numero.EditEntrada->text());
-        FechaBalcao();
+    case 0:
+        CarregaPreVendaDoMenu();
         return;
-    }
     case 1: {
         if (!Conecta())
             return;
@@ -148,22 +137,9 @@ void TFCaixa::listaMenuOperacoesKeyDown(int Key)
         FechaBalcao();
         return;
     }
-    case 3: {
-        if (!VendaLivre() || !Conecta())
-            return;
-        TFCarregaDAV lista(this);
-        if (gRamoEmpresa == 4) {
-            Dialogs::Erro(QStringLiteral("Não é possível Carregar um DAV, sitema de MANIPULAÇÃO!"));
-            return;
-        }
-        if (Dialogs::Executa(lista) != QDialog::Accepted)
-            return;
-        FechaMenuOperacoes();
-        gEstadoTerminal = 2;
-        CarregaDAV(lista.CDSMestre->index(lista.LinhaAtual, 0).data().toString());
-        FechaBalcao();
+    case 3:
+        CarregaDAVDoMenu();
         return;
-    }
     case 4: {
         if (!Conecta())
             return;
@@ -188,6 +164,38 @@ void TFCaixa::listaMenuOperacoesKeyDown(int Key)
     default:
         return;
     }
+}
+
+void TFCaixa::CarregaPreVendaDoMenu()
+{
+    if (!VendaLivre() || !Conecta())
+        return;
+    TFImportaNumero numero(this);
+    numero.setWindowTitle(QStringLiteral("Carrega Pré-Venda"));
+    numero.labelTitulo->setText(QStringLiteral("CARREGA PRÉ-VENDA"));
+    numero.LabelEntrada->setText(QStringLiteral("Informe o número da Pré-Venda"));
+    if (Dialogs::Executa(numero) != QDialog::Accepted)
+        return;
+    FechaMenuOperacoes();
+    CarregaPreVenda(numero.EditEntrada->text());
+    FechaBalcao();
+}
+
+void TFCaixa::CarregaDAVDoMenu()
+{
+    if (!VendaLivre() || !Conecta())
+        return;
+    TFCarregaDAV lista(this);
+    if (gRamoEmpresa == 4) {
+        Dialogs::Erro(QStringLiteral("Não é possível Carregar um DAV, sitema de MANIPULAÇÃO!"));
+        return;
+    }
+    if (Dialogs::Executa(lista) != QDialog::Accepted)
+        return;
+    FechaMenuOperacoes();
+    gEstadoTerminal = 2;
+    CarregaDAV(lista.CDSMestre->index(lista.LinhaAtual, 0).data().toString());
+    FechaBalcao();
 }
 
 void TFCaixa::EmiteConferencia()

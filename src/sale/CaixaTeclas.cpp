@@ -18,19 +18,21 @@
 #include "ULoginGerenteSupervisor.h"
 #include "UMenuFiscal.h"
 #include "UMesas.h"
+#include "UAbastecimento.h"
 #include "UNotaFiscal.h"
 #include "UPAF.h"
+#include "Relogio.h"
 #include "fDAVMani.h"
 #include "uConfMesa.h"
 #include "scale/ZIVoBAL.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <functional>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -173,10 +175,7 @@ void TFCaixa::AbreMapaMesas()
 void TFCaixa::FUNCAOESPECIAL()
 {
     switch (gRamoEmpresa) {
-    case 3:
-        if (gQtdeAbastecimentos != 0)
-            Dialogs::Informacao(QStringLiteral("Somente um abastecimentos podem ser selecionado"));
-        break;
+    case 3: ChamaAbastecimentos(this); break;
     case 2: {
         TFConfMesa conferencia(this);
         Dialogs::Executa(conferencia);
@@ -187,6 +186,12 @@ void TFCaixa::FUNCAOESPECIAL()
         Dialogs::Executa(dav);
         break;
     }
+    default: break;
+    }
+    switch (FUCAO_ESPECIAL) {
+    case 6: CarregaPreVendaDoMenu(); break;
+    case 7: CarregaDAVDoMenu(); break;
+    case 8: AbreGavetaComLogin(); break;
     default: break;
     }
 }
@@ -236,10 +241,11 @@ void TFCaixa::EntradaDadosNF()
 namespace {
 
 // F4 anywhere in the program: the fiscal menu, unless a login dialog is up. The key
-// still reaches its window.
-class TFiltroTeclaF4 : public QObject {
+// still reaches its window. The mouse entering or leaving a control with a hint shows
+// it on the sale screen's message line.
+class TFiltroAplicacao : public QObject {
 public:
-    explicit TFiltroTeclaF4(TFCaixa* Dono) : QObject(Dono), FDono(Dono) {}
+    explicit TFiltroAplicacao(TFCaixa* Dono) : QObject(Dono), FDono(Dono) {}
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
     {
         if (Evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Evento)->key() == Qt::Key_F4 &&
@@ -251,6 +257,10 @@ public:
             const bool primeiro = foco ? w == foco : w->isWindow();
             if (primeiro && FDono->TELALOGIN != 1)
                 FDono->AcionaMenuFiscal();
+        } else if ((Evento->type() == QEvent::Enter || Evento->type() == QEvent::Leave) && Objeto->isWidgetType()) {
+            const QString dica = static_cast<QWidget*>(Objeto)->toolTip();
+            if (!dica.isEmpty())
+                FDono->MostraHint(Evento->type() == QEvent::Enter ? dica : QString());
         }
         return QObject::eventFilter(Objeto, Evento);
     }
@@ -264,24 +274,26 @@ private:
 void TFCaixa::InstalaTeclaF4()
 {
     if (qApp)
-        qApp->installEventFilter(new TFiltroTeclaF4(this));
+        qApp->installEventFilter(new TFiltroAplicacao(this));
+}
+
+void TFCaixa::MostraHint(const QString& Hint)
+{
+    labelMensagens->setText(Hint.isEmpty() ? gMensagemStatus : Hint);
+}
+
+void TFCaixa::GerarEstoqueMensal()
+{
+    // The file carries no period: the month is only named in the log.
+    QString primeiro, ultimo;
+    TFMenuFiscal::MesAnterior(Hoje(), primeiro, ultimo);
+    qInfo().noquote() << "Estoque mensal de" << primeiro << "a" << ultimo;
+    UPAF::GeraXmlEstoque();
+    Dialogs::Informacao(QStringLiteral("Arquivo Estoque Mensal salvo! em c:\\yelvorn\\ARQUIVESTOQUE.XML"));
 }
 
 void TFCaixa::AcionaMenuPrincipal()
 {
-    if (!panelMenuPrincipal) {
-        panelMenuPrincipal = new QWidget(this);
-        panelMenuPrincipal->setObjectName(QStringLiteral("panelMenuPrincipal"));
-        panelMenuPrincipal->setGeometry(312, 200, 400, 260);
-        auto* layout = new QVBoxLayout(panelMenuPrincipal);
-        layout->addWidget(new QLabel(QStringLiteral("Menu Principal"), panelMenuPrincipal));
-        listaMenuPrincipal = new QListWidget(panelMenuPrincipal);
-        listaMenuPrincipal->setObjectName(QStringLiteral("listaMenuPrincipal"));
-        listaMenuPrincipal->installEventFilter(this);
-        layout->addWidget(listaMenuPrincipal);
-        layout->addWidget(new QLabel(QStringLiteral("Aperte a Tecla ESC para sair."), panelMenuPrincipal));
-        panelMenuPrincipal->hide();
-    }
     listaMenuPrincipal->clear();
     listaMenuPrincipal->addItems(
         {QStringLiteral("Supervisor"), QStringLiteral("Gerente"), QStringLiteral("Saída Temporária")});

@@ -113,6 +113,7 @@ TFCaixa::TFCaixa(QWidget* Parent) : QDialog(Parent)
     setFixedSize(1024, 768);
     CriaControles();
     CriaImagensTeclas();
+    CriaMenus();
     InstalaTeclaF4();
     gMensagemStatus.clear();
 

@@ -9,6 +9,7 @@ class QLabel;
 class QKeyEvent;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QTimer;
 class TZIVoBAL;
@@ -348,6 +349,30 @@ public:
     // Esc back to the main menu; Up and Down echo; Enter runs the selected entry.
     void listaSupervisorKeyDown(int Key);
     void listaGerenteKeyDown(int Key);
+    // The menu panels (hidden), the easy mode's "Redução Z" inside the main menu, the
+    // connection picture with its popup menu, the clicks of the branch pictures and of
+    // the import-log indicator; at creation, before the layout rows apply.
+    void CriaMenus();
+    // Flat button over btReducao (shown with it, gModoFacil "SIM"): the day-end Z at once.
+    QPushButton* SpeedButton2 = nullptr;
+    // The connection picture; its context menu is PopupMenu1 ("Apagar Clientes /
+    // Produtos", "Configura PDV", "Reenviar Reduções Z Por Data").
+    QLabel* Image5 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    void SpeedButton2Click();
+    // The import log screen, modally.
+    void GifAnimadoLogErroClick();
+    // After a manager or supervisor login: every local PRODUTO and CLIENTE row deleted in
+    // one transaction; "Login - dados incorretos." otherwise.
+    void ApagarClientesProdutos1Click();
+    void ConfiguraPDV1Click();
+    // The branch pictures: the branch's special function.
+    void ImageChamaAbastecimentosClick();
+    // The hint of the control under the mouse on the message line; gMensagemStatus when
+    // it has none.
+    void MostraHint(const QString& Hint);
+    // The monthly stock file of the previous month; reached by no key or entry.
+    void GerarEstoqueMensal();
 
     // ---- layout (CaixaLayout.cpp), at creation after the pictures
     // The configured resolution's control rows (matched by object name; a row for
@@ -391,8 +416,13 @@ private:
     void CorrecaoComDireito(QString& Direito, void (TFCaixa::*Acao)());
     void InstalaTeclaF4();
     bool LoginMenu(int Cargo, const QString& Recusa);
+    // "Carrega Pré-Venda" and "Carrega DAV (Orçamento)" of the operations menu (also the
+    // special functions 6 and 7).
+    void CarregaPreVendaDoMenu();
+    void CarregaDAVDoMenu();
+    // The drawer after a manager or supervisor login (none with gDesabilitaLoginGS "SIM").
+    void AbreGavetaComLogin();
     bool TeclaSubMenu(int Key, QListWidget* Lista);
-    void AbreGavetaDoMenu();
     // A key of the screen's key map (F1-F12 but F4, Ctrl+M/C/B/G).
     static bool TeclaDoCaixa(const QKeyEvent& Tecla);
     bool FAtivada = false;

@@ -1,11 +1,20 @@
 #include "CaixaTeste.h"
+#include "CertificadosPKCS11.h"
 #include "DialogosTeste.h"
+#include "GerenciadorTEFFalso.h"
+#include "Processos.h"
+#include "RelogioTeste.h"
+#include "TokenTeste.h"
 #include "ULoginGerenteSupervisor.h"
+#include "UPenDrive.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -429,5 +438,387 @@ TEST_P(CaixaImagens, LegendaAoPassarOMouse)
 }
 
 PDV_TESTE_NOS_BANCOS(CaixaImagens);
+
+}  // namespace
+
+namespace {
+
+// The manager menu opened without a login (gDesabilitaLoginGS "SIM").
+class CaixaGerente : public CaixaTeclas {
+protected:
+    TFCaixa& AbreGerente()
+    {
+        AbreMovimento();
+        TFCaixa& caixa = Inicia();
+        gOperadorLogado = true;
+        gDesabilitaLoginGS = "SIM";
+        Tecla(Qt::Key_F2);
+        caixa.listaMenuPrincipal->setCurrentRow(1);
+        caixa.listaMenuPrincipalKeyDown(Qt::Key_Return);
+        EXPECT_FALSE(caixa.listaGerente->isHidden());
+        return caixa;
+    }
+    void Entrada(int Linha)
+    {
+        FCaixa->listaGerente->setCurrentRow(Linha);
+        FCaixa->listaGerenteKeyDown(Qt::Key_Return);
+    }
+    int Reducoes() { return ECF().NumCRZ().toInt(); }
+};
+
+// "Redução Z" answered Yes: the day-end routine runs, then both panels go, the menu is
+// closed and the idle layout is back (the terminal is query-only after a Z). The
+// screen with the menu open is kept as a picture.
+TEST_P(CaixaGerente, ReducaoZConfirmadaVoltaATelaPadrao)
+{
+    TFCaixa& caixa = AbreGerente();
+    caixa.grab().save(TesteAmbiente::PastaArtefatos() + "/caixa-menu-gerente.png");
+    const int antes = Reducoes();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Tem Certeza Que Deseja Executar a Redução Z?\r\rO Movimento da Impressora "
+                                          "Será Suspenso no dia de Hoje.");
+        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
+        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        Entrada(4);
+        EXPECT_EQ(dialogos.Mostrados().value(0).Icone, Dialogs::icPergunta);
+    }
+    EXPECT_EQ(Reducoes(), antes + 1);
+    EXPECT_TRUE(caixa.panelSubMenu->isHidden());
+    EXPECT_TRUE(caixa.panelMenuPrincipal->isHidden());
+    EXPECT_FALSE(gMenuAberto);
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_EQ(caixa.labelMensagens->text(), "Terminal em Estado Somente Consulta");
+    EXPECT_EQ(caixa.editCodigo->text(), "");
+}
+
+// The TEF entries: the payment screen's TEF component, initialised for the entry's
+// manager, asks it for the administrative functions; a manager that does not answer
+// gives the entry's own message.
+TEST_P(CaixaGerente, FuncoesAdministrativasTEF)
+{
+    AbreGerente();
+    struct Caso {
+        int Linha;
+        const char* Pasta;
+        const char* Arquivo;
+        const char* Falha;
+    };
+    const Caso casos[] = {
+        {7, "C:\\TEF_DIAL", "intpos", "Problemas no GP TEFDIAL."},
+        {8, "C:\\TEF_Disc", "intpos", "Problemas no GP TECBAN."},
+        {9, "C:\\HiperTEF", "IntPos", "Problemas no GP HIPER."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Falha);
+        const QString pasta = c.Pasta, arquivo = c.Arquivo;
+        {
+            TGerenciadorTEFFalso gerenciador(pasta + "\\req\\" + arquivo + ".001", pasta + "\\resp\\" + arquivo + ".sts",
+                                             pasta + "\\resp\\" + arquivo + ".001");
+            TDialogosRoteiro dialogos;
+            Entrada(c.Linha);
+            EXPECT_TRUE(gerenciador.Cabecalhos().contains("ADM")) << gerenciador.Cabecalhos().join(",").toStdString();
+        }
+        {
+            TGerenciadorTEFFalso gerenciador(pasta + "\\req\\" + arquivo + ".001", pasta + "\\resp\\" + arquivo + ".sts",
+                                             pasta + "\\resp\\" + arquivo + ".001");
+            gerenciador.SetAtivo(false);
+            // The component tries to start the manager's program: nothing is started.
+            QStringList programas;
+            const TExecutorProgramas anterior =
+                InstalaExecutorProgramas([&programas](const QString& Programa, const QString&, bool) {
+                    programas << Programa;
+                    return false;
+                });
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "O Gerenciador Padrão não está ativo e será ativado automaticamente!");
+            dialogos.Mensagem(Dialogs::mrOk, c.Falha);
+            Entrada(c.Linha);
+            InstalaExecutorProgramas(anterior);
+            EXPECT_EQ(dialogos.Mostrados().value(1).Titulo, "Informação do Sistema");
+            EXPECT_EQ(programas.size(), 1);
+        }
+    }
+}
+
+// The pen-drive entries: the transfer screen in its routine while the back-office
+// poll waits; the poll runs again afterwards.
+TEST_P(CaixaGerente, PenDrive)
+{
+    TFCaixa& caixa = AbreGerente();
+    for (const auto& [linha, rotina] : {std::pair{10, "IMPORTA"}, std::pair{11, "EXPORTA"}}) {
+        SCOPED_TRACE(rotina);
+        caixa.TimeIntegracao->start();
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&caixa, r = QString(rotina)](QDialog& d) {
+                EXPECT_EQ(dynamic_cast<TFPenDrive&>(d).Rotina, r);
+                EXPECT_FALSE(caixa.TimeIntegracao->isActive());
+                return int(QDialog::Rejected);
+            },
+            "TFPenDrive");
+        Entrada(linha);
+        EXPECT_TRUE(caixa.TimeIntegracao->isActive());
+    }
+    caixa.TimeIntegracao->stop();
+}
+
+PDV_TESTE_NOS_BANCOS(CaixaGerente);
+
+}  // namespace
+
+namespace {
+
+class CaixaFuncaoEspecial : public CaixaTeclas {
+protected:
+    void TearDown() override
+    {
+        gRamoEmpresa = 1;
+        gQtdeAbastecimentos = 0;
+        gConfiguracao.GavetaDinheiro = 0;
+        TesteCaixa::TearDown();
+    }
+};
+
+// F11: the branch's screen, then the table map; the extra functions 6 to 8 after it.
+TEST_P(CaixaFuncaoEspecial, RamosEFuncoesExtras)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    gOperadorLogado = true;
+    gConfiguracao.GavetaDinheiro = 1;
+    const auto rejeita = [](QDialog&) { return int(QDialog::Rejected); };
+    {
+        // A fuel station whose sale holds a fueling: the message, and still the map.
+        gRamoEmpresa = 3;
+        gQtdeAbastecimentos = 1;
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Somente um abastecimentos podem ser selecionado");
+        dialogos.Form(rejeita, "TFrmMesas");
+        Tecla(Qt::Key_F11);
+    }
+    {
+        gQtdeAbastecimentos = 0;
+        TDialogosRoteiro dialogos;
+        dialogos.Form(rejeita, "TAbastecimentos");
+        dialogos.Form(rejeita, "TFrmMesas");
+        Tecla(Qt::Key_F11);
+    }
+    {
+        // The branch pictures run the special function only.
+        TDialogosRoteiro dialogos;
+        dialogos.Form(rejeita, "TAbastecimentos");
+        QMouseEvent clique(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(caixa.ImageChamaAbastecimentos, &clique);
+    }
+    gRamoEmpresa = 1;
+    const QString semBalcao = "Não foi possível conectar ao Balcão, tente mais tarde!";
+    struct Caso {
+        int Funcao;
+        int Estado;
+        const char* Login;   // gDesabilitaLoginGS
+        const char* Mensagem;
+        bool Gaveta;
+    };
+    const Caso casos[] = {
+        {6, 1, "SIM", "Já existe uma venda em andamento.", false},
+        {6, 0, "SIM", "Não foi possível conectar ao Balcão, tente mais tarde!", false},
+        {7, 1, "SIM", "Já existe uma venda em andamento.", false},
+        {7, 0, "SIM", "Não foi possível conectar ao Balcão, tente mais tarde!", false},
+        {8, 0, "SIM", nullptr, true},
+        {8, 0, "NAO", "Login - dados incorretos.", false},
+        {0, 0, "SIM", nullptr, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString("function %1 state %2 %3").arg(c.Funcao).arg(c.Estado).arg(c.Login).toStdString());
+        caixa.FUCAO_ESPECIAL = c.Funcao;
+        gEstadoTerminal = c.Estado;
+        gDesabilitaLoginGS = c.Login;
+        const int gavetas = Virtual.GavetasAbertas;
+        TDialogosRoteiro dialogos;
+        if (QString(c.Login) == "NAO")
+            dialogos.Form(rejeita, "TFLoginGerenteSupervisor");
+        if (c.Mensagem)
+            dialogos.Mensagem(Dialogs::mrOk, c.Mensagem);
+        caixa.FUNCAOESPECIAL();
+        EXPECT_EQ(Virtual.GavetasAbertas - gavetas, c.Gaveta ? 1 : 0);
+        if (c.Mensagem && QString(c.Mensagem) == semBalcao) {
+            EXPECT_EQ(dialogos.Mostrados().value(0).Icone, Dialogs::icErro);
+        }
+    }
+    gEstadoTerminal = 0;
+}
+
+// F5: nothing outside the profiles "Y" and "Z"; with a fiscal sale today and no Z the
+// message; else the invoice screen in state 3 and the previous state after.
+TEST_P(CaixaFuncaoEspecial, EntradaDadosNF)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    gPerfilPAF = "E";
+    {
+        TDialogosRoteiro dialogos;
+        Tecla(Qt::Key_F5);
+        caixa.EntradaDadosNF();
+    }
+    gPerfilPAF = "Z";
+    caixa.TimeIntegracao->start();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [](QDialog& d) {
+                EXPECT_EQ(gEstadoTerminal, 3);
+                EXPECT_EQ(d.windowTitle(), "Digitação de Notas Fiscais");
+                return int(QDialog::Rejected);
+            },
+            "TFNotaFiscal");
+        Tecla(Qt::Key_F5);
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_FALSE(caixa.TimeIntegracao->isActive());
+    Produto(1, "7891000100103", "ARROZ", "10");
+    Digita("7891000100103", true);
+    ASSERT_EQ(gEstadoTerminal, 1);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Lançamento de notas manuais não disponivel...\rSó Depois da Redução Z e "
+                                         "antes do Primeiro Documento Fiscal Emitido.");
+        Tecla(Qt::Key_F5);
+    }
+    EXPECT_EQ(gEstadoTerminal, 1);
+    ECF().CancelaCupom();
+    gEstadoTerminal = 0;
+}
+
+PDV_TESTE_NOS_BANCOS(CaixaFuncaoEspecial);
+
+}  // namespace
+
+namespace {
+
+class CaixaOutrosControles : public CaixaTeclas {};
+
+// The connection picture's popup: the deletion behind a login, in one go; the
+// terminal settings; the import-log indicator's screen; hints on the message line;
+// the easy mode's Z button.
+TEST_P(CaixaOutrosControles, PopupIndicadorDicasEBotaoZ)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    Produto(1, "7891000100103", "ARROZ", "10");
+    Executa("insert into CLIENTE (ID, NOME) values (77, 'FULANO')");
+    const auto acao = [&caixa](const QString& Texto) {
+        for (QAction* a : caixa.PopupMenu1->actions())
+            if (a->text() == Texto)
+                return a;
+        ADD_FAILURE() << Texto.toStdString();
+        return static_cast<QAction*>(nullptr);
+    };
+    const auto contagens = [&] {
+        return Linhas("select count(*) from PRODUTO").value(0) + "|" + Linhas("select count(*) from CLIENTE").value(0);
+    };
+    const QString antes = contagens();
+    ASSERT_NE(antes, "0|0");
+    DireitoF8 = "NAO";
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFLoginGerenteSupervisor");
+        dialogos.Mensagem(Dialogs::mrOk, "Login - dados incorretos.");
+        acao("Apagar Clientes / Produtos")->trigger();
+    }
+    EXPECT_EQ(contagens(), antes);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(Login("SIM"), "TFLoginGerenteSupervisor");
+        dialogos.Mensagem(Dialogs::mrOk, "DADOS CLIENTES/PRODUTOS APAGADOS COM SUCESSO");
+        acao("Apagar Clientes / Produtos")->trigger();
+    }
+    EXPECT_EQ(contagens(), "0|0");
+    EXPECT_EQ(DireitoF8, "NAO");  // the login only authorised the deletion
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFrmConfigPDV");
+        acao("Configura PDV")->trigger();
+        EXPECT_NE(acao("Reenviar Reduções Z Por Data"), nullptr);
+    }
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFLogImportacao");
+        QMouseEvent clique(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(caixa.GifAnimadoLogErro, &clique);
+    }
+    {
+        gMensagemStatus = "CAIXA ABERTO";
+        QEnterEvent entra(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(caixa.editCodigo, &entra);
+        EXPECT_EQ(caixa.labelMensagens->text(), caixa.editCodigo->toolTip());
+        QEvent sai(QEvent::Leave);
+        QCoreApplication::sendEvent(caixa.editCodigo, &sai);
+        EXPECT_EQ(caixa.labelMensagens->text(), "CAIXA ABERTO");
+    }
+    {
+        // The Z button acts only where its caption shows (the easy mode), without a
+        // question or a login.
+        caixa.btReducao->hide();
+        TDialogosRoteiro dialogos;
+        caixa.SpeedButton2->click();
+        caixa.btReducao->show();
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFEncerraMovimento");
+        dialogos.Mensagem(Dialogs::mrOk, "É Necessário Encerrar o Movimento Para Emitir a Redução Z!");
+        caixa.SpeedButton2->click();
+    }
+}
+
+// The menu lists exist from the creation, so the resolution's rows and item style
+// reach them.
+TEST_P(CaixaOutrosControles, LinhasDaResolucaoNosMenus)
+{
+    Executa("insert into ECF_POSICAO_COMPONENTES (ID, ID_ECF_RESOLUCAO, NOME, ALTURA, LARGURA, TOPO, ESQUERDA, "
+            "TAMANHO_FONTE, TEXTO) values (1, 1, 'panelMenuPrincipal', 300, 420, 150, 300, 0, '')");
+    Executa("insert into ECF_POSICAO_COMPONENTES (ID, ID_ECF_RESOLUCAO, NOME, ALTURA, LARGURA, TOPO, ESQUERDA, "
+            "TAMANHO_FONTE, TEXTO) values (2, 1, 'listaGerente', 200, 380, 40, 10, 15, '')");
+    Executa("update ECF_RESOLUCAO set ITEM_STYLE_FONT_STYLE = 'ITALICO'");
+    TFCaixa& caixa = Inicia();
+    EXPECT_EQ(caixa.panelMenuPrincipal->geometry(), QRect(300, 150, 420, 300));
+    EXPECT_EQ(caixa.listaGerente->geometry(), QRect(10, 40, 380, 200));
+    EXPECT_EQ(caixa.listaGerente->font().pointSize(), 15);
+    for (QListWidget* l : {caixa.listaMenuPrincipal, caixa.listaSupervisor, caixa.listaGerente, caixa.listaMenuOperacoes})
+        EXPECT_TRUE(l->font().italic()) << l->objectName().toStdString();
+}
+
+// The monthly stock file of the previous month, signed, and its message; in January
+// the period is December of the year before.
+TEST_P(CaixaOutrosControles, EstoqueMensal)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    CertificadosPKCS11::DefineModulo(TokenTeste::Modulo());
+    Executa("delete from R01");
+    Executa("insert into R01 (ID, NOME_PAF_ECF, VERSAO_PAF_ECF, CNPJ_SH, DENOMINACAO_SH, NUMEROCREDENCIAMENTO, "
+            "N_SERIE_CERTIFICADO, SENHA_CERTIFICADO) values (1, 'PDV', '1.0', '11222333000181', 'SH', '12345', ?, ?)",
+            {TokenTeste::SerieEmpresa(), TokenTeste::PinTeste()});
+    static QStringList registro;
+    registro.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& M) {
+        registro << M;
+    });
+    for (const auto& [hoje, periodo] :
+         {std::pair{QDate(2025, 1, 15), "01/12/2024 a 31/12/2024"}, std::pair{QDate(2025, 3, 3), "01/2/2025 a 28/2/2025"}}) {
+        RelogioTeste().Ajusta(QDateTime(hoje, QTime(9, 0)));
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivo Estoque Mensal salvo! em c:\\yelvorn\\ARQUIVESTOQUE.XML");
+        caixa.GerarEstoqueMensal();
+        EXPECT_TRUE(registro.filter("Estoque mensal de").join("").endsWith(periodo)) << registro.join("\n").toStdString();
+    }
+    qInstallMessageHandler(anterior);
+    const QString arquivo = PastaPrograma() + "ArquivoComInformacoesDoEstoqueMensaldoEstabelecimento.XML";
+    EXPECT_TRUE(QFile::exists(arquivo));
+    QFile::remove(arquivo);
+    CertificadosPKCS11::DefineModulo(QString());
+}
+
+PDV_TESTE_NOS_BANCOS(CaixaOutrosControles);
 
 }  // namespace

@@ -45,6 +45,8 @@ public:
     QStringList NaoFiscais;
     // What the printer answers when asked whether the cash drawer is open.
     bool GavetaAberta = false;
+    // The drawer-open commands received.
+    int GavetasAbertas = 0;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -91,6 +93,8 @@ protected:
             TZIVoECFVirtualClass::Sangria(Valor, Obs, DescricaoCNF, DescricaoFPG, IndiceBMP);
         }
         bool GavetaAberta() override { return FDono->GavetaAberta; }
+        // The virtual printer has no drawer: the command is only counted.
+        void AbreGaveta() override { ++FDono->GavetasAbertas; }
         TVirtualAdiantado* FDono;
         bool FSuprimento = false;
     };
