@@ -48,6 +48,8 @@ void Liga(int Alvo, const QString& Saida)
     e.Saida = Saida.toLocal8Bit();
 }
 
+void Desliga() { Estado() = TEstado(); }
+
 bool Ligado() { return Estado().Ligado; }
 
 int Contados() { return Estado().Contados; }

@@ -24,6 +24,10 @@ QStringList ItemNaFita(int Item, const QString& Codigo, const QString& Nome, con
 TEST_P(DiaDeVenda, UmDiaInteiroPelasTelas)
 {
     TDia dia(Virtual, Conexao);
+    // The crash harness's points of the day counted as the harness counts them.
+    const bool firebird = Tipo() == BancoDados::bdFirebird;
+    if (firebird)
+        PontosDeQueda::Liga(0, QString());
     // Up to the payment of sale 1: the receipt mirror of its three items.
     const int pagamento1 = 5;
     ASSERT_EQ(QString(Roteiro()[pagamento1].Nome), "venda 1: 50,00 em dinheiro com troco");
@@ -41,6 +45,10 @@ TEST_P(DiaDeVenda, UmDiaInteiroPelasTelas)
 
     dia.Joga(pagamento1, false);
     ASSERT_FALSE(HasFailure());
+    if (firebird) {
+        EXPECT_EQ(PontosDeQueda::Contados(), PontosDeQueda::DoDia) << "the day changed: update PontosDeQueda::DoDia";
+        PontosDeQueda::Desliga();
+    }
     ConfereDia(PastaPrograma(), Conexao, true);
 }
 

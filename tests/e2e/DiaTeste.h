@@ -32,7 +32,10 @@ namespace PontosDeQueda {
 // Starts counting; Alvo 0 counts without stopping. Saida: the file the process appends
 // "PONTO n PASSO s" to when it stops at the point (or "TOTAL n" at the end of a run).
 void Liga(int Alvo, const QString& Saida);
+void Desliga();
 bool Ligado();
+// The points of the whole day on Firebird (the day test counts them again).
+constexpr int DoDia = 285;
 void Conta(const char* Origem);
 int Contados();
 // The step the day is playing (written with the point).

@@ -68,6 +68,8 @@ TFilho RodaFilho(const QString& Pasta, int Alvo, int Inicio, bool Retomada)
             r.Passo = r.Ponto.section(' ', 3, 3).toInt();
             r.Saida = -1;
             r.Saidas = QString::fromLocal8Bit(filho.readAll());
+            if (qEnvironmentVariableIsSet("PDV_E2E_MOSTRA"))
+                std::printf("filho morto em %s: %lld ms\n", qPrintable(r.Ponto), relogio.elapsed());
             return r;
         }
         if (relogio.elapsed() > 120000) {
@@ -78,6 +80,8 @@ TFilho RodaFilho(const QString& Pasta, int Alvo, int Inicio, bool Retomada)
             return r;
         }
     }
+    if (qEnvironmentVariableIsSet("PDV_E2E_MOSTRA"))
+        std::printf("filho alvo %d: %lld ms\n", Alvo, relogio.elapsed());
     r.Saida = filho.exitStatus() == QProcess::NormalExit ? filho.exitCode() : -1;
     r.Saidas = QString::fromLocal8Bit(filho.readAll());
     const QByteArray pontos = TesteAmbiente::LeArquivo(ArquivoPontos(Pasta));
@@ -135,19 +139,6 @@ protected:
         QFile::rename(pasta + "zivoecf001.ini", pasta + "programa/zivoecf001.ini");
         return pasta.chopped(1);
     }
-    // The points of the whole day, from a run without a kill.
-    int TotalDePontos()
-    {
-        static int total = 0;
-        if (total > 0)
-            return total;
-        const QString pasta = NovaPasta();
-        const TFilho r = RodaFilho(pasta, 0, 0, false);
-        EXPECT_EQ(r.Saida, 0) << r.Saidas.toStdString();
-        total = r.Ponto.section(' ', 1, 1).toInt();
-        QDir(pasta).removeRecursively();
-        return total;
-    }
     // Kills a run at Ponto, resumes it, and checks the result.
     void Ponto(int Ponto, unsigned Semente)
     {
@@ -157,7 +148,8 @@ protected:
                          .toStdString());
         const QString pasta = NovaPasta();
         const TFilho morto = RodaFilho(pasta, Ponto, 0, false);
-        ASSERT_EQ(morto.Saida, -1) << "o filho não parou no ponto\n" << morto.Saidas.toStdString();
+        ASSERT_EQ(morto.Saida, -1) << "o filho não parou no ponto (o dia tem menos pontos que PontosDeQueda::DoDia?)\n"
+                                   << morto.Saidas.toStdString();
         const TFilho retomado = RodaFilho(pasta, 0, morto.Passo, true);
         ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
         {
@@ -184,8 +176,7 @@ TEST_P(Queda, MortoERetomado)
             Ponto(qEnvironmentVariableIntValue("PDV_QUEDA_PONTO"), semente);
         return;
     }
-    const int total = TotalDePontos();
-    ASSERT_GT(total, 10);
+    const int total = PontosDeQueda::DoDia;
     const int pontos = qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") ? qEnvironmentVariableIntValue("PDV_QUEDA_PONTOS") : 5;
     std::mt19937 gerador(semente + unsigned(caso));
     std::uniform_int_distribution<int> sorteio(1, total);

@@ -46,8 +46,12 @@ TDialogosRoteiro& Gaveta(TDialogosRoteiro& D)
     return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
 }
 
-// Finished or cancelled sales (the sale n of the day is done when n of them exist).
-int Encerradas(TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA in ('F', 'C')"); }
+// Sales paid (finished, or cancelled after their payment): the sale n of the day is
+// done when n of them exist. A coupon the program cancelled before its payment (an
+// interrupted sale it could not resume) is sold again.
+const char* const Pagas = "from ECF_VENDA_CABECALHO c where (c.STATUS_VENDA = 'F' or (c.STATUS_VENDA = 'C' and exists "
+                          "(select 1 from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID)))";
+int Encerradas(TDia& D) { return D.Inteiro(QStringLiteral("select count(*) ") + Pagas); }
 // Items of the sale still open (cancelled ones included).
 int ItensAbertos(TDia& D)
 {
@@ -228,7 +232,9 @@ const QList<TPasso>& Roteiro()
                  .Mensagem(Dialogs::mrOk, "Cupom cancelado com sucesso.");
              D.Tecla(Qt::Key_F9);
          },
-         [](TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'C'") > 0; }},
+         [](TDia& D) {
+             return D.Inteiro(QStringLiteral("select count(*) ") + Pagas + " and c.STATUS_VENDA = 'C'") > 0;
+         }},
 
         {"sangria de 30,00",
          [](TDia& D) {
