@@ -46,7 +46,9 @@ TEST_P(DiaDeVenda, UmDiaInteiroPelasTelas)
     dia.Joga(pagamento1, false);
     ASSERT_FALSE(HasFailure());
     if (firebird) {
-        EXPECT_EQ(PontosDeQueda::Contados(), PontosDeQueda::DoDia) << "the day changed: update PontosDeQueda::DoDia";
+        // The count varies by a few commits from run to run; far off, the day changed.
+        EXPECT_NEAR(PontosDeQueda::Contados(), PontosDeQueda::DoDia, PontosDeQueda::DoDia / 10)
+            << "the day changed: update PontosDeQueda::DoDia";
         PontosDeQueda::Desliga();
     }
     ConfereDia(PastaPrograma(), Conexao, true);

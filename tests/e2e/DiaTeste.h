@@ -34,7 +34,7 @@ namespace PontosDeQueda {
 void Liga(int Alvo, const QString& Saida);
 void Desliga();
 bool Ligado();
-// The points of the whole day on Firebird (the day test counts them again).
+// The points of the whole day on Firebird, about (the day test counts them again).
 constexpr int DoDia = 285;
 void Conta(const char* Origem);
 int Contados();
