@@ -172,15 +172,25 @@ bool TFIniciaMovimento::Confirma()
     m.TotalSuprimento = StrToCurr(fundo);
     m.Status = QStringLiteral("A");
     m.Sincronizado = QStringLiteral("N");
-    FMovimento = std::make_unique<TMovimentoVO>(TMovimentoController::IniciaMovimento(m).value_or(TMovimentoVO()));
-    UPAF::GravaFlagNotaManual(QStringLiteral("Inicio"));
-    if (m.TotalSuprimento != Currency() && FMovimento->Id != 0) {
-        TSuprimentoVO s;
-        s.IdMovimento = FMovimento->Id;
-        s.DataSuprimento = FormatDateTime(QStringLiteral("yyyy-mm-dd"), ecf.DataHora());
-        s.Valor = m.TotalSuprimento;
-        TMovimentoController::Suprimento(s);
+    {
+        // The movement and its fund are stored together: a till that stops between the
+        // two would reopen on a movement without its fund.
+        ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+        FMovimento = std::make_unique<TMovimentoVO>(TMovimentoController::IniciaMovimento(m).value_or(TMovimentoVO()));
+        bool gravado = FMovimento->Id != 0;
+        if (gravado && m.TotalSuprimento != Currency()) {
+            TSuprimentoVO s;
+            s.IdMovimento = FMovimento->Id;
+            s.DataSuprimento = FormatDateTime(QStringLiteral("yyyy-mm-dd"), ecf.DataHora());
+            s.Valor = m.TotalSuprimento;
+            gravado = TMovimentoController::Suprimento(s);
+        }
+        if (gravado)
+            transacao.Confirma();
+        else
+            FMovimento = std::make_unique<TMovimentoVO>();
     }
+    UPAF::GravaFlagNotaManual(QStringLiteral("Inicio"));
     if (FCaixa)
         FCaixa->MostraStatus(QStringLiteral("CAIXA ABERTO"));
     if (FMovimento->Id != 0) {

@@ -1,0 +1,249 @@
+// The day's fixture and the checks made from outside the program once the day is over.
+#include "TesteDia.h"
+
+#include "Aplicacao.h"
+#include "ClienteVO.h"
+#include "RelogioTeste.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+void LimpaGlobais()
+{
+    gEstadoTerminal = 0;
+    gMovimento = TMovimentoVO();
+    gIdOperador = gIdCaixa = gIdMovimento = 0;
+    gCliente.reset();
+    gListaVendaDetalhe.clear();
+    gVendaCabecalho = TVendaCabecalhoVO();
+    gUsaDescontoCarregado = 0;
+    gMensagemStatus.clear();
+    gMenuAberto = false;
+    gOperadorLogado = false;
+    gHoraUltimoRelatorio.clear();
+}
+
+void TesteDia::SetUp()
+{
+    TesteBanco::SetUp();
+    if (HasFatalFailure())
+        return;
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(8, 0, 0)));
+    LimpaGlobais();
+    TDia::PreparaLoja(Conexao);
+    TDia::EscreveConfiguracao(Tipo(), BancoTeste::Parametros("Conexao"), BancoTeste::Parametros("ConexaoBalcao"));
+    FDataModule = new TFDataModule;
+    FDataModule->BancoPAF = BancoDados::NomeDoTipo(Tipo());
+    QFile::remove(Estado());
+    {
+        TIniFile ini(Estado());
+        ini.WriteInteger("Variaveis", "Estado", estLivre);
+        ini.WriteInteger("Variaveis", "NumCupom", 1233);
+        ini.WriteInteger("Variaveis", "NumCCF", 566);
+    }
+    Virtual.SetECF(FDataModule->ZIVoECF.get());
+    TDia::PreparaImpressora(*FDataModule->ZIVoECF);
+}
+
+void TesteDia::TearDown()
+{
+    delete FCaixa;
+    FCaixa = nullptr;
+    TAplicacao::InstalaTratador({});
+    TAplicacao::CancelaTerminate();
+    LimpaGlobais();
+    delete FDataModule;
+    FDataModule = nullptr;
+    QFile::remove(Estado());
+    TesteBanco::TearDown();
+}
+
+namespace {
+
+QStringList Linhas(QSqlDatabase Db, const QString& Sql)
+{
+    QSqlQuery q(Db);
+    QStringList linhas;
+    if (!q.exec(Sql)) {
+        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return linhas;
+    }
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            if (v.isNull())
+                campos << "<null>";
+            else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+                campos << QString::number(v.toDouble(), 'f', 2);
+            else
+                campos << v.toString().trimmed();
+        }
+        linhas << campos.join(u'|');
+    }
+    return linhas;
+}
+
+}  // namespace
+
+namespace {
+
+// The digest as `openssl md5` prints it for the text's bytes (one byte per character).
+QString Md5(const QString& Texto)
+{
+    QProcess openssl;
+    openssl.start("openssl", {"md5", "-r"});
+    if (!openssl.waitForStarted(10000)) {
+        ADD_FAILURE() << "openssl não iniciou";
+        return QString();
+    }
+    openssl.write(Texto.toLatin1());
+    openssl.closeWriteChannel();
+    openssl.waitForFinished(10000);
+    return QString::fromLatin1(openssl.readAllStandardOutput()).section(' ', 0, 0).trimmed();
+}
+
+// Money and quantities as the hash texts hold them: fixed decimals, decimal comma.
+QString V(const QString& Numero) { return QString::number(Numero.toDouble(), 'f', 2).replace('.', ','); }
+QString Q(const QString& Numero) { return QString::number(Numero.toDouble(), 'f', 3).replace('.', ','); }
+
+// Every HASH_TRIPA of the sale rows, the payment rows and the fiscal records, worked
+// out again from the row's own columns.
+void ConfereHashes(QSqlDatabase Db)
+{
+    const QString serie = Linhas(Db, "select SERIE from ECF_IMPRESSORA where ID = 1").value(0);
+    struct TTabela {
+        const char* Sql;
+        std::function<QString(const QStringList&)> Texto;
+    };
+    const TTabela tabelas[] = {
+        {"select ID, CCF, COO, VALOR_FINAL, STATUS_VENDA, coalesce(CUPOM_CANCELADO, ''), HASH_TRIPA from "
+         "ECF_VENDA_CABECALHO where HASH_TRIPA is not null order by ID",
+         [&](const QStringList& c) { return c[0] + c[1] + c[2] + V(c[3]) + serie + c[4] + c[5] + "0"; }},
+        {"select COO, CCF, GTIN, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, TOTALIZADOR_PARCIAL, CANCELADO, HASH_TRIPA "
+         "from ECF_VENDA_DETALHE order by ID",
+         [&](const QStringList& c) {
+             return serie + c[0] + c[1] + c[2] + Q(c[3]) + V(c[4]) + V(c[5]) + c[6] + c[7] + "0";
+         }},
+        {"select COO, CCF, coalesce(GNF, 0), HASH_TRIPA from ECF_TOTAL_TIPO_PGTO order by ID",
+         [&](const QStringList& c) { return serie + c[0] + c[1] + c[2] + "0"; }},
+        {"select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO, CRZ, HASH_TRIPA from R03 order by ID",
+         [&](const QStringList& c) { return c[0] + V(c[1]) + c[2] + serie + "0"; }},
+    };
+    for (const TTabela& t : tabelas) {
+        const QStringList linhas = Linhas(Db, t.Sql);
+        for (const QString& l : linhas) {
+            const QStringList c = l.split('|');
+            EXPECT_EQ(c.last(), Md5(t.Texto(c))) << t.Sql << "\n" << l.toStdString();
+        }
+    }
+}
+
+// The sale rows of the day, in a form that does not depend on the ids.
+QStringList Vendas(QSqlDatabase Db, const char* Status)
+{
+    return Linhas(Db, QStringLiteral("select d.GTIN, d.QUANTIDADE, d.VALOR_UNITARIO, d.TOTAL_ITEM, d.CANCELADO from "
+                                     "ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                                     "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = '%1' order by c.ID, d.ID")
+                          .arg(QLatin1String(Status)));
+}
+
+QString Reais(const Currency& C) { return QString::number(C.ToDouble(), 'f', 2); }
+
+}  // namespace
+
+void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
+{
+    if (qEnvironmentVariableIsSet("PDV_E2E_MOSTRA"))
+        for (const char* sql :
+             {"select * from ECF_VENDA_CABECALHO order by ID", "select * from ECF_VENDA_DETALHE order by ID",
+              "select * from ECF_TOTAL_TIPO_PGTO order by ID", "select * from ECF_MOVIMENTO",
+              "select * from ECF_SUPRIMENTO", "select * from ECF_SANGRIA", "select * from ECF_FECHAMENTO",
+              "select * from R02", "select * from R03", "select * from R06 order by ID"})
+            std::printf("== %s\n%s\n", sql, qPrintable(Linhas(Db, sql).join('\n')));
+    const QByteArray estado = TesteAmbiente::LeArquivo(Pasta + "zivoecf001.ini");
+    if (qEnvironmentVariableIsSet("PDV_E2E_MOSTRA"))
+        std::printf("== estado\n%s\n", estado.constData());
+
+    const TFigurasDoDia& f = Figuras();
+    // Every state and INI file of the program folder parses: sections and key=value lines.
+    for (const QFileInfo& ini : QDir(Pasta).entryInfoList({"*.ini", "*.INI"}, QDir::Files)) {
+        const QStringList linhas = QString::fromLatin1(TesteAmbiente::LeArquivo(ini.filePath())).split(QRegularExpression("\r?\n"));
+        for (const QString& l : linhas)
+            EXPECT_TRUE(l.isEmpty() || l.startsWith('[') || l.startsWith(';') || l.contains('='))
+                << ini.fileName().toStdString() << ": " << l.toStdString();
+    }
+    const TIniFile ini = TIniFile::DoTexto(QString::fromLatin1(estado));
+
+    // One movement, closed, with its fund, top-up and withdrawal; one Z.
+    EXPECT_EQ(Linhas(Db, "select STATUS_MOVIMENTO, TOTAL_SUPRIMENTO, TOTAL_SANGRIA from ECF_MOVIMENTO"),
+              QStringList{"F|" + Reais(f.Fundo + f.Suprimento) + "|" + Reais(f.Sangria)});
+    EXPECT_EQ(Linhas(Db, "select VALOR from ECF_SUPRIMENTO order by ID"),
+              (QStringList{Reais(f.Fundo), Reais(f.Suprimento)}));
+    EXPECT_EQ(Linhas(Db, "select VALOR from ECF_SANGRIA"), QStringList{Reais(f.Sangria)});
+    EXPECT_EQ(Linhas(Db, "select TIPO_PAGAMENTO, VALOR from ECF_FECHAMENTO order by ID"),
+              (QStringList{"DINHEIRO|" + Reais(f.DinheiroContado), "CARTAO|" + Reais(f.CartaoContado)}));
+    EXPECT_EQ(Linhas(Db, "select count(*) from R02"), QStringList{"1"});
+
+    // No sale lost or doubled: the two finished sales hold the script's items, once.
+    EXPECT_EQ(Vendas(Db, "F"), (QStringList{"7891000100103|1.00|9.90|9.90|N", "1001|2.00|2.35|4.70|N",
+                                            "123456|0.75|30.00|22.50|N", "7891000100202|2.00|15.00|30.00|N",
+                                            "7891000100103|1.00|9.90|9.90|S"}));
+    EXPECT_EQ(Linhas(Db, "select VALOR_VENDA, DESCONTO, VALOR_FINAL from ECF_VENDA_CABECALHO where STATUS_VENDA = "
+                         "'F' order by ID"),
+              (QStringList{Reais(f.Venda1) + "|0.00|" + Reais(f.Venda1),
+                           Reais(f.Venda2Bruto - f.Venda2Cancelado) + "|" + Reais(f.Venda2Desconto) + "|" +
+                               Reais(f.Venda2)}));
+
+    // The printer and the database agree: the last document is the Z of R02, the
+    // coupons counted, the gross total grown by every coupon.
+    const QStringList r02 = Linhas(Db, "select COO, CRZ, VENDA_BRUTA, GRANDE_TOTAL from R02");
+    EXPECT_EQ(r02.value(0).section('|', 0, 0), ini.ReadString("Variaveis", "NumCupom", ""));
+    EXPECT_EQ(r02.value(0).section('|', 3, 3).toDouble(), ini.ReadFloat("Variaveis", "GrandeTotal", -1));
+    EXPECT_EQ(ini.ReadInteger("Variaveis", "ReducoesZ", 0), 1);
+    ConfereHashes(Db);
+
+    if (!Exato)
+        return;
+    // The documents of the day in the script's order, each with the next COO.
+    const QStringList documentos = {"abertura", "suprimento", "venda 1", "venda 2", "comprovante TEF", "venda 3",
+                                    "cancelamento", "sangria", "fechamento", "Z"};
+    const auto coo = [&documentos](const char* Documento) { return QString::number(1234 + documentos.indexOf(Documento)); };
+    EXPECT_EQ(Vendas(Db, "C"), QStringList{"7891000100103|1.00|9.90|9.90|N"});
+    EXPECT_EQ(Linhas(Db, "select COO, CCF, STATUS_VENDA, VALOR_VENDA, DESCONTO, VALOR_FINAL, VALOR_RECEBIDO, TROCO, "
+                         "VALOR_CANCELADO from ECF_VENDA_CABECALHO order by ID"),
+              (QStringList{coo("venda 1") + "|567|F|" + Reais(f.Venda1) + "|0.00|" + Reais(f.Venda1) + "|" +
+                               Reais(f.Dinheiro1) + "|" + Reais(f.Troco1) + "|0.00",
+                           coo("venda 2") + "|568|F|" + Reais(f.Venda2Bruto - f.Venda2Cancelado) + "|" +
+                               Reais(f.Venda2Desconto) + "|" + Reais(f.Venda2) + "|" + Reais(f.Venda2) + "|0.00|0.00",
+                           coo("venda 3") + "|569|C|" + Reais(f.Venda3) + "|0.00|" + Reais(f.Venda3) + "|" +
+                               Reais(f.Dinheiro3) + "|" + Reais(f.Troco3) + "|" + Reais(f.Venda3)}));
+    EXPECT_EQ(Linhas(Db, "select COO, ID_ECF_TIPO_PAGAMENTO, VALOR, ESTORNO, coalesce(NSU, '') from "
+                         "ECF_TOTAL_TIPO_PGTO order by ID"),
+              (QStringList{coo("venda 1") + "|1|" + Reais(f.Dinheiro1) + "|N|",
+                           coo("venda 2") + "|3|" + Reais(f.Cartao2) + "|N|777",
+                           coo("venda 2") + "|1|" + Reais(f.Dinheiro2) + "|N|",
+                           coo("venda 3") + "|1|" + Reais(f.Dinheiro3) + "|S|"}));
+    // The movement's totals: every coupon sold (the cancelled one too), its discount,
+    // what was received, the change given and what was cancelled.
+    const Currency vendido = f.Venda1 + f.Venda2Bruto - f.Venda2Cancelado + f.Venda3;
+    EXPECT_EQ(Linhas(Db, "select TOTAL_VENDA, TOTAL_DESCONTO, TOTAL_FINAL, TOTAL_RECEBIDO, TOTAL_TROCO, "
+                         "TOTAL_CANCELADO from ECF_MOVIMENTO"),
+              QStringList{Reais(vendido) + "|" + Reais(f.Venda2Desconto) + "|" + Reais(vendido - f.Venda2Desconto) +
+                          "|" + Reais(f.Dinheiro1 + f.Venda2 + f.Dinheiro3) + "|" + Reais(f.Troco1 + f.Troco3) + "|" +
+                          Reais(f.Venda3)});
+    // The Z: gross sales count every item registered; the totals of the rate, the
+    // discount, the cancellations and the non-fiscal operations.
+    const Currency bruto = f.Venda1 + f.Venda2Bruto + f.Venda3;
+    EXPECT_EQ(r02.value(0), coo("Z") + "|1|" + Reais(bruto) + "|" + Reais(bruto));
+    EXPECT_EQ(Linhas(Db, "select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO from R03 where VALOR_ACUMULADO <> 0 order by ID"),
+              (QStringList{"07T1800|" + Reais(f.Venda1 + f.Venda2), "OPNF|" + Reais(f.Suprimento + f.Sangria),
+                           "DT|" + Reais(f.Venda2Desconto), "Can-T|" + Reais(f.Venda2Cancelado + f.Venda3)}));
+    EXPECT_EQ(Linhas(Db, "select COO, DENOMINACAO from R06 order by ID"),
+              (QStringList{coo("abertura") + "|RG", coo("suprimento") + "|CN", coo("comprovante TEF") + "|CC",
+                           coo("sangria") + "|CN", coo("fechamento") + "|RG"}));
+    EXPECT_EQ(ini.ReadString("Variaveis", "NumCCF", ""), "569");
+    EXPECT_EQ(ini.ReadFloat("Variaveis", "GrandeTotal", 0), bruto.ToDouble());
+}

@@ -1,0 +1,59 @@
+// The sale day played through the screens on each engine, then checked from outside
+// the program: the rows, their hashes, the printer's state file and the fiscal records
+// against figures worked out from the script.
+#include "DiaTeste.h"
+#include "TesteDia.h"
+
+#include "Formatacao.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+class DiaDeVenda : public TesteDia {};
+
+// A tape line pair of an item, as the receipt mirror prints it.
+QStringList ItemNaFita(int Item, const QString& Codigo, const QString& Nome, const QString& Quantidade,
+                       const QString& Unidade, const QString& Preco, const QString& Total)
+{
+    return {QString("%1  %2 %3").arg(Item, 3, 10, QChar('0')).arg(Codigo, -14).arg(Nome),
+            QString("%1 %2 x %3 %4%5").arg(Quantidade, 8).arg(Unidade, 3).arg(Preco, 13).arg("18", 5).arg(Total, 14)};
+}
+
+TEST_P(DiaDeVenda, UmDiaInteiroPelasTelas)
+{
+    TDia dia(Virtual, Conexao);
+    // The crash harness's points of the day counted as the harness counts them.
+    const bool firebird = Tipo() == BancoDados::bdFirebird;
+    if (firebird)
+        PontosDeQueda::Liga(0, QString());
+    // Up to the payment of sale 1: the receipt mirror of its three items.
+    const int pagamento1 = 5;
+    ASSERT_EQ(QString(Roteiro()[pagamento1].Nome), "venda 1: 50,00 em dinheiro com troco");
+    dia.Joga(0, false, pagamento1);
+    ASSERT_FALSE(HasFailure());
+    QStringList fita;
+    for (int i = 0; i < FCaixa->Bobina->count(); ++i)
+        fita << FCaixa->Bobina->item(i)->text();
+    const QStringList itens = ItemNaFita(1, "7891000100103", "ARROZ TIPO 1 5KG", "1,000", "UN", "9,90", "9,90") +
+                              ItemNaFita(2, "1001", "SABONETE 90G", "2,000", "UN", "2,35", "4,70") +
+                              ItemNaFita(3, "123456", "QUEIJO PRATO", "0,750", "KG", "30,00", "22,50");
+    ASSERT_GE(fita.size(), itens.size());
+    EXPECT_EQ(fita.mid(fita.size() - itens.size()), itens) << fita.join('\n').toStdString();
+    EXPECT_EQ(FCaixa->labelTotalGeral->text().trimmed(), FormatCurr("#,##0.00", Figuras().Venda1));
+
+    dia.Joga(pagamento1, false);
+    ASSERT_FALSE(HasFailure());
+    if (firebird) {
+        // The count varies by a few commits from run to run; far off, the day changed.
+        EXPECT_NEAR(PontosDeQueda::Contados(), PontosDeQueda::DoDia, PontosDeQueda::DoDia / 10)
+            << "the day changed: update PontosDeQueda::DoDia";
+        PontosDeQueda::Desliga();
+    }
+    ConfereDia(PastaPrograma(), Conexao, true);
+}
+
+PDV_TESTE_NOS_BANCOS(DiaDeVenda);
+
+}  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+
+// One sale day of a shop, played through the sale screen and the screens it opens,
+// as one table of steps: the e2e day and the crash harness play the same table.
+
+#include "../sale/CaixaTeste.h"
+#include "Currency.h"
+#include "GerenciadorTEFFalso.h"
+
+#include <QSqlDatabase>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// The virtual printer of the day, counting its state-file writes (each command the
+// printer takes ends with one) as points of the crash harness.
+class TVirtualDoDia : public TVirtualAdiantado {
+protected:
+    class TClasseContada : public TClasse {
+    public:
+        using TClasse::TClasse;
+        void SalvaArquivoEstado(const QStringList& ConteudoINI) override;
+    };
+    TZIVoECFVirtualClass* CriaECFVirtualClass() override { return new TClasseContada(this); }
+};
+
+// The crash harness's points: every database commit (Contagem.cpp) and every printer
+// state write counts one. At the chosen point the process tells its parent and waits
+// to be killed.
+namespace PontosDeQueda {
+// Starts counting; Alvo 0 counts without stopping. Saida: the file the process appends
+// "PONTO n PASSO s" to when it stops at the point (or "TOTAL n" at the end of a run).
+void Liga(int Alvo, const QString& Saida);
+void Desliga();
+bool Ligado();
+// The points of the whole day on Firebird, about (the day test counts them again).
+constexpr int DoDia = 285;
+void Conta(const char* Origem);
+int Contados();
+// The step the day is playing (written with the point).
+void Passo(int Indice);
+}
+
+// The figures of the day, written once from the script's own values: what the checks
+// after the day compare against.
+struct TFigurasDoDia {
+    Currency Venda1, Venda2Bruto, Venda2Cancelado, Venda2Desconto, Venda2, Venda3;
+    Currency Dinheiro1, Troco1, Dinheiro2, Cartao2, Dinheiro3, Troco3;
+    Currency Fundo, Suprimento, Sangria;
+    Currency DinheiroContado, CartaoContado;
+};
+const TFigurasDoDia& Figuras();
+
+class TDia;
+
+// One step of the day: what the operator does, and whether its effect is already
+// there (read as the operator would read the screen and the paper after a restart).
+struct TPasso {
+    const char* Nome;
+    std::function<void(TDia&)> Acao;
+    std::function<bool(TDia&)> Feito;
+};
+const QList<TPasso>& Roteiro();
+
+// The day's driver: the keys and scripted dialogs of each step over the global sale
+// screen FCaixa, the virtual printer and the fake payment manager.
+class TDia {
+public:
+    TDia(TVirtualDoDia& Virtual, QSqlDatabase Db) : FVirtual(Virtual), FDb(Db) {}
+    ~TDia();
+
+    // The shop's own data on freshly built databases: the configuration of this till
+    // (virtual printer, logins on, the scale label), the products, the card paid by TEF.
+    static void PreparaLoja(QSqlDatabase Db);
+    // The program folder's connection files, as the program's first run writes them:
+    // Conexao.ini naming the engine, the parameter files of the two databases.
+    static void EscreveConfiguracao(BancoDados::TipoBanco Tipo, const QStringList& Local, const QStringList& Balcao);
+    // The printer's tables (rates, payment means, reports, non-fiscal receipts) on a new
+    // state file, its counters so that the first document is COO 1234.
+    static void PreparaImpressora(TZIVoECF& Ecf);
+
+    // The sale screen created and started as the program starts it, its start-up
+    // answered as the operator of that moment would: the movement opened at the day's
+    // first start, the operator's password over an open movement, no new movement
+    // once the day's is closed.
+    void Liga();
+    // Plays the steps from Primeiro up to Ate (the end when -1); a step already done
+    // is skipped when Retomada.
+    void Joga(int Primeiro, bool Retomada, int Ate = -1);
+
+    // Screen actions.
+    void Digita(const QString& Texto, bool Enter = true);
+    void Tecla(int Key, QWidget* Alvo = nullptr);
+    void AbreGerente();          // F2, "Gerente", the manager's login
+    void FechaMenus();           // Esc out of the submenu and the main menu
+    static int LoginGerente(QDialog& D);
+
+    QString Valor(const QString& Sql) const;
+    int Inteiro(const QString& Sql) const { return Valor(Sql).toInt(); }
+    TVirtualDoDia& Virtual() { return FVirtual; }
+    TGerenciadorTEFFalso& Tef();
+
+private:
+    TVirtualDoDia& FVirtual;
+    QSqlDatabase FDb;
+    std::unique_ptr<TGerenciadorTEFFalso> FTef;
+};
+
+// An EAN-13 scale label "2" + product code (6) + weight in grams (5) + check digit.
+QString EtiquetaBalanca(const QString& Codigo, int Gramas);

@@ -1,0 +1,493 @@
+// The day's table of steps and the driver that plays it on the sale screen.
+#include "DiaTeste.h"
+
+#include "DialogosTeste.h"
+#include "Formatacao.h"
+#include "ParametrosConexao.h"
+#include "UDescontoAcrescimo.h"
+#include "UEfetuaPagamento.h"
+#include "UEncerraMovimento.h"
+#include "UExcluiProdutoVenda.h"
+#include "UIniciaMovimento.h"
+#include "ULoginGerenteSupervisor.h"
+#include "UMovimentoAberto.h"
+#include "UValorReal.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+
+namespace {
+
+const QString Senha = QStringLiteral("1234");  // the starter data's manager GERENTE
+
+// Products of the shop (unit 2 = UN, 1 = KG).
+const char* const Arroz = "7891000100103";   // 9,90
+const char* const Sabonete = "1001";         // the shop's own short code, 2,35
+const char* const Queijo = "123456";         // weighed, 30,00 the kilo
+const char* const Cafe = "7891000100202";    // 15,00
+const int GramasQueijo = 750;
+
+Currency Reais(const char* Texto) { return Currency::FromString(QString::fromLatin1(Texto)); }
+
+// The payment screen as F7 shows it: each line a type, an amount and "Sim".
+void Paga(TFEfetuaPagamento& P, const QString& Tipo, const QString& Valor)
+{
+    P.ComboTipoPagamento->setCurrentIndex(P.ComboTipoPagamento->findText(Tipo));
+    P.EditValorPago->setText(Valor);
+    P.EditValorPagoExit();
+    P.botaoSimClick();
+}
+
+TDialogosRoteiro& Gaveta(TDialogosRoteiro& D)
+{
+    return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+}
+
+// Sales paid (finished, or cancelled after their payment): the sale n of the day is
+// done when n of them exist. A coupon the program cancelled before its payment (an
+// interrupted sale it could not resume) is sold again.
+const char* const Pagas = "from ECF_VENDA_CABECALHO c where (c.STATUS_VENDA = 'F' or (c.STATUS_VENDA = 'C' and exists "
+                          "(select 1 from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID)))";
+int Encerradas(TDia& D) { return D.Inteiro(QStringLiteral("select count(*) ") + Pagas); }
+// Items of the sale still open (cancelled ones included).
+int ItensAbertos(TDia& D)
+{
+    return D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                     "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'A'");
+}
+// The item step K of sale N: done when the sale is closed or its open coupon holds K items.
+std::function<bool(TDia&)> ItemFeito(int N, int K)
+{
+    return [N, K](TDia& D) { return Encerradas(D) >= N || ItensAbertos(D) >= K; };
+}
+
+void Item(TDia& D, const QString& Codigo)
+{
+    TDialogosRoteiro dialogos;
+    D.Digita(Codigo);
+}
+
+}  // namespace
+
+const TFigurasDoDia& Figuras()
+{
+    static const TFigurasDoDia f = [] {
+        TFigurasDoDia f;
+        const Currency arroz = Reais("9.90"), sabonete = Reais("2.35"), kilo = Reais("30"), cafe = Reais("15");
+        f.Venda1 = arroz + sabonete * 2 + kilo * GramasQueijo / 1000;
+        f.Venda2Bruto = cafe * 2 + arroz;
+        f.Venda2Cancelado = arroz;
+        f.Venda2Desconto = (f.Venda2Bruto - f.Venda2Cancelado) * 10 / 100;
+        f.Venda2 = f.Venda2Bruto - f.Venda2Cancelado - f.Venda2Desconto;
+        f.Venda3 = arroz;
+        f.Dinheiro1 = Reais("50");
+        f.Troco1 = f.Dinheiro1 - f.Venda1;
+        f.Cartao2 = Reais("20");
+        f.Dinheiro2 = f.Venda2 - f.Cartao2;
+        f.Dinheiro3 = Reais("10");
+        f.Troco3 = f.Dinheiro3 - f.Venda3;
+        f.Fundo = Reais("100");
+        f.Suprimento = Reais("50");
+        f.Sangria = Reais("30");
+        f.DinheiroContado = f.Fundo + f.Suprimento + f.Venda1 + f.Dinheiro2 - f.Sangria;
+        f.CartaoContado = f.Cartao2;
+        return f;
+    }();
+    return f;
+}
+
+const QList<TPasso>& Roteiro()
+{
+    static const QList<TPasso> passos = {
+        {"liga o caixa: login do gerente e abertura do movimento com 100,00", [](TDia& D) { D.Liga(); },
+         [](TDia& D) { return D.Inteiro("select count(*) from ECF_MOVIMENTO") > 0; }},
+
+        {"suprimento de 50,00",
+         [](TDia& D) {
+             D.AbreGerente();
+             TDialogosRoteiro dialogos;
+             dialogos.Form(
+                 [](QDialog& F) {
+                     auto& v = static_cast<TFValorReal&>(F);
+                     v.EditEntrada->setText(FormatCurr(",0.00", Figuras().Suprimento));
+                     v.edtDescricao->setText("TROCO");
+                     v.Confirma();
+                     return v.result();
+                 },
+                 "TFValorReal");
+             FCaixa->listaGerente->setCurrentRow(2);
+             D.Tecla(Qt::Key_Return, FCaixa->listaGerente);
+             D.FechaMenus();
+         },
+         [](TDia& D) { return D.Inteiro("select count(*) from ECF_SUPRIMENTO where DESCRICAO = 'TROCO'") > 0; }},
+
+        {"venda 1: arroz pelo GTIN", [](TDia& D) { Item(D, Arroz); }, ItemFeito(1, 1)},
+        {"venda 1: dois sabonetes pelo código da loja", [](TDia& D) { Item(D, QStringLiteral("2*") + Sabonete); },
+         ItemFeito(1, 2)},
+        {"venda 1: queijo pela etiqueta da balança", [](TDia& D) { Item(D, EtiquetaBalanca(Queijo, GramasQueijo)); },
+         ItemFeito(1, 3)},
+        {"venda 1: 50,00 em dinheiro com troco",
+         [](TDia& D) {
+             TDialogosRoteiro dialogos;
+             dialogos.Form(
+                 [](QDialog& F) {
+                     auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
+                     p.FormShow();
+                     p.FormActivate();
+                     Paga(p, "DINHEIRO", FormatCurr(",0.00", Figuras().Dinheiro1));
+                     return p.result();
+                 },
+                 "TFEfetuaPagamento");
+             Gaveta(dialogos);
+             D.Tecla(Qt::Key_F7);
+         },
+         [](TDia& D) { return Encerradas(D) >= 1; }},
+
+        {"venda 2: dois cafés", [](TDia& D) { Item(D, QStringLiteral("2*") + Cafe); }, ItemFeito(2, 1)},
+        {"venda 2: arroz", [](TDia& D) { Item(D, Arroz); }, ItemFeito(2, 2)},
+        {"venda 2: cancela o arroz",
+         [](TDia& D) {
+             TDialogosRoteiro dialogos;
+             dialogos.Form(&TDia::LoginGerente, "TFLoginGerenteSupervisor")
+                 .Form(
+                     [](QDialog& F) {
+                         // The item number typed and looked up, then confirmed.
+                         auto& e = static_cast<TFExcluiProdutoVenda&>(F);
+                         e.EditLocaliza->setText("2");
+                         e.Localiza();
+                         return e.GridPrincipal->rowCount() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+                     },
+                     "TFExcluiProdutoVenda");
+             D.Tecla(Qt::Key_F8);
+         },
+         [](TDia& D) {
+             return Encerradas(D) >= 2 ||
+                    D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                              "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'A' and d.CANCELADO = 'S'") > 0;
+         }},
+        {"venda 2: desconto de 10 % no subtotal",
+         [](TDia& D) {
+             TDialogosRoteiro dialogos;
+             dialogos.Form(&TDia::LoginGerente, "TFLoginGerenteSupervisor")
+                 .Form(
+                     [](QDialog& F) {
+                         auto& d = static_cast<TFDescontoAcrescimo&>(F);
+                         d.ComboOperacao->setCurrentIndex(1);
+                         d.EditEntrada->setText("10");
+                         return int(QDialog::Accepted);
+                     },
+                     "TFDescontoAcrescimo");
+             D.Tecla(Qt::Key_F10);
+         },
+         // The discount lives on the screen until the sale closes.
+         [](TDia& D) { return Encerradas(D) >= 2 || gVendaCabecalho.TaxaDesconto > 0; }},
+        {"venda 2: dinheiro e cartão pelo TEF",
+         [](TDia& D) {
+             const TFigurasDoDia& f = Figuras();
+             D.Tef().Responde("CRT", TGerenciadorTEFFalso::acAprova,
+                              {"003-000 = " + QString::number(f.Cartao2.ToDouble() * 100, 'f', 0),
+                               "010-000 = REDECARD", "011-000 = 10", "012-000 = 777", "027-000 = FIN777",
+                               "028-000 = 1", "029-001 = COMPROVANTE 777"});
+             TDialogosRoteiro dialogos;
+             dialogos.Form(
+                 [&f](QDialog& F) {
+                     auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
+                     p.FormShow();
+                     p.FormActivate();
+                     Paga(p, "DINHEIRO", FormatCurr(",0.00", f.Dinheiro2));
+                     Paga(p, "CARTAO", FormatCurr(",0.00", f.Cartao2));
+                     return p.result();
+                 },
+                 "TFEfetuaPagamento");
+             Gaveta(dialogos);
+             D.Tecla(Qt::Key_F7);
+         },
+         [](TDia& D) { return Encerradas(D) >= 2; }},
+
+        {"venda 3: arroz", [](TDia& D) { Item(D, Arroz); }, ItemFeito(3, 1)},
+        {"venda 3: 10,00 em dinheiro",
+         [](TDia& D) {
+             TDialogosRoteiro dialogos;
+             dialogos.Form(
+                 [](QDialog& F) {
+                     auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
+                     p.FormShow();
+                     p.FormActivate();
+                     Paga(p, "DINHEIRO", FormatCurr(",0.00", Figuras().Dinheiro3));
+                     return p.result();
+                 },
+                 "TFEfetuaPagamento");
+             Gaveta(dialogos);
+             D.Tecla(Qt::Key_F7);
+         },
+         [](TDia& D) { return Encerradas(D) >= 3; }},
+        {"venda 3: cancelada como último cupom",
+         [](TDia& D) {
+             TDialogosRoteiro dialogos;
+             dialogos.Form(&TDia::LoginGerente, "TFLoginGerenteSupervisor")
+                 .Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom anterior?")
+                 .Mensagem(Dialogs::mrOk, "Cupom cancelado com sucesso.");
+             D.Tecla(Qt::Key_F9);
+         },
+         [](TDia& D) {
+             return D.Inteiro(QStringLiteral("select count(*) ") + Pagas + " and c.STATUS_VENDA = 'C'") > 0;
+         }},
+
+        {"sangria de 30,00",
+         [](TDia& D) {
+             D.AbreGerente();
+             TDialogosRoteiro dialogos;
+             dialogos.Form(
+                 [](QDialog& F) {
+                     auto& v = static_cast<TFValorReal&>(F);
+                     v.EditEntrada->setText(FormatCurr(",0.00", Figuras().Sangria));
+                     v.edtDescricao->setText("COFRE");
+                     v.Confirma();
+                     return v.result();
+                 },
+                 "TFValorReal");
+             FCaixa->listaGerente->setCurrentRow(3);
+             D.Tecla(Qt::Key_Return, FCaixa->listaGerente);
+             D.FechaMenus();
+         },
+         [](TDia& D) { return D.Inteiro("select count(*) from ECF_SANGRIA") > 0; }},
+
+        {"encerramento com os valores contados e redução Z",
+         [](TDia& D) {
+             D.AbreGerente();
+             TDialogosRoteiro dialogos;
+             dialogos
+                 .Mensagem(Dialogs::mrYes, "Tem Certeza Que Deseja Executar a Redução Z?\r\rO Movimento da Impressora "
+                                           "Será Suspenso no dia de Hoje.")
+                 .Form(
+                     [](QDialog& F) {
+                         auto& e = static_cast<TFEncerraMovimento&>(F);
+                         const TFigurasDoDia& f = Figuras();
+                         for (const auto& [tipo, valor] :
+                              {std::pair{"DINHEIRO", f.DinheiroContado}, std::pair{"CARTAO", f.CartaoContado}}) {
+                             e.cmbTipoPagamento->setCurrentText(tipo);
+                             e.editValor->setText(FormatCurr(",0.00", valor));
+                             e.AdicionaFechamento();
+                         }
+                         e.editSenhaOperador->setText(Senha);
+                         e.editLoginGerente->setText("GERENTE");
+                         e.editSenhaGerente->setText(Senha);
+                         TDialogosRoteiro fim;
+                         fim.Mensagem(Dialogs::mrOk, "Movimento encerrado com sucesso.");
+                         e.Confirma();
+                         return e.result();
+                     },
+                     "TFEncerraMovimento")
+                 // The fiscal records of the day written after the Z.
+                 .Mensagem(Dialogs::mrOk);
+             FCaixa->listaGerente->setCurrentRow(4);
+             D.Tecla(Qt::Key_Return, FCaixa->listaGerente);
+         },
+         [](TDia& D) { return D.Inteiro("select count(*) from R02") > 0; }},
+    };
+    return passos;
+}
+
+QString EtiquetaBalanca(const QString& Codigo, int Gramas)
+{
+    QString e = QStringLiteral("2") + Codigo.rightJustified(6, u'0') + QString::number(Gramas).rightJustified(5, u'0');
+    int soma = 0;
+    for (int i = 0; i < 12; ++i)
+        soma += e.at(i).digitValue() * (i % 2 ? 3 : 1);
+    return e + QString::number((10 - soma % 10) % 10);
+}
+
+TDia::~TDia() = default;
+
+TGerenciadorTEFFalso& TDia::Tef()
+{
+    if (!FTef)
+        FTef = std::make_unique<TGerenciadorTEFFalso>("C:\\TEF_DIAL\\req\\intpos.001", "C:\\TEF_DIAL\\resp\\intpos.sts",
+                                                     "C:\\TEF_DIAL\\resp\\intpos.001");
+    return *FTef;
+}
+
+void TDia::PreparaLoja(QSqlDatabase Db)
+{
+    const auto executa = [&Db](const QString& Sql, const QVariantList& Valores = {}) {
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
+        for (const QVariant& v : Valores)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    executa("update ECF_IMPRESSORA set SERIE = 'BE0123', MODELO_ZIVO = 'ecfECFVirtual' where ID = 1");
+    executa("update ECF_CONFIGURACAO set PORTA_ECF = 'VIRTUAL', DESABILITAR_LOGIN = 'NAO', DESABILITAR_LOGIN_GS = "
+            "'NAO', VENDA_ESTOQUE_ZERADO = 'SIM', SS = 'SIM', QTDE_MAXIMA_CARTOES = 2, "
+            "CONFIGURACAO_BALANCA = '0|2|0|0|0|8|4800|COM1|2000|2CCCCCCPPPPPD|'");
+    executa("update ECF_TIPO_PAGAMENTO set TEF = 'S', TEF_TIPO_GP = '1' where DESCRICAO = 'CARTAO'");
+    struct TProduto {
+        int Id;
+        const char* Codigo;
+        const char* Nome;
+        const char* Preco;
+        int Unidade;
+    };
+    for (const TProduto& p : {TProduto{1, Arroz, "ARROZ TIPO 1 5KG", "9.90", 2},
+                              TProduto{2, Sabonete, "SABONETE 90G", "2.35", 2},
+                              TProduto{3, Queijo, "QUEIJO PRATO", "30", 1},
+                              TProduto{4, Cafe, "CAFE TORRADO 500G", "15", 2}})
+        executa("INSERT INTO PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, "
+                "VALOR_VENDA, QTD_ESTOQUE, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, "
+                "TIPO_ITEM_SPED, DATA_ESTOQUE, TAXA_IPI, TAXA_ISSQN, TAXA_PIS, TAXA_COFINS, TAXA_ICMS, CST, CFOPV, "
+                "CSOSN, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CODIGO_BALANCA, PAF_P_ST, IMPOSTO, IMPOSTO_ESTADUAL, "
+                "HASH_TRIPA, HASH_INCREMENTO, HASH, CNPJ, PROMO, PROMOCAO, APARTIR, ATE, ACIMA, PRAZO) VALUES (?, ?, "
+                "?, ?, ?, ?, ?, ?, 100, 0, 0, 1000, 'A', 'T', '21069090', '00', NULL, 0, 0, 0, 0, 18, '000', "
+                "'5102', '', '07T1800', '18', 0, 'T', 0, 0, '', 0, '', '11222333000181', 'N', 0, NULL, NULL, 0, "
+                "'N')",
+                {p.Id, p.Unidade, p.Codigo, p.Codigo, p.Nome, p.Nome, p.Nome, p.Preco});
+}
+
+void TDia::EscreveConfiguracao(BancoDados::TipoBanco Tipo, const QStringList& Local, const QStringList& Balcao)
+{
+    const QByteArray banco = BancoDados::NomeDoTipo(Tipo).toLatin1();
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini", "[SGBD]\r\nBD=" + banco + "\r\nBDBalcao=" + banco +
+                                                                       "\r\n[ECFS]\r\nEMPRESA=1\r\n");
+    TesteAmbiente::EscreveArquivo(ParametrosConexao::ArquivoParametros(Tipo, false), Local.join("\r\n").toUtf8() + "\r\n");
+    TesteAmbiente::EscreveArquivo(ParametrosConexao::ArquivoParametros(Tipo, true), Balcao.join("\r\n").toUtf8() + "\r\n");
+}
+
+void TDia::PreparaImpressora(TZIVoECF& Ecf)
+{
+    Ecf.SetModelo(ecfECFVirtual);
+    Ecf.SetPorta("VIRTUAL");
+    Ecf.Ativar();
+    Ecf.ProgramaAliquota(18, u'T');
+    // The printer's payment means in the order of the starter table's codes (01, 02, 03).
+    for (QString forma : {QStringLiteral("DINHEIRO"), QStringLiteral("CHEQUE"), QStringLiteral("CARTAO")})
+        Ecf.ProgramaFormaPagamento(forma, true);
+    QString relatorio = "DIVERSOS";
+    Ecf.ProgramaRelatoriosGerenciais(relatorio);
+    QString suprimento = "SUPRIMENTO", sangria = "SANGRIA";
+    Ecf.ProgramaComprovanteNaoFiscal(suprimento, "+");
+    Ecf.ProgramaComprovanteNaoFiscal(sangria, "-");
+}
+
+int TDia::LoginGerente(QDialog& D)
+{
+    auto& login = dynamic_cast<TFLoginGerenteSupervisor&>(D);
+    login.FormActivate();
+    login.cbxGerenteSupervisor->setCurrentText("Gerente");
+    login.cbxLogin->setCurrentText("GERENTE");
+    login.editSenha->setText(Senha);
+    login.Confirma();
+    return login.result();
+}
+
+void TDia::Liga()
+{
+    delete FCaixa;
+    FCaixa = new TFCaixa;
+    FCaixa->FormCreate();
+    TDialogosRoteiro dialogos;
+    const int movimentos = Inteiro("select count(*) from ECF_MOVIMENTO");
+    const bool aberto = Inteiro("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO <> 'F'") > 0;
+    if (movimentos > 0 && !aberto) {
+        // The day's movement is closed: no new one.
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
+        FCaixa->Timer2Timer();
+        return;
+    }
+    if (movimentos == 0) {
+        // The day's first start: the opening of the movement with the fund, by the
+        // operator and the manager GERENTE.
+        dialogos
+            .Form(
+                [](QDialog& F) {
+                    auto& abertura = static_cast<TFIniciaMovimento&>(F);
+                    abertura.editLoginOperador->setText("GERENTE");
+                    abertura.editSenhaOperador->setText(Senha);
+                    abertura.editLoginGerente->setText("GERENTE");
+                    abertura.editSenhaGerente->setText(Senha);
+                    abertura.editValorSuprimento->setText(FormatCurr(",0.00", Figuras().Fundo));
+                    TDialogosRoteiro fim;
+                    // The back office's load after the opening report, closed unrun.
+                    fim.Mensagem(Dialogs::mrOk, "Movimento aberto com sucesso.")
+                        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFCargaPDV");
+                    abertura.Confirma();
+                    return abertura.result();
+                },
+                "TFIniciaMovimento");
+    }
+    dialogos.Form(
+        [](QDialog& F) {
+            auto& aberto = static_cast<TFMovimentoAberto&>(F);
+            aberto.editSenha->setText(Senha);
+            aberto.Confirma();
+            return aberto.result();
+        },
+        "TFMovimentoAberto");
+    FCaixa->Timer2Timer();
+}
+
+void TDia::Joga(int Primeiro, bool Retomada, int Ate)
+{
+    const QList<TPasso>& passos = Roteiro();
+    const int fim = Ate < 0 ? int(passos.size()) : Ate;
+    for (int i = Primeiro; i < fim; ++i) {
+        SCOPED_TRACE(passos[i].Nome);
+        PontosDeQueda::Passo(i);
+        if (Retomada && passos[i].Feito(*this))
+            continue;
+        QElapsedTimer tempo;
+        tempo.start();
+        passos[i].Acao(*this);
+        if (qEnvironmentVariableIsSet("PDV_E2E_MOSTRA"))
+            std::printf("passo %d: %lld ms\n", i, tempo.elapsed());
+        if (::testing::Test::HasFailure())
+            return;
+        EXPECT_TRUE(passos[i].Feito(*this)) << "o passo não deixou seu efeito";
+    }
+}
+
+void TDia::Digita(const QString& Texto, bool Enter)
+{
+    for (QChar c : Texto) {
+        QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(FCaixa->editCodigo, &tecla);
+    }
+    if (Enter)
+        Tecla(Qt::Key_Return);
+}
+
+void TDia::Tecla(int Key, QWidget* Alvo)
+{
+    const QString texto = Key == Qt::Key_Return ? QStringLiteral("\r") : QString();
+    QKeyEvent tecla(QEvent::KeyPress, Key, Qt::NoModifier, texto);
+    QCoreApplication::sendEvent(Alvo ? Alvo : FCaixa->editCodigo, &tecla);
+}
+
+void TDia::AbreGerente()
+{
+    Tecla(Qt::Key_F2);
+    FCaixa->listaMenuPrincipal->setCurrentRow(1);
+    TDialogosRoteiro dialogos;
+    dialogos.Form(&TDia::LoginGerente, "TFLoginGerenteSupervisor");
+    Tecla(Qt::Key_Return, FCaixa->listaMenuPrincipal);
+}
+
+void TDia::FechaMenus()
+{
+    if (FCaixa->listaGerente && !FCaixa->listaGerente->isHidden())
+        Tecla(Qt::Key_Escape, FCaixa->listaGerente);
+    if (FCaixa->panelMenuPrincipal && !FCaixa->panelMenuPrincipal->isHidden())
+        Tecla(Qt::Key_Escape, FCaixa->listaMenuPrincipal);
+}
+
+QString TDia::Valor(const QString& Sql) const
+{
+    QSqlQuery q(FDb);
+    if (!q.exec(Sql) || !q.next()) {
+        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return QString();
+    }
+    return q.value(0).toString();
+}

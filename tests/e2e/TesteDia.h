@@ -1,0 +1,28 @@
+#pragma once
+
+#include "DiaTeste.h"
+
+// A shop's till on freshly built databases (the schema scripts and starter data, as
+// the program's first run builds them) with the shop's own data, the virtual printer
+// programmed on a new state file, the clock at the day's morning.
+class TesteDia : public TesteConsultas {
+protected:
+    bool ComCarga() const override { return true; }
+    void SetUp() override;
+    void TearDown() override;
+    static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
+
+    TChaveEADTeste ChaveEAD;
+    TVirtualDoDia Virtual;
+};
+
+// Resets the program's globals a day leaves behind, so that another day can start
+// in the same process.
+void LimpaGlobais();
+
+// The checks from outside the program once the day is over, on the database Db and
+// the files of the program folder PastaPrograma. Exato: the figures of
+// the script's day (a day without crashes); otherwise the figures that must hold
+// whatever the restarts did (the printer and the database agree, no sale lost or
+// doubled, hashes and files sound).
+void ConfereDia(const QString& PastaPrograma, QSqlDatabase Db, bool Exato);
