@@ -388,6 +388,10 @@ void TDia::Liga()
     FCaixa = new TFCaixa;
     FCaixa->FormCreate();
     TDialogosRoteiro dialogos;
+    // A cash receipt left open on the printer by a stopped till: the start-up cancels it
+    // and says so; the operator then registers the operation again.
+    if (FDataModule->ZIVoECF->Estado() == estNaoFiscal)
+        dialogos.Mensagem(Dialogs::mrOk, "Existe um comprovante não fiscal aberto. Comprovante será cancelado.");
     const int movimentos = Inteiro("select count(*) from ECF_MOVIMENTO");
     const bool aberto = Inteiro("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO <> 'F'") > 0;
     if (movimentos > 0 && !aberto) {
