@@ -39,6 +39,11 @@ constexpr TForaDaConferencia kForaDaConferencia[] = {
     // ("Existe um cupom aberto inconsistente"), or prints a closed coupon again.
     {"venda 1: 50,00 em dinheiro com troco", "cupom pago cancelado / cupom fechado reimpresso na retomada"},
     {"venda 3: 10,00 em dinheiro", "cupom pago cancelado / cupom fechado reimpresso na retomada"},
+    // Killed while the printer cancelled an item or the last coupon and before the
+    // database followed: the resumed step fails on the printer ("Falha no Cancelamento
+    // do Ítem!", "Falha ao Cancelar Cupom!").
+    {"venda 2: cancela o arroz", "cancelamento do item interrompido"},
+    {"venda 3: cancelada como último cupom", "cancelamento do último cupom interrompido"},
     // Killed inside the closing and the Z: the resumed till hangs, or the declared
     // amounts are stored twice.
     {"encerramento com os valores contados e redução Z", "retomada do encerramento e da redução Z"},
