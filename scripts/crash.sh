@@ -4,7 +4,7 @@
 # cases run side by side) drawn from a seed, and checks each resumed day.
 #   scripts/crash.sh [seed] [points per case]
 # A failure prints the seed and the point; PDV_QUEDA_SEMENTE=s PDV_QUEDA_PONTO=p
-# build/bin/test_e2e --gtest_also_run_disabled_tests --gtest_filter='Firebird/Queda.*/0' replays
+# build/bin/test_e2e --gtest_filter='Firebird/Queda.*/0' replays
 # that one point.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,7 @@ trap 'rm -rf "$tmp"' EXIT
 echo "crash.sh: semente $semente, $pontos pontos em cada um de 10 casos"
 jobs=$(( $(nproc) > 10 ? 10 : $(nproc) ))
 status=0
-seq 0 9 | xargs -P "$jobs" -I{} env TMPDIR="$tmp" PDV_QUEDA_TEF=1 PDV_QUEDA_SEMENTE="$semente" PDV_QUEDA_PONTOS="$pontos" \
-  "$exe" --gtest_filter='Firebird/Queda.DISABLED_MortoERetomado/{}' --gtest_also_run_disabled_tests --gtest_brief=1 || status=$?
+seq 0 9 | xargs -P "$jobs" -I{} env TMPDIR="$tmp" PDV_QUEDA_TODOS=1 PDV_QUEDA_SEMENTE="$semente" PDV_QUEDA_PONTOS="$pontos" \
+  "$exe" --gtest_filter='Firebird/Queda.MortoERetomado/{}' --gtest_brief=1 || status=$?
 echo "crash.sh: $(( pontos * 10 )) pontos, semente $semente: $([ $status -eq 0 ] && echo consistentes || echo FALHAS)"
 exit $status

@@ -186,6 +186,20 @@ void TFCaixa::VerificaEstadoImpressora()
                !TVendaController::VendaAberta(QString())) {
         Dialogs::Informacao(QStringLiteral("Existe um cupom aberto inconsistente. Cupom fiscal será cancelado."));
         UECF::EcfCancelaCupom();
+    } else if (estado == QLatin1String("Nao Fiscal")) {
+        // Stopped while a cash receipt (top-up, withdrawal) was open on the printer: its
+        // rows are written only after the printer closed it, so nothing of it is stored.
+        // The receipt is cancelled, which takes its amount out of the printer's totals,
+        // and the operator registers the operation again.
+        Dialogs::Informacao(QStringLiteral("Existe um comprovante não fiscal aberto. Comprovante será cancelado."));
+        try {
+            ECF().CancelaNaoFiscal();
+        } catch (const std::exception& e) {
+            qWarning() << "CancelaNaoFiscal" << e.what();
+            Dialogs::Informacao(QStringLiteral("Falha ao cancelar o comprovante não fiscal. Aplicação será aberta "
+                                               "para somente consulta."));
+            gEstadoTerminal = 3;
+        }
     } else if (estado == QLatin1String("Requer X")) {
         if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Leitura X. Deseja fazer isso agora?"),
                               QStringLiteral("Leitura X"), Dialogs::icPergunta, Dialogs::btYesNo) == Dialogs::mrYes)

@@ -6,7 +6,8 @@
 //
 // Points are drawn from a seed: PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS
 // points per case (default 5; ten cases), PDV_QUEDA_PONTO replays one point only
-// (with --gtest_also_run_disabled_tests while the case is off).
+// Points landing in a step of kForaDaConferencia are left out (printed) unless
+// PDV_QUEDA_TODOS=1; PDV_QUEDA_TEF=1 lets the TEF payment's points in.
 #include "TesteDia.h"
 
 #include "RelogioTeste.h"
@@ -25,6 +26,39 @@ namespace {
 
 constexpr int kCasos = 10;
 constexpr unsigned kSemente = 20240315;
+
+// Steps whose kill points the test command leaves out while the fault they meet is open
+// (scripts/crash.sh runs them with PDV_QUEDA_TODOS=1). Matched on the step's name; each
+// entry names its fault. Remove an entry once its fault is mended.
+struct TForaDaConferencia {
+    const char* Passo;
+    const char* Falha;
+};
+constexpr TForaDaConferencia kForaDaConferencia[] = {
+    // Killed after the printer took the payment: the restart cancels the paid coupon
+    // ("Existe um cupom aberto inconsistente"), or prints a closed coupon again.
+    {"venda 1: 50,00 em dinheiro com troco", "cupom pago cancelado / cupom fechado reimpresso na retomada"},
+    {"venda 3: 10,00 em dinheiro", "cupom pago cancelado / cupom fechado reimpresso na retomada"},
+    // Killed while the printer cancelled an item or the last coupon and before the
+    // database followed: the resumed step fails on the printer ("Falha no Cancelamento
+    // do Ítem!", "Falha ao Cancelar Cupom!").
+    {"venda 2: cancela o arroz", "cancelamento do item interrompido"},
+    {"venda 3: cancelada como último cupom", "cancelamento do último cupom interrompido"},
+    // Killed inside the closing and the Z: the resumed till hangs, or the declared
+    // amounts are stored twice.
+    {"encerramento com os valores contados e redução Z", "retomada do encerramento e da redução Z"},
+};
+
+// The open fault of the step named Passo, or null.
+const char* FalhaAberta(const QString& Passo)
+{
+    if (qEnvironmentVariableIntValue("PDV_QUEDA_TODOS"))
+        return nullptr;
+    for (const TForaDaConferencia& f : kForaDaConferencia)
+        if (Passo == QString::fromUtf8(f.Passo))
+            return f.Falha;
+    return nullptr;
+}
 
 QString ArquivoPontos(const QString& Pasta) { return Pasta + "/pontos.txt"; }
 
@@ -153,8 +187,9 @@ protected:
         QFile::rename(pasta + "zivoecf001.ini", pasta + "programa/zivoecf001.ini");
         return pasta.chopped(1);
     }
-    // Kills a run at Ponto, resumes it, and checks the result.
-    void Ponto(int Ponto, unsigned Semente)
+    // Kills a run at Ponto, resumes it, and checks the result; false when the point was
+    // left out of the check.
+    bool Ponto(int Ponto, unsigned Semente)
     {
         SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
                          .arg(Semente)
@@ -162,20 +197,31 @@ protected:
                          .toStdString());
         const QString pasta = NovaPasta();
         const TFilho morto = RodaFilho(pasta, Ponto, 0, false);
-        ASSERT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
-        if (morto.Saida == -1 && QString(Roteiro().value(morto.Passo).Nome).contains("TEF") &&
-            !qEnvironmentVariableIsSet("PDV_QUEDA_TEF")) {
+        EXPECT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
+        if (morto.Saida != -1 && morto.Saida != 0)
+            return true;
+        const QString passo = QString::fromUtf8(Roteiro().value(morto.Passo).Nome);
+        if (morto.Saida == -1 && passo.contains("TEF") && !qEnvironmentVariableIsSet("PDV_QUEDA_TEF") &&
+            !qEnvironmentVariableIntValue("PDV_QUEDA_TODOS")) {
             // A till killed inside the TEF payment does not resume cleanly yet (the restart
             // cancels the pending card while the coupon is gone): left out of the test
-            // command, run with PDV_QUEDA_TEF=1 (scripts/crash.sh does).
+            // command, run with PDV_QUEDA_TEF=1 or PDV_QUEDA_TODOS=1 (scripts/crash.sh).
             std::printf("%s: no pagamento TEF, fora da conferência\n", qPrintable(morto.Ponto));
             QDir(pasta).removeRecursively();
-            return;
+            return false;
+        }
+        if (const char* falha = morto.Saida == -1 ? FalhaAberta(passo) : nullptr) {
+            std::printf("%s (%s): falha aberta \"%s\", fora da conferência\n", qPrintable(morto.Ponto),
+                        qPrintable(passo), falha);
+            QDir(pasta).removeRecursively();
+            return false;
         }
         // A point past the end of this run's day (the count varies a little): a whole day.
         if (morto.Saida == -1) {
             const TFilho retomado = RodaFilho(pasta, 0, morto.Passo, true);
-            ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
+            EXPECT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
+            if (retomado.Saida != 0)
+                return true;
         }
         {
             QSqlDatabase db = BancoDados::AbreFirebird("Queda", pasta + "/local.fdb");
@@ -185,13 +231,14 @@ protected:
         QSqlDatabase::removeDatabase("Queda");
         if (!HasFailure())
             QDir(pasta).removeRecursively();
+        return true;
     }
     QString Local, Balcao, Origem;
 };
 
-// Off in the test command while the faults these runs found are open (see the notes of
-// the crash work): scripts/crash.sh runs it with --gtest_also_run_disabled_tests.
-TEST_P(Queda, DISABLED_MortoERetomado)
+// Each case draws points until PDV_QUEDA_PONTOS of them (default 5) were run and checked;
+// points left out (see kForaDaConferencia) are drawn again, within a bound.
+TEST_P(Queda, MortoERetomado)
 {
     const QString nome = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
     const int caso = nome.section('/', -1).toInt();
@@ -203,12 +250,18 @@ TEST_P(Queda, DISABLED_MortoERetomado)
             Ponto(qEnvironmentVariableIntValue("PDV_QUEDA_PONTO"), semente);
         return;
     }
+    if (caso == 0 && !qEnvironmentVariableIntValue("PDV_QUEDA_TODOS"))
+        for (const TForaDaConferencia& f : kForaDaConferencia)
+            std::printf("fora da conferência: passo \"%s\" (falha aberta: %s)\n", f.Passo, f.Falha);
     const int total = PontosDeQueda::DoDia;
     const int pontos = qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") ? qEnvironmentVariableIntValue("PDV_QUEDA_PONTOS") : 5;
     std::mt19937 gerador(semente + unsigned(caso));
     std::uniform_int_distribution<int> sorteio(1, total);
-    for (int i = 0; i < pontos && !HasFailure(); ++i)
-        Ponto(sorteio(gerador), semente);
+    int conferidos = 0, fora = 0;
+    for (int i = 0; conferidos < pontos && i < 4 * pontos && !HasFailure(); ++i)
+        (Ponto(sorteio(gerador), semente) ? conferidos : fora)++;
+    std::printf("caso %d: %d pontos conferidos, %d fora da conferência\n", caso, conferidos, fora);
+    EXPECT_EQ(conferidos, pontos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, Queda,

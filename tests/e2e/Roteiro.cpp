@@ -12,6 +12,7 @@
 #include "ULoginGerenteSupervisor.h"
 #include "UMovimentoAberto.h"
 #include "UValorReal.h"
+#include "VendaController.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -388,6 +389,14 @@ void TDia::Liga()
     FCaixa = new TFCaixa;
     FCaixa->FormCreate();
     TDialogosRoteiro dialogos;
+    // A cash receipt left open on the printer by a stopped till: the start-up cancels it
+    // and says so; the operator then registers the operation again.
+    if (FDataModule->ZIVoECF->Estado() == estNaoFiscal)
+        dialogos.Mensagem(Dialogs::mrOk, "Existe um comprovante não fiscal aberto. Comprovante será cancelado.");
+    // A coupon opened on the printer before its sale reached the database: cancelled, and
+    // the item sold again.
+    if (FDataModule->ZIVoECF->Estado() == estVenda && !TVendaController::VendaAberta(QString()))
+        dialogos.Mensagem(Dialogs::mrOk, "Existe um cupom aberto inconsistente. Cupom fiscal será cancelado.");
     const int movimentos = Inteiro("select count(*) from ECF_MOVIMENTO");
     const bool aberto = Inteiro("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO <> 'F'") > 0;
     if (movimentos > 0 && !aberto) {

@@ -319,6 +319,34 @@ TEST_P(CaixaTimers, ReducaoZPendenteNaPartida)
     EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02"), QStringList({"2024-03-15"}));
 }
 
+// A cash receipt left open on the printer by a stopped till (with or without its item):
+// the start-up cancels it, so the printer is free for the top-up done again; nothing of
+// the interrupted one was stored.
+TEST_P(CaixaTimers, ComprovanteNaoFiscalAbertoNaPartida)
+{
+    TZIVoECF& ecf = ECF();
+    QString suprimento = "SUPRIMENTO";
+    ecf.ProgramaComprovanteNaoFiscal(suprimento, "+");
+    for (const bool comItem : {false, true}) {
+        SCOPED_TRACE(comItem ? "com item" : "sem item");
+        ecf.AbreNaoFiscal();
+        if (comItem)
+            ecf.RegistraItemNaoFiscal(ecf.AchaCNFDescricao("SUPRIMENTO", true, true)->Indice(), 50);
+        ASSERT_EQ(ecf.Estado(), estNaoFiscal);
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "Existe um comprovante não fiscal aberto. Comprovante será cancelado.");
+            FCaixa->VerificaEstadoImpressora();
+            EXPECT_EQ(dialogos.Pendentes(), 0);
+        }
+        EXPECT_EQ(ecf.Estado(), estLivre);
+        EXPECT_NE(gEstadoTerminal, 3);
+        EXPECT_EQ(Valor("select count(*) from ECF_SUPRIMENTO"), "0");
+        UECF::EcfSuprimento("TROCO", 50);  // an unexpected failure dialog fails the test
+        EXPECT_EQ(ecf.Estado(), estLivre);
+    }
+}
+
 // Fuel station before a coupon: the highest CRZ of R02 (not the last row read) against
 // the printer's; a new day without sales issues the pending fuelings and starts the
 // nozzles' new period.
