@@ -201,6 +201,32 @@ void TFCaixa::VerificaEstadoImpressora()
     }
 }
 
+namespace {
+
+// Whether the printer, free, says that its last document is the open sale's coupon,
+// closed as a sale: the till stopped after the coupon was closed and before the sale was
+// stored. Then the sale is resumed without printing it again and its payments, entered
+// again, are stored under that coupon. A printer that cannot tell, a cancelled coupon or
+// another document since: the coupon counts as lost.
+bool CupomDaVendaFechado()
+{
+    try {
+        const std::optional<TVendaCabecalhoVO> venda = TVendaController::RetornaCabecalhoDaUltimaVenda();
+        if (!venda || venda->COO <= 0)
+            return false;
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        bool ok = false;
+        const int ccf = ecf.NumCCF().toInt(&ok);
+        return ecf.NumCupom().toInt() == venda->COO && ok && ccf == venda->CCF &&
+               ecf.TipoUltimoDocumento() == docCF;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "CupomDaVendaFechado:" << e.what();
+        return false;
+    }
+}
+
+}  // namespace
+
 bool TFCaixa::VerificaVendaAberta()
 {
     const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::VendaAberta();
@@ -208,7 +234,7 @@ bool TFCaixa::VerificaVendaAberta()
         return false;
     gListaVendaDetalhe = *itens;
     bool reabriu = false;
-    if (EstadoECF() == QLatin1String("Livre")) {
+    if (EstadoECF() == QLatin1String("Livre") && !CupomDaVendaFechado()) {
         gCliente = std::make_unique<TClienteVO>();
         gCliente->CpfOuCnpj = gListaVendaDetalhe.first().IdentificacaoCliente;
         UECF::EcfAbreCupom(gCliente->CpfOuCnpj, QString(), QString());
