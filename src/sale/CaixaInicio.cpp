@@ -271,11 +271,34 @@ bool TFCaixa::VerificaVendaAberta()
         if (reabriu)
             UECF::EcfVendeItem(gVendaDetalhe);
     }
+    if (!reabriu)
+        CancelaItensNaoGravados();
     if (Bobina->count() > 0)
         Bobina->setCurrentRow(Bobina->count() - 1);
     editCodigo->setFocus();
     gEstadoTerminal = 1;
     return true;
+}
+
+void TFCaixa::CancelaItensNaoGravados()
+{
+    // The till stopped after the printer took an item and before it was stored: the
+    // coupon still open holds items past the stored ones. They are cancelled there, and
+    // the numbering goes on from the printer's.
+    try {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        if (ecf.Estado() != estVenda)
+            return;
+        const int ultimo = ecf.NumUltItem();
+        const int gravado = TVendaController::UltimoItem(gVendaCabecalho.Id);
+        if (gravado <= 0 || ultimo <= gravado)
+            return;
+        for (int n = gravado + 1; n <= ultimo; ++n)
+            UECF::EcfCancelaItem(n);
+        gNumeroItem = ultimo;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "CancelaItensNaoGravados:" << e.what();
+    }
 }
 
 void TFCaixa::TrataExcecao(std::exception_ptr E)

@@ -117,6 +117,28 @@ TEST_P(Retomada, CupomCanceladoOuDesconhecidoEImpressoDeNovo)
     }
 }
 
+// The printer took an item that the till did not live to store: the restart cancels it on
+// the coupon, and the sale is paid at its stored total.
+TEST_P(Retomada, ItemSoNaImpressoraECanceladoNaRetomada)
+{
+    Venda();
+    const int venda = gVendaCabecalho.Id;
+    const QString coo = ECF().NumCupom();
+    ECF().VendeItem("7891000100110", "FEIJAO", "18", 1, 10);
+    TFCaixa* caixa = nullptr;
+    {
+        TDialogosRoteiro dialogos;
+        caixa = &Reinicia();
+    }
+    ASSERT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(NaImpressora(), QString::number(estVenda) + "|" + coo + "|7891000100103 x1|7891000100110 x0");
+    EXPECT_EQ(gNumeroItem, 2);
+    Encerra(*caixa, {"100,00"});
+    EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|" + coo + "|7891000100103 x1|7891000100110 x0|100.00");
+    EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|" + QString::number(coo.toInt())}));
+    EXPECT_EQ(Itens(), QStringList({QString::number(venda) + "|1|1|N"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Firebird, Retomada, ::testing::Values(BancoDados::bdFirebird));
 
 }  // namespace
