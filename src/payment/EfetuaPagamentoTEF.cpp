@@ -137,10 +137,11 @@ void TFEfetuaPagamento::ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoT
             // printer already holds the rows registered before, and maybe the one whose
             // reply was lost. The rows reach the printer in table order, so what it was
             // paid since the first try covers a prefix of them: those are not registered
-            // a second time.
+            // a second time. A resumed sale's coupon may hold payments from before the
+            // restart: they count the same way.
             const Currency pago = Currency::FromDouble(ecf.TotalPago());
             if (!FPagoAntesDosPagamentos)
-                FPagoAntesDosPagamentos = pago;
+                FPagoAntesDosPagamentos = pago - FPagoAoAbrir;
             Currency registrado = pago - *FPagoAntesDosPagamentos;
             TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
             for (t.First(); !t.Eof(); t.Next()) {

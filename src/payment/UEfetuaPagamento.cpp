@@ -67,6 +67,13 @@ TFEfetuaPagamento::TFEfetuaPagamento(QWidget* Parent) : QDialog(Parent)
     FEfetuaPagamento = this;
     CriaControles();
     ConfiguraTEF();
+    // A sale resumed after the till stopped in its payment: what the coupon was paid then
+    // stands for this screen's first rows, as after a retry (opeImprimePagamentos).
+    try {
+        if (FDataModule && FDataModule->ZIVoECF->Estado() == estPagamento)
+            FPagoAoAbrir = Currency::FromDouble(FDataModule->ZIVoECF->TotalPago());
+    } catch (const std::exception&) {
+    }
 
     // FormCreate
     if (FDataModule)

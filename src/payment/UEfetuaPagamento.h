@@ -187,6 +187,9 @@ private:
     bool FPagamentosImpressos = false;
     // What the printer had been paid when this screen first registered its own payments.
     std::optional<Currency> FPagoAntesDosPagamentos;
+    // What the printer had been paid for the open coupon before this screen opened (a
+    // resumed sale); counted as registered by this screen's rows.
+    Currency FPagoAoAbrir;
     bool FInterromper = false;
     // A card transaction or the finish is running.
     bool FOcupada = false;

@@ -215,6 +215,32 @@ void TFCaixa::VerificaEstadoImpressora()
     }
 }
 
+namespace {
+
+// Whether the printer, free, says that its last document is the open sale's coupon,
+// closed as a sale: the till stopped after the coupon was closed and before the sale was
+// stored. Then the sale is resumed without printing it again and its payments, entered
+// again, are stored under that coupon. A printer that cannot tell, a cancelled coupon or
+// another document since: the coupon counts as lost.
+bool CupomDaVendaFechado()
+{
+    try {
+        const std::optional<TVendaCabecalhoVO> venda = TVendaController::RetornaCabecalhoDaUltimaVenda();
+        if (!venda || venda->COO <= 0)
+            return false;
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        bool ok = false;
+        const int ccf = ecf.NumCCF().toInt(&ok);
+        return ecf.NumCupom().toInt() == venda->COO && ok && ccf == venda->CCF &&
+               ecf.TipoUltimoDocumento() == docCF;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "CupomDaVendaFechado:" << e.what();
+        return false;
+    }
+}
+
+}  // namespace
+
 bool TFCaixa::VerificaVendaAberta()
 {
     const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::VendaAberta();
@@ -222,7 +248,7 @@ bool TFCaixa::VerificaVendaAberta()
         return false;
     gListaVendaDetalhe = *itens;
     bool reabriu = false;
-    if (EstadoECF() == QLatin1String("Livre")) {
+    if (EstadoECF() == QLatin1String("Livre") && !CupomDaVendaFechado()) {
         gCliente = std::make_unique<TClienteVO>();
         gCliente->CpfOuCnpj = gListaVendaDetalhe.first().IdentificacaoCliente;
         UECF::EcfAbreCupom(gCliente->CpfOuCnpj, QString(), QString());
@@ -259,11 +285,34 @@ bool TFCaixa::VerificaVendaAberta()
         if (reabriu)
             UECF::EcfVendeItem(gVendaDetalhe);
     }
+    if (!reabriu)
+        CancelaItensNaoGravados();
     if (Bobina->count() > 0)
         Bobina->setCurrentRow(Bobina->count() - 1);
     editCodigo->setFocus();
     gEstadoTerminal = 1;
     return true;
+}
+
+void TFCaixa::CancelaItensNaoGravados()
+{
+    // The till stopped after the printer took an item and before it was stored: the
+    // coupon still open holds items past the stored ones. They are cancelled there, and
+    // the numbering goes on from the printer's.
+    try {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        if (ecf.Estado() != estVenda)
+            return;
+        const int ultimo = ecf.NumUltItem();
+        const int gravado = TVendaController::UltimoItem(gVendaCabecalho.Id);
+        if (gravado <= 0 || ultimo <= gravado)
+            return;
+        for (int n = gravado + 1; n <= ultimo; ++n)
+            UECF::EcfCancelaItem(n);
+        gNumeroItem = ultimo;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "CancelaItensNaoGravados:" << e.what();
+    }
 }
 
 void TFCaixa::TrataExcecao(std::exception_ptr E)

@@ -160,6 +160,7 @@ public:
     void Timer2Timer();
     void VerificaEstadoImpressora();
     bool VerificaVendaAberta();
+    void CancelaItensNaoGravados();
     // The application's exception handler: silent aborts stay silent; with a card
     // payment approved in the sale being paid the sale is undone; any other exception
     // is shown ("Erro do Sistema") and logged.

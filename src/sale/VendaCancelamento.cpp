@@ -155,6 +155,13 @@ bool TVendaController::VendaAberta(const QString& p)
     }
 }
 
+int TVendaController::UltimoItem(int IdVenda)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("select max(ITEM) from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ?"), {IdVenda});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 std::optional<QList<TVendaDetalheVO>> TVendaController::VendaComProblemas()
 {
     QList<TVendaDetalheVO> itens;

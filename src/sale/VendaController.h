@@ -67,6 +67,8 @@ public:
     static void RenumeraVendaAberta(TVendaCabecalhoVO& Venda, int COO, int CCF);
     // True when a sale is open.
     static bool VendaAberta(const QString& p);
+    // The highest item number stored for sale IdVenda, cancelled items included (0: none).
+    static int UltimoItem(int IdVenda);
     // The items (cancelled ones too) of the sales with problems ("P"), after the last
     // sale was cancelled (CancelaVendaAnterior); none when there is no such sale.
     static std::optional<QList<TVendaDetalheVO>> VendaComProblemas();

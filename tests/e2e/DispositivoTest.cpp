@@ -28,19 +28,7 @@ TEST_P(Dispositivo, ItemSemRespostaNaoFicaNaImpressoraSemFicarNaVenda)
         Impressora.Desligada = false;
         caixa.editCodigo->clear();
         Digita("7891000100110", true);
-        {
-            TDialogosRoteiro dialogos;
-            dialogos.Form(
-                [&](QDialog& f) {
-                    auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
-                    Ativa(p);
-                    Paga(p, "DINHEIRO", "110,00");
-                    return p.result();
-                },
-                "TFEfetuaPagamento");
-            Gaveta(dialogos);
-            caixa.IniciaEncerramentoVenda();
-        }
+        Encerra(caixa, {"110,00"});
         // The printer holds the item once, or twice with the first one cancelled, as the
         // sale does; the coupon is paid and closed.
         const QString itens = QLatin1String(corte) == QLatin1String("antes")
@@ -127,19 +115,7 @@ TEST_P(Dispositivo, PagamentoInterrompidoSemRetentarDeixaAVendaParaRetomar)
     TFCaixa& outro = Reinicia();
     ASSERT_EQ(gEstadoTerminal, 1);
     EXPECT_EQ(gVendaCabecalho.Id, venda);
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Form(
-            [&](QDialog& f) {
-                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
-                Ativa(p);
-                Paga(p, "DINHEIRO", "100,00");
-                return p.result();
-            },
-            "TFEfetuaPagamento");
-        Gaveta(dialogos);
-        outro.IniciaEncerramentoVenda();
-    }
+    Encerra(outro, {"100,00"});
     EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|001234|7891000100103 x1|100.00");
     EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|1234"}));
     EXPECT_EQ(Itens(), QStringList({QString::number(venda) + "|1|1|N"}));

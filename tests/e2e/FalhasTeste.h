@@ -19,6 +19,9 @@ public:
     bool Desligada = false;
     QString CortaApos, CortaAntes;
     int Vez = 1;  // the call of the command that the cut meets (1: the next one)
+    // What the printer answers as the kind of its last document (the virtual printer
+    // itself keeps no such record: docNenhum).
+    TZIVoECFTipoDocumento UltimoDocumento = docNenhum;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -30,6 +33,10 @@ protected:
         double TotalPago() override { return Com("TotalPago", [&] { return TZIVoECFVirtualClass::TotalPago(); }); }
         QString NumCupom() override { return Com("NumCupom", [&] { return TZIVoECFVirtualClass::NumCupom(); }); }
         int NumUltItem() override { return Com("NumUltItem", [&] { return TZIVoECFVirtualClass::NumUltItem(); }); }
+        TZIVoECFTipoDocumento TipoUltimoDocumento() override
+        {
+            return Com("TipoUltimoDocumento", [&] { return FDono->UltimoDocumento; });
+        }
         void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
                        double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
                        const QString& TipoDescontoAcrescimo, const QString& DescontoAcrescimo,
@@ -182,6 +189,23 @@ protected:
     static void Gaveta(TDialogosRoteiro& D)
     {
         D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+    }
+    // The sale closed through the payment screen: cash rows typed in this order, then
+    // the drawer banner.
+    void Encerra(TFCaixa& Caixa, const QStringList& Valores)
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&](QDialog& f) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                Ativa(p);
+                for (const QString& valor : Valores)
+                    Paga(p, "DINHEIRO", valor);
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        Gaveta(dialogos);
+        Caixa.IniciaEncerramentoVenda();
     }
     QStringList Vendas() { return Linhas("select ID, STATUS_VENDA, COO from ECF_VENDA_CABECALHO order by ID"); }
     QStringList Itens() { return Linhas("select ID_ECF_VENDA_CABECALHO, ITEM, ID_ECF_PRODUTO, CANCELADO from ECF_VENDA_DETALHE order by ID"); }
