@@ -35,10 +35,6 @@ struct TForaDaConferencia {
     const char* Falha;
 };
 constexpr TForaDaConferencia kForaDaConferencia[] = {
-    // Killed after the printer took the payment: the restart cancels the paid coupon
-    // ("Existe um cupom aberto inconsistente"), or prints a closed coupon again.
-    {"venda 1: 50,00 em dinheiro com troco", "cupom pago cancelado / cupom fechado reimpresso na retomada"},
-    {"venda 3: 10,00 em dinheiro", "cupom pago cancelado / cupom fechado reimpresso na retomada"},
     // Killed while the printer cancelled an item or the last coupon and before the
     // database followed: the resumed step fails on the printer ("Falha no Cancelamento
     // do Ítem!", "Falha ao Cancelar Cupom!").
