@@ -392,9 +392,9 @@ TEST(Biblioteca, CifraTextoEnciphersToHexAndBack)
     EXPECT_EQ(CifraTexto(QStringLiteral("D"), QStringLiteral("101A1A")), QStringLiteral("AB"));
     EXPECT_EQ(CifraTexto(QStringLiteral("D"), QStringLiteral("F000")), QStringLiteral("Z"));
     EXPECT_EQ(CifraTexto(QStringLiteral("D"), QStringLiteral("7FABD5F1270065A797")), Texto("ação 123"));
-    // A character of code 0 comes back as 255.
-    EXPECT_EQ(CifraTexto(QStringLiteral("D"), CifraTexto(QStringLiteral("C"), QString(QChar(0)))),
-              QString(QChar(u'\u00FF')));
+    // A character of code 0 comes back as 255 (enciphered from the first byte 10; the
+    // random first byte of CifraTexto("C") would make a round trip depend on the draw).
+    EXPECT_EQ(CifraTexto(QStringLiteral("D"), QStringLiteral("105B")), QString(QChar(u'\u00FF')));
 
     for (const char* invalido : {"", "A5", "A5ZZ", "A5B", "G0A1"})
         EXPECT_EQ(CifraTexto(QStringLiteral("D"), QLatin1String(invalido)), QString()) << invalido;
