@@ -12,14 +12,7 @@
 
 void LimpaGlobais()
 {
-    gEstadoTerminal = 0;
-    gMovimento = TMovimentoVO();
-    gIdOperador = gIdCaixa = gIdMovimento = 0;
-    gCliente.reset();
-    gListaVendaDetalhe.clear();
-    gVendaCabecalho = TVendaCabecalhoVO();
-    gUsaDescontoCarregado = 0;
-    gMensagemStatus.clear();
+    LimpaGlobaisDaVenda();
     gMenuAberto = false;
     gOperadorLogado = false;
     gHoraUltimoRelatorio.clear();

@@ -71,6 +71,25 @@ void Item(TDia& D, const QString& Codigo)
     D.Digita(Codigo);
 }
 
+// A cash receipt from the manager menu (row 2 top-up, row 3 withdrawal) of Valor with Descricao.
+void OperacaoDeCaixa(TDia& D, int Linha, Currency Valor, const QString& Descricao)
+{
+    D.AbreGerente();
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [Valor, Descricao](QDialog& F) {
+            auto& v = static_cast<TFValorReal&>(F);
+            v.EditEntrada->setText(FormatCurr(",0.00", Valor));
+            v.edtDescricao->setText(Descricao);
+            v.Confirma();
+            return v.result();
+        },
+        "TFValorReal");
+    FCaixa->listaGerente->setCurrentRow(Linha);
+    D.Tecla(Qt::Key_Return, FCaixa->listaGerente);
+    D.FechaMenus();
+}
+
 }  // namespace
 
 const TFigurasDoDia& Figuras()
@@ -107,22 +126,7 @@ const QList<TPasso>& Roteiro()
          [](TDia& D) { return D.Inteiro("select count(*) from ECF_MOVIMENTO") > 0; }},
 
         {"suprimento de 50,00",
-         [](TDia& D) {
-             D.AbreGerente();
-             TDialogosRoteiro dialogos;
-             dialogos.Form(
-                 [](QDialog& F) {
-                     auto& v = static_cast<TFValorReal&>(F);
-                     v.EditEntrada->setText(FormatCurr(",0.00", Figuras().Suprimento));
-                     v.edtDescricao->setText("TROCO");
-                     v.Confirma();
-                     return v.result();
-                 },
-                 "TFValorReal");
-             FCaixa->listaGerente->setCurrentRow(2);
-             D.Tecla(Qt::Key_Return, FCaixa->listaGerente);
-             D.FechaMenus();
-         },
+         [](TDia& D) { OperacaoDeCaixa(D, 2, Figuras().Suprimento, "TROCO"); },
          [](TDia& D) { return D.Inteiro("select count(*) from ECF_SUPRIMENTO where DESCRICAO = 'TROCO'") > 0; }},
 
         {"venda 1: arroz pelo GTIN", [](TDia& D) { Item(D, Arroz); }, ItemFeito(1, 1)},
@@ -238,22 +242,7 @@ const QList<TPasso>& Roteiro()
          }},
 
         {"sangria de 30,00",
-         [](TDia& D) {
-             D.AbreGerente();
-             TDialogosRoteiro dialogos;
-             dialogos.Form(
-                 [](QDialog& F) {
-                     auto& v = static_cast<TFValorReal&>(F);
-                     v.EditEntrada->setText(FormatCurr(",0.00", Figuras().Sangria));
-                     v.edtDescricao->setText("COFRE");
-                     v.Confirma();
-                     return v.result();
-                 },
-                 "TFValorReal");
-             FCaixa->listaGerente->setCurrentRow(3);
-             D.Tecla(Qt::Key_Return, FCaixa->listaGerente);
-             D.FechaMenus();
-         },
+         [](TDia& D) { OperacaoDeCaixa(D, 3, Figuras().Sangria, "COFRE"); },
          [](TDia& D) { return D.Inteiro("select count(*) from ECF_SANGRIA") > 0; }},
 
         {"encerramento com os valores contados e redução Z",

@@ -101,6 +101,19 @@ protected:
     TZIVoECFVirtualClass* CriaECFVirtualClass() override { return new TClasse(this); }
 };
 
+// The sale's globals back to those of a program just started.
+inline void LimpaGlobaisDaVenda()
+{
+    gEstadoTerminal = 0;
+    gMovimento = TMovimentoVO();
+    gIdOperador = gIdCaixa = gIdMovimento = 0;
+    gCliente.reset();
+    gListaVendaDetalhe.clear();
+    gVendaCabecalho = TVendaCabecalhoVO();
+    gUsaDescontoCarregado = 0;
+    gMensagemStatus.clear();
+}
+
 // The sale screen over a local database with the starter rows (configuration, company,
 // operator GERENTE, shift, units), whose fiscal printer is the virtual one: serial
 // "BE0123", the default rates plus 18 % 'T' at index 07, DINHEIRO, the counters set so
@@ -120,14 +133,7 @@ protected:
             return;
         FDataModule = new TFDataModule;
         FDataModule->BancoPAF = BancoDados::NomeDoTipo(Tipo());
-        gEstadoTerminal = 0;
-        gMovimento = TMovimentoVO();
-        gIdOperador = gIdCaixa = gIdMovimento = 0;
-        gCliente.reset();
-        gListaVendaDetalhe.clear();
-        gVendaCabecalho = TVendaCabecalhoVO();
-        gUsaDescontoCarregado = 0;
-        gMensagemStatus.clear();
+        LimpaGlobaisDaVenda();
         Executa("update ECF_IMPRESSORA set SERIE = 'BE0123', MODELO_ZIVO = 'ecfECFVirtual' where ID = 1");
         Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'VIRTUAL', DESABILITAR_LOGIN = 'SIM', "
                 "VENDA_ESTOQUE_ZERADO = 'SIM', CONFIGURACAO_BALANCA = '0|2|0|0|0|8|4800|COM1|2000|2CCCCCCPPPPPD|'");
