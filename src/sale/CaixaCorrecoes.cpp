@@ -106,7 +106,9 @@ void TFCaixa::CancelaItem()
         return;
     }
     gVendaDetalhe = item;
-    CancelaItemNaImpressora(item, n);
+    // A cancellation the printer already did (its reply lost) is not sent again.
+    if (!CorrecaoPendente::JaFeita(CorrecaoPendente::TTipo::Item, gVendaCabecalho.Id, item.Id))
+        CancelaItemNaImpressora(item, n);
     gVendaDetalhe.Cancelado = QStringLiteral("S");
     gVendaDetalhe.CANCELAITEM = QStringLiteral("S");
     TVendaController::CancelaItem(gVendaDetalhe);

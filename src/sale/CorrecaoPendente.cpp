@@ -102,4 +102,11 @@ std::optional<bool> FeitaNaImpressora(const TCorrecao& Correcao)
     }
 }
 
+bool JaFeita(TTipo Tipo, int IdVenda, int IdItem)
+{
+    const std::optional<TCorrecao> nota = Le();
+    return nota && nota->Tipo == Tipo && nota->IdVenda == IdVenda && nota->IdItem == IdItem &&
+           FeitaNaImpressora(*nota).value_or(false);
+}
+
 }  // namespace CorrecaoPendente

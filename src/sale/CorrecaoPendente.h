@@ -39,4 +39,8 @@ void Esquece();
 // the printer does not answer.
 std::optional<bool> FeitaNaImpressora(const TCorrecao& Correcao);
 
+// Whether a correction of this kind, sale and item (0 for a coupon) was noted and the
+// printer shows it done: the command that lost its reply is not sent again.
+bool JaFeita(TTipo Tipo, int IdVenda, int IdItem);
+
 }  // namespace CorrecaoPendente

@@ -320,12 +320,8 @@ bool TVendaController::CancelaVendaAnterior()
         if (status != QLatin1String("F") && status != QLatin1String("P"))
             return false;
         if (!CupomJaFoiCancelado()) {
-            // A cancellation noted for this sale that the printer already did (its reply
-            // was lost) is not sent again.
-            const std::optional<CorrecaoPendente::TCorrecao> nota = CorrecaoPendente::Le();
-            const bool feita = nota && nota->Tipo == CorrecaoPendente::TTipo::Cupom && nota->IdVenda == id &&
-                               CorrecaoPendente::FeitaNaImpressora(*nota).value_or(false);
-            if (!feita)
+            // A cancellation the printer already did (its reply lost) is not sent again.
+            if (!CorrecaoPendente::JaFeita(CorrecaoPendente::TTipo::Cupom, id, 0))
                 CancelaCupomNaImpressora(id);
         }
         GravaCancelamentoVenda(db, id, coo);
