@@ -5,7 +5,7 @@
 #include "Biblioteca.h"
 #include "ComandaController.h"
 #include "ConfiguracaoVO.h"
-#include "CorrecaoPendente.h"
+#include "OperacaoPendente.h"
 #include "Dialogs.h"
 #include "DireitosOperador.h"
 #include "Exception.h"
@@ -54,17 +54,17 @@ bool TFCaixa::AutorizaCorrecao()
 
 namespace {
 
-// Cancels item N on the printer under a note (see CorrecaoPendente).
+// Cancels item N on the printer under a note (see OperacaoPendente).
 void CancelaItemNaImpressora(const TVendaDetalheVO& Item, int N)
 {
-    std::optional<CorrecaoPendente::TCorrecao> nota;
+    std::optional<OperacaoPendente::TOperacao> nota;
     try {
-        nota = CorrecaoPendente::TCorrecao{CorrecaoPendente::TTipo::Item, gVendaCabecalho.Id, Item.Id, N,
+        nota = OperacaoPendente::TOperacao{OperacaoPendente::TTipo::Item, gVendaCabecalho.Id, Item.Id, N,
                                            CurrToStr(Currency::FromDouble(ECF().Subtotal()))};
     } catch (const std::exception& e) {
         qWarning().noquote() << "CancelaItemNaImpressora:" << e.what();
     }
-    CorrecaoPendente::Executa(nota, [N] { UECF::EcfCancelaItem(N); });
+    OperacaoPendente::Executa(nota, [N] { UECF::EcfCancelaItem(N); });
 }
 
 }  // namespace
@@ -107,12 +107,12 @@ void TFCaixa::CancelaItem()
     }
     gVendaDetalhe = item;
     // A cancellation the printer already did (its reply lost) is not sent again.
-    if (!CorrecaoPendente::JaFeita(CorrecaoPendente::TTipo::Item, gVendaCabecalho.Id, item.Id))
+    if (!OperacaoPendente::JaFeita(OperacaoPendente::TTipo::Item, gVendaCabecalho.Id, item.Id))
         CancelaItemNaImpressora(item, n);
     gVendaDetalhe.Cancelado = QStringLiteral("S");
     gVendaDetalhe.CANCELAITEM = QStringLiteral("S");
     TVendaController::CancelaItem(gVendaDetalhe);
-    CorrecaoPendente::Esquece();
+    OperacaoPendente::Esquece();
     item = gVendaDetalhe;
     ImprimeItemCanceladoBobina();
     SomaItem(-1);

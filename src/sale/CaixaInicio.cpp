@@ -139,8 +139,9 @@ void TFCaixa::Timer2Timer()
         HabilitaControlesVenda();
         editCodigo->setFocus();
         try {
-            if (TVendaController::ConcluiCorrecaoPendente())
+            if (TVendaController::ConcluiOperacaoPendente())
                 ExportaParaRetaguarda(QString(), 2);
+            ConcluiLancamentoPendente();
             VerificaVendaAberta();
         } catch (...) {
             MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));

@@ -6,6 +6,7 @@
 #include "Globais.h"
 #include "MovimentoController.h"
 #include "MovimentoVO.h"
+#include "OperacaoPendente.h"
 #include "UDataModule.h"
 #include "UEncerraMovimento.h"
 #include "UIniciaMovimento.h"
@@ -17,11 +18,13 @@
 #include "Relogio.h"
 #include "ZIVoECF.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -96,7 +99,59 @@ void GravaSuprimento(Currency Valor, const QString& Descricao, const QString& Fl
     UPAF::GravaDocumentoR06(QStringLiteral("CN"), FlagR06);
 }
 
+// A withdrawal of the open movement, its total and its R06 record.
+void GravaSangria(Currency Valor, const QString& Descricao)
+{
+    TSangriaVO s;
+    s.IdMovimento = gMovimento.Id;
+    s.DataSangria = DataImpressora();
+    s.Valor = Valor;
+    s.Descricao = Descricao;
+    TMovimentoController::Sangria(s);
+    gMovimento.TotalSangria += Valor;
+    UPAF::GravaDocumentoR06(QStringLiteral("CN"), QStringLiteral("S"));
+}
+
+// A cash receipt of the open movement printed under a note (see OperacaoPendente), then
+// stored: a till stopped after the printer closed the receipt stores it at the next start
+// instead of the operator registering it twice on the printer.
+void LancamentoNaImpressora(OperacaoPendente::TTipo Tipo, Currency Valor, const QString& Descricao,
+                            const std::function<void()>& Imprime, const std::function<void()>& Grava)
+{
+    std::optional<OperacaoPendente::TOperacao> nota;
+    try {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        nota = OperacaoPendente::TOperacao{Tipo, gMovimento.Id, 0, 0, ecf.NumCupom(), ecf.NumGNFC(), CurrToStr(Valor), Descricao};
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "LancamentoNaImpressora:" << e.what();
+    }
+    OperacaoPendente::Executa(nota, Imprime);
+    Grava();
+    OperacaoPendente::Esquece();
+}
+
 }  // namespace
+
+void TFCaixa::ConcluiLancamentoPendente()
+{
+    const std::optional<OperacaoPendente::TOperacao> nota = OperacaoPendente::Le();
+    if (!nota || (nota->Tipo != OperacaoPendente::TTipo::Suprimento && nota->Tipo != OperacaoPendente::TTipo::Sangria))
+        return;
+    const std::optional<bool> feita =
+        nota->Id == gMovimento.Id ? OperacaoPendente::FeitaNaImpressora(*nota) : std::optional<bool>(false);
+    if (!feita)
+        return;  // the printer does not answer: the note waits
+    if (*feita) {
+        const bool suprimento = nota->Tipo == OperacaoPendente::TTipo::Suprimento;
+        qInfo().noquote() << (suprimento ? "Suprimento" : "Sangria") << nota->Valor << "concluído na retomada";
+        if (suprimento)
+            GravaSuprimento(StrToCurr(nota->Valor), nota->Descricao, QStringLiteral("S"));
+        else
+            GravaSangria(StrToCurr(nota->Valor), nota->Descricao);
+        ExportaParaRetaguarda(suprimento ? QStringLiteral("Suprimento.txt") : QStringLiteral("Sangria.txt"), 3);
+    }
+    OperacaoPendente::Esquece();
+}
 
 void TFCaixa::IniciaMovimento()
 {
@@ -146,8 +201,11 @@ void TFCaixa::Suprimento()
         return;
     Lancamento(this, QStringLiteral("Suprimento"), QStringLiteral("Informe o valor do suprimento:"),
                QStringLiteral("Suprimento.txt"), [](Currency Valor) {
-                   UECF::EcfSuprimento(gDescricaoLancamento, Valor.ToDouble());
-                   GravaSuprimento(Valor, gDescricaoLancamento, QStringLiteral("S"));
+                   const QString descricao = gDescricaoLancamento;
+                   LancamentoNaImpressora(
+                       OperacaoPendente::TTipo::Suprimento, Valor, descricao,
+                       [&] { UECF::EcfSuprimento(descricao, Valor.ToDouble()); },
+                       [&] { GravaSuprimento(Valor, descricao, QStringLiteral("S")); });
                });
 }
 
@@ -157,15 +215,10 @@ void TFCaixa::Sangria()
         return;
     Lancamento(this, QStringLiteral("Sangria"), QStringLiteral("Informe o valor da sangria:"),
                QStringLiteral("Sangria.txt"), [](Currency Valor) {
-                   UECF::EcfSangria(gDescricaoLancamento, Valor.ToDouble());
-                   TSangriaVO s;
-                   s.IdMovimento = gMovimento.Id;
-                   s.DataSangria = DataImpressora();
-                   s.Valor = Valor;
-                   s.Descricao = gDescricaoLancamento;
-                   TMovimentoController::Sangria(s);
-                   gMovimento.TotalSangria += Valor;
-                   UPAF::GravaDocumentoR06(QStringLiteral("CN"), QStringLiteral("S"));
+                   const QString descricao = gDescricaoLancamento;
+                   LancamentoNaImpressora(
+                       OperacaoPendente::TTipo::Sangria, Valor, descricao,
+                       [&] { UECF::EcfSangria(descricao, Valor.ToDouble()); }, [&] { GravaSangria(Valor, descricao); });
                });
 }
 

@@ -192,6 +192,9 @@ public:
     // with "Terminal em Estado Somente Consulta." in state 3 before the dialog. Once the
     // dialog was shown "Suprimento.txt" / "Sangria.txt" goes to the back-office export.
     void Suprimento();
+    // At start-up: a top-up or withdrawal the printer closed before the database stored it
+    // is stored now (see OperacaoPendente).
+    void ConcluiLancamentoPendente();
     void Sangria();
     void Quita();
     // The settlement screen TF_Quitacao over an open movement.

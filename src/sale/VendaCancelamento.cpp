@@ -4,7 +4,7 @@
 
 #include "BibliotecaBanco.h"
 #include "ConsultaBanco.h"
-#include "CorrecaoPendente.h"
+#include "OperacaoPendente.h"
 #include "Exception.h"
 #include "Globais.h"
 #include "UDataModule.h"
@@ -293,16 +293,16 @@ void GravaCancelamentoVenda(QSqlDatabase Db, int Id, int COO)
     t.Confirma();
 }
 
-// Cancels sale Id's coupon on the printer under a note (see CorrecaoPendente).
+// Cancels sale Id's coupon on the printer under a note (see OperacaoPendente).
 void CancelaCupomNaImpressora(int Id)
 {
-    std::optional<CorrecaoPendente::TCorrecao> nota;
+    std::optional<OperacaoPendente::TOperacao> nota;
     try {
-        nota = CorrecaoPendente::TCorrecao{CorrecaoPendente::TTipo::Cupom, Id, 0, 0, FDataModule->ZIVoECF->NumCFC()};
+        nota = OperacaoPendente::TOperacao{OperacaoPendente::TTipo::Cupom, Id, 0, 0, FDataModule->ZIVoECF->NumCFC()};
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "CancelaCupomNaImpressora:" << e.what();
     }
-    CorrecaoPendente::Executa(nota, [] { UECF::EcfCancelaCupom(); });
+    OperacaoPendente::Executa(nota, [] { UECF::EcfCancelaCupom(); });
 }
 
 }  // namespace
@@ -321,11 +321,11 @@ bool TVendaController::CancelaVendaAnterior()
             return false;
         if (!CupomJaFoiCancelado()) {
             // A cancellation the printer already did (its reply lost) is not sent again.
-            if (!CorrecaoPendente::JaFeita(CorrecaoPendente::TTipo::Cupom, id, 0))
+            if (!OperacaoPendente::JaFeita(OperacaoPendente::TTipo::Cupom, id, 0))
                 CancelaCupomNaImpressora(id);
         }
         GravaCancelamentoVenda(db, id, coo);
-        CorrecaoPendente::Esquece();
+        OperacaoPendente::Esquece();
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "CancelaVendaAnterior:" << e.what();
@@ -333,22 +333,22 @@ bool TVendaController::CancelaVendaAnterior()
     }
 }
 
-bool TVendaController::ConcluiCorrecaoPendente()
+bool TVendaController::ConcluiOperacaoPendente()
 {
-    const std::optional<CorrecaoPendente::TCorrecao> nota = CorrecaoPendente::Le();
-    if (!nota)
+    const std::optional<OperacaoPendente::TOperacao> nota = OperacaoPendente::Le();
+    if (!nota || (nota->Tipo != OperacaoPendente::TTipo::Item && nota->Tipo != OperacaoPendente::TTipo::Cupom))
         return false;
     try {
         QSqlDatabase db = ConsultaBanco::Local();
-        if (nota->Tipo == CorrecaoPendente::TTipo::Cupom) {
+        if (nota->Tipo == OperacaoPendente::TTipo::Cupom) {
             int id = 0, coo = 0;
             QString status;
-            const bool ultima = UltimaVenda(db, id, coo, status) && id == nota->IdVenda &&
+            const bool ultima = UltimaVenda(db, id, coo, status) && id == nota->Id &&
                                 (status == QLatin1String("F") || status == QLatin1String("P"));
-            const std::optional<bool> feita = ultima ? CorrecaoPendente::FeitaNaImpressora(*nota) : false;
+            const std::optional<bool> feita = ultima ? OperacaoPendente::FeitaNaImpressora(*nota) : false;
             if (!feita)
                 return false;  // the printer does not answer: the note waits
-            CorrecaoPendente::Esquece();
+            OperacaoPendente::Esquece();
             if (!*feita)
                 return false;
             qCInfo(lcVenda) << "Cancelamento do cupom" << coo << "concluído na retomada";
@@ -360,13 +360,13 @@ bool TVendaController::ConcluiCorrecaoPendente()
                 QStringLiteral("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on "
                                "c.ID = d.ID_ECF_VENDA_CABECALHO where d.ID = ? and c.ID = ? and "
                                "c.STATUS_VENDA = 'A' and d.CANCELADO = 'N'"),
-                {nota->IdItem, nota->IdVenda});
+                {nota->IdItem, nota->Id});
         const bool vivo = q.next() && q.value(0).toInt() > 0;
         q.finish();
-        const std::optional<bool> feita = vivo ? CorrecaoPendente::FeitaNaImpressora(*nota) : false;
+        const std::optional<bool> feita = vivo ? OperacaoPendente::FeitaNaImpressora(*nota) : false;
         if (!feita)
             return false;
-        CorrecaoPendente::Esquece();
+        OperacaoPendente::Esquece();
         if (*feita) {
             qCInfo(lcVenda) << "Cancelamento do item" << nota->Item << "concluído na retomada";
             TVendaDetalheVO item;
@@ -374,7 +374,7 @@ bool TVendaController::ConcluiCorrecaoPendente()
             CancelaItem(item);
         }
     } catch (const std::exception& e) {
-        qCWarning(lcVenda) << "ConcluiCorrecaoPendente:" << e.what();
+        qCWarning(lcVenda) << "ConcluiOperacaoPendente:" << e.what();
     }
     return false;
 }

@@ -96,7 +96,7 @@ public:
     // command and left unfinished is completed in the database when the printer shows it
     // done, and forgotten otherwise (kept while the printer does not answer). True when a
     // previous sale's cancellation was completed.
-    static bool ConcluiCorrecaoPendente();
+    static bool ConcluiOperacaoPendente();
 
     // The header of the open sale; without one, that of the last sale (largest ID), the
     // one just closed or cancelled; without any sale, an empty header (numbers 0, texts

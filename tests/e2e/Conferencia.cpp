@@ -196,6 +196,13 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
     EXPECT_EQ(r02.value(0).section('|', 0, 0), ini.ReadString("Variaveis", "NumCupom", ""));
     EXPECT_EQ(r02.value(0).section('|', 3, 3).toDouble(), ini.ReadFloat("Variaveis", "GrandeTotal", -1));
     EXPECT_EQ(ini.ReadInteger("Variaveis", "ReducoesZ", 0), 1);
+    // The printer's day totals hold what the database holds, once: the net sales of the
+    // rate, the discount and the cash receipts (the fund is on the opening report).
+    // Cancellations may differ: a coupon lost in a stop is cancelled and sold again.
+    EXPECT_EQ(Linhas(Db, "select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO from R03 where TOTALIZADOR_PARCIAL in "
+                         "('07T1800', 'OPNF', 'DT') order by ID"),
+              (QStringList{"07T1800|" + Reais(f.Venda1 + f.Venda2), "OPNF|" + Reais(f.Suprimento + f.Sangria),
+                           "DT|" + Reais(f.Venda2Desconto)}));
     ConfereHashes(Db);
 
     if (!Exato)

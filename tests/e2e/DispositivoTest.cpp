@@ -135,7 +135,7 @@ TEST_P(Dispositivo, PagamentoInterrompidoSemRetentarDeixaAVendaParaRetomar)
 TEST_P(Dispositivo, CancelamentoSemRespostaNaoSeRepete)
 {
     const QString feijao = QStringLiteral("7891000100110");
-    const QString nota = CaminhoLocal(QStringLiteral("CorrecaoPendente.ini"));
+    const QString nota = CaminhoLocal(QStringLiteral("OperacaoPendente.ini"));
     Venda();
     gDesabilitaLoginGS = "SIM";
     const QString v = QString::number(gVendaCabecalho.Id);

@@ -1,0 +1,50 @@
+// A printer operation whose database side follows it (an item or the last coupon
+// cancelled, a cash receipt) is noted in the program folder before its command goes out
+// and forgotten once the database has followed. A till stopped in between (or a reply
+// lost on the cable) leaves the note: the printer is then asked whether the operation was
+// done, and the database follows it; the operation is never sent twice.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace OperacaoPendente {
+
+enum class TTipo { Item, Cupom, Suprimento, Sangria };
+
+struct TOperacao {
+    TTipo Tipo = TTipo::Item;
+    int Id = 0;          // the sale header; the movement for a cash receipt
+    int IdItem = 0;      // the item row (item cancelled)
+    int Item = 0;        // the printer's item number (item cancelled)
+    QString Referencia;  // the printer's figure before the command: subtotal (item),
+                         // NumCFC (coupon), the COO (cash receipt)
+    QString Cancelados;  // NumGNFC before a cash receipt
+    QString Valor;       // a cash receipt's amount and description
+    QString Descricao;
+};
+
+// Writes the note (synced to disk) before the printer command.
+void Anota(const TOperacao& Operacao);
+// Runs the printer command Comando under the note Nota (written first; none: the printer
+// could not give its figure, the command runs unnoted). A failed command whose operation
+// the printer shows done counts as done; a failure the printer answers for forgets the
+// note and passes on; without an answer the note stays for the next start.
+void Executa(const std::optional<TOperacao>& Nota, const std::function<void()>& Comando);
+// The note left, if any.
+std::optional<TOperacao> Le();
+// Removes the note.
+void Esquece();
+
+// Whether the printer shows the noted operation done: an item cancelled lowered the open
+// coupon's subtotal; a coupon cancelled raised the count of cancelled coupons; a cash
+// receipt took a COO, no non-fiscal receipt was cancelled since, and the printer is free. None when the printer does not answer.
+std::optional<bool> FeitaNaImpressora(const TOperacao& Operacao);
+
+// Whether an operation of this kind, sale and item (0 for a coupon) was noted and the
+// printer shows it done: the command that lost its reply is not sent again.
+bool JaFeita(TTipo Tipo, int Id, int IdItem);
+
+}  // namespace OperacaoPendente
