@@ -40,9 +40,6 @@ constexpr TForaDaConferencia kForaDaConferencia[] = {
     // do Ítem!", "Falha ao Cancelar Cupom!").
     {"venda 2: cancela o arroz", "cancelamento do item interrompido"},
     {"venda 3: cancelada como último cupom", "cancelamento do último cupom interrompido"},
-    // Killed inside the closing and the Z: the resumed till hangs, or the declared
-    // amounts are stored twice.
-    {"encerramento com os valores contados e redução Z", "retomada do encerramento e da redução Z"},
 };
 
 // The open fault of the step named Passo, or null.
