@@ -109,16 +109,15 @@ void EncerraMovimentoAberto(TZIVoECF& Ecf)
 }
 
 // A day-end Z under way, from before its movement is closed until its records are
-// written: a restart in between finds it (RetomaReducaoZ). One line: the movement's
-// ID (0 when none was open), the printer's Z counter before the Z and the day as
-// "dd/mm/yyyy".
+// written: a restart in between finds it (RetomaReducaoZ). One line: the printer's Z
+// counter before the Z and the day as "dd/mm/yyyy".
 const QString cZEmCurso = QStringLiteral("ZEmCurso.txt");
 
-void MarcaZEmCurso(int IdMovimento, TZIVoECF& Ecf)
+void MarcaZEmCurso(TZIVoECF& Ecf)
 {
-    Ignorando(qPrintable(cZEmCurso), [&] {
+    Ignorando("ZEmCurso.txt", [&Ecf] {
         QFile arquivo(CaminhoLocal(cZEmCurso));
-        const QByteArray linha = QByteArray::number(IdMovimento) + ';' + Ecf.NumCRZ().trimmed().toLatin1() + ';' +
+        const QByteArray linha = Ecf.NumCRZ().trimmed().toLatin1() + ';' +
                                  FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0))).toLatin1() + "\r\n";
         if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(linha) != linha.size() ||
             !arquivo.flush() || ::fsync(arquivo.handle()) != 0)
@@ -167,7 +166,7 @@ void EcfReducaoZ()
         estado = EstadosECF[ecf.Estado()];
         const int aberto = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id;
         if (!pendente && estado != QLatin1String("Requer Z"))
-            MarcaZEmCurso(aberto, ecf);
+            MarcaZEmCurso(ecf);
         if (estado != QLatin1String("Requer Z") && aberto != 0) {
             TFEncerraMovimento fechamento(FCaixa);
             fechamento.setWindowTitle(QStringLiteral("Encerra Movimento de Caixa"));
@@ -248,31 +247,33 @@ void RetomaReducaoZ()
         return;
     const QStringList marca = QString::fromLatin1(arquivo.readAll()).trimmed().split(u';');
     arquivo.close();
-    TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    if (ecf.NumCRZ().trimmed().toInt() != marca.value(1).toInt()) {
-        // The printer did the Z: its records are completed.
-        FimDoDia(ecf, false, marca.value(2));
-        return;
-    }
-    if (TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id != 0) {
-        // The movement was not closed: the day-end is run again from the menu.
-        DesmarcaZEmCurso();
-        return;
-    }
-    // The movement closed for the Z and the printer has not done it. A past fiscal day
-    // is asked for by the start-up's own check of the printer's state.
-    if (EstadosECF[ecf.Estado()] == QLatin1String("Requer Z"))
-        return;
-    if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Redução Z. Deseja fazer isso agora?"),
-                          QStringLiteral("Leitura Z"), Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
-        return;
-    // The stop may have come while the movement's closing report was printing: the Z
-    // needs the printer free, so the report is ended (a document of its own).
-    if (ecf.Estado() == estRelatorio) {
-        ecf.FechaRelatorio();
-        UPAF::GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("N"));
-    }
-    EcfReducaoZ();
+    Mostrando([&marca] {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        if (ecf.NumCRZ().trimmed().toInt() != marca.value(0).toInt()) {
+            // The printer did the Z: its records are completed.
+            FimDoDia(ecf, false, marca.value(1));
+            return;
+        }
+        if (TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id != 0) {
+            // The movement was not closed: the day-end is run again from the menu.
+            DesmarcaZEmCurso();
+            return;
+        }
+        // The movement closed for the Z and the printer has not done it. A past fiscal
+        // day is asked for by the start-up's own check of the printer's state.
+        if (EstadosECF[ecf.Estado()] == QLatin1String("Requer Z"))
+            return;
+        if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Redução Z. Deseja fazer isso agora?"),
+                              QStringLiteral("Leitura Z"), Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
+            return;
+        // The stop may have come while the movement's closing report was printing: the Z
+        // needs the printer free, so the report is ended (a document of its own).
+        if (ecf.Estado() == estRelatorio) {
+            ecf.FechaRelatorio();
+            UPAF::GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("N"));
+        }
+        EcfReducaoZ();
+    });
 }
 
 }  // namespace UECF
