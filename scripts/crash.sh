@@ -18,7 +18,7 @@ trap 'rm -rf "$tmp"' EXIT
 echo "crash.sh: semente $semente, $pontos pontos em cada um de 10 casos"
 jobs=$(( $(nproc) > 10 ? 10 : $(nproc) ))
 status=0
-seq 0 9 | xargs -P "$jobs" -I{} env TMPDIR="$tmp" PDV_QUEDA_TODOS=1 PDV_QUEDA_SEMENTE="$semente" PDV_QUEDA_PONTOS="$pontos" \
+seq 0 9 | xargs -P "$jobs" -I{} env TMPDIR="$tmp" PDV_QUEDA_SEMENTE="$semente" PDV_QUEDA_PONTOS="$pontos" \
   "$exe" --gtest_filter='Firebird/Queda.MortoERetomado/{}' --gtest_brief=1 || status=$?
 echo "crash.sh: $(( pontos * 10 )) pontos, semente $semente: $([ $status -eq 0 ] && echo consistentes || echo FALHAS)"
 exit $status

@@ -44,6 +44,26 @@ bool TFechamentoController::GravaFechamento(TFechamentoVO& Fechamento)
     }
 }
 
+bool TFechamentoController::SubstituiFechamento(TFechamentoVO& Fechamento, const QList<int>& Anteriores)
+{
+    try {
+        QSqlDatabase db = ConsultaBanco::Local();
+        ConsultaBanco::TTransacao t(db);
+        {
+            QSqlQuery q(db);
+            for (int id : Anteriores)
+                ConsultaBanco::Executa(q, QStringLiteral("delete from ECF_FECHAMENTO where ID = ?"), {id});
+        }
+        if (!GravaFechamento(Fechamento))
+            return false;
+        t.Confirma();
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcFechamento) << "SubstituiFechamento:" << e.what();
+        return false;
+    }
+}
+
 bool TFechamentoController::ExcluiFechamento(int Id)
 {
     try {

@@ -9,6 +9,8 @@ public:
     // Inserts ID_ECF_MOVIMENTO, TIPO_PAGAMENTO and VALOR; Fechamento.Id gets the new
     // row's ID. False on any failure.
     static bool GravaFechamento(TFechamentoVO& Fechamento);
+    // As GravaFechamento, deleting the rows Anteriores in the same transaction.
+    static bool SubstituiFechamento(TFechamentoVO& Fechamento, const QList<int>& Anteriores);
     // Deletes the row with that ID; false when the statement fails.
     static bool ExcluiFechamento(int Id);
     // Append a declared amount's line, or the cancelling line of the stored row Id

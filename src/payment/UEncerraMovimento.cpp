@@ -133,6 +133,8 @@ TFEncerraMovimento::TFEncerraMovimento(QWidget* Parent)
 
     ResumoCaixa::PreparaModelo(*CDSResumo);
     AtualizaFechamento();
+    for (int l = 0; l < GridFechamento->rowCount(); ++l)
+        FAnteriores.insert(GridFechamento->item(l, 0)->text(), GridFechamento->item(l, 2)->text().toInt());
     for (const TTipoPagamentoVO& t : TTipoPagamentoController::TabelaTipoPagamento().value_or(QList<TTipoPagamentoVO>()))
         cmbTipoPagamento->addItem(t.Descricao);
     if (cmbTipoPagamento->count() > 0)
@@ -195,8 +197,12 @@ void TFEncerraMovimento::AdicionaFechamento()
     f.IdMovimento = gMovimentoFechamento.Id;
     f.TipoPagamento = cmbTipoPagamento->currentText();
     f.Valor = valor;
-    if (TFechamentoController::GravaFechamento(f))
+    const QList<int> anteriores = FAnteriores.values(f.TipoPagamento);
+    if (anteriores.isEmpty() ? TFechamentoController::GravaFechamento(f)
+                             : TFechamentoController::SubstituiFechamento(f, anteriores)) {
+        FAnteriores.remove(f.TipoPagamento);
         AtualizaFechamento();
+    }
     editValor->clear();
     cmbTipoPagamento->setFocus();
 }
@@ -204,8 +210,10 @@ void TFEncerraMovimento::AdicionaFechamento()
 void TFEncerraMovimento::RemoveFechamento()
 {
     const int l = GridFechamento->currentRow();
-    if (l >= 0 && GridFechamento->item(l, 2) && TFechamentoController::ExcluiFechamento(GridFechamento->item(l, 2)->text().toInt()))
+    if (l >= 0 && GridFechamento->item(l, 2) && TFechamentoController::ExcluiFechamento(GridFechamento->item(l, 2)->text().toInt())) {
+        FAnteriores.remove(GridFechamento->item(l, 0)->text(), GridFechamento->item(l, 2)->text().toInt());
         AtualizaFechamento();
+    }
     cmbTipoPagamento->setFocus();
 }
 

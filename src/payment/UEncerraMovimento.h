@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMultiHash>
 
 class QComboBox;
 class QLabel;
@@ -55,6 +56,9 @@ public:
     void Cancela();
     void BitBtn1Click();
     void AtualizaFechamento();
+    // Stores the selected type's amount. The rows of that type that the movement held
+    // when the screen opened (left by a closing that did not finish: the panel lies out
+    // of view, so the operator types them again) are replaced, not added to.
     void AdicionaFechamento();
     void RemoveFechamento();
     void editValorExit();
@@ -69,4 +73,6 @@ private:
     void Encerra(const QString& FormatoData);
     bool FPodeFechar = false;
     bool FFechando = false;
+    // IDs of the declared rows found when the screen opened, by payment type.
+    QMultiHash<QString, int> FAnteriores;
 };

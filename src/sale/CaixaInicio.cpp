@@ -119,6 +119,7 @@ void TFCaixa::Timer2Timer()
     Timer2->stop();
     try {
         VerificaEstadoImpressora();
+        UECF::RetomaReducaoZ();
         InicializaGerenciadoresTEF(gpNenhum);
         QCoreApplication::processEvents();
     } catch (...) {

@@ -65,6 +65,13 @@ void EcfLeituraMemoriaFiscalMes();
 // screen. Both set the manual-invoice flag and end with "Movimento do ECF
 // Encerrado.". A failure of the printer's Z reaches the caller.
 void EcfReducaoZ();
+// At start-up, a normal day-end stopped halfway (the routine keeps a mark from before
+// the movement's closing until the end): when the printer did the Z, the R02 time, the
+// day's registers file and the flag are completed; when the movement is still open the
+// mark goes (the day-end is run again from the menu); when the movement was closed and
+// the printer has no Z yet (and does not demand one of a past day), "É necessário
+// emitir uma Redução Z. Deseja fazer isso agora?" runs the Z on Yes.
+void RetomaReducaoZ();
 // With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
 // transferred lower the back-office stock of their technical-sheet components and of
 // their product by the sold quantity (UPAF), in one back-office transaction per item,

@@ -5,6 +5,7 @@
 #include "AbastecimentoController.h"
 #include "Aplicacao.h"
 #include "Biblioteca.h"
+#include "Caminhos.h"
 #include "ConfiguracaoController.h"
 #include "Dialogs.h"
 #include "EmpresaController.h"
@@ -25,7 +26,10 @@
 #include "UPAFArquivos.h"
 #include "ZIVoECF.h"
 
+#include <QFile>
 #include <QLoggingCategory>
+
+#include <unistd.h>
 
 namespace UECF {
 
@@ -104,6 +108,44 @@ void EncerraMovimentoAberto(TZIVoECF& Ecf)
     Dialogs::Executa(abertura);
 }
 
+// A day-end Z under way, from before its movement is closed until its records are
+// written: a restart in between finds it (RetomaReducaoZ). One line: the printer's Z
+// counter before the Z and the day as "dd/mm/yyyy".
+const QString cZEmCurso = QStringLiteral("ZEmCurso.txt");
+
+void MarcaZEmCurso(TZIVoECF& Ecf)
+{
+    Ignorando("ZEmCurso.txt", [&Ecf] {
+        QFile arquivo(CaminhoLocal(cZEmCurso));
+        const QByteArray linha = Ecf.NumCRZ().trimmed().toLatin1() + ';' +
+                                 FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0))).toLatin1() + "\r\n";
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(linha) != linha.size() ||
+            !arquivo.flush() || ::fsync(arquivo.handle()) != 0)
+            throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(cZEmCurso));
+    });
+}
+
+void DesmarcaZEmCurso() { QFile::remove(CaminhoLocal(cZEmCurso)); }
+
+// The end of the routine after the printer's Z: for a normal day-end the last R02 row
+// gets the Z's time and the registers file of Dia is written; the month's fiscal-memory
+// reading, the manual-invoice flag. The Z under way is over.
+void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia)
+{
+    if (!Pendente) {
+        if (FCaixa)
+            FCaixa->ATUALIZAR02();
+        Ignorando("GeraRegistrosPAF", [&Dia] {
+            UPAF::GeraRegistrosPAF(Dia, Dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
+        });
+    }
+    if (!Ecf.MFD())
+        EcfLeituraMemoriaFiscalMes();
+    UPAF::GravaFlagNotaManual(QStringLiteral("Reducao"));
+    DesmarcaZEmCurso();
+    Status(QStringLiteral("Movimento do ECF Encerrado."));
+}
+
 }  // namespace
 
 void EcfReducaoZ()
@@ -122,11 +164,15 @@ void EcfReducaoZ()
     if (EcfEstadoValido(1)) {
         const QDateTime dataMovimento = ecf.DataMovimento();
         estado = EstadosECF[ecf.Estado()];
-        if (estado != QLatin1String("Requer Z") && TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id != 0) {
+        const int aberto = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id;
+        if (!pendente && estado != QLatin1String("Requer Z"))
+            MarcaZEmCurso(ecf);
+        if (estado != QLatin1String("Requer Z") && aberto != 0) {
             TFEncerraMovimento fechamento(FCaixa);
             fechamento.setWindowTitle(QStringLiteral("Encerra Movimento de Caixa"));
             gAbreNovoMovimento = false;
             if (Dialogs::Executa(fechamento) != QDialog::Accepted) {
+                DesmarcaZEmCurso();
                 Dialogs::Informacao(QStringLiteral("É Necessário Encerrar o Movimento Para Emitir a Redução Z!"));
                 return;
             }
@@ -189,18 +235,45 @@ void EcfReducaoZ()
     if (EstadosECF[ecf.Estado()] != QLatin1String("Bloqueada"))
         EncerraMovimentoAberto(ecf);
 
-    if (!pendente) {
-        if (FCaixa)
-            FCaixa->ATUALIZAR02();
-        Ignorando("GeraRegistrosPAF", [] {
-            const QString hoje = FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0)));
-            UPAF::GeraRegistrosPAF(hoje, hoje, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
-        });
-    }
-    if (!ecf.MFD())
-        EcfLeituraMemoriaFiscalMes();
-    UPAF::GravaFlagNotaManual(QStringLiteral("Reducao"));
-    Status(QStringLiteral("Movimento do ECF Encerrado."));
+    FimDoDia(ecf, pendente, FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0))));
+}
+
+void RetomaReducaoZ()
+{
+    if (!FDataModule)
+        return;
+    QFile arquivo(CaminhoLocal(cZEmCurso));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return;
+    const QStringList marca = QString::fromLatin1(arquivo.readAll()).trimmed().split(u';');
+    arquivo.close();
+    Mostrando([&marca] {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        if (ecf.NumCRZ().trimmed().toInt() != marca.value(0).toInt()) {
+            // The printer did the Z: its records are completed.
+            FimDoDia(ecf, false, marca.value(1));
+            return;
+        }
+        if (TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id != 0) {
+            // The movement was not closed: the day-end is run again from the menu.
+            DesmarcaZEmCurso();
+            return;
+        }
+        // The movement closed for the Z and the printer has not done it. A past fiscal
+        // day is asked for by the start-up's own check of the printer's state.
+        if (EstadosECF[ecf.Estado()] == QLatin1String("Requer Z"))
+            return;
+        if (Dialogs::Mensagem(QStringLiteral("É necessário emitir uma Redução Z. Deseja fazer isso agora?"),
+                              QStringLiteral("Leitura Z"), Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
+            return;
+        // The stop may have come while the movement's closing report was printing: the Z
+        // needs the printer free, so the report is ended (a document of its own).
+        if (ecf.Estado() == estRelatorio) {
+            ecf.FechaRelatorio();
+            UPAF::GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("N"));
+        }
+        EcfReducaoZ();
+    });
 }
 
 }  // namespace UECF

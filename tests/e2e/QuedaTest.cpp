@@ -5,9 +5,7 @@
 // day. The parent then checks that the printer and the database agree.
 //
 // Points are drawn from a seed: PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS
-// points per case (default 5; ten cases), PDV_QUEDA_PONTO replays one point only
-// Points landing in a step of kForaDaConferencia are left out (printed) unless
-// PDV_QUEDA_TODOS=1; PDV_QUEDA_TEF=1 lets the TEF payment's points in.
+// points per case (default 5; ten cases), PDV_QUEDA_PONTO replays one point only.
 #include "TesteDia.h"
 
 #include "RelogioTeste.h"
@@ -26,30 +24,6 @@ namespace {
 
 constexpr int kCasos = 10;
 constexpr unsigned kSemente = 20240315;
-
-// Steps whose kill points the test command leaves out while the fault they meet is open
-// (scripts/crash.sh runs them with PDV_QUEDA_TODOS=1). Matched on the step's name; each
-// entry names its fault. Remove an entry once its fault is mended.
-struct TForaDaConferencia {
-    const char* Passo;
-    const char* Falha;
-};
-constexpr TForaDaConferencia kForaDaConferencia[] = {
-    // Killed inside the closing and the Z: the resumed till hangs, or the declared
-    // amounts are stored twice.
-    {"encerramento com os valores contados e redução Z", "retomada do encerramento e da redução Z"},
-};
-
-// The open fault of the step named Passo, or null.
-const char* FalhaAberta(const QString& Passo)
-{
-    if (qEnvironmentVariableIntValue("PDV_QUEDA_TODOS"))
-        return nullptr;
-    for (const TForaDaConferencia& f : kForaDaConferencia)
-        if (Passo == QString::fromUtf8(f.Passo))
-            return f.Falha;
-    return nullptr;
-}
 
 QString ArquivoPontos(const QString& Pasta) { return Pasta + "/pontos.txt"; }
 
@@ -178,9 +152,8 @@ protected:
         QFile::rename(pasta + "zivoecf001.ini", pasta + "programa/zivoecf001.ini");
         return pasta.chopped(1);
     }
-    // Kills a run at Ponto, resumes it, and checks the result; false when the point was
-    // left out of the check.
-    bool Ponto(int Ponto, unsigned Semente)
+    // Kills a run at Ponto, resumes it, and checks the result.
+    void Ponto(int Ponto, unsigned Semente)
     {
         SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
                          .arg(Semente)
@@ -190,29 +163,13 @@ protected:
         const TFilho morto = RodaFilho(pasta, Ponto, 0, false);
         EXPECT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
         if (morto.Saida != -1 && morto.Saida != 0)
-            return true;
-        const QString passo = QString::fromUtf8(Roteiro().value(morto.Passo).Nome);
-        if (morto.Saida == -1 && passo.contains("TEF") && !qEnvironmentVariableIsSet("PDV_QUEDA_TEF") &&
-            !qEnvironmentVariableIntValue("PDV_QUEDA_TODOS")) {
-            // A till killed inside the TEF payment does not resume cleanly yet (the restart
-            // cancels the pending card while the coupon is gone): left out of the test
-            // command, run with PDV_QUEDA_TEF=1 or PDV_QUEDA_TODOS=1 (scripts/crash.sh).
-            std::printf("%s: no pagamento TEF, fora da conferência\n", qPrintable(morto.Ponto));
-            QDir(pasta).removeRecursively();
-            return false;
-        }
-        if (const char* falha = morto.Saida == -1 ? FalhaAberta(passo) : nullptr) {
-            std::printf("%s (%s): falha aberta \"%s\", fora da conferência\n", qPrintable(morto.Ponto),
-                        qPrintable(passo), falha);
-            QDir(pasta).removeRecursively();
-            return false;
-        }
+            return;
         // A point past the end of this run's day (the count varies a little): a whole day.
         if (morto.Saida == -1) {
             const TFilho retomado = RodaFilho(pasta, 0, morto.Passo, true);
             EXPECT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
             if (retomado.Saida != 0)
-                return true;
+                return;
         }
         {
             QSqlDatabase db = BancoDados::AbreFirebird("Queda", pasta + "/local.fdb");
@@ -222,13 +179,11 @@ protected:
         QSqlDatabase::removeDatabase("Queda");
         if (!HasFailure())
             QDir(pasta).removeRecursively();
-        return true;
     }
     QString Local, Balcao, Origem;
 };
 
-// Each case draws points until PDV_QUEDA_PONTOS of them (default 5) were run and checked;
-// points left out (see kForaDaConferencia) are drawn again, within a bound.
+// Each case draws PDV_QUEDA_PONTOS points (default 5) and runs and checks each.
 TEST_P(Queda, MortoERetomado)
 {
     const QString nome = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -241,18 +196,14 @@ TEST_P(Queda, MortoERetomado)
             Ponto(qEnvironmentVariableIntValue("PDV_QUEDA_PONTO"), semente);
         return;
     }
-    if (caso == 0 && !qEnvironmentVariableIntValue("PDV_QUEDA_TODOS"))
-        for (const TForaDaConferencia& f : kForaDaConferencia)
-            std::printf("fora da conferência: passo \"%s\" (falha aberta: %s)\n", f.Passo, f.Falha);
     const int total = PontosDeQueda::DoDia;
     const int pontos = qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") ? qEnvironmentVariableIntValue("PDV_QUEDA_PONTOS") : 5;
     std::mt19937 gerador(semente + unsigned(caso));
     std::uniform_int_distribution<int> sorteio(1, total);
-    int conferidos = 0, fora = 0;
-    for (int i = 0; conferidos < pontos && i < 4 * pontos && !HasFailure(); ++i)
-        (Ponto(sorteio(gerador), semente) ? conferidos : fora)++;
-    std::printf("caso %d: %d pontos conferidos, %d fora da conferência\n", caso, conferidos, fora);
-    EXPECT_EQ(conferidos, pontos);
+    int conferidos = 0;
+    for (; conferidos < pontos && !HasFailure(); ++conferidos)
+        Ponto(sorteio(gerador), semente);
+    std::printf("caso %d: %d pontos conferidos\n", caso, conferidos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, Queda,

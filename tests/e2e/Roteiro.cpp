@@ -300,7 +300,10 @@ const QList<TPasso>& Roteiro()
              FCaixa->listaGerente->setCurrentRow(4);
              D.Tecla(Qt::Key_Return, FCaixa->listaGerente);
          },
-         [](TDia& D) { return D.Inteiro("select count(*) from R02") > 0; }},
+         // The printer's Z done and recorded.
+         [](TDia& D) {
+             return FDataModule->ZIVoECF->Estado() == estBloqueada && D.Inteiro("select count(*) from R02") > 0;
+         }},
     };
     return passos;
 }
@@ -413,8 +416,14 @@ void TDia::Liga()
     const int movimentos = Inteiro("select count(*) from ECF_MOVIMENTO");
     const bool aberto = Inteiro("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO <> 'F'") > 0;
     if (movimentos > 0 && !aberto) {
-        // The day's movement is closed: no new one.
-        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
+        // The day's movement was closed for the Z and the till stopped before the Z's end:
+        // the start-up asks for the Z the printer has not done yet, or completes the
+        // records of the Z it did (the day's registers file is announced). Then no new
+        // movement.
+        if (FDataModule->ZIVoECF->Estado() != estBloqueada)
+            dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
+        dialogos.Mensagem(Dialogs::mrOk)
+            .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
         FCaixa->Timer2Timer();
         return;
     }

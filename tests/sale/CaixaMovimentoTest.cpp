@@ -288,6 +288,40 @@ TEST_P(CaixaMovimento, ValoresDeclarados)
     EXPECT_EQ(Valor("select count(*) from ECF_FECHAMENTO"), "0");
 }
 
+// Amounts declared on a closing screen that did not close the movement (the till
+// stopped, or the screen was left) lie out of view on the next closing screen: typed
+// again they replace the earlier rows of their type. Within one screen amounts of a
+// type add up.
+TEST_P(CaixaMovimento, ValoresDeclaradosDeUmEncerramentoInterrompido)
+{
+    IniciaSemMovimento();
+    MovimentoComVendas();
+    const auto declara = [](TFEncerraMovimento& Tela, const char* Tipo, const char* Valor) {
+        Tela.cmbTipoPagamento->setCurrentText(Tipo);
+        Tela.editValor->setText(Valor);
+        Tela.AdicionaFechamento();
+    };
+    {
+        TFEncerraMovimento tela;
+        declara(tela, "DINHEIRO", "50,00");
+        declara(tela, "DINHEIRO", "5,00");
+        declara(tela, "CARTAO", "20,00");
+    }
+    TFEncerraMovimento tela;
+    EXPECT_EQ(tela.editTotal->text(), "75,00");
+    declara(tela, "DINHEIRO", "55,00");
+    declara(tela, "DINHEIRO", "1,00");
+    EXPECT_EQ(Linhas("select TIPO_PAGAMENTO, VALOR from ECF_FECHAMENTO order by ID"),
+              (QStringList{"CARTAO|20", "DINHEIRO|55", "DINHEIRO|1"}));
+    // A removed earlier row is not replaced again.
+    tela.GridFechamento->setCurrentCell(0, 0);
+    tela.RemoveFechamento();
+    declara(tela, "CARTAO", "20,00");
+    EXPECT_EQ(tela.editTotal->text(), "76,00");
+    EXPECT_EQ(Linhas("select TIPO_PAGAMENTO, VALOR from ECF_FECHAMENTO order by ID"),
+              (QStringList{"DINHEIRO|55", "DINHEIRO|1", "CARTAO|20"}));
+}
+
 // The closed-movement list and the reprint of a closing report, detailed and summary.
 TEST_P(CaixaMovimento, ReimpressaoDoFechamento)
 {

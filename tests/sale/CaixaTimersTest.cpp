@@ -9,6 +9,7 @@
 #include "UCargaPDV.h"
 #include "UIntegrador.h"
 #include "UECF.h"
+#include "UEncerraMovimento.h"
 
 #include <QDir>
 #include <QLabel>
@@ -43,7 +44,7 @@ protected:
         gRamoEmpresa = 0;
         gRZAutomatico.clear();
         gRZPendente.clear();
-        for (const char* f : {"vitem.txt", "urz.txt", "VC01.txt"})
+        for (const char* f : {"vitem.txt", "urz.txt", "VC01.txt", "ZEmCurso.txt"})
             QFile::remove(PastaPrograma() + f);
         TesteCaixa::TearDown();
     }
@@ -317,6 +318,65 @@ TEST_P(CaixaTimers, ReducaoZPendenteNaPartida)
               QStringList({"F|2024-03-16"}));
     EXPECT_TRUE(Virtual.LinhasRelatorio.join(QString()).contains("FECHAMENTO DE CAIXA"));
     EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02"), QStringList({"2024-03-15"}));
+}
+
+// The day-end stopped inside its closing screen (the till dies there), and the start-up
+// after it: before the movement closed nothing is asked (the day-end is done again from
+// the menu); after it, the start-up asks for the Z and asks again at the next start when
+// refused; a printer demanding the past day's Z is left to the start-up's own question
+// (one movement, one Z, one R02). The same-day Z on Yes is the crash harness's.
+TEST_P(CaixaTimers, ReducaoZInterrompidaNaPartida)
+{
+    const int antes = Reducoes();
+    const auto paraNoFechamento = [](bool Fecha) {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [Fecha](QDialog& F) -> int {
+                if (Fecha) {
+                    TDialogosRoteiro fim;
+                    fim.Mensagem(Dialogs::mrOk, "Movimento encerrado com sucesso.");
+                    static_cast<TFEncerraMovimento&>(F).ConfirmaF();
+                }
+                throw std::runtime_error("parada");
+            },
+            "TFEncerraMovimento");
+        EXPECT_THROW(UECF::EcfReducaoZ(), std::runtime_error);
+    };
+    const auto partida = [](std::initializer_list<Dialogs::TResposta> Respostas) {
+        TDialogosRoteiro dialogos;
+        for (Dialogs::TResposta r : Respostas)
+            dialogos.Mensagem(r, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
+        UECF::RetomaReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    };
+    paraNoFechamento(false);
+    partida({});
+    EXPECT_EQ(Valor("select STATUS_MOVIMENTO from ECF_MOVIMENTO"), "A");
+    // Stopped again, after the closing screen closed the movement.
+    paraNoFechamento(true);
+    ASSERT_EQ(Valor("select STATUS_MOVIMENTO from ECF_MOVIMENTO"), "F");
+    partida({Dialogs::mrNo});
+    partida({Dialogs::mrNo});
+    EXPECT_EQ(Reducoes(), antes);
+    // The next day the printer demands the Z: the start-up's own question runs it, as
+    // the pending Z of the past day, and the mark goes with it.
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 16), QTime(9, 0, 0)));
+    ASSERT_EQ(ECF().Estado(), estRequerZ);
+    partida({});
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?")
+            .Form([](QDialog& D) { return int(static_cast<TFCargaPDV&>(D).Tipo == 5 ? QDialog::Accepted : 0); },
+                  "TFCargaPDV")
+            .Mensagem(Dialogs::mrOk)
+            .Mensagem(Dialogs::mrOk);
+        FCaixa->VerificaEstadoImpressora();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(Reducoes(), antes + 1);
+    EXPECT_EQ(Linhas("select STATUS_MOVIMENTO from ECF_MOVIMENTO"), QStringList({"F"}));
+    EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02"), QStringList({"2024-03-15"}));
+    partida({});
 }
 
 // A cash receipt left open on the printer by a stopped till (with or without its item):
