@@ -7,7 +7,7 @@
 // Points are drawn from a seed: PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS
 // points per case (default 5; ten cases), PDV_QUEDA_PONTO replays one point only
 // Points landing in a step of kForaDaConferencia are left out (printed) unless
-// PDV_QUEDA_TODOS=1; PDV_QUEDA_TEF=1 lets the TEF payment's points in.
+// PDV_QUEDA_TODOS=1.
 #include "TesteDia.h"
 
 #include "RelogioTeste.h"
@@ -197,15 +197,6 @@ protected:
         if (morto.Saida != -1 && morto.Saida != 0)
             return true;
         const QString passo = QString::fromUtf8(Roteiro().value(morto.Passo).Nome);
-        if (morto.Saida == -1 && passo.contains("TEF") && !qEnvironmentVariableIsSet("PDV_QUEDA_TEF") &&
-            !qEnvironmentVariableIntValue("PDV_QUEDA_TODOS")) {
-            // A till killed inside the TEF payment does not resume cleanly yet (the restart
-            // cancels the pending card while the coupon is gone): left out of the test
-            // command, run with PDV_QUEDA_TEF=1 or PDV_QUEDA_TODOS=1 (scripts/crash.sh).
-            std::printf("%s: no pagamento TEF, fora da conferência\n", qPrintable(morto.Ponto));
-            QDir(pasta).removeRecursively();
-            return false;
-        }
         if (const char* falha = morto.Saida == -1 ? FalhaAberta(passo) : nullptr) {
             std::printf("%s (%s): falha aberta \"%s\", fora da conferência\n", qPrintable(morto.Ponto),
                         qPrintable(passo), falha);
