@@ -5,6 +5,7 @@
 #include "Biblioteca.h"
 #include "ComandaController.h"
 #include "ConfiguracaoVO.h"
+#include "CorrecaoPendente.h"
 #include "Dialogs.h"
 #include "DireitosOperador.h"
 #include "Exception.h"
@@ -23,10 +24,14 @@
 #include "ZIVoECF.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 const QString SemVenda = QStringLiteral("Não existe venda em andamento.");
@@ -46,6 +51,23 @@ bool TFCaixa::AutorizaCorrecao()
     }
     return true;
 }
+
+namespace {
+
+// Cancels item N on the printer under a note (see CorrecaoPendente).
+void CancelaItemNaImpressora(const TVendaDetalheVO& Item, int N)
+{
+    std::optional<CorrecaoPendente::TCorrecao> nota;
+    try {
+        nota = CorrecaoPendente::TCorrecao{CorrecaoPendente::TTipo::Item, gVendaCabecalho.Id, Item.Id, N,
+                                           CurrToStr(Currency::FromDouble(ECF().Subtotal()))};
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "CancelaItemNaImpressora:" << e.what();
+    }
+    CorrecaoPendente::Executa(nota, [N] { UECF::EcfCancelaItem(N); });
+}
+
+}  // namespace
 
 void TFCaixa::CancelaItem()
 {
@@ -70,20 +92,27 @@ void TFCaixa::CancelaItem()
         Dialogs::Informacao(QStringLiteral("Informe um número de item válido."));
         return;
     }
-    if (n > gListaVendaDetalhe.size()) {
+    // Looked up by its number: a resumed sale's numbers follow the printer's, with gaps
+    // where the printer cancelled items the database never stored.
+    const auto achado = std::find_if(gListaVendaDetalhe.begin(), gListaVendaDetalhe.end(),
+                                     [n](const TVendaDetalheVO& i) { return i.Item == n; });
+    if (achado == gListaVendaDetalhe.end()) {
         Dialogs::Informacao(QStringLiteral("O item solicitado não existe na venda atual."));
         return;
     }
-    TVendaDetalheVO& item = gListaVendaDetalhe[n - 1];
+    TVendaDetalheVO& item = *achado;
     if (item.Cancelado == QLatin1String("S")) {
         Dialogs::Informacao(QStringLiteral("O item solicitado já foi cancelado."));
         return;
     }
     gVendaDetalhe = item;
-    UECF::EcfCancelaItem(n);
+    // A cancellation the printer already did (its reply lost) is not sent again.
+    if (!CorrecaoPendente::JaFeita(CorrecaoPendente::TTipo::Item, gVendaCabecalho.Id, item.Id))
+        CancelaItemNaImpressora(item, n);
     gVendaDetalhe.Cancelado = QStringLiteral("S");
     gVendaDetalhe.CANCELAITEM = QStringLiteral("S");
     TVendaController::CancelaItem(gVendaDetalhe);
+    CorrecaoPendente::Esquece();
     item = gVendaDetalhe;
     ImprimeItemCanceladoBobina();
     SomaItem(-1);

@@ -21,6 +21,7 @@
 #include "UECF.h"
 #include "UEfetuaPagamento.h"
 #include "UMovimentoAberto.h"
+#include "UPAF.h"
 #include "USplash.h"
 #include "VendaController.h"
 #include "scale/ZIVoBAL.h"
@@ -29,6 +30,7 @@
 #include "barcode/ZIVoLCB.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -137,6 +139,8 @@ void TFCaixa::Timer2Timer()
         HabilitaControlesVenda();
         editCodigo->setFocus();
         try {
+            if (TVendaController::ConcluiCorrecaoPendente())
+                ExportaParaRetaguarda(QString(), 2);
             VerificaVendaAberta();
         } catch (...) {
             MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
@@ -178,7 +182,7 @@ void TFCaixa::Timer2Timer()
 void TFCaixa::VerificaEstadoImpressora()
 {
     const QString estado = EstadoECF();
-    if (estado == QLatin1String("Não Inicializada") || estado == QLatin1String("Desconhecido")) {
+    if (estado == QStringLiteral("Não Inicializada") || estado == QLatin1String("Desconhecido")) {
         Dialogs::Informacao(QStringLiteral("Estado da impressora fiscal: ") + estado +
                             QStringLiteral(". Aplicação será aberta para somente consulta."));
         gEstadoTerminal = 3;
@@ -198,6 +202,18 @@ void TFCaixa::VerificaEstadoImpressora()
             qWarning() << "CancelaNaoFiscal" << e.what();
             Dialogs::Informacao(QStringLiteral("Falha ao cancelar o comprovante não fiscal. Aplicação será aberta "
                                                "para somente consulta."));
+            gEstadoTerminal = 3;
+        }
+    } else if (estado == QStringLiteral("Relatório")) {
+        // Stopped while printing a management report (the movement's opening report, a
+        // cash report): the report is closed and recorded, and the till goes on.
+        try {
+            ECF().FechaRelatorio();
+            UPAF::GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("N"));
+        } catch (const std::exception& e) {
+            qWarning() << "FechaRelatorio" << e.what();
+            Dialogs::Informacao(QStringLiteral("Falha ao fechar o relatório gerencial. Aplicação será aberta para "
+                                               "somente consulta."));
             gEstadoTerminal = 3;
         }
     } else if (estado == QLatin1String("Requer X")) {
@@ -273,18 +289,36 @@ bool TFCaixa::VerificaVendaAberta()
     edtNVenda->setText(QStringLiteral("VENDA nº ") + QString::number(gVendaCabecalho.Id));
     edtCOO->setText(QStringLiteral("CUPOM nº ") + QString::number(gVendaCabecalho.COO));
 
+    // Sold again on a new coupon, the live items are numbered 1..n there (and so in the
+    // database). On the coupon still open, every item keeps its number and the cancelled
+    // ones show as cancelled, so the numbers on the screen are the printer's.
+    if (!reabriu)
+        gListaVendaDetalhe = TVendaController::ItensDaVendaAberta();
+    int ultimo = 0;
     for (int i = 0; i < gListaVendaDetalhe.size(); ++i) {
         gVendaDetalhe = gListaVendaDetalhe[i];
-        gNumeroItem = i + 1;
+        const TVendaDetalheVO gravado = gVendaDetalhe;
+        gNumeroItem = reabriu || gravado.Item <= 0 ? i + 1 : gravado.Item;
+        ultimo = std::max(ultimo, gNumeroItem);
         ConsultaProduto(gVendaDetalhe.GTIN, 2);
         CompoeItemParaVenda();
+        const bool cancelado = gravado.Cancelado == QLatin1String("S");
+        if (cancelado) {
+            gVendaDetalhe.Cancelado = gravado.Cancelado;
+            gVendaDetalhe.TotalizadorParcial = gravado.TotalizadorParcial;
+        }
         gListaVendaDetalhe[i] = gVendaDetalhe;
         ImprimeItemBobina();
+        if (cancelado) {
+            ImprimeItemCanceladoBobina();
+            continue;
+        }
         SomaItem(1);
         AtualizaTotais();
         if (reabriu)
             UECF::EcfVendeItem(gVendaDetalhe);
     }
+    gNumeroItem = ultimo;
     if (!reabriu)
         CancelaItensNaoGravados();
     if (Bobina->count() > 0)

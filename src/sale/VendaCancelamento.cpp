@@ -4,6 +4,7 @@
 
 #include "BibliotecaBanco.h"
 #include "ConsultaBanco.h"
+#include "CorrecaoPendente.h"
 #include "Exception.h"
 #include "Globais.h"
 #include "UDataModule.h"
@@ -28,7 +29,8 @@ QList<TVendaDetalheVO> ItensDaSituacao(const QString& Status, bool SoVivos)
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     Executa(q,
             QStringLiteral("select D.ID, C.ID as ID_CABECALHO, D.CFOP, D.ID_ECF_PRODUTO, D.QUANTIDADE, D.VALOR_UNITARIO, "
-                           "D.VALOR_TOTAL, P.GTIN, C.CPF_CNPJ_CLIENTE from ECF_VENDA_CABECALHO C "
+                           "D.VALOR_TOTAL, P.GTIN, C.CPF_CNPJ_CLIENTE, D.ITEM, D.CANCELADO, D.TOTALIZADOR_PARCIAL "
+                           "from ECF_VENDA_CABECALHO C "
                            "left join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = C.ID "
                            "join PRODUTO P on P.ID = D.ID_ECF_PRODUTO where C.STATUS_VENDA = ?") +
                 (SoVivos ? QStringLiteral(" and D.CANCELADO = 'N' order by D.ID") : QStringLiteral(" order by D.ID")),
@@ -45,6 +47,9 @@ QList<TVendaDetalheVO> ItensDaSituacao(const QString& Status, bool SoVivos)
         i.ValorTotal = Moeda(q.value(6));
         i.GTIN = q.value(7).toString();
         i.IdentificacaoCliente = q.value(8).toString();
+        i.Item = q.value(9).toInt();
+        i.Cancelado = q.value(10).toString();
+        i.TotalizadorParcial = q.value(11).toString();
         itens << i;
     }
     return itens;
@@ -110,27 +115,41 @@ std::optional<QList<TVendaDetalheVO>> TVendaController::VendaAberta()
     return std::nullopt;
 }
 
+QList<TVendaDetalheVO> TVendaController::ItensDaVendaAberta()
+{
+    try {
+        return ItensDaSituacao(QStringLiteral("A"), false);
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "ItensDaVendaAberta:" << e.what();
+        return {};
+    }
+}
+
 void TVendaController::RenumeraVendaAberta(TVendaCabecalhoVO& Venda, int COO, int CCF)
 {
     try {
         QSqlDatabase db = ConsultaBanco::Local();
         TTransacao transacao(db);
         QSqlQuery q(db);
-        Executa(q, QStringLiteral("select ID from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? order by ID"),
+        Executa(q,
+                QStringLiteral("select ID, CANCELADO, ITEM from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? "
+                               "order by ID"),
                 {Venda.Id});
-        QList<int> ids;
+        // The live items were sold again as 1..n on the new coupon: their numbers follow.
+        QList<std::pair<int, int>> itens;
+        int numero = 0;
         while (q.next())
-            ids << q.value(0).toInt();
+            itens.append({q.value(0).toInt(), q.value(1).toString() == QLatin1String("S") ? q.value(2).toInt() : ++numero});
         q.finish();
-        for (int id : ids) {
+        for (const auto& [id, item] : itens) {
             TValoresItem v = LeValoresItem(db, id);
             v.COO = COO;
             v.CCF = CCF;
             QSqlQuery u(db);
             Executa(u,
-                    QStringLiteral("update ECF_VENDA_DETALHE set COO = ?, CCF = ?, HASH_TRIPA = ?, HASH_INCREMENTO = -1 "
-                                   "where ID = ?"),
-                    {COO, CCF, HashItem(v), id});
+                    QStringLiteral("update ECF_VENDA_DETALHE set COO = ?, CCF = ?, ITEM = ?, HASH_TRIPA = ?, "
+                                   "HASH_INCREMENTO = -1 where ID = ?"),
+                    {COO, CCF, item, HashItem(v), id});
         }
         QSqlQuery c(db);
         Executa(c, QStringLiteral("update ECF_VENDA_CABECALHO set COO = ?, CCF = ?, HASH_INCREMENTO = -1 where ID = ?"),
@@ -236,45 +255,126 @@ bool TVendaController::CupomJaFoiCancelado()
     }
 }
 
+namespace {
+
+// The last sale (largest ID): its ID, COO and status; false without a sale.
+bool UltimaVenda(QSqlDatabase Db, int& Id, int& COO, QString& Status)
+{
+    QSqlQuery q(Db);
+    Executa(q, QStringLiteral("select ID, COO, STATUS_VENDA from ECF_VENDA_CABECALHO "
+                              "where ID = (select max(ID) from ECF_VENDA_CABECALHO)"));
+    if (!q.next())
+        return false;
+    Id = q.value(0).toInt();
+    COO = q.value(1).toInt();
+    Status = q.value(2).toString();
+    return true;
+}
+
+// The database side of a previous sale's cancellation, in one transaction.
+void GravaCancelamentoVenda(QSqlDatabase Db, int Id, int COO)
+{
+    TTransacao t(Db);
+    QSqlQuery q(Db);
+    Executa(q,
+            QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C', CUPOM_CANCELADO = 'S', "
+                           "VALOR_CANCELADO = VALOR_FINAL where ID = ?"),
+            {Id});
+    GravaHashCabecalho(Db, Id);
+    Executa(q, QStringLiteral("select ID from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? order by ID"), {Id});
+    QList<int> itens;
+    while (q.next())
+        itens << q.value(0).toInt();
+    q.finish();
+    for (int item : itens)
+        CancelaLinhaItem(Db, item);
+    EstornaPagamentos(Db, Id);
+    Biblioteca::GravaIntegracaoCupom(2, COO, 1);
+    t.Confirma();
+}
+
+// Cancels sale Id's coupon on the printer under a note (see CorrecaoPendente).
+void CancelaCupomNaImpressora(int Id)
+{
+    std::optional<CorrecaoPendente::TCorrecao> nota;
+    try {
+        nota = CorrecaoPendente::TCorrecao{CorrecaoPendente::TTipo::Cupom, Id, 0, 0, FDataModule->ZIVoECF->NumCFC()};
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "CancelaCupomNaImpressora:" << e.what();
+    }
+    CorrecaoPendente::Executa(nota, [] { UECF::EcfCancelaCupom(); });
+}
+
+}  // namespace
+
 // The last sale's coupon goes first: when the printer refuses, the database stays as
 // it was. The items keep their COO and CCF; CANCELADOS gets the sale's own COO.
 bool TVendaController::CancelaVendaAnterior()
 {
     try {
         QSqlDatabase db = ConsultaBanco::Local();
-        QSqlQuery q(db);
-        Executa(q, QStringLiteral("select ID, COO, STATUS_VENDA from ECF_VENDA_CABECALHO "
-                                  "where ID = (select max(ID) from ECF_VENDA_CABECALHO)"));
-        if (!q.next())
+        int id = 0, coo = 0;
+        QString status;
+        if (!UltimaVenda(db, id, coo, status))
             return false;
-        const int id = q.value(0).toInt();
-        const int coo = q.value(1).toInt();
-        const QString status = q.value(2).toString();
-        q.finish();
         if (status != QLatin1String("F") && status != QLatin1String("P"))
             return false;
-        if (!CupomJaFoiCancelado())
-            UECF::EcfCancelaCupom();
-
-        TTransacao t(db);
-        Executa(q,
-                QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C', CUPOM_CANCELADO = 'S', "
-                               "VALOR_CANCELADO = VALOR_FINAL where ID = ?"),
-                {id});
-        GravaHashCabecalho(db, id);
-        Executa(q, QStringLiteral("select ID from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? order by ID"), {id});
-        QList<int> itens;
-        while (q.next())
-            itens << q.value(0).toInt();
-        q.finish();
-        for (int item : itens)
-            CancelaLinhaItem(db, item);
-        EstornaPagamentos(db, id);
-        Biblioteca::GravaIntegracaoCupom(2, coo, 1);
-        t.Confirma();
+        if (!CupomJaFoiCancelado()) {
+            // A cancellation the printer already did (its reply lost) is not sent again.
+            if (!CorrecaoPendente::JaFeita(CorrecaoPendente::TTipo::Cupom, id, 0))
+                CancelaCupomNaImpressora(id);
+        }
+        GravaCancelamentoVenda(db, id, coo);
+        CorrecaoPendente::Esquece();
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "CancelaVendaAnterior:" << e.what();
         return false;
     }
+}
+
+bool TVendaController::ConcluiCorrecaoPendente()
+{
+    const std::optional<CorrecaoPendente::TCorrecao> nota = CorrecaoPendente::Le();
+    if (!nota)
+        return false;
+    try {
+        QSqlDatabase db = ConsultaBanco::Local();
+        if (nota->Tipo == CorrecaoPendente::TTipo::Cupom) {
+            int id = 0, coo = 0;
+            QString status;
+            const bool ultima = UltimaVenda(db, id, coo, status) && id == nota->IdVenda &&
+                                (status == QLatin1String("F") || status == QLatin1String("P"));
+            const std::optional<bool> feita = ultima ? CorrecaoPendente::FeitaNaImpressora(*nota) : false;
+            if (!feita)
+                return false;  // the printer does not answer: the note waits
+            CorrecaoPendente::Esquece();
+            if (!*feita)
+                return false;
+            qCInfo(lcVenda) << "Cancelamento do cupom" << coo << "concluído na retomada";
+            GravaCancelamentoVenda(db, id, coo);
+            return true;
+        }
+        QSqlQuery q(db);
+        Executa(q,
+                QStringLiteral("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on "
+                               "c.ID = d.ID_ECF_VENDA_CABECALHO where d.ID = ? and c.ID = ? and "
+                               "c.STATUS_VENDA = 'A' and d.CANCELADO = 'N'"),
+                {nota->IdItem, nota->IdVenda});
+        const bool vivo = q.next() && q.value(0).toInt() > 0;
+        q.finish();
+        const std::optional<bool> feita = vivo ? CorrecaoPendente::FeitaNaImpressora(*nota) : false;
+        if (!feita)
+            return false;
+        CorrecaoPendente::Esquece();
+        if (*feita) {
+            qCInfo(lcVenda) << "Cancelamento do item" << nota->Item << "concluído na retomada";
+            TVendaDetalheVO item;
+            item.Id = nota->IdItem;
+            CancelaItem(item);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "ConcluiCorrecaoPendente:" << e.what();
+    }
+    return false;
 }

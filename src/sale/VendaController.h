@@ -61,8 +61,11 @@ public:
     // sale. An open sale without live items is cancelled (and the coupon the printer
     // holds, if any) and answers none.
     static std::optional<QList<TVendaDetalheVO>> VendaAberta();
+    // Every item of the open sale, cancelled ones too, with their numbers, in order.
+    static QList<TVendaDetalheVO> ItensDaVendaAberta();
     // A resumed sale re-sold in a new coupon: the header and every item of Venda get
-    // the new coupon's COO and CCF (in Venda too) with their hashes recomputed, in one
+    // the new coupon's COO and CCF (in Venda too) with their hashes recomputed, the live
+    // items the numbers 1..n they were sold again under, in one
     // transaction; silence on failure (nothing changed).
     static void RenumeraVendaAberta(TVendaCabecalhoVO& Venda, int COO, int CCF);
     // True when a sale is open.
@@ -89,6 +92,11 @@ public:
     // VALOR_FINAL, its items' totaliser "Can-T", its payments reversed and its COO
     // queued in CANCELADOS. False when nothing was cancelled.
     static bool CancelaVendaAnterior();
+    // At start-up: an item or previous coupon cancellation noted before its printer
+    // command and left unfinished is completed in the database when the printer shows it
+    // done, and forgotten otherwise (kept while the printer does not answer). True when a
+    // previous sale's cancellation was completed.
+    static bool ConcluiCorrecaoPendente();
 
     // The header of the open sale; without one, that of the last sale (largest ID), the
     // one just closed or cancelled; without any sale, an empty header (numbers 0, texts

@@ -4,6 +4,13 @@
 // back, end with printer and database in agreement and nothing stored twice.
 #include "FalhasTeste.h"
 
+#include "Caminhos.h"
+#include "Exception.h"
+#include "UExcluiProdutoVenda.h"
+
+#include <QFile>
+#include <QTableWidget>
+
 namespace {
 
 using Dispositivo = TesteFalhas;
@@ -120,6 +127,84 @@ TEST_P(Dispositivo, PagamentoInterrompidoSemRetentarDeixaAVendaParaRetomar)
     EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|1234"}));
     EXPECT_EQ(Itens(), QStringList({QString::number(venda) + "|1|1|N"}));
     EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|100|N"}));
+}
+
+// An item or the last coupon cancelled by the printer whose reply is lost: the database
+// follows the printer when it answers again (at once, at the operator's retry or at the
+// next start) and the command is never sent twice.
+TEST_P(Dispositivo, CancelamentoSemRespostaNaoSeRepete)
+{
+    const QString feijao = QStringLiteral("7891000100110");
+    const QString nota = CaminhoLocal(QStringLiteral("CorrecaoPendente.ini"));
+    Venda();
+    gDesabilitaLoginGS = "SIM";
+    const QString v = QString::number(gVendaCabecalho.Id);
+    const auto escolhe = [](const QString& Numero) {
+        return [Numero](QDialog& d) {
+            auto& e = dynamic_cast<TFExcluiProdutoVenda&>(d);
+            e.EditLocaliza->setText(Numero);
+            e.Localiza();
+            return e.GridPrincipal->rowCount() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+    };
+    // Another item sold, then cancelled with the reply lost and the cable left off.
+    const auto vendeECancelaSemResposta = [&](const QString& Numero) {
+        FCaixa->editCodigo->clear();
+        Digita(feijao, true);
+        Impressora.CortaApos = "CancelaItemVendido";
+        TDialogosRoteiro dialogos;
+        dialogos.Form(escolhe(Numero), "TFExcluiProdutoVenda").Mensagem(Dialogs::mrOk, "Falha no Cancelamento do Ítem!");
+        EXPECT_THROW(FCaixa->CancelaItem(), EAbort);
+    };
+    // Item 2: the cable back while the failure is shown.
+    Digita(feijao, true);
+    Impressora.CortaApos = "CancelaItemVendido";
+    {
+        TDialogosComAcao dialogos;
+        dialogos.Acao = [&](const Dialogs::TMensagem&) { Impressora.Desligada = false; };
+        dialogos.Form(escolhe("2"), "TFExcluiProdutoVenda").Mensagem(Dialogs::mrOk, "Falha no Cancelamento do Ítem!");
+        FCaixa->CancelaItem();
+    }
+    EXPECT_FALSE(QFile::exists(nota));
+    // Item 3: the cable back only after the failure; the operator asks again.
+    vendeECancelaSemResposta("3");
+    EXPECT_EQ(Valor("select CANCELADO from ECF_VENDA_DETALHE where ITEM = 3"), "N");
+    Impressora.Desligada = false;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(escolhe("3"), "TFExcluiProdutoVenda");
+        FCaixa->CancelaItem();
+    }
+    // Item 4: the program stopped with the reply lost and started again.
+    vendeECancelaSemResposta("4");
+    Impressora.Desligada = false;
+    TFCaixa& outro = Reinicia();
+    ASSERT_EQ(gEstadoTerminal, 1);
+    gDesabilitaLoginGS = "SIM";
+    // The resumed screen numbers the items as the printer does: the next one is 5.
+    outro.editCodigo->clear();
+    Digita(feijao, true);
+    EXPECT_EQ(gListaVendaDetalhe.size(), 5);
+    EXPECT_EQ(gListaVendaDetalhe.last().Item, 5);
+    Encerra(outro, {"110,00"});
+    EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|001234|7891000100103 x1|" + feijao + " x0|" + feijao +
+                                  " x0|" + feijao + " x0|" + feijao + " x1|110.00");
+    EXPECT_EQ(Itens(), QStringList({v + "|1|1|N", v + "|2|2|S", v + "|3|2|S", v + "|4|2|S", v + "|5|2|N"}));
+    EXPECT_FALSE(QFile::exists(nota));
+
+    // The finished coupon cancelled as the previous one, its reply lost.
+    Impressora.CortaApos = "CancelaCupom";
+    {
+        TDialogosComAcao dialogos;
+        dialogos.Acao = [&](const Dialogs::TMensagem&) { Impressora.Desligada = false; };
+        dialogos.Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom anterior?")
+            .Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!")
+            .Mensagem(Dialogs::mrOk, "Cupom cancelado com sucesso.");
+        outro.CancelaCupom();
+    }
+    EXPECT_EQ(Vendas(), QStringList({v + "|C|1234"}));
+    EXPECT_EQ(ECF().NumCFC().toInt(), 1);
+    EXPECT_FALSE(QFile::exists(nota));
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, Dispositivo, ::testing::Values(BancoDados::bdFirebird));

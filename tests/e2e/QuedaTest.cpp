@@ -35,11 +35,6 @@ struct TForaDaConferencia {
     const char* Falha;
 };
 constexpr TForaDaConferencia kForaDaConferencia[] = {
-    // Killed while the printer cancelled an item or the last coupon and before the
-    // database followed: the resumed step fails on the printer ("Falha no Cancelamento
-    // do Ítem!", "Falha ao Cancelar Cupom!").
-    {"venda 2: cancela o arroz", "cancelamento do item interrompido"},
-    {"venda 3: cancelada como último cupom", "cancelamento do último cupom interrompido"},
     // Killed inside the closing and the Z: the resumed till hangs, or the declared
     // amounts are stored twice.
     {"encerramento com os valores contados e redução Z", "retomada do encerramento e da redução Z"},

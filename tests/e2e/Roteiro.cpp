@@ -72,6 +72,27 @@ void Item(TDia& D, const QString& Codigo)
     D.Digita(Codigo);
 }
 
+// The number the sale screen's tape shows for the live item of product Gtin (the last one
+// sold): lines "NNN  GTIN ..."; an item line right after a line of stars is a
+// cancellation's echo and takes its number out.
+QString NumeroNaBobina(const QString& Gtin)
+{
+    QStringList vivos;
+    QString anterior;
+    for (int i = 0; i < FCaixa->Bobina->count(); ++i) {
+        const QString linha = FCaixa->Bobina->item(i)->text();
+        if (linha.mid(5).startsWith(Gtin + u' ')) {
+            const QString numero = QString::number(linha.left(3).toInt());
+            if (anterior.startsWith(QStringLiteral("****")))
+                vivos.removeAll(numero);
+            else
+                vivos << numero;
+        }
+        anterior = linha;
+    }
+    return vivos.value(vivos.size() - 1);
+}
+
 // A cash receipt from the manager menu (row 2 top-up, row 3 withdrawal) of Valor with Descricao.
 void OperacaoDeCaixa(TDia& D, int Linha, Currency Valor, const QString& Descricao)
 {
@@ -156,13 +177,16 @@ const QList<TPasso>& Roteiro()
         {"venda 2: arroz", [](TDia& D) { Item(D, Arroz); }, ItemFeito(2, 2)},
         {"venda 2: cancela o arroz",
          [](TDia& D) {
+             // The number the screen shows for the rice: 2 in a day played through; after a
+             // restart that cancelled an item the printer took unstored, the next one.
+             const QString numero = NumeroNaBobina(Arroz);
              TDialogosRoteiro dialogos;
              dialogos.Form(&TDia::LoginGerente, "TFLoginGerenteSupervisor")
                  .Form(
-                     [](QDialog& F) {
+                     [numero](QDialog& F) {
                          // The item number typed and looked up, then confirmed.
                          auto& e = static_cast<TFExcluiProdutoVenda&>(F);
-                         e.EditLocaliza->setText("2");
+                         e.EditLocaliza->setText(numero);
                          e.Localiza();
                          return e.GridPrincipal->rowCount() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
                      },
