@@ -347,6 +347,16 @@ void TFEfetuaPagamento::done(int Resultado)
 void InicializaGerenciadoresTEF(TZIVoTEFDTipo GP)
 {
     TFEfetuaPagamento tela(FCaixa);
+    if (GP == gpNenhum) {
+        // A client that left backups of its transactions (the till stopped in the middle
+        // of a card payment) takes part, so that they are settled now, before the sale is
+        // resumed, and not inside the next card payment, where undoing them would cancel
+        // the coupon being paid.
+        tela.NaPartida = true;
+        for (const auto& c : tela.ZIVoTEFD->Clientes())
+            if (!c->Habilitado() && !c->ArquivosBackup().isEmpty())
+                c->SetHabilitado(true);
+    }
     tela.ZIVoTEFD->Inicializar(GP);
 }
 

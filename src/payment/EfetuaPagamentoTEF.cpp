@@ -81,6 +81,21 @@ Currency TFEfetuaPagamento::PagamentosAplicacao() const
     return soma;
 }
 
+Currency TFEfetuaPagamento::PagoAoAbrirLivre() const
+{
+    if (FPagamentosImpressos)
+        return Currency();
+    const Currency livre = FPagoAoAbrir - FCartoesJaNaImpressora;
+    return livre > Currency() ? livre : Currency();
+}
+
+bool TFEfetuaPagamento::CartaoJaNaImpressora(Currency Valor) const
+{
+    if (FPagamentosImpressos || Valor <= Currency())
+        return false;
+    return FPagoAoAbrir - PagamentosAplicacao() - FCartoesJaNaImpressora >= Valor;
+}
+
 void TFEfetuaPagamento::ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoTEFDResp* Resp, int& RetornoECF)
 {
     Q_UNUSED(Resp);
@@ -300,7 +315,17 @@ void TFEfetuaPagamento::ZIVoTEFDComandaECFSubtotaliza(double DescAcre, int& Reto
 
 void TFEfetuaPagamento::ZIVoTEFDComandaECFPagamento(const QString& IndiceECF, double Valor, int& RetornoECF)
 {
-    Comanda("Pagamento", RetornoECF, [&] { ECF().EfetuaPagamento(IndiceECF, Valor); });
+    Comanda("Pagamento", RetornoECF, [&] {
+        // The card's payment stands on the resumed coupon already (registered before the
+        // till stopped; the transaction itself was undone at the start-up and approved
+        // again): it is not registered a second time.
+        const Currency valor = Currency::FromDouble(Valor);
+        if (CartaoJaNaImpressora(valor)) {
+            FCartoesJaNaImpressora += valor;
+            return;
+        }
+        ECF().EfetuaPagamento(IndiceECF, Valor);
+    });
 }
 
 void TFEfetuaPagamento::ZIVoTEFDComandaECFAbreVinculado(const QString& COO, const QString& IndiceECF, double Valor,
@@ -327,7 +352,11 @@ void TFEfetuaPagamento::ZIVoTEFDInfoECF(TZIVoTEFDInfoECF Operacao, QString& Reto
     TZIVoECF& ecf = ECF();
     switch (Operacao) {
     case ineSubTotal:
-        RetornoECF = (Currency::FromDouble(ecf.Subtotal()) - Currency::FromDouble(ecf.TotalPago())).ToString();
+        // A resumed coupon's payments from before this screen count only once a line of
+        // this screen claims them: until then the amounts are asked again, and a card
+        // undone at the start-up can be approved again for its payment on the coupon.
+        RetornoECF = (Currency::FromDouble(ecf.Subtotal()) - Currency::FromDouble(ecf.TotalPago()) + PagoAoAbrirLivre())
+                         .ToString();
         break;
     case ineEstadoECF:
         switch (ecf.Estado()) {
@@ -342,7 +371,8 @@ void TFEfetuaPagamento::ZIVoTEFDInfoECF(TZIVoTEFDInfoECF Operacao, QString& Reto
         // What the printer was paid, plus the payments of this screen still to be
         // registered there: without them a sale paid in cash alone would never reach
         // the registering of its payments nor the closing of the coupon.
-        RetornoECF = (Currency::FromDouble(ecf.TotalPago()) + PagamentosAplicacao()).ToString();
+        RetornoECF =
+            (Currency::FromDouble(ecf.TotalPago()) - PagoAoAbrirLivre() + PagamentosAplicacao()).ToString();
         break;
     }
 }
@@ -437,6 +467,10 @@ void TFEfetuaPagamento::ZIVoTEFDAntesCancelarTransacao(TZIVoTEFDResp* RespostaPe
         switch (ecf.Estado()) {
         case estVenda:
         case estPagamento:
+            // At the start-up the coupon is the interrupted sale's, which is resumed after
+            // this: the card is undone and the coupon left open to be paid again.
+            if (NaPartida)
+                break;
             UECF::EcfCancelaCupom();
             CupomCancelado = true;
             break;

@@ -70,6 +70,10 @@ public:
     bool CupomCancelado = false;
     bool CupomCanceladoPeloTEF = false;
     int IndiceResposta = -1;
+    // The screen only serves the start-up's settling of the card transactions a stopped
+    // run left pending: a coupon open on the printer belongs to the sale that the
+    // start-up resumes, so undoing a card leaves it open (see ZIVoTEFDAntesCancelarTransacao).
+    bool NaPartida = false;
 
     int IdVenda = 0, IDVENDAC = 0;
     // The finished coupon's COO and CCF, kept for the drawer banner.
@@ -167,6 +171,13 @@ private:
     void FocaTipoPagamento();
     // The amount the application's own payments (not cards) still bring to the printer.
     Currency PagamentosAplicacao() const;
+    // What the printer was paid before this screen opened and no line of it has yet
+    // claimed: the coupon is answered to the TEF component as if not paid by it.
+    Currency PagoAoAbrirLivre() const;
+    // A card payment of Valor that the resumed coupon already holds: what the printer was
+    // paid before this screen covers the application's own lines first (they reach the
+    // printer before the cards), then the cards in the order they are registered.
+    bool CartaoJaNaImpressora(Currency Valor) const;
     // The card transaction of a line (its document: the coupon's number); true when
     // approved, with the transaction's data in Pagamento.
     bool TransacaoCartao(const TTipoPagamentoVO& Tipo, Currency Valor, const QString& Documento,
@@ -190,6 +201,8 @@ private:
     // What the printer had been paid for the open coupon before this screen opened (a
     // resumed sale); counted as registered by this screen's rows.
     Currency FPagoAoAbrir;
+    // Of it, the part the cards of this screen found already on the printer.
+    Currency FCartoesJaNaImpressora;
     bool FInterromper = false;
     // A card transaction or the finish is running.
     bool FOcupada = false;

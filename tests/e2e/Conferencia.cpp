@@ -184,6 +184,14 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
     EXPECT_EQ(Vendas(Db, "F"), (QStringList{"7891000100103|1.00|9.90|9.90|N", "1001|2.00|2.35|4.70|N",
                                             "123456|0.75|30.00|22.50|N", "7891000100202|2.00|15.00|30.00|N",
                                             "7891000100103|1.00|9.90|9.90|S"}));
+    // Each finished sale paid once, as the script pays it (a card undone at a restart and
+    // approved again is stored once); no card transaction left pending.
+    EXPECT_EQ(Linhas(Db, "select p.ID_ECF_TIPO_PAGAMENTO, p.VALOR, p.ESTORNO from ECF_TOTAL_TIPO_PGTO p join "
+                         "ECF_VENDA_CABECALHO c on c.ID = p.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'F' "
+                         "order by c.ID, p.ID_ECF_TIPO_PAGAMENTO"),
+              (QStringList{"1|" + Reais(f.Dinheiro1) + "|N", "1|" + Reais(f.Dinheiro2) + "|N",
+                           "3|" + Reais(f.Cartao2) + "|N"}));
+    EXPECT_EQ(QDir(Pasta + "TEF").entryList({"ZIVo_*.tef"}, QDir::Files), QStringList());
     EXPECT_EQ(Linhas(Db, "select VALOR_VENDA, DESCONTO, VALOR_FINAL from ECF_VENDA_CABECALHO where STATUS_VENDA = "
                          "'F' order by ID"),
               (QStringList{Reais(f.Venda1) + "|0.00|" + Reais(f.Venda1),

@@ -2,6 +2,9 @@
 // payment or after it closed the coupon, and started again: the sale comes back, the
 // printer is not asked for what it already did, and the sale is stored once.
 #include "FalhasTeste.h"
+#include "GerenciadorTEFFalso.h"
+
+#include <QDir>
 
 namespace {
 
@@ -137,6 +140,92 @@ TEST_P(Retomada, ItemSoNaImpressoraECanceladoNaRetomada)
     EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|" + coo + "|7891000100103 x1|7891000100110 x0|100.00");
     EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|" + QString::number(coo.toInt())}));
     EXPECT_EQ(Itens(), QStringList({QString::number(venda) + "|1|1|N"}));
+}
+
+// Stopped in the middle of a card payment: the manager approved the card (its backup is
+// in the program's TEF folder) but the till never confirmed it, while the coupon stood
+// subtotalled with the cash, and maybe the card's own payment, on the printer. The
+// restart undoes the card with the manager (NCN) and tells the operator, without
+// cancelling the coupon; the resumed coupon is paid with the card approved again, and
+// no payment reaches the printer or the database twice.
+TEST_P(Retomada, CartaoPendenteDesfeitoNaPartidaECupomPagoDeNovo)
+{
+    QString cartao = "CARTAO";
+    ECF().ProgramaFormaPagamento(cartao, true);
+    const QString indice = ECF().AchaFPGDescricao("CARTAO", true, true, true)->Indice();
+    const QString dinheiro = ECF().AchaFPGDescricao("DINHEIRO", false, true, true)->Indice();
+    Executa("update ECF_TIPO_PAGAMENTO set TEF = 'S', TEF_TIPO_GP = '1', CODIGO = ? where ID = 3", {indice});
+    Executa("update ECF_CONFIGURACAO set QTDE_MAXIMA_CARTOES = 2");
+    QStringList naImpressora;
+    ECF().OnDepoisEfetuaPagamento = [&](const QString& Codigo, double Valor, const QByteArray&, bool) {
+        naImpressora << (Codigo == indice ? "cartão " : "dinheiro ") + QString::number(Valor, 'f', 2);
+    };
+    const auto aprova = [](TGerenciadorTEFFalso& G, const QString& NSU) {
+        G.Responde("CRT", TGerenciadorTEFFalso::acAprova,
+                   {"003-000 = 2000", "010-000 = REDECARD", "011-000 = 10", "012-000 = " + NSU,
+                    "027-000 = FIN" + NSU, "028-000 = 1", "029-001 = COMPROVANTE " + NSU});
+    };
+    const QDir backups(PastaPrograma() + "TEF");
+    for (const bool cartaoNaImpressora : {false, true}) {
+        SCOPED_TRACE(cartaoNaImpressora ? "o pagamento do cartão no cupom" : "só o dinheiro no cupom");
+        Executa("delete from ECF_TOTAL_TIPO_PGTO");
+        naImpressora.clear();
+        TGerenciadorTEFFalso gerenciador("C:\\TEF_DIAL\\req\\intpos.001", "C:\\TEF_DIAL\\resp\\intpos.sts",
+                                         "C:\\TEF_DIAL\\resp\\intpos.001");
+        Venda();
+        const int venda = gVendaCabecalho.Id;
+        const QString coo = ECF().NumCupom();
+        {
+            TFEfetuaPagamento tela(FCaixa);
+            tela.ZIVoTEFD->Inicializar(gpTefDial);
+            aprova(gerenciador, "777");
+            ASSERT_TRUE(tela.ZIVoTEFD->CRT(20, indice, coo, 0));
+        }
+        ASSERT_EQ(backups.entryList({"ZIVo_*.tef"}, QDir::Files).size(), 1);
+        ECF().SubtotalizaCupom(0);
+        ECF().EfetuaPagamento(dinheiro, 80);
+        if (cartaoNaImpressora)
+            ECF().EfetuaPagamento(indice, 20);
+
+        TFCaixa* caixa = nullptr;
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "Última Transação TEF foi cancelada\r\n\r\nRede: REDECARD\r\nNSU: "
+                                             "777\r\nValor: 20,00");
+            caixa = &Reinicia();
+        }
+        ASSERT_EQ(gEstadoTerminal, 1);
+        EXPECT_EQ(gVendaCabecalho.Id, venda);
+        EXPECT_EQ(ECF().NumCupom(), coo);
+        EXPECT_EQ(ECF().Estado(), estPagamento);
+        EXPECT_TRUE(backups.entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty());
+
+        aprova(gerenciador, "778");
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Form(
+                [&](QDialog& f) {
+                    auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                    Ativa(p);
+                    Paga(p, "DINHEIRO", "80,00");
+                    Paga(p, "CARTAO", "20,00");
+                    return p.result();
+                },
+                "TFEfetuaPagamento");
+            Gaveta(dialogos);
+            caixa->IniciaEncerramentoVenda();
+        }
+        EXPECT_EQ(naImpressora, (QStringList{"dinheiro 80.00", "cartão 20.00"}));
+        EXPECT_EQ(ECF().Estado(), estLivre);
+        EXPECT_EQ(Vendas().last(), QString::number(venda) + "|F|" + QString::number(coo.toInt()));
+        QStringList pagos = Linhas("select VALOR, ESTORNO, coalesce(NSU, '') from ECF_TOTAL_TIPO_PGTO order by VALOR");
+        EXPECT_EQ(pagos, (QStringList{"20|N|778", "80|N|"}));
+        const QStringList pedidos = gerenciador.Cabecalhos();
+        EXPECT_EQ(pedidos.count("NCN"), 1) << pedidos.join(' ').toStdString();
+        EXPECT_EQ(pedidos.count("CNF"), 1) << pedidos.join(' ').toStdString();
+        EXPECT_EQ(pedidos.count("CNC"), 0) << pedidos.join(' ').toStdString();
+        EXPECT_TRUE(backups.entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, Retomada, ::testing::Values(BancoDados::bdFirebird));

@@ -15,6 +15,7 @@
 #include "VendaController.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -413,6 +414,12 @@ void TDia::Liga()
     // the item sold again.
     if (FDataModule->ZIVoECF->Estado() == estVenda && !TVendaController::VendaAberta(QString()))
         dialogos.Mensagem(Dialogs::mrOk, "Existe um cupom aberto inconsistente. Cupom fiscal será cancelado.");
+    // The shop's payment manager runs on its own, across the till's restarts.
+    Tef();
+    // Card transactions a stopped till left pending (their backups in the program's TEF
+    // folder): the start-up undoes them with the manager and tells the operator.
+    if (!QDir(PastaPrograma() + "TEF").entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty())
+        dialogos.Mensagem(Dialogs::mrOk);
     const int movimentos = Inteiro("select count(*) from ECF_MOVIMENTO");
     const bool aberto = Inteiro("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO <> 'F'") > 0;
     if (movimentos > 0 && !aberto) {
@@ -463,6 +470,12 @@ void TDia::Joga(int Primeiro, bool Retomada, int Ate)
 {
     const QList<TPasso>& passos = Roteiro();
     const int fim = Ate < 0 ? int(passos.size()) : Ate;
+    // What lived only on the screen (the subtotal discount) is gone after a restart: the
+    // operator gives it again, so the steps before the interrupted one that the restart
+    // undid are played again.
+    if (Retomada)
+        while (Primeiro > 0 && !passos[Primeiro - 1].Feito(*this))
+            --Primeiro;
     for (int i = Primeiro; i < fim; ++i) {
         SCOPED_TRACE(passos[i].Nome);
         PontosDeQueda::Passo(i);
