@@ -1,6 +1,7 @@
 // The payment screen: finishing the sale, closing it as problematic, closing the
 // screen, and the TEF component that the screen owns.
 #include "UEfetuaPagamento.h"
+#include "OperacaoPendente.h"
 
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
@@ -224,6 +225,7 @@ bool TFEfetuaPagamento::GravaVendaConcluida()
             gClienteNome = nome;
             TVendaController::EncerraVenda(gVendaCabecalho);
             transacao.Confirma();
+            OperacaoPendente::EsqueceSe(OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id);
             return true;
         } catch (const std::exception& e) {
             erro = MensagemDe(e);

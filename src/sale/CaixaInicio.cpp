@@ -15,6 +15,7 @@
 #include "Globais.h"
 #include "MovimentoController.h"
 #include "MovimentoVO.h"
+#include "OperacaoPendente.h"
 #include "ProdutoVO.h"
 #include "Relogio.h"
 #include "UDataModule.h"
@@ -198,6 +199,10 @@ void TFCaixa::VerificaEstadoImpressora()
         // The receipt is cancelled, which takes its amount out of the printer's totals,
         // and the operator registers the operation again.
         Dialogs::Informacao(QStringLiteral("Existe um comprovante não fiscal aberto. Comprovante será cancelado."));
+        // The receipt did not end: the note of its top-up or withdrawal is void.
+        if (const auto nota = OperacaoPendente::Le();
+            nota && (nota->Tipo == OperacaoPendente::TTipo::Suprimento || nota->Tipo == OperacaoPendente::TTipo::Sangria))
+            OperacaoPendente::Esquece();
         try {
             ECF().CancelaNaoFiscal();
         } catch (const std::exception& e) {
@@ -235,11 +240,12 @@ void TFCaixa::VerificaEstadoImpressora()
 
 namespace {
 
-// Whether the printer, free, says that its last document is the open sale's coupon,
-// closed as a sale: the till stopped after the coupon was closed and before the sale was
-// stored. Then the sale is resumed without printing it again and its payments, entered
-// again, are stored under that coupon. A printer that cannot tell, a cancelled coupon or
-// another document since: the coupon counts as lost.
+// Whether the printer, free, holds the open sale's coupon closed as a sale (its last
+// document says so, or, on a printer that cannot tell, the close was noted and no coupon
+// was cancelled since): the till stopped after the coupon was closed and before the sale
+// was stored. Then the sale is resumed without printing it again and its payments,
+// entered again, are stored under that coupon. A cancelled coupon or another document
+// since: the coupon counts as lost.
 bool CupomDaVendaFechado()
 {
     try {
@@ -249,8 +255,13 @@ bool CupomDaVendaFechado()
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
         bool ok = false;
         const int ccf = ecf.NumCCF().toInt(&ok);
-        return ecf.NumCupom().toInt() == venda->COO && ok && ccf == venda->CCF &&
-               ecf.TipoUltimoDocumento() == docCF;
+        if (ecf.NumCupom().toInt() != venda->COO || !ok || ccf != venda->CCF)
+            return false;
+        const TZIVoECFTipoDocumento ultimo = ecf.TipoUltimoDocumento();
+        // A printer that cannot tell: the close noted before the command, and no coupon
+        // cancelled since.
+        return ultimo == docCF ||
+               (ultimo == docNenhum && OperacaoPendente::JaFeita(OperacaoPendente::TTipo::FechaCupom, venda->Id, 0));
     } catch (const std::exception& e) {
         qWarning().noquote() << "CupomDaVendaFechado:" << e.what();
         return false;

@@ -112,16 +112,28 @@ void GravaSangria(Currency Valor, const QString& Descricao)
     UPAF::GravaDocumentoR06(QStringLiteral("CN"), QStringLiteral("S"));
 }
 
-// A cash receipt of the open movement printed under a note (see OperacaoPendente), then
-// stored: a till stopped after the printer closed the receipt stores it at the next start
-// instead of the operator registering it twice on the printer.
+// The last row of a cash receipt's table (0: none).
+int UltimoLancamento(OperacaoPendente::TTipo Tipo)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q, Tipo == OperacaoPendente::TTipo::Suprimento
+                                  ? QStringLiteral("select coalesce(max(ID), 0) from ECF_SUPRIMENTO")
+                                  : QStringLiteral("select coalesce(max(ID), 0) from ECF_SANGRIA"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// A cash receipt of the open movement printed under a note (see OperacaoPendente, the
+// note's IdItem the table's last row before it), then stored: a till stopped after the
+// printer closed the receipt stores it at the next start instead of the operator
+// registering it twice on the printer.
 void LancamentoNaImpressora(OperacaoPendente::TTipo Tipo, Currency Valor, const QString& Descricao,
                             const std::function<void()>& Imprime, const std::function<void()>& Grava)
 {
     std::optional<OperacaoPendente::TOperacao> nota;
     try {
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
-        nota = OperacaoPendente::TOperacao{Tipo, gMovimento.Id, 0, 0, ecf.NumCupom(), ecf.NumGNFC(), CurrToStr(Valor), Descricao};
+        nota = OperacaoPendente::TOperacao{Tipo,          gMovimento.Id,     UltimoLancamento(Tipo), 0,
+                                           ecf.NumCupom(), ecf.NumGNFC(), CurrToStr(Valor),       Descricao};
     } catch (const std::exception& e) {
         qWarning().noquote() << "LancamentoNaImpressora:" << e.what();
     }
@@ -141,7 +153,8 @@ void TFCaixa::ConcluiLancamentoPendente()
         nota->Id == gMovimento.Id ? OperacaoPendente::FeitaNaImpressora(*nota) : std::optional<bool>(false);
     if (!feita)
         return;  // the printer does not answer: the note waits
-    if (*feita) {
+    // Stored already (the till stopped before the note was forgotten): nothing to do.
+    if (*feita && UltimoLancamento(nota->Tipo) <= nota->IdItem) {
         const bool suprimento = nota->Tipo == OperacaoPendente::TTipo::Suprimento;
         qInfo().noquote() << (suprimento ? "Suprimento" : "Sangria") << nota->Valor << "concluído na retomada";
         if (suprimento)

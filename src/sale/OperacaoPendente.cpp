@@ -26,7 +26,7 @@ const QString Secao = QStringLiteral("CORRECAO");
 
 }  // namespace
 
-const char* const Tipos[] = {"ITEM", "CUPOM", "SUPRIMENTO", "SANGRIA"};
+const char* const Tipos[] = {"ITEM", "CUPOM", "SUPRIMENTO", "SANGRIA", "FECHACUPOM"};
 
 void Anota(const TOperacao& Operacao)
 {
@@ -76,6 +76,13 @@ std::optional<TOperacao> Le()
 
 void Esquece() { QFile::remove(Arquivo()); }
 
+void EsqueceSe(TTipo Tipo, int Id)
+{
+    const std::optional<TOperacao> nota = Le();
+    if (nota && nota->Tipo == Tipo && nota->Id == Id)
+        Esquece();
+}
+
 void Executa(const std::optional<TOperacao>& Nota, const std::function<void()>& Comando)
 {
     if (Nota)
@@ -109,6 +116,8 @@ std::optional<bool> FeitaNaImpressora(const TOperacao& Operacao)
         };
         if (Operacao.Tipo == TTipo::Cupom)
             return cresceu(ecf.NumCFC(), Operacao.Referencia);
+        if (Operacao.Tipo == TTipo::FechaCupom)
+            return ecf.Estado() == estLivre && !cresceu(ecf.NumCFC(), Operacao.Referencia);
         return ecf.Estado() == estLivre && cresceu(ecf.NumCupom(), Operacao.Referencia) &&
                !cresceu(ecf.NumGNFC(), Operacao.Cancelados);
     } catch (const std::exception& e) {

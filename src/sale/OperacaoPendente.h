@@ -1,5 +1,5 @@
 // A printer operation whose database side follows it (an item or the last coupon
-// cancelled, a cash receipt) is noted in the program folder before its command goes out
+// cancelled, a cash receipt, a sale's coupon closed) is noted in the program folder before its command goes out
 // and forgotten once the database has followed. A till stopped in between (or a reply
 // lost on the cable) leaves the note: the printer is then asked whether the operation was
 // done, and the database follows it; the operation is never sent twice.
@@ -12,15 +12,15 @@
 
 namespace OperacaoPendente {
 
-enum class TTipo { Item, Cupom, Suprimento, Sangria };
+enum class TTipo { Item, Cupom, Suprimento, Sangria, FechaCupom };
 
 struct TOperacao {
     TTipo Tipo = TTipo::Item;
     int Id = 0;          // the sale header; the movement for a cash receipt
-    int IdItem = 0;      // the item row (item cancelled)
+    int IdItem = 0;      // the item row (item cancelled); the table's last row (cash receipt)
     int Item = 0;        // the printer's item number (item cancelled)
     QString Referencia;  // the printer's figure before the command: subtotal (item),
-                         // NumCFC (coupon), the COO (cash receipt)
+                         // NumCFC (coupon cancelled or closed), the COO (cash receipt)
     QString Cancelados;  // NumGNFC before a cash receipt
     QString Valor;       // a cash receipt's amount and description
     QString Descricao;
@@ -37,10 +37,13 @@ void Executa(const std::optional<TOperacao>& Nota, const std::function<void()>& 
 std::optional<TOperacao> Le();
 // Removes the note.
 void Esquece();
+// Removes the note when it is of this kind and Id (the database has followed).
+void EsqueceSe(TTipo Tipo, int Id);
 
 // Whether the printer shows the noted operation done: an item cancelled lowered the open
 // coupon's subtotal; a coupon cancelled raised the count of cancelled coupons; a cash
-// receipt took a COO, no non-fiscal receipt was cancelled since, and the printer is free. None when the printer does not answer.
+// receipt took a COO, no non-fiscal receipt was cancelled since, and the printer is free;
+// a coupon closed leaves the printer free with no coupon cancelled since. None when the printer does not answer.
 std::optional<bool> FeitaNaImpressora(const TOperacao& Operacao);
 
 // Whether an operation of this kind, sale and item (0 for a coupon) was noted and the

@@ -8,6 +8,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "OperacaoPendente.h"
 #include "RegistroRController.h"
 #include "UDataModule.h"
 #include "UPAF.h"
@@ -119,7 +120,21 @@ void EcfCancelaItem(int Item)
 
 void EcfFechaCupom(const QString& Observacao)
 {
-    Executa("Falha ao Fechar o Cupom!", [&](TZIVoECF& ecf) { ecf.FechaCupom(Texto(Observacao), 0); });
+    // The open sale's coupon closed under a note (see OperacaoPendente): a till stopped
+    // before the sale was stored finds the coupon closed as a sale at the next start even
+    // on a printer that cannot tell the kind of its last document.
+    std::optional<OperacaoPendente::TOperacao> nota;
+    if (gVendaCabecalho.Id > 0) {
+        try {
+            nota = OperacaoPendente::TOperacao{OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id, 0, 0,
+                                               FDataModule->ZIVoECF->NumCFC()};
+        } catch (const std::exception& e) {
+            qCWarning(lcECF) << "EcfFechaCupom:" << e.what();
+        }
+    }
+    OperacaoPendente::Executa(nota, [&] {
+        Executa("Falha ao Fechar o Cupom!", [&](TZIVoECF& ecf) { ecf.FechaCupom(Texto(Observacao), 0); });
+    });
 }
 
 void EcfCancelaCupom()

@@ -427,10 +427,12 @@ void TDia::Liga()
         // the start-up asks for the Z the printer has not done yet, or completes the
         // records of the Z it did (the day's registers file is announced). Then no new
         // movement.
-        if (FDataModule->ZIVoECF->Estado() != estBloqueada)
-            dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
-        dialogos.Mensagem(Dialogs::mrOk)
-            .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
+        if (QFile::exists(PastaPrograma() + "ZEmCurso.txt")) {
+            if (FDataModule->ZIVoECF->Estado() != estBloqueada)
+                dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
+            dialogos.Mensagem(Dialogs::mrOk);
+        }
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
         FCaixa->Timer2Timer();
         return;
     }
