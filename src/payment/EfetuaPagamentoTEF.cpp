@@ -474,6 +474,22 @@ void TFEfetuaPagamento::ZIVoTEFDAntesCancelarTransacao(TZIVoTEFDResp* RespostaPe
             UECF::EcfCancelaCupom();
             CupomCancelado = true;
             break;
+        case estLivre: {
+            // At the start-up, the interrupted sale's coupon closed on the printer (its
+            // card's linked receipt may follow it) with the card not confirmed: the card is
+            // undone, so the coupon that counts it as paid is cancelled and the start-up
+            // sells the sale again on a new coupon, to be paid again.
+            if (!NaPartida)
+                break;
+            const std::optional<TVendaCabecalhoVO> venda = TVendaController::RetornaCabecalhoDaUltimaVenda();
+            const int coo = ecf.NumCupom().toInt();
+            if (venda && venda->StatusVenda == QLatin1String("A") && venda->COO > 0 &&
+                (coo == venda->COO || coo == venda->COO + 1)) {
+                UECF::EcfCancelaCupom();
+                CupomCancelado = true;
+            }
+            break;
+        }
         case estRelatorio:
             gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora());
             ecf.FechaRelatorio();

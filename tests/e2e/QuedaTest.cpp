@@ -200,10 +200,18 @@ TEST_P(Queda, MortoERetomado)
     const int pontos = qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") ? qEnvironmentVariableIntValue("PDV_QUEDA_PONTOS") : 5;
     std::mt19937 gerador(semente + unsigned(caso));
     std::uniform_int_distribution<int> sorteio(1, total);
-    int conferidos = 0;
-    for (; conferidos < pontos && !HasFailure(); ++conferidos)
-        Ponto(sorteio(gerador), semente);
-    std::printf("caso %d: %d pontos conferidos\n", caso, conferidos);
+    // Every point runs, a failing one too; the failing ones are listed at the end.
+    const ::testing::TestResult& resultado = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    QStringList falhas;
+    for (int i = 0; i < pontos; ++i) {
+        const int antes = resultado.total_part_count();
+        const int ponto = sorteio(gerador);
+        Ponto(ponto, semente);
+        if (resultado.total_part_count() > antes)
+            falhas << QString::number(ponto);
+    }
+    std::printf("caso %d: %d pontos conferidos, %lld com falha%s%s\n", caso, pontos, qint64(falhas.size()),
+                falhas.isEmpty() ? "" : ": ", qPrintable(falhas.join(' ')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, Queda,
