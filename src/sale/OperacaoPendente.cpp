@@ -117,7 +117,8 @@ std::optional<bool> FeitaNaImpressora(const TOperacao& Operacao)
         if (Operacao.Tipo == TTipo::Cupom)
             return cresceu(ecf.NumCFC(), Operacao.Referencia);
         if (Operacao.Tipo == TTipo::FechaCupom)
-            return ecf.Estado() == estLivre && !cresceu(ecf.NumCFC(), Operacao.Referencia);
+            return ecf.Estado() == estLivre && ecf.NumCupom().toInt() == Operacao.Cancelados.toInt() &&
+                   !cresceu(ecf.NumCFC(), Operacao.Referencia);
         return ecf.Estado() == estLivre && cresceu(ecf.NumCupom(), Operacao.Referencia) &&
                !cresceu(ecf.NumGNFC(), Operacao.Cancelados);
     } catch (const std::exception& e) {

@@ -21,7 +21,7 @@ struct TOperacao {
     int Item = 0;        // the printer's item number (item cancelled)
     QString Referencia;  // the printer's figure before the command: subtotal (item),
                          // NumCFC (coupon cancelled or closed), the COO (cash receipt)
-    QString Cancelados;  // NumGNFC before a cash receipt
+    QString Cancelados;  // NumGNFC before a cash receipt; the coupon's COO (coupon closed)
     QString Valor;       // a cash receipt's amount and description
     QString Descricao;
 };
@@ -43,7 +43,8 @@ void EsqueceSe(TTipo Tipo, int Id);
 // Whether the printer shows the noted operation done: an item cancelled lowered the open
 // coupon's subtotal; a coupon cancelled raised the count of cancelled coupons; a cash
 // receipt took a COO, no non-fiscal receipt was cancelled since, and the printer is free;
-// a coupon closed leaves the printer free with no coupon cancelled since. None when the printer does not answer.
+// a coupon closed (noted only while it is in payment) leaves the printer free on its COO
+// with no coupon cancelled since. None when the printer does not answer.
 std::optional<bool> FeitaNaImpressora(const TOperacao& Operacao);
 
 // Whether an operation of this kind, sale and item (0 for a coupon) was noted and the

@@ -126,8 +126,10 @@ void EcfFechaCupom(const QString& Observacao)
     std::optional<OperacaoPendente::TOperacao> nota;
     if (gVendaCabecalho.Id > 0) {
         try {
-            nota = OperacaoPendente::TOperacao{OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id, 0, 0,
-                                               FDataModule->ZIVoECF->NumCFC()};
+            TZIVoECF& ecf = *FDataModule->ZIVoECF;
+            if (ecf.Estado() == estPagamento)
+                nota = OperacaoPendente::TOperacao{OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id, 0, 0,
+                                                   ecf.NumCFC(), ecf.NumCupom()};
         } catch (const std::exception& e) {
             qCWarning(lcECF) << "EcfFechaCupom:" << e.what();
         }
