@@ -1,5 +1,6 @@
 #include "OperacaoPendente.h"
 
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "Currency.h"
 #include "Formatacao.h"
@@ -10,12 +11,10 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <exception>
 #include <iterator>
-#include <unistd.h>
 
 namespace OperacaoPendente {
 
@@ -40,15 +39,11 @@ void Anota(const TOperacao& Operacao)
     ini.WriteString(Secao, QStringLiteral("VALOR"), Operacao.Valor);
     // One line: the description is the operator's text.
     ini.WriteString(Secao, QStringLiteral("DESCRICAO"), QString(Operacao.Descricao).replace(u'\r', u' ').replace(u'\n', u' '));
-    QSaveFile f(Arquivo());
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(ini.Texto().toUtf8());
-        f.flush();
-        ::fsync(f.handle());
-        if (f.commit())
-            return;
+    try {
+        GravaArquivoInteiro(Arquivo(), ini.Texto().toUtf8());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "OperacaoPendente:" << e.what();
     }
-    qWarning().noquote() << "OperacaoPendente: não gravou" << Arquivo();
 }
 
 std::optional<TOperacao> Le()

@@ -4,6 +4,7 @@
 
 #include "AbastecimentoController.h"
 #include "Aplicacao.h"
+#include "ArquivoSeguro.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "ConfiguracaoController.h"
@@ -29,7 +30,6 @@
 #include <QFile>
 #include <QLoggingCategory>
 
-#include <unistd.h>
 
 namespace UECF {
 
@@ -116,12 +116,9 @@ const QString cZEmCurso = QStringLiteral("ZEmCurso.txt");
 void MarcaZEmCurso(TZIVoECF& Ecf)
 {
     Ignorando("ZEmCurso.txt", [&Ecf] {
-        QFile arquivo(CaminhoLocal(cZEmCurso));
-        const QByteArray linha = Ecf.NumCRZ().trimmed().toLatin1() + ';' +
-                                 FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0))).toLatin1() + "\r\n";
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(linha) != linha.size() ||
-            !arquivo.flush() || ::fsync(arquivo.handle()) != 0)
-            throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(cZEmCurso));
+        GravaArquivoInteiro(CaminhoLocal(cZEmCurso), Ecf.NumCRZ().trimmed().toLatin1() + ';' +
+                                                         FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0))).toLatin1() +
+                                                         "\r\n");
     });
 }
 
