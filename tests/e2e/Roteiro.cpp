@@ -93,6 +93,24 @@ QString NumeroNaBobina(const QString& Gtin)
     return vivos.value(vivos.size() - 1);
 }
 
+// The sale closed with F7, paid with Valor in cash on the payment screen; the drawer
+// banner closed.
+void PagaEmDinheiro(TDia& D, Currency Valor)
+{
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [Valor](QDialog& F) {
+            auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
+            p.FormShow();
+            p.FormActivate();
+            Paga(p, "DINHEIRO", FormatCurr(",0.00", Valor));
+            return p.result();
+        },
+        "TFEfetuaPagamento");
+    Gaveta(dialogos);
+    D.Tecla(Qt::Key_F7);
+}
+
 // A cash receipt from the manager menu (row 2 top-up, row 3 withdrawal) of Valor with Descricao.
 void OperacaoDeCaixa(TDia& D, int Linha, Currency Valor, const QString& Descricao)
 {
@@ -157,20 +175,7 @@ const QList<TPasso>& Roteiro()
         {"venda 1: queijo pela etiqueta da balança", [](TDia& D) { Item(D, EtiquetaBalanca(Queijo, GramasQueijo)); },
          ItemFeito(1, 3)},
         {"venda 1: 50,00 em dinheiro com troco",
-         [](TDia& D) {
-             TDialogosRoteiro dialogos;
-             dialogos.Form(
-                 [](QDialog& F) {
-                     auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
-                     p.FormShow();
-                     p.FormActivate();
-                     Paga(p, "DINHEIRO", FormatCurr(",0.00", Figuras().Dinheiro1));
-                     return p.result();
-                 },
-                 "TFEfetuaPagamento");
-             Gaveta(dialogos);
-             D.Tecla(Qt::Key_F7);
-         },
+         [](TDia& D) { PagaEmDinheiro(D, Figuras().Dinheiro1); },
          [](TDia& D) { return Encerradas(D) >= 1; }},
 
         {"venda 2: dois cafés", [](TDia& D) { Item(D, QStringLiteral("2*") + Cafe); }, ItemFeito(2, 1)},
@@ -239,20 +244,7 @@ const QList<TPasso>& Roteiro()
 
         {"venda 3: arroz", [](TDia& D) { Item(D, Arroz); }, ItemFeito(3, 1)},
         {"venda 3: 10,00 em dinheiro",
-         [](TDia& D) {
-             TDialogosRoteiro dialogos;
-             dialogos.Form(
-                 [](QDialog& F) {
-                     auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
-                     p.FormShow();
-                     p.FormActivate();
-                     Paga(p, "DINHEIRO", FormatCurr(",0.00", Figuras().Dinheiro3));
-                     return p.result();
-                 },
-                 "TFEfetuaPagamento");
-             Gaveta(dialogos);
-             D.Tecla(Qt::Key_F7);
-         },
+         [](TDia& D) { PagaEmDinheiro(D, Figuras().Dinheiro3); },
          [](TDia& D) { return Encerradas(D) >= 3; }},
         {"venda 3: cancelada como último cupom",
          [](TDia& D) {
