@@ -27,11 +27,17 @@ TParametrosDFe Atuais()
     return Valores();
 }
 
-void Aplica(TZIVoDFe& Componente)
+void Aplica(QObject& Objeto)
 {
-    Componente.SSL().ArquivoCA = Atuais().ArquivoCA;
-    if (auto* BlocoX = dynamic_cast<TZIVoBlocoX*>(&Componente))
-        BlocoX->Configuracoes().LerParametrosLoja();
+    QList<TZIVoDFe*> Componentes = Objeto.findChildren<TZIVoDFe*>();
+    if (auto* Proprio = qobject_cast<TZIVoDFe*>(&Objeto))
+        Componentes.prepend(Proprio);
+    const QString ArquivoCA = Atuais().ArquivoCA;
+    for (TZIVoDFe* Componente : Componentes) {
+        Componente->SSL().ArquivoCA = ArquivoCA;
+        if (auto* BlocoX = dynamic_cast<TZIVoBlocoX*>(Componente))
+            BlocoX->Configuracoes().LerParametrosLoja();
+    }
 }
 
 }  // namespace ParametrosDFe

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TZIVoDFe;
+class QObject;
 
 // The shop's settings of the electronic-document components, given once by the
 // program at start (from its configuration file) and taken by every component
@@ -22,8 +22,9 @@ struct TParametrosDFe {
 
 void Define(const TParametrosDFe& Parametros);
 TParametrosDFe Atuais();
-// Gives the current settings to a component made before they were defined: the CA
-// file of its facade and, for a Bloco X component, the addresses and the namespace.
-void Aplica(TZIVoDFe& Componente);
+// Gives the current settings to the components made before they were defined (Objeto,
+// when it is one, and those below it): the CA file of their facade and, for a Bloco X
+// component, the addresses and the namespace.
+void Aplica(QObject& Objeto);
 
 }  // namespace ParametrosDFe

@@ -193,14 +193,15 @@ TEST(BlocoXWebServices, EnderecosNamespaceERaizesVemDosParametrosDaLoja)
     // The server's root only in the shop's CA file.
     P.ArquivoCA = Certificado(ctAC).ArquivoPem;
     ParametrosDFe::Define({});
-    TZIVoBlocoX FeitoAntes;
+    QObject Modulo;
+    auto* FeitoAntes = new TZIVoBlocoX(&Modulo);
     ParametrosDFe::Define(P);
-    // A component made before the settings takes them when they are applied.
-    EXPECT_EQ(FeitoAntes.Configuracoes().URLProducao, QString());
-    ParametrosDFe::Aplica(FeitoAntes);
-    EXPECT_EQ(FeitoAntes.Configuracoes().URLProducao, P.BlocoXURLProducao);
-    EXPECT_EQ(FeitoAntes.Configuracoes().NameSpaceServico, NS);
-    EXPECT_EQ(FeitoAntes.SSL().ArquivoCA, P.ArquivoCA);
+    // The components of a module made before the settings take them when they are applied.
+    EXPECT_EQ(FeitoAntes->Configuracoes().URLProducao, QString());
+    ParametrosDFe::Aplica(Modulo);
+    EXPECT_EQ(FeitoAntes->Configuracoes().URLProducao, P.BlocoXURLProducao);
+    EXPECT_EQ(FeitoAntes->Configuracoes().NameSpaceServico, NS);
+    EXPECT_EQ(FeitoAntes->SSL().ArquivoCA, P.ArquivoCA);
 
     TZIVoBlocoX B;
     EXPECT_EQ(B.Configuracoes().URLHomologacao, P.BlocoXURLHomologacao);
