@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """Builds the NF-e/NFC-e web-service table (src/dfe/recursos/ZIVoNFeServicos.ini)
-from the published address lists in ../shared/data/nfe-webservices.
+from the published address lists kept in tests/dfe/dados (a copy of the lists
+nfe-webservices: the services per state and authoriser, the NFC-e consultation
+addresses and, in autorizadores.json, which authoriser serves each state).
 
     scripts/gera-tabela-servicos.py [data folder] > src/dfe/recursos/ZIVoNFeServicos.ini
+
+The test "servicos_tabela_gerada" runs it and compares the output with the table.
 """
 import json
 import os
@@ -10,25 +14,30 @@ import sys
 import xml.etree.ElementTree as ET
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PASTA = sys.argv[1] if len(sys.argv) > 1 else next(
-    (p for p in (os.path.join(RAIZ, '..', 'shared', 'data', 'nfe-webservices'),
-                 os.path.join(RAIZ, '..', '..', 'shared', 'data', 'nfe-webservices')) if os.path.isdir(p)),
-    None)
-if not PASTA:
-    sys.exit('listas nfe-webservices nao encontradas: informe a pasta')
+PASTA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(RAIZ, 'tests', 'dfe', 'dados')
+if not os.path.isfile(os.path.join(PASTA, 'autorizadores.json')):
+    sys.exit('listas nfe-webservices nao encontradas em %s: informe a pasta' % PASTA)
 
 ESTADOS = ['AC', 'AL', 'AM', 'AP', 'BA', 'CE', 'DF', 'ES', 'GO', 'MA', 'MG', 'MS', 'MT', 'PA', 'PB', 'PE',
            'PI', 'PR', 'RJ', 'RN', 'RO', 'RR', 'RS', 'SC', 'SE', 'SP', 'TO']
 SIGLA = {'SVCAN': 'SVC-AN', 'SVCRS': 'SVC-RS'}
+MODELO = {'55': 'NFe', '65': 'NFCe'}
 
-# Sections that answer nothing of their own but the registry query (when listed) and
-# send every other service to an authoriser.
-USAR_NFE = {**{uf: 'SVRS' for uf in ['AC', 'AL', 'AP', 'DF', 'PB', 'PI', 'RJ', 'RN', 'RO', 'RR', 'SC', 'SE',
-                                      'TO', 'ES']},
-            'MA': 'SVAN', 'PA': 'SVAN'}
-PROPRIO_CADASTRO_NFE = {'ES', 'MA'}
-USAR_NFCE = {uf: 'SVRS' for uf in ['AC', 'AL', 'AP', 'BA', 'DF', 'ES', 'MA', 'PA', 'PB', 'PE', 'PI', 'RJ',
-                                    'RN', 'RO', 'RR', 'SC', 'SE', 'TO']}
+
+def le_autorizadores():
+    """Per table model ("NFe", "NFCe") and state: the section name part of its authoriser
+    when another one serves it (a state serving itself is left out)."""
+    with open(os.path.join(PASTA, 'autorizadores.json')) as f:
+        lista = json.load(f)
+    usar = {}
+    for mod, estados in lista.items():
+        modelo = MODELO[mod]
+        usar[modelo] = {}
+        for sigla, autorizador in estados.items():
+            if autorizador != sigla:
+                usar[modelo][SIGLA.get(sigla, sigla)] = SIGLA.get(autorizador, autorizador)
+    return usar
+
 
 # Services of a layout version: their key carries the layout's version.
 DO_LEIAUTE = {'NfeAutorizacao': 'NfeAutorizacao', 'NfeRetAutorizacao': 'NFeRetAutorizacao',
@@ -66,8 +75,9 @@ def chave(servico, versao_lista, versao, operacao, modelo):
         return 'AdministrarCSCNFCe_1.00'
     if servico == 'RecepcaoEPEC' and versao == '1.00':
         return 'EventoEPEC_1.00'
-    if servico == 'NfeConsultaQR' and versao in ('100', '200'):
-        return 'URL-QRCode_' + versao[0] + '.00'
+    if servico == 'NfeConsultaQR' and versao.isdigit():
+        # Version 100 is the QR code 1.00; every later version (200, 300) serves the QR code 2.00.
+        return 'URL-QRCode_1.00' if int(versao) < 200 else 'URL-QRCode_2.00'
     return None
 
 
@@ -86,6 +96,9 @@ def le_lista(arquivo, versao_lista, modelo, secoes, operacoes):
                 if k is None:
                     continue
                 url = (el.text or '').strip()
+                if k.startswith('URL-') and not url:
+                    # An unpublished QR page: the lookup goes on to the version-less key.
+                    continue
                 if url or k not in secao:
                     secao[k] = url
                 if versao_lista == '4.00' and el.get('operation', '').endswith('4'):
@@ -101,14 +114,15 @@ def main():
         le_lista(arq, ver, mod, secoes, operacoes)
     with open(os.path.join(PASTA, 'uri_consulta_nfce.json')) as f:
         consulta = json.load(f)
+    autorizadores = le_autorizadores()
 
     saida = []
     escreve = saida.append
     escreve(';; Enderecos publicados pelas autoridades fiscais (listas nfe-webservices: wsnfe_3.10_mod55,')
-    escreve(';; wsnfe_4.00_mod55, wsnfe_3.10_mod65, wsnfe_4.00_mod65 e uri_consulta_nfce). Gerado por')
+    escreve(';; wsnfe_4.00_mod55, wsnfe_3.10_mod65, wsnfe_4.00_mod65, uri_consulta_nfce e autorizadores). Gerado por')
     escreve(';; scripts/gera-tabela-servicos.py; chave sem valor: servico nao publicado na lista.')
 
-    def bloco(modelo, siglas, usar, proprio_cadastro):
+    def bloco(modelo, siglas, usar):
         for sigla in siglas:
             for letra in ('P', 'H'):
                 nome = '%s_%s_%s' % (modelo, sigla, letra)
@@ -116,14 +130,12 @@ def main():
                 escreve('')
                 escreve('[%s]' % nome)
                 if sigla in usar:
-                    if modelo == 'NFe':
-                        if sigla in proprio_cadastro:
-                            k = 'NfeConsultaCadastro_2.0' if sigla == 'ES' else 'NfeConsultaCadastro_2.00'
-                            escreve('%s=%s' % (k, dados.get('NfeConsultaCadastro_2.00', '')))
-                    else:
-                        for k in sorted(dados):
-                            if k.startswith('URL-'):
-                                escreve('%s=%s' % (k, dados[k]))
+                    # Served by an authoriser: the section keeps only the state's own NFC-e pages
+                    # (QR code and consultation); every service goes to the authoriser, so that an
+                    # older own address never answers a lookup of a later version.
+                    for k in sorted(dados, key=lambda c: c.upper()):
+                        if k.startswith('URL-') and dados[k]:
+                            escreve('%s=%s' % (k, dados[k]))
                     if modelo == 'NFCe' and sigla in ESTADOS:
                         escreve_consulta(modelo, sigla, letra)
                     escreve('Usar=%s_%s_%s' % (modelo, usar[sigla], letra))
@@ -152,10 +164,10 @@ def main():
 
     escreve('')
     escreve(';;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;; ENDERECOS DA NFe ;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;')
-    bloco('NFe', ESTADOS + ['SVAN', 'SVRS', 'SVC-AN', 'SVC-RS', 'AN'], USAR_NFE, PROPRIO_CADASTRO_NFE)
+    bloco('NFe', ESTADOS + ['SVAN', 'SVRS', 'SVC-AN', 'SVC-RS', 'AN'], autorizadores['NFe'])
     escreve('')
     escreve(';;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;; ENDERECOS DA NFCe ;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;')
-    bloco('NFCe', ESTADOS + ['SVAN', 'SVRS'], USAR_NFCE, set())
+    bloco('NFCe', ESTADOS + ['SVAN', 'SVRS'], autorizadores['NFCe'])
 
     # Namespaces and actions of the layout 4.00 services (the published WSDL names of the lists).
     servicos4 = [('NFeAutorizacao_4.00', 'NFEAUTORIZACAO_4.00'), ('NFeRetAutorizacao_4.00', 'NFERETAUTORIZACAO_4.00'),

@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -23,6 +24,12 @@ TConexaoIni LeIni()
     r.RemoteApp = ini.ReadString(QStringLiteral("IMPORTA"), QStringLiteral("REMOTEAPP")).toUpper();
     r.Empresa = ini.ReadInteger(QStringLiteral("ECFS"), QStringLiteral("EMPRESA"), 1);
     r.ModuloCertificado = ini.ReadString(QStringLiteral("CERTIFICADO"), QStringLiteral("MODULO")).trimmed();
+    r.ArquivoCA = ini.ReadString(QStringLiteral("CERTIFICADO"), QStringLiteral("ARQUIVOCA")).trimmed();
+    if (!r.ArquivoCA.isEmpty() && QDir::isRelativePath(r.ArquivoCA))
+        r.ArquivoCA = PastaPrograma() + r.ArquivoCA;
+    r.BlocoXURLProducao = ini.ReadString(QStringLiteral("BlocoX"), QStringLiteral("URLProducao")).trimmed();
+    r.BlocoXURLHomologacao = ini.ReadString(QStringLiteral("BlocoX"), QStringLiteral("URLHomologacao")).trimmed();
+    r.BlocoXNameSpace = ini.ReadString(QStringLiteral("BlocoX"), QStringLiteral("NameSpace")).trimmed();
     return r;
 }
 

@@ -20,6 +20,13 @@ struct TConexaoIni {
     QString RemoteApp;  // [IMPORTA] REMOTEAPP, upper case; empty when missing
     int Empresa = 1;    // [ECFS] EMPRESA; 1 when missing or not a number
     QString ModuloCertificado;  // [CERTIFICADO] MODULO: the PKCS#11 module of the card; empty: the p11-kit proxy
+    // [CERTIFICADO] ARQUIVOCA: PEM bundle of roots added to the system's for the state services
+    // and Bloco X (relative names in the program folder); empty: the system's alone.
+    QString ArquivoCA;
+    // [BlocoX] URLProducao, URLHomologacao, NameSpace: the state's Bloco X service; empty: not configured.
+    QString BlocoXURLProducao;
+    QString BlocoXURLHomologacao;
+    QString BlocoXNameSpace;
 };
 
 // Conexao.ini beside the program.

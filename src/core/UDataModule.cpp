@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "Globais.h"
 #include "ParametrosConexao.h"
+#include "ParametrosDFe.h"
 #include "Relogio.h"
 #include "UAtualizacao.h"
 #include "UCaixa.h"
@@ -208,6 +209,9 @@ void TFDataModule::LeConexaoIni()
     EmpresaID = ini.Empresa;
     basedados = BancoPAF;
     CertificadosPKCS11::DefineModulo(ini.ModuloCertificado);
+    ParametrosDFe::Define({ini.ArquivoCA, ini.BlocoXURLProducao, ini.BlocoXURLHomologacao, ini.BlocoXNameSpace});
+    // The components made with the module take them too (those made later start with them).
+    ParametrosDFe::Aplica(*this);
 }
 
 bool TFDataModule::AbreConexaoLocal()

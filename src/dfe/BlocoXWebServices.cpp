@@ -69,7 +69,14 @@ TWebServiceBlocoX::TWebServiceBlocoX(TZIVoBlocoX* AOwner) : TDFeWebService(AOwne
 void TWebServiceBlocoX::DefinirURL()
 {
     const TConfiguracoesBlocoX& C = FBlocoX->Configuracoes();
-    FPURL = C.WebServices().Ambiente() == taProducao ? C.URLProducao : C.URLHomologacao;
+    const bool Producao = C.WebServices().Ambiente() == taProducao;
+    FPURL = Producao ? C.URLProducao : C.URLHomologacao;
+    // The state's values are settings of the shop: without them there is nothing to call.
+    if (FPURL.trimmed().isEmpty())
+        GerarException(QStringLiteral("Bloco X não configurado: endereço do serviço de %1 vazio")
+                           .arg(Producao ? QStringLiteral("produção") : QStringLiteral("homologação")));
+    if (C.NameSpaceServico.trimmed().isEmpty())
+        GerarException(QStringLiteral("Bloco X não configurado: namespace do serviço vazio"));
 }
 
 void TWebServiceBlocoX::DefineServicoEAction(const QString& Acao)

@@ -53,13 +53,22 @@ int Progresso(void* Contexto, curl_off_t, curl_off_t Recebidos, curl_off_t, curl
     return 0;
 }
 
-// Puts a client certificate and its key (one that signs on a token) into curl's TLS context.
+// Adds the roots of the CA file to the system's that curl loaded, and puts a client
+// certificate and its key (one that signs on a token) into curl's TLS context.
 CURLcode ContextoTLS(CURL*, void* ContextoSSL, void* Dados)
 {
     const auto* Pedido = static_cast<const TPostHttps*>(Dados);
     auto* Ctx = static_cast<SSL_CTX*>(ContextoSSL);
-    if (SSL_CTX_use_certificate(Ctx, Pedido->CertificadoCliente.get()) != 1 ||
-        SSL_CTX_use_PrivateKey(Ctx, Pedido->ChaveCliente.get()) != 1) {
+    if (!Pedido->ArquivoCA.isEmpty()) {
+        X509_STORE* Raizes = SSL_CTX_get_cert_store(Ctx);
+        if (!Raizes || X509_STORE_load_file(Raizes, Pedido->ArquivoCA.constData()) != 1) {
+            ERR_clear_error();
+            return CURLE_SSL_CACERT_BADFILE;
+        }
+    }
+    if (Pedido->CertificadoCliente && Pedido->ChaveCliente &&
+        (SSL_CTX_use_certificate(Ctx, Pedido->CertificadoCliente.get()) != 1 ||
+         SSL_CTX_use_PrivateKey(Ctx, Pedido->ChaveCliente.get()) != 1)) {
         ERR_clear_error();
         return CURLE_SSL_CERTPROBLEM;
     }
@@ -123,13 +132,10 @@ TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abor
     curl_easy_setopt(Curl, CURLOPT_USERAGENT, Pedido.UserAgent.constData());
     curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!Pedido.ArquivoCA.isEmpty())
-        curl_easy_setopt(Curl, CURLOPT_CAINFO, Pedido.ArquivoCA.constData());
     curl_easy_setopt(Curl, CURLOPT_SSLVERSION, Pedido.VersaoTLS);
-    if (Pedido.CertificadoCliente && Pedido.ChaveCliente) {
-        curl_easy_setopt(Curl, CURLOPT_SSL_CTX_FUNCTION, &ContextoTLS);
-        curl_easy_setopt(Curl, CURLOPT_SSL_CTX_DATA, const_cast<TPostHttps*>(&Pedido));
-    } else if (!Pedido.CertificadoPFX.isEmpty()) {
+    curl_easy_setopt(Curl, CURLOPT_SSL_CTX_FUNCTION, &ContextoTLS);
+    curl_easy_setopt(Curl, CURLOPT_SSL_CTX_DATA, const_cast<TPostHttps*>(&Pedido));
+    if (!(Pedido.CertificadoCliente && Pedido.ChaveCliente) && !Pedido.CertificadoPFX.isEmpty()) {
         curl_blob Blob{const_cast<char*>(Pedido.CertificadoPFX.constData()), size_t(Pedido.CertificadoPFX.size()),
                        CURL_BLOB_COPY};
         curl_easy_setopt(Curl, CURLOPT_SSLCERT_BLOB, &Blob);

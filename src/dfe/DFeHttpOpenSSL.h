@@ -20,7 +20,7 @@ struct TPostHttps {
     // Or a certificate whose key cannot leave its token: presented with that key.
     std::shared_ptr<X509> CertificadoCliente;
     std::shared_ptr<EVP_PKEY> ChaveCliente;
-    // Trusted roots for the server's certificate: this PEM file, or the system's when empty.
+    // Roots trusted for the server's certificate besides the system's: a PEM file (bundle); none when empty.
     QByteArray ArquivoCA;
     // curl's CURLOPT_SSLVERSION value (minimum and maximum version).
     long VersaoTLS = 0;

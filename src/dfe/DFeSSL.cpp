@@ -1,5 +1,7 @@
 #include "DFeSSL.h"
 
+#include "ParametrosDFe.h"
+
 #include "CodePage.h"
 #include "DFeCapicom.h"
 #include "DFeHttpOpenSSL.h"
@@ -511,6 +513,7 @@ TDFeSSL::TDFeSSL()
       FSSLHttpClassOf(CriaBase<TDFeSSLHttpClass>),
       FSecaoCritica(std::make_shared<std::mutex>())
 {
+    ArquivoCA = ParametrosDFe::Atuais().ArquivoCA;
 }
 
 TDFeSSL::~TDFeSSL()
@@ -663,6 +666,9 @@ QByteArray TDFeSSL::Assinar(const QByteArray& ConteudoXML, const QString& docEle
 QByteArray TDFeSSL::Enviar(QByteArray& ConteudoXML, const QString& AURL, const QString& ASoapAction,
                            const QString& AMimeType)
 {
+    // Documents and their answers travel only over TLS with a verified server.
+    if (!AURL.trimmed().startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
+        throw EZIVoDFeException(QStringLiteral("Endereço do serviço recusado: somente https é aceito (%1)").arg(AURL));
     if (UseCertificateHTTP)
         CarregarCertificadoSeNecessario();
     const QString MimeType = AMimeType.isEmpty() ? QStringLiteral("application/soap+xml; charset=utf-8") : AMimeType;

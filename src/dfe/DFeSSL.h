@@ -276,7 +276,9 @@ public:
     QString ProxyPort;
     QString ProxyUser;
     QString ProxyPass;
-    // PEM file of the roots trusted for the servers' certificates; empty: the system's.
+    // PEM file (bundle) of roots trusted for the servers' certificates besides the system's
+    // (the ICP-Brasil chain of a state's host); empty: the system's alone. Starts as the
+    // shop's setting (ParametrosDFe).
     QString ArquivoCA;
     // Milliseconds.
     int TimeOut = 5000;
@@ -308,6 +310,8 @@ public:
     QByteArray Assinar(const QByteArray& ConteudoXML, const QString& docElement, const QString& infElement,
                        const QString& SignatureNode = QString(), const QString& SelectionNamespaces = QString(),
                        const QString& IdSignature = QString(), const QString& IdAttr = QString());
+    // Posts through the HTTPS back-end; an address other than "https://..." raises
+    // "Endereço do serviço recusado: somente https é aceito (<address>)" and nothing is sent.
     QByteArray Enviar(QByteArray& ConteudoXML, const QString& AURL, const QString& ASoapAction,
                       const QString& AMimeType = QString());
     bool Validar(const QByteArray& ConteudoXML, const QString& ArqSchema, QString& MsgErro);

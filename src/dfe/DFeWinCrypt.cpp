@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <array>
@@ -102,18 +103,58 @@ QStringList& Seriais()
     return Lista;
 }
 
+// The tokens (module and label) whose certificates are loaded, with how many loads hold
+// each and the serial numbers that gave it the PIN. A token's login is shared by every
+// component of the process: it is logged out only when the last load is released.
+struct TUsoToken {
+    int Cargas = 0;
+    QStringList Seriais;
+};
+QMap<QString, TUsoToken>& UsosToken()
+{
+    static QMap<QString, TUsoToken> Mapa;
+    return Mapa;
+}
+
+QString ChaveToken(const TCertificadoPKCS11& Cert) { return Cert.Modulo() + u'\n' + Cert.Token(); }
+
 bool SerialListado(const QString& Serie)
 {
     std::lock_guard G(TravaSeriais);
     return !Serie.isEmpty() && Seriais().contains(Serie);
 }
 
-void ListaSerial(const QString& Serie, bool Incluir)
+// Notes that the card of Token got its PIN through the certificate Serie.
+void ListaSerial(const QString& Token, const QString& Serie)
 {
     std::lock_guard G(TravaSeriais);
     Seriais().removeAll(Serie);
-    if (Incluir)
-        Seriais() << Serie;
+    Seriais() << Serie;
+    QStringList& DoToken = UsosToken()[Token].Seriais;
+    DoToken.removeAll(Serie);
+    DoToken << Serie;
+}
+
+// One more load holds Token.
+void PrendeToken(const QString& Token)
+{
+    std::lock_guard G(TravaSeriais);
+    ++UsosToken()[Token].Cargas;
+}
+
+// One load of Token is released: true when it was the last one and the token got its PIN
+// here, so that it is to be logged out (its serial numbers have left the list).
+bool SoltaToken(const QString& Token)
+{
+    std::lock_guard G(TravaSeriais);
+    auto It = UsosToken().find(Token);
+    if (It == UsosToken().end() || --It->Cargas > 0)
+        return false;
+    const QStringList DoToken = It->Seriais;
+    UsosToken().erase(It);
+    for (const QString& Serie : DoToken)
+        Seriais().removeAll(Serie);
+    return !DoToken.isEmpty();
 }
 
 // Gives the PIN to a card: its answer checked, general failures reported only when asked.
@@ -335,27 +376,32 @@ void TDFeWinCrypt::CarregarCertificado()
     LerDados(*FpCertContext, true);
     FCertificadoLido = true;
 
-    // A card gets its PIN once per certificate and process.
+    if (FDadosCertificado.Tipo != tpcA3)
+        return;
+    // A card gets its PIN once per certificate and process; the load holds the card's
+    // login until it is released.
+    FTokenEmUso = ChaveToken(*FpCertContext);
+    PrendeToken(FTokenEmUso);
     const QString Serie = FDadosCertificado.NumeroSerie;
     const QString Senha = FDFeSSL->Senha();
-    if (FDadosCertificado.Tipo == tpcA3 && !Senha.isEmpty() && !SerialListado(Serie)) {
+    if (!Senha.isEmpty() && !SerialListado(Serie)) {
         try {
             DarPin(*FpCertContext, Senha, false);
         } catch (const EZIVoDFeException&) {
             FDFeSSL->SetSenha(QString());
             throw;
         }
-        ListaSerial(Serie, true);
+        ListaSerial(FTokenEmUso, Serie);
     }
 }
 
 void TDFeWinCrypt::DescarregarCertificado()
 {
-    const QString Serie = FDadosCertificado.NumeroSerie;
-    if (FpCertContext && SerialListado(Serie)) {
-        // The card forgets its PIN; the serial number leaves the list whatever happens.
-        FpCertContext->Logout();
-        ListaSerial(Serie, false);
+    if (!FTokenEmUso.isEmpty()) {
+        // The card forgets its PIN when no other load of the process holds it.
+        if (SoltaToken(FTokenEmUso) && FpCertContext)
+            FpCertContext->Logout();
+        FTokenEmUso.clear();
     }
     FpCertContext.reset();
     FpPFXData.clear();
@@ -392,6 +438,13 @@ QByteArray TDFeWinCrypt::CalcHash(QIODevice* AStream, TSSLDgst Digest, bool Assi
     if (!FpCertContext)
         FalhaHash(QStringLiteral("Certificado não pode ser carregado po MS CryptoAPI"), NTE_KEYSET_NOT_DEF);
     EVP_PKEY* Chave = FpCertContext->Chave();
+    if (!Chave && FpCertContext->NoToken() && !FDFeSSL->Senha().isEmpty()) {
+        // The card was logged out meanwhile (by another program, or taken out and put
+        // back): it gets the PIN again.
+        DarPin(*FpCertContext, FDFeSSL->Senha(), true);
+        ListaSerial(FTokenEmUso, FDadosCertificado.NumeroSerie);
+        Chave = FpCertContext->Chave();
+    }
     if (!Chave)
         FalhaHash(MensagemProvedor(NTE_KEYSET_NOT_DEF), NTE_KEYSET_NOT_DEF);
     struct TLibera {

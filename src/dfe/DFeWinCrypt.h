@@ -34,6 +34,8 @@ protected:
 
     TCertificadoPKCS11Ptr FpCertContext;
     QByteArray FpPFXData;
+    // The token (module and label) this load holds; empty when none.
+    QString FTokenEmUso;
 };
 
 // The certificate of PFX data whose key matches it; raises "PFXDataToCertContextWinApi: ..." messages.

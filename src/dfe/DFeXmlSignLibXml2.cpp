@@ -46,6 +46,22 @@ QByteArray SemQuebras(QByteArray Xml)
     return Xml;
 }
 
+// The signed document as written, on one line without changing a byte of its content:
+// the line breaks the writer puts after the declaration and at the end go, and a line
+// feed inside a text (written from a "&#10;" of the document) is kept as "&#10;".
+QByteArray UmaLinha(QByteArray Xml)
+{
+    if (Xml.startsWith("<?xml")) {
+        const qsizetype Fim = Xml.indexOf("?>");
+        if (Fim >= 0 && Xml.mid(Fim + 2, 1) == "\n")
+            Xml.remove(Fim + 2, 1);
+    }
+    while (Xml.endsWith('\n'))
+        Xml.chop(1);
+    Xml.replace("\n", "&#10;");
+    return Xml;
+}
+
 // The element and everything below it (the whole document when none), less the
 // excluded subtree: the node set of a canonical form.
 struct TSubconjunto {
@@ -120,6 +136,8 @@ struct TUltimoErro {
     bool Houve = false;
     int Codigo = 0;
     QString Mensagem;
+    // Every error reported, in order: "<code> - <text>".
+    QStringList Todos;
 };
 
 void GuardaErro(void* Contexto, xmlError* Erro)
@@ -130,6 +148,7 @@ void GuardaErro(void* Contexto, xmlError* Erro)
     Ultimo->Houve = true;
     Ultimo->Codigo = Erro->code;
     Ultimo->Mensagem = QString::fromUtf8(Erro->message).trimmed();
+    Ultimo->Todos << QStringLiteral("%1 - %2").arg(Erro->code).arg(Ultimo->Mensagem);
 }
 
 // Unloads the facade's certificate when the check ends, whatever way it ends.
@@ -227,7 +246,7 @@ TResultadoEsquema ValidaEsquemaXml(_xmlDoc* Doc, const QString& ArqSchema, int& 
         if (xmlSchemaValidateDoc(Validacao, Doc) != 0) {
             Resultado = reInvalido;
             Codigo = Ultimo.Codigo;
-            Mensagem = Ultimo.Houve ? Ultimo.Mensagem : QString();
+            Mensagem = Ultimo.Todos.join(QStringLiteral("\r\n"));
         }
         xmlSchemaFreeValidCtxt(Validacao);
     }
@@ -364,7 +383,8 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& ConteudoXML, const Q
     const QByteArray Der = FDFeSSL->DadosCertificado().DERBase64.toLatin1();
     xmlNodeSetContent(Certificado, reinterpret_cast<const xmlChar*>(Der.constData()));
 
-    return SemQuebras(XmlTexto(Doc.get(), Acrescentou));
+    // The digest covers the tree as parsed: what is written must read back as that tree.
+    return UmaLinha(XmlTexto(Doc.get(), Acrescentou));
 }
 
 bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& ConteudoXML, const QString& ArqSchema, QString& MsgErro)
@@ -391,8 +411,7 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& ConteudoXML, const QString
         MsgErro = QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema");
         break;
     case reInvalido:
-        MsgErro = Mensagem.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
-                                     : QStringLiteral("%1 - %2").arg(Codigo).arg(Mensagem);
+        MsgErro = Mensagem.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema") : Mensagem;
         break;
     }
     return false;

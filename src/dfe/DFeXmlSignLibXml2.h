@@ -49,8 +49,9 @@ _xmlDoc* LeXmlSeguro(const QByteArray& Xml, TErroXml* Erro = nullptr);
 QByteArray XmlCanonicoNo(_xmlDoc* Doc, _xmlNode* Elemento, _xmlNode* Excluido = nullptr);
 // The document as UTF-8 text, empty elements as start and end tags.
 QByteArray XmlTexto(_xmlDoc* Doc, bool SemDeclaracao);
-// Validation against the XML Schema in the file ArqSchema; for a schema that
-// cannot be read or a document that fails, the code and text of the last error.
+// Validation against the XML Schema in the file ArqSchema; for a schema that cannot
+// be read, the code and text of its last error; for a document that fails, the code
+// of the last error and every error as "<code> - <text>", one a line (CR LF).
 enum TResultadoEsquema { reValido, reSemContextoEsquema, reEsquemaInvalido, reSemContextoValidacao, reInvalido };
 TResultadoEsquema ValidaEsquemaXml(_xmlDoc* Doc, const QString& ArqSchema, int& Codigo, QString& Mensagem);
 // The inclusive Canonical XML 1.0 (no comments) of the element named Nome (the

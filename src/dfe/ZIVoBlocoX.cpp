@@ -1,6 +1,17 @@
 #include "ZIVoBlocoX.h"
 
 #include "BlocoXWebServices.h"
+#include "ParametrosDFe.h"
+
+TConfiguracoesBlocoX::TConfiguracoesBlocoX(TZIVoDFe* AOwner) : TConfiguracoes(AOwner) { LerParametrosLoja(); }
+
+void TConfiguracoesBlocoX::LerParametrosLoja()
+{
+    const ParametrosDFe::TParametrosDFe Loja = ParametrosDFe::Atuais();
+    URLProducao = Loja.BlocoXURLProducao;
+    URLHomologacao = Loja.BlocoXURLHomologacao;
+    NameSpaceServico = Loja.BlocoXNameSpace;
+}
 
 TZIVoBlocoX::TZIVoBlocoX(QObject* AOwner) : TZIVoDFe(AOwner)
 {

@@ -7,10 +7,14 @@
 // (not read from nor written to the INI, not copied by Assign).
 class TConfiguracoesBlocoX : public TConfiguracoes {
 public:
-    using TConfiguracoes::TConfiguracoes;
+    // The addresses and the namespace start as the shop's settings (ParametrosDFe).
+    explicit TConfiguracoesBlocoX(TZIVoDFe* AOwner);
+    // Takes the addresses and the namespace of the shop's settings.
+    void LerParametrosLoja();
     TVersaoER VersaoER = erv0204;
     // The state's reception service ("https://host/wsDfeSiv/Recepcao.asmx") in production and
-    // in homologation, and its namespace (ending in "/"). Empty until the state's values are set.
+    // in homologation, and its namespace (ending in "/"). Empty: not configured (the calls
+    // stop with "Bloco X não configurado: ...").
     QString URLProducao;
     QString URLHomologacao;
     QString NameSpaceServico;

@@ -59,7 +59,7 @@ public:
     // Milliseconds; 0 leaves the transport's own.
     int TimeOut = 0;
     QString Url;
-    // PEM file of the roots trusted for the server's certificate; empty: the system's.
+    // PEM file (bundle) of roots trusted for the server's certificate besides the system's; empty: none.
     QString ArquivoCA;
 
     int InternalErrorCode() const { return FpInternalErrorCode; }

@@ -1,8 +1,10 @@
 #include "ZIVoDFeDANFeReport.h"
 
 #include "Formatacao.h"
+#include "Relogio.h"
 #include "NFe.h"
 #include "ZIVoNFe.h"
+#include "ZIVoNFeNotasFiscais.h"
 #include "ZIVoValidador.h"
 
 TZIVoDFeDANFeReport::TZIVoDFeDANFeReport(QObject* AOwner) : TZIVoDFeReport(AOwner) {}
@@ -65,10 +67,16 @@ void TZIVoDFeDANFeReport::ImprimirINUTILIZACAOPDF(TNFe*) { NaoImplementado("Impr
 
 QString TZIVoDFeDANFeReport::FormatarPathPDF(const QString& Pasta)
 {
-    (void)Pasta;
-    // The document list of the component arrives with its own work; until then
-    // no document gives the path's levels and the folder stays as it is.
-    return Pasta;
+    // The first document of the linked component gives the levels of the path;
+    // without one the folder stays as it is.
+    TZIVoNFe* NFe = ZIVoNFe();
+    if (!NFe || NFe->NotasFiscais().Count() < 1)
+        return Pasta;
+    const TNFe& Doc = NFe->NotasFiscais().Items(0).NFe();
+    auto& Arquivos = NFe->Configuracoes().Arquivos();
+    const QDateTime Data = Arquivos.EmissaoPathNFe ? Doc.Ide.dEmi : Agora();
+    const QString Literal = Arquivos.AdicionarLiteral ? Arquivos.LiteralDoModelo(Doc.Ide.modelo) : QString();
+    return Arquivos.GetPath(Pasta, Literal, Doc.Emit.CNPJCPF, Data, Literal);
 }
 
 QString TZIVoDFeDANFeReport::SeparadorDetalhamentos() const

@@ -149,22 +149,23 @@ void TArquivosConfNFe::LerIni(const TIniFile& AIni)
     DownloadNFe.SepararPorNome = AIni.ReadBool(S, QStringLiteral("Download.SepararPorNome"), DownloadNFe.SepararPorNome);
 }
 
-QString TArquivosConfNFe::GetPathNFe(const QDateTime& Data, const QString& CNPJ, int Modelo)
+QString TArquivosConfNFe::LiteralDoModelo(int Modelo) const
 {
-    QString Literal;
     switch (Modelo) {
     case 0:
-        Literal = FConfiguracoes->Owner() ? FConfiguracoes->Owner()->GetNomeModeloDFe() : QStringLiteral("NFe");
-        break;
+        return FConfiguracoes->Owner() ? FConfiguracoes->Owner()->GetNomeModeloDFe() : QStringLiteral("NFe");
     case 55:
-        Literal = QStringLiteral("NFe");
-        break;
+        return QStringLiteral("NFe");
     case 65:
-        Literal = QStringLiteral("NFCe");
-        break;
+        return QStringLiteral("NFCe");
     default:
-        break;
+        return QString();
     }
+}
+
+QString TArquivosConfNFe::GetPathNFe(const QDateTime& Data, const QString& CNPJ, int Modelo)
+{
+    const QString Literal = LiteralDoModelo(Modelo);
     return SemDelimitador(GetPath(PathNFe, Literal, CNPJ, Data, Literal));
 }
 

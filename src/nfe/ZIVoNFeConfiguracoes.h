@@ -66,6 +66,8 @@ public:
     // The folders of each kind of file (created), without a trailing delimiter.
     // Modelo 0: the component's model; 55 "NFe", 65 "NFCe"; any other no literal.
     QString GetPathNFe(const QDateTime& Data = QDateTime(), const QString& CNPJ = QString(), int Modelo = 0);
+    // The literal level of a model: 0 the component's model ("NFe" without one), 55 "NFe", 65 "NFCe", any other empty.
+    QString LiteralDoModelo(int Modelo) const;
     QString GetPathInu(const QString& CNPJ = QString());
     // With AdicionarLiteral, a level named after the event type below "Evento".
     QString GetPathEvento(TpcnTpEvento tipoEvento, const QString& CNPJ = QString(),

@@ -8,12 +8,15 @@
 #include "NFeR.h"
 #include "NFeW.h"
 #include "Relogio.h"
+#include "Textos.h"
 #include "UtilDFe.h"
 #include "ZIVoDFeDANFeReport.h"
 #include "ZIVoNFe.h"
 #include "ZIVoNFeRegrasNegocio.h"
+#include "ZIVoValidador.h"
 
 #include <QBuffer>
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -176,7 +179,25 @@ void NotaFiscal::Assinar()
         SSL.ValidarCNPJCertificado(FNFe->Emit.CNPJCPF);
 
     const QByteArray Xml = GerarXML().toUtf8();
-    SetXMLOriginal(QString::fromUtf8(SSL.Assinar(Xml, QStringLiteral("NFe"), QStringLiteral("infNFe"))));
+    // A recipient whose number cannot exist is refused before anything is signed.
+    const QString Destinatario = SoNumeros(FNFe->Dest.CNPJCPF);
+    if (!Destinatario.isEmpty() && FNFe->Dest.idEstrangeiro.trimmed().isEmpty()) {
+        const bool EhCPF = Destinatario.size() <= 11;
+        const QString Erro = EhCPF ? ValidarCPF(Destinatario) : ValidarCNPJ(Destinatario);
+        if (!Erro.isEmpty())
+            throw EZIVoNFeException(QStringLiteral("Documento recusado antes da assinatura, nota %1:%2%3 do "
+                                                   "destinatário %4: %5")
+                                        .arg(FNFe->Ide.nNF)
+                                        .arg(CRLF, EhCPF ? QStringLiteral("E03 CPF") : QStringLiteral("E02 CNPJ"),
+                                             FNFe->Dest.CNPJCPF.trimmed(), Erro));
+    }
+    // A line break the writer left in a text is signed as the character it stands for, so
+    // that the document written again below (NFC-e) reads back as the text signed.
+    const qsizetype Raiz = std::max<qsizetype>(0, Xml.indexOf("<NFe"));
+    QByteArray ParaAssinar = Xml.mid(Raiz);
+    ParaAssinar.replace("\r\n", "&#10;").replace('\r', "&#10;").replace('\n', "&#10;");
+    ParaAssinar.prepend(Xml.left(Raiz));
+    SetXMLOriginal(QString::fromUtf8(SSL.Assinar(ParaAssinar, QStringLiteral("NFe"), QStringLiteral("infNFe"))));
     FXMLAssinado = FXMLOriginal;
 
     TLeitor Leitor;
@@ -198,6 +219,31 @@ void NotaFiscal::Assinar()
             FNFe->infNFeSupl.urlChave = Comp.GetURLConsultaNFCe(N.Ide.cUF, N.Ide.tpAmb, N.infNFe.Versao());
         GerarXML();
         FXMLAssinado = FXMLOriginal;
+    }
+
+    // What the schema of the document's own version refuses is not kept signed: the document
+    // goes back to its unsigned text.
+    QString Esquema;
+    try {
+        Esquema = ArquivoEsquema();
+    } catch (const EZIVoDFeException&) {
+        // No schema folder at hand: the check before sending reports it.
+    }
+    const double VersaoEsquema = Comp.VersaoSchemaStrToDouble(Comp.ExtrairVersaoSchema(Esquema));
+    QString ErroEsquema;
+    if (!Esquema.isEmpty() && QFileInfo::exists(Esquema) && std::abs(VersaoEsquema - FNFe->infNFe.Versao()) < 0.001 &&
+        !EsquemaAceita(ErroEsquema)) {
+        FXMLAssinado.clear();
+        FNFe->signature.URI.clear();
+        FNFe->signature.DigestValue.clear();
+        FNFe->signature.SignatureValue.clear();
+        FNFe->signature.X509Certificate.clear();
+        FNFe->infNFeSupl.qrCode.clear();
+        FNFe->infNFeSupl.urlChave.clear();
+        SetXMLOriginal(QString::fromUtf8(Xml));
+        FErroValidacao = QStringLiteral("Documento recusado pelo schema, nota %1:").arg(FNFe->Ide.nNF);
+        FErroValidacaoCompleto = FErroValidacao + CRLF + ErroEsquema;
+        throw EZIVoNFeException(FErroValidacaoCompleto);
     }
 
     const TArquivosConfNFe& Arq = Configuracoes().Arquivos();
@@ -240,19 +286,25 @@ bool NotaFiscal::ValidarRegrasdeNegocios()
     return false;
 }
 
-void NotaFiscal::Validar()
+QString NotaFiscal::ArquivoEsquema()
 {
-    TZIVoNFe& Comp = Componente();
-    const QString Xml = XMLDoDocumento();
     bool Ok = false;
     const TpcnVersaoDF Versao = DblToVersaoDF(Ok, FNFe->infNFe.Versao());
     const TpcnModeloDF Modelo = StrToModeloDF(Ok, QString::number(FNFe->Ide.modelo));
     const TLayOut Layout =
         TZIVoNFe::EhAutorizacao(Versao, Modelo, FNFe->Ide.cUF) ? LayNfeAutorizacao : LayNfeRecepcao;
-    const QString Schema = Comp.GerarNomeArqSchema(Layout, FNFe->infNFe.Versao());
+    return Componente().GerarNomeArqSchema(Layout, FNFe->infNFe.Versao());
+}
 
+bool NotaFiscal::EsquemaAceita(QString& Erro)
+{
+    return Componente().SSL().Validar(XMLDoDocumento().toUtf8(), ArquivoEsquema(), Erro);
+}
+
+void NotaFiscal::Validar()
+{
     QString Erro;
-    if (Comp.SSL().Validar(Xml.toUtf8(), Schema, Erro))
+    if (EsquemaAceita(Erro))
         return;
     FErroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(FNFe->Ide.nNF) + CRLF +
                      FAlertas;

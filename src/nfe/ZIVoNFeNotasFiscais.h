@@ -48,6 +48,10 @@ public:
 
     QString GerarXML();
     QString GerarTXT();
+    // Generates and signs the document. Refused, with EZIVoNFeException naming every failing
+    // field and nothing signed kept or saved: a recipient CPF/CNPJ with a wrong check digit
+    // (before signing) and a document the schema refuses (when the schema file of the
+    // document's version is there).
     void Assinar();
     // Raises EZIVoNFeException when the schema refuses the document.
     void Validar();
@@ -79,6 +83,9 @@ private:
     void AjustarEscritor();
     // The text to check: the signed or original XML, its declaration and the NFe element only.
     QString XMLDoDocumento();
+    // The schema of the document and whether it refuses XMLDoDocumento (Erro: every error).
+    QString ArquivoEsquema();
+    bool EsquemaAceita(QString& Erro);
 
     TNotasFiscais& FLista;
     std::unique_ptr<TNFe> FNFe;

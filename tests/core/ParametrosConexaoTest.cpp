@@ -39,6 +39,22 @@ TEST_F(Parametros, LeConexaoIni)
     }
 }
 
+TEST_F(Parametros, ArquivoCAEBlocoXDoConexaoIni)
+{
+    Escreve("Conexao.ini", "[CERTIFICADO]\r\nARQUIVOCA=icp-brasil.pem\r\n[BlocoX]\r\nURLProducao= https://p/ws \r\n"
+                           "URLHomologacao=https://h/ws\r\nNameSpace=http://ns/\r\n");
+    TConexaoIni ini = LeIni();
+    EXPECT_EQ(ini.ArquivoCA, Arquivo("icp-brasil.pem"));
+    EXPECT_EQ(ini.BlocoXURLProducao, "https://p/ws");
+    EXPECT_EQ(ini.BlocoXURLHomologacao, "https://h/ws");
+    EXPECT_EQ(ini.BlocoXNameSpace, "http://ns/");
+    Escreve("Conexao.ini", "[certificado]\nArquivoCA=/etc/pdv/raizes.pem\n");
+    ini = LeIni();
+    EXPECT_EQ(ini.ArquivoCA, "/etc/pdv/raizes.pem");
+    EXPECT_EQ(ini.BlocoXURLProducao, "");
+    EXPECT_EQ(ini.BlocoXNameSpace, "");
+}
+
 TEST_F(Parametros, NomesDosArquivos)
 {
     EXPECT_EQ(ArquivoParametros(BancoDados::bdFirebird, false), Arquivo("Firebird_DBExpress_conn.txt"));

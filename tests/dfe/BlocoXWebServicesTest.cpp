@@ -1,6 +1,7 @@
 #include "Ambiente.h"
 #include "BlocoXWebServices.h"
 #include "DFeTeste.h"
+#include "ParametrosDFe.h"
 #include "RelogioTeste.h"
 #include "ZIVoBlocoX.h"
 
@@ -164,7 +165,61 @@ TEST(BlocoXWebServices, ConsultarEValidar)
                                 "<pValidarPafEcfEEcf>true</pValidarPafEcfEEcf>"
                                 "<pValidarAssinaturaDigital>false</pValidarAssinaturaDigital></Validar>"));
 
-    // Without the state's address the call stops before anything is sent.
-    T.B.Configuracoes().URLHomologacao.clear();
-    EXPECT_EQ(ErroDe([&] { V.Executar(); }), U("URL não definida para: TValidarBlocoX"));
+    // Without the state's address or namespace the call stops before anything is sent.
+    const int Enviadas = T.Servidor.RequisicoesCompletas().size();
+    T.B.Configuracoes().NameSpaceServico.clear();
+    EXPECT_EQ(ErroDe([&] { V.Executar(); }), U("Bloco X não configurado: namespace do serviço vazio"));
+    T.B.Configuracoes().URLHomologacao = U("  ");
+    EXPECT_EQ(ErroDe([&] { V.Executar(); }), U("Bloco X não configurado: endereço do serviço de homologação vazio"));
+    T.B.Configuracoes().WebServices().SetAmbiente(taProducao);
+    T.B.Configuracoes().URLProducao.clear();
+    EXPECT_EQ(ErroDe([&] { V.Executar(); }), U("Bloco X não configurado: endereço do serviço de produção vazio"));
+    EXPECT_EQ(T.Servidor.RequisicoesCompletas().size(), Enviadas);
+}
+
+TEST(BlocoXWebServices, EnderecosNamespaceERaizesVemDosParametrosDaLoja)
+{
+    // Restores the shop's settings of the other tests.
+    struct TRestaura {
+        ParametrosDFe::TParametrosDFe Antes = ParametrosDFe::Atuais();
+        ~TRestaura() { ParametrosDFe::Define(Antes); }
+    } Restaura;
+    ServidorHttpTeste Servidor{TlsTeste()};
+    Servidor.Responde(200, "<x/>");
+    ParametrosDFe::TParametrosDFe P;
+    P.BlocoXURLHomologacao = Servidor.Endereco() + U("/wsDfeSiv/Recepcao.asmx");
+    P.BlocoXURLProducao = U("https://producao.invalido/wsDfeSiv/Recepcao.asmx");
+    P.BlocoXNameSpace = NS;
+    // The server's root only in the shop's CA file.
+    P.ArquivoCA = Certificado(ctAC).ArquivoPem;
+    ParametrosDFe::Define({});
+    QObject Modulo;
+    auto* FeitoAntes = new TZIVoBlocoX(&Modulo);
+    ParametrosDFe::Define(P);
+    // The components of a module made before the settings take them when they are applied.
+    EXPECT_EQ(FeitoAntes->Configuracoes().URLProducao, QString());
+    ParametrosDFe::Aplica(Modulo);
+    EXPECT_EQ(FeitoAntes->Configuracoes().URLProducao, P.BlocoXURLProducao);
+    EXPECT_EQ(FeitoAntes->Configuracoes().NameSpaceServico, NS);
+    EXPECT_EQ(FeitoAntes->SSL().ArquivoCA, P.ArquivoCA);
+
+    TZIVoBlocoX B;
+    EXPECT_EQ(B.Configuracoes().URLHomologacao, P.BlocoXURLHomologacao);
+    EXPECT_EQ(B.Configuracoes().URLProducao, P.BlocoXURLProducao);
+    EXPECT_EQ(B.Configuracoes().NameSpaceServico, NS);
+    EXPECT_EQ(B.SSL().ArquivoCA, P.ArquivoCA);
+    B.Configuracoes().Geral().SetSSLLib(libOpenSSL);
+    B.Configuracoes().Certificados().SetDadosPFX(Certificado(ctEmpresa).Pfx);
+    B.Configuracoes().Certificados().SetSenha(CertificadosTeste::SenhaTeste());
+    TValidarBlocoX& V = B.WebServices().ValidarBlocoX();
+    V.XML = "<a/>";
+    ErroDe([&] { V.Executar(); });
+    ASSERT_EQ(Servidor.RequisicoesCompletas().size(), 1);
+    EXPECT_EQ(Servidor.RequisicoesCompletas().last().Caminho, QByteArray("/wsDfeSiv/Recepcao.asmx?op=Validar"));
+
+    // Nothing set: not configured.
+    ParametrosDFe::Define({});
+    TZIVoBlocoX SemNada;
+    EXPECT_EQ(ErroDe([&] { SemNada.WebServices().ValidarBlocoX().Executar(); }),
+              U("Bloco X não configurado: endereço do serviço de homologação vazio"));
 }

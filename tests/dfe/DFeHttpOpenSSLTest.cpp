@@ -1,5 +1,6 @@
 #include "CertificadosTeste.h"
 #include "DFeHttpOpenSSL.h"
+#include "Ambiente.h"
 #include "DFeTeste.h"
 #include "Relogio.h"
 #include "ServidorHttpTeste.h"
@@ -72,16 +73,28 @@ TEST(DFeHttpOpenSSL, PostComCertificadoDoCliente)
         EXPECT_FALSE(Linha.toLower().startsWith("soapaction")) << Linha.data();
 }
 
-TEST(DFeHttpOpenSSL, ServidorECertificadosRecusados)
+// The server's root is trusted when it is in the system's roots or in the CA file (a bundle).
+TEST(DFeHttpOpenSSL, ServidorECertificadosAceitosERecusados)
 {
+    const QString Pasta = TesteAmbiente::PastaNova(QStringLiteral("raizes"));
+    const QString Pacote = Pasta + QStringLiteral("pacote.pem");
+    TesteAmbiente::EscreveArquivo(Pacote, Certificado(ctOutraAC).Pem + Certificado(ctAC).Pem);
+    const QString RaizTeste = Certificado(ctAC).ArquivoPem;
     struct TCaso {
         const char* Nome;
         TCertificadoTesteTipo Servidor;
         bool UsaCertificado;
+        QString ArquivoCA;
+        bool Aceito;
     } Casos[] = {
-        {"sem certificado do cliente", ctServidor, false},
-        {"servidor de outra autoridade", ctServidorOutraAC, true},
-        {"servidor com outro nome", ctServidorOutroNome, true},
+        {"raiz do servidor no arquivo", ctServidor, true, RaizTeste, true},
+        {"raiz do servidor no meio do pacote", ctServidor, true, Pacote, true},
+        {"sem certificado do cliente", ctServidor, false, RaizTeste, false},
+        {"servidor de outra autoridade", ctServidorOutraAC, true, RaizTeste, false},
+        {"servidor com outro nome", ctServidorOutroNome, true, RaizTeste, false},
+        {"raiz fora do arquivo e do sistema", ctServidor, true, Certificado(ctOutraAC).ArquivoPem, false},
+        {"sem arquivo: só as raízes do sistema", ctServidor, true, QString(), false},
+        {"arquivo inexistente", ctServidor, true, Pasta + QStringLiteral("nao-existe.pem"), false},
     };
     for (const TCaso& Caso : Casos) {
         SCOPED_TRACE(Caso.Nome);
@@ -89,8 +102,14 @@ TEST(DFeHttpOpenSSL, ServidorECertificadosRecusados)
         Servidor.Responde(200, "<ret/>");
         TCliente C;
         C.SSL.UseCertificateHTTP = Caso.UsaCertificado;
+        C.SSL.ArquivoCA = Caso.ArquivoCA;
         QByteArray Resposta;
         const QString Erro = C.Envia(Servidor, Resposta);
+        if (Caso.Aceito) {
+            EXPECT_EQ(Erro, SemErro);
+            EXPECT_EQ(Servidor.RequisicoesCompletas().size(), 1);
+            continue;
+        }
         EXPECT_TRUE(Erro.startsWith(QStringLiteral("Erro Interno: %1\r\nErro HTTP: 0\r\nURL: %2/ws\r\n")
                                         .arg(C.SSL.InternalErrorCode())
                                         .arg(Servidor.Endereco())))
@@ -196,4 +215,18 @@ TEST(DFeHttpOpenSSL, ServidorQueNaoRespondeNoPrazo)
     const QString Erro = C.Envia(Servidor, Resposta);
     EXPECT_TRUE(Erro.startsWith(QStringLiteral("Erro Interno: 28\r\nErro HTTP: 0\r\nURL: "))) << Erro.toStdString();
     EXPECT_LT(Relogio.elapsed(), 3500);
+}
+
+TEST(DFeHttpOpenSSL, EnderecoSemHttpsRecusadoAntesDoEnvio)
+{
+    ServidorHttpTeste Aberto;
+    Aberto.Responde(200, "<ret/>");
+    TCliente C;
+    for (const QString& Url : {Aberto.Endereco() + U("/ws"), Aberto.Endereco().toUpper() + U("/ws"), U("ftp://x/ws")}) {
+        QByteArray Xml = "<env/>";
+        EXPECT_EQ(ErroDe([&] { C.SSL.Enviar(Xml, Url, QString()); }),
+                  U("Endereço do serviço recusado: somente https é aceito (") + Url + u')');
+    }
+    EXPECT_TRUE(Aberto.Requisicoes().isEmpty());
+    EXPECT_FALSE(C.SSL.CertificadoLido());
 }

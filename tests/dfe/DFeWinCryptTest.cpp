@@ -173,12 +173,64 @@ TEST_F(TWinCryptTeste, PINUmaVezPorCertificadoEProcesso)
     EXPECT_EQ(Segundo.CalcHash(QByteArray("abc"), dgstSHA256, outBinary, true).size(), 256);
     EXPECT_EQ(ListaSeriaisPIN().count(SerieEmpresa), 1);
 
-    // Unloading the first takes the PIN back: the wrong password now fails.
+    // Unloading the first leaves the card logged in for the second.
     Primeiro->DescarregarCertificado();
+    EXPECT_TRUE(ListaSeriaisPIN().contains(SerieEmpresa));
+    EXPECT_EQ(Segundo.CalcHash(QByteArray("abc"), dgstSHA256, outBinary, true).size(), 256);
+
+    // Unloading the last takes the PIN back: the wrong password now fails.
+    Segundo.DescarregarCertificado();
     EXPECT_FALSE(ListaSeriaisPIN().contains(SerieEmpresa));
     EXPECT_EQ(ErroDe([&] { Segundo.CarregarCertificado(); }),
               U("O cartão não pode ser acessado porque o PIN errado foi apresentado."));
     EXPECT_TRUE(Segundo.Senha().isEmpty());
+}
+
+// Two components on one card (the NFC-e screen's and the data module's) sign in turns;
+// each one's signature check loads the signer's public certificate in place of its own
+// card certificate, and one may unload while the other keeps signing.
+TEST_F(TWinCryptTeste, DoisComponentesNoMesmoTokenAssinamAlternados)
+{
+    const QByteArray Documento = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe35\" "
+                                 "versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe></NFe>";
+    TDFeSSL Tela;
+    TDFeSSL Modulo;
+    Prepara(Tela, cryCapicom);
+    Prepara(Modulo, cryWinCrypt);
+    for (TDFeSSL* S : {&Tela, &Modulo})
+        S->SetSSLXmlSignLib(xsLibXml2);
+    for (int Vez = 0; Vez < 3; ++Vez) {
+        for (TDFeSSL* Assina : {&Tela, &Modulo}) {
+            TDFeSSL* Confere = Assina == &Tela ? &Modulo : &Tela;
+            SCOPED_TRACE(std::to_string(Vez) + (Assina == &Tela ? " tela" : " modulo"));
+            QByteArray Assinado;
+            ASSERT_EQ(ErroDe([&] { Assinado = Assina->Assinar(Documento, U("NFe"), U("infNFe")); }), SemErro);
+            EXPECT_EQ(CertificadosTeste::RejeicaoXmlSec(Assinado, U("http://www.portalfiscal.inf.br/nfe:infNFe")),
+                      QString());
+            QString Msg;
+            EXPECT_TRUE(Confere->VerificarAssinatura(Assinado, Msg, U("infNFe"))) << Msg.toStdString();
+        }
+    }
+    // One component gone: the other still signs on the card.
+    Tela.DescarregarCertificado();
+    Modulo.CarregarCertificado();
+    EXPECT_EQ(ErroDe([&] { Modulo.Assinar(Documento, U("NFe"), U("infNFe")); }), SemErro);
+    EXPECT_TRUE(ListaSeriaisPIN().contains(Serie(ctEmpresa)));
+}
+
+// A card logged out behind the component's back (another program, or taken out and put
+// back) gets the PIN again at the next signature.
+TEST_F(TWinCryptTeste, CartaoDeslogadoPorForaRecebeOPINDeNovo)
+{
+    TDFeSSL SSL;
+    Prepara(SSL);
+    SSL.CarregarCertificado();
+    auto* Cert = static_cast<TCertificadoPKCS11*>(SSL.CertContextWinApi());
+    ASSERT_NE(Cert, nullptr);
+    ASSERT_EQ(Cert->Logout(), ckrOK);
+    EXPECT_FALSE(Cert->Logado());
+    EXPECT_EQ(SSL.CalcHash(QByteArray("abc"), dgstSHA256, outBinary, true).size(), 256);
+    EXPECT_TRUE(Cert->Logado());
 }
 
 TEST_F(TWinCryptTeste, AssinaturasNoTokenConferem)

@@ -45,6 +45,10 @@ TEST(DFeXmlSignLibXml2, DocumentosAssinadosConferemComXmlSec)
         {"xsi na raiz",
          "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
          "<infNFe Id=\"NFe35\" versao=\"3.10\"><ide><cUF>35</cUF></ide></infNFe></NFe>"},
+        // A line feed inside a text stays what was signed (written back as "&#10;").
+        {"quebra de linha num texto",
+         "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe35\" versao=\"3.10\"><obs>linha 1&#10;"
+         "linha 2&#13;&#10;fim</obs></infNFe></NFe>"},
         {"com infNFeSupl",
          "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe35\" versao=\"3.10\"><a>1</a></infNFe>"
          "<infNFeSupl><qrCode><![CDATA[https://exemplo/?p=1&q=2]]></qrCode></infNFeSupl></NFe>"},
@@ -58,6 +62,8 @@ TEST(DFeXmlSignLibXml2, DocumentosAssinadosConferemComXmlSec)
         EXPECT_TRUE(Assinado.endsWith("</Signature></NFe>")) << Assinado.right(80).data();
         EXPECT_TRUE(Assinado.contains("<Reference URI=\"#NFe35\">"));
         EXPECT_EQ(RejeicaoXmlSec(Assinado), QString());
+        if (Caso.Xml.contains("&#10;"))
+            EXPECT_TRUE(Assinado.contains("<obs>linha 1&#10;linha 2&#13;&#10;fim</obs>")) << Assinado.data();
         QString Msg = U("x");
         EXPECT_TRUE(A.SSL.VerificarAssinatura(Assinado, Msg, QStringLiteral("infNFe"))) << Msg.toStdString();
         EXPECT_EQ(Msg, QString());
@@ -190,6 +196,10 @@ TEST(DFeXmlSignLibXml2, ValidarContraEsquema)
         {"<nota><valor>abc</valor></nota>", Esquema, false,
          U("1824 - Element 'valor': 'abc' is not a valid value of the atomic type 'xs:decimal'.")},
         {"<nota><valor>1</valor>", Esquema, false, U("Erro: Falha ao interpretar o XML \"xmlParseDoc\"")},
+        // Every failing field is named, not only the last one.
+        {"<nota><valor>abc</valor><valor>x</valor></nota>", Esquema, false,
+         U("1824 - Element 'valor': 'abc' is not a valid value of the atomic type 'xs:decimal'.\r\n"
+           "1871 - Element 'valor': This element is not expected.")},
         {"<nota><valor>1</valor></nota>", Quebrado, false, U("Erro: Schema inválido")},
         {"<nota><valor>1</valor></nota>", NaoEsquema, false, U("Erro: Schema inválido")},
     };

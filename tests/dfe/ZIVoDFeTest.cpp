@@ -8,8 +8,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using TesteAmbiente::PastaNova;
 
@@ -75,11 +79,22 @@ QString EnderecoPublicado(const QString& Lista, const QString& Sigla, const QStr
 {
     const QString Texto = QString::fromUtf8(TesteAmbiente::LeArquivo(QStringLiteral(PDV_DADOS_WEBSERVICES "/") + Lista));
     const qsizetype Uf = Texto.indexOf("<sigla>" + Sigla + "</sigla>");
-    const qsizetype Amb = Texto.indexOf(u'<' + Ambiente + u'>', Uf);
-    const qsizetype Fim = Texto.indexOf("</" + Ambiente + u'>', Amb);
+    const qsizetype ProximaUf = Texto.indexOf(QStringLiteral("</UF>"), Uf);
+    const qsizetype Amb = Uf < 0 ? -1 : Texto.indexOf(u'<' + Ambiente + u'>', Uf);
+    const qsizetype Fim = Amb < 0 ? -1 : Texto.indexOf("</" + Ambiente + u'>', Amb);
+    if (Fim < 0 || Fim > ProximaUf)
+        return QStringLiteral("<ausente>");
     const QRegularExpression Re(u'<' + Servico + "\\b[^>]*>([^<]*)</");
     const auto M = Re.match(Texto.mid(Amb, Fim - Amb));
     return M.hasMatch() ? M.captured(1).trimmed() : QStringLiteral("<ausente>");
+}
+
+const QStringList& Estados()
+{
+    static const QStringList Lista = QStringLiteral("AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO "
+                                                    "RR RS SC SE SP TO")
+                                         .split(u' ');
+    return Lista;
 }
 
 }  // namespace
@@ -156,32 +171,19 @@ TEST_F(TDFeTabela, BuscaCompletaSegueUsarESomenteParaOQueASessaoNaoTem)
 
 TEST_F(TDFeTabela, TabelaEmbutidaTemAEstruturaEOsEnderecosDasListasPublicadas)
 {
-    if (QStringLiteral(PDV_DADOS_WEBSERVICES).isEmpty())
-        GTEST_SKIP() << "listas publicadas ausentes";
     DFe.Configuracoes().Arquivos().SetIniServicos(PastaNova(QStringLiteral("sem")) + QStringLiteral("nao.ini"));
     DFe.Configuracoes().WebServices().ResourceName = QStringLiteral("ZIVoNFeServicos");
     DFe.LerParamsIni();
     const TIniFile Tabela = TIniFile::DoTexto(DFe.Configuracoes().WebServices().Params().join("\r\n"));
 
-    const QStringList Estados = QStringLiteral("AC AL AM AP BA CE DF ES GO MA MG MS MT PA PB PE PI PR RJ RN RO RR RS "
-                                               "SC SE SP TO").split(u' ');
     QStringList Esperadas;
-    for (const QString& Sigla : Estados + QStringList{"SVAN", "SVRS", "SVC-AN", "SVC-RS", "AN"})
+    for (const QString& Sigla : Estados() + QStringList{"SVAN", "SVRS", "SVC-AN", "SVC-RS", "AN"})
         Esperadas << "NFe_" + Sigla + "_P" << "NFe_" + Sigla + "_H";
-    for (const QString& Sigla : Estados + QStringList{"SVAN", "SVRS"})
+    for (const QString& Sigla : Estados() + QStringList{"SVAN", "SVRS"})
         Esperadas << "NFCe_" + Sigla + "_P" << "NFCe_" + Sigla + "_H";
     Esperadas << "WSDL_V4" << "SOAP_V4" << "WSDL_V4_SP" << "SOAP_V4_SP";
     for (const QString& S : Esperadas)
         EXPECT_TRUE(Tabela.SectionExists(S)) << S.toStdString();
-
-    struct {
-        const char* Secao;
-        const char* Usar;
-    } const Redirecoes[] = {{"NFe_AC_P", "NFe_SVRS_P"}, {"NFe_ES_H", "NFe_SVRS_H"}, {"NFe_MA_P", "NFe_SVAN_P"},
-                            {"NFe_PA_H", "NFe_SVAN_H"}, {"NFe_TO_P", "NFe_SVRS_P"}, {"NFCe_BA_P", "NFCe_SVRS_P"},
-                            {"NFCe_SC_H", "NFCe_SVRS_H"}, {"NFe_SP_P", ""}, {"NFCe_AM_P", ""}};
-    for (const auto& R : Redirecoes)
-        EXPECT_EQ(Tabela.ReadString(R.Secao, "Usar"), QLatin1String(R.Usar)) << R.Secao;
     EXPECT_TRUE(Tabela.ValueExists("NFCe_MG_P", "NfeConsultaCadastro_4.00"));
     EXPECT_EQ(Tabela.ReadString("NFCe_MG_H", "NfeConsultaCadastro_4.00"), QString());
 
@@ -190,24 +192,16 @@ TEST_F(TDFeTabela, TabelaEmbutidaTemAEstruturaEOsEnderecosDasListasPublicadas)
         Chaves += Tabela.ReadSection(S);
     for (const char* K : {"AdministrarCSCNFCe_1.00", "CadConsultaCadastro_4.00", "EventoEPEC_1.00",
                           "NFeAutorizacao_3.10", "NfeAutorizacao_4.00", "NFeDistribuicaoDFe_1.01",
-                          "NfeConsultaCadastro_2.0", "NfeConsultaDest_1.01", "NfeDownloadNF_1.00",
-                          "NfeRecepcao_2.00", "RecepcaoEvento_1.00", "RecepcaoEvento_4.00", "URL-ConsultaNFCe",
-                          "URL-QRCode", "URL-QRCode_1.00", "URL-QRCode_2.00"})
+                          "NfeConsultaDest_1.01", "NfeDownloadNF_1.00", "NfeRecepcao_2.00", "RecepcaoEvento_1.00",
+                          "RecepcaoEvento_4.00", "URL-ConsultaNFCe", "URL-QRCode", "URL-QRCode_1.00",
+                          "URL-QRCode_2.00"})
         EXPECT_TRUE(Chaves.contains(QLatin1String(K))) << K;
 
-    // Rows against the published lists, also through the lookups and their redirections.
+    // Older rows against the published lists, through the lookups and their redirections.
     EXPECT_EQ(DFe.LerURLDeParams("NFe", "RS", taProducao, "NfeAutorizacao", 3.10),
               EnderecoPublicado("wsnfe_3.10_mod55.xml", "RS", "producao", "NfeAutorizacao"));
-    EXPECT_EQ(Tabela.ReadString("NFe_SVRS_P", "NfeAutorizacao_3.10"),
-              EnderecoPublicado("wsnfe_3.10_mod55.xml", "SVRS", "producao", "NfeAutorizacao"));
     EXPECT_EQ(DFe.LerURLDeParams("NFe", "SC", taProducao, "NfeAutorizacao", 3.10),
               EnderecoPublicado("wsnfe_3.10_mod55.xml", "SVRS", "producao", "NfeAutorizacao"));
-    EXPECT_EQ(DFe.LerURLDeParams("NFe", "SP", taHomologacao, "NfeStatusServico", 4.00),
-              EnderecoPublicado("wsnfe_4.00_mod55.xml", "SP", "homologacao", "NfeStatusServico"));
-    EXPECT_EQ(DFe.LerURLDeParams("NFCe", "AC", taProducao, "NfeAutorizacao", 4.00),
-              EnderecoPublicado("wsnfe_4.00_mod65.xml", "SVRS", "producao", "NfeAutorizacao"));
-    EXPECT_EQ(DFe.LerURLDeParams("NFCe", "AM", taProducao, "URL-QRCode", 2.00),
-              EnderecoPublicado("wsnfe_4.00_mod65.xml", "AM", "producao", "NfeConsultaQR"));
     EXPECT_EQ(DFe.LerURLDeParams("NFe", "AN", taProducao, "RecepcaoEvento", 1.00),
               EnderecoPublicado("wsnfe_3.10_mod55.xml", "AN", "producao", "RecepcaoEvento"));
     // A state without its own registry address goes on to its authoriser.
@@ -225,6 +219,68 @@ TEST_F(TDFeTabela, TabelaEmbutidaTemAEstruturaEOsEnderecosDasListasPublicadas)
     EXPECT_NE(ErroDe([&] { Outro.LerURLDeParams("NFe", "RS", taProducao, "NfeStatusServico", 4.00); }),
               QStringLiteral("<sem erro>"));
     QFile::remove(PastaPrograma() + QStringLiteral("ZIVoNFeServicos.ini"));
+}
+
+// Every state, model, environment and layout 4.00 service of the built-in table resolves
+// to the address its authoriser (autorizadores.json) publishes; every NFC-e QR-code
+// version and consultation page of every state resolves to the published one.
+TEST_F(TDFeTabela, TabelaEmbutidaResolveCadaEstadoPeloSeuAutorizador)
+{
+    DFe.Configuracoes().Arquivos().SetIniServicos(PastaNova(QStringLiteral("sem")) + QStringLiteral("nao.ini"));
+    DFe.Configuracoes().WebServices().ResourceName = QStringLiteral("ZIVoNFeServicos");
+    const QJsonObject Autorizadores =
+        QJsonDocument::fromJson(TesteAmbiente::LeArquivo(QStringLiteral(PDV_DADOS_WEBSERVICES "/autorizadores.json")))
+            .object();
+    const QJsonObject Consulta =
+        QJsonDocument::fromJson(TesteAmbiente::LeArquivo(QStringLiteral(PDV_DADOS_WEBSERVICES "/uri_consulta_nfce.json")))
+            .object();
+    ASSERT_FALSE(Autorizadores.isEmpty());
+    const QStringList Servicos = {"NfeAutorizacao",       "NfeRetAutorizacao", "NfeInutilizacao",
+                                  "NfeConsultaProtocolo", "NfeStatusServico",  "RecepcaoEvento"};
+    QStringList Falhas;
+    int Buscas = 0;
+    auto Confere = [&](const QString& Nome, const std::function<QString()>& Busca, const QString& Esperada) {
+        ++Buscas;
+        QString URL;
+        const QString Erro = ErroDe([&] { URL = Busca(); });
+        if (Erro != QStringLiteral("<sem erro>"))
+            Falhas << Nome + ": " + Erro;
+        else if (URL.isEmpty())
+            Falhas << Nome + QStringLiteral(": endereço vazio");
+        else if (URL != Esperada)
+            Falhas << Nome + ": " + URL + " (publicado: " + Esperada + u')';
+    };
+    for (const auto& [Mod, Modelo, Lista] : {std::tuple{"55", "NFe", "wsnfe_4.00_mod55.xml"},
+                                              std::tuple{"65", "NFCe", "wsnfe_4.00_mod65.xml"}}) {
+        const QJsonObject DoModelo = Autorizadores.value(QLatin1String(Mod)).toObject();
+        for (const QString& UF : Estados()) {
+            const QString Autorizador = DoModelo.value(UF).toString();
+            for (const auto& [Amb, Letra, Ambiente] : {std::tuple{taProducao, 'P', "producao"},
+                                                      std::tuple{taHomologacao, 'H', "homologacao"}}) {
+                const QString Nome = QLatin1String(Modelo) + u'_' + UF + u'_' + QLatin1Char(Letra);
+                for (const QString& Servico : Servicos) {
+                    const QString Esperada = EnderecoPublicado(QLatin1String(Lista), Autorizador,
+                                                               QLatin1String(Ambiente), Servico);
+                    Confere(Nome + u' ' + Servico + " (" + Autorizador + u')',
+                            [&] { return DFe.LerURLDeParams(QLatin1String(Modelo), UF, Amb, Servico, 4.00); }, Esperada);
+                }
+                if (QLatin1String(Modelo) != QLatin1String("NFCe"))
+                    continue;
+                const QString QR2 = EnderecoPublicado("wsnfe_4.00_mod65.xml", UF, QLatin1String(Ambiente), "NfeConsultaQR");
+                const QString QR1 = EnderecoPublicado("wsnfe_3.10_mod65.xml", UF, QLatin1String(Ambiente), "NfeConsultaQR");
+                const QString QR0 = (QR1.isEmpty() || QR1.startsWith(u'<')) ? QR2 : QR1;
+                for (const auto& [Versao, Esperada] : {std::pair{0.0, QR0}, std::pair{1.00, QR0}, std::pair{2.00, QR2}})
+                    Confere(Nome + " URL-QRCode " + QString::number(Versao, 'f', 2),
+                            [&] { return DFe.LerURLDeParams("NFCe", UF, Amb, "URL-QRCode", Versao); }, Esperada);
+                const QString Pagina = Consulta.value(Letra == 'P' ? "1" : "2").toObject().value(UF).toString();
+                for (const double Versao : {1.00, 2.00})
+                    Confere(Nome + " URL-ConsultaNFCe " + QString::number(Versao, 'f', 2),
+                            [&] { return DFe.LerURLDeParams("NFCe", UF, Amb, "URL-ConsultaNFCe", Versao); }, Pagina);
+            }
+        }
+    }
+    EXPECT_EQ(Buscas, 27 * 2 * 2 * 6 + 27 * 2 * 5);
+    EXPECT_TRUE(Falhas.isEmpty()) << Falhas.join(u'\n').toStdString();
 }
 
 TEST(ZIVoDFe, ArquivoDeSchemaDaMaiorVersaoAteADesejadaSemDiferencaDeCaixa)

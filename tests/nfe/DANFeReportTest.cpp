@@ -1,8 +1,11 @@
 #include "../dfe/DFeTeste.h"
+#include "Ambiente.h"
 #include "Caminhos.h"
+#include "Relogio.h"
 #include "NFe.h"
 #include "ZIVoNFe.h"
 #include "ZIVoNFeDANFEClass.h"
+#include "ZIVoNFeNotasFiscais.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -166,6 +169,43 @@ TEST(DANFeReport, LigacaoComOComponenteNosDoisSentidos)
     TZIVoDFeDANFeReport Base;
     EXPECT_EQ(ErroDe([&] { Base.ImprimirDANFE(); }),
               QStringLiteral("ImprimirDANFE não implementado em: TZIVoDFeDANFeReport"));
+}
+
+TEST(DANFeReport, PastaDoPDFSegueOPrimeiroDocumentoDoComponente)
+{
+    QObject Formulario;
+    auto* NFe = new TZIVoNFe(&Formulario);
+    auto* R = new TDANFeGravador(&Formulario);
+    R->SetZIVoNFe(NFe);
+    const QString Base = TesteAmbiente::PastaNova(QStringLiteral("pdf"));
+    R->SetPathPDF(Base);
+    R->UsaSeparadorPathPDF = true;
+    // Without a document the folder stays as it is.
+    EXPECT_EQ(R->PathPDF(), Base);
+
+    auto& Arq = NFe->Configuracoes().Arquivos();
+    Arq.SepararPorCNPJ = true;
+    Arq.SetSepararPorMes(true);
+    Arq.AdicionarLiteral = true;
+    Arq.EmissaoPathNFe = true;
+    TNFe& Nota = NFe->NotasFiscais().Add().NFe();
+    Nota.Emit.CNPJCPF = QStringLiteral("11.222.333/0001-81");
+    Nota.Ide.dEmi = QDateTime(QDate(2024, 3, 14), QTime(10, 0));
+    struct {
+        int Modelo;
+        QString Pasta;
+    } const Casos[] = {{65, "11222333000181/202403/NFCe/"},
+                       {55, "11222333000181/202403/NFe/"},
+                       {0, "11222333000181/202403/NFe/"},
+                       {57, "11222333000181/202403/"}};
+    for (const auto& C : Casos) {
+        Nota.Ide.modelo = C.Modelo;
+        EXPECT_EQ(R->PathPDF(), Base + C.Pasta) << C.Modelo;
+    }
+    // Without the emission-date switch the month is today's.
+    Arq.EmissaoPathNFe = false;
+    Nota.Ide.modelo = 65;
+    EXPECT_EQ(R->PathPDF(), Base + "11222333000181/" + Agora().toString(QStringLiteral("yyyyMM")) + "/NFCe/");
 }
 
 #include "DANFeReportTest.moc"

@@ -344,7 +344,13 @@ TEST_F(TEnvioNFeTeste, LoteCompactadoNoLayout4)
 TEST_F(TEnvioNFeTeste, PedidoAcimaDoLimiteNaoSai)
 {
     Componente->Configuracoes().Arquivos().Salvar = false;
-    NovaNFCe(1).NFe().InfAdic.infCpl = QString(520000, u'x');
+    // A text far beyond the schema's limit, put into the signed document (the signing refuses it).
+    NotaFiscal& N = Assinada(1);
+    QString Grande = N.XMLAssinado();
+    const qsizetype Inicio = Grande.indexOf(QStringLiteral("<infCpl>")) + 8;
+    ASSERT_GT(Inicio, 8);
+    Grande.replace(Inicio, Grande.indexOf(QStringLiteral("</infCpl>")) - Inicio, QString(520000, u'x'));
+    N.SetXMLOriginal(Grande);
     const QString Erro = ErroDe([&] { WS().Envia(12, true); });
     EXPECT_TRUE(Erro.startsWith(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: 5")))
         << Erro.toStdString();

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using CertificadosTeste::Certificado;
@@ -134,7 +135,7 @@ TEST_F(TNotasFiscaisTeste, NFCeDoLayout4GanhaOEnderecoDeConsulta)
     NFeFixturas::NFCe(N.NFe(), 4.00);
     N.NFe().Ide.tpAmb = taHomologacao;
     N.NFe().infNFeSupl.urlChave.clear();
-    ASSERT_EQ(ErroDe([&] { N.Assinar(); }), SemErro);
+    ASSERT_EQ(ErroDe([&] { N.Assinar(); }), SemErro) << N.ErroValidacaoCompleto().toStdString();
     const QString Assinado = N.XMLAssinado();
     EXPECT_EQ(N.NFe().infNFeSupl.urlChave,
               Componente->GetURLConsultaNFCe(35, taHomologacao, 4.00));
@@ -230,6 +231,58 @@ TEST_F(TNotasFiscaisTeste, ValidarRecusadoGuardaOErroEProcChecaSoANFe)
     N.Assinar();
     EXPECT_EQ(ErroDe([&] { N.Validar(); }), SemErro);
     EXPECT_EQ(N.ErroValidacaoCompleto(), Completo);
+}
+
+// Bad input ends in an error naming every failing field and nothing signed kept or saved;
+// a line feed in a text is signed as such and the saved file verifies.
+TEST_F(TNotasFiscaisTeste, EntradaRuimRecusadaAntesDeGuardarAssinada)
+{
+    struct TCaso {
+        const char* Nome;
+        std::function<void(TNFe&)> Estraga;
+        QStringList Erros;  // empty: signed and saved
+    } const Casos[] = {
+        {"CPF com dígito errado", [](TNFe& N) { N.Dest.CNPJCPF = QStringLiteral("12345678900"); },
+         {QStringLiteral("Documento recusado antes da assinatura, nota 1003:"), QStringLiteral("E03 CPF"),
+          QStringLiteral("12345678900")}},
+        {"CNPJ com dígito errado", [](TNFe& N) { N.Dest.CNPJCPF = QStringLiteral("11222333000180"); },
+         {QStringLiteral("E02 CNPJ"), QStringLiteral("11222333000180")}},
+        {"quantidade negativa e valor unitário negativo",
+         [](TNFe& N) {
+             N.Det.Items(0).Prod.qCom = Currency::FromInt(-1);
+             N.Det.Items(1).Prod.vUnCom = -3;
+         },
+         {QStringLiteral("Documento recusado pelo schema, nota 1003:"), QStringLiteral("'{http://www.portalfiscal.inf.br/nfe}qCom'"),
+          QStringLiteral("'{http://www.portalfiscal.inf.br/nfe}vUnCom'")}},
+        {"sem itens", [](TNFe& N) { N.Det.Clear(); }, {QStringLiteral("det")}},
+        {"quebra de linha num texto",
+         [](TNFe& N) { N.InfAdic.infCpl = QStringLiteral("PRIMEIRA LINHA\nSEGUNDA LINHA"); }, {}},
+    };
+    for (const TCaso& Caso : Casos) {
+        SCOPED_TRACE(Caso.Nome);
+        Componente->NotasFiscais().Clear();
+        Pasta = TesteAmbiente::PastaNova(QStringLiteral("notas"));
+        Componente->Configuracoes().Arquivos().SetPathSalvar(Pasta);
+        NotaFiscal& N = NovaNFCe();
+        Caso.Estraga(N.NFe());
+        const QString Erro = ErroDe([&] { N.Assinar(); });
+        if (Caso.Erros.isEmpty()) {
+            ASSERT_EQ(Erro, SemErro);
+            const QByteArray Assinado = N.XMLAssinado().toUtf8();
+            EXPECT_EQ(CertificadosTeste::RejeicaoXmlSec(Assinado, IdInfNFe), QString());
+            EXPECT_TRUE(N.VerificarAssinatura()) << N.ErroValidacao().toStdString();
+            ASSERT_EQ(Arquivos().size(), 1);
+            QFile Salvo(Pasta + Arquivos().first());
+            ASSERT_TRUE(Salvo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(CertificadosTeste::RejeicaoXmlSec(Salvo.readAll(), IdInfNFe), QString());
+            continue;
+        }
+        for (const QString& Parte : Caso.Erros)
+            EXPECT_TRUE(Erro.contains(Parte)) << Erro.toStdString();
+        EXPECT_FALSE(N.XMLOriginal().contains(QStringLiteral("<Signature")));
+        EXPECT_TRUE(N.NFe().signature.DigestValue.isEmpty());
+        EXPECT_EQ(Arquivos(), QStringList());
+    }
 }
 
 TEST_F(TNotasFiscaisTeste, CarregarTextosComUmaOuVariasNotas)
