@@ -14,8 +14,8 @@
 #include "Globais.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
+#include "Telas.h"
 #include "UAtualizacao.h"
-#include "UCaixa.h"
 #include "UConfigConexao.h"
 #include "USplash.h"
 #include "DriversECF.h"
@@ -195,9 +195,7 @@ void TFDataModule::DataModuleCreate()
         TAplicacao::Terminate(1);
         return;
     }
-    FCaixa = new TFCaixa;
-    FCaixa->FormCreate();
-    Dialogs::Executa(*FCaixa);
+    TelaVenda::Executa();
 }
 
 void TFDataModule::LeConexaoIni()
