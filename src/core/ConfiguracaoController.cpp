@@ -9,8 +9,8 @@
 #include "Globais.h"
 #include "RegistroCarga.h"
 #include "Relogio.h"
+#include "Telas.h"
 #include "Textos.h"
-#include "UCaixa.h"
 #include "UDataModule.h"
 
 #include <QCoreApplication>
@@ -474,6 +474,6 @@ bool TConfiguracaoController::IntegracaoConfiguracao()
     }
     QCoreApplication::processEvents();
     if (FCaixa)
-        FCaixa->ExportaParaRetaguarda(QStringLiteral("Config.txt"), 3);
+        TelaVenda::ExportaParaRetaguarda(QStringLiteral("Config.txt"), 3);
     return true;
 }

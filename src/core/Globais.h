@@ -116,9 +116,9 @@ extern TFormNFCe* FormNFCe;
 // The terminal configuration (ConfiguracaoVO.h), loaded by the sale screen.
 extern TConfiguracaoVO gConfiguracao;
 
-// The header of the sale in progress (src/sale/VendaVO.h); Id 0 when none.
+// The header of the sale in progress (VendaVO.h); Id 0 when none.
 extern TVendaCabecalhoVO gVendaCabecalho;
-// The terminal's current cash movement (src/payment/MovimentoVO.h); Id 0 when none.
+// The terminal's current cash movement (MovimentoVO.h); Id 0 when none.
 extern TMovimentoVO gMovimento;
 // The closing screen's movement (src/payment/UEncerraMovimento.h): the open one when the
 // screen is created, the closed one read back afterwards; its closing report prints it.

@@ -5,7 +5,7 @@
 #include "Globais.h"
 #include "InstanciaUnica.h"
 #include "SinaisTermino.h"
-#include "UCaixa.h"
+#include "Telas.h"
 #include "UDataModule.h"
 #include "USplash.h"
 #include "ZIVoECF.h"
@@ -90,7 +90,7 @@ int RotinaPrincipal()
         } catch (...) {
         }
     }
-    delete FCaixa;
+    TelaVenda::Libera();
     delete FSplash;
     delete FDataModule;
     return codigo;

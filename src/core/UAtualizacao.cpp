@@ -10,7 +10,7 @@
 #include "IniFile.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
-#include "UCaixa.h"
+#include "Telas.h"
 #include "UDataModule.h"
 #include "ZIVoDownload.h"
 
@@ -121,7 +121,7 @@ bool CaminhoRelativo(const QString& Nome, QStringList& Partes)
     return !Partes.isEmpty();
 }
 
-// Runs Acao on Label6 of the sale screen, on the GUI thread (queued from any thread).
+// Shows Texto in the sale screen's update notice, on the GUI thread (queued from any thread).
 // Visivel: show or hide it as well.
 void NoLabel6(const QString& Texto, std::optional<bool> Visivel)
 {
@@ -129,11 +129,8 @@ void NoLabel6(const QString& Texto, std::optional<bool> Visivel)
         qApp,
         [Texto, Visivel] {
             assert(QThread::currentThread() == qApp->thread());
-            if (!FCaixa || !FCaixa->Label6)
-                return;
-            FCaixa->Label6->setText(Texto);
-            if (Visivel)
-                FCaixa->Label6->setVisible(*Visivel);
+            if (FCaixa)
+                TelaVenda::AvisoAtualizacao(Texto, Visivel);
         },
         Qt::QueuedConnection);
 }
@@ -399,7 +396,7 @@ void Atualizacao::Execute()
                 assert(QThread::currentThread() == qApp->thread());
                 gTempoAtualizacao = QTime(0, 59, 0);
                 if (FCaixa)
-                    FCaixa->Timer5->start();
+                    TelaVenda::ReiniciaTimerAtualizacao();
             },
             Qt::QueuedConnection);
     } catch (...) {

@@ -15,8 +15,8 @@
 #include "ParametrosConexao.h"
 #include "ParametrosDFe.h"
 #include "Relogio.h"
+#include "Telas.h"
 #include "UAtualizacao.h"
-#include "UCaixa.h"
 #include "UConfigConexao.h"
 #include "USplash.h"
 #include "DriversECF.h"
@@ -196,9 +196,7 @@ void TFDataModule::DataModuleCreate()
         TAplicacao::Terminate(1);
         return;
     }
-    FCaixa = new TFCaixa;
-    FCaixa->FormCreate();
-    Dialogs::Executa(*FCaixa);
+    TelaVenda::Executa();
 }
 
 void TFDataModule::LeConexaoIni()

@@ -12,8 +12,8 @@
 #include "Globais.h"
 #include "IniFile.h"
 #include "ParametrosConexao.h"
+#include "Telas.h"
 #include "UConsultaVendedor.h"
-#include "UNotaFiscal.h"
 #include "ZIVoECF.h"
 #include "ZIVoPosPrinter.h"
 
@@ -263,13 +263,13 @@ int TFDataModule::NumCER()
 void TFDataModule::CDSNFBeforePost(int Linha)
 {
     if (FNotaFiscal)
-        FNotaFiscal->ColunaQuantidadeSomenteLeitura(false);
+        TelaNotaFiscal::ColunaQuantidadeSomenteLeitura(false);
     const double unitario = CDSNF->index(Linha, CDSNF_VALOR_UNITARIO).data().toDouble();
     const double quantidade = CDSNF->index(Linha, CDSNF_QUANTIDADE).data().toDouble();
     CDSNF->setData(CDSNF->index(Linha, CDSNF_VALOR_TOTAL), (Currency::FromDouble(unitario) * quantidade).ToDouble());
     if (FNotaFiscal) {
-        FNotaFiscal->ColunaQuantidadeSomenteLeitura(true);
-        FNotaFiscal->Soma(Linha);
+        TelaNotaFiscal::ColunaQuantidadeSomenteLeitura(true);
+        TelaNotaFiscal::Soma(Linha);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "Exception.h"
 #include "Globais.h"
 #include "OperadorController.h"
-#include "UCaixa.h"
+#include "Telas.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -110,7 +110,7 @@ TFLoginGerenteSupervisor::TFLoginGerenteSupervisor(QWidget* Parent) : QDialog(Pa
     cbxLogin->setFocus();
 
     if (FCaixa)
-        FCaixa->TELALOGIN = 1;
+        TelaVenda::DefineTelaLogin(1);
 }
 
 TFLoginGerenteSupervisor::~TFLoginGerenteSupervisor() { SaiDaTela(); }
@@ -121,7 +121,7 @@ void TFLoginGerenteSupervisor::SaiDaTela()
         return;
     FFechada = true;
     if (FCaixa)
-        FCaixa->TELALOGIN = 0;
+        TelaVenda::DefineTelaLogin(0);
 }
 
 void TFLoginGerenteSupervisor::done(int Resultado)

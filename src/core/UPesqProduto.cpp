@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "Formatacao.h"
 #include "Globais.h"
-#include "UAdicionaItem.h"
+#include "Telas.h"
 
 #include <QAbstractTableModel>
 #include <QGridLayout>
@@ -471,10 +471,8 @@ void TFrmPesqProduto::Escolhe()
     gPesqIdLote = ConsultaBanco::Texto(l.IDLOTE);
     gPesqFabricacao = ConsultaBanco::Texto(l.FABRICACAO);
     gPesqFoto = l.FOTO;
-    if (gTelaOrigem == QLatin1String("MESA") && FrmAdicionaItem) {
-        FrmAdicionaItem->edtCodigo->setText(l.CODIGO);
-        FrmAdicionaItem->edtCodigo->setFocus();
-    }
+    if (gTelaOrigem == QLatin1String("MESA") && FrmAdicionaItem)
+        TelaAdicionaItem::MostraCodigo(l.CODIGO);
     accept();
 }
 
@@ -542,7 +540,7 @@ bool TFrmPesqProduto::TrataTecla(QObject* Alvo, QKeyEvent* Evento)
                 edtPesquisa->clear();
             } else {
                 if (gTelaOrigem == QLatin1String("MESA") && FrmAdicionaItem)
-                    FrmAdicionaItem->edtCodigo->setFocus();
+                    TelaAdicionaItem::FocaCodigo();
                 reject();
             }
         }
