@@ -45,6 +45,12 @@ const QString cPacote = QStringLiteral("AtualizacaoPDV.rar");
 const QString cPreparacao = QStringLiteral(".descompactando");
 const QString cFalha = QStringLiteral("Falha na Atualização: ");
 const QString cDataInicial = QStringLiteral("01/01/1839");
+// Caps on what comes from the update server: the version list and its signature, the
+// package, each file unpacked from it and all of them together.
+constexpr qint64 cMaximoLista = 64 * 1024;
+constexpr qint64 cMaximoPacote = 512LL * 1024 * 1024;
+constexpr qint64 cMaximoEntrada = 512LL * 1024 * 1024;
+constexpr qint64 cMaximoDescompactado = 1024LL * 1024 * 1024;
 
 // The update folder, ending with '/'.
 QString PastaAtualizacao() { return CaminhoLocal(cPastaProduto + QStringLiteral("Atualizacao\\")); }
@@ -194,6 +200,7 @@ void ExtraiPacote(const QString& Pacote, const QString& Pasta)
     if (archive_read_open_filename(a, QFile::encodeName(Pacote).constData(), 65536) != ARCHIVE_OK)
         throw erro(QStringLiteral("pacote ilegível"));
     archive_entry* entrada = nullptr;
+    qint64 totalDescompactado = 0;
     for (;;) {
         const int r = archive_read_next_header(a, &entrada);
         if (r == ARCHIVE_EOF)
@@ -228,6 +235,16 @@ void ExtraiPacote(const QString& Pacote, const QString& Pasta)
                 break;
             if (rd < ARCHIVE_WARN)
                 throw erro(QStringLiteral("erro ao descompactar %1").arg(nome));
+            // The entry's end (a block may come at an offset: a sparse file counts whole)
+            // and the bytes written so far, against the caps.
+            totalDescompactado += qint64(tamanho);
+            if (posicao < 0 || posicao + qint64(tamanho) > cMaximoEntrada)
+                throw Exception(QStringLiteral("o arquivo %1 do pacote passa do tamanho máximo de %2 bytes")
+                                    .arg(nome)
+                                    .arg(cMaximoEntrada));
+            if (totalDescompactado > cMaximoDescompactado)
+                throw Exception(QStringLiteral("o pacote descompactado passa do tamanho máximo de %1 bytes")
+                                    .arg(cMaximoDescompactado));
             if (!f.seek(posicao) || f.write(static_cast<const char*>(bloco), qint64(tamanho)) != qint64(tamanho))
                 throw Exception(QStringLiteral("não foi possível gravar %1").arg(destino));
         }
@@ -303,6 +320,21 @@ void Descompacta(const QString& Pacote, const QString& Pasta)
     QDir(preparacao).removeRecursively();
 }
 
+// Empties the update folder of everything in it, files and folders (a link is removed,
+// never followed), so that only the package about to be unpacked can be installed.
+void EsvaziaPasta(const QString& Pasta)
+{
+    const QDir pasta(Pasta);
+    for (const QFileInfo& i : pasta.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (i.isDir() && !i.isSymLink())
+            QDir(i.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(i.absoluteFilePath());
+    }
+    if (!pasta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        throw Exception(QStringLiteral("não foi possível esvaziar a pasta %1").arg(Pasta));
+}
+
 // What a failed run leaves: no staging folder, no package, no Relacao.txt (in any case).
 void LimpaFalha(const QString& Pasta)
 {
@@ -353,6 +385,11 @@ void Atualizacao::Execute()
     const QString chave = ini.ReadString(QStringLiteral("ATUALIZACAO"), QStringLiteral("CHAVEPUBLICA")).trimmed();
     const QString pasta = PastaAtualizacao();
     TZIVoDownload& d = *FDownload;
+    // The component is the data module's: its cap does not outlive this run.
+    struct TRestauraMaximo {
+        TZIVoDownload& d;
+        ~TRestauraMaximo() { d.TamanhoMaximo = 0; }
+    } restauraMaximo{d};
     try {
         d.Protocolo = protHTTP;
         d.TamanhoBuffer = 65536;
@@ -362,6 +399,7 @@ void Atualizacao::Execute()
         d.ProxyPass.clear();
         d.PastaDestino = pasta;
         d.ArquivoDestino.clear();
+        d.TamanhoMaximo = cMaximoLista;
 
         // The version list, verified before it is used.
         d.URL = servidor + QStringLiteral("/Instalador/atuPDV.txt");
@@ -380,10 +418,10 @@ void Atualizacao::Execute()
         if (resumo.size() != 64 || QByteArray::fromHex(resumo).toHex() != resumo)
             throw Exception(QStringLiteral("a lista de versões não traz o SHA-256 do pacote"));
 
-        for (const QFileInfo& i : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-            QFile::remove(i.absoluteFilePath());
+        EsvaziaPasta(pasta);
 
         d.URL = servidor + QStringLiteral("/Instalador/AtualizacaoPDV.rar");
+        d.TamanhoMaximo = cMaximoPacote;
         d.Download();
         const QString pacote = d.ArquivoBaixado();
         if (Sha256(pacote) != resumo)

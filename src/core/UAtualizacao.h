@@ -24,9 +24,11 @@ class TZIVoDownload;
 
 // The update check on a thread of its own: downloads and verifies the version list;
 // when the server's date is later than the installed one, empties the update folder
-// of its files, downloads the package, checks it against the list's SHA-256 and
-// unpacks it (into a staging folder first, moved into the update folder only when
-// complete, "Relacao.txt" last); then the countdown restarts at 00:59:00. A failure
+// of everything (files and folders), downloads the package, checks it against the
+// list's SHA-256 and unpacks it (into a staging folder first, moved into the update
+// folder only when complete, "Relacao.txt" last); then the countdown restarts at
+// 00:59:00. The list and its signature may have 64 KiB each, the package 512 MiB, each
+// unpacked file 512 MiB and all of them 1 GiB: more fails the update. A failure
 // leaves no "Relacao.txt" and shows "Falha na Atualização: " and the reason on the
 // sale screen's Label6. Every change of the sale screen is queued to the GUI thread.
 // Created (not started) by the sale screen's update timer; deletes itself when its run ends.

@@ -18,11 +18,12 @@ const QString FormatoAlertaPadrao = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%
 QByteArray Cp1252(const QString& Texto) { return CodificaPagina(Texto, 1252); }
 QString DeCp1252(const QByteArray& Bytes) { return DecodificaPagina(Bytes, 1252); }
 
-// Base64 of a secret protected with the key; nothing written without a key.
+// Base64 of a secret protected with the key, the INI then kept for its owner alone;
+// nothing written without a key.
 void GravaSecreto(TIniFile& AIni, const QString& Chave, const QByteArray& Protegido, const QByteArray& ChaveCrypt)
 {
     if (!ChaveCrypt.isEmpty())
-        AIni.WriteString(SecaoDFe, Chave, QString::fromLatin1(Protegido.toBase64()));
+        AIni.WriteSecreto(SecaoDFe, Chave, QString::fromLatin1(Protegido.toBase64()));
 }
 
 QByteArray LeBase64(const TIniFile& AIni, const QString& Chave)

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -145,12 +146,12 @@ void TIniFile::Grava()
         bytes.append(reinterpret_cast<const char*>(texto.utf16()), texto.size() * 2);
         break;
     }
-    // A new file that holds a password is for its owner alone; an existing file keeps
-    // its mode (QSaveFile carries it over).
-    const bool novo = !QFileInfo::exists(FArquivo);
+    // A file that holds a secret is for its owner alone, also one that existed with a
+    // wider mode; the others keep their mode (QSaveFile carries it over). The mode is set
+    // on the new file before a byte is written, so the secret is never readable by others.
     QSaveFile f(FArquivo);
     bool ok = f.open(QIODevice::WriteOnly);
-    if (ok && novo && TemSenha())
+    if (ok && (FSecreto || TemSenha()))
         ok = f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!ok || f.write(bytes) != bytes.size() || !ConfirmaGravacao(f))
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(FArquivo));
@@ -167,6 +168,11 @@ bool TIniFile::TemSenha() const
         if (chave.contains(QLatin1String("SENHA"), Qt::CaseInsensitive) ||
             chave.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
             return true;
+        static const QRegularExpression partes(QStringLiteral("[^A-Za-z0-9]+"));
+        for (const QString& parte : Trim(chave).split(partes, Qt::SkipEmptyParts))
+            if (parte.compare(QLatin1String("PASS"), Qt::CaseInsensitive) == 0 ||
+                parte.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+                return true;
     }
     return false;
 }
@@ -261,6 +267,12 @@ void TIniFile::WriteString(const QString& Secao_, const QString& Ident_, const Q
         FLinhas.insert(i, Trim(Ident) + u'=' + Valor);
     }
     Grava();
+}
+
+void TIniFile::WriteSecreto(const QString& Section, const QString& Ident, const QString& Valor)
+{
+    FSecreto = true;
+    WriteString(Section, Ident, Valor);
 }
 
 void TIniFile::WriteInteger(const QString& Section, const QString& Ident, int Valor)

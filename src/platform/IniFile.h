@@ -40,6 +40,9 @@ public:
 
     // Writes the value (the key keeps its written name when it exists; a new section goes at the end).
     void WriteString(const QString& Section, const QString& Ident, const QString& Valor);
+    // Writes a secret (a password, a key, a certificate's data): from this write on the
+    // file is for its owner alone (mode 0600), whatever its mode before.
+    void WriteSecreto(const QString& Section, const QString& Ident, const QString& Valor);
     // Writes the integer in decimal.
     void WriteInteger(const QString& Section, const QString& Ident, int Valor);
     // Writes "1" or "0".
@@ -87,8 +90,11 @@ private:
     mutable QString FQuebra = QStringLiteral("\r\n");
     mutable bool FQuebraFinal = true;
     mutable TCodificacao FCodificacao = cdWindows1252;
-    // Whether a key named like a password ("SENHA", "PASSWORD") holds a value.
+    // Whether a key named like a password ("SENHA", "PASSWORD", a part "PASS" or "PWD"
+    // of a dotted or underscored name, like "Proxy.Pass") holds a value.
     bool TemSenha() const;
+    // Set by WriteSecreto: the file holds a secret whatever its keys are named.
+    bool FSecreto = false;
     // What the file was when last read or written (size -1: no file).
     using TEstado = TMarcaArquivo;
     static TEstado EstadoDe(const QString& Arquivo);

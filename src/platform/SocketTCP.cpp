@@ -129,6 +129,7 @@ int TSocketTCP::Fecha()
         ::close(fsFd);
     fsFd = -1;
     fsPendente.clear();
+    fsProcurado = 0;
     return Erro(0, QString());
 }
 
@@ -173,18 +174,30 @@ int TSocketTCP::Recebe(const QByteArray& Terminador, int TimeOutMs, QByteArray& 
         return ErroSistema(ENOTCONN);
     const auto limite = Relogio::now() + std::chrono::milliseconds(TimeOutMs);
     for (;;) {
-        const qsizetype fim = fsPendente.indexOf(Terminador);
+        // Only the new bytes are searched (with the terminator's length less one before
+        // them, for a terminator split between two reads): linear in the frame's size.
+        const qsizetype inicio = qMax<qsizetype>(0, fsProcurado - Terminador.size() + 1);
+        const qsizetype fim = fsPendente.indexOf(Terminador, inicio);
         if (fim >= 0) {
             Texto = fsPendente.left(fim);
             fsPendente.remove(0, fim + Terminador.size());
+            fsProcurado = 0;
             return Erro(0, QString());
+        }
+        fsProcurado = fsPendente.size();
+        if (fsPendente.size() > fsMaximoQuadro) {
+            ::close(fsFd);
+            fsFd = -1;
+            fsPendente.clear();
+            fsProcurado = 0;
+            return Erro(ErroQuadroGrande, QStringLiteral("Quadro recebido maior que %1 bytes").arg(fsMaximoQuadro));
         }
         const int ev = Espera(fsFd, POLLIN, limite);
         if (ev == 0)
             return ErroSistema(ETIMEDOUT);
         if (ev < 0)
             return ErroSistema(errno);
-        char bloco[4096];
+        char bloco[16384];
         const ssize_t n = ::recv(fsFd, bloco, sizeof bloco, 0);
         if (n > 0)
             fsPendente.append(bloco, n);

@@ -19,6 +19,10 @@ public:
     static constexpr int ErroTimeOut = 10060;
     static constexpr int ErroRecusado = 10061;
     static constexpr int ErroHostNaoEncontrado = 11001;
+    // A frame longer than the cap (WSAEMSGSIZE).
+    static constexpr int ErroQuadroGrande = 10040;
+    // Default cap of one received frame.
+    static constexpr qsizetype MaximoQuadroPadrao = 1024 * 1024;
 
     TSocketTCP() = default;
     ~TSocketTCP();
@@ -34,7 +38,12 @@ public:
     int Envia(const QByteArray& Bytes, int TimeOutMs);
     // Receives up to and including Terminador within TimeOutMs into Texto (without the
     // terminator); bytes after it are kept for the next call. A time-out keeps what came.
+    // More than MaximoQuadro bytes without the terminator give 10040 and close the
+    // connection: the stream cannot be resynchronised after a cut frame.
     int Recebe(const QByteArray& Terminador, int TimeOutMs, QByteArray& Texto);
+
+    qsizetype MaximoQuadro() const { return fsMaximoQuadro; }
+    void SetMaximoQuadro(qsizetype Valor) { fsMaximoQuadro = Valor < 1 ? 1 : Valor; }
 
     int UltimoErro() const { return fsUltimoErro; }
     QString DescricaoErro() const { return fsDescricao; }
@@ -45,6 +54,9 @@ private:
 
     int fsFd = -1;
     QByteArray fsPendente;
+    // Bytes of fsPendente already searched for the terminator (no need to search them again).
+    qsizetype fsProcurado = 0;
+    qsizetype fsMaximoQuadro = MaximoQuadroPadrao;
     int fsUltimoErro = 0;
     QString fsDescricao;
 };

@@ -30,6 +30,8 @@ struct TTransferencia {
     qint64 UltimoMonitor = -1;   // elapsed ms of the last monitor event (-1: none yet)
     qint64 BaixadosMonitor = -1; // bytes of the last monitor event
     bool FalhaGravacao = false;
+    qint64 Maximo = 0;  // 0: no cap
+    bool Excedeu = false;
     // An exception of an event, kept while curl unwinds (none may cross its C frames).
     std::exception_ptr Excecao;
 
@@ -62,6 +64,10 @@ size_t Recebe(char* Dados, size_t Tamanho, size_t Quantos, void* Contexto)
 {
     auto* t = static_cast<TTransferencia*>(Contexto);
     const qint64 n = qint64(Tamanho * Quantos);
+    if (t->Maximo > 0 && t->Baixados + n > t->Maximo) {
+        t->Excedeu = true;
+        return 0;
+    }
     if (t->Arquivo->write(Dados, n) != n) {
         t->FalhaGravacao = true;
         return 0;
@@ -133,6 +139,7 @@ void TZIVoDownload::Download()
     t.Curl = curl;
     t.Arquivo = &arquivo;
     t.Cancelar = &FCancelar;
+    t.Maximo = std::max<qint64>(0, TamanhoMaximo);
     char erro[CURL_ERROR_SIZE] = {};
     const QByteArray urlBytes = url.toEncoded();
     const QByteArray proxy = ProxyHost.isEmpty()
@@ -159,6 +166,8 @@ void TZIVoDownload::Download()
         curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
         curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPass.constData());
     }
+    if (t.Maximo > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.Maximo));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Recebe);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
@@ -194,6 +203,8 @@ void TZIVoDownload::Download()
     QString falha;
     if (resultado == CURLE_ABORTED_BY_CALLBACK)
         falha = QStringLiteral("download cancelado");
+    else if (t.Excedeu || resultado == CURLE_FILESIZE_EXCEEDED)
+        falha = QStringLiteral("o arquivo passa do tamanho máximo de %1 bytes").arg(t.Maximo);
     else if (t.FalhaGravacao)
         falha = QStringLiteral("não foi possível gravar o arquivo %1: %2").arg(destino, arquivo.errorString());
     else if (resultado == CURLE_HTTP_RETURNED_ERROR)

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <functional>
 
-// A download that failed (connection, HTTP status, time-out, short transfer, the
-// file could not be written, or cancelled).
+// A download that failed (connection, HTTP status, time-out, short transfer, a file
+// larger than the cap, the file could not be written, or cancelled).
 class EZIVoDownload : public Exception {
 public:
     using Exception::Exception;
@@ -51,6 +51,9 @@ public:
     QString ArquivoDestino;
     // http:// or https:// address of the file.
     QString URL;
+    // Largest file accepted, in bytes (0: no cap). A larger one fails as soon as the
+    // server announces its size, or when the bytes received pass the cap.
+    qint64 TamanhoMaximo = 0;
 
     // Status changes: (Sender, Reason, BytesToDownload, BytesDownloaded);
     // BytesToDownload is 0 while the size is unknown.

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <unistd.h>
 
@@ -179,9 +180,13 @@ void TZIVoTEFDArquivo::AdicionaLinha(const QString& Texto)
 
 void TZIVoTEFDArquivo::SetConteudo(const QStringList& Linhas)
 {
-    fConteudo.clear();
-    for (const QString& l : Linhas)
-        AdicionaLinha(l);
+    // Sorted once (stable, so the first of lines equal but for case stays), then the
+    // repeats dropped: n log n, where adding one by one would move the list each time.
+    const auto menor = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; };
+    const auto igual = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; };
+    fConteudo = Linhas;
+    std::stable_sort(fConteudo.begin(), fConteudo.end(), menor);
+    fConteudo.erase(std::unique(fConteudo.begin(), fConteudo.end(), igual), fConteudo.end());
 }
 
 QString TZIVoTEFDArquivo::Texto() const
@@ -214,13 +219,19 @@ void TZIVoTEFDArquivo::LeArquivo(const QString& NomeArquivo)
     QFile f(ArquivoTEFLocal(NomeArquivo));
     if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly))
         throw EZIVoTEFDArquivo(QStringLiteral("Arquivo: \r\n") + NomeArquivo + QStringLiteral("\r\nnão encontrado"));
-    const QString texto = DecodificaPagina(f.readAll(), cpSistema);
-    for (QString l : texto.split(u'\n')) {
+    // One byte past the cap tells a file that is too large, also one still growing.
+    const QByteArray bytes = f.read(TamanhoMaximo + 1);
+    if (bytes.size() > TamanhoMaximo)
+        throw EZIVoTEFDArquivo(QStringLiteral("Arquivo: \r\n") + NomeArquivo + QStringLiteral("\r\nmaior que ") +
+                               QString::number(TamanhoMaximo) + QStringLiteral(" bytes"));
+    QStringList linhas;
+    for (QString l : DecodificaPagina(bytes, cpSistema).split(u'\n')) {
         if (l.endsWith(u'\r'))
             l.chop(1);
         if (!l.isEmpty())
-            AdicionaLinha(l);
+            linhas << l;
     }
+    SetConteudo(linhas);
 }
 
 int TZIVoTEFDArquivo::IndiceChave(const QString& Chave) const

@@ -121,8 +121,10 @@ public:
     // leaves an existing file as it is. DoFlushToDisk flushes the file to the disk;
     // Privado makes it readable and writable by the owner only.
     void GravarArquivo(const QString& NomeArquivo, bool DoFlushToDisk = false, bool Privado = false) const;
-    // Loads the file's lines; raises EZIVoTEFDArquivo when it does not exist.
+    // Loads the file's lines; raises EZIVoTEFDArquivo when it does not exist or is larger
+    // than TamanhoMaximo (a file of the manager's folder: its size is not trusted).
     void LeArquivo(const QString& NomeArquivo);
+    static constexpr qint64 TamanhoMaximo = 1024 * 1024;
 
     void GravaInformacao(const QString& Chave, const QString& Informacao);
     void GravaInformacao(const QString& Chave, const TZIVoInformacao& Informacao);
@@ -622,6 +624,11 @@ protected:
     // the coupon once nothing is left to pay. False when the payment was undone.
     bool RegistraPagamentoPendente(TZIVoTEFDResp* Nova, const QString& IndiceFPG_ECF, double Valor,
                                    const QString& MsgErroECF);
+    // Whether the amount the manager approved covers exactly Valor (to the cent): the
+    // response's ValorTotal less the cash withdrawal plus the discount, as the pending
+    // list counts it. When it does not, the mismatch is logged and shown to the operator,
+    // who then sees the transaction undone: a smaller approval never pays the amount asked.
+    bool ValorAprovadoConfere(const TZIVoTEFDResp& Resposta, double Valor);
     // For clients with an exchange of their own: the state the base's cycle keeps.
     void MarcaInicializado(bool Valor) { fInicializado = Valor; }
     void SetAguardandoResposta(bool Valor) { fAguardandoResposta = Valor; }

@@ -220,6 +220,19 @@ void TZIVoTEFDClass::ProcessarResposta()
     retira();
 }
 
+bool TZIVoTEFDClass::ValorAprovadoConfere(const TZIVoTEFDResp& Resposta, double Valor)
+{
+    const double aprovado = Arredonda2(Resposta.ValorTotal() - Resposta.Saque() + Resposta.Desconto());
+    if (qRound64(aprovado * 100) == qRound64(Arredonda2(Valor) * 100))
+        return true;
+    const QString texto = QStringLiteral("Valor aprovado pelo gerenciador (") + DuasCasas(aprovado) +
+                          QStringLiteral(") diferente do valor solicitado (") + DuasCasas(Valor) +
+                          QStringLiteral(").\r\nA transação será desfeita.");
+    GravaLog(fName + QStringLiteral(" ") + texto);
+    fTEFD->DoExibeMsg(opmOK, texto);
+    return false;
+}
+
 bool TZIVoTEFDClass::ProcessarRespostaPagamento(const QString& IndiceFPG_ECF, double Valor)
 {
     LerRespostaRequisicao();
@@ -229,10 +242,20 @@ bool TZIVoTEFDClass::ProcessarRespostaPagamento(const QString& IndiceFPG_ECF, do
     const bool aprovada = fResp->TransacaoAprovada();
     TZIVoTEFDRespostasPendentes& pendentes = fTEFD->RespostasPendentes();
     const bool cobreRestante = Valor >= pendentes.SaldoRestante();
+    // An approval of another amount is undone: not confirmed, nothing registered.
+    const bool valorDiferente = aprovada && !ValorAprovadoConfere(*fResp, Valor);
 
     if (!aprovada) {
         ProcessarResposta();
         FinalizarResposta(true);
+    } else if (valorDiferente) {
+        TZIVoTEFDRespTXT desfazer;
+        desfazer.Assign(*fResp);
+        FinalizarResposta(true);
+        NCN(desfazer.Rede(), desfazer.NSU(), desfazer.Finalizacao(), desfazer.ValorTotal(),
+            desfazer.DocumentoVinculado());
+    }
+    if (!aprovada || valorDiferente) {
         if (cobreRestante && !pendentes.Vazia() &&
             fTEFD->DoExibeMsg(opmYesNo, QStringLiteral("Gostaria de continuar a transação com outra(s) forma(s) de pagamento ?")) !=
                 mrYesTEF) {

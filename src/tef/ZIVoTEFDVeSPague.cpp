@@ -174,6 +174,13 @@ void TZIVoTEFDVeSPague::EnviarFrame()
                  fSocket->DescricaoErro() + QStringLiteral("\r\n"));
         return erro;
     };
+    if (fReqVS.IsColeta()) {
+        fSequencialColeta = fReqVS.Sequencial();
+    } else {
+        fSequencialPedido = fReqVS.Sequencial();
+        fServicoPedido = fReqVS.Servico();
+        fSequencialColeta = 0;
+    }
     int erro = envia();
     if (erro == TSocketTCP::ErroReset || erro == TSocketTCP::ErroNaoConectado) {
         GravaLog(QStringLiteral("** Tentando Re-conexao"));
@@ -201,6 +208,15 @@ void TZIVoTEFDVeSPague::EnviarReceberFrame()
         if (erro == 0) {
             GravaLog(QStringLiteral("<- RECEBIDO\r\n") + DecodificaPagina(texto, cpSistema));
             fRespVS.SetFrameEnvio(texto);
+            if (!RespostaDoPedido()) {
+                // A late answer to an earlier request (or one that names none): never taken
+                // for the answer to this one.
+                GravaLog(QStringLiteral("<- DESPREZADO: não responde ao pedido ") + QString::number(fSequencialPedido) +
+                         (fSequencialColeta > 0 ? QStringLiteral(" (coleta ") + QString::number(fSequencialColeta) + u')'
+                                                : QString()));
+                fRespVS.Clear();
+                continue;
+            }
             if (fRespVS.Retorno() == 2) {
                 fReqVS.SetSequencial(fRespVS.Sequencial());
                 EnviarFrame();
@@ -231,11 +247,38 @@ void TZIVoTEFDVeSPague::EnviarReceberFrame()
     }
 }
 
+// A frame answers the last request when:
+// - it carries "sequencial": equal to the request's; for the start and the end of a
+//   conversation also a lower number with the same service (the service's own count,
+//   which the conversation then takes); any number with return code 2 (the service
+//   asks for the request again under its number);
+// - it is a collection frame without "sequencial": its collection number is above the
+//   last answer sent (the next question), or at least the request's number when no
+//   answer was sent yet (the first question).
+// Anything else (a leftover of an earlier request, a frame naming no number) is not.
+bool TZIVoTEFDVeSPague::RespostaDoPedido()
+{
+    int sequencial = 0;
+    if (fRespVS.LeInteiro(QStringLiteral("sequencial"), sequencial) && sequencial > 0) {
+        if (sequencial == fSequencialPedido || (fSequencialColeta == 0 && fRespVS.Retorno() == 2))
+            return true;
+        const bool conversa = fServicoPedido == QLatin1String("iniciar") || fServicoPedido == QLatin1String("finalizar");
+        return conversa && fSequencialColeta == 0 && sequencial < fSequencialPedido &&
+               fRespVS.Servico() == fServicoPedido;
+    }
+    if (!fRespVS.IsColeta())
+        return false;
+    const int coleta = fRespVS.Sequencial();
+    return fSequencialColeta > 0 ? coleta > fSequencialColeta : coleta >= fSequencialPedido;
+}
+
 void TZIVoTEFDVeSPague::ChecarRetorno(int Codigo)
 {
     if (Codigo == 0 || Codigo == 1 || Codigo == 3 || Codigo == 9)
         return;
     QString mensagem = fRespVS.GetParamString(fRespVS.IsColeta() ? ColetaMensagem : QStringLiteral("mensagem"));
+    if (mensagem.isEmpty() && Codigo == TZIVoTEFDVeSPagueCmd::RetornoInvalido)
+        mensagem = QStringLiteral("Resposta do V&SPague sem código de retorno válido");
     if (mensagem.isEmpty() && Codigo == 5)
         mensagem = QStringLiteral("Parâmetros insuficientes ou inválidos");
     else if (mensagem.isEmpty() && Codigo == 8)

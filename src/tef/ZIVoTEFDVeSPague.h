@@ -20,8 +20,11 @@ public:
     // Read from the frame the first time it is asked, then kept.
     int Sequencial();
     void SetSequencial(int Valor);
+    // The return code; RetornoInvalido when the frame has none that reads (absent, not a
+    // decimal number, negative or beyond 32 bits): such a frame is never a success.
     int Retorno() const;
     void SetRetorno(int Valor);
+    static constexpr int RetornoInvalido = -1;
     QString Servico() const { return GetParamString(QStringLiteral("servico")); }
     // A new request: sequencial (the kept number + 1), retorno 1 and servico.
     void SetServico(const QString& Valor);
@@ -38,7 +41,10 @@ public:
     void AddParamDateTime(const QString& Nome, const QDateTime& Valor, const QString& Tipo = QString());
     void AddParamStrings(const QString& Nome, const QStringList& Valor);
     QString GetParamString(const QString& Nome) const;
+    // 0 when absent or unreadable (also beyond 32 bits: never cut to a smaller number).
     int GetParamInteger(const QString& Nome) const;
+    // The parameter as a 32-bit decimal integer; false when absent or unreadable.
+    bool LeInteiro(const QString& Nome, int& Valor) const;
     double GetParamDouble(const QString& Nome) const;
     QDateTime GetParamDateTime(const QString& Nome) const;
     void GetParamStrings(const QString& Nome, QStringList& Valor) const;
@@ -159,6 +165,8 @@ private:
     QString DescricaoConexao(int Codigo) const;
     void EnviarFrame();
     void EnviarReceberFrame();
+    // Whether the frame in RespVS answers the last request sent (see the source).
+    bool RespostaDoPedido();
     void ChecarRetorno(int Codigo);
     void IniciarSessao();
     void FinalizarSessao();
@@ -183,4 +191,9 @@ private:
     std::unique_ptr<TSocketTCP> fSocket;
     TZIVoTEFDVeSPagueCmd fReqVS, fRespVS;
     bool fCancelandoTransacao = false;
+    // The last request sent outside the data collection (its sequence number and service)
+    // and the sequence number of the last collection answer sent after it (0: none).
+    int fSequencialPedido = 0;
+    QString fServicoPedido;
+    int fSequencialColeta = 0;
 };

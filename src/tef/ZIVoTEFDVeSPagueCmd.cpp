@@ -177,11 +177,19 @@ void TZIVoTEFDVeSPagueCmd::AddParamStrings(const QString& Nome, const QStringLis
 
 QString TZIVoTEFDVeSPagueCmd::GetParamString(const QString& Nome) const { return TextoDeValor(ValorBruto(Nome)); }
 
-int TZIVoTEFDVeSPagueCmd::GetParamInteger(const QString& Nome) const
+bool TZIVoTEFDVeSPagueCmd::LeInteiro(const QString& Nome, int& Valor) const
 {
     bool ok = false;
-    const qint64 v = GetParamString(Nome).trimmed().toLongLong(&ok);
-    return ok ? int(v) : 0;
+    const int v = GetParamString(Nome).trimmed().toInt(&ok, 10);
+    if (ok)
+        Valor = v;
+    return ok;
+}
+
+int TZIVoTEFDVeSPagueCmd::GetParamInteger(const QString& Nome) const
+{
+    int v = 0;
+    return LeInteiro(Nome, v) ? v : 0;
 }
 
 double TZIVoTEFDVeSPagueCmd::GetParamDouble(const QString& Nome) const { return NumeroDeTexto(GetParamString(Nome)); }
@@ -214,7 +222,11 @@ void TZIVoTEFDVeSPagueCmd::SetSequencial(int Valor)
     AddParamInteger(fIsColeta ? ColetaSequencial : NomeSequencial, Valor);
 }
 
-int TZIVoTEFDVeSPagueCmd::Retorno() const { return GetParamInteger(fIsColeta ? ColetaRetorno : NomeRetorno); }
+int TZIVoTEFDVeSPagueCmd::Retorno() const
+{
+    int v = 0;
+    return LeInteiro(fIsColeta ? ColetaRetorno : NomeRetorno, v) && v >= 0 ? v : RetornoInvalido;
+}
 
 void TZIVoTEFDVeSPagueCmd::SetRetorno(int Valor) { AddParamInteger(fIsColeta ? ColetaRetorno : NomeRetorno, Valor); }
 

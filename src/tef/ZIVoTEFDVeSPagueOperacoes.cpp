@@ -170,10 +170,24 @@ bool TZIVoTEFDVeSPague::Pagamento(const QString& Transacao, const QString& Heade
     int codigo = IniciarTransacao(Transacao, Header, Valor, DocumentoVinculado, QString());
     if (codigo == 0)
         codigo = ProcessarRetornoTransacao();
-    if (Sucesso(codigo))
-        return ProcessarRespostaPagamento(IndiceFPG_ECF, Valor);
-    FinalizarRequisicao();
-    return false;
+    if (!Sucesso(codigo)) {
+        FinalizarRequisicao();
+        return false;
+    }
+    TZIVoTEFDResp& resposta = TEFD()->Resp();
+    if (!ValorAprovadoConfere(resposta, Valor)) {
+        // Undone before anything reaches the printer; NCN also ends the conversation.
+        // A transaction the service already finished (no finalisation) cannot be undone
+        // here: the operator is told to cancel it.
+        const QString nsu = resposta.NSU();
+        const bool finalizada = resposta.Finalizacao().isEmpty();
+        NCN(resposta.Rede(), nsu, resposta.Finalizacao(), resposta.ValorTotal(), resposta.DocumentoVinculado());
+        if (finalizada)
+            TEFD()->DoExibeMsg(opmOK, QStringLiteral("A transação NSU ") + nsu +
+                                          QStringLiteral(" já foi concluída pelo V&SPague: cancele-a no menu Administrativo."));
+        return false;
+    }
+    return ProcessarRespostaPagamento(IndiceFPG_ECF, Valor);
 }
 
 bool TZIVoTEFDVeSPague::CRT(double Valor, const QString& IndiceFPG_ECF, const QString& DocumentoVinculado, int Moeda)

@@ -212,9 +212,14 @@ TEST_F(Atualiza, BaixaDescompactaEInstalaNaAtivacao)
     ServidorHttpTeste servidor;
     Publica(servidor, "20/03/2024", pacote);
     EscreveArquivo(Produto("Atualiza.dll"), "01/03/2024\r\n");
-    // Files of an earlier run go; folders stay.
+    // Everything of an earlier run goes: files, folders (a stale file there could be
+    // named by the new Relacao.txt without being in the verified package) and links,
+    // which are removed without touching what they point to.
     EscreveArquivo(Atu("velho.txt"), "velho");
     EscreveArquivo(Atu("Guardada/dentro.txt"), "dentro");
+    EscreveArquivo(Atu("imgSplash/imgVelha.jpg"), "figura velha");
+    EscreveArquivo(FDrive.filePath("fora/alvo.txt"), "alvo");
+    ASSERT_TRUE(QFile::link(FDrive.filePath("fora"), Atu("ligacao")));
     // The program file being replaced keeps its permissions.
     EscreveArquivo(Programa("PDVNovo"), "programa velho");
     QFile::setPermissions(Programa("PDVNovo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -224,10 +229,12 @@ TEST_F(Atualiza, BaixaDescompactaEInstalaNaAtivacao)
     EXPECT_EQ(servidor.Requisicoes(), QList<QByteArray>({"/Instalador/atuPDV.txt", "/Instalador/atuPDV.txt.sig",
                                                          "/Instalador/AtualizacaoPDV.rar"}));
     EXPECT_EQ(QDir(Atu("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({"AtualizacaoPDV.rar", "Guardada", "PDVNovo", "Relacao.txt", "imgSplash"}));
+              QStringList({"AtualizacaoPDV.rar", "PDVNovo", "Relacao.txt", "imgSplash"}));
     EXPECT_EQ(LeArquivo(Atu("Relacao.txt")), cRelacao);
     EXPECT_EQ(LeArquivo(Atu("imgSplash/imgPrincipal.jpg")), figura);
-    EXPECT_EQ(LeArquivo(Atu("Guardada/dentro.txt")), "dentro");
+    EXPECT_EQ(QDir(Atu("imgSplash")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"imgPrincipal.jpg"});
+    EXPECT_EQ(LeArquivo(FDrive.filePath("fora/alvo.txt")), "alvo");
     EXPECT_TRUE(FDataModule->VerificaAtualizacao());
     // The countdown restarts at 59 minutes; the download's label is gone.
     EXPECT_TRUE(FCaixa->Timer5->isActive());
@@ -345,6 +352,53 @@ TEST_F(Atualiza, FalhaNaoDeixaNadaParaInstalar)
         EXPECT_TRUE(FCaixa->Label6->isVisibleTo(FCaixa)) << c.Nome;
         EXPECT_FALSE(FCaixa->Timer5->isActive()) << c.Nome;
     }
+}
+
+// Caps on what the server sends: a version list past 64 KiB is not downloaded whole,
+// and a package whose file would pass 512 MiB once unpacked (a sparse tar of a few
+// KiB here) is refused before that file is written; neither leaves anything to install.
+TEST_F(Atualiza, LimitesDeTamanho)
+{
+    QTemporaryDir pasta(TesteAmbiente::PastaTemporaria() + "/tar-XXXXXX");
+    EscreveArquivo(pasta.filePath("Relacao.txt"), cRelacao);
+    {
+        QFile f(pasta.filePath("PDVNovo"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.seek(513LL * 1024 * 1024));
+        ASSERT_EQ(f.write("x"), 1);
+    }
+    Executa("tar", {"-S", "-cf", "pacote.tar", "Relacao.txt", "PDVNovo"}, QByteArray(), pasta.path());
+    const QByteArray esparso = LeArquivo(pasta.filePath("pacote.tar"));
+    ASSERT_LT(esparso.size(), 1024 * 1024);
+
+    struct Caso {
+        const char* Nome;
+        QByteArray Pacote;
+        bool ListaGrande;
+        const char* Motivo;
+    };
+    const Caso casos[] = {
+        {"lista de versões grande demais", Zip({{"Relacao.txt", cRelacao}}), true, "tamanho máximo de 65536 bytes"},
+        {"arquivo do pacote grande demais", esparso, false, "PDVNovo do pacote passa do tamanho máximo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        QDir(Atu("")).removeRecursively();
+        EscreveArquivo(Produto("Atualiza.dll"), "01/03/2024\r\n");
+        ServidorHttpTeste servidor;
+        Publica(servidor, "20/03/2024", c.Pacote);
+        if (c.ListaGrande)
+            servidor.Serve("/Instalador/atuPDV.txt", "20/03/2024|" + QByteArray(64 * 1024, 'a') + "\r\n");
+        RodaAtualizacao();
+        EXPECT_FALSE(QFile::exists(Atu("Relacao.txt")));
+        EXPECT_FALSE(QFile::exists(Atu("PDVNovo")));
+        EXPECT_FALSE(QFile::exists(Atu(".descompactando")));
+        EXPECT_FALSE(FDataModule->VerificaAtualizacao());
+        EXPECT_TRUE(FCaixa->Label6->text().startsWith("Falha na Atualização: "));
+        EXPECT_TRUE(FCaixa->Label6->text().contains(c.Motivo)) << FCaixa->Label6->text().toStdString();
+    }
+    // The component's cap does not outlive the update.
+    EXPECT_EQ(FDataModule->fZIVoDownload.TamanhoMaximo, 0);
 }
 
 TEST_F(Atualiza, VerificaAtualizacao)

@@ -7,6 +7,7 @@
 #include "ZIVoDFe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -293,6 +294,28 @@ TEST(DFeConfiguracoes, SemChaveOsSegredosNaoSaemEOsGravadosEmBase64PuroAindaCarr
     EXPECT_EQ(Lida.Certificados().DadosPFX(), Pfx);
     EXPECT_EQ(Lida.WebServices().ProxyPass(), QStringLiteral("px-antigo"));
     EXPECT_EQ(Lida.RespTec().CSRT, QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"));
+}
+
+// An INI readable by all (0644) that gains the proxy password (the only secret written
+// here) is made for its owner alone.
+TEST(DFeConfiguracoes, SenhaDoProxyDeixaOArquivoSoParaODono)
+{
+    const QString Arquivo = PastaNova(QStringLiteral("ini-proxy")) + QStringLiteral("dfe.ini");
+    TesteAmbiente::EscreveArquivo(Arquivo, "[DFe]\r\nUF=SP\r\n");
+    const auto Dono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile::setPermissions(Arquivo, Dono | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    TConfiguracoes Conf;
+    Conf.ChaveCryptINI = "chave-do-teste";
+    Conf.WebServices().SetProxyHost(QStringLiteral("proxy.local"));
+    Conf.WebServices().SetProxyPass(QStringLiteral("senha do proxy"));
+    {
+        TIniFile Ini(Arquivo);
+        Conf.WebServices().GravarIni(Ini);
+        EXPECT_TRUE(Ini.ValueExists(QStringLiteral("DFe"), QStringLiteral("Proxy.Pass")));
+    }
+    const auto Todos = Dono | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                       QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(Arquivo) & Todos, Dono);
 }
 
 TEST(DFeConfiguracoes, EmbaralhamentosDosSegredos)

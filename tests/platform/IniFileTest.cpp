@@ -200,25 +200,33 @@ TEST(IniFile, QuebraDeLinhaNoValorNaoForjaChaves)
     EXPECT_EQ(Le(arquivo).count('\n'), 5);
 }
 
-// A new file that holds a password is made for its owner alone; other new files and
-// the mode of an existing file are left as they are.
-TEST(IniFile, ArquivoNovoComSenhaSoDoDono)
+// A file that holds a secret is made for its owner alone when the secret is written,
+// also one that existed readable by all (0644) and gains it later; a key is a secret by
+// its name (password words, a part "Pass" of a dotted name) or by WriteSecreto. Other
+// files keep the mode they had or get the usual one.
+TEST(IniFile, ArquivoComSenhaSoDoDono)
 {
     struct Caso {
         const char* Nome;
         const char* Chave;
         const char* Valor;
         bool Existe;
+        bool Secreto;
         QFileDevice::Permissions Esperado;
     };
     const auto dono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const auto comum = dono | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const Caso casos[] = {
-        {"senha.ini", "SENHABANCO", "segredo", false, dono},
-        {"password.ini", "Password", "x", false, dono},
-        {"vazia.ini", "SENHA", "", false, comum},
-        {"sem.ini", "BD", "FIREBIRD", false, comum},
-        {"existente.ini", "SENHABANCO", "segredo", true, comum},
+        {"senha.ini", "SENHABANCO", "segredo", false, false, dono},
+        {"password.ini", "Password", "x", false, false, dono},
+        {"vazia.ini", "SENHA", "", false, false, comum},
+        {"sem.ini", "BD", "FIREBIRD", false, false, comum},
+        {"existente.ini", "SENHABANCO", "segredo", true, false, dono},
+        {"proxy.ini", "Proxy.Pass", "c2VncmVkbw==", true, false, dono},
+        {"proxy_pwd.ini", "PROXY_PWD", "x", true, false, dono},
+        {"passagem.ini", "Passagem", "x", true, false, comum},
+        {"pfx.ini", "DadosPFX", "MIIJ", true, true, dono},
+        {"existente_sem.ini", "BD", "FIREBIRD", true, false, comum},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
@@ -231,7 +239,10 @@ TEST(IniFile, ArquivoNovoComSenhaSoDoDono)
         const mode_t anterior = ::umask(022);
         {
             TIniFile ini(arquivo);
-            ini.WriteString("ATUALIZACAO", c.Chave, c.Valor);
+            if (c.Secreto)
+                ini.WriteSecreto("DFe", c.Chave, c.Valor);
+            else
+                ini.WriteString("ATUALIZACAO", c.Chave, c.Valor);
         }
         ::umask(anterior);
         EXPECT_EQ(QFile::permissions(arquivo) & (dono | QFileDevice::ReadGroup | QFileDevice::ReadOther |

@@ -133,6 +133,7 @@ TEST(ZIVoDownload, FalhaLevantaEDeixaAPastaComoEstava)
     servidor.ServeIncompleto("/curto.txt", "metade", 100);
     servidor.Serve("/falha-evento.txt", "conteudo novo");
     servidor.Serve("/cancelado.txt", "conteudo novo");
+    servidor.Serve("/grande.txt", QByteArray(64 * 1024 + 1, 'g'));
     const quint16 portaFechada = PortaLivre();
     struct Caso {
         const char* Nome;
@@ -140,6 +141,7 @@ TEST(ZIVoDownload, FalhaLevantaEDeixaAPastaComoEstava)
         const char* Arquivo;    // the file that must stay as it was
         const char* Mensagem;   // part of the message
         int Evento;             // 0 none, 1 the status event raises, 2 the status event cancels
+        qint64 Maximo = 0;      // TamanhoMaximo
     };
     const QString base = servidor.Endereco();
     const Caso casos[] = {
@@ -151,6 +153,7 @@ TEST(ZIVoDownload, FalhaLevantaEDeixaAPastaComoEstava)
         {"protocolo file", "file:///etc/passwd", "passwd", "inválido", 0},
         {"evento levanta", base + "/falha-evento.txt", "falha-evento.txt", "do evento", 1},
         {"cancelado no evento", base + "/cancelado.txt", "cancelado.txt", "cancelado", 2},
+        {"maior que o limite", base + "/grande.txt", "grande.txt", "passa do tamanho máximo de 65536 bytes", 0, 64 * 1024},
     };
     for (const Caso& c : casos) {
         const QString pasta = PastaNova("Falha");
@@ -169,6 +172,7 @@ TEST(ZIVoDownload, FalhaLevantaEDeixaAPastaComoEstava)
             };
         d.PastaDestino = pasta;
         d.URL = c.Url;
+        d.TamanhoMaximo = c.Maximo;
         try {
             d.Download();
             ADD_FAILURE() << c.Nome << ": no exception";

@@ -1,6 +1,7 @@
 // The exchange-file format: value encodings, line keys, the sorted line list and
 // the request written to disk.
 #include "Ambiente.h"
+#include "ClienteTEFTeste.h"
 #include "Formatacao.h"
 #include "Relogio.h"
 #include "ImpressaoQt.h"
@@ -209,5 +210,32 @@ TEST(TEFArquivo, LeituraEArquivoAusente)
     } catch (const EZIVoTEFDArquivo& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Arquivo: \r\n") + ausente + QStringLiteral("\r\nnão encontrado"));
     }
+    EXPECT_EQ(arq.Count(), 0);
+}
+
+// A response file up to the cap loads (repeated lines once, the first of lines equal
+// but for case kept); one byte more is refused with the file's name, nothing loaded.
+TEST(TEFArquivo, ArquivoMaiorQueOLimiteRecusado)
+{
+    const QString pasta = PastaTeste(QStringLiteral("limite"));
+    const QString nome = pasta + QStringLiteral("resp.001");
+    QByteArray linhas;
+    for (int i = 0; linhas.size() < 200000; ++i)
+        linhas += "029-" + QByteArray::number(i % 1000).rightJustified(3, '0') + " = \"LINHA " + QByteArray::number(i) + "\"\r\n";
+    QByteArray cheio = "010-000 = Rede\r\n010-000 = REDE\r\n010-000 = Rede\r\n" + linhas;
+    cheio += QByteArray(TZIVoTEFDArquivo::TamanhoMaximo - cheio.size() - 13, '\n') + "999-999 = 0\r\n";
+    ASSERT_EQ(cheio.size(), TZIVoTEFDArquivo::TamanhoMaximo);
+    TesteAmbiente::EscreveArquivo(nome, cheio);
+    TZIVoTEFDArquivo arq;
+    arq.LeArquivo(nome);
+    EXPECT_EQ(arq.Conteudo().filter(QStringLiteral("010-000")), QStringList{QStringLiteral("010-000 = Rede")});
+    EXPECT_EQ(arq.Conteudo().constLast(), QStringLiteral("999-999 = 0"));
+    EXPECT_TRUE(std::is_sorted(arq.Conteudo().begin(), arq.Conteudo().end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    }));
+
+    TesteAmbiente::EscreveArquivo(nome, cheio + "\n");
+    EXPECT_EQ(MensagemDe<EZIVoTEFDArquivo>([&] { arq.LeArquivo(nome); }),
+              QStringLiteral("Arquivo: \r\n") + nome + QStringLiteral("\r\nmaior que 1048576 bytes"));
     EXPECT_EQ(arq.Count(), 0);
 }

@@ -94,6 +94,77 @@ TEST_F(ClienteTEF, RespostaAntigaDesprezada)
     EXPECT_FALSE(QFileInfo::exists(CaminhoLocal(Resp)));
 }
 
+// Responses to a card sale of 10,00 on file-based clients, each with what reaches the
+// printer: only an approval (009-000 readable as 0) of this request (same header and
+// identification) for the amount asked pays; a smaller approval is undone (NCN).
+TEST_F(ClienteTEF, SoAprovacaoDaRequisicaoComOValorPedidoChegaAImpressora)
+{
+    using G = TGerenciadorTEFFalso;
+    const QString diferente =
+        QStringLiteral("Msg opmOK: Valor aprovado pelo gerenciador (7,50) diferente do valor solicitado (10,00).\r\n"
+                       "A transação será desfeita.");
+    const struct {
+        const char* Nome;
+        G::TAcao Acao;
+        QStringList Extras;
+        bool Aprovado;
+        QStringList Mensagens;  // opmOK, in order
+    } casos[] = {
+        {"sem 009", G::acSemCodigo, {}, false, {}},
+        {"009 abc", G::acAprova, {QStringLiteral("009-000 = abc")}, false, {}},
+        {"009 4294967296", G::acAprova, {QStringLiteral("009-000 = 4294967296")}, false, {}},
+        {"recusa", G::acAprova, {QStringLiteral("009-000 = 05"), QStringLiteral("030-000 = TRANSACAO NEGADA")}, false,
+         {QStringLiteral("Msg opmOK: TRANSACAO NEGADA")}},
+        {"resposta atrasada de outra requisicao", G::acObsoleta, {QStringLiteral("009-000 = 05")}, false, {}},
+        {"aprovado valor menor", G::acAprova, {QStringLiteral("003-000 = 750"), QStringLiteral("012-000 = 999")}, false,
+         {diferente, QStringLiteral("Msg opmOK: Última Transação TEF foi cancelada\r\n\r\nNSU: 999\r\nValor: 7,50")}},
+        {"aprovado", G::acAprova, {QStringLiteral("012-000 = 123")}, true, {}},
+    };
+    const struct {
+        TZIVoTEFDClass* Cliente;
+        TZIVoTEFDTipo Tipo;
+    } clientes[] = {{fTEFD->TEFDial(), gpTefDial}, {fTEFD->TEFDisc(), gpTefDisc}, {fTEFD->TEFHiper(), gpHiperTef}};
+    fTEFD->SetAutoFinalizarCupom(false);
+    fTEFD->SetAutoEfetuarPagamento(true);
+    for (const auto& cl : clientes) {
+        SCOPED_TRACE(cl.Cliente->Name().toStdString());
+        UsaCliente(cl.Cliente);
+        fTEFD->Inicializar(cl.Tipo);
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.Nome);
+            fEventos->Registro.clear();
+            fEventos->SubTotal = QStringLiteral("10,00");
+            const qsizetype antes = fGerenciador->Cabecalhos().size();
+            fGerenciador->Responde(QStringLiteral("CRT"), c.Acao, c.Extras);
+            EXPECT_EQ(fTEFD->CRT(10, QStringLiteral("01")), c.Aprovado);
+            EXPECT_EQ(fEventos->Registros(QStringLiteral("Pagamento")),
+                      c.Aprovado ? QStringList{QStringLiteral("Pagamento 01 10,00")} : QStringList());
+            EXPECT_EQ(fEventos->Registros(QStringLiteral("Msg opmOK")), c.Mensagens);
+            EXPECT_EQ(fTEFD->RespostasPendentes().Count(), c.Aprovado ? 1 : 0);
+            const QStringList pedidos = fGerenciador->Cabecalhos().mid(antes);
+            EXPECT_EQ(pedidos.contains(QStringLiteral("NCN")), c.Mensagens.size() == 2);
+            fTEFD->RespostasPendentes().Clear();
+        }
+    }
+}
+
+// An approval in a response file larger than the cap is not read: the sale fails with the
+// file's message and nothing reaches the printer.
+TEST_F(ClienteTEF, RespostaGrandeDemaisNaoAprova)
+{
+    fTEFD->SetAutoFinalizarCupom(false);
+    fTEFD->SetAutoEfetuarPagamento(true);
+    fTEFD->Inicializar(gpTefDial);
+    fEventos->SubTotal = QStringLiteral("10,00");
+    fGerenciador->Responde(QStringLiteral("CRT"), TGerenciadorTEFFalso::acAprova,
+                           {QStringLiteral("029-001 = \"") + QString(int(TZIVoTEFDArquivo::TamanhoMaximo), u'x') + u'"'});
+    EXPECT_EQ(MensagemDe<EZIVoTEFDArquivo>([&] { fTEFD->CRT(10, QStringLiteral("01")); }),
+              QStringLiteral("Arquivo: \r\n") + Resp + QStringLiteral("\r\nmaior que 1048576 bytes"));
+    EXPECT_TRUE(fEventos->Registros(QStringLiteral("Pagamento")).isEmpty());
+    EXPECT_EQ(fTEFD->RespostasPendentes().Count(), 0);
+    EXPECT_FALSE(fDial->AguardandoResposta());
+}
+
 TEST_F(ClienteTEF, GerenciadorInativoSemAtivacao)
 {
     fGerenciador->SetAtivo(false);

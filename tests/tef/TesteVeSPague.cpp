@@ -4,6 +4,7 @@
 #include "ClienteTEFTeste.h"
 #include "DispositivoFalso.h"
 #include "EventosTEF.h"
+#include "SocketTCP.h"
 #include "VeSPagueFalso.h"
 #include "ZIVoTEFDVeSPague.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <functional>
 
 
 namespace {
@@ -324,6 +326,108 @@ TEST_F(VeSPague, RetornosDoServico)
     fServico.RespondeServico(4, QStringLiteral("iniciar"))
         .Responde({L("sequencial", "5"), L("retorno", "6"), L("mensagem", "Cartao recusado")});
     EXPECT_EQ(MensagemDe<EZIVoTEFDSTSInvalido>([&] { fTEFD->CRT(10, QStringLiteral("01")); }), QStringLiteral("Cartao recusado"));
+}
+
+// Replies to a card sale of 10,00, each with what the service sees and what reaches the
+// printer: only a reply to this request, with a readable approval code and the amount
+// asked, pays on the printer; anything else pays nothing.
+TEST_F(VeSPague, SoAprovacaoDoPedidoComOValorPedidoChegaAImpressora)
+{
+    enum TFim { fimAprovado, fimRecusado, fimExcecao };
+    const QString semCodigo = QStringLiteral("Resposta do V&SPague sem código de retorno válido");
+    const struct {
+        const char* Nome;
+        // The frames that answer "executar" (sequence e), the previous request being e - 1.
+        std::function<QList<QStringList>(int e)> Quadros;
+        TFim Fim;
+        QString Mensagem;  // of the exception, or the message shown
+        bool Desfaz;       // an undo frame (retorno 9) goes to the service
+    } casos[] = {
+        {"sem retorno", [](int e) { return QList<QStringList>{{L("sequencial", QString::number(e)), L("servico", "executar"),
+                                                               L("transacao_valor", "10"), L("transacao_nsu", "1")}}; },
+         fimExcecao, semCodigo, false},
+        {"retorno=abc", [](int e) { return QList<QStringList>{{L("sequencial", QString::number(e)), L("retorno", "abc"),
+                                                               L("servico", "executar"), L("transacao_valor", "10")}}; },
+         fimExcecao, semCodigo, false},
+        {"retorno=4294967296", [](int e) { return QList<QStringList>{{L("sequencial", QString::number(e)),
+                                                                      L("retorno", "4294967296"), L("servico", "executar"),
+                                                                      L("transacao_valor", "10")}}; },
+         fimExcecao, semCodigo, false},
+        {"recusa", [](int e) { return QList<QStringList>{{L("sequencial", QString::number(e)), L("retorno", "4"),
+                                                          L("servico", "executar"), L("mensagem", "Transacao negada")}}; },
+         fimExcecao, QStringLiteral("Transacao negada"), false},
+        {"quadro atrasado do pedido anterior", [](int e) {
+             return QList<QStringList>{{L("sequencial", QString::number(e - 1)), L("retorno", "0"), L("servico", "executar"),
+                                        L("transacao_valor", "10"), L("transacao_nsu", "1")},
+                                       {L("sequencial", QString::number(e)), L("retorno", "4"), L("servico", "executar")}};
+         },
+         fimRecusado, QString(), false},
+        {"aprovado valor menor", [](int e) { return QList<QStringList>{{L("sequencial", QString::number(e)), L("retorno", "0"),
+                                                                        L("servico", "executar"), L("transacao_valor", "7.5"),
+                                                                        L("transacao_nsu", "2")}}; },
+         fimRecusado,
+         QStringLiteral("Valor aprovado pelo gerenciador (7,50) diferente do valor solicitado (10,00).\r\nA transação será desfeita."),
+         true},
+        {"aprovado", [](int e) { return QList<QStringList>{{L("sequencial", QString::number(e)), L("retorno", "0"),
+                                                            L("servico", "executar"), L("transacao_valor", "10"),
+                                                            L("transacao_nsu", "3")}}; },
+         fimAprovado, QString(), false},
+    };
+    Inicializa();
+    fTEFD->SetAutoEfetuarPagamento(true);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        fEventos->Registro.clear();
+        fEventos->SubTotal = QStringLiteral("10,00");
+        const int e = fVS->ReqVS().Sequencial() + 2;
+        fServico.RespondeServico(e - 1, QStringLiteral("iniciar")).RespondeQuadros(c.Quadros(e));
+        if (c.Desfaz)
+            fServico.Responde({L("sequencial", QString::number(e)), L("retorno", "1"), L("servico", "executar")});
+        if (c.Fim == fimRecusado)
+            fServico.RespondeServico(e + 1, QStringLiteral("finalizar"));
+        const qsizetype antes = fServico.Pedidos().size();
+
+        bool resultado = false;
+        const QString excecao = MensagemDe<EZIVoTEFDSTSInvalido>([&] { resultado = fTEFD->CRT(10, QStringLiteral("01")); });
+        const QList<QByteArray> p = fServico.Pedidos().mid(antes);
+        EXPECT_EQ(fServico.Pendentes(), 0);
+        if (c.Fim == fimExcecao)
+            EXPECT_EQ(excecao, c.Mensagem);
+        else
+            EXPECT_EQ(excecao, QStringLiteral("<sem exceção>"));
+        EXPECT_EQ(resultado, c.Fim == fimAprovado);
+        if (c.Fim == fimAprovado) {
+            EXPECT_EQ(fEventos->Registros(QStringLiteral("Pagamento")), QStringList{QStringLiteral("Pagamento 01 10,00")});
+            ASSERT_EQ(fTEFD->RespostasPendentes().Count(), 1);
+            fTEFD->RespostasPendentes().Clear();
+        } else {
+            EXPECT_TRUE(fEventos->Registros(QStringLiteral("Pagamento")).isEmpty());
+            EXPECT_EQ(fTEFD->RespostasPendentes().Count(), 0);
+        }
+        if (c.Fim == fimRecusado && !c.Mensagem.isEmpty())
+            EXPECT_EQ(fEventos->Registros(QStringLiteral("Msg opmOK")), QStringList{QStringLiteral("Msg opmOK: ") + c.Mensagem});
+        const QByteArray desfaz = "sequencial=\"" + QByteArray::number(e) +
+                                  "\"\r\nretorno=\"9\"\r\nservico=\"executar\"\r\ntransacao=\"Cartao Vender\"\r\n";
+        EXPECT_EQ(p.contains(desfaz), c.Desfaz);
+        if (c.Fim == fimRecusado)
+            EXPECT_EQ(p.constLast(), "sequencial=\"" + QByteArray::number(e + 1) + "\"\r\nretorno=\"1\"\r\nservico=\"finalizar\"\r\n");
+    }
+    EXPECT_TRUE(Log().contains(QStringLiteral("<- DESPREZADO")));
+}
+
+// A frame that passes the cap without its terminator ends the exchange with an error
+// (and the connection, which cannot be read further), not an ever-growing buffer.
+TEST_F(VeSPague, QuadroGrandeDemaisEncerraARecepcao)
+{
+    Inicializa();
+    ASSERT_NE(fVS->Socket(), nullptr);
+    EXPECT_EQ(fVS->Socket()->MaximoQuadro(), 1024 * 1024);
+    fServico.RespondeBytes("sequencial=\"2\"\r\nmensagem=\"" + QByteArray(1024 * 1024 + 1, 'x'));
+    const QString msg = MensagemDe<EZIVoTEFDErro>([&] { fVS->ATV(); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro ao Receber resposta do V&SPague\r\nEndereço: 127.0.0.1\r\nPorta: ") +
+                               fServico.Porta() + QStringLiteral("\r\nErro: 10040-")))
+        << qPrintable(msg);
+    EXPECT_FALSE(fVS->Socket()->Conectado());
 }
 
 TEST_F(VeSPague, ReconectaUmaVezQuandoOServicoCaiu)

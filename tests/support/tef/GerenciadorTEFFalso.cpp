@@ -126,18 +126,22 @@ void TGerenciadorTEFFalso::Atende()
     if (passo.Acao == acIDErrado || passo.Acao == acSemResposta || header == QLatin1String("ATV") || header == QLatin1String("CNF") ||
         header == QLatin1String("NCN"))
         return;
-    auto resposta = [&](const QString& Id, const QString& Status) {
-        QStringList r{QStringLiteral("000-000 = ") + header, QStringLiteral("001-000 = ") + Id,
-                      QStringLiteral("009-000 = ") + Status};
+    auto resposta = [&](const QString& Id, const QString& Status, const QStringList& Extras) {
+        const auto temExtra = [&](const char* Chave) {
+            return !Extras.filter(QRegularExpression(QLatin1Char('^') + QLatin1String(Chave))).isEmpty();
+        };
+        QStringList r{QStringLiteral("000-000 = ") + header, QStringLiteral("001-000 = ") + Id};
+        if (!Status.isNull() && !temExtra("009-000"))
+            r << QStringLiteral("009-000 = ") + Status;
         // The document and the amount come back as asked unless the script says otherwise.
         for (const char* chave : {"002-000", "003-000"})
-            if (passo.Extras.filter(QRegularExpression(QLatin1Char('^') + QLatin1String(chave))).isEmpty() &&
-                !Campo(n, QLatin1String(chave)).isEmpty())
+            if (!temExtra(chave) && !Campo(n, QLatin1String(chave)).isEmpty())
                 r << QLatin1String(chave) + QStringLiteral(" = ") + Campo(n, QLatin1String(chave));
-        r << passo.Extras << QStringLiteral("999-999 = 0");
+        r << Extras << QStringLiteral("999-999 = 0");
         return r;
     };
     if (passo.Acao == acObsoleta)
-        fRespostas << resposta(QString::number(id.toInt() - 5), QStringLiteral("0"));
-    fRespostas << resposta(id, passo.Acao == acNega ? QStringLiteral("01") : QStringLiteral("0"));
+        fRespostas << resposta(QString::number(id.toInt() - 5), QStringLiteral("0"), QStringList());
+    const QString status = passo.Acao == acNega ? QStringLiteral("01") : passo.Acao == acSemCodigo ? QString() : QStringLiteral("0");
+    fRespostas << resposta(id, status, passo.Extras);
 }

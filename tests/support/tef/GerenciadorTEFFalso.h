@@ -15,12 +15,15 @@ class TGerenciadorTEFFalso : public TRelogio {
 public:
     enum TAcao {
         acAprova,    // status, then an approved response (009-000 = 0) with the extra fields;
-                     // 002-000 and 003-000 of the request come back unless the extras carry them
+                     // 002-000, 003-000 and 009-000 come back as asked (009: 0) unless the
+                     // extras carry them
         acNega,      // status, then a declined response (009-000 = 01)
         acIDErrado,  // a status with another identification
-        acObsoleta,  // status, a response of an earlier request, then the approved one
+        acObsoleta,  // status, an approved response of an earlier request (without the
+                     // extras), then the response of this one as acAprova
         acSemStatus,   // takes the request and never answers
-        acSemResposta  // the status only, never a response
+        acSemResposta, // the status only, never a response
+        acSemCodigo    // as acAprova without the line 009-000
     };
 
     // The file names as the client holds them ("C:\TEF_DIAL\req\intpos.001").

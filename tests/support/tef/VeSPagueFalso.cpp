@@ -31,6 +31,21 @@ TVeSPagueFalso& TVeSPagueFalso::Responde(const QStringList& Linhas)
     return *this;
 }
 
+TVeSPagueFalso& TVeSPagueFalso::RespondeQuadros(const QList<QStringList>& Quadros)
+{
+    QByteArray bytes;
+    for (const QStringList& q : Quadros)
+        bytes += Frame(q);
+    return RespondeBytes(bytes);
+}
+
+TVeSPagueFalso& TVeSPagueFalso::RespondeBytes(const QByteArray& Bytes)
+{
+    std::lock_guard<std::mutex> trava(fTrava);
+    fRoteiro << Bytes;
+    return *this;
+}
+
 TVeSPagueFalso& TVeSPagueFalso::RespondeServico(int Sequencial, const QString& Servico)
 {
     return Responde({QStringLiteral("sequencial=\"%1\"").arg(Sequencial), QStringLiteral("retorno=\"1\""),

@@ -23,6 +23,10 @@ public:
 
     // The answer to the next request not yet answered: these lines with CR LF and the terminator.
     TVeSPagueFalso& Responde(const QStringList& Linhas);
+    // One answer made of several frames sent together (a late frame before the answer).
+    TVeSPagueFalso& RespondeQuadros(const QList<QStringList>& Quadros);
+    // One answer of raw bytes (a frame without its terminator, one too large).
+    TVeSPagueFalso& RespondeBytes(const QByteArray& Bytes);
     // The answer of a start or end of conversation with return code 1.
     TVeSPagueFalso& RespondeServico(int Sequencial, const QString& Servico);
     // The next request is taken and left without an answer.
