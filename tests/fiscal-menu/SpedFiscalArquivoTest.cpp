@@ -14,6 +14,8 @@
 #include <QSqlRecord>
 
 #include <sys/resource.h>
+
+#include <cstdio>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -335,11 +337,15 @@ TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
 // The speed figure of scripts/bench.sh (not a test of the suite): a month of 100,000
 // coupon items (30 days of 334 coupons of 10 items on printer 1, a Z each day) written
 // as the profile-A file, against selecting the month's coupon and item rows in one
-// query; the process's peak memory before and after the file.
+// query; the process's peak memory before and after the file. PDV_BANCADA_DIAS gives
+// fewer days for a quicker look.
 TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
 {
     if (Tipo() != BancoDados::bdFirebird)
         GTEST_SKIP() << "one engine is enough for the figure";
+    int dias = qEnvironmentVariableIntValue("PDV_BANCADA_DIAS");
+    if (dias < 1 || dias > 30)
+        dias = 30;
     QSqlDatabase db = ConsultaBanco::Local();
     ASSERT_TRUE(db.transaction());
     {
@@ -354,7 +360,7 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
                      "CANCELADO, PIS, COFINS) values (?, ?, 9901, '7890000000017', ?, '000', 5102, 18, 1, 10, 10, 10, "
                      "1.8, '01T1800', 'N', 0, 0)");
         int idCupom = 1000, idItem = 100000, coo = 2000;
-        for (int dia = 1; dia <= 30; ++dia) {
+        for (int dia = 1; dia <= dias; ++dia) {
             const QDate data(2024, 4, dia);
             for (int c = 0; c < 334; ++c) {
                 ++idCupom;
@@ -388,6 +394,8 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
     QElapsedTimer relogio;
     relogio.start();
     qint64 valores = 0;
+    std::printf("linhas gravadas\n");
+    std::fflush(stdout);
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -412,11 +420,11 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
     }
     const double gravacao = relogio.elapsed() / 1000.0;
     const QByteArray corpo = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("02052024080000"));
-    EXPECT_EQ(Registros(corpo, "C470").size(), 100200);
+    EXPECT_EQ(Registros(corpo, "C470").size(), dias * 3340);
     EXPECT_EQ(VerificaEFD(corpo).join('\n').toStdString(), "");
-    std::printf("SPED Fiscal de um mês de 100.200 itens de cupom: gravação %.2f s, seleção das linhas %.2f s "
+    std::printf("SPED Fiscal de %d itens de cupom: gravação %.2f s, seleção das linhas %.2f s "
                 "(%lld valores), razão %.2f (meta: 2 ou menos); memória de pico %.0f MB antes, %.0f MB depois\n",
-                gravacao, selecao, valores, gravacao / selecao, antes, picoMB());
+                dias * 3340, gravacao, selecao, valores, gravacao / selecao, antes, picoMB());
 }
 
 PDV_TESTE_NOS_BANCOS(ArquivoSped);
