@@ -14,3 +14,8 @@ QT_QPA_PLATFORM=offscreen build/bin/test_sale --gtest_also_run_disabled_tests \
 cmake --build build -j3 --target test_backoffice
 QT_QPA_PLATFORM=offscreen build/bin/test_backoffice --gtest_also_run_disabled_tests \
   --gtest_filter='Firebird/CargaPDV.DISABLED_TaxaDeImportacao/*'
+# The SPED Fiscal file of a month of 100,000 coupon items, against selecting its rows
+# in one query (goal: 2x or less), with the process's peak memory.
+cmake --build build -j3 --target test_fiscal-menu
+QT_QPA_PLATFORM=offscreen build/bin/test_fiscal-menu --gtest_also_run_disabled_tests \
+  --gtest_filter='Firebird/ArquivoSped.DISABLED_MesDeCemMilItens/*'

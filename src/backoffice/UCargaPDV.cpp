@@ -13,11 +13,13 @@
 #include "UDataModule.h"
 
 #include "BancoController.h"
+#include "CFOPController.h"
 #include "ClienteController.h"
 #include "ComponentesController.h"
 #include "ConfiguracaoController.h"
 #include "ContadorController.h"
 #include "EmpresaController.h"
+#include "FichaTecnicaController.h"
 #include "ImpressoraController.h"
 #include "OperadorController.h"
 #include "ProdutoController.h"
@@ -67,6 +69,8 @@ const TTipoRegistro kTiposRegistro[] = {
     {"COMPONENTES", &TComponentesController::GravaCargaComponentes},
     {"IMPRESSORA", &TImpressoraController::GravaCargaImpressora},
     {"CONFIGURACAO", &TConfiguracaoController::GravaCargaConfiguracao},
+    {"CFOP", &TCFOPController::GravaCargaCFOP},
+    {"FICHA", &TFichaTecnicaController::GravaCargaFichaTecnica},
 };
 
 const TTipoRegistro* TipoRegistro(const QString& Tipo)

@@ -6,9 +6,10 @@
 #include "Textos.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QVariant>
+
+#include <cstdio>
 
 int TZIVoTXTClass::Add(const QString& AString, bool AddDelimiter)
 {
@@ -33,26 +34,50 @@ void TZIVoTXTClass::WriteBuffer()
         bytes += CodificaPagina(linha, cpSistema);
         bytes += "\r\n";
     }
-    // The lines go after what the file holds, but the file is written whole through a
-    // temporary file and one rename: a crash leaves it as it was or with every line of
-    // the block, never with a part of one.
+    // Only the buffer goes after what the file holds: the time of a file written in
+    // many parts grows with its lines and the memory stays that of the buffer. A write
+    // that fails half-way is cut off again, so the file keeps the lines it had and no
+    // part of a line. Syncing is left to the end of the file (Sincroniza, ConcluiArquivo).
     QFile arquivo(FNomeArquivo);
-    if (arquivo.exists()) {
-        if (!arquivo.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para gravação: %2")
-                                .arg(FNomeArquivo, arquivo.errorString()));
-        bytes.prepend(arquivo.readAll());
-        arquivo.close();
-    }
-    QSaveFile saida(FNomeArquivo);
-    if (!saida.open(QIODevice::WriteOnly))
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para gravação: %2")
-                            .arg(FNomeArquivo, saida.errorString()));
-    if (saida.write(bytes) != bytes.size() || !ConfirmaGravacao(saida))
-        throw Exception(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(FNomeArquivo, saida.errorString()));
-    SincronizaPasta(FNomeArquivo);
+                            .arg(FNomeArquivo, arquivo.errorString()));
+    const qint64 antes = arquivo.size();
+    qint64 gravados = 0;
+    while (gravados < bytes.size()) {
+        const qint64 n = arquivo.write(bytes.constData() + gravados, bytes.size() - gravados);
+        if (n <= 0)
+            break;
+        gravados += n;
+    }
+    if (gravados != bytes.size()) {
+        const QString erro = arquivo.errorString();
+        arquivo.resize(antes);
+        throw Exception(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(FNomeArquivo, erro));
+    }
+    arquivo.close();
     if (FLinhasBuffer > 0)
         FConteudo.clear();
+}
+
+void TZIVoTXTClass::SaveToFile()
+{
+    WriteBuffer();
+    Sincroniza();
+}
+
+void TZIVoTXTClass::Sincroniza() const
+{
+    if (!SincronizaArquivo(FNomeArquivo) || !SincronizaPasta(FNomeArquivo))
+        throw Exception(QStringLiteral("Erro ao gravar o arquivo \"%1\" no disco").arg(FNomeArquivo));
+}
+
+void TZIVoTXTClass::ConcluiArquivo(const QString& Parcial, const QString& Final)
+{
+    if (!SincronizaArquivo(Parcial) ||
+        std::rename(QFile::encodeName(Parcial).constData(), QFile::encodeName(Final).constData()) != 0 ||
+        !SincronizaPasta(Final))
+        throw Exception(QStringLiteral("Erro ao gravar o arquivo \"%1\"").arg(Final));
 }
 
 void TZIVoTXTClass::LoadFromFile()

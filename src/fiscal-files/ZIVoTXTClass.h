@@ -43,7 +43,9 @@ concept NumeroInteiro = std::integral<T> && !std::same_as<T, bool> && !std::same
 // is 0 (no date) when it is invalid or 30/12/1899 00:00.
 //
 // Lines are buffered in Conteudo and appended to the file NomeArquivo by WriteBuffer,
-// in Windows-1252, each followed by CR LF, with no byte-order mark.
+// in Windows-1252, each followed by CR LF, with no byte-order mark. Only the buffer is
+// written at a time, so a file of any size costs the memory of the buffer and a time
+// that grows with its lines; the file is synced to disk once, at its end.
 class TZIVoTXTClass {
 public:
     TZIVoTXTClass() = default;
@@ -80,9 +82,19 @@ public:
     int Add(const QString& AString, bool AddDelimiter = true);
     // Appends the buffered lines to NomeArquivo (creating it when missing); empties the
     // buffer only when LinhasBuffer > 0. Raises EZIVoTXTClassErro without a name,
-    // EFOpenError when the file cannot be opened and Exception when it cannot be written.
+    // EFOpenError when the file cannot be opened and Exception when it cannot be written
+    // (the file then holds what it held before). Does not sync.
     void WriteBuffer();
-    void SaveToFile() { WriteBuffer(); }
+    // WriteBuffer, then Sincroniza: the last write of a file.
+    void SaveToFile();
+    // Syncs NomeArquivo and its folder to disk; raises Exception when it cannot.
+    void Sincroniza() const;
+    // The end of a file written under a temporary name: Parcial synced and renamed over
+    // Final in one step, and the folder synced, so Final is either the old file or the
+    // whole new one. Raises Exception when a step fails.
+    static void ConcluiArquivo(const QString& Parcial, const QString& Final);
+    // The temporary name of a file written in parts under ConcluiArquivo.
+    static QString NomeParcial(const QString& Final) { return Final + QStringLiteral(".parcial"); }
     // Replaces the buffer by the lines of NomeArquivo (UTF-8 or UTF-16 by its byte-order
     // mark, else Windows-1252; CR LF, LF or CR end a line). Raises EFOpenError when the
     // file cannot be read.

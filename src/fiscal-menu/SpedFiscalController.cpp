@@ -33,6 +33,7 @@ QList<TSpedFiscalC321VO> TSpedFiscalController::TabelaC321(const QString& DataIn
                                      r.SomaPIS = q.ValorCortado("SOMA_PIS");
                                      r.SomaCOFINS = q.ValorCortado("SOMA_COFINS");
                                      r.DescricaoUnidade = q.Texto("DESCRICAO_UNIDADE");
+                                     r.IdUnidade = q.Inteiro("ID_UNIDADE_PRODUTO");
                                      return r;
                                  });
 }
@@ -71,11 +72,13 @@ QList<TSpedFiscalC425VO> TSpedFiscalController::TabelaC425(const QString& DataIn
                                  });
 }
 
-QList<TSpedFiscalC490VO> TSpedFiscalController::TabelaC490(const QString& DataInicio, const QString& DataFim)
+QList<TSpedFiscalC490VO> TSpedFiscalController::TabelaC490(const QString& DataInicio, const QString& DataFim,
+                                                           int IdImpressora)
 {
     const QDate dia = StrToDate(DataInicio);
     StrToDate(DataFim);
-    return Le<TSpedFiscalC490VO>(QStringLiteral("select * from VIEW_C490_2 where DATA_VENDA = ?"), {dia}, [](const TCampos& q) {
+    return Le<TSpedFiscalC490VO>(QStringLiteral("select * from VIEW_C490_2 where DATA_VENDA = ? and ID_ECF_IMPRESSORA = ?"),
+                                 {dia, IdImpressora}, [](const TCampos& q) {
         TSpedFiscalC490VO r;
         r.CST = q.Texto("CST");
         r.CFOP = q.Inteiro("CFOP");

@@ -20,9 +20,10 @@ public:
     // VIEW_C425 rows of the period and printer totaliser.
     static QList<TSpedFiscalC425VO> TabelaC425(const QString& DataInicio, const QString& DataFim,
                                                const QString& TotalizadorParcial);
-    // VIEW_C490_2 rows of the day DataInicio (DataFim only checked as a date). For CST
-    // "010", "040" and "041" rate, base and ICMS are 0; SomaValor is the items' total.
-    static QList<TSpedFiscalC490VO> TabelaC490(const QString& DataInicio, const QString& DataFim);
+    // VIEW_C490_2 rows of the day DataInicio (DataFim only checked as a date) sold on
+    // printer IdImpressora. For CST "010", "040" and "041" rate, base and ICMS are 0;
+    // SomaValor is the items' total.
+    static QList<TSpedFiscalC490VO> TabelaC490(const QString& DataInicio, const QString& DataFim, int IdImpressora);
     // The ICMS of VIEW_E110 in the period per month, in month order: DataHora
     // "yyyy-mm" of the month, Total its sum (not cut).
     static QList<TMeiosPagamentoVO> TabelaE110(const QString& DataInicio, const QString& DataFim);

@@ -10,6 +10,7 @@ struct TSpedFiscalC321VO {
     int IdProduto = 0;
     double SomaQuantidade = 0;
     QString DescricaoUnidade;
+    int IdUnidade = 0;
     double SomaValor = 0;
     double SomaDesconto = 0;
     double SomaBaseICMS = 0;

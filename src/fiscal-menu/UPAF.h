@@ -1,6 +1,10 @@
 #pragma once
 
 #include "RegistroRController.h"
+#include "SintegraVO.h"
+
+#include <QByteArray>
+#include <QList>
 
 #include <QChar>
 #include <QString>
@@ -53,6 +57,24 @@ void GravaDadosReducaoZSintegra();
 // rows, all in one transaction that first drops the rows of an earlier attempt of the
 // same serial and CRZ. Any error raises and leaves nothing stored.
 void GravaR02R03();
+
+// GravaR02R03 in its two halves, so that what was read from the printer can be kept
+// and stored later when the database refuses it: LeRegistrosZ reads the printer and
+// the configuration (the ids of the rows not set yet), GravaRegistrosZ stores them as
+// GravaR02R03 does (setting the ids). TextoRegistrosZ and RegistrosZDoTexto turn them
+// into a text and back (RegistrosZDoTexto raises Exception on a text that is not one).
+struct TRegistrosZ {
+    QString SerieConfigurada;  // of the terminal's ECF_IMPRESSORA row
+    QString SerieImpressora;   // the printer's own
+    TR02VO R02;
+    QList<TR03VO> R03;
+    TSintegra60MVO Dia;
+    QList<TSintegra60AVO> Totais;
+};
+TRegistrosZ LeRegistrosZ();
+void GravaRegistrosZ(TRegistrosZ& Registros);
+QByteArray TextoRegistrosZ(const TRegistrosZ& Registros);
+TRegistrosZ RegistrosZDoTexto(const QByteArray& Texto);
 // NOTAMANUAL of the terminal configuration: "S" for Momento "Reducao" exactly, "N"
 // otherwise (INCREMENT -1). Database errors are ignored.
 void GravaFlagNotaManual(const QString& Momento);

@@ -13,6 +13,9 @@
 #include "ZIVoECF.h"
 #include "ZIVoECFClass.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSqlQuery>
 
@@ -61,10 +64,11 @@ QString SerieConfigurada()
 
 }  // namespace
 
-void GravaR02R03()
+TRegistrosZ LeRegistrosZ()
 {
     TZIVoECF& ecf = ECF();
-    TR02VO r02;
+    TRegistrosZ registros;
+    TR02VO& r02 = registros.R02;
     r02.IdCaixa = gMovimento.IdCaixa != 0 ? gMovimento.IdCaixa : gIdCaixa;
     r02.IdOperador = gMovimento.IdOperador != 0 ? gMovimento.IdOperador : gIdOperador;
     r02.IdImpressora = gMovimento.IdImpressora != 0 ? gMovimento.IdImpressora : gIdImpressora;
@@ -82,20 +86,13 @@ void GravaR02R03()
     r02.VendaBruta = Currency::FromDouble(z.ValorVendaBruta == 0 ? ecf.VendaBruta() : z.ValorVendaBruta);
     r02.GrandeTotal = Currency::FromDouble(z.ValorGrandeTotal);
 
-    ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
-    ApagaTentativaAnterior(SerieConfigurada(), ecf.NumSerie(), r02.CRZ);
-    if (!TRegistroRController::GravaR02(r02))
-        throw Exception(QStringLiteral("Não foi possível gravar o registro R02 da Redução Z %1").arg(r02.CRZ));
-
-    QList<TR03VO> lista;
     auto adiciona = [&](const QString& Totalizador, double Valor) {
         TR03VO r;
-        r.IdR02 = r02.Id;
         r.IDOPERADOR = r02.IdOperador;
         r.CRZ = r02.CRZ;
         r.TotalizadorParcial = Totalizador;
         r.ValorAcumulado = Currency::FromDouble(Valor < 0 ? 0 : Valor);  // -1: not informed by the printer
-        lista << r;
+        registros.R03 << r;
     };
     for (const auto& [aliquotas, tipo] : {std::pair{z.ICMS(), u'T'}, std::pair{z.ISSQN(), u'S'}})
         for (int i = 0; i < aliquotas->Count(); ++i) {
@@ -115,10 +112,106 @@ void GravaR02R03()
     };
     for (const auto& [totalizador, valor] : fixos)
         adiciona(QString::fromLatin1(totalizador), z.*valor);
-    TRegistroRController::GravaR03(lista);
 
-    GravaSintegraReducaoZ(r02.IdImpressora);
+    registros.SerieConfigurada = SerieConfigurada();
+    registros.SerieImpressora = ecf.NumSerie();
+    registros.Dia = Comum::LeDiaSintegraReducaoZ(r02.IdImpressora, registros.Totais);
+    return registros;
+}
+
+void GravaRegistrosZ(TRegistrosZ& Registros)
+{
+    ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+    ApagaTentativaAnterior(Registros.SerieConfigurada, Registros.SerieImpressora, Registros.R02.CRZ);
+    if (!TRegistroRController::GravaR02(Registros.R02))
+        throw Exception(QStringLiteral("Não foi possível gravar o registro R02 da Redução Z %1").arg(Registros.R02.CRZ));
+    for (TR03VO& r : Registros.R03)
+        r.IdR02 = Registros.R02.Id;
+    TRegistroRController::GravaR03(Registros.R03);
+    Comum::GravaDiaSintegra(Registros.Dia, Registros.Totais);
     transacao.Confirma();
+}
+
+void GravaR02R03()
+{
+    TRegistrosZ registros = LeRegistrosZ();
+    GravaRegistrosZ(registros);
+}
+
+QByteArray TextoRegistrosZ(const TRegistrosZ& Registros)
+{
+    const TR02VO& r = Registros.R02;
+    QJsonObject r02{{"IdOperador", r.IdOperador}, {"IdImpressora", r.IdImpressora}, {"IdCaixa", r.IdCaixa},
+                    {"CRZ", r.CRZ},   {"COO", r.COO},   {"CRO", r.CRO},   {"DataMovimento", r.DataMovimento},
+                    {"DataEmissao", r.DataEmissao},    {"HoraEmissao", r.HoraEmissao},
+                    {"VendaBruta", r.VendaBruta.ToString()}, {"GrandeTotal", r.GrandeTotal.ToString()}};
+    QJsonArray r03;
+    for (const TR03VO& t : Registros.R03)
+        r03.append(QJsonObject{{"Totalizador", t.TotalizadorParcial}, {"Valor", t.ValorAcumulado.ToString()}});
+    const TSintegra60MVO& d = Registros.Dia;
+    QJsonObject dia{{"DataEmissao", d.DataEmissao},     {"SerieImpressora", d.SerieImpressora},
+                    {"NumeroEquipamento", d.NumeroEquipamento}, {"Modelo", d.ModeloDocumentoFiscal},
+                    {"COOInicial", d.COOInicial},       {"COOFinal", d.COOFinal},
+                    {"CRZ", d.CRZ},                     {"CRO", d.CRO},
+                    {"VendaBruta", d.VendaBruta},       {"GrandeTotal", d.GrandeTotal}};
+    QJsonArray totais;
+    for (const TSintegra60AVO& t : Registros.Totais)
+        totais.append(QJsonObject{{"Situacao", t.SituacaoTributaria}, {"Valor", t.Valor}});
+    return QJsonDocument(QJsonObject{{"SerieConfigurada", Registros.SerieConfigurada},
+                                     {"SerieImpressora", Registros.SerieImpressora},
+                                     {"R02", r02},
+                                     {"R03", r03},
+                                     {"Dia", dia},
+                                     {"Totais", totais}})
+        .toJson();
+}
+
+TRegistrosZ RegistrosZDoTexto(const QByteArray& Texto)
+{
+    QJsonParseError erro;
+    const QJsonDocument documento = QJsonDocument::fromJson(Texto, &erro);
+    const QJsonObject o = documento.object();
+    if (erro.error != QJsonParseError::NoError || !o.value("R02").isObject() || !o.value("Dia").isObject())
+        throw Exception(QStringLiteral("Registros da Redução Z ilegíveis"));
+    TRegistrosZ registros;
+    registros.SerieConfigurada = o.value("SerieConfigurada").toString();
+    registros.SerieImpressora = o.value("SerieImpressora").toString();
+    const QJsonObject r02 = o.value("R02").toObject();
+    TR02VO& r = registros.R02;
+    r.IdOperador = r02.value("IdOperador").toInt();
+    r.IdImpressora = r02.value("IdImpressora").toInt();
+    r.IdCaixa = r02.value("IdCaixa").toInt();
+    r.CRZ = r02.value("CRZ").toInt();
+    r.COO = r02.value("COO").toInt();
+    r.CRO = r02.value("CRO").toInt();
+    r.DataMovimento = r02.value("DataMovimento").toString();
+    r.DataEmissao = r02.value("DataEmissao").toString();
+    r.HoraEmissao = r02.value("HoraEmissao").toString();
+    r.VendaBruta = Currency::FromString(r02.value("VendaBruta").toString());
+    r.GrandeTotal = Currency::FromString(r02.value("GrandeTotal").toString());
+    for (const QJsonValue& v : o.value("R03").toArray()) {
+        TR03VO t;
+        t.IDOPERADOR = r.IdOperador;
+        t.CRZ = r.CRZ;
+        t.TotalizadorParcial = v.toObject().value("Totalizador").toString();
+        t.ValorAcumulado = Currency::FromString(v.toObject().value("Valor").toString());
+        registros.R03 << t;
+    }
+    const QJsonObject dia = o.value("Dia").toObject();
+    TSintegra60MVO& d = registros.Dia;
+    d.DataEmissao = dia.value("DataEmissao").toString();
+    d.SerieImpressora = dia.value("SerieImpressora").toString();
+    d.NumeroEquipamento = dia.value("NumeroEquipamento").toInt();
+    d.ModeloDocumentoFiscal = dia.value("Modelo").toString();
+    d.COOInicial = dia.value("COOInicial").toInt();
+    d.COOFinal = dia.value("COOFinal").toInt();
+    d.CRZ = dia.value("CRZ").toInt();
+    d.CRO = dia.value("CRO").toInt();
+    d.VendaBruta = dia.value("VendaBruta").toDouble();
+    d.GrandeTotal = dia.value("GrandeTotal").toDouble();
+    for (const QJsonValue& v : o.value("Totais").toArray())
+        registros.Totais << TSintegra60AVO{0, 0, v.toObject().value("Situacao").toString(), v.toObject().value("Valor").toDouble()};
+    return registros;
 }
 
 void GravaFlagNotaManual(const QString& Momento)

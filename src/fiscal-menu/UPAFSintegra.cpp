@@ -14,6 +14,9 @@
 #include "ZIVoECFClass.h"
 
 #include <QLoggingCategory>
+#include <QSqlQuery>
+
+#include <algorithm>
 
 namespace UPAF {
 
@@ -48,10 +51,18 @@ QList<TSintegra60AVO> Linhas60A(const TZIVoECFDadosRZ& Z, int Id60M)
 // Stores the day row and its 60A rows together.
 void GravaDia(TSintegra60MVO& Dia, const TZIVoECFDadosRZ& Z)
 {
-    ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
-    TSintegraController::Grava60M(Dia);
-    TSintegraController::Grava60A(Linhas60A(Z, Dia.Id));
-    transacao.Confirma();
+    QList<TSintegra60AVO> totais = Linhas60A(Z, 0);
+    Comum::GravaDiaSintegra(Dia, totais);
+}
+
+// The COO after the Z before CRZ of the printer (its R02), else COOFinal.
+int PrimeiroCOODoDia(int IdImpressora, int CRZ, int COOFinal)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q, QStringLiteral("select max(COO) from R02 where ID_IMPRESSORA = ? and CRZ < ?"),
+                           {IdImpressora, CRZ});
+    return q.next() && !q.value(0).isNull() && q.value(0).toInt() > 0 ? std::min(q.value(0).toInt() + 1, COOFinal)
+                                                                        : COOFinal;
 }
 
 bool ExisteDia(const QDate& Dia)
@@ -63,7 +74,7 @@ bool ExisteDia(const QDate& Dia)
 
 }  // namespace
 
-void GravaSintegraReducaoZ(int IdImpressora)
+TSintegra60MVO Comum::LeDiaSintegraReducaoZ(int IdImpressora, QList<TSintegra60AVO>& Totais)
 {
     const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(IdImpressora);
     if (!impressora)
@@ -74,13 +85,34 @@ void GravaSintegraReducaoZ(int IdImpressora)
     dia.SerieImpressora = ecf.NumSerie();
     dia.NumeroEquipamento = Inteiro(ecf.NumECF());
     dia.ModeloDocumentoFiscal = impressora->ModeloDocumentoFiscal;
-    dia.COOInicial = Inteiro(ecf.NumCOOInicial());
     dia.COOFinal = Inteiro(ecf.NumCOO()) + 1;
     dia.CRZ = Inteiro(ecf.NumCRZ()) + 1;
+    // A printer that does not tell the day's first COO (the plain-printer emulator, for
+    // one): the one after the printer's previous Z, or the Z's own without one.
+    const QString cooInicial = ecf.NumCOOInicial().trimmed();
+    dia.COOInicial = cooInicial.isEmpty() ? PrimeiroCOODoDia(IdImpressora, dia.CRZ, dia.COOFinal) : Inteiro(cooInicial);
     dia.CRO = Inteiro(ecf.NumCRO());
     dia.VendaBruta = ecf.VendaBruta();
     dia.GrandeTotal = ecf.GrandeTotal();
-    GravaDia(dia, *ecf.DadosReducaoZClass());
+    Totais = Linhas60A(*ecf.DadosReducaoZClass(), 0);
+    return dia;
+}
+
+void Comum::GravaDiaSintegra(TSintegra60MVO& Dia, QList<TSintegra60AVO>& Totais)
+{
+    ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+    TSintegraController::Grava60M(Dia);
+    for (TSintegra60AVO& t : Totais)
+        t.Id60M = Dia.Id;
+    TSintegraController::Grava60A(Totais);
+    transacao.Confirma();
+}
+
+void GravaSintegraReducaoZ(int IdImpressora)
+{
+    QList<TSintegra60AVO> totais;
+    TSintegra60MVO dia = Comum::LeDiaSintegraReducaoZ(IdImpressora, totais);
+    Comum::GravaDiaSintegra(dia, totais);
 }
 
 void GravaDadosReducaoZSintegra()

@@ -29,6 +29,8 @@ using LeituraFiscal::TCampos;
 
 TEstadoSped gEstado;
 bool gEmExecucao = false;
+// The products of the period's sales (0200 lists them and every product a record names).
+QList<TProdutoVO> gProdutosVendidos;
 
 QDateTime DataHora(const QString& Texto) { return QDateTime(StrToDate(Texto), QTime(0, 0)); }
 
@@ -128,6 +130,7 @@ void GerarCombustiveis(TBloco_1& Bloco)
     for (const TEstoqueCombustivel& p : produtos) {
         TRegistro1300& r1300 = Bloco.Registro1300New();
         r1300.COD_ITEM = p.CodItem;
+        Cita(r1300.COD_ITEM);
         r1300.DT_FECH = QDateTime(p.Dia, QTime(0, 0));
         CopiaEstoque(r1300, p);
         for (const TEstoqueCombustivel& t : tanques) {
@@ -186,6 +189,7 @@ void GerarCombustiveis(TBloco_1& Bloco)
                     r.NUM_BICO = c.Texto("NUMERO_BICO");
                     r.COD_ITEM = c.Texto("ID_PRODUTO");
                     r.NUM_TANQUE = c.Texto("NUMERO_TANQUE");
+                    Cita(r.COD_ITEM);
                     return 0;
                 });
     }
@@ -298,19 +302,42 @@ void GerarBloco0()
             r.BAIRRO = c.Bairro;
         }
 
-    for (const TUnidadeProdutoVO& u : *unidades) {
-        TRegistro0190& r = bloco.Registro0190New();
-        r.UNID = QString::number(u.Id);
-        r.DESCR = u.Nome;
-    }
+    gProdutosVendidos = *produtos;
+    gEstado.UF = empresa->Uf;
+}
 
-    for (const TProdutoVO& p : *produtos) {
+void GerarCadastros()
+{
+    // The products of the sales and every product a record of the file names, in code
+    // order; the units of those products and every unit a record names.
+    QList<TProdutoVO> produtos = gProdutosVendidos;
+    QSet<QString> listados;
+    for (const TProdutoVO& p : std::as_const(produtos))
+        listados.insert(QString::number(p.Id));
+    QStringList citados(gEstado.Produtos.cbegin(), gEstado.Produtos.cend());
+    for (const QString& codigo : std::as_const(citados)) {
+        if (listados.contains(codigo))
+            continue;
+        bool ok = false;
+        const int id = codigo.toInt(&ok);
+        const std::optional<TProdutoVO> p = ok ? TProdutoController::ConsultaId(id) : std::nullopt;
+        if (!p)
+            throw Exception(QStringLiteral("Não foi possível ler o produto %1 citado no arquivo").arg(codigo));
+        produtos << *p;
+        listados.insert(codigo);
+    }
+    std::sort(produtos.begin(), produtos.end(), [](const TProdutoVO& a, const TProdutoVO& b) { return a.Id < b.Id; });
+
+    TBloco_0& bloco = Sped().Bloco_0();
+    QSet<QString> unidades = gEstado.Unidades;
+    for (const TProdutoVO& p : std::as_const(produtos)) {
         TRegistro0200& r = bloco.Registro0200New();
         r.COD_ITEM = QString::number(p.Id);
         r.DESCR_ITEM = p.Nome;
         r.COD_BARRA = p.GTIN;
         r.COD_ANT_ITEM.clear();
         r.UNID_INV = QString::number(p.IdUnidade);
+        unidades.insert(r.UNID_INV);
         bool ok = false;
         const int tipo = p.TipoItemSped.trimmed().toInt(&ok);
         if (!ok)
@@ -324,6 +351,27 @@ void GerarBloco0()
         r.COD_GEN = p.NCM.left(2);
         r.COD_LST.clear();
         r.ALIQ_ICMS = p.AliquotaICMS;
+    }
+
+    const std::optional<QList<TUnidadeProdutoVO>> tabela = TUnidadeController::TabelaUnidade();
+    if (!tabela)
+        throw Exception(QStringLiteral("Não foi possível ler as unidades de produto"));
+    QMap<int, QString> nomes;
+    for (const TUnidadeProdutoVO& u : *tabela)
+        nomes.insert(u.Id, u.Nome);
+    QList<int> ids;
+    for (const QString& u : std::as_const(unidades)) {
+        bool ok = false;
+        const int id = u.toInt(&ok);
+        if (!ok || !nomes.contains(id))
+            throw Exception(QStringLiteral("A unidade %1 citada no arquivo não está cadastrada").arg(u));
+        ids << id;
+    }
+    std::sort(ids.begin(), ids.end());
+    for (const int id : std::as_const(ids)) {
+        TRegistro0190& r = bloco.Registro0190New();
+        r.UNID = QString::number(id);
+        r.DESCR = nomes.value(id);
     }
 }
 
@@ -346,6 +394,29 @@ void GerarBloco1()
         GerarCombustiveis(bloco);
 }
 
+namespace {
+// One obligation to pay (E116, E250) per month with an amount, due at the period's end:
+// Codigo the obligation's code, the month "mmyyyy".
+template <class F>
+void Obrigacoes(const QMap<QString, Currency>& PorMes, const QString& Codigo, F Novo)
+{
+    for (auto m = PorMes.cbegin(); m != PorMes.cend(); ++m) {
+        if (m.value() == Currency())
+            continue;
+        auto& r = Novo();
+        r.COD_OR = Codigo;
+        r.VL_OR = m.value();
+        r.DT_VCTO = DataHora(gEstado.DataFim);
+        r.COD_REC = QStringLiteral("1206");
+        r.NUM_PROC.clear();
+        r.IND_PROC = opNenhum;
+        r.PROC.clear();
+        r.TXT_COMPL.clear();
+        r.MES_REF = m.key().mid(5, 2) + m.key().left(4);  // "yyyy-mm" -> "mmyyyy"
+    }
+}
+}  // namespace
+
 void GerarBlocoE()
 {
     TBloco_E& bloco = Sped().Bloco_E();
@@ -353,14 +424,11 @@ void GerarBlocoE()
     TRegistroE100& e100 = bloco.RegistroE100New();
     e100.DT_INI = DataHora(gEstado.DataIni);
     e100.DT_FIN = DataHora(gEstado.DataFim);
-    const QList<TMeiosPagamentoVO> meses = TSpedFiscalController::TabelaE110(gEstado.DataIni, gEstado.DataFim);
-    if (meses.isEmpty())
-        return;
-    // One assessment of the whole period: the ICMS of every month, each month paid
-    // by its own E116.
+    // One assessment of the whole period: the output ICMS of the documents of block C,
+    // each month paid by its own E116.
     Currency icms;
-    for (const TMeiosPagamentoVO& m : meses)
-        icms += m.Total;
+    for (const Currency& m : std::as_const(gEstado.DebitosICMS))
+        icms += m;
     TRegistroE110& e110 = bloco.RegistroE110New();
     e110.VL_TOT_DEBITOS = icms;
     e110.VL_SLD_APURADO = icms;
@@ -369,19 +437,24 @@ void GerarBlocoE()
                            &e110.VL_AJ_CREDITOS, &e110.VL_TOT_AJ_CREDITOS, &e110.VL_ESTORNOS_DEB,
                            &e110.VL_SLD_CREDOR_ANT, &e110.VL_TOT_DED, &e110.VL_SLD_CREDOR_TRANSPORTAR, &e110.DEB_ESP})
         *zero = Currency();
-    for (const TMeiosPagamentoVO& m : meses) {
-        TRegistroE116& e116 = bloco.RegistroE116New();
-        e116.COD_OR = QStringLiteral("000");
-        e116.VL_OR = m.Total;
-        e116.DT_VCTO = DataHora(gEstado.DataFim);
-        e116.COD_REC = QStringLiteral("1206");
-        e116.NUM_PROC.clear();
-        e116.IND_PROC = opNenhum;
-        e116.PROC.clear();
-        e116.TXT_COMPL.clear();
-        // "yyyy-mm" -> "mmyyyy"
-        e116.MES_REF = m.DataHora.mid(5, 2) + m.DataHora.left(4);
-    }
+    Obrigacoes(gEstado.DebitosICMS, QStringLiteral("000"), [&bloco]() -> TRegistroE116& { return bloco.RegistroE116New(); });
+
+    // The ICMS withheld by substitution on the outputs (the NF-e's C190), assessed for
+    // the company's state.
+    Currency st;
+    for (const Currency& m : std::as_const(gEstado.DebitosST))
+        st += m;
+    if (st == Currency())
+        return;
+    TRegistroE200& e200 = bloco.RegistroE200New();
+    e200.UF = gEstado.UF;
+    e200.DT_INI = e100.DT_INI;
+    e200.DT_FIN = e100.DT_FIN;
+    TRegistroE210& e210 = bloco.RegistroE210New();
+    e210.IND_MOV_ST = mstComOperacaoST;
+    e210.VL_RETENCAO_ST = st;
+    e210.VL_ICMS_RECOL_ST = st;
+    Obrigacoes(gEstado.DebitosST, QStringLiteral("002"), [&bloco]() -> TRegistroE250& { return bloco.RegistroE250New(); });
 }
 
 void GerarBlocoH() { Sped().Bloco_H().RegistroH001New().IND_MOV = imSemDados; }
@@ -416,13 +489,16 @@ void GerarSpedFiscal(const QString& DataIni, const QString& DataFim, int VersaoL
         GerarBloco0();
         GerarBloco1();
         GerarBlocoC();
+        GerarCadastros();
         GerarBlocoE();
         GerarBlocoH();
         sped.SetArquivo(nome);
     } catch (...) {
         sped.CancelaGeracao();
+        gProdutosVendidos.clear();
         throw;
     }
+    gProdutosVendidos.clear();
     // Writes the file and clears the records, also when it fails.
     sped.SaveFileTXT();
     const QString arquivo = sped.Path() + nome;

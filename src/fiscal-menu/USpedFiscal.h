@@ -24,10 +24,14 @@ void GerarSpedFiscal(const QString& DataIni, const QString& DataFim, int VersaoL
                      int PerfilApresentacao);
 
 // The fillers, in the order GerarSpedFiscal runs them, on the period and choices it
-// keeps while it runs.
+// keeps while it runs. GerarBloco0 makes 0000 to 0150; GerarCadastros, after blocks 1
+// and C, the units (0190) and products (0200) those blocks and the period's sales name;
+// GerarBlocoE the assessments of the output ICMS (E110) and ICMS-ST (E200, when there is
+// any) that block C states.
 void GerarBloco0();
 void GerarBloco1();
 void GerarBlocoC();
+void GerarCadastros();
 void GerarBlocoE();
 void GerarBlocoH();
 

@@ -84,6 +84,7 @@ void GerarNFCe(TBloco_C& Bloco)
             t.VL_OPR = valor;
             t.VL_BC_ICMS = base;
             t.VL_ICMS = imposto;
+            Debito(r.DT_DOC, t.VL_ICMS);
             return 0;
         });
 }
@@ -144,6 +145,7 @@ void GerarNFe(TBloco_C& Bloco, QList<TNfeCabecalhoVO> Notas)
             t.VL_ICMS_ST = Moeda(g.ValorIcmsSt);
             t.VL_RED_BC = Moeda(g.ValNaoTributadoBaseIcms);
             t.VL_IPI = Moeda(g.ValorIpi);
+            Debito(r.DT_DOC, t.VL_ICMS, t.VL_ICMS_ST);
         }
     }
 }
@@ -188,10 +190,14 @@ void GerarNotasPerfilA(TBloco_C& Bloco, const QList<TNotaFiscalCabecalhoVO>& Not
                 i.UNID = c.Texto("ID_UNIDADE_PRODUTO");
                 i.VL_ITEM = c.Moeda("VALOR_TOTAL");
                 i.VL_DESC = c.Moeda("DESCONTO");
+                Cita(i.COD_ITEM, i.UNID);
                 return 0;
             });
-        for (const TSpedFiscalC390VO& g : TSpedFiscalController::TabelaC390(n.Id))
-            CopiaC390(Bloco.RegistroC390New(), g);
+        for (const TSpedFiscalC390VO& g : TSpedFiscalController::TabelaC390(n.Id)) {
+            TRegistroC390& t = Bloco.RegistroC390New();
+            CopiaC390(t, g);
+            Debito(r.DT_DOC, t.VL_ICMS);
+        }
     }
 }
 
@@ -213,6 +219,7 @@ void GerarNotasPerfilB(TBloco_C& Bloco, const QList<TNotaFiscalCabecalhoVO>& Not
         for (const TSpedFiscalC390VO& g : TSpedFiscalController::TabelaC390(n.Id)) {
             TRegistroC320& t = Bloco.RegistroC320New();
             CopiaC390(t, g);
+            Debito(r.DT_DOC, t.VL_ICMS);
             ultimo = &t;
         }
     }
@@ -223,7 +230,8 @@ void GerarNotasPerfilB(TBloco_C& Bloco, const QList<TNotaFiscalCabecalhoVO>& Not
         TRegistroC321& r = ultimo->RegistroC321.New();
         r.COD_ITEM = QString::number(p.IdProduto);
         r.QTD = p.SomaQuantidade;
-        r.UNID = p.DescricaoUnidade;
+        r.UNID = QString::number(p.IdUnidade);
+        Cita(r.COD_ITEM, r.UNID);
         r.VL_ITEM = Moeda(p.SomaValor);
         r.VL_DESC = Moeda(p.SomaDesconto);
         r.VL_BC_ICMS = Moeda(p.SomaBaseICMS);
@@ -272,6 +280,7 @@ void GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
             t.ALIQ_ICMS = Moeda(i.AliquotaICMS);
             t.VL_PIS = i.PIS;
             t.VL_COFINS = i.COFINS;
+            Cita(t.COD_ITEM, t.UNID);
         }
     }
 }
@@ -323,11 +332,12 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                         c425.VL_ITEM = Moeda(p.SomaValor);
                         c425.VL_PIS = Moeda(p.SomaPIS);
                         c425.VL_COFINS = Moeda(p.SomaCOFINS);
+                        Cita(c425.COD_ITEM, c425.UNID);
                     }
                 }
             if (Perfil == PerfilA)
                 GerarCupons(Bloco, dia, imp.Id);
-            for (const TSpedFiscalC490VO& g : TSpedFiscalController::TabelaC490(dia, e.DataFim)) {
+            for (const TSpedFiscalC490VO& g : TSpedFiscalController::TabelaC490(dia, e.DataFim, imp.Id)) {
                 TRegistroC490& c490 = Bloco.RegistroC490New();
                 c490.CST_ICMS = g.CST;
                 c490.CFOP = QString::number(g.CFOP);
@@ -335,6 +345,7 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                 c490.VL_OPR = Moeda(g.SomaValor);
                 c490.VL_BC_ICMS = Moeda(g.SomaBaseICMS);
                 c490.VL_ICMS = Moeda(g.SomaICMS);
+                Debito(c405.DT_DOC, c490.VL_ICMS);
             }
         }
     }

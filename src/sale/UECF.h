@@ -63,9 +63,16 @@ void EcfLeituraMemoriaFiscalMes();
 // then writes the day's registers file and Bloco X file and closes the past day's
 // movement with the printer's date, printing its report and showing the opening
 // screen. Both set the manual-invoice flag and end with "Movimento do ECF
-// Encerrado.". A failure of the printer's Z reaches the caller.
+// Encerrado.". A failure of the printer's Z reaches the caller. Registers the database
+// refuses do not stop the Z: after it "Os registros desta Redução Z (R02 e R03) não
+// foram gravados:" shows with the error, and those read from the printer are kept in
+// "RegistrosZPendentes.txt" beside the program for RetomaReducaoZ (the last R02, an
+// earlier Z's, is then left as it is).
 void EcfReducaoZ();
-// At start-up, a normal day-end stopped halfway (the routine keeps a mark from before
+// At start-up, first the registers of a Z the database refused (EcfReducaoZ keeps them
+// as read from the printer and shows the failure): stored, and the day's registers file
+// written again; a failure shows and they wait for the next start. Then a normal
+// day-end stopped halfway (the routine keeps a mark from before
 // the movement's closing until the end): when the printer did the Z, the R02 time, the
 // day's registers file and the flag are completed; when the movement is still open the
 // mark goes (the day-end is run again from the menu); when the movement was closed and

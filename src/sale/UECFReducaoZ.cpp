@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <optional>
+
 
 namespace UECF {
 
@@ -124,13 +126,89 @@ void MarcaZEmCurso(TZIVoECF& Ecf)
 
 void DesmarcaZEmCurso() { QFile::remove(CaminhoLocal(cZEmCurso)); }
 
+// The registers of a Z (R02, R03, Sintegra day) the database refused, as they were read
+// from the printer before the Z: the next start stores them (CompletaRegistrosZ).
+const QString cRegistrosZ = QStringLiteral("RegistrosZPendentes.txt");
+
+void GuardaRegistrosZ(const UPAF::TRegistrosZ& Registros)
+{
+    GravaArquivoInteiro(CaminhoLocal(cRegistrosZ), UPAF::TextoRegistrosZ(Registros));
+}
+
+// The registers of the coming Z read and stored. Answers the failure's message (empty
+// when stored); registers read but not stored are kept in Guardados and in the file.
+QString RegistraZ(std::optional<UPAF::TRegistrosZ>& Guardados)
+{
+    std::optional<UPAF::TRegistrosZ> lidos;
+    try {
+        lidos = UPAF::LeRegistrosZ();
+        UPAF::GravaRegistrosZ(*lidos);
+        return QString();
+    } catch (...) {
+        const QString erro = TAplicacao::MensagemDe(std::current_exception());
+        qCWarning(lcReducaoZ) << "GravaR02R03" << erro;
+        if (!lidos)
+            return erro;
+        try {
+            GuardaRegistrosZ(*lidos);
+            Guardados = lidos;
+        } catch (...) {
+            qCWarning(lcReducaoZ) << cRegistrosZ << TAplicacao::MensagemDe(std::current_exception());
+        }
+        return erro;
+    }
+}
+
+// After the printer's Z: registers kept for later get the Z's time (and, for a pending
+// Z, the movement's day and gross sale) as ATUALIZAR02 would have set them; the failure
+// is shown.
+void AvisaRegistrosZ(TZIVoECF& Ecf, const QString& Erro, std::optional<UPAF::TRegistrosZ>& Guardados, bool Pendente)
+{
+    if (Guardados) {
+        Ignorando("RegistrosZPendentes", [&] {
+            UPAF::TRegistrosZ& r = *Guardados;
+            r.R02.HoraEmissao = FormatDateTime(QStringLiteral("hh:nn:ss"), Ecf.DataHoraUltimaReducaoZ());
+            if (Pendente) {
+                r.R02.DataMovimento = Biblioteca::DataParaIso(gRZPendenteDataMovimento);
+                r.R02.VendaBruta = gRZPendenteVendaBruta;
+            }
+            GuardaRegistrosZ(r);
+        });
+    }
+    Dialogs::Informacao(QStringLiteral("Os registros desta Redução Z (R02 e R03) não foram gravados:\n") + Erro +
+                        (Guardados ? QStringLiteral("\nEles serão gravados na próxima abertura do sistema.")
+                                   : QStringLiteral("\nO dia ficará fora dos arquivos fiscais até que sejam gravados.")));
+}
+
+// Registers of an earlier Z kept for later stored now, the day's registers file written
+// again with them; on failure the message shows and they wait for the next start.
+void CompletaRegistrosZ()
+{
+    const QString nome = CaminhoLocal(cRegistrosZ);
+    QFile arquivo(nome);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray texto = arquivo.readAll();
+    arquivo.close();
+    Mostrando([&] {
+        UPAF::TRegistrosZ registros = UPAF::RegistrosZDoTexto(texto);
+        UPAF::GravaRegistrosZ(registros);
+        if (!QFile::remove(nome))
+            throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(nome));
+        SincronizaPasta(nome);
+        const QString dia = FormatDateTime(cDia, QDateTime(Biblioteca::DataIsoParaData(registros.R02.DataMovimento), QTime(0, 0)));
+        UPAF::GeraRegistrosPAF(dia, dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
+    });
+}
+
 // The end of the routine after the printer's Z: for a normal day-end the last R02 row
 // gets the Z's time and the registers file of Dia is written; the month's fiscal-memory
 // reading, the manual-invoice flag. The Z under way is over.
-void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia)
+void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia, bool R02Gravado = true)
 {
     if (!Pendente) {
-        if (FCaixa)
+        // Without this Z's R02 the last row is an earlier Z's: it keeps its time.
+        if (FCaixa && R02Gravado)
             FCaixa->ATUALIZAR02();
         Ignorando("GeraRegistrosPAF", [&Dia] {
             UPAF::GeraRegistrosPAF(Dia, Dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
@@ -158,6 +236,7 @@ void EcfReducaoZ()
     BaixaEstoqueVendas();
 
     QString estado;
+    QString erroRegistros;
     if (EcfEstadoValido(1)) {
         const QDateTime dataMovimento = ecf.DataMovimento();
         estado = EstadosECF[ecf.Estado()];
@@ -191,14 +270,19 @@ void EcfReducaoZ()
             else if (gRamoEmpresa == 2)
                 EmiteMesas();
         }
-        Ignorando("GravaR02R03", [] { UPAF::GravaR02R03(); });
+        // Registers the database refuses do not stop the Z: they are kept for the next
+        // start to store.
+        std::optional<UPAF::TRegistrosZ> guardados;
+        erroRegistros = RegistraZ(guardados);
         ecf.ReducaoZ();
+        if (!erroRegistros.isEmpty())
+            AvisaRegistrosZ(ecf, erroRegistros, guardados, pendente);
 
         if (!pendente) {
-            if (FCaixa)
+            if (FCaixa && erroRegistros.isEmpty())
                 FCaixa->ATUALIZAR02();
         } else {
-            if (FCaixa)
+            if (FCaixa && erroRegistros.isEmpty())
                 FCaixa->ATUALIZAR02PENDENTE();
             TConfiguracaoController::GravaDataAtulaizacaoEstoque(
                 Biblioteca::DataParaIso(ecf.DataHoraUltimaReducaoZ().date()));
@@ -232,13 +316,14 @@ void EcfReducaoZ()
     if (EstadosECF[ecf.Estado()] != QLatin1String("Bloqueada"))
         EncerraMovimentoAberto(ecf);
 
-    FimDoDia(ecf, pendente, FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0))));
+    FimDoDia(ecf, pendente, FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0))), erroRegistros.isEmpty());
 }
 
 void RetomaReducaoZ()
 {
     if (!FDataModule)
         return;
+    CompletaRegistrosZ();
     QFile arquivo(CaminhoLocal(cZEmCurso));
     if (!arquivo.open(QIODevice::ReadOnly))
         return;

@@ -101,8 +101,8 @@ private:
     TConfiguracaoVO FConfiguracao;
 };
 
-// Every kind known so far stores its row; CFOP, FICHA and unknown kinds are skipped
-// without a log; a rejected line is logged with its first 250 characters and the
+// Every known kind stores its row (the fiscal operation codes and the technical sheets
+// too); unknown kinds are skipped without a log; a rejected line is logged with its first 250 characters and the
 // import goes on; both files go.
 TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
 {
@@ -122,14 +122,14 @@ TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
         "'6133334444'|NULL|'JOAO'|5300108|53|",
         "CONTADOR|7|1|'12345678909'|NULL|'JOSE SILVA'|'GO-012345'|'6232221100'|NULL|'RUA 1'|10|NULL|'CENTRO'|"
         "'74000000'|5208707|'GO'|'contador@exemplo.com.br'|",
-        "CFOP|5102|'VENDA'|",
+        "CFOP|3|5405|'VENDA [#] ST'|'SAIDA'|",
         "XYZ|1|'nada'|",
         clienteLongo,
         "TURNO|5|'NOITE'|'18:00'|'23:59'|",
         "FUNCIONARIO|9|'PEDRO'|'6133'|'6199'|'p@x.com'|2.5|1.25|'S'|",
         "OPERADOR|7|1|'ana'|'1234'|",
         "BANCO|17|'341'|'x''); DROP TABLE PRODUTO;--'|'http://x'|",
-        "FICHA|1|2|3|",
+        "FICHA|4|10|'ARROZ KIT'|8|2.5|",
         "PROMOCAO|4|10|'2024-03-01'|'2024-03-31'|100|2|9.99|",
         "RESOLUCAO|6|'1366x768'|1366|768|NULL|'menup.jpg'|'menu.jpg'|'sub.jpg'|'clRed'|'Tahoma'|'clBlack'|'clBlue'|"
         "'clGreen'|'fsBold'|'clWindow'|'clBlack'|'clGray'|'Arial'|'fsItalic'|",
@@ -163,6 +163,9 @@ TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
         {"select MARCA from ECF_IMPRESSORA where ID = 3", "EPSON"},
         {"select PORTA_ECF from ECF_CONFIGURACAO where ID = 2", "COM3"},
         {"select count(*) from CLIENTE where ID = 8", "0"},
+        {"select CFOP, DESCRICAO, APLICACAO from CFOP where ID = 3", "5405|VENDA | ST|SAIDA"},
+        {"select ID_PRODUTO, DESCRICAO, ID_PRODUTO_FILHO, QUANTIDADE from FICHA_TECNICA where ID = 4",
+         "10|ARROZ KIT|8|2.5"},
     };
     for (const auto& l : linhas)
         EXPECT_EQ(Valor(l.Sql), l.Linha) << l.Sql;

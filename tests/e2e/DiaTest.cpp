@@ -1,10 +1,14 @@
 // The sale day played through the screens on each engine, then checked from outside
 // the program: the rows, their hashes, the printer's state file and the fiscal records
-// against figures worked out from the script.
+// against figures worked out from the script; the month's SPED Fiscal file by the EFD
+// rules.
 #include "DiaTeste.h"
 #include "TesteDia.h"
 
+#include "DialogosTeste.h"
 #include "Formatacao.h"
+#include "USpedFiscal.h"
+#include "VerificadorEFD.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -52,6 +56,21 @@ TEST_P(DiaDeVenda, UmDiaInteiroPelasTelas)
         PontosDeQueda::Desliga();
     }
     ConfereDia(PastaPrograma(), Conexao, true);
+
+    // The SPED Fiscal file of the day's month, as the fiscal menu writes it (the shop has
+    // no accountant loaded: the writer's content checks say so after the announcement).
+    QString nome;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+        USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 0);
+        ASSERT_EQ(dialogos.Mostrados().size(), 2);
+        EXPECT_TRUE(dialogos.Mostrados()[1].Texto.startsWith("(0-0100) CONTADOR:")) << dialogos.Mostrados()[1].Texto.toStdString();
+        nome = dialogos.Mostrados()[0].Texto.section(": ", 1);
+    }
+    const QByteArray sped = TesteAmbiente::LeArquivo(nome);
+    EXPECT_EQ(VerificaEFD(sped), QStringList()) << nome.toStdString();
+    EXPECT_TRUE(sped.contains("\r\n|C470|")) << "the day's coupon items";
 }
 
 PDV_TESTE_NOS_BANCOS(DiaDeVenda);

@@ -227,6 +227,7 @@ TEST_F(Sped, FalhaNoMeioNaoDeixaArquivo)
 }
 
 // Block C written in parts: the records held at each call, counted once at the close.
+// Until its last line the file is written under a temporary name; then renamed.
 TEST_F(Sped, BlocoCEmPartes)
 {
     S.Bloco_C().RegistroC001New().IND_MOV = imComDados;
@@ -235,7 +236,10 @@ TEST_F(Sped, BlocoCEmPartes)
     EXPECT_FALSE(S.Bloco_C().Gravado);
     EXPECT_TRUE(S.Bloco_B().Gravado);
     S.WriteBloco_C(false);
+    EXPECT_FALSE(QFile::exists(Arquivo()));
+    EXPECT_TRUE(QFile::exists(Arquivo() + ".parcial"));
     S.WriteBloco_9();
+    EXPECT_FALSE(QFile::exists(Arquivo() + ".parcial"));
     EXPECT_EQ(Linhas().size(), 45);
     Fatia(Arquivo());
 }

@@ -7,7 +7,10 @@
 #include "LimiteGravacao.h"
 #include "PastaTeste.h"
 
+#include <QFile>
 #include <QVariant>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -181,6 +184,46 @@ TEST_F(ZIVoTXTClassArquivo, GravacaoInterrompidaDeixaOArquivoComoEstava)
         }
         EXPECT_EQ(Le(Caminho(T("legal.txt"))), antes);
     }
+}
+
+// A file written in many parts: each write appends only its buffer to what the file
+// holds, which it neither reads nor rewrites (a file of any size costs the buffer's
+// memory); the end renames the whole file in at once.
+TEST_F(ZIVoTXTClassArquivo, GravacaoEmPartesSoAcrescentaOBuffer)
+{
+    const QString parcial = TZIVoTXTClass::NomeParcial(Caminho(T("d.txt")));
+    EXPECT_EQ(parcial, Caminho(T("d.txt.parcial")));
+    TZIVoTXTClass w;
+    w.SetNomeArquivo(parcial);
+    w.SetLinhasBuffer(2);
+    for (int i = 0; i < 5; ++i)
+        w.Add(QString::number(i), true);
+    EXPECT_EQ(Le(parcial), QByteArray("0\r\n1\r\n2\r\n3\r\n"));
+    // The same file grows (not a new copy of it renamed in): only the buffer goes after
+    // what it holds.
+    const auto inode = [](const QString& Nome) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(Nome).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t antes = inode(parcial);
+    ASSERT_TRUE(QFile::resize(parcial, 0));
+    {
+        QFile f(parcial);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("X\r\n");
+    }
+    w.WriteBuffer();
+    EXPECT_EQ(inode(parcial), antes);
+    EXPECT_EQ(Le(parcial), QByteArray("X\r\n4\r\n"));
+    Grava(Caminho(T("d.txt")), "velho\r\n");
+    TZIVoTXTClass::ConcluiArquivo(parcial, Caminho(T("d.txt")));
+    EXPECT_EQ(Le(Caminho(T("d.txt"))), QByteArray("X\r\n4\r\n"));
+    EXPECT_FALSE(QFile::exists(parcial));
+    // A temporary file that is not there (or a folder that is not) leaves the file as it was.
+    EXPECT_THROW(TZIVoTXTClass::ConcluiArquivo(parcial, Caminho(T("d.txt"))), Exception);
+    EXPECT_EQ(Le(Caminho(T("d.txt"))), QByteArray("X\r\n4\r\n"));
+    w.SetNomeArquivo(Caminho(T("d.txt")));
+    EXPECT_NO_THROW(w.SaveToFile());
 }
 
 TEST_F(ZIVoTXTClassArquivo, BufferVazioCriaArquivoVazio)

@@ -1,5 +1,6 @@
 #include "ArquivoFiscalTeste.h"
 #include "CFOPController.h"
+#include "UCargaPDV.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
 #include "Exception.h"
@@ -15,8 +16,8 @@ namespace {
 // The Ato COTEPE/ICMS 35/05 file of March 2024 of the seeded "DF" company: a printer with
 // one Redução Z whose day has a finished coupon of two items for a company, one for a
 // person and a cancelled one; a second printer without any; two back-office NF-e (one
-// cancelled); two manual invoices (one cancelled), the first with an item whose CFOP id
-// has a cfop row and one whose id has none.
+// cancelled); two manual invoices (one cancelled) whose items' CFOP ids have the rows
+// the back-office load file brought.
 class ArquivoAtoCotepe : public TesteArquivoFiscal {
 protected:
     ArquivoAtoCotepe() : TesteArquivoFiscal(QDateTime(QDate(2024, 4, 15), QTime(10, 0, 0))) {}
@@ -55,8 +56,14 @@ protected:
         Executa(item, {3, 9903, "7890000000031", 1, "000", 5102, "7", "0.4", "50", "20", "02T0700"});
         Executa(item, {4, 9901, "7890000000017", 1, "000", 5102, "18", "1", "7", "7", "01T1800"});
 
-        // Manual invoices: the second cancelled. CFOP id 1 is loaded, id 99 is not.
-        Executa("insert into CFOP (ID, CFOP, DESCRICAO, APLICACAO) values (1, 5102, 'VENDA', 'A')");
+        // Manual invoices: the second cancelled. Their CFOP ids 1 and 99 come with the
+        // back-office load.
+        TesteAmbiente::EscreveArquivo(PastaPrograma() + "carga-cfop.txt",
+                                      "CFOP|1|5102|'VENDA'|'A'|\r\nCFOP|99|5405|'VENDA ST'|'A'|\r\n");
+        {
+            TFCargaPDV carga;
+            ASSERT_TRUE(carga.ImportaCarga(PastaPrograma() + "carga-cfop.txt"));
+        }
         Executa("insert into CLIENTE (ID, NOME, CPF_CNPJ) values (1, 'CLIENTE BALCAO', '98765432100')");
         Executa("insert into CLIENTE (ID, NOME, CPF_CNPJ) values (2, 'CLIENTE LTDA', '11222333000262')");
         const QString nota = "insert into NOTA_FISCAL_CABECALHO (ID, ID_CLIENTE, NUMERO, SERIE, SUBSERIE, DATA_EMISSAO, "
@@ -115,12 +122,12 @@ TEST_P(ArquivoAtoCotepe, MesDeMarco)
     const QByteArray corpo = Gera("01/03/2024", "31/03/2024");
     ComparaComReferencia(corpo, "atocotepe-marco.txt");
     EXPECT_EQ(FDataModule->QUEM, "");
-    // The cancelled invoice: situation 02, no date, its total; the item without a cfop
-    // row keeps its id; the cancelled coupon has no items.
+    // The cancelled invoice: situation 02, no date, its total; each item carries the
+    // CFOP of its loaded row; the cancelled coupon has no items.
     EXPECT_EQ(Registros(corpo, "C550").value(1).section('|', 5, 9), "02|D|1|000102|");
     EXPECT_EQ(Registros(corpo, "C550").value(1).section('|', 10, 10), "5,00");
     EXPECT_EQ(Registros(corpo, "C555").value(0).section('|', 10, 10), "5102");
-    EXPECT_EQ(Registros(corpo, "C555").value(1).section('|', 10, 10), "99");
+    EXPECT_EQ(Registros(corpo, "C555").value(1).section('|', 10, 10), "5405");
     EXPECT_EQ(Registros(corpo, "C600").size(), 3);
     EXPECT_EQ(Registros(corpo, "C605").size(), 3);
 

@@ -70,6 +70,19 @@ TEST_P(DiasSintegra, CaminhoDaReducaoZ)
     EXPECT_EQ(Dias(), QStringList("2024-03-15|BE0123456789|1|2D|1490|1521|42|1|135|98765.43"));
     EXPECT_EQ(Totais(), TotaisEsperados);
 
+    // A printer that does not tell the day's first COO (the plain-printer emulator): the
+    // one after its previous Z's, or the Z's own when there is none.
+    G->Responde("NumCOOInicial", "");
+    for (const auto& [anterior, esperado] : {std::pair{false, "1521"}, std::pair{true, "1490"}}) {
+        Executa("delete from SINTEGRA_60A");
+        Executa("delete from SINTEGRA_60M");
+        if (anterior)
+            Executa("insert into R02 (ID, ID_IMPRESSORA, CRZ, COO, HASH_INCREMENTO) values (50, 1, 41, 1489, 0)");
+        UPAF::GravaSintegraReducaoZ(1);
+        EXPECT_EQ(Valor("select COO_INICIAL from SINTEGRA_60M"), esperado);
+    }
+    G->Responde("NumCOOInicial", "1490");
+
     // A counter that is no number stops it with nothing stored.
     Executa("delete from SINTEGRA_60A");
     Executa("delete from SINTEGRA_60M");

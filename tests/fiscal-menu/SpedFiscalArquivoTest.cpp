@@ -1,11 +1,21 @@
 #include "ArquivoFiscalTeste.h"
 #include "Caminhos.h"
+#include "ConsultaBanco.h"
 #include "DialogosTeste.h"
 #include "Exception.h"
 #include "USpedFiscal.h"
+#include "VerificadorEFD.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,7 +138,7 @@ protected:
 
     static QString Nome(const QString& Momento) { return "ABC1234567" + Momento + ".txt"; }
     // Generates the file of the period at the clock's moment and answers its body (the
-    // EAD line verified), after the slicer has read it.
+    // EAD line verified), after the slicer has read it and the EFD rules checked it.
     QByteArray Gera(const QString& DataIni, const QString& DataFim, int Versao, int Finalidade, int Perfil)
     {
         const QString nome = Nome(Relogio.Agora().toString("ddMMyyyyhhmmss"));
@@ -145,6 +155,7 @@ protected:
         Fatias = QJsonDocument::fromJson(
                      TesteAmbiente::Sh(Chave->Pasta, QString("/usr/bin/python3 %1 sped").arg(PDV_FATIADOR_SPED)))
                      .array();
+        EXPECT_EQ(VerificaEFD(corpo).join('\n').toStdString(), "") << nome.toStdString();
         return corpo;
     }
     QJsonArray Fatias;
@@ -210,17 +221,33 @@ TEST_P(ArquivoSped, DoisMesesNumaApuracao)
     const QString cupom = "insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, DATA_VENDA, STATUS_VENDA, COO, SERIE_ECF) "
                           "values (?, 1, ?, 'F', ?, 'BE0123456789')";
     const QString item = "insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, QUANTIDADE, TOTAL_ITEM, "
-                         "ICMS, CANCELADO) values (?, 9901, 1, 1, ?, ?, 'N')";
+                         "BASE_ICMS, ICMS, CST, CFOP, TAXA_ICMS, CANCELADO) values (?, 9901, 1, 1, ?, ?, ?, '000', 5102, 18, 'N')";
+    const QString z = "insert into R02 (ID, ID_IMPRESSORA, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, "
+                      "HASH_INCREMENTO) values (?, 1, ?, ?, 1, ?, ?, 0, 0)";
     Executa(cupom, {11, QDate(2024, 1, 10), 1401});
-    Executa(item, {11, "10", "1.8"});
+    Executa(item, {11, "10", "10", "1.8"});
+    Executa(z, {11, 30, 1402, QDate(2024, 1, 10), "10"});
     Executa(cupom, {12, QDate(2024, 2, 5), 1450});
-    Executa(item, {12, "20", "3.6"});
+    Executa(item, {12, "20", "20", "3.6"});
+    Executa(z, {12, 31, 1451, QDate(2024, 2, 5), "20"});
     const QByteArray corpo = Gera("01/01/2024", "29/02/2024", 9, 0, 2);
     EXPECT_EQ(Registros(corpo, "E1"), QStringList({"|E100|01012024|29022024|",
                                                    "|E110|5,40|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|5,40|0,00|5,40|0,00|0,00|",
                                                    "|E116|000|1,80|29022024|1206|||||012024|",
                                                    "|E116|000|3,60|29022024|1206|||||022024|"}));
     EXPECT_EQ(Registros(corpo, "H"), QStringList({"|H001|1|", "|H990|2|"}));
+}
+
+// ICMS withheld by substitution on an NF-e: its assessment for the company's state
+// (E200, E210 with the C190's ICMS-ST, an E250 to pay), beside the own ICMS's.
+TEST_P(ArquivoSped, SubstituicaoTributariaNaApuracao)
+{
+    ExecutaBalcao("update nfe_detalhe set base_calculo_icms_st = 50, valor_icms_st = 4.5 where id = 1");
+    const QByteArray corpo = Gera("01/03/2024", "31/03/2024", 9, 0, 0);
+    EXPECT_EQ(Registros(corpo, "C190").value(2), "|C190|000|5102|18,00|200,00|200,00|36,00|50,00|4,50|0,00|0,00||");
+    EXPECT_EQ(Registros(corpo, "E2"), QStringList({"|E200|DF|01032024|31032024|",
+                                                   "|E210|1|0,00|0,00|0,00|0,00|0,00|4,50|0,00|0,00|0,00|0,00|4,50|0,00|0,00|",
+                                                   "|E250|002|4,50|31032024|1206|||||032024|"}));
 }
 
 TEST_P(ArquivoSped, PostoDeCombustivel)
@@ -307,6 +334,156 @@ TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
     EXPECT_EQ(Registros(corpo, "C190").size(), 2);  // the NFC-e's; the NF-e have no items now
 }
 
+// The speed figure of scripts/bench.sh (not a test of the suite): a month of 100,000
+// coupon items (30 days of 334 coupons of 10 items on printer 1, a Z each day) written
+// as the profile-A file, against selecting the month's coupon and item rows in one
+// query; the process's peak memory before and after the file. PDV_BANCADA_DIAS gives
+// fewer days for a quicker look.
+TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
+{
+    if (Tipo() != BancoDados::bdFirebird)
+        GTEST_SKIP() << "one engine is enough for the figure";
+    int dias = qEnvironmentVariableIntValue("PDV_BANCADA_DIAS");
+    if (dias < 1 || dias > 30)
+        dias = 30;
+    QSqlDatabase db = ConsultaBanco::Local();
+    ASSERT_TRUE(db.transaction());
+    {
+        QSqlQuery z(db), cupom(db), item(db);
+        z.prepare("insert into R02 (ID, ID_IMPRESSORA, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, "
+                  "HASH_INCREMENTO) values (?, 1, ?, ?, 1, ?, 1000, 100000, 0)");
+        cupom.prepare("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, DATA_VENDA, STATUS_VENDA, CUPOM_CANCELADO, "
+                      "COO, CCF, SERIE_ECF, VALOR_VENDA, DESCONTO, ACRESCIMO, VALOR_FINAL, PIS, COFINS) "
+                      "values (?, 1, ?, 'F', 'N', ?, ?, 'BE0123456789', 100, 0, 0, 100, 0, 0)");
+        item.prepare("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, GTIN, ITEM, CST, CFOP, "
+                     "TAXA_ICMS, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, BASE_ICMS, ICMS, TOTALIZADOR_PARCIAL, "
+                     "CANCELADO, PIS, COFINS) values (?, ?, 9901, '7890000000017', ?, '000', 5102, 18, 1, 10, 10, 10, "
+                     "1.8, '01T1800', 'N', 0, 0)");
+        int idCupom = 1000, idItem = 100000, coo = 2000;
+        for (int dia = 1; dia <= dias; ++dia) {
+            const QDate data(2024, 4, dia);
+            for (int c = 0; c < 334; ++c) {
+                ++idCupom;
+                ++coo;
+                cupom.addBindValue(idCupom);
+                cupom.addBindValue(data);
+                cupom.addBindValue(coo);
+                cupom.addBindValue(coo);
+                ASSERT_TRUE(cupom.exec());
+                for (int i = 1; i <= 10; ++i) {
+                    item.addBindValue(++idItem);
+                    item.addBindValue(idCupom);
+                    item.addBindValue(i);
+                    ASSERT_TRUE(item.exec());
+                }
+            }
+            z.addBindValue(100 + dia);
+            z.addBindValue(100 + dia);
+            z.addBindValue(coo + 1);
+            z.addBindValue(data);
+            ASSERT_TRUE(z.exec());
+        }
+    }
+    ASSERT_TRUE(db.commit());
+
+    const auto picoMB = [] {
+        rusage uso{};
+        getrusage(RUSAGE_SELF, &uso);
+        return uso.ru_maxrss / 1024.0;
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    qint64 valores = 0;
+    std::printf("linhas gravadas\n");
+    std::fflush(stdout);
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        ASSERT_TRUE(q.prepare("select V.*, D.* from ECF_VENDA_CABECALHO V join ECF_VENDA_DETALHE D "
+                              "on D.ID_ECF_VENDA_CABECALHO = V.ID where V.DATA_VENDA between ? and ? order by V.ID, D.ID"));
+        q.addBindValue(QDate(2024, 4, 1));
+        q.addBindValue(QDate(2024, 4, 30));
+        ASSERT_TRUE(q.exec());
+        while (q.next())
+            for (int c = 0; c < q.record().count(); ++c)
+                valores += q.value(c).isNull() ? 0 : 1;
+    }
+    const double selecao = relogio.elapsed() / 1000.0;
+    const double antes = picoMB();
+
+    Relogio.Ajusta(QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0)));
+    relogio.restart();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        USpedFiscal::GerarSpedFiscal("01/04/2024", "30/04/2024", 9, 0, 0);
+    }
+    const double gravacao = relogio.elapsed() / 1000.0;
+    const QByteArray corpo = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("02052024080000"));
+    EXPECT_EQ(Registros(corpo, "C470").size(), dias * 3340);
+    EXPECT_EQ(VerificaEFD(corpo).join('\n').toStdString(), "");
+    std::printf("SPED Fiscal de %d itens de cupom: gravação %.2f s, seleção das linhas %.2f s "
+                "(%lld valores), razão %.2f (meta: 2 ou menos); memória de pico %.0f MB antes, %.0f MB depois\n",
+                dias * 3340, gravacao, selecao, valores, gravacao / selecao, antes, picoMB());
+}
+
 PDV_TESTE_NOS_BANCOS(ArquivoSped);
+
+// Every golden SPED file of the tests passes the EFD rules; a file with the faults the
+// rules catch does not.
+TEST(ArquivoSpedReferencia, RegrasDoEFD)
+{
+    const QStringList arquivos = QDir(PDV_DADOS_MENU).entryList({"sped-*.txt"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(arquivos.size(), 3);
+    for (const QString& nome : arquivos) {
+        QFile arquivo(PDV_DADOS_MENU "/" + nome);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(VerificaEFD(arquivo.readAll()).join('\n').toStdString(), "") << nome.toStdString();
+    }
+
+    const QByteArray sadio = "|0000|x|\r\n|0001|0|\r\n|0190|1|UN|\r\n|0200|7|ITEM|||1|\r\n|0990|5|\r\n"
+                             "|C001|0|\r\n|C400|2D|\r\n|C405|01032024|\r\n|C460|2D|\r\n|C470|7|1|0|1|\r\n"
+                             "|C490|000|5102|18,00|10,00|10,00|1,80|\r\n|C990|7|\r\n"
+                             "|D001|1|\r\n|D990|2|\r\n"
+                             "|E001|0|\r\n|E100|01032024|31032024|\r\n"
+                             "|E110|1,80|0|0|0|0|0|0|0|0|1,80|0|1,80|0|0|\r\n|E116|000|1,80|\r\n|E990|5|\r\n"
+                             "|H001|1|\r\n|H990|2|\r\n|1001|1|\r\n|1990|2|\r\n|9001|0|\r\n";
+    QStringList tipos{"0000", "0001", "0190", "0200", "0990", "C001", "C400", "C405", "C460", "C470", "C490", "C990",
+                      "D001", "D990", "E001", "E100", "E110", "E116", "E990", "H001", "H990", "1001", "1990", "9001"};
+    QByteArray bloco9;
+    for (const QString& t : tipos)
+        bloco9 += "|9900|" + t.toLatin1() + "|1|\r\n";
+    const int registros9900 = int(tipos.size()) + 3;
+    bloco9 += "|9900|9900|" + QByteArray::number(registros9900) + "|\r\n|9900|9990|1|\r\n|9900|9999|1|\r\n";
+    const int linhas9 = 1 + registros9900 + 2;
+    const auto arquivo = [&](const QByteArray& Corpo) {
+        const int total = int(Corpo.count('\n')) + int(bloco9.count('\n')) + 2;
+        return Corpo + bloco9 + "|9990|" + QByteArray::number(linhas9) + "|\r\n|9999|" + QByteArray::number(total) +
+               "|\r\n";
+    };
+    ASSERT_EQ(VerificaEFD(arquivo(sadio)).join('\n').toStdString(), "");
+
+    struct {
+        const char* De;
+        const char* Para;
+        const char* Falta;
+    } casos[] = {
+        {"|C470|7|1|0|1|", "|C470|8|1|0|1|", "\"8\" não está em 0200"},
+        {"|0200|7|ITEM|||1|", "|0200|7|ITEM|||2|", "\"2\" não está em 0190"},
+        {"|E110|1,80|", "|E110|6,60|", "E110 debita 6,60; os documentos de saída somam 1,80 de ICMS"},
+        {"|C405|01032024|\r\n|C460|2D|", "|C460|2D|\r\n|C405|01032024|", "C460 sem o registro pai C405 aberto"},
+        {"|C990|7|", "|C990|8|", "C990 declara 8 linhas; o bloco tem 7"},
+        {"|H001|1|\r\n|H990|2|", "|H001|1|\r\n|H005|x|\r\n|H990|3|", "9900 de H005: ausente; o arquivo tem 1"},
+        {"|D001|1|\r\n|D990|2|\r\n", "", "falta o bloco D"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Falta);
+        QByteArray corpo = sadio;
+        ASSERT_TRUE(corpo.contains(c.De));
+        corpo.replace(c.De, c.Para);
+        const QStringList faltas = VerificaEFD(arquivo(corpo));
+        EXPECT_TRUE(faltas.join('\n').contains(c.Falta)) << faltas.join('\n').toStdString();
+    }
+}
 
 }  // namespace

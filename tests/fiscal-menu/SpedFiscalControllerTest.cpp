@@ -13,9 +13,11 @@ class ConsultasSped : public TesteFiscal {
 protected:
     // A finished (or other) sale of the day with one item per row of Itens:
     // CST, CFOP, rate, quantity, total, base, ICMS, totaliser.
-    void Venda(int Id, QDate Dia, const QList<QVariantList>& Itens, const QString& Status = "F")
+    // The sale belongs to the movement of printer Impressora (movement id = printer id).
+    void Venda(int Id, QDate Dia, const QList<QVariantList>& Itens, const QString& Status = "F", int Impressora = 1)
     {
-        Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, STATUS_VENDA) values (?, ?, ?)", {Id, Dia, Status});
+        Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, STATUS_VENDA, ID_ECF_MOVIMENTO) values (?, ?, ?, ?)",
+                {Id, Dia, Status, Impressora});
         int n = 0;
         for (const QVariantList& i : Itens)
             Executa("insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, CST, CFOP, TAXA_ICMS, QUANTIDADE, "
@@ -33,8 +35,10 @@ protected:
     }
 };
 
-TEST_P(ConsultasSped, C490PorSituacaoTributaria)
+TEST_P(ConsultasSped, C490PorSituacaoTributariaEImpressora)
 {
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA) values (1, 1)");
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA) values (2, 2)");
     const QDate dia(2024, 3, 15);
     Venda(1, dia,
           {{"010", 5405, 0, 1, "5.5", "0", "0", "F1"},
@@ -44,14 +48,18 @@ TEST_P(ConsultasSped, C490PorSituacaoTributaria)
            {"000", 5102, 18, 1, "5", "5", "0.9", "01T1800"}});
     Venda(2, dia, {{"000", 5102, 18, 1, "99", "99", "17.82", "01T1800"}}, "C");   // not finished
     Venda(3, dia.addDays(1), {{"000", 5102, 18, 1, "7", "7", "1.26", "01T1800"}});  // another day
-    QList<TSpedFiscalC490VO> c490 = TSpedFiscalController::TabelaC490("15/03/2024", "31/03/2024");
+    Venda(4, dia, {{"000", 5102, 18, 1, "100", "100", "18", "01T1800"}}, "F", 2);  // another printer
+    QList<TSpedFiscalC490VO> c490 = TSpedFiscalController::TabelaC490("15/03/2024", "31/03/2024", 1);
     std::sort(c490.begin(), c490.end(), [](const auto& a, const auto& b) { return a.CST < b.CST; });
     QStringList obtido;
     for (const auto& r : c490)
         obtido << QString("%1|%2|%3|%4|%5|%6").arg(r.CST).arg(r.CFOP).arg(r.TaxaICMS).arg(r.SomaValor).arg(r.SomaBaseICMS).arg(r.SomaICMS);
     EXPECT_EQ(obtido, QStringList({"000|5102|18|15.01|15.01|2.7", "010|5405|0|5.5|0|0", "040|5102|0|3.25|0|0", "041|5102|0|4|0|0"}));
-    EXPECT_TRUE(TSpedFiscalController::TabelaC490("14/03/2024", "14/03/2024").isEmpty());
-    EXPECT_THROW(TSpedFiscalController::TabelaC490("15/03/2024", "32/03/2024"), EConvertError);
+    const QList<TSpedFiscalC490VO> outra = TSpedFiscalController::TabelaC490("15/03/2024", "31/03/2024", 2);
+    ASSERT_EQ(outra.size(), 1);
+    EXPECT_DOUBLE_EQ(outra[0].SomaICMS, 18);
+    EXPECT_TRUE(TSpedFiscalController::TabelaC490("14/03/2024", "14/03/2024", 1).isEmpty());
+    EXPECT_THROW(TSpedFiscalController::TabelaC490("15/03/2024", "32/03/2024", 1), EConvertError);
 }
 
 TEST_P(ConsultasSped, C425CortaSomasEAmarraOTotalizador)

@@ -44,7 +44,7 @@ protected:
         gRamoEmpresa = 0;
         gRZAutomatico.clear();
         gRZPendente.clear();
-        for (const char* f : {"vitem.txt", "urz.txt", "VC01.txt", "ZEmCurso.txt"})
+        for (const char* f : {"vitem.txt", "urz.txt", "VC01.txt", "ZEmCurso.txt", "RegistrosZPendentes.txt"})
             QFile::remove(PastaPrograma() + f);
         TesteCaixa::TearDown();
     }
@@ -288,6 +288,7 @@ TEST_P(CaixaTimers, ReducaoZNormal)
     }
     EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "urz.txt"), "1234,56\r\n");
     EXPECT_EQ(Reducoes(), antes + 1);
+    EXPECT_EQ(Linhas("select CRZ, DATA_MOVIMENTO from R02"), QStringList(QString("%1|2024-03-15").arg(antes + 1)));
     EXPECT_EQ(gEstadoTerminal, 3);
     EXPECT_EQ(FCaixa->labelMensagens->text(), "Movimento do ECF Encerrado.");
 
@@ -301,6 +302,64 @@ TEST_P(CaixaTimers, ReducaoZNormal)
     }
     EXPECT_EQ(Reducoes(), antes + 1);
     EXPECT_EQ(FCaixa->labelMensagens->text(), "Movimento do ECF Encerrado.");
+}
+
+// A Z whose registers the database refuses: the Z is printed all the same, the failure
+// shows and the last R02 (an earlier Z's) keeps its time; the next start stores them as
+// read before the Z, with the Z's time, and writes the day's registers file again.
+TEST_P(CaixaTimers, ReducaoZSemRegistrosCompletadaNaPartida)
+{
+    const int antes = Reducoes();
+    Executa("insert into R02 (ID, CRZ, HORA_EMISSAO, HASH_INCREMENTO) values (100, ?, '07:00:00', -1)", {antes});
+    Executa(QString("alter table R02 add constraint R02_RECUSA check (CRZ <= %1)").arg(antes));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
+        dialogos.Mensagem(Dialogs::mrOk);  // the registers not stored
+        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        UECF::EcfReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        ASSERT_EQ(dialogos.Mostrados().size(), 3);
+        const QString aviso = dialogos.Mostrados()[1].Texto;
+        EXPECT_TRUE(aviso.startsWith("Os registros desta Redução Z (R02 e R03) não foram gravados:\n"
+                                     "Não foi possível gravar o registro R02 da Redução Z " +
+                                     QString::number(antes + 1)))
+            << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith("\nEles serão gravados na próxima abertura do sistema.")) << aviso.toStdString();
+    }
+    EXPECT_EQ(Reducoes(), antes + 1);
+    EXPECT_EQ(Linhas("select ID, HORA_EMISSAO from R02"), QStringList("100|07:00:00"));
+    EXPECT_EQ(Valor("select count(*) from SINTEGRA_60M"), "0");
+    ASSERT_TRUE(QFile::exists(PastaPrograma() + "RegistrosZPendentes.txt"));
+
+    // Still refused at the next start: shown, kept.
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        UECF::RetomaReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "RegistrosZPendentes.txt"));
+
+    Executa("alter table R02 drop constraint R02_RECUSA");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored again
+        UECF::RetomaReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    const QString hora = FormatDateTime("hh:nn:ss", ECF().DataHoraUltimaReducaoZ());
+    EXPECT_EQ(Linhas("select CRZ, DATA_MOVIMENTO, HORA_EMISSAO from R02 order by CRZ"),
+              QStringList({QString::number(antes) + "|<null>|07:00:00",
+                           QString::number(antes + 1) + "|2024-03-15|" + hora}));
+    // No sale that day: the thirteen fixed totalisers.
+    EXPECT_EQ(Valor("select count(*) from R03 join R02 on R02.ID = R03.ID_R02 where R02.CRZ = " +
+                    QString::number(antes + 1)),
+              "13");
+    EXPECT_EQ(Valor("select CRZ from SINTEGRA_60M"), QString::number(antes + 1));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "RegistrosZPendentes.txt"));
+    UECF::RetomaReducaoZ();  // nothing more to do: no dialog
+    EXPECT_EQ(Valor("select count(*) from R02"), "2");
 }
 
 // The pending Z at start-up with yesterday's movement open: the movement is closed

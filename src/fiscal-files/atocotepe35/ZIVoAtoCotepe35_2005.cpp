@@ -81,10 +81,13 @@ void TZIVoAtoCotepe35_2005::IniciaGeracao()
     if (Trim(FArquivo).isEmpty() || Trim(FPath).isEmpty())
         throw Exception(QStringLiteral("Caminho ou nome do arquivo não informado!"));
 
+    // The blocks go to a temporary file, renamed to the file's name after its last line.
     FZIVoTXT.SetNomeArquivo(CaminhoLocal(FPath + FArquivo));
     FZIVoTXT.Reset();
+    const QString parcial = TZIVoTXTClass::NomeParcial(FZIVoTXT.NomeArquivo());
+    QFile::remove(parcial);
     for (TZIVoTXTClass* bloco : Blocos()) {
-        bloco->SetNomeArquivo(FZIVoTXT.NomeArquivo());
+        bloco->SetNomeArquivo(parcial);
         bloco->SetLinhasBuffer(FZIVoTXT.LinhasBuffer());
         bloco->Conteudo().clear();
     }
@@ -135,9 +138,11 @@ void TZIVoAtoCotepe35_2005::SaveFileTXT()
         WriteBloco_9();
     } catch (...) {
         LimpaRegistros();
-        // No half file under the official name.
-        if (iniciada)
+        // No half file under the official name, nor a temporary one left behind.
+        if (iniciada) {
+            QFile::remove(TZIVoTXTClass::NomeParcial(FZIVoTXT.NomeArquivo()));
             QFile::remove(FZIVoTXT.NomeArquivo());
+        }
         throw;
     }
     LimpaRegistros();
@@ -202,6 +207,7 @@ void TZIVoAtoCotepe35_2005::WriteBloco_9()
         FBloco_A->RegistroA990().QTD_LIN_A + FBloco_C->RegistroC990().QTD_LIN_C + bloco.Registro9990().QTD_LIN_9;
     bloco.WriteRegistro9999();
     Grava(bloco);
+    TZIVoTXTClass::ConcluiArquivo(bloco.NomeArquivo(), FZIVoTXT.NomeArquivo());
 }
 
 }  // namespace AtoCotepe35

@@ -1,5 +1,7 @@
 #include "ZIVoPAF.h"
 
+#include "ArquivoSeguro.h"
+
 #include "Caminhos.h"
 #include "Formatacao.h"
 #include "Textos.h"
@@ -163,6 +165,9 @@ void TZIVoPAF::GravaOuApaga(const QString& Nome, const std::vector<TZIVoPAFEscri
             contadores.emplace_back(c, *c);
     try {
         Grava();
+        // The writers append without syncing: the finished file goes to disk here.
+        if (!SincronizaArquivo(Nome) || !SincronizaPasta(Nome))
+            throw Exception(QStringLiteral("Erro ao gravar o arquivo \"%1\" no disco").arg(Nome));
     } catch (...) {
         QFile::remove(Nome);
         for (const auto& [contador, valor] : contadores)

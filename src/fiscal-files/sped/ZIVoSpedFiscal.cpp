@@ -128,10 +128,13 @@ void TZIVoSPEDFiscal::IniciaGeracao()
     if (Trim(FArquivo).isEmpty() || Trim(FPath).isEmpty())
         throw EZIVoSPEDFiscalException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
 
+    // The blocks go to a temporary file, renamed to the file's name after its last line.
     FZIVoTXT.SetNomeArquivo(CaminhoLocal(FPath + FArquivo));
     FZIVoTXT.Reset();
+    const QString parcial = TZIVoTXTClass::NomeParcial(FZIVoTXT.NomeArquivo());
+    QFile::remove(parcial);
     for (TZIVoSPED* bloco : Blocos()) {
-        bloco->SetNomeArquivo(FZIVoTXT.NomeArquivo());
+        bloco->SetNomeArquivo(parcial);
         bloco->SetLinhasBuffer(FZIVoTXT.LinhasBuffer());
         bloco->Gravado = false;
         bloco->Conteudo().clear();
@@ -180,9 +183,11 @@ void TZIVoSPEDFiscal::SaveFileTXT()
         WriteBloco_9();
     } catch (...) {
         LimpaRegistros();
-        // No half file under the official name.
-        if (iniciada)
+        // No half file under the official name, nor a temporary one left behind.
+        if (iniciada) {
+            QFile::remove(TZIVoTXTClass::NomeParcial(FZIVoTXT.NomeArquivo()));
             QFile::remove(FZIVoTXT.NomeArquivo());
+        }
         throw;
     }
     LimpaRegistros();
@@ -304,5 +309,6 @@ void TZIVoSPEDFiscal::WriteBloco_9()
     bloco.WriteRegistro9999();
     bloco.WriteBuffer();
     bloco.Conteudo().clear();
+    TZIVoTXTClass::ConcluiArquivo(bloco.NomeArquivo(), FZIVoTXT.NomeArquivo());
     bloco.Gravado = true;
 }
