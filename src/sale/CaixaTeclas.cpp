@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -213,8 +214,11 @@ void TFCaixa::AcionaMenuFiscal()
         FMenuFiscal->activateWindow();
         return;
     }
-    TFMenuFiscal menu(this);
-    Dialogs::Executa(menu);
+    // The menu frees itself when it closes (WA_DeleteOnClose): it lives on the heap, and
+    // what is left of it after the modal loop (no close event) goes here.
+    QPointer<TFMenuFiscal> menu = new TFMenuFiscal(this);
+    Dialogs::Executa(*menu);
+    delete menu.data();
 }
 
 void TFCaixa::EntradaDadosNF()
