@@ -175,7 +175,9 @@ void TFLoginGerenteSupervisor::Confirma()
         qCWarning(lcLogin) << "login" << E.what();
         LoginOK = false;
     }
-    done(LoginOK ? QDialog::Accepted : QDialog::Rejected);
+    // Confirmed, whatever the check says: the caller tells a refused login (LoginOK
+    // false) from a cancelled dialog and shows its message, also for an empty user.
+    done(QDialog::Accepted);
 }
 
 void TFLoginGerenteSupervisor::Cancela() { done(QDialog::Rejected); }

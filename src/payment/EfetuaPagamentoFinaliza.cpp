@@ -12,6 +12,7 @@
 #include "EntradaUsuario.h"
 #include "Globais.h"
 #include "TabelaMemoria.h"
+#include "TipoPagamentoController.h"
 #include "TotalTipoPagamentoController.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
@@ -66,9 +67,10 @@ void TFEfetuaPagamento::ConfiguraTEF()
     t.SetEsperaSTS(7);
     t.SetEsperaSleep(100);
     t.SetArqLOG(QStringLiteral("LOG.TXT"));
+    // Every client logs to the same file; a stored name "34" of one client was no file
+    // name anyone looks for.
     for (const auto& c : t.Clientes())
         c->SetArqLOG(QStringLiteral("LOG.TXT"));
-    t.TEFDisc()->SetArqLOG(QStringLiteral("34"));
     t.SetCHQEmGerencial(true);
     t.SetSuportaReajusteValor(true);
     auto* banese = static_cast<TZIVoTEFDBanese*>(t.TEFBanese());
@@ -360,6 +362,22 @@ void InicializaGerenciadoresTEF(TZIVoTEFDTipo GP)
                 c->SetHabilitado(true);
     }
     tela.ZIVoTEFD->Inicializar(GP);
+}
+
+QList<TZIVoTEFDTipo> GerenciadoresConfigurados(const QList<TZIVoTEFDTipo>& Candidatos)
+{
+    QList<int> usados;
+    for (const TTipoPagamentoVO& t : TTipoPagamentoController::TabelaTipoPagamento().value_or(QList<TTipoPagamentoVO>())) {
+        bool numero = false;
+        const int gp = t.TipoGP.trimmed().toInt(&numero);
+        if (t.TEF.trimmed() == QLatin1String("S") && numero)
+            usados.append(gp);
+    }
+    QList<TZIVoTEFDTipo> r;
+    for (TZIVoTEFDTipo gp : Candidatos)
+        if (usados.contains(int(gp)))
+            r.append(gp);
+    return r;
 }
 
 void AdministraTEF(TZIVoTEFDTipo GP)

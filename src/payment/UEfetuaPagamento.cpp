@@ -611,6 +611,11 @@ bool TFEfetuaPagamento::eventFilter(QObject* Objeto, QEvent* Evento)
             GridValoresKeyDown(tecla);
             return true;
         }
+        // Enter leaves the amount like Tab: leaving it asks for the confirmation.
+        if (Objeto == EditValorPago && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+            focusNextChild();
+            return true;
+        }
         if (FormKeyDown(tecla))
             return true;
     } else if (Evento->type() == QEvent::FocusOut && Objeto == ComboTipoPagamento && isVisible()) {

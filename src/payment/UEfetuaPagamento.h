@@ -213,3 +213,6 @@ private:
 void InicializaGerenciadoresTEF(TZIVoTEFDTipo GP);
 // The same, then the administrative function of manager GP.
 void AdministraTEF(TZIVoTEFDTipo GP);
+// Of the managers Candidatos, those a card payment type (TEF "S") names by its TipoGP,
+// in the order given; none when no card payment type is configured.
+QList<TZIVoTEFDTipo> GerenciadoresConfigurados(const QList<TZIVoTEFDTipo>& Candidatos);

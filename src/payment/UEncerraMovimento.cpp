@@ -32,6 +32,7 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -51,7 +52,9 @@ TFEncerraMovimento::TFEncerraMovimento(QWidget* Parent)
     setObjectName(QStringLiteral("FEncerraMovimento"));
     setWindowTitle(QStringLiteral("Encerra Movimento de Caixa"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    setFixedSize(878, 242);
+    // The declared amounts sit below the identification and the passwords, inside the
+    // window, so that the operator can type the counted amounts.
+    setFixedSize(878, 500);
     gAbreNovoMovimento = true;
     gMovimentoEncerrado = false;
     gMovimentoFechamento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
@@ -91,15 +94,19 @@ TFEncerraMovimento::TFEncerraMovimento(QWidget* Parent)
     connect(botaoConfirma, &QPushButton::clicked, this, &TFEncerraMovimento::Confirma);
     connect(botaoCancela, &QPushButton::clicked, this, &TFEncerraMovimento::Cancela);
 
-    // The declared amounts: below the client area, still in the tab order.
+    // The declared amounts: the counted amount of each payment type, after the passwords
+    // in the tab order; Enter in "Valor" adds the amount.
     auto* painel = new QWidget(this);
-    painel->setGeometry(0, 471, 878, 250);
-    Rotulo(painel, QStringLiteral("&Tipo de Documento"), 8, 0);
+    painel->setObjectName(QStringLiteral("painelDeclarados"));
+    painel->setGeometry(0, 242, 878, 250);
+    QLabel* rotuloTipo = Rotulo(painel, QStringLiteral("&Tipo de Documento"), 8, 0);
     cmbTipoPagamento = new QComboBox(painel);
+    rotuloTipo->setBuddy(cmbTipoPagamento);
     cmbTipoPagamento->setEditable(false);
     cmbTipoPagamento->setGeometry(8, 20, 250, 24);
-    Rotulo(painel, QStringLiteral("&Valor"), 270, 0);
+    QLabel* rotuloValor = Rotulo(painel, QStringLiteral("&Valor"), 270, 0);
     editValor = new QLineEdit(painel);
+    rotuloValor->setBuddy(editValor);
     editValor->setGeometry(270, 20, 120, 24);
     editValor->setAlignment(Qt::AlignRight);
     Rotulo(painel, QStringLiteral("Total "), 400, 0);
@@ -221,8 +228,10 @@ void TFEncerraMovimento::editValorExit()
 {
     QString texto = editValor->text().trimmed();
     texto.remove(u'.');
+    // After the focus change that left the field (Tab would otherwise take the focus
+    // on to the next control).
     if (StrToCurrDef(texto, Currency()) == Currency())
-        editSenhaOperador->setFocus();
+        QTimer::singleShot(0, editSenhaOperador, [this] { editSenhaOperador->setFocus(); });
 }
 
 void TFEncerraMovimento::Confirma()
@@ -335,13 +344,10 @@ void TFEncerraMovimento::done(int Resultado)
         return;
     FFechando = true;
     if (gAbreNovoMovimento) {
+        // The next movement is offered. Declining it does not end the program: the till
+        // stays closed ("CAIXA FECHADO") and offers the opening again at the next sale.
         TFIniciaMovimento abertura(this);
         Dialogs::Executa(abertura);
-        // The program goes on only with a movement open.
-        if (TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id == 0) {
-            Dialogs::Informacao(QStringLiteral("Aplicação será encerrada!"));
-            TAplicacao::Terminate(0);
-        }
     }
     if (FCaixa)
         FCaixa->TELALOGIN = 0;
@@ -359,6 +365,10 @@ void TFEncerraMovimento::keyPressEvent(QKeyEvent* Evento)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (editValor->hasFocus() && !editValor->text().trimmed().isEmpty()) {
+            AdicionaFechamento();
+            return;
+        }
         focusNextChild();
         return;
     default:

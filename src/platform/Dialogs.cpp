@@ -4,15 +4,22 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace Dialogs {
 namespace {
+// Every message, input box and modal screen shown to the operator, one line each on the
+// log (category pdv.dialogos): what the operator saw, for support and for driving the
+// program from outside.
+Q_LOGGING_CATEGORY(lcDialogos, "pdv.dialogos")
+
 class TRespondedorQt : public TRespondedor {
 public:
     TResposta Mensagem(const TMensagem& M) override
     {
+        qCInfo(lcDialogos).noquote() << "mensagem:" << QString(M.Texto).replace(u'\n', u' ').replace(u'\r', u' ');
         QMessageBox caixa(QApplication::activeWindow());
         caixa.setWindowTitle(M.Titulo);
         caixa.setText(M.Texto);
@@ -59,6 +66,7 @@ public:
 
     bool Entrada(const QString& Titulo, const QString& Prompt, QString& Valor) override
     {
+        qCInfo(lcDialogos).noquote() << "entrada:" << Titulo << "|" << Prompt;
         QInputDialog caixa(QApplication::activeWindow());
         caixa.setWindowTitle(Titulo);
         caixa.setLabelText(Prompt);
@@ -71,7 +79,11 @@ public:
         return true;
     }
 
-    int Executa(QDialog& Form) override { return Form.exec(); }
+    int Executa(QDialog& Form) override
+    {
+        qCInfo(lcDialogos).noquote() << "tela:" << Form.metaObject()->className();
+        return Form.exec();
+    }
 
     bool EscolhePasta(const QString& Titulo, QString& Pasta) override
     {

@@ -60,13 +60,21 @@ void TFCaixa::ConfiguraZIVo()
     TZIVoECF& ecf = ECF();
     if (ecf.Ativo())
         ecf.Desativar();
-    UECF::ConfiguraImpressora();
-    if (gConfiguracao.ARREDONDAQTDE == QLatin1String("SIM"))
-        ecf.SetArredondaItemMFD(true);
     gIdImpressora = gConfiguracao.IdImpressora;
 
     MensagemSplash(QStringLiteral("Conectando ao ECF..."));
+    // A model the program cannot run is named in the message instead of the generic one.
+    QString modeloRecusado;
     try {
+        try {
+            UECF::ConfiguraImpressora();
+        } catch (const Exception& e) {
+            modeloRecusado = e.Message();
+            qWarning().noquote() << "Impressora fiscal:" << modeloRecusado;
+            throw;
+        }
+        if (gConfiguracao.ARREDONDAQTDE == QLatin1String("SIM"))
+            ecf.SetArredondaItemMFD(true);
         ecf.Ativar();
         MensagemSplash(QStringLiteral("ECF conectado!"));
         if (FSplash) {
@@ -75,10 +83,14 @@ void TFCaixa::ConfiguraZIVo()
         }
     } catch (...) {
         MensagemSplash(QStringLiteral("Falha ao tentar conectar ECF!"));
-        Dialogs::Informacao(QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."));
+        Dialogs::Informacao(modeloRecusado.isEmpty()
+                                ? QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
+                                : modeloRecusado + QStringLiteral(" Aplicação será aberta para somente consulta."));
         show();
         DesabilitaControlesVenda();
-        for (TZIVoTEFDTipo gp : {gpTefDial, gpTefDisc, gpHiperTef}) {
+        // Only the managers a card payment type uses: with none configured the start
+        // does not wait for any.
+        for (TZIVoTEFDTipo gp : GerenciadoresConfigurados({gpTefDial, gpTefDisc, gpHiperTef})) {
             try {
                 InicializaGerenciadoresTEF(gp);
             } catch (...) {

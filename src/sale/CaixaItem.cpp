@@ -64,8 +64,9 @@ void ResetaEntrada(TFCaixa& Caixa)
     Caixa.editTotalItem->setText(QStringLiteral("0"));
     Caixa.editQuantidade->setText(QStringLiteral("1"));
     Caixa.labelDescricaoProduto->clear();
+    // The refused code goes: what is typed next is a new code, not appended to it.
+    Caixa.editCodigo->clear();
     Caixa.editCodigo->setFocus();
-    Caixa.editCodigo->selectAll();
 }
 
 }  // namespace

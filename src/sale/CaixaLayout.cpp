@@ -71,6 +71,9 @@ void CorDoTexto(QWidget* W, const QColor& Cor)
 
 }  // namespace
 
+// The F-key row and the lines above it (CaixaTeclas.cpp).
+void DispoeTeclas(TFCaixa& Caixa);
+
 void TFCaixa::SetResolucao()
 {
     const std::optional<QList<TPosicaoComponentesVO>> posicoes = TConfiguracaoController::VerificaPosicaoTamanho();
@@ -98,6 +101,7 @@ void TFCaixa::SetResolucao()
     move(0, 0);
     if (r.Largura > 0 && r.Altura > 0)
         setFixedSize(r.Largura, r.Altura);
+    DispoeTeclas(*this);
 }
 
 void TFCaixa::ConfiguraCores()

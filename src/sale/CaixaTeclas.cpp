@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -213,8 +214,11 @@ void TFCaixa::AcionaMenuFiscal()
         FMenuFiscal->activateWindow();
         return;
     }
-    TFMenuFiscal menu(this);
-    Dialogs::Executa(menu);
+    // The menu frees itself when it closes (WA_DeleteOnClose): it lives on the heap, and
+    // what is left of it after the modal loop (no close event) goes here.
+    QPointer<TFMenuFiscal> menu = new TFMenuFiscal(this);
+    Dialogs::Executa(*menu);
+    delete menu.data();
 }
 
 void TFCaixa::EntradaDadosNF()
@@ -393,6 +397,8 @@ protected:
 
 }  // namespace
 
+void DispoeTeclas(TFCaixa& Caixa);
+
 void TFCaixa::CriaImagensTeclas()
 {
     struct TTecla {
@@ -416,7 +422,6 @@ void TFCaixa::CriaImagensTeclas()
         {"ImageF12", "F12 - Sair", &TFCaixa::FechaTela, false},
         {"Image13", "Minimizar o Sistema", &TFCaixa::Minimiza, true},
     };
-    int x = 8;
     for (const TTecla& t : teclas) {
         const QString rotulo = QString::fromUtf8(t.Rotulo);
         const bool volta = t.VoltaStatus;
@@ -431,10 +436,36 @@ void TFCaixa::CriaImagensTeclas()
         imagem->setObjectName(QString::fromLatin1(t.Nome));
         imagem->setText(rotulo);
         imagem->setAlignment(Qt::AlignCenter);
-        imagem->setGeometry(x, 700, 74, 40);
+        imagem->setWordWrap(true);
+        imagem->setStyleSheet(QStringLiteral("background: #1f3b5a; color: white; font: 8pt;"));
         imagem->setCursor(Qt::PointingHandCursor);
-        x += 78;
     }
+    DispoeTeclas(*this);
+}
+
+// The F-key captions in one row along the bottom of the window, sharing its width,
+// wrapped, and the status and server lines right above them: laid out again whenever
+// the window takes its resolution (CaixaLayout.cpp).
+void DispoeTeclas(TFCaixa& Caixa)
+{
+    QList<QWidget*> teclas;
+    for (int i = 1; i <= 13; ++i)
+        if (auto* t = Caixa.findChild<QWidget*>(
+                (i < 13 ? QStringLiteral("ImageF%1") : QStringLiteral("Image%1")).arg(i), Qt::FindDirectChildrenOnly))
+            teclas.append(t);
+    const int n = int(teclas.size());
+    if (n == 0)
+        return;
+    // 13 equal cells over the window's width, tall enough for three wrapped lines.
+    const int altura = 52;
+    const int topo = Caixa.height() - altura - 4;
+    const int largura = (Caixa.width() - 8) / n;
+    for (int i = 0; i < n; ++i)
+        teclas[i]->setGeometry(4 + i * largura, topo, largura - 2, altura);
+    // The status line (yellow on dark blue) and the server line above the captions.
+    Caixa.labelMensagens->setGeometry(0, topo - 58, Caixa.width(), 34);
+    Caixa.lblMsg->setGeometry(0, topo - 22, Caixa.width(), 18);
+    Caixa.Label6->setGeometry(0, topo - 58, Caixa.width(), 24);
 }
 
 void TFCaixa::FechaTela() { close(); }

@@ -127,8 +127,8 @@ void TFCaixa::RecusaItem(const QString& Mensagem, const QString& Complemento)
     editUnitario->setText(QStringLiteral("0"));
     editTotalItem->setText(QStringLiteral("0"));
     editSubTotal->setText(QStringLiteral("0"));
+    editCodigo->clear();
     editCodigo->setFocus();
-    editCodigo->selectAll();
     --gNumeroItem;
     Abort();
 }

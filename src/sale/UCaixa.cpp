@@ -302,9 +302,18 @@ void TFCaixa::FormCreate()
         gEstadoTerminal = 0;
 
         PegaConfiguracao();
-        // The signed list of the program's files; its digest goes on every coupon.
-        if (FDataModule)
-            UPAF::GeraArquivoMD5(gMD5Programa);
+        // The signed list of the program's files; its digest goes on every coupon. A
+        // failure (no signing key, a file that cannot be written) is shown once and
+        // logged: the printer, the login and the movement still come up.
+        if (FDataModule) {
+            try {
+                UPAF::GeraArquivoMD5(gMD5Programa);
+            } catch (...) {
+                const QString mensagem = TAplicacao::MensagemDe(std::current_exception());
+                qWarning().noquote() << "Lista de arquivos autenticados:" << mensagem;
+                Dialogs::MostraMensagem(mensagem);
+            }
+        }
 
         const std::optional<TEmpresaVO> empresa =
             FDataModule ? TEmpresaController::PegaEmpresa(FDataModule->EmpresaID) : std::nullopt;

@@ -32,10 +32,38 @@ TZIVoECFModelo ModeloPorNome(const QString& Nome)
     return ecfNenhum;
 }
 
+QString ModeloRecusado(const QString& Nome, bool ComVirtual)
+{
+    const QString nome = Nome.trimmed();
+    const TZIVoECFModelo modelo = ModeloPorNome(nome);
+    const QString escolha =
+        QStringLiteral(" Escolha o modelo da impressora fiscal da loja (ou ecfNaoFiscal, o emulador em "
+                       "impressora comum) no cadastro da impressora.");
+    // No name at all (no configuration read) is no choice to refuse: the printer stays
+    // without a model and does not start.
+    if (nome.isEmpty())
+        return QString();
+    if (modelo == ecfNenhum && nome != NomeEnum(ecfNenhum))
+        return QStringLiteral("Modelo de impressora fiscal desconhecido: \"%1\".").arg(nome) + escolha;
+    if (modelo == ecfNenhum)
+        return QStringLiteral("Nenhum modelo de impressora fiscal escolhido (ecfNenhum).") + escolha;
+    if (modelo == ecfECFVirtual && !ComVirtual)
+        return QStringLiteral("O modelo de impressora fiscal \"ecfECFVirtual\" não é suportado por este programa: "
+                              "ele não tem impressora virtual.") +
+               escolha;
+    return QString();
+}
+
 void ConfiguraImpressora()
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    ecf.SetModelo(ModeloPorNome(gConfiguracao.ModeloImpressora));
+    const QString recusa = ModeloRecusado(gConfiguracao.ModeloImpressora, ecf.ECFVirtual() != nullptr);
+    if (!recusa.isEmpty()) {
+        // Nothing of a previous model stays in use.
+        ecf.SetModelo(ecfNenhum);
+        throw Exception(recusa);
+    }
+    ecf.SetModelo(ModeloPorNome(gConfiguracao.ModeloImpressora.trimmed()));
     ecf.SetPorta(gConfiguracao.PortaECF);
     ecf.SetTimeOut(gConfiguracao.TimeOutECF);
     ecf.SetIntervaloAposComando(gConfiguracao.IntervaloECF);

@@ -16,8 +16,14 @@ extern const QString EstadosECF[10];
 
 // The printer model of the configuration's model name (ecfNenhum when none has it).
 TZIVoECFModelo ModeloPorNome(const QString& Nome);
+// The message refusing the configuration's model name: empty for a model this program
+// runs (a printer driver or the plain-printer emulator); else a text naming it (no model
+// chosen, a name of no model, or ecfECFVirtual while no virtual printer is linked to
+// the component, ComVirtual false: the program itself has none).
+QString ModeloRecusado(const QString& Nome, bool ComVirtual);
 // Sets FDataModule->ZIVoECF's model, port, time-out, pause after each command and
-// (when above 0) baud rate from gConfiguracao; the printer is not activated.
+// (when above 0) baud rate from gConfiguracao; the printer is not activated. A model
+// ModeloRecusado refuses raises Exception with its message and changes nothing.
 void ConfiguraImpressora();
 
 // AbreCupom(document, name, address, not a pre-sale).

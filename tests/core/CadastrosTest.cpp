@@ -295,7 +295,7 @@ TEST_P(Cadastros, ImpressorasEVendedores)
             "DATA_INSTALACAO_SB = '2012-03-04', HORA_INSTALACAO_SB = '10:11:12', ECF_IMPRESSORA = '005' where ID = 1");
     Insere("ECF_IMPRESSORA", {"ID", "NUMERO", "SERIE"}, {2, 6, "DR0911"});
     const QStringList primeira = {
-        "Id=1", "Numero=5", "Codigo=BE0107", "Serie=BE091010100011203051", "Identificacao=IMPRESSORA FISCAL", "MC=01",
+        "Id=1", "Numero=5", "Codigo=BE0107", "Serie=BE091010100011203051", "Identificacao=EMULADOR NAO FISCAL", "MC=01",
         "MD=02", "VR=03", "Tipo=ECF-IF", "Marca=BEMATECH", "Modelo=MP-4000 TH FI", "ModeloZIVo=ecfBematech",
         "ModeloDocumentoFiscal=2D", "Versao=01.01.01", "LE=S", "LEF=S", "MFD=S", "LacreNaMFD=N", "DOCTO=NF",
         "NumeroEcf=005", "DataInstalacaoSb=04/03/2012", "HoraInstalacaoSb=10:11:12"};
@@ -357,7 +357,7 @@ TEST_P(Cadastros, ImpressorasEVendedores)
 TEST_P(Cadastros, RegistrosDeCarga)
 {
     const bool mysql = Tipo() == BancoDados::bdMySQL;
-    const QString impressoraAntes = "1|1|ecfNenhum|001";
+    const QString impressoraAntes = "1|1|ecfNaoFiscal|001";
     Insere("PRODUTO_PROMOCAO", {"ID", "ID_PRODUTO", "VALOR"}, {3, 1, 1});
     Insere("CLIENTE", {"ID", "NOME", "CPF_CNPJ"}, {5, "ANTIGO", "1"});
     Insere("SITUACAO_CLIENTE", {"ID", "NOME", "DESCRICAO"}, {2, "ANTIGA", "VELHA"});

@@ -101,9 +101,9 @@ TEST_P(TelaConfiguracao, ConfirmaSemMudarOsTextosEExporta)
     EXPECT_EQ(t->cbxHandShakeLeitor->currentText(), "3 - hsDTR_DSR");
     EXPECT_EQ(t->cbxNotasManuais->currentText(), "1 - Sim");
     EXPECT_EQ(t->cbxPesquisaSql->currentText(), "0 - Por qualquer parte");
-    EXPECT_EQ(t->cbxImpressora->currentText(), "IMPRESSORA FISCAL");
+    EXPECT_EQ(t->cbxImpressora->currentText(), "EMULADOR NAO FISCAL");
     EXPECT_EQ(t->cbxCaixa->currentText(), "CAIXA 001");
-    EXPECT_EQ(t->edtPortaECF->text(), "COM1");
+    EXPECT_EQ(t->edtPortaECF->text(), "FILE:cupom.txt");
     EXPECT_EQ(t->cbxCorJanelas->currentText(), "clWhite");
     EXPECT_EQ(t->EmpacotaBalanca(), kBalanca);
     EXPECT_EQ(t->EmpacotaDiversos(), kDiversos);

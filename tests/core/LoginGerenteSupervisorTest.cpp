@@ -103,7 +103,8 @@ TEST_P(LoginGerenteSupervisor, AtivacaoListaOsLoginsSemEscolha)
     EXPECT_EQ(outro.palette().color(QPalette::Window), padrao);
 }
 
-// Accepted only for a valid login of the chosen role; everything else is rejected.
+// The confirmation always closes with OK; LoginOK only for a valid login of the chosen
+// role (the caller shows its refusal message otherwise, also for an empty user).
 TEST_P(LoginGerenteSupervisor, ConfirmaAceitaSoOPapelEscolhido)
 {
     struct Caso {
@@ -137,7 +138,7 @@ TEST_P(LoginGerenteSupervisor, ConfirmaAceitaSoOPapelEscolhido)
         else
             QTest::keyClick(d.editSenha, Qt::Key_F12);
         EXPECT_EQ(d.LoginOK, c.LoginOK);
-        EXPECT_EQ(d.result(), c.LoginOK ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.GerenteOuSupervisor, c.GerenteOuSupervisor);
         EXPECT_EQ(Direitos(), c.Direitos);
@@ -145,7 +146,8 @@ TEST_P(LoginGerenteSupervisor, ConfirmaAceitaSoOPapelEscolhido)
     }
 }
 
-// A check that fails is a refused login; Esc closes without a check.
+// A check that fails is a refused login (confirmed, LoginOK false); Esc closes without
+// a check.
 TEST_P(LoginGerenteSupervisor, FalhaECancelamento)
 {
     {
@@ -157,7 +159,7 @@ TEST_P(LoginGerenteSupervisor, FalhaECancelamento)
         FDataModule->ConexaoBalcao().close();
         QTest::keyClick(d.editSenha, Qt::Key_F12);
         EXPECT_FALSE(d.LoginOK);
-        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(Direitos(), "NAO|NAO|NAO|NAO|NAO");
     }
     AjustaDireitos("X");

@@ -83,9 +83,7 @@ void TesteInicio::CaixaSemImpressora(TDialogosRoteiro& Dialogos)
 {
     Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("Arquivo armazenado em: ") + PastaPrograma() + QStringLiteral("ArquivoMD5.txt"))
         .Mensagem(Dialogs::mrOk, QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."));
-    // The TEF managers of the printer-off start-up (TEF Dial, TEF Disc, HiperTEF) are not running.
-    for (int i = 0; i < 3; ++i)
-        Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("O Gerenciador Padrão não está ativo e será ativado automaticamente!"));
+    // No card payment type uses a payment manager: the printer-off start-up waits for none.
     // No movement is open: the opening screen is offered, and cancelled.
     Dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, QStringLiteral("TFIniciaMovimento"))
         .Mensagem(Dialogs::mrOk, QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."))

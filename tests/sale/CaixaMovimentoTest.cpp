@@ -174,7 +174,8 @@ TEST_P(CaixaMovimento, ImpressoraBloqueada)
 }
 
 // The closing: the movement closed with the printer's clock, its report, the opening
-// screen offered afterwards; cancelling it ends the program.
+// screen offered afterwards; cancelling it leaves the program running with the till
+// closed.
 TEST_P(CaixaMovimento, EncerraMovimentoImprimeOFechamento)
 {
     IniciaSemMovimento();
@@ -188,12 +189,12 @@ TEST_P(CaixaMovimento, EncerraMovimentoImprimeOFechamento)
     tela.editSenhaGerente->setText("12");
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "Movimento encerrado com sucesso.")
-        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento")
-        .Mensagem(Dialogs::mrOk, "Aplicação será encerrada!");
+        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
     tela.Confirma();
     EXPECT_EQ(tela.result(), QDialog::Accepted);
     EXPECT_TRUE(gMovimentoEncerrado);
-    EXPECT_TRUE(TAplicacao::Terminated());
+    EXPECT_FALSE(TAplicacao::Terminated());
+    EXPECT_EQ(dialogos.Pendentes(), 0);
     EXPECT_EQ(Valor("select STATUS_MOVIMENTO, DATA_FECHAMENTO, HORA_FECHAMENTO, TOTAL_SUPRIMENTO, TOTAL_SANGRIA, "
                     "TOTAL_FINAL, TOTAL_TROCO, TOTAL_CANCELADO from ECF_MOVIMENTO"),
               "F|2024-03-15|18:00:00|100|20|15|15|5");
@@ -262,7 +263,10 @@ TEST_P(CaixaMovimento, ValoresDeclarados)
     IniciaSemMovimento();
     MovimentoComVendas();
     TFEncerraMovimento tela;
-    EXPECT_GT(tela.editValor->geometry().top() + tela.editValor->parentWidget()->geometry().top(), tela.height());
+    // The declared amounts are inside the window, below the passwords.
+    const QRect valor(tela.editValor->mapTo(&tela, QPoint(0, 0)), tela.editValor->size());
+    EXPECT_TRUE(tela.rect().contains(valor));
+    EXPECT_GT(valor.top(), tela.editSenhaGerente->geometry().bottom());
     EXPECT_EQ(tela.cmbTipoPagamento->currentText(), "CARTAO");
     EXPECT_EQ(tela.editTotal->text(), "0,00");
     tela.grab().save(TesteAmbiente::PastaArtefatos() + "/encerra-movimento.png");

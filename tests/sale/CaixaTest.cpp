@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,10 @@ TEST_F(Caixa, CriacaoLiberaOSplash)
 {
     TEstadoPadrao padrao;
     TChaveEADTeste chave;
+    // A printer that is not there (the starter row's emulator would come up).
+    QSqlQuery q(FDataModule->Conexao());
+    ASSERT_TRUE(q.exec("update ECF_IMPRESSORA set MODELO_ZIVO = 'ecfBematech'"));
+    ASSERT_TRUE(q.exec("update ECF_CONFIGURACAO set PORTA_ECF = '/dev/pdv-sem-impressora'"));
     gMD5Programa.clear();
     FSplash = new TFSplash;
     FCaixa = new TFCaixa;
@@ -58,13 +63,9 @@ TEST_F(Caixa, CriacaoLiberaOSplash)
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + "ArquivoMD5.txt")
             .Mensagem(Dialogs::mrOk, "ECF com problemas ou desligado. Aplicação será aberta para somente consulta.");
-        // The TEF managers of the printer-off start-up (TEF Dial, TEF Disc, HiperTEF) are not running.
-        for (int i = 0; i < 3; ++i)
-            dialogos.Mensagem(Dialogs::mrOk, "O Gerenciador Padrão não está ativo e será ativado automaticamente!");
-        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento")
-            .Mensagem(Dialogs::mrOk, "ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta.")
-            .Mensagem(Dialogs::mrOk,
-                      "ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta.");
+        // No card payment type uses a payment manager: the printer-off start-up waits for none.
+        // The printer's tables cannot be read from a printer that is not there.
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
         FCaixa->FormCreate();
         TAplicacao::InstalaTratador({});
     }

@@ -202,4 +202,35 @@ TEST_P(ComandosECF, GravaArquivoTextoSubstituiOConteudo)
 
 PDV_TESTE_NOS_BANCOS(ComandosECF);
 
+// The configuration's model name either names a model the program runs or is refused
+// with a message that names it.
+TEST(ModeloDaImpressora, RecusaPeloNomeOQueOProgramaNaoRoda)
+{
+    struct Caso {
+        const char* Nome;
+        bool ComVirtual;
+        const char* NaMensagem;  // null: accepted
+    };
+    const Caso casos[] = {
+        {"ecfNaoFiscal", false, nullptr},
+        {" ecfBematech ", false, nullptr},
+        {"ecfEscECF", false, nullptr},
+        {"ecfECFVirtual", true, nullptr},
+        {"ecfECFVirtual", false, "\"ecfECFVirtual\""},
+        {"ecfNenhum", false, "(ecfNenhum)"},
+        {"", false, nullptr},  // no configuration read: nothing to refuse
+        {"ecfBematek", false, "desconhecido: \"ecfBematek\""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const QString recusa = ModeloRecusado(c.Nome, c.ComVirtual);
+        if (!c.NaMensagem) {
+            EXPECT_TRUE(recusa.isEmpty()) << recusa.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(recusa.contains(QString::fromUtf8(c.NaMensagem))) << recusa.toStdString();
+        EXPECT_TRUE(recusa.contains("ecfNaoFiscal")) << "the message names the usable emulator";
+    }
+}
+
 }  // namespace

@@ -1,10 +1,14 @@
--- What a first run needs of the terminal: one till, one fiscal printer (model not
--- chosen yet), one screen resolution and the configuration row joining them.
+-- What a first run needs of the terminal: one till, one fiscal printer, one screen
+-- resolution and the configuration row joining them. The printer is the plain-printer
+-- emulator (ecfNaoFiscal) writing to the file cupom.txt of the program folder, so that
+-- a first run sells with no hardware; its serial number is the one the first-run
+-- routine gives the emulator (scripts/primeira-execucao.sh). A shop sets its own
+-- printer's model (MODELO_ZIVO) and port (PORTA_ECF) in "Configurações Caixa".
 INSERT INTO ECF_CAIXA (ID, NOME, DATA_CADASTRO, INTEGRADOR) VALUES (1, 'CAIXA 001', CURRENT_DATE, 'S');
 
 INSERT INTO ECF_IMPRESSORA (ID, NUMERO, CODIGO, SERIE, IDENTIFICACAO, MC, MD, VR, TIPO, MARCA, MODELO, MODELO_ZIVO,
   MODELO_DOCUMENTO_FISCAL, VERSAO, LE, LEF, MFD, LACRE_NA_MFD, DOCTO, DATA_INSTALACAO_SB, HORA_INSTALACAO_SB, ECF_IMPRESSORA)
-VALUES (1, 1, '', '', 'IMPRESSORA FISCAL', '', '', '', 'ECF-IF', '', '', 'ecfNenhum',
+VALUES (1, 1, '', 'ZIVO01NF000000000001', 'EMULADOR NAO FISCAL', '', '', '', 'ECF-IF', 'ZIVO', 'NAO FISCAL', 'ecfNaoFiscal',
   '2D', '', 'S', 'S', 'S', 'N', '', NULL, '', '001');
 
 INSERT INTO ECF_RESOLUCAO (ID, RESOLUCAO_TELA, LARGURA, ALTURA, IMAGEM_TELA, IMAGEM_MENUP, IMAGEM_MENU, IMAGEM_SUBMENU,
@@ -23,7 +27,7 @@ INSERT INTO ECF_CONFIGURACAO (ID, ID_ECF_IMPRESSORA, ID_ECF_RESOLUCAO, ID_ECF_CA
   SERIE_ECF, ID_IMPRESSORA_DOCUMENTO_DIA, INCREMENT, RAMO_EMPRESA, MODO_FACIL, DESABILITAR_LOGIN, DESABILITAR_LOGIN_GS,
   SS, ARREDONDAQTDE, TOUCH, DAV_ECF, RZAUTOMATICAMENTE, VENDA_ESTOQUE_ZERADO)
 VALUES (1, 1, 1, 1, 1, '',
-  'COM1', '', '', '', 'PDV', '', '',
+  'FILE:cupom.txt', '', '', '', 'PDV', '', '',
   '', 'clWhite', 'N', 5102, 5102, 3, 0,
   'SUPRIMENTO', 'SANGRIA', 0, 0, 0, 2,
   3, 2, 9600, 1, '0', '0|2|0|0|0|8|4800|COM1|2000|2CCCC0TTTTTTDV |',

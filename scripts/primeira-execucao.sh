@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Prepares a program folder so that the program sells at once with no hardware:
+#   scripts/primeira-execucao.sh <program folder> [pdv-db executable]
+# What is already there is kept, so it runs on every start of scripts/run.sh:
+# - dados/PDV.FDB and dados/BALCAO.FDB, embedded Firebird databases built from db/
+#   with the starter data of db/seed (fiscal printer: the plain-printer emulator
+#   ecfNaoFiscal on the file port FILE:cupom.txt of this folder);
+# - the emulator's state file ZIVoECF001.INI with the starter data's tax rates and
+#   payment methods, as a printer holds them in its memory;
+# - Conexao.ini and the two connection parameter files (mode 0600);
+# - a trial RSA key pair for the signature of the legal files (Apublica.txt,
+#   Bprivada.txt), when the folder has no key;
+# - the schema upgrade's reference database below the drive root (PDV_DRIVE_C, else
+#   the folder C of the program folder), built anew every time.
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$(mkdir -p "$1" && cd "$1" && pwd)"
+pdvdb="${2:-$raiz/build/bin/pdv-db}"
+dados="$bin/dados"
+mkdir -p "$dados" "$bin/retaguarda"
+
+if [ ! -f "$dados/PDV.FDB" ]; then
+  "$pdvdb" local "$dados/PDV.FDB" --carga
+  echo "primeira-execucao: manager login GERENTE, password 1234 (replace it from the back office)"
+fi
+[ -f "$dados/BALCAO.FDB" ] || "$pdvdb" backoffice "$dados/BALCAO.FDB" --carga
+
+referencia="${PDV_DRIVE_C:-$bin/C}/QuellvarPDV/ATUALIZACAO/QUELLVARPDV.FDB"
+rm -f "$referencia"
+"$pdvdb" local "$referencia" >/dev/null
+
+# The files below hold (or will hold) passwords and keys: made for their owner alone.
+umask 077
+if [ ! -f "$bin/Conexao.ini" ]; then
+  printf '[SGBD]\r\nBD=FIREBIRD\r\nBDBalcao=FIREBIRD\r\n[IMPORTA]\r\nREMOTEAPP=%s/retaguarda/\r\n[ECFS]\r\nEMPRESA=1\r\n' "$bin" > "$bin/Conexao.ini"
+fi
+if [ ! -f "$bin/Firebird_DBExpress_conn.txt" ]; then
+  printf 'DriverName=Firebird\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=\r\nSQLDialect=3\r\n' "$dados/PDV.FDB" > "$bin/Firebird_DBExpress_conn.txt"
+fi
+if [ ! -f "$bin/Firebird_Balcao_conn.txt" ]; then
+  printf 'DriverName=Firebird\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=\r\nSQLDialect=3\r\n' "$dados/BALCAO.FDB" > "$bin/Firebird_Balcao_conn.txt"
+fi
+
+# The emulator's memory: its serial number (the starter printer row's SERIE), the
+# company's registration, the rates FF, NN, II then 7, 12, 18, 25 and 30 % (indexes 04
+# to 08, which the sale screen copies into the tax-rate table at every start) and the
+# payment methods of the starter payment types (codes 01 to 03). The emulator asks
+# at every start whether to go on with it: it prints no fiscal coupon.
+if [ ! -f "$bin/ZIVoECF001.INI" ]; then
+  {
+    printf '[Variaveis]\r\nAviso_Legal=SIM\r\nNumSerie=ZIVO01NF000000000001\r\n'
+    printf 'CNPJ=11.222.333/0001-81\r\nIE=ISENTO\r\nEstado=2\r\n'
+    n=0
+    for a in FF NN II; do
+      printf '[Aliquota%02d]\r\nDescricao=%s\r\nAliquota=0\r\nISS=0\r\nTotalDia=0\r\n' $n $a
+      n=$((n + 1))
+    done
+    for a in 7 12 18 25 30; do
+      printf '[Aliquota%02d]\r\nDescricao=%s\r\nAliquota=%s\r\nISS=0\r\nTotalDia=0\r\n' $n $a $a
+      n=$((n + 1))
+    done
+    n=0
+    for f in DINHEIRO CHEQUE CARTAO; do
+      printf '[Forma_Pagamento%02d]\r\nIndice=%02d\r\nDescricao=%s\r\nTotalDia=0\r\n' $n $((n + 1)) $f
+      n=$((n + 1))
+    done
+  } > "$bin/ZIVoECF001.INI"
+fi
+
+# A trial key for the legal files' signature (the modulus and the private exponent in
+# hexadecimal). A certified installation replaces both files with its own key.
+if [ ! -f "$bin/Apublica.txt" ] && [ ! -f "$bin/Bprivada.txt" ]; then
+  chave="$(openssl genrsa 1024 2>/dev/null)"
+  hexa() { # the named number of "openssl rsa -text" as one upper-case hexadecimal line
+    printf '%s\n' "$chave" | openssl rsa -noout -text 2>/dev/null |
+      awk -v nome="$1:" '$1 == nome {lendo = 1; next} lendo && /^ / {gsub(/[ :]/, ""); s = s $0; next} {lendo = 0}
+        END {sub(/^(00)+/, "", s); print toupper(s)}'
+  }
+  hexa modulus > "$bin/Apublica.txt"
+  hexa privateExponent > "$bin/Bprivada.txt"
+  echo "primeira-execucao: trial signing key for the legal files in $bin (Apublica.txt, Bprivada.txt);" \
+    "a certified installation replaces it"
+fi
