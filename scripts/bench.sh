@@ -2,7 +2,9 @@
 # Speed figures, each beside its reference, in one run (not part of the test command).
 # The sale screen: the program's time per sold item (code typed to the item handed to
 # the printer and its row committed) over 1,000 items on the virtual printer with
-# 100,000 products, against the serial time of the item's printer frame at 9,600 baud.
+# 100,000 products, against the floor of a durable item (one bare one-row insert and
+# commit on the same database, goal: p99 1.5x or less) and, for information, the
+# serial time of the item's printer frame at 9,600 baud.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -d build ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -10,7 +12,8 @@ cmake --build build -j3 --target test_sale
 QT_QPA_PLATFORM=offscreen build/bin/test_sale --gtest_also_run_disabled_tests \
   --gtest_filter='Firebird/CaixaBancada.DISABLED_TempoPorItem/*'
 # The back-office load: 100,000 PRODUTO lines imported by the job form, against isql-fb
-# inserting the same rows in one transaction (goal: 0.8x or more).
+# run first as its own process, inserting the same rows into a freshly created database
+# in one transaction (goal: 1.0x or more).
 cmake --build build -j3 --target test_backoffice
 QT_QPA_PLATFORM=offscreen build/bin/test_backoffice --gtest_also_run_disabled_tests \
   --gtest_filter='Firebird/CargaPDV.DISABLED_TaxaDeImportacao/*'

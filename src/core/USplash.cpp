@@ -22,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStyle>
+#include <map>
 
 namespace {
 // Loads imgSplash/<Nome> of the working folder into Imagem when the file exists.
@@ -329,6 +330,70 @@ bool AtualizaTabela(QSqlDatabase Local, QSqlDatabase Referencia, const QString& 
     return ok;
 }
 
+// A view of a database: its column names and its source, as the engine keeps them.
+struct TVisaoBanco {
+    QStringList Colunas;
+    QString Fonte;
+};
+
+std::map<QString, TVisaoBanco> LeVisoes(QSqlDatabase Db, const QString& Banco)
+{
+    std::map<QString, TVisaoBanco> visoes;
+    QSqlQuery q(Db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT RDB$RELATION_NAME, RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL "
+                               "and coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by RDB$RELATION_NAME")) ||
+        q.lastError().isValid())
+        FalhaLeitura(q, Banco);
+    while (q.next())
+        visoes[TrimRight(q.value(0).toString())].Fonte = q.value(1).toString().trimmed();
+    for (auto& [nome, visao] : visoes)
+        for (const TColunaBanco& c : LeColunas(Db, nome, Banco))
+            visao.Colunas << c.Campo;
+    return visoes;
+}
+
+// Brings the local views to the reference's definitions: a view that is missing or
+// differs is created or altered from the reference's source. A view that depends on
+// another one may fail before that one is done, so the failures are tried again while
+// a pass makes progress. Answers the views that could not be brought up.
+QStringList AtualizaVisoes(QSqlDatabase Local, QSqlDatabase Referencia)
+{
+    const std::map<QString, TVisaoBanco> referencia = LeVisoes(Referencia, QStringLiteral("de atualização"));
+    const std::map<QString, TVisaoBanco> locais = LeVisoes(Local, QStringLiteral("local"));
+    QStringList pendentes;
+    for (const auto& [nome, visao] : referencia) {
+        auto local = locais.find(nome);
+        if (local != locais.end() && local->second.Fonte == visao.Fonte && local->second.Colunas == visao.Colunas)
+            continue;
+        bool simples = BancoDados::IdentificadorSimples(nome);
+        for (const QString& c : visao.Colunas)
+            simples = simples && BancoDados::IdentificadorSimples(c);
+        if (!simples) {
+            qWarning("Atualização do banco: visão recusada: \"%s\"", qUtf8Printable(nome));
+            return {nome};
+        }
+        pendentes << nome;
+    }
+    while (!pendentes.isEmpty()) {
+        QStringList falhas;
+        for (const QString& nome : pendentes) {
+            const TVisaoBanco& visao = referencia.at(nome);
+            QStringList colunas;
+            for (const QString& c : visao.Colunas)
+                colunas << Nome(c);
+            const QString sql = QStringLiteral("CREATE OR ALTER VIEW ") + Nome(nome) + QStringLiteral(" (") +
+                                colunas.join(QStringLiteral(", ")) + QStringLiteral(") AS ") + visao.Fonte;
+            if (!ExecutaGrupo(Local, {{sql}}))
+                falhas << nome;
+        }
+        if (falhas.size() == pendentes.size())
+            return falhas;
+        pendentes = falhas;
+    }
+    return {};
+}
+
 }  // namespace
 
 void TFSplash::AtualizaBanco()
@@ -396,6 +461,8 @@ void TFSplash::AtualizaBanco()
             QCoreApplication::processEvents();
             ProgressBar1->setValue(ProgressBar1->value() + 1);
         }
+
+        falhas << AtualizaVisoes(local, referencia);
 
         // Stale triggers of the invoice items (the generated-ID triggers end in "ID";
         // the engine's own triggers of constraints are not the program's to drop).

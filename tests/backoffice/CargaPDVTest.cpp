@@ -221,30 +221,18 @@ TEST_P(CargaPDV, ImportaEmLotes)
 }
 
 // Speed (scripts/bench.sh): 100,000 PRODUTO lines imported by the job form against
-// isql-fb inserting the same rows in one transaction, as rows per second.
+// isql-fb, a process of its own run first, inserting the same rows into a freshly
+// created database in one transaction, as rows per second.
 TEST_P(CargaPDV, DISABLED_TaxaDeImportacao)
 {
     if (Tipo() != BancoDados::bdFirebird)
         GTEST_SKIP() << "isql-fb is the reference";
     const int n = 100000;
-    QStringList linhas;
-    for (int i = 0; i < n; ++i)
-        linhas << "PRODUTO|" + RegistroProduto(100000 + i);
-    EscreveCarga(linhas);
-    QElapsedTimer relogio;
-    relogio.start();
-    {
-        TFCargaPDV carga;
-        ASSERT_TRUE(carga.ImportaCarga(Carga()));
-    }
-    const double programa = relogio.elapsed() / 1000.0;
-    ASSERT_EQ(Valor("select count(*) from PRODUTO where ID >= 100000"), QString::number(n));
-    Executa("delete from PRODUTO where ID >= 100000");
 
-    // (isql-fb gets 20,000 of the rows: the helper gives a second process 30 s.)
-    const int nIsql = 20000;
+    // The reference, on a database of its own made from the same scripts.
     QByteArray script;
-    for (int i = 0; i < nIsql; ++i)
+    script.reserve(n * 700);
+    for (int i = 0; i < n; ++i)
         script += "INSERT INTO PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, "
                   "VALOR_VENDA, QTD_ESTOQUE, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, "
                   "TIPO_ITEM_SPED, DATA_ESTOQUE, TAXA_IPI, TAXA_ISSQN, TAXA_PIS, TAXA_COFINS, TAXA_ICMS, CST, CSOSN, "
@@ -254,13 +242,30 @@ TEST_P(CargaPDV, DISABLED_TaxaDeImportacao)
                   "'10063021', '00', '2024-03-10', 0, 0, 1.65, 7.6, 18, '000', '101', '01T1800', '18', 0, 'T', "
                   "'TRIPA', -1, 'HASH', '11222333000181');\n";
     script += "COMMIT;\n";
-    relogio.restart();
-    BancoTeste::Isql(TFDataModule::NomeConexao, script);
+    const QString referencia = QStringLiteral("ReferenciaIsql");
+    BancoTeste::Abre(BancoDados::bdFirebird, QStringLiteral("local"), referencia).close();
+    QElapsedTimer relogio;
+    relogio.start();
+    const QString saida =
+        BancoTeste::Isql(referencia, script + "SELECT 'LINHAS=' || COUNT(*) FROM PRODUTO WHERE ID >= 100000;\n", 900000);
     const double isql = relogio.elapsed() / 1000.0;
-    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID >= 100000"), QString::number(nIsql));
-    std::printf("importação da carga: %.0f linhas/s (%.2f s); isql-fb numa transação: %.0f linhas/s (%.2f s); "
-                "razão %.2fx\n",
-                n / programa, programa, nIsql / isql, isql, (n / programa) / (nIsql / isql));
+    ASSERT_TRUE(saida.contains(QStringLiteral("LINHAS=%1").arg(n))) << saida.right(2000).toStdString();
+    BancoTeste::Fecha(referencia);
+
+    QStringList linhas;
+    for (int i = 0; i < n; ++i)
+        linhas << "PRODUTO|" + RegistroProduto(100000 + i);
+    EscreveCarga(linhas);
+    relogio.restart();
+    {
+        TFCargaPDV carga;
+        ASSERT_TRUE(carga.ImportaCarga(Carga()));
+    }
+    const double programa = relogio.elapsed() / 1000.0;
+    ASSERT_EQ(Valor("select count(*) from PRODUTO where ID >= 100000"), QString::number(n));
+    std::printf("isql-fb num banco novo, uma transação: %.0f linhas/s (%.2f s)\n"
+                "importação da carga: %.0f linhas/s (%.2f s)\nrazão importação / isql-fb: %.2fx (meta: 1,0x ou mais)\n",
+                n / isql, isql, n / programa, programa, isql / programa);
 }
 
 // Job 4 imports the pen-drive folder and tells so.

@@ -139,6 +139,33 @@ TEST_P(AtualizaBancoFirebird, AcrescentaTabelasEColunasEGravaAVersao)
     EXPECT_FALSE(FDataModule->ConexaoExt().isOpen());
 }
 
+// Views follow the reference: one that changed there is altered (a view that uses it
+// too), one that is missing is created, and one the reference has not is kept.
+TEST_P(AtualizaBancoFirebird, VisoesSeguemAReferencia)
+{
+    CriaReferencia({QStringLiteral("CREATE VIEW V_BASE (ID, SERIE) AS SELECT ID, SERIE FROM ECF_IMPRESSORA"),
+                    QStringLiteral("CREATE VIEW V_DEPENDE (ID, SERIE) AS SELECT ID, SERIE FROM V_BASE"),
+                    QStringLiteral("CREATE VIEW V_NOVA (N) AS SELECT COUNT(*) FROM ECF_IMPRESSORA")});
+    Executa(QStringLiteral("CREATE VIEW V_BASE (ID) AS SELECT ID FROM ECF_IMPRESSORA"));
+    Executa(QStringLiteral("CREATE VIEW V_DEPENDE (ID) AS SELECT ID FROM V_BASE"));
+    Executa(QStringLiteral("CREATE VIEW V_SO_LOCAL (ID) AS SELECT ID FROM ECF_IMPRESSORA"));
+    GravaVersao(QStringLiteral("0.0.0.1"));
+
+    FSplash->AtualizaBanco();
+
+    const QString saida = Isql(
+        "SELECT 'COLUNA:' || TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) AS C FROM RDB$RELATION_FIELDS\n"
+        "  WHERE RDB$RELATION_NAME STARTING WITH 'V_' ORDER BY RDB$RELATION_NAME, RDB$FIELD_POSITION;\n"
+        "SELECT 'VERSAO:' || VBANCO FROM VERSAO;\n");
+    QStringList linhas;
+    for (const QString& l : saida.split(u'\n'))
+        if (l.contains(u':') && !l.contains(QLatin1String("Statement")))
+            linhas << l.trimmed();
+    EXPECT_EQ(linhas, QStringList({"COLUNA:V_BASE.ID", "COLUNA:V_BASE.SERIE", "COLUNA:V_DEPENDE.ID", "COLUNA:V_DEPENDE.SERIE",
+                                   "COLUNA:V_NOVA.N", "COLUNA:V_SO_LOCAL.ID", "VERSAO:" + Biblioteca::VersaoExecutavel()}))
+        << saida.toStdString();
+}
+
 TEST_P(AtualizaBancoFirebird, VersaoAtualSemReferenciaNaoMudaNada)
 {
     GravaVersao(Biblioteca::VersaoExecutavel());

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 
@@ -84,10 +85,35 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
     std::sort(tempos.begin(), tempos.end());
     const double mediana = tempos[tempos.size() / 2];
     const double p99 = tempos[int(tempos.size() * 0.99)];
+
+    // The floor of a durable item: one bare one-row insert and its commit through the
+    // same driver, on the same database with the same forced writes.
+    Executa("create table BANCADA_PISO (ID integer not null primary key, TEXTO varchar(20))");
+    QList<double> piso;
+    {
+        QSqlQuery q(Conexao);
+        for (int n = 0; n < Itens; ++n) {
+            QElapsedTimer relogio;
+            relogio.start();
+            ASSERT_TRUE(Conexao.transaction());
+            ASSERT_TRUE(q.prepare("insert into BANCADA_PISO (ID, TEXTO) values (?, ?)"));
+            q.addBindValue(n + 1);
+            q.addBindValue(QStringLiteral("PISO"));
+            ASSERT_TRUE(q.exec());
+            ASSERT_TRUE(Conexao.commit());
+            piso << relogio.nsecsElapsed() / 1e6;
+        }
+    }
+    std::sort(piso.begin(), piso.end());
+    const double pisoMediana = piso[piso.size() / 2];
+    const double pisoP99 = piso[int(piso.size() * 0.99)];
     std::printf("itens vendidos: %d sobre %d produtos\n", Itens, Produtos);
     std::printf("tempo do programa por item: mediana %.3f ms, p99 %.3f ms\n", mediana, p99);
     std::printf("quadro do item a 9600 baud: %d bytes, %.1f ms\n", BytesQuadroItem, MsQuadroItem);
-    std::printf("razao p99 / quadro: %.2f %% (meta: abaixo de 2 %%)\n", p99 / MsQuadroItem * 100);
+    std::printf("piso (insert de uma linha e commit): mediana %.3f ms, p99 %.3f ms\n", pisoMediana, pisoP99);
+    std::printf("razao p99 item / p99 piso: %.2fx (meta: 1,5x ou menos); medianas: %.2fx\n", p99 / pisoP99,
+                mediana / pisoMediana);
+    std::printf("razao p99 / quadro: %.2f %% (informativo)\n", p99 / MsQuadroItem * 100);
     std::printf("razao mediana / quadro: %.2f %%\n", mediana / MsQuadroItem * 100);
 }
 

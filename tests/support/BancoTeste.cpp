@@ -165,7 +165,7 @@ QStringList Parametros(const QString& NomeConexao)
     return Parametros(kAdminMysql) << QStringLiteral("Database=") + it->second.Alvo;
 }
 
-QString Isql(const QString& NomeConexao, const QByteArray& Script)
+QString Isql(const QString& NomeConexao, const QByteArray& Script, int EsperaMs)
 {
     const QStringList parametros = Parametros(NomeConexao);
     if (parametros.isEmpty()) {
@@ -184,7 +184,7 @@ QString Isql(const QString& NomeConexao, const QByteArray& Script)
     }
     isql.write(Script + "\nQUIT;\n");
     isql.closeWriteChannel();
-    if (!isql.waitForFinished(30000))
+    if (!isql.waitForFinished(EsperaMs))
         ADD_FAILURE() << "isql-fb não terminou";
     return QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
 }

@@ -20,8 +20,8 @@ void Fecha(const QString& NomeConexao);
 QStringList Parametros(const QString& NomeConexao);
 // What isql-fb, a second process, prints for the script (statements ending in ';')
 // on the Firebird database opened under NomeConexao, standard error included.
-// Fails the running test when isql-fb does not start or end.
-QString Isql(const QString& NomeConexao, const QByteArray& Script);
+// Fails the running test when isql-fb does not start or does not end within EsperaMs.
+QString Isql(const QString& NomeConexao, const QByteArray& Script, int EsperaMs = 30000);
 }
 
 // A test that runs on both engines: Conexao is a fresh local database and
