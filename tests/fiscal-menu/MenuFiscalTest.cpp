@@ -167,10 +167,13 @@ TEST_P(MenuFiscal, TelaEBotoes)
         EXPECT_EQ(d.Mostrados().value(0).Titulo, "Registros do PAF-ECF");
         EXPECT_EQ(FRegPafEcf, nullptr);
     }
-    // Esc closes and frees the menu.
+    // Esc closes the menu; its caller frees it.
+    menu->show();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(menu, &esc);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(menu->result(), QDialog::Rejected);
+    delete menu;
     EXPECT_EQ(FMenuFiscal, nullptr);
 }
 
@@ -472,7 +475,7 @@ TEST_P(MenuFiscal, TelaDeVendaETimerDaAbertura)
     FCaixa->labelMensagens->setText("Menu Fiscal");
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(menu, &esc);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete menu;
     EXPECT_EQ(FCaixa->labelMensagens->text(), "CAIXA ABERTO");
     delete FCaixa;
     FCaixa = nullptr;

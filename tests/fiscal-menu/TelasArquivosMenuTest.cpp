@@ -427,9 +427,12 @@ TEST_P(TelasArquivos, ConsultaDaFichaTecnica)
     tela->resize(640, 560);
     tela->grab().save(TesteAmbiente::PastaArtefatos() + "/fichatecnica.png");
 
-    // Closing frees the screen.
+    // Cancela closes the screen; its caller frees it.
+    tela->show();
     tela->btnCancela->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tela->isVisible());
+    EXPECT_EQ(FFichaTecnica, tela);
+    delete tela;
     EXPECT_EQ(FFichaTecnica, nullptr);
 }
 
