@@ -38,8 +38,8 @@ protected:
         TesteTerminal::SetUp();
         if (HasFatalFailure())
             return;
-        QFile::remove(Estado());
-        QDir(PastaPrograma() + "Script").removeRecursively();
+        TesteAmbiente::Apaga(Estado());
+        TesteAmbiente::Apaga(PastaPrograma() + "Script");
         Virtual.SetECF(FDataModule->ZIVoECF.get());
         FDataModule->ZIVoECF->SetModelo(ecfECFVirtual);
         FDataModule->ZIVoECF->SetPorta("VIRTUAL");
@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         delete Tela.data();
-        QFile::remove(Estado());
+        TesteAmbiente::Apaga(Estado());
         TesteTerminal::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }

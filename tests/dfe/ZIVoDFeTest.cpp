@@ -224,7 +224,7 @@ TEST_F(TDFeTabela, TabelaEmbutidaTemAEstruturaEOsEnderecosDasListasPublicadas)
               QStringLiteral("https://local/status"));
     EXPECT_NE(ErroDe([&] { Outro.LerURLDeParams("NFe", "RS", taProducao, "NfeStatusServico", 4.00); }),
               QStringLiteral("<sem erro>"));
-    QFile::remove(PastaPrograma() + QStringLiteral("ZIVoNFeServicos.ini"));
+    TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("ZIVoNFeServicos.ini"));
 }
 
 TEST(ZIVoDFe, ArquivoDeSchemaDaMaiorVersaoAteADesejadaSemDiferencaDeCaixa)

@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "CertificadosPKCS11.h"
 #include "DialogosTeste.h"
@@ -73,8 +74,8 @@ protected:
     void TearDown() override
     {
         for (const QString& f : QDir(PastaPrograma()).entryList({"EspelhoMFD*.txt", "MFD*.txt", "*.pem", "corpo", "sig.bin"}))
-            QFile::remove(PastaPrograma() + f);
-        QDir(PastaDriveC() + "QuellvarPDV").removeRecursively();
+            TesteAmbiente::Apaga(PastaPrograma() + f);
+        TesteAmbiente::Apaga(PastaDriveC() + "QuellvarPDV");
         TEAD_Class::ChaveParte1.clear();
         TEAD_Class::ChaveParte2.clear();
         TesteFiscal::TearDown();
@@ -227,8 +228,8 @@ TEST_P(MenuFiscal, EnvioAoFiscoEstoqueEReducaoZ)
         TFMenuFiscal menu;
         menu.Button5Click();
     }
-    QDir(PastaDriveC() + "YELVORN").removeRecursively();
-    QFile::remove(PastaPrograma() + "ArquivoComInformacoesDoEstoqueMensaldoEstabelecimento.XML");
+    TesteAmbiente::Apaga(PastaDriveC() + "YELVORN");
+    TesteAmbiente::Apaga(PastaPrograma() + "ArquivoComInformacoesDoEstoqueMensaldoEstabelecimento.XML");
     CertificadosPKCS11::DefineModulo(QString());
 }
 
