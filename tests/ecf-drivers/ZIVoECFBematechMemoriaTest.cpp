@@ -115,6 +115,9 @@ TEST_F(BematechMemoria, VersaoDaBiblioteca)
         {"6,1,1,5", "A versão de Bemafi32.dll é: 6.1.1.5\r\nVocê deve atualizar para no mímimo: 6.1.1.6"},
         {"6.1.1.6", "<nada>"},
         {"6.2", "<nada>"},
+        // Longer than the library's documented field: read whole, nothing overrun.
+        {"6.1.1.5 compilacao 2019-05-01 build 1234567890", "A versão de Bemafi32.dll é: 6.1.1.5 compilacao 2019-05-01 "
+                                                           "build 1234567890\r\nVocê deve atualizar para no mímimo: 6.1.1.6"},
     };
     for (const Caso& c : casos) {
         ConfiguraLib(QByteArray("Versao=") + c.Versao + "\n");
