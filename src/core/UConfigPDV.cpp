@@ -40,7 +40,6 @@ TFrmConfigPDV::TFrmConfigPDV(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("FrmConfigPDV"));
     setWindowTitle(QStringLiteral("Configurações"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     QStringList numeros;
     for (int i = 1; i <= 20; ++i)

@@ -183,7 +183,6 @@ TFConfiguracao::TFConfiguracao(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("FConfiguracao"));
     setWindowTitle(QStringLiteral("Configurações do Caixa"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     const QSqlDatabase db = FDataModule->Conexao();
     cdsConfiguracao = new QSqlTableModel(this, db);

@@ -217,7 +217,6 @@ TFrmPesqProduto::TFrmPesqProduto(QWidget* Parent) : QDialog(Parent), FModelo(new
 {
     setObjectName(QStringLiteral("FrmPesqProduto"));
     setWindowTitle(QStringLiteral("Pesquisa de Produtos"));
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(1180, 600);
 
     auto* lblPesquisa = new QLabel(QStringLiteral("Pesquisa"), this);

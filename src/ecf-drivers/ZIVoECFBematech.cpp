@@ -281,7 +281,7 @@ QByteArray TZIVoECFBematech::Comando(const QByteArray& cmd, int BytesResp, int T
 
 void TZIVoECFBematech::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\r\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
     if (Ativo())

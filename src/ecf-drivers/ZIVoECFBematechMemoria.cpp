@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -211,9 +212,12 @@ void TZIVoECFBematech::CarregarFuncoesDLL()
             Campo = reinterpret_cast<std::remove_reference_t<decltype(Campo)>>(CarregarFuncaoDLL(Nome));
     };
     carrega(f.VersaoDll, "Bematech_FI_VersaoDll");
-    char versao[11] = "          ";
-    if (f.VersaoDll(versao) == 1) {
-        const QString v = Trim(QString::fromLatin1(versao, int(qstrnlen(versao, 10)))).replace(u',', u'.');
+    // The library writes the version text without being told the room it has: a
+    // generous zeroed buffer, read up to its first NUL and never past its end.
+    std::array<char, 1024> versao{};
+    if (f.VersaoDll(versao.data()) == 1) {
+        const QString v = Trim(QString::fromLatin1(versao.data(), int(qstrnlen(versao.data(), versao.size() - 1))))
+                              .replace(u',', u'.');
         if (VersaoMenor(v, VersaoMinima))
             throw EZIVoECFErro(QStringLiteral("A versão de %1 é: %2\r\nVocê deve atualizar para no mímimo: %3")
                                    .arg(NomeBemafi, v, VersaoMinima));

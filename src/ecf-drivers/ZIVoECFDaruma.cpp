@@ -205,7 +205,9 @@ bool TZIVoECFDaruma::VerificaFimImpressao(QDateTime& TempoLimite)
     }
     int vazias = 0;
     QDateTime limite = TempoLimite;
-    while (vazias <= 5) {
+    // A line that keeps sending what is not a status ends the reading at the time-out.
+    const QDateTime fimStatus = Agora().addSecs(TimeOut());
+    while (vazias <= 5 && Agora() <= fimStatus) {
         QByteArray parte;
         try {
             parte = dev->LeString(200);
@@ -241,7 +243,7 @@ QByteArray TZIVoECFDaruma::Comando(const QByteArray& cmd, int TimeOut)
 
 void TZIVoECFDaruma::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
     if (Ativo())

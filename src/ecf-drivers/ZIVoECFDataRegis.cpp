@@ -247,7 +247,7 @@ QByteArray TZIVoECFDataRegis::Comando(const QByteArray& cmd, int TimeOut, bool E
 
 void TZIVoECFDataRegis::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("Esse modelo de impressora requer\nPorta Serial:  (COM1, COM2, COM3, ...)"));
     Device()->SetHandShake(hsDTR_DSR);
     TZIVoECFClass::Ativar();

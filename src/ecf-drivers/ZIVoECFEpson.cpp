@@ -20,6 +20,8 @@ const char ACK = 0x06;
 const char NAK = 0x15;
 const char ESC = 0x1B;
 const char FS = 0x1C;
+// Bad replies (NAKed, or of another sequence) one command takes before it fails.
+constexpr int MaxRespostasInvalidas = 3;
 
 bool Escapavel(char c)
 {
@@ -317,6 +319,7 @@ QByteArray TZIVoECFEpson::EnviaComando_ECF(const QByteArray& cmd)
         const QByteArray frame = fsEpsonComando->FrameEnvio();
         fsBytesIn = 0;
         fsByteACK = 0;
+        fsRespostasInvalidas = 0;
         const int timeOutAnterior = TimeOut();
         if (fsEpsonComando->TimeOut() > timeOutAnterior)
             SetTimeOut(fsEpsonComando->TimeOut());
@@ -410,6 +413,13 @@ bool TZIVoECFEpson::VerificaFimLeitura(QByteArray& Retorno, QDateTime& TempoLimi
         return false;
 
     TZIVoDevice* dev = Device();
+    // A line that keeps bringing bad replies ends the command instead of holding it.
+    const auto recusada = [this] {
+        if (++fsRespostasInvalidas > MaxRespostasInvalidas)
+            throw EZIVoECFSemResposta(QStringLiteral("Impressora %1: %2 respostas inválidas seguidas")
+                                          .arg(ModeloStr())
+                                          .arg(fsRespostasInvalidas));
+    };
     try {
         fsEpsonResposta->SetResposta(Retorno);
         if (dev)
@@ -421,8 +431,11 @@ bool TZIVoECFEpson::VerificaFimLeitura(QByteArray& Retorno, QDateTime& TempoLimi
                      true);
             Retorno.clear();
             fsBytesIn = 0;
+            recusada();
             return false;
         }
+    } catch (const EZIVoECFSemResposta&) {
+        throw;
     } catch (const Exception& E) {
         GravaLog(CodificaPagina(QStringLiteral("   ") + E.Message(), cpSistema));
         GravaLog(CodificaPagina(QStringLiteral("   Pacote Inválido, NACK enviado: "), cpSistema) + Retorno, true);
@@ -432,6 +445,7 @@ bool TZIVoECFEpson::VerificaFimLeitura(QByteArray& Retorno, QDateTime& TempoLimi
         }
         Retorno.clear();
         fsBytesIn = 0;
+        recusada();
         return false;
     }
     return true;

@@ -408,6 +408,7 @@ private:
     QByteArray fsRet080A;
     qsizetype fsBytesIn = 0;
     quint8 fsByteACK = 0;
+    int fsRespostasInvalidas = 0;  // replies of the current command refused (NAKed or of another sequence)
 
     std::unique_ptr<TBibliotecaDinamica> fsBiblioteca;
     std::unique_ptr<TFuncoesEpson> fsFuncoes;

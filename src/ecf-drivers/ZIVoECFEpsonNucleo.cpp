@@ -63,7 +63,7 @@ void TZIVoECFEpson::Ativar()
         AbrirPortaDLL();
         fsUsarDLL = true;
         InstalaGanchos(true);
-    } else if (!dev || !dev->IsSerialPort())
+    } else if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\r\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
 

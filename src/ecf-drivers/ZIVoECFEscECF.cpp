@@ -394,7 +394,7 @@ void TZIVoECFEscECFProtocolo::Ativar()
 {
     TZIVoECFEscECF& ecf = *fpECFEscECF;
     TZIVoDevice* dev = ecf.Device();
-    if (!dev || !dev->IsSerialPort())
+    if (!ecf.PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\r\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ecf.ModeloStr()));
     ecf.AtivarDispositivo();
@@ -515,6 +515,7 @@ QByteArray TZIVoECFEscECFProtocolo::EnviaComando_ECF(const QByteArray& ACmd)
     });
 
     fsWAKCounter = 0;
+    fsReenviosOcupado = 0;
     fsTimeOutStatus = QDateTime();
     Sincronizar();
     if (!ACmd.isEmpty())
@@ -639,19 +640,27 @@ bool TZIVoECFEscECFProtocolo::VerificaFimLeitura(QByteArray& Retorno, QDateTime&
 
     if (completo) {
         if (Retorno.at(0) == DC1) {
+            // Busy answers never move the deadline on: a printer busy for longer than the
+            // time-out fails the command. Only the busy loop of commands 22 and 26 on
+            // Bematech and Daruma is broken by re-sending the command, a bounded number of
+            // times, each with a time-out of its own.
             if (fsWAKCounter > 0 && (comando.CMD() == 22 || comando.CMD() == 26) &&
-                (ecf.IsBematech() || ecf.IsDaruma()) && qint64(fsWAKCounter) * 50 >= qint64(ecf.TimeOut()) * 1000) {
+                (ecf.IsBematech() || ecf.IsDaruma()) && qint64(fsWAKCounter) * 50 >= qint64(ecf.TimeOut()) * 1000 &&
+                fsReenviosOcupado < MaxReenviosOcupado) {
                 ecf.GravaLog("*** ECF em possível loop infinito: " + QByteArray::number(fsWAKCounter) +
                              " respostas de ocupado. Reenviando o último comando");
                 Reenvia();
                 Retorno.clear();
                 fsWAKCounter = 0;
+                ++fsReenviosOcupado;
                 TempoLimite = Agora().addSecs(ecf.TimeOut());
             } else {
                 ++fsWAKCounter;
                 ecf.GravaLog("                RX <- " + Retorno + " (" + QByteArray::number(fsWAKCounter) + ")", true);
                 Dorme(50);
+                const QDateTime limite = TempoLimite;
                 PedirStatus(Retorno, TempoLimite);
+                TempoLimite = limite;
             }
             completo = false;
         } else {

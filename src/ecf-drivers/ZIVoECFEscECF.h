@@ -148,6 +148,8 @@ private:
     quint8 fsFalhas = 0;
     bool fsACK = false;
     int fsWAKCounter = 0;
+    int fsReenviosOcupado = 0;  // re-sends of the current command after busy answers
+    static constexpr int MaxReenviosOcupado = 2;
     QDateTime fsTimeOutStatus;
     bool fsSincronizou = false;
     int fsTentativasSincronizacao = 0;

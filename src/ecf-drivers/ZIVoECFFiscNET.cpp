@@ -274,7 +274,7 @@ QString TZIVoECFFiscNET::Contador(const QString& Registrador, int Largura)
 
 void TZIVoECFFiscNET::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: ") + ModeloStr() +
                            QStringLiteral(" requer\r\nPorta Serial:  (COM1, COM2, COM3, ...)"));
     TZIVoECFClass::Ativar();

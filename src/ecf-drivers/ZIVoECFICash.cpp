@@ -167,7 +167,7 @@ bool TZIVoECFICash::VerificaFimLeitura(QByteArray& Retorno, QDateTime&)
 
 void TZIVoECFICash::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: ") + ModeloStr() +
                            QStringLiteral(" requer\nPorta Serial:  (COM1, COM2, COM3, ...)"));
     TZIVoECFClass::Ativar();

@@ -149,7 +149,7 @@ bool TZIVoECFMecaf::VerificaFimLeitura(QByteArray& Retorno, QDateTime&)
 
 void TZIVoECFMecaf::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
     Device()->SetHandShake(hsRTS_CTS);

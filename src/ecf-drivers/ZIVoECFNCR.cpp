@@ -306,6 +306,8 @@ void TZIVoECFNCR::Sincroniza()
 {
     TZIVoDevice* dev = Device();
     dev->SetTimeOutEscrita(2000);
+    // A busy printer is waited out until the time-out, then it counts as not answering.
+    const QDateTime limite = Agora().addSecs(TimeOut());
     for (;;) {
         dev->Limpar();
         dev->EnviaString(QByteArray(1, SYN));
@@ -317,7 +319,7 @@ void TZIVoECFNCR::Sincroniza()
             }
             return;
         }
-        if (b == DC1) {
+        if (b == DC1 && Agora() < limite) {
             Dorme(1000);
             continue;
         }
@@ -330,7 +332,7 @@ void TZIVoECFNCR::Sincroniza()
 
 void TZIVoECFNCR::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\r\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
     TZIVoECFClass::Ativar();

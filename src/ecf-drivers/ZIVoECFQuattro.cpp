@@ -232,7 +232,7 @@ bool TZIVoECFQuattro::VerificaFimImpressao(QDateTime&)
 
 void TZIVoECFQuattro::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
     TZIVoECFClass::Ativar();

@@ -225,7 +225,7 @@ double TZIVoECFSchalter::Valor(const QByteArray& Campo)
 
 void TZIVoECFSchalter::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
     Device()->SetHandShake(hsRTS_CTS);

@@ -218,7 +218,7 @@ void TZIVoECFSweda::LimparBufferSerial(const QString& Origem)
 
 void TZIVoECFSweda::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
     TZIVoECFClass::Ativar();

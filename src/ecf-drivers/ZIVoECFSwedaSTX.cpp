@@ -587,7 +587,7 @@ bool TZIVoECFSwedaSTX::PoucoPapel()
 
 void TZIVoECFSwedaSTX::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: ") + ModeloStr() +
                            QStringLiteral(" requer\r\nPorta Serial:  (COM1, COM2, COM3, ...)"));
     TZIVoECFClass::Ativar();

@@ -131,7 +131,7 @@ bool TZIVoECFUrano::VerificaFimLeitura(QByteArray& Retorno, QDateTime&)
 
 void TZIVoECFUrano::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("A impressora: %1 requer\r\nPorta Serial:  (COM1, COM2, COM3, ...)")
                                .arg(ModeloStr()));
     Device()->SetHandShake(hsRTS_CTS);

@@ -163,7 +163,7 @@ bool TZIVoECFYanco::VerificaFimLeitura(QByteArray& Retorno, QDateTime&)
 
 void TZIVoECFYanco::Ativar()
 {
-    if (!Device() || !Device()->IsSerialPort())
+    if (!PortaSerial())
         throw EZIVoECFErro(QStringLiteral("Esse modelo de impressora requer\nPorta Serial:  (COM1, COM2, COM3, ...)"));
     Device()->SetHandShake(hsRTS_CTS);
     TZIVoECFClass::Ativar();

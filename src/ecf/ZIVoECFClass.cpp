@@ -137,6 +137,11 @@ void TZIVoECFClass::SetAguardandoResposta(bool Valor)
 // The command loop (EnviaComando, the reply wait, the wait window and the command log)
 // is in ZIVoECFClassComando.cpp.
 
+bool TZIVoECFClass::PortaSerial() const
+{
+    return fpDevice && (fpDevice->IsSerialPort() || fpDevice->DeviceType() == dtInterna);
+}
+
 // ---- read accessors
 
 QString TZIVoECFClass::ModeloStr() { return fpModeloStr; }

@@ -141,6 +141,9 @@ public:
     // ---- state
     QObject* Owner() const { return fpOwner; }
     TZIVoDevice* Device() const { return fpDevice; }
+    // Whether the device is a serial line, as the printers' drivers require: a serial
+    // port, or the in-process port that plays one.
+    bool PortaSerial() const;
     bool Ativo() const { return fpAtivo; }
     void SetAtivo(bool Valor);
     int Colunas() const { return fpColunas; }

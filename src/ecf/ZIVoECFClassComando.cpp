@@ -228,7 +228,17 @@ void TZIVoECFClass::EsperaResposta()
     const QDateTime inicioMsg = agora.addSecs(fpTempoInicioMsg);
     const QDateTime inicio = fpEmComando && fpInicioComando.isValid() ? fpInicioComando : agora;
     const QDateTime limiteAbsoluto = inicio.addSecs(std::max(fpTempoMaximoComando, TimeOut()));
-    auto esgotado = [&](const QDateTime& Instante) { return Instante > limite || Instante >= limiteAbsoluto; };
+    // However the reply's bytes and the model move the deadline on (a reply still
+    // coming, a printer busy printing), one wait ends within its time-out once for
+    // itself and once for each retry it may take: a line that keeps sending (noise, a
+    // byte a second, endless busy answers) cannot hold the command longer.
+    const auto tetoDesde = [this](const QDateTime& Inicio) {
+        return Inicio.addSecs(qint64(TimeOut()) * (1 + std::max(0, fpMaxRetentativas)));
+    };
+    QDateTime teto = tetoDesde(agora);
+    auto esgotado = [&](const QDateTime& Instante) {
+        return Instante > limite || Instante >= limiteAbsoluto || Instante >= teto;
+    };
 
     bool leituraFeita = false;
     bool terminou = false;
@@ -254,8 +264,10 @@ void TZIVoECFClass::EsperaResposta()
                 if (pinta && fpFormMsg)
                     fpFormMsg->resize(0, 0);
                 if (PerguntarRetentar(QStringLiteral("A impressora %1 não está repondendo.").arg(ModeloStr()),
-                                      QStringLiteral("LerResposta")))
+                                      QStringLiteral("LerResposta"))) {
                     limite = Agora().addSecs(TimeOut());
+                    teto = std::min(tetoDesde(Agora()), limiteAbsoluto);
+                }
             }
             if (esgotado(Agora())) {
                 fpRespostaComando.prepend(MarcaErro);

@@ -47,7 +47,6 @@ TFFichaTecnica::TFFichaTecnica(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("FFichaTecnica"));
     setWindowTitle(QStringLiteral("Tabela Índice Técnico de Produção"));
-    setAttribute(Qt::WA_DeleteOnClose);
     FFichaTecnica = this;
 
     editProduto = new QLineEdit(this);

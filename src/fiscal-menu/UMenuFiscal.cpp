@@ -70,7 +70,6 @@ TFMenuFiscal::TFMenuFiscal(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("FMenuFiscal"));
     setWindowTitle(QStringLiteral("Menu Fiscal"));
-    setAttribute(Qt::WA_DeleteOnClose);
     auto* grade = new QGridLayout(this);
     int n = 0;
     const auto botao = [this, grade, &n](QPushButton*& Botao, const char* Nome, const QString& Titulo,

@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -214,11 +213,8 @@ void TFCaixa::AcionaMenuFiscal()
         FMenuFiscal->activateWindow();
         return;
     }
-    // The menu frees itself when it closes (WA_DeleteOnClose): it lives on the heap, and
-    // what is left of it after the modal loop (no close event) goes here.
-    QPointer<TFMenuFiscal> menu = new TFMenuFiscal(this);
-    Dialogs::Executa(*menu);
-    delete menu.data();
+    TFMenuFiscal menu(this);
+    Dialogs::Executa(menu);
 }
 
 void TFCaixa::EntradaDadosNF()

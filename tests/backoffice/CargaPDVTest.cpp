@@ -65,10 +65,10 @@ protected:
     {
         // (Only folders this test made: an empty name would be the working folder.)
         if (!Remota.isEmpty())
-            QDir(Remota).removeRecursively();
+            TesteAmbiente::Apaga(Remota);
         if (!PastaPrograma().isEmpty()) {
-            QDir(PastaPrograma() + "Script").removeRecursively();
-            QDir(PastaPrograma() + "pendrive").removeRecursively();
+            TesteAmbiente::Apaga(PastaPrograma() + "Script");
+            TesteAmbiente::Apaga(PastaPrograma() + "pendrive");
         }
         gConfiguracao = FConfiguracao;
         gCNPJEmpresa.clear();
@@ -192,10 +192,10 @@ TEST_P(CargaPDV, ProtocoloDosArquivos)
     Tarefa(0);
     EXPECT_TRUE(QFile::exists(Carga()));
     EXPECT_EQ(Valor("select NOME from UNIDADE_PRODUTO where ID = 8"), "LT");
-    QDir(Semaforo()).removeRecursively();
+    TesteAmbiente::Apaga(Semaforo());
 
     // No load file: the import fails and nothing else happens.
-    QFile::remove(Carga());
+    TesteAmbiente::Apaga(Carga());
     TFCargaPDV carga;
     EXPECT_FALSE(carga.ImportaCarga(Carga()));
     EXPECT_TRUE(Log().isEmpty());

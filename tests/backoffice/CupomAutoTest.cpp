@@ -1,4 +1,5 @@
 // The automatic coupon order file of the program folder.
+#include "Ambiente.h"
 #include "LoteTeste.h"
 
 #include "Caminhos.h"
@@ -21,7 +22,7 @@ protected:
     void TearDown() override
     {
         for (const QString& f : {"VC01.TXT", "vc01.txt", "rem01.txt"})
-            QFile::remove(PastaPrograma() + f);
+            TesteAmbiente::Apaga(PastaPrograma() + f);
         TesteLote::TearDown();
     }
     void Senha(const char* Auto)

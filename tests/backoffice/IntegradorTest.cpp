@@ -59,7 +59,7 @@ protected:
         for (const QString& f : {FParam, TPassosIntegrador::ArquivoMarcador(), ParametrosConexao::ArquivoIni(),
                                  ParametrosConexao::ArquivoParametros(Tipo(), false),
                                  ParametrosConexao::ArquivoParametros(Tipo(), true)})
-            QFile::remove(f);
+            TesteAmbiente::Apaga(f);
         gEmpresaAtualizada = false;
         TesteBanco::TearDown();
     }
@@ -378,7 +378,7 @@ TEST_P(IntegradorTeste, PreVendasAntigasTriggersEColunasDeTerminal)
     Grava(TPassosIntegrador::ArquivoMarcador(), QByteArray());
     Passos().MigraTriggersItensVenda();
     EXPECT_EQ(Balcao(contaTriggers), "2");
-    QFile::remove(TPassosIntegrador::ArquivoMarcador());
+    TesteAmbiente::Apaga(TPassosIntegrador::ArquivoMarcador());
     Passos().MigraTriggersItensVenda();
     EXPECT_EQ(Balcao(contaTriggers), "1");
     EXPECT_TRUE(QFile::exists(TPassosIntegrador::ArquivoMarcador()));

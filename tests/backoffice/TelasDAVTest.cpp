@@ -1,6 +1,7 @@
 // The screens that pick back-office documents for the sale screen: the pending DAVs
 // (loading and printing), the compounded-formula DAVs and the batch of pre-sales, over
 // the sale screen on the virtual fiscal printer.
+#include "Ambiente.h"
 #include "CaixaTeste.h"
 #include "DialogosTeste.h"
 #include "RelogioTeste.h"
@@ -48,8 +49,8 @@ protected:
         gLoteEmAndamento = false;
         gRamoEmpresa = 0;
         gConfiguracao.DAV_ECF.clear();
-        QFile::remove(ParametrosConexao::ArquivoIni());
-        QFile::remove(ParametrosConexao::ArquivoParametros(Tipo(), true));
+        TesteAmbiente::Apaga(ParametrosConexao::ArquivoIni());
+        TesteAmbiente::Apaga(ParametrosConexao::ArquivoParametros(Tipo(), true));
         TesteCaixa::TearDown();
     }
     // The back office as the sale screen's menu connects to it: this test's database.

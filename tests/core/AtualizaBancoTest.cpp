@@ -38,7 +38,7 @@ void CriaReferencia(const QStringList& Extra = {})
     const QString arquivo = BancoTeste::Parametros(QStringLiteral("referencia")).value(0).mid(9);
     BancoTeste::Fecha(QStringLiteral("referencia"));
     QDir().mkpath(QFileInfo(ArquivoReferencia()).path());
-    QFile::remove(ArquivoReferencia());
+    TesteAmbiente::Apaga(ArquivoReferencia());
     ASSERT_TRUE(QFile::copy(arquivo, ArquivoReferencia()));
 }
 
@@ -58,8 +58,8 @@ protected:
     void TearDown() override
     {
         delete FSplash;
-        QFile::remove(ArquivoReferencia());
-        QDir(CaminhoLocal(QStringLiteral("C:\\QuellvarPDV\\imgLayout"))).removeRecursively();
+        TesteAmbiente::Apaga(ArquivoReferencia());
+        TesteAmbiente::Apaga(CaminhoLocal(QStringLiteral("C:\\QuellvarPDV\\imgLayout")));
         TesteTerminal::TearDown();
     }
     void GravaVersao(const QString& Versao)
@@ -318,7 +318,7 @@ class AtualizaBancoInicio : public TesteInicio {
 protected:
     void TearDown() override
     {
-        QFile::remove(ArquivoReferencia());
+        TesteAmbiente::Apaga(ArquivoReferencia());
         TesteInicio::TearDown();
     }
     void Prepara(const QString& Banco)
@@ -330,7 +330,7 @@ protected:
 
 TEST_F(AtualizaBancoInicio, FalhaEncerraAntesDaCaixa)
 {
-    QFile::remove(ArquivoReferencia());
+    TesteAmbiente::Apaga(ArquivoReferencia());
     Prepara(BancoFirebird());
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk);

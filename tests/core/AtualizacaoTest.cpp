@@ -276,7 +276,7 @@ TEST_F(Atualiza, SemVersaoMaisNovaNaoPedeOPacote)
         {"sem Atualiza.dll", QByteArray()},
     };
     for (const Caso& c : casos) {
-        QFile::remove(Produto("Atualiza.dll"));
+        TesteAmbiente::Apaga(Produto("Atualiza.dll"));
         if (!c.Instalada.isNull())
             EscreveArquivo(Produto("Atualiza.dll"), c.Instalada);
         EscreveArquivo(Atu("velho.txt"), "velho");
@@ -327,7 +327,7 @@ TEST_F(Atualiza, FalhaNaoDeixaNadaParaInstalar)
         {"pacote ilegível", "isto não é um pacote", false, QByteArray(), false, "pacote"},
     };
     for (const Caso& c : casos) {
-        QDir(Atu("")).removeRecursively();
+        TesteAmbiente::Apaga(Atu(""));
         // A package left by an earlier run is not installed either.
         EscreveArquivo(Atu("Relacao.txt"), "x|30/03/2024\r\nPDVNovo\r\n");
         EscreveArquivo(Produto("Atualiza.dll"), "01/03/2024\r\n");
@@ -383,7 +383,7 @@ TEST_F(Atualiza, LimitesDeTamanho)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
-        QDir(Atu("")).removeRecursively();
+        TesteAmbiente::Apaga(Atu(""));
         EscreveArquivo(Produto("Atualiza.dll"), "01/03/2024\r\n");
         ServidorHttpTeste servidor;
         Publica(servidor, "20/03/2024", c.Pacote);
@@ -420,8 +420,8 @@ TEST_F(Atualiza, VerificaAtualizacao)
         {"Atualiza.dll vazio", "", "x|20/03/2024\r\n", false},
     };
     for (const Caso& c : casos) {
-        QFile::remove(Produto("Atualiza.dll"));
-        QFile::remove(Atu("Relacao.txt"));
+        TesteAmbiente::Apaga(Produto("Atualiza.dll"));
+        TesteAmbiente::Apaga(Atu("Relacao.txt"));
         if (!c.Instalada.isNull())
             EscreveArquivo(Produto("Atualiza.dll"), c.Instalada);
         if (!c.Relacao.isNull())
@@ -478,7 +478,7 @@ TEST_F(Atualiza, InstalacaoInterrompidaDeixaAVersaoAnterior)
         EXPECT_THROW(InstalaAtualizacao(), Exception);
     }
     // The old file and the old date, nothing half written ("Anteriores" made empty).
-    QDir(Produto("Anteriores")).removeRecursively();
+    TesteAmbiente::Apaga(Produto("Anteriores"));
     EXPECT_EQ(ForaDaAtualizacao(), antes);
     EXPECT_TRUE(FDataModule->VerificaAtualizacao());
 
@@ -505,7 +505,7 @@ TEST_F(Atualiza, AtivacaoSemAtualizacaoIniciaAContagem)
     EXPECT_FALSE(FCaixa->Timer5->isActive());
 
     // Nothing to install: the countdown starts at 5 seconds and the thread at 0.
-    QFile::remove(Atu("Relacao.txt"));
+    TesteAmbiente::Apaga(Atu("Relacao.txt"));
     FCaixa->FormActivate();
     EXPECT_TRUE(FCaixa->Timer5->isActive());
     EXPECT_EQ(FCaixa->Timer5->interval(), 1000);

@@ -21,7 +21,7 @@ protected:
         TesteTerminal::SetUp();
         if (HasFatalFailure())
             return;
-        QDir(PastaDriveC() + "QuellvarPDV").removeRecursively();
+        TesteAmbiente::Apaga(PastaDriveC() + "QuellvarPDV");
     }
     QString Arquivo() const { return PastaDriveC() + "QuellvarPDV/PARAM.ini"; }
     void Escreve(const QByteArray& Bytes)

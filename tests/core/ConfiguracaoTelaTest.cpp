@@ -38,8 +38,8 @@ protected:
         TesteTerminal::SetUp();
         if (HasFatalFailure())
             return;
-        QFile::remove(Estado());
-        QDir(PastaPrograma() + "Script").removeRecursively();
+        TesteAmbiente::Apaga(Estado());
+        TesteAmbiente::Apaga(PastaPrograma() + "Script");
         Virtual.SetECF(FDataModule->ZIVoECF.get());
         FDataModule->ZIVoECF->SetModelo(ecfECFVirtual);
         FDataModule->ZIVoECF->SetPorta("VIRTUAL");
@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         delete Tela.data();
-        QFile::remove(Estado());
+        TesteAmbiente::Apaga(Estado());
         TesteTerminal::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
@@ -59,8 +59,13 @@ protected:
         Tela->show();
         return Tela;
     }
-    // Lets a screen closed by itself go.
-    static void Libera() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The screen closed itself (hidden, not freed: its caller owns it); frees it.
+    void Fechada()
+    {
+        ASSERT_FALSE(Tela.isNull());
+        EXPECT_FALSE(Tela->isVisible());
+        delete Tela.data();
+    }
     QStringList Tipos() { return Linhas("select ID, CODIGO, DESCRICAO, IMPRIME_VINCULADO, GERA_PARCELAS from ECF_TIPO_PAGAMENTO order by ID"); }
     static QStringList Formas(const TFConfiguracao& T)
     {
@@ -118,8 +123,7 @@ TEST_P(TelaConfiguracao, ConfirmaSemMudarOsTextosEExporta)
     QTest::keyClicks(t->edtTimeOutECF, "5");
     EXPECT_EQ(Valor("select MENSAGEM_CUPOM from ECF_CONFIGURACAO").toString(), "");  // nothing before confirming
     QTest::keyClick(t, Qt::Key_F12);
-    Libera();
-    EXPECT_TRUE(Tela.isNull());
+    Fechada();
     EXPECT_EQ(Linhas("select MENSAGEM_CUPOM, TIMEOUT_ECF, CONFIGURACAO_BALANCA, PARAMETROS_DIVERSOS from ECF_CONFIGURACAO"),
               QStringList({"Volte sempre|35|" + kBalanca + "|" + kDiversos}));
     const QByteArray exportado = TesteAmbiente::LeArquivo(PastaPrograma() + "Script/Config.txt");
@@ -135,8 +139,7 @@ TEST_P(TelaConfiguracao, EscolhasGravamPosicoesEEscCancela)
     QTest::keyClicks(t->edtMensagemCupom, "Nada");
     t->cbxTimerIntegracao->setCurrentIndex(3);
     QTest::keyClick(t, Qt::Key_Escape);
-    Libera();
-    EXPECT_TRUE(Tela.isNull());
+    Fechada();
     EXPECT_EQ(Linhas("select * from ECF_CONFIGURACAO"), antes);
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "Script/Config.txt"));
 
@@ -149,8 +152,7 @@ TEST_P(TelaConfiguracao, EscolhasGravamPosicoesEEscCancela)
     emit t->cbxTipoTEF->activated(1);  // "DEDICADO" in two characters
     t->chkMarketingAtivo->click();
     QTest::mouseClick(t->btnConfirma, Qt::LeftButton);
-    Libera();
-    EXPECT_TRUE(Tela.isNull());
+    Fechada();
     EXPECT_EQ(Linhas("select PARAMETROS_DIVERSOS, PESQUISA_PARTE, TIPO_TEF, MARKETING_ATIVO from ECF_CONFIGURACAO"),
               QStringList({"0|0|3|0|0|1|0|0|0|COM1|9600||0|8|0|0|0|0|0|0|0|0||1|DE|S"}));
 
@@ -195,7 +197,6 @@ TEST_P(TelaConfiguracao, ErroDoBancoDeixaATelaAberta)
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk);
     QTest::mouseClick(t->btnConfirma, Qt::LeftButton);
-    Libera();
     ASSERT_FALSE(Tela.isNull());
     EXPECT_TRUE(t->isVisible());
     ASSERT_EQ(dialogos.Mostrados().size(), 1);

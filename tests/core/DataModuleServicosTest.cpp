@@ -152,7 +152,7 @@ protected:
         gRetVendedorNome = "ANTERIOR";
         gRetSALTO1.clear();
         gRetGRID = QColor();
-        QFile::remove(Balanca());
+        TesteAmbiente::Apaga(Balanca());
         InsereBalcao("TBVENDEDORES", {"ID", "NOME"}, {5, "MARIA DAS DORES"});
         InsereBalcao("TBTODOCAIXA", {"ID", "COMPUTADOR", "GAVETA", "VELOCIDADE", "USAGAVETA"},
                      {1, Biblioteca::NomeComputador(), "ppTexto", "4800", "N"});
@@ -161,7 +161,7 @@ protected:
     }
     void TearDown() override
     {
-        QFile::remove(Balanca());
+        TesteAmbiente::Apaga(Balanca());
         TesteTerminal::TearDown();
     }
     static QString Balanca() { return CaminhoLocal(TFDataModule::ArquivoBalanca); }
@@ -256,8 +256,8 @@ PDV_TESTE_NOS_BANCOS(ConfiguracoesSistema);
 
 class ImpressoraPedidos : public ::testing::Test {
 protected:
-    void SetUp() override { QFile::remove(Ini()); }
-    void TearDown() override { QFile::remove(Ini()); }
+    void SetUp() override { TesteAmbiente::Apaga(Ini()); }
+    void TearDown() override { TesteAmbiente::Apaga(Ini()); }
     static QString Ini() { return ParametrosConexao::ArquivoIni(); }
     TFDataModule Modulo;
 };
@@ -350,13 +350,13 @@ class ImpressoraFiscal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile::remove(Estado());
+        TesteAmbiente::Apaga(Estado());
         Virtual.SetECF(Modulo.ZIVoECF.get());
         Modulo.ZIVoECF->SetModelo(ecfECFVirtual);
         Modulo.ZIVoECF->SetPorta("VIRTUAL");
         Modulo.ZIVoECF->Ativar();
     }
-    void TearDown() override { QFile::remove(Estado()); }
+    void TearDown() override { TesteAmbiente::Apaga(Estado()); }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
     TFDataModule Modulo;
     TZIVoECFVirtual Virtual;

@@ -124,8 +124,8 @@ TEST_F(DataModule, ConectaBalcaoRespondeSemExcecao)
     };
     FDataModule = new TFDataModule;
     for (const Caso& c : casos) {
-        QFile::remove(Arquivo("Conexao.ini"));
-        QFile::remove(Arquivo("Firebird_Balcao_conn.txt"));
+        TesteAmbiente::Apaga(Arquivo("Conexao.ini"));
+        TesteAmbiente::Apaga(Arquivo("Firebird_Balcao_conn.txt"));
         if (!c.BDBalcao.isNull())
             EscreveIni("FIREBIRD", c.BDBalcao);
         if (c.ComArquivo)

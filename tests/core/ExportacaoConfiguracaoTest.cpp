@@ -35,7 +35,7 @@ protected:
         TesteTerminal::SetUp();
         if (HasFatalFailure())
             return;
-        QDir(PastaPrograma() + "Script").removeRecursively();
+        TesteAmbiente::Apaga(PastaPrograma() + "Script");
         RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)));
         FDataModule->EmpresaID = 3;
         for (const char* tabela : {"ECF_CONFIGURACAO", "ECF_RESOLUCAO", "ECF_IMPRESSORA", "ECF_POSICAO_COMPONENTES"})
@@ -127,7 +127,7 @@ TEST_P(ExportacaoConfiguracao, CaixaCarregaAConfiguracaoEAExportacaoAcrescentaAs
     const QByteArray esperado = Le(PDV_DADOS_CORE "/configuracao/Config.txt");
     ASSERT_FALSE(esperado.isEmpty());
     const QByteArray gravado = Le(Arquivo());
-    QFile::remove(TesteAmbiente::PastaArtefatos() + "/Config.txt");
+    TesteAmbiente::Apaga(TesteAmbiente::PastaArtefatos() + "/Config.txt");
     QFile::copy(Arquivo(), TesteAmbiente::PastaArtefatos() + "/Config.txt");
     EXPECT_EQ(gravado, "LINHA ANTERIOR\r\n" + esperado);
     EXPECT_TRUE(gravado.contains("\r\nRESOLUCAO|E3X001D15032024140509RES2|CAIXA 001|3|2|'CAIXA 001'|'2'|'3'|"));
@@ -163,7 +163,7 @@ TEST_P(ExportacaoConfiguracao, FalhaEAvisadaENaoExporta)
         ASSERT_EQ(dialogos.Mostrados().size(), 1);
         EXPECT_EQ(dialogos.Mostrados()[0].Titulo, Dialogs::TituloErro);
         EXPECT_TRUE(dialogos.Mostrados()[0].Texto.startsWith("Não foi possível exportar a configuração"));
-        QDir(Arquivo()).removeRecursively();
+        TesteAmbiente::Apaga(Arquivo());
     }
     {
         EscreveAnterior();

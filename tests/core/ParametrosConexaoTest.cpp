@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "Exception.h"
 #include "ParametrosConexao.h"
 #include "ProgramaTeste.h"
@@ -27,7 +28,7 @@ TEST_F(Parametros, LeConexaoIni)
         {QByteArray(), "", "", "", 1},
     };
     for (const Caso& c : casos) {
-        QFile::remove(Arquivo("Conexao.ini"));
+        TesteAmbiente::Apaga(Arquivo("Conexao.ini"));
         if (!c.Ini.isNull())
             Escreve("Conexao.ini", c.Ini);
         const TConexaoIni ini = LeIni();

@@ -174,12 +174,8 @@ QStringList LinhasGrade(const TFrmPesqProduto& D)
     return linhas;
 }
 
-// The dialog's end: it frees itself once it closed.
-void Libera(QPointer<TFrmPesqProduto>& D)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete D.data();
-}
+// The dialog's end: closing hides it, its caller frees it.
+void Libera(QPointer<TFrmPesqProduto>& D) { delete D.data(); }
 
 TEST_P(ProdutoRetaguarda, PesquisaListaEFiltra)
 {

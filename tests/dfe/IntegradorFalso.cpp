@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "IntegradorFalso.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ void IntegradorFalso::Age(const QDateTime& Agora)
         }
         if (!Pega || visto->Quando.msecsTo(Agora) < AtrasoMs)
             continue;
-        QFile::remove(entrada.filePath(nome));
+        TesteAmbiente::Apaga(entrada.filePath(nome));
         const int sessao = SessaoDoComando(bytes);
         const QByteArray resposta = Responde ? Responde(sessao, bytes) : Resposta(sessao, "<retorno>ok</retorno>");
         if (resposta.isEmpty())

@@ -229,7 +229,7 @@ TEST(UtilDFeMunicipios, PastaPadraoELinhaSemCodigo)
     EXPECT_EQ(ObterCodigoMunicipio(QStringLiteral("Curitiba"), QStringLiteral("PR")), 4106902);
     EXPECT_EQ(ObterNomeMunicipio(QStringLiteral("PR"), 4106902), QStringLiteral("CURITIBA"));
     EXPECT_THROW(ObterCodigoMunicipio(QStringLiteral("LONDRINA"), QStringLiteral("PR")), EConvertError);
-    QDir(Pasta).removeRecursively();
+    TesteAmbiente::Apaga(Pasta);
 }
 
 TEST(UtilDFeCSRT, HashSHA1EmBase64)

@@ -197,7 +197,7 @@ protected:
     void SetUp() override
     {
         for (const QString& p : {fsEntrada, fsSaida}) {
-            QDir(p).removeRecursively();
+            TesteAmbiente::Apaga(p);
             QDir().mkpath(p);
         }
         fsAnterior = InstalaRelogio(&fsRelogio);

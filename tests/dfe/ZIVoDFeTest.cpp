@@ -218,7 +218,7 @@ TEST_F(TDFeTabela, TabelaEmbutidaTemAEstruturaEOsEnderecosDasListasPublicadas)
               QStringLiteral("https://local/status"));
     EXPECT_NE(ErroDe([&] { Outro.LerURLDeParams("NFe", "RS", taProducao, "NfeStatusServico", 4.00); }),
               QStringLiteral("<sem erro>"));
-    QFile::remove(PastaPrograma() + QStringLiteral("ZIVoNFeServicos.ini"));
+    TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("ZIVoNFeServicos.ini"));
 }
 
 // Every state, model, environment and layout 4.00 service of the built-in table resolves

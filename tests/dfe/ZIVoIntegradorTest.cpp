@@ -18,7 +18,7 @@ namespace {
 QString Pasta(const QString& Nome)
 {
     const QString p = TesteAmbiente::PastaTemporaria() + "/integrador/" + Nome;
-    QDir(p).removeRecursively();
+    TesteAmbiente::Apaga(p);
     QDir().mkpath(p);
     return p;
 }
@@ -236,7 +236,7 @@ TEST_F(Integrador, PastasELog)
     IntegradorFalso falso(entrada, saida);
     fsRelogio.AoDormir = [&](const QDateTime& Agora) { falso.Age(Agora); };
     novo.ArqLOG = TesteAmbiente::PastaTemporaria() + "/integrador.log";
-    QFile::remove(novo.ArqLOG);
+    TesteAmbiente::Apaga(novo.ArqLOG);
     novo.SetNomeMetodo("M");
     EXPECT_EQ(novo.Enviar(true), "ok");
     ASSERT_EQ(falso.Vistos.size(), 1);
@@ -248,7 +248,7 @@ TEST_F(Integrador, PastasELog)
     EXPECT_TRUE(log.contains("Criando arquivo: C:\\Integrador\\Input\\m-20240315100000-4321.tmp\r\n"));
 
     // A handler that takes the lines keeps them out of the file.
-    QFile::remove(novo.ArqLOG);
+    TesteAmbiente::Apaga(novo.ArqLOG);
     novo.OnGravarLog = [](const QString&, bool& Tratado) { Tratado = true; };
     novo.Enviar(true);
     EXPECT_FALSE(QFile::exists(novo.ArqLOG));

@@ -1,4 +1,5 @@
 // The day's fixture and the checks made from outside the program once the day is over.
+#include "Ambiente.h"
 #include "TesteDia.h"
 
 #include "Aplicacao.h"
@@ -29,7 +30,7 @@ void TesteDia::SetUp()
     TDia::EscreveConfiguracao(Tipo(), BancoTeste::Parametros("Conexao"), BancoTeste::Parametros("ConexaoBalcao"));
     FDataModule = new TFDataModule;
     FDataModule->BancoPAF = BancoDados::NomeDoTipo(Tipo());
-    QFile::remove(Estado());
+    TesteAmbiente::Apaga(Estado());
     {
         TIniFile ini(Estado());
         ini.WriteInteger("Variaveis", "Estado", estLivre);
@@ -49,7 +50,7 @@ void TesteDia::TearDown()
     LimpaGlobais();
     delete FDataModule;
     FDataModule = nullptr;
-    QFile::remove(Estado());
+    TesteAmbiente::Apaga(Estado());
     TesteBanco::TearDown();
 }
 

@@ -6,6 +6,7 @@
 //
 // Points are drawn from a seed: PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS
 // points per case (default 5; ten cases), PDV_QUEDA_PONTO replays one point only.
+#include "Ambiente.h"
 #include "TesteDia.h"
 
 #include "RelogioTeste.h"
@@ -39,7 +40,7 @@ struct TFilho {
 TFilho RodaFilho(const QString& Pasta, int Alvo, int Inicio, bool Retomada)
 {
     TFilho r;
-    QFile::remove(ArquivoPontos(Pasta));
+    TesteAmbiente::Apaga(ArquivoPontos(Pasta));
     QDir().mkpath(Pasta + "/tmp");
     QProcess filho;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -108,6 +109,8 @@ protected:
     // program folder (state file, configuration) and the drive root.
     void SetUp() override
     {
+        // The folders first: TearDown removes them whatever fails below.
+        Origem = TesteAmbiente::PastaNova("queda-origem");
         TesteDia::SetUp();
         if (HasFatalFailure())
             return;
@@ -132,14 +135,14 @@ protected:
         ConexaoBalcao = QSqlDatabase();
         BancoTeste::Fecha("Conexao");
         BancoTeste::Fecha("ConexaoBalcao");
-        Origem = TesteAmbiente::PastaNova("queda-origem");
         QFile::copy(Local, Origem + "local.fdb");
         QFile::copy(Balcao, Origem + "balcao.fdb");
         QFile::copy(Estado(), Origem + "zivoecf001.ini");
     }
     void TearDown() override
     {
-        QDir(Origem).removeRecursively();
+        if (!Origem.isEmpty())
+            TesteAmbiente::Apaga(Origem);
         TesteDia::TearDown();
     }
     // A fresh copy of the day's start in a new folder.
@@ -178,7 +181,7 @@ protected:
         }
         QSqlDatabase::removeDatabase("Queda");
         if (!HasFailure())
-            QDir(pasta).removeRecursively();
+            TesteAmbiente::Apaga(pasta);
     }
     QString Local, Balcao, Origem;
 };

@@ -4,6 +4,7 @@
 // F05 (version "01005", ECF 001, serial "DR12345"); state and layout files beside the
 // program start absent.
 
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "DataRegisFalsa.h"
 #include "ImpressoraFalsaTeste.h"
@@ -17,8 +18,8 @@ protected:
     static QString ArquivoEstado() { return PastaPrograma() + QStringLiteral("ZIVoECFDataRegis001.ini"); }
     static void ApagaArquivos()
     {
-        QFile::remove(ArquivoEstado());
-        QFile::remove(PastaPrograma() + QStringLiteral("prgbco.txt"));
+        TesteAmbiente::Apaga(ArquivoEstado());
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("prgbco.txt"));
     }
 
     void SetUp() override

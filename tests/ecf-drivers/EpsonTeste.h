@@ -55,7 +55,7 @@ public:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         Pasta = TesteAmbiente::PastaTemporaria() + QStringLiteral("/epson-%1/").arg(QLatin1String(info->name()));
-        QDir(Pasta).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
         QDir().mkpath(Pasta);
         Log = Pasta + QStringLiteral("lib.log");
         Config = Pasta + QStringLiteral("lib.cfg");
@@ -66,7 +66,7 @@ public:
     {
         qunsetenv("PDV_FAKE_LIB_LOG");
         qunsetenv("PDV_FAKE_LIB_CONFIG");
-        QDir(Pasta).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
     }
     void Configura(const QByteArray& Texto) const { TesteAmbiente::EscreveArquivo(Config, Texto); }
     QStringList Chamadas() const
@@ -74,5 +74,5 @@ public:
         const QByteArray t = TesteAmbiente::LeArquivo(Log);
         return t == "<ausente>" ? QStringList() : QString::fromUtf8(t).split(u'\n', Qt::SkipEmptyParts);
     }
-    void LimpaChamadas() const { QFile::remove(Log); }
+    void LimpaChamadas() const { TesteAmbiente::Apaga(Log); }
 };

@@ -21,7 +21,7 @@ protected:
         ImpressoraFalsaTeste::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         Pasta = TesteAmbiente::PastaTemporaria() + QStringLiteral("/escecf-%1/").arg(QLatin1String(info->name()));
-        QDir(Pasta).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
         QDir().mkpath(Pasta);
         Driver().SetNomeArqMemoria(Pasta + QStringLiteral("memoria.txt"));
         Ecf.SetIntervaloAposComando(0);
@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         Ecf.Desativar();
-        QDir(Pasta).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
     }
     void Ativa(const QByteArray& Marca, const QByteArray& Versao = "01.00.00")
     {

@@ -3,6 +3,7 @@
 // The component driving the Yanco driver, with the fake Yanco printer; the state file
 // beside the program starts absent.
 
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "ImpressoraFalsaTeste.h"
 #include "YancoFalsa.h"
@@ -16,10 +17,10 @@ protected:
 
     void SetUp() override
     {
-        QFile::remove(ArquivoEstado());
+        TesteAmbiente::Apaga(ArquivoEstado());
         ImpressoraFalsaTeste::SetUp();
     }
-    void TearDown() override { QFile::remove(ArquivoEstado()); }
+    void TearDown() override { TesteAmbiente::Apaga(ArquivoEstado()); }
 
     // Activated; what came is forgotten.
     void Ativa()

@@ -22,7 +22,7 @@ protected:
     void Prepara(TZIVoCHQModelo Modelo, double Valor = 1520.75, const QString& Cidade = QString::fromUtf8("São Paulo"),
                  const QString& Favorecido = "Fulano de Tal")
     {
-        QFile::remove(fsArquivo);
+        TesteAmbiente::Apaga(fsArquivo);
         fsCHQ.SetModelo(Modelo);
         fsCHQ.SetPorta("FILE:" + fsArquivo);
         fsCHQ.SetBanco("1");

@@ -43,7 +43,7 @@ class ChequeComum : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile::remove(fsArquivo);
+        TesteAmbiente::Apaga(fsArquivo);
         fsCHQ.SetModelo(chqImpressoraComum);
         fsCHQ.SetPorta("FILE:" + fsArquivo);
         fsCHQ.SetBanco("001");
@@ -95,7 +95,7 @@ TEST_F(ChequeComum, ExtensoCurtoEOutroBanco)
 
     // A bank without a row of its own prints on the layout of "000"; another code
     // page keeps the accent of the month.
-    QFile::remove(fsArquivo);
+    TesteAmbiente::Apaga(fsArquivo);
     fsCHQ.SetBanco("999");
     fsCHQ.SetPaginaDeCodigo(850);
     fsCHQ.SetValor(1);

@@ -78,7 +78,7 @@ TEST(ModelosCheque, ArquivoSemLinhaValidaUsaAsEmbutidas)
 
     // The chosen file gone when the table is loaded again: the message names it and the
     // built-in rows serve.
-    QFile::remove(bom);
+    TesteAmbiente::Apaga(bom);
     m.Clear();
     EXPECT_EQ(MensagemDe([&] { m.AchaModeloBanco("1"); }),
               QString::fromUtf8("Erro lendo arquivo: ") + bom +
@@ -94,7 +94,7 @@ TEST(ModelosCheque, ArquivoPadraoSemLinhaValida)
     TesteAmbiente::EscreveArquivo(padrao, "[Formato]\r\nxxx\r\n");
     TZIVoCHQModelos m;
     EXPECT_EQ(MensagemDe([&] { m.AchaModeloBanco("1"); }), QString::fromUtf8("Erro lendo arquivo: ") + padrao + ErroFormato);
-    QFile::remove(padrao);
+    TesteAmbiente::Apaga(padrao);
     EXPECT_EQ(m.Count(), 90);
     EXPECT_EQ(m.AchaModeloBanco("1")->ColunaValor, 51);
 }

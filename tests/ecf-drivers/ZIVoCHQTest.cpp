@@ -125,7 +125,7 @@ class PortaDoCheque : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile::remove(fsArquivo);
+        TesteAmbiente::Apaga(fsArquivo);
         fsCHQ.SetModelo(chqImpressoraComum);
         fsCHQ.SetPorta("FILE:" + fsArquivo);
     }

@@ -30,13 +30,13 @@ protected:
         ImpressoraBematech::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         Pasta = TesteAmbiente::PastaTemporaria() + QStringLiteral("/bema-%1/").arg(QLatin1String(info->name()));
-        QDir(Pasta).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
         QDir().mkpath(Pasta);
         LogLib = Pasta + QStringLiteral("lib.log");
         ConfigLib = Pasta + QStringLiteral("lib.cfg");
         qputenv("PDV_FAKE_LIB_LOG", QFile::encodeName(LogLib));
         qputenv("PDV_FAKE_LIB_CONFIG", QFile::encodeName(ConfigLib));
-        QFile::remove(PastaPrograma() + QStringLiteral("BemaFi32.INI"));
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("BemaFi32.INI"));
         Impressora.RegistroBCD(11, "0001");  // user number 1
     }
     void TearDown() override
@@ -115,6 +115,9 @@ TEST_F(BematechMemoria, VersaoDaBiblioteca)
         {"6,1,1,5", "A versão de Bemafi32.dll é: 6.1.1.5\r\nVocê deve atualizar para no mímimo: 6.1.1.6"},
         {"6.1.1.6", "<nada>"},
         {"6.2", "<nada>"},
+        // Longer than the library's documented field: read whole, nothing overrun.
+        {"6.1.1.5 compilacao 2019-05-01 build 1234567890", "A versão de Bemafi32.dll é: 6.1.1.5 compilacao 2019-05-01 "
+                                                           "build 1234567890\r\nVocê deve atualizar para no mímimo: 6.1.1.6"},
     };
     for (const Caso& c : casos) {
         ConfiguraLib(QByteArray("Versao=") + c.Versao + "\n");
@@ -154,7 +157,7 @@ TEST_F(BematechMemoria, EspelhoPorCOOComPortaRetentada)
     const QString arquivo = Pasta + "espelho.txt";
     TesteAmbiente::EscreveArquivo(arquivo, "ANTIGO");
     Ecf.EspelhoMFD_DLL(15, 120, QFile::encodeName(arquivo), {docTodos});
-    QFile::remove(PastaPrograma() + "Bibliotecas.ini");
+    TesteAmbiente::Apaga(PastaPrograma() + "Bibliotecas.ini");
 
     EXPECT_EQ(Chamadas(), (QStringList{"VersaoDll()", "ReloadINIFile()", "AbrePortaSerial()", "AbrePortaSerial()",
                                        "EspelhoMFD(" + arquivo + "|000015|000120|C|1|" + chave1 + "|" + chave2 + ")",
@@ -218,7 +221,7 @@ TEST_F(BematechMemoria, CAT52UmaChamadaPorDia)
         int Dias;
     };
     for (const Caso& c : {Caso{1}, Caso{3}}) {
-        QFile::remove(LogLib);
+        TesteAmbiente::Apaga(LogLib);
         const QDateTime inicio(QDate(2026, 1, 10), QTime());
         Driver().PafMF_GerarCAT52(inicio, inicio.addDays(c.Dias - 1), Pasta, QString());
         const QStringList chamadas = Chamadas();
@@ -260,7 +263,7 @@ TEST_F(BematechMemoria, ArquivosLegaisEDownloads)
         {[&] { Driver().ArquivoMF_Binario_DLL(nome); }, "DownloadMF(%1)"},
     };
     for (const Caso& c : casos) {
-        QFile::remove(LogLib);
+        TesteAmbiente::Apaga(LogLib);
         c.Acao();
         const QString esperada = c.Chamada.arg(arquivo);
         EXPECT_TRUE(Chamadas().contains(esperada)) << esperada.toStdString() << "\n"
@@ -280,7 +283,7 @@ TEST_F(BematechMemoria, ArquivosLegaisEDownloads)
 TEST(BibliotecaDinamica, MapaDeNomes)
 {
     const QString ini = PastaPrograma() + "Bibliotecas.ini";
-    QFile::remove(ini);
+    TesteAmbiente::Apaga(ini);
     EXPECT_EQ(TBibliotecaDinamica::ArquivoDaBiblioteca(QString(), "Bemafi32.dll"), "Bemafi32.dll");
     EXPECT_EQ(TBibliotecaDinamica::ArquivoDaBiblioteca("/opt/pdv", "Bemafi32.dll"), "/opt/pdv/Bemafi32.dll");
     TIniFile(ini).WriteString("Bibliotecas", "bemafi32.DLL", "libbemafi.so");
@@ -288,7 +291,7 @@ TEST(BibliotecaDinamica, MapaDeNomes)
     EXPECT_EQ(TBibliotecaDinamica::ArquivoDaBiblioteca("/opt/pdv\\", "Bemafi32.dll"), "/opt/pdv/libbemafi.so");
     TIniFile(ini).WriteString("Bibliotecas", "Bemafi32.dll", "/usr/lib/x/libbemafi.so");
     EXPECT_EQ(TBibliotecaDinamica::ArquivoDaBiblioteca("/opt/pdv", "Bemafi32.dll"), "/usr/lib/x/libbemafi.so");
-    QFile::remove(ini);
+    TesteAmbiente::Apaga(ini);
 
     TBibliotecaDinamica b;
     EXPECT_FALSE(b.Carregar("/nao/existe", "Bemafi32.dll"));

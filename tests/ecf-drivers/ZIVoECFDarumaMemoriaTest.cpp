@@ -73,7 +73,7 @@ protected:
     {
         qunsetenv("PDV_FAKE_LIB_LOG");
         qunsetenv("PDV_FAKE_LIB_CONFIG");
-        QDir(Pasta).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
     }
 
     void ConfiguraLib(const QByteArray& Texto) { TesteAmbiente::EscreveArquivo(ConfigLib, Texto); }

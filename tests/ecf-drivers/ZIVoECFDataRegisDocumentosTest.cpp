@@ -1,6 +1,7 @@
 // The DataRegis driver's coupon, non-fiscal receipt, summer time and cheques against the
 // fake printer; the frames' commands are the oracle.
 
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "DataRegisTeste.h"
 #include "ErroTeste.h"
@@ -171,7 +172,7 @@ TEST_F(ImpressoraDataRegis, Cheques)
     Driver().SetArqPrgBcoTXT(QString());
     EXPECT_EQ(Driver().AchaModeloBanco("1"), "11111111111111111111");
     EXPECT_EQ(Driver().ModelosCheque().size(), 2);
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
 
     EXPECT_EQ(MensagemDe([&] { Driver().SetArqPrgBcoTXT(QStringLiteral("naoexiste.txt")); }),
               QString::fromUtf8("Arquivo naoexiste.txt não encontrado. Valores padrões serão utilizados."));

@@ -1,6 +1,7 @@
 // The Epson driver's cheque, device operations, formatting tags and the files of the fake
 // InterfaceEpson.dll.
 
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "ComandosFalsos.h"
 #include "EpsonTeste.h"
@@ -72,7 +73,7 @@ TEST_F(EpsonDispositivos, ChequePelaEstacao)
                                         "EE10/0000|01|12345|FULANO|SAO PAULO|OBS||15032024", "0001/0000"}))
             << k.Banco;
     }
-    QFile::remove(PastaPrograma() + QStringLiteral("poscheque.dat"));
+    TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("poscheque.dat"));
 
     // A cheque never taken out ends the wait after the time-out.
     TResposta preso;

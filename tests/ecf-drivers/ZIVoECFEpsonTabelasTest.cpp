@@ -1,6 +1,7 @@
 // The Epson driver's tables, readers and Z data against the fake printer, and the named
 // reply values.
 
+#include "Ambiente.h"
 #include "EpsonTeste.h"
 #include "ErroTeste.h"
 #include "InformacoesECF.h"
@@ -297,7 +298,7 @@ TEST(EpsonInformacoes, ValoresNomeados)
     QStringList lidas;
     TZIVoInformacoes(lidas).LoadFromFile(arquivo);
     EXPECT_EQ(lidas, linhas);
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
 }
 
 }  // namespace

@@ -31,14 +31,14 @@ protected:
         qputenv("PDV_FAKE_LIB_CONFIG", QFile::encodeName(ConfigLib));
         Texto("NumeroSerieECF", "SERIE01");
         Inteiro("ContadorProprietarios", 2);
-        QFile::remove(PastaPrograma() + QStringLiteral("ELGIN.ini"));
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("ELGIN.ini"));
     }
     void TearDown() override
     {
         qunsetenv("PDV_FAKE_LIB_LOG");
         qunsetenv("PDV_FAKE_LIB_CONFIG");
-        QDir(Pasta).removeRecursively();
-        QFile::remove(PastaPrograma() + QStringLiteral("ELGIN.ini"));
+        TesteAmbiente::Apaga(Pasta);
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("ELGIN.ini"));
     }
 
     void AtivaMarca(const QByteArray& Marca, const char* Subpasta = "")
@@ -109,7 +109,7 @@ TEST_F(DownloadFiscNET, ElginAbrePortaDepoisDoIni)
 
     // A failing step still closes the port.
     ConfiguraLib("Elgin_LeMemoriasBinario=0\n");
-    QFile::remove(LogLib);
+    TesteAmbiente::Apaga(LogLib);
     EXPECT_EQ(MensagemDe([&] { Driver().ArquivoMF_Binario_DLL(Nome("mf.bin")); }),
               QStringLiteral("Erro ao executar Elgin_LeMemoriasBinario.\r\nCod.: 0"));
     EXPECT_EQ(Chamadas().last(), "Elgin_FechaPortaSerial()");
@@ -124,7 +124,7 @@ TEST_F(DownloadFiscNET, OutrasMarcasEBinarios)
                                        QStringLiteral("DLLATO17GeraArquivo(%1ZIVo.TDM|%1ato.txt|000001|000002|C|1|MF)")
                                            .arg(Pasta)}));
     // The library's own binary name in another letter case is written where asked.
-    QFile::remove(LogLib);
+    TesteAmbiente::Apaga(LogLib);
     Driver().ArquivoMF_Binario_DLL(Nome("zivomf.mf"));
     EXPECT_EQ(Chamadas(), QStringList{QStringLiteral("DLLReadLeMemorias(COM1|%1zivomf.mf|SERIE01|1)").arg(Pasta)});
     EXPECT_EQ(TesteAmbiente::LeArquivo(Pasta + "zivomf.mf"), "BIN");

@@ -35,7 +35,7 @@ protected:
     static void ApagaEstado()
     {
         for (const char* n : {"ZIVoECF001.INI", "ZIVoECF001.BUF", "ZIVoECF005.INI", "ZIVoECF005.BUF"})
-            QFile::remove(Arquivo(n));
+            TesteAmbiente::Apaga(Arquivo(n));
     }
 
     void SetUp() override
@@ -54,7 +54,7 @@ protected:
     {
         Ecf.Desativar();
         ApagaEstado();
-        QDir(Pasta).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
     }
 
     TZIVoECFNaoFiscal& Driver() { return static_cast<TZIVoECFNaoFiscal&>(*Ecf.ECF()); }
@@ -240,14 +240,14 @@ TEST_F(EmuladorNaoFiscal, TabelasEGravacaoQueFalha)
     Ecf.AbreCupom();
     const QString ini = Arquivo("ZIVoECF001.INI");
     const QByteArray guardado = TesteAmbiente::LeArquivo(ini);
-    QFile::remove(ini);
+    TesteAmbiente::Apaga(ini);
     QDir().mkpath(ini);
     Novo();
     EXPECT_NE(MensagemDe([&] { Vende("1", "01", 1, 5); }), "<nada>");
     EXPECT_TRUE(Novo().contains("PRODUTO 1"));
     EXPECT_TRUE(Driver().ItensCupom().isEmpty());
     EXPECT_DOUBLE_EQ(Driver().Subtotal(), 0);
-    QDir(ini).removeRecursively();
+    TesteAmbiente::Apaga(ini);
     TesteAmbiente::EscreveArquivo(ini, guardado);
 }
 }  // namespace

@@ -26,7 +26,7 @@ protected:
         ImpressoraSweda::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         Pasta = TesteAmbiente::PastaTemporaria() + QStringLiteral("/sweda-%1/").arg(QLatin1String(info->name()));
-        QDir(Pasta).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
         QDir().mkpath(Pasta);
         LogLib = Pasta + QStringLiteral("lib.log");
         ConfigLib = Pasta + QStringLiteral("lib.cfg");
@@ -58,7 +58,7 @@ TEST_F(SwedaMemoria, EspelhoPorCOOEPorData)
     EXPECT_TRUE(Ecf.Ativo());
     EXPECT_TRUE(Driver().Ativo());
 
-    QFile::remove(LogLib);
+    TesteAmbiente::Apaga(LogLib);
     Driver().EspelhoMFD_DLL(QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2024, 3, 15), QTime()),
                             QFile::encodeName(arquivo), {});
     EXPECT_TRUE(Chamadas().contains("ECF_DownloadMFD(" + arquivo + "|1|01/03/24|15/03/24|0)")) << Chamadas().join('\n').toStdString();
@@ -75,7 +75,7 @@ TEST_F(SwedaMemoria, ArquivoLegalPorContadores)
         const char* Textos;
     };
     for (const Caso& c : {Caso{tpcCRZ, 12, 15, "0012|0015"}, Caso{tpcCOO, 1, 9000, "0000001|0009000"}}) {
-        QFile::remove(LogLib);
+        TesteAmbiente::Apaga(LogLib);
         Driver().ArquivoMFD_DLL(c.Inicio, c.Fim, QFile::encodeName(arquivo), {}, finMF, c.Tipo);
         EXPECT_EQ(Chamadas(), (QStringList{"ECF_AbrePortaSerial()", "ECF_DownloadMF(" + mf + ")",
                                            "ECF_ReproduzirMemoriaFiscalMFD(2|" + QLatin1String(c.Textos) + "|" +
@@ -106,7 +106,7 @@ TEST_F(SwedaMemoria, FalhasDaBiblioteca)
                   .arg(QFile::decodeName(arquivo)));
 
     Driver().SetPathDLL(QStringLiteral(PDV_VENDORLIBS_DIR "/sem-swmfd/"));
-    QFile::remove(LogLib);
+    TesteAmbiente::Apaga(LogLib);
     EXPECT_EQ(MensagemDe([&] { Driver().EspelhoMFD_DLL(1, 2, arquivo, {}); }),
               QString::fromUtf8("Não foi encontrada a dll auxiliar Swmfd.dll."));
     EXPECT_TRUE(Chamadas().isEmpty());

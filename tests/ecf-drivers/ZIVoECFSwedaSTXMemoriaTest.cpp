@@ -34,11 +34,11 @@ protected:
     {
         qunsetenv("PDV_FAKE_LIB_LOG");
         qunsetenv("PDV_FAKE_LIB_CONFIG");
-        QDir(Pasta).removeRecursively();
-        QFile::remove(PastaPrograma() + QStringLiteral("SWC.INI"));
-        QDir(PastaPrograma() + QStringLiteral("SWEDA")).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("SWC.INI"));
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("SWEDA"));
         for (const char* nome : {"ZIVo.MF", "imagem.mf"})
-            QFile::remove(QStringLiteral(PDV_VENDORLIBS_DIR "/") + QLatin1String(nome));
+            TesteAmbiente::Apaga(QStringLiteral(PDV_VENDORLIBS_DIR "/") + QLatin1String(nome));
     }
 
     QStringList Chamadas() const
@@ -114,7 +114,7 @@ TEST_F(SwedaSTXMemoria, ConfiguracaoEConexaoDaBiblioteca)
                                     "LOG=" + pasta + "LogDLLSweda.txt", QByteArray("[SWEDA]"), "DIRETORIO=" + pasta})
         EXPECT_TRUE(ini.contains(linha)) << linha.constData();
 
-    QFile::remove(LogLib);
+    TesteAmbiente::Apaga(LogLib);
     Driver().EspelhoMFD_DLL(Dia5, Dia9, arquivo, {});
     EXPECT_EQ(Miolo(), QStringList{"ECF_DownloadMFD(" + QFile::decodeName(arquivo) + "|1|05/03/14|09/03/14|0)"});
 }
@@ -142,14 +142,14 @@ TEST_F(SwedaSTXMemoria, ArquivosDoAtoCotepe)
          {"ECF_ReproduzirMemoriaFiscalMFD(2|05/03/14|09/03/14|" + nome + "|)"}},
     };
     for (const Caso& c : casos) {
-        QFile::remove(LogLib);
+        TesteAmbiente::Apaga(LogLib);
         c.Acao();
         EXPECT_EQ(Miolo(), c.Miolo);
         EXPECT_TRUE(QFile::exists(nome));
     }
 
     // A file the library reports as done but did not write.
-    QFile::remove(nome);
+    TesteAmbiente::Apaga(nome);
     TesteAmbiente::EscreveArquivo(ConfigLib, "SemArquivo=ECF_ReproduzirMemoriaFiscalMFD\n");
     EXPECT_EQ(MensagemDe([&] { Driver().ArquivoMFD_DLL(1, 2, arquivo, {}, finMFD, tpcCRZ); }),
               QStringLiteral("Erro na execução de ECF_DownloadMFD.\r\nArquivo: \"") + nome + QStringLiteral("\" não gerado"));
@@ -159,7 +159,7 @@ TEST_F(SwedaSTXMemoria, RegistrosCAT52DiaADia)
 {
     Ativa();
     auto dias = [&](const QDateTime& De, const QDateTime& Ate) {
-        QFile::remove(LogLib);
+        TesteAmbiente::Apaga(LogLib);
         Driver().PafMF_GerarCAT52(De, Ate, QString(), QString());
         return Miolo();
     };
@@ -170,7 +170,7 @@ TEST_F(SwedaSTXMemoria, RegistrosCAT52DiaADia)
     EXPECT_EQ(dias(d.addSecs(12 * 3600), d.addDays(2)).size(), 3);  // the image and two days
 
     TesteAmbiente::EscreveArquivo(ConfigLib, "ECF_GeraRegistrosCAT52MFD=1,-3\n");
-    QFile::remove(LogLib);
+    TesteAmbiente::Apaga(LogLib);
     EXPECT_EQ(MensagemDe([&] { Driver().PafMF_GerarCAT52(d, d.addDays(2), QString(), QString()); }),
               QStringLiteral("Erro ao executar ECF_GeraRegistrosCAT52MFD.\r\nCod.: -3 - Não existe movimento\r\n"
                              "Para a data de: \"06/03/2014\""));
@@ -224,12 +224,12 @@ TEST_F(SwedaSTXMemoria, ImagensBinariasDaPastaSweda)
     EXPECT_EQ(Miolo(), QStringList{"ECF_DownloadMF(imagem.mf)"});
     EXPECT_EQ(TesteAmbiente::LeArquivo(QFile::decodeName(mf)), "IMAGEM MF");
 
-    QFile::remove(LogLib);
+    TesteAmbiente::Apaga(LogLib);
     const QByteArray mfd = Arquivo("imagem.mfd");
     Driver().ArquivoMFD_Binario_DLL(tdmfdCOO, mfd, "1", "9");
     EXPECT_EQ(Miolo(), QStringList{"ECF_DownloadMFD(imagem.mfd|2|1|9|0)"});
     EXPECT_EQ(TesteAmbiente::LeArquivo(QFile::decodeName(mfd)), "IMAGEM MFD");
-    QFile::remove(QStringLiteral(PDV_VENDORLIBS_DIR "/imagem.mfd"));
+    TesteAmbiente::Apaga(QStringLiteral(PDV_VENDORLIBS_DIR "/imagem.mfd"));
 }
 
 }  // namespace

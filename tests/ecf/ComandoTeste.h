@@ -24,7 +24,7 @@ inline QString ArquivoLogDoTeste()
                                 .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))
                                 .replace(u'/', u'_');
     const QString nome = TesteAmbiente::PastaTemporaria() + u'/' + arquivo;
-    QFile::remove(nome);
+    TesteAmbiente::Apaga(nome);
     return nome;
 }
 

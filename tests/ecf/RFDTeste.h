@@ -67,7 +67,7 @@ protected:
         const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
         Pasta = TesteAmbiente::PastaTemporaria() + u'/' + QString::fromLatin1(t->test_suite_name()) + u'_' +
                 QString::fromLatin1(t->name());
-        QDir(Pasta).removeRecursively();
+        TesteAmbiente::Apaga(Pasta);
         Cria();
     }
 

@@ -4,6 +4,7 @@
 // active on a virtual printer whose driver records some of its hooks, with the rate 18 %
 // 'T' programmed as "07" and the state file in the run's temporary folder.
 
+#include "Ambiente.h"
 #include "ComandoTeste.h"
 #include "IniFile.h"
 #include "RelogioTeste.h"
@@ -44,7 +45,7 @@ protected:
 
     void SetUp() override
     {
-        QFile::remove(Arquivo);
+        TesteAmbiente::Apaga(Arquivo);
         Virtual.SetNomeArqINI(Arquivo);
         Virtual.SetECF(&Ecf);
         Ecf.SetModelo(ecfECFVirtual);
@@ -52,7 +53,7 @@ protected:
         Ecf.Ativar();
         Driver().ProgramaAliquota(18, u'T', QString());
     }
-    void TearDown() override { QFile::remove(Arquivo); }
+    void TearDown() override { TesteAmbiente::Apaga(Arquivo); }
 
     TDriverVirtualTeste& Driver() { return static_cast<TDriverVirtualTeste&>(*Virtual.ECFVirtualClass()); }
     TZIVoECFVirtualClassCupom& Cupom() { return *Driver().Cupom(); }

@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "ImpressaoQt.h"
 #include "LimiteGravacao.h"
@@ -26,7 +27,7 @@ void GravaArquivo(const QString& Nome, const QByteArray& Bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(Bytes);
     f.close();
-    QFile::remove(Nome);
+    TesteAmbiente::Apaga(Nome);
     ASSERT_TRUE(QFile::rename(f.fileName(), Nome));
 }
 
@@ -615,7 +616,7 @@ TEST_F(ZIVoAACTest, GravacaoInterrompidaDeixaOArquivoAnteriorInteiro)
         aac.IdentPAF().ECFsAutorizados.New().SetLinhaDados(QStringLiteral("SW%1|1|1|20240101000000|1").arg(i, 4, 10, QChar(u'0')));
     for (const rlim_t limite : {rlim_t(0), rlim_t(anterior.size() / 2), rlim_t(anterior.size() + 10)}) {
         SCOPED_TRACE(limite);
-        QFile::remove(bak);
+        TesteAmbiente::Apaga(bak);
         {
             TLimiteGravacao corte(limite);
             EXPECT_THROW(aac.SalvarArquivo(), EZIVoAAC);

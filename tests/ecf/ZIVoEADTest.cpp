@@ -143,7 +143,7 @@ TEST_F(ZIVoEADTest, AssinaturaConfereComOpenSSLNasDuasFormasDeChave)
         if (c.PeloArquivo) {
             // Relative to the program folder, written as the Windows settings write it.
             QDir().mkpath(PastaPrograma() + QStringLiteral("chaves"));
-            QFile::remove(PastaPrograma() + QStringLiteral("chaves/ead.pem"));
+            TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("chaves/ead.pem"));
             ASSERT_TRUE(QFile::copy(Chave(c.Privada), PastaPrograma() + QStringLiteral("chaves/ead.pem")));
             EAD.OnGetChavePrivada = nullptr;
             EAD.SetArquivoChavePrivada(QStringLiteral("chaves\\ead.pem"));

@@ -2,6 +2,7 @@
 // blocks and the retry of a refused block, the events and mirror groups of each
 // operation, the Redução Z that closed the day while failing, the text forms of the tags
 // and the operations that go straight to the driver.
+#include "Ambiente.h"
 #include "RelatorioTeste.h"
 
 #include "Formatacao.h"
@@ -446,7 +447,7 @@ TEST_F(Relatorios, LeituraXSerialEmListaEArquivo)
     EXPECT_EQ(linhas, (QStringList{"LEITURA X", "AÇÃO", ""}));
 
     const QString arquivo = TesteAmbiente::PastaTemporaria() + QStringLiteral("/LeituraX.txt");
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     Ecf.LeituraXSerial(arquivo);
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

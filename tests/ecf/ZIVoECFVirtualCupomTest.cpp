@@ -1,6 +1,7 @@
 // The virtual printer's receipt: the rounding rule, items, payments and non-fiscal items
 // with their refusals, the proration of a subtotal discount or surcharge over the rates,
 // the record lines and the receipt's sections of the state file.
+#include "Ambiente.h"
 #include "ComandoTeste.h"
 #include "Formatacao.h"
 #include "IniFile.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         const QString arquivo = TesteAmbiente::PastaTemporaria() + QStringLiteral("/cupom.ini");
-        QFile::remove(arquivo);
+        TesteAmbiente::Apaga(arquivo);
         Virtual.SetNomeArqINI(arquivo);
     }
 
@@ -333,7 +334,7 @@ TEST_F(CupomVirtual, TextosComBarraEQuebraVoltamInteiros)
     Cupom.EfetuaPagamento(Currency::FromInt(5), nota, 1);
 
     const QString arquivo = TesteAmbiente::PastaTemporaria() + QStringLiteral("/textos.ini");
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     {
         TIniFile ini(arquivo);
         Cupom.SaveToINI(ini);

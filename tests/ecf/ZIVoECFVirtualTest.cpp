@@ -2,6 +2,7 @@
 // components, the state file (first state, reading, writing, the upgrade of old tables,
 // the events that take it over, locale independence), the printer state with the day
 // change, the read accessors with their log labels and the programming of the tables.
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "ComandoTeste.h"
 #include "IniFile.h"
@@ -31,11 +32,11 @@ protected:
 
     void SetUp() override
     {
-        QFile::remove(Arquivo);
+        TesteAmbiente::Apaga(Arquivo);
         RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
         Virtual.SetQuandoGravarArqINI([this](QStringList&, bool&) { ++Gravacoes; });
     }
-    void TearDown() override { QFile::remove(Arquivo); }
+    void TearDown() override { TesteAmbiente::Apaga(Arquivo); }
 
     TZIVoECFVirtualClass& Driver() { return *Virtual.ECFVirtualClass(); }
 

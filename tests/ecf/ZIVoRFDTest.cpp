@@ -2,6 +2,7 @@
 // and model codes, the line hash, the settings' rules, the state file and the parameter
 // check's messages, the link and activation rules, the coupon journal across a restart and
 // the cancellation of an earlier coupon.
+#include "Ambiente.h"
 #include "RFDTeste.h"
 
 #include "Caminhos.h"
@@ -19,7 +20,7 @@ const QString CRLF = QStringLiteral("\r\n");
 QString PastaDoTeste(const char* Nome)
 {
     const QString p = TesteAmbiente::PastaTemporaria() + QStringLiteral("/") + QLatin1String(Nome);
-    QDir(p).removeRecursively();
+    TesteAmbiente::Apaga(p);
     QDir().mkpath(p);
     return p;
 }
@@ -324,7 +325,7 @@ TEST_F(RFD, DescargaInterrompidaRepetidaNaoDuplicaLinhas)
         ASSERT_TRUE(QDir().mkpath(Log(c.Bloqueado)));
         EXPECT_THROW(Ecf->AbreCupom(), Exception);
         EXPECT_TRUE(QFile::exists(Log("cupom.ini")));
-        ASSERT_TRUE(QDir(Log(c.Bloqueado)).removeRecursively());
+        ASSERT_TRUE(TesteAmbiente::Apaga(Log(c.Bloqueado)));
         Ecf.reset();
         Rfd.reset();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Ambiente.h"
 #include "ChaveEADArquivo.h"
 #include "ParametrosConexao.h"
 #include "RelogioTeste.h"
@@ -30,8 +31,8 @@ protected:
         InstalaRelogio(Anterior);
         Chave.reset();
         if (FBalcao) {
-            QFile::remove(ParametrosConexao::ArquivoIni());
-            QFile::remove(ParametrosConexao::ArquivoParametros(Tipo(), true));
+            TesteAmbiente::Apaga(ParametrosConexao::ArquivoIni());
+            TesteAmbiente::Apaga(ParametrosConexao::ArquivoParametros(Tipo(), true));
         }
         TesteFiscal::TearDown();
     }

@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "ArquivoFiscalTeste.h"
 #include "CFOPController.h"
 #include "UCargaPDV.h"
@@ -188,7 +189,7 @@ TEST_P(ArquivoAtoCotepe, ChecagensDepoisDoAnuncioEFalhaSemArquivo)
     // The CFOP of an invoice item cannot be read: the error stops the run.
     Executa("drop table CFOP");
     Relogio.Ajusta(QDateTime(QDate(2024, 4, 15), QTime(10, 0, 9)));
-    QFile::remove(PastaPrograma() + Nome());
+    TesteAmbiente::Apaga(PastaPrograma() + Nome());
     {
         TDialogosRoteiro dialogos;
         EXPECT_THROW(UAtoCotep35_05::GerarAtoCotepe3505("01/03/2024", "31/03/2024"), Exception);

@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "CertificadosPKCS11.h"
 #include "CertificadosTeste.h"
@@ -52,8 +53,8 @@ protected:
     static QString PastaEstoque() { return PastaDriveC() + "YELVORN/ESTOQUE_NAO_ENVIADOS"; }
     static void LimpaPastas()
     {
-        QDir(PastaReducoes()).removeRecursively();
-        QDir(PastaEstoque()).removeRecursively();
+        TesteAmbiente::Apaga(PastaReducoes());
+        TesteAmbiente::Apaga(PastaEstoque());
     }
     TRegistroGravador Registro;
     static QString XPath(const QString& Arquivo, const QString& Expressao)
@@ -121,7 +122,7 @@ TEST_P(BlocoXArquivos, ReducaoZComItensECopiasNumeradas)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("enviar");
     f.close();
-    QFile::remove(copia.arg(0));
+    TesteAmbiente::Apaga(copia.arg(0));
     UPAF::GeraXmlReducaoZ("15/03/2024");
     EXPECT_TRUE(QFile::exists(copia.arg(2)));
     EXPECT_EQ(TesteAmbiente::LeArquivo(copia.arg(1)), "enviar");

@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "CertificadosPKCS11.h"
 #include "DialogosTeste.h"
@@ -73,8 +74,8 @@ protected:
     void TearDown() override
     {
         for (const QString& f : QDir(PastaPrograma()).entryList({"EspelhoMFD*.txt", "MFD*.txt", "*.pem", "corpo", "sig.bin"}))
-            QFile::remove(PastaPrograma() + f);
-        QDir(PastaDriveC() + "QuellvarPDV").removeRecursively();
+            TesteAmbiente::Apaga(PastaPrograma() + f);
+        TesteAmbiente::Apaga(PastaDriveC() + "QuellvarPDV");
         TEAD_Class::ChaveParte1.clear();
         TEAD_Class::ChaveParte2.clear();
         TesteFiscal::TearDown();
@@ -167,10 +168,13 @@ TEST_P(MenuFiscal, TelaEBotoes)
         EXPECT_EQ(d.Mostrados().value(0).Titulo, "Registros do PAF-ECF");
         EXPECT_EQ(FRegPafEcf, nullptr);
     }
-    // Esc closes and frees the menu.
+    // Esc closes the menu; its caller frees it.
+    menu->show();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(menu, &esc);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(menu->result(), QDialog::Rejected);
+    delete menu;
     EXPECT_EQ(FMenuFiscal, nullptr);
 }
 
@@ -224,8 +228,8 @@ TEST_P(MenuFiscal, EnvioAoFiscoEstoqueEReducaoZ)
         TFMenuFiscal menu;
         menu.Button5Click();
     }
-    QDir(PastaDriveC() + "YELVORN").removeRecursively();
-    QFile::remove(PastaPrograma() + "ArquivoComInformacoesDoEstoqueMensaldoEstabelecimento.XML");
+    TesteAmbiente::Apaga(PastaDriveC() + "YELVORN");
+    TesteAmbiente::Apaga(PastaPrograma() + "ArquivoComInformacoesDoEstoqueMensaldoEstabelecimento.XML");
     CertificadosPKCS11::DefineModulo(QString());
 }
 
@@ -472,7 +476,7 @@ TEST_P(MenuFiscal, TelaDeVendaETimerDaAbertura)
     FCaixa->labelMensagens->setText("Menu Fiscal");
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(menu, &esc);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete menu;
     EXPECT_EQ(FCaixa->labelMensagens->text(), "CAIXA ABERTO");
     delete FCaixa;
     FCaixa = nullptr;

@@ -2,6 +2,7 @@
 // compared with the golden file, read back by the layout slicer, signed once (openssl
 // checks the EAD line); altered rows marked in the ordinary and in the Redução Z copy;
 // the Redução Z day file and its copy.
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
 #include "Exception.h"
@@ -36,11 +37,11 @@ protected:
     {
         TIniFile(Pasta + "Conexao.ini").EraseSection("EAD");
         for (const char* Nome : {"RegistrosPAF.txt", "chave-ead.pem", "pub-ead.pem", "corpo.bin", "sig.bin"})
-            QFile::remove(Pasta + Nome);
+            TesteAmbiente::Apaga(Pasta + Nome);
         for (const QString& Nome : QDir(Pasta).entryList({"*.txt"}, QDir::Files))
             if (Nome.front().isDigit())
-                QFile::remove(Pasta + Nome);
-        QDir(Pasta + "REDUCAOZ").removeRecursively();
+                TesteAmbiente::Apaga(Pasta + Nome);
+        TesteAmbiente::Apaga(Pasta + "REDUCAOZ");
         gMD5Programa.clear();
         TesteFiscal::TearDown();
     }
@@ -249,7 +250,7 @@ TEST_P(ArquivoRegistrosPAF, ReducaoZGravaArquivoDoDia)
         // ECF_IMP_RZ PRINT "SIM": no product or stock registers in the Z copy.
         EXPECT_TRUE(DoTipo(Linhas(), "P2").isEmpty());
         EXPECT_TRUE(DoTipo(Linhas(), "E2").isEmpty());
-        QDir(Pasta + "REDUCAOZ").removeRecursively();
+        TesteAmbiente::Apaga(Pasta + "REDUCAOZ");
     }
 }
 
@@ -268,7 +269,7 @@ TEST_P(ArquivoRegistrosPAF, ProdutosSelecionados)
     EXPECT_EQ(DoTipo(L, "P2").size(), 7);
 
     TDialogosRoteiro Nenhum;
-    QFile::remove(Pasta + "RegistrosPAF.txt");
+    TesteAmbiente::Apaga(Pasta + "RegistrosPAF.txt");
     for (const char* Lista : {"'12');--", "12,x", "", "'12',,'15'"}) {
         SCOPED_TRACE(Lista);
         EXPECT_THROW(UPAF::GeraRegistrosPAF("01/03/2024", "31/03/2024", Lista, "NAO", "PAF"), EConvertError);
@@ -312,7 +313,7 @@ TEST_P(ArquivoRegistrosPAF, SemR01OArquivoAuxiliarIdentifica)
     for (const auto& v : Valores)
         Aux.WriteString("PAF", v.Chave, Biblioteca::CifraTexto("C", v.Valor));
     Gera("01/03/2024", "31/03/2024", "NAO", "PF");
-    QFile::remove(Pasta + "ArquivoAuxiliar.ini");
+    TesteAmbiente::Apaga(Pasta + "ArquivoAuxiliar.ini");
     const QStringList R01 = DoTipo(Linhas(), "R01");
     ASSERT_EQ(R01.size(), 1);
     EXPECT_TRUE(R01[0].startsWith("R01" + Serie)) << R01[0].toStdString();

@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        QFile::remove(PastaPrograma() + "RegistrosPAF.txt");
+        TesteAmbiente::Apaga(PastaPrograma() + "RegistrosPAF.txt");
         TesteVenda::TearDown();
     }
 

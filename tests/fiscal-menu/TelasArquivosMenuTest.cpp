@@ -2,6 +2,7 @@
 // screen and its product picker, the payment-means screen, the DAV report and
 // PAF_D.txt, the technical production index and its load records. Files are signed
 // with a key made for the test and checked with openssl.
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "ConfiguracaoVO.h"
 #include "DialogosTeste.h"
@@ -63,8 +64,8 @@ protected:
     {
         TIniFile(Pasta + "Conexao.ini").EraseSection("EAD");
         for (const char* Nome : {"PAF_E.txt", "PAF_D.txt", "chave-ead.pem", "pub-ead.pem", "corpo.bin", "sig.bin"})
-            QFile::remove(Pasta + Nome);
-        QDir(PastaDriveC() + "yelvorn").removeRecursively();
+            TesteAmbiente::Apaga(Pasta + Nome);
+        TesteAmbiente::Apaga(PastaDriveC() + "yelvorn");
         TesteFiscal::TearDown();
     }
     QByteArray Sh(const QString& Comando) { return TesteAmbiente::Sh(Pasta, Comando); }
@@ -134,7 +135,7 @@ TEST_P(TelasArquivos, EstoqueTotalFaixasEProdutosEscolhidos)
 {
     const QString arquivo = Pasta + "PAF_E.txt";
     const auto confirma = [&](TFEstoque& Tela, Dialogs::TResposta Resposta, bool Escreve) {
-        QFile::remove(arquivo);
+        TesteAmbiente::Apaga(arquivo);
         TDialogosRoteiro d;
         d.Mensagem(Resposta, "Deseja gerar o arquivo do Estoque?");
         if (Escreve)
@@ -332,7 +333,7 @@ TEST_P(TelasArquivos, ArquivoDeDavEmitidos)
     EXPECT_TRUE(d2[2].contains(QString(20, u'?') + "000000078125")) << d2[2].toStdString();
 
     // None in the period: the message and no file.
-    QFile::remove(Pasta + "PAF_D.txt");
+    TesteAmbiente::Apaga(Pasta + "PAF_D.txt");
     tela.mkeDataIni->setText("01/04/2024");
     tela.mkeDataFim->setText("30/04/2024");
     TDialogosRoteiro d;
@@ -427,9 +428,12 @@ TEST_P(TelasArquivos, ConsultaDaFichaTecnica)
     tela->resize(640, 560);
     tela->grab().save(TesteAmbiente::PastaArtefatos() + "/fichatecnica.png");
 
-    // Closing frees the screen.
+    // Cancela closes the screen; its caller frees it.
+    tela->show();
     tela->btnCancela->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tela->isVisible());
+    EXPECT_EQ(FFichaTecnica, tela);
+    delete tela;
     EXPECT_EQ(FFichaTecnica, nullptr);
 }
 

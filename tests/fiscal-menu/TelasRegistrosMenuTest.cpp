@@ -1,6 +1,7 @@
 // The PAF registers, identified sales and movement-by-printer screens offscreen on both
 // engines: the files they write (signed, checked with openssl), what the viewer is
 // asked to open, the errors shown and the signing panel.
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
 #include "GradeProdutos.h"
@@ -59,7 +60,7 @@ protected:
         TIniFile(Pasta + "Conexao.ini").EraseSection("EAD");
         for (const char* Nome : {"RegistrosPAF.txt", "VendasPorCNPJOUCPF.txt", "assinar.txt", "chave-ead.pem", "pub-ead.pem",
                                  "corpo.bin", "sig.bin"})
-            QFile::remove(Pasta + Nome);
+            TesteAmbiente::Apaga(Pasta + Nome);
         TesteFiscal::TearDown();
     }
     QByteArray Sh(const QString& Comando) { return TesteAmbiente::Sh(Pasta, Comando); }

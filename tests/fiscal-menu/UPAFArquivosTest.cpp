@@ -1,5 +1,6 @@
 // The product, stock, identified-sales and authenticated-files legal files: written
 // from seeded databases, signed once (openssl checks the EAD line) and announced.
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "ConfiguracaoVO.h"
 #include "DialogosTeste.h"
@@ -36,7 +37,7 @@ protected:
     {
         TIniFile(Pasta + "Conexao.ini").EraseSection("EAD");
         for (const char* Nome : {"PAF_P.txt", "PAF_E.txt", "VendasPorCNPJOUCPF.txt", "ArquivoMD5.txt"})
-            QFile::remove(Pasta + Nome);
+            TesteAmbiente::Apaga(Pasta + Nome);
         TesteFiscal::TearDown();
     }
     QByteArray Sh(const QString& Comando) { return TesteAmbiente::Sh(Pasta, Comando); }
@@ -148,7 +149,7 @@ TEST_P(ArquivosPAF, EstoquePorSelecao)
     }
 
     // A list that is not whole numbers is refused before any SQL: no product, no file.
-    QFile::remove(Pasta + "PAF_E.txt");
+    TesteAmbiente::Apaga(Pasta + "PAF_E.txt");
     TDialogosRoteiro Dialogos;
     Dialogos.Mensagem(Dialogs::mrOk, "Não existem produtos na tabela.");
     UPAF::GeraEstoqueSelecionados("9901);--");
@@ -172,7 +173,7 @@ TEST_P(ArquivosPAF, EstoqueComMarcas)
     EXPECT_FALSE(E2[0].contains("?"));
 
     // An empty stock date stops before anything is written.
-    QFile::remove(Pasta + "PAF_E.txt");
+    TesteAmbiente::Apaga(Pasta + "PAF_E.txt");
     gConfiguracao.DataAtualizacaoEstoque.clear();
     EXPECT_THROW(UPAF::GeraEstoqueTotal(), EConvertError);
     EXPECT_FALSE(QFile::exists(Pasta + "PAF_E.txt"));
@@ -253,7 +254,7 @@ TEST_P(ArquivosPAF, ListaDeArquivosAutenticados)
 
     // SS "SIM": written silently; a library that is not installed is left out of the list.
     gConfiguracao.SS = "SIM";
-    QFile::remove(Pasta + "SERSWEDA.dll");
+    TesteAmbiente::Apaga(Pasta + "SERSWEDA.dll");
     QString MD5;
     TDialogosRoteiro Dialogos;
     UPAF::GeraArquivoMD5(MD5);
@@ -262,7 +263,7 @@ TEST_P(ArquivosPAF, ListaDeArquivosAutenticados)
     EXPECT_EQ(N3.size(), Esperados.size());  // with the order-ticket program, without SERSWEDA.dll
     EXPECT_FALSE(N3.join("").contains("SERSWEDA")) << N3.join("\n").toStdString();
     for (const QString& Nome : Esperados + QStringList{"Comanda.exe", "ArquivoAuxiliar.ini"})
-        QFile::remove(Pasta + Nome);
+        TesteAmbiente::Apaga(Pasta + Nome);
 }
 
 TEST_P(ArquivosPAF, SemAssinaturaNadaFicaNemEAnunciado)

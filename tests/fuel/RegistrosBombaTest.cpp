@@ -46,8 +46,8 @@ protected:
     {
         TIniFile(Pasta + "Conexao.ini").EraseSection("EAD");
         for (const char* Nome : {"PAF_C.txt", "chave-ead.pem", "pub-ead.pem", "corpo.bin", "sig.bin"})
-            QFile::remove(Pasta + Nome);
-        QDir(CaminhoLocal("c:\\yelvorn\\")).removeRecursively();
+            TesteAmbiente::Apaga(Pasta + Nome);
+        TesteAmbiente::Apaga(CaminhoLocal("c:\\yelvorn\\"));
         FDataModule->ZIVoPAF->PAF_B().LimpaRegistros();
         FDataModule->ZIVoPAF->PAF_C().LimpaRegistros();
         TesteCaixa::TearDown();

@@ -1,4 +1,5 @@
 #include "Andares.h"
+#include "Ambiente.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ TEST_F(ArvoreFontes, AcusaArquivoELinhaDaInclusaoQueSobe)
         const QString arquivo = Fontes() + '/' + c.Arquivo;
         Grava(arquivo, c.Conteudo);
         EXPECT_EQ(Locais(), c.Esperado);
-        QFile::remove(arquivo);
+        TesteAmbiente::Apaga(arquivo);
     }
 }
 

@@ -31,7 +31,7 @@ public:
                                                     "/ws/status4\r\n[NFe_BA_H]\r\nNfeStatusServico_3.10=" +
                                                     Endereco.toUtf8() + "/ws/statusba\r\n");
     }
-    ~TTabelaDeTeste() { QFile::remove(FArquivo); }
+    ~TTabelaDeTeste() { TesteAmbiente::Apaga(FArquivo); }
 
 private:
     QString FArquivo;
@@ -241,7 +241,7 @@ TEST(NFeStatusServico, ArquivosSalvosEStatusDoComponente)
     };
     for (const TCaso& Caso : Casos) {
         for (const QString& A : T.Arquivos())
-            QFile::remove(T.Pasta + u'/' + A);
+            TesteAmbiente::Apaga(T.Pasta + u'/' + A);
         T.NFe.Configuracoes().Geral().Salvar = Caso.Geral;
         T.NFe.Configuracoes().WebServices().Salvar = Caso.WebServices;
         Vistos.clear();

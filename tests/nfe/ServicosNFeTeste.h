@@ -111,7 +111,7 @@ struct TServicosNFeTeste : TNFeFixturasTeste {
     {
         Servidor.reset();
         Componente.reset();
-        QFile::remove(Tabela);
+        TesteAmbiente::Apaga(Tabela);
         TNFeFixturasTeste::TearDown();
     }
 

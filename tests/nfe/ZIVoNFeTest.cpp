@@ -22,7 +22,7 @@ public:
     {
         TesteAmbiente::EscreveArquivo(FArquivo, Texto);
     }
-    ~TTabelaAoLado() { QFile::remove(FArquivo); }
+    ~TTabelaAoLado() { TesteAmbiente::Apaga(FArquivo); }
 
 private:
     QString FArquivo;

@@ -1,5 +1,6 @@
 // The cheque screen (bank codes, the list of cheques, storing them, the amount in words
 // and printing on the cheque printer) and the bank load records.
+#include "Ambiente.h"
 #include "../sale/CaixaTeste.h"
 #include "BancoController.h"
 #include "Caminhos.h"
@@ -228,7 +229,7 @@ TEST_P(Cheques, ImprimeFrenteEVerso)
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saida.readAll().contains("Telefone:\r\n"));
     saida.close();
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     // The optical reading fills bank, branch, number and account.
     TDialogosRoteiro dialogos;
     dialogos.Entrada("<23712345<0180012345>123456789012>");

@@ -1,6 +1,7 @@
 // The drawer banner after a finished sale (closing a restaurant account, the SC change
 // register, the blink and its ways of closing, the stock-lowering trigger) and the
 // seller lookup of the payment screen.
+#include "Ambiente.h"
 #include "../sale/CaixaTeste.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
@@ -26,7 +27,7 @@ protected:
         gValorTroco.clear();
         gEntidadeDoacaoCNPJ.clear();
         gTouch.clear();
-        QFile::remove(PastaPrograma() + "baixar.txt");
+        TesteAmbiente::Apaga(PastaPrograma() + "baixar.txt");
         TesteCaixa::TearDown();
     }
     static void Tecla(QWidget* W, int Tecla)
@@ -189,7 +190,7 @@ TEST_P(FechaPagamento, BaixaDeEstoqueGravaOGatilho)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), Agora().toString("dd/MM/yyyy hh:mm:ss").toLatin1() + "\r\n");
     f.close();
-    QFile::remove(gatilho);
+    TesteAmbiente::Apaga(gatilho);
     // A program that cannot be started is ignored; the trigger is written all the same.
     {
         TIniFile ini(CaminhoLocal("Conexao.ini"));

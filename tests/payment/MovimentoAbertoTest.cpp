@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "Aplicacao.h"
 #include "Caminhos.h"
 #include "ConfirmacaoAutomatica.h"
@@ -30,7 +31,7 @@ protected:
         gDesabilitaLogin = "NAO";
         gIdImpressora = 1;
         gEstadoTerminal = 0;
-        QFile::remove(CaminhoLocal("ConfirmacaoAutomatica.ini"));
+        TesteAmbiente::Apaga(CaminhoLocal("ConfirmacaoAutomatica.ini"));
         TMovimentoVO m;
         m.IdEmpresa = m.IdTurno = m.IdImpressora = m.IdOperador = m.IdCaixa = 1;
         m.DataAbertura = "15/03/2024";
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        QFile::remove(CaminhoLocal("ConfirmacaoAutomatica.ini"));
+        TesteAmbiente::Apaga(CaminhoLocal("ConfirmacaoAutomatica.ini"));
         gEstadoTerminal = 0;
         gDesabilitaLogin.clear();
         TAplicacao::CancelaTerminate();

@@ -25,11 +25,11 @@ protected:
         gConfiguracao.IdEmpresa = 1;
         gConfiguracao.NomeCaixa = "CAIXA 01";
         RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(18, 0, 5)));
-        QDir(PastaPrograma() + "Script").removeRecursively();
+        TesteAmbiente::Apaga(PastaPrograma() + "Script");
     }
     void TearDown() override
     {
-        QDir(PastaPrograma() + "Script").removeRecursively();
+        TesteAmbiente::Apaga(PastaPrograma() + "Script");
         TesteVenda::TearDown();
     }
     // Movement Id of shift 1, printer 1, operator 2, desk 1, manager 3, opened 15/03/2024 08:00:00.

@@ -1,5 +1,6 @@
 // The instalment screen (split, due dates, rebalancing, the stored receivable) and the
 // instalment contract printed on the virtual printer.
+#include "Ambiente.h"
 #include "../sale/CaixaTeste.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
@@ -20,7 +21,7 @@ class Parcelamento : public TesteCaixa {
 protected:
     void TearDown() override
     {
-        QDir(PastaPrograma() + "Banco").removeRecursively();
+        TesteAmbiente::Apaga(PastaPrograma() + "Banco");
         gVendaCabecalho = TVendaCabecalhoVO();
         TesteCaixa::TearDown();
     }

@@ -22,7 +22,7 @@ inline QJsonArray Decodifica(const QByteArray& Bytes)
     TesteAmbiente::EscreveArquivo(arquivo, Bytes);
     const QByteArray json = TesteAmbiente::Sh(
         pasta, QStringLiteral("/usr/bin/python3 '%1/escpos_decoder.py' '%2'").arg(QStringLiteral(PDV_TESTES_IMPRESSORA), arquivo));
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     return QJsonDocument::fromJson(json).array();
 }
 
@@ -59,6 +59,6 @@ inline QByteArray LeQRCode(const QByteArray& Dados, int Modulo, const QString& N
     const QString png = QDir(pasta).filePath(QStringLiteral("qrcode.png"));
     imagem.save(png, "PNG");
     const QByteArray lido = TesteAmbiente::Sh(pasta, QStringLiteral("zbarimg --raw -q '%1'").arg(png)).trimmed();
-    QFile::remove(png);
+    TesteAmbiente::Apaga(png);
     return lido;
 }

@@ -298,7 +298,7 @@ TEST(ZIVoBALModelos, CentesimosPermanecem)
     SerialFalsa fake;
     fake.Quando(ENQ, ToledoA("001500", '(')).Quando(ENQ, ToledoA("001500", ' '));
     const QString arquivo = TesteAmbiente::PastaTemporaria() + QStringLiteral("/toledo.log");
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     TZIVoBAL bal;
     bal.SetModelo(balToledo);
     bal.SetArqLOG(arquivo);

@@ -238,7 +238,7 @@ TEST(ZIVoBAL, ArquivoDeLog)
     SerialFalsa fake;
     fake.Quando(ENQ, "\x02" "ABC01500\x03");
     const QString arquivo = TesteAmbiente::PastaTemporaria() + QStringLiteral("/balanca.log");
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     TZIVoBAL bal;
     bal.SetArqLOG(arquivo);
     bal.SetPorta(fake.Caminho());

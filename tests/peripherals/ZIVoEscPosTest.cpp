@@ -25,7 +25,7 @@ QByteArray Imprime(TZIVoPosPrinterModelo Modelo, const QString& Texto,
                    const std::function<void(TZIVoPosPrinter&)>& Prepara = {}, TZIVoPosPrinter* Impressora = nullptr)
 {
     const QString arquivo = QDir(Pasta()).filePath(QStringLiteral("escpos.prn"));
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     TZIVoPosPrinter local;
     TZIVoPosPrinter& p = Impressora ? *Impressora : local;
     p.SetModelo(Modelo);
@@ -64,7 +64,7 @@ TEST(ZIVoEscPosTags, ListaDeTags)
 TEST(ZIVoEscPosTags, ImprimirTags)
 {
     const QString arquivo = QDir(Pasta()).filePath(QStringLiteral("tags.prn"));
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     TZIVoPosPrinter p;
     p.SetModelo(ppEscPosEpson);
     p.SetPorta(QStringLiteral("FILE:") + arquivo);
@@ -393,7 +393,7 @@ TEST(ZIVoEscPosConjuntos, LogosEpson)
     };
     for (const Caso& c : casos) {
         const QString arquivo = QDir(Pasta()).filePath(QStringLiteral("logo.prn"));
-        QFile::remove(arquivo);
+        TesteAmbiente::Apaga(arquivo);
         TZIVoPosPrinter p;
         p.SetModelo(ppEscPosEpson);
         p.SetPorta(QStringLiteral("FILE:") + arquivo);

@@ -97,7 +97,7 @@ Leitura Le(const QByteArray& Bytes)
     const QString Arquivo = QDir(Pasta).filePath(QStringLiteral("trechos.cp850"));
     TesteAmbiente::EscreveArquivo(Arquivo, Crus);
     const QList<QByteArray> Textos = TesteAmbiente::Sh(Pasta, QStringLiteral("iconv -f CP850 -t UTF-8 '%1'").arg(Arquivo)).split('\x1f');
-    QFile::remove(Arquivo);
+    TesteAmbiente::Apaga(Arquivo);
     int i = 0;
     for (auto& Linha : Linhas)
         for (Trecho& t : Linha)
@@ -151,7 +151,7 @@ struct TReciboTeste : TNFeFixturasTeste {
         D = std::make_unique<TZIVoNFeDANFeESCPOS>();
         P = std::make_unique<TZIVoPosPrinter>();
         Arquivo = QDir(TesteAmbiente::PastaTemporaria()).filePath(QStringLiteral("danfe.prn"));
-        QFile::remove(Arquivo);
+        TesteAmbiente::Apaga(Arquivo);
         P->SetModelo(ppEscPosEpson);
         P->SetPorta(QStringLiteral("FILE:") + Arquivo);
         D->SetPosPrinter(P.get());
@@ -163,7 +163,7 @@ struct TReciboTeste : TNFeFixturasTeste {
     // Prints with Imprimir (the receipt by default) and answers the bytes of the file.
     QByteArray Imprime(const std::function<void()>& Imprimir = {})
     {
-        QFile::remove(Arquivo);
+        TesteAmbiente::Apaga(Arquivo);
         if (Imprimir)
             Imprimir();
         else
@@ -272,7 +272,7 @@ TEST_F(TReciboTeste, TagsNoDocumentoSaoTexto)
     NFe().Emit.xNome = QStringLiteral("LOJA <e>");
     NFe().InfAdic.infCpl = QStringLiteral("</ignorar_tags><beep>");
     const Leitura R = Le(Imprime());
-    QFile::remove(ArquivoLogo);
+    TesteAmbiente::Apaga(ArquivoLogo);
     const QStringList T = R.Textos();
     EXPECT_TRUE(T.contains(U("001 P001 ") + Nome)) << T.join(u'\n').toStdString();
     EXPECT_TRUE(T.contains(U("2,50            <n>|   X 16,00                             40,00")));

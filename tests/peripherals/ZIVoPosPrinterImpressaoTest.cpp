@@ -59,7 +59,7 @@ const QByteArray kInicializa("\x1b" "2" "\x1bt\x02", 5);  // default spacing, co
 QString ArquivoTemp(const QString& Nome)
 {
     const QString caminho = QDir(TesteAmbiente::PastaTemporaria()).filePath(Nome);
-    QFile::remove(caminho);
+    TesteAmbiente::Apaga(caminho);
     return caminho;
 }
 

@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "Exception.h"
 #include "IniFile.h"
@@ -184,7 +185,7 @@ TEST(IniFile, GetStringsListaAsSecoesComUmaLinhaVaziaDepoisDeCada)
 TEST(IniFile, QuebraDeLinhaNoValorNaoForjaChaves)
 {
     const QString arquivo = Arquivo("forja.ini");
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     {
         TIniFile ini(arquivo);
         ini.WriteString("Item_Cupom000", "Descricao", "ABC\n[Item_Cupom001]\nQtd=999");
@@ -231,7 +232,7 @@ TEST(IniFile, ArquivoComSenhaSoDoDono)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
         const QString arquivo = Arquivo(c.Nome);
-        QFile::remove(arquivo);
+        TesteAmbiente::Apaga(arquivo);
         if (c.Existe) {
             Escreve(arquivo, "[SGBD]\r\n");
             QFile::setPermissions(arquivo, comum);

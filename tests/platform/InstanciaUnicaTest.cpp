@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "InstanciaUnica.h"
 
@@ -82,7 +83,7 @@ TEST(InstanciaUnica, SemPastaDeExecucaoUsaPastaPrivada)
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     qunsetenv("XDG_RUNTIME_DIR");
     const QString privada = QStringLiteral("%1/pdv-%2").arg(QDir::tempPath()).arg(uint(getuid()));
-    QDir(privada).removeRecursively();
+    TesteAmbiente::Apaga(privada);
     {
         TInstanciaUnica trava(QStringLiteral("TesteSemRuntime"));
         EXPECT_EQ(QFileInfo(trava.Caminho()).absolutePath(), privada);
@@ -91,7 +92,7 @@ TEST(InstanciaUnica, SemPastaDeExecucaoUsaPastaPrivada)
         ASSERT_EQ(::stat(QFile::encodeName(privada).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
     }
-    QDir(privada).removeRecursively();
+    TesteAmbiente::Apaga(privada);
     // Made open to others first: refused, the lock goes elsewhere.
     ASSERT_EQ(::mkdir(QFile::encodeName(privada).constData(), 0777), 0);
     ::chmod(QFile::encodeName(privada).constData(), 0777);
@@ -100,6 +101,6 @@ TEST(InstanciaUnica, SemPastaDeExecucaoUsaPastaPrivada)
         EXPECT_NE(QFileInfo(trava.Caminho()).absolutePath(), privada);
         EXPECT_NE(QFileInfo(trava.Caminho()).absolutePath(), QDir::tempPath());
     }
-    QDir(privada).removeRecursively();
+    TesteAmbiente::Apaga(privada);
     qputenv("XDG_RUNTIME_DIR", runtime);
 }

@@ -32,7 +32,7 @@ QByteArray TodosOsBytes()
 QString PastaTeste(const QString& Nome)
 {
     const QString p = TesteAmbiente::PastaTemporaria() + '/' + Nome;
-    QDir(p).removeRecursively();
+    TesteAmbiente::Apaga(p);
     QDir().mkpath(p);
     return p;
 }
@@ -342,7 +342,7 @@ TEST_F(ZIVoDeviceSerial, MapaNoArquivoPortasIni)
         EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("COM4"), Falso.Caminho());
     }
     EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("COM4"), QString("/dev/ttyACM0"));
-    QFile::remove(ini);
+    TesteAmbiente::Apaga(ini);
     EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("COM2"), QString("/dev/ttyS1"));
     EXPECT_EQ(TZIVoDevice::ArquivoDaPorta("LPT1"), QString("/dev/lp0"));
 }
@@ -454,7 +454,7 @@ TEST(ZIVoDeviceArquivo, AcrescentaOsBytesAoArquivo)
     EXPECT_EQ(LerArquivo(caminho), "antes|" + bytes + "|depois");
 
     // a plain relative name lands in the program folder
-    QFile::remove(PastaPrograma() + "cupom.txt");
+    TesteAmbiente::Apaga(PastaPrograma() + "cupom.txt");
     dev.SetPorta("cupom.txt");
     dev.Ativar();
     dev.EnviaString("linha\r\n");
@@ -465,7 +465,7 @@ TEST(ZIVoDeviceArquivo, AcrescentaOsBytesAoArquivo)
 TEST(ZIVoDeviceArquivo, ImpressaoPorPosicaoMoveACabeca)
 {
     const QString caminho = PastaTeste("posicao") + "/pagina.bin";
-    QFile::remove(caminho);
+    TesteAmbiente::Apaga(caminho);
     TZIVoDevice dev;
     dev.SetPorta("FILE:" + caminho);
     dev.Ativar();

@@ -78,7 +78,7 @@ bool Aceita(quint16 Porta)
 QString PastaNova(const QString& Nome)
 {
     const QString pasta = PastaDriveC() + Nome + u'/';
-    QDir(pasta).removeRecursively();
+    TesteAmbiente::Apaga(pasta);
     return pasta;
 }
 

@@ -749,7 +749,7 @@ TEST_P(Cozinha, ModeloNaFilaDeImpressao)
     f.close();
     auto e = Entrada(12);
     e->ImprimeCozinha();
-    QFile::remove(modelo);
+    TesteAmbiente::Apaga(modelo);
     ASSERT_EQ(fila.Trabalhos(), 1);
     EXPECT_TRUE(fila.Argumentos(0).contains("cozinha"));
     EXPECT_TRUE(fila.Bytes(0).contains(("PIZZA - (" + notas + ")").toUtf8()));
@@ -772,7 +772,7 @@ TEST_P(Cozinha, ModeloPorGrupoComPausa)
     auto e = Entrada(12);
     RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(20, 30)));
     e->ImprimeCozinha();
-    QFile::remove(modelo);
+    TesteAmbiente::Apaga(modelo);
     ASSERT_EQ(fila.Trabalhos(), 2);
     EXPECT_TRUE(fila.Argumentos(0).contains("pizzas")) << fila.Argumentos(0).join(' ').toStdString();
     EXPECT_TRUE(fila.Bytes(0).contains("PIZZAS"));
@@ -786,7 +786,7 @@ TEST_P(Cozinha, ModeloPorGrupoComPausa)
     Balcao("update TBCOMANDA_DETALHE set SEL='S'");
     TesteAmbiente::EscreveArquivo(modelo, QByteArray());
     e->ImprimeCozinha();
-    QFile::remove(modelo);
+    TesteAmbiente::Apaga(modelo);
     EXPECT_EQ(fila.Trabalhos(), 2);
     EXPECT_EQ(Sel(), (QStringList{"S", "S"}));
 }
@@ -907,7 +907,7 @@ protected:
     {
         if (FDataModule)
             FDataModule->ZIVoECF->Desativar();
-        QFile::remove(Estado());
+        TesteAmbiente::Apaga(Estado());
         gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = gRetBLOQMESA = gRetPERGPDV = "";
         FechaMesa::TearDown();
     }

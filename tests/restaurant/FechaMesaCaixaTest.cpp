@@ -1,6 +1,7 @@
 // Closing a table from its order entry while the sale screen runs: the pre-sale handed
 // to the sale screen, which loads it and starts the payment; the fiscal printer's state
 // checked before anything is written.
+#include "Ambiente.h"
 #include "BibliotecaBanco.h"
 #include "CaixaTeste.h"
 #include "DialogosTeste.h"
@@ -67,7 +68,7 @@ protected:
         gFlagReducaoZ.clear();
         gReducaoZPendente.clear();
         gRZPendente.clear();
-        QFile::remove(PastaPrograma() + "urz.txt");
+        TesteAmbiente::Apaga(PastaPrograma() + "urz.txt");
         TesteCaixa::TearDown();
     }
     void Balcao(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(ConexaoBalcao, Sql, Valores); }

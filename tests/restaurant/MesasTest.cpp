@@ -42,7 +42,7 @@ protected:
     {
         delete FDataModule;
         FDataModule = nullptr;
-        QFile::remove(Ini());
+        TesteAmbiente::Apaga(Ini());
         TesteBanco::TearDown();
     }
     static QString Ini() { return PastaPrograma() + "Configuracao.ini"; }

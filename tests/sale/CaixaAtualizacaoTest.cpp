@@ -2,6 +2,7 @@
 // Relacao.txt in place (old ones kept in "Anteriores"), the executable as
 // QuellvarPDV_New.exe, destinations outside the product folder refused, the restart
 // script, the program's end and its new shortcut.
+#include "Ambiente.h"
 #include "CaixaTeste.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
@@ -35,7 +36,7 @@ protected:
         InstalaExecutorProgramas(FExecutorAnterior);
         TAplicacao::CancelaTerminate();
         for (const char* pasta : {"QuellvarPDV", "Windows", "casa"})
-            QDir(PastaDriveC() + pasta).removeRecursively();
+            TesteAmbiente::Apaga(PastaDriveC() + pasta);
         TesteCaixa::TearDown();
     }
     static QString Produto(const QString& Nome) { return PastaDriveC() + "QuellvarPDV/" + Nome; }

@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "CaixaTeste.h"
 #include "DialogosTeste.h"
 #include "ParametrosConexao.h"
@@ -49,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        QDir(PastaPrograma() + "Script").removeRecursively();
+        TesteAmbiente::Apaga(PastaPrograma() + "Script");
         TAplicacao::CancelaTerminate();
         TesteCaixa::TearDown();
     }
@@ -436,8 +437,8 @@ TEST_P(CaixaMovimento, ListaDeRetiradas)
     EXPECT_EQ(ValorBalcao("select IDS from TBCAIXA"), QString::number(id + 1));
     EXPECT_EQ(ValorBalcao("select count(*) from TBSUPRIMENTOPV"), "0");
     EXPECT_EQ(Valor("select count(*) from ECF_SANGRIA"), "1");
-    QFile::remove(PastaPrograma() + "Conexao.ini");
-    QFile::remove(ParametrosConexao::ArquivoParametros(Tipo(), true));
+    TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
+    TesteAmbiente::Apaga(ParametrosConexao::ArquivoParametros(Tipo(), true));
 }
 
 // The sale screen's opening and closing: without a login the movement of operator 3

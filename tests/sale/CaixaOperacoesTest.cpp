@@ -1,5 +1,6 @@
 // The sale screen's cash operations, operations menu, cash conference, and the loading
 // of back-office pre-sales and DAVs into a sale.
+#include "Ambiente.h"
 #include "CaixaTeste.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        QDir(PastaPrograma() + "Script").removeRecursively();
+        TesteAmbiente::Apaga(PastaPrograma() + "Script");
         gListaPreVendas.clear();
         gListaComandas.clear();
         gRamoEmpresa = 0;

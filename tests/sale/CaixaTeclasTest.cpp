@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "CaixaTeste.h"
 #include "CertificadosPKCS11.h"
 #include "DialogosTeste.h"
@@ -815,7 +816,7 @@ TEST_P(CaixaOutrosControles, EstoqueMensal)
     qInstallMessageHandler(anterior);
     const QString arquivo = PastaPrograma() + "ArquivoComInformacoesDoEstoqueMensaldoEstabelecimento.XML";
     EXPECT_TRUE(QFile::exists(arquivo));
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     CertificadosPKCS11::DefineModulo(QString());
 }
 

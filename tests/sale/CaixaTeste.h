@@ -140,7 +140,7 @@ protected:
         // The authenticated-files list of the screen's creation written silently.
         Executa("update ECF_CONFIGURACAO set SS = 'SIM'");
 
-        QFile::remove(Estado());
+        TesteAmbiente::Apaga(Estado());
         {
             TIniFile ini(Estado());
             ini.WriteInteger("Variaveis", "Estado", estLivre);
@@ -164,7 +164,7 @@ protected:
         gCliente.reset();
         delete FDataModule;
         FDataModule = nullptr;
-        QFile::remove(Estado());
+        TesteAmbiente::Apaga(Estado());
         TesteBanco::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }

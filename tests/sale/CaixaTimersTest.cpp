@@ -1,5 +1,6 @@
 // The sale screen's timers (handlers called directly), the routines around a Redução
 // Z and the day-end routine on the virtual printer.
+#include "Ambiente.h"
 #include "CaixaTeste.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
@@ -45,7 +46,7 @@ protected:
         gRZAutomatico.clear();
         gRZPendente.clear();
         for (const char* f : {"vitem.txt", "urz.txt", "VC01.txt", "ZEmCurso.txt", "RegistrosZPendentes.txt"})
-            QFile::remove(PastaPrograma() + f);
+            TesteAmbiente::Apaga(PastaPrograma() + f);
         TesteCaixa::TearDown();
     }
     // The next dialog is the payment screen, left at once: the closing of the sale started.
@@ -184,7 +185,7 @@ TEST_P(CaixaTimers, CargaSemSemaforoImportadaNoSegundoTique)
     gConfiguracao.UsaIntegracao = 0;
     FCaixa->TimeIntegracaoTimer();
     EXPECT_FALSE(FCaixa->TimeIntegracao->isActive());
-    QDir(PastaPrograma() + "remoto").removeRecursively();
+    TesteAmbiente::Apaga(PastaPrograma() + "remoto");
 }
 
 TEST_P(CaixaTimers, R02CompletadoDepoisDaReducao)

@@ -119,10 +119,10 @@ protected:
         delete Tela;
         Tela = nullptr;
         Servidor.reset();
-        QFile::remove(PastaPrograma() + "ZIVoNFeServicos.ini");
-        QFile::remove(PastaPrograma() + "temp.xml");
-        QDir(PastaPrograma() + "Retorno").removeRecursively();
-        QDir(CaminhoLocal("C:\\YELVORN")).removeRecursively();
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoNFeServicos.ini");
+        TesteAmbiente::Apaga(PastaPrograma() + "temp.xml");
+        TesteAmbiente::Apaga(PastaPrograma() + "Retorno");
+        TesteAmbiente::Apaga(CaminhoLocal("C:\\YELVORN"));
         TesteNFCe::TearDown();
     }
     // The screen shown, its component signing with the company's certificate file

@@ -52,7 +52,7 @@ protected:
         gConfiguracao.BalancaTipoConfiguracaoBalanca = "2CCCCCCPPPPPD ";
         Produto(123456, 1, "123456", "PESAVEL", "10");
         Produto(500, 2, "500", "TRINTA E TRES", "33.33");
-        QFile::remove(Arquivo());
+        TesteAmbiente::Apaga(Arquivo());
         Tela = new TFNotaFiscal;
         Tela->show();
     }
@@ -126,7 +126,7 @@ TEST(NotaFiscalScript, LinhasDeIntegracao)
     RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
     gConfiguracao.IdEmpresa = 1;
     gConfiguracao.NomeCaixa = "CAIXA 01";
-    QFile::remove(Arquivo());
+    TesteAmbiente::Apaga(Arquivo());
     TNotaFiscalCabecalhoVO c;
     c.Id = 7;
     c.IdEcfFuncionario = 1;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 namespace TesteAmbiente {
 namespace {
 QString GPasta;
+QString GRaiz;
 std::vector<void (*)()>& Rotinas()
 {
     static std::vector<void (*)()> r;
@@ -18,7 +18,55 @@ std::vector<void (*)()>& Rotinas()
 }
 }
 
-void Inicia(const QString& PastaTemporaria) { GPasta = PastaTemporaria; }
+void Inicia(const QString& PastaTemporaria)
+{
+    GPasta = PastaTemporaria;
+    // A test executable started by a test (with a TMPDIR of its own below the root)
+    // keeps the root of the run that started it.
+    const QString herdada = qEnvironmentVariable("PDV_TEST_RAIZ");
+    GRaiz = QFileInfo(herdada.isEmpty() ? QDir::tempPath() : herdada).canonicalFilePath();
+    if (herdada.isEmpty())
+        qputenv("PDV_TEST_RAIZ", QFile::encodeName(GRaiz));
+}
+
+QString RaizTemporaria() { return GRaiz; }
+
+bool Apaga(const QString& Caminho)
+{
+    const auto recusa = [&](const char* Motivo) {
+        ADD_FAILURE() << "refused to delete \"" << Caminho.toStdString() << "\": " << Motivo << " (temporary root \""
+                      << GRaiz.toStdString() << "\")";
+        return false;
+    };
+    if (Caminho.trimmed().isEmpty())
+        return recusa("empty path");
+    if (QDir::isRelativePath(Caminho))
+        return recusa("relative path");
+    const QString limpo = QDir::cleanPath(Caminho);
+    const QFileInfo info(limpo);
+    // The folder holding it, with its links resolved; the entry itself is not followed.
+    const QString pai = QFileInfo(info.path()).canonicalFilePath();
+    if (pai.isEmpty())
+        return true;  // its folder does not exist: nothing to remove
+    const QString alvo = pai + u'/' + info.fileName();
+    // Besides the temporary root, the tests own three folders of the build tree: the
+    // cache of template databases, the artefacts left for a person to look at, and
+    // the fake makers' libraries (which write their files beside themselves).
+    const auto abaixo = [&](const QString& Pasta) {
+        const QString raiz = Pasta.isEmpty() ? QString() : QFileInfo(Pasta).canonicalFilePath();
+        return !raiz.isEmpty() && raiz != QLatin1String("/") && alvo.startsWith(raiz + u'/');
+    };
+    if (info.fileName().isEmpty() ||
+        !(abaixo(GRaiz) || abaixo(QStringLiteral(PDV_TEST_CACHE_DIR)) || abaixo(QStringLiteral(PDV_TEST_ARTIFACT_DIR)) ||
+          abaixo(QStringLiteral(PDV_VENDORLIBS_DIR))))
+        return recusa("outside the temporary root");
+    const QFileInfo real(alvo);
+    if (!real.exists() && !real.isSymLink())
+        return true;
+    if (real.isDir() && !real.isSymLink())
+        return QDir(alvo).removeRecursively();
+    return QFile::remove(alvo);
+}
 
 void Encerra()
 {
@@ -32,7 +80,7 @@ QString PastaTemporaria() { return GPasta; }
 QString PastaNova(const QString& Nome)
 {
     const QString Pasta = QDir(GPasta).filePath(Nome) + u'/';
-    QDir(Pasta).removeRecursively();
+    Apaga(Pasta);
     QDir().mkpath(Pasta);
     return Pasta;
 }

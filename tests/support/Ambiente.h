@@ -10,6 +10,19 @@ void Encerra();
 
 // Fresh temporary folder of this run (removed at the end).
 QString PastaTemporaria();
+// The temporary root of the run: the canonical form of TMPDIR (or the system's
+// temporary folder) when the run started; a test executable started by another one
+// inherits its root (PDV_TEST_RAIZ). Tests delete only below it.
+QString RaizTemporaria();
+// Removes the file or folder (with everything below it) at Caminho, which must lie
+// below the temporary root (or in the build tree's folders of the tests: the template
+// databases' cache, the artefacts, the fake makers' libraries): an empty or relative
+// path, the root itself, a path outside them (after "..", links in its folders
+// resolved) is refused, fails the running test and
+// removes nothing. A link is removed, not what it points to. A path that does not exist
+// is left as it is. True when nothing is left at Caminho. Every removal of the tests
+// goes through here.
+bool Apaga(const QString& Caminho);
 // A fresh, empty folder Nome in the temporary folder, ending with '/'.
 QString PastaNova(const QString& Nome);
 // Folder under the build tree where tests leave pictures and files for a person to look at.

@@ -87,7 +87,7 @@ QString ModeloFirebird(const QString& Banco, bool Carga)
         throw Exception(QStringLiteral("Não foi possível travar %1").arg(modelo));
     if (!QFileInfo::exists(modelo)) {
         const QString temporario = modelo + QStringLiteral(".tmp");
-        QFile::remove(temporario);
+        TesteAmbiente::Apaga(temporario);
         const QString nome = QStringLiteral("pdv_modelo");
         try {
             BancoDados::CriaBancoFirebird(temporario);
@@ -99,7 +99,7 @@ QString ModeloFirebird(const QString& Banco, bool Carga)
             QSqlDatabase::removeDatabase(nome);
         } catch (...) {
             QSqlDatabase::removeDatabase(nome);
-            QFile::remove(temporario);
+            TesteAmbiente::Apaga(temporario);
             throw;
         }
         QFile::rename(temporario, modelo);
@@ -117,7 +117,7 @@ QSqlDatabase Abre(BancoDados::TipoBanco Tipo, const QString& Banco, const QStrin
     if (Tipo == BancoDados::bdFirebird) {
         BancoDados::PreparaFirebirdEmbarcado();
         const QString arquivo = QStringLiteral("%1/%2-%3-%4.fdb").arg(TesteAmbiente::PastaTemporaria(), NomeConexao, Banco).arg(contador);
-        QFile::remove(arquivo);
+        TesteAmbiente::Apaga(arquivo);
         if (!QFile::copy(ModeloFirebird(Banco, Carga), arquivo))
             throw Exception(QStringLiteral("Não foi possível copiar o banco modelo para %1").arg(arquivo));
         QFile(arquivo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

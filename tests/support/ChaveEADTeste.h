@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Ambiente.h"
 #include "Caminhos.h"
 #include "EAD.h"
 
@@ -23,7 +24,7 @@ public:
     {
         TEAD_Class::ChaveParte1.clear();
         TEAD_Class::ChaveParte2.clear();
-        QFile::remove(PastaPrograma() + QStringLiteral("ArquivoMD5.txt"));
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("ArquivoMD5.txt"));
     }
     TChaveEADTeste(const TChaveEADTeste&) = delete;
     TChaveEADTeste& operator=(const TChaveEADTeste&) = delete;

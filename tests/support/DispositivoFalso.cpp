@@ -462,7 +462,7 @@ void FilaImpressaoFalsa::Falha(const QString& Mensagem)
 {
     const QString arquivo = fsPasta + QStringLiteral("/falha");
     if (Mensagem.isEmpty()) {
-        QFile::remove(arquivo);
+        TesteAmbiente::Apaga(arquivo);
         return;
     }
     QFile f(arquivo);

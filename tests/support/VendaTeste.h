@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Ambiente.h"
 #include "BancoTeste.h"
 #include "Caminhos.h"
 #include "ConfiguracaoVO.h"
@@ -90,7 +91,7 @@ protected:
         gMovimento = TMovimentoVO();
         Executa("insert into ECF_IMPRESSORA (ID, SERIE, MFD, MODELO) values (1, 'BE0123', 'S', 'VIRTUAL')");
 
-        QFile::remove(Estado());
+        TesteAmbiente::Apaga(Estado());
         {
             TIniFile ini(Estado());
             ini.WriteInteger("Variaveis", "Estado", estLivre);
@@ -116,7 +117,7 @@ protected:
     {
         delete FDataModule;
         FDataModule = nullptr;
-        QFile::remove(Estado());
+        TesteAmbiente::Apaga(Estado());
         TesteBanco::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }

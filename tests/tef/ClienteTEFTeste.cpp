@@ -12,7 +12,7 @@ void ClienteTEF::SetUp()
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     fPasta = TesteAmbiente::PastaTemporaria() + QStringLiteral("/tef/") + QString::fromLatin1(info->test_suite_name()) +
              u'_' + QString::fromLatin1(info->name());
-    QDir(fPasta).removeRecursively();
+    TesteAmbiente::Apaga(fPasta);
     QDir().mkpath(fPasta);
     fGerenciador = std::make_unique<TGerenciadorTEFFalso>(Req, Sts, Resp);
     fTEFD = std::make_unique<TZIVoTEFD>();

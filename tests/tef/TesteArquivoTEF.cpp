@@ -16,7 +16,7 @@ namespace {
 QString PastaTeste(const QString& Nome)
 {
     const QString p = TesteAmbiente::PastaTemporaria() + QStringLiteral("/tef-arquivo/") + Nome + u'/';
-    QDir(p).removeRecursively();
+    TesteAmbiente::Apaga(p);
     QDir().mkpath(p);
     return p;
 }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ClienteTEF::SetUp();
-        QDir(CaminhoLocal(QStringLiteral("C:\\bcard"))).removeRecursively();
+        TesteAmbiente::Apaga(CaminhoLocal(QStringLiteral("C:\\bcard")));
         fGerenciador.reset();
         fBanese = new TGerenciadorBaneseFalso;
         fGerenciador.reset(fBanese);
@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         ClienteTEF::TearDown();
-        QDir(CaminhoLocal(QStringLiteral("C:\\bcard"))).removeRecursively();
+        TesteAmbiente::Apaga(CaminhoLocal(QStringLiteral("C:\\bcard")));
     }
     // An approved sale of Valor (its receipt: two lines of 40).
     bool Venda(double Valor)
@@ -146,7 +146,7 @@ TEST_F(Banese, FuncoesAdministrativas)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Funcao);
-        QFile::remove(CaminhoLocal(MovBkp));
+        TesteAmbiente::Apaga(CaminhoLocal(MovBkp));
         TesteAmbiente::EscreveArquivo(CaminhoLocal(Bkp), anterior.toLatin1() + "\r\n");
         fEventos->Registro.clear();
         const int antes = int(fBanese->Perguntas().size());

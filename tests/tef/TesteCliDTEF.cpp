@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         ClienteTEF::TearDown();
-        QFile::remove(PastaPrograma() + QStringLiteral("Bibliotecas.ini"));
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("Bibliotecas.ini"));
         qunsetenv("PDV_FAKE_LIB_LOG");
         qunsetenv("PDV_FAKE_LIB_CONFIG");
     }
@@ -80,7 +80,7 @@ protected:
     void Inicializa()
     {
         fTEFD->Inicializar(gpCliDTEF);
-        QFile::remove(fLogLib);
+        TesteAmbiente::Apaga(fLogLib);
     }
 
     TZIVoTEFDCliDTEF* fCli = nullptr;
@@ -146,7 +146,7 @@ TEST_F(CliDTEF, VendaPorTipoDeCartao)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Chamada.toStdString());
         fTEFD->RespostasPendentes().Clear();
-        QFile::remove(fLogLib);
+        TesteAmbiente::Apaga(fLogLib);
         RelogioTeste().Ajusta(QDateTime(TRelogioTeste::Inicio().date(), QTime(10, 20, 30)));
         Configura({QStringLiteral("LogCurto=") + c.Log});
         fTiposCartao = {c.Tipo};
@@ -196,7 +196,7 @@ TEST_F(CliDTEF, ComprovanteSemTerminalNaPastaDoPrograma)
     ASSERT_TRUE(fTEFD->CRT(10.00, QStringLiteral("02"), QString()));
     const QString arquivo = PastaPrograma() + QStringLiteral("101530.");
     EXPECT_TRUE(QFileInfo::exists(arquivo));
-    QFile::remove(arquivo);
+    TesteAmbiente::Apaga(arquivo);
     // An empty document becomes the sequence number.
     EXPECT_EQ(fTEFD->RespostasPendentes()[0]->DocumentoVinculado().toInt(), fTEFD->RespostasPendentes()[0]->ID());
 }
@@ -243,7 +243,7 @@ TEST_F(CliDTEF, FuncoesAdministrativas)
     Inicializa();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Chamadas.first().toStdString());
-        QFile::remove(fLogLib);
+        TesteAmbiente::Apaga(fLogLib);
         fEventos->Registro.clear();
         fMenus.clear();
         RelogioTeste().Ajusta(QDateTime(TRelogioTeste::Inicio().date(), QTime(10, 20, 30)));
@@ -278,7 +278,7 @@ TEST_F(CliDTEF, ConfirmacaoDeDoisCartoes)
     ASSERT_TRUE(fTEFD->CRT(60.00, QStringLiteral("02"), QStringLiteral("123")));
     ASSERT_EQ(fTEFD->RespostasPendentes().Count(), 2);
     const QString nsu1 = fTEFD->RespostasPendentes()[0]->NSU(), nsu2 = fTEFD->RespostasPendentes()[1]->NSU();
-    QFile::remove(fLogLib);
+    TesteAmbiente::Apaga(fLogLib);
     fTEFD->ConfirmarTransacoesPendentes();
     EXPECT_EQ(Chamadas(), QStringList({"ConfirmaCartaoCredito(" + nsu1 + ")", "ConfirmaCartaoCredito(" + nsu2 + ")",
                                        "FinalizaTransacao()"}));
@@ -290,14 +290,14 @@ TEST_F(CliDTEF, DesfazerEConfirmacaoRecusada)
     fEventos->SubTotal = QStringLiteral("57,80");
     Configura({QStringLiteral("LogCurto=") + LogCurto("CCR", "AV", ""), QStringLiteral("ConfirmaCartaoCredito=11")});
     ASSERT_TRUE(fTEFD->CRT(57.80, QStringLiteral("02"), QStringLiteral("123")));
-    QFile::remove(fLogLib);
+    TesteAmbiente::Apaga(fLogLib);
     fTEFD->ConfirmarTransacoesPendentes();
     EXPECT_EQ(Chamadas(), QStringList({"ConfirmaCartaoCredito(102030)", "FinalizaTransacao()"}));
     EXPECT_EQ(fEventos->Registros("Msg opmOK"), QStringList({"Msg opmOK: Transação não efetuada."}));
 
     // An unconfirmed one is undone by closing the library's transaction.
     ASSERT_TRUE(fTEFD->CRT(57.80, QStringLiteral("02"), QStringLiteral("123")));
-    QFile::remove(fLogLib);
+    TesteAmbiente::Apaga(fLogLib);
     fTEFD->CancelarTransacoesPendentes();
     EXPECT_EQ(Chamadas(), QStringList({"FinalizaTransacao()"}));
 }

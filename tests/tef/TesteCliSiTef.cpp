@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         ClienteTEF::TearDown();
-        QFile::remove(PastaPrograma() + QStringLiteral("Bibliotecas.ini"));
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("Bibliotecas.ini"));
         qunsetenv("PDV_FAKE_LIB_LOG");
         qunsetenv("PDV_FAKE_LIB_CONFIG");
         qunsetenv("PDV_FAKE_CLISITEF");
@@ -90,7 +90,7 @@ protected:
     void Inicializa()
     {
         fTEFD->Inicializar(gpCliSiTef);
-        QFile::remove(fLogLib);
+        TesteAmbiente::Apaga(fLogLib);
     }
 
     TZIVoTEFDCliSiTef* fCli = nullptr;
@@ -121,7 +121,7 @@ TEST_F(CliSiTef, ParametrosDaConfiguracao)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Esperado.toStdString());
         fTEFD->DesInicializar(gpCliSiTef);
-        QFile::remove(fLogLib);
+        TesteAmbiente::Apaga(fLogLib);
         fCli->SetParametrosAdicionais(c.Parametros);
         fCli->SetPortaPinPad(c.Porta);
         fCli->SetCNPJEstabelecimento(c.CNPJLoja);
@@ -159,7 +159,7 @@ TEST_F(CliSiTef, SemEventosOuSemBiblioteca)
     fCli->OnObtemCampo = nullptr;
     EXPECT_EQ(MensagemDe<EZIVoTEFDErro>([&] { fTEFD->Inicializar(gpCliSiTef); }), "Evento \"OnObtemCampo\" não programado");
     fCli->OnObtemCampo = [](const QString&, int, int, int, TZIVoTEFDCliSiTefOperacaoCampo, QString&, bool&, bool&) {};
-    QFile::remove(PastaPrograma() + QStringLiteral("Bibliotecas.ini"));
+    TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("Bibliotecas.ini"));
     fCli->SetPathDLL(fPasta);
     EXPECT_EQ(MensagemDe<EZIVoTEFDErro>([&] { fTEFD->Inicializar(gpCliSiTef); }),
               "Erro ao carregar a função:ConfiguraIntSiTefInterativoEx de: CliSiTef32I.dll");
@@ -181,7 +181,7 @@ TEST_F(CliSiTef, CRTIniciaComValorFormatadoERestricoes)
     const int id = fTEFD->Resp().ID();
 
     // A start that fails has no turn and no payment.
-    QFile::remove(fLogLib);
+    TesteAmbiente::Apaga(fLogLib);
     Configura("IniciaFuncaoSiTefInterativo=5\n");
     EXPECT_FALSE(fTEFD->CRT(10, "01", "123"));
     EXPECT_EQ(Chamadas("Continua"), QStringList());
@@ -190,7 +190,7 @@ TEST_F(CliSiTef, CRTIniciaComValorFormatadoERestricoes)
 
     // A discount left to the automation goes in the restrictions.
     fTEFD->Identificacao().SetSoftwareHouse("SH");
-    QFile::remove(fLogLib);
+    TesteAmbiente::Apaga(fLogLib);
     fCli->CRT(0, "01", "77");
     EXPECT_TRUE(Chamadas().first().endsWith("|[10]{TipoTratamento=4})")) << Chamadas().first().toStdString();
 }
@@ -250,7 +250,7 @@ TEST_F(CliSiTef, ComandosDoDialogo)
     Inicializa();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
-        QFile::remove(fLogLib);
+        TesteAmbiente::Apaga(fLogLib);
         fEventos->Registro.clear();
         Roteiro(c.Roteiro);
         fItens = c.Itens;
@@ -410,7 +410,7 @@ TEST_F(CliSiTef, ConfirmacaoUmaVezPorDocumento)
     Inicializa();
     Configura("IniciaFuncaoSiTefInterativo=0\n");
     EXPECT_TRUE(fCli->ADM());
-    QFile::remove(fLogLib);
+    TesteAmbiente::Apaga(fLogLib);
     fCli->CNF("", "", "", "123");
     fCli->CNF("", "", "", "123");
     fCli->CNF("", "", "", "12");
@@ -469,7 +469,7 @@ TEST_F(CliSiTef, PagamentoPendenteComBackupPrivado)
     // A restart settles the backup: the printer is free, so it is undone.
     fEventos->Estado = "L";
     fTEFD->RespostasPendentes().Clear();
-    QFile::remove(fLogLib);
+    TesteAmbiente::Apaga(fLogLib);
     fTEFD->DesInicializar(gpCliSiTef);
     fTEFD->Inicializar(gpCliSiTef);
     EXPECT_EQ(Chamadas("Finaliza"), QStringList{"FinalizaFuncaoSiTefInterativo(1|321|" + Hoje8 + "|102030|)"});

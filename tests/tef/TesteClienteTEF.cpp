@@ -349,7 +349,7 @@ TEST_F(ClienteTEF, GerenciadorAtivadoAutomaticamente)
     // the manager's program, at its Windows name below the drive root, starts the fake
     const QString programa = CaminhoLocal(QStringLiteral("C:\\TEF_DIAL\\tef_dial.exe"));
     const QString marcador = CaminhoLocal(QStringLiteral("C:\\TEF_DIAL\\ativo"));
-    QFile::remove(marcador);
+    TesteAmbiente::Apaga(marcador);
     TesteAmbiente::EscreveArquivo(programa, "#!/bin/sh\ntouch \"$(dirname \"$0\")/ativo\"\n");
     QFile::setPermissions(programa, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     fGerenciador->SetAtivo(false);

@@ -1,5 +1,6 @@
 // The TicketCar client against the fake manager: the request of the item paid, the
 // manager started for each request, the return file and the receipt lines.
+#include "Ambiente.h"
 #include "ClienteTEFTeste.h"
 
 #include "Caminhos.h"
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         ClienteTEF::SetUp();
-        QDir(CaminhoLocal(QStringLiteral("C:\\TCS"))).removeRecursively();
+        TesteAmbiente::Apaga(CaminhoLocal(QStringLiteral("C:\\TCS")));
         fGerenciador.reset();
         fTicket = new TGerenciadorTicketCarFalso;
         fGerenciador.reset(fTicket);
@@ -52,7 +53,7 @@ protected:
     {
         ClienteTEF::TearDown();
         InstalaExecutorProgramas(fAnterior);
-        QDir(CaminhoLocal(QStringLiteral("C:\\TCS"))).removeRecursively();
+        TesteAmbiente::Apaga(CaminhoLocal(QStringLiteral("C:\\TCS")));
     }
 
     TGerenciadorTicketCarFalso* fTicket = nullptr;

@@ -108,7 +108,7 @@ protected:
     {
         fEventos.reset();
         fTEFD.reset();
-        QDir(fPasta).removeRecursively();
+        TesteAmbiente::Apaga(fPasta);
     }
     void Inicializa()
     {
@@ -183,7 +183,7 @@ TEST_F(VeSPague, PortaRecusadaAtivaOClienteETentaDezVezes)
     for (int i = 0; i < 300 && !QFile::exists(iniciado); ++i)
         QThread::msleep(10);
     EXPECT_EQ(TesteAmbiente::LeArquivo(iniciado), (QStringLiteral("127.0.0.1 ") + porta + u'\n').toLatin1());
-    QDir(QFileInfo(programa).absolutePath()).removeRecursively();
+    TesteAmbiente::Apaga(QFileInfo(programa).absolutePath());
 }
 
 TEST_F(VeSPague, CartaoComColetaEConfirmacao)

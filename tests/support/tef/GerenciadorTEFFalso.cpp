@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "GerenciadorTEFFalso.h"
 
 #include "Caminhos.h"
@@ -15,7 +16,7 @@ TGerenciadorTEFFalso::TGerenciadorTEFFalso(const QString& ArqReq, const QString&
 {
     for (const QString& f : {fReq, fSTS, fResp}) {
         QDir().mkpath(QFileInfo(f).absolutePath());
-        QFile::remove(f);
+        TesteAmbiente::Apaga(f);
     }
     fAnterior = InstalaRelogio(this);
 }
@@ -92,7 +93,7 @@ bool TGerenciadorTEFFalso::TomaRequisicao(QStringList& Linhas)
             Linhas << QString::fromLatin1(l);
     }
     f.close();
-    QFile::remove(fReq);
+    TesteAmbiente::Apaga(fReq);
     fRecebidas << Linhas;
     return true;
 }

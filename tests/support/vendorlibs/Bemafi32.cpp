@@ -16,7 +16,8 @@ FAKE_EXPORT int32_t Bematech_FI_VersaoDll(char* Versao)
     std::string v = fake::Config("Versao");
     if (v.empty())
         v = "6.1.1.6";
-    std::strncpy(Versao, v.c_str(), 10);
+    // As the maker's library: the whole text, however long, in the caller's buffer.
+    std::strcpy(Versao, v.c_str());
     return r;
 }
 
