@@ -214,8 +214,16 @@ void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia, bool R02Gravado 
             UPAF::GeraRegistrosPAF(Dia, Dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
         });
     }
+    // The month's reading does not stop the routine: the Z is done and its mark must go.
+    // A printer without the reading (the plain-printer emulator) has none to print.
     if (!Ecf.MFD())
-        EcfLeituraMemoriaFiscalMes();
+        Mostrando([] {
+            try {
+                EcfLeituraMemoriaFiscalMes();
+            } catch (const EZIVoECFCMDInvalido& e) {
+                qCInfo(lcReducaoZ) << "LeituraMemoriaFiscal:" << e.what();
+            }
+        });
     UPAF::GravaFlagNotaManual(QStringLiteral("Reducao"));
     DesmarcaZEmCurso();
     Status(QStringLiteral("Movimento do ECF Encerrado."));

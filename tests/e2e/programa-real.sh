@@ -279,6 +279,9 @@ confere "select ITEM, CANCELADO from ECF_VENDA_DETALHE order by ITEM" "1 N 2 N 3
 confere "select VALOR, DESCRICAO from ECF_SANGRIA" "30.0000 RETIRADA"
 confere "select TIPO_PAGAMENTO, VALOR from ECF_FECHAMENTO" "DINHEIRO 90.0000"
 confere "select STATUS_MOVIMENTO from ECF_MOVIMENTO" "F"
+confere "select count(*) from R02" "1"
+r03=$(consulta "select count(*) from R03")
+[ "${r03:-0}" -gt 0 ] || falha "the Redução Z left no R03 rows"
 
 # The printer's file: the opening report, the sale with its change, the withdrawal,
 # the closing report and the Redução Z; the legal file signed.
@@ -286,4 +289,10 @@ for texto in "ABERTURA DE CAIXA" "CANCELADO ITEM: 003" "TROCO" "SANGRIA" "FECHAM
   grep -q -F -- "$texto" "$bin/cupom.txt" || falha "the printer's file lacks \"$texto\""
 done
 tail -n 1 "$bin/PAF_P.txt" | grep -q "^EAD[0-9A-F]\{256\}" || falha "PAF_P.txt is not signed"
+# The day's registers file written after the Z holds its R records.
+registros=$(ls "$bin"/0NF*.txt 2>/dev/null | head -n 1)
+[ -n "$registros" ] || falha "no registers file after the Z"
+for r in R01 R02 R03 R04 R05 R07; do
+  grep -q "^$r" "$registros" || falha "the registers file lacks $r"
+done
 echo "programa-real: the day ran through the program"
