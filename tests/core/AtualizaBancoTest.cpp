@@ -69,6 +69,15 @@ protected:
     }
     // What isql-fb, another process, sees in the local database.
     QString Isql(const QByteArray& Script) { return BancoTeste::Isql(QStringLiteral("Conexao"), Script); }
+    // The lines of isql-fb's output that the script marked ("NAME:value"), trimmed.
+    static QStringList LinhasMarcadas(const QString& Saida)
+    {
+        QStringList linhas;
+        for (const QString& l : Saida.split(u'\n'))
+            if (l.contains(u':') && !l.contains(QLatin1String("Statement")))
+                linhas << l.trimmed();
+        return linhas;
+    }
 };
 
 class AtualizaBancoFirebird : public AtualizaBanco {};
@@ -105,10 +114,7 @@ TEST_P(AtualizaBancoFirebird, AcrescentaTabelasEColunasEGravaAVersao)
         "INSERT INTO T_NOVA (NOME) VALUES ('novo');\n"
         "SELECT 'NOVO:' || ID || ':' || NOME FROM T_NOVA;\n"
         "SELECT 'VERSAO:' || VBANCO FROM VERSAO;\n");
-    QStringList linhas;
-    for (const QString& l : saida.split(u'\n'))
-        if (l.contains(u':') && !l.contains(QLatin1String("Statement")))
-            linhas << l.trimmed();
+    const QStringList linhas = LinhasMarcadas(saida);
     // Collation 6 is WIN_PTBR of WIN1252; 0 the character set's default.
     EXPECT_EQ(linhas.join(u'\n').toStdString(), QStringList({
                           "COLUNA:ECF_CAIXA.SO_LOCAL:VARYING:5:0:0:0:WIN1252:0",
@@ -157,10 +163,7 @@ TEST_P(AtualizaBancoFirebird, VisoesSeguemAReferencia)
         "SELECT 'COLUNA:' || TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) AS C FROM RDB$RELATION_FIELDS\n"
         "  WHERE RDB$RELATION_NAME STARTING WITH 'V_' ORDER BY RDB$RELATION_NAME, RDB$FIELD_POSITION;\n"
         "SELECT 'VERSAO:' || VBANCO FROM VERSAO;\n");
-    QStringList linhas;
-    for (const QString& l : saida.split(u'\n'))
-        if (l.contains(u':') && !l.contains(QLatin1String("Statement")))
-            linhas << l.trimmed();
+    const QStringList linhas = LinhasMarcadas(saida);
     EXPECT_EQ(linhas, QStringList({"COLUNA:V_BASE.ID", "COLUNA:V_BASE.SERIE", "COLUNA:V_DEPENDE.ID", "COLUNA:V_DEPENDE.SERIE",
                                    "COLUNA:V_NOVA.N", "COLUNA:V_SO_LOCAL.ID", "VERSAO:" + Biblioteca::VersaoExecutavel()}))
         << saida.toStdString();

@@ -13,6 +13,8 @@ set -euo pipefail
 pdv="$1"
 pdvdb="$2"
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
+# shellcheck source=../support/apaga.sh
+source "$raiz/tests/support/apaga.sh"
 base="$(mktemp -d "${TMPDIR:-/tmp}/programa-real.XXXXXX")"
 bin="$base/bin"
 log="$base/pdv.log"
@@ -27,7 +29,7 @@ termina() {
     echo "--- the program's log:"
     tail -n 60 "$log"
   fi
-  rm -rf "$base"
+  apaga "$base" || rc=1
   exit $rc
 }
 trap termina EXIT
