@@ -38,6 +38,18 @@ QString TextoErro(const ISC_STATUS* Status)
     return texto;
 }
 
+// Whether the error is a write refused by a read-only transaction.
+bool EscritaRecusada(const ISC_STATUS* Status)
+{
+    for (int i = 0; i + 1 < ISC_STATUS_LENGTH && Status[i] != isc_arg_end; i += 2) {
+        if (Status[i] == isc_arg_gds && Status[i + 1] == isc_read_only_trans)
+            return true;
+        if (Status[i] == isc_arg_cstring)
+            ++i;  // length, then the text
+    }
+    return false;
+}
+
 // Descriptor area of a statement, owning the buffers of its variables.
 struct Sqlda {
     XSQLDA* da = nullptr;
@@ -139,12 +151,19 @@ struct TDriverFirebird::Privado {
     // Every kept statement freed.
     void LiberaPreparados();
 
-    bool IniciaTransacao(isc_tr_handle* Tr)
+    // Leitura: a read-only read-committed transaction. Firebird takes it as committed from
+    // its start, so it writes no page; a write transaction marks its state on a page at
+    // commit, one synced write under forced writes even when it changed nothing.
+    bool IniciaTransacao(isc_tr_handle* Tr, bool Leitura = false)
     {
         static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                    isc_tpb_wait, isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
+        static const char tpbLeitura[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                          isc_tpb_wait, isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
         *Tr = 0;
-        return !isc_start_transaction(Status, Tr, 1, &Db, static_cast<unsigned short>(sizeof tpb), tpb);
+        return Leitura ? !isc_start_transaction(Status, Tr, 1, &Db, static_cast<unsigned short>(sizeof tpbLeitura),
+                                                tpbLeitura)
+                       : !isc_start_transaction(Status, Tr, 1, &Db, static_cast<unsigned short>(sizeof tpb), tpb);
     }
 };
 
@@ -196,6 +215,8 @@ protected:
     bool exec() override;
 
 private:
+    // One execution; outside an explicit transaction Leitura runs a select in a read-only one.
+    bool Executa(bool Leitura);
     void Limpa()
     {
         FLinhas.clear();
@@ -232,6 +253,8 @@ private:
     std::vector<QVariantList> FLinhas;
     QSqlRecord FRegistro;
     int FAfetadas = -1;
+    // The last execution failed for writing in a read-only transaction.
+    bool FEscritaRecusada = false;
 };
 
 bool TResultadoFirebird::LeBlob(ISC_QUAD Id, bool Texto, isc_tr_handle* Tr, ISC_STATUS* Status, QVariant& Valor)
@@ -495,9 +518,30 @@ bool TResultadoFirebird::PreparaComando(const QByteArray& Sql, isc_tr_handle* Tr
     return true;
 }
 
+namespace {
+bool EhSelect(int Tipo) { return Tipo == isc_info_sql_stmt_select || Tipo == isc_info_sql_stmt_select_for_upd; }
+}  // namespace
+
+// A statement outside an explicit transaction gets one of its own, committed after it.
+// A select (known once prepared) runs in a read-only one; a select that writes after all
+// (a selectable procedure, an execute block) is refused there and runs again in a write one.
 bool TResultadoFirebird::exec()
 {
+    const bool propria = FDriver->d->Trans == 0;
+    const bool conhecido = FComando && FComando->Sql == lastQuery().toUtf8();
+    if (!propria || (conhecido && !EhSelect(FComando->Tipo)))
+        return Executa(false);
+    if (Executa(true))
+        return true;
+    if (!FEscritaRecusada)
+        return false;
+    return Executa(false);
+}
+
+bool TResultadoFirebird::Executa(bool Leitura)
+{
     Limpa();
+    FEscritaRecusada = false;
     TDriverFirebird::Privado* drv = FDriver->d;
     if (!FDriver->isOpen()) {
         setLastError(QSqlError(QStringLiteral("Banco de dados não conectado"), QString(), QSqlError::ConnectionError));
@@ -507,7 +551,7 @@ bool TResultadoFirebird::exec()
     const bool propria = drv->Trans == 0;
     isc_tr_handle trProprio = 0;
     isc_tr_handle* tr = propria ? &trProprio : &drv->Trans;
-    if (propria && !drv->IniciaTransacao(tr))
+    if (propria && !drv->IniciaTransacao(tr, Leitura))
         return Erro(QStringLiteral("Não foi possível iniciar a transação"), QSqlError::TransactionError, drv->Status);
 
     bool cursorAberto = false;
@@ -530,6 +574,8 @@ bool TResultadoFirebird::exec()
                     return Erro(QStringLiteral("Não foi possível confirmar a transação"), QSqlError::TransactionError, status);
                 }
             } else {
+                if (Leitura && EscritaRecusada(status))
+                    FEscritaRecusada = true;
                 isc_rollback_transaction(s2, tr);
             }
         }
@@ -543,6 +589,13 @@ bool TResultadoFirebird::exec()
         return termina(false);
     TComando& c = *FComando;
     const int tipoComando = c.Tipo;
+    if (propria && Leitura && !EhSelect(tipoComando)) {
+        // Not a select: its own transaction is a write one (the read-only one wrote nothing).
+        isc_commit_transaction(status, tr);
+        if (!drv->IniciaTransacao(tr))
+            return Erro(QStringLiteral("Não foi possível iniciar a transação"), QSqlError::TransactionError, drv->Status);
+        Leitura = false;
+    }
     if (tipoComando == isc_info_sql_stmt_start_trans || tipoComando == isc_info_sql_stmt_commit ||
         tipoComando == isc_info_sql_stmt_rollback) {
         // Transactions are the driver's business; such statements do nothing here.
@@ -565,7 +618,7 @@ bool TResultadoFirebird::exec()
         FRegistro.append(campo);
     }
 
-    const bool ehSelect = tipoComando == isc_info_sql_stmt_select || tipoComando == isc_info_sql_stmt_select_for_upd;
+    const bool ehSelect = EhSelect(tipoComando);
     if (ehSelect) {
         if (isc_dsql_execute(status, tr, &c.Stmt, kDialeto, daEntrada)) {
             Erro(QStringLiteral("Não foi possível executar o comando"), QSqlError::StatementError, status);

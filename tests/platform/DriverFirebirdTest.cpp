@@ -181,4 +181,46 @@ TEST_F(DriverFirebird, ComandosReutilizados)
     EXPECT_TRUE(ddl.exec("DROP TABLE TIPOS")) << ddl.lastError().text().toStdString();
 }
 
+// Outside an explicit transaction a select runs in a read-only transaction (which writes
+// no page); a select that writes after all runs again in a write one, once; statements
+// that are not selects, and everything inside an explicit transaction, write.
+TEST_F(DriverFirebird, SelectForaDeTransacaoSoLe)
+{
+    const char* somenteLeitura =
+        "SELECT MON$READ_ONLY FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION";
+    for (const bool reutiliza : {false, true}) {
+        SCOPED_TRACE(reutiliza ? "comandos reutilizados" : "comandos preparados a cada vez");
+        ReutilizaComandosFirebird(Db, reutiliza);
+        QSqlQuery q(Db);
+        for (int vez = 0; vez < 2; ++vez) {
+            ASSERT_TRUE(q.exec(somenteLeitura)) << q.lastError().text().toStdString();
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), 1);
+        }
+        ASSERT_TRUE(Db.transaction());
+        ASSERT_TRUE(q.exec(somenteLeitura));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        ASSERT_TRUE(Db.commit());
+
+        // A selectable block that inserts: its row comes back and the insert stays, once.
+        const QString bloco = QString("EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN "
+                                      "INSERT INTO TIPOS (V) VALUES ('%1'); "
+                                      "SELECT COUNT(*) FROM TIPOS WHERE V = '%1' INTO :N; SUSPEND; END")
+                                  .arg(reutiliza ? "r" : "p");
+        for (int vez = 1; vez <= 2; ++vez) {
+            ASSERT_TRUE(q.exec(bloco)) << q.lastError().text().toStdString();
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), vez);
+        }
+        // An insert outside a transaction is committed (seen by another connection's select).
+        ASSERT_TRUE(q.exec(QString("INSERT INTO TIPOS (V) VALUES ('i%1')").arg(int(reutiliza))));
+        EXPECT_EQ(q.numRowsAffected(), 1);
+        ASSERT_TRUE(q.exec(QString("SELECT COUNT(*) FROM TIPOS WHERE V = 'i%1'").arg(int(reutiliza))));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    ReutilizaComandosFirebird(Db, false);
+}
+
 }  // namespace
