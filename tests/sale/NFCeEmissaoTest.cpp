@@ -199,9 +199,15 @@ protected:
     // Every update of nfce_cabecalho fails while FALHA_NFCE has a row (it has one now).
     void FalhaNoCabecalho()
     {
-        Executa("create exception E_NFCE_TESTE 'falha de teste'");
         Executa("create table FALHA_NFCE (X integer)");
         Executa("insert into FALHA_NFCE values (1)");
+        if (Tipo() == BancoDados::bdMySQL) {
+            Executa("create trigger NFCE_FALHA before update on nfce_cabecalho for each row begin "
+                    "if exists(select 1 from FALHA_NFCE) then signal sqlstate '45000' set message_text = "
+                    "'falha de teste'; end if; end");
+            return;
+        }
+        Executa("create exception E_NFCE_TESTE 'falha de teste'");
         Executa("create trigger NFCE_FALHA for nfce_cabecalho before update as begin "
                 "if (exists(select 1 from FALHA_NFCE)) then exception E_NFCE_TESTE; end");
     }
@@ -382,10 +388,13 @@ TEST_P(NFCeEmissao, CabecalhoQueNaoGravouSoEGravadoDeNovo)
     EXPECT_EQ(t.TotalEmitido(), Currency::FromInt(10));
 }
 
+// The send kept on disk, on both engines.
+class NFCeEnvioGuardado : public NFCeEmissao {};
+
 // A send whose answer is lost keeps its key and document on disk; the next "Emitir",
 // from a screen opened again, queries that key first: an authorisation found there is
 // stored, and only a key the state does not know is sent again, the same document.
-TEST_P(NFCeEmissao, SemRespostaConsultaAChaveAntesDeReenviar)
+TEST_P(NFCeEnvioGuardado, SemRespostaConsultaAChaveAntesDeReenviar)
 {
     struct Caso {
         const char* Nome;
@@ -449,7 +458,7 @@ TEST_P(NFCeEmissao, SemRespostaConsultaAChaveAntesDeReenviar)
 
 // An authorisation whose header cannot be written has its protocol on disk: the screen
 // may close, and the next one writes the header without calling the state.
-TEST_P(NFCeEmissao, ProtocoloNoDiscoAntesDeFechar)
+TEST_P(NFCeEnvioGuardado, ProtocoloNoDiscoAntesDeFechar)
 {
     FalhaNoCabecalho();
     TDialogosRoteiro dialogos;
@@ -474,7 +483,7 @@ TEST_P(NFCeEmissao, ProtocoloNoDiscoAntesDeFechar)
 
 // Neither the header nor the disk takes the authorisation: "Sair" is refused with the
 // protocol shown, until one of them does.
-TEST_P(NFCeEmissao, SairRecusadoSemProtocoloGravado)
+TEST_P(NFCeEnvioGuardado, SairRecusadoSemProtocoloGravado)
 {
     FalhaNoCabecalho();
     const QString arquivo = PastaPrograma() + "NFCe/1-envio.txt";
@@ -499,7 +508,7 @@ TEST_P(NFCeEmissao, SairRecusadoSemProtocoloGravado)
     Executa("delete from FALHA_NFCE");
     Tela->btClose->click();
     EXPECT_FALSE(Tela->isVisible());
-    EXPECT_EQ(Valor("select STATUS_VENDA || '|' || PROTOCOLO from nfce_cabecalho"), "E|" + Protocolo);
+    EXPECT_EQ(Linhas("select STATUS_VENDA, PROTOCOLO from nfce_cabecalho"), QStringList{"E|" + Protocolo});
     EXPECT_EQ(Pedidos().size(), 1);
 }
 
@@ -534,3 +543,4 @@ TEST_P(NFCeEmissao, SemConfiguracaoNadaEAssinado)
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Firebird, NFCeEmissao, ::testing::Values(BancoDados::bdFirebird));
+PDV_TESTE_NOS_BANCOS(NFCeEnvioGuardado);
