@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Currency.h"
 #include "PreVendaVO.h"
 
 #include <QDate>
@@ -9,6 +10,16 @@
 #include <optional>
 
 struct TDavCabecalhoVO;
+
+// An open account of the ordering program left from an earlier day (COMANDA_CABECALHO):
+// its key (kind, company, number), TOTAL and items (IdPreVenda the number).
+struct TContaPendente {
+    QString Tipo;
+    int IdEmpresa = 0;
+    int Id = 0;
+    Currency Total;
+    QList<TPreVendaDetalheVO> Itens;
+};
 
 // The pre-sales of the back office (PRE_VENDA_CABECALHO, PRE_VENDA_DETALHE): loading
 // them into the sale and closing them with the coupon. Every statement runs on the
@@ -36,16 +47,16 @@ public:
     // or fueling changes state only once its own coupon is closed: a failure leaves
     // the rest pending for the next run.
 
-    // Day end: one coupon per local table account (COMANDA_CABECALHO "ABERTA") opened
-    // before DataMovimento. Every failure ends it silently.
+    // Day end: one coupon per local account of any kind (COMANDA_CABECALHO "ABERTA":
+    // table, counter, card, delivery ...) opened before DataMovimento. Every failure
+    // ends it silently.
     static void EmiteMesasPendentes(const QDate& DataMovimento);
-    // One coupon per account of Cabecalhos (Id the account, Valor its TOTAL) with its
-    // items of Itens (IdPreVenda the account); the sale "F" with USUARIO gIdOperador
-    // (3 when 0); then the account "FECHADA" with the coupon, its S2 row, its items and
-    // payments deleted. A failure of the printer leaves with the error; a failure
-    // after the coupon skips to the next account.
-    static void EmiteMESASPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
-                                    const QList<TPreVendaDetalheVO>& Itens);
+    // One coupon per account of Contas with its items; the sale "F" with USUARIO
+    // gIdOperador (3 when 0); then, in one transaction with the sale's close, the
+    // account "FECHADA" with the coupon, its S2 row, its own items and payments deleted
+    // (its kind, company and number). A failure of the printer leaves with the error; a
+    // failure after the coupon skips to the next account.
+    static void EmiteMESASPendentes(const QList<TContaPendente>& Contas);
 
     // Day end: the pending pre-sales ("P") of the back office dated before
     // DataMovimento, each issued and cancelled, then "C". Silent on failure.

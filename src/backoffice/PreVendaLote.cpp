@@ -5,6 +5,7 @@
 
 #include "AbastecimentoController.h"
 #include "Biblioteca.h"
+#include "ComandaController.h"
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
 #include "EmpresaController.h"
@@ -209,19 +210,18 @@ QList<TItemLote> ItensDoDocumento(int Id, const QList<TPreVendaDetalheVO>& Itens
     return itens;
 }
 
-// The restaurant block of a table coupon: the check printed for the account.
-TZIVoECFRodapeRestaurante RestauranteDaMesa(int Id)
+// The restaurant block of an account's coupon: the check printed for the account.
+TZIVoECFRodapeRestaurante RestauranteDaConta(const TContaPendente& Conta)
 {
     TZIVoECFRodapeRestaurante r;
     r.Imprimir = true;
-    r.Mesa = QString::number(Id);
+    r.Mesa = QString::number(Conta.Id);
     try {
-        const QString empresa = FCaixa && !FCaixa->IDEMPRESACOM.isEmpty() ? FCaixa->IDEMPRESACOM : QStringLiteral("1");
         QSqlQuery q(ConsultaBanco::Local());
         Executa(q,
-                QStringLiteral("select CONFERIDO, NECF, CR, COO from COMANDA_CABECALHO where TIPO_COMANDA = 'MESA' "
+                QStringLiteral("select CONFERIDO, NECF, CR, COO from COMANDA_CABECALHO where TIPO_COMANDA = ? "
                                "and ID_EMPRESA = ? and ID = ?"),
-                {StrToIntDef(empresa, 1), Id});
+                {Conta.Tipo, Conta.IdEmpresa, Conta.Id});
         if (q.next() && Texto(q.value(0)) == u"S") {
             r.ECF = q.value(1).toInt();
             r.CER = q.value(2).toInt();
@@ -229,38 +229,26 @@ TZIVoECFRodapeRestaurante RestauranteDaMesa(int Id)
             r.Mesa.clear();
         }
     } catch (const std::exception& E) {
-        qCWarning(lcLote) << "conta da mesa" << E.what();
+        qCWarning(lcLote) << "conta" << Conta.Tipo << Conta.Id << E.what();
     }
     return r;
 }
 
-// The account of a table coupon closed with it: the coupon's data, S2 row, items and
-// payments gone, the sale closed.
-void FechaConta(int Id, TVendaCabecalhoVO& Venda)
+// The account closed with its coupon, in one transaction with the sale's close: the
+// coupon's data, its S2 row, its own items and payments gone (the account's kind,
+// company and number: another kind's account of the same number keeps its own).
+void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda)
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    const int coo = NumeroDoECF(ecf.NumCupom());
+    const QString coo = QString::number(NumeroDoECF(ecf.NumCupom()));
     const QString serie = ecf.NumSerie();
-    QSqlDatabase db = ConsultaBanco::Local();
-    {
-        ConsultaBanco::TTransacao t(db);
-        QSqlQuery q(db);
-        Executa(q,
-                QStringLiteral("update COMANDA_CABECALHO set COO_CUPOM = ?, NUM_FAB_C = ?, CUPOM = 'N', STATUS = 'FECHADA', "
-                               "CR = 0, NECF = 0, COUVERT = 0, SERVICO = 0, ENTREGA = 0, CONSUMACAO = 0, DESCONTO = 0, "
-                               "CONFERIDO = 'N', HASH_INCREMENTO = -1 where TIPO_COMANDA = 'MESA' and ID_EMPRESA = 1 "
-                               "and ID = ?"),
-                {coo, serie, Id});
-        UPAF::GravaRegistroS2(QStringLiteral("1"), QStringLiteral("MESA"), QString::number(Id), QStringLiteral("NAO"),
-                              QString(), QString());
-        Executa(q, QStringLiteral("delete from COMANDA_DETALHE where ID_COMANDA = ?"), {Id});
-        Executa(q,
-                QStringLiteral("delete from COMANDA_TIPO_PAGAMENTO where TIPO_COMANDA = 'MESA' and ID_EMPRESA = 1 and "
-                               "ID_COMANDA = ?"),
-                {Id});
-        t.Confirma();
-    }
+    const QString empresa = QString::number(Conta.IdEmpresa), id = QString::number(Conta.Id);
+    ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+    TComandaController::FechaComanda(Conta.Tipo, empresa, id, coo, serie, false);
+    UPAF::GravaRegistroS2(empresa, Conta.Tipo, id, QStringLiteral("NAO"), QString(), QString());
+    TComandaController::ApagaItensComanda(Conta.Tipo, empresa, id);
     TVendaController::EncerraVenda(Venda);
+    t.Confirma();
 }
 
 void LeMovimento() { gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()); }
@@ -276,65 +264,64 @@ void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
         QSqlQuery q(ConsultaBanco::Local());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         Executa(q,
-                QStringLiteral("select ID, TOTAL from COMANDA_CABECALHO where STATUS = 'ABERTA' and DATA_ABERT < ? "
-                               "order by ID"),
+                QStringLiteral("select TIPO_COMANDA, ID_EMPRESA, ID, TOTAL from COMANDA_CABECALHO where STATUS = 'ABERTA' "
+                               "and DATA_ABERT < ? order by TIPO_COMANDA, ID_EMPRESA, ID"),
                 {DataMovimento});
-        QList<TPreVendaCabecalhoVO> cabecalhos;
+        QList<TContaPendente> contas;
         while (q.next()) {
-            TPreVendaCabecalhoVO c;
-            c.Id = q.value(0).toInt();
-            c.Valor = Numero(q.value(1));
-            cabecalhos << c;
+            TContaPendente c;
+            c.Tipo = Texto(q.value(0));
+            c.IdEmpresa = q.value(1).toInt();
+            c.Id = q.value(2).toInt();
+            c.Total = ConsultaBanco::Moeda(q.value(3));
+            contas << c;
         }
-        if (cabecalhos.isEmpty())
-            return;
-        QList<TPreVendaDetalheVO> itens;
-        for (const TPreVendaCabecalhoVO& c : cabecalhos) {
+        for (TContaPendente& c : contas) {
             Executa(q,
                     QStringLiteral("select ID_PRODUTO, ID_COMANDA, ITEM, QTDE, VALOR, TOTAL, CANCELADO, GTIN, PRODUTO, "
-                                   "UNIDADE, ECF_ICMS_ST from COMANDA_DETALHE where ID_COMANDA = ? order by ID"),
-                    {c.Id});
+                                   "UNIDADE, ECF_ICMS_ST from COMANDA_DETALHE where TIPO_COMANDA = ? and ID_EMPRESA = ? "
+                                   "and ID_COMANDA = ? order by ID"),
+                    {c.Tipo, c.IdEmpresa, c.Id});
             while (q.next()) {
                 TPreVendaDetalheVO d = LeItem(q);
                 // An item without a rate is sold as subject to tax substitution.
                 d.ECFICMS = d.ECFICMS.trimmed();
                 if (d.ECFICMS.isEmpty())
                     d.ECFICMS = QStringLiteral("FF");
-                itens << d;
+                c.Itens << d;
             }
         }
-        // Each account becomes "FECHADA" with its own coupon (EmiteMESASPendentes).
-        EmiteMESASPendentes(cabecalhos, itens);
+        if (!contas.isEmpty())
+            EmiteMESASPendentes(contas);
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "EmiteMesasPendentes" << E.what();
     }
 }
 
-void TPreVendaController::EmiteMESASPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
-                                              const QList<TPreVendaDetalheVO>& Itens)
+void TPreVendaController::EmiteMESASPendentes(const QList<TContaPendente>& Contas)
 {
     gIdMovimentoAtual = MovimentoAberto();
     const QString uf = UfEmpresa();
-    for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
+    for (const TContaPendente& c : Contas) {
         TLote lote;
         lote.Venda.IdMovimento = gIdMovimentoAtual;
         lote.Venda.StatusVenda = QStringLiteral("F");
-        lote.Venda.ValorVenda = Currency::FromDouble(c.Valor);
+        lote.Venda.ValorVenda = c.Total;
         lote.Venda.ValorFinal = lote.Venda.ValorVenda;
         lote.Venda.TotalProdutos = lote.Venda.ValorVenda;
         lote.Venda.CupomFoiCancelado = QStringLiteral("N");
-        lote.Itens = ItensDoDocumento(c.Id, Itens);
+        lote.Itens = ItensDoDocumento(c.Id, c.Itens);
         lote.CupomMania = uf == u"RJ";
         lote.ParaibaLegal = uf == u"PB";
-        lote.Restaurante = RestauranteDaMesa(c.Id);
+        lote.Restaurante = RestauranteDaConta(c);
         lote.Estorno = QStringLiteral("N");
         lote.ColunasImpressora = true;
         lote.Usuario = gIdOperador == 0 ? 3 : gIdOperador;
         Emite(lote);
         try {
-            FechaConta(c.Id, lote.Venda);
+            FechaConta(c, lote.Venda);
         } catch (const std::exception& E) {
-            qCWarning(lcLote) << "conta" << c.Id << E.what();
+            qCWarning(lcLote) << "conta" << c.Tipo << c.IdEmpresa << c.Id << E.what();
         }
     }
     LeMovimento();

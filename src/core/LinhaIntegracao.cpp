@@ -1,5 +1,6 @@
 #include "LinhaIntegracao.h"
 
+#include "ArquivoSeguro.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -10,7 +11,6 @@
 #include "Relogio.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 namespace LinhaIntegracao {
@@ -23,10 +23,7 @@ void Acrescenta(const QString& Arquivo, const QStringList& Campos)
     QString linha;
     for (const QString& campo : Campos)
         linha += campo + u'|';
-    QFile f(CaminhoLocal(QStringLiteral("Script\\") + Arquivo));
-    const QByteArray bytes = CodificaPagina(linha, cpSistema) + "\r\n";
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(f.fileName()));
+    AcrescentaArquivo(CaminhoLocal(QStringLiteral("Script\\") + Arquivo), CodificaPagina(linha, cpSistema) + "\r\n");
 }
 
 QString Numero(Currency Valor) { return CurrToStr(Valor); }

@@ -12,7 +12,8 @@ namespace LinhaIntegracao {
 
 // Appends one line to the file Arquivo of the folder "Script" of the program folder
 // (both created when missing): every field followed by "|", then CR LF, in
-// Windows-1252. Raises Exception when the file cannot be written.
+// Windows-1252, written whole and synced to disk before it returns (AcrescentaArquivo).
+// Raises Exception when the file cannot be written.
 void Acrescenta(const QString& Arquivo, const QStringList& Campos);
 // The general number format: up to 15 significant digits, decimal ',', no thousands
 // separator, no trailing zeros (12.5 "12,5", 100 "100", 0 "0").

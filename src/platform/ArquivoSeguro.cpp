@@ -4,9 +4,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +24,79 @@ bool Sincroniza(const QString& Caminho, int Modo)
     ::close(fd);
     return ok;
 }
+
+// The size of the file up to its last line feed (0 when it has none).
+off_t FimDaUltimaLinha(int fd, off_t Tamanho)
+{
+    char bloco[4096];
+    off_t fim = Tamanho;
+    while (fim > 0) {
+        const off_t inicio = fim > off_t(sizeof bloco) ? fim - off_t(sizeof bloco) : 0;
+        const ssize_t n = ::pread(fd, bloco, size_t(fim - inicio), inicio);
+        if (n != ssize_t(fim - inicio))
+            return -1;
+        for (ssize_t i = n - 1; i >= 0; --i)
+            if (bloco[i] == '\n')
+                return inicio + i + 1;
+        fim = inicio;
+    }
+    return 0;
+}
 }  // namespace
+
+void AcrescentaArquivo(const QString& Arquivo, const QByteArray& Bytes)
+{
+    // One writer at a time in this program: the cut-off tail is judged and the line
+    // written as one step.
+    static QMutex trava;
+    const QMutexLocker bloqueio(&trava);
+    const auto falha = [&](int Erro) {
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                            .arg(Arquivo, QString::fromLocal8Bit(std::strerror(Erro))));
+    };
+    const QByteArray nome = QFile::encodeName(Arquivo);
+    const bool existia = ::access(nome.constData(), F_OK) == 0;
+    const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        falha(errno);
+    struct Fecha {
+        int fd;
+        ~Fecha() { ::close(fd); }
+    } fecha{fd};
+    // The tail is read through a second descriptor: this one only appends.
+    const int leitura = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
+    if (leitura < 0)
+        falha(errno);
+    struct stat st {};
+    off_t antes = ::fstat(leitura, &st) == 0 ? st.st_size : -1;
+    if (antes > 0) {
+        char ultimo = 0;
+        if (::pread(leitura, &ultimo, 1, antes - 1) != 1)
+            antes = -1;
+        else if (ultimo != '\n')
+            antes = FimDaUltimaLinha(leitura, antes);
+    }
+    const int erroLeitura = errno;
+    ::close(leitura);
+    if (antes < 0 || (antes != st.st_size && ::ftruncate(fd, antes) != 0))
+        falha(antes < 0 ? erroLeitura : errno);
+    qsizetype gravados = 0;
+    while (gravados < Bytes.size()) {
+        const ssize_t n = ::write(fd, Bytes.constData() + gravados, size_t(Bytes.size() - gravados));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int erro = n < 0 ? errno : ENOSPC;
+            (void)::ftruncate(fd, antes);
+            falha(erro);
+        }
+        gravados += n;
+    }
+    if (::fsync(fd) != 0)
+        falha(errno);
+    if (!existia && !SincronizaPasta(Arquivo))
+        falha(errno);
+}
 
 void GravaArquivoInteiro(const QString& Arquivo, const QByteArray& Bytes)
 {

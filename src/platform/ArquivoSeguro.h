@@ -13,6 +13,12 @@ class QSaveFile;
 // mode. Raises Exception when any step fails; Arquivo is then unchanged.
 void GravaArquivoInteiro(const QString& Arquivo, const QByteArray& Bytes);
 
+// Appends Bytes (whole lines) to Arquivo, created when missing, and syncs it to disk, and
+// the folder when the file is new. A last line cut off by an earlier stop (the file does
+// not end in a line feed) is dropped first, so the reader never joins it to the new line;
+// a write that fails half-way is cut off again. Raises Exception on any failure.
+void AcrescentaArquivo(const QString& Arquivo, const QByteArray& Bytes);
+
 // Ends the writing of an open QSaveFile: flushes its buffer, checks every write went
 // through, syncs the data and renames it in. False (the target unchanged, the temporary
 // file removed) on any failure.

@@ -23,8 +23,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcFechamento, "pdv.mesa.fechamento")
 
 using ConsultaBanco::Executa;
 using ConsultaBanco::Texto;
@@ -76,6 +79,65 @@ Currency TotalMesa(int Mesa)
     while (q.next())
         total += ConsultaBanco::Moeda(q.value(0)) + ConsultaBanco::Moeda(q.value(1));
     return total;
+}
+
+// One item of a table's pre-sale: an order line, or one paid extra of a line sold as
+// its own product.
+struct TItemPreVendaMesa {
+    int IdProduto = 0;
+    QVariant Quantidade, Valor;
+    Currency Total;
+    QString Gtin, Nome, Unidade, Icms;
+};
+
+// The pre-sale items of the table's open lines, in order: each line followed by its paid
+// extras (TBADICIONAIS "I" with a value). An extra is sold as its own product, at its
+// own tax rate, so that the coupon's items add up to what the table was charged and
+// each item's rate is its product's. Raises Exception for an extra whose product is
+// unknown.
+QList<TItemPreVendaMesa> ItensPreVendaMesa(int Mesa, QSqlDatabase Db)
+{
+    QSqlQuery q(Db), a(Db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    a.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select ID, GTIN, QTDE, VALOR, TOTAL, PRODUTO, UNIDADE, ECF_ICMS_ST from TBCOMANDA_DETALHE "
+                              "where STATUS = 'A' and MESA = ? order by ID"),
+            {Mesa});
+    QList<TItemPreVendaMesa> itens;
+    while (q.next()) {
+        TItemPreVendaMesa linha;
+        linha.Gtin = Texto(q.value(1));
+        TConsultaProduto produto;
+        ConsultaProduto(linha.Gtin, produto, Db);
+        linha.IdProduto = produto.ID;
+        linha.Quantidade = q.value(2);
+        linha.Valor = q.value(3);
+        linha.Total = ConsultaBanco::Moeda(q.value(4));
+        linha.Nome = Texto(q.value(5));
+        linha.Unidade = Texto(q.value(6));
+        linha.Icms = Texto(q.value(7));
+        itens << linha;
+        Executa(a, QStringLiteral("select CODIGO, VALOR from TBADICIONAIS where IDITEM = ? and TIPO = 'I' and VALOR > 0 "
+                                  "order by ID"),
+                {q.value(0)});
+        while (a.next()) {
+            TItemPreVendaMesa extra;
+            TConsultaProduto p;
+            ConsultaProduto(Texto(a.value(0)), p, Db);
+            if (p.CODIGO.isEmpty())
+                throw Exception(QStringLiteral("Adicional %1 sem produto cadastrado").arg(Texto(a.value(0))));
+            extra.IdProduto = p.ID;
+            extra.Quantidade = 1;
+            extra.Valor = a.value(1);
+            extra.Total = ConsultaBanco::Moeda(a.value(1));
+            extra.Gtin = p.CODIGO;
+            extra.Nome = p.DESCRICAO;
+            extra.Unidade = p.UNIDADE;
+            extra.Icms = p.TECF;
+            itens << extra;
+        }
+    }
+    return itens;
 }
 
 }  // namespace
@@ -230,6 +292,13 @@ bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa)
         return false;
     }
     const int numero = TComandaController::ProximoNumeroVenda(QStringLiteral("1"));
+    if (numero <= 0) {
+        // No pre-sale number from the back office: nothing is written, the table stays open.
+        Dialogs::Mensagem(QStringLiteral("Não foi possível obter o número da pré-venda no banco de dados da "
+                                         "retaguarda.\nA mesa continua aberta."),
+                          QStringLiteral("Aviso do sistema..."), Dialogs::icInformacao);
+        return false;
+    }
     bool escolhaCancelada = false;
     if (!GravaPreVendaMesa(mesa, numero, gCNPJEmpresa, escolhaCancelada)) {
         if (escolhaCancelada)
@@ -278,44 +347,46 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& Cp
     if (cobraTaxa)
         servico = (produtos - desconto) * (gRetCONSUMACAO.ToDouble() / 100);
     const Currency subtotal = produtos + servico + couvert - desconto;
+    // The pre-sale, its items and the table's lines closed are one step: a stop or a
+    // failure leaves the table open and no pre-sale.
     try {
+        if (Numero <= 0)
+            throw Exception(QStringLiteral("Número da pré-venda não disponível"));
         QSqlDatabase db = ConsultaBanco::Balcao();
         ConsultaBanco::TTransacao transacao(db);
-        QSqlQuery q(db);
-        Executa(q, QStringLiteral("select GTIN, QTDE, VALOR, TOTAL, PRODUTO, UNIDADE, ECF_ICMS_ST from TBCOMANDA_DETALHE "
-                                  "where STATUS = 'A' and MESA = ? order by ID"),
-                {mesa});
+        const QList<TItemPreVendaMesa> itens = ItensPreVendaMesa(mesa, db);
+        if (itens.isEmpty())
+            throw Exception(QStringLiteral("Mesa %1 sem itens").arg(mesa));
+        Currency somaItens;
+        for (const TItemPreVendaMesa& i : itens)
+            somaItens += i.Total;
+        if (somaItens != produtos)
+            throw Exception(QStringLiteral("Os adicionais da mesa %1 não conferem com os seus itens").arg(mesa));
         QSqlQuery i(db);
+        const QDateTime agora = Agora();
+        Executa(i, QStringLiteral("insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, "
+                                  "SITUACAO, VALOR, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, SUBTOTAL, DESCONTO, "
+                                  "ACRESCIMO, TAXA_ACRESCIMO, TAXA_DESCONTO, FPGTO, MESA) values (?, 1, 1, ?, ?, "
+                                  "'P', ?, 'CONSUMIDOR FINAL', ?, ?, ?, ?, 0, 0, 1, ?)"),
+                {Numero, agora.date(), FormatDateTime(QStringLiteral("hh:nn:ss"), agora), produtos.ToString(), CpfCnpj,
+                 subtotal.ToString(), ArredondaDecimais(desconto, 2, raMeioAcima).ToString(),
+                 (servico + couvert).ToString(), QString::number(mesa)});
         int item = 0;
-        while (q.next()) {
-            TConsultaProduto produto;
-            ConsultaProduto(Texto(q.value(0)), produto, db);
-            if (++item == 1) {
-                const QDateTime agora = Agora();
-                Executa(i, QStringLiteral("insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, "
-                                          "SITUACAO, VALOR, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, SUBTOTAL, DESCONTO, "
-                                          "ACRESCIMO, TAXA_ACRESCIMO, TAXA_DESCONTO, FPGTO, MESA) values (?, 1, 1, ?, ?, "
-                                          "'P', ?, 'CONSUMIDOR FINAL', ?, ?, ?, ?, 0, 0, 1, ?)"),
-                        {Numero, agora.date(), FormatDateTime(QStringLiteral("hh:nn:ss"), agora), produtos.ToString(),
-                         CpfCnpj, subtotal.ToString(), ArredondaDecimais(desconto, 2, raMeioAcima).ToString(), (servico + couvert).ToString(),
-                         QString::number(mesa)});
-            }
+        for (const TItemPreVendaMesa& d : itens)
             Executa(i, QStringLiteral("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, "
                                       "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, "
                                       "UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?)"),
-                    {Numero, produto.ID, item, q.value(1), q.value(2), q.value(3), Texto(q.value(0)),
-                     Texto(q.value(4)).left(34).trimmed(), UnidadePreVenda(Texto(q.value(5))),
-                     IcmsPreVenda(Texto(q.value(6)))});
-        }
+                    {Numero, d.IdProduto, ++item, d.Quantidade, d.Valor, d.Total.ToString(), d.Gtin,
+                     d.Nome.left(34).trimmed(), UnidadePreVenda(d.Unidade), IcmsPreVenda(d.Icms)});
+        Executa(i, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {mesa});
         transacao.Confirma();
-    } catch (const std::exception&) {
+    } catch (const std::exception& E) {
+        qCWarning(lcFechamento) << "GravaPreVendaMesa" << mesa << E.what();
         return false;
     }
     if (FrmMesas)
         FrmMesas->Panel2->setText(QStringLiteral("Pedido N° ") + QString::number(Numero).rightJustified(10, u'0')
                                   + QStringLiteral(" Salvo com Sucesso... Valor R$ ") + FormatCurr(FormatoValor, subtotal));
-    QSqlQuery u(ConsultaBanco::Balcao());
-    Executa(u, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {mesa});
     gListaPreVendas = QStringList{QString::number(Numero)};
     if (FrmMesas)
         FrmMesas->ZeraMesa(mesa);

@@ -447,8 +447,20 @@ void TFormNFCe::MensagemDeProdutoNaoEncontrado()
     eCodigo->selectAll();
 }
 
+bool TFormNFCe::ItensTravados()
+{
+    if (FIdCabecalho <= 0 || LeEnvioGuardado(FIdCabecalho).Chave.isEmpty())
+        return false;
+    Dialogs::Informacao(QStringLiteral("A NFC-e %1 já foi enviada à SEFAZ e aguarda a sua situação: emita-a "
+                                       "novamente antes de alterar os itens.")
+                            .arg(FIdCabecalho));
+    return true;
+}
+
 void TFormNFCe::vendeitem()
 {
+    if (ItensTravados())
+        return;
     const QString codigo = eCodigo->text().trimmed();
     if (codigo.isEmpty() || !DesmembraCodigoDigitado(codigo))
         return;
@@ -524,6 +536,8 @@ void TFormNFCe::insereitem(const QString&, double Unitario, double quantidade, C
 
 void TFormNFCe::btn2Click()
 {
+    if (ItensTravados())
+        return;
     const int linha = DBGrid1->currentRow();
     if (linha >= 0 && linha < FItens.size() && FItens.at(linha).Id > 0) {
         QSqlQuery q(ConsultaBanco::Local());
@@ -535,3 +549,10 @@ void TFormNFCe::btn2Click()
 void TFormNFCe::BitBtn1Click() {}
 
 void TFormNFCe::btCloseClick() { close(); }
+
+// Closing the window ("Sair", Esc, the title bar) goes through reject().
+void TFormNFCe::reject()
+{
+    if (PodeFechar())
+        QDialog::reject();
+}

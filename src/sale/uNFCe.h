@@ -144,12 +144,36 @@ public:
 protected:
     void showEvent(QShowEvent* Evento) override;
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    void reject() override;
 
 private:
     // The emission: the customer, the document, the call; true once the header is "E".
     void Emite();
-    // Writes the emitted NFC-e into its header; false when the update failed.
+    // Writes the emitted NFC-e into its header (then its stored send is dropped); false
+    // when the update failed.
     bool GravaEmissao();
+    // A send of the NFC-e Numero kept on disk (program folder's "NFCe/<n>-envio.xml" and
+    // "-envio.txt" with "key|protocol"): written, synced, before the document leaves, and
+    // with the protocol once authorised, until the header holds them.
+    struct TEnvioGuardado {
+        QString Chave;
+        QString Protocolo;
+        QByteArray Xml;
+    };
+    TEnvioGuardado LeEnvioGuardado(int Numero) const;
+    // Raises Exception when the files cannot be written.
+    void GuardaEnvio(int Numero, const TEnvioGuardado& Envio);
+    void DescartaEnvio(int Numero);
+    QString ArquivoEnvio(int Numero, const char* Extensao) const;
+    // The protocol of the key's authorisation as the state's query answers it; empty when
+    // the state does not know the key (217). Raises Exception without an answer or for
+    // another situation.
+    QString ProtocoloDaChave(const QString& Chave);
+    // True (and said so) while the open NFC-e has a send on disk: its items are the
+    // document's and stay as they are.
+    bool ItensTravados();
+    // False (and said so) while an authorised NFC-e is neither in its header nor on disk.
+    bool PodeFechar();
     // The answer of the call that carried the authorisation in the answer tabs.
     void MostraResposta();
     // Sells the current product with Quantidade, the total truncated to the value decimals.

@@ -2,6 +2,7 @@
 // the call, the answer tabs and the progress window.
 #include "uNFCe.h"
 
+#include "ArquivoSeguro.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "ConsultaBanco.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -32,6 +34,8 @@
 #include <QTextBrowser>
 
 using ConsultaBanco::Executa;
+
+Q_LOGGING_CATEGORY(lcNFCe, "pdv.nfce")
 
 namespace {
 
@@ -243,40 +247,72 @@ void TFormNFCe::Emite()
         if (!FConfigurado)
             throw Exception(QStringLiteral("Configuração da NFC-e (NFE_CONFIGURACAO) não encontrada na retaguarda."));
         eNumNota->setText(QString::number(FIdCabecalho));
-
-        // The customer: only one confirmed now becomes the recipient.
-        LimpaCliente();
-        gOrigemLocalizaCliente = QStringLiteral("NFCE");
-        {
-            TFImportaCliente d(this);
-            if (Dialogs::Executa(d) != QDialog::Accepted)
-                LimpaCliente();
-        }
-
+        const int numero = eNumNota->text().trimmed().toInt();
         TNotasFiscais& notas = ZIVoNFe1->NotasFiscais();
         notas.Clear();
         ZIVoNFe1->Configuracoes().Geral().SetModeloDF(moNFCe);
         ZIVoNFe1->Configuracoes().Geral().SetVersaoDF(ve310);
-        GerarNFCe(eNumNota->text());
-        TWebServices& ws = ZIVoNFe1->WebServices();
-        ws.Enviar().Clear();
-        ws.Retorno().Clear();
-        try {
-            ZIVoNFe1->Enviar(eNumNota->text().trimmed(), false, true, false);
-        } catch (const std::exception&) {
-            // The state answered: its summary was shown, the NFC-e stays open.
-            if (ws.Enviar().cStat != 0 || ws.Retorno().cStat != 0)
-                return;
-            throw;
+
+        TEnvioGuardado envio = LeEnvioGuardado(numero);
+        if (envio.Chave.isEmpty()) {
+            // The customer: only one confirmed now becomes the recipient.
+            LimpaCliente();
+            gOrigemLocalizaCliente = QStringLiteral("NFCE");
+            {
+                TFImportaCliente d(this);
+                if (Dialogs::Executa(d) != QDialog::Accepted)
+                    LimpaCliente();
+            }
+            GerarNFCe(eNumNota->text());
+            // Key and document are on disk before they leave: a send that gets no answer
+            // is followed by a query of this key, never by a second key for the number.
+            notas.Assinar();
+            envio.Chave = notas.Items(0).NumID();
+            envio.Xml = notas.Items(0).XMLAssinado().toUtf8();
+            GuardaEnvio(numero, envio);
+        } else if (envio.Protocolo.isEmpty()) {
+            // Sent before without an answer: the state's record of that key decides.
+            envio.Protocolo = ProtocoloDaChave(envio.Chave);
+            if (envio.Protocolo.isEmpty())
+                notas.LoadFromString(envio.Xml, false);
         }
-        if (notas.Count() == 0 || !notas.Items(0).Confirmada())
-            return;
-        const NotaFiscal& nota = notas.Items(0);
-        FEmissaoPendente.Numero = eNumNota->text().trimmed().toInt();
-        FEmissaoPendente.Chave = nota.NumID();
-        FEmissaoPendente.Protocolo = nota.NFe().procNFe.nProt;
+        if (envio.Protocolo.isEmpty()) {
+            TWebServices& ws = ZIVoNFe1->WebServices();
+            ws.Enviar().Clear();
+            ws.Retorno().Clear();
+            try {
+                ZIVoNFe1->Enviar(eNumNota->text().trimmed(), false, true, false);
+            } catch (const std::exception&) {
+                // The state answered: its summary was shown, the NFC-e stays open and the
+                // next attempt makes a new document. Without an answer the stored one waits.
+                if (ws.Enviar().cStat != 0 || ws.Retorno().cStat != 0) {
+                    DescartaEnvio(numero);
+                    return;
+                }
+                throw;
+            }
+            if (ws.Enviar().cStat == 0 && ws.Retorno().cStat == 0)
+                throw Exception(QStringLiteral("A SEFAZ não respondeu ao envio da NFC-e %1; a próxima emissão consulta "
+                                               "a sua situação.")
+                                    .arg(numero));
+            if (notas.Count() == 0 || !notas.Items(0).Confirmada()) {
+                DescartaEnvio(numero);
+                return;
+            }
+            envio.Protocolo = notas.Items(0).NFe().procNFe.nProt;
+        }
+        FEmissaoPendente.Numero = numero;
+        FEmissaoPendente.Chave = envio.Chave;
+        FEmissaoPendente.Protocolo = envio.Protocolo;
         FEmissaoPendente.Total = FTotal;
         FPendente = true;
+        // The protocol goes on disk before the header is written: either copy lets the
+        // next emission finish the NFC-e, and the screen does not close without one.
+        try {
+            GuardaEnvio(numero, envio);
+        } catch (const std::exception& E) {
+            qCWarning(lcNFCe) << "protocolo" << numero << E.what();
+        }
         const bool gravou = GravaEmissao();
         MostraResposta();
         if (!gravou)
@@ -291,6 +327,65 @@ void TFormNFCe::Emite()
     eNumNota->setText(QStringLiteral("0"));
     VerificaVendaAndamento();
     eCodigo->setFocus();
+}
+
+QString TFormNFCe::ArquivoEnvio(int Numero, const char* Extensao) const
+{
+    return PastaPrograma() + QStringLiteral("NFCe/") + QString::number(Numero) + QStringLiteral("-envio.") +
+           QLatin1String(Extensao);
+}
+
+TFormNFCe::TEnvioGuardado TFormNFCe::LeEnvioGuardado(int Numero) const
+{
+    // The key and protocol file is written after the document, so a key always has its
+    // document.
+    TEnvioGuardado e;
+    QFile chave(ArquivoEnvio(Numero, "txt")), xml(ArquivoEnvio(Numero, "xml"));
+    if (Numero <= 0 || !chave.open(QIODevice::ReadOnly) || !xml.open(QIODevice::ReadOnly))
+        return e;
+    const QStringList campos = QString::fromLatin1(chave.readAll()).trimmed().split(u'|');
+    e.Chave = campos.value(0);
+    e.Protocolo = campos.value(1);
+    e.Xml = xml.readAll();
+    if (e.Chave.size() != 44 || e.Xml.isEmpty())
+        return TEnvioGuardado();
+    return e;
+}
+
+void TFormNFCe::GuardaEnvio(int Numero, const TEnvioGuardado& Envio)
+{
+    QDir().mkpath(PastaPrograma() + QStringLiteral("NFCe"));
+    GravaArquivoInteiro(ArquivoEnvio(Numero, "xml"), Envio.Xml);
+    GravaArquivoInteiro(ArquivoEnvio(Numero, "txt"), (Envio.Chave + u'|' + Envio.Protocolo).toLatin1() + "\r\n");
+}
+
+void TFormNFCe::DescartaEnvio(int Numero)
+{
+    // The key file first: a document without it is never read.
+    QFile::remove(ArquivoEnvio(Numero, "txt"));
+    QFile::remove(ArquivoEnvio(Numero, "xml"));
+    SincronizaPasta(ArquivoEnvio(Numero, "txt"));
+}
+
+QString TFormNFCe::ProtocoloDaChave(const QString& Chave)
+{
+    TNFeConsulta& consulta = ZIVoNFe1->WebServices().Consulta();
+    consulta.Clear();
+    consulta.SetNFeChave(Chave);
+    try {
+        consulta.Executar();
+    } catch (const std::exception&) {
+        // Without the state's answer nothing is decided: the document waits.
+        if (consulta.cStat == 0)
+            throw;
+    }
+    if (TZIVoNFe::CstatConfirmada(consulta.cStat) && !consulta.Protocolo.isEmpty())
+        return consulta.Protocolo;
+    // 217: the state does not know the key; the same document goes again.
+    if (consulta.cStat == 217)
+        return QString();
+    throw Exception(QStringLiteral("NFC-e %1, chave %2: a SEFAZ respondeu %3 - %4. O documento não foi reenviado.")
+                        .arg(eNumNota->text(), Chave, QString::number(consulta.cStat), consulta.XMotivo));
 }
 
 bool TFormNFCe::GravaEmissao()
@@ -309,7 +404,23 @@ bool TFormNFCe::GravaEmissao()
         return false;
     }
     FPendente = false;
+    DescartaEnvio(p.Numero);
     return true;
+}
+
+bool TFormNFCe::PodeFechar()
+{
+    if (!FPendente || GravaEmissao())
+        return true;
+    // With the protocol on disk (written before the header) the next emission writes
+    // the header, the screen may close; without it the protocol lives only here.
+    if (LeEnvioGuardado(FEmissaoPendente.Numero).Protocolo == FEmissaoPendente.Protocolo)
+        return true;
+    Dialogs::Mensagem(QStringLiteral("A NFC-e %1 foi autorizada (protocolo %2), mas não foi gravada.\n"
+                                     "Não é possível sair antes de gravá-la: tente \"Emitir NFC-e\" novamente.")
+                          .arg(QString::number(FEmissaoPendente.Numero), FEmissaoPendente.Protocolo),
+                      Dialogs::TituloInformacao, Dialogs::icInformacao);
+    return false;
 }
 
 void TFormNFCe::MostraResposta()

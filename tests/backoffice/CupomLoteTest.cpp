@@ -11,24 +11,27 @@ class CupomLote : public TesteLote {
 protected:
     // An open account of the given day with its items (product, quantity, price,
     // ECF_ICMS_ST) and one payment.
-    void Conta(int Id, const QString& Dia, const QString& Total, const QList<QStringList>& ItensConta)
+    void Conta(int Id, const QString& Dia, const QString& Total, const QList<QStringList>& ItensConta,
+               const QString& Tipo = "MESA")
     {
         Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, ABERTURA, TOTAL, "
-                "CONFERIDO, COO, CUPOM) values (?, 'MESA', 1, 'ABERTA', ?, ?, ?, 'N', 0, 'S')",
-                {Id, QDate::fromString(Dia, Qt::ISODate), QDateTime::fromString(Dia + "T20:00:00", Qt::ISODate), Total});
+                "CONFERIDO, COO, CUPOM) values (?, ?, 1, 'ABERTA', ?, ?, ?, 'N', 0, 'S')",
+                {Id, Tipo, QDate::fromString(Dia, Qt::ISODate), QDateTime::fromString(Dia + "T20:00:00", Qt::ISODate),
+                 Total});
         int item = 0;
         for (const QStringList& i : ItensConta) {
             ++item;
             Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ITEM, ID_PRODUTO, GTIN, "
-                    "PRODUTO, QTDE, VALOR, TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO) values (?, ?, 'MESA', 1, ?, ?, ?, ?, "
+                    "PRODUTO, QTDE, VALOR, TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO) values (?, ?, ?, 1, ?, ?, ?, ?, "
                     "?, ?, ?, 'UN', ?, 'N')",
-                    {Id * 100 + item, Id, item, i[0].toInt(), "GT" + i[0], "ITEM " + i[0], i[1], i[2],
+                    {++ItensGravados, Id, Tipo, item, i[0].toInt(), "GT" + i[0], "ITEM " + i[0], i[1], i[2],
                      QString::number(i[1].toDouble() * i[2].toDouble(), 'f', 2), i[3]});
         }
         Executa("insert into COMANDA_TIPO_PAGAMENTO (ID_COMANDA, ID_EMPRESA, TIPO_COMANDA, TIPO, VALOR) values "
-                "(?, 1, 'MESA', 'DINHEIRO', ?)",
-                {Id, Total});
+                "(?, 1, ?, 'DINHEIRO', ?)",
+                {Id, Tipo, Total});
     }
+    int ItensGravados = 0;
     // HASH_TRIPA of the payment row as md5sum computes it from the row's own columns.
     void ConfereTripa(const QString& Pagamento)
     {
@@ -73,6 +76,34 @@ TEST_P(CupomLote, MesaDeOntemViraCupomEContaFechada)
     EXPECT_EQ(Linhas("select ID_COMANDA from COMANDA_TIPO_PAGAMENTO"), QStringList{"8"});
     EXPECT_EQ(Linhas("select MESA, SITU, COO, VL_TOT from S2"), (QStringList{"7|F|001234|12.5"}));
     EXPECT_EQ(gIdMovimentoAtual, Movimento);
+}
+
+// Accounts of every kind share numbers: yesterday's table 7 and delivery 7 each get a
+// coupon of their own items and close; today's counter 7 keeps its items and payment;
+// the next day end prints nothing again.
+TEST_P(CupomLote, ContasDeCadaTipoFechamSoAsSuasUmaVez)
+{
+    Conta(7, "2024-03-14", "12.50", {{"10", "1", "5.00", "18"}, {"11", "1", "7.50", "18"}});
+    Conta(7, "2024-03-15", "3.00", {{"11", "1", "3.00", "18"}}, "BALCAO");
+    Conta(7, "2024-03-13", "8.00", {{"10", "2", "4.00", "18"}}, "DELIVERY");
+
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Itens, (QStringList{"GT10|ITEM 10|18|2|4", "GT10|ITEM 10|18|1|5", "GT11|ITEM 11|18|1|7.5"}));
+    EXPECT_EQ(Linhas("select VALOR_VENDA from ECF_VENDA_CABECALHO order by ID"), (QStringList{"8", "12.5"}));
+    EXPECT_EQ(Linhas("select TIPO_COMANDA, STATUS from COMANDA_CABECALHO order by TIPO_COMANDA"),
+              (QStringList{"BALCAO|ABERTA", "DELIVERY|FECHADA", "MESA|FECHADA"}));
+    EXPECT_EQ(Linhas("select TIPO_COMANDA, GTIN from COMANDA_DETALHE"), QStringList{"BALCAO|GT11"});
+    EXPECT_EQ(Linhas("select TIPO_COMANDA, VALOR from COMANDA_TIPO_PAGAMENTO"), QStringList{"BALCAO|3"});
+    EXPECT_EQ(Valor("select count(*) from S2"), "2");
+
+    Itens.clear();
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 16));  // the counter's day is over too
+    EXPECT_EQ(Itens, QStringList{"GT11|ITEM 11|18|1|3"});
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "3");
+    Itens.clear();
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 16));
+    EXPECT_TRUE(Itens.isEmpty());
+    EXPECT_EQ(Valor("select count(*) from COMANDA_DETALHE"), "0");
 }
 
 // A printer failing at the second of three accounts: the first is done, the others

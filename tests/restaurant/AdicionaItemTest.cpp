@@ -34,6 +34,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <functional>
+
 namespace {
 
 // Records the sounds asked for instead of playing them.
@@ -797,8 +799,9 @@ PDV_TESTE_NOS_BANCOS(Cozinha);
 
 namespace {
 
-// Closing table 12 into a pre-sale: products 100.00 (a PIZZA of 10.00 with an addition of
-// 2.00 and a LANCHE of 88.00), discount 10.00, 10 % service, couvert 2 × 5.00.
+// Closing table 12 into a pre-sale: products 100.00 (a PIZZA of 10.00 with a paid extra
+// OVO of 2.00, a free BACON and no CEBOLA, and a LANCHE of 88.00), discount 10.00, 10 %
+// service, couvert 2 × 5.00.
 class FechaMesa : public AdicionaItem {
 protected:
     void SetUp() override
@@ -812,6 +815,10 @@ protected:
                "UNIDADE='LT', ECF_ICMS_ST='03', ACRESCIMO=2 where ID=?", {a});
         Balcao("update TBCOMANDA_DETALHE set GTIN='200', PRODUTO='LANCHE', UNIDADE='un', ECF_ICMS_ST='II' "
                "where ID=?", {b});
+        Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO, VALOR) values (?, '304', 'I', 2)", {a});
+        Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO, VALOR) values (?, '303', 'I', 0)", {a});
+        Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO) values (?, '302', 'E')", {a});
+        pizza = a;
         Biblioteca::AtualizaComandaMesa(12, "SIM", "SIM", 2, Currency::FromInt(10), 2);
         gRetCONSUMACAO = Currency::FromInt(10);
         gRetCOUVERART = 5;
@@ -827,8 +834,11 @@ protected:
         gEstadoTerminal = 0;
         AdicionaItem::TearDown();
     }
+    int pizza = 0;
 };
 
+// The paid extra is its own item (its product, rate and unit): the items add up to the
+// pre-sale's VALOR, which the coupon charges.
 TEST_P(FechaMesa, PreVendaIgualAConta)
 {
     auto e = Entrada(12);
@@ -839,21 +849,43 @@ TEST_P(FechaMesa, PreVendaIgualAConta)
               QStringList{"1|1|1|2024-03-15|20:30:00|P|100|CONSUMIDOR FINAL|12345678000199|109|10|19|0|0|1|12"});
     EXPECT_EQ(DoBalcao("select ITEM, ID_PRODUTO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, "
                        "NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST from PRE_VENDA_DETALHE order by ITEM"),
-              (QStringList{"1|1|1|10|10|N|100|PIZZA GRANDE DE CALABRESA COM BORD|8|18",
-                           "2|2|4.4|20|88|N|200|LANCHE|1|I"}));
+              (QStringList{"1|1|1|10|10|N|100|PIZZA GRANDE DE CALABRESA COM BORD|8|18", "2|6|1|2|2|N|304|OVO|2|F1",
+                           "3|2|4.4|20|88|N|200|LANCHE|1|I"}));
+    EXPECT_EQ(DoBalcao("select sum(VALOR_TOTAL) from PRE_VENDA_DETALHE"), QStringList{"100"});
     EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"F"});
     EXPECT_EQ(gListaPreVendas, QStringList{"1"});
     EXPECT_EQ(mapa->Panel2->text(), "Pedido N° 0000000001 Salvo com Sucesso... Valor R$ 109,00");
 }
 
-TEST_P(FechaMesa, NumeroJaUsadoNaoGravaNada)
+// A close that cannot be whole writes nothing: the table stays open, no pre-sale.
+TEST_P(FechaMesa, FechamentoIncompletoNaoGravaNada)
 {
-    Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO) values (1, 'P')");
-    auto e = Entrada(12);
-    EXPECT_FALSE(e->GravaPreVendaMesa(1, ""));
-    EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_DETALHE"), QStringList{"0"});
-    EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
-    EXPECT_TRUE(gListaPreVendas.isEmpty());
+    struct Caso {
+        const char* Nome;
+        int Numero;
+        std::function<void()> Prepara;
+    };
+    const Caso casos[] = {
+        {"numero ja usado", 1, [this] { Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO) values (1, 'P')"); }},
+        {"sem numero", 0, [] {}},
+        {"adicional sem produto", 1,
+         [this] { Balcao("update TBADICIONAIS set CODIGO = '999' where VALOR = 2"); }},
+        {"acrescimo sem adicional", 1,
+         [this] { Balcao("update TBCOMANDA_DETALHE set ACRESCIMO = 3 where ID = ?", {pizza}); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        c.Prepara();
+        auto e = Entrada(12);
+        EXPECT_FALSE(e->GravaPreVendaMesa(c.Numero, ""));
+        EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_DETALHE"), QStringList{"0"});
+        EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+        EXPECT_TRUE(gListaPreVendas.isEmpty());
+        // Undo the case's change for the next one.
+        Balcao("delete from PRE_VENDA_CABECALHO");
+        Balcao("update TBADICIONAIS set CODIGO = '304' where VALOR = 2");
+        Balcao("update TBCOMANDA_DETALHE set ACRESCIMO = 2 where ID = ?", {pizza});
+    }
 }
 
 TEST_P(FechaMesa, PainelEImpressoraNaoInicializada)
@@ -965,6 +997,24 @@ TEST_P(ResumoMesa, FechaComF7EMesaSemConsumo)
     Tecla(vazia.get(), Qt::Key_F7);
     EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_CABECALHO where MESA = 13"), QStringList{"0"});
     EXPECT_EQ(DoBalcao("select NUMERO from TBNUMVENDA"), QStringList{"1"});
+}
+
+// The back office's pre-sale counter failing: the close is refused with a message and
+// nothing is written; the table stays open.
+TEST_P(ResumoMesa, SemNumeroDePreVendaMesaContinuaAberta)
+{
+    gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
+    Balcao("drop table TBNUMVENDA");
+    auto e = Entrada(12);
+    e->Button9->click();
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Não foi possível obter o número da pré-venda no banco de dados da "
+                                     "retaguarda.\nA mesa continua aberta.");
+    Tecla(e.get(), Qt::Key_F7);
+    EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_CABECALHO"), QStringList{"0"});
+    EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+    EXPECT_TRUE(gListaPreVendas.isEmpty());
+    EXPECT_NE(gOrigemChamada, "MESA");
 }
 
 TEST_P(ResumoMesa, ReducaoZRecusadaNaoTomaNumero)

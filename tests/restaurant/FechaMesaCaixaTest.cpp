@@ -41,7 +41,7 @@ protected:
         gRZPendente = "N";
         gRetCONSUMACAO = Currency::FromInt(10);
         gRetCOUVERART = 5;
-        for (const auto& [id, codigo, descricao] : {std::tuple{1, "100", "PIZZA GRANDE"}, {2, "200", "LANCHE"}})
+        for (const auto& [id, codigo, descricao] : {std::tuple{1, "100", "PIZZA GRANDE"}, {2, "200", "LANCHE"}, {3, "304", "OVO"}})
             Balcao("insert into TBPRODUTO (ID, CODIGO, DESCRICAO, VENDA, UNIDADE, TECF, EXCLU) "
                           "values (?, ?, ?, 10, 'UN', 'F1', 0)",
                           {id, codigo, descricao});
@@ -51,6 +51,9 @@ protected:
                           "QTDE, VALOR, TOTAL, ACRESCIMO, STATUS, SEL, CANCELADO, ID_VENDEDOR) "
                           "values (12, ?, ?, 'ITEM', 'UN', '03', ?, ?, ?, ?, 'A', 'N', 'N', 1)",
                           {codigo, codigo, qtde, valor, total, acrescimo});
+        // The pizza's extra of 2.00 is an egg.
+        Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO, VALOR) select ID, '304', 'I', 2 from TBCOMANDA_DETALHE "
+               "where CODIGO_INTERNO = '100'");
         Biblioteca::AtualizaComandaMesa(12, "SIM", "SIM", 2, Currency::FromInt(10), 2);
         mapa = new TFrmMesas;
         entrada = new TFrmAdicionaItem(mapa);
@@ -112,7 +115,8 @@ protected:
         return Linhas("select ID, VALOR, ACRESCIMO, DESCONTO, SUBTOTAL from PRE_VENDA_CABECALHO", ConexaoBalcao);
     }
     QStringList StatusLinhas() { return Linhas("select distinct STATUS from TBCOMANDA_DETALHE", ConexaoBalcao); }
-    // The pre-sale 1 was loaded as the sale screen's sale (two items) and its closing started.
+    // The pre-sale 1 was loaded as the sale screen's sale (three items: the pizza's paid
+    // extra is its own) and its closing started.
     void PreVendaNaTelaDeVenda()
     {
         EXPECT_EQ(PreVenda(), QStringList{"1|100|19|10|109"});
@@ -125,9 +129,9 @@ protected:
         EXPECT_EQ(gDescontoPreVenda, 10);
         EXPECT_EQ(gAcrescimoPreVenda, 19);
         EXPECT_EQ(Linhas("select ITEM, QUANTIDADE, VALOR_TOTAL from ECF_VENDA_DETALHE order by ITEM"),
-                  (QStringList{"1|1|10", "2|4.4|88"}));
+                  (QStringList{"1|1|10", "2|1|2", "3|4.4|88"}));
         ASSERT_NE(Cupom(), nullptr);
-        EXPECT_EQ(Cupom()->Itens()->Count(), 2);
+        EXPECT_EQ(Cupom()->Itens()->Count(), 3);
         // Both hidden signals were taken and unchecked by the sale screen.
         EXPECT_FALSE(FCaixa->CheckBox1->isChecked());
         EXPECT_FALSE(FCaixa->CheckBox2->isChecked());

@@ -101,8 +101,33 @@ protected:
                             "><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><cStat>107</cStat><xMotivo>Servico "
                             "em Operacao</xMotivo><cUF>35</cUF><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto>"
                             "<tMed>1</tMed></retConsStatServ>");
+            if (R.Caminho.endsWith("NfeConsultaProtocolo")) {
+                // The state's record of a key: authorised, or unknown (217).
+                const QByteArray k = Conteudo(R.Corpo, "chNFe");
+                const QByteArray registro = "<retConsSitNFe versao=\"3.10\" " + NS +
+                                            "><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><cStat>";
+                if (!Autorizadas.contains(k))
+                    return Soap(registro + "217</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ"
+                                           "</xMotivo><cUF>35</cUF><chNFe>" + k + "</chNFe></retConsSitNFe>");
+                return Soap(registro + "100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>35</cUF><chNFe>" +
+                            k + "</chNFe><protNFe versao=\"3.10\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2"
+                            "</verAplic><chNFe>" + k + "</chNFe><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto><nProt>" +
+                            Protocolo.toLatin1() + "</nProt><digVal>" + Autorizadas.value(k) +
+                            "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
+                            "</protNFe></retConsSitNFe>");
+            }
             const QByteArray chave = Trecho(R.Corpo, "Id=\"NFe", "\"").mid(7, 44);
             const bool autorizado = cStatProtocolo == 100;
+            // The answer lost on its way back: the state may have recorded it or not.
+            if (Resposta != rsResponde) {
+                if (Resposta == rsAutorizaEPerde)
+                    Autorizadas.insert(chave, Conteudo(R.Corpo, "DigestValue"));
+                return QByteArray("<html><body>502 Bad Gateway</body></html>");
+            }
+            if (autorizado)
+                Autorizadas.insert(chave, Conteudo(R.Corpo, "DigestValue"));
+            if (AoAutorizar)
+                AoAutorizar();
             return Soap("<retEnviNFe versao=\"3.10\" " + NS +
                         "><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><cStat>104</cStat><xMotivo>Lote "
                         "processado</xMotivo><cUF>35</cUF><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto><protNFe "
@@ -122,6 +147,7 @@ protected:
         TesteAmbiente::Apaga(PastaPrograma() + "ZIVoNFeServicos.ini");
         TesteAmbiente::Apaga(PastaPrograma() + "temp.xml");
         TesteAmbiente::Apaga(PastaPrograma() + "Retorno");
+        TesteAmbiente::Apaga(PastaPrograma() + "NFCe");
         TesteAmbiente::Apaga(CaminhoLocal("C:\\YELVORN"));
         TesteNFCe::TearDown();
     }
@@ -170,7 +196,50 @@ protected:
         return l;
     }
 
+    // Every update of nfce_cabecalho fails while FALHA_NFCE has a row (it has one now).
+    void FalhaNoCabecalho()
+    {
+        Executa("create table FALHA_NFCE (X integer)");
+        Executa("insert into FALHA_NFCE values (1)");
+        if (Tipo() == BancoDados::bdMySQL) {
+            Executa("create trigger NFCE_FALHA before update on nfce_cabecalho for each row begin "
+                    "if exists(select 1 from FALHA_NFCE) then signal sqlstate '45000' set message_text = "
+                    "'falha de teste'; end if; end");
+            return;
+        }
+        Executa("create exception E_NFCE_TESTE 'falha de teste'");
+        Executa("create trigger NFCE_FALHA for nfce_cabecalho before update as begin "
+                "if (exists(select 1 from FALHA_NFCE)) then exception E_NFCE_TESTE; end");
+    }
+    // One item sold and emitted while the header cannot be written (FalhaNoCabecalho
+    // first): the state authorises, the header refuses.
+    void EmiteSemCabecalho(TDialogosRoteiro& Dialogos)
+    {
+        Prepara();
+        Vende("7891000000701");
+        Emite(Dialogos);
+        Dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk, "Não foi possivel Enviar NFCE.");
+        Tela->BitBtn2->click();
+    }
+    // An answer lost after the state authorised the document, or before it saw it.
+    void SemResposta(bool Autoriza)
+    {
+        Resposta = Autoriza ? rsAutorizaEPerde : rsPerde;
+    }
+    static QString ChaveDe(const QByteArray& Corpo) { return QString::fromLatin1(Trecho(Corpo, "Id=\"NFe", "\"").mid(7, 44)); }
+    // The paths of the state's services called so far.
+    QStringList Servicos() const
+    {
+        QStringList l;
+        for (const ServidorHttpTeste::TRequisicao& r : Pedidos())
+            l << QString::fromLatin1(r.Caminho.mid(r.Caminho.lastIndexOf('/') + 1));
+        return l;
+    }
+
     std::unique_ptr<ServidorHttpTeste> Servidor;
+    std::function<void()> AoAutorizar;  // run by the state stand-in as it answers a send
+    enum { rsResponde, rsAutorizaEPerde, rsPerde } Resposta = rsResponde;
+    QMap<QByteArray, QByteArray> Autorizadas;  // key: digest of the authorised documents
     std::mutex Trava;
     QStringList Progresso;
     int cStatProtocolo = 100;
@@ -299,11 +368,7 @@ TEST_P(NFCeEmissao, RecusasEFalhas)
 
 TEST_P(NFCeEmissao, CabecalhoQueNaoGravouSoEGravadoDeNovo)
 {
-    Executa("create exception E_NFCE_TESTE 'falha de teste'");
-    Executa("create table FALHA_NFCE (X integer)");
-    Executa("insert into FALHA_NFCE values (1)");
-    Executa("create trigger NFCE_FALHA for nfce_cabecalho before update as begin "
-            "if (exists(select 1 from FALHA_NFCE)) then exception E_NFCE_TESTE; end");
+    FalhaNoCabecalho();
     TDialogosRoteiro dialogos;
     TFormNFCe& t = Prepara();
     Vende("7891000000701");
@@ -321,6 +386,130 @@ TEST_P(NFCeEmissao, CabecalhoQueNaoGravouSoEGravadoDeNovo)
     EXPECT_EQ(Cabecalho(), "1|E|" + chave + "|" + Protocolo + "|10|10");
     EXPECT_EQ(t.eNumNota->text(), "0");
     EXPECT_EQ(t.TotalEmitido(), Currency::FromInt(10));
+}
+
+// The send kept on disk, on both engines.
+class NFCeEnvioGuardado : public NFCeEmissao {};
+
+// A send whose answer is lost keeps its key and document on disk; the next "Emitir",
+// from a screen opened again, queries that key first: an authorisation found there is
+// stored, and only a key the state does not know is sent again, the same document.
+TEST_P(NFCeEnvioGuardado, SemRespostaConsultaAChaveAntesDeReenviar)
+{
+    struct Caso {
+        const char* Nome;
+        bool EstadoAutorizou;
+        QStringList Servicos;  // the one sent first included
+    };
+    const Caso casos[] = {
+        {"autorizada sem resposta", true, {"NFeAutorizacao", "NfeConsultaProtocolo"}},
+        {"perdida antes do estado", false, {"NFeAutorizacao", "NfeConsultaProtocolo", "NFeAutorizacao"}},
+    };
+    int numero = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ++numero;
+        const int antes = int(Pedidos().size());
+        TDialogosRoteiro dialogos;
+        Prepara();
+        Vende("7891000000701");
+        ASSERT_EQ(Tela->IdCabecalho(), numero);
+        SemResposta(c.EstadoAutorizou);
+        Emite(dialogos);
+        dialogos.Mensagem(Dialogs::mrOk);  // the error of the call
+        Tela->BitBtn2->click();
+        ASSERT_EQ(Pedidos().size(), antes + 1);
+        const QByteArray primeiro = Pedidos().last().Corpo;
+        const QString chave = ChaveDe(primeiro);
+        ASSERT_EQ(chave.size(), 44);
+        EXPECT_EQ(Valor(QString("select STATUS_VENDA from nfce_cabecalho where ID = %1").arg(numero)), "A");
+        const QString guardado = PastaPrograma() + QString("NFCe/%1-envio.").arg(numero);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(guardado + "txt"), chave.toLatin1() + "|\r\n");
+        EXPECT_TRUE(TesteAmbiente::LeArquivo(guardado + "xml").contains(Trecho(primeiro, "<infNFe", "</infNFe>")));
+        // The items are the document's now.
+        dialogos.Mensagem(Dialogs::mrOk, "A NFC-e " + QString::number(numero) + " já foi enviada à SEFAZ e aguarda a "
+                                         "sua situação: emita-a novamente antes de alterar os itens.");
+        Digita("7891000000702");
+        EXPECT_EQ(Tela->DBGrid1->rowCount(), 1);
+
+        // The program stops; the screen is opened again and the state answers.
+        ASSERT_TRUE(Tela->close());
+        delete Tela;
+        Tela = nullptr;
+        Resposta = rsResponde;
+        Prepara();
+        ASSERT_EQ(Tela->IdCabecalho(), numero);
+        for (int i = 1; i < c.Servicos.size(); ++i)
+            dialogos.Mensagem(Dialogs::mrOk);  // the summary of each answer of the state
+        Tela->BitBtn2->click();
+        EXPECT_EQ(Servicos().mid(antes), c.Servicos);
+        if (!c.EstadoAutorizou)
+            EXPECT_EQ(Trecho(Pedidos().last().Corpo, "<NFe xmlns", "</NFe>"), Trecho(primeiro, "<NFe xmlns", "</NFe>"));
+        EXPECT_EQ(Linhas(QString("select STATUS_VENDA, CHAVE_ACESSO, PROTOCOLO from nfce_cabecalho where ID = %1")
+                             .arg(numero)),
+                  QStringList{"E|" + chave + "|" + Protocolo});
+        EXPECT_FALSE(QFile::exists(guardado + "txt"));
+        EXPECT_FALSE(QFile::exists(guardado + "xml"));
+        EXPECT_EQ(Autorizadas.size(), numero);
+        delete Tela;
+        Tela = nullptr;
+    }
+}
+
+// An authorisation whose header cannot be written has its protocol on disk: the screen
+// may close, and the next one writes the header without calling the state.
+TEST_P(NFCeEnvioGuardado, ProtocoloNoDiscoAntesDeFechar)
+{
+    FalhaNoCabecalho();
+    TDialogosRoteiro dialogos;
+    EmiteSemCabecalho(dialogos);
+    ASSERT_EQ(Pedidos().size(), 1);
+    const QString chave = ChaveDe(Pedidos()[0].Corpo);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "NFCe/1-envio.txt"),
+              (chave + "|" + Protocolo).toLatin1() + "\r\n");
+    // Closing tries the header once more, then closes: the protocol is on disk.
+    dialogos.Mensagem(Dialogs::mrOk, "Não foi possivel Enviar NFCE.");
+    EXPECT_TRUE(Tela->close());
+    delete Tela;
+    Tela = nullptr;
+
+    Executa("delete from FALHA_NFCE");
+    Prepara();
+    Tela->BitBtn2->click();
+    EXPECT_EQ(Pedidos().size(), 1);
+    EXPECT_EQ(Cabecalho(), "1|E|" + chave + "|" + Protocolo + "|10|10");
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "NFCe/1-envio.txt"));
+}
+
+// Neither the header nor the disk takes the authorisation: "Sair" is refused with the
+// protocol shown, until one of them does.
+TEST_P(NFCeEnvioGuardado, SairRecusadoSemProtocoloGravado)
+{
+    FalhaNoCabecalho();
+    const QString arquivo = PastaPrograma() + "NFCe/1-envio.txt";
+    // The key file becomes a folder while the state answers: the protocol cannot replace it.
+    AoAutorizar = [arquivo] {
+        QFile::remove(arquivo);
+        QDir().mkpath(arquivo);
+    };
+    TDialogosRoteiro dialogos;
+    EmiteSemCabecalho(dialogos);
+    const QString recusa = "A NFC-e 1 foi autorizada (protocolo " + Protocolo +
+                           "), mas não foi gravada.\nNão é possível sair antes de gravá-la: tente \"Emitir NFC-e\" "
+                           "novamente.";
+    for (int i = 0; i < 2; ++i)
+        dialogos.Mensagem(Dialogs::mrOk, "Não foi possivel Enviar NFCE.").Mensagem(Dialogs::mrOk, recusa);
+    Tela->btClose->click();
+    EXPECT_TRUE(Tela->isVisible());
+    QTest::keyClick(Tela, Qt::Key_Escape);
+    EXPECT_TRUE(Tela->isVisible());
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+
+    Executa("delete from FALHA_NFCE");
+    Tela->btClose->click();
+    EXPECT_FALSE(Tela->isVisible());
+    EXPECT_EQ(Linhas("select STATUS_VENDA, PROTOCOLO from nfce_cabecalho"), QStringList{"E|" + Protocolo});
+    EXPECT_EQ(Pedidos().size(), 1);
 }
 
 TEST_P(NFCeEmissao, StatusDoServico)
@@ -354,3 +543,4 @@ TEST_P(NFCeEmissao, SemConfiguracaoNadaEAssinado)
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Firebird, NFCeEmissao, ::testing::Values(BancoDados::bdFirebird));
+PDV_TESTE_NOS_BANCOS(NFCeEnvioGuardado);

@@ -1,0 +1,88 @@
+#include "ArquivoSeguro.h"
+
+#include "Ambiente.h"
+#include "Caminhos.h"
+#include "Exception.h"
+#include "ImpressaoQt.h"
+
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+using TesteAmbiente::EscreveArquivo;
+using TesteAmbiente::LeArquivo;
+
+// A line that a stop cut off is dropped before the next one, whatever its length;
+// whole lines stay as they were.
+TEST(ArquivoSeguro, AcrescentaLinhaInteiraDescartandoLinhaCortada)
+{
+    const QByteArray longa(10000, 'x');  // a cut tail longer than one read block
+    struct Caso {
+        const char* Nome;
+        bool Existe;
+        QByteArray Antes, Depois;
+    };
+    const Caso casos[] = {
+        {"sem arquivo", false, "", "C|\r\n"},
+        {"vazio", true, "", "C|\r\n"},
+        {"linhas inteiras", true, "A|1|\r\nB|2|\r\n", "A|1|\r\nB|2|\r\nC|\r\n"},
+        {"ultima cortada", true, "A|1|\r\nB|2", "A|1|\r\nC|\r\n"},
+        {"cortada no CR", true, "A|1|\r\nB|2|\r", "A|1|\r\nC|\r\n"},
+        {"so linha cortada", true, "B|2", "C|\r\n"},
+        {"cortada longa", true, "A|\r\n" + longa, "A|\r\nC|\r\n"},
+        {"longa sem fim de linha", true, longa, "C|\r\n"},
+        {"linha longa inteira", true, longa + "\r\n", longa + "\r\nC|\r\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const QString arquivo = PastaPrograma() + QStringLiteral("linhas.txt");
+        QFile::remove(arquivo);
+        if (c.Existe)
+            EscreveArquivo(arquivo, c.Antes);
+        AcrescentaArquivo(arquivo, "C|\r\n");
+        EXPECT_EQ(LeArquivo(arquivo), c.Depois);
+    }
+}
+
+TEST(ArquivoSeguro, AcrescentaFalhaSemPastaENaoCriaNada)
+{
+    const QString arquivo = PastaPrograma() + QStringLiteral("nao-existe/linhas.txt");
+    EXPECT_THROW(AcrescentaArquivo(arquivo, "C|\r\n"), Exception);
+    EXPECT_FALSE(QFile::exists(arquivo));
+}
+
+// Threads appending at once never interleave parts of their lines nor drop one.
+TEST(ArquivoSeguro, AcrescentaDeVariasThreadsMantemCadaLinha)
+{
+    const QString arquivo = PastaPrograma() + QStringLiteral("threads.txt");
+    constexpr int Threads = 4, Linhas = 50;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back(QThread::create([&arquivo, t] {
+            for (int i = 0; i < Linhas; ++i)
+                AcrescentaArquivo(arquivo, QByteArray::number(t) + '|' + QByteArray(300, char('a' + t)) + "|\r\n");
+        }));
+    for (auto& t : threads)
+        t->start();
+    for (auto& t : threads)
+        t->wait();
+    const QList<QByteArray> linhas = LeArquivo(arquivo).split('\n');
+    ASSERT_EQ(linhas.size(), Threads * Linhas + 1);
+    EXPECT_TRUE(linhas.last().isEmpty());
+    int porThread[Threads] = {};
+    for (int i = 0; i < Threads * Linhas; ++i) {
+        const QByteArray& l = linhas[i];
+        ASSERT_EQ(l.size(), 304) << l.left(20).constData();
+        const int t = l[0] - '0';
+        ASSERT_TRUE(t >= 0 && t < Threads);
+        EXPECT_EQ(l.mid(2, 300), QByteArray(300, char('a' + t)));
+        ++porThread[t];
+    }
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(porThread[t], Linhas);
+}
+}  // namespace
