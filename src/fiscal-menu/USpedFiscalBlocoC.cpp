@@ -248,6 +248,9 @@ void GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
     const auto cupons = TRegistroRController::TabelaR04(Dia, Dia, IdImpressora);
     if (!cupons)
         return;
+    // The day's items in one select, per coupon.
+    const QMap<int, QList<TR05VO>> itensDoDia =
+        TRegistroRController::TabelaR05(Dia, Dia, IdImpressora, QStringLiteral("Sped")).value_or(QMap<int, QList<TR05VO>>());
     for (const TR04VO& c : *cupons) {
         TRegistroC460& r = Bloco.RegistroC460New();
         r.COD_MOD = QStringLiteral("2D");
@@ -263,11 +266,8 @@ void GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
         r.VL_COFINS = c.COFINS;
         r.CPF_CNPJ = c.CPFCNPJ;
         r.NOM_ADQ = c.Cliente;
-        const auto itens = TRegistroRController::TabelaR05(c.Id, QStringLiteral("Sped"));
-        if (!itens)
-            continue;
         bool primeiro = true;
-        for (const TR05VO& i : *itens) {
+        for (const TR05VO& i : itensDoDia.value(c.Id)) {
             TRegistroC470& t = Bloco.registroC470New();
             t.COD_ITEM = QString::number(i.IdProduto);
             t.QTD = i.Quantidade;
