@@ -298,6 +298,8 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
         const auto reducoes = TRegistroRController::TabelaR02(e.DataIni, e.DataFim, imp.Id);
         if (!reducoes || reducoes->isEmpty())
             continue;
+        const QMap<QDate, QList<TSpedFiscalC490VO>> gruposPorDia =
+            TSpedFiscalController::TabelaC490Periodo(e.DataIni, e.DataFim, imp.Id);
         TRegistroC400& c400 = Bloco.RegistroC400New();
         c400.COD_MOD = imp.ModeloDocumentoFiscal;
         c400.ECF_MOD = imp.Modelo;
@@ -337,7 +339,7 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                 }
             if (Perfil == PerfilA)
                 GerarCupons(Bloco, dia, imp.Id);
-            for (const TSpedFiscalC490VO& g : TSpedFiscalController::TabelaC490(dia, e.DataFim, imp.Id)) {
+            for (const TSpedFiscalC490VO& g : gruposPorDia.value(Biblioteca::DataIsoParaData(z.DataMovimento))) {
                 TRegistroC490& c490 = Bloco.RegistroC490New();
                 c490.CST_ICMS = g.CST;
                 c490.CFOP = QString::number(g.CFOP);
