@@ -6,7 +6,10 @@
 
 #include <QList>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QVarLengthArray>
+#include <cstring>
 #include <optional>
 
 // What the fiscal readers share: the columns of the current row by name, and the
@@ -14,9 +17,35 @@
 // Money is read as exact decimal text. Database errors raise Exception.
 namespace LeituraFiscal {
 
+// The positions of a select's columns, each looked up by name once for all its rows
+// (a lookup by name on the query itself walks the column list at every value).
+class TColunas {
+public:
+    explicit TColunas(const QSqlQuery& Q) : FRegistro(Q.record()) {}
+    // The position of Coluna (a name in any case), -1 when the select has none.
+    int Indice(const char* Coluna) const
+    {
+        for (const auto& [nome, indice] : FVistas)
+            if (std::strcmp(nome.constData(), Coluna) == 0)
+                return indice;
+        const int indice = FRegistro.indexOf(QLatin1String(Coluna));
+        FVistas.append({QByteArray(Coluna), indice});
+        return indice;
+    }
+
+private:
+    QSqlRecord FRegistro;
+    mutable QVarLengthArray<std::pair<QByteArray, int>, 32> FVistas;
+};
+
 struct TCampos {
     const QSqlQuery& Q;
-    QVariant Campo(const char* Coluna) const { return Q.value(QLatin1String(Coluna)); }
+    const TColunas* Colunas = nullptr;  // the select's positions, when known
+    QVariant Campo(const char* Coluna) const
+    {
+        const int indice = Colunas ? Colunas->Indice(Coluna) : -1;
+        return indice >= 0 ? Q.value(indice) : Q.value(QLatin1String(Coluna));
+    }
     QString Texto(const char* Coluna) const { return ConsultaBanco::Texto(Campo(Coluna)); }
     int Inteiro(const char* Coluna) const { return Campo(Coluna).toInt(); }
     double Numero(const char* Coluna) const { return ConsultaBanco::Numero(Campo(Coluna)); }
@@ -37,9 +66,10 @@ QList<T> Todos(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores,
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ConsultaBanco::Executa(q, Sql, Valores);
+    const TColunas colunas(q);
     QList<T> lista;
     while (q.next())
-        lista << Monta(TCampos{q});
+        lista << Monta(TCampos{q, &colunas});
     return lista;
 }
 

@@ -56,6 +56,72 @@ std::optional<QList<T>> Le(const QString& Contagem, const QString& Selecao, cons
     }
 }
 
+// A row of VIEW_R05_N as an item of a coupon of Total items.
+TR05VO R05(const TLinha& l, int Total)
+{
+    const int q = Biblioteca::gDecimaisQuantidade;
+    const int v = Biblioteca::gDecimaisValor;
+    TR05VO r;
+    r.Id = l.Inteiro("VID");
+    r.COO = l.Inteiro("COO");
+    r.CCF = l.Inteiro("CCF");
+    r.Item = l.Inteiro("ITEM");
+    r.SerieEcf = l.Texto("SERIE_ECF");
+    r.GTIN = l.Texto("GTIN");
+    r.DescricaoPDV = l.Texto("DESCRICAO_PDV");
+    r.Quantidade = Biblioteca::TruncaCasas(q, l.Numero("QUANTIDADE"));
+    r.SiglaUnidade = l.Texto("SIGLA_UNIDADE");
+    r.ValorUnitario = TruncaDecimais(l.Moeda("VALOR_UNITARIO"), v);
+    r.Desconto = TruncaDecimais(l.Moeda("DESCONTO"), v);
+    r.Acrescimo = TruncaDecimais(l.Moeda("ACRESCIMO"), v);
+    r.TotalItem = TruncaDecimais(l.Moeda("TOTAL_ITEM"), v);
+    r.TotalizadorParcial = l.Texto("TOTALP");
+    r.IndicadorCancelamento = l.Texto("CANCELADO");
+    if (r.IndicadorCancelamento == QLatin1String("S")) {
+        r.QuantidadeCancelada = r.Quantidade;
+        r.ValorCancelado = l.Moeda("TOTAL_ITEM");
+    }
+    r.IAT = l.Texto("IAT");
+    r.IPPT = l.Texto("IPPT");
+    r.CasasDecimaisQuantidade = 3;
+    r.CasasDecimaisValor = 2;
+    r.TOTALREGISTRO = Total;
+    r.HashTripa = l.Texto("HASH_TRIPA");
+    r.CANCELAITEM = l.Texto("CANCELAITEM");
+    r.HashIncremento = l.Inteiro("HASH_INCREMENTO");
+    r.IdProduto = l.Inteiro("ID_ECF_PRODUTO");
+    r.IdUnidade = l.Inteiro("ID_UNIDADE");
+    r.CST = l.Texto("CST");
+    r.CFOP = l.Inteiro("CFOP");
+    r.AliquotaICMS = l.Numero("TAXA_ICMS");
+    r.PIS = l.Moeda("PIS");
+    r.COFINS = l.Moeda("COFINS");
+    return r;
+}
+
+// The coupons the fiscal files report: while FDataModule->QUEM is "Sped", only the
+// finished ones and those cancelled on the printer. Prefixo qualifies the columns.
+QString FiltroCupons(const QString& Prefixo)
+{
+    if (!FDataModule || FDataModule->QUEM != QLatin1String("Sped"))
+        return QString();
+    return QStringLiteral(" and (%1STATUS_VENDA = 'F' or (%1STATUS_VENDA = 'C' and %1CUPOM_CANCELADO = 'S'))").arg(Prefixo);
+}
+
+// The items readers answer only "Sped" and "Paf"; for "Sped" without the cancelled
+// items.
+bool ChamadorDeItens(const QString& QuemChamou)
+{
+    return QuemChamou == QLatin1String("Sped") || QuemChamou == QLatin1String("Paf");
+}
+
+QString FiltroItens(const QString& Prefixo, const QString& QuemChamou)
+{
+    if (QuemChamou != QLatin1String("Sped"))
+        return QString();
+    return QStringLiteral(" and coalesce(%1CANCELADO, 'N') <> 'S'").arg(Prefixo);
+}
+
 }  // namespace
 
 TR02VO* TRegistroRController::GravaR02(TR02VO& R02)
@@ -172,9 +238,8 @@ std::optional<QList<TR04VO>> TRegistroRController::TabelaR04(const QString& Data
                                                              int IdImpressora)
 {
     const QVariantList valores{IdImpressora, StrToDate(DataInicio), StrToDate(DataFim)};
-    QString filtro = QStringLiteral(" from VIEW_R04 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ?");
-    if (FDataModule && FDataModule->QUEM == QLatin1String("Sped"))
-        filtro += QStringLiteral(" and (STATUS_VENDA = 'F' or (STATUS_VENDA = 'C' and CUPOM_CANCELADO = 'S'))");
+    const QString filtro = QStringLiteral(" from VIEW_R04 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ?") +
+                           FiltroCupons(QString());
     return Le<TR04VO>(QStringLiteral("select count(*)") + filtro, QStringLiteral("select *") + filtro + " order by VCID",
                       valores, [](const TLinha& l, int) {
                           TR04VO r;
@@ -208,53 +273,41 @@ std::optional<QList<TR04VO>> TRegistroRController::TabelaR04(const QString& Data
 
 std::optional<QList<TR05VO>> TRegistroRController::TabelaR05(int Id, const QString& QuemChamou)
 {
-    QString filtro = QStringLiteral(" from VIEW_R05_N where VCID = ?");
-    if (QuemChamou == QLatin1String("Sped"))
-        filtro += QStringLiteral(" and coalesce(CANCELADO, 'N') <> 'S'");
-    else if (QuemChamou != QLatin1String("Paf"))
+    if (!ChamadorDeItens(QuemChamou))
         return std::nullopt;
-    return Le<TR05VO>(
-        QStringLiteral("select count(*)") + filtro, QStringLiteral("select *") + filtro + " order by VID", {Id},
-        [](const TLinha& l, int Total) {
-            const int q = Biblioteca::gDecimaisQuantidade;
-            const int v = Biblioteca::gDecimaisValor;
-            TR05VO r;
-            r.Id = l.Inteiro("VID");
-            r.COO = l.Inteiro("COO");
-            r.CCF = l.Inteiro("CCF");
-            r.Item = l.Inteiro("ITEM");
-            r.SerieEcf = l.Texto("SERIE_ECF");
-            r.GTIN = l.Texto("GTIN");
-            r.DescricaoPDV = l.Texto("DESCRICAO_PDV");
-            r.Quantidade = Biblioteca::TruncaCasas(q, l.Numero("QUANTIDADE"));
-            r.SiglaUnidade = l.Texto("SIGLA_UNIDADE");
-            r.ValorUnitario = TruncaDecimais(l.Moeda("VALOR_UNITARIO"), v);
-            r.Desconto = TruncaDecimais(l.Moeda("DESCONTO"), v);
-            r.Acrescimo = TruncaDecimais(l.Moeda("ACRESCIMO"), v);
-            r.TotalItem = TruncaDecimais(l.Moeda("TOTAL_ITEM"), v);
-            r.TotalizadorParcial = l.Texto("TOTALP");
-            r.IndicadorCancelamento = l.Texto("CANCELADO");
-            if (r.IndicadorCancelamento == QLatin1String("S")) {
-                r.QuantidadeCancelada = r.Quantidade;
-                r.ValorCancelado = l.Moeda("TOTAL_ITEM");
-            }
-            r.IAT = l.Texto("IAT");
-            r.IPPT = l.Texto("IPPT");
-            r.CasasDecimaisQuantidade = 3;
-            r.CasasDecimaisValor = 2;
-            r.TOTALREGISTRO = Total;
-            r.HashTripa = l.Texto("HASH_TRIPA");
-            r.CANCELAITEM = l.Texto("CANCELAITEM");
-            r.HashIncremento = l.Inteiro("HASH_INCREMENTO");
-            r.IdProduto = l.Inteiro("ID_ECF_PRODUTO");
-            r.IdUnidade = l.Inteiro("ID_UNIDADE");
-            r.CST = l.Texto("CST");
-            r.CFOP = l.Inteiro("CFOP");
-            r.AliquotaICMS = l.Numero("TAXA_ICMS");
-            r.PIS = l.Moeda("PIS");
-            r.COFINS = l.Moeda("COFINS");
-            return r;
+    const QString filtro = QStringLiteral(" from VIEW_R05_N where VCID = ?") + FiltroItens(QString(), QuemChamou);
+    return Le<TR05VO>(QStringLiteral("select count(*)") + filtro, QStringLiteral("select *") + filtro + " order by VID", {Id},
+                      R05);
+}
+
+std::optional<QMap<int, QList<TR05VO>>> TRegistroRController::TabelaR05(const QString& DataInicio, const QString& DataFim,
+                                                                       int IdImpressora, const QString& QuemChamou)
+{
+    const QVariantList valores{IdImpressora, StrToDate(DataInicio), StrToDate(DataFim)};
+    if (!ChamadorDeItens(QuemChamou))
+        return std::nullopt;
+    // One select for every coupon, instead of one per coupon. The left join has Firebird
+    // read the period's coupons first and their items by the coupon's index (joined the
+    // other way it reads every item ever sold).
+    const QString sql = QStringLiteral("select I.* from VIEW_R04 C left join VIEW_R05_N I on I.VCID = C.VCID "
+                                       "where C.ID_ECF_IMPRESSORA = ? and C.DATA_VENDA between ? and ? "
+                                       "and I.VID is not null") +
+                        FiltroCupons(QStringLiteral("C.")) + FiltroItens(QStringLiteral("I."), QuemChamou) +
+                        QStringLiteral(" order by I.VCID, I.VID");
+    try {
+        QMap<int, QList<TR05VO>> itens;
+        LeituraFiscal::Todos<int>(ConsultaBanco::Local(), sql, valores, [&itens](const TLinha& l) {
+            itens[l.Inteiro("VCID")] << R05(l, 0);
+            return 0;
         });
+        for (QList<TR05VO>& cupom : itens)
+            for (TR05VO& i : cupom)
+                i.TOTALREGISTRO = int(cupom.size());
+        return itens;
+    } catch (const Exception& e) {
+        qCWarning(lcRegistros) << e.Message();
+        return std::nullopt;
+    }
 }
 
 std::optional<TR01VO> TRegistroRController::RegistroR01()

@@ -3,6 +3,7 @@
 #include "RegistroRVO.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -40,6 +41,12 @@ public:
     // Quantities are cut to gDecimaisQuantidade decimals, amounts to gDecimaisValor
     // (the cancelled value excepted).
     static std::optional<QList<TR05VO>> TabelaR05(int Id, const QString& QuemChamou);
+    // The items of every coupon TabelaR04 answers for the printer and period, in one
+    // select: per coupon Id (the key) its items as TabelaR05(Id, QuemChamou) answers
+    // them; a coupon without items has no key. Nothing for another QuemChamou or when
+    // the database fails.
+    static std::optional<QMap<int, QList<TR05VO>>> TabelaR05(const QString& DataInicio, const QString& DataFim,
+                                                            int IdImpressora, const QString& QuemChamou);
     // The first R01 row (an empty object when there is none).
     static std::optional<TR01VO> RegistroR01();
     // The number of R02 rows of every printer in the period; 0 on error.

@@ -143,6 +143,8 @@ struct TR05VO {
     double AliquotaICMS = 0;
     Currency PIS;
     Currency COFINS;
+
+    bool operator==(const TR05VO&) const = default;
 };
 
 // R06: another document of the printer (Denominacao "RG", "CN", "CC" ...).

@@ -77,20 +77,32 @@ QList<TSpedFiscalC490VO> TSpedFiscalController::TabelaC490(const QString& DataIn
 {
     const QDate dia = StrToDate(DataInicio);
     StrToDate(DataFim);
-    return Le<TSpedFiscalC490VO>(QStringLiteral("select * from VIEW_C490_2 where DATA_VENDA = ? and ID_ECF_IMPRESSORA = ?"),
-                                 {dia, IdImpressora}, [](const TCampos& q) {
-        TSpedFiscalC490VO r;
-        r.CST = q.Texto("CST");
-        r.CFOP = q.Inteiro("CFOP");
-        r.SomaValor = q.ValorCortado("SOMA_ITEM");
-        static const QStringList semImposto{QStringLiteral("010"), QStringLiteral("040"), QStringLiteral("041")};
-        if (!semImposto.contains(r.CST)) {
-            r.TaxaICMS = q.Numero("TAXA_ICMS");
-            r.SomaBaseICMS = q.ValorCortado("SOMA_BASE_ICMS");
-            r.SomaICMS = q.ValorCortado("SOMA_ICMS");
-        }
-        return r;
-    });
+    return TabelaC490Periodo(DataInicio, DataInicio, IdImpressora).value(dia);
+}
+
+QMap<QDate, QList<TSpedFiscalC490VO>> TSpedFiscalController::TabelaC490Periodo(const QString& DataInicio,
+                                                                              const QString& DataFim, int IdImpressora)
+{
+    // One select for the whole period: read a day at a time, the engine may go through
+    // every item sold for each day.
+    QMap<QDate, QList<TSpedFiscalC490VO>> dias;
+    Le<int>(QStringLiteral("select * from VIEW_C490_2 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ? "
+                           "order by DATA_VENDA, CST, CFOP, TAXA_ICMS"),
+            {IdImpressora, StrToDate(DataInicio), StrToDate(DataFim)}, [&dias](const TCampos& q) {
+                TSpedFiscalC490VO r;
+                r.CST = q.Texto("CST");
+                r.CFOP = q.Inteiro("CFOP");
+                r.SomaValor = q.ValorCortado("SOMA_ITEM");
+                static const QStringList semImposto{QStringLiteral("010"), QStringLiteral("040"), QStringLiteral("041")};
+                if (!semImposto.contains(r.CST)) {
+                    r.TaxaICMS = q.Numero("TAXA_ICMS");
+                    r.SomaBaseICMS = q.ValorCortado("SOMA_BASE_ICMS");
+                    r.SomaICMS = q.ValorCortado("SOMA_ICMS");
+                }
+                dias[q.Campo("DATA_VENDA").toDate()] << r;
+                return 0;
+            });
+    return dias;
 }
 
 QList<TMeiosPagamentoVO> TSpedFiscalController::TabelaE110(const QString& DataInicio, const QString& DataFim)

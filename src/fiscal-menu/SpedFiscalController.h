@@ -2,7 +2,9 @@
 
 #include "SpedFiscalVO.h"
 
+#include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 struct TMeiosPagamentoVO;
@@ -24,6 +26,10 @@ public:
     // printer IdImpressora. For CST "010", "040" and "041" rate, base and ICMS are 0;
     // SomaValor is the items' total.
     static QList<TSpedFiscalC490VO> TabelaC490(const QString& DataInicio, const QString& DataFim, int IdImpressora);
+    // The same for every day of the period in one select, per day, each day's rows in
+    // CST, CFOP and rate order.
+    static QMap<QDate, QList<TSpedFiscalC490VO>> TabelaC490Periodo(const QString& DataInicio, const QString& DataFim,
+                                                                   int IdImpressora);
     // The ICMS of VIEW_E110 in the period per month, in month order: DataHora
     // "yyyy-mm" of the month, Total its sum (not cut).
     static QList<TMeiosPagamentoVO> TabelaE110(const QString& DataInicio, const QString& DataFim);

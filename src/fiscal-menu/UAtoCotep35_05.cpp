@@ -144,6 +144,8 @@ void GerarCupons(TBloco_C& Bloco)
             const auto cupons = TRegistroRController::TabelaR04(dia, dia, imp.Id);
             if (!cupons)
                 continue;
+            const QMap<int, QList<TR05VO>> itensDoDia =
+                TRegistroRController::TabelaR05(dia, dia, imp.Id, QStringLiteral("Sped")).value_or(QMap<int, QList<TR05VO>>());
             for (const TR04VO& c : *cupons) {
                 const bool cancelado = c.Cancelado == u"S";
                 TRegistroC600& r = Bloco.RegistroC600New();
@@ -169,10 +171,7 @@ void GerarCupons(TBloco_C& Bloco)
                 r.VL_ST = c.IcmsSubstituicao;
                 if (cancelado)
                     continue;
-                const auto itens = TRegistroRController::TabelaR05(c.Id, QStringLiteral("Sped"));
-                if (!itens)
-                    continue;
-                for (const TR05VO& i : *itens) {
+                for (const TR05VO& i : itensDoDia.value(c.Id)) {
                     TRegistroC605& t = Bloco.RegistroC605New();
                     t.NUM_ITEM = i.Item;
                     t.COD_ITEM = QString::number(i.IdProduto);

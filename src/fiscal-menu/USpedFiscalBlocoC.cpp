@@ -248,6 +248,9 @@ void GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
     const auto cupons = TRegistroRController::TabelaR04(Dia, Dia, IdImpressora);
     if (!cupons)
         return;
+    // The day's items in one select, per coupon.
+    const QMap<int, QList<TR05VO>> itensDoDia =
+        TRegistroRController::TabelaR05(Dia, Dia, IdImpressora, QStringLiteral("Sped")).value_or(QMap<int, QList<TR05VO>>());
     for (const TR04VO& c : *cupons) {
         TRegistroC460& r = Bloco.RegistroC460New();
         r.COD_MOD = QStringLiteral("2D");
@@ -263,11 +266,8 @@ void GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
         r.VL_COFINS = c.COFINS;
         r.CPF_CNPJ = c.CPFCNPJ;
         r.NOM_ADQ = c.Cliente;
-        const auto itens = TRegistroRController::TabelaR05(c.Id, QStringLiteral("Sped"));
-        if (!itens)
-            continue;
         bool primeiro = true;
-        for (const TR05VO& i : *itens) {
+        for (const TR05VO& i : itensDoDia.value(c.Id)) {
             TRegistroC470& t = Bloco.registroC470New();
             t.COD_ITEM = QString::number(i.IdProduto);
             t.QTD = i.Quantidade;
@@ -298,6 +298,8 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
         const auto reducoes = TRegistroRController::TabelaR02(e.DataIni, e.DataFim, imp.Id);
         if (!reducoes || reducoes->isEmpty())
             continue;
+        const QMap<QDate, QList<TSpedFiscalC490VO>> gruposPorDia =
+            TSpedFiscalController::TabelaC490Periodo(e.DataIni, e.DataFim, imp.Id);
         TRegistroC400& c400 = Bloco.RegistroC400New();
         c400.COD_MOD = imp.ModeloDocumentoFiscal;
         c400.ECF_MOD = imp.Modelo;
@@ -337,7 +339,7 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                 }
             if (Perfil == PerfilA)
                 GerarCupons(Bloco, dia, imp.Id);
-            for (const TSpedFiscalC490VO& g : TSpedFiscalController::TabelaC490(dia, e.DataFim, imp.Id)) {
+            for (const TSpedFiscalC490VO& g : gruposPorDia.value(Biblioteca::DataIsoParaData(z.DataMovimento))) {
                 TRegistroC490& c490 = Bloco.RegistroC490New();
                 c490.CST_ICMS = g.CST;
                 c490.CFOP = QString::number(g.CFOP);

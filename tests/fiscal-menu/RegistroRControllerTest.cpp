@@ -201,6 +201,60 @@ TEST_P(RegistrosPAF, CuponsEItensPorQuemLe)
     EXPECT_FALSE(TRegistroRController::TabelaR05(2, "Paf"));
 }
 
+// The items of a printer's coupons of a period in one select: per coupon just what the
+// reader of that coupon's items answers, for the same coupons the coupon reader gives.
+TEST_P(RegistrosPAF, ItensDosCuponsDoPeriodoNumaLeitura)
+{
+    Venda(1, "F", "N");
+    Venda(2, "C", "S");
+    Venda(3, "C", "N");
+    Venda(7, "F", "N");  // no items
+    Venda(6, "F", "N", "0", "0", QDate(2024, 4, 1));
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA, ID_ECF_OPERADOR) values (2, 2, 3)");
+    Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, DATA_VENDA, STATUS_VENDA, COO) values (8, 2, ?, 'F', 1008)",
+            {QDate(2024, 3, 15)});
+    Item(1, 1, "1", "3", "N");
+    Item(2, 1, "2", "6", "S");
+    Item(3, 2, "1", "3", "N");
+    Item(4, 3, "1", "3", "N");
+    Item(5, 6, "1", "3", "N");
+    Item(6, 8, "1", "3", "N");
+    Item(7, 1, "1", "3", "N");
+
+    struct {
+        QString Le;    // the coupon reader's caller (FDataModule->QUEM)
+        QString Quem;  // the items reader's
+        int Impressora;
+        QString Esperado;  // coupon: its items' ids
+    } casos[] = {
+        {"Sped", "Sped", 1, "1:1,7 2:3"},
+        {"Sped", "Paf", 1, "1:1,2,7 2:3"},
+        {"", "Sped", 1, "1:1,7 2:3 3:4"},
+        {"", "Paf", 2, "8:6"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE((c.Le + "/" + c.Quem).toStdString());
+        FDataModule->QUEM = c.Le;
+        const auto itens = TRegistroRController::TabelaR05("01/03/2024", "31/03/2024", c.Impressora, c.Quem);
+        ASSERT_TRUE(itens);
+        QStringList obtido;
+        for (auto cupom = itens->cbegin(); cupom != itens->cend(); ++cupom) {
+            QStringList ids;
+            for (const TR05VO& i : cupom.value())
+                ids << QString::number(i.Id);
+            obtido << QString::number(cupom.key()) + ":" + ids.join(',');
+            const auto sozinho = TRegistroRController::TabelaR05(cupom.key(), c.Quem);
+            ASSERT_TRUE(sozinho);
+            EXPECT_TRUE(cupom.value() == *sozinho) << cupom.key();
+        }
+        EXPECT_EQ(obtido.join(' '), c.Esperado);
+    }
+    FDataModule->QUEM = "Sped";
+    EXPECT_TRUE(TRegistroRController::TabelaR05("16/03/2024", "31/03/2024", 1, "Sped")->isEmpty());
+    EXPECT_FALSE(TRegistroRController::TabelaR05("01/03/2024", "31/03/2024", 1, "X"));
+    EXPECT_THROW(TRegistroRController::TabelaR05("31/02/2024", "31/03/2024", 1, "Sped"), EConvertError);
+}
+
 PDV_TESTE_NOS_BANCOS(RegistrosPAF);
 
 }  // namespace

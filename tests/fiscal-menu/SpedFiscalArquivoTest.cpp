@@ -13,7 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <QJsonArray>
@@ -21,6 +21,26 @@
 #include <QJsonObject>
 
 namespace {
+
+// A figure of /proc/self/status ("VmRSS", "VmHWM") in MB; 0 when it cannot be read.
+double MemoriaMB(const char* Campo)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith(QByteArray(Campo) + ':'))
+            return linha.mid(qstrlen(Campo) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts the peak (VmHWM) again from the memory held now.
+void ZeraPicoDeMemoria()
+{
+    QFile limpa(QStringLiteral("/proc/self/clear_refs"));
+    if (limpa.open(QIODevice::WriteOnly))
+        limpa.write("5");
+}
 
 // The SPED Fiscal file of March 2024 from seeded local and back-office databases: a
 // printer with two Reduções Z (coupons of the first day: one with two items, a discount
@@ -336,9 +356,10 @@ TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
 
 // The speed figure of scripts/bench.sh (not a test of the suite): a month of 100,000
 // coupon items (30 days of 334 coupons of 10 items on printer 1, a Z each day) written
-// as the profile-A file, against selecting the month's coupon and item rows in one
-// query; the process's peak memory before and after the file. PDV_BANCADA_DIAS gives
-// fewer days for a quicker look.
+// as the profile-A file, against selecting the coupon and item rows it is made of; the
+// memory the process held before the file and its peak while the file was made.
+// PDV_BANCADA_DIAS gives fewer days for a quicker look (the memory should not grow
+// with them).
 TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
 {
     if (Tipo() != BancoDados::bdFirebird)
@@ -385,46 +406,57 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
         }
     }
     ASSERT_TRUE(db.commit());
-
-    const auto picoMB = [] {
-        rusage uso{};
-        getrusage(RUSAGE_SELF, &uso);
-        return uso.ru_maxrss / 1024.0;
-    };
-    QElapsedTimer relogio;
-    relogio.start();
-    qint64 valores = 0;
     std::printf("linhas gravadas\n");
     std::fflush(stdout);
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        ASSERT_TRUE(q.prepare("select V.*, D.* from ECF_VENDA_CABECALHO V join ECF_VENDA_DETALHE D "
-                              "on D.ID_ECF_VENDA_CABECALHO = V.ID where V.DATA_VENDA between ? and ? order by V.ID, D.ID"));
-        q.addBindValue(QDate(2024, 4, 1));
-        q.addBindValue(QDate(2024, 4, 30));
-        ASSERT_TRUE(q.exec());
-        while (q.next())
-            for (int c = 0; c < q.record().count(); ++c)
-                valores += q.value(c).isNull() ? 0 : 1;
-    }
-    const double selecao = relogio.elapsed() / 1000.0;
-    const double antes = picoMB();
 
+    // The file first, on a heap not yet grown by the reference's rows: the memory it
+    // takes is the peak of the process during the file over what it held before.
+    malloc_trim(0);
+    const double inicioMB = MemoriaMB("VmRSS");
+    ZeraPicoDeMemoria();
     Relogio.Ajusta(QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0)));
-    relogio.restart();
+    QElapsedTimer relogio;
+    relogio.start();
     {
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrOk);
         USpedFiscal::GerarSpedFiscal("01/04/2024", "30/04/2024", 9, 0, 0);
     }
     const double gravacao = relogio.elapsed() / 1000.0;
+    const double picoMB = MemoriaMB("VmHWM");
+
+    // The reference: the rows the file's coupons are read from, every column the readers
+    // take, each value fetched once: the month's coupons of the printer and their items
+    // with their product's unit.
+    relogio.restart();
+    qint64 valores = 0;
+    for (const char* sql : {"select * from VIEW_R04 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ? order by VCID",
+                            "select I.* from VIEW_R04 C left join VIEW_R05_N I on I.VCID = C.VCID "
+                            "where C.ID_ECF_IMPRESSORA = ? and C.DATA_VENDA between ? and ? and I.VID is not null "
+                            "order by I.VCID, I.VID"}) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ASSERT_TRUE(q.prepare(QString::fromLatin1(sql)));
+        q.addBindValue(1);
+        q.addBindValue(QDate(2024, 4, 1));
+        q.addBindValue(QDate(2024, 4, 30));
+        ASSERT_TRUE(q.exec());
+        const int colunas = q.record().count();
+        while (q.next())
+            for (int c = 0; c < colunas; ++c)
+                valores += q.value(c).isNull() ? 0 : 1;
+    }
+    const double selecao = relogio.elapsed() / 1000.0;
+
     const QByteArray corpo = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("02052024080000"));
     EXPECT_EQ(Registros(corpo, "C470").size(), dias * 3340);
     EXPECT_EQ(VerificaEFD(corpo).join('\n').toStdString(), "");
-    std::printf("SPED Fiscal de %d itens de cupom: gravação %.2f s, seleção das linhas %.2f s "
-                "(%lld valores), razão %.2f (meta: 2 ou menos); memória de pico %.0f MB antes, %.0f MB depois\n",
-                dias * 3340, gravacao, selecao, valores, gravacao / selecao, antes, picoMB());
+    std::printf("SPED Fiscal de %d itens de cupom (%lld bytes): gravação %.2f s, seleção das linhas %.2f s "
+                "(%lld valores), razão %.2f (meta: 2 ou menos); memória %.0f MB antes da gravação, pico %.0f MB "
+                "durante ela (+%.0f MB)\n",
+                dias * 3340, qint64(corpo.size()), gravacao, selecao, valores, gravacao / selecao, inicioMB, picoMB,
+                picoMB - inicioMB);
 }
 
 PDV_TESTE_NOS_BANCOS(ArquivoSped);

@@ -60,6 +60,17 @@ TEST_P(ConsultasSped, C490PorSituacaoTributariaEImpressora)
     EXPECT_DOUBLE_EQ(outra[0].SomaICMS, 18);
     EXPECT_TRUE(TSpedFiscalController::TabelaC490("14/03/2024", "14/03/2024", 1).isEmpty());
     EXPECT_THROW(TSpedFiscalController::TabelaC490("15/03/2024", "32/03/2024", 1), EConvertError);
+
+    // The period in one reading: each day its own groups, in CST order.
+    const auto dias = TSpedFiscalController::TabelaC490Periodo("01/03/2024", "31/03/2024", 1);
+    EXPECT_EQ(dias.keys(), QList<QDate>({dia, dia.addDays(1)}));
+    QStringList cst;
+    for (const auto& r : dias.value(dia))
+        cst << r.CST;
+    EXPECT_EQ(cst, QStringList({"000", "010", "040", "041"}));
+    ASSERT_EQ(dias.value(dia.addDays(1)).size(), 1);
+    EXPECT_DOUBLE_EQ(dias.value(dia.addDays(1))[0].SomaICMS, 1.26);
+    EXPECT_TRUE(TSpedFiscalController::TabelaC490Periodo("16/03/2024", "31/03/2024", 2).isEmpty());
 }
 
 TEST_P(ConsultasSped, C425CortaSomasEAmarraOTotalizador)
