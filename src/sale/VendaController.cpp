@@ -514,6 +514,21 @@ void TVendaController::AlteraClienteNaVenda(int IdVenda, int IdCliente, const QS
     }
 }
 
+bool TVendaController::GravaDescontoAcrescimo(const TVendaCabecalhoVO& Venda)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q,
+                QStringLiteral("update ECF_VENDA_CABECALHO set TAXA_DESCONTO = ?, DESCONTO = ?, TAXA_ACRESCIMO = ?, "
+                               "ACRESCIMO = ?, HASH_INCREMENTO = -1 where ID = ? and STATUS_VENDA = 'A'"),
+                {Venda.TaxaDesconto, Dinheiro(Venda.Desconto), Venda.TaxaAcrescimo, Dinheiro(Venda.Acrescimo), Venda.Id});
+        return q.numRowsAffected() == 1;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "GravaDescontoAcrescimo:" << e.what();
+        return false;
+    }
+}
+
 bool TVendaController::RealizouVenda(int IdMovimento)
 {
     try {

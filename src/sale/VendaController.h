@@ -108,6 +108,10 @@ public:
 
     // Sets the sale's customer; silence on failure.
     static void AlteraClienteNaVenda(int IdVenda, int IdCliente, const QString& CpfCnpj, const QString& NomeCliente);
+    // Stores the open sale's subtotal discount and surcharge (amounts and rates) in its
+    // header, so a resumed sale finds them; the header's integrity values do not
+    // change. False when the sale is not open or on failure (nothing stored).
+    static bool GravaDescontoAcrescimo(const TVendaCabecalhoVO& Venda);
     // True when movement IdMovimento has a sale.
     static bool RealizouVenda(int IdMovimento);
 
