@@ -359,6 +359,11 @@ void TFEfetuaPagamento::ZIVoTEFDInfoECF(TZIVoTEFDInfoECF Operacao, QString& Reto
                          .ToString();
         break;
     case ineEstadoECF:
+        // The stored sale's coupon was closed before the sale was stored.
+        if (NaPartida && ConfirmaNaPartida) {
+            RetornoECF = QStringLiteral("L");
+            break;
+        }
         switch (ecf.Estado()) {
         case estLivre: RetornoECF = QStringLiteral("L"); break;
         case estVenda: RetornoECF = QStringLiteral("V"); break;

@@ -74,6 +74,10 @@ public:
     // run left pending: a coupon open on the printer belongs to the sale that the
     // start-up resumes, so undoing a card leaves it open (see ZIVoTEFDAntesCancelarTransacao).
     bool NaPartida = false;
+    // At the start-up: the last sale is stored finished with a card payment, so its
+    // coupon was closed before it was stored. Cards left pending are then that sale's,
+    // confirmed after the fact, whatever the printer shows now.
+    bool ConfirmaNaPartida = false;
 
     int IdVenda = 0, IDVENDAC = 0;
     // The finished coupon's COO and CCF, kept for the drawer banner.
@@ -190,6 +194,9 @@ private:
     // After the finish raised: the sale counts as finished only with the printer free;
     // otherwise the pending cards are undone and an open coupon is cancelled.
     void FinalizaComExcecao();
+    // The finished sale's header from the screen's totals ("F"), stored with its
+    // payments (GravaVendaConcluida).
+    bool GravaVendaFinalizada();
     // Stores the finished sale (payments and header) after its coupon closed; a failure
     // is shown and offered again. False when the operator gave up: nothing was stored.
     bool GravaVendaConcluida();
