@@ -263,6 +263,7 @@ bool TFEfetuaPagamento::GravaVendaConcluida()
             TVendaController::EncerraVenda(gVendaCabecalho);
             transacao.Confirma();
             OperacaoPendente::EsqueceSe(OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id);
+            EsquecePagamentosAnotados();
             return true;
         } catch (const std::exception& e) {
             erro = MensagemDe(e);
@@ -308,6 +309,7 @@ void TFEfetuaPagamento::FinalizaComExcecao()
 
 void TFEfetuaPagamento::FechaVendaComProblemas()
 {
+    EsquecePagamentosAnotados();
     gVendaCabecalho.StatusVenda = QStringLiteral("C");
     if (FCaixa)
         Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(); });

@@ -210,6 +210,19 @@ private:
     Currency FPagoAoAbrir;
     // Of it, the part the cards of this screen found already on the printer.
     Currency FCartoesJaNaImpressora;
+    // The rows this screen sends to the printer are noted on disk (synced) before they
+    // go out: the sale, its coupon and each row's payment type and amount in the order
+    // the printer takes them. After a stop in the middle, the next screen of that coupon
+    // gives back as lines the rows the printer's total paid covers
+    // (RetomaPagamentosNaImpressora): the remaining amount and the change count them, the
+    // printer does not take them again and the sale stores them once.
+    void AnotaPagamentos();
+    void RetomaPagamentosNaImpressora();
+    static void EsquecePagamentosAnotados();
+    // The lines given back (their IDT) in the printer's order with their type and amount,
+    // and their sum.
+    QList<std::pair<int, std::pair<int, Currency>>> FLinhasNaImpressora;
+    Currency FRetomado;
     bool FInterromper = false;
     // A card transaction or the finish is running.
     bool FOcupada = false;

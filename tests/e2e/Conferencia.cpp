@@ -30,6 +30,7 @@ void TesteDia::SetUp()
     LimpaGlobais();
     TesteAmbiente::Apaga(ArquivoPedidosTEF(PastaPrograma()));
     TesteAmbiente::Apaga(ArquivoPagamentosImpressora(PastaPrograma()));
+    TesteAmbiente::Apaga(PastaPrograma() + "PagamentosNaImpressora.txt");
     TDia::PreparaLoja(Conexao);
     TDia::EscreveConfiguracao(Tipo(), BancoTeste::Parametros("Conexao"), BancoTeste::Parametros("ConexaoBalcao"));
     FDataModule = new TFDataModule;

@@ -80,6 +80,14 @@ Currency Reais(const char* Texto) { return Currency::FromString(QString::fromLat
 // The payment screen as F7 shows it: each line a type, an amount and "Sim".
 void Paga(TFEfetuaPagamento& P, const QString& Tipo, const QString& Valor)
 {
+    // After a stop in the middle of the payment, the lines the printer had taken are on
+    // the screen already (all of them: the sale is finished): only the others are typed.
+    if (P.Fechada())
+        return;
+    for (int r = 0; r < P.CDSValores->rowCount(); ++r)
+        if (P.CDSValores->item(r, TFEfetuaPagamento::cvDESCRICAO)->text() == Tipo &&
+            P.CDSValores->item(r, TFEfetuaPagamento::cvVALOR)->text() == QString(Valor).remove(u'.'))
+            return;
     P.ComboTipoPagamento->setCurrentIndex(P.ComboTipoPagamento->findText(Tipo));
     P.EditValorPago->setText(Valor);
     P.EditValorPagoExit();
