@@ -192,6 +192,10 @@ void TFEfetuaPagamento::FinalizaVenda()
         return;
     }
     if (VendaConcluida) {
+        // The finish failed with the coupon closed anyway and the sale now stored: its
+        // cards still pending are confirmed (no voucher), not left for a later undo.
+        if (!gravada && !ZIVoTEFD->RespostasPendentes().Vazia())
+            Protegido("ConfirmarTransacoesPendentes", [this] { ZIVoTEFD->ConfirmarTransacoesPendentes(true); });
         gEstadoTerminal = 0;
         if (FCaixa)
             Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(false); });
