@@ -142,9 +142,22 @@ void TFEfetuaPagamento::FinalizaVenda()
     BlockInput(true);
     FOcupada = true;
     FInterromper = false;
+    // A card is confirmed (when its vouchers are printed) only after the sale it pays is
+    // stored with it. A stop in between leaves the card pending on disk: the next start
+    // confirms it when it finds the sale stored with the card, and undoes it (and the
+    // coupon that counts it) when the sale is still open, which then is sold again.
+    bool gravada = false;
+    bool naoGravada = false;
     try {
         ZIVoTEFD->FinalizarCupom();
-        ZIVoTEFD->ImprimirTransacoesPendentes();
+        if (VendaConcluida && !ZIVoTEFD->RespostasPendentes().Vazia()) {
+            if (GravaVendaFinalizada())
+                gravada = true;
+            else
+                naoGravada = true;
+        }
+        if (!naoGravada)
+            ZIVoTEFD->ImprimirTransacoesPendentes();
         BlockInput(false);
         FOcupada = false;
     } catch (const std::exception& e) {
@@ -152,33 +165,37 @@ void TFEfetuaPagamento::FinalizaVenda()
         FOcupada = false;
         Dialogs::MostraMensagem(MensagemDe(e));
         FinalizaComExcecao();
+        // The coupon is closed and the sale stored with its cards: they are confirmed
+        // without their vouchers (what fails stays pending for the next start, which
+        // confirms it too).
+        if (gravada && VendaConcluida)
+            Protegido("ConfirmarTransacoesPendentes", [this] { ZIVoTEFD->ConfirmarTransacoesPendentes(true); });
+    }
+    if (gravada && !VendaConcluida) {
+        // The vouchers could not be printed and the coupon was cancelled with its cards
+        // undone: the sale already stored is cancelled with its payments.
+        Protegido("CancelaVenda", [] { TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe); });
     }
 
     TVendaCabecalhoVO& v = gVendaCabecalho;
+    if (naoGravada || (VendaConcluida && !gravada && !GravaVendaFinalizada())) {
+        // The coupon is closed on the printer but the sale could not be stored: it
+        // stays open, with its objects, and nothing is reported as done (no drawer,
+        // no banner); the terminal only answers queries until the program restarts.
+        // A card of it stays pending: the restart undoes it with the coupon.
+        v.StatusVenda = QStringLiteral("A");
+        gEstadoTerminal = 3;
+        if (FCaixa)
+            FCaixa->MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
+        PodeFechar = true;
+        reject();
+        return;
+    }
     if (VendaConcluida) {
-        v.ValorFinal = TotalReceber;
-        v.ValorRecebido = TotalRecebido;
-        if (v.NomeCliente.isEmpty()) {
-            v.NomeCliente = EditMotorista->text();
-            v.CPFouCNPJCliente = EditMotoCPF->text();
-        }
-        v.Troco = TotalTroco;
-        v.StatusVenda = QStringLiteral("F");
-        v.IdVendedor = cboOperador->currentData().toInt();
-        COOVenda = v.COO;
-        CCFVenda = v.CCF;
-        if (!GravaVendaConcluida()) {
-            // The coupon is closed on the printer but the sale could not be stored: it
-            // stays open, with its objects, and nothing is reported as done (no drawer,
-            // no banner); the terminal only answers queries until the program restarts.
-            v.StatusVenda = QStringLiteral("A");
-            gEstadoTerminal = 3;
-            if (FCaixa)
-                FCaixa->MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
-            PodeFechar = true;
-            reject();
-            return;
-        }
+        // The finish failed with the coupon closed anyway and the sale now stored: its
+        // cards still pending are confirmed (no voucher), not left for a later undo.
+        if (!gravada && !ZIVoTEFD->RespostasPendentes().Vazia())
+            Protegido("ConfirmarTransacoesPendentes", [this] { ZIVoTEFD->ConfirmarTransacoesPendentes(true); });
         gEstadoTerminal = 0;
         if (FCaixa)
             Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(false); });
@@ -192,7 +209,12 @@ void TFEfetuaPagamento::FinalizaVenda()
         gVendaComProblemas = true;
         v.CupomFoiCancelado = QStringLiteral("S");
         gEstadoTerminal = 0;
-        FechaVendaComProblemas();
+        if (gravada) {
+            if (FCaixa)
+                Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(false); });
+        } else {
+            FechaVendaComProblemas();
+        }
     } else {
         // The coupon could not be cancelled (the printer does not answer): it stands open
         // on the printer, so the sale stays open in the database, without payments, and
@@ -202,6 +224,23 @@ void TFEfetuaPagamento::FinalizaVenda()
     }
     PodeFechar = true;
     reject();
+}
+
+bool TFEfetuaPagamento::GravaVendaFinalizada()
+{
+    TVendaCabecalhoVO& v = gVendaCabecalho;
+    v.ValorFinal = TotalReceber;
+    v.ValorRecebido = TotalRecebido;
+    if (v.NomeCliente.isEmpty()) {
+        v.NomeCliente = EditMotorista->text();
+        v.CPFouCNPJCliente = EditMotoCPF->text();
+    }
+    v.Troco = TotalTroco;
+    v.StatusVenda = QStringLiteral("F");
+    v.IdVendedor = cboOperador->currentData().toInt();
+    COOVenda = v.COO;
+    CCFVenda = v.CCF;
+    return GravaVendaConcluida();
 }
 
 bool TFEfetuaPagamento::GravaVendaConcluida()
@@ -228,6 +267,7 @@ bool TFEfetuaPagamento::GravaVendaConcluida()
             TVendaController::EncerraVenda(gVendaCabecalho);
             transacao.Confirma();
             OperacaoPendente::EsqueceSe(OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id);
+            EsquecePagamentosAnotados();
             return true;
         } catch (const std::exception& e) {
             erro = MensagemDe(e);
@@ -273,6 +313,7 @@ void TFEfetuaPagamento::FinalizaComExcecao()
 
 void TFEfetuaPagamento::FechaVendaComProblemas()
 {
+    EsquecePagamentosAnotados();
     gVendaCabecalho.StatusVenda = QStringLiteral("C");
     if (FCaixa)
         Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(); });
@@ -348,6 +389,39 @@ void TFEfetuaPagamento::done(int Resultado)
     QDialog::done(Resultado);
 }
 
+namespace {
+
+// Whether every transaction the enabled clients left pending is a card payment of the
+// last sale, stored finished: the till stopped after storing the sale and before
+// confirming its cards. Anything else pending (another sale's, an administrative
+// operation, a file that cannot be read) is undone as before.
+bool CartoesDaVendaGravada(const TZIVoTEFD& TEF)
+{
+    const QStringList nsus = TVendaController::CartoesDaUltimaVendaFinalizada();
+    if (nsus.isEmpty())
+        return false;
+    bool algum = false;
+    for (const auto& c : TEF.Clientes()) {
+        if (!c->Habilitado())
+            continue;
+        for (const QString& arquivo : c->ArquivosBackup()) {
+            const std::unique_ptr<TZIVoTEFDResp> r = TZIVoTEFDClass::CriarResposta(c->Tipo());
+            try {
+                r->LeArquivo(arquivo);
+            } catch (const std::exception& e) {
+                qCWarning(lcEfetuaPagamento) << "CartoesDaVendaGravada:" << arquivo << MensagemDe(e);
+                return false;
+            }
+            if (r->Header() != QLatin1String("CRT") || !nsus.contains(r->NSU().trimmed()))
+                return false;
+            algum = true;
+        }
+    }
+    return algum;
+}
+
+}  // namespace
+
 void InicializaGerenciadoresTEF(TZIVoTEFDTipo GP)
 {
     TFEfetuaPagamento tela(FCaixa);
@@ -360,6 +434,10 @@ void InicializaGerenciadoresTEF(TZIVoTEFDTipo GP)
         for (const auto& c : tela.ZIVoTEFD->Clientes())
             if (!c->Habilitado() && !c->ArquivosBackup().isEmpty())
                 c->SetHabilitado(true);
+        // Cards of the sale stored finished are confirmed (the sale is not sold again);
+        // any other pending transaction is undone.
+        tela.ConfirmaNaPartida = CartoesDaVendaGravada(*tela.ZIVoTEFD);
+        tela.ZIVoTEFD->SetConfirmarAntesDosComprovantes(tela.ConfirmaNaPartida);
     }
     tela.ZIVoTEFD->Inicializar(GP);
 }

@@ -21,9 +21,12 @@
 #include "UFormCPF.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
+#include "ArquivoSeguro.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -458,4 +461,89 @@ void TFEfetuaPagamento::CancelaOperacao()
         PodeFechar = true;
     }
     reject();
+}
+
+namespace {
+
+QString ArquivoPagamentosAnotados() { return PastaPrograma() + QStringLiteral("PagamentosNaImpressora.txt"); }
+
+}  // namespace
+
+void TFEfetuaPagamento::AnotaPagamentos()
+{
+    QStringList linhas{QString::number(IdVenda) + u' ' + QString::number(Contador(FDataModule->ZIVoECF->NumCupom()))};
+    QList<int> retomadas;
+    for (const auto& [id, linha] : FLinhasNaImpressora) {
+        linhas << QString::number(linha.first) + u' ' + linha.second.ToString();
+        retomadas << id;
+    }
+    TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
+    const int atual = t.Linha();
+    for (t.First(); !t.Eof(); t.Next())
+        if (t.Valor(QStringLiteral("TEMTEF")).toString() != QLatin1String("S") &&
+            !retomadas.contains(t.Valor(QStringLiteral("ID")).toInt()))
+            linhas << t.Valor(QStringLiteral("ID_ECF_TIPO_PAGAMENTO")).toString() + u' ' +
+                          Currency::FromString(t.Valor(QStringLiteral("VALOR")).toString()).ToString();
+    t.Posiciona(atual);
+    try {
+        GravaArquivoInteiro(ArquivoPagamentosAnotados(), linhas.join(u'\n').toUtf8() + '\n');
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "AnotaPagamentos:" << e.what();
+    }
+}
+
+void TFEfetuaPagamento::EsquecePagamentosAnotados() { QFile::remove(ArquivoPagamentosAnotados()); }
+
+void TFEfetuaPagamento::RetomaPagamentosNaImpressora()
+{
+    FLinhasNaImpressora.clear();
+    FRetomado = Currency();
+    const Currency livre = PagoAoAbrirLivre();
+    if (livre <= Currency() || !QFile::exists(ArquivoPagamentosAnotados()))
+        return;
+    QFile f(ArquivoPagamentosAnotados());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    int coo = 0, ccf = 0, gnf = 0;
+    try {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        coo = Contador(ecf.NumCupom());
+        ccf = Contador(ecf.NumCCF());
+        gnf = Contador(ecf.NumGNF());
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "RetomaPagamentosNaImpressora:" << MensagemDe(e);
+        return;
+    }
+    // Another sale's or another coupon's rows are no part of this one.
+    if (linhas.isEmpty() || linhas.first() != QString::number(IdVenda) + u' ' + QString::number(coo))
+        return;
+    const QString teff = TEFF;
+    TEFF = QStringLiteral("N");
+    for (const QString& l : linhas.mid(1)) {
+        bool ok = false;
+        const int idTipo = l.section(u' ', 0, 0).toInt(&ok);
+        Currency valor;
+        if (!ok || !Currency::TryFromString(l.section(u' ', 1, 1), valor) || FRetomado + valor > livre)
+            break;
+        const auto tipo = std::find_if(ListaTipoPagamento.cbegin(), ListaTipoPagamento.cend(),
+                                       [idTipo](const TTipoPagamentoVO& T) { return T.Id == idTipo; });
+        if (tipo == ListaTipoPagamento.cend() || tipo->TEF == QLatin1String("S"))
+            break;
+        const int id = IDT;
+        TTotalTipoPagamentoVO pagamento;
+        const int escolhido = ComboTipoPagamento->currentIndex();
+        ComboTipoPagamento->setCurrentIndex(int(tipo - ListaTipoPagamento.cbegin()));
+        RegistraLinha(*tipo, valor, coo, ccf, gnf, pagamento);
+        ComboTipoPagamento->setCurrentIndex(escolhido);
+        FLinhasNaImpressora.append({id, {idTipo, valor}});
+        FRetomado += valor;
+    }
+    TEFF = teff;
+    if (FRetomado <= Currency())
+        return;
+    MostraValorRestante();
+    // Everything was paid before the stop: the sale finishes as after its last line.
+    if (SaldoRestante <= Currency() && !FFechada)
+        FinalizaVenda();
 }

@@ -154,13 +154,22 @@ void TFEfetuaPagamento::ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoT
             // paid since the first try covers a prefix of them: those are not registered
             // a second time. A resumed sale's coupon may hold payments from before the
             // restart: they count the same way.
+            // The lines given back from before a stop are on the printer already and
+            // are never sent again (RetomaPagamentosNaImpressora).
+            AnotaPagamentos();
             const Currency pago = Currency::FromDouble(ecf.TotalPago());
             if (!FPagoAntesDosPagamentos)
                 FPagoAntesDosPagamentos = pago - FPagoAoAbrir;
-            Currency registrado = pago - *FPagoAntesDosPagamentos;
+            Currency registrado = pago - *FPagoAntesDosPagamentos - FRetomado;
+            if (registrado < Currency())
+                registrado = Currency();
+            QList<int> retomadas;
+            for (const auto& l : FLinhasNaImpressora)
+                retomadas << l.first;
             TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
             for (t.First(); !t.Eof(); t.Next()) {
-                if (t.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S"))
+                if (t.Valor(QStringLiteral("TEMTEF")).toString() == QLatin1String("S") ||
+                    retomadas.contains(t.Valor(QStringLiteral("ID")).toInt()))
                     continue;
                 const Currency valor = Currency::FromString(t.Valor(QStringLiteral("VALOR")).toString());
                 if (registrado >= valor && valor > Currency()) {
@@ -359,6 +368,11 @@ void TFEfetuaPagamento::ZIVoTEFDInfoECF(TZIVoTEFDInfoECF Operacao, QString& Reto
                          .ToString();
         break;
     case ineEstadoECF:
+        // The stored sale's coupon was closed before the sale was stored.
+        if (NaPartida && ConfirmaNaPartida) {
+            RetornoECF = QStringLiteral("L");
+            break;
+        }
         switch (ecf.Estado()) {
         case estLivre: RetornoECF = QStringLiteral("L"); break;
         case estVenda: RetornoECF = QStringLiteral("V"); break;

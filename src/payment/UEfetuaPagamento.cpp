@@ -312,6 +312,9 @@ void TFEfetuaPagamento::FormActivate()
         FocaTipoPagamento();
     ListaTotalTipoPagamento.clear();
     TelaPadrao();
+    RetomaPagamentosNaImpressora();
+    if (FFechada)
+        return;
     if (gPagamentoAutomatico == 1)
         FormKeyDown(Qt::Key_F2);
     if (FCaixa && FCaixa->CheckBox1->isChecked()) {

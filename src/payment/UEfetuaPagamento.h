@@ -74,6 +74,10 @@ public:
     // run left pending: a coupon open on the printer belongs to the sale that the
     // start-up resumes, so undoing a card leaves it open (see ZIVoTEFDAntesCancelarTransacao).
     bool NaPartida = false;
+    // At the start-up: the last sale is stored finished with a card payment, so its
+    // coupon was closed before it was stored. Cards left pending are then that sale's,
+    // confirmed after the fact, whatever the printer shows now.
+    bool ConfirmaNaPartida = false;
 
     int IdVenda = 0, IDVENDAC = 0;
     // The finished coupon's COO and CCF, kept for the drawer banner.
@@ -190,6 +194,9 @@ private:
     // After the finish raised: the sale counts as finished only with the printer free;
     // otherwise the pending cards are undone and an open coupon is cancelled.
     void FinalizaComExcecao();
+    // The finished sale's header from the screen's totals ("F"), stored with its
+    // payments (GravaVendaConcluida).
+    bool GravaVendaFinalizada();
     // Stores the finished sale (payments and header) after its coupon closed; a failure
     // is shown and offered again. False when the operator gave up: nothing was stored.
     bool GravaVendaConcluida();
@@ -203,6 +210,19 @@ private:
     Currency FPagoAoAbrir;
     // Of it, the part the cards of this screen found already on the printer.
     Currency FCartoesJaNaImpressora;
+    // The rows this screen sends to the printer are noted on disk (synced) before they
+    // go out: the sale, its coupon and each row's payment type and amount in the order
+    // the printer takes them. After a stop in the middle, the next screen of that coupon
+    // gives back as lines the rows the printer's total paid covers
+    // (RetomaPagamentosNaImpressora): the remaining amount and the change count them, the
+    // printer does not take them again and the sale stores them once.
+    void AnotaPagamentos();
+    void RetomaPagamentosNaImpressora();
+    static void EsquecePagamentosAnotados();
+    // The lines given back (their IDT) in the printer's order with their type and amount,
+    // and their sum.
+    QList<std::pair<int, std::pair<int, Currency>>> FLinhasNaImpressora;
+    Currency FRetomado;
     bool FInterromper = false;
     // A card transaction or the finish is running.
     bool FOcupada = false;

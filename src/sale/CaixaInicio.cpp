@@ -299,6 +299,11 @@ bool TFCaixa::VerificaVendaAberta()
     ParametrosIniciaisVenda();
     gEstadoTerminal = 2;
     gVendaCabecalho = TVendaController::RetornaCabecalhoDaUltimaVenda().value_or(TVendaCabecalhoVO());
+    // The subtotal discount or surcharge given before the stop comes back with the
+    // header (AtualizaTotais works from these).
+    gDesconto = gVendaCabecalho.Desconto;
+    gAcrescimo = gVendaCabecalho.Acrescimo;
+    FDescontoGravado = {gVendaCabecalho.Id, gVendaCabecalho.Desconto, gVendaCabecalho.Acrescimo};
     MostraStatus(QStringLiteral("Venda recuperada em andamento.."));
 
     if (reabriu) {
@@ -325,7 +330,9 @@ bool TFCaixa::VerificaVendaAberta()
         const TVendaDetalheVO gravado = gVendaDetalhe;
         gNumeroItem = reabriu || gravado.Item <= 0 ? i + 1 : gravado.Item;
         ultimo = std::max(ultimo, gNumeroItem);
-        ConsultaProduto(gVendaDetalhe.GTIN, 2);
+        // By the product the item was sold with: an item without GTIN carries its
+        // product's Id as code, which no GTIN look-up finds.
+        ConsultaProduto(QString::number(gVendaDetalhe.IdProduto), 4);
         CompoeItemParaVenda();
         const bool cancelado = gravado.Cancelado == QLatin1String("S");
         if (cancelado) {

@@ -298,6 +298,21 @@ void TFCaixa::AtualizaTotais()
     }
     editSubTotal->setText(FormatCurr(QStringLiteral("0.00"), v.ValorVenda));
     labelTotalGeral->setText(Direita(FormatCurr(QStringLiteral("#,##0.00"), v.ValorFinal), 18));
+    GuardaDescontoAcrescimo();
+}
+
+void TFCaixa::GuardaDescontoAcrescimo()
+{
+    const TVendaCabecalhoVO& v = gVendaCabecalho;
+    if (v.Id <= 0 || v.StatusVenda != QLatin1String("A"))
+        return;
+    if (FDescontoGravado.IdVenda != v.Id)
+        FDescontoGravado = {v.Id, Currency(), Currency()};
+    if (FDescontoGravado.Desconto == v.Desconto && FDescontoGravado.Acrescimo == v.Acrescimo)
+        return;
+    // Kept in memory when the write fails: the sale goes on and the next change tries again.
+    if (TVendaController::GravaDescontoAcrescimo(v))
+        FDescontoGravado = {v.Id, v.Desconto, v.Acrescimo};
 }
 
 void TFCaixa::btNFCEClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Currency.h"
+
 #include <QDialog>
 #include <exception>
 #include <memory>
@@ -415,6 +417,15 @@ private:
     // told the item failed.
     void ConfereItemIncerto();
     std::shared_ptr<TVendaDetalheVO> FItemIncerto;
+    // The subtotal discount and surcharge last stored in the open sale's header (sale
+    // Id; a sale not yet seen has none stored): AtualizaTotais stores them when they
+    // change, so a resumed sale gets them back.
+    struct TDescontoGravado {
+        int IdVenda = 0;
+        Currency Desconto;
+        Currency Acrescimo;
+    } FDescontoGravado;
+    void GuardaDescontoAcrescimo();
     void CarregaImagemProduto(const QString& Arquivo);
     void CriaControles();
     void CorrecaoComDireito(QString& Direito, void (TFCaixa::*Acao)());

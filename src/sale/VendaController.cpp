@@ -514,6 +514,40 @@ void TVendaController::AlteraClienteNaVenda(int IdVenda, int IdCliente, const QS
     }
 }
 
+bool TVendaController::GravaDescontoAcrescimo(const TVendaCabecalhoVO& Venda)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q,
+                QStringLiteral("update ECF_VENDA_CABECALHO set TAXA_DESCONTO = ?, DESCONTO = ?, TAXA_ACRESCIMO = ?, "
+                               "ACRESCIMO = ?, HASH_INCREMENTO = -1 where ID = ? and STATUS_VENDA = 'A'"),
+                {Venda.TaxaDesconto, Dinheiro(Venda.Desconto), Venda.TaxaAcrescimo, Dinheiro(Venda.Acrescimo), Venda.Id});
+        return q.numRowsAffected() == 1;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "GravaDescontoAcrescimo:" << e.what();
+        return false;
+    }
+}
+
+QStringList TVendaController::CartoesDaUltimaVendaFinalizada()
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q,
+                QStringLiteral("select P.NSU from ECF_VENDA_CABECALHO C join ECF_TOTAL_TIPO_PGTO P on "
+                               "P.ID_ECF_VENDA_CABECALHO = C.ID where C.ID = (select max(ID) from ECF_VENDA_CABECALHO) "
+                               "and C.STATUS_VENDA = 'F' and P.ESTORNO = 'N' and P.NSU is not null"));
+        QStringList nsus;
+        while (q.next())
+            if (const QString nsu = q.value(0).toString().trimmed(); !nsu.isEmpty())
+                nsus << nsu;
+        return nsus;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "CartoesDaUltimaVendaFinalizada:" << e.what();
+        return {};
+    }
+}
+
 bool TVendaController::RealizouVenda(int IdMovimento)
 {
     try {

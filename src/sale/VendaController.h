@@ -108,6 +108,13 @@ public:
 
     // Sets the sale's customer; silence on failure.
     static void AlteraClienteNaVenda(int IdVenda, int IdCliente, const QString& CpfCnpj, const QString& NomeCliente);
+    // Stores the open sale's subtotal discount and surcharge (amounts and rates) in its
+    // header, so a resumed sale finds them; the header's integrity values do not
+    // change. False when the sale is not open or on failure (nothing stored).
+    static bool GravaDescontoAcrescimo(const TVendaCabecalhoVO& Venda);
+    // The NSUs (trimmed) of the card payments not reversed of the last sale (largest ID)
+    // when it is finished ("F"); none otherwise and on failure.
+    static QStringList CartoesDaUltimaVendaFinalizada();
     // True when movement IdMovimento has a sale.
     static bool RealizouVenda(int IdMovimento);
 

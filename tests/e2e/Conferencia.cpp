@@ -7,8 +7,10 @@
 #include "RelogioTeste.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlRecord>
 
 void LimpaGlobais()
@@ -26,6 +28,9 @@ void TesteDia::SetUp()
         return;
     RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(8, 0, 0)));
     LimpaGlobais();
+    TesteAmbiente::Apaga(ArquivoPedidosTEF(PastaPrograma()));
+    TesteAmbiente::Apaga(ArquivoPagamentosImpressora(PastaPrograma()));
+    TesteAmbiente::Apaga(PastaPrograma() + "PagamentosNaImpressora.txt");
     TDia::PreparaLoja(Conexao);
     TDia::EscreveConfiguracao(Tipo(), BancoTeste::Parametros("Conexao"), BancoTeste::Parametros("ConexaoBalcao"));
     FDataModule = new TFDataModule;
@@ -193,6 +198,51 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
               (QStringList{"1|" + Reais(f.Dinheiro1) + "|N", "1|" + Reais(f.Dinheiro2) + "|N",
                            "3|" + Reais(f.Cartao2) + "|N"}));
     EXPECT_EQ(QDir(Pasta + "TEF").entryList({"ZIVo_*.tef"}, QDir::Files), QStringList());
+    // Each card charged once and only with its sale stored: by the manager's journal,
+    // the cards confirmed and never undone are exactly those the finished sales hold.
+    {
+        const QString diario = QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPedidosTEF(Pasta)));
+        QSet<QString> confirmados, desfeitos;
+        for (const QString& l : diario.split('\n', Qt::SkipEmptyParts)) {
+            const QString pedido = l.section(' ', 0, 0), nsu = l.section(' ', 1, 1);
+            if (pedido == "CNF")
+                confirmados << nsu;
+            else if (pedido == "NCN" || pedido == "CNC")
+                desfeitos << nsu;
+        }
+        QStringList cobrados = (confirmados - desfeitos).values();
+        cobrados.sort();
+        QStringList gravados = Linhas(Db, "select p.NSU from ECF_TOTAL_TIPO_PGTO p join ECF_VENDA_CABECALHO c on c.ID = "
+                                          "p.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'F' and p.ESTORNO = 'N' "
+                                          "and p.NSU is not null");
+        gravados.sort();
+        EXPECT_EQ(cobrados, gravados) << diario.toStdString();
+        EXPECT_EQ(gravados.size(), 1) << diario.toStdString();
+    }
+    // Each printer payment counted once: for each finished sale's coupon and payment
+    // method, what the printer was paid (its journal) is what the database holds.
+    {
+        const QString diario = QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPagamentosImpressora(Pasta)));
+        QMap<QString, Currency> naImpressora, gravados;
+        QSet<int> coos;
+        for (const QString& l : Linhas(Db, "select c.COO, t.CODIGO, p.VALOR from ECF_TOTAL_TIPO_PGTO p join "
+                                           "ECF_VENDA_CABECALHO c on c.ID = p.ID_ECF_VENDA_CABECALHO join "
+                                           "ECF_TIPO_PAGAMENTO t on t.ID = p.ID_ECF_TIPO_PAGAMENTO where "
+                                           "c.STATUS_VENDA = 'F' and p.ESTORNO = 'N'")) {
+            coos << l.section('|', 0, 0).toInt();
+            gravados[l.section('|', 0, 0) + u' ' + l.section('|', 1, 1).trimmed()] += Currency::FromString(l.section('|', 2, 2));
+        }
+        for (const QString& l : diario.split('\n', Qt::SkipEmptyParts))
+            if (const int coo = l.section(' ', 0, 0).toInt(); coos.contains(coo))
+                naImpressora[QString::number(coo) + u' ' + l.section(' ', 1, 1)] += Currency::FromString(l.section(' ', 2, 2));
+        const auto texto = [](const QMap<QString, Currency>& M) {
+            QStringList r;
+            for (auto i = M.cbegin(); i != M.cend(); ++i)
+                r << i.key() + u'=' + i.value().ToString();
+            return r;
+        };
+        EXPECT_EQ(texto(naImpressora), texto(gravados)) << diario.toStdString();
+    }
     EXPECT_EQ(Linhas(Db, "select VALOR_VENDA, DESCONTO, VALOR_FINAL from ECF_VENDA_CABECALHO where STATUS_VENDA = "
                          "'F' order by ID"),
               (QStringList{Reais(f.Venda1) + "|0.00|" + Reais(f.Venda1),

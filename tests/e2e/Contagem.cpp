@@ -4,6 +4,8 @@
 // day's virtual printer. The program under test carries no hook for them.
 #include "DiaTeste.h"
 
+#include "Caminhos.h"
+
 #include <QFile>
 
 #include <dlfcn.h>
@@ -72,6 +74,32 @@ void Conta(const char* Origem)
 }
 
 }  // namespace PontosDeQueda
+
+QString ArquivoPagamentosImpressora(const QString& Pasta) { return Pasta + "impressora-pagamentos.txt"; }
+
+void TVirtualDoDia::TClasseContada::EfetuaPagamento(const QString& CodFormaPagto, double Valor,
+                                                    const QByteArray& Observacao, bool ImprimeVinculado,
+                                                    int CodMeioPagamento)
+{
+    // Journalled before the printer takes it: the printer's state write inside is a point
+    // of the harness, where the process may be killed with the payment taken.
+    const QString coo = NumCupom();
+    const auto anota = [&](double V) {
+        QFile f(ArquivoPagamentosImpressora(PastaPrograma()));
+        if (!f.open(QIODevice::Append))
+            return;
+        f.write((coo + u' ' + CodFormaPagto + u' ' + QString::number(V, 'f', 2) + u'\n').toLatin1());
+        f.flush();
+        ::fsync(f.handle());
+    };
+    anota(Valor);
+    try {
+        TClasse::EfetuaPagamento(CodFormaPagto, Valor, Observacao, ImprimeVinculado, CodMeioPagamento);
+    } catch (...) {
+        anota(-Valor);
+        throw;
+    }
+}
 
 void TVirtualDoDia::TClasseContada::SalvaArquivoEstado(const QStringList& ConteudoINI)
 {

@@ -21,6 +21,9 @@ protected:
     public:
         using TClasse::TClasse;
         void SalvaArquivoEstado(const QStringList& ConteudoINI) override;
+        // Each payment the printer takes is journalled (ArquivoPagamentosImpressora).
+        void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
+                             bool ImprimeVinculado, int CodMeioPagamento) override;
     };
     TZIVoECFVirtualClass* CriaECFVirtualClass() override { return new TClasseContada(this); }
 };
@@ -106,6 +109,14 @@ private:
     QSqlDatabase FDb;
     std::unique_ptr<TGerenciadorTEFFalso> FTef;
 };
+
+// The day printer's journal of payments in program folder Pasta: "COO method amount"
+// per payment taken (a refused one struck out by the same line with the amount negated).
+QString ArquivoPagamentosImpressora(const QString& Pasta);
+
+// The shop's payment manager's journal in program folder Pasta: one line per request
+// it took, its header and NSU ("CNF 777"), kept across the till's restarts.
+QString ArquivoPedidosTEF(const QString& Pasta);
 
 // An EAN-13 scale label "2" + product code (6) + weight in grams (5) + check digit.
 QString EtiquetaBalanca(const QString& Codigo, int Gramas);

@@ -13,9 +13,33 @@
 
 namespace {
 
-using Dispositivo = TesteFalhas;
+class Dispositivo : public TesteFalhas {
+protected:
+    // The sale's cash lines typed in this order, the cable cut once the printer took the
+    // first payment, no retry: the till goes query-only with the sale open.
+    void PagamentoCortado(TFCaixa& Caixa, const QStringList& Valores);
+};
 
 const QString Retentar = QStringLiteral("Erro na impressão.\r\nDeseja tentar novamente ?");
+
+void Dispositivo::PagamentoCortado(TFCaixa& Caixa, const QStringList& Valores)
+{
+    Impressora.CortaApos = "EfetuaPagamento";
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [&](QDialog& f) {
+            auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+            Ativa(p);
+            for (const QString& v : Valores)
+                Paga(p, "DINHEIRO", v);
+            return p.result();
+        },
+        "TFEfetuaPagamento");
+    dialogos.Mensagem(Dialogs::mrNo, Retentar);
+    dialogos.Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!");
+    dialogos.Mensagem(Dialogs::mrOk, "Problemas no ECF. Aplicação funcionará apenas para consulta.");
+    Caixa.IniciaEncerramentoVenda();
+}
 
 TEST_P(Dispositivo, ItemSemRespostaNaoFicaNaImpressoraSemFicarNaVenda)
 {
@@ -96,37 +120,64 @@ TEST_P(Dispositivo, PagamentoInterrompidoSemRetentarDeixaAVendaParaRetomar)
 {
     TFCaixa& caixa = Venda();
     const int venda = gVendaCabecalho.Id;
-    Impressora.CortaApos = "EfetuaPagamento";
+    PagamentoCortado(caixa, {"100,00"});
+    // Nothing done: the sale open, no payment stored, the coupon open on the printer.
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|A|1234"}));
+    EXPECT_TRUE(Pagamentos().isEmpty());
+
+    // The cable back and the program started again: the sale comes back; its payment
+    // screen finds the line the printer took and finishes the sale without a new one.
+    Impressora.Desligada = false;
+    TFCaixa& outro = Reinicia();
+    ASSERT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(gVendaCabecalho.Id, venda);
+    Encerra(outro, {});
+    EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|001234|7891000100103 x1|100.00");
+    EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|1234"}));
+    EXPECT_EQ(Itens(), QStringList({QString::number(venda) + "|1|1|N"}));
+    EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|100|N"}));
+}
+
+// Stopped between two payments of the coupon: the printer took the first line (the
+// lines go out newest first) and lost the cable. After the restart the payment screen
+// gives that line back as paid, shows what remains, the operator pays only that (with
+// change), the printer takes only the new line and the sale stores each line once.
+TEST_P(Dispositivo, PagamentoEmParteNaImpressoraVoltaNaTela)
+{
+    TFCaixa& caixa = Venda();
+    const int venda = gVendaCabecalho.Id;
+    PagamentoCortado(caixa, {"60,00", "40,00"});
+    ASSERT_EQ(NaImpressora(), QString::number(estPagamento) + "|001234|7891000100103 x1|40.00");
+    EXPECT_TRUE(Pagamentos().isEmpty());
+
+    Impressora.Desligada = false;
+    TFCaixa& outro = Reinicia();
+    ASSERT_EQ(gEstadoTerminal, 1);
     {
         TDialogosRoteiro dialogos;
         dialogos.Form(
             [&](QDialog& f) {
                 auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
                 Ativa(p);
-                Paga(p, "DINHEIRO", "100,00");
+                EXPECT_EQ(p.CDSValores->rowCount(), 1);
+                EXPECT_EQ(p.TotalRecebido, Currency::FromInt(40));
+                EXPECT_EQ(p.SaldoRestante, Currency::FromInt(60));
+                Paga(p, "DINHEIRO", "70,00");
+                EXPECT_EQ(p.TotalTroco, Currency::FromInt(10));
                 return p.result();
             },
             "TFEfetuaPagamento");
-        dialogos.Mensagem(Dialogs::mrNo, Retentar);
-        dialogos.Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!");
-        dialogos.Mensagem(Dialogs::mrOk, "Problemas no ECF. Aplicação funcionará apenas para consulta.");
-        caixa.IniciaEncerramentoVenda();
+        Gaveta(dialogos);
+        outro.IniciaEncerramentoVenda();
     }
-    // Nothing done: the sale open, no payment stored, the coupon open on the printer.
-    EXPECT_EQ(gEstadoTerminal, 3);
-    EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|A|1234"}));
-    EXPECT_TRUE(Pagamentos().isEmpty());
-
-    // The cable back and the program started again: the sale comes back and is paid.
-    Impressora.Desligada = false;
-    TFCaixa& outro = Reinicia();
-    ASSERT_EQ(gEstadoTerminal, 1);
-    EXPECT_EQ(gVendaCabecalho.Id, venda);
-    Encerra(outro, {"100,00"});
-    EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|001234|7891000100103 x1|100.00");
-    EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|1234"}));
-    EXPECT_EQ(Itens(), QStringList({QString::number(venda) + "|1|1|N"}));
-    EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|100|N"}));
+    EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|001234|7891000100103 x1|40.00|70.00|10.00TROCO");
+    EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where ID = " +
+                     QString::number(venda)),
+              QStringList({"F|110|10"}));
+    QStringList pagos = Pagamentos();
+    pagos.sort();
+    EXPECT_EQ(pagos, QStringList({QString::number(venda) + "|40|N", QString::number(venda) + "|70|N"}));
 }
 
 // An item or the last coupon cancelled by the printer whose reply is lost: the database

@@ -1,6 +1,8 @@
 // The day's table of steps and the driver that plays it on the sale screen.
 #include "DiaTeste.h"
 
+#include "Ambiente.h"
+
 #include "DialogosTeste.h"
 #include "Formatacao.h"
 #include "ParametrosConexao.h"
@@ -17,9 +19,50 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+
+#include <unistd.h>
+
+QString ArquivoPedidosTEF(const QString& Pasta) { return Pasta + "tef-pedidos.txt"; }
+
+namespace {
+
+// The shop's payment manager keeping its journal (ArquivoPedidosTEF) in the program
+// folder. Each request it takes is a point of the crash harness, once journalled and
+// answered: a stop right after the manager took a card, its confirmation or its undo.
+class TGerenciadorDoDia : public TGerenciadorTEFFalso {
+public:
+    using TGerenciadorTEFFalso::TGerenciadorTEFFalso;
+
+protected:
+    void Atende() override
+    {
+        const qsizetype antes = Recebidas().size();
+        TGerenciadorTEFFalso::Atende();
+        for (qsizetype i = antes; i < Recebidas().size(); ++i) {
+            QFile f(ArquivoPedidosTEF(PastaPrograma()));
+            if (f.open(QIODevice::Append)) {
+                f.write((Cabecalhos().value(i) + u' ' + Campo(int(i), "012-000") + u'\n').toLatin1());
+                f.flush();
+                ::fsync(f.handle());
+            }
+            PontosDeQueda::Conta("tef");
+        }
+    }
+};
+
+// The NSU of the manager's next approval: a new one for each card it approves in the day.
+QString ProximoNSU()
+{
+    const QString diario = QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPedidosTEF(PastaPrograma())));
+    return QString::number(777 + diario.count(QRegularExpression("^CRT ", QRegularExpression::MultilineOption)));
+}
+
+}  // namespace
 
 namespace {
 
@@ -37,6 +80,14 @@ Currency Reais(const char* Texto) { return Currency::FromString(QString::fromLat
 // The payment screen as F7 shows it: each line a type, an amount and "Sim".
 void Paga(TFEfetuaPagamento& P, const QString& Tipo, const QString& Valor)
 {
+    // After a stop in the middle of the payment, the lines the printer had taken are on
+    // the screen already (all of them: the sale is finished): only the others are typed.
+    if (P.Fechada())
+        return;
+    for (int r = 0; r < P.CDSValores->rowCount(); ++r)
+        if (P.CDSValores->item(r, TFEfetuaPagamento::cvDESCRICAO)->text() == Tipo &&
+            P.CDSValores->item(r, TFEfetuaPagamento::cvVALOR)->text() == QString(Valor).remove(u'.'))
+            return;
     P.ComboTipoPagamento->setCurrentIndex(P.ComboTipoPagamento->findText(Tipo));
     P.EditValorPago->setText(Valor);
     P.EditValorPagoExit();
@@ -222,10 +273,11 @@ const QList<TPasso>& Roteiro()
         {"venda 2: dinheiro e cartão pelo TEF",
          [](TDia& D) {
              const TFigurasDoDia& f = Figuras();
+             const QString nsu = ProximoNSU();
              D.Tef().Responde("CRT", TGerenciadorTEFFalso::acAprova,
                               {"003-000 = " + QString::number(f.Cartao2.ToDouble() * 100, 'f', 0),
-                               "010-000 = REDECARD", "011-000 = 10", "012-000 = 777", "027-000 = FIN777",
-                               "028-000 = 1", "029-001 = COMPROVANTE 777"});
+                               "010-000 = REDECARD", "011-000 = 10", "012-000 = " + nsu, "027-000 = FIN" + nsu,
+                               "028-000 = 1", "029-001 = COMPROVANTE " + nsu});
              TDialogosRoteiro dialogos;
              dialogos.Form(
                  [&f](QDialog& F) {
@@ -315,8 +367,8 @@ TDia::~TDia() = default;
 TGerenciadorTEFFalso& TDia::Tef()
 {
     if (!FTef)
-        FTef = std::make_unique<TGerenciadorTEFFalso>("C:\\TEF_DIAL\\req\\intpos.001", "C:\\TEF_DIAL\\resp\\intpos.sts",
-                                                     "C:\\TEF_DIAL\\resp\\intpos.001");
+        FTef = std::make_unique<TGerenciadorDoDia>("C:\\TEF_DIAL\\req\\intpos.001", "C:\\TEF_DIAL\\resp\\intpos.sts",
+                                                   "C:\\TEF_DIAL\\resp\\intpos.001");
     return *FTef;
 }
 

@@ -1,6 +1,7 @@
 // The payment screen over the sale screen, the virtual printer and a fake payment
 // manager (TEF_DIAL files): payment lines, change and card rules, finishing the sale.
 #include "../sale/CaixaTeste.h"
+#include "Ambiente.h"
 #include "DialogosTeste.h"
 #include "GerenciadorTEFFalso.h"
 #include "ClienteVO.h"
@@ -11,6 +12,7 @@
 #include "UFormCPF.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,6 +413,63 @@ TEST_P(EfetuaPagamento, FechamentoRapidoEEsc)
     EXPECT_TRUE(p.Fechada());
     EXPECT_EQ(Cabecalho(), "F|100|0");
     EXPECT_EQ(Pagamentos(), QStringList({"100|1234|N|<null>"}));
+}
+
+// The card is confirmed only after its sale is stored: when its vouchers print, the
+// sale is stored finished with the card and the card is still pending. A stop there
+// leaves the backups; the next start confirms the card of the stored sale (no undo, no
+// second charge) and has no sale to resume.
+TEST_P(EfetuaPagamento, CartaoConfirmadoSoComAVendaGravada)
+{
+    Venda();
+    const QString pastaTEF = PastaPrograma() + "TEF/";
+    const QString guardados = TesteAmbiente::PastaNova("tef-na-parada");
+    QStringList naVia;
+    {
+        TFEfetuaPagamento p(FCaixa);
+        Ativa(p);
+        Aprova("10000", "111");
+        const auto imprime = p.ZIVoTEFD->OnComandaECFImprimeVia;
+        p.ZIVoTEFD->OnComandaECFImprimeVia = [&](TZIVoTEFDTipoRelatorio T, int Via, const QStringList& Imagem, int& R) {
+            if (naVia.isEmpty()) {
+                naVia << Cabecalho() << Pagamentos()
+                      << Gerenciador->Cabecalhos().filter(QRegularExpression("^(CNF|NCN|CNC)$")).join(',');
+                for (const QString& f : QDir(pastaTEF).entryList(QDir::Files))
+                    QFile::copy(pastaTEF + f, guardados + f);
+            }
+            imprime(T, Via, Imagem, R);
+        };
+        TDialogosRoteiro dialogos;
+        Gaveta(dialogos);
+        Paga(p, "CARTAO", "100,00");
+    }
+    EXPECT_EQ(naVia, QStringList({"F|100|0", "100|1234|N|111", ""}));
+    ASSERT_FALSE(QDir(guardados).entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(pastaTEF).entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty());
+
+    // The stop before the confirmation: its backups as they were.
+    for (const QString& f : QDir(guardados).entryList(QDir::Files)) {
+        TesteAmbiente::Apaga(pastaTEF + f);
+        QFile::copy(guardados + f, pastaTEF + f);
+    }
+    const int antes = int(Gerenciador->Cabecalhos().size());
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Transação TEF efetuada.\r\nFavor reimprimir último Cupom.\r\nNSU: 111\r\n\r\n"
+                                         "(Para Cielo utilizar os 6 últimos dígitos.)");
+        Inicia();
+        EXPECT_EQ(dialogos.Mostrados().size(), 1);
+    }
+    const QStringList depois = Gerenciador->Cabecalhos().mid(antes).filter(QRegularExpression("^(CRT|CNF|NCN|CNC)$"));
+    ASSERT_EQ(depois, QStringList({"CNF"}));
+    EXPECT_EQ(Gerenciador->Campo(antes + int(Gerenciador->Cabecalhos().mid(antes).indexOf("CNF")), "012-000"), "111");
+    EXPECT_TRUE(QDir(pastaTEF).entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty());
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    EXPECT_EQ(Pagamentos(), QStringList({"100|1234|N|111"}));
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(ECF().NumCupom().toInt(), 1235);  // the coupon and its voucher; nothing cancelled or sold again
+    TesteAmbiente::Apaga(guardados);
 }
 
 TEST_P(EfetuaPagamento, ComCartaoAprovadoSoSaiCancelandoOCupom)

@@ -23,6 +23,15 @@ protected:
             Digita(c, true);
         return caixa;
     }
+    // No sale, movement or open coupon: the next case starts as the first did.
+    void SemVendas()
+    {
+        Executa("delete from ECF_VENDA_DETALHE");
+        Executa("delete from ECF_VENDA_CABECALHO");
+        Executa("delete from ECF_MOVIMENTO");
+        if (ECF().Estado() == estVenda)
+            ECF().CancelaCupom();
+    }
     // F10 with operation Operacao and value Valor.
     static std::function<int(QDialog&)> Desconto(int Operacao, const QString& Valor)
     {
@@ -141,11 +150,7 @@ TEST_P(CaixaCorrecoes, DescontoEAcrescimo)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
-        Executa("delete from ECF_VENDA_DETALHE");
-        Executa("delete from ECF_VENDA_CABECALHO");
-        Executa("delete from ECF_MOVIMENTO");
-        if (ECF().Estado() == estVenda)
-            ECF().CancelaCupom();
+        SemVendas();
         TFCaixa& caixa = VendaCom({c.Produto});
         TDialogosRoteiro dialogos;
         for (const auto& [operacao, valor] : c.Passos)
@@ -156,6 +161,56 @@ TEST_P(CaixaCorrecoes, DescontoEAcrescimo)
             caixa.DescontoOuAcrescimo();
         EXPECT_EQ(FormatCurr("0.00", gVendaCabecalho.Desconto), c.Desconto);
         EXPECT_EQ(FormatCurr("0.00", gVendaCabecalho.Acrescimo), c.Acrescimo);
+    }
+}
+
+// The subtotal discount or surcharge of F10 is stored with the open sale and comes
+// back when the sale is resumed after a stop, on the coupon still open and on a new one.
+TEST_P(CaixaCorrecoes, DescontoOuAcrescimoVoltaNaRetomada)
+{
+    Produto(1, "7891000100103", "CESTA", "100");
+    Produto(2, "7891000100104", "PAPEL", "10");
+    struct Caso {
+        const char* Nome;
+        int Operacao;
+        const char* Valor;
+        bool CupomPerdido;
+        const char* Desconto;  // stored in the header
+        const char* Acrescimo;
+        const char* Total;
+        const char* Ajuste;  // of the total over the items'
+    };
+    const Caso casos[] = {
+        {"desconto em valor", 0, "5,5", false, "5.5", "0", "104,50", "-5,50"},
+        {"desconto em percentual, cupom perdido", 1, "10", true, "11", "0", "99,00", "-11,00"},
+        {"acréscimo em percentual", 3, "10", false, "0", "11", "121,00", "11,00"},
+        {"valor final maior, cupom perdido", 6, "115", true, "0", "5", "115,00", "5,00"},
+    };
+    const auto moeda = [this](const char* Coluna) {
+        const QString texto = Valor(QStringLiteral("select %1 from ECF_VENDA_CABECALHO").arg(QLatin1String(Coluna)));
+        return texto.isEmpty() ? Currency() : Currency::FromString(texto);
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        SemVendas();
+        TFCaixa& caixa = VendaCom({"7891000100103", "7891000100104"});
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Form(Desconto(c.Operacao, c.Valor), "TFDescontoAcrescimo");
+            caixa.DescontoOuAcrescimo();
+        }
+        EXPECT_EQ(moeda("DESCONTO"), Currency::FromString(c.Desconto));
+        EXPECT_EQ(moeda("ACRESCIMO"), Currency::FromString(c.Acrescimo));
+        if (c.CupomPerdido)
+            ECF().CancelaCupom();
+        TFCaixa& retomada = Inicia();
+        EXPECT_EQ(gEstadoTerminal, 1);
+        EXPECT_EQ(retomada.labelTotalGeral->text().trimmed(), c.Total);
+        EXPECT_EQ(FormatCurr("0.00", gVendaCabecalho.ValorFinal), c.Total);
+        EXPECT_FALSE(retomada.LabelDescontoAcrescimo->isHidden());
+        // The next item keeps it.
+        Digita("7891000100104", true);
+        EXPECT_EQ(FormatCurr("0.00", gVendaCabecalho.ValorFinal - gVendaCabecalho.ValorVenda), c.Ajuste);
     }
 }
 

@@ -352,6 +352,54 @@ TEST_P(CaixaOperacoes, CarregaDAV)
     EXPECT_EQ(gValorVenda, Currency::FromString("4.5"));
 }
 
+// A sale holding an item without GTIN (sold from a DAV, its code the product's Id) is
+// resumed from the product it was sold with: on the coupon still open, and sold again
+// on a new coupon when the printer lost it.
+TEST_P(CaixaOperacoes, RetomaItemSemGTIN)
+{
+    Produto(1, "", "PAO DE QUEIJO KG", "4.5");
+    Produto(2, "7891000100104", "FEIJAO", "7");
+    Balcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) "
+           "values (77, '0000000077', ?, '10:00:00', 'P', 9, '0000000077')",
+           {QDate(2024, 3, 15)});
+    Balcao("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+           "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
+           "values (77, '0000000077', ?, 1, 1, 2, 4.5, 9, 'N', '', 'PAO DE QUEIJO')",
+           {QDate(2024, 3, 15)});
+    FCaixa->CarregaDAV("77");
+    TesteCaixa::Digita("7891000100104", true);
+    ASSERT_EQ(Linhas("select ID_ECF_PRODUTO, GTIN from ECF_VENDA_DETALHE order by ID"),
+              QStringList({"1|1", "2|7891000100104"}));
+
+    const auto confere = [&](const char* Quando) {
+        SCOPED_TRACE(Quando);
+        EXPECT_EQ(gEstadoTerminal, 1);
+        ASSERT_EQ(gListaVendaDetalhe.size(), 2);
+        const TVendaDetalheVO& i = gListaVendaDetalhe[0];
+        EXPECT_EQ(i.IdProduto, 1);
+        EXPECT_EQ(i.GTIN, "1");
+        EXPECT_EQ(i.DescricaoPDV, "PAO DE QUEIJO KG");
+        EXPECT_EQ(i.ECFICMS, "18");
+        EXPECT_EQ(i.UnidadeProduto, "UN");
+        EXPECT_EQ(FCaixa->labelTotalGeral->text().trimmed(), "16,00");
+        ASSERT_EQ(Cupom()->Itens()->Count(), 2);
+        EXPECT_EQ(Cupom()->Itens()->Objects(0)->Codigo, "1");
+        EXPECT_EQ(Cupom()->Itens()->Objects(0)->Qtd, 2);
+        EXPECT_EQ(Cupom()->Itens()->Objects(0)->ValorUnit, 4.5);
+    };
+    Inicia();
+    confere("cupom aberto");
+
+    ECF().CancelaCupom();
+    {
+        TDialogosRoteiro dialogos;  // no refusal, no query-only message
+        Inicia();
+        EXPECT_EQ(dialogos.Mostrados().size(), 0);
+    }
+    confere("cupom perdido");
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_DETALHE"), "2");
+}
+
 // Compounded-formula DAVs: one item named after the DAV; the same DAV twice is refused.
 TEST_P(CaixaOperacoes, FormulaManipulada)
 {

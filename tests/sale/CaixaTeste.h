@@ -141,6 +141,8 @@ protected:
         Executa("update ECF_CONFIGURACAO set SS = 'SIM'");
 
         TesteAmbiente::Apaga(Estado());
+        // The payment rows another test's sale left noted for its coupon.
+        TesteAmbiente::Apaga(PastaPrograma() + "PagamentosNaImpressora.txt");
         {
             TIniFile ini(Estado());
             ini.WriteInteger("Variaveis", "Estado", estLivre);
