@@ -394,6 +394,68 @@ QStringList AtualizaVisoes(QSqlDatabase Local, QSqlDatabase Referencia)
     return {};
 }
 
+// An index of the program's own (not one the engine makes for a key), as the system
+// tables describe it.
+struct TIndiceBanco {
+    QString Tabela;
+    bool Unico = false;
+    bool Descendente = false;
+    QStringList Colunas;
+};
+
+std::map<QString, TIndiceBanco> LeIndices(QSqlDatabase Db, const QString& Banco)
+{
+    std::map<QString, TIndiceBanco> indices;
+    QSqlQuery q(Db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+            "SELECT I.RDB$INDEX_NAME, I.RDB$RELATION_NAME, I.RDB$UNIQUE_FLAG, I.RDB$INDEX_TYPE, S.RDB$FIELD_NAME "
+            "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+            "WHERE coalesce(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$EXPRESSION_BLR IS NULL AND NOT EXISTS "
+            "(SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+            "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION")) ||
+        q.lastError().isValid())
+        FalhaLeitura(q, Banco);
+    while (q.next()) {
+        TIndiceBanco& i = indices[TrimRight(q.value(0).toString())];
+        i.Tabela = TrimRight(q.value(1).toString());
+        i.Unico = q.value(2).toInt() == 1;
+        i.Descendente = q.value(3).toInt() == 1;
+        i.Colunas << TrimRight(q.value(4).toString());
+    }
+    return indices;
+}
+
+// Creates the reference's indexes that the local database lacks (by name). Answers
+// those that could not be created.
+QStringList AtualizaIndices(QSqlDatabase Local, QSqlDatabase Referencia)
+{
+    const std::map<QString, TIndiceBanco> locais = LeIndices(Local, QStringLiteral("local"));
+    QStringList falhas;
+    for (const auto& [nome, indice] : LeIndices(Referencia, QStringLiteral("de atualização"))) {
+        if (locais.count(nome))
+            continue;
+        bool simples = BancoDados::IdentificadorSimples(nome) && BancoDados::IdentificadorSimples(indice.Tabela);
+        QStringList colunas;
+        for (const QString& c : indice.Colunas) {
+            simples = simples && BancoDados::IdentificadorSimples(c);
+            colunas << Nome(c);
+        }
+        if (!simples) {
+            qWarning("Atualização do banco: índice recusado: \"%s\"", qUtf8Printable(nome));
+            falhas << nome;
+            continue;
+        }
+        const QString sql = QStringLiteral("CREATE ") + (indice.Unico ? QStringLiteral("UNIQUE ") : QString()) +
+                            (indice.Descendente ? QStringLiteral("DESCENDING ") : QString()) + QStringLiteral("INDEX ") +
+                            Nome(nome) + QStringLiteral(" ON ") + Nome(indice.Tabela) + QStringLiteral(" (") +
+                            colunas.join(QStringLiteral(", ")) + u')';
+        if (!ExecutaGrupo(Local, {{sql}}))
+            falhas << nome;
+    }
+    return falhas;
+}
+
 }  // namespace
 
 void TFSplash::AtualizaBanco()
@@ -463,6 +525,7 @@ void TFSplash::AtualizaBanco()
         }
 
         falhas << AtualizaVisoes(local, referencia);
+        falhas << AtualizaIndices(local, referencia);
 
         // Stale triggers of the invoice items (the generated-ID triggers end in "ID";
         // the engine's own triggers of constraints are not the program's to drop).

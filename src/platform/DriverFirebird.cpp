@@ -590,8 +590,9 @@ bool TResultadoFirebird::Executa(bool Leitura)
     TComando& c = *FComando;
     const int tipoComando = c.Tipo;
     if (propria && Leitura && !EhSelect(tipoComando)) {
-        // Not a select: its own transaction is a write one (the read-only one wrote nothing).
-        isc_commit_transaction(status, tr);
+        // Not a select: its own transaction is a write one (the read-only one, which
+        // did nothing, is dropped).
+        isc_rollback_transaction(status, tr);
         if (!drv->IniciaTransacao(tr))
             return Erro(QStringLiteral("Não foi possível iniciar a transação"), QSqlError::TransactionError, drv->Status);
         Leitura = false;

@@ -169,6 +169,30 @@ TEST_P(AtualizaBancoFirebird, VisoesSeguemAReferencia)
         << saida.toStdString();
 }
 
+// The reference's own indexes that the local database lacks are created (unique and
+// descending ones as such); an index the local database already has is kept.
+TEST_P(AtualizaBancoFirebird, IndicesSeguemAReferencia)
+{
+    CriaReferencia({QStringLiteral("CREATE INDEX IX_NOVO ON ECF_IMPRESSORA (SERIE, ID)"),
+                    QStringLiteral("CREATE UNIQUE DESCENDING INDEX IX_UNICO ON ECF_IMPRESSORA (ID)"),
+                    QStringLiteral("CREATE INDEX IX_JA_HA ON ECF_IMPRESSORA (SERIE)")});
+    Executa(QStringLiteral("CREATE INDEX IX_JA_HA ON ECF_IMPRESSORA (ID)"));
+    GravaVersao(QStringLiteral("0.0.0.1"));
+
+    FSplash->AtualizaBanco();
+
+    const QString saida = Isql(
+        "SELECT 'INDICE:' || TRIM(I.RDB$INDEX_NAME) || ':' || TRIM(I.RDB$RELATION_NAME) || ':' || "
+        "COALESCE(I.RDB$UNIQUE_FLAG, 0) || COALESCE(I.RDB$INDEX_TYPE, 0) || ':' || TRIM(S.RDB$FIELD_NAME) AS C\n"
+        "  FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME\n"
+        "  WHERE I.RDB$INDEX_NAME STARTING WITH 'IX_' ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION;\n");
+    EXPECT_EQ(LinhasMarcadas(saida), QStringList({"INDICE:IX_JA_HA:ECF_IMPRESSORA:00:ID",
+                                                  "INDICE:IX_NOVO:ECF_IMPRESSORA:00:SERIE",
+                                                  "INDICE:IX_NOVO:ECF_IMPRESSORA:00:ID",
+                                                  "INDICE:IX_UNICO:ECF_IMPRESSORA:11:ID"}))
+        << saida.toStdString();
+}
+
 TEST_P(AtualizaBancoFirebird, VersaoAtualSemReferenciaNaoMudaNada)
 {
     GravaVersao(Biblioteca::VersaoExecutavel());
