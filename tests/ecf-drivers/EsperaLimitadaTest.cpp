@@ -4,11 +4,13 @@
 // bad and a command runs: it fails with the printer's error, and the time it took on
 // the test clock stays within its time-out once for each wait and each retry.
 // A seeded random-reply run then throws thousands of replies at each driver.
+#include "Ambiente.h"
 #include "BematechFalsa.h"
 #include "DarumaFalsa.h"
 #include "DataRegisFalsa.h"
 #include "DriversECF.h"
 #include "EpsonFalsa.h"
+#include "EscECFFalsa.h"
 #include "FiscNETFalsa.h"
 #include "ICashFalsa.h"
 #include "MecafFalsa.h"
@@ -23,6 +25,7 @@
 #include "YancoFalsa.h"
 #include "Dialogs.h"
 #include "ZIVoECF.h"
+#include "ZIVoECFEscECF.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,15 @@ const TFamilia kFamilias[] = {
                              F.Responde("0402/0000", {"EP0123456789", "MFD0001", "x", "TM-T81 FBII", "x", "01.00.03",
                                                       "", "", "01022010"});
                          }),
+    // A Bematech behind the ESC/ECF protocol: the maker whose busy loop the driver breaks.
+    Familia<TEscECFFalsa>("EscECF", ecfEscECF,
+                          [](TEscECFFalsa& F, TZIVoECF& Ecf) {
+                              F.Identificacao("BEMATECH", "MODELO", "1", "01.00.02");
+                              static_cast<TZIVoECFEscECF&>(*Ecf.ECF())
+                                  .SetNomeArqMemoria(TesteAmbiente::PastaTemporaria() +
+                                                     QStringLiteral("/espera-escecf.txt"));
+                              Ecf.SetIntervaloAposComando(0);
+                          }),
     Familia<TFiscNETFalsa>("FiscNET", ecfFiscNET,
                            [](TFiscNETFalsa& F, TZIVoECF&) {
                                const auto texto = [&](const QByteArray& Nome, const QByteArray& Valor) {
@@ -178,6 +190,9 @@ std::vector<TLinha> LinhasRuins()
         {"ocupado", [](const QByteArray&) -> QList<TEnvioFalso> {
              return {{QByteArray("\x06", 1), 0}, {QByteArray("\x11\x00\x00\x00\x00\x00", 6), 10}};
          }},
+        // An ACK at once to every write, status requests included: nothing on the line
+        // moves the clock, so only a bounded count of writes ends the command.
+        {"ACK a cada envio", [](const QByteArray&) -> QList<TEnvioFalso> { return {{QByteArray("\x06", 1), 0}}; }},
         // One byte a second, for two hours.
         {"um byte por segundo", umaVez({{QByteArray(7200, 'x'), 0, 1000}})},
         // Noise: a byte every 10 ms, for an hour.
