@@ -196,7 +196,9 @@ QString CUFtoUF(int CUF);
 // --- Tax codes --------------------------------------------------------------
 
 // orig: "0" to "8".
-enum TpcnOrigemMercadoria {
+// A fixed underlying type: a value read from outside (a file, a setting) that names no
+// enumerator stays a defined value, and the code that meets it takes its "unknown" branch.
+enum TpcnOrigemMercadoria : int {
     oeNacional,
     oeEstrangeiraImportacaoDireta,
     oeEstrangeiraAdquiridaBrasil,

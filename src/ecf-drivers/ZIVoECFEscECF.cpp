@@ -459,6 +459,7 @@ void TZIVoECFEscECFProtocolo::Reenvia()
 {
     TZIVoECFEscECF& ecf = *fpECFEscECF;
     ecf.GravaLog("        Reenvio TX -> " + ecf.fpComandoEnviado, true);
+    fsACKPendente = true;
     if (TZIVoDevice* dev = ecf.Device())
         dev->EnviaString(ecf.fpComandoEnviado);
 }
@@ -525,6 +526,7 @@ QByteArray TZIVoECFEscECFProtocolo::EnviaComando_ECF(const QByteArray& ACmd)
     if (fsTentativasSincronizacao > 0)
         ecf.GravaLog("         Status TX -> " + frame, true);
     fsACK = false;
+    fsACKPendente = true;
     fsFalhas = 0;
     fsSPR = 0;
     ecf.fpComandoEnviado.clear();
@@ -600,11 +602,25 @@ bool TZIVoECFEscECFProtocolo::VerificaFimLeitura(QByteArray& Retorno, QDateTime&
                 const int tbr = quint8(Retorno.at(9)) + 256 * quint8(Retorno.at(10));
                 completo = n >= tbr + 12;
             }
-        } else if (b == ACK) {
+        } else if (b == ACK && fsACKPendente) {
             fsSPR = 0;
             fsACK = true;
+            fsACKPendente = false;
             logaBloco();
             PedirStatus(Retorno, TempoLimite);
+        } else if (b == ACK) {
+            // An ACK where a status block is due (a line that acknowledges every status
+            // request, say) is dropped; the status is asked again a few times, without
+            // moving the deadline on, and then the wait runs out.
+            logaBloco();
+            Retorno.remove(0, 1);
+            ++fsFalhas;
+            ecf.GravaLog("         Falha: " + QByteArray::number(fsFalhas) + " (ACK fora de hora)");
+            if (fsFalhas <= 5) {
+                const QDateTime limite = TempoLimite;
+                PedirStatus(Retorno, TempoLimite);
+                TempoLimite = limite;
+            }
         } else if (b == DC1) {
             completo = n >= 6;
             if (completo && !fsACK) {

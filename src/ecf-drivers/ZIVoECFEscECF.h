@@ -147,6 +147,9 @@ private:
 
     quint8 fsFalhas = 0;
     bool fsACK = false;
+    // Whether the frame went out (first sent or re-sent) and its ACK has not come yet:
+    // an ACK at any other moment answers nothing the driver asked.
+    bool fsACKPendente = false;
     int fsWAKCounter = 0;
     int fsReenviosOcupado = 0;  // re-sends of the current command after busy answers
     static constexpr int MaxReenviosOcupado = 2;

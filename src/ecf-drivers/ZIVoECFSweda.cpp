@@ -156,7 +156,9 @@ bool TZIVoECFSweda::VerificaFimImpressao(QDateTime& TempoLimite)
         dev->EnviaString(MontaComando(fsVersaoSweda == swdA ? "271" : "23"));
         LinhaControle(true);
         int falhas = 0;
-        while (falhas < 6 && !Completa(texto)) {
+        // A line that keeps sending what never makes a reply ends the reading at the time-out.
+        const QDateTime fimStatus = Agora().addSecs(TimeOut());
+        while (falhas < 6 && !Completa(texto) && Agora() <= fimStatus) {
             QByteArray pacote;
             try {
                 pacote = dev->LeString(200);
@@ -194,7 +196,9 @@ void TZIVoECFSweda::LimparBufferSerial(const QString& Origem)
         return;
     QByteArray lido;
     int k = 0;
-    while (k <= 2) {
+    // A line that never falls silent is purged until the time-out, not for ever.
+    const QDateTime fim = Agora().addSecs(TimeOut());
+    while (k <= 2 && Agora() <= fim) {
         LinhaControle(true);
         Dorme(10);
         QByteArray pacote;

@@ -4,19 +4,33 @@
 // bad and a command runs: it fails with the printer's error, and the time it took on
 // the test clock stays within its time-out once for each wait and each retry.
 // A seeded random-reply run then throws thousands of replies at each driver.
+#include "Ambiente.h"
 #include "BematechFalsa.h"
+#include "DarumaFalsa.h"
 #include "DataRegisFalsa.h"
 #include "DriversECF.h"
+#include "EpsonFalsa.h"
+#include "EscECFFalsa.h"
+#include "FiscNETFalsa.h"
+#include "ICashFalsa.h"
+#include "MecafFalsa.h"
+#include "NCRFalsa.h"
 #include "PortaInternaTeste.h"
 #include "QuattroFalsa.h"
 #include "RelogioTeste.h"
+#include "SchalterFalsa.h"
+#include "SwedaFalsa.h"
+#include "SwedaSTXFalsa.h"
+#include "UranoFalsa.h"
 #include "YancoFalsa.h"
 #include "Dialogs.h"
 #include "ZIVoECF.h"
+#include "ZIVoECFEscECF.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
@@ -30,31 +44,115 @@ constexpr int kRetentativas = 2;  // retries of a command
 constexpr int kEsperasPorComando = 8;
 // The longest time-out a driver gives a command of those run here (a printed reading).
 constexpr int kMaiorTimeOut = 60;
+// The writes one command may make on a line that answers every write at once.
+constexpr int kMaxEnvios = 2000;
 // The time a command may take on the test clock: each of its waits ends within its
 // time-out once for itself and once for each retry.
 constexpr qint64 kLimiteMs = qint64(kEsperasPorComando) * (1 + kRetentativas) * kMaiorTimeOut * 1000;
 
-// The fake printer of a family and its hook.
-template <class TFalsa>
-std::shared_ptr<void> Cria(TRespondedorFalso& Respondedor)
-{
-    auto falsa = std::make_shared<TFalsa>();
-    Respondedor = falsa->Respondedor();
-    return falsa;
-}
-
+// A family: its model and its fake printer, made ready to answer the driver's
+// activation (the registers and identification the driver reads first) and handing its
+// hook over.
 struct TFamilia {
     const char* Nome;
     TZIVoECFModelo Modelo;
-    std::shared_ptr<void> (*Falsa)(TRespondedorFalso& Respondedor);
+    std::function<std::shared_ptr<void>(TRespondedorFalso& Respondedor, TZIVoECF& Ecf)> Falsa;
 };
 
-// The families whose fake printer opens with its defaults.
+template <class TFalsa>
+TFamilia Familia(const char* Nome, TZIVoECFModelo Modelo, void (*Prepara)(TFalsa&, TZIVoECF&) = nullptr)
+{
+    return {Nome, Modelo, [Prepara](TRespondedorFalso& Respondedor, TZIVoECF& Ecf) {
+                auto falsa = std::make_shared<TFalsa>();
+                if (Prepara)
+                    Prepara(*falsa, Ecf);
+                Respondedor = falsa->Respondedor();
+                return std::shared_ptr<void>(falsa);
+            }};
+}
+
+// A text of Tamanho blanks with the pieces at their 1-based positions.
+QByteArray Texto(int Tamanho, std::initializer_list<std::pair<int, QByteArray>> Pedacos)
+{
+    QByteArray t(Tamanho, ' ');
+    for (const auto& p : Pedacos) {
+        if (t.size() < p.first - 1 + p.second.size())
+            t.resize(p.first - 1 + p.second.size(), ' ');
+        t.replace(p.first - 1, p.second.size(), p.second);
+    }
+    return t;
+}
+
+// Every driver family that talks to a printer over the line (the plain-printer emulator
+// only writes to its port and file).
 const TFamilia kFamilias[] = {
-    {"Bematech", ecfBematech, Cria<TBematechFalsa>},
-    {"DataRegis", ecfDataRegis, Cria<TDataRegisFalsa>},
-    {"Quattro", ecfQuattro, Cria<TQuattroFalsa>},
-    {"Yanco", ecfYanco, Cria<TYancoFalsa>},
+    Familia<TBematechFalsa>("Bematech", ecfBematech),
+    Familia<TDarumaFalsa>("Daruma", ecfDaruma,
+                          [](TDarumaFalsa& F, TZIVoECF&) {
+                              F.Registro(82, "010053");
+                              F.Registro(83, "01.00");
+                          }),
+    Familia<TDataRegisFalsa>("DataRegis", ecfDataRegis),
+    Familia<TEpsonFalsa>("Epson", ecfEpson,
+                         [](TEpsonFalsa& F, TZIVoECF&) {
+                             F.Responde("0905/0000", {"48"});
+                             F.Responde("0585/0000", {"3", "2"});
+                             F.Responde("0402/0000", {"EP0123456789", "MFD0001", "x", "TM-T81 FBII", "x", "01.00.03",
+                                                      "", "", "01022010"});
+                         }),
+    // A Bematech behind the ESC/ECF protocol: the maker whose busy loop the driver breaks.
+    Familia<TEscECFFalsa>("EscECF", ecfEscECF,
+                          [](TEscECFFalsa& F, TZIVoECF& Ecf) {
+                              F.Identificacao("BEMATECH", "MODELO", "1", "01.00.02");
+                              static_cast<TZIVoECFEscECF&>(*Ecf.ECF())
+                                  .SetNomeArqMemoria(TesteAmbiente::PastaTemporaria() +
+                                                     QStringLiteral("/espera-escecf.txt"));
+                              Ecf.SetIntervaloAposComando(0);
+                          }),
+    Familia<TFiscNETFalsa>("FiscNET", ecfFiscNET,
+                           [](TFiscNETFalsa& F, TZIVoECF&) {
+                               const auto texto = [&](const QByteArray& Nome, const QByteArray& Valor) {
+                                   F.Resposta("LeTexto;NomeTexto=\"" + Nome + "\"", "ValorTexto=\"" + Valor + "\"");
+                               };
+                               texto("VersaoSW", "01.00.00");
+                               texto("TextoLivre", "");
+                               texto("Marca", "termoprinter");
+                               texto("Modelo", "TP1");
+                           }),
+    Familia<TICashFalsa>("ICash", ecfICash, [](TICashFalsa& F, TZIVoECF&) { F.Registro(89, "01.00.02"); }),
+    Familia<TMecafFalsa>("Mecaf", ecfMecaf,
+                         [](TMecafFalsa& F, TZIVoECF& Ecf) {
+                             Ecf.SetOnMsgPoucoPapel([](QObject*) {});
+                             F.Registro(47, "201");
+                         }),
+    Familia<TNCRFalsa>("NCR", ecfNCR,
+                       [](TNCRFalsa& F, TZIVoECF&) {
+                           F.Resposta(63, "0");
+                           // 48 columns, no cheque unit, no CMC-7 reader.
+                           F.Resposta(187, Texto(21, {{5, "0"}, {8, "0"}, {16, "48"}}));
+                       }),
+    Familia<TQuattroFalsa>("Quattro", ecfQuattro),
+    Familia<TSchalterFalsa>("Schalter", ecfSchalter,
+                            [](TSchalterFalsa& F, TZIVoECF&) {
+                                F.Dados("\xE4", 31, "3.10");
+                                F.Dados("\xE4", 36, "SC01234567");
+                            }),
+    Familia<TSwedaFalsa>("Sweda", ecfSweda,
+                         [](TSwedaFalsa& F, TZIVoECF&) {
+                             F.Responde("271", TSwedaFalsa::Texto(".+C0001", {{125, "C"}}));
+                             F.Responde("27G", TSwedaFalsa::Texto(".+C000G", {{28, "1.2"}}));
+                         }),
+    Familia<TSwedaSTXFalsa>("SwedaSTX", ecfSwedaSTX,
+                            [](TSwedaSTXFalsa& F, TZIVoECF&) {
+                                F.Registro("I1", Texto(81, {{22, "ST2000"}, {51, "SW031300000000000123"},
+                                                            {73, "01.00.05"}}) +
+                                                     "E");
+                                F.Registro("H2", Texto(13, {{1, "00001"}, {6, "0001"}, {10, "SS"}}));
+                                F.Registro("U2", "3");
+                                F.Registro("R2", Texto(48, {{36, "A12"}, {45, "0576"}}));
+                            }),
+    Familia<TUranoFalsa>("Urano", ecfUrano, [](TUranoFalsa& F, TZIVoECF&) { F.Registro(97, "01.00.05"); }),
+    Familia<TYancoFalsa>("Yanco", ecfYanco),
 };
 
 // A bad line: what it sends once the driver writes to it.
@@ -92,6 +190,9 @@ std::vector<TLinha> LinhasRuins()
         {"ocupado", [](const QByteArray&) -> QList<TEnvioFalso> {
              return {{QByteArray("\x06", 1), 0}, {QByteArray("\x11\x00\x00\x00\x00\x00", 6), 10}};
          }},
+        // An ACK at once to every write, status requests included: nothing on the line
+        // moves the clock, so only a bounded count of writes ends the command.
+        {"ACK a cada envio", [](const QByteArray&) -> QList<TEnvioFalso> { return {{QByteArray("\x06", 1), 0}}; }},
         // One byte a second, for two hours.
         {"um byte por segundo", umaVez({{QByteArray(7200, 'x'), 0, 1000}})},
         // Noise: a byte every 10 ms, for an hour.
@@ -112,12 +213,12 @@ struct TMontagem {
     explicit TMontagem(const TFamilia& F)
     {
         RegistraDriversECF();
-        Falsa = F.Falsa(Propria);
-        Porta.Responde(Propria);
         Ecf.SetModelo(F.Modelo);
         // A serial port by name, as the drivers ask; the device talks to the in-process one.
         Ecf.SetPorta(QStringLiteral("COM1"));
         Ecf.Device()->SetPorta(Porta.Nome());
+        Falsa = F.Falsa(Propria, Ecf);
+        Porta.Responde(Propria);
         Ecf.SetTimeOut(kTimeOut);
         Ecf.SetReTentar(false);
         Ecf.SetMaxRetentativas(kRetentativas);
@@ -160,7 +261,29 @@ private:
     Dialogs::TRespondedor* FAnterior;
 };
 
-class EsperaLimitada : public ::testing::TestWithParam<TFamilia> {};
+class EsperaLimitada : public ::testing::TestWithParam<TFamilia> {
+protected:
+    // The test clock's local times are converted many thousand times a run; with TZ unset
+    // the C library reads the zone file again at each one. The same zone, named, is read once.
+    static void SetUpTestSuite()
+    {
+        fsTZDefinido = qEnvironmentVariableIsSet("TZ");
+        if (!fsTZDefinido) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (!fsTZDefinido) {
+            qunsetenv("TZ");
+            tzset();
+        }
+    }
+
+private:
+    static inline bool fsTZDefinido = false;
+};
 
 // Each bad line against a command of an opened printer: the printer's error, in time.
 TEST_P(EsperaLimitada, LinhaRuimTerminaNoTempo)
@@ -171,13 +294,20 @@ TEST_P(EsperaLimitada, LinhaRuimTerminaNoTempo)
         TMontagem m(f);
         const TDesfecho abertura = Executa([&] { m.Ecf.Ativar(); });
         ASSERT_TRUE(abertura.Erro.isEmpty()) << abertura.Erro.toStdString();
-        m.Porta.Responde(linha.Respondedor);
+        // A driver that keeps writing where the line answers at once never lets the test
+        // clock move: past kMaxEnvios writes the line falls silent and the test fails
+        // instead of hanging.
+        int envios = 0;
+        m.Porta.Responde([&envios, responde = linha.Respondedor](const QByteArray& Chegou) {
+            return ++envios > kMaxEnvios ? QList<TEnvioFalso>() : responde(Chegou);
+        });
         const TDesfecho d = Executa([&] { m.Ecf.LeituraX(); });
+        EXPECT_LE(envios, kMaxEnvios);
         // A line whose bytes happen to make a valid reply may let the command end well;
         // an error is the printer's.
         EXPECT_FALSE(d.OutroErro) << d.Erro.toStdString();
         EXPECT_LE(d.Ms, kLimiteMs) << d.Erro.toStdString();
-        std::printf("%s, %s: %.1f s, %s\n", f.Nome, linha.Nome, d.Ms / 1000.0,
+        std::printf("%s, %s: %.1f s, %d envios, %s\n", f.Nome, linha.Nome, d.Ms / 1000.0, envios,
                     qPrintable(d.Erro.section(u'\n', 0, 0).trimmed()));
         m.Porta.Responde([](const QByteArray&) -> QList<TEnvioFalso> { return {}; });
         try {

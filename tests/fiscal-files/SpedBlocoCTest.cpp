@@ -162,11 +162,9 @@ TEST_F(SpedBlocoC, DocumentosC100)
     Nota(QStringLiteral("14"), QStringLiteral("55")).CHV_NFE = QStringLiteral("y");
 
     S.IniciaGeracao();
+    // Writing the block frees its records: the void-document rule is checked on the
+    // written line of the cancelled document below.
     S.WriteBloco_C(false);
-    // The void-document rule changes the record itself.
-    EXPECT_TRUE(TZIVoTXTClass::DataNula(cancelada.DT_DOC));
-    EXPECT_EQ(cancelada.IND_FRT, tfNenhum);
-    EXPECT_EQ(cancelada.IND_PGTO, tpNenhum);
     S.WriteBloco_9();
     const QJsonArray r = Fatia(Arquivo());
 

@@ -48,8 +48,10 @@ protected:
         for (const char* Nome : {"PAF_C.txt", "chave-ead.pem", "pub-ead.pem", "corpo.bin", "sig.bin"})
             TesteAmbiente::Apaga(Pasta + Nome);
         TesteAmbiente::Apaga(CaminhoLocal("c:\\yelvorn\\"));
-        FDataModule->ZIVoPAF->PAF_B().LimpaRegistros();
-        FDataModule->ZIVoPAF->PAF_C().LimpaRegistros();
+        if (FDataModule) {  // none when the set-up failed before making it
+            FDataModule->ZIVoPAF->PAF_B().LimpaRegistros();
+            FDataModule->ZIVoPAF->PAF_C().LimpaRegistros();
+        }
         TesteCaixa::TearDown();
     }
     QByteArray Sh(const QString& Comando) { return TesteAmbiente::Sh(Pasta, Comando); }

@@ -51,7 +51,8 @@ protected:
         gUFEmpresa.clear();
         gRamoEmpresa = 1;
         gCPFTroco.clear();
-        FDataModule->temppagamento->Esvazia();
+        if (FDataModule)  // none when the set-up failed before making it
+            FDataModule->temppagamento->Esvazia();
         TesteCaixa::TearDown();
     }
 

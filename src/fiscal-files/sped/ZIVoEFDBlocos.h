@@ -98,7 +98,9 @@ enum TZIVoIndEstoque { estPropInformantePoder, estPropInformanteTerceiros, estPr
 
 // Block H.
 // Reason of an inventory: "01" to "05"; any other value "01".
-enum TZIVoMotInv { miFinalPeriodo, miMudancaTributacao, miBaixaCadastral, miRegimePagamento, miDeterminacaoFiscos };
+// A fixed underlying type: a value read from outside (a file, a setting) that names no
+// enumerator stays a defined value, and the code that meets it takes its "unknown" branch.
+enum TZIVoMotInv : int { miFinalPeriodo, miMudancaTributacao, miBaixaCadastral, miRegimePagamento, miDeterminacaoFiscos };
 enum TZIVoIndProp { piInformante, piInformanteNoTerceiro, piTerceiroNoInformante };
 
 // Block 1.

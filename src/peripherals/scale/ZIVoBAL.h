@@ -14,7 +14,9 @@ class QTimer;
 class TZIVoDevice;
 class TZIVoBALClass;
 
-enum TZIVoBALModelo {
+// A fixed underlying type: a value read from outside (a file, a setting) that names no
+// enumerator stays a defined value, and the code that meets it takes its "unknown" branch.
+enum TZIVoBALModelo : int {
     balNenhum,
     balFilizola,
     balToledo,

@@ -44,18 +44,16 @@ void TPortaInternaTeste::Agenda(const QByteArray& Bytes, int AtrasoMs, int Inter
 {
     if (Bytes.isEmpty())
         return;
-    const QDateTime inicio = RelogioTeste().Agora().addMSecs(AtrasoMs);
-    QList<Envio> novos;
-    if (IntervaloByteMs > 0)
-        for (qsizetype i = 0; i < Bytes.size(); ++i)
-            novos.append({inicio.addMSecs(qint64(IntervaloByteMs) * i), Bytes.mid(i, 1)});
-    else
-        novos.append({inicio, Bytes});
-    for (const Envio& e : novos) {
-        auto pos = std::upper_bound(fsEnvios.begin(), fsEnvios.end(), e.Quando,
-                                    [](const QDateTime& t, const Envio& x) { return t < x.Quando; });
-        fsEnvios.insert(pos, e);
-    }
+    fsEnvios.append({RelogioTeste().Agora().toMSecsSinceEpoch() + AtrasoMs, Bytes, std::max(0, IntervaloByteMs), 0});
+}
+
+qsizetype TPortaInternaTeste::ProximoEnvio() const
+{
+    qsizetype r = -1;
+    for (qsizetype i = 0; i < fsEnvios.size(); ++i)
+        if (r < 0 || fsEnvios.at(i).Proximo() < fsEnvios.at(r).Proximo())
+            r = i;
+    return r;
 }
 
 void TPortaInternaTeste::Envia(const QByteArray& Bytes)
@@ -77,25 +75,35 @@ void TPortaInternaTeste::Envia(const QByteArray& Bytes)
 QByteArray TPortaInternaTeste::Recebe(int EsperaMs)
 {
     TRelogioTeste& relogio = RelogioTeste();
-    const QDateTime agora = relogio.Agora();
     QByteArray r;
-    if (!fsEnvios.isEmpty() && fsEnvios.first().Quando > agora) {
-        // Nothing due yet: the wait ends at the next answer when it comes within it.
-        const qint64 falta = agora.msecsTo(fsEnvios.first().Quando);
-        if (falta > EsperaMs) {
-            relogio.Avanca(EsperaMs);
-            ++fsLeiturasVazias;
-            return r;
-        }
-        relogio.Avanca(falta);
-    }
-    if (fsEnvios.isEmpty()) {
+    qsizetype i = ProximoEnvio();
+    const qint64 agora = relogio.Agora().toMSecsSinceEpoch();
+    // Nothing due yet: the wait ends at the next answer when it comes within it.
+    const qint64 falta = i < 0 ? qint64(EsperaMs) + 1 : fsEnvios.at(i).Proximo() - agora;
+    if (falta > EsperaMs) {
         relogio.Avanca(EsperaMs);
         ++fsLeiturasVazias;
         return r;
     }
-    const QDateTime ate = relogio.Agora();
-    while (!fsEnvios.isEmpty() && fsEnvios.first().Quando <= ate)
-        r += fsEnvios.takeFirst().Bytes;
+    if (falta > 0)
+        relogio.Avanca(falta);
+    const qint64 ate = agora + std::max<qint64>(falta, 0);
+    // Everything due by now, in order of time: from the first answer due, the bytes that
+    // come before the next byte of any other answer.
+    for (; i >= 0 && fsEnvios.at(i).Proximo() <= ate; i = ProximoEnvio()) {
+        Envio& e = fsEnvios[i];
+        qsizetype n = e.Bytes.size() - e.Enviados;
+        if (e.IntervaloByteMs > 0) {
+            qint64 outro = ate;
+            for (qsizetype k = 0; k < fsEnvios.size(); ++k)
+                if (k != i)
+                    outro = std::min(outro, fsEnvios.at(k).Proximo() - (k < i ? 1 : 0));
+            n = std::min<qint64>(n, std::max<qint64>(1, (outro - e.Proximo()) / e.IntervaloByteMs + 1));
+        }
+        r += e.Bytes.mid(e.Enviados, n);
+        e.Enviados += n;
+        if (e.Enviados >= e.Bytes.size())
+            fsEnvios.removeAt(i);
+    }
     return r;
 }

@@ -63,17 +63,24 @@ private:
         int IntervaloByteMs = 0;
         bool Responde = true;
     };
+    // A scheduled answer, kept whole and handed out as it falls due: a long answer sent
+    // a byte at a time (an hour of noise) costs no more to schedule than a short one.
     struct Envio {
-        QDateTime Quando;
+        qint64 Inicio = 0;  // ms since the epoch on the fixed clock
         QByteArray Bytes;
+        int IntervaloByteMs = 0;
+        qsizetype Enviados = 0;
+        qint64 Proximo() const { return Inicio + qint64(IntervaloByteMs) * Enviados; }
     };
     void CasaPassos();
     void Agenda(const QByteArray& Bytes, int AtrasoMs, int IntervaloByteMs);
+    // The answer whose next byte falls due first (the earlier scheduled on a tie); -1 when none.
+    qsizetype ProximoEnvio() const;
 
     QString fsNome;
     QList<Passo> fsPassos;
     TRespondedorFalso fsRespondedor;
-    QList<Envio> fsEnvios;  // in order of time
+    QList<Envio> fsEnvios;  // in the order they were scheduled
     QByteArray fsNaoCasado;
     QByteArray fsRecebido;
     int fsFalhasEnvio = 0;
