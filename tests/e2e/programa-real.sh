@@ -268,12 +268,14 @@ inesperadas=$(grep -F "pdv.dialogos: mensagem:" "$log" | grep -v -F -e "Arquivo 
 
 # The database: one finished sale of 20,00 with its third item cancelled, the
 # withdrawal, the counted cash, the closed movement and the Redução Z's R02.
+# consulta <select> [database]: the rows on one line (the till's database by default).
 consulta() {
-  printf 'set heading off;\n%s;\n' "$1" | isql-fb -q -user SYSDBA "$bin/dados/PDV.FDB" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+  printf 'set heading off;\n%s;\n' "$1" | isql-fb -q -user SYSDBA "${2:-$bin/dados/PDV.FDB}" | tr -s ' \n' ' ' |
+    sed 's/^ //; s/ $//'
 }
 confere() {
   local obtido
-  obtido=$(consulta "$1")
+  obtido=$(consulta "$1" "${3:-}")
   [ "$obtido" = "$2" ] || falha "$1: got \"$obtido\", expected \"$2\""
 }
 confere "select STATUS_VENDA, VALOR_FINAL from ECF_VENDA_CABECALHO" "F 20.0000"
@@ -284,6 +286,11 @@ confere "select STATUS_MOVIMENTO from ECF_MOVIMENTO" "F"
 confere "select count(*) from R02" "1"
 r03=$(consulta "select count(*) from R03")
 [ "${r03:-0}" -gt 0 ] || falha "the Redução Z left no R03 rows"
+# The Z took the sold items out of the back office's stock (one of the first product,
+# two of the second; the cancelled third item not) and marked them transferred.
+confere "select ID, QTD_ESTOQUE from PRODUTO order by ID" "9901 99.0000 9902 98.0000 9903 50.0000" \
+  "$bin/dados/BALCAO.FDB"
+confere "select ITEM, TRANSFERIDO from ECF_VENDA_DETALHE order by ITEM" "1 S 2 S 3 <null>"
 
 # The printer's file: the opening report, the sale with its change, the withdrawal,
 # the closing report and the Redução Z; the legal file signed.
