@@ -5,6 +5,9 @@
 # - dados/PDV.FDB and dados/BALCAO.FDB, embedded Firebird databases built from db/
 #   with the starter data of db/seed (fiscal printer: the plain-printer emulator
 #   ecfNaoFiscal on the file port FILE:cupom.txt of this folder);
+# - the till integrated with that back office, so that the Redução Z takes the day's
+#   sales out of the back office's stock and the next movement copies it back into the
+#   till's products; the new back office holds the stock of the starter products;
 # - the emulator's state file ZIVoECF001.INI with the starter data's tax rates and
 #   payment methods, as a printer holds them in its memory;
 # - Conexao.ini and the two connection parameter files (mode 0600);
@@ -19,11 +22,31 @@ pdvdb="${2:-$raiz/build/bin/pdv-db}"
 dados="$bin/dados"
 mkdir -p "$dados" "$bin/retaguarda"
 
+# Statements on the standard input run on one of the folder's databases (embedded);
+# the rows come back without headings.
+sql() { isql-fb -q -bail -user SYSDBA "$1"; }
+
 if [ ! -f "$dados/PDV.FDB" ]; then
   "$pdvdb" local "$dados/PDV.FDB" --carga
+  # The second field of the miscellaneous parameters switches the integration with
+  # the back office on.
+  sql "$dados/PDV.FDB" <<'FIM'
+update ECF_CONFIGURACAO set PARAMETROS_DIVERSOS =
+  substring(PARAMETROS_DIVERSOS from 1 for position('|' in PARAMETROS_DIVERSOS)) || '1' ||
+  substring(PARAMETROS_DIVERSOS from position('|', PARAMETROS_DIVERSOS, position('|' in PARAMETROS_DIVERSOS) + 1));
+commit;
+FIM
   echo "primeira-execucao: manager login GERENTE, password 1234 (replace it from the back office)"
 fi
-[ -f "$dados/BALCAO.FDB" ] || "$pdvdb" backoffice "$dados/BALCAO.FDB" --carga
+if [ ! -f "$dados/BALCAO.FDB" ]; then
+  "$pdvdb" backoffice "$dados/BALCAO.FDB" --carga
+  # The back office's stock rows of the till's products, with the till's quantities.
+  {
+    printf 'set heading off;\n'
+    printf "select 'insert into PRODUTO (ID, QTD_ESTOQUE, DATA_ESTOQUE) values (' || ID || ', ' ||"
+    printf " coalesce(QTD_ESTOQUE, 0) || ', current_date);' from PRODUTO order by ID;\n"
+  } | sql "$dados/PDV.FDB" | { cat; printf 'commit;\n'; } | sql "$dados/BALCAO.FDB"
+fi
 
 referencia="${PDV_DRIVE_C:-$bin/C}/QuellvarPDV/ATUALIZACAO/QUELLVARPDV.FDB"
 rm -f "$referencia"

@@ -133,11 +133,15 @@ void TFFechaEfetuaPagamento::FormShow()
 
 void TFFechaEfetuaPagamento::showEvent(QShowEvent* Evento)
 {
-    // A strip along the bottom of the screen.
-    if (const QScreen* tela = screen()) {
-        const QRect area = tela->availableGeometry();
+    // A strip along the bottom of the sale window, which may be narrower than the
+    // screen (its resolution row); of the screen when there is no sale window.
+    QRect area;
+    if (FCaixa && FCaixa->isVisible())
+        area = FCaixa->geometry();
+    else if (const QScreen* tela = screen())
+        area = tela->availableGeometry();
+    if (area.isValid())
         setGeometry(area.left(), area.bottom() - height() + 1, area.width(), height());
-    }
     QDialog::showEvent(Evento);
     FormShow();
 }

@@ -6,7 +6,7 @@
 class QLabel;
 class QTimer;
 
-// The drawer banner shown after a finished sale: a strip at the bottom of the screen
+// The drawer banner shown after a finished sale: a strip at the bottom of the sale window
 // asking the operator to shut the cash drawer, blinking every 1.5 s. Its creation
 // closes the restaurant account the sale came from and, in SC, records the change
 // given on a card sale (REGISTROH2); its closing re-arms the sale screen's account

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -60,16 +62,105 @@ void CorDoPapel(QWidget* W, QPalette::ColorRole Papel, const QColor& Cor,
     W->setPalette(p);
 }
 
-// The text colour; over a style sheet of the form's own, as its last word.
+// Whether the control paints a background of its own (a style sheet's or the palette's).
+bool PintaFundo(QWidget* W)
+{
+    return W->autoFillBackground() || W->styleSheet().contains(QLatin1String("background"));
+}
+
+// The colour a control's text is drawn on: its own background, else that of the nearest
+// control beneath it that covers it, else the window's.
+QColor FundoDoTexto(QWidget* W)
+{
+    QWidget* pai = W->parentWidget();
+    const QObjectList irmaos = pai ? pai->children() : QObjectList();
+    QWidget* fundo = pai;
+    if (PintaFundo(W)) {
+        fundo = W;
+    } else {
+        for (qsizetype i = irmaos.indexOf(W) - 1; i >= 0; --i) {
+            auto* abaixo = qobject_cast<QWidget*>(irmaos[i]);
+            if (abaixo && !abaixo->isHidden() && abaixo->geometry().contains(W->geometry()) && PintaFundo(abaixo)) {
+                fundo = abaixo;
+                break;
+            }
+        }
+    }
+    if (!fundo)
+        return W->palette().color(QPalette::Window);
+    fundo->ensurePolished();
+    return fundo->palette().color(fundo->backgroundRole());
+}
+
+// The text colour; over a style sheet of the form's own, as its last word. A colour
+// that would not read on the text's background (a dark text on a dark band) is left
+// out and the form's own colour stays.
 void CorDoTexto(QWidget* W, const QColor& Cor)
 {
+    if (RazaoDeContraste(Cor, FundoDoTexto(W)) < kContrasteMinimo) {
+        qInfo().noquote() << "Cor" << Cor.name() << "ilegível sobre o fundo de" << W->objectName()
+                          << "- mantida a do formulário";
+        return;
+    }
     if (W->styleSheet().isEmpty())
         CorDoPapel(W, QPalette::WindowText, Cor);
     else
         W->setStyleSheet(W->styleSheet() + QStringLiteral(" color: %1;").arg(Cor.name()));
 }
 
+// The form is drawn for a window of this size.
+constexpr int kLarguraProjeto = 1024;
+constexpr int kAlturaProjeto = 768;
+
+// Every control that no resolution row placed keeps, in a window of another size, its
+// place and size in proportion to the form's, so each row spans the window as the F-key
+// row does. A panel with controls of its own (a menu) moves with its centre and keeps
+// its size; a picture smaller than the window keeps its aspect. Fonts keep their size.
+void AcompanhaJanela(TFCaixa& Caixa, const QSet<QString>& Posicionados)
+{
+    const double fx = double(Caixa.width()) / kLarguraProjeto;
+    const double fy = double(Caixa.height()) / kAlturaProjeto;
+    for (QWidget* w : Caixa.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->objectName().isEmpty() || Posicionados.contains(w->objectName()) || w->isWindow())
+            continue;
+        // The form's own geometry, kept from the first layout.
+        QVariant projeto = w->property("geometriaProjeto");
+        if (!projeto.isValid()) {
+            projeto = w->geometry();
+            w->setProperty("geometriaProjeto", projeto);
+        }
+        const QRect g = projeto.toRect();
+        if (g.width() <= 1 || g.height() <= 1)
+            continue;
+        auto* l = qobject_cast<QLabel*>(w);
+        QRect r(QPoint(qRound(g.left() * fx), qRound(g.top() * fy)),
+                QSize(qRound(g.width() * fx), qRound(g.height() * fy)));
+        QSize proprio;
+        if (w->metaObject() == &QWidget::staticMetaObject)  // a panel of controls
+            proprio = g.size();
+        else if (l && l->hasScaledContents() && g.size() != QSize(kLarguraProjeto, kAlturaProjeto))
+            proprio = g.size() * qMin(fx, fy);
+        if (proprio.isValid()) {
+            const QPoint centro = r.center();
+            r.setSize(proprio);
+            r.moveCenter(centro);
+        }
+        w->setGeometry(r);
+    }
+}
+
 }  // namespace
+
+double RazaoDeContraste(const QColor& A, const QColor& B)
+{
+    // Relative luminance of sRGB colours.
+    const auto luminancia = [](const QColor& C) {
+        const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * canal(C.redF()) + 0.7152 * canal(C.greenF()) + 0.0722 * canal(C.blueF());
+    };
+    const double a = luminancia(A), b = luminancia(B);
+    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
+}
 
 // The F-key row and the lines above it (CaixaTeclas.cpp).
 void DispoeTeclas(TFCaixa& Caixa);
@@ -77,6 +168,7 @@ void DispoeTeclas(TFCaixa& Caixa);
 void TFCaixa::SetResolucao()
 {
     const std::optional<QList<TPosicaoComponentesVO>> posicoes = TConfiguracaoController::VerificaPosicaoTamanho();
+    QSet<QString> posicionados;
     if (posicoes) {
         for (QWidget* w : findChildren<QWidget*>()) {
             const QString nome = w->objectName();
@@ -85,8 +177,10 @@ void TFCaixa::SetResolucao()
             for (const TPosicaoComponentesVO& p : *posicoes) {
                 if (p.NomeComponente != nome)
                     continue;
-                if (nome != QLatin1String("panelMenuOperacoes"))
+                if (nome != QLatin1String("panelMenuOperacoes")) {
                     w->setGeometry(p.Esquerda, p.Topo, p.Largura, p.Altura);
+                    posicionados.insert(nome);
+                }
                 if (p.TamanhoFonte != 0) {
                     QFont f = w->font();
                     f.setPointSize(p.TamanhoFonte);
@@ -101,6 +195,7 @@ void TFCaixa::SetResolucao()
     move(0, 0);
     if (r.Largura > 0 && r.Altura > 0)
         setFixedSize(r.Largura, r.Altura);
+    AcompanhaJanela(*this, posicionados);
     DispoeTeclas(*this);
 }
 

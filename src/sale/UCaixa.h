@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 
+#include <QColor>
 #include <QDialog>
 #include <exception>
 #include <memory>
@@ -27,6 +28,12 @@ class TZIVoLCB;
 // query-only (until restart), 4 quitting. Numbers typed into the numeric fields are
 // read from their text with every "." removed and the decimal comma; an empty text
 // counts as 0.
+// The contrast of two colours (ratio of their relative luminances, WCAG): 1 for one
+// colour, 21 for black on white. The sale screen applies no configured text colour
+// below kContrasteMinimo on the text's background.
+double RazaoDeContraste(const QColor& A, const QColor& B);
+constexpr double kContrasteMinimo = 4.5;
+
 class TFCaixa : public QDialog {
     Q_OBJECT
 public:

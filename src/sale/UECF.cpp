@@ -258,12 +258,13 @@ void BaixaEstoqueVendas()
     if (gConfiguracao.UsaIntegracao != 1)
         return;
     try {
+        // The sale screen stores its items with no TRANSFERIDO: not transferred yet, as "N".
         QSqlQuery q(ConsultaBanco::Local());
         ConsultaBanco::Executa(q,
                                QStringLiteral("select D.ID, D.ID_ECF_PRODUTO, D.QUANTIDADE from ECF_VENDA_DETALHE D "
                                               "join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO "
-                                              "where C.STATUS_VENDA = 'F' and D.TRANSFERIDO = 'N' and D.CANCELADO = 'N' "
-                                              "order by D.ID"));
+                                              "where C.STATUS_VENDA = 'F' and coalesce(D.TRANSFERIDO, 'N') = 'N' "
+                                              "and D.CANCELADO = 'N' order by D.ID"));
         struct TBaixa {
             int Id;
             int Produto;

@@ -86,10 +86,10 @@ void EcfReducaoZ();
 // emitir uma Redução Z. Deseja fazer isso agora?" runs the Z on Yes.
 void RetomaReducaoZ();
 // With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
-// transferred lower the back-office stock of their technical-sheet components and of
-// their product by the sold quantity (UPAF), in one back-office transaction per item,
-// and are marked TRANSFERIDO "S"; an item that could not be lowered stays
-// untransferred. Any other failure ends it silently.
+// transferred (TRANSFERIDO "N" or none) lower the back-office stock of their
+// technical-sheet components and of their product by the sold quantity (UPAF), in one
+// back-office transaction per item, and are marked TRANSFERIDO "S"; an item that could
+// not be lowered stays untransferred. Any other failure ends it silently.
 void BaixaEstoqueVendas();
 // Creates or empties the file (a path for CaminhoLocal) and writes Linha as its only
 // line (CR LF, Windows-1252). File errors raise.

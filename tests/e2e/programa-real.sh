@@ -13,112 +13,14 @@ set -euo pipefail
 pdv="$1"
 pdvdb="$2"
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
-# shellcheck source=../support/apaga.sh
-source "$raiz/tests/support/apaga.sh"
-base="$(mktemp -d "${TMPDIR:-/tmp}/programa-real.XXXXXX")"
-bin="$base/bin"
-log="$base/pdv.log"
-xvfb_pid=""
-pdv_pid=""
-
-termina() {
-  local rc=$?
-  [ -n "$pdv_pid" ] && kill "$pdv_pid" 2>/dev/null && wait "$pdv_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  if [ $rc -ne 0 ] && [ -f "$log" ]; then
-    echo "--- the program's log:"
-    tail -n 60 "$log"
-  fi
-  apaga "$base" || rc=1
-  exit $rc
-}
+# shellcheck source=programa-real-comum.sh
+source "$raiz/tests/e2e/programa-real-comum.sh"
 trap termina EXIT
 
-falha() {
-  echo "FALHA: $*" >&2
-  exit 1
-}
+prepara_pasta programa-real "$pdvdb"
+inicia_display
+inicia_programa "$pdv"
 
-for p in Xvfb xdotool isql-fb; do
-  command -v "$p" >/dev/null || falha "$p is missing (scripts/setup.sh installs it)"
-done
-
-# The program folder exactly as run.sh's first run makes it.
-PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" >/dev/null
-
-# A display of its own: Xvfb picks a free number and writes it to the descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 200; i++)); do
-  [ -s "$base/display" ] && break
-  sleep 0.1
-done
-[ -s "$base/display" ] || falha "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$base/display")"
-
-# The program's own temporary and runtime folders stay inside the test's folder.
-mkdir -p -m 700 "$base/tmp" "$base/run"
-env -u QT_QPA_PLATFORM -u FIREBIRD TMPDIR="$base/tmp" XDG_RUNTIME_DIR="$base/run" PDV_APP_DIR="$bin" \
-  PDV_DRIVE_C="$base/C" "$pdv" >"$log" 2>&1 &
-pdv_pid=$!
-
-lidas=0
-# Waits for the next log line of the program that holds Texto (fixed text) and
-# consumes the log up to it.
-espera() {
-  local texto="$1" limite=$((${2:-60} * 10)) i n
-  for ((i = 0; i < limite; i++)); do
-    n=$(tail -n +"$((lidas + 1))" "$log" | grep -n -F -m1 -- "$texto" | cut -d: -f1 || true)
-    if [ -n "$n" ]; then
-      lidas=$((lidas + n))
-      return 0
-    fi
-    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended while waiting for: $texto"
-    sleep 0.1
-  done
-  falha "waited in vain for: $texto"
-}
-# Waits until a visible window has exactly that title, and gives it the keyboard.
-janela() {
-  local i w
-  for ((i = 0; i < 300; i++)); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
-    if [ -n "$w" ]; then
-      xdotool windowfocus --sync "$w" 2>/dev/null || true
-      sleep 0.2
-      return 0
-    fi
-    sleep 0.1
-  done
-  falha "no window \"$1\""
-}
-# Waits until no visible window has that title.
-some() {
-  local i
-  for ((i = 0; i < 300; i++)); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { sleep 0.2; return 0; }
-    sleep 0.1
-  done
-  falha "the window \"$1\" stayed"
-}
-# Waits until the printer's file (the emulator's port) holds Texto (fixed text): the
-# program is done with the operation that prints it and takes keys again.
-impresso() {
-  local i
-  for ((i = 0; i < 300; i++)); do
-    grep -q -F -- "$1" "$bin/cupom.txt" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  falha "the printer never printed: $1"
-}
-tecla() { xdotool key --delay 80 "$@"; }
-digita() { xdotool type --delay 60 "$1"; }
-# A message box of the program answered with Enter (its default button).
-responde() {
-  espera "mensagem: $1"
-  janela "${2:-.*}"
-  tecla Return
-}
 # The manager's login dialog: GERENTE, password 1234.
 login() {
   espera "tela: TFLoginGerenteSupervisor"
@@ -250,15 +152,8 @@ tecla alt+p
 responde "Deseja gerar o arquivo da Tabela de Produtos?"
 responde "Arquivo armazenado em: $bin/PAF_P.txt"
 
-# The end of the day: the shutdown signal ends the program as closing its screen does.
-kill -TERM "$pdv_pid"
-for ((i = 0; i < 300; i++)); do
-  kill -0 "$pdv_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pdv_pid" 2>/dev/null && falha "the program did not end"
-wait "$pdv_pid" || true
-pdv_pid=""
+# The end of the day.
+encerra_programa
 
 # No message but the program's own questions and notices of the day.
 inesperadas=$(grep -F "pdv.dialogos: mensagem:" "$log" | grep -v -F -e "Arquivo armazenado em:" \
@@ -268,12 +163,14 @@ inesperadas=$(grep -F "pdv.dialogos: mensagem:" "$log" | grep -v -F -e "Arquivo 
 
 # The database: one finished sale of 20,00 with its third item cancelled, the
 # withdrawal, the counted cash, the closed movement and the Redução Z's R02.
+# consulta <select> [database]: the rows on one line (the till's database by default).
 consulta() {
-  printf 'set heading off;\n%s;\n' "$1" | isql-fb -q -user SYSDBA "$bin/dados/PDV.FDB" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+  printf 'set heading off;\n%s;\n' "$1" | isql-fb -q -user SYSDBA "${2:-$bin/dados/PDV.FDB}" | tr -s ' \n' ' ' |
+    sed 's/^ //; s/ $//'
 }
 confere() {
   local obtido
-  obtido=$(consulta "$1")
+  obtido=$(consulta "$1" "${3:-}")
   [ "$obtido" = "$2" ] || falha "$1: got \"$obtido\", expected \"$2\""
 }
 confere "select STATUS_VENDA, VALOR_FINAL from ECF_VENDA_CABECALHO" "F 20.0000"
@@ -284,6 +181,11 @@ confere "select STATUS_MOVIMENTO from ECF_MOVIMENTO" "F"
 confere "select count(*) from R02" "1"
 r03=$(consulta "select count(*) from R03")
 [ "${r03:-0}" -gt 0 ] || falha "the Redução Z left no R03 rows"
+# The Z took the sold items out of the back office's stock (one of the first product,
+# two of the second; the cancelled third item not) and marked them transferred.
+confere "select ID, QTD_ESTOQUE from PRODUTO order by ID" "9901 99.0000 9902 98.0000 9903 50.0000" \
+  "$bin/dados/BALCAO.FDB"
+confere "select ITEM, TRANSFERIDO from ECF_VENDA_DETALHE order by ITEM" "1 S 2 S 3 <null>"
 
 # The printer's file: the opening report, the sale with its change, the withdrawal,
 # the closing report and the Redução Z; the legal file signed.

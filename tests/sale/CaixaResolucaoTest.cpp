@@ -1,11 +1,17 @@
 // The sale screen laid out at the resolutions of the shops' screens: the window takes
-// the size of its resolution row, every F-key caption fits its cell whole, and no two
-// visible texts overlap. A picture of each is kept under the build folder.
+// the size of its resolution row, every control lies inside it, every F-key caption
+// fits its cell whole, no two visible texts overlap, every text reads on what it is
+// drawn on, and the drawer banner spans the window's bottom. A picture of each is kept
+// under the build folder.
 #include "CaixaTeste.h"
 
 #include "Ambiente.h"
+#include "Cores.h"
+#include "UFechaEfetuaPagamento.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +48,25 @@ QRect AreaDoTexto(QWidget* W)
     return QStyle::alignedRect(Qt::LeftToRight, l->alignment(), tamanho.boundedTo(l->size()), l->geometry());
 }
 
+// The colour most of the area shows in the window's picture: what a text there is drawn
+// on (the strokes of a text, smoothed, are of many colours and cover less).
+QColor CorPredominante(QWidget& Tela, const QRect& Area)
+{
+    const QImage imagem = Tela.grab(Area).toImage();
+    QHash<QRgb, int> contagem;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x)
+            ++contagem[imagem.pixel(x, y)];
+    QRgb maior = 0;
+    int vezes = -1;
+    for (auto i = contagem.cbegin(); i != contagem.cend(); ++i)
+        if (i.value() > vezes) {
+            maior = i.key();
+            vezes = i.value();
+        }
+    return QColor(maior);
+}
+
 TEST_P(CaixaResolucao, TeclasInteirasETextosSemSobreposicao)
 {
     AbreMovimento();
@@ -76,6 +101,70 @@ TEST_P(CaixaResolucao, TeclasInteirasETextosSemSobreposicao)
             for (int j = i + 1; j < textos.size(); ++j)
                 EXPECT_FALSE(AreaDoTexto(textos[i]).intersects(AreaDoTexto(textos[j])))
                     << textos[i]->objectName().toStdString() << " over " << textos[j]->objectName().toStdString();
+
+        // Nothing sticks out of the window.
+        for (QWidget* w : caixa.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisibleTo(&caixa))
+                EXPECT_TRUE(caixa.rect().contains(w->geometry()))
+                    << w->objectName().toStdString() << " at " << w->x() << "," << w->y() << " " << w->width() << "x"
+                    << w->height();
+
+        // The title band and the right-hand column reach the window's right side, as the
+        // F-key row does.
+        for (QWidget* w : QList<QWidget*>{caixa.panelTitulo, caixa.editCodigo, caixa.editTotalItem, caixa.labelTotalGeral})
+            EXPECT_LE(caixa.width() - 1 - w->geometry().right(), caixa.width() / 50) << w->objectName().toStdString();
+
+        // Every text reads on what is drawn beneath it: a label's colour against the
+        // window's picture where it is, a field's against its own base.
+        for (QWidget* w : textos) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            w->ensurePolished();
+            QColor texto, fundo;
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                texto = l->palette().color(l->foregroundRole());
+                fundo = CorPredominante(caixa, AreaDoTexto(l));
+            } else {
+                texto = w->palette().color(QPalette::Text);
+                fundo = w->palette().color(QPalette::Base);
+            }
+            EXPECT_GE(RazaoDeContraste(texto, fundo), kContrasteMinimo) << texto.name().toStdString() << " on "
+                                                                         << fundo.name().toStdString();
+        }
+
+        // The drawer banner after a sale: along the bottom of the sale window, as wide.
+        caixa.show();
+        {
+            TFFechaEfetuaPagamento banner(&caixa);
+            banner.show();
+            EXPECT_EQ(banner.geometry().width(), caixa.geometry().width());
+            EXPECT_EQ(banner.geometry().bottom(), caixa.geometry().bottom());
+            EXPECT_TRUE(caixa.geometry().contains(banner.geometry()));
+            banner.reject();
+        }
+        caixa.hide();
+    }
+}
+
+// The configured text colour of the totals (black by default) is kept off the dark
+// bands: the date on the title band and the status line stay readable.
+TEST_P(CaixaResolucao, CorConfiguradaIlegivelNaoSeAplica)
+{
+    AbreMovimento();
+    for (const char* cor : {"clBlack", "clMaroon", "clNavy"}) {
+        SCOPED_TRACE(cor);
+        Executa("update ECF_RESOLUCAO set LABEL_TOTAL_GERAL_FONT_COLOR = ?", {cor});
+        TFCaixa& caixa = Inicia();
+        caixa.MostraStatus("CAIXA ABERTO");
+        for (QLabel* l : {caixa.Label1, caixa.labelMensagens}) {
+            SCOPED_TRACE(l->objectName().toStdString());
+            l->ensurePolished();
+            const QColor texto = l->palette().color(l->foregroundRole());
+            const QColor fundo = CorPredominante(caixa, AreaDoTexto(l));
+            EXPECT_GE(RazaoDeContraste(texto, fundo), kContrasteMinimo);
+        }
+        // On the light form the configured colour is taken.
+        caixa.labelTotalGeral->ensurePolished();
+        EXPECT_EQ(caixa.labelTotalGeral->palette().color(QPalette::WindowText), StringToColor(cor));
     }
 }
 

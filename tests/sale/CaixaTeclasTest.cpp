@@ -332,11 +332,13 @@ TEST_P(CaixaLayout, PosicoesECores)
         bool Negrito;
     };
     const QColor padrao;  // invalid: whatever the style gives
+    // A black total gives the message line dark red, which would not read on the line's
+    // dark band: the line keeps its own colour (a white band would take it).
     const Caso casos[] = {
         // The form's own bold stays under a word it does not know.
-        {"clYellow", "clBlack", "negrito", QColor(255, 255, 0), QColor(0x55, 0x1D, 0x1E), true},
+        {"clYellow", "clBlack", "negrito", QColor(255, 255, 0), padrao, true},
         {"$0000FFFF", "clRed", "NEGRITO ", QColor(255, 255, 0), padrao, true},
-        {"clWindow", "clBlack", "", padrao, QColor(0x55, 0x1D, 0x1E), false},
+        {"clWindow", "clBlack", "", padrao, padrao, false},
         {"clAmarelo", "clBlack", "", padrao, QColor(0x55, 0x1D, 0x1E), false},
     };
     for (const Caso& c : casos) {
@@ -344,6 +346,10 @@ TEST_P(CaixaLayout, PosicoesECores)
         Executa("update ECF_RESOLUCAO set EDITS_COLOR = ?, LABEL_TOTAL_GERAL_FONT_COLOR = ?, EDITS_FONT_STYLE = ?",
                 {c.EditColor, c.Total, c.Estilo});
         TFCaixa& caixa = Inicia();
+        if (c.Mensagens.isValid()) {
+            caixa.labelMensagens->setStyleSheet("background: white; color: yellow;");
+            caixa.ConfiguraCores();
+        }
         EXPECT_EQ(caixa.editCodigo->geometry(), QRect(20, 40, 300, 30));
         EXPECT_NE(caixa.panelMenuOperacoes->geometry(), QRect(1, 1, 10, 10));
         EXPECT_EQ(caixa.panelMenuOperacoes->font().pointSize(), 17);

@@ -163,6 +163,9 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     // untransferred, and its other component (30) and its product keep their stock.
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
             "values (4, 1, 13, 1, 'N', 'N')");
+    // As the sale screen stores an item: no TRANSFERIDO at all.
+    Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO) "
+            "values (5, 1, 11, 3, 'N')");
     for (int produto : {10, 11, 12, 13, 30})
         ExecutaBalcao("insert into PRODUTO (ID, QTD_ESTOQUE) values (?, 100)", {produto});
     ExecutaBalcao("insert into FICHA_TECNICA (ID, ID_PRODUTO, ID_PRODUTO_FILHO, QUANTIDADE) values (1, 10, 30, 2)");
@@ -175,8 +178,8 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), inicial);
     gConfiguracao.UsaIntegracao = 1;
     BaixaEstoqueVendas();
-    EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|100", "12|100", "13|100", "30|95"}));
-    EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"), QStringList({"1|S", "2|N", "3|N", "4|N"}));
+    EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
+    EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"), QStringList({"1|S", "2|N", "3|N", "4|N", "5|S"}));
 }
 
 TEST_P(ComandosECF, TabelasDoModoDeTeste)

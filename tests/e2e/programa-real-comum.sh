@@ -1,0 +1,142 @@
+# The real program on a virtual display, played with key events from outside the
+# process: what the real-program day (programa-real.sh) and the cold-start figure of
+# scripts/bench.sh share. Source it with raiz set to the source tree, trap termina on
+# EXIT, then:
+#   prepara_pasta <name> <pdv-db>  a temporary folder (base) holding a program folder
+#                                   (bin) made by run.sh's first-run routine
+#   inicia_display                 an Xvfb display of its own (DISPLAY)
+#   inicia_programa <pdv> [VAR=value ...]  the program on that folder, with those extra
+#                                   variables; its log (from the start) in $log
+# and the waits and keys below. The program logs every message and screen it shows
+# (category pdv.dialogos); espera waits for those lines.
+# shellcheck source=../support/apaga.sh
+source "$raiz/tests/support/apaga.sh"
+base=""
+bin=""
+log=""
+xvfb_pid=""
+pdv_pid=""
+lidas=0
+
+termina() {
+  local rc=$?
+  [ -n "$pdv_pid" ] && kill "$pdv_pid" 2>/dev/null && wait "$pdv_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  if [ $rc -ne 0 ] && [ -f "$log" ]; then
+    echo "--- the program's log:"
+    tail -n 60 "$log"
+  fi
+  [ -z "$base" ] || apaga "$base" || rc=1
+  exit $rc
+}
+
+falha() {
+  echo "FALHA: $*" >&2
+  exit 1
+}
+
+prepara_pasta() {
+  local p
+  for p in Xvfb xdotool isql-fb; do
+    command -v "$p" >/dev/null || falha "$p is missing (scripts/setup.sh installs it)"
+  done
+  base="$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")"
+  bin="$base/bin"
+  log="$base/pdv.log"
+  # The program folder exactly as run.sh's first run makes it.
+  PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$2" >/dev/null
+}
+
+inicia_display() {
+  local i
+  # Xvfb picks a free number and writes it to the descriptor.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$base/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$base/display" ] || falha "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$base/display")"
+}
+
+inicia_programa() {
+  local pdv="$1"
+  shift
+  # The program's own temporary and runtime folders stay inside the test's folder.
+  mkdir -p -m 700 "$base/tmp" "$base/run"
+  lidas=0
+  env -u QT_QPA_PLATFORM -u FIREBIRD TMPDIR="$base/tmp" XDG_RUNTIME_DIR="$base/run" PDV_APP_DIR="$bin" \
+    PDV_DRIVE_C="$base/C" "$@" "$pdv" >"$log" 2>&1 &
+  pdv_pid=$!
+}
+
+# Ends the program started last (the shutdown signal ends it as closing its screen does).
+encerra_programa() {
+  local i
+  kill -TERM "$pdv_pid"
+  for ((i = 0; i < 300; i++)); do
+    kill -0 "$pdv_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pdv_pid" 2>/dev/null && falha "the program did not end"
+  wait "$pdv_pid" || true
+  pdv_pid=""
+}
+
+# Waits for the next log line of the program that holds Texto (fixed text) and
+# consumes the log up to it (the line is then "sed -n ${lidas}p $log").
+espera() {
+  local texto="$1" limite=$((${2:-60} * 10)) i n
+  for ((i = 0; i < limite; i++)); do
+    n=$(tail -n +"$((lidas + 1))" "$log" | grep -n -F -m1 -- "$texto" | cut -d: -f1 || true)
+    if [ -n "$n" ]; then
+      lidas=$((lidas + n))
+      return 0
+    fi
+    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended while waiting for: $texto"
+    sleep 0.1
+  done
+  falha "waited in vain for: $texto"
+}
+# Waits until a visible window has exactly that title, and gives it the keyboard.
+janela() {
+  local i w
+  for ((i = 0; i < 300; i++)); do
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
+    if [ -n "$w" ]; then
+      xdotool windowfocus --sync "$w" 2>/dev/null || true
+      sleep 0.2
+      return 0
+    fi
+    sleep 0.1
+  done
+  falha "no window \"$1\""
+}
+# Waits until no visible window has that title.
+some() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { sleep 0.2; return 0; }
+    sleep 0.1
+  done
+  falha "the window \"$1\" stayed"
+}
+# Waits until the printer's file (the emulator's port) holds Texto (fixed text): the
+# program is done with the operation that prints it and takes keys again.
+impresso() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    grep -q -F -- "$1" "$bin/cupom.txt" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  falha "the printer never printed: $1"
+}
+tecla() { xdotool key --delay 80 "$@"; }
+digita() { xdotool type --delay 60 "$1"; }
+# A message box of the program answered with Enter (its default button).
+responde() {
+  espera "mensagem: $1"
+  janela "${2:-.*}"
+  tecla Return
+}
