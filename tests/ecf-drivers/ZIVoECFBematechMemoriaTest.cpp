@@ -43,6 +43,10 @@ protected:
     {
         qunsetenv("PDV_FAKE_LIB_LOG");
         qunsetenv("PDV_FAKE_LIB_CONFIG");
+        // The library's settings file in the program folder would be read by the next
+        // test as the cheque layouts' file.
+        TesteAmbiente::Apaga(PastaPrograma() + QStringLiteral("BemaFi32.INI"));
+        ImpressoraBematech::TearDown();
     }
 
     void ConfiguraLib(const QByteArray& Texto) { TesteAmbiente::EscreveArquivo(ConfigLib, Texto); }
