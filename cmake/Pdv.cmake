@@ -29,6 +29,9 @@ function(pdv_tests folder)
   pdv_unidades(${_exe} ${_sources})
   target_link_libraries(${_exe} PRIVATE pdv_test_support ${ARG_LIBS})
   target_precompile_headers(${_exe} REUSE_FROM pdv_test_pch)
+  # A test file compiled in a batch is not the main file, so GCC would warn on every case
+  # whose fixture lives in the file's anonymous namespace.
+  target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
   # The folder's own fixtures in tests/support/<folder>, when there are any.
   if(TARGET pdv_test_support_${folder})
     target_link_libraries(${_exe} PRIVATE pdv_test_support_${folder})

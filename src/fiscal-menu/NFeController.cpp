@@ -11,7 +11,7 @@ namespace {
 using LeituraFiscal::TCampos;
 
 template <typename T, typename F>
-std::optional<QList<T>> Le(const QString& Contagem, const QString& Selecao, const QVariantList& Valores, F Monta)
+std::optional<QList<T>> LeNotas(const QString& Contagem, const QString& Selecao, const QVariantList& Valores, F Monta)
 {
     return LeituraFiscal::Contando<T>(ConsultaBanco::Balcao(), Contagem, Selecao, Valores,
                                       [&Monta](const TCampos& c, int) { return Monta(c); });
@@ -33,7 +33,7 @@ std::optional<QList<TNfeCabecalhoVO>> TNFeController::NfeSPED(const QString& pDa
 {
     const QVariantList datas{StrToDate(pDataInicial), StrToDate(pDataFinal)};
     const QString filtro = QStringLiteral(" from nfe_cabecalho where DATA_EMISSAO between ? and ?");
-    return Le<TNfeCabecalhoVO>(
+    return LeNotas<TNfeCabecalhoVO>(
         QStringLiteral("select count(*)") + filtro,
         QStringLiteral("select ID, NATUREZA_OPERACAO, TIPO_OPERACAO, ID_CLIENTE, CODIGO_MODELO, SITUACAO_NOTA, SERIE, NUMERO, "
                        "CHAVE_NFE, DATA_EMISSAO, DATA_ENTRADA_SAIDA, VALOR_TOTAL, INDICADOR_FORMA_PAGAMENTO, VALOR_DESCONTO, "
@@ -74,7 +74,7 @@ std::optional<QList<TNfeCabecalhoVO>> TNFeController::NfeSPED(const QString& pDa
 std::optional<QList<TNfeDetalheVO>> TNFeController::NfeDetalheSPED(int pId)
 {
     const QString filtro = QStringLiteral(" from nfe_detalhe where ID_NFE_CABECALHO = ?");
-    return Le<TNfeDetalheVO>(
+    return LeNotas<TNfeDetalheVO>(
         QStringLiteral("select count(*)") + filtro, QStringLiteral("select *") + filtro + QStringLiteral(" order by ID"), {pId},
         [](const TCampos& c) {
             TNfeDetalheVO r;
@@ -124,7 +124,7 @@ std::optional<QList<TNfeDetalheVO>> TNFeController::NfeDetalheSPED(int pId)
 std::optional<QList<TNfeDetalheVO>> TNFeController::NfeAnaliticoSPED(const QString& id)
 {
     const QVariantList valores{IdNota(id)};
-    return Le<TNfeDetalheVO>(
+    return LeNotas<TNfeDetalheVO>(
         QStringLiteral("select count(*) from nfe_detalhe where ID_NFE_CABECALHO = ?"),
         QStringLiteral("select CST_A, CFOP, ALIQUOTA_ICMS, ALIQUOTA_ICMS_ST, sum(VALOR_TOTAL) as VALOR_TOTAL, "
                        "sum(BASE_CALCULO_ICMS) as BASE_CALCULO_ICMS, sum(VALOR_ICMS) as VALOR_ICMS, "
@@ -151,7 +151,7 @@ std::optional<QList<TNfeDetalheVO>> TNFeController::NfeAnaliticoSPED(const QStri
 std::optional<QList<TNfeCupomFiscalVO>> TNFeController::CupomNfeSPED(const QString& id)
 {
     const QString filtro = QStringLiteral(" from nfe_cupom_fiscal where ID_NFE_CABECALHO = ?");
-    return Le<TNfeCupomFiscalVO>(QStringLiteral("select count(*)") + filtro,
+    return LeNotas<TNfeCupomFiscalVO>(QStringLiteral("select count(*)") + filtro,
                                  QStringLiteral("select *") + filtro + QStringLiteral(" order by ID"), {IdNota(id)},
                                  [](const TCampos& c) {
                                      TNfeCupomFiscalVO r;

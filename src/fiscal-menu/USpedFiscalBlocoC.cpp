@@ -24,8 +24,8 @@ namespace {
 
 using LeituraFiscal::TCampos;
 
-QDateTime DataHora(const QDate& Dia) { return QDateTime(Dia, QTime(0, 0)); }
-QDateTime DataHora(const QString& Texto) { return DataHora(StrToDate(Texto)); }
+QDateTime InicioDoDia(const QDate& Dia) { return QDateTime(Dia, QTime(0, 0)); }
+QDateTime InicioDoDia(const QString& Texto) { return InicioDoDia(StrToDate(Texto)); }
 // A "yyyy-mm-dd" date of the registers as a short date.
 QString DataCurta(const QString& Iso) { return FormatDateTime(QStringLiteral("dd/mm/yyyy"), Biblioteca::DataIsoParaData(Iso)); }
 
@@ -67,7 +67,7 @@ void GerarNFCe(TBloco_C& Bloco)
             r.SER = QStringLiteral("01");
             r.NUM_DOC = QString::number(id);
             r.CHV_NFE = c.Texto("CHAVE_ACESSO");
-            r.DT_DOC = DataHora(c.Campo("DATA_VENDA").toDate());
+            r.DT_DOC = InicioDoDia(c.Campo("DATA_VENDA").toDate());
             r.DT_E_S = r.DT_DOC;
             r.VL_DOC = valor;
             r.IND_PGTO = tpVista;
@@ -111,8 +111,8 @@ void GerarNFe(TBloco_C& Bloco, QList<TNfeCabecalhoVO> Notas)
         }
         r.COD_PART = QString::number(n.IdCliente);
         r.COD_SIT = sdRegular;
-        r.DT_DOC = DataHora(n.DataEmissao);
-        r.DT_E_S = DataHora(n.DataEntradaSaida);
+        r.DT_DOC = InicioDoDia(n.DataEmissao);
+        r.DT_E_S = InicioDoDia(n.DataEntradaSaida);
         r.VL_DOC = Moeda(n.ValorTotal);
         r.IND_PGTO = tpSemPagamento;
         r.VL_DESC = Moeda(n.ValorDesconto);
@@ -171,7 +171,7 @@ void GerarNotasPerfilA(TBloco_C& Bloco, const QList<TNotaFiscalCabecalhoVO>& Not
         r.SER = n.Serie;
         r.SUB_SER = n.Subserie;
         r.NUM_DOC = n.Numero;
-        r.DT_DOC = DataHora(n.DataEmissao);
+        r.DT_DOC = InicioDoDia(n.DataEmissao);
         r.CNPJ_CPF = n.CpfCnpjCliente;
         r.VL_MERC = Moeda(n.TotalProdutos);
         r.VL_DOC = Moeda(n.TotalNf);
@@ -212,7 +212,7 @@ void GerarNotasPerfilB(TBloco_C& Bloco, const QList<TNotaFiscalCabecalhoVO>& Not
         r.COD_MOD = QStringLiteral("02");
         r.SER = n.Serie;
         r.SUB = n.Subserie;
-        r.DT_DOC = DataHora(n.DataEmissao);
+        r.DT_DOC = InicioDoDia(n.DataEmissao);
         r.VL_DOC = Moeda(n.TotalNf);
         r.VL_PIS = Moeda(n.Pis);
         r.VL_COFINS = Moeda(n.Cofins);
@@ -260,7 +260,7 @@ void GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
             continue;
         }
         r.COD_SIT = sdRegular;
-        r.DT_DOC = DataHora(c.DataEmissao);
+        r.DT_DOC = InicioDoDia(c.DataEmissao);
         r.VL_DOC = c.ValorLiquido + c.Acrescimo;
         r.VL_PIS = c.PIS;
         r.VL_COFINS = c.COFINS;
@@ -309,7 +309,7 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
             const QString dia = DataCurta(z.DataMovimento);
             TRegistroC405& c405 = Bloco.RegistroC405New();
             ComDados(Bloco);
-            c405.DT_DOC = DataHora(Biblioteca::DataIsoParaData(z.DataMovimento));
+            c405.DT_DOC = InicioDoDia(Biblioteca::DataIsoParaData(z.DataMovimento));
             c405.CRO = z.CRO;
             c405.CRZ = z.CRZ;
             c405.NUM_COO_FIN = z.COO;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace BlocoXWebServicesTestCasos {
+
 using CertificadosTeste::Certificado;
 
 namespace {
@@ -223,3 +226,5 @@ TEST(BlocoXWebServices, EnderecosNamespaceERaizesVemDosParametrosDaLoja)
     EXPECT_EQ(ErroDe([&] { SemNada.WebServices().ValidarBlocoX().Executar(); }),
               U("Bloco X não configurado: endereço do serviço de homologação vazio"));
 }
+
+}  // namespace BlocoXWebServicesTestCasos

@@ -11,6 +11,9 @@
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace DFeHttpOpenSSLTestCasos {
+
 using CertificadosTeste::Certificado;
 using CertificadosTeste::SenhaTeste;
 
@@ -230,3 +233,5 @@ TEST(DFeHttpOpenSSL, EnderecoSemHttpsRecusadoAntesDoEnvio)
     EXPECT_TRUE(Aberto.Requisicoes().isEmpty());
     EXPECT_FALSE(C.SSL.CertificadoLido());
 }
+
+}  // namespace DFeHttpOpenSSLTestCasos

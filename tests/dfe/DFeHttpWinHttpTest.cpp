@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace DFeHttpWinHttpTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 const QString SemErro = QStringLiteral("<sem erro>");
@@ -182,3 +185,5 @@ TEST(DFeHttpWindows, IndyAbortadoDeOutraThread)
     EXPECT_EQ(Envia(SSL, Servidor.Endereco() + U("/ws"), Resposta), SemErro);
     EXPECT_EQ(Resposta, QByteArray("<ret/>"));
 }
+
+}  // namespace DFeHttpWinHttpTestCasos

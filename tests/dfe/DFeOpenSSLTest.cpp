@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace DFeOpenSSLTestCasos {
+
 using CertificadosTeste::Certificado;
 using CertificadosTeste::SenhaTeste;
 
@@ -264,3 +267,5 @@ TEST(DFeOpenSSLHash, HMACIgualAoOpenSSL)
         EXPECT_EQ(F.SSL.CalcHMAC(Mensagem, Chave, dgstSHA256).toHex(), Saida.left(64)) << Chave.size();
     }
 }
+
+}  // namespace DFeOpenSSLTestCasos

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace DFeSSLTestCasos {
+
 using CertificadosTeste::Certificado;
 using CertificadosTeste::SenhaTeste;
 
@@ -516,3 +519,5 @@ TEST(DFeSSLEnviar, FacadeDestruidaComPostEmAndamento)
     EXPECT_TRUE(Post.Roteiro->LeEventos().contains(U("fim 100")));
     Liberador.join();
 }
+
+}  // namespace DFeSSLTestCasos

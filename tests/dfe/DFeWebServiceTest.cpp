@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace DFeWebServiceTestCasos {
+
 using CertificadosTeste::Certificado;
 
 namespace {
@@ -289,3 +292,5 @@ TEST(DFeWebService, PeloIntegrador)
     DefineSorteioCodigo({});
     InstalaRelogio(Anterior);
 }
+
+}  // namespace DFeWebServiceTestCasos

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <openssl/x509.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace DFeWinCryptTestCasos {
+
 using CertificadosTeste::Certificado;
 using CertificadosTeste::SenhaTeste;
 
@@ -402,3 +405,5 @@ TEST_F(TWinCryptTeste, PostHttpsComCertificadoDoToken)
     EXPECT_TRUE(Servidor.RequisicoesCompletas().first().SujeitoCliente.contains(
         QStringLiteral("EMPRESA TESTE LTDA:11222333000181")));
 }
+
+}  // namespace DFeWinCryptTestCasos

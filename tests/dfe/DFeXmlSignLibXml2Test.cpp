@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace DFeXmlSignLibXml2TestCasos {
+
 using CertificadosTeste::Certificado;
 using CertificadosTeste::SenhaTeste;
 
@@ -210,3 +213,5 @@ TEST(DFeXmlSignLibXml2, ValidarContraEsquema)
         EXPECT_EQ(Msg, Caso.Msg);
     }
 }
+
+}  // namespace DFeXmlSignLibXml2TestCasos

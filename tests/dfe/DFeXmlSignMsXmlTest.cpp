@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace DFeXmlSignMsXmlTestCasos {
+
 using CertificadosTeste::Certificado;
 
 namespace {
@@ -172,3 +175,5 @@ TEST(DFeXmlSignMsXml, ValidarEVerificarSemAssinaturaUtil)
         EXPECT_EQ(Msg, Caso.Erro);
     }
 }
+
+}  // namespace DFeXmlSignMsXmlTestCasos

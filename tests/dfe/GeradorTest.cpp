@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace GeradorTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -400,3 +403,5 @@ TEST(Gerador, SalvarArquivoEmCP1252ComCRLF)
     EXPECT_EQ(BytesDoArquivo(txt), Iconv(g.ArquivoFormatoTXT) + "\r\n");
     EXPECT_THROW(g.SalvarArquivo(QDir(pasta).filePath(QStringLiteral("nao/existe/x.xml"))), EFOpenError);
 }
+
+}  // namespace GeradorTestCasos

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace LeitorTestCasos {
+
 namespace {
 const QByteArray DocumentoNFe =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -226,3 +229,5 @@ TEST(Leitor, CarregarArquivoPelaMarcaDeOrdem)
     EXPECT_TRUE(fluxo.CarregarArquivo(buffer));
     EXPECT_EQ(fluxo.Arquivo, DocumentoNFe);
 }
+
+}  // namespace LeitorTestCasos

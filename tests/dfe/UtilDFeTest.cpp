@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace UtilDFeTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 const QString Municipios = QStringLiteral(PDV_MUNICIPIOS_DFE);
@@ -248,3 +251,5 @@ TEST(UtilDFeCSRT, HashSHA1EmBase64)
     EXPECT_EQ(CalcularHashCSRT(U("AÇÃO"), QStringLiteral("41180678393592000146558900000006041028190697")),
               QString::fromLatin1(openssl.readAllStandardOutput().toBase64()));
 }
+
+}  // namespace UtilDFeTestCasos

@@ -14,6 +14,9 @@
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoWinReqRespTestCasos {
+
 using CertificadosTeste::Certificado;
 
 namespace {
@@ -311,3 +314,5 @@ TEST(ZIVoWinReqResp, DadosConvertidosParaUTF8QuandoPedido)
         EXPECT_EQ(Servidor.RequisicoesCompletas().last().Corpo, Converte ? QByteArray("<env>ação</env>") : Windows1252);
     }
 }
+
+}  // namespace ZIVoWinReqRespTestCasos

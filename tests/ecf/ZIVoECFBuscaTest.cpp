@@ -12,6 +12,9 @@
 
 #include <functional>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoECFBuscaTestCasos {
+
 namespace {
 
 QByteArray Quadro(const QByteArray& Corpo) { return '\x02' + Corpo + '\x03'; }
@@ -280,3 +283,5 @@ TEST(BuscaSemPortas, RecusasENadaPedido)
 }
 
 }  // namespace
+
+}  // namespace ZIVoECFBuscaTestCasos

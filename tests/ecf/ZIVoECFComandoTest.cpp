@@ -10,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoECFComandoTestCasos {
+
 namespace {
 
 const QByteArray STX("\x02");
@@ -372,3 +375,5 @@ TEST_F(ComandoInterno, ImpressoraDeTesteMandaCadaOperacao)
 }
 
 }  // namespace
+
+}  // namespace ZIVoECFComandoTestCasos

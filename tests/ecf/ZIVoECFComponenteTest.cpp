@@ -11,6 +11,9 @@
 #include <QPalette>
 #include <QRegularExpression>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoECFComponenteTestCasos {
+
 namespace {
 
 QByteArray Quadro(const QByteArray& Corpo) { return '\x02' + Corpo + '\x03'; }
@@ -488,3 +491,5 @@ TEST(ComponenteECF, MolduraDaOperacao)
 }
 
 }  // namespace
+
+}  // namespace ZIVoECFComponenteTestCasos

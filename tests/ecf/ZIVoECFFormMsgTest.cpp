@@ -12,6 +12,9 @@
 
 #include <typeinfo>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoECFFormMsgTestCasos {
+
 namespace {
 
 QByteArray Quadro(const QByteArray& Corpo) { return '\x02' + Corpo + '\x03'; }
@@ -243,3 +246,5 @@ TEST_F(ImpressoraInterna, BloqueioDoTecladoEPerguntaDesbloqueada)
 }
 
 }  // namespace
+
+}  // namespace ZIVoECFFormMsgTestCasos

@@ -13,6 +13,9 @@
 #include <functional>
 #include <vector>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoECFRelatoriosPAFTestCasos {
+
 using namespace ZIVoECFRelatoriosPAF;
 
 namespace {
@@ -497,3 +500,5 @@ TEST(RelatoriosPAFVersaoER, DigitosComoNumero)
 }
 
 }  // namespace
+
+}  // namespace ZIVoECFRelatoriosPAFTestCasos

@@ -9,6 +9,9 @@
 
 #include <functional>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoECFTabelasComponenteTestCasos {
+
 namespace {
 
 QByteArray Quadro(const QByteArray& Corpo) { return '\x02' + Corpo + '\x03'; }
@@ -346,3 +349,5 @@ TEST(TabelasNaImpressoraDeTeste, RotuloDaBuscaVaiComOProximoComando)
 }
 
 }  // namespace
+
+}  // namespace ZIVoECFTabelasComponenteTestCasos

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SintegraArquivoCompletoTestCasos {
+
 namespace {
 
 QString Esq(const QString& Texto, int Largura) { return Texto.leftJustified(Largura, u' '); }
@@ -1033,3 +1036,5 @@ TEST_F(SintegraArquivoCompleto, IgualAoArquivoDeReferencia)
 }
 
 }  // namespace
+
+}  // namespace SintegraArquivoCompletoTestCasos

@@ -14,6 +14,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SintegraTestCasos {
+
 namespace {
 
 const QString CR = QStringLiteral("\r");
@@ -613,3 +616,5 @@ TEST_F(SintegraTeste, Registro90Conta88ConformeAsChaves)
 }
 
 }  // namespace
+
+}  // namespace SintegraTestCasos

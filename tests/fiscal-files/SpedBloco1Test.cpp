@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SpedBloco1TestCasos {
+
 namespace {
 
 QDateTime Dia(int A, int M, int D) { return QDateTime(QDate(A, M, D), QTime(0, 0)); }
@@ -260,3 +263,5 @@ TEST_F(SpedBloco1, FilhosSemPai)
 }
 
 }  // namespace
+
+}  // namespace SpedBloco1TestCasos

@@ -2,6 +2,9 @@
 // coupons of SAT equipment (C800, C860).
 #include "SpedTeste.h"
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SpedBlocoCContasTestCasos {
+
 namespace {
 
 QDateTime Dia(int A, int M, int D) { return QDateTime(QDate(A, M, D), QTime(0, 0)); }
@@ -219,3 +222,5 @@ TEST_F(SpedBlocoCContas, ConsolidacaoDeEnergiaC700EListasLiberadas)
 }
 
 }  // namespace
+
+}  // namespace SpedBlocoCContasTestCasos

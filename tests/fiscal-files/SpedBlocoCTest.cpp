@@ -2,6 +2,9 @@
 // the documents C100 to C197 and their items C170 to C179.
 #include "SpedTeste.h"
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SpedBlocoCTestCasos {
+
 namespace {
 
 QDateTime Dia(int A, int M, int D) { return QDateTime(QDate(A, M, D), QTime(0, 0)); }
@@ -409,3 +412,5 @@ TEST_F(SpedBlocoC, ItensC170)
 }
 
 }  // namespace
+
+}  // namespace SpedBlocoCTestCasos

@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SpedBlocoCVarejoTestCasos {
+
 namespace {
 
 QDateTime Dia(int A, int M, int D) { return QDateTime(QDate(A, M, D), QTime(0, 0)); }
@@ -277,3 +280,5 @@ TEST_F(SpedBlocoCVarejo, AvisoDaBahiaSobreOC495)
 }
 
 }  // namespace
+
+}  // namespace SpedBlocoCVarejoTestCasos

@@ -2,6 +2,9 @@
 // documents of fiscal printers and communication services.
 #include "SpedTeste.h"
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SpedBlocoDTestCasos {
+
 namespace {
 
 QDateTime Dia(int A, int M, int D) { return QDateTime(QDate(A, M, D), QTime(0, 0)); }
@@ -304,3 +307,5 @@ TEST_F(SpedBlocoD, GrupoD600PeloPerfil)
 }
 
 }  // namespace
+
+}  // namespace SpedBlocoDTestCasos

@@ -3,6 +3,9 @@
 
 #include <QRegularExpression>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SpedBlocoETestCasos {
+
 namespace {
 
 QDateTime Dia(int A, int M, int D) { return QDateTime(QDate(A, M, D), QTime(0, 0)); }
@@ -207,3 +210,5 @@ TEST_F(SpedBlocoE, FilhosSemPai)
 }
 
 }  // namespace
+
+}  // namespace SpedBlocoETestCasos

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SpedBlocoKTestCasos {
+
 namespace {
 
 QDateTime Dia(int A, int M, int D) { return QDateTime(QDate(A, M, D), QTime(0, 0)); }
@@ -273,3 +276,5 @@ TEST_F(SpedBlocoK, FilhosSemPai)
 }
 
 }  // namespace
+
+}  // namespace SpedBlocoKTestCasos

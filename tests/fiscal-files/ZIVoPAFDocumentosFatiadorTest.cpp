@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoPAFDocumentosFatiadorTestCasos {
+
 namespace {
 QString T(const char* Texto) { return QString::fromUtf8(Texto); }
 QString Esq(const char* Texto, int Tamanho) { return T(Texto).leftJustified(Tamanho, u' '); }
@@ -427,3 +430,5 @@ TEST_F(PAFDocumentosFatiador, CadaCampoNaSuaPosicao)
     EXPECT_EQ(tipos.join(u' '), T("N1 N2 N3 N9 Z1 Z2 Z3 Z4 Z9 V1 V2 V3 V4 V9 W1 W2 W3 W4 W9 J1 J2 F2 F3 F4 G2 L2 M2 T1 T2 T9"));
     EXPECT_EQ(conferidos, int(esperados.size()));
 }
+
+}  // namespace ZIVoPAFDocumentosFatiadorTestCasos

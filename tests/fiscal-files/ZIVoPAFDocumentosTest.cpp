@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoPAFDocumentosTestCasos {
+
 namespace {
 QString T(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -241,3 +244,5 @@ TEST(ZIVoPAFDocumentos, MovimentoDeBilhetes)
     EXPECT_EQ(t.RegistroT9.TOT_REG, 0);
     EXPECT_FALSE(t.RegistroT1.InclusaoExclusao);
 }
+
+}  // namespace ZIVoPAFDocumentosTestCasos

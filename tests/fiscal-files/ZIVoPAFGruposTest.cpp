@@ -6,6 +6,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoPAFGruposTestCasos {
+
 namespace {
 QString T(const char* Texto) { return QString::fromUtf8(Texto); }
 const QDateTime Quando(QDate(2024, 3, 15), QTime(9, 30, 0));
@@ -224,3 +227,5 @@ TEST_F(ZIVoPAFGruposTest, PropriedadesPassamAosEscritores)
         recebida.clear();
     }
 }
+
+}  // namespace ZIVoPAFGruposTestCasos

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoPAFRegistrosTestCasos {
+
 namespace {
 QString T(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -264,3 +267,5 @@ TEST(ZIVoPAFRegistros, TotaisContamAsLinhasAteLimpar)
     EXPECT_FALSE(e.RegistroE3.DT_EST.isValid());
     EXPECT_EQ(e.Conteudo().size(), 2);  // the buffer is not the records
 }
+
+}  // namespace ZIVoPAFRegistrosTestCasos

@@ -12,6 +12,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoPAFTestCasos {
+
 namespace {
 QString T(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -334,3 +337,5 @@ TEST_F(ZIVoPAFTest, ArquivoDeUmEscritor)
     EXPECT_EQ(p.RegistroP2.Count(), 0);
     EXPECT_EQ(p.RegistroP9.TOT_REG, 0);
 }
+
+}  // namespace ZIVoPAFTestCasos

@@ -6,6 +6,9 @@
 #include "ImpressaoQt.h"
 #include "PAFTeste.h"
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoPAF_BCTestCasos {
+
 using FatiadorPAF::E;
 
 namespace {
@@ -135,3 +138,5 @@ TEST_F(ZIVoPAF_BCTest, AbastecimentosLidosPeloFatiador)
             {T("C9"), {CNPJ, E("110042490114", 14), T("000004")}},
         });
 }
+
+}  // namespace ZIVoPAF_BCTestCasos

@@ -7,6 +7,9 @@
 #include "ImpressaoQt.h"
 #include "PAFTeste.h"
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoPAF_DHSTestCasos {
+
 using FatiadorPAF::E;
 
 namespace {
@@ -304,3 +307,5 @@ TEST_F(ZIVoPAF_DHSTest, CasosDeCampo)
     EXPECT_EQ(s.Conteudo().size(), 1);
     EXPECT_EQ(s.Conteudo().value(0).size(), 71);  // 85 less the unset DT_ABER
 }
+
+}  // namespace ZIVoPAF_DHSTestCasos

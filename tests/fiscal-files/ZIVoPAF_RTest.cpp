@@ -3,6 +3,9 @@
 #include "ImpressaoQt.h"
 #include "PAFTeste.h"
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoPAF_RTestCasos {
+
 using FatiadorPAF::E;
 
 namespace {
@@ -465,3 +468,5 @@ TEST_F(ZIVoPAF_RTest, ContadoresAteLimpar)
     EXPECT_EQ(r.RegistroR03Count, 0);
     EXPECT_EQ(r.RegistroR05Count, 0);
 }
+
+}  // namespace ZIVoPAF_RTestCasos

@@ -14,6 +14,9 @@
 
 #include <functional>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ZIVoTXTClassTestCasos {
+
 namespace {
 // One case of the fill routines: the writer's settings, the call and its text.
 struct TCasoFill {
@@ -300,3 +303,5 @@ TEST_F(ZIVoTXTClassArquivo, ResetApagaArquivoEBuffer)
     semNome.Reset();
     EXPECT_TRUE(semNome.Conteudo().isEmpty());
 }
+
+}  // namespace ZIVoTXTClassTestCasos

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace NFeEventosTestCasos {
+
 using namespace ServicosNFeTeste;
 
 namespace {
@@ -364,3 +367,5 @@ TEST_F(TEventosTeste, EnvioGenerico)
         Acao = Acao || L.contains(Wsdl + "NfeStatusServico2");
     EXPECT_TRUE(Acao);
 }
+
+}  // namespace NFeEventosTestCasos

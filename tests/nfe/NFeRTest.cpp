@@ -8,6 +8,9 @@
 
 #include <functional>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace NFeRTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 Currency V(const char* Texto) { return Currency::FromString(QString::fromLatin1(Texto)); }
@@ -513,3 +516,5 @@ TEST_F(TNFeRTeste, SegundoDocumentoNoMesmoModelo)
     EXPECT_EQ(NFe.Dest.CNPJCPF, U("12345678909"));
     EXPECT_EQ(NFe.Dest.Email, QString()) << "dest present: every field assigned";
 }
+
+}  // namespace NFeRTestCasos

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace NFeStatusServicoTestCasos {
+
 using CertificadosTeste::Certificado;
 
 namespace {
@@ -301,3 +304,5 @@ TEST(NFeStatusServico, HoraDoSVRSForaDoHorarioDeVerao)
     }
     TNFeWebService::HostSVRS = HostAnterior;
 }
+
+}  // namespace NFeStatusServicoTestCasos

@@ -5,6 +5,9 @@
 
 #include <functional>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace NFeWGruposFinaisTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -424,3 +427,5 @@ TEST_F(TNFeWGruposFinaisTeste, HashDoCSRTComAChaveDoDocumento)
     Escritor.GerarXml();
     EXPECT_FALSE(Xml().contains(U("hashCSRT")));
 }
+
+}  // namespace NFeWGruposFinaisTestCasos

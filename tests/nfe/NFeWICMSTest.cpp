@@ -7,6 +7,9 @@
 #include <span>
 #include <vector>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace NFeWICMSTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -651,3 +654,5 @@ TEST_F(TNFeWICMSTeste, AlertasComADescricaoDoLeiaute)
     EXPECT_EQ(AlertasW(), QStringList({U("N12a|CSOSN|Código de Situação da Operação – Simples Nacional|"
                                          "Tamanho menor que o mínimo permitido [0]")}));
 }
+
+}  // namespace NFeWICMSTestCasos

@@ -1,5 +1,8 @@
 #include "NFeWTeste.h"
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace NFeWIdeTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 }  // namespace
@@ -138,3 +141,5 @@ TEST_F(TNFeWTeste, IdeMaisDe500ReferenciasUmAlerta)
               QStringList{U("B12a|NFref|Quantidade de Documento Fiscal|"
                             "Número de ocorrências maior que o máximo permitido - Máximo 500")});
 }
+
+}  // namespace NFeWIdeTestCasos

@@ -2,6 +2,9 @@
 // COFINS with their substitution groups, ISSQN and ICMSUFDest.
 #include "NFeWImpostosTeste.h"
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace NFeWImpostoTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -402,3 +405,5 @@ TEST_F(TNFeWImpostoTeste, IdsEDescricoesDosCampos)
                            "permitido [10000000000000]\n"
                            "U12|vISSRet|Valor retenção ISS|Tamanho maior que o máximo permitido [10000000000000]"));
 }
+
+}  // namespace NFeWImpostoTestCasos

@@ -3,6 +3,9 @@
 
 #include <deque>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace NFeWTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -208,3 +211,5 @@ TEST_F(TNFeWTeste, GrupoSuplementarDaNFCe)
     Escritor.GerarXml();
     EXPECT_FALSE(Xml().contains(QStringLiteral("infNFeSupl")));
 }
+
+}  // namespace NFeWTestCasos

@@ -2,6 +2,9 @@
 // totals and the retained taxes only when filled.
 #include "NFeWImpostosTeste.h"
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace NFeWTotalTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -185,3 +188,5 @@ TEST_F(TNFeWTotalTeste, OTotalCopiaOsValoresSemSomarOsItens)
                              "<vII>0.00</vII><vIPI>0.00</vIPI><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
                              "<vOutro>0.00</vOutro><vNF>7.00</vNF></ICMSTot></total>"));
 }
+
+}  // namespace NFeWTotalTestCasos

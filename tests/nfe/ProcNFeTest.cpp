@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace ProcNFeTestCasos {
+
 namespace {
 QString U(const char* Texto) { return QString::fromUtf8(Texto); }
 
@@ -327,3 +330,5 @@ TEST_F(TProcNFeTeste, AssignCopiaOsValoresNaoOGerador)
     EXPECT_EQ(Copia.XML_prot, Proc.XML_prot);
     EXPECT_TRUE(Copia.Gerador.ArquivoFormatoXML.isEmpty());
 }
+
+}  // namespace ProcNFeTestCasos

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace RetEnvEventoNFeTestCasos {
+
 using namespace EventoNFeTeste;
 
 namespace {
@@ -177,3 +180,5 @@ TEST(EventoNFeIni, EPECComDestinatario)
     EXPECT_EQ(d.dest.UF, QStringLiteral("RJ"));
     EXPECT_EQ(d.dest.CNPJCPF, QStringLiteral("11444777000161"));
 }
+
+}  // namespace RetEnvEventoNFeTestCasos

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Named so that the helpers of this file stay its own when it is compiled with others.
+namespace SignatureTestCasos {
+
 namespace {
 const QString Chave = QStringLiteral("35190311222333000181650010000001231123456780");
 
@@ -96,3 +99,5 @@ TEST_F(TSignatureTeste, ClearEAssign)
                 Assinatura.X509Certificate.isEmpty());
     EXPECT_EQ(Copia.DigestValue, QStringLiteral("ZGlnZXN0bw=="));
 }
+
+}  // namespace SignatureTestCasos
