@@ -111,6 +111,16 @@ function(pdv_program_library)
       target_include_directories(pdv_program PUBLIC ${CMAKE_SOURCE_DIR}/src/${_f})
     endforeach()
     target_link_libraries(pdv_program PUBLIC ${ARG_LIBS})
+    # The Qt and project headers nearly every screen and controller includes, parsed
+    # once for the target instead of once a batch.
+    target_precompile_headers(pdv_program PRIVATE
+      <QComboBox> <QDate> <QDateTime> <QDialog> <QDir> <QFile> <QFileInfo> <QGridLayout>
+      <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QList> <QLoggingCategory>
+      <QPushButton> <QSqlError> <QSqlQuery> <QSqlRecord> <QStandardItemModel> <QString>
+      <QStringList> <QTableView> <QTimer> <QVBoxLayout> <QVariant> <functional> <memory> <optional>
+      ${CMAKE_SOURCE_DIR}/src/core/ConsultaBanco.h ${CMAKE_SOURCE_DIR}/src/core/Globais.h
+      ${CMAKE_SOURCE_DIR}/src/core/UDataModule.h ${CMAKE_SOURCE_DIR}/src/platform/Dialogs.h
+      ${CMAKE_SOURCE_DIR}/src/platform/Exception.h ${CMAKE_SOURCE_DIR}/src/platform/Formatacao.h)
   else()
     add_library(pdv_program INTERFACE)
     target_link_libraries(pdv_program INTERFACE ${ARG_LIBS})

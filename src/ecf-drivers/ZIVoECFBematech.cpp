@@ -9,16 +9,13 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
 #include <typeinfo>
 
 namespace {
-const char STX = 0x02;
-const char ETX = 0x03;
-const char ESC = 0x1B;
-const char FS = 0x1C;
 
 // The class name of an exception as the code writes it.
 QByteArray NomeClasse(const std::exception& E)

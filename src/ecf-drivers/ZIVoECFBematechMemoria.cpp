@@ -13,6 +13,7 @@
 #include "Textos.h"
 #include "cheque/ZIVoCHQClass.h"
 #include "ZIVoDevice.h"
+#include "ProtocoloSerial.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,6 @@ using TFuncaoSped = int32_t (*)(int32_t, U, U, U, U, U, U, U, U, U, U);
 
 QString DataBR(const QDateTime& D) { return D.toString(QStringLiteral("dd/MM/yyyy")); }
 QByteArray Data6(const QDateTime& D) { return D.toString(QStringLiteral("ddMMyy")).toLatin1(); }
-int DiasEntre(const QDateTime& A, const QDateTime& B) { return int(std::abs(A.date().daysTo(B.date()))); }
 
 // Whether dotted version A is below B, part by part as numbers.
 bool VersaoMenor(const QString& A, const QString& B)

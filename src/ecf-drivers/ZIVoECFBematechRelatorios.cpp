@@ -10,12 +10,11 @@
 #include "Textos.h"
 #include "ZIVoECFConfigBarras.h"
 #include "cheque/ZIVoCHQClass.h"
+#include "ProtocoloSerial.h"
 
 #include <algorithm>
 
 namespace {
-const char ESC = 0x1B;
-const char GS = 0x1D;
 const int TamanhoBloco = 620;  // characters a thermal printer takes in one command
 }  // namespace
 

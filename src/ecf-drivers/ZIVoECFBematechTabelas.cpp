@@ -6,16 +6,7 @@
 #include "CamposECF.h"
 #include "Decimal.h"
 #include "Textos.h"
-
-namespace {
-QString Indice2(int i) { return ZerosEsquerda(i, 2); }
-
-// Bytes blank-padded on the right or cut to Largura.
-QByteArray Ajusta(const QByteArray& Bytes, int Largura)
-{
-    return Bytes.size() >= Largura ? Bytes.left(Largura) : Bytes + QByteArray(Largura - Bytes.size(), ' ');
-}
-}  // namespace
+#include "ProtocoloSerial.h"
 
 double TZIVoECFBematech::ValorDeDigitos(const QString& Digitos, int Decimais, int Arredonda)
 {

@@ -8,16 +8,13 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
 #include <exception>
 
 namespace {
-const char CR = 0x0D;
-const char ESC = 0x1B;
-const char FS = 0x1C;
-const char GS = 0x1D;
 const double SemTotalAPagar = -987654;
 
 int NumeroOuZero(const QByteArray& Texto)

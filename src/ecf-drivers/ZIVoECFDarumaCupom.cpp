@@ -8,21 +8,13 @@
 #include "Decimal.h"
 #include "Formatacao.h"
 #include "Textos.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
 namespace {
-const char ESC = 0x1B;
-const char FS = 0x1C;
 const char FF = char(0xFF);
 
-QByteArray Esc(int Byte) { return QByteArray(1, ESC) + char(Byte); }
-QByteArray FsF(int Byte) { return QByteArray(1, FS) + 'F' + char(Byte); }
-
-QByteArray Ajusta(const QByteArray& Texto, int Largura)
-{
-    return Texto.size() >= Largura ? Texto.left(Largura) : Texto + QByteArray(Largura - Texto.size(), ' ');
-}
 
 QByteArray SemBrancosDireita(QByteArray Texto)
 {
@@ -31,7 +23,6 @@ QByteArray SemBrancosDireita(QByteArray Texto)
     return Texto;
 }
 
-QByteArray Inteiro(qint64 Valor, int Largura) { return CampoNumerico(QString::number(Valor), Largura); }
 
 // The quantity as the older ESC printers take it: written with the program's decimal
 // separator, rounded so that it fits Largura when longer, the separator replaced by

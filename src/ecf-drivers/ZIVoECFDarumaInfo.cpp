@@ -7,18 +7,10 @@
 #include "Formatacao.h"
 #include "Relogio.h"
 #include "Textos.h"
+#include "ProtocoloSerial.h"
 
 namespace {
-const char ESC = 0x1B;
 
-QByteArray Esc(int Byte) { return QByteArray(1, ESC) + char(Byte); }
-
-int Numero(const QByteArray& Texto)
-{
-    bool ok = false;
-    const int n = Texto.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
 
 QString Seis(const QByteArray& Digitos) { return ZerosEsquerda(Numero(Digitos), 6); }
 

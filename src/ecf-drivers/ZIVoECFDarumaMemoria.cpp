@@ -10,6 +10,7 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
+#include "ProtocoloSerial.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,6 @@
 #include <cstdint>
 
 namespace {
-const char FS = 0x1C;
-const char ESC = 0x1B;
 const QString NomeDLL = QStringLiteral("DarumaFrameWork.dll");
 
 using C = const char*;
@@ -31,11 +30,8 @@ using TFuncao3 = int32_t (*)(C, C, C);
 using TFuncao4 = int32_t (*)(C, C, C, C);
 using TFuncao7 = int32_t (*)(C, C, C, C, C, C, C);
 
-QByteArray FsF(int Byte) { return QByteArray(1, FS) + 'F' + char(Byte); }
-QByteArray Inteiro(qint64 Valor, int Largura) { return CampoNumerico(QString::number(Valor), Largura); }
 QByteArray Data6(const QDateTime& D) { return D.toString(QStringLiteral("ddMMyy")).toLatin1(); }
 QByteArray Data8(const QDateTime& D) { return D.toString(QStringLiteral("ddMMyyyy")).toLatin1(); }
-int DiasEntre(const QDateTime& A, const QDateTime& B) { return int(std::abs(A.date().daysTo(B.date()))); }
 QByteArray Local8(const QString& Texto) { return CodificaPagina(Texto, cpSistema); }
 QString ArquivoLocal(const QByteArray& NomeArquivo) { return CaminhoLocal(QFile::decodeName(NomeArquivo)); }
 QString PastaDe(const QString& Arquivo) { return IncluiDelimitador(QFileInfo(Arquivo).absolutePath()); }

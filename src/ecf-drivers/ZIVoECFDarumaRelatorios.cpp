@@ -9,22 +9,13 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoECFConfigBarras.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
 namespace {
-const char ESC = 0x1B;
-const char FS = 0x1C;
 const char FF = char(0xFF);
 
-QByteArray Esc(int Byte) { return QByteArray(1, ESC) + char(Byte); }
-QByteArray FsF(int Byte) { return QByteArray(1, FS) + 'F' + char(Byte); }
-QByteArray Inteiro(qint64 Valor, int Largura) { return CampoNumerico(QString::number(Valor), Largura); }
-
-QByteArray Ajusta(const QByteArray& Texto, int Largura)
-{
-    return Texto.size() >= Largura ? Texto.left(Largura) : Texto + QByteArray(Largura - Texto.size(), ' ');
-}
 
 // The ESC E4h configuration: 40 characters, "X" where the operation sets nothing.
 QByteArray Configuracao(int Posicao, char Valor)

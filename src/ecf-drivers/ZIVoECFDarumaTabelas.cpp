@@ -8,28 +8,14 @@
 #include "Decimal.h"
 #include "Formatacao.h"
 #include "Textos.h"
+#include "ProtocoloSerial.h"
 
 namespace {
-const char ESC = 0x1B;
-
-QString Indice2(int i) { return ZerosEsquerda(i, 2); }
-
-int Numero(const QByteArray& Texto)
-{
-    bool ok = false;
-    const int n = Texto.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
 
 // A field holds something: not blank, and not the FFh of an unprogrammed slot.
 bool Programado(const QByteArray& Campo)
 {
     return !Campo.trimmed().isEmpty() && !(Campo.size() > 1 && quint8(Campo.at(1)) == 0xFF);
-}
-
-QByteArray Ajusta(const QByteArray& Texto, int Largura)
-{
-    return Texto.size() >= Largura ? Texto.left(Largura) : Texto + QByteArray(Largura - Texto.size(), ' ');
 }
 
 // The non-taxed totalisers of an MFD printer, in the order of their printer numbers 17 to 28.

@@ -11,16 +11,15 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
+#include "ProtocoloSerial.h"
 
 #include <QFile>
 #include <QHash>
 #include <QScopeGuard>
 
 namespace {
-const char EOT = 0x04;
 const char ACKB = 0x06;
 const char DADOS = 0x08;
-const char CR = 0x0D;
 const char SUB = 0x1A;
 const char INICIO = char(0xFE);
 

@@ -10,21 +10,14 @@
 #include "IniFile.h"
 #include "Relogio.h"
 #include "Textos.h"
+#include "ProtocoloSerial.h"
 
 #include <QFile>
 #include <QTextStream>
 
 namespace {
-QByteArray Ajusta(const QByteArray& Texto, int Largura)
-{
-    return Texto.size() >= Largura ? Texto.left(Largura) : Texto + QByteArray(Largura - Texto.size(), ' ');
-}
-
 QByteArray Texto(const QString& T) { return T.toLatin1(); }
-QString Indice2(int i) { return ZerosEsquerda(i, 2); }
-QByteArray Inteiro(qint64 Valor, int Largura) { return CampoNumerico(QString::number(Valor), Largura); }
 QByteArray Data6(const QDateTime& D) { return D.toString(QStringLiteral("ddMMyy")).toLatin1(); }
-int DiasEntre(const QDateTime& A, const QDateTime& B) { return int(std::abs(A.date().daysTo(B.date()))); }
 
 // The built-in bank layouts: code, name and the 20 layout digits.
 const char* const ModelosPadrao[][3] = {

@@ -10,16 +10,11 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
 namespace {
-const char STX = 0x02;
-const char ETX = 0x03;
-const char ACK = 0x06;
-const char NAK = 0x15;
-const char ESC = 0x1B;
-const char FS = 0x1C;
 // Bad replies (NAKed, or of another sequence) one command takes before it fails.
 constexpr int MaxRespostasInvalidas = 3;
 

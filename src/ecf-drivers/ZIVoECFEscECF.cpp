@@ -13,6 +13,7 @@
 #include "ZIVoDevice.h"
 #include "ZIVoECFDaruma.h"
 #include "ZIVoECFEpson.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
@@ -20,11 +21,6 @@
 
 namespace {
 const char SOH = 0x01;
-const char ENQ = 0x05;
-const char ACK = 0x06;
-const char DC1 = 0x11;
-const char NAK = 0x15;
-const char SYN = 0x16;
 const int MaxArea = 512;
 const QString NomeInterfaceEpson = QStringLiteral("InterfaceEpson.dll");
 

@@ -8,13 +8,11 @@
 #include "InformacoesECF.h"
 #include "Relogio.h"
 #include "Textos.h"
+#include "ProtocoloSerial.h"
 
 #include <algorithm>
 
 namespace {
-const char LF = 0x0A;
-const char CR = 0x0D;
-const char ESC = 0x1B;
 const QStringList CamposAbertura = {QStringLiteral("COO"), QStringLiteral("DataHora"), QStringLiteral("VendaBruta"),
                                     QStringLiteral("NumSerie")};
 const QStringList CamposFechamento = {QStringLiteral("COO"), QStringLiteral("DataHora"), QStringLiteral("VendaBruta")};

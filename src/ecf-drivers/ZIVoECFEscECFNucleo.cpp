@@ -13,6 +13,7 @@
 #include "ZIVoECFBematech.h"
 #include "ZIVoECFDaruma.h"
 #include "ZIVoECFEpson.h"
+#include "ProtocoloSerial.h"
 
 #include <QFile>
 
@@ -20,9 +21,6 @@
 #include <cmath>
 
 namespace {
-const char LF = 0x0A;
-const char CR = 0x0D;
-const char ESC = 0x1B;
 
 // Dotted versions compared part by part as numbers.
 int ComparaVersao(const QString& A, const QString& B)

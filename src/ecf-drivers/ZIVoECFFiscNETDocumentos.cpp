@@ -8,6 +8,7 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoECFConfigBarras.h"
+#include "ProtocoloSerial.h"
 
 namespace {
 bool Contem(const Exception& E, const char* Texto) { return E.Message().contains(QLatin1String(Texto)); }
@@ -472,10 +473,6 @@ void TZIVoECFFiscNET::MudaHorarioVerao(bool EHorarioVerao)
     Cmd(QStringLiteral("AcertaHorarioVerao")).AddParamInteger(QStringLiteral("EntradaHV"), EHorarioVerao ? 1 : 0);
     Envia();
 }
-
-namespace {
-int DiasEntre(const QDateTime& A, const QDateTime& B) { return int(std::abs(A.date().daysTo(B.date()))); }
-}  // namespace
 
 void TZIVoECFFiscNET::LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada)
 {

@@ -10,17 +10,12 @@
 #include "Textos.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
+#include "ProtocoloSerial.h"
 
 namespace {
-const char STX = 0x02;
-const char ETX = 0x03;
 const char FF = 0x0C;
 const int ACK_ = 0x06;
-const int NAK = 0x15;
 
-const QString ConselhoCabos = QStringLiteral(
-    "\r\n\r\nSe o problema persistir, verifique os cabos, ou\r\nexperimente desligar a impressora durante 5 seg,\r\n"
-    "liga-la novamente, e repetir a operação...");
 }  // namespace
 
 TZIVoECFICash::TZIVoECFICash(QObject* AOwner) : TZIVoECFClass(AOwner)

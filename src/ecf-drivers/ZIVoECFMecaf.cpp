@@ -9,11 +9,9 @@
 #include "Textos.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
+#include "ProtocoloSerial.h"
 
 namespace {
-const char STX = 0x02;
-const char ETX = 0x03;
-const char ESC = 0x1B;
 
 // A character enclosed as the printer's messages mark it: grave accent before, acute after.
 QString Marca(QChar C) { return QStringLiteral("`") + C + QChar(0xB4); }

@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-QByteArray Indice2(int i) { return ZerosEsquerda(i, 2).toLatin1(); }
+QByteArray Indice2Bytes(int i) { return ZerosEsquerda(i, 2).toLatin1(); }
 
 
 QByteArray Data6(const QDateTime& Data) { return FormatDateTime(QStringLiteral("ddmmyy"), Data).toLatin1(); }
@@ -85,7 +85,7 @@ void TZIVoECFMecaf::ProgramaAliquota(double Aliquota, QChar Tipo, const QString&
                 break;
     if (pos > 15)
         throw EZIVoECFErro(QStringLiteral("Não há espaço para programar novas Aliquotas"));
-    EnviaComando("46" + Indice2(pos) + CampoNumerico(Aliquota, 2, 4) + (iss ? "001" : "000"));
+    EnviaComando("46" + Indice2Bytes(pos) + CampoNumerico(Aliquota, 2, 4) + (iss ? "001" : "000"));
     TZIVoECFAliquota* aliq = fpAliquotas->New();
     aliq->SetIndice(QStringLiteral("T") + ZerosEsquerda(pos, 2));
     aliq->SetAliquota(Aliquota);
@@ -135,7 +135,7 @@ void TZIVoECFMecaf::ProgramaFormaPagamento(QByteArray& Descricao, bool, const QS
                 break;
     if (pos > 15)
         throw EZIVoECFErro(QStringLiteral("Não há espaço para programar novas Formas de Pagamento"));
-    EnviaComando("29" + Indice2(pos) + Descricao);
+    EnviaComando("29" + Indice2Bytes(pos) + Descricao);
     TZIVoECFFormaPagamento* fpg = fpFormasPagamento->New();
     fpg->SetIndice(ZerosEsquerda(pos, 2));
     fpg->SetDescricao(DecodificarPaginaDeCodigoECF(Descricao));
@@ -171,7 +171,7 @@ void TZIVoECFMecaf::ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const QS
                 break;
     if (pos > 31)
         throw EZIVoECFErro(QStringLiteral("Não há espaço para programar novos Comprovantes não Fiscais"));
-    EnviaComando("29" + Indice2(pos) + Descricao);
+    EnviaComando("29" + Indice2Bytes(pos) + Descricao);
     auto* cnf = new TZIVoECFComprovanteNaoFiscal;
     cnf->SetIndice(ZerosEsquerda(pos, 2));
     cnf->SetDescricao(DecodificarPaginaDeCodigoECF(Descricao));

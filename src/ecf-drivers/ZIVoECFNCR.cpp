@@ -10,6 +10,7 @@
 #include "Textos.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
@@ -17,16 +18,6 @@
 
 namespace {
 const char SOH = 0x01;
-const char ENQ = 0x05;
-const char ACK = 0x06;
-const char DC1 = 0x11;
-const char NAK = 0x15;
-const char SYN = 0x16;
-const char CAN = 0x18;
-
-const QString ConselhoCabos = QStringLiteral(
-    "\r\n\r\nSe o problema persistir, verifique os cabos, ou\r\nexperimente desligar a impressora durante 5 seg,\r\n"
-    "liga-la novamente, e repetir a operação...");
 
 QDate DataDDMMAA(const QString& Texto)
 {

@@ -9,11 +9,11 @@
 #include "Textos.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
+#include "ProtocoloSerial.h"
 
 #include <cmath>
 
 namespace {
-const char ESC = 0x1B;
 const QByteArray RespostaVazia = ".-0001ERRO:         98}";
 
 QString Aviso()

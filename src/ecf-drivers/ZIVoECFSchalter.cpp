@@ -10,14 +10,13 @@
 #include "Textos.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
 #include <algorithm>
 
 namespace {
-const char ESC = 0x1B;
-const char EOT = 0x04;
 const QByteArray CmdStatus("\xDF\x20\x20");
 const QByteArray CmdRegistros("\xE0\x20\x20");
 const QByteArray CmdIdentificacao("\xE4\x20\x20");

@@ -18,7 +18,7 @@ namespace {
 const QByteArray CmdStatus("\xDF\x20\x20");
 const QByteArray CmdAbre("\x01\x92");
 
-QByteArray Indice2(int i) { return ZerosEsquerda(i, 2).toLatin1(); }
+QByteArray Indice2Bytes(int i) { return ZerosEsquerda(i, 2).toLatin1(); }
 
 
 QByteArray Brancos(int N) { return QByteArray(N, ' '); }
@@ -57,7 +57,7 @@ void TZIVoECFSchalter::CarregaAliquotas()
     TZIVoECFClass::CarregaAliquotas();
     try {
         for (int n = 0; n <= 15; ++n) {
-            const QByteArray r = Comando("\xE1" + Indice2(n), 42);
+            const QByteArray r = Comando("\xE1" + Indice2Bytes(n), 42);
             const double aliquota = Valor(Bytes(r, 5, 5));
             if (aliquota <= 0)
                 continue;
@@ -103,7 +103,7 @@ void TZIVoECFSchalter::ProgramaAliquota(double Aliquota, QChar Tipo, const QStri
                 break;
     if (pos > 15)
         throw EZIVoECFErro(QStringLiteral("Não há espaço para programar novas Aliquotas"));
-    EnviaComando("\"" + Indice2(pos) + char(tipo.unicode()) + valor);
+    EnviaComando("\"" + Indice2Bytes(pos) + char(tipo.unicode()) + valor);
     TZIVoECFAliquota* aliq = fpAliquotas->New();
     aliq->SetIndice(ZerosEsquerda(pos, 2));
     aliq->SetAliquota(Aliquota);
@@ -124,7 +124,7 @@ void TZIVoECFSchalter::CarregaFormasPagamento()
     }
     try {
         for (int n = 0; n <= 19; ++n) {
-            const QByteArray r = Comando("\xE2" + Indice2(n), 48);
+            const QByteArray r = Comando("\xE2" + Indice2Bytes(n), 48);
             const QString descricao = Trim(DecodificarPaginaDeCodigoECF(Bytes(r, 6, 20)));
             if (Bytes(r, 4, 1) != "S" || descricao.isEmpty())
                 continue;
@@ -153,7 +153,7 @@ void TZIVoECFSchalter::ProgramaFormaPagamento(QByteArray& Descricao, bool Permit
                 break;
     if (pos > 19)
         throw EZIVoECFErro(QStringLiteral("Não há espaço para programar novas Formas de Pagamento"));
-    EnviaComando("$" + Indice2(pos) + Descricao);
+    EnviaComando("$" + Indice2Bytes(pos) + Descricao);
     TZIVoECFFormaPagamento* fpg = fpFormasPagamento->New();
     fpg->SetIndice(ZerosEsquerda(pos, 2));
     fpg->SetDescricao(DecodificarPaginaDeCodigoECF(Descricao));
@@ -172,7 +172,7 @@ void TZIVoECFSchalter::CarregaComprovantesNaoFiscais()
     TZIVoECFClass::CarregaComprovantesNaoFiscais();
     try {
         for (int n = 0; n <= 19; ++n) {
-            const QByteArray r = Comando("\xE3" + Indice2(n), 124);
+            const QByteArray r = Comando("\xE3" + Indice2Bytes(n), 124);
             const QString descricao = Trim(DecodificarPaginaDeCodigoECF(Bytes(r, 5, 20)));
             if (Bytes(r, 4, 1) != "S" || descricao.isEmpty())
                 continue;
@@ -249,8 +249,8 @@ void TZIVoECFSchalter::ProgramaComprovanteNaoFiscal(QByteArray& Descricao, const
             Dialogs::mrYes)
             throw EZIVoECFErro(QStringLiteral("Programaçao de Comprovante não Fiscal cancelada"));
     }
-    const QByteArray fpgVinculo = vinculo >= 0 ? Indice2(vinculo) : QByteArray("-1");
-    EnviaComando("#" + Indice2(pos) + Descricao + Brancos(20) + flags + fpgVinculo);
+    const QByteArray fpgVinculo = vinculo >= 0 ? Indice2Bytes(vinculo) : QByteArray("-1");
+    EnviaComando("#" + Indice2Bytes(pos) + Descricao + Brancos(20) + flags + fpgVinculo);
     auto* cnf = new TZIVoECFComprovanteNaoFiscal;
     cnf->SetIndice(ZerosEsquerda(pos, 2));
     cnf->SetDescricao(DecodificarPaginaDeCodigoECF(Descricao));
@@ -613,7 +613,7 @@ void TZIVoECFSchalter::CancelarVinculadosPendentes()
         return;
     const QStringList relatorio{QStringLiteral("** CANCELANDO VINCULO PENDENTE **")};
     for (int n = 0; n <= 29; ++n) {
-        const QByteArray r = Comando("\xE7" + Indice2(n), 67);
+        const QByteArray r = Comando("\xE7" + Indice2Bytes(n), 67);
         if (Bytes(r, 4, 1) != "S")
             continue;
         double valor = Valor(Bytes(r, 8, 20));

@@ -7,13 +7,13 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
 #include <algorithm>
 
 namespace {
-const char ESC = 0x1B;
 
 const QString Verifique = QStringLiteral(
     "\r\nVerifique:\r\n- A impressora está ligada ? \r\n- A tampa está aberta ?\r\n- Os cabos estão conectados ?");

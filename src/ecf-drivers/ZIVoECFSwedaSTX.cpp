@@ -10,20 +10,12 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoDevice.h"
+#include "ProtocoloSerial.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
-const char STX = 0x02;
-const char ETX = 0x03;
-const char ACK = 0x06;
-const char NAK = 0x15;
-const char ESC = 0x1B;
-
-const QString ConselhoCabos = QStringLiteral(
-    "\r\n\r\nSe o problema persistir, verifique os cabos, ou\r\nexperimente desligar a impressora durante 5 seg,\r\n"
-    "liga-la novamente, e repetir a operação...");
 
 // Progress events: "!" blocks that do not end a reading.
 const int EventosProgresso[] = {0, 40, 54, 74, 98, 99, 103, 104, 105, 109, 127, 159, 172, 198, 200, 207, 217, 220, 228};

@@ -8,10 +8,9 @@
 #include "Decimal.h"
 #include "Formatacao.h"
 #include "Textos.h"
+#include "ProtocoloSerial.h"
 
 namespace {
-QString Indice2(int i) { return ZerosEsquerda(i, 2); }
-
 qint64 Inteiro(const QByteArray& Texto, qint64 Padrao = 0)
 {
     return StrToInt64Def(Trim(QString::fromLatin1(Texto)), Padrao);

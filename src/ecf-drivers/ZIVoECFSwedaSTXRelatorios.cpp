@@ -8,22 +8,14 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoECFConfigBarras.h"
+#include "ProtocoloSerial.h"
 
 #include <QScopeGuard>
 
 #include <algorithm>
 
 namespace {
-const char STX = 0x02;
-const char ETX = 0x03;
-const char LF = 0x0A;
 const int TamanhoBloco = 1190;
-
-// Bytes blank-padded on the right or cut to Largura.
-QByteArray Ajusta(const QByteArray& Bytes, int Largura)
-{
-    return Bytes.size() >= Largura ? Bytes.left(Largura) : Bytes + QByteArray(Largura - Bytes.size(), ' ');
-}
 
 QByteArray Valor(double V) { return FormatFloat(QStringLiteral("#0.00"), V).toLatin1(); }
 QByteArray Data(const QDateTime& D) { return FormatDateTime(QStringLiteral("dd/mm/yyyy"), D).toLatin1(); }

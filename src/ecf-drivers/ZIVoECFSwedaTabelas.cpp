@@ -6,16 +6,9 @@
 
 #include "CamposECF.h"
 #include "Textos.h"
+#include "ProtocoloSerial.h"
 
 namespace {
-QString Indice2(int i) { return ZerosEsquerda(i, 2); }
-
-// Bytes blank-padded on the right or cut to Largura.
-QByteArray Ajusta(const QByteArray& Bytes, int Largura)
-{
-    return Bytes.size() >= Largura ? Bytes.left(Largura) : Bytes + QByteArray(Largura - Bytes.size(), ' ');
-}
-
 int NumeroDe(const QString& Texto, int Padrao)
 {
     bool ok = false;

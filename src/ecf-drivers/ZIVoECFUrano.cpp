@@ -9,9 +9,9 @@
 #include "Textos.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
+#include "ProtocoloSerial.h"
 
 namespace {
-const char ESC = 0x1B;
 
 // Commands whose reply is the printer's raw answer, without a status byte.
 bool RespostaCrua(const QByteArray& Cmd) { return Cmd == "23XXXXX" || Cmd.startsWith("27"); }

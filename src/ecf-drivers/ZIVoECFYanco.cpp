@@ -12,6 +12,7 @@
 #include "Textos.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
+#include "ProtocoloSerial.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -19,14 +20,8 @@
 #include <algorithm>
 
 namespace {
-const char STX = 0x02;
-const char ETX = 0x03;
-const int ACK = 0x14;
-const int NAK = 0x15;
-
-const QString ConselhoCabos = QStringLiteral(
-    "\r\n\r\nSe o problema persistir, verifique os cabos, ou\r\nexperimente desligar a impressora durante 5 seg,\r\n"
-    "liga-la novamente, e repetir a operação...");
+const int AckYanco = 0x14;
+const int NakYanco = 0x15;
 
 // The text the printer must echo at activation.
 const QByteArray TextoEco = "ZIVO";
@@ -121,12 +116,12 @@ QByteArray TZIVoECFYanco::EnviaComando_ECF(const QByteArray& cmd)
                 b = 0;
             }
         }
-        if (b == ACK)
+        if (b == AckYanco)
             break;
         QString erro;
         if (b == 0)
             erro = QStringLiteral("Impressora ") + ModeloStr() + QStringLiteral(" não responde (ACK = 0)");
-        else if (b == NAK)
+        else if (b == NakYanco)
             erro = QStringLiteral("Impressora ") + ModeloStr() + QStringLiteral(" não reconheceu o Comando");
         else
             erro = QStringLiteral("Erro. Resposta da Impressora ") + ModeloStr() + QStringLiteral(" inválida");
