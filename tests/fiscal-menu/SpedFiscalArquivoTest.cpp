@@ -414,6 +414,36 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
     std::printf("linhas gravadas\n");
     std::fflush(stdout);
 
+    // The reference: the rows the long month's file's coupons are read from, every column
+    // the readers take, each value fetched once: the month's coupons of the printer and
+    // their items with their product's unit. Timed before the files and after them, the
+    // faster of the two taken (on a busy machine the slower would flatter the file).
+    qint64 valores = 0;
+    const auto selecao = [&db, &valores]() -> double {
+        QElapsedTimer relogio;
+        relogio.start();
+        valores = 0;
+        for (const char* sql : {"select * from VIEW_R04 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ? order by VCID",
+                                "select I.* from VIEW_R04 C left join VIEW_R05_N I on I.VCID = C.VCID "
+                                "where C.ID_ECF_IMPRESSORA = ? and C.DATA_VENDA between ? and ? and I.VID is not null "
+                                "order by I.VCID, I.VID"}) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            EXPECT_TRUE(q.prepare(QString::fromLatin1(sql)));
+            q.addBindValue(1);
+            q.addBindValue(QDate(2024, 4, 1));
+            q.addBindValue(QDate(2024, 4, 30));
+            EXPECT_TRUE(q.exec());
+            const int colunas = q.record().count();
+            while (q.next())
+                for (int c = 0; c < colunas; ++c)
+                    valores += q.value(c).isNull() ? 0 : 1;
+        }
+        return relogio.elapsed() / 1000.0;
+    };
+    const double selecaoAntes = selecao();
+
     // One file: its time, and the peak of the process while it is made over the memory
     // held before it (the heap given back first).
     struct TArquivo {
@@ -443,30 +473,8 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
     const TArquivo curto = arquivo("01/05/2024", "31/05/2024", QDateTime(QDate(2024, 6, 2), QTime(8, 0, 0)));
     const TArquivo longo = arquivo("01/04/2024", "30/04/2024", QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0)));
 
-    // The reference: the rows the long month's file's coupons are read from, every column
-    // the readers take, each value fetched once: the month's coupons of the printer and
-    // their items with their product's unit.
-    QElapsedTimer relogio;
-    relogio.start();
-    qint64 valores = 0;
-    for (const char* sql : {"select * from VIEW_R04 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ? order by VCID",
-                            "select I.* from VIEW_R04 C left join VIEW_R05_N I on I.VCID = C.VCID "
-                            "where C.ID_ECF_IMPRESSORA = ? and C.DATA_VENDA between ? and ? and I.VID is not null "
-                            "order by I.VCID, I.VID"}) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        ASSERT_TRUE(q.prepare(QString::fromLatin1(sql)));
-        q.addBindValue(1);
-        q.addBindValue(QDate(2024, 4, 1));
-        q.addBindValue(QDate(2024, 4, 30));
-        ASSERT_TRUE(q.exec());
-        const int colunas = q.record().count();
-        while (q.next())
-            for (int c = 0; c < colunas; ++c)
-                valores += q.value(c).isNull() ? 0 : 1;
-    }
-    const double selecao = relogio.elapsed() / 1000.0;
+    const double selecaoDepois = selecao();
+    const double melhor = std::min(selecaoAntes, selecaoDepois);
 
     for (const auto& [a, n] : {std::pair{&curto, diasCurto}, std::pair{&longo, dias}}) {
         EXPECT_EQ(Registros(a->Corpo, "C470").size(), n * 3340);
@@ -475,8 +483,9 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
     const double memoriaCurto = curto.PicoMB - curto.AntesMB;
     const double memoriaLongo = longo.PicoMB - longo.AntesMB;
     std::printf("SPED Fiscal de %d itens de cupom (%lld bytes): gravação %.2f s, seleção das linhas %.2f s "
-                "(%lld valores), razão %.2f (meta: 2 ou menos)\n",
-                dias * 3340, qint64(longo.Corpo.size()), longo.Segundos, selecao, valores, longo.Segundos / selecao);
+                "(%lld valores; %.2f s antes dos arquivos, %.2f s depois), razão %.2f (meta: 2 ou menos)\n",
+                dias * 3340, qint64(longo.Corpo.size()), longo.Segundos, melhor, valores, selecaoAntes, selecaoDepois,
+                longo.Segundos / melhor);
     std::printf("memória do arquivo (pico durante ele sobre o que o processo tinha antes): %d dias %.0f MB "
                 "(%.0f -> %.0f), %d dias %.0f MB (%.0f -> %.0f); crescimento com o arquivo %+.0f MB "
                 "(meta: não crescer)\n",
