@@ -18,9 +18,10 @@ cmake --build build -j3 --target test_backoffice
 QT_QPA_PLATFORM=offscreen build/bin/test_backoffice --gtest_also_run_disabled_tests \
   --gtest_filter='Firebird/CargaPDV.DISABLED_TaxaDeImportacao/*'
 # The SPED Fiscal file of a month of 100,000 coupon items, against selecting the coupon
-# and item rows it is made of (goal: 2x or less), with the memory held before the file
-# and the peak while it is made (PDV_BANCADA_DIAS=3 for a shorter month: the peak
-# should not grow with the days).
+# and item rows it is made of (goal: 2x or less); and the memory the file takes (peak
+# while it is made over what the process held before) for that month and for a month of
+# 3 days made first in the same run: the difference is the growth with the file (goal:
+# none). PDV_BANCADA_DIAS=<n> gives the long month fewer days for a quicker look.
 cmake --build build -j3 --target test_fiscal-menu
 QT_QPA_PLATFORM=offscreen build/bin/test_fiscal-menu --gtest_also_run_disabled_tests \
   --gtest_filter='Firebird/ArquivoSped.DISABLED_MesDeCemMilItens/*'

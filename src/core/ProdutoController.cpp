@@ -284,14 +284,16 @@ std::optional<QList<TProdutoVO>> TProdutoController::ConsultaProdutoSPED(const Q
     if (pPerfilApresentacao == 0)
         condicao += QStringLiteral(" and C.STATUS_VENDA = 'F' and coalesce(C.CUPOM_CANCELADO, '') <> 'S' "
                                    "and coalesce(D.CANCELADO, '') <> 'S'");
-    QString selecao = SelecaoProduto();
-    selecao.replace(0, 6, QStringLiteral("select distinct"));
     try {
         QSqlQuery q(ConsultaBanco::Local());
         q.setForwardOnly(true);
-        Executa(q, selecao + QStringLiteral("where P.ID in (select D.ID_ECF_PRODUTO from ECF_VENDA_DETALHE D "
-                                            "join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO where ") +
-                       condicao + QStringLiteral(") order by P.ID"),
+        // The period's products first (its coupons by their day, their items by the
+        // coupon), then their rows by the key: as "P.ID in (...)" Firebird goes through
+        // every product and looks for a sale of each.
+        Executa(q, SelecaoProduto() +
+                       QStringLiteral("join (select distinct D.ID_ECF_PRODUTO as ID_VENDIDO from ECF_VENDA_CABECALHO C "
+                                      "join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = C.ID where ") +
+                       condicao + QStringLiteral(") V on V.ID_VENDIDO = P.ID order by P.ID"),
                 {inicial, final_});
         QList<TProdutoVO> lista;
         while (q.next())

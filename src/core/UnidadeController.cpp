@@ -48,12 +48,14 @@ std::optional<QList<TUnidadeProdutoVO>> TUnidadeController::UnidadeSPED(const QS
     return ConsultaBanco::NuloEmErro(lcUnidade, "UnidadeSPED", [&]() -> std::optional<QList<TUnidadeProdutoVO>> {
         const QDate inicial = StrToDate(pDataInicial);
         const QDate final_ = StrToDate(pDataFinal);
+        // The distinct products of the period's finished coupons first: their units then
+        // come from a few rows, not from every item sold.
         return Unidades(QStringLiteral("select distinct U.ID, U.NOME, U.DESCRICAO, U.PODE_FRACIONAR "
-                                       "from ECF_VENDA_DETALHE D "
-                                       "join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO "
-                                       "join PRODUTO P on P.ID = D.ID_ECF_PRODUTO "
+                                       "from (select distinct D.ID_ECF_PRODUTO as ID_VENDIDO from ECF_VENDA_CABECALHO C "
+                                       "join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = C.ID "
+                                       "where C.STATUS_VENDA = 'F' and C.DATA_VENDA between ? and ?) V "
+                                       "join PRODUTO P on P.ID = V.ID_VENDIDO "
                                        "join UNIDADE_PRODUTO U on U.ID = P.ID_UNIDADE_PRODUTO "
-                                       "where C.STATUS_VENDA = 'F' and C.DATA_VENDA between ? and ? "
                                        "order by U.ID"),
                         {inicial, final_});
     });

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QIODevice>
 #include <algorithm>
 #include <memory>
@@ -373,7 +374,8 @@ void TZIVoEAD::Percorre(QIODevice& AStream, qint64 Tamanho, const std::function<
     }
 }
 
-QByteArray TZIVoEAD::Processa(QIODevice& AStream, qint64 Tamanho, evp_md_st* Md, bool Assinar, TZIVoEADDgstOutput OutputType)
+QByteArray TZIVoEAD::Processa(QIODevice& AStream, qint64 Tamanho, evp_md_st* Md, bool Assinar, TZIVoEADDgstOutput OutputType,
+                              const QByteArray& Final, const std::function<bool(const char*, qint64)>& Copia)
 {
     MdCtxPtr ctx(EVP_MD_CTX_new());
     if (!ctx)
@@ -384,9 +386,14 @@ QByteArray TZIVoEAD::Processa(QIODevice& AStream, qint64 Tamanho, evp_md_st* Md,
     } else if (EVP_DigestInit_ex(ctx.get(), Md, nullptr) != 1) {
         Falha(QStringLiteral("Erro ao calcular o Digest"));
     }
-    Percorre(AStream, Tamanho, [&](const char* Dados, qint64 N) {
+    const auto digere = [&](const char* Dados, qint64 N) {
+        if (Copia && !Copia(Dados, N))
+            Falha(QStringLiteral("Erro ao gravar os dados"));
         return (Assinar ? EVP_DigestSignUpdate(ctx.get(), Dados, size_t(N)) : EVP_DigestUpdate(ctx.get(), Dados, size_t(N))) == 1;
-    });
+    };
+    Percorre(AStream, Tamanho, digere);
+    if (!Final.isEmpty() && !digere(Final.constData(), Final.size()))
+        Falha(QStringLiteral("Erro ao calcular o Digest"));
     QByteArray resultado;
     if (Assinar) {
         size_t tamanho = 0;
@@ -439,45 +446,30 @@ QByteArray TZIVoEAD::AssinarArquivoComEAD(const QString& NomeArquivo, bool Remov
     CarregaChavePrivada(true);
     const MdPtr md5 = CarregaDigest(dgstMD5);
 
-    // The signed text is made in memory and the file written whole through a temporary
-    // file and one rename: a failure or a crash leaves the file as it was, never half
-    // signed.
+    // The signed file is written beside the file, its bytes digested as they are copied a
+    // block at a time, then synced and renamed over the file: a failure or a crash leaves
+    // the file as it was, never half signed, and a file of any size costs one block.
     QFile original(NomeArquivo);
     Abre(original, QIODevice::ReadOnly);
-    QByteArray dados = original.readAll();
-    if (original.error() != QFileDevice::NoError)
-        Falha(QStringLiteral("Erro ao ler o arquivo: ") + original.fileName());
-    original.close();
-    QBuffer arquivo(&dados);
-    arquivo.open(QIODevice::ReadWrite);
-
-    qint64 inicio = arquivo.size();
-    if (RemoveEADSeExistir) {
-        const QByteArray ead = LeEAD(arquivo);
-        if (!ead.isEmpty()) {
-            inicio = arquivo.size() - ead.size();
-            Corta(arquivo, inicio);
-        }
-    }
+    qint64 inicio = original.size();
+    if (RemoveEADSeExistir)
+        inicio -= LeEAD(original).size();
     bool quebra = true;
     if (inicio > 0) {
         char ultimo = 0;
-        arquivo.seek(inicio - 1);
-        quebra = !arquivo.getChar(&ultimo) || ultimo != '\n';
+        quebra = !original.seek(inicio - 1) || !original.getChar(&ultimo) || ultimo != '\n';
     }
-    if (quebra) {
-        arquivo.seek(inicio);
-        arquivo.write("\r\n", 2);
-    }
-    const QByteArray linha = "EAD" + Processa(arquivo, arquivo.size(), md5.get(), true, outHexa);
-    arquivo.seek(arquivo.size());
-    arquivo.write(linha);
-    arquivo.close();
-    try {
-        GravaArquivoInteiro(NomeArquivo, dados);
-    } catch (const Exception& e) {
-        Falha(QStringLiteral("Erro ao gravar EAD: ") + e.Message());
-    }
+    QSaveFile assinado(NomeArquivo);
+    if (!assinado.open(QIODevice::WriteOnly))
+        Falha(QStringLiteral("Erro ao gravar EAD: ") + assinado.errorString());
+    const QByteArray linha =
+        "EAD" + Processa(original, inicio, md5.get(), true, outHexa, quebra ? QByteArray("\r\n") : QByteArray(),
+                         [&assinado](const char* Dados, qint64 N) { return assinado.write(Dados, N) == N; });
+    if (original.error() != QFileDevice::NoError)
+        Falha(QStringLiteral("Erro ao ler o arquivo: ") + original.fileName());
+    if (assinado.write(linha) != linha.size() || !ConfirmaGravacao(assinado))
+        Falha(QStringLiteral("Erro ao gravar EAD: ") + assinado.errorString());
+    SincronizaPasta(NomeArquivo);
     return linha;
 }
 

@@ -152,7 +152,11 @@ private:
     // The stream engine: the first Tamanho bytes from the start, in BufferSize blocks
     // with OnProgress after each; Bloco answers false when it fails.
     void Percorre(QIODevice& AStream, qint64 Tamanho, const std::function<bool(const char*, qint64)>& Bloco);
-    QByteArray Processa(QIODevice& AStream, qint64 Tamanho, evp_md_st* Md, bool Assinar, TZIVoEADDgstOutput OutputType);
+    // The digest or signature of the first Tamanho bytes of the stream followed by Final;
+    // Copia, when given, takes every block digested (false: it failed).
+    QByteArray Processa(QIODevice& AStream, qint64 Tamanho, evp_md_st* Md, bool Assinar, TZIVoEADDgstOutput OutputType,
+                        const QByteArray& Final = QByteArray(),
+                        const std::function<bool(const char*, qint64)>& Copia = {});
     QByteArray Hash(QIODevice& AStream, TZIVoEADDgst Digest, bool Assinar, TZIVoEADDgstOutput OutputType);
     bool Verifica(QIODevice& AStream, qint64 Tamanho, evp_md_st* Md, const QByteArray& Assinatura);
     void ChavesDoPFX(const QByteArray& Dados, const QString& Senha, QByteArray& AChavePublica, QByteArray& AChavePrivada);

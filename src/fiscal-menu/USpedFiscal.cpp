@@ -486,13 +486,14 @@ void GerarSpedFiscal(const QString& DataIni, const QString& DataFim, int VersaoL
     try {
         sped.SetDT_INI(DataHora(DataIni));
         sped.SetDT_FIN(DataHora(DataFim));
+        // Named before block C, which is written ahead of block 0 as it is made.
+        sped.SetArquivo(nome);
         GerarBloco0();
         GerarBloco1();
         GerarBlocoC();
         GerarCadastros();
         GerarBlocoE();
         GerarBlocoH();
-        sped.SetArquivo(nome);
     } catch (...) {
         sped.CancelaGeracao();
         gProdutosVendidos.clear();

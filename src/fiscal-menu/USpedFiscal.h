@@ -27,7 +27,9 @@ void GerarSpedFiscal(const QString& DataIni, const QString& DataFim, int VersaoL
 // keeps while it runs. GerarBloco0 makes 0000 to 0150; GerarCadastros, after blocks 1
 // and C, the units (0190) and products (0200) those blocks and the period's sales name;
 // GerarBlocoE the assessments of the output ICMS (E110) and ICMS-ST (E200, when there is
-// any) that block C states.
+// any) that block C states. GerarBlocoC hands its records to the writer's file as they
+// are complete (a printer's day, a batch of documents), ahead of block 0, so a month of
+// any size holds no more than a day of block C.
 void GerarBloco0();
 void GerarBloco1();
 void GerarBlocoC();

@@ -33,6 +33,11 @@ enum { PerfilA = 0, PerfilB = 1, PerfilC = 2 };
 
 void ComDados(TBloco_C& Bloco) { Bloco.RegistroC001().IND_MOV = imComDados; }
 
+// The records made so far go to the file, ahead of block 0, which lists the units and
+// items they name: the block is held a part at a time, never whole. Called where the
+// records made are complete (no child of them is still to come).
+void Adianta() { Sped().AdiantaBloco_C(); }
+
 // Issued NFC-e (STATUS_VENDA "E") of the period: C100 of model 65 with one C190.
 // The ICMS is the items' VALOR_TOTAL x TAXA_ICMS / 100, each rounded to cents.
 void GerarNFCe(TBloco_C& Bloco)
@@ -85,6 +90,8 @@ void GerarNFCe(TBloco_C& Bloco)
             t.VL_BC_ICMS = base;
             t.VL_ICMS = imposto;
             Debito(r.DT_DOC, t.VL_ICMS);
+            if (Bloco.RegistroC001().RegistroC100.Count() >= 1000)
+                Adianta();
             return 0;
         });
 }
@@ -349,6 +356,7 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                 c490.VL_ICMS = Moeda(g.SomaICMS);
                 Debito(c405.DT_DOC, c490.VL_ICMS);
             }
+            Adianta();
         }
     }
 }
@@ -374,6 +382,7 @@ void GerarBlocoC()
     } else if (perfil == PerfilB && notas) {
         GerarNotasPerfilB(bloco, *notas);
     }
+    Adianta();
     GerarImpressoras(bloco, perfil);
 }
 

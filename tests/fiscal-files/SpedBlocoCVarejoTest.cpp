@@ -2,6 +2,7 @@
 // printers' days (C400 group) and the period summary of their items (C495).
 #include "SpedTeste.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 // Named so that the helpers of this file stay its own when it is compiled with others.
@@ -138,6 +139,67 @@ TEST_F(SpedBlocoCVarejo, CuponsTotalizadoresEItensDaReducaoZ)
     EXPECT_EQ(Erros, QStringList({"(C-C425) ITENS: O código do item \"P9\" não existe no registro 0200!"}));
     EXPECT_EQ(Entradas9900(r).filter(QRegularExpression("^C4")),
               QStringList({"C400=1", "C405=1", "C410=1", "C420=2", "C425=2", "C460=2", "C465=1", "C470=2", "C490=1"}));
+}
+
+// Block C written ahead of block 0, a printer's day at a time, as a caller does that
+// learns the items of 0200 from block C: the file is the one written in one go (the
+// printer left open between the parts written once, the C425 items checked against the
+// 0200 made afterwards), the records are freed at each part, and the block's own file is
+// gone at the end. A second generation on the same component writes ahead again.
+TEST_F(SpedBlocoCVarejo, BlocoCAdiantadoAoBloco0)
+{
+    const QString doBloco = Arquivo() + QStringLiteral(".parcial-C");
+    const auto gera = [&](bool Adianta) {
+        // (A file written frees record 0000 with the others.)
+        Periodo(QDate(2020, 1, 1), QDate(2020, 1, 31));
+        S.Bloco_0().Registro0000().IND_PERFIL = pfPerfilC;
+        Erros.clear();
+        C().RegistroC001New().IND_MOV = imComDados;
+        const auto dia = [&](int Dia, const char* Item) {
+            C().RegistroC405New().DT_DOC = QDateTime(QDate(2020, 1, Dia), QTime(0, 0));
+            C().RegistroC420New().COD_TOT_PAR = QStringLiteral("01T1800");
+            C().RegistroC425New().COD_ITEM = QLatin1String(Item);
+            C().RegistroC460New().NUM_DOC = QString::number(Dia);
+            C().registroC470New().COD_ITEM = QLatin1String(Item);
+            C().RegistroC490New().CST_ICMS = QStringLiteral("000");
+            if (!Adianta)
+                return;
+            S.AdiantaBloco_C();
+            EXPECT_EQ(C().RegistroC001().RegistroC400.Count(), 0);
+            EXPECT_TRUE(QFile::exists(doBloco));
+            EXPECT_FALSE(QFile::exists(Arquivo() + QStringLiteral(".parcial")));
+        };
+        for (const char* serie : {"BE0001", "BE0002"}) {
+            TRegistroC400& ecf = C().RegistroC400New();
+            ecf.COD_MOD = QStringLiteral("2D");
+            ecf.ECF_FAB = QLatin1String(serie);
+            dia(2, "P1");
+            dia(3, "P9");
+        }
+        S.Bloco_0().Registro0200New().COD_ITEM = QStringLiteral("P1");
+        Salva();
+        EXPECT_FALSE(QFile::exists(doBloco));
+        EXPECT_EQ(Erros, QStringList({"(C-C425) ITENS: O código do item \"P9\" não existe no registro 0200!",
+                                      "(C-C425) ITENS: O código do item \"P9\" não existe no registro 0200!"}));
+        QFile arquivo(Arquivo());
+        EXPECT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        return arquivo.readAll();
+    };
+    const QByteArray inteiro = gera(false);
+    ASSERT_EQ(inteiro.count("|C400|2D|"), 2);
+    EXPECT_EQ(gera(true), inteiro);
+    EXPECT_EQ(gera(true), inteiro);
+}
+
+// Abandoning a generation whose block C was written ahead removes the block's file.
+TEST_F(SpedBlocoCVarejo, BlocoCAdiantadoCanceladoNaoDeixaArquivo)
+{
+    ReducaoZ(Dia(2020, 1, 3));
+    S.AdiantaBloco_C();
+    ASSERT_TRUE(QFile::exists(Arquivo() + QStringLiteral(".parcial-C")));
+    S.CancelaGeracao();
+    EXPECT_FALSE(QFile::exists(Arquivo() + QStringLiteral(".parcial-C")));
+    EXPECT_FALSE(QFile::exists(Arquivo()));
 }
 
 TEST_F(SpedBlocoCVarejo, EventosDoCupomEDosSeusFilhos)

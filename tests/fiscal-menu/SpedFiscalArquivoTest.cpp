@@ -356,10 +356,11 @@ TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
 
 // The speed figure of scripts/bench.sh (not a test of the suite): a month of 100,000
 // coupon items (30 days of 334 coupons of 10 items on printer 1, a Z each day) written
-// as the profile-A file, against selecting the coupon and item rows it is made of; the
-// memory the process held before the file and its peak while the file was made.
-// PDV_BANCADA_DIAS gives fewer days for a quicker look (the memory should not grow
-// with them).
+// as the profile-A file, against selecting the coupon and item rows it is made of; and
+// the memory the file takes (the process's peak while it is made over what it held
+// before) for that month and for a short one of 3 days made first in the same run: the
+// difference is how the memory grows with the file. PDV_BANCADA_DIAS gives the long
+// month fewer days for a quicker look.
 TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
 {
     if (Tipo() != BancoDados::bdFirebird)
@@ -367,6 +368,7 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
     int dias = qEnvironmentVariableIntValue("PDV_BANCADA_DIAS");
     if (dias < 1 || dias > 30)
         dias = 30;
+    const int diasCurto = 3;
     QSqlDatabase db = ConsultaBanco::Local();
     ASSERT_TRUE(db.transaction());
     {
@@ -380,83 +382,115 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
                      "TAXA_ICMS, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, BASE_ICMS, ICMS, TOTALIZADOR_PARCIAL, "
                      "CANCELADO, PIS, COFINS) values (?, ?, 9901, '7890000000017', ?, '000', 5102, 18, 1, 10, 10, 10, "
                      "1.8, '01T1800', 'N', 0, 0)");
-        int idCupom = 1000, idItem = 100000, coo = 2000;
-        for (int dia = 1; dia <= dias; ++dia) {
-            const QDate data(2024, 4, dia);
-            for (int c = 0; c < 334; ++c) {
-                ++idCupom;
-                ++coo;
-                cupom.addBindValue(idCupom);
-                cupom.addBindValue(data);
-                cupom.addBindValue(coo);
-                cupom.addBindValue(coo);
-                ASSERT_TRUE(cupom.exec());
-                for (int i = 1; i <= 10; ++i) {
-                    item.addBindValue(++idItem);
-                    item.addBindValue(idCupom);
-                    item.addBindValue(i);
-                    ASSERT_TRUE(item.exec());
+        int idCupom = 1000, idItem = 100000, coo = 2000, crz = 100;
+        // The short month in May, the long one in April.
+        for (const auto& [mes, quantos] : {std::pair{5, diasCurto}, std::pair{4, dias}})
+            for (int dia = 1; dia <= quantos; ++dia) {
+                const QDate data(2024, mes, dia);
+                for (int c = 0; c < 334; ++c) {
+                    ++idCupom;
+                    ++coo;
+                    cupom.addBindValue(idCupom);
+                    cupom.addBindValue(data);
+                    cupom.addBindValue(coo);
+                    cupom.addBindValue(coo);
+                    ASSERT_TRUE(cupom.exec());
+                    for (int i = 1; i <= 10; ++i) {
+                        item.addBindValue(++idItem);
+                        item.addBindValue(idCupom);
+                        item.addBindValue(i);
+                        ASSERT_TRUE(item.exec());
+                    }
                 }
+                ++crz;
+                z.addBindValue(crz);
+                z.addBindValue(crz);
+                z.addBindValue(coo + 1);
+                z.addBindValue(data);
+                ASSERT_TRUE(z.exec());
             }
-            z.addBindValue(100 + dia);
-            z.addBindValue(100 + dia);
-            z.addBindValue(coo + 1);
-            z.addBindValue(data);
-            ASSERT_TRUE(z.exec());
-        }
     }
     ASSERT_TRUE(db.commit());
     std::printf("linhas gravadas\n");
     std::fflush(stdout);
 
-    // The file first, on a heap not yet grown by the reference's rows: the memory it
-    // takes is the peak of the process during the file over what it held before.
-    malloc_trim(0);
-    const double inicioMB = MemoriaMB("VmRSS");
-    ZeraPicoDeMemoria();
-    Relogio.Ajusta(QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0)));
-    QElapsedTimer relogio;
-    relogio.start();
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk);
-        USpedFiscal::GerarSpedFiscal("01/04/2024", "30/04/2024", 9, 0, 0);
-    }
-    const double gravacao = relogio.elapsed() / 1000.0;
-    const double picoMB = MemoriaMB("VmHWM");
-
-    // The reference: the rows the file's coupons are read from, every column the readers
-    // take, each value fetched once: the month's coupons of the printer and their items
-    // with their product's unit.
-    relogio.restart();
+    // The reference: the rows the long month's file's coupons are read from, every column
+    // the readers take, each value fetched once: the month's coupons of the printer and
+    // their items with their product's unit. Timed before the files and after them, the
+    // faster of the two taken (on a busy machine the slower would flatter the file).
     qint64 valores = 0;
-    for (const char* sql : {"select * from VIEW_R04 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ? order by VCID",
-                            "select I.* from VIEW_R04 C left join VIEW_R05_N I on I.VCID = C.VCID "
-                            "where C.ID_ECF_IMPRESSORA = ? and C.DATA_VENDA between ? and ? and I.VID is not null "
-                            "order by I.VCID, I.VID"}) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        ASSERT_TRUE(q.prepare(QString::fromLatin1(sql)));
-        q.addBindValue(1);
-        q.addBindValue(QDate(2024, 4, 1));
-        q.addBindValue(QDate(2024, 4, 30));
-        ASSERT_TRUE(q.exec());
-        const int colunas = q.record().count();
-        while (q.next())
-            for (int c = 0; c < colunas; ++c)
-                valores += q.value(c).isNull() ? 0 : 1;
-    }
-    const double selecao = relogio.elapsed() / 1000.0;
+    const auto selecao = [&db, &valores]() -> double {
+        QElapsedTimer relogio;
+        relogio.start();
+        valores = 0;
+        for (const char* sql : {"select * from VIEW_R04 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ? order by VCID",
+                                "select I.* from VIEW_R04 C left join VIEW_R05_N I on I.VCID = C.VCID "
+                                "where C.ID_ECF_IMPRESSORA = ? and C.DATA_VENDA between ? and ? and I.VID is not null "
+                                "order by I.VCID, I.VID"}) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            EXPECT_TRUE(q.prepare(QString::fromLatin1(sql)));
+            q.addBindValue(1);
+            q.addBindValue(QDate(2024, 4, 1));
+            q.addBindValue(QDate(2024, 4, 30));
+            EXPECT_TRUE(q.exec());
+            const int colunas = q.record().count();
+            while (q.next())
+                for (int c = 0; c < colunas; ++c)
+                    valores += q.value(c).isNull() ? 0 : 1;
+        }
+        return relogio.elapsed() / 1000.0;
+    };
+    const double selecaoAntes = selecao();
 
-    const QByteArray corpo = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("02052024080000"));
-    EXPECT_EQ(Registros(corpo, "C470").size(), dias * 3340);
-    EXPECT_EQ(VerificaEFD(corpo).join('\n').toStdString(), "");
+    // One file: its time, and the peak of the process while it is made over the memory
+    // held before it (the heap given back first).
+    struct TArquivo {
+        double Segundos = 0;
+        double AntesMB = 0;
+        double PicoMB = 0;
+        QByteArray Corpo;
+    };
+    const auto arquivo = [this](const QString& Inicio, const QString& Fim, const QDateTime& Momento) {
+        TArquivo a;
+        malloc_trim(0);
+        a.AntesMB = MemoriaMB("VmRSS");
+        ZeraPicoDeMemoria();
+        Relogio.Ajusta(Momento);
+        QElapsedTimer relogio;
+        relogio.start();
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk);
+            USpedFiscal::GerarSpedFiscal(Inicio, Fim, 9, 0, 0);
+        }
+        a.Segundos = relogio.elapsed() / 1000.0;
+        a.PicoMB = MemoriaMB("VmHWM");
+        a.Corpo = TesteAmbiente::LeArquivo(PastaPrograma() + Nome(Momento.toString("ddMMyyyyhhmmss")));
+        return a;
+    };
+    const TArquivo curto = arquivo("01/05/2024", "31/05/2024", QDateTime(QDate(2024, 6, 2), QTime(8, 0, 0)));
+    const TArquivo longo = arquivo("01/04/2024", "30/04/2024", QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0)));
+
+    const double selecaoDepois = selecao();
+    const double melhor = std::min(selecaoAntes, selecaoDepois);
+
+    for (const auto& [a, n] : {std::pair{&curto, diasCurto}, std::pair{&longo, dias}}) {
+        EXPECT_EQ(Registros(a->Corpo, "C470").size(), n * 3340);
+        EXPECT_EQ(VerificaEFD(a->Corpo).join('\n').toStdString(), "");
+    }
+    const double memoriaCurto = curto.PicoMB - curto.AntesMB;
+    const double memoriaLongo = longo.PicoMB - longo.AntesMB;
     std::printf("SPED Fiscal de %d itens de cupom (%lld bytes): gravação %.2f s, seleção das linhas %.2f s "
-                "(%lld valores), razão %.2f (meta: 2 ou menos); memória %.0f MB antes da gravação, pico %.0f MB "
-                "durante ela (+%.0f MB)\n",
-                dias * 3340, qint64(corpo.size()), gravacao, selecao, valores, gravacao / selecao, inicioMB, picoMB,
-                picoMB - inicioMB);
+                "(%lld valores; %.2f s antes dos arquivos, %.2f s depois), razão %.2f (meta: 2 ou menos)\n",
+                dias * 3340, qint64(longo.Corpo.size()), longo.Segundos, melhor, valores, selecaoAntes, selecaoDepois,
+                longo.Segundos / melhor);
+    std::printf("memória do arquivo (pico durante ele sobre o que o processo tinha antes): %d dias %.0f MB "
+                "(%.0f -> %.0f), %d dias %.0f MB (%.0f -> %.0f); crescimento com o arquivo %+.0f MB "
+                "(meta: não crescer)\n",
+                diasCurto, memoriaCurto, curto.AntesMB, curto.PicoMB, dias, memoriaLongo, longo.AntesMB, longo.PicoMB,
+                memoriaLongo - memoriaCurto);
 }
 
 PDV_TESTE_NOS_BANCOS(ArquivoSped);

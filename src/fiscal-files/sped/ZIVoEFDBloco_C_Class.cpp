@@ -1,5 +1,6 @@
 #include "ZIVoEFDBloco_C_Class.h"
 
+#include "ZIVoEFDBloco_0_Class.h"
 #include "ZIVoSpedFiscal.h"
 
 namespace {
@@ -16,6 +17,8 @@ auto& UltimoOuErro(const L& Lista, const QString& Mensagem)
 void TBloco_C::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();
+    FC400Aberto.reset();
+    FItensC425Pendentes.clear();
     for (int* contador : {&RegistroC100Count, &RegistroC101Count, &RegistroC105Count, &RegistroC110Count,
                           &RegistroC111Count, &RegistroC112Count, &RegistroC113Count, &RegistroC114Count,
                           &RegistroC115Count, &RegistroC116Count, &RegistroC120Count, &RegistroC130Count,
@@ -136,13 +139,30 @@ void TBloco_C::WriteRegistroC001()
 
 void TBloco_C::WriteRegistroC990()
 {
-    if (FFechamento)
-        EscreveLinhaFechamento();
+    if (!FFechamento)
+        return;
+    if (Bloco_0)
+        for (const QString& item : std::as_const(FItensC425Pendentes))
+            ChecaItemC425(item);
+    FItensC425Pendentes.clear();
+    EscreveLinhaFechamento();
+}
+
+void TBloco_C::ChecaItemC425(const QString& Item)
+{
+    Check(Bloco_0->Registro0001().Registro0200.LocalizaRegistro(Item),
+          QStringLiteral("(C-C425) ITENS: O código do item \"%s\" não existe no registro 0200!"), {Item});
 }
 
 TRegistroC100& TBloco_C::UltimoC100() const { return RegistroC001().RegistroC100.Ultimo(); }
 
-TRegistroC405& TBloco_C::UltimoC405() const { return RegistroC001().RegistroC400.Ultimo().RegistroC405.Ultimo(); }
+TRegistroC400& TBloco_C::UltimoC400() const
+{
+    const TRegistroC400List& lista = RegistroC001().RegistroC400;
+    return lista.Count() == 0 && FC400Aberto ? *FC400Aberto : lista.Ultimo();
+}
+
+TRegistroC405& TBloco_C::UltimoC405() const { return UltimoC400().RegistroC405.Ultimo(); }
 
 TRegistroC105& TBloco_C::RegistroC105New()
 {
@@ -202,7 +222,7 @@ TRegistroC191& TBloco_C::RegistroC191New() { return UltimoC100().RegistroC190.Ul
 TRegistroC197& TBloco_C::RegistroC197New() { return UltimoC100().RegistroC195.Ultimo().RegistroC197.New(); }
 TRegistroC370& TBloco_C::RegistroC370New() { return RegistroC001().RegistroC350.Ultimo().RegistroC370.New(); }
 TRegistroC390& TBloco_C::RegistroC390New() { return RegistroC001().RegistroC350.Ultimo().RegistroC390.New(); }
-TRegistroC405& TBloco_C::RegistroC405New() { return RegistroC001().RegistroC400.Ultimo().RegistroC405.New(); }
+TRegistroC405& TBloco_C::RegistroC405New() { return UltimoC400().RegistroC405.New(); }
 TRegistroC410& TBloco_C::RegistroC410New() { return UltimoC405().RegistroC410.New(); }
 TRegistroC420& TBloco_C::RegistroC420New() { return UltimoC405().RegistroC420.New(); }
 TRegistroC460& TBloco_C::RegistroC460New() { return UltimoC405().RegistroC460.New(); }

@@ -9,7 +9,10 @@ class TChecksBloco_C;
 // Writer of block C. Its events and the C100 check are read from the component that owns
 // it (EventsBloco_C, ChecksBloco_C) at every use. Block C may be written in parts: every
 // WriteRegistroC001 writes the records held at that moment and then frees the top-level
-// lists; the counters and the line count add up across the calls.
+// lists; the last C400 written stays open, without its C405, as the parent of the C405
+// made while the list is empty (their lines follow its own, not written again). The
+// counters and the line count add up across the calls. The items a C425 names are checked against 0200 when block 0 has been
+// written; while it has not (block C written ahead of it) they are checked at C990.
 class TBloco_C : public TZIVoSPEDBloco<TRegistroC001, TRegistroC990, &TRegistroC990::QTD_LIN_C> {
 public:
     explicit TBloco_C(TZIVoSPEDFiscal* AOwner = nullptr) : FOwner(AOwner) {}
@@ -183,6 +186,8 @@ private:
     void WriteRegistroC400();
     void WriteRegistroC405(const TRegistroC405& R);
     void WriteRegistroC460(const TRegistroC460& R);
+    // The C425 check: its item among the 0200 of block 0.
+    void ChecaItemC425(const QString& Item);
     void WriteRegistroC495();
     void WriteRegistroC500();
     void WriteRegistroC600();
@@ -206,4 +211,10 @@ private:
     }
 
     TZIVoSPEDFiscal* FOwner;
+    // The last C400 written, the parent of the C405 made while the list is empty.
+    std::unique_ptr<TRegistroC400> FC400Aberto;
+    // The C400 that the next C405 goes under.
+    TRegistroC400& UltimoC400() const;
+    // The items of C425 written before block 0, checked at C990.
+    QStringList FItensC425Pendentes;
 };

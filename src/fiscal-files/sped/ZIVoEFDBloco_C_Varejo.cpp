@@ -68,11 +68,28 @@ void TBloco_C::WriteRegistroC350()
 
 void TBloco_C::WriteRegistroC400()
 {
+    const auto escreveDias = [&](const TRegistroC400& r) {
+        Lista(r.RegistroC405, RegistroC405Count, [&](const TRegistroC405& z) { WriteRegistroC405(z); });
+    };
+    // The days of the printer whose line an earlier part wrote.
+    if (FC400Aberto) {
+        escreveDias(*FC400Aberto);
+        FC400Aberto->RegistroC405.Clear();
+    }
     TRegistroC400List& lista = RegistroC001().RegistroC400;
     Lista(lista, RegistroC400Count, [&](const TRegistroC400& r) {
         Linha(Registro("C400") + Texto(r.COD_MOD) + Texto(r.ECF_MOD) + Texto(r.ECF_FAB) + Texto(r.ECF_CX));
-        Lista(r.RegistroC405, RegistroC405Count, [&](const TRegistroC405& z) { WriteRegistroC405(z); });
+        escreveDias(r);
     });
+    if (lista.Count() == 0)
+        return;
+    // The last printer stays open for the days of a later part.
+    const TRegistroC400& ultimo = lista.Ultimo();
+    FC400Aberto = std::make_unique<TRegistroC400>();
+    FC400Aberto->COD_MOD = ultimo.COD_MOD;
+    FC400Aberto->ECF_MOD = ultimo.ECF_MOD;
+    FC400Aberto->ECF_FAB = ultimo.ECF_FAB;
+    FC400Aberto->ECF_CX = ultimo.ECF_CX;
     lista.Clear();
 }
 
@@ -85,16 +102,15 @@ void TBloco_C::WriteRegistroC405(const TRegistroC405& R)
           [&](const TRegistroC410& r) { Linha(Registro("C410") + Num(r.VL_PIS) + Num(r.VL_COFINS)); });
 
     const TZIVoIndPerfil perfil = Perfil();
-    const TRegistro0200List* itens = Bloco_0 ? &Bloco_0->Registro0001().Registro0200 : nullptr;
     Lista(R.RegistroC420, RegistroC420Count, [&](const TRegistroC420& r) {
         Linha(Registro("C420") + Texto(r.COD_TOT_PAR) + Num(r.VLR_ACUM_TOT) + IntNOuVazio(r.NR_TOT, 2) +
               Texto(r.DESCR_NR_TOT));
         Check(!(r.RegistroC425.Count() > 0 && perfil == pfPerfilA), MensagemSaida("C425"), {PerfilA});
         Lista(r.RegistroC425, RegistroC425Count, [&](const TRegistroC425& i) {
-            if (itens)
-                Check(itens->LocalizaRegistro(i.COD_ITEM),
-                      QStringLiteral("(C-C425) ITENS: O código do item \"%s\" não existe no registro 0200!"),
-                      {i.COD_ITEM});
+            if (Bloco_0 && Bloco_0->Gravado)
+                ChecaItemC425(i.COD_ITEM);
+            else if (Bloco_0)
+                FItensC425Pendentes << i.COD_ITEM;
             Linha(Registro("C425") + Texto(i.COD_ITEM) + Dec(i.QTD, 3) + Texto(i.UNID) + Num(i.VL_ITEM) +
                   Num(i.VL_PIS) + Num(i.VL_COFINS));
         });

@@ -133,6 +133,8 @@ void TZIVoSPEDFiscal::IniciaGeracao()
     FZIVoTXT.Reset();
     const QString parcial = TZIVoTXTClass::NomeParcial(FZIVoTXT.NomeArquivo());
     QFile::remove(parcial);
+    QFile::remove(NomeBlocoCAdiantado());
+    FBlocoCAdiantado = false;
     for (TZIVoSPED* bloco : Blocos()) {
         bloco->SetNomeArquivo(parcial);
         bloco->SetLinhasBuffer(FZIVoTXT.LinhasBuffer());
@@ -162,7 +164,70 @@ void TZIVoSPEDFiscal::LimpaRegistros()
     for (TZIVoSPED* bloco : ordem)
         bloco->LimpaRegistros();
     FZIVoTXT.Conteudo().clear();
+    if (FBlocoCAdiantado) {
+        QFile::remove(NomeBlocoCAdiantado());
+        FBlocoCAdiantado = false;
+    }
     FInicializado = false;
+}
+
+QString TZIVoSPEDFiscal::NomeBlocoCAdiantado() const
+{
+    return TZIVoTXTClass::NomeParcial(FZIVoTXT.NomeArquivo()) + QStringLiteral("-C");
+}
+
+void TZIVoSPEDFiscal::AdiantaBloco_C()
+{
+    TBloco_C& bloco = *FBloco_C;
+    if (bloco.RegistroC001().IND_MOV != imComDados)
+        return;
+    // (What a generation before this one left marked written is reset here.)
+    IniciaGeracao();
+    if (bloco.Gravado)
+        return;
+    if (FBloco_0->Gravado) {
+        WriteBloco_C(false);
+        return;
+    }
+    if (!FBlocoCAdiantado) {
+        bloco.SetNomeArquivo(NomeBlocoCAdiantado());
+        FBlocoCAdiantado = true;
+    }
+    bloco.WriteRegistroC001();
+    bloco.WriteBuffer();
+    bloco.Conteudo().clear();
+}
+
+void TZIVoSPEDFiscal::JuntaBlocoCAdiantado()
+{
+    TBloco_C& bloco = *FBloco_C;
+    // The lines still buffered first, then the whole file in blocks.
+    bloco.WriteBuffer();
+    bloco.Conteudo().clear();
+    const QString parcial = TZIVoTXTClass::NomeParcial(FZIVoTXT.NomeArquivo());
+    QFile origem(NomeBlocoCAdiantado());
+    QFile destino(parcial);
+    if (!origem.open(QIODevice::ReadOnly) || !destino.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw EZIVoSPEDFiscalException(QStringLiteral("Não foi possível juntar o bloco C ao arquivo: ") +
+                                       (origem.isOpen() ? destino.errorString() : origem.errorString()));
+    QByteArray pedaco(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 lidos = origem.read(pedaco.data(), pedaco.size());
+        if (lidos < 0)
+            throw EZIVoSPEDFiscalException(QStringLiteral("Não foi possível ler o bloco C: ") + origem.errorString());
+        if (lidos == 0)
+            break;
+        if (destino.write(pedaco.constData(), lidos) != lidos)
+            throw EZIVoSPEDFiscalException(QStringLiteral("Não foi possível juntar o bloco C ao arquivo: ") +
+                                           destino.errorString());
+    }
+    if (!destino.flush())
+        throw EZIVoSPEDFiscalException(QStringLiteral("Não foi possível juntar o bloco C ao arquivo: ") +
+                                       destino.errorString());
+    origem.close();
+    origem.remove();
+    bloco.SetNomeArquivo(parcial);
+    FBlocoCAdiantado = false;
 }
 
 void TZIVoSPEDFiscal::SaveFileTXT()
@@ -274,6 +339,8 @@ void TZIVoSPEDFiscal::WriteBloco_C(bool FechaBlocoC)
     if (bloco.Gravado)
         return;
     WriteBloco(posB);
+    if (FBlocoCAdiantado)
+        JuntaBlocoCAdiantado();
     bloco.WriteRegistroC001();
     if (bloco.RegistroC001().IND_MOV == imSemDados)
         FechaBlocoC = true;

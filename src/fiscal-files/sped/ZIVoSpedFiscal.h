@@ -99,7 +99,16 @@ public:
     void WriteBloco_K();
     void WriteBloco_1();
     void WriteBloco_9();
-    // Abandons a generation: every record freed, the file as written left on disk.
+    // Block C ahead of block 0, for a caller that learns the units and items of block 0
+    // from block C: the C records held now are written to a file of their own beside the
+    // file and freed (IniciaGeracao is run first when it has not been), so no more than
+    // one part of the block is held at a time. The last C400 stays open for the C405
+    // that follow. Nothing is written while C001 has no data. That file is appended to
+    // the file after block B, by the next WriteBloco_C (SaveFileTXT's included), and
+    // removed. Once block 0 is written this is WriteBloco_C(false).
+    void AdiantaBloco_C();
+    // Abandons a generation: every record freed, the file as written left on disk (the
+    // file of block C written ahead removed).
     void CancelaGeracao();
 
 private:
@@ -113,9 +122,15 @@ private:
     // The writers in file order (0, B, C, D, E, G, H, K, 1, 9).
     QList<TZIVoSPED*> Blocos() const;
     void LimpaRegistros();
+    // The file of block C written ahead of block 0.
+    QString NomeBlocoCAdiantado() const;
+    // Appends the file of block C written ahead to the file and removes it.
+    void JuntaBlocoCAdiantado();
 
     TZIVoTXTClass FZIVoTXT;
     bool FInicializado = false;
+    // Block C is being written ahead, to NomeBlocoCAdiantado.
+    bool FBlocoCAdiantado = false;
     QString FPath;
     QString FArquivo;
     QString FDelimitador;
