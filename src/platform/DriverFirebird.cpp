@@ -749,8 +749,9 @@ struct TAbertas {
 
 TAbertas& Abertas()
 {
-    static TAbertas a;
-    return a;
+    // Never destroyed: connections may close while the program's statics are destroyed.
+    static TAbertas* a = new TAbertas;
+    return *a;
 }
 
 void RegistraAberta(TDriverFirebird::Privado* D, bool Aberta)

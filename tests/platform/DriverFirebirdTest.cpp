@@ -181,9 +181,9 @@ TEST_F(DriverFirebird, ComandosReutilizados)
     EXPECT_TRUE(ddl.exec("DROP TABLE TIPOS")) << ddl.lastError().text().toStdString();
 }
 
-// Outside an explicit transaction a select runs in a read-only transaction (which writes
-// no page); a select that writes after all runs again in a write one, once; statements
-// that are not selects, and everything inside an explicit transaction, write.
+// Outside an explicit transaction a select runs in a read-only transaction; a select that
+// writes after all runs again in a write one, once; statements that are not selects, and
+// everything inside an explicit transaction, write.
 TEST_F(DriverFirebird, SelectForaDeTransacaoSoLe)
 {
     const char* somenteLeitura =
