@@ -3,8 +3,9 @@
 # The sale screen: the program's time per sold item (code typed to the item handed to
 # the printer and its row committed) over 1,000 items on the virtual printer with
 # 100,000 products, against the floor of a durable item (one bare one-row insert and
-# commit on the same database, goal: p99 1.5x or less) and, for information, the
-# serial time of the item's printer frame at 9,600 baud.
+# commit on the same database, goal: p99 1.5x or less) with the page writes (synced
+# under forced writes) of each, and, for information, the serial time of the item's
+# printer frame at 9,600 baud.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -d build ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -13,7 +14,7 @@ QT_QPA_PLATFORM=offscreen build/bin/test_sale --gtest_also_run_disabled_tests \
   --gtest_filter='Firebird/CaixaBancada.DISABLED_TempoPorItem/*'
 # The back-office load: 100,000 PRODUTO lines imported by the job form, against isql-fb
 # run first as its own process, inserting the same rows into a freshly created database
-# in one transaction (goal: 1.0x or more).
+# in one transaction, its script read from a file (goal: 1.0x or more).
 cmake --build build -j3 --target test_backoffice
 QT_QPA_PLATFORM=offscreen build/bin/test_backoffice --gtest_also_run_disabled_tests \
   --gtest_filter='Firebird/CargaPDV.DISABLED_TaxaDeImportacao/*'

@@ -1,7 +1,9 @@
 #include "DriverFirebird.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDate>
 #include <QDateTime>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -9,7 +11,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QThread>
 #include <QTime>
+#include <QTimer>
 
 #include <ibase.h>
 
@@ -151,9 +155,47 @@ struct TDriverFirebird::Privado {
     // Every kept statement freed.
     void LiberaPreparados();
 
-    // Leitura: a read-only read-committed transaction. Firebird takes it as committed from
-    // its start, so it writes no page; a write transaction marks its state on a page at
-    // commit, one synced write under forced writes even when it changed nothing.
+    // Selects outside an explicit transaction share one read-only read-committed
+    // transaction, started at the first of them and kept until the connection closes.
+    // Every transaction start rewrites the header page and a read-only one is marked
+    // committed on its inventory page at once: two synced writes under forced writes
+    // for a transaction of its own per select. Read committed, each select still sees
+    // every commit made before it; being committed from its start, the kept one holds
+    // back no garbage collection.
+    // While it is open the engine keeps every table and procedure a select read in it
+    // from being dropped or redefined, so it is also ended before a DDL statement of any
+    // connection of the same thread (EncerraLeiturasFirebird) and after a few idle
+    // seconds (where the connection's thread runs an event loop): another program's DDL
+    // waits no longer than that.
+    isc_tr_handle TransLeitura = 0;
+    QTimer* FimLeitura = nullptr;  // owned by the driver
+
+    // The kept read transaction (started when there is none), or null on failure.
+    isc_tr_handle* TransacaoDeLeitura()
+    {
+        if (!TransLeitura && !IniciaTransacao(&TransLeitura, true)) {
+            TransLeitura = 0;
+            return nullptr;
+        }
+        if (FimLeitura && FimLeitura->thread() == QThread::currentThread() && QAbstractEventDispatcher::instance())
+            FimLeitura->start();
+        return &TransLeitura;
+    }
+
+    // Ends the kept read transaction, if any (a failed select drops it: the next one
+    // starts another).
+    void EncerraLeitura()
+    {
+        if (!TransLeitura)
+            return;
+        ISC_STATUS_ARRAY s2 = {};
+        if (isc_commit_transaction(s2, &TransLeitura))
+            isc_rollback_transaction(s2, &TransLeitura);
+        TransLeitura = 0;
+    }
+
+    // Leitura: a read-only read-committed transaction; otherwise a write one, whose
+    // commit marks its state on a page (one synced write even when it changed nothing).
     bool IniciaTransacao(isc_tr_handle* Tr, bool Leitura = false)
     {
         static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
@@ -522,9 +564,10 @@ namespace {
 bool EhSelect(int Tipo) { return Tipo == isc_info_sql_stmt_select || Tipo == isc_info_sql_stmt_select_for_upd; }
 }  // namespace
 
-// A statement outside an explicit transaction gets one of its own, committed after it.
-// A select (known once prepared) runs in a read-only one; a select that writes after all
-// (a selectable procedure, an execute block) is refused there and runs again in a write one.
+// A statement outside an explicit transaction that is not a select gets a write
+// transaction of its own, committed after it. A select (known once prepared) runs in the
+// connection's kept read-only one; a select that writes after all (a selectable
+// procedure, an execute block) is refused there and runs again in a write one.
 bool TResultadoFirebird::exec()
 {
     const bool propria = FDriver->d->Trans == 0;
@@ -549,9 +592,15 @@ bool TResultadoFirebird::Executa(bool Leitura)
     }
     ISC_STATUS_ARRAY status = {};
     const bool propria = drv->Trans == 0;
+    const QByteArray sql = lastQuery().toUtf8();
+    // A select of its own runs in the connection's kept read transaction, except one that
+    // reads the monitoring tables (their snapshot lasts as long as the transaction): it
+    // gets a read-only transaction of its own. Anything else of its own runs in a write
+    // transaction committed after it.
+    bool mantida = propria && Leitura && !sql.toUpper().contains("MON$");
     isc_tr_handle trProprio = 0;
-    isc_tr_handle* tr = propria ? &trProprio : &drv->Trans;
-    if (propria && !drv->IniciaTransacao(tr, Leitura))
+    isc_tr_handle* tr = !propria ? &drv->Trans : mantida ? drv->TransacaoDeLeitura() : &trProprio;
+    if (!tr || (propria && !mantida && !drv->IniciaTransacao(tr, Leitura)))
         return Erro(QStringLiteral("Não foi possível iniciar a transação"), QSqlError::TransactionError, drv->Status);
 
     bool cursorAberto = false;
@@ -566,7 +615,14 @@ bool TResultadoFirebird::Executa(bool Leitura)
         } else {
             LiberaComando();
         }
-        if (propria) {
+        if (mantida) {
+            // Kept while it serves; a failed select ends it (a lost connection leaves
+            // nothing to keep) and the next starts another.
+            if (!ok) {
+                FEscritaRecusada = EscritaRecusada(status);
+                drv->EncerraLeitura();
+            }
+        } else if (propria) {
             if (ok) {
                 if (isc_commit_transaction(status, tr)) {
                     isc_rollback_transaction(s2, tr);
@@ -582,7 +638,6 @@ bool TResultadoFirebird::Executa(bool Leitura)
         return ok;
     };
 
-    const QByteArray sql = lastQuery().toUtf8();
     if (FComando && FComando->Sql != sql)
         LiberaComando();
     if (!FComando && !PreparaComando(sql, tr, status))
@@ -590,13 +645,17 @@ bool TResultadoFirebird::Executa(bool Leitura)
     TComando& c = *FComando;
     const int tipoComando = c.Tipo;
     if (propria && Leitura && !EhSelect(tipoComando)) {
-        // Not a select: its own transaction is a write one (the read-only one, which
-        // did nothing, is dropped).
-        isc_rollback_transaction(status, tr);
+        // Not a select: it runs in a write transaction of its own (a read-only one of its
+        // own, which did nothing, is dropped; the kept one stays).
+        if (!mantida)
+            isc_rollback_transaction(status, tr);
+        mantida = Leitura = false;
+        tr = &trProprio;
         if (!drv->IniciaTransacao(tr))
             return Erro(QStringLiteral("Não foi possível iniciar a transação"), QSqlError::TransactionError, drv->Status);
-        Leitura = false;
     }
+    if (tipoComando == isc_info_sql_stmt_ddl)
+        EncerraLeiturasFirebird();  // they would hold the objects the DDL changes
     if (tipoComando == isc_info_sql_stmt_start_trans || tipoComando == isc_info_sql_stmt_commit ||
         tipoComando == isc_info_sql_stmt_rollback) {
         // Transactions are the driver's business; such statements do nothing here.
@@ -680,6 +739,42 @@ bool TResultadoFirebird::Executa(bool Leitura)
 
 }  // namespace
 
+namespace {
+
+// The open connections with the thread that uses each, for EncerraLeiturasFirebird.
+struct TAbertas {
+    QMutex Trava;
+    std::vector<std::pair<TDriverFirebird::Privado*, QThread*>> Lista;
+};
+
+TAbertas& Abertas()
+{
+    // Never destroyed: connections may close while the program's statics are destroyed.
+    static TAbertas* a = new TAbertas;
+    return *a;
+}
+
+void RegistraAberta(TDriverFirebird::Privado* D, bool Aberta)
+{
+    TAbertas& a = Abertas();
+    const QMutexLocker trava(&a.Trava);
+    a.Lista.erase(std::remove_if(a.Lista.begin(), a.Lista.end(), [D](const auto& p) { return p.first == D; }),
+                  a.Lista.end());
+    if (Aberta)
+        a.Lista.emplace_back(D, QThread::currentThread());
+}
+
+}  // namespace
+
+void EncerraLeiturasFirebird()
+{
+    TAbertas& a = Abertas();
+    const QMutexLocker trava(&a.Trava);
+    for (const auto& [d, thread] : a.Lista)
+        if (thread == QThread::currentThread())
+            d->EncerraLeitura();
+}
+
 void TDriverFirebird::Privado::LiberaPreparados()
 {
     // (Each result takes itself off the list.)
@@ -687,7 +782,13 @@ void TDriverFirebird::Privado::LiberaPreparados()
         Preparados.back()->LiberaComando();
 }
 
-TDriverFirebird::TDriverFirebird(QObject* Parent) : QSqlDriver(Parent), d(new Privado) {}
+TDriverFirebird::TDriverFirebird(QObject* Parent) : QSqlDriver(Parent), d(new Privado)
+{
+    d->FimLeitura = new QTimer(this);
+    d->FimLeitura->setSingleShot(true);
+    d->FimLeitura->setInterval(SegundosLeituraOciosa * 1000);
+    connect(d->FimLeitura, &QTimer::timeout, this, [this] { d->EncerraLeitura(); });
+}
 
 TDriverFirebird::~TDriverFirebird()
 {
@@ -758,6 +859,7 @@ bool TDriverFirebird::open(const QString& Db, const QString& User, const QString
     }
     setOpen(true);
     setOpenError(false);
+    RegistraAberta(d, true);
     return true;
 }
 
@@ -766,7 +868,11 @@ void TDriverFirebird::close()
     if (!isOpen())
         return;
     ISC_STATUS_ARRAY status = {};
+    RegistraAberta(d, false);
     d->LiberaPreparados();
+    d->EncerraLeitura();
+    if (d->FimLeitura->thread() == QThread::currentThread())
+        d->FimLeitura->stop();
     if (d->Trans)
         isc_rollback_transaction(status, &d->Trans);
     d->Trans = 0;

@@ -10,8 +10,10 @@
 // - a statement whose commit fails reports the failure;
 // - every parameter reaches the server as text (or blob) and the server converts it
 //   to the column's type, so decimal amounts bound as text arrive exactly.
-// Outside an explicit transaction every statement runs and commits in a transaction
-// of its own; a SELECT fetches all its rows before that commit.
+// Outside an explicit transaction a statement that is not a SELECT runs and commits in
+// a transaction of its own; a SELECT runs in one read-only read-committed transaction
+// the connection keeps (ended before a DDL statement of the connection, after
+// SegundosLeituraOciosa idle seconds and at close) and fetches all its rows at once.
 class TDriverFirebird : public QSqlDriver {
     Q_OBJECT
 public:
@@ -37,12 +39,19 @@ public:
     // its tables: no DDL on them meanwhile). Turning it off frees every kept statement.
     void ReutilizaComandos(bool Reutiliza);
 
+    // Idle seconds after which the kept read transaction ends.
+    static constexpr int SegundosLeituraOciosa = 3;
+
     struct Privado;
     Privado* d;
 };
 
 // TDriverFirebird::ReutilizaComandos on Db's driver; nothing for another driver.
 void ReutilizaComandosFirebird(const QSqlDatabase& Db, bool Reutiliza);
+
+// Ends the kept read transaction of every Firebird connection that the calling thread
+// uses (before DDL, or before another program is to change the tables they read).
+void EncerraLeiturasFirebird();
 
 // Registers TDriverFirebird under the name "QIBASE" (once; later calls do nothing).
 void RegistraDriverFirebird();

@@ -239,17 +239,23 @@ TEST_P(CargaPDV, DISABLED_TaxaDeImportacao)
                   "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CODIGO_BALANCA, PAF_P_ST, HASH_TRIPA, HASH_INCREMENTO, HASH, CNPJ) "
                   "VALUES (" + QByteArray::number(100000 + i) +
                   ", 2, '7891234567895', 'INT10', 'ARROZ', 'ARROZ 5KG', 'ARROZ PDV', 12.5, 10, 8, 1, 50, 'A', 'T', "
-                  "'10063021', '00', '2024-03-10', 0, 0, 1.65, 7.6, 18, '000', '101', '01T1800', '18', 0, 'T', "
+                  "'10063021', '00', '2024-03-10', 0, 0, 1.65, 7.6, 18, '000', '101', '99T9999', '18', 0, 'T', "
                   "'TRIPA', -1, 'HASH', '11222333000181');\n";
-    script += "COMMIT;\n";
+    // isql-fb's own transaction holds every insert until the COMMIT; the rows' record
+    // version (the transaction that wrote them) shows it was one. The script is read
+    // from a file: from its standard input isql-fb reads a byte per system call.
+    script += "COMMIT;\nSELECT 'LINHAS=' || COUNT(*) || ' TRANSACOES=' || COUNT(DISTINCT RDB$RECORD_VERSION) "
+              "FROM PRODUTO WHERE ID >= 100000;\n";
+    const QString arquivo = PastaPrograma() + "referencia.sql";
+    TesteAmbiente::EscreveArquivo(arquivo, "SET BAIL ON;\n" + script);
+    script.clear();
     const QString referencia = QStringLiteral("ReferenciaIsql");
     BancoTeste::Abre(BancoDados::bdFirebird, QStringLiteral("local"), referencia).close();
     QElapsedTimer relogio;
     relogio.start();
-    const QString saida =
-        BancoTeste::Isql(referencia, script + "SELECT 'LINHAS=' || COUNT(*) FROM PRODUTO WHERE ID >= 100000;\n", 900000);
+    const QString saida = BancoTeste::IsqlArquivo(referencia, arquivo, 900000);
     const double isql = relogio.elapsed() / 1000.0;
-    ASSERT_TRUE(saida.contains(QStringLiteral("LINHAS=%1").arg(n))) << saida.right(2000).toStdString();
+    ASSERT_TRUE(saida.contains(QStringLiteral("LINHAS=%1 TRANSACOES=1").arg(n))) << saida.right(2000).toStdString();
     BancoTeste::Fecha(referencia);
 
     QStringList linhas;

@@ -38,7 +38,7 @@ void Liga(int Alvo, const QString& Saida);
 void Desliga();
 bool Ligado();
 // The points of the whole day on Firebird, about (the day test counts them again).
-constexpr int DoDia = 285;
+constexpr int DoDia = 100;
 void Conta(const char* Origem);
 int Contados();
 // The step the day is playing (written with the point).

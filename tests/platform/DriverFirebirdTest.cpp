@@ -181,9 +181,9 @@ TEST_F(DriverFirebird, ComandosReutilizados)
     EXPECT_TRUE(ddl.exec("DROP TABLE TIPOS")) << ddl.lastError().text().toStdString();
 }
 
-// Outside an explicit transaction a select runs in a read-only transaction (which writes
-// no page); a select that writes after all runs again in a write one, once; statements
-// that are not selects, and everything inside an explicit transaction, write.
+// Outside an explicit transaction a select runs in a read-only transaction; a select that
+// writes after all runs again in a write one, once; statements that are not selects, and
+// everything inside an explicit transaction, write.
 TEST_F(DriverFirebird, SelectForaDeTransacaoSoLe)
 {
     const char* somenteLeitura =
@@ -221,6 +221,59 @@ TEST_F(DriverFirebird, SelectForaDeTransacaoSoLe)
         EXPECT_EQ(q.value(0).toInt(), 1);
     }
     ReutilizaComandosFirebird(Db, false);
+}
+
+// Selects outside an explicit transaction share one kept read transaction: they start
+// no transaction each (every start is a synced write of the header page), still see what
+// another connection committed after it began, and a DDL statement of the connection is
+// not held up by the tables they read. An insert outside a transaction starts one write
+// transaction only. Counted by the database's next transaction number, read from the
+// monitoring tables in a transaction of the read's own.
+TEST_F(DriverFirebird, SelectsNumaTransacaoDeLeituraMantida)
+{
+    QSqlQuery q(Db);
+    const auto proxima = [&q] {
+        EXPECT_TRUE(q.exec("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE")) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.next());
+        return q.value(0).toLongLong();
+    };
+    const auto conta = [&q](const char* Sql) {
+        EXPECT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.next());
+        return q.value(0).toLongLong();
+    };
+    QSqlDatabase outra = QSqlDatabase::cloneDatabase(Db, "driver-outra");
+    ASSERT_TRUE(outra.open()) << outra.lastError().text().toStdString();
+    ASSERT_TRUE(QSqlQuery(outra).exec("CREATE TABLE LIDA (X INTEGER)"));
+    for (const bool reutiliza : {false, true}) {
+        SCOPED_TRACE(reutiliza ? "comandos reutilizados" : "comandos preparados a cada vez");
+        ReutilizaComandosFirebird(Db, reutiliza);
+        const qint64 atual = conta("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE");
+        ASSERT_TRUE(QSqlQuery(outra).exec("SELECT COUNT(*) FROM LIDA"));  // the other's kept one started
+        const qint64 antes = proxima();
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(conta("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"), atual);
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM LIDA"), i);
+            ASSERT_TRUE(QSqlQuery(outra).exec(QString("INSERT INTO LIDA (X) VALUES (%1)").arg(i)));
+        }
+        // The 20 inserts of the other connection and the reading of the number.
+        EXPECT_EQ(proxima() - antes, 21);
+        const qint64 antesDoInsert = proxima();
+        ASSERT_TRUE(q.exec("INSERT INTO TIPOS (V) VALUES ('m')"));
+        EXPECT_EQ(proxima() - antesDoInsert, 2);
+        // Read, changed and dropped by this connection.
+        ASSERT_TRUE(q.exec("ALTER TABLE LIDA ADD Y INTEGER")) << q.lastError().text().toStdString();
+        EXPECT_EQ(conta("SELECT COUNT(Y) FROM LIDA"), 0);
+        ASSERT_TRUE(q.exec("DROP TABLE LIDA")) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("CREATE TABLE LIDA (X INTEGER)")) << q.lastError().text().toStdString();
+        // A failed select leaves the next ones working.
+        EXPECT_FALSE(q.exec("SELECT NADA FROM LIDA"));
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM LIDA"), 0);
+    }
+    ReutilizaComandosFirebird(Db, false);
+    outra.close();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase("driver-outra");
 }
 
 }  // namespace

@@ -49,6 +49,14 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
     }
     AbreMovimento();
     TFCaixa& caixa = Inicia();
+    // The page writes of the program's connection so far (each a synced write under
+    // forced writes), read in a transaction of the reading's own.
+    const auto escritas = [this] {
+        return Valor("select i.MON$PAGE_WRITES from MON$ATTACHMENTS a join MON$IO_STATS i on i.MON$STAT_ID = "
+                     "a.MON$STAT_ID where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION")
+            .toLongLong();
+    };
+    qint64 escritasItens = 0;
     QList<double> tempos;
     QRandomGenerator gerador(42);
     for (int n = 0; n < Itens; ++n) {
@@ -62,10 +70,12 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
         caixa.editCodigo->setText(codigo);
         QElapsedTimer relogio;
         Virtual.NsNaImpressora = 0;
+        const qint64 antes = escritas();
         relogio.start();
         Digita(QString(), true);
         // The program's own time: what the printer does once it has the command is not counted.
         tempos << (relogio.nsecsElapsed() - Virtual.NsNaImpressora) / 1e6;
+        escritasItens += escritas() - antes;
         ASSERT_EQ(gListaVendaDetalhe.last().GTIN, codigo);
     }
     if (qEnvironmentVariableIsSet("PDV_BANCADA_PARTES")) {
@@ -90,9 +100,11 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
     // same driver, on the same database with the same forced writes.
     Executa("create table BANCADA_PISO (ID integer not null primary key, TEXTO varchar(20))");
     QList<double> piso;
+    qint64 escritasPiso = 0;
     {
         QSqlQuery q(Conexao);
         for (int n = 0; n < Itens; ++n) {
+            const qint64 antes = escritas();
             QElapsedTimer relogio;
             relogio.start();
             ASSERT_TRUE(Conexao.transaction());
@@ -102,6 +114,7 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
             ASSERT_TRUE(q.exec());
             ASSERT_TRUE(Conexao.commit());
             piso << relogio.nsecsElapsed() / 1e6;
+            escritasPiso += escritas() - antes;
         }
     }
     std::sort(piso.begin(), piso.end());
@@ -111,6 +124,11 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
     std::printf("tempo do programa por item: mediana %.3f ms, p99 %.3f ms\n", mediana, p99);
     std::printf("quadro do item a 9600 baud: %d bytes, %.1f ms\n", BytesQuadroItem, MsQuadroItem);
     std::printf("piso (insert de uma linha e commit): mediana %.3f ms, p99 %.3f ms\n", pisoMediana, pisoP99);
+    // Less the reading of the count itself (measured with nothing between two readings).
+    const qint64 a = escritas();
+    const qint64 leitura = escritas() - a;
+    std::printf("escritas de pagina por item: %.2f; piso: %.2f (a leitura da contagem descontada: %lld)\n",
+                double(escritasItens) / Itens - leitura, double(escritasPiso) / Itens - leitura, leitura);
     std::printf("razao p99 item / p99 piso: %.2fx (meta: 1,5x ou menos); medianas: %.2fx\n", p99 / pisoP99,
                 mediana / pisoMediana);
     std::printf("razao p99 / quadro: %.2f %% (informativo)\n", p99 / MsQuadroItem * 100);

@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 
 #include "Ambiente.h"
+#include "DriverFirebird.h"
 #include "Exception.h"
 
 #include <QCryptographicHash>
@@ -165,28 +166,46 @@ QStringList Parametros(const QString& NomeConexao)
     return Parametros(kAdminMysql) << QStringLiteral("Database=") + it->second.Alvo;
 }
 
-QString Isql(const QString& NomeConexao, const QByteArray& Script, int EsperaMs)
+namespace {
+
+// isql-fb on the database opened under NomeConexao with the extra arguments, Entrada on
+// its standard input; what it prints.
+QString RodaIsql(const QString& NomeConexao, const QStringList& Extras, const QByteArray& Entrada, int EsperaMs)
 {
     const QStringList parametros = Parametros(NomeConexao);
     if (parametros.isEmpty()) {
         ADD_FAILURE() << "conexão " << NomeConexao.toStdString() << " não aberta";
         return QString();
     }
+    // This process's selects would keep isql-fb's DDL waiting on the tables they read.
+    EncerraLeiturasFirebird();
     QProcess isql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), BancoDados::PastaConfigFirebird());
     isql.setProcessEnvironment(env);
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                           parametros.first().mid(9)});
+    isql.start(QStringLiteral("isql-fb"), QStringList{QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}
+                                              << Extras << parametros.first().mid(9));
     if (!isql.waitForStarted(10000)) {
         ADD_FAILURE() << "isql-fb não iniciou";
         return QString();
     }
-    isql.write(Script + "\nQUIT;\n");
+    isql.write(Entrada);
     isql.closeWriteChannel();
     if (!isql.waitForFinished(EsperaMs))
         ADD_FAILURE() << "isql-fb não terminou";
     return QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
+}
+
+}  // namespace
+
+QString Isql(const QString& NomeConexao, const QByteArray& Script, int EsperaMs)
+{
+    return RodaIsql(NomeConexao, {}, Script + "\nQUIT;\n", EsperaMs);
+}
+
+QString IsqlArquivo(const QString& NomeConexao, const QString& Arquivo, int EsperaMs)
+{
+    return RodaIsql(NomeConexao, {QStringLiteral("-i"), Arquivo}, QByteArray(), EsperaMs);
 }
 
 }  // namespace BancoTeste

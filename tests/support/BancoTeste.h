@@ -22,6 +22,9 @@ QStringList Parametros(const QString& NomeConexao);
 // on the Firebird database opened under NomeConexao, standard error included.
 // Fails the running test when isql-fb does not start or does not end within EsperaMs.
 QString Isql(const QString& NomeConexao, const QByteArray& Script, int EsperaMs = 30000);
+// The same with the script read from a file (isql-fb reads its standard input a byte
+// at a time, a file in blocks: for long scripts).
+QString IsqlArquivo(const QString& NomeConexao, const QString& Arquivo, int EsperaMs = 30000);
 }
 
 // A test that runs on both engines: Conexao is a fresh local database and
