@@ -49,6 +49,13 @@
 
 namespace {
 
+// The sale screen's handler of exceptions raised in events, which knows its screen,
+// so that the screen, when it goes, can tell whether the installed handler is its own.
+struct TTratadorCaixa {
+    TFCaixa* Caixa;
+    void operator()(std::exception_ptr E) const { Caixa->TrataExcecao(E); }
+};
+
 // The last line of a file beside the executable, trimmed; empty when it is absent or
 // cannot be read.
 QString UltimaLinha(const QString& Nome)
@@ -274,6 +281,12 @@ TFCaixa::~TFCaixa()
 {
     if (FCaixa == this)
         FCaixa = nullptr;
+    // An exception in a later event must not reach a screen that is gone: its handler
+    // gives way to the application's default one (a handler installed since stays).
+    TAplicacao::TTratador atual = TAplicacao::InstalaTratador({});
+    const auto* proprio = atual.target<TTratadorCaixa>();
+    if (!proprio || proprio->Caixa != this)
+        TAplicacao::InstalaTratador(std::move(atual));
 }
 
 void TFCaixa::FormCreate()
@@ -295,7 +308,7 @@ void TFCaixa::FormCreate()
         Label1->setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), Hoje()));
         gOperadorLogado = false;
 
-        TAplicacao::InstalaTratador([this](std::exception_ptr E) { TrataExcecao(E); });
+        TAplicacao::InstalaTratador(TTratadorCaixa{this});
         DesabilitaControlesVenda();
         LeMovimentoAberto();
         gMenuAberto = false;

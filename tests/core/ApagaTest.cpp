@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,50 @@ TEST(Apaga, ApagaAbaixoDaRaiz)
     EXPECT_TRUE(TesteAmbiente::Apaga(pasta));
     EXPECT_TRUE(TesteAmbiente::Apaga(alvoDoLink));
     EXPECT_FALSE(QFileInfo::exists(pasta));
+}
+
+// A test executable whose temporary root is missing (a TMPDIR that is not there or is
+// a file, or the root inherited from the run that started it gone) stops before any
+// test, naming what is missing, and makes no folder: with no root, nothing it made
+// could be deleted.
+TEST(Apaga, SemRaizTemporariaNenhumTesteRoda)
+{
+    const QString pasta = TesteAmbiente::PastaNova("apaga-sem-raiz");
+    TesteAmbiente::EscreveArquivo(pasta + "arquivo", "x");
+    const struct {
+        const char* Variavel;
+        QString Valor;
+        const char* Falta;
+    } casos[] = {
+        {"TMPDIR", pasta + "nao-existe", "does not exist"},
+        {"TMPDIR", pasta + "arquivo", "is not a folder"},
+        {"PDV_TEST_RAIZ", pasta + "nao-existe", "does not exist"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.Variavel) + "=" + c.Valor.toStdString());
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.remove("GTEST_TOTAL_SHARDS");
+        ambiente.remove("GTEST_SHARD_INDEX");
+        ambiente.insert("TMPDIR", pasta);
+        ambiente.insert("PDV_TEST_RAIZ", TesteAmbiente::RaizTemporaria());
+        ambiente.insert(c.Variavel, c.Valor);
+        QProcess filho;
+        filho.setProcessEnvironment(ambiente);
+        filho.setWorkingDirectory(pasta);
+        filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Apaga.ApagaAbaixoDaRaiz"});
+        ASSERT_TRUE(filho.waitForFinished(120000));
+        const QString saida = QString::fromLocal8Bit(filho.readAllStandardOutput());
+        const QString erro = QString::fromLocal8Bit(filho.readAllStandardError());
+        EXPECT_EQ(filho.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(filho.exitCode(), 2) << saida.toStdString() << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QStringLiteral("No test run: the tests' temporary root is missing: %1=\"%2\" %3")
+                                      .arg(QLatin1String(c.Variavel), c.Valor, QLatin1String(c.Falta))))
+            << erro.toStdString();
+        EXPECT_FALSE(saida.contains("[ RUN")) << saida.toStdString();
+        EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"arquivo"});
+    }
+    EXPECT_TRUE(TesteAmbiente::Apaga(pasta));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Caminhos.h"
 #include "ChaveEADTeste.h"
 #include "DialogosTeste.h"
+#include "Exception.h"
 #include "Globais.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
@@ -67,7 +68,6 @@ TEST_F(Caixa, CriacaoLiberaOSplash)
         // The printer's tables cannot be read from a printer that is not there.
         dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
         FCaixa->FormCreate();
-        TAplicacao::InstalaTratador({});
     }
     EXPECT_EQ(FSplash, nullptr);
     const QByteArray lista = TesteAmbiente::LeArquivo(PastaPrograma() + "ArquivoMD5.txt");
@@ -83,6 +83,14 @@ TEST_F(Caixa, CriacaoLiberaOSplash)
     EXPECT_EQ(FCaixa->editQuantidade->text(), "1");
     delete FCaixa;
     EXPECT_EQ(FCaixa, nullptr);
+    // The screen's handler of exceptions in events went with it: a later one is shown
+    // by the application's default handler, not handed to the screen that is gone.
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "depois da tela");
+    QTimer::singleShot(0, [] { throw Exception("depois da tela"); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogos.Mostrados().size(), 1);
+    EXPECT_EQ(dialogos.Mostrados()[0].Titulo, Dialogs::TituloErro);
 }
 
 TEST_F(Caixa, SairDoSistema)

@@ -18,6 +18,21 @@ std::vector<void (*)()>& Rotinas()
 }
 }
 
+QString FaltaRaiz()
+{
+    for (const char* variavel : {"TMPDIR", "PDV_TEST_RAIZ"}) {
+        const QString valor = qEnvironmentVariable(variavel);
+        if (valor.isEmpty())
+            continue;
+        const QFileInfo info(valor);
+        if (!info.isDir())
+            return QStringLiteral("%1=\"%2\" %3")
+                .arg(QLatin1String(variavel), valor,
+                     info.exists() ? QStringLiteral("is not a folder") : QStringLiteral("does not exist"));
+    }
+    return {};
+}
+
 void Inicia(const QString& PastaTemporaria)
 {
     GPasta = PastaTemporaria;

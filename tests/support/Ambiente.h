@@ -5,6 +5,12 @@
 
 // The test run's surroundings, set up once by the shared test main.
 namespace TesteAmbiente {
+// Why the run cannot have its temporary root: TMPDIR, or the root a test executable
+// inherits from the one that started it (PDV_TEST_RAIZ), names no existing folder.
+// Empty when the root is there (TMPDIR unset means the system's temporary folder).
+// The shared main stops before any test when it is not: the run's folder would
+// otherwise be made wherever the missing path leads, with no root to delete below.
+QString FaltaRaiz();
 void Inicia(const QString& PastaTemporaria);
 void Encerra();
 

@@ -4,6 +4,7 @@
 // that fail the test on any dialog no test expects.
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "Ambiente.h"
@@ -25,9 +26,22 @@ int main(int argc, char** argv)
     qputenv("LC_ALL", "C");
     ::testing::InitGoogleTest(&argc, argv);
 
+    // Without its temporary root the run stops here, before any test: ctest makes the
+    // root (the build's test-tmp) in its first entry, a run by hand needs it made.
+    const QString falta = TesteAmbiente::FaltaRaiz();
+    if (!falta.isEmpty()) {
+        std::fprintf(stderr,
+                     "No test run: the tests' temporary root is missing: %s. Run the tests through ctest "
+                     "(it makes build/test-tmp first), make that folder, or unset TMPDIR.\n",
+                     qPrintable(falta));
+        return 2;
+    }
     QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/pdv-test-XXXXXX"));
-    if (!pasta.isValid())
+    if (!pasta.isValid()) {
+        std::fprintf(stderr, "No test run: no temporary folder could be made in \"%s\".\n",
+                     qPrintable(QDir::tempPath()));
         return 3;
+    }
     const QString programa = pasta.path() + QStringLiteral("/programa");
     const QString drive = pasta.path() + QStringLiteral("/C");
     QDir().mkpath(programa);
