@@ -193,8 +193,9 @@ QMap<int, Currency> PagoNaImpressora(const QString& Pasta)
 
 // The sale holding the bread without GTIN: one sale finished, its live items the
 // products as sold (the bread by its Id, its rate and unit), each once; its totals,
-// payment and change agree with each other and with what the printer was paid.
-void ConfereItemSemGtin(const QString& Pasta, QSqlDatabase Db)
+// payment and change agree with each other and with what the printer was paid; its
+// DAV closed in the back office with its coupon, so it is never sold again.
+void ConfereItemSemGtin(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
 {
     EXPECT_EQ(LinhasDe(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA not in ('F', 'C')"),
               QStringList{"0"});
@@ -218,6 +219,7 @@ void ConfereItemSemGtin(const QString& Pasta, QSqlDatabase Db)
               QStringList{"1|50.00|N"});
     const QMap<int, Currency> impressora = PagoNaImpressora(Pasta);
     EXPECT_EQ(DoisDecimais(impressora.value(coo.toInt())), "50.00") << coo.toStdString();
+    EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 77"), QStringList{"E|" + coo});
 }
 
 // The restaurant's day end: each account of an earlier day closed once, with one coupon
@@ -351,13 +353,15 @@ protected:
         }
         {
             QSqlDatabase db = BancoDados::AbreFirebird("QuedaContas", pasta + "/local.fdb");
+            QSqlDatabase balcao = BancoDados::AbreFirebird("QuedaContasBalcao", pasta + "/balcao.fdb");
             SCOPED_TRACE(morto.Ponto.toStdString());
             if (Cenario == cnItemSemGtin)
-                ConfereItemSemGtin(pasta + "/programa/", db);
+                ConfereItemSemGtin(pasta + "/programa/", db, balcao);
             else
                 ConfereContas(pasta + "/programa/", db);
         }
         QSqlDatabase::removeDatabase("QuedaContas");
+        QSqlDatabase::removeDatabase("QuedaContasBalcao");
         if (!HasFailure())
             TesteAmbiente::Apaga(pasta);
     }
