@@ -286,7 +286,7 @@ void ConfereContas(const QString& Pasta, QSqlDatabase Db)
 // ---------------------------------------------------------------------------
 // The child runs: one process playing the window in Pasta, killed at its point.
 
-TRodadaDaQueda Roda(const QString& Pasta, TCenario Cenario, int Alvo, bool Retomada)
+TRodadaDaQueda RodaJanela(const QString& Pasta, TCenario Cenario, int Alvo, bool Retomada)
 {
     return RodaFilhoDaQueda(Pasta, PontosDoFilho(Pasta), "QuedaContasFilho.*",
                             {{"PDV_QUEDA_CONTAS_FILHO", Pasta},
@@ -342,13 +342,13 @@ protected:
                          .toStdString());
         const QString pasta = TesteAmbiente::PastaNova("queda-contas").chopped(1);
         CopiaPastaDaQueda(Origem, pasta);
-        const TRodadaDaQueda morto = Roda(pasta, Cenario, Ponto, false);
+        const TRodadaDaQueda morto = RodaJanela(pasta, Cenario, Ponto, false);
         ASSERT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
         if (morto.Saida == 0 && Total > 0)
             EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10)
                 << "a janela mudou: atualize kPontosItemSemGtin ou kPontosContas";
         if (morto.Saida == -1) {
-            const TRodadaDaQueda retomado = Roda(pasta, Cenario, 0, true);
+            const TRodadaDaQueda retomado = RodaJanela(pasta, Cenario, 0, true);
             ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
         }
         {
