@@ -20,5 +20,6 @@ jobs=$(( $(nproc) > 10 ? 10 : $(nproc) ))
 status=0
 seq 0 9 | xargs -P "$jobs" -I{} env TMPDIR="$tmp" PDV_QUEDA_SEMENTE="$semente" PDV_QUEDA_PONTOS="$pontos" \
   "$exe" --gtest_filter='Firebird/Queda.MortoERetomado/{}' --gtest_brief=1 || status=$?
+seq 0 2 | xargs -P 3 -I{} env TMPDIR="$tmp" PDV_QUEDA_SEMENTE="$semente" PDV_QUEDA_PONTOS="$pontos" "$exe" --gtest_filter="Firebird/QuedaContas.*/{}" --gtest_brief=1 || status=$?
 echo "crash.sh: $(( pontos * 10 )) pontos, semente $semente: $([ $status -eq 0 ] && echo consistentes || echo FALHAS)"
 exit $status

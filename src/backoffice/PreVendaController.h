@@ -51,11 +51,14 @@ public:
     // table, counter, card, delivery ...) opened before DataMovimento. Every failure
     // ends it silently.
     static void EmiteMesasPendentes(const QDate& DataMovimento);
-    // One coupon per account of Contas with its items; the sale "F" with USUARIO
-    // gIdOperador (3 when 0); then, in one transaction with the sale's close, the
-    // account "FECHADA" with the coupon, its S2 row, its own items and payments deleted
-    // (its kind, company and number). A failure of the printer leaves with the error; a
-    // failure after the coupon skips to the next account.
+    // One coupon per account of Contas with its items; the sale "F"; then, in one
+    // transaction with the sale's close and its payment row (USUARIO gIdOperador, 3 when
+    // 0), the account "FECHADA" with the coupon, its S2 row, its own items and payments
+    // deleted (its kind, company and number). The account is noted in the program
+    // folder before its sale is stored: an issue a stop or a failure interrupts is
+    // followed on the printer at the next day end before anything else (the coupon
+    // closed closes the account, never printed again; a coupon cancelled or never opened
+    // takes its sale out and the account is issued again). Failures leave with the error.
     static void EmiteMESASPendentes(const QList<TContaPendente>& Contas);
 
     // Day end: the pending pre-sales ("P") of the back office dated before

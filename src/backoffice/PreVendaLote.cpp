@@ -4,6 +4,8 @@
 #include "PreVendaLote.h"
 
 #include "AbastecimentoController.h"
+#include "ArquivoSeguro.h"
+#include "Caminhos.h"
 #include "Biblioteca.h"
 #include "ComandaController.h"
 #include "ConfiguracaoVO.h"
@@ -27,6 +29,7 @@
 #include "VendaController.h"
 #include "ZIVoECF.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <functional>
 #include <QSqlQuery>
@@ -58,27 +61,38 @@ QString UfEmpresa()
     return empresa ? empresa->Uf.trimmed().toUpper() : QString();
 }
 
+QString SerieDaImpressora()
+{
+    const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
+    return impressora ? impressora->Serie : QString();
+}
+
+void InserePagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
+    const QString serie = impressora ? impressora->Serie : QString();
+    const int coo = NumeroDoECF(ecf.NumCupom());
+    const int ccf = NumeroDoECF(ecf.NumCCF());
+    const int gnf = NumeroDoECF(ecf.NumGNF());
+    const QString tripa = Biblioteca::HashMd5Texto(serie + QString::number(coo) + QString::number(ccf) +
+                                                   QString::number(gnf) + QStringLiteral("0"));
+    const QVariant nulo(QMetaType(QMetaType::QString));
+    ConsultaBanco::InsereComId(
+        ConsultaBanco::Local(),
+        QStringLiteral("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, NSU, "
+                       "ESTORNO, REDE, CARTAO_DC, SERIE_ECF, COO, CCF, GNF, MF_ADICIONAL, MODELO_ECF, USUARIO, "
+                       "HASH_TRIPA, HASH_INCREMENTO) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1)"),
+        {Venda.Id, Venda.ValorVenda.ToString(), nulo, Estorno, nulo, nulo, serie, coo, ccf, gnf,
+         ComImpressora && impressora ? QVariant(impressora->MFD) : nulo,
+         ComImpressora && impressora ? QVariant(impressora->Modelo) : nulo,
+         Usuario >= 0 ? QVariant(Usuario) : QVariant(QMetaType(QMetaType::Int)), tripa});
+}
+
 void GravaPagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario)
 {
     try {
-        TZIVoECF& ecf = *FDataModule->ZIVoECF;
-        const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
-        const QString serie = impressora ? impressora->Serie : QString();
-        const int coo = NumeroDoECF(ecf.NumCupom());
-        const int ccf = NumeroDoECF(ecf.NumCCF());
-        const int gnf = NumeroDoECF(ecf.NumGNF());
-        const QString tripa = Biblioteca::HashMd5Texto(serie + QString::number(coo) + QString::number(ccf) +
-                                                       QString::number(gnf) + QStringLiteral("0"));
-        const QVariant nulo(QMetaType(QMetaType::QString));
-        ConsultaBanco::InsereComId(
-            ConsultaBanco::Local(),
-            QStringLiteral("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, NSU, "
-                           "ESTORNO, REDE, CARTAO_DC, SERIE_ECF, COO, CCF, GNF, MF_ADICIONAL, MODELO_ECF, USUARIO, "
-                           "HASH_TRIPA, HASH_INCREMENTO) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1)"),
-            {Venda.Id, Venda.ValorVenda.ToString(), nulo, Estorno, nulo, nulo, serie, coo, ccf, gnf,
-             ComImpressora && impressora ? QVariant(impressora->MFD) : nulo,
-             ComImpressora && impressora ? QVariant(impressora->Modelo) : nulo,
-             Usuario >= 0 ? QVariant(Usuario) : QVariant(QMetaType(QMetaType::Int)), tripa});
+        InserePagamento(Venda, Estorno, ComImpressora, Usuario);
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "pagamento do cupom" << E.what();
     }
@@ -161,7 +175,8 @@ void Emite(TLote& Lote)
         rodape->Restaurante = *Lote.Restaurante;
     UECF::EcfFechaCupom(gConfiguracao.MensagemCupom);
 
-    GravaPagamento(venda, Lote.Estorno, Lote.ColunasImpressora, Lote.Usuario);
+    if (!Lote.PagamentoAoFechar)
+        GravaPagamento(venda, Lote.Estorno, Lote.ColunasImpressora, Lote.Usuario);
 }
 
 }  // namespace PreVendaLote
@@ -234,9 +249,13 @@ TZIVoECFRodapeRestaurante RestauranteDaConta(const TContaPendente& Conta)
     return r;
 }
 
-// The account closed with its coupon, in one transaction with the sale's close: the
-// coupon's data, its S2 row, its own items and payments gone (the account's kind,
-// company and number: another kind's account of the same number keeps its own).
+// The operator of the accounts' coupons (USUARIO of their payment rows).
+int UsuarioDasContas() { return gIdOperador == 0 ? 3 : gIdOperador; }
+
+// The account closed with its coupon just closed on the printer, in one transaction
+// with its payment row and the sale's close: the coupon's data, its S2 row, its own
+// items and payments gone (the account's kind, company and number: another kind's
+// account of the same number keeps its own).
 void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda)
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
@@ -244,11 +263,111 @@ void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda)
     const QString serie = ecf.NumSerie();
     const QString empresa = QString::number(Conta.IdEmpresa), id = QString::number(Conta.Id);
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+    InserePagamento(Venda, QStringLiteral("N"), true, UsuarioDasContas());
     TComandaController::FechaComanda(Conta.Tipo, empresa, id, coo, serie, false);
     UPAF::GravaRegistroS2(empresa, Conta.Tipo, id, QStringLiteral("NAO"), QString(), QString());
     TComandaController::ApagaItensComanda(Conta.Tipo, empresa, id);
     TVendaController::EncerraVenda(Venda);
     t.Confirma();
+}
+
+// The account being issued, noted (synced) before its sale is stored:
+// "kind;company;number;COO;CCF;cancelled coupons", the coupon's COO and CCF to come and
+// the printer's count of cancelled coupons. The note goes once the account is closed; a
+// stop in between leaves it for the next day end (ConcluiContaEmCurso).
+const QString cContaEmCurso = QStringLiteral("ContaEmCurso.txt");
+
+void AnotaContaEmCurso(const TContaPendente& Conta)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    GravaArquivoInteiro(CaminhoLocal(cContaEmCurso),
+                        QStringList{Conta.Tipo, QString::number(Conta.IdEmpresa), QString::number(Conta.Id),
+                                    QString::number(NumeroDoECF(ecf.NumCupom()) + 1),
+                                    QString::number(NumeroDoECF(ecf.NumCCF()) + 1), QString::number(NumeroDoECF(ecf.NumCFC()))}
+                                .join(u';')
+                                .toLatin1() +
+                            "\r\n");
+}
+
+void EsqueceContaEmCurso()
+{
+    const QString nome = CaminhoLocal(cContaEmCurso);
+    if (QFile::remove(nome))
+        SincronizaPasta(nome);
+}
+
+// An account whose issue a stop interrupted, followed on the printer: its coupon closed
+// as a sale (the printer free on that COO and CCF, no coupon cancelled since) closes the
+// account with that coupon and its sale, so it is never printed again; a coupon
+// cancelled (at the restart, or here when still open) cancels its sale, and a coupon
+// never opened takes its sale out: the account, still open, is issued again.
+void ConcluiContaEmCurso()
+{
+    QFile arquivo(CaminhoLocal(cContaEmCurso));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return;
+    const QStringList nota = QString::fromLatin1(arquivo.readAll()).trimmed().split(u';');
+    arquivo.close();
+    if (nota.size() < 6) {
+        qCWarning(lcLote) << cContaEmCurso << "ilegível:" << nota.join(u';');
+        EsqueceContaEmCurso();
+        return;
+    }
+    TContaPendente conta;
+    conta.Tipo = nota[0];
+    conta.IdEmpresa = nota[1].toInt();
+    conta.Id = nota[2].toInt();
+    const int coo = nota[3].toInt(), ccf = nota[4].toInt(), cancelados = nota[5].toInt();
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q,
+            QStringLiteral("select c.ID, c.ID_ECF_MOVIMENTO, c.VALOR_VENDA from ECF_VENDA_CABECALHO c where c.COO = ? "
+                           "and c.CCF = ? and c.SERIE_ECF = ? and c.STATUS_VENDA = 'F' and not exists (select 1 from "
+                           "ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID) order by c.ID desc"),
+            {coo, ccf, SerieDaImpressora()});
+    if (!q.next()) {
+        // Stopped before the sale was stored (nothing printed), or after the account closed.
+        EsqueceContaEmCurso();
+        return;
+    }
+    TVendaCabecalhoVO venda;
+    venda.Id = q.value(0).toInt();
+    venda.IdMovimento = q.value(1).toInt();
+    venda.ValorVenda = Moeda(q.value(2));
+    venda.ValorFinal = venda.TotalProdutos = venda.ValorVenda;
+    venda.StatusVenda = QStringLiteral("F");
+    venda.CupomFoiCancelado = QStringLiteral("N");
+    venda.COO = coo;
+    venda.CCF = ccf;
+    Executa(q,
+            QStringLiteral("select count(*) from COMANDA_CABECALHO where TIPO_COMANDA = ? and ID_EMPRESA = ? and ID = ? "
+                           "and STATUS = 'ABERTA'"),
+            {conta.Tipo, conta.IdEmpresa, conta.Id});
+    const bool aberta = q.next() && q.value(0).toInt() > 0;
+
+    const TZIVoECFEstado estado = ecf.Estado();
+    const TZIVoECFTipoDocumento ultimo = estado == estLivre ? ecf.TipoUltimoDocumento() : docNenhum;
+    const bool fechado = estado == estLivre && NumeroDoECF(ecf.NumCupom()) == coo && NumeroDoECF(ecf.NumCCF()) == ccf &&
+                         NumeroDoECF(ecf.NumCFC()) <= cancelados && (ultimo == docCF || ultimo == docNenhum);
+    if (fechado && aberta) {
+        qCInfo(lcLote) << "conta" << conta.Tipo << conta.Id << "fechada com o cupom" << coo << "já impresso";
+        FechaConta(conta, venda);
+    } else {
+        if ((estado == estVenda || estado == estPagamento) && NumeroDoECF(ecf.NumCupom()) == coo)
+            UECF::EcfCancelaCupom();
+        if (NumeroDoECF(ecf.NumCCF()) >= ccf) {
+            QList<TVendaDetalheVO> itens = TVendaController::RetornaDetalheDaUltimaVenda(venda.Id).value_or(QList<TVendaDetalheVO>());
+            TVendaController::CancelaVenda(venda, itens);
+        } else {
+            ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+            Executa(q, QStringLiteral("delete from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ?"), {venda.Id});
+            Executa(q, QStringLiteral("delete from ECF_VENDA_CABECALHO where ID = ?"), {venda.Id});
+            t.Confirma();
+        }
+    }
+    EsqueceContaEmCurso();
 }
 
 void LeMovimento() { gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()); }
@@ -261,6 +380,7 @@ void LeMovimento() { gMovimento = TMovimentoController::VerificaMovimento().valu
 void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
 {
     try {
+        ConcluiContaEmCurso();
         QSqlQuery q(ConsultaBanco::Local());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         Executa(q,
@@ -316,13 +436,14 @@ void TPreVendaController::EmiteMESASPendentes(const QList<TContaPendente>& Conta
         lote.Restaurante = RestauranteDaConta(c);
         lote.Estorno = QStringLiteral("N");
         lote.ColunasImpressora = true;
-        lote.Usuario = gIdOperador == 0 ? 3 : gIdOperador;
+        lote.Usuario = UsuarioDasContas();
+        lote.PagamentoAoFechar = true;
+        AnotaContaEmCurso(c);
         Emite(lote);
-        try {
-            FechaConta(c, lote.Venda);
-        } catch (const std::exception& E) {
-            qCWarning(lcLote) << "conta" << c.Tipo << c.IdEmpresa << c.Id << E.what();
-        }
+        // A failure here leaves the note: the next day end closes the account with this
+        // coupon before it issues any other.
+        FechaConta(c, lote.Venda);
+        EsqueceContaEmCurso();
     }
     LeMovimento();
 }

@@ -39,6 +39,7 @@ struct TLote {
     QString Estorno;
     bool ColunasImpressora = false;  // MF_ADICIONAL and MODELO_ECF of the printer row
     int Usuario = -1;                // USUARIO; below 0 NULL
+    bool PagamentoAoFechar = false;  // the payment row left to the caller's close of the coupon
 };
 
 // A printer counter as a number (0 when it is none).
@@ -51,10 +52,13 @@ QString UfEmpresa();
 // Stores the header (the printer's date, time and next COO and CCF), opens the
 // coupon with the header's customer, stores and sells the items, subtotals, pays
 // with the printer's first method, closes (EcfFechaCupom with the configuration's
-// MensagemCupom) and stores the payment row. Printer and sale failures raise.
+// MensagemCupom) and stores the payment row (unless PagamentoAoFechar). Printer and
+// sale failures raise.
 void Emite(TLote& Lote);
 // The payment row of a coupon just closed: type 1, VALOR the sale's value, the
-// printer's current counters and their HASH_TRIPA; failures are only logged.
+// printer's current counters and their HASH_TRIPA; failures raise.
+void InserePagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario);
+// InserePagamento whose failures are only logged.
 void GravaPagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario);
 
 }  // namespace PreVendaLote

@@ -115,7 +115,30 @@ void TFCaixa::CarregaDAV(const QString& Numero)
     IniciaVenda();
     gEstadoTerminal = 2;
     gVendaCabecalho.IdDAV = itens->first().IdDavCabecalho;
-    for (const TDavDetalheVO& item : *itens) {
+    TVendaController::GravaDAVDaVenda(gVendaCabecalho.Id, gVendaCabecalho.IdDAV);
+    VendeItensDoDAV(*itens, 0);
+    FocaCodigo(editCodigo);
+    gEstadoTerminal = 1;
+}
+
+void TFCaixa::CompletaDAVInterrompido()
+{
+    if (gVendaCabecalho.IdDAV == 0)
+        return;
+    const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(QString::number(gVendaCabecalho.IdDAV));
+    const qsizetype vendidos = TVendaController::ItensDaVendaAberta().size();
+    if (!itens || vendidos >= itens->size())
+        return;
+    const int estado = gEstadoTerminal;
+    gEstadoTerminal = 2;
+    VendeItensDoDAV(*itens, vendidos);
+    gEstadoTerminal = estado;
+}
+
+void TFCaixa::VendeItensDoDAV(const QList<TDavDetalheVO>& Itens, qsizetype Primeiro)
+{
+    for (qsizetype i = Primeiro; i < Itens.size(); ++i) {
+        const TDavDetalheVO& item = Itens[i];
         gProduto = TProdutoController::ConsultaId(item.IdProduto).value_or(TProdutoVO());
         gVendaDetalhe = TVendaDetalheVO();
         gVendaDetalhe.DescricaoPDV = item.NomeProduto;
@@ -127,8 +150,6 @@ void TFCaixa::CarregaDAV(const QString& Numero)
         SomaECancela(*this, item.Cancelado == QLatin1String("S"));
     }
     Bobina->setCurrentRow(Bobina->count() - 1);
-    FocaCodigo(editCodigo);
-    gEstadoTerminal = 1;
 }
 
 void TFCaixa::CarregaDAVMANI(const QString& Numero)

@@ -353,6 +353,7 @@ bool TFCaixa::VerificaVendaAberta()
     gNumeroItem = ultimo;
     if (!reabriu)
         CancelaItensNaoGravados();
+    CompletaDAVInterrompido();
     if (Bobina->count() > 0)
         Bobina->setCurrentRow(Bobina->count() - 1);
     editCodigo->setFocus();

@@ -16,6 +16,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class TZIVoBAL;
+struct TDavDetalheVO;
 struct TVendaDetalheVO;
 class TZIVoInStore;
 class TZIVoLCB;
@@ -136,8 +137,14 @@ public:
     // The pre-sales of Numero ("|"-joined ids) as a new sale, item by item, the items
     // the document cancelled sold and cancelled at once.
     void CarregaPreVenda(const QString& Numero);
-    // The DAVs of Numero as a new sale (state 2 until the last item).
+    // The DAVs of Numero as a new sale (state 2 until the last item); the DAV is stored
+    // with the sale before its items.
     void CarregaDAV(const QString& Numero);
+    // The items of a DAV from Primeiro on sold into the open sale.
+    void VendeItensDoDAV(const QList<TDavDetalheVO>& Itens, qsizetype Primeiro);
+    // A resumed sale whose DAV load a stop interrupted: the DAV's items not yet in the
+    // sale (its items follow the DAV's one for one, cancelled ones included) are sold.
+    void CompletaDAVInterrompido();
     // A compounded-formula DAV as one item of the sale (a new one unless one is open).
     void CarregaDAVMANI(const QString& Numero);
     // Hidden triggers other screens check: CheckBox1 loads gListaPreVendas, then the

@@ -529,6 +529,21 @@ bool TVendaController::GravaDescontoAcrescimo(const TVendaCabecalhoVO& Venda)
     }
 }
 
+bool TVendaController::GravaDAVDaVenda(int IdVenda, int IdDAV)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q,
+                QStringLiteral("update ECF_VENDA_CABECALHO set ID_ECF_DAV = ?, HASH_INCREMENTO = -1 where ID = ? and "
+                               "STATUS_VENDA = 'A'"),
+                {IdDAV, IdVenda});
+        return q.numRowsAffected() == 1;
+    } catch (const std::exception& e) {
+        qCWarning(lcVenda) << "GravaDAVDaVenda:" << e.what();
+        return false;
+    }
+}
+
 QStringList TVendaController::CartoesDaUltimaVendaFinalizada()
 {
     try {

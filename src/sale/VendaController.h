@@ -112,6 +112,9 @@ public:
     // header, so a resumed sale finds them; the header's integrity values do not
     // change. False when the sale is not open or on failure (nothing stored).
     static bool GravaDescontoAcrescimo(const TVendaCabecalhoVO& Venda);
+    // Stores the DAV being loaded into the open sale (ID_ECF_DAV) before its items, so a
+    // resumed sale knows it. False when the sale is not open or on failure.
+    static bool GravaDAVDaVenda(int IdVenda, int IdDAV);
     // The NSUs (trimmed) of the card payments not reversed of the last sale (largest ID)
     // when it is finished ("F"); none otherwise and on failure.
     static QStringList CartoesDaUltimaVendaFinalizada();

@@ -126,6 +126,50 @@ TEST_P(CupomLote, FalhaNaSegundaMesaDeixaAsOutrasParaDepois)
     EXPECT_EQ(Valor("select count(*) from COMANDA_DETALHE"), "0");
     EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "3");
     EXPECT_EQ(Valor("select count(*) from S2"), "3");
+    // The sale stored for the coupon that never opened is gone: one sale per account.
+    EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO order by ID"),
+              (QStringList{"F|5", "F|5", "F|5"}));
+}
+
+// A stop between an account's coupon and its close (here the database refuses the
+// close of account 2) leaves the account open with its coupon printed and paid: the next
+// day end closes it with that coupon and prints only the accounts still to print.
+TEST_P(CupomLote, ContaInterrompidaFechaComOCupomJaImpresso)
+{
+    Conta(1, "2024-03-14", "5.00", {{"10", "1", "5.00", "18"}});
+    Conta(2, "2024-03-14", "7.50", {{"11", "1", "7.50", "18"}});
+    Conta(3, "2024-03-14", "5.00", {{"10", "1", "5.00", "18"}});
+    Executa("create table FALHA_CONTA (ID integer)");
+    Executa("insert into FALHA_CONTA values (2)");
+    if (Tipo() == BancoDados::bdMySQL) {
+        Executa("create trigger CONTA_FALHA before update on COMANDA_CABECALHO for each row begin "
+                "if exists(select 1 from FALHA_CONTA where ID = NEW.ID) then signal sqlstate '45000' set "
+                "message_text = 'falha de teste'; end if; end");
+    } else {
+        Executa("create exception E_CONTA_TESTE 'falha de teste'");
+        Executa("create trigger CONTA_FALHA for COMANDA_CABECALHO before update as begin "
+                "if (exists(select 1 from FALHA_CONTA where ID = new.ID)) then exception E_CONTA_TESTE; end");
+    }
+
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Fechamentos.size(), 2);
+    EXPECT_EQ(Linhas("select ID, STATUS from COMANDA_CABECALHO order by ID"),
+              (QStringList{"1|FECHADA", "2|ABERTA", "3|ABERTA"}));
+    EXPECT_EQ(Linhas("select COO, VALOR from ECF_TOTAL_TIPO_PGTO order by ID"), QStringList{"1234|5"});
+
+    Executa("delete from FALHA_CONTA");
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Fechamentos.size(), 3);
+    EXPECT_EQ(Itens, (QStringList{"GT10|ITEM 10|18|1|5", "GT11|ITEM 11|18|1|7.5", "GT10|ITEM 10|18|1|5"}));
+    EXPECT_EQ(Linhas("select ID, STATUS, COO_CUPOM from COMANDA_CABECALHO order by ID"),
+              (QStringList{"1|FECHADA|1234", "2|FECHADA|1235", "3|FECHADA|1236"}));
+    EXPECT_EQ(Linhas("select COO, STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO order by ID"),
+              (QStringList{"1234|F|5", "1235|F|7.5", "1236|F|5"}));
+    EXPECT_EQ(Linhas("select COO, VALOR from ECF_TOTAL_TIPO_PGTO order by ID"),
+              (QStringList{"1234|5", "1235|7.5", "1236|5"}));
+    EXPECT_EQ(Valor("select count(*) from COMANDA_DETALHE"), "0");
+    EXPECT_EQ(Valor("select count(*) from S2"), "3");
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "ContaEmCurso.txt"));
 }
 
 // A pending pre-sale of yesterday is issued and cancelled: the sale "C", its one

@@ -454,9 +454,10 @@ void TDia::Liga()
     // and says so; the operator then registers the operation again.
     if (FDataModule->ZIVoECF->Estado() == estNaoFiscal)
         dialogos.Mensagem(Dialogs::mrOk, "Existe um comprovante não fiscal aberto. Comprovante será cancelado.");
-    // A coupon opened on the printer before its sale reached the database: cancelled, and
-    // the item sold again.
-    if (FDataModule->ZIVoECF->Estado() == estVenda && !TVendaController::VendaAberta(QString()))
+    // A coupon opened on the printer before its sale reached the database (or one issued
+    // without an operator, stopped in its payment): cancelled, and sold again.
+    if ((FDataModule->ZIVoECF->Estado() == estVenda || FDataModule->ZIVoECF->Estado() == estPagamento) &&
+        !TVendaController::VendaAberta(QString()))
         dialogos.Mensagem(Dialogs::mrOk, "Existe um cupom aberto inconsistente. Cupom fiscal será cancelado.");
     // The shop's payment manager runs on its own, across the till's restarts.
     Tef();

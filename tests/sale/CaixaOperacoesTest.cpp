@@ -400,6 +400,53 @@ TEST_P(CaixaOperacoes, RetomaItemSemGTIN)
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_DETALHE"), "2");
 }
 
+// A DAV load a stop interrupted after its first item was stored (the printer took the
+// second, which never reached the database): the resumed sale sells the DAV's items
+// still missing, on the coupon still open and on a new one when the printer lost it,
+// and keeps its DAV, which closes with the sale.
+TEST_P(CaixaOperacoes, RetomaDAVInterrompido)
+{
+    Produto(1, "", "PAO DE QUEIJO KG", "4.5");
+    Produto(2, "7891000100104", "FEIJAO", "7");
+    Balcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) "
+           "values (77, '0000000077', ?, '10:00:00', 'P', 20.5, '0000000077')",
+           {QDate(2024, 3, 15)});
+    const QList<QVariantList> linhas = {{1, 1, 2, 4.5, 9, "", "PAO DE QUEIJO"},
+                                        {2, 2, 1, 7, 7, "7891000100104", "FEIJAO"},
+                                        {3, 1, 1, 4.5, 4.5, "", "PAO DE QUEIJO"}};
+    for (const QVariantList& l : linhas)
+        Balcao("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+               "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
+               "values (77, '0000000077', ?, ?, ?, ?, ?, ?, 'N', ?, ?)",
+               {QDate(2024, 3, 15), l[1], l[0], l[2], l[3], l[4], l[5], l[6]});
+    const QStringList inteiro = {"1|2|4.5|N", "2|1|7|N", "1|1|4.5|N"};
+    for (const bool perdido : {false, true}) {
+        SCOPED_TRACE(perdido ? "cupom perdido" : "cupom aberto");
+        Executa("delete from ECF_VENDA_DETALHE");
+        Executa("delete from ECF_VENDA_CABECALHO");
+        if (ECF().Estado() == estVenda)
+            ECF().CancelaCupom();
+        Inicia();
+        FCaixa->CarregaDAV("77");
+        ASSERT_EQ(Linhas("select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, CANCELADO from ECF_VENDA_DETALHE order by ID"),
+                  inteiro);
+        EXPECT_EQ(Valor("select ID_ECF_DAV from ECF_VENDA_CABECALHO"), "77");
+        // The stop: items 2 and 3 on the printer, only item 1 stored.
+        Executa("delete from ECF_VENDA_DETALHE where ITEM > 1");
+        if (perdido)
+            ECF().CancelaCupom();
+
+        Inicia();
+        EXPECT_EQ(gEstadoTerminal, 1);
+        EXPECT_EQ(Linhas("select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, CANCELADO from ECF_VENDA_DETALHE order by ID"),
+                  inteiro);
+        EXPECT_EQ(gVendaCabecalho.IdDAV, 77);
+        EXPECT_EQ(FCaixa->labelTotalGeral->text().trimmed(), "20,50");
+        // The printer's coupon: the unstored items cancelled, the DAV's whole once.
+        EXPECT_EQ(ECF().Subtotal(), 20.5);
+    }
+}
+
 // Compounded-formula DAVs: one item named after the DAV; the same DAV twice is refused.
 TEST_P(CaixaOperacoes, FormulaManipulada)
 {

@@ -1,0 +1,440 @@
+// The crash harness on the windows beside the sale day: a sale holding items without
+// GTIN, and the restaurant's day end closing accounts of several kinds that share a
+// number. A child process plays the window on copies of a till whose movement is
+// open and is killed (SIGKILL) at a point drawn from a seed: a database commit or a
+// printer state write, counted as in the sale day's harness. A second child starts
+// the till again on the same files and finishes; the parent then checks what the
+// databases and the printer's files hold.
+//
+// PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (default 1; three
+// cases per window), PDV_QUEDA_PONTO replays one point.
+#include "Ambiente.h"
+#include "FilhoDaQueda.h"
+#include "TesteDia.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <random>
+
+namespace {
+
+constexpr unsigned kSementeContas = 20240316;
+constexpr int kCasosContas = 3;
+// The points of a whole run of each window, about.
+constexpr int kPontosItemSemGtin = 106;
+constexpr int kPontosContas = 198;
+
+enum TCenario { cnItemSemGtin, cnContas };
+
+// Money as the checks write it: two decimals.
+QString DoisDecimais(const Currency& C) { return QString::number(C.ToDouble(), 'f', 2); }
+
+QString PontosDoFilho(const QString& Pasta) { return Pasta + "/pontos.txt"; }
+
+// The shop's bread, without GTIN (its own code only).
+const char* const CodigoPao = "2002";
+const int IdPao = 5;
+
+// ---------------------------------------------------------------------------
+// The windows: what is prepared on the till before the copies, the steps the child
+// plays (each skipped when the restarted till shows it done) and the checks.
+
+int VendasNoEstado(TDia& D, const char* Status)
+{
+    return D.Inteiro(QStringLiteral("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = '%1'")
+                         .arg(QLatin1String(Status)));
+}
+
+// The item step K of the one sale: done once the sale is finished or its open coupon
+// holds K live items.
+std::function<bool(TDia&)> ItemDaVenda(int K)
+{
+    return [K](TDia& D) {
+        return VendasNoEstado(D, "F") > 0 || D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on "
+                                               "c.ID = d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'A' and "
+                                               "d.CANCELADO = 'N'") >= K;
+    };
+}
+
+TPasso VendeNaJanela(const char* Nome, const char* Codigo, int K)
+{
+    return {Nome, [Codigo](TDia& D) { D.Digita(QString::fromLatin1(Codigo)); }, ItemDaVenda(K)};
+}
+
+// The account keys and items of the restaurant's day end: three kinds share number 15,
+// all of earlier days but the card, opened today.
+struct TContaTeste {
+    const char* Tipo;
+    int Id;
+    const char* Dia;
+    QList<std::pair<int, int>> Itens;  // product, quantity
+};
+const QList<TContaTeste>& ContasDaJanela()
+{
+    static const QList<TContaTeste> contas = {
+        {"MESA", 15, "2024-03-14", {{1, 1}, {4, 2}}},
+        {"BALCAO", 15, "2024-03-13", {{2, 3}}},
+        {"DELIVERY", 15, "2024-03-14", {{4, 1}, {2, 1}}},
+        {"MESA", 16, "2024-03-14", {{1, 2}}},
+        {"CARTAO", 15, "2024-03-15", {{2, 2}}},
+    };
+    return contas;
+}
+const char* PrecoNaConta(int Produto) { return Produto == 1 ? "9.90" : Produto == 2 ? "2.35" : "15.00"; }
+
+QList<TPasso> PassosDaJanela(TCenario Cenario)
+{
+    const QList<TPasso>& dia = Roteiro();
+    if (Cenario == cnItemSemGtin)
+        return {{"DAV 77: pão sem GTIN, dois e um", [](TDia&) { FCaixa->CarregaDAV("77"); }, ItemDaVenda(2)},
+                VendeNaJanela("arroz pelo GTIN", "7891000100103", 3),
+                // 50,00 in cash with change (the sale day's first payment).
+                dia[5]};
+    // The restaurant's day end: the Z issues the accounts of earlier days.
+    return {dia.last()};
+}
+
+void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao)
+{
+    const auto executa = [&Local](const QString& Sql, const QVariantList& Valores = {}, QSqlDatabase Db = {}) {
+        QSqlQuery q(Db.isValid() ? Db : Local);
+        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
+        for (const QVariant& v : Valores)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    if (Cenario == cnItemSemGtin) {
+        // A product of unit KG (1) without GTIN, a copy of the rice's row otherwise.
+        const QString colunas = QStringLiteral(
+            "QTD_ESTOQUE, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, TIPO_ITEM_SPED, TAXA_IPI, "
+            "TAXA_ISSQN, TAXA_PIS, TAXA_COFINS, TAXA_ICMS, CST, CFOPV, CSOSN, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, "
+            "CODIGO_BALANCA, PAF_P_ST, IMPOSTO, IMPOSTO_ESTADUAL, CNPJ, PROMO, PROMOCAO, ACIMA, PRAZO");
+        executa("insert into PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, "
+                "VALOR_VENDA, HASH_INCREMENTO, " + colunas + ") select ?, 1, '', ?, 'PAO FRANCES KG', 'PAO FRANCES KG', "
+                "'PAO FRANCES KG', 4.5, 0, " + colunas + " from PRODUTO where ID = 1",
+                {IdPao, CodigoPao});
+        // A DAV of the back office selling it: the only way into a sale for an item without GTIN.
+        executa("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) values "
+                "(77, '0000000077', ?, '08:30:00', 'P', 13.5, '0000000077')",
+                {QDate(2024, 3, 15)}, Balcao);
+        for (int item : {1, 2})
+            executa("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+                    "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) values (77, '0000000077', ?, ?, "
+                    "?, ?, 4.5, ?, 'N', '', 'PAO FRANCES')",
+                    {QDate(2024, 3, 15), IdPao, item, 3 - item, 4.5 * (3 - item)}, Balcao);
+        return;
+    }
+    executa("update ECF_CONFIGURACAO set RAMO_EMPRESA = 2");
+    int item = 0;
+    for (const TContaTeste& c : ContasDaJanela()) {
+        Currency total;
+        for (const auto& [produto, qtde] : c.Itens) {
+            const Currency valor = Currency::FromString(QString::fromLatin1(PrecoNaConta(produto)));
+            total += valor * qtde;
+            executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ITEM, ID_PRODUTO, GTIN, "
+                    "PRODUTO, QTDE, VALOR, TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO) select ?, ?, ?, 1, ?, ID, GTIN, "
+                    "DESCRICAO_PDV, ?, ?, ?, 'UN', '18', 'N' from PRODUTO where ID = ?",
+                    {++item, c.Id, c.Tipo, item, qtde, DoisDecimais(valor), DoisDecimais(valor * qtde), produto});
+        }
+        const QString dia = QString::fromLatin1(c.Dia);
+        executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, ABERTURA, TOTAL, "
+                "CONFERIDO, COO, CUPOM) values (?, ?, 1, 'ABERTA', ?, ?, ?, 'N', 0, 'S')",
+                {c.Id, c.Tipo, QDate::fromString(dia, Qt::ISODate), QDateTime::fromString(dia + "T20:00:00", Qt::ISODate),
+                 DoisDecimais(total)});
+        executa("insert into COMANDA_TIPO_PAGAMENTO (ID_COMANDA, ID_EMPRESA, TIPO_COMANDA, TIPO, VALOR) values "
+                "(?, 1, ?, 'DINHEIRO', ?)",
+                {c.Id, c.Tipo, DoisDecimais(total)});
+    }
+}
+
+QStringList LinhasDe(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {})
+{
+    QSqlQuery q(Db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    QStringList linhas;
+    if (!q.prepare(Sql)) {
+        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return linhas;
+    }
+    for (const QVariant& v : Valores)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return linhas;
+    }
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant valor = q.value(i);
+            const QString v = valor.isNull() ? QStringLiteral("<null>") : valor.toString().trimmed();
+            // Decimals (money, quantities) with two places.
+            static const QRegularExpression decimal("^-?[0-9]+\\.[0-9]+$");
+            const bool real = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float;
+            campos << (real || decimal.match(v).hasMatch() ? DoisDecimais(Currency::FromString(v)) : v);
+        }
+        linhas << campos.join(u'|');
+    }
+    return linhas;
+}
+
+// The printer's journal of payments (ArquivoPagamentosImpressora) summed by coupon.
+QMap<int, Currency> PagoNaImpressora(const QString& Pasta)
+{
+    QMap<int, Currency> r;
+    const QString diario = QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPagamentosImpressora(Pasta)));
+    for (const QString& l : diario.split('\n', Qt::SkipEmptyParts))
+        r[l.section(' ', 0, 0).toInt()] += Currency::FromString(l.section(' ', 2, 2));
+    return r;
+}
+
+// The sale holding the bread without GTIN: one sale finished, its live items the
+// products as sold (the bread by its Id, its rate and unit), each once; its totals,
+// payment and change agree with each other and with what the printer was paid; its
+// DAV closed in the back office with its coupon, so it is never sold again.
+void ConfereItemSemGtin(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
+{
+    EXPECT_EQ(LinhasDe(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA not in ('F', 'C')"),
+              QStringList{"0"});
+    const QStringList vendas = LinhasDe(Db, "select ID, COO, VALOR_VENDA, VALOR_FINAL, VALOR_RECEBIDO, TROCO from "
+                                          "ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'");
+    ASSERT_EQ(vendas.size(), 1) << LinhasDe(Db, "select ID, STATUS_VENDA, COO from ECF_VENDA_CABECALHO").join(' ').toStdString();
+    const QString id = vendas[0].section('|', 0, 0), coo = vendas[0].section('|', 1, 1);
+    EXPECT_EQ(vendas[0].section('|', 2), "23.40|23.40|50.00|26.60");
+    EXPECT_EQ(LinhasDe(Db,
+                     "select d.ID_ECF_PRODUTO, d.GTIN, p.DESCRICAO_PDV, d.QUANTIDADE, d.VALOR_UNITARIO, d.TOTAL_ITEM, "
+                     "d.ECF_ICMS_ST, d.TOTALIZADOR_PARCIAL, u.NOME from ECF_VENDA_DETALHE d join PRODUTO p on p.ID = "
+                     "d.ID_ECF_PRODUTO join UNIDADE_PRODUTO u on u.ID = p.ID_UNIDADE_PRODUTO where "
+                     "d.ID_ECF_VENDA_CABECALHO = ? and d.CANCELADO = 'N' order by d.ITEM",
+                     {id}),
+              (QStringList{"5|5|PAO FRANCES KG|2.00|4.50|9.00|1800|07T1800|KG",
+                           "5|5|PAO FRANCES KG|1.00|4.50|4.50|1800|07T1800|KG",
+                           "1|7891000100103|ARROZ TIPO 1 5KG|1.00|9.90|9.90|1800|07T1800|UN"}));
+    EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO where "
+                         "ID_ECF_VENDA_CABECALHO = ?",
+                     {id}),
+              QStringList{"1|50.00|N"});
+    const QMap<int, Currency> impressora = PagoNaImpressora(Pasta);
+    EXPECT_EQ(DoisDecimais(impressora.value(coo.toInt())), "50.00") << coo.toStdString();
+    EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 77"), QStringList{"E|" + coo});
+}
+
+// The restaurant's day end: each account of an earlier day closed once, with one coupon
+// of exactly its items paid with its total; the account opened today keeps its items.
+void ConfereContas(const QString& Pasta, QSqlDatabase Db)
+{
+    const QMap<int, Currency> impressora = PagoNaImpressora(Pasta);
+    int fechadas = 0;
+    Currency vendido;
+    for (const TContaTeste& c : ContasDaJanela()) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.Tipo).arg(c.Id).toStdString());
+        QStringList itens;
+        Currency total;
+        for (const auto& [produto, qtde] : c.Itens) {
+            const Currency valor = Currency::FromString(QString::fromLatin1(PrecoNaConta(produto)));
+            total += valor * qtde;
+            itens << QString("%1|%2.00|%3|%4").arg(produto).arg(qtde).arg(DoisDecimais(valor), DoisDecimais(valor * qtde));
+        }
+        const QVariantList chave{c.Tipo, c.Id};
+        const QStringList conta = LinhasDe(Db, "select STATUS, coalesce(COO_CUPOM, 0) from COMANDA_CABECALHO where "
+                                             "TIPO_COMANDA = ? and ID = ?",
+                                         chave);
+        ASSERT_EQ(conta.size(), 1);
+        if (QString::fromLatin1(c.Dia) == "2024-03-15") {
+            EXPECT_EQ(conta[0], "ABERTA|0");
+            EXPECT_EQ(LinhasDe(Db, "select ID_PRODUTO, QTDE, VALOR, TOTAL from COMANDA_DETALHE where TIPO_COMANDA = ? "
+                                 "and ID_COMANDA = ? order by ITEM",
+                             chave),
+                      itens);
+            EXPECT_EQ(LinhasDe(Db, "select VALOR from COMANDA_TIPO_PAGAMENTO where TIPO_COMANDA = ? and ID_COMANDA = ?",
+                             chave),
+                      QStringList{DoisDecimais(total)});
+            continue;
+        }
+        ++fechadas;
+        vendido += total;
+        ASSERT_TRUE(conta[0].startsWith("FECHADA|")) << conta[0].toStdString();
+        const int coo = conta[0].section('|', 1).toInt();
+        EXPECT_EQ(LinhasDe(Db, "select count(*) from COMANDA_DETALHE where TIPO_COMANDA = ? and ID_COMANDA = ?", chave),
+                  QStringList{"0"});
+        const QStringList venda = LinhasDe(Db, "select ID, VALOR_VENDA from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' "
+                                             "and COO = ?",
+                                         {coo});
+        ASSERT_EQ(venda.size(), 1) << coo;
+        const QString id = venda[0].section('|', 0, 0);
+        EXPECT_EQ(venda[0].section('|', 1), DoisDecimais(total));
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM from ECF_VENDA_DETALHE "
+                             "where ID_ECF_VENDA_CABECALHO = ? and CANCELADO = 'N' order by ITEM",
+                         {id}),
+                  itens);
+        EXPECT_EQ(LinhasDe(Db, "select VALOR from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ?", {id}),
+                  QStringList{DoisDecimais(total)});
+        EXPECT_EQ(DoisDecimais(impressora.value(coo)), DoisDecimais(total));
+    }
+    // No other sale finished: each account printed and charged once.
+    EXPECT_EQ(LinhasDe(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"),
+              QStringList{QString::number(fechadas)});
+    // What the printer sold net on the day's rate is the accounts' total, once (a
+    // coupon cancelled at a restart counts as cancelled).
+    EXPECT_EQ(LinhasDe(Db, "select VALOR_ACUMULADO from R03 where TOTALIZADOR_PARCIAL = '07T1800'"),
+              QStringList{DoisDecimais(vendido)});
+}
+
+// ---------------------------------------------------------------------------
+// The child runs: one process playing the window in Pasta, killed at its point.
+
+TRodadaDaQueda RodaJanela(const QString& Pasta, TCenario Cenario, int Alvo, bool Retomada)
+{
+    return RodaFilhoDaQueda(Pasta, PontosDoFilho(Pasta), "QuedaContasFilho.*",
+                            {{"PDV_QUEDA_CONTAS_FILHO", Pasta},
+                             {"PDV_QUEDA_CENARIO", QString::number(Cenario)},
+                             {"PDV_QUEDA_ALVO", QString::number(Alvo)},
+                             {"PDV_QUEDA_RETOMADA", Retomada ? "1" : "0"}});
+}
+
+class QuedaContas : public TesteDia {
+protected:
+    void TearDown() override
+    {
+        if (!Origem.isEmpty())
+            TesteAmbiente::Apaga(Origem);
+        TesteDia::TearDown();
+    }
+    // The till of the window's start: the shop's day with its movement opened, the
+    // window's data, then the databases, the printer's state and the program folder's
+    // files copied aside.
+    void Guarda(TCenario Cenario)
+    {
+        Origem = TesteAmbiente::PastaNova("queda-contas-origem");
+        PreparaJanela(Cenario, Conexao, ConexaoBalcao);
+        {
+            TDia dia(Virtual, Conexao);
+            dia.Liga();
+            delete FCaixa;
+            FCaixa = nullptr;
+        }
+        const QString local = BancoTeste::Parametros("Conexao").value(0).mid(9);
+        const QString balcao = BancoTeste::Parametros("ConexaoBalcao").value(0).mid(9);
+        FDataModule->ZIVoECF->Desativar();
+        delete FDataModule;
+        FDataModule = nullptr;
+        Conexao = QSqlDatabase();
+        ConexaoBalcao = QSqlDatabase();
+        BancoTeste::Fecha("Conexao");
+        BancoTeste::Fecha("ConexaoBalcao");
+        QDir().mkpath(Origem + "programa");
+        QDir().mkpath(Origem + "C");
+        QFile::copy(local, Origem + "local.fdb");
+        QFile::copy(balcao, Origem + "balcao.fdb");
+        for (const QString& a : {Estado(), ArquivoPagamentosImpressora(PastaPrograma())})
+            QFile::copy(a, Origem + "programa/" + QFileInfo(a).fileName());
+    }
+    // Kills a run at Ponto, starts the till again to finish it, and checks. A point past
+    // the end of the run (Total about the window's count) is a whole run.
+    void Ponto(TCenario Cenario, int Ponto, unsigned Semente, int Total = 0)
+    {
+        SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
+                         .arg(Semente)
+                         .arg(Ponto)
+                         .toStdString());
+        const QString pasta = TesteAmbiente::PastaNova("queda-contas").chopped(1);
+        CopiaPastaDaQueda(Origem, pasta);
+        const TRodadaDaQueda morto = RodaJanela(pasta, Cenario, Ponto, false);
+        ASSERT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
+        if (morto.Saida == 0 && Total > 0)
+            EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10)
+                << "a janela mudou: atualize kPontosItemSemGtin ou kPontosContas";
+        if (morto.Saida == -1) {
+            const TRodadaDaQueda retomado = RodaJanela(pasta, Cenario, 0, true);
+            ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
+        }
+        {
+            QSqlDatabase db = BancoDados::AbreFirebird("QuedaContas", pasta + "/local.fdb");
+            QSqlDatabase balcao = BancoDados::AbreFirebird("QuedaContasBalcao", pasta + "/balcao.fdb");
+            SCOPED_TRACE(morto.Ponto.toStdString());
+            if (Cenario == cnItemSemGtin)
+                ConfereItemSemGtin(pasta + "/programa/", db, balcao);
+            else
+                ConfereContas(pasta + "/programa/", db);
+        }
+        QSqlDatabase::removeDatabase("QuedaContas");
+        QSqlDatabase::removeDatabase("QuedaContasBalcao");
+        if (!HasFailure())
+            TesteAmbiente::Apaga(pasta);
+    }
+    // Points drawn from the seed over the points of a whole run of the window; each case
+    // of the suite draws its own.
+    void Sorteia(TCenario Cenario)
+    {
+        const unsigned semente = qEnvironmentVariableIsSet("PDV_QUEDA_SEMENTE")
+                                     ? qEnvironmentVariable("PDV_QUEDA_SEMENTE").toUInt()
+                                     : kSementeContas;
+        const int caso = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                             .section('/', -1)
+                             .toInt();
+        const bool um = qEnvironmentVariableIsSet("PDV_QUEDA_PONTO");
+        if (um && caso != 0)
+            return;
+        Guarda(Cenario);
+        if (HasFatalFailure())
+            return;
+        if (um) {
+            Ponto(Cenario, qEnvironmentVariableIntValue("PDV_QUEDA_PONTO"), semente);
+            return;
+        }
+        const int total = Cenario == cnItemSemGtin ? kPontosItemSemGtin : kPontosContas;
+        const int pontos = qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") ? qEnvironmentVariableIntValue("PDV_QUEDA_PONTOS")
+                                                                          : 1;
+        std::mt19937 gerador(semente + unsigned(100 * Cenario + caso));
+        std::uniform_int_distribution<int> sorteio(1, total);
+        const ::testing::TestResult& resultado = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+        QStringList falhas;
+        for (int i = 0; i < pontos; ++i) {
+            const int antes = resultado.total_part_count();
+            const int ponto = sorteio(gerador);
+            Ponto(Cenario, ponto, semente, total);
+            if (resultado.total_part_count() > antes)
+                falhas << QString::number(ponto);
+        }
+        std::printf("cenário %d, caso %d: %d pontos conferidos, %lld com falha%s%s\n", int(Cenario), caso, pontos,
+                    qint64(falhas.size()), falhas.isEmpty() ? "" : ": ", qPrintable(falhas.join(' ')));
+    }
+    QString Origem;
+};
+
+TEST_P(QuedaContas, ItemSemGtin) { Sorteia(cnItemSemGtin); }
+
+TEST_P(QuedaContas, FechamentoDasContas) { Sorteia(cnContas); }
+
+// Cases side by side for the long runs (scripts/crash.sh); one point each by default.
+INSTANTIATE_TEST_SUITE_P(Firebird, QuedaContas,
+                         ::testing::ValuesIn(std::vector<BancoDados::TipoBanco>(kCasosContas, BancoDados::bdFirebird)),
+                         [](const auto& Info) { return std::to_string(Info.index); });
+
+// The child: plays the window (or starts the till again and finishes it) on the
+// parent's folder; skipped outside the harness.
+TEST(QuedaContasFilho, Joga)
+{
+    const QString pasta = qEnvironmentVariable("PDV_QUEDA_CONTAS_FILHO");
+    if (pasta.isEmpty())
+        GTEST_SKIP() << "só como filho do teste de queda das contas";
+    const auto cenario = TCenario(qEnvironmentVariableIntValue("PDV_QUEDA_CENARIO"));
+    const bool retomada = qEnvironmentVariableIntValue("PDV_QUEDA_RETOMADA") != 0;
+    JogaNoFilhoDaQueda(pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)), [&](TDia& Dia) {
+        Dia.Liga();
+        const QList<TPasso> passos = PassosDaJanela(cenario);
+        for (int i = 0; i < passos.size() && !::testing::Test::HasFailure(); ++i) {
+            SCOPED_TRACE(passos[i].Nome);
+            PontosDeQueda::Passo(i);
+            if (retomada && passos[i].Feito(Dia))
+                continue;
+            passos[i].Acao(Dia);
+            EXPECT_TRUE(passos[i].Feito(Dia)) << "o passo não deixou seu efeito";
+        }
+    });
+}
+
+}  // namespace
