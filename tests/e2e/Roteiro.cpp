@@ -433,6 +433,40 @@ void TDia::PreparaImpressora(TZIVoECF& Ecf)
     Ecf.ProgramaComprovanteNaoFiscal(sangria, "-");
 }
 
+void TDia::PreparaEmulador(QSqlDatabase Db, const QString& Pasta)
+{
+    const auto executa = [&Db](const QString& Sql) {
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    executa("update ECF_IMPRESSORA set MODELO_ZIVO = 'ecfNaoFiscal' where ID = 1");
+    executa("update ECF_CONFIGURACAO set PORTA_ECF = 'FILE:cupom.txt'");
+    // The tables as the virtual printer's: 18 % at index 07, the payment means 01 to 03,
+    // the top-up and the withdrawal; the counters so that the first document is COO 1234.
+    QByteArray t = "[Variaveis]\r\nAviso_Legal=NAO\r\nNumSerie=BE0123\r\nCNPJ=11.222.333/0001-81\r\nIE=ISENTO\r\n"
+                   "Estado=" + QByteArray::number(int(estLivre)) + "\r\nNumCupom=1233\r\nNumCCF=566\r\n";
+    const char* const aliquotas[] = {"FF", "NN", "II", "7", "12", "17", "18"};
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray a = aliquotas[i];
+        t += QStringLiteral("[Aliquota%1]\r\n").arg(i, 2, 10, QChar(u'0')).toLatin1() + "Descricao=" + a +
+             "\r\nAliquota=" + (i < 3 ? QByteArray("0") : a) + "\r\nISS=0\r\nTotalDia=0\r\n";
+    }
+    int i = 0;
+    for (const char* forma : {"DINHEIRO", "CHEQUE", "CARTAO"}) {
+        t += QStringLiteral("[Forma_Pagamento%1]\r\nIndice=%2\r\n").arg(i, 2, 10, QChar(u'0')).arg(i + 1, 2, 10, QChar(u'0')).toLatin1() +
+             "Descricao=" + forma + "\r\nTotalDia=0\r\n";
+        ++i;
+    }
+    i = 0;
+    for (const char* cnf : {"SUPRIMENTO", "SANGRIA"}) {
+        t += QStringLiteral("[Comprovante_nao_Fiscal%1]\r\nIndice=%2\r\n").arg(i, 2, 10, QChar(u'0')).arg(i + 1, 2, 10, QChar(u'0')).toLatin1() +
+             "Descricao=" + cnf + "\r\nTotalDia=0\r\n";
+        ++i;
+    }
+    TesteAmbiente::Apaga(Pasta + "zivoecf001.ini");
+    TesteAmbiente::EscreveArquivo(Pasta + "ZIVoECF001.INI", t);
+}
+
 int TDia::LoginGerente(QDialog& D)
 {
     auto& login = dynamic_cast<TFLoginGerenteSupervisor&>(D);
