@@ -15,9 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <dlfcn.h>
 #include <functional>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -225,26 +224,33 @@ TEST_F(EmuladorNaoFiscal, ReducaoZEDiaSeguinte)
     EXPECT_EQ(Driver().DataMovimento().date(), QDate(2026, 12, 14));
 }
 
-// The names moved into the program folder (a file replaced whole) while Acao runs, by
-// the kernel's notifications.
-QStringList Substituidos(const std::function<void()>& Acao)
+// How many times a file replaced the state file (renamed onto it) while Acao ran: this
+// executable's rename comes before the C library's and passes the call on.
+int gSubstituicoes = 0;
+QByteArray gVigiado;
+
+int Substituicoes(const std::function<void()>& Acao)
 {
-    const int fd = ::inotify_init1(IN_NONBLOCK);
-    const int w = ::inotify_add_watch(fd, QFile::encodeName(PastaPrograma()).constData(), IN_MOVED_TO);
-    EXPECT_GE(w, 0);
+    gVigiado = QFile::encodeName(PastaPrograma() + QStringLiteral("ZIVoECF001.INI"));
+    gSubstituicoes = 0;
     Acao();
-    QStringList nomes;
-    alignas(inotify_event) char buf[8192];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-        for (char* p = buf; p < buf + n;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(p);
-            if (e->len)
-                nomes << QFile::decodeName(e->name);
-            p += sizeof(inotify_event) + e->len;
-        }
-    ::close(fd);
-    return nomes;
+    gVigiado.clear();
+    return gSubstituicoes;
 }
+
+}  // namespace
+
+extern "C" int rename(const char* De, const char* Para) noexcept
+{
+    using TRename = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "rename"));
+    const int r = real(De, Para);
+    if (r == 0 && !gVigiado.isEmpty() && gVigiado == Para)
+        ++gSubstituicoes;
+    return r;
+}
+
+namespace {
 
 // Each command the emulator takes writes its state in one replacement of the state file:
 // a stop never finds the payment without the amount paid, or the COO moved without the
@@ -252,15 +258,14 @@ QStringList Substituidos(const std::function<void()>& Acao)
 TEST_F(EmuladorNaoFiscal, CadaComandoGravaOEstadoDeUmaVez)
 {
     Ativa();
-    const QStringList um{QStringLiteral("ZIVoECF001.INI")};
-    EXPECT_EQ(Substituidos([&] { Ecf.AbreCupom(); }), um);
-    EXPECT_EQ(Substituidos([&] { Vende("789", "01", 2, 12.5); }), um);
-    EXPECT_EQ(Substituidos([&] { Driver().CancelaItemVendido(1); }), um);
-    EXPECT_EQ(Substituidos([&] { Vende("790", "01", 1, 30); }), um);
-    EXPECT_EQ(Substituidos([&] { Driver().SubtotalizaCupom(-2, ""); }), um);
-    EXPECT_EQ(Substituidos([&] { Driver().EfetuaPagamento("01", 10, "", false, 0); }), um);
-    EXPECT_EQ(Substituidos([&] { Driver().EfetuaPagamento("01", 20, "", false, 0); }), um);
-    EXPECT_EQ(Substituidos([&] { Driver().FechaCupom("", 0); }), um);
+    EXPECT_EQ(Substituicoes([&] { Ecf.AbreCupom(); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Vende("789", "01", 2, 12.5); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().CancelaItemVendido(1); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Vende("790", "01", 1, 30); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().SubtotalizaCupom(-2, ""); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().EfetuaPagamento("01", 10, "", false, 0); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().EfetuaPagamento("01", 20, "", false, 0); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().FechaCupom("", 0); }), 1);
     // What the state file holds is the whole of it.
     const TIniFile ini(Arquivo("ZIVoECF001.INI"));
     EXPECT_EQ(ini.ReadInteger("Variaveis", "Estado", -1), int(estLivre));
@@ -269,7 +274,7 @@ TEST_F(EmuladorNaoFiscal, CadaComandoGravaOEstadoDeUmaVez)
     EXPECT_EQ(ini.ReadFloat("Pagamento_Cupom02", "ValorPago", 0), -2);
     EXPECT_EQ(ini.ReadFloat("Item_Cupom000", "Qtd", -1), 0);
     EXPECT_EQ(ini.ReadFloat("Item_Cupom001", "ValorUnit", 0), 30);
-    EXPECT_EQ(Substituidos([&] { Driver().CancelaCupom(0); }), um);
+    EXPECT_EQ(Substituicoes([&] { Driver().CancelaCupom(0); }), 1);
 }
 
 TEST_F(EmuladorNaoFiscal, TabelasEGravacaoQueFalha)
