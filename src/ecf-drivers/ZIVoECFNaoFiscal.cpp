@@ -545,6 +545,14 @@ void TZIVoECFNaoFiscal::Desativar()
 
 TZIVoECFEstado TZIVoECFNaoFiscal::Estado()
 {
+    const TZIVoECFEstado e = EstadoInterno();
+    // A cash receipt in its payment is still an open cash receipt, as a fiscal printer
+    // reports it until it is closed: the program does not take it for a coupon.
+    return fpEstado = e == estPagamento && !fsCNFCupom.isEmpty() ? estNaoFiscal : e;
+}
+
+TZIVoECFEstado TZIVoECFNaoFiscal::EstadoInterno()
+{
     if (!Ativo())
         return fpEstado = estNaoInicializada;
     TZIVoECFEstado e = fsE.Estado;

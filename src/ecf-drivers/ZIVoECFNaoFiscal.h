@@ -191,6 +191,9 @@ private:
         QList<TZIVoECFNaoFiscalPagamentoCupom> PagamentosCupom;
     };
 
+    // The document's state as the commands check it: a cash receipt being paid is in
+    // estPagamento here (Estado tells estNaoFiscal).
+    TZIVoECFEstado EstadoInterno();
     void LeArqINI();
     void GravaArqINI();
     void AvisoLegal();

@@ -56,13 +56,13 @@ void TZIVoECFNaoFiscal::MontaCorpoLeitura()
 
 void TZIVoECFNaoFiscal::LeituraX()
 {
-    if (Estado() != estRequerX)
+    if (EstadoInterno() != estRequerX)
         TestaPodeAbrirCupom();
     ZeraBuffer();
     Adiciona(Expandido(QStringLiteral("LEITURA X"), false));
     MontaCorpoLeitura();
     SalvaEstado();
-    const TZIVoECFEstado s = Estado();
+    const TZIVoECFEstado s = EstadoInterno();
     try {
         fsE.ItensCupom.clear();
         fsE.PagamentosCupom.clear();
@@ -81,7 +81,7 @@ void TZIVoECFNaoFiscal::LeituraX()
 void TZIVoECFNaoFiscal::ReducaoZ(const QDateTime& DataHora)
 {
     Q_UNUSED(DataHora);
-    const TZIVoECFEstado e = Estado();
+    const TZIVoECFEstado e = EstadoInterno();
     if (e == estBloqueada)
         throw EZIVoECFErro(QStringLiteral("Dia já foi fechado. Redução Z já emitida"));
     if (e != estLivre && e != estRequerZ)

@@ -478,19 +478,37 @@ int TDia::LoginGerente(QDialog& D)
     return login.result();
 }
 
+namespace {
+
+// The printer's state as the start-up will find it. The emulator, which the sale screen
+// starts only then, by its state file: a cash receipt being paid (its items in the file)
+// is an open cash receipt.
+TZIVoECFEstado EstadoAoLigar()
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    if (ecf.Modelo() != ecfNaoFiscal)
+        return ecf.Estado();
+    const TIniFile ini(ArquivoEstadoImpressora(PastaPrograma()));
+    const auto e = TZIVoECFEstado(ini.ReadInteger("Variaveis", "Estado", estLivre));
+    return e == estPagamento && ini.SectionExists("CNF_Cupom00") ? estNaoFiscal : e;
+}
+
+}  // namespace
+
 void TDia::Liga()
 {
     delete FCaixa;
     FCaixa = new TFCaixa;
     FCaixa->FormCreate();
+    const TZIVoECFEstado estado = EstadoAoLigar();
     TDialogosRoteiro dialogos;
     // A cash receipt left open on the printer by a stopped till: the start-up cancels it
     // and says so; the operator then registers the operation again.
-    if (FDataModule->ZIVoECF->Estado() == estNaoFiscal)
+    if (estado == estNaoFiscal)
         dialogos.Mensagem(Dialogs::mrOk, "Existe um comprovante não fiscal aberto. Comprovante será cancelado.");
     // A coupon opened on the printer before its sale reached the database: cancelled, and
     // the item sold again.
-    if (FDataModule->ZIVoECF->Estado() == estVenda && !TVendaController::VendaAberta(QString()))
+    if ((estado == estVenda || estado == estPagamento) && !TVendaController::VendaAberta(QString()))
         dialogos.Mensagem(Dialogs::mrOk, "Existe um cupom aberto inconsistente. Cupom fiscal será cancelado.");
     // The shop's payment manager runs on its own, across the till's restarts.
     Tef();

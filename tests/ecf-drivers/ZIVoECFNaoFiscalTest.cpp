@@ -277,6 +277,43 @@ TEST_F(EmuladorNaoFiscal, CadaComandoGravaOEstadoDeUmaVez)
     EXPECT_EQ(Substituicoes([&] { Driver().CancelaCupom(0); }), 1);
 }
 
+// A cash receipt stays an open cash receipt through its payment, also for the printer
+// started again on its state file: a till stopped there cancels it as a receipt, never as
+// a coupon.
+TEST_F(EmuladorNaoFiscal, ComprovanteNaoFiscalEmPagamentoSegueNaoFiscal)
+{
+    Ativa();
+    QByteArray suprimento = "SUPRIMENTO";
+    Driver().ProgramaComprovanteNaoFiscal(suprimento, "+", "");
+    Driver().AbreNaoFiscal("", "", "");
+    Driver().RegistraItemNaoFiscal("01", 50, "");
+    EXPECT_EQ(Driver().Estado(), estNaoFiscal);
+    Driver().SubtotalizaNaoFiscal(0, "");
+    EXPECT_EQ(Driver().Estado(), estNaoFiscal);
+    Driver().EfetuaPagamentoNaoFiscal("01", 20, "", false);
+    EXPECT_EQ(Driver().Estado(), estNaoFiscal);
+
+    Ecf.Desativar();
+    Ativa();
+    EXPECT_EQ(Ecf.Estado(), estNaoFiscal);
+    Driver().CancelaNaoFiscal();
+    EXPECT_EQ(Ecf.Estado(), estLivre);
+    EXPECT_DOUBLE_EQ(Driver().FormasPagamentoNaoFiscal().at(0).TotalDia, 0);
+
+    // A receipt paid in full and closed leaves the printer free; a coupon's payment is a
+    // coupon's.
+    Driver().AbreNaoFiscal("", "", "");
+    Driver().RegistraItemNaoFiscal("01", 50, "");
+    Driver().SubtotalizaNaoFiscal(0, "");
+    Driver().EfetuaPagamentoNaoFiscal("01", 50, "", false);
+    Driver().FechaNaoFiscal("", 0);
+    EXPECT_EQ(Driver().Estado(), estLivre);
+    Ecf.AbreCupom();
+    Vende("789", "01", 1, 10);
+    Driver().SubtotalizaCupom(0, "");
+    EXPECT_EQ(Driver().Estado(), estPagamento);
+}
+
 TEST_F(EmuladorNaoFiscal, TabelasEGravacaoQueFalha)
 {
     Ativa();
