@@ -147,6 +147,7 @@ public:
     QString NumGRG() override;
     QString NumCDC() override;
     QString NumCCF() override;
+    QString NumCFC() override;
     QString NumCRO() override;
     QString NumECF() override { return fsNumECF; }
     QString NumSerie() override { return fsNumSerie; }

@@ -265,6 +265,8 @@ QString TZIVoECFNaoFiscal::NumGNF() { return ZerosEsquerda(fsE.NumGNF, 6); }
 QString TZIVoECFNaoFiscal::NumGRG() { return ZerosEsquerda(fsE.NumGRG, 6); }
 QString TZIVoECFNaoFiscal::NumCDC() { return ZerosEsquerda(fsE.NumCDC, 6); }
 QString TZIVoECFNaoFiscal::NumCCF() { return ZerosEsquerda(fsE.NumCCF, 6); }
+// The coupons cancelled in the day: a cancellation since a note is told by its growth.
+QString TZIVoECFNaoFiscal::NumCFC() { return ZerosEsquerda(fsE.CuponsCancelados, 6); }
 QString TZIVoECFNaoFiscal::NumCRO() { return ZerosEsquerda(fsCRO, 3); }
 
 QDateTime TZIVoECFNaoFiscal::DataHoraSB()

@@ -274,7 +274,10 @@ TEST_F(EmuladorNaoFiscal, CadaComandoGravaOEstadoDeUmaVez)
     EXPECT_EQ(ini.ReadFloat("Pagamento_Cupom02", "ValorPago", 0), -2);
     EXPECT_EQ(ini.ReadFloat("Item_Cupom000", "Qtd", -1), 0);
     EXPECT_EQ(ini.ReadFloat("Item_Cupom001", "ValorUnit", 0), 30);
+    // The cancelled coupons counted: a cancellation noted before a stop is found done.
+    const QString cancelados = Ecf.NumCFC();
     EXPECT_EQ(Substituicoes([&] { Driver().CancelaCupom(0); }), 1);
+    EXPECT_EQ(Ecf.NumCFC().toInt(), cancelados.toInt() + 1);
 }
 
 // A cash receipt stays an open cash receipt through its payment, also for the printer
