@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
 # The crash harness at length, outside the test command: the e2e test executable
-# kills a re-run of the sale day at 1,000 points (100 in each of its ten cases, the
-# cases run side by side) drawn from a seed, and checks each resumed day.
+# kills a re-run of the sale day at points drawn from a seed (100 in each case by
+# default), lets the restarted till finish the day and checks it. Five cases play the
+# day on the virtual printer, five on the plain-printer emulator; each case is one
+# process, PDV_QUEDA_PROCESSOS of them side by side (default: the cores, at most 10).
 #   scripts/crash.sh [seed] [points per case]
 # A failure prints the seed and the point; PDV_QUEDA_SEMENTE=s PDV_QUEDA_PONTO=p
-# build/bin/test_e2e --gtest_filter='Firebird/Queda.*/0' replays
-# that one point.
+# build/bin/test_e2e --gtest_filter='Firebird/Queda.*/0' (or 'Emulador/Queda.*/0')
+# replays that one point.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 semente="${1:-$(date +%s)}"
 pontos="${2:-100}"
-bash scripts/build.sh >/dev/null
+padrao=$(( $(nproc) > 10 ? 10 : $(nproc) ))
+jobs="${PDV_QUEDA_PROCESSOS:-$padrao}"
+# Only the test executable it runs, built with as many processes.
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target test_e2e -- -j"$jobs" >/dev/null
 exe="$(find build -name test_e2e -type f -perm -u+x | head -1)"
-tmp="$PWD/build/test-tmp/crash"
+# Outside build/test-tmp, which a ctest run started meanwhile empties.
+tmp="$PWD/build/crash-tmp"
 mkdir -p "$tmp"
 trap 'rm -rf "$tmp"' EXIT
-echo "crash.sh: semente $semente, $pontos pontos em cada um de 10 casos"
-jobs=$(( $(nproc) > 10 ? 10 : $(nproc) ))
+
+# The cases: one gtest filter a line, each run as its own process.
+casos=()
+for i in 0 1 2 3 4; do
+  casos+=("Firebird/Queda.MortoERetomado/$i" "Emulador/Queda.MortoERetomado/$i")
+done
+# The windows of the sale with an item without GTIN, of the day end of the restaurant's accounts.
+for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
+
+echo "crash.sh: semente $semente, $pontos pontos em cada um de ${#casos[@]} casos"
 status=0
-seq 0 9 | xargs -P "$jobs" -I{} env TMPDIR="$tmp" PDV_QUEDA_SEMENTE="$semente" PDV_QUEDA_PONTOS="$pontos" \
-  "$exe" --gtest_filter='Firebird/Queda.MortoERetomado/{}' --gtest_brief=1 || status=$?
-seq 0 2 | xargs -P 3 -I{} env TMPDIR="$tmp" PDV_QUEDA_SEMENTE="$semente" PDV_QUEDA_PONTOS="$pontos" "$exe" --gtest_filter="Firebird/QuedaContas.*/{}" --gtest_brief=1 || status=$?
-echo "crash.sh: $(( pontos * 10 )) pontos, semente $semente: $([ $status -eq 0 ] && echo consistentes || echo FALHAS)"
+printf '%s\n' "${casos[@]}" | xargs -P "$jobs" -I{} env TMPDIR="$tmp" PDV_QUEDA_SEMENTE="$semente" \
+  PDV_QUEDA_PONTOS="$pontos" "$exe" --gtest_filter='{}' --gtest_brief=1 || status=$?
+echo "crash.sh: $(( pontos * ${#casos[@]} )) pontos, semente $semente: $([ $status -eq 0 ] && echo consistentes || echo FALHAS)"
 exit $status

@@ -393,7 +393,10 @@ void TZIVoECFNaoFiscal::LeComandosGavetaCorte()
 void TZIVoECFNaoFiscal::GravaArqINI()
 {
     const bool existia = QFile::exists(fsArqINI);
+    // The whole state in one replacement of the file: a stop in the middle never leaves a
+    // counter moved without its totals, or a payment without the amount paid.
     TIniFile ini(fsArqINI);
+    ini.AdiaGravacao();
     const QString aviso = ini.ReadString(Variaveis, QStringLiteral("Aviso_Legal"), QStringLiteral("SIM"));
     auto w = [&](const char* Chave, const QString& Valor) { ini.WriteString(Variaveis, QLatin1String(Chave), Valor); };
     auto wi = [&](const char* Chave, int Valor) { ini.WriteInteger(Variaveis, QLatin1String(Chave), Valor); };
@@ -469,7 +472,6 @@ void TZIVoECFNaoFiscal::GravaArqINI()
             ini.WriteFloat(s, QStringLiteral("BaseICMS"), it.BaseICMS);
             ini.WriteFloat(s, QStringLiteral("Desconto"), it.Desconto);
         });
-        fsItensCount = int(fsE.ItensCupom.size());
     }
     secoes(QStringLiteral("Pagamento_Cupom"), 2, int(fsE.PagamentosCupom.size()), [&](const QString& s, int i) {
         ini.WriteInteger(s, QStringLiteral("PosFPG"), fsE.PagamentosCupom.at(i).PosFPG);
@@ -496,6 +498,9 @@ void TZIVoECFNaoFiscal::GravaArqINI()
         ini.WriteBool(s, QStringLiteral("ISS"), fsE.Aliquotas.at(i).Iss);
         ini.WriteFloat(s, QStringLiteral("TotalDia"), fsE.Aliquotas.at(i).TotalDia);
     });
+    ini.UpdateFile();
+    // The item sections are on disk only now.
+    fsItensCount = int(fsE.ItensCupom.size());
 }
 
 // ---- activation and state
@@ -539,6 +544,14 @@ void TZIVoECFNaoFiscal::Desativar()
 }
 
 TZIVoECFEstado TZIVoECFNaoFiscal::Estado()
+{
+    const TZIVoECFEstado e = EstadoInterno();
+    // A cash receipt in its payment is still an open cash receipt, as a fiscal printer
+    // reports it until it is closed: the program does not take it for a coupon.
+    return fpEstado = e == estPagamento && !fsCNFCupom.isEmpty() ? estNaoFiscal : e;
+}
+
+TZIVoECFEstado TZIVoECFNaoFiscal::EstadoInterno()
 {
     if (!Ativo())
         return fpEstado = estNaoInicializada;

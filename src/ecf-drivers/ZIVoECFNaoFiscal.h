@@ -147,6 +147,7 @@ public:
     QString NumGRG() override;
     QString NumCDC() override;
     QString NumCCF() override;
+    QString NumCFC() override;
     QString NumCRO() override;
     QString NumECF() override { return fsNumECF; }
     QString NumSerie() override { return fsNumSerie; }
@@ -191,6 +192,9 @@ private:
         QList<TZIVoECFNaoFiscalPagamentoCupom> PagamentosCupom;
     };
 
+    // The document's state as the commands check it: a cash receipt being paid is in
+    // estPagamento here (Estado tells estNaoFiscal).
+    TZIVoECFEstado EstadoInterno();
     void LeArqINI();
     void GravaArqINI();
     void AvisoLegal();

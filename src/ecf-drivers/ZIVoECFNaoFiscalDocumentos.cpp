@@ -46,7 +46,7 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
                                   const QString& DescontoAcrescimo, int CodDepartamento)
 {
     Q_UNUSED(CodDepartamento);
-    if (Estado() != estVenda)
+    if (EstadoInterno() != estVenda)
         throw EZIVoECFErro(EstadoNaoE("VENDA") + QStringLiteral(" Cupom não Aberto"));
     if (Qtd <= 0 || ValorUnitario <= 0 || Descricao.isEmpty() || Codigo.isEmpty())
         throw EZIVoECFErro(QStringLiteral("Erro. Parâmetros inválidos."));
@@ -124,7 +124,7 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
 
 void TZIVoECFNaoFiscal::CancelaItemVendido(int NumItem)
 {
-    if (Estado() != estVenda)
+    if (EstadoInterno() != estVenda)
         throw EZIVoECFErro(EstadoNaoE("VENDA"));
     if (fsE.ItensCupom.isEmpty())
         throw EZIVoECFErro(QStringLiteral("Nenhum Item foi vendido ainda"));
@@ -150,7 +150,7 @@ void TZIVoECFNaoFiscal::CancelaItemVendido(int NumItem)
 void TZIVoECFNaoFiscal::SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape)
 {
     Q_UNUSED(MensagemRodape);
-    const TZIVoECFEstado e = Estado();
+    const TZIVoECFEstado e = EstadoInterno();
     if (e != estVenda && e != estNaoFiscal)
         throw EZIVoECFErro(EstadoNaoE("VENDA") + QStringLiteral(" Cupom não Aberto"));
     const double subtotal = fsE.SubTotal;
@@ -188,7 +188,7 @@ void TZIVoECFNaoFiscal::EfetuaPagamento(const QString& CodFormaPagto, double Val
 {
     Q_UNUSED(ImprimeVinculado);
     Q_UNUSED(CodMeioPagamento);
-    if (Estado() != estPagamento)
+    if (EstadoInterno() != estPagamento)
         throw EZIVoECFErro(EstadoNaoE("PAGAMENTO"));
     if (fsE.TotalPago >= fsE.SubTotal)
         throw EZIVoECFErro(QStringLiteral("Total pago já foi atingido Cupom deve ser encerrado"));
@@ -229,7 +229,7 @@ void TZIVoECFNaoFiscal::EfetuaPagamento(const QString& CodFormaPagto, double Val
 void TZIVoECFNaoFiscal::FechaCupom(const QByteArray& Observacao, int IndiceBMP)
 {
     Q_UNUSED(IndiceBMP);
-    if (Estado() != estPagamento)
+    if (EstadoInterno() != estPagamento)
         throw EZIVoECFErro(EstadoNaoE("PAGAMENTO") + QStringLiteral("Não houve SubTotal"));
     if (fsE.SubTotal > fsE.TotalPago)
         throw EZIVoECFErro(QStringLiteral("Total Pago é inferior ao Total do Cupom"));
@@ -250,7 +250,7 @@ void TZIVoECFNaoFiscal::FechaCupom(const QByteArray& Observacao, int IndiceBMP)
 void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
 {
     Q_UNUSED(NumCOOCancelar);
-    const TZIVoECFEstado e = Estado();
+    const TZIVoECFEstado e = EstadoInterno();
     if ((fsE.ItensCupom.isEmpty() && e != estVenda) && (fsCNFCupom.isEmpty() && e != estNaoFiscal))
         throw EZIVoECFErro(QStringLiteral("Último Documento não é Cupom"));
     struct Zera {
@@ -317,7 +317,7 @@ void TZIVoECFNaoFiscal::AbreNaoFiscal(const QString& CPF_CNPJ, const QString& No
 
 void TZIVoECFNaoFiscal::RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs)
 {
-    if (Estado() != estNaoFiscal)
+    if (EstadoInterno() != estNaoFiscal)
         throw EZIVoECFErro(QStringLiteral("Comprovante Não Fiscal não foi aberto"));
     if (Valor <= 0)
         throw EZIVoECFErro(QStringLiteral("Erro. Parâmetros inválidos."));
@@ -345,7 +345,7 @@ void TZIVoECFNaoFiscal::AbreCupomVinculado(const QString& COO, const QString& Co
     Q_UNUSED(CodComprovanteNaoFiscal);
     if (COO.isEmpty())
         throw EZIVoECFErro(QStringLiteral("COO inválido"));
-    if (Estado() != estLivre)
+    if (EstadoInterno() != estLivre)
         throw EZIVoECFErro(QStringLiteral("O Estado da Impressora não é \"LIVRE\""));
     if (fsE.PagamentosCupom.isEmpty())
         throw EZIVoECFErro(QStringLiteral("Ultimo Documento não é Cupom"));
@@ -379,7 +379,7 @@ void TZIVoECFNaoFiscal::AbreCupomVinculado(const QString& COO, const QString& Co
 void TZIVoECFNaoFiscal::AbreRelatorioGerencial(int Indice)
 {
     Q_UNUSED(Indice);
-    const TZIVoECFEstado e = Estado();
+    const TZIVoECFEstado e = EstadoInterno();
     if (e != estLivre && e != estRequerZ && e != estRequerX)
         throw EZIVoECFErro(QStringLiteral("O Estado da Impressora não é \"LIVRE\""));
     ++fsE.NumGNF;
@@ -412,7 +412,7 @@ void TZIVoECFNaoFiscal::LinhaCupomVinculado(const QByteArray& Linha) { ImprimeTe
 
 void TZIVoECFNaoFiscal::FechaRelatorio()
 {
-    if (Estado() != estRelatorio)
+    if (EstadoInterno() != estRelatorio)
         return;
     ZeraBuffer();
     InsereRodape();

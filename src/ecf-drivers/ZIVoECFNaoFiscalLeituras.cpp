@@ -56,13 +56,13 @@ void TZIVoECFNaoFiscal::MontaCorpoLeitura()
 
 void TZIVoECFNaoFiscal::LeituraX()
 {
-    if (Estado() != estRequerX)
+    if (EstadoInterno() != estRequerX)
         TestaPodeAbrirCupom();
     ZeraBuffer();
     Adiciona(Expandido(QStringLiteral("LEITURA X"), false));
     MontaCorpoLeitura();
     SalvaEstado();
-    const TZIVoECFEstado s = Estado();
+    const TZIVoECFEstado s = EstadoInterno();
     try {
         fsE.ItensCupom.clear();
         fsE.PagamentosCupom.clear();
@@ -81,7 +81,7 @@ void TZIVoECFNaoFiscal::LeituraX()
 void TZIVoECFNaoFiscal::ReducaoZ(const QDateTime& DataHora)
 {
     Q_UNUSED(DataHora);
-    const TZIVoECFEstado e = Estado();
+    const TZIVoECFEstado e = EstadoInterno();
     if (e == estBloqueada)
         throw EZIVoECFErro(QStringLiteral("Dia já foi fechado. Redução Z já emitida"));
     if (e != estLivre && e != estRequerZ)
@@ -265,6 +265,8 @@ QString TZIVoECFNaoFiscal::NumGNF() { return ZerosEsquerda(fsE.NumGNF, 6); }
 QString TZIVoECFNaoFiscal::NumGRG() { return ZerosEsquerda(fsE.NumGRG, 6); }
 QString TZIVoECFNaoFiscal::NumCDC() { return ZerosEsquerda(fsE.NumCDC, 6); }
 QString TZIVoECFNaoFiscal::NumCCF() { return ZerosEsquerda(fsE.NumCCF, 6); }
+// The coupons cancelled in the day: a cancellation since a note is told by its growth.
+QString TZIVoECFNaoFiscal::NumCFC() { return ZerosEsquerda(fsE.CuponsCancelados, 6); }
 QString TZIVoECFNaoFiscal::NumCRO() { return ZerosEsquerda(fsCRO, 3); }
 
 QDateTime TZIVoECFNaoFiscal::DataHoraSB()

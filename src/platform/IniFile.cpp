@@ -89,7 +89,8 @@ TIniFile::TEstado TIniFile::EstadoDe(const QString& Arquivo)
 
 void TIniFile::Recarrega() const
 {
-    if (FArquivo.isEmpty())
+    // Changes held for UpdateFile are newer than the file.
+    if (FArquivo.isEmpty() || FPendente)
         return;
     const TEstado estado = EstadoDe(FArquivo);
     if (estado == FEstado)
@@ -131,10 +132,23 @@ void TIniFile::Recarrega() const
     FEstado = estado;
 }
 
+void TIniFile::UpdateFile()
+{
+    FAdiada = false;
+    if (!FPendente)
+        return;
+    FPendente = false;
+    Grava();
+}
+
 void TIniFile::Grava()
 {
     if (FArquivo.isEmpty())
         return;
+    if (FAdiada) {
+        FPendente = true;
+        return;
+    }
     const QString texto = Junta();
     QByteArray bytes;
     switch (FCodificacao) {

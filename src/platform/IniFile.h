@@ -71,6 +71,14 @@ public:
     // Removes the key's line.
     void DeleteKey(const QString& Section, const QString& Ident);
 
+    // Keeps the changes that follow in memory (reads see them) until UpdateFile writes
+    // them in one replacement of the file: a reader, or a crash, never finds only a part
+    // of a set of changes on disk.
+    void AdiaGravacao() { FAdiada = true; }
+    // Writes the changes kept since AdiaGravacao, if any, and writes each later change at
+    // once again. Raises Exception when the file cannot be written (it is then unchanged).
+    void UpdateFile();
+
 private:
     TIniFile() = default;
     void Recarrega() const;
@@ -99,4 +107,7 @@ private:
     using TEstado = TMarcaArquivo;
     static TEstado EstadoDe(const QString& Arquivo);
     mutable TEstado FEstado;
+    // AdiaGravacao in force, and whether it holds changes not yet written.
+    bool FAdiada = false;
+    bool FPendente = false;
 };

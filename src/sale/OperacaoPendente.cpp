@@ -64,7 +64,10 @@ std::optional<TOperacao> Le()
     o.Cancelados = ini.ReadString(Secao, QStringLiteral("CANCELADOS"));
     o.Valor = ini.ReadString(Secao, QStringLiteral("VALOR"));
     o.Descricao = ini.ReadString(Secao, QStringLiteral("DESCRICAO"));
-    if (o.Id <= 0 || o.Referencia.isEmpty())
+    // A coupon's close needs no reference: a printer that does not count cancelled
+    // coupons (the plain-printer emulator, several models) notes it empty, and the coupon
+    // is found closed by its COO alone.
+    if (o.Id <= 0 || (o.Referencia.isEmpty() && o.Tipo != TTipo::FechaCupom))
         return std::nullopt;
     return o;
 }

@@ -151,6 +151,78 @@ QStringList Vendas(QSqlDatabase Db, const char* Status)
 
 QString Reais(const Currency& C) { return QString::number(C.ToDouble(), 'f', 2); }
 
+// The payments the emulator's state file held last for each coupon (its journal): per
+// COO, the method and amount of each (the change negative).
+QMap<int, QList<std::pair<QString, Currency>>> PagamentosNoEmulador(const QString& Pasta)
+{
+    QMap<int, QList<std::pair<QString, Currency>>> r;
+    const QString diario = QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPagamentosEmulador(Pasta)));
+    for (const QString& l : diario.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList campos = l.split(' ');
+        QList<std::pair<QString, Currency>> pagamentos;
+        for (const QString& p : campos.mid(4))
+            pagamentos.append({p.section(':', 0, 0), Currency::FromString(p.section(':', 1, 1))});
+        r[campos.value(0).toInt()] = pagamentos;
+    }
+    return r;
+}
+
+// A money amount as the coupon prints it ("1.234,56"), the last field of the line.
+Currency ValorImpresso(const QString& Linha)
+{
+    QString t = Linha.simplified().section(' ', -1);
+    t.remove(u'.').replace(u',', u'.');
+    return Currency::FromString(t);
+}
+
+// Each finished sale's received amount and change: the emulator's state file registered
+// them (payments and change of its coupon), the coupon printed them (SOMA, or its one
+// payment, and TROCO), and the sale row stores them, all alike.
+void ConfereRecebidoNoEmulador(const QString& Pasta, QSqlDatabase Db)
+{
+    const auto pagamentos = PagamentosNoEmulador(Pasta);
+    // The paper: the lines of each coupon, from its header line with "COO:nnnnnn".
+    QMap<int, QStringList> cupons;
+    {
+        static const QRegularExpression cabecalho(QStringLiteral("COO:(\\d{6})"));
+        int coo = 0;
+        const QString papel = QString::fromLatin1(TesteAmbiente::LeArquivo(Pasta + "cupom.txt"));
+        for (QString l : papel.split(QRegularExpression(QStringLiteral("\r?\n")))) {
+            l.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")));
+            if (const QRegularExpressionMatch m = cabecalho.match(l); m.hasMatch())
+                coo = m.captured(1).toInt();
+            cupons[coo] << l;
+        }
+    }
+    for (const QString& venda : Linhas(Db, "select COO, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where "
+                                           "STATUS_VENDA = 'F' order by ID")) {
+        const int coo = venda.section('|', 0, 0).toInt();
+        SCOPED_TRACE(QString("COO %1").arg(coo).toStdString());
+        Currency recebido, troco;
+        for (const auto& [forma, valor] : pagamentos.value(coo))
+            (valor > Currency() ? recebido : troco) += valor;
+        troco = Currency() - troco;
+        const QString gravado = venda.section('|', 1, 2);
+        EXPECT_EQ(Reais(recebido) + "|" + Reais(troco), gravado) << "o arquivo de estado do emulador";
+        // On paper: the last SOMA of the coupon, else its payment line (one payment only),
+        // and the last TROCO.
+        Currency soma, trocoImpresso, pagamento;
+        bool temSoma = false;
+        for (const QString& l : cupons.value(coo)) {
+            if (l.startsWith(QLatin1String("SOMA  R$"))) {
+                soma = ValorImpresso(l);
+                temSoma = true;
+            } else if (l.startsWith(QLatin1String("TROCO  R$")))
+                trocoImpresso = ValorImpresso(l);
+            else if (l.startsWith(QLatin1String("DINHEIRO ")) || l.startsWith(QLatin1String("CARTAO ")) ||
+                     l.startsWith(QLatin1String("CHEQUE ")))
+                pagamento = ValorImpresso(l);
+        }
+        EXPECT_EQ(Reais(temSoma ? soma : pagamento) + "|" + Reais(trocoImpresso), gravado)
+            << "o cupom impresso\n" << cupons.value(coo).join('\n').toStdString();
+    }
+}
+
 }  // namespace
 
 void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
@@ -162,7 +234,8 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
               "select * from ECF_SUPRIMENTO", "select * from ECF_SANGRIA", "select * from ECF_FECHAMENTO",
               "select * from R02", "select * from R03", "select * from R06 order by ID"})
             std::printf("== %s\n%s\n", sql, qPrintable(Linhas(Db, sql).join('\n')));
-    const QByteArray estado = TesteAmbiente::LeArquivo(Pasta + "zivoecf001.ini");
+    const QByteArray estado = TesteAmbiente::LeArquivo(ArquivoEstadoImpressora(Pasta));
+    const bool emulador = QFile::exists(ArquivoPagamentosEmulador(Pasta));
     if (qEnvironmentVariableIsSet("PDV_E2E_MOSTRA"))
         std::printf("== estado\n%s\n", estado.constData());
 
@@ -232,9 +305,18 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
             coos << l.section('|', 0, 0).toInt();
             gravados[l.section('|', 0, 0) + u' ' + l.section('|', 1, 1).trimmed()] += Currency::FromString(l.section('|', 2, 2));
         }
-        for (const QString& l : diario.split('\n', Qt::SkipEmptyParts))
-            if (const int coo = l.section(' ', 0, 0).toInt(); coos.contains(coo))
-                naImpressora[QString::number(coo) + u' ' + l.section(' ', 1, 1)] += Currency::FromString(l.section(' ', 2, 2));
+        if (emulador) {
+            // The emulator: what its state file registered last for each coupon.
+            for (const auto& [coo, pagamentos] : PagamentosNoEmulador(Pasta).asKeyValueRange())
+                if (coos.contains(coo))
+                    for (const auto& [forma, valor] : pagamentos)
+                        if (valor > Currency())
+                            naImpressora[QString::number(coo) + u' ' + forma] += valor;
+        } else {
+            for (const QString& l : diario.split('\n', Qt::SkipEmptyParts))
+                if (const int coo = l.section(' ', 0, 0).toInt(); coos.contains(coo))
+                    naImpressora[QString::number(coo) + u' ' + l.section(' ', 1, 1)] += Currency::FromString(l.section(' ', 2, 2));
+        }
         const auto texto = [](const QMap<QString, Currency>& M) {
             QStringList r;
             for (auto i = M.cbegin(); i != M.cend(); ++i)
@@ -243,6 +325,8 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
         };
         EXPECT_EQ(texto(naImpressora), texto(gravados)) << diario.toStdString();
     }
+    if (emulador)
+        ConfereRecebidoNoEmulador(Pasta, Db);
     EXPECT_EQ(Linhas(Db, "select VALOR_VENDA, DESCONTO, VALOR_FINAL from ECF_VENDA_CABECALHO where STATUS_VENDA = "
                          "'F' order by ID"),
               (QStringList{Reais(f.Venda1) + "|0.00|" + Reais(f.Venda1),
@@ -261,7 +345,8 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
     EXPECT_EQ(Linhas(Db, "select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO from R03 where TOTALIZADOR_PARCIAL in "
                          "('07T1800', 'OPNF', 'DT') order by ID"),
               (QStringList{"07T1800|" + Reais(f.Venda1 + f.Venda2), "OPNF|" + Reais(f.Suprimento + f.Sangria),
-                           "DT|" + Reais(f.Venda2Desconto)}));
+                           // The emulator keeps no discount total (its Z shows none).
+                           "DT|" + Reais(emulador ? Currency() : f.Venda2Desconto)}));
     ConfereHashes(Db);
 
     if (!Exato)

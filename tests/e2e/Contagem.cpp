@@ -5,10 +5,13 @@
 #include "DiaTeste.h"
 
 #include "Caminhos.h"
+#include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <dlfcn.h>
+#include <cstdio>
 #include <ibase.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@ namespace {
 
 struct TEstado {
     bool Ligado = false;
+    bool Emulador = false;
     int Alvo = 0;
     int Contados = 0;
     int Passo = -1;
@@ -50,13 +54,20 @@ void Liga(int Alvo, const QString& Saida)
     e.Saida = Saida.toLocal8Bit();
 }
 
-void Desliga() { Estado() = TEstado(); }
+void Desliga()
+{
+    const bool emulador = Estado().Emulador;
+    Estado() = TEstado();
+    Estado().Emulador = emulador;
+}
 
 bool Ligado() { return Estado().Ligado; }
 
 int Contados() { return Estado().Contados; }
 
 void Passo(int Indice) { Estado().Passo = Indice; }
+
+void Emulador(bool Liga) { Estado().Emulador = Liga; }
 
 void Conta(const char* Origem)
 {
@@ -76,6 +87,14 @@ void Conta(const char* Origem)
 }  // namespace PontosDeQueda
 
 QString ArquivoPagamentosImpressora(const QString& Pasta) { return Pasta + "impressora-pagamentos.txt"; }
+
+QString ArquivoPagamentosEmulador(const QString& Pasta) { return Pasta + "emulador-pagamentos.txt"; }
+
+QString ArquivoEstadoImpressora(const QString& Pasta)
+{
+    const QString emulador = Pasta + "ZIVoECF001.INI";
+    return QFile::exists(emulador) ? emulador : Pasta + "zivoecf001.ini";
+}
 
 void TVirtualDoDia::TClasseContada::EfetuaPagamento(const QString& CodFormaPagto, double Valor,
                                                     const QByteArray& Observacao, bool ImprimeVinculado,
@@ -114,5 +133,54 @@ extern "C" ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS* Status, isc_
     const ISC_STATUS r = real(Status, Transacao);
     if (r == 0)
         PontosDeQueda::Conta("commit");
+    return r;
+}
+
+namespace {
+
+// The coupon's payments the emulator's new state file Arquivo registers, journalled.
+void AnotaPagamentosEmulador(const QString& Arquivo)
+{
+    const QString pasta = QFileInfo(Arquivo).path() + u'/';
+    QFile estado(Arquivo);
+    if (!estado.open(QIODevice::ReadOnly))
+        return;
+    const TIniFile ini = TIniFile::DoTexto(QString::fromLatin1(estado.readAll()));
+    const QString v = QStringLiteral("Variaveis");
+    QString linha = ini.ReadString(v, "NumCupom") + u' ' + ini.ReadString(v, "Estado") + u' ' +
+                    QString::number(ini.ReadFloat(v, "SubTotal"), 'f', 2) + u' ' +
+                    QString::number(ini.ReadFloat(v, "TotalPago"), 'f', 2);
+    for (int i = 0;; ++i) {
+        const QString s = QStringLiteral("Pagamento_Cupom%1").arg(i, 2, 10, QChar(u'0'));
+        const int pos = ini.ReadInteger(s, "PosFPG", -1);
+        if (pos < 0)
+            break;
+        const QString forma = ini.ReadString(QStringLiteral("Forma_Pagamento%1").arg(pos, 2, 10, QChar(u'0')), "Indice");
+        linha += u' ' + forma + u':' + QString::number(ini.ReadFloat(s, "ValorPago"), 'f', 2);
+    }
+    QFile f(ArquivoPagamentosEmulador(pasta));
+    if (!f.open(QIODevice::Append))
+        return;
+    f.write(linha.toLatin1() + '\n');
+    f.flush();
+    ::fsync(f.handle());
+}
+
+}  // namespace
+
+// The emulator's state file is replaced whole (a new file renamed over it): each rename
+// onto it is a state write of the day's printer.
+extern "C" int rename(const char* De, const char* Para) noexcept
+{
+    using TRename = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "rename"));
+    const int r = real(De, Para);
+    if (r == 0 && Estado().Emulador) {
+        const QString para = QFile::decodeName(Para);
+        if (QFileInfo(para).fileName().compare(QLatin1String("ZIVoECF001.INI"), Qt::CaseInsensitive) == 0) {
+            AnotaPagamentosEmulador(para);
+            PontosDeQueda::Conta("impressora");
+        }
+    }
     return r;
 }

@@ -37,12 +37,18 @@ namespace PontosDeQueda {
 void Liga(int Alvo, const QString& Saida);
 void Desliga();
 bool Ligado();
-// The points of the whole day on Firebird, about (the day test counts them again).
+// The points of the whole day on Firebird, about (the day test counts them again), on
+// the virtual printer and on the emulator.
 constexpr int DoDia = 100;
+constexpr int DoDiaNoEmulador = 113;
 void Conta(const char* Origem);
 int Contados();
 // The step the day is playing (written with the point).
 void Passo(int Indice);
+// The day's printer is the plain-printer emulator: each replacement of its state file
+// (ZIVoECF001.INI) is one of the printer's points, counted once the coupon's payments
+// it registers are journalled (ArquivoPagamentosEmulador).
+void Emulador(bool Liga);
 }
 
 // The figures of the day, written once from the script's own values: what the checks
@@ -82,6 +88,10 @@ public:
     // The printer's tables (rates, payment means, reports, non-fiscal receipts) on a new
     // state file, its counters so that the first document is COO 1234.
     static void PreparaImpressora(TZIVoECF& Ecf);
+    // The plain-printer emulator in the virtual printer's place: the till's printer row and
+    // port (FILE:cupom.txt, the paper in the program folder Pasta) and the emulator's state
+    // file there with the same tables and counters, its legal notice already answered.
+    static void PreparaEmulador(QSqlDatabase Db, const QString& Pasta);
 
     // The sale screen created and started as the program starts it, its start-up
     // answered as the operator of that moment would: the movement opened at the day's
@@ -113,6 +123,16 @@ private:
 // The day printer's journal of payments in program folder Pasta: "COO method amount"
 // per payment taken (a refused one struck out by the same line with the amount negated).
 QString ArquivoPagamentosImpressora(const QString& Pasta);
+
+// The emulator's payments as its state file registered them, in program folder Pasta: at
+// each state write one line "COO Estado SubTotal TotalPago", then "method:amount" for each
+// payment of the coupon (change as a negative amount of the first method). The last line
+// of a coupon is what the emulator holds for it.
+QString ArquivoPagamentosEmulador(const QString& Pasta);
+
+// The printer's state file in program folder Pasta: the virtual printer's or the
+// emulator's, whichever the folder holds.
+QString ArquivoEstadoImpressora(const QString& Pasta);
 
 // The shop's payment manager's journal in program folder Pasta: one line per request
 // it took, its header and NSU ("CNF 777"), kept across the till's restarts.

@@ -4,8 +4,10 @@
 // and printer state: its start-up resumes what was interrupted and it finishes the
 // day. The parent then checks that the printer and the database agree.
 //
+// The day runs on the virtual printer (cases Firebird/...) and on the plain-printer
+// emulator printing to a file (cases Emulador/...), five cases each.
 // Points are drawn from a seed: PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS
-// points per case (default 5; ten cases), PDV_QUEDA_PONTO replays one point only.
+// points per case (default 5), PDV_QUEDA_PONTO replays one point only.
 #include "Ambiente.h"
 #include "TesteDia.h"
 
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int kCasos = 10;
+constexpr int kCasos = 5;
 constexpr unsigned kSemente = 20240315;
 
 QString ArquivoPontos(const QString& Pasta) { return Pasta + "/pontos.txt"; }
@@ -37,7 +39,7 @@ struct TFilho {
     int Passo = -1;
 };
 
-TFilho RodaFilho(const QString& Pasta, int Alvo, int Inicio, bool Retomada)
+TFilho RodaFilho(const QString& Pasta, int Alvo, int Inicio, bool Retomada, bool Emulador)
 {
     TFilho r;
     TesteAmbiente::Apaga(ArquivoPontos(Pasta));
@@ -52,6 +54,7 @@ TFilho RodaFilho(const QString& Pasta, int Alvo, int Inicio, bool Retomada)
     env.insert("PDV_QUEDA_ALVO", QString::number(Alvo));
     env.insert("PDV_QUEDA_INICIO", QString::number(Inicio));
     env.insert("PDV_QUEDA_RETOMADA", Retomada ? "1" : "0");
+    env.insert("PDV_QUEDA_EMULADOR", Emulador ? "1" : "0");
     filho.setProcessEnvironment(env);
     filho.setProcessChannelMode(QProcess::MergedChannels);
     filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=QuedaFilho.*", "--gtest_brief=1"});
@@ -111,9 +114,13 @@ protected:
     {
         // The folders first: TearDown removes them whatever fails below.
         Origem = TesteAmbiente::PastaNova("queda-origem");
+        Emulador = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name())
+                       .startsWith(QLatin1String("Emulador/"));
         TesteDia::SetUp();
         if (HasFatalFailure())
             return;
+        if (Emulador)
+            TDia::PreparaEmulador(Conexao, PastaPrograma());
         // The harness plays the day a hundred times: its copy of the manager's password
         // is derived with fewer rounds (the stored value names its own rounds), so that
         // the dozen logins of a day do not dominate the run.
@@ -137,12 +144,14 @@ protected:
         BancoTeste::Fecha("ConexaoBalcao");
         QFile::copy(Local, Origem + "local.fdb");
         QFile::copy(Balcao, Origem + "balcao.fdb");
-        QFile::copy(Estado(), Origem + "zivoecf001.ini");
+        EstadoImpressora = QFileInfo(ArquivoEstadoImpressora(PastaPrograma())).fileName();
+        QFile::copy(PastaPrograma() + EstadoImpressora, Origem + EstadoImpressora);
     }
     void TearDown() override
     {
         if (!Origem.isEmpty())
             TesteAmbiente::Apaga(Origem);
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.INI");
         TesteDia::TearDown();
     }
     // A fresh copy of the day's start in a new folder.
@@ -152,7 +161,7 @@ protected:
         Copia(Origem, pasta);
         QDir().mkpath(pasta + "programa");
         QDir().mkpath(pasta + "C");
-        QFile::rename(pasta + "zivoecf001.ini", pasta + "programa/zivoecf001.ini");
+        QFile::rename(pasta + EstadoImpressora, pasta + "programa/" + EstadoImpressora);
         return pasta.chopped(1);
     }
     // Kills a run at Ponto, resumes it, and checks the result.
@@ -163,13 +172,15 @@ protected:
                          .arg(Ponto)
                          .toStdString());
         const QString pasta = NovaPasta();
-        const TFilho morto = RodaFilho(pasta, Ponto, 0, false);
+        const TFilho morto = RodaFilho(pasta, Ponto, 0, false, Emulador);
         EXPECT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
         if (morto.Saida != -1 && morto.Saida != 0)
             return;
         // A point past the end of this run's day (the count varies a little): a whole day.
+        if (morto.Saida == 0 && qEnvironmentVariableIsSet("PDV_E2E_MOSTRA"))
+            std::printf("dia inteiro: %s\n", qPrintable(morto.Ponto));
         if (morto.Saida == -1) {
-            const TFilho retomado = RodaFilho(pasta, 0, morto.Passo, true);
+            const TFilho retomado = RodaFilho(pasta, 0, morto.Passo, true, Emulador);
             EXPECT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
             if (retomado.Saida != 0)
                 return;
@@ -184,6 +195,8 @@ protected:
             TesteAmbiente::Apaga(pasta);
     }
     QString Local, Balcao, Origem;
+    QString EstadoImpressora;
+    bool Emulador = false;
 };
 
 // Each case draws PDV_QUEDA_PONTOS points (default 5) and runs and checks each.
@@ -199,9 +212,9 @@ TEST_P(Queda, MortoERetomado)
             Ponto(qEnvironmentVariableIntValue("PDV_QUEDA_PONTO"), semente);
         return;
     }
-    const int total = PontosDeQueda::DoDia;
+    const int total = Emulador ? PontosDeQueda::DoDiaNoEmulador : PontosDeQueda::DoDia;
     const int pontos = qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") ? qEnvironmentVariableIntValue("PDV_QUEDA_PONTOS") : 5;
-    std::mt19937 gerador(semente + unsigned(caso));
+    std::mt19937 gerador(semente + unsigned(caso) + (Emulador ? unsigned(kCasos) : 0u));
     std::uniform_int_distribution<int> sorteio(1, total);
     // Every point runs, a failing one too; the failing ones are listed at the end.
     const ::testing::TestResult& resultado = *::testing::UnitTest::GetInstance()->current_test_info()->result();
@@ -213,11 +226,14 @@ TEST_P(Queda, MortoERetomado)
         if (resultado.total_part_count() > antes)
             falhas << QString::number(ponto);
     }
-    std::printf("caso %d: %d pontos conferidos, %lld com falha%s%s\n", caso, pontos, qint64(falhas.size()),
+    std::printf("%s caso %d: %d pontos conferidos, %lld com falha%s%s\n", Emulador ? "emulador" : "virtual", caso, pontos, qint64(falhas.size()),
                 falhas.isEmpty() ? "" : ": ", qPrintable(falhas.join(' ')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, Queda,
+                         ::testing::ValuesIn(std::vector<BancoDados::TipoBanco>(kCasos, BancoDados::bdFirebird)),
+                         [](const auto& Info) { return std::to_string(Info.index); });
+INSTANTIATE_TEST_SUITE_P(Emulador, Queda,
                          ::testing::ValuesIn(std::vector<BancoDados::TipoBanco>(kCasos, BancoDados::bdFirebird)),
                          [](const auto& Info) { return std::to_string(Info.index); });
 
@@ -239,9 +255,15 @@ TEST(QuedaFilho, Joga)
     {
         TChaveEADTeste chave;
         TVirtualDoDia virtual_;
-        virtual_.SetECF(FDataModule->ZIVoECF.get());
-        FDataModule->ZIVoECF->SetModelo(ecfECFVirtual);
-        FDataModule->ZIVoECF->SetPorta("VIRTUAL");
+        if (qEnvironmentVariableIntValue("PDV_QUEDA_EMULADOR")) {
+            FDataModule->ZIVoECF->SetModelo(ecfNaoFiscal);
+            FDataModule->ZIVoECF->SetPorta("FILE:cupom.txt");
+            PontosDeQueda::Emulador(true);
+        } else {
+            virtual_.SetECF(FDataModule->ZIVoECF.get());
+            FDataModule->ZIVoECF->SetModelo(ecfECFVirtual);
+            FDataModule->ZIVoECF->SetPorta("VIRTUAL");
+        }
         PontosDeQueda::Liga(qEnvironmentVariableIntValue("PDV_QUEDA_ALVO"), ArquivoPontos(pasta));
         TDia dia(virtual_, db);
         if (qEnvironmentVariableIntValue("PDV_QUEDA_RETOMADA")) {

@@ -433,6 +433,40 @@ void TDia::PreparaImpressora(TZIVoECF& Ecf)
     Ecf.ProgramaComprovanteNaoFiscal(sangria, "-");
 }
 
+void TDia::PreparaEmulador(QSqlDatabase Db, const QString& Pasta)
+{
+    const auto executa = [&Db](const QString& Sql) {
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    executa("update ECF_IMPRESSORA set MODELO_ZIVO = 'ecfNaoFiscal' where ID = 1");
+    executa("update ECF_CONFIGURACAO set PORTA_ECF = 'FILE:cupom.txt'");
+    // The tables as the virtual printer's: 18 % at index 07, the payment means 01 to 03,
+    // the top-up and the withdrawal; the counters so that the first document is COO 1234.
+    QByteArray t = "[Variaveis]\r\nAviso_Legal=NAO\r\nNumSerie=BE0123\r\nCNPJ=11.222.333/0001-81\r\nIE=ISENTO\r\n"
+                   "Estado=" + QByteArray::number(int(estLivre)) + "\r\nNumCupom=1233\r\nNumCCF=566\r\n";
+    const char* const aliquotas[] = {"FF", "NN", "II", "7", "12", "17", "18"};
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray a = aliquotas[i];
+        t += QStringLiteral("[Aliquota%1]\r\n").arg(i, 2, 10, QChar(u'0')).toLatin1() + "Descricao=" + a +
+             "\r\nAliquota=" + (i < 3 ? QByteArray("0") : a) + "\r\nISS=0\r\nTotalDia=0\r\n";
+    }
+    int i = 0;
+    for (const char* forma : {"DINHEIRO", "CHEQUE", "CARTAO"}) {
+        t += QStringLiteral("[Forma_Pagamento%1]\r\nIndice=%2\r\n").arg(i, 2, 10, QChar(u'0')).arg(i + 1, 2, 10, QChar(u'0')).toLatin1() +
+             "Descricao=" + forma + "\r\nTotalDia=0\r\n";
+        ++i;
+    }
+    i = 0;
+    for (const char* cnf : {"SUPRIMENTO", "SANGRIA"}) {
+        t += QStringLiteral("[Comprovante_nao_Fiscal%1]\r\nIndice=%2\r\n").arg(i, 2, 10, QChar(u'0')).arg(i + 1, 2, 10, QChar(u'0')).toLatin1() +
+             "Descricao=" + cnf + "\r\nTotalDia=0\r\n";
+        ++i;
+    }
+    TesteAmbiente::Apaga(Pasta + "zivoecf001.ini");
+    TesteAmbiente::EscreveArquivo(Pasta + "ZIVoECF001.INI", t);
+}
+
 int TDia::LoginGerente(QDialog& D)
 {
     auto& login = dynamic_cast<TFLoginGerenteSupervisor&>(D);
@@ -444,20 +478,37 @@ int TDia::LoginGerente(QDialog& D)
     return login.result();
 }
 
+namespace {
+
+// The printer's state as the start-up will find it. The emulator, which the sale screen
+// starts only then, by its state file: a cash receipt being paid (its items in the file)
+// is an open cash receipt.
+TZIVoECFEstado EstadoAoLigar()
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    if (ecf.Modelo() != ecfNaoFiscal)
+        return ecf.Estado();
+    const TIniFile ini(ArquivoEstadoImpressora(PastaPrograma()));
+    const auto e = TZIVoECFEstado(ini.ReadInteger("Variaveis", "Estado", estLivre));
+    return e == estPagamento && ini.SectionExists("CNF_Cupom00") ? estNaoFiscal : e;
+}
+
+}  // namespace
+
 void TDia::Liga()
 {
     delete FCaixa;
     FCaixa = new TFCaixa;
     FCaixa->FormCreate();
+    const TZIVoECFEstado estado = EstadoAoLigar();
     TDialogosRoteiro dialogos;
     // A cash receipt left open on the printer by a stopped till: the start-up cancels it
     // and says so; the operator then registers the operation again.
-    if (FDataModule->ZIVoECF->Estado() == estNaoFiscal)
+    if (estado == estNaoFiscal)
         dialogos.Mensagem(Dialogs::mrOk, "Existe um comprovante não fiscal aberto. Comprovante será cancelado.");
-    // A coupon opened on the printer before its sale reached the database (or one issued
-    // without an operator, stopped in its payment): cancelled, and sold again.
-    if ((FDataModule->ZIVoECF->Estado() == estVenda || FDataModule->ZIVoECF->Estado() == estPagamento) &&
-        !TVendaController::VendaAberta(QString()))
+    // A coupon opened on the printer before its sale reached the database: cancelled, and
+    // the item sold again.
+    if ((estado == estVenda || estado == estPagamento) && !TVendaController::VendaAberta(QString()))
         dialogos.Mensagem(Dialogs::mrOk, "Existe um cupom aberto inconsistente. Cupom fiscal será cancelado.");
     // The shop's payment manager runs on its own, across the till's restarts.
     Tef();

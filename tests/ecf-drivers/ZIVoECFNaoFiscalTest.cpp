@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <dlfcn.h>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +222,99 @@ TEST_F(EmuladorNaoFiscal, ReducaoZEDiaSeguinte)
     Driver().LeituraX();
     EXPECT_EQ(Driver().Estado(), estLivre);
     EXPECT_EQ(Driver().DataMovimento().date(), QDate(2026, 12, 14));
+}
+
+// How many times a file replaced the state file (renamed onto it) while Acao ran: this
+// executable's rename comes before the C library's and passes the call on.
+int gSubstituicoes = 0;
+QByteArray gVigiado;
+
+int Substituicoes(const std::function<void()>& Acao)
+{
+    gVigiado = QFile::encodeName(PastaPrograma() + QStringLiteral("ZIVoECF001.INI"));
+    gSubstituicoes = 0;
+    Acao();
+    gVigiado.clear();
+    return gSubstituicoes;
+}
+
+}  // namespace
+
+extern "C" int rename(const char* De, const char* Para) noexcept
+{
+    using TRename = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "rename"));
+    const int r = real(De, Para);
+    if (r == 0 && !gVigiado.isEmpty() && gVigiado == Para)
+        ++gSubstituicoes;
+    return r;
+}
+
+namespace {
+
+// Each command the emulator takes writes its state in one replacement of the state file:
+// a stop never finds the payment without the amount paid, or the COO moved without the
+// coupon's state.
+TEST_F(EmuladorNaoFiscal, CadaComandoGravaOEstadoDeUmaVez)
+{
+    Ativa();
+    EXPECT_EQ(Substituicoes([&] { Ecf.AbreCupom(); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Vende("789", "01", 2, 12.5); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().CancelaItemVendido(1); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Vende("790", "01", 1, 30); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().SubtotalizaCupom(-2, ""); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().EfetuaPagamento("01", 10, "", false, 0); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().EfetuaPagamento("01", 20, "", false, 0); }), 1);
+    EXPECT_EQ(Substituicoes([&] { Driver().FechaCupom("", 0); }), 1);
+    // What the state file holds is the whole of it.
+    const TIniFile ini(Arquivo("ZIVoECF001.INI"));
+    EXPECT_EQ(ini.ReadInteger("Variaveis", "Estado", -1), int(estLivre));
+    EXPECT_EQ(ini.ReadFloat("Pagamento_Cupom00", "ValorPago", 0), 10);
+    EXPECT_EQ(ini.ReadFloat("Pagamento_Cupom01", "ValorPago", 0), 20);
+    EXPECT_EQ(ini.ReadFloat("Pagamento_Cupom02", "ValorPago", 0), -2);
+    EXPECT_EQ(ini.ReadFloat("Item_Cupom000", "Qtd", -1), 0);
+    EXPECT_EQ(ini.ReadFloat("Item_Cupom001", "ValorUnit", 0), 30);
+    // The cancelled coupons counted: a cancellation noted before a stop is found done.
+    const QString cancelados = Ecf.NumCFC();
+    EXPECT_EQ(Substituicoes([&] { Driver().CancelaCupom(0); }), 1);
+    EXPECT_EQ(Ecf.NumCFC().toInt(), cancelados.toInt() + 1);
+}
+
+// A cash receipt stays an open cash receipt through its payment, also for the printer
+// started again on its state file: a till stopped there cancels it as a receipt, never as
+// a coupon.
+TEST_F(EmuladorNaoFiscal, ComprovanteNaoFiscalEmPagamentoSegueNaoFiscal)
+{
+    Ativa();
+    QByteArray suprimento = "SUPRIMENTO";
+    Driver().ProgramaComprovanteNaoFiscal(suprimento, "+", "");
+    Driver().AbreNaoFiscal("", "", "");
+    Driver().RegistraItemNaoFiscal("01", 50, "");
+    EXPECT_EQ(Driver().Estado(), estNaoFiscal);
+    Driver().SubtotalizaNaoFiscal(0, "");
+    EXPECT_EQ(Driver().Estado(), estNaoFiscal);
+    Driver().EfetuaPagamentoNaoFiscal("01", 20, "", false);
+    EXPECT_EQ(Driver().Estado(), estNaoFiscal);
+
+    Ecf.Desativar();
+    Ativa();
+    EXPECT_EQ(Ecf.Estado(), estNaoFiscal);
+    Driver().CancelaNaoFiscal();
+    EXPECT_EQ(Ecf.Estado(), estLivre);
+    EXPECT_DOUBLE_EQ(Driver().FormasPagamentoNaoFiscal().at(0).TotalDia, 0);
+
+    // A receipt paid in full and closed leaves the printer free; a coupon's payment is a
+    // coupon's.
+    Driver().AbreNaoFiscal("", "", "");
+    Driver().RegistraItemNaoFiscal("01", 50, "");
+    Driver().SubtotalizaNaoFiscal(0, "");
+    Driver().EfetuaPagamentoNaoFiscal("01", 50, "", false);
+    Driver().FechaNaoFiscal("", 0);
+    EXPECT_EQ(Driver().Estado(), estLivre);
+    Ecf.AbreCupom();
+    Vende("789", "01", 1, 10);
+    Driver().SubtotalizaCupom(0, "");
+    EXPECT_EQ(Driver().Estado(), estPagamento);
 }
 
 TEST_F(EmuladorNaoFiscal, TabelasEGravacaoQueFalha)

@@ -162,6 +162,32 @@ TEST(IniFile, CaminhoWindowsEFalhaDeGravacao)
     EXPECT_THROW(semPasta.WriteString("A", "b", "c"), Exception);
 }
 
+TEST(IniFile, GravacaoAdiadaEscreveTudoDeUmaVez)
+{
+    const QString caminho = Arquivo("adiado.ini");
+    Escreve(caminho, "[S]\r\nv=1\r\n[Velha]\r\nx=1\r\n");
+    TIniFile ini(caminho);
+    ini.AdiaGravacao();
+    ini.WriteInteger("S", "v", 2);
+    ini.EraseSection("Velha");
+    ini.WriteString("Nova", "k", "a");
+    // Nothing on disk yet; the object reads its own changes.
+    EXPECT_EQ(Le(caminho), QByteArray("[S]\r\nv=1\r\n[Velha]\r\nx=1\r\n"));
+    EXPECT_EQ(ini.ReadInteger("S", "v", 0), 2);
+    EXPECT_FALSE(ini.SectionExists("Velha"));
+    ini.UpdateFile();
+    EXPECT_EQ(Le(caminho), QByteArray("[S]\r\nv=2\r\n[Nova]\r\nk=a\r\n"));
+    // Afterwards each change is written at once again.
+    ini.WriteString("S", "v", "3");
+    EXPECT_EQ(TIniFile(caminho).ReadInteger("S", "v", 0), 3);
+
+    // A batch that cannot be written raises at UpdateFile.
+    TIniFile semPasta(PastaPrograma() + "nao/existe/y.ini");
+    semPasta.AdiaGravacao();
+    semPasta.WriteString("A", "b", "c");
+    EXPECT_THROW(semPasta.UpdateFile(), Exception);
+}
+
 TEST(IniFile, MemoriaNaoTocaODisco)
 {
     TIniFile ini = TIniFile::DoTexto(QStringLiteral("[Formato]\nColunas=48\n"));

@@ -45,6 +45,8 @@ public:
     QStringList NaoFiscais;
     // What the printer answers when asked whether the cash drawer is open.
     bool GavetaAberta = false;
+    // A printer that does not count cancelled coupons (no CFC counter).
+    bool SemContadorCFC = false;
     // The drawer-open commands received.
     int GavetasAbertas = 0;
 
@@ -64,6 +66,7 @@ protected:
                                             Unidade, TipoDescontoAcrescimo, DescontoAcrescimo, CodDepartamento);
             FDono->NsNaImpressora += r.nsecsElapsed();
         }
+        QString NumCFC() override { return FDono->SemContadorCFC ? QString() : TZIVoECFVirtualClass::NumCFC(); }
         void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override
         {
             FDono->LinhasRelatorio << QString::fromLatin1(Linha);

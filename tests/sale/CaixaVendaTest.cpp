@@ -2,6 +2,7 @@
 #include "DialogosTeste.h"
 #include "Formatacao.h"
 #include "RelogioTeste.h"
+#include "UECF.h"
 
 #include <QLabel>
 
@@ -213,6 +214,28 @@ TEST_P(CaixaVenda, RetomaVendaInterrompida)
     Digita("7891000100104", true);
     EXPECT_EQ(Cupom()->Itens()->Count(), 3);
     EXPECT_EQ(gVendaDetalhe.Item, 3);
+}
+
+// A restart after the printer closed the sale's coupon and before the sale was stored,
+// on a printer that does not count cancelled coupons: the close noted before the command
+// finds the coupon closed, which is not sold again on a new one.
+TEST_P(CaixaVenda, CupomFechadoAntesDeGravarNaoSeVendeDeNovo)
+{
+    Virtual.SemContadorCFC = true;
+    Produto(1, "7891000100103", "ARROZ TIPO 1 5KG", "4.5");
+    AbreMovimento();
+    Inicia();
+    Digita("7891000100103", true);
+    ASSERT_GT(gVendaCabecalho.Id, 0);
+    const int coo = ECF().NumCupom().toInt();
+    ECF().SubtotalizaCupom();
+    ECF().EfetuaPagamento(ECF().AchaFPGDescricao("DINHEIRO", false, true, false)->Indice(), 4.5);
+    UECF::EcfFechaCupom(QString());
+    ASSERT_EQ(ECF().Estado(), estLivre);
+
+    Inicia();
+    EXPECT_EQ(ECF().NumCupom().toInt(), coo) << "o cupom fechado foi vendido de novo";
+    EXPECT_EQ(Valor("select COO from ECF_VENDA_CABECALHO"), QString::number(coo));
 }
 
 TEST_P(CaixaVenda, EntradaEmLote)
