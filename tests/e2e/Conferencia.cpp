@@ -188,7 +188,9 @@ void ConfereRecebidoNoEmulador(const QString& Pasta, QSqlDatabase Db)
         int coo = 0;
         const QString papel = QString::fromLatin1(TesteAmbiente::LeArquivo(Pasta + "cupom.txt"));
         for (QString l : papel.split(QRegularExpression(QStringLiteral("\r?\n")))) {
-            l.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")));
+            // The printer's commands are not paper: ESC and the byte after it (the reset
+            // a restarted till sends first), then the single control bytes.
+            l.remove(QRegularExpression(QStringLiteral("\\x1b.|[\\x00-\\x1f]")));
             if (const QRegularExpressionMatch m = cabecalho.match(l); m.hasMatch())
                 coo = m.captured(1).toInt();
             cupons[coo] << l;

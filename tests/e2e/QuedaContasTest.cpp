@@ -25,8 +25,8 @@ namespace {
 constexpr unsigned kSementeContas = 20240316;
 constexpr int kCasosContas = 3;
 // The points of a whole run of each window, about.
-constexpr int kPontosItemSemGtin = 106;
-constexpr int kPontosContas = 198;
+constexpr int kPontosItemSemGtin = 41;
+constexpr int kPontosContas = 79;
 
 enum TCenario { cnItemSemGtin, cnContas };
 
