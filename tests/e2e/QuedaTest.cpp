@@ -9,6 +9,7 @@
 // Points are drawn from a seed: PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS
 // points per case (default 5), PDV_QUEDA_PONTO replays one point only.
 #include "Ambiente.h"
+#include "FilhoDaQueda.h"
 #include "TesteDia.h"
 
 #include "RelogioTeste.h"
@@ -95,17 +96,6 @@ TFilho RodaFilho(const QString& Pasta, int Alvo, int Inicio, bool Retomada, bool
     return r;
 }
 
-void Copia(const QString& De, const QString& Para)
-{
-    QDir().mkpath(Para);
-    for (const QFileInfo& f : QDir(De).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (f.isDir())
-            Copia(f.filePath(), Para + "/" + f.fileName());
-        else
-            QFile::copy(f.filePath(), Para + "/" + f.fileName());
-    }
-}
-
 class Queda : public TesteDia {
 protected:
     // The day's starting point copied for each run: the two database files, the
@@ -158,7 +148,7 @@ protected:
     QString NovaPasta()
     {
         const QString pasta = TesteAmbiente::PastaNova("queda");
-        Copia(Origem, pasta);
+        CopiaPastaDaQueda(Origem, pasta);
         QDir().mkpath(pasta + "programa");
         QDir().mkpath(pasta + "C");
         QFile::rename(pasta + EstadoImpressora, pasta + "programa/" + EstadoImpressora);
