@@ -31,9 +31,14 @@ done
 # The windows of the sale with an item without GTIN, of the day end of the restaurant's accounts.
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
 
-echo "crash.sh: semente $semente, $pontos pontos em cada um de ${#casos[@]} casos"
+# A filter can hold several tests, each playing its points.
+testes=0
+for c in "${casos[@]}"; do
+  testes=$(( testes + $("$exe" --gtest_filter="$c" --gtest_list_tests | grep -c '^  ') ))
+done
+echo "crash.sh: semente $semente, $pontos pontos em cada um de $testes testes (${#casos[@]} processos)"
 status=0
 printf '%s\n' "${casos[@]}" | xargs -P "$jobs" -I{} env TMPDIR="$tmp" PDV_QUEDA_SEMENTE="$semente" \
   PDV_QUEDA_PONTOS="$pontos" "$exe" --gtest_filter='{}' --gtest_brief=1 || status=$?
-echo "crash.sh: $(( pontos * ${#casos[@]} )) pontos, semente $semente: $([ $status -eq 0 ] && echo consistentes || echo FALHAS)"
+echo "crash.sh: $(( pontos * testes )) pontos, semente $semente: $([ $status -eq 0 ] && echo consistentes || echo FALHAS)"
 exit $status
