@@ -142,7 +142,25 @@ QMetaType TipoQt(const XSQLVAR& V)
 
 namespace {
 class TResultadoFirebird;
+
+// A prepared statement with its descriptors.
+struct TComandoFirebird {
+    isc_stmt_handle Stmt = 0;
+    QByteArray Sql;
+    int Tipo = 0;  // isc_info_sql_stmt_...
+    Sqlda Saida{20};
+    Sqlda Entrada{10};
+    std::vector<ISC_SHORT> TiposEntrada;  // the described types (filling the parameters changes them)
+};
+
+void DescartaComando(TComandoFirebird& C)
+{
+    if (!C.Stmt)
+        return;
+    ISC_STATUS_ARRAY s2 = {};
+    isc_dsql_free_statement(s2, &C.Stmt, DSQL_drop);
 }
+}  // namespace
 
 struct TDriverFirebird::Privado {
     isc_db_handle Db = 0;
@@ -154,6 +172,51 @@ struct TDriverFirebird::Privado {
 
     // Every kept statement freed.
     void LiberaPreparados();
+
+    // Statements that ran well, kept prepared for the next query of the same text on
+    // this connection (the most recent last): the sale screen runs the same few
+    // statements for every item, and preparing one costs more than running it. Like the
+    // kept read transaction, a prepared statement keeps its tables from being dropped or
+    // redefined, so they are freed with it: before DDL of the thread
+    // (EncerraLeiturasFirebird), after a few idle seconds and at close.
+    std::vector<std::unique_ptr<TComandoFirebird>> Guardados;
+    static constexpr size_t MaxGuardados = 64;
+
+    std::unique_ptr<TComandoFirebird> TomaGuardado(const QByteArray& Sql)
+    {
+        for (auto i = Guardados.rbegin(); i != Guardados.rend(); ++i)
+            if ((*i)->Sql == Sql) {
+                std::unique_ptr<TComandoFirebird> c = std::move(*i);
+                Guardados.erase(std::next(i).base());
+                return c;
+            }
+        return nullptr;
+    }
+    void Guarda(std::unique_ptr<TComandoFirebird> C)
+    {
+        if (!Db) {
+            DescartaComando(*C);
+            return;
+        }
+        Guardados.push_back(std::move(C));
+        if (Guardados.size() > MaxGuardados) {
+            DescartaComando(*Guardados.front());
+            Guardados.erase(Guardados.begin());
+        }
+        AgendaOcio();
+    }
+    void LiberaGuardados()
+    {
+        for (auto& c : Guardados)
+            DescartaComando(*c);
+        Guardados.clear();
+    }
+    // The kept read transaction and statements, ended (idle, before DDL).
+    void Encerra()
+    {
+        EncerraLeitura();
+        LiberaGuardados();
+    }
 
     // Selects outside an explicit transaction share one read-only read-committed
     // transaction, started at the first of them and kept until the connection closes.
@@ -177,9 +240,14 @@ struct TDriverFirebird::Privado {
             TransLeitura = 0;
             return nullptr;
         }
+        AgendaOcio();
+        return &TransLeitura;
+    }
+    // (Re)starts the idle count, where the connection's thread runs an event loop.
+    void AgendaOcio()
+    {
         if (FimLeitura && FimLeitura->thread() == QThread::currentThread() && QAbstractEventDispatcher::instance())
             FimLeitura->start();
-        return &TransLeitura;
     }
 
     // Ends the kept read transaction, if any (a failed select drops it: the next one
@@ -216,8 +284,9 @@ public:
     explicit TResultadoFirebird(const TDriverFirebird* Driver) : QSqlResult(Driver), FDriver(Driver) {}
     ~TResultadoFirebird() override { LiberaComando(); }
 
-    // Frees the statement kept prepared, if any.
-    void LiberaComando();
+    // Frees the statement kept prepared, if any; Guarda: it ran well and is kept by the
+    // connection for the next query of its text.
+    void LiberaComando(bool Guarda = false);
 
 protected:
     QVariant data(int Coluna) override
@@ -283,14 +352,7 @@ private:
     const TDriverFirebird* FDriver;
     // The prepared statement of the last execution (kept for the next one of the same
     // text while the driver reuses statements).
-    struct TComando {
-        isc_stmt_handle Stmt = 0;
-        QByteArray Sql;
-        int Tipo = 0;  // isc_info_sql_stmt_...
-        Sqlda Saida{20};
-        Sqlda Entrada{10};
-        std::vector<ISC_SHORT> TiposEntrada;  // the described types (filling the parameters changes them)
-    };
+    using TComando = TComandoFirebird;
     std::unique_ptr<TComando> FComando;
     std::vector<QVariantList> FLinhas;
     QSqlRecord FRegistro;
@@ -514,14 +576,16 @@ bool TResultadoFirebird::PreencheParametros(isc_tr_handle* Tr, Sqlda& Entrada, I
     return true;
 }
 
-void TResultadoFirebird::LiberaComando()
+void TResultadoFirebird::LiberaComando(bool Guarda)
 {
     if (!FComando)
         return;
-    if (FComando->Stmt) {
-        ISC_STATUS_ARRAY s2 = {};
-        isc_dsql_free_statement(s2, &FComando->Stmt, DSQL_drop);
-    }
+    const int tipo = FComando->Tipo;
+    if (Guarda && FComando->Stmt && tipo != isc_info_sql_stmt_ddl && tipo != isc_info_sql_stmt_start_trans &&
+        tipo != isc_info_sql_stmt_commit && tipo != isc_info_sql_stmt_rollback)
+        FDriver->d->Guarda(std::move(FComando));
+    else
+        DescartaComando(*FComando);
     FComando.reset();
     auto& lista = FDriver->d->Preparados;
     lista.erase(std::remove(lista.begin(), lista.end(), this), lista.end());
@@ -612,6 +676,10 @@ bool TResultadoFirebird::Executa(bool Leitura)
                 isc_dsql_free_statement(s2, &FComando->Stmt, DSQL_close);
             if (std::find(drv->Preparados.begin(), drv->Preparados.end(), this) == drv->Preparados.end())
                 drv->Preparados.push_back(this);
+        } else if (ok && FComando) {
+            if (cursorAberto)
+                isc_dsql_free_statement(s2, &FComando->Stmt, DSQL_close);
+            LiberaComando(true);
         } else {
             LiberaComando();
         }
@@ -639,7 +707,9 @@ bool TResultadoFirebird::Executa(bool Leitura)
     };
 
     if (FComando && FComando->Sql != sql)
-        LiberaComando();
+        LiberaComando(true);  // (kept after a good execution)
+    if (!FComando)
+        FComando = drv->TomaGuardado(sql);
     if (!FComando && !PreparaComando(sql, tr, status))
         return termina(false);
     TComando& c = *FComando;
@@ -772,7 +842,7 @@ void EncerraLeiturasFirebird()
     const QMutexLocker trava(&a.Trava);
     for (const auto& [d, thread] : a.Lista)
         if (thread == QThread::currentThread())
-            d->EncerraLeitura();
+            d->Encerra();
 }
 
 void TDriverFirebird::Privado::LiberaPreparados()
@@ -787,7 +857,7 @@ TDriverFirebird::TDriverFirebird(QObject* Parent) : QSqlDriver(Parent), d(new Pr
     d->FimLeitura = new QTimer(this);
     d->FimLeitura->setSingleShot(true);
     d->FimLeitura->setInterval(SegundosLeituraOciosa * 1000);
-    connect(d->FimLeitura, &QTimer::timeout, this, [this] { d->EncerraLeitura(); });
+    connect(d->FimLeitura, &QTimer::timeout, this, [this] { d->Encerra(); });
 }
 
 TDriverFirebird::~TDriverFirebird()
@@ -870,7 +940,7 @@ void TDriverFirebird::close()
     ISC_STATUS_ARRAY status = {};
     RegistraAberta(d, false);
     d->LiberaPreparados();
-    d->EncerraLeitura();
+    d->Encerra();
     if (d->FimLeitura->thread() == QThread::currentThread())
         d->FimLeitura->stop();
     if (d->Trans)

@@ -14,6 +14,8 @@
 // a transaction of its own; a SELECT runs in one read-only read-committed transaction
 // the connection keeps (ended before a DDL statement of the connection, after
 // SegundosLeituraOciosa idle seconds and at close) and fetches all its rows at once.
+// Statements that ran well stay prepared for the next query of the same text on the
+// connection (the last 64), freed on the same occasions as the read transaction.
 class TDriverFirebird : public QSqlDriver {
     Q_OBJECT
 public:
@@ -49,8 +51,9 @@ public:
 // TDriverFirebird::ReutilizaComandos on Db's driver; nothing for another driver.
 void ReutilizaComandosFirebird(const QSqlDatabase& Db, bool Reutiliza);
 
-// Ends the kept read transaction of every Firebird connection that the calling thread
-// uses (before DDL, or before another program is to change the tables they read).
+// Ends the kept read transaction and frees the kept statements of every Firebird
+// connection that the calling thread uses (before DDL, or before another program is to
+// change the tables they read).
 void EncerraLeiturasFirebird();
 
 // Registers TDriverFirebird under the name "QIBASE" (once; later calls do nothing).

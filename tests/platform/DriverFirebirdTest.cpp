@@ -276,4 +276,56 @@ TEST_F(DriverFirebird, SelectsNumaTransacaoDeLeituraMantida)
     QSqlDatabase::removeDatabase("driver-outra");
 }
 
+// A statement that ran well stays prepared for the next query of its text, whichever
+// query object runs it; the connection keeps a bounded number, and frees them before
+// DDL so that another connection can change the tables they read.
+TEST_F(DriverFirebird, ComandosPreparadosGuardadosPelaConexao)
+{
+    QSqlDatabase outra = QSqlDatabase::cloneDatabase(Db, "driver-outra");
+    ASSERT_TRUE(outra.open()) << outra.lastError().text().toStdString();
+    // The statements of Db the server holds prepared, whose text starts with Inicio.
+    const auto preparados = [&outra](const QString& Inicio) {
+        QSqlQuery m(outra);
+        EXPECT_TRUE(m.prepare("SELECT COUNT(*) FROM MON$STATEMENTS s JOIN MON$ATTACHMENTS a ON "
+                              "a.MON$ATTACHMENT_ID = s.MON$ATTACHMENT_ID WHERE a.MON$ATTACHMENT_ID <> "
+                              "CURRENT_CONNECTION AND a.MON$SYSTEM_FLAG = 0 AND s.MON$SQL_TEXT STARTING WITH ?"));
+        m.addBindValue(Inicio);
+        EXPECT_TRUE(m.exec()) << m.lastError().text().toStdString();
+        EXPECT_TRUE(m.next());
+        return m.value(0).toInt();
+    };
+    ASSERT_TRUE(QSqlQuery(Db).exec("CREATE TABLE GUARDADA (X INTEGER)"));
+    for (int i = 0; i < 5; ++i) {
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM GUARDADA")) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), i);
+        QSqlQuery ins(Db);
+        ASSERT_TRUE(ins.prepare("INSERT INTO GUARDADA (X) VALUES (?)"));
+        ins.addBindValue(i);
+        ASSERT_TRUE(ins.exec()) << ins.lastError().text().toStdString();
+    }
+    EXPECT_EQ(preparados("SELECT COUNT(*) FROM GUARDADA"), 1);
+    EXPECT_EQ(preparados("INSERT INTO GUARDADA"), 1);
+    // A failed statement is not kept; the good ones still run.
+    EXPECT_FALSE(QSqlQuery(Db).exec("INSERT INTO GUARDADA (X) VALUES ('x')"));
+    EXPECT_EQ(preparados("INSERT INTO GUARDADA (X) VALUES ('x')"), 0);
+    // Bounded: many different texts keep at most the last 64.
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(QSqlQuery(Db).exec(QString("SELECT %1 FROM GUARDADA").arg(i)));
+    EXPECT_LE(preparados("SELECT "), 64);
+    EXPECT_EQ(preparados("SELECT 99 FROM GUARDADA"), 1);
+    EXPECT_EQ(preparados("SELECT 0 FROM GUARDADA"), 0);
+    // Freed before DDL: another connection drops the table they read.
+    EncerraLeiturasFirebird();
+    EXPECT_EQ(preparados("SELECT "), 0);
+    QSqlQuery drop(outra);
+    EXPECT_TRUE(drop.exec("DROP TABLE GUARDADA")) << drop.lastError().text().toStdString();
+    EXPECT_FALSE(QSqlQuery(Db).exec("SELECT COUNT(*) FROM GUARDADA"));
+    drop = QSqlQuery();
+    outra.close();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase("driver-outra");
+}
+
 }  // namespace
