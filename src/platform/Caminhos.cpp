@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <algorithm>
 
@@ -36,13 +38,46 @@ QString PastaDriveC()
 }
 
 namespace {
+// The last folder listed for a name ignoring case, kept while the folder's modification
+// time stays (the sale screen looks for each product's picture in one folder). Only a
+// folder unchanged for a while is kept: a change within the clock's resolution of the
+// listing could otherwise go unseen.
+struct TListaPasta {
+    QMutex Trava;
+    QString Pasta;
+    QDateTime Alterada;
+    QStringList Nomes;
+};
+
+TListaPasta& UltimaListada()
+{
+    static TListaPasta* l = new TListaPasta;  // never destroyed: used until exit
+    return *l;
+}
+
 // The entry of Pasta named Nome ignoring case: the exact name when it exists,
 // else the first match in name order, else Nome itself.
 QString NomeExistente(const QString& Pasta, const QString& Nome)
 {
     if (QFileInfo::exists(Pasta + Nome))
         return Nome;
-    const QStringList nomes = QDir(Pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QDateTime alterada = QFileInfo(Pasta).lastModified();
+    TListaPasta& l = UltimaListada();
+    QStringList nomes;
+    {
+        const QMutexLocker trava(&l.Trava);
+        if (l.Pasta == Pasta && l.Alterada == alterada && alterada.isValid())
+            nomes = l.Nomes;
+    }
+    if (nomes.isEmpty()) {
+        nomes = QDir(Pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        if (alterada.isValid() && alterada.secsTo(QDateTime::currentDateTime()) >= 2) {
+            const QMutexLocker trava(&l.Trava);
+            l.Pasta = Pasta;
+            l.Alterada = alterada;
+            l.Nomes = nomes;
+        }
+    }
     for (const QString& n : nomes)
         if (n.compare(Nome, Qt::CaseInsensitive) == 0)
             return n;

@@ -462,6 +462,9 @@ void TFCaixa::CarregaImagemProduto(const QString& Arquivo)
     QString nome = Arquivo;
     if (!QFileInfo(CaminhoLocal(nome)).isFile())
         nome = QStringLiteral("imgProdutos\\padrao.png");
+    // The picture shown stays when it is the same file (the default one, mostly).
+    if (imageProduto->property("arquivo").toString() == nome && !imageProduto->pixmap().isNull())
+        return;
     imageProduto->setProperty("arquivo", nome);
     imageProduto->setPixmap(QPixmap(CaminhoLocal(nome)));
 }
