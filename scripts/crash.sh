@@ -30,6 +30,7 @@ for i in 0 1 2 3 4; do
 done
 # The windows of the sale with an item without GTIN, of the day end of the restaurant's accounts.
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
+for i in 0 1 2; do casos+=("Firebird/QuedaNFCe.*/$i"); done
 
 # A filter can hold several tests, each playing its points.
 testes=0

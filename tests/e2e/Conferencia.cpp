@@ -46,6 +46,21 @@ void TesteDia::SetUp()
     TDia::PreparaImpressora(*FDataModule->ZIVoECF);
 }
 
+void TesteDia::GuardaBancos(const QString& Pasta)
+{
+    const QString local = BancoTeste::Parametros("Conexao").value(0).mid(9);
+    const QString balcao = BancoTeste::Parametros("ConexaoBalcao").value(0).mid(9);
+    FDataModule->ZIVoECF->Desativar();
+    delete FDataModule;
+    FDataModule = nullptr;
+    Conexao = QSqlDatabase();
+    ConexaoBalcao = QSqlDatabase();
+    BancoTeste::Fecha("Conexao");
+    BancoTeste::Fecha("ConexaoBalcao");
+    QFile::copy(local, Pasta + "local.fdb");
+    QFile::copy(balcao, Pasta + "balcao.fdb");
+}
+
 void TesteDia::TearDown()
 {
     delete FCaixa;

@@ -7,10 +7,13 @@
 #include "Caminhos.h"
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <curl/curl.h>
 #include <dlfcn.h>
+#include <climits>
 #include <cstdio>
 #include <ibase.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@ struct TEstado {
     int Contados = 0;
     int Passo = -1;
     QByteArray Saida;
+    QByteArray PastaNFCe;  // canonical; empty: the NFC-e window's points are not counted
 };
 TEstado& Estado()
 {
@@ -68,6 +72,12 @@ int Contados() { return Estado().Contados; }
 void Passo(int Indice) { Estado().Passo = Indice; }
 
 void Emulador(bool Liga) { Estado().Emulador = Liga; }
+
+void ContaNFCe(const QString& Pasta)
+{
+    QDir().mkpath(Pasta);
+    Estado().PastaNFCe = QFile::encodeName(QFileInfo(Pasta).canonicalFilePath());
+}
 
 void Conta(const char* Origem)
 {
@@ -182,5 +192,41 @@ extern "C" int rename(const char* De, const char* Para) noexcept
             PontosDeQueda::Conta("impressora");
         }
     }
+    return r;
+}
+
+// Each call to the state of the NFC-e window: a point before the post leaves, and one once
+// the call is over (the state has recorded what it took).
+extern "C" CURLcode curl_easy_perform(CURL* Curl)
+{
+    using TPerform = CURLcode (*)(CURL*);
+    static const auto real = reinterpret_cast<TPerform>(::dlsym(RTLD_NEXT, "curl_easy_perform"));
+    const bool conta = !Estado().PastaNFCe.isEmpty();
+    if (conta)
+        PontosDeQueda::Conta("envio");
+    const CURLcode r = real(Curl);
+    if (conta)
+        PontosDeQueda::Conta("resposta");
+    return r;
+}
+
+// Each sync of the NFC-e window's files: a file below its folder (a temporary one about
+// to be renamed in) or the folder itself after a rename or a removal.
+extern "C" int fsync(int Descritor)
+{
+    using TFsync = int (*)(int);
+    static const auto real = reinterpret_cast<TFsync>(::dlsym(RTLD_NEXT, "fsync"));
+    const int r = real(Descritor);
+    const QByteArray& pasta = Estado().PastaNFCe;
+    if (r != 0 || pasta.isEmpty())
+        return r;
+    char caminho[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(Descritor)).constData(), caminho,
+                                 sizeof caminho - 1);
+    if (n <= 0)
+        return r;
+    const QByteArray alvo(caminho, n);
+    if (alvo == pasta || alvo.startsWith(pasta + '/'))
+        PontosDeQueda::Conta("arquivo");
     return r;
 }

@@ -49,6 +49,10 @@ void Passo(int Indice);
 // (ZIVoECF001.INI) is one of the printer's points, counted once the coupon's payments
 // it registers are journalled (ArquivoPagamentosEmulador).
 void Emulador(bool Liga);
+// The NFC-e window's points beside the commits: each call to the state (before its post
+// and once it is back, answered or not) and each sync of a file or of the folder itself
+// below the folder Pasta, where the NFC-e screen keeps its sends. Until Desliga.
+void ContaNFCe(const QString& Pasta);
 }
 
 // The figures of the day, written once from the script's own values: what the checks

@@ -12,6 +12,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <random>
 #include <sys/types.h>
 
 TRodadaDaQueda RodaFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QString& Filtro,
@@ -61,6 +62,41 @@ TRodadaDaQueda RodaFilhoDaQueda(const QString& Pasta, const QString& Pontos, con
     if (qEnvironmentVariableIsSet("PDV_E2E_MOSTRA"))
         std::printf("filho %s: %lld ms\n", qPrintable(r.Ponto), relogio.elapsed());
     return r;
+}
+
+void JogaPontosDaQueda(unsigned SementePadrao, unsigned Desvio, int Total, const std::function<void()>& Prepara,
+                       const std::function<void(int, unsigned, int)>& Ponto)
+{
+    const ::testing::TestInfo& teste = *::testing::UnitTest::GetInstance()->current_test_info();
+    const unsigned semente = qEnvironmentVariableIsSet("PDV_QUEDA_SEMENTE")
+                                 ? qEnvironmentVariable("PDV_QUEDA_SEMENTE").toUInt()
+                                 : SementePadrao;
+    const int caso = QString::fromLatin1(teste.name()).section('/', -1).toInt();
+    const bool um = qEnvironmentVariableIsSet("PDV_QUEDA_PONTO");
+    if (um && caso != 0)
+        return;
+    Prepara();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    if (um) {
+        Ponto(qEnvironmentVariableIntValue("PDV_QUEDA_PONTO"), semente, 0);
+        return;
+    }
+    const int pontos = qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") ? qEnvironmentVariableIntValue("PDV_QUEDA_PONTOS")
+                                                                      : 1;
+    std::mt19937 gerador(semente + Desvio + unsigned(caso));
+    std::uniform_int_distribution<int> sorteio(1, Total);
+    const ::testing::TestResult& resultado = *teste.result();
+    QStringList falhas;
+    for (int i = 0; i < pontos; ++i) {
+        const int antes = resultado.total_part_count();
+        const int ponto = sorteio(gerador);
+        Ponto(ponto, semente, Total);
+        if (resultado.total_part_count() > antes)
+            falhas << QString::number(ponto);
+    }
+    std::printf("%s.%s: %d pontos conferidos, %lld com falha%s%s\n", teste.test_suite_name(), teste.name(), pontos,
+                qint64(falhas.size()), falhas.isEmpty() ? "" : ": ", qPrintable(falhas.join(' ')));
 }
 
 void CopiaPastaDaQueda(const QString& De, const QString& Para)

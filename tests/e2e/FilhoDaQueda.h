@@ -25,6 +25,14 @@ struct TRodadaDaQueda {
 TRodadaDaQueda RodaFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QString& Filtro,
                                 const QList<std::pair<QString, QString>>& Ambiente);
 
+// The points of the running case of a harness, drawn from the seed PDV_QUEDA_SEMENTE
+// (SementePadrao when unset) plus Desvio and the case's index (each case its own draws): PDV_QUEDA_PONTOS points
+// (default 1) over 1..Total, or the one PDV_QUEDA_PONTO in case 0 only. Prepara runs
+// first (no point runs when it fails), then Ponto(point, seed, Total) for each point,
+// Total 0 for the replayed one; a line counts the points and names those that failed.
+void JogaPontosDaQueda(unsigned SementePadrao, unsigned Desvio, int Total, const std::function<void()>& Prepara,
+                       const std::function<void(int, unsigned, int)>& Ponto);
+
 // Copies the files and folders below De into Para (created).
 void CopiaPastaDaQueda(const QString& De, const QString& Para);
 

@@ -18,8 +18,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <random>
-
 namespace {
 
 constexpr unsigned kSementeContas = 20240316;
@@ -316,19 +314,9 @@ protected:
             delete FCaixa;
             FCaixa = nullptr;
         }
-        const QString local = BancoTeste::Parametros("Conexao").value(0).mid(9);
-        const QString balcao = BancoTeste::Parametros("ConexaoBalcao").value(0).mid(9);
-        FDataModule->ZIVoECF->Desativar();
-        delete FDataModule;
-        FDataModule = nullptr;
-        Conexao = QSqlDatabase();
-        ConexaoBalcao = QSqlDatabase();
-        BancoTeste::Fecha("Conexao");
-        BancoTeste::Fecha("ConexaoBalcao");
+        GuardaBancos(Origem);
         QDir().mkpath(Origem + "programa");
         QDir().mkpath(Origem + "C");
-        QFile::copy(local, Origem + "local.fdb");
-        QFile::copy(balcao, Origem + "balcao.fdb");
         for (const QString& a : {Estado(), ArquivoPagamentosImpressora(PastaPrograma())})
             QFile::copy(a, Origem + "programa/" + QFileInfo(a).fileName());
     }
@@ -369,38 +357,10 @@ protected:
     // of the suite draws its own.
     void Sorteia(TCenario Cenario)
     {
-        const unsigned semente = qEnvironmentVariableIsSet("PDV_QUEDA_SEMENTE")
-                                     ? qEnvironmentVariable("PDV_QUEDA_SEMENTE").toUInt()
-                                     : kSementeContas;
-        const int caso = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                             .section('/', -1)
-                             .toInt();
-        const bool um = qEnvironmentVariableIsSet("PDV_QUEDA_PONTO");
-        if (um && caso != 0)
-            return;
-        Guarda(Cenario);
-        if (HasFatalFailure())
-            return;
-        if (um) {
-            Ponto(Cenario, qEnvironmentVariableIntValue("PDV_QUEDA_PONTO"), semente);
-            return;
-        }
-        const int total = Cenario == cnItemSemGtin ? kPontosItemSemGtin : kPontosContas;
-        const int pontos = qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") ? qEnvironmentVariableIntValue("PDV_QUEDA_PONTOS")
-                                                                          : 1;
-        std::mt19937 gerador(semente + unsigned(100 * Cenario + caso));
-        std::uniform_int_distribution<int> sorteio(1, total);
-        const ::testing::TestResult& resultado = *::testing::UnitTest::GetInstance()->current_test_info()->result();
-        QStringList falhas;
-        for (int i = 0; i < pontos; ++i) {
-            const int antes = resultado.total_part_count();
-            const int ponto = sorteio(gerador);
-            Ponto(Cenario, ponto, semente, total);
-            if (resultado.total_part_count() > antes)
-                falhas << QString::number(ponto);
-        }
-        std::printf("cenário %d, caso %d: %d pontos conferidos, %lld com falha%s%s\n", int(Cenario), caso, pontos,
-                    qint64(falhas.size()), falhas.isEmpty() ? "" : ": ", qPrintable(falhas.join(' ')));
+        JogaPontosDaQueda(
+            kSementeContas, unsigned(100 * Cenario),
+            Cenario == cnItemSemGtin ? kPontosItemSemGtin : kPontosContas, [&] { Guarda(Cenario); },
+            [&](int P, unsigned Semente, int Total) { Ponto(Cenario, P, Semente, Total); });
     }
     QString Origem;
 };

@@ -123,17 +123,7 @@ protected:
             Executa("update ECF_OPERADOR set SENHA = ? where LOGIN = 'GERENTE'",
                     {"pbkdf2_sha256$1000$" + QString::fromLatin1(sal.toBase64()) + "$" + QString::fromLatin1(digest.toBase64())});
         }
-        Local = BancoTeste::Parametros("Conexao").value(0).mid(9);
-        Balcao = BancoTeste::Parametros("ConexaoBalcao").value(0).mid(9);
-        FDataModule->ZIVoECF->Desativar();
-        delete FDataModule;
-        FDataModule = nullptr;
-        Conexao = QSqlDatabase();
-        ConexaoBalcao = QSqlDatabase();
-        BancoTeste::Fecha("Conexao");
-        BancoTeste::Fecha("ConexaoBalcao");
-        QFile::copy(Local, Origem + "local.fdb");
-        QFile::copy(Balcao, Origem + "balcao.fdb");
+        GuardaBancos(Origem);
         EstadoImpressora = QFileInfo(ArquivoEstadoImpressora(PastaPrograma())).fileName();
         QFile::copy(PastaPrograma() + EstadoImpressora, Origem + EstadoImpressora);
     }
@@ -184,7 +174,7 @@ protected:
         if (!HasFailure())
             TesteAmbiente::Apaga(pasta);
     }
-    QString Local, Balcao, Origem;
+    QString Origem;
     QString EstadoImpressora;
     bool Emulador = false;
 };

@@ -11,6 +11,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
+    // The till stopped for the crash harnesses: the data module gone, the two databases
+    // closed and copied into Pasta as local.fdb and balcao.fdb.
+    void GuardaBancos(const QString& Pasta);
 
     TChaveEADTeste ChaveEAD;
     TVirtualDoDia Virtual;

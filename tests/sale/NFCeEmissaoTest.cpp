@@ -35,19 +35,6 @@ QByteArray Soap(const QByteArray& Retorno)
            Retorno + "</nfeResultMsg></soap:Body></soap:Envelope>";
 }
 
-// The text between the first Inicio and the Fim after it, both included; empty when absent.
-QByteArray Trecho(const QByteArray& Texto, const QByteArray& Inicio, const QByteArray& Fim)
-{
-    const qsizetype i = Texto.indexOf(Inicio);
-    const qsizetype f = i < 0 ? -1 : Texto.indexOf(Fim, i + Inicio.size());
-    return f < 0 ? QByteArray() : Texto.mid(i, f + Fim.size() - i);
-}
-QByteArray Conteudo(const QByteArray& Texto, const QByteArray& Tag)
-{
-    const QByteArray t = Trecho(Texto, "<" + Tag + ">", "</" + Tag + ">");
-    return t.mid(Tag.size() + 2, t.size() - 2 * Tag.size() - 5);
-}
-
 QString Rejeicao(const QByteArray& Xml, const QString& Esquema)
 {
     QProcess p;
@@ -68,28 +55,8 @@ protected:
         if (HasFatalFailure())
             return;
         Servidor = std::make_unique<ServidorHttpTeste>(TlsTeste(), 50);
-        const QByteArray e = Servidor->Endereco().toUtf8();
-        QByteArray tabela = "[NFCe_SP_H]\r\n";
-        for (const char* s : {"NFeAutorizacao", "NFeRetAutorizacao", "NfeConsultaProtocolo", "NfeStatusServico"})
-            tabela += QByteArray(s) + "_3.10=" + e + "/" + s + "\r\n";
-        tabela += "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
-                  "ConsultaQRCode.aspx\r\nURL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/"
-                  "NFCeConsultaPublica\r\n";
-        TesteAmbiente::EscreveArquivo(PastaPrograma() + "ZIVoNFeServicos.ini", tabela);
-        const QString esquemas = CaminhoLocal("C:\\YELVORN\\Schemas\\ve310");
-        QDir().mkpath(esquemas);
-        for (const QString& a : QDir(PDV_ESQUEMAS_NFE).entryList(QDir::Files))
-            QFile::copy(QString(PDV_ESQUEMAS_NFE) + '/' + a, esquemas + '/' + a);
-
-        ExecutaBalcao("insert into NFE_CONFIGURACAO (ID, CERTIFICADO_DIGITAL, CAMINHO_SALVAR_XML, SALVA_XML, "
-                      "UF_WEBSERVICE, AMBIENTE, PROXY_HOST, PROXY_PORTA, PROXY_USER, PROXY_SENHA, IDTOKEN, TOKEN) "
-                      "values (1, '', 'C:\\OUTRA', 'S', 'SP', '2', '', '', '', '', '000001', "
-                      "'0123456789ABCDEF0123456789ABCDEF0123')");
-        ExecutaBalcao("insert into EMPRESA (ID, RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, INSCRICAO_ESTADUAL, LOGRADOURO, "
-                      "NUMERO, COMPLEMENTO, BAIRRO, CIDADE, UF, CEP, FONE, CODIGO_IBGE_CIDADE) values (1, "
-                      "'LOJA TESTE LTDA', 'LOJA TESTE', '11222333000181', '110042490114', 'RUA DAS FLORES', '100', "
-                      "'LOJA 2', 'CENTRO', 'SAO PAULO', 'SP', '01001-000', '1133334444', 3550308)");
-
+        PreparaEmissaoNFCe(PastaPrograma(), CaminhoLocal("C:\\YELVORN\\Schemas\\ve310"), Servidor->Endereco(),
+                           ConexaoBalcao);
         Servidor->RespondeCom([this](const ServidorHttpTeste::TRequisicao& R) {
             std::lock_guard<std::mutex> t(Trava);
             // What the progress window showed while the call was under way.

@@ -9,8 +9,56 @@
 #include "VendaTeste.h"
 #include "uNFCe.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+
+// The text between the first Inicio and the Fim after it, both included; empty when absent.
+inline QByteArray Trecho(const QByteArray& Texto, const QByteArray& Inicio, const QByteArray& Fim)
+{
+    const qsizetype i = Texto.indexOf(Inicio);
+    const qsizetype f = i < 0 ? -1 : Texto.indexOf(Fim, i + Inicio.size());
+    return f < 0 ? QByteArray() : Texto.mid(i, f + Fim.size() - i);
+}
+// The text inside the first element Tag of Texto; empty when absent.
+inline QByteArray Conteudo(const QByteArray& Texto, const QByteArray& Tag)
+{
+    const QByteArray t = Trecho(Texto, "<" + Tag + ">", "</" + Tag + ">");
+    return t.mid(Tag.size() + 2, t.size() - 2 * Tag.size() - 5);
+}
+
+// What an NFC-e is emitted with besides the screen: the program folder Programa's table of
+// the state's services (São Paulo's NFC-e in homologation, layout 3.10, all at Endereco),
+// the layout's schemas in the folder Esquemas, and in the back office Balcao the NFC-e
+// settings and the company 1.
+inline void PreparaEmissaoNFCe(const QString& Programa, const QString& Esquemas, const QString& Endereco,
+                               QSqlDatabase Balcao)
+{
+    const QByteArray e = Endereco.toUtf8();
+    QByteArray tabela = "[NFCe_SP_H]\r\n";
+    for (const char* s : {"NFeAutorizacao", "NFeRetAutorizacao", "NfeConsultaProtocolo", "NfeStatusServico"})
+        tabela += QByteArray(s) + "_3.10=" + e + "/" + s + "\r\n";
+    tabela += "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+              "ConsultaQRCode.aspx\r\nURL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/"
+              "NFCeConsultaPublica\r\n";
+    TesteAmbiente::EscreveArquivo(Programa + "ZIVoNFeServicos.ini", tabela);
+    QDir().mkpath(Esquemas);
+    for (const QString& a : QDir(PDV_ESQUEMAS_NFE).entryList(QDir::Files))
+        QFile::copy(QString(PDV_ESQUEMAS_NFE) + '/' + a, Esquemas + '/' + a);
+    for (const char* sql :
+         {"insert into NFE_CONFIGURACAO (ID, CERTIFICADO_DIGITAL, CAMINHO_SALVAR_XML, SALVA_XML, UF_WEBSERVICE, "
+          "AMBIENTE, PROXY_HOST, PROXY_PORTA, PROXY_USER, PROXY_SENHA, IDTOKEN, TOKEN) values (1, '', "
+          "'C:\\OUTRA', 'S', 'SP', '2', '', '', '', '', '000001', '0123456789ABCDEF0123456789ABCDEF0123')",
+          "insert into EMPRESA (ID, RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, INSCRICAO_ESTADUAL, LOGRADOURO, NUMERO, "
+          "COMPLEMENTO, BAIRRO, CIDADE, UF, CEP, FONE, CODIGO_IBGE_CIDADE) values (1, 'LOJA TESTE LTDA', "
+          "'LOJA TESTE', '11222333000181', '110042490114', 'RUA DAS FLORES', '100', 'LOJA 2', 'CENTRO', "
+          "'SAO PAULO', 'SP', '01001-000', '1133334444', 3550308)"}) {
+        QSqlQuery q(Balcao);
+        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql << ": " << q.lastError().text().toStdString();
+    }
+}
 
 // The NFC-e screen over seeded local and back-office databases on each engine, the
 // clock at 15/03/2019 10:00 and these products (unit 1 KG fractionable, 2 UN not):

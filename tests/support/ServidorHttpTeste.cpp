@@ -171,6 +171,8 @@ void ServidorHttpTeste::RespondeCom(TRespondedor Respondedor)
     FStatusPost = 200;
 }
 
+QByteArray ServidorHttpTeste::SemResposta() { return QByteArrayLiteral("\0ServidorHttpTeste: sem resposta"); }
+
 QString ServidorHttpTeste::Endereco() const
 {
     return QStringLiteral("%1://127.0.0.1:%2").arg(FContextoTLS ? QStringLiteral("https") : QStringLiteral("http")).arg(FPorta);
@@ -270,6 +272,8 @@ void ServidorHttpTeste::Atende(TConexao& Conexao)
         FAtrasoPost = 0;
     }
     QByteArray envio;
+    if (requisicao.Metodo == "POST" && corpoPost == SemResposta())
+        return;
     if (requisicao.Metodo == "POST") {
         const QByteArray cabeca = "HTTP/1.1 " + QByteArray::number(status) + (status < 300 ? " OK" : " Erro") +
                                   "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +

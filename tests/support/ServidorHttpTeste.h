@@ -59,9 +59,11 @@ public:
 
     // Every POST is answered 200 with what Respondedor gives for the request
     // (called on the server's thread, one request at a time); an empty one
-    // gives the answer of Responde back.
+    // gives the answer of Responde back, SemResposta() none: the connection closes.
     using TRespondedor = std::function<QByteArray(const TRequisicao&)>;
     void RespondeCom(TRespondedor Respondedor);
+    // What a Respondedor gives for a request left without an answer.
+    static QByteArray SemResposta();
 
     // "http://127.0.0.1:<port>" ("https://..." in TLS mode)
     QString Endereco() const;
