@@ -224,8 +224,8 @@ enum TpcnDeterminacaoBaseIcmsST {
 QString modBCSTToStr(TpcnDeterminacaoBaseIcmsST t);
 TpcnDeterminacaoBaseIcmsST StrTomodBCST(bool& ok, const QString& s);
 
-// motDesICMS: "1" to "12", "16", "90".
-enum TpcnMotivoDesoneracaoICMS {
+// motDesICMS: "1" to "12", "16", "90". Fixed underlying type, as TpcnOrigemMercadoria.
+enum TpcnMotivoDesoneracaoICMS : int {
     mdiTaxi,
     mdiDeficienteFisico,
     mdiProdutorAgropecuario,

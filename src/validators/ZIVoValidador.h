@@ -7,7 +7,7 @@
 // registration, cheque number, PIS, CEP, card number, SUFRAMA, GTIN, Renavam,
 // e-mail, CNH and GTIN company prefix.
 
-enum TZIVoValTipoDocto {
+enum TZIVoValTipoDocto : int {  // fixed type: any code read from outside stays a defined value
     docCPF,
     docCNPJ,
     docUF,

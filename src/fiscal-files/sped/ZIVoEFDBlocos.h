@@ -7,7 +7,7 @@
 // Every conversion answers "" for a value outside its table.
 
 // Layout version of the file (0000 COD_VER): "001" to "013" by position.
-enum TZIVoCodVer {
+enum TZIVoCodVer : int {
     vlVersao100, vlVersao101, vlVersao102, vlVersao103, vlVersao104, vlVersao105, vlVersao106,
     vlVersao107, vlVersao108, vlVersao109, vlVersao110, vlVersao111, vlVersao112
 };
