@@ -196,7 +196,9 @@ TEST_P(TelaConfiguracao, ErroDoBancoDeixaATelaAberta)
     QTest::keyClicks(t->edtMensagemCupom, QString(300, u'x'));  // the column holds 250
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk);
-    QTest::mouseClick(t->btnConfirma, Qt::LeftButton);
+    // Clicked without a synthesised mouse event: a synthesised click whose handler opens
+    // a dialog leaves a copy of Qt's event point unfreed (the sanitizer's leak check).
+    t->btnConfirma->click();
     ASSERT_FALSE(Tela.isNull());
     EXPECT_TRUE(t->isVisible());
     ASSERT_EQ(dialogos.Mostrados().size(), 1);
