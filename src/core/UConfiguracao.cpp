@@ -1,5 +1,7 @@
 #include "UConfiguracao.h"
 
+#include "Aplicacao.h"
+
 #include "Biblioteca.h"
 #include "ConfiguracaoController.h"
 #include "ConfiguracaoVO.h"
@@ -222,7 +224,15 @@ TFConfiguracao::TFConfiguracao(QWidget* Parent) : QDialog(Parent)
     btnConfirma->setAutoDefault(false);
     btnCancela->setAutoDefault(false);
     btnConfigConexoes->setAutoDefault(false);
-    connect(btnConfirma, &QPushButton::clicked, this, [this] { btnConfirmaClick(); });
+    // A refused save is shown here: its exception does not go back through the button's
+    // Qt event code.
+    connect(btnConfirma, &QPushButton::clicked, this, [this] {
+        try {
+            btnConfirmaClick();
+        } catch (...) {
+            TAplicacao::TrataExcecao(std::current_exception());
+        }
+    });
     connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnConfigConexoes, &QPushButton::clicked, this, [this] { btnConfigConexoesClick(); });
     auto* menuFiscal = new QLabel(QStringLiteral("F4 - MENU FISCAL"));

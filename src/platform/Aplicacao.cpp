@@ -84,19 +84,22 @@ void TAplicacao::MostraExcecao(std::exception_ptr Excecao)
 
 bool TAplicacao::notify(QObject* Receptor, QEvent* Evento)
 {
-    std::exception_ptr excecao;
     try {
         return QApplication::notify(Receptor, Evento);
     } catch (...) {
-        excecao = std::current_exception();
+        TrataExcecao(std::current_exception());
     }
+    return false;
+}
+
+void TAplicacao::TrataExcecao(std::exception_ptr Excecao)
+{
     try {
         if (Tratador())
-            Tratador()(excecao);
+            Tratador()(Excecao);
         else
-            MostraExcecao(excecao);
+            MostraExcecao(Excecao);
     } catch (...) {
         qWarning("Exceção no tratador de exceções: %s", qUtf8Printable(MensagemDe(std::current_exception())));
     }
-    return false;
 }

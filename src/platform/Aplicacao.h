@@ -19,6 +19,9 @@ public:
     static TTratador InstalaTratador(TTratador Tratador);
     // The default handling: nothing for EAbort, else the message in an error box.
     static void MostraExcecao(std::exception_ptr Excecao);
+    // An exception caught by a handler of ours before it returns into Qt's code: to the
+    // installed handler, as notify does (Qt's frames are not unwound cleanly by one).
+    static void TrataExcecao(std::exception_ptr Excecao);
     // The message of an exception (Exception::Message, what(), or a generic text).
     static QString MensagemDe(std::exception_ptr Excecao);
 

@@ -196,11 +196,7 @@ TEST_P(TelaConfiguracao, ErroDoBancoDeixaATelaAberta)
     QTest::keyClicks(t->edtMensagemCupom, QString(300, u'x'));  // the column holds 250
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk);
-    // Pressed with the space bar, as the keyboard does it (through the application's
-    // event handling, which shows the error): a synthesised mouse click whose handler
-    // opens a dialog leaves a copy of Qt's event point unfreed (the sanitizer's leak check).
-    t->btnConfirma->setFocus();
-    QTest::keyClick(t->btnConfirma, Qt::Key_Space);
+    QTest::mouseClick(t->btnConfirma, Qt::LeftButton);
     ASSERT_FALSE(Tela.isNull());
     EXPECT_TRUE(t->isVisible());
     ASSERT_EQ(dialogos.Mostrados().size(), 1);
