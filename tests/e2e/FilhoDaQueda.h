@@ -3,6 +3,9 @@
 // The crash harnesses' child runs: the test executable started again on a folder of its
 // own, killed with SIGKILL once it writes the point it stopped at.
 
+#include "Ambiente.h"
+#include "TesteDia.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -10,7 +13,18 @@
 #include <functional>
 #include <utility>
 
-class TDia;
+// A crash case's fixture: the till's starting point copied aside in Origem (set before
+// anything can fail), removed at the end.
+class TesteQueda : public TesteDia {
+protected:
+    void TearDown() override
+    {
+        if (!Origem.isEmpty())
+            TesteAmbiente::Apaga(Origem);
+        TesteDia::TearDown();
+    }
+    QString Origem;
+};
 
 struct TRodadaDaQueda {
     int Saida = 0;   // the exit code; -1 killed at its point, -2 not started, -3 stopped after 120 s

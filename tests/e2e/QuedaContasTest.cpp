@@ -293,14 +293,8 @@ TRodadaDaQueda RodaJanela(const QString& Pasta, TCenario Cenario, int Alvo, bool
                              {"PDV_QUEDA_RETOMADA", Retomada ? "1" : "0"}});
 }
 
-class QuedaContas : public TesteDia {
+class QuedaContas : public TesteQueda {
 protected:
-    void TearDown() override
-    {
-        if (!Origem.isEmpty())
-            TesteAmbiente::Apaga(Origem);
-        TesteDia::TearDown();
-    }
     // The till of the window's start: the shop's day with its movement opened, the
     // window's data, then the databases, the printer's state and the program folder's
     // files copied aside.
@@ -362,7 +356,6 @@ protected:
             Cenario == cnItemSemGtin ? kPontosItemSemGtin : kPontosContas, [&] { Guarda(Cenario); },
             [&](int P, unsigned Semente, int Total) { Ponto(Cenario, P, Semente, Total); });
     }
-    QString Origem;
 };
 
 TEST_P(QuedaContas, ItemSemGtin) { Sorteia(cnItemSemGtin); }

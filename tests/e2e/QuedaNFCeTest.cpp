@@ -180,14 +180,8 @@ TRodadaDaQueda RodaJanela(const QString& Pasta, int Alvo)
                              {"PDV_QUEDA_NFCE_AC", CertificadosTeste::Certificado(ctAC).ArquivoPem}});
 }
 
-class QuedaNFCe : public TesteDia {
+class QuedaNFCe : public TesteQueda {
 protected:
-    void TearDown() override
-    {
-        if (!Origem.isEmpty())
-            TesteAmbiente::Apaga(Origem);
-        TesteDia::TearDown();
-    }
     // The till of the window's start, copied aside: the shop's databases with the company
     // and the NFC-e settings in the back office, the program folder's table of the
     // state's services (this process's stand-in) and the layout's schemas.
@@ -282,7 +276,6 @@ protected:
             [this](int P, unsigned Semente, int Total) { Ponto(P, Semente, Total); });
     }
 
-    QString Origem;
     std::unique_ptr<TEstadoNFCe> Estado;
 };
 

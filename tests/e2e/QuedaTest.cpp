@@ -96,7 +96,7 @@ TFilho RodaFilho(const QString& Pasta, int Alvo, int Inicio, bool Retomada, bool
     return r;
 }
 
-class Queda : public TesteDia {
+class Queda : public TesteQueda {
 protected:
     // The day's starting point copied for each run: the two database files, the
     // program folder (state file, configuration) and the drive root.
@@ -129,10 +129,8 @@ protected:
     }
     void TearDown() override
     {
-        if (!Origem.isEmpty())
-            TesteAmbiente::Apaga(Origem);
         TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.INI");
-        TesteDia::TearDown();
+        TesteQueda::TearDown();
     }
     // A fresh copy of the day's start in a new folder.
     QString NovaPasta()
@@ -174,7 +172,6 @@ protected:
         if (!HasFailure())
             TesteAmbiente::Apaga(pasta);
     }
-    QString Origem;
     QString EstadoImpressora;
     bool Emulador = false;
 };
