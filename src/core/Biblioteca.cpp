@@ -23,6 +23,19 @@ std::atomic<int> gDecimaisValor{2};
 
 // --- Digests ---
 
+namespace {
+// MD5 fetched from the provider once: the plain EVP_md5() makes every digest look the
+// algorithm up again, which costs more than hashing a short text.
+const EVP_MD* Md5()
+{
+    static const EVP_MD* md = [] {
+        const EVP_MD* m = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        return m ? m : EVP_md5();
+    }();
+    return md;
+}
+}  // namespace
+
 QString HashMd5Texto(const QString& Texto)
 {
     QByteArray bytes(Texto.size(), Qt::Uninitialized);
@@ -32,7 +45,7 @@ QString HashMd5Texto(const QString& Texto)
     }
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int tamanho = 0;
-    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), md, &tamanho, EVP_md5(), nullptr) != 1)
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), md, &tamanho, Md5(), nullptr) != 1)
         throw Exception(QStringLiteral("Falha ao calcular o MD5"));
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(tamanho)).toHex());
 }
@@ -43,7 +56,7 @@ QString HashMd5Arquivo(const QString& Arquivo)
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(Arquivo, f.errorString()));
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), Md5(), nullptr) != 1)
         throw Exception(QStringLiteral("Falha ao calcular o MD5"));
     QByteArray bloco(64 * 1024, Qt::Uninitialized);
     for (;;) {

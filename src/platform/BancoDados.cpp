@@ -114,6 +114,10 @@ void PreparaFirebirdEmbarcado(const QString& Pasta)
         if (!conf.isEmpty() && !conf.endsWith('\n'))
             conf += '\n';
         conf += "ServerMode = SuperClassic\n";
+        // Each connection has a page cache of its own in this mode, 256 pages by
+        // default: too few to keep the product table's index and the pages of the
+        // sale in memory, so every item read its pages again. 2,048 pages of 8 KB.
+        conf += "DefaultDbCachePages = 2048\n";
         QFile destino(pasta + "/firebird.conf");
         if (!destino.open(QIODevice::WriteOnly) || destino.write(conf) != conf.size())
             throw Exception(QStringLiteral("Não foi possível gravar %1/firebird.conf").arg(pasta));

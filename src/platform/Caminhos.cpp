@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 
 #include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 QString ComBarra(QString p)
@@ -38,50 +41,30 @@ QString PastaDriveC()
 }
 
 namespace {
-// The last folder listed for a name ignoring case, kept while the folder's modification
-// time stays (the sale screen looks for each product's picture in one folder). Only a
-// folder unchanged for a while is kept: a change within the clock's resolution of the
-// listing could otherwise go unseen.
-struct TListaPasta {
-    QMutex Trava;
-    QString Pasta;
-    QDateTime Alterada;
-    QStringList Nomes;
-};
-
-TListaPasta& UltimaListada()
-{
-    static TListaPasta* l = new TListaPasta;  // never destroyed: used until exit
-    return *l;
-}
-
 // The entry of Pasta named Nome ignoring case: the exact name when it exists,
-// else the first match in name order, else Nome itself.
+// else the first match in name order, else Nome itself. The folder is read
+// afresh each time (the sale screen looks for each product's picture in a folder
+// that may change between two items), with the plain directory calls: no file
+// information is asked of the entries.
 QString NomeExistente(const QString& Pasta, const QString& Nome)
 {
-    if (QFileInfo::exists(Pasta + Nome))
+    const QByteArray pasta = QFile::encodeName(Pasta);
+    struct stat info;
+    if (::stat((pasta + QFile::encodeName(Nome)).constData(), &info) == 0)
         return Nome;
-    const QDateTime alterada = QFileInfo(Pasta).lastModified();
-    TListaPasta& l = UltimaListada();
-    QStringList nomes;
-    {
-        const QMutexLocker trava(&l.Trava);
-        if (l.Pasta == Pasta && l.Alterada == alterada && alterada.isValid())
-            nomes = l.Nomes;
+    DIR* dir = ::opendir(pasta.constData());
+    if (!dir)
+        return Nome;
+    QString achado;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        const QString n = QFile::decodeName(e->d_name);
+        if (n.compare(Nome, Qt::CaseInsensitive) == 0 && (achado.isNull() || n < achado))
+            achado = n;
     }
-    if (nomes.isEmpty()) {
-        nomes = QDir(Pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        if (alterada.isValid() && alterada.secsTo(QDateTime::currentDateTime()) >= 2) {
-            const QMutexLocker trava(&l.Trava);
-            l.Pasta = Pasta;
-            l.Alterada = alterada;
-            l.Nomes = nomes;
-        }
-    }
-    for (const QString& n : nomes)
-        if (n.compare(Nome, Qt::CaseInsensitive) == 0)
-            return n;
-    return Nome;
+    ::closedir(dir);
+    return achado.isNull() ? Nome : achado;
 }
 }  // namespace
 
