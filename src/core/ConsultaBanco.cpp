@@ -1,5 +1,6 @@
 #include "ConsultaBanco.h"
 
+#include "DriverFirebird.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
@@ -56,6 +57,26 @@ int InsereComId(QSqlDatabase Db, const QString& Insert, const QVariantList& Valo
     if (!q.next())
         throw Exception(QStringLiteral("O banco não informou o ID inserido"));
     return q.value(0).toInt();
+}
+
+int InsereComIdReservado(QSqlDatabase Db, const QString& Tabela, const QString& Colunas, const QString& Marcas,
+                         const QVariantList& Valores)
+{
+    const QString insert = QStringLiteral("insert into %1 (%3%2) values (%4%5)");
+    if (Db.driverName() != QLatin1String("QIBASE"))
+        return InsereComId(Db, insert.arg(Tabela, Colunas, QString(), QString(), Marcas), Valores);
+    TTransacao unidade(Db);
+    const qint64 id = ProximoIdFirebird(Db, Tabela);
+    int r = int(id);
+    if (id == 0) {
+        r = InsereComId(Db, insert.arg(Tabela, Colunas, QString(), QString(), Marcas), Valores);
+    } else {
+        QSqlQuery q(Db);
+        Executa(q, insert.arg(Tabela, Colunas, QStringLiteral("ID, "), QStringLiteral("?, "), Marcas),
+                QVariantList{id} + Valores);
+    }
+    unidade.Confirma();
+    return r;
 }
 
 namespace {

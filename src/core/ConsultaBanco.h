@@ -31,6 +31,14 @@ void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores = {})
 // Raises Exception as Executa does, or when the engine gives no ID.
 int InsereComId(QSqlDatabase Db, const QString& Insert, const QVariantList& Valores);
 
+// Inserts a row into Tabela ("insert into <Tabela> (<Colunas>) values (<Marcas>)" with
+// Valores bound) and answers its new ID. On Firebird the ID comes from a block the
+// connection reserves from the table's identity (one generator write per block, not
+// per row), in a unit of work of its own (joining the one open on Db); elsewhere, or
+// where the table has no identity ID, as InsereComId. Raises Exception as InsereComId.
+int InsereComIdReservado(QSqlDatabase Db, const QString& Tabela, const QString& Colunas, const QString& Marcas,
+                         const QVariantList& Valores);
+
 // The statements of one unit of work on Db: begun on construction, committed by
 // Confirma, rolled back when the object goes without it (an exception on the way).
 // Raises Exception when the transaction cannot begin or the commit fails.

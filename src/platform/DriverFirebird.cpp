@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -232,6 +233,27 @@ struct TDriverFirebird::Privado {
     // waits no longer than that.
     isc_tr_handle TransLeitura = 0;
     QTimer* FimLeitura = nullptr;  // owned by the driver
+
+    // IDs reserved from a table's identity generator (ProximoId): each reservation bumps
+    // the generator once for a whole block, so only one commit in a block rewrites the
+    // generator page. A block reserved in a transaction that is rolled back is dropped:
+    // its generator change may not have reached the disk.
+    struct TBlocoIds {
+        QString Gerador;
+        qint64 Proximo = 1;
+        qint64 Ultimo = 0;
+        bool NestaTransacao = false;
+    };
+    QHash<QString, TBlocoIds> Blocos;
+    void DescartaBlocosDaTransacao()
+    {
+        for (auto i = Blocos.begin(); i != Blocos.end(); ++i)
+            if (i->NestaTransacao) {
+                i->Proximo = 1;
+                i->Ultimo = 0;
+                i->NestaTransacao = false;
+            }
+    }
 
     // The kept read transaction (started when there is none), or null on failure.
     isc_tr_handle* TransacaoDeLeitura()
@@ -927,6 +949,7 @@ bool TDriverFirebird::open(const QString& Db, const QString& User, const QString
         d->Db = 0;
         return false;
     }
+    d->Blocos.clear();
     setOpen(true);
     setOpenError(false);
     RegistraAberta(d, true);
@@ -946,6 +969,7 @@ void TDriverFirebird::close()
     if (d->Trans)
         isc_rollback_transaction(status, &d->Trans);
     d->Trans = 0;
+    d->Blocos.clear();
     isc_detach_database(status, &d->Db);
     d->Db = 0;
     setOpen(false);
@@ -977,9 +1001,12 @@ bool TDriverFirebird::commitTransaction()
         ISC_STATUS_ARRAY s2 = {};
         isc_rollback_transaction(s2, &d->Trans);
         d->Trans = 0;
+        d->DescartaBlocosDaTransacao();
         return false;
     }
     d->Trans = 0;
+    for (auto i = d->Blocos.begin(); i != d->Blocos.end(); ++i)
+        i->NestaTransacao = false;
     return true;
 }
 
@@ -989,6 +1016,7 @@ bool TDriverFirebird::rollbackTransaction()
         return false;
     const bool ok = !isc_rollback_transaction(d->Status, &d->Trans);
     d->Trans = 0;
+    d->DescartaBlocosDaTransacao();
     if (!ok)
         setLastError(QSqlError(QStringLiteral("Não foi possível desfazer a transação"), TextoErro(d->Status),
                                QSqlError::TransactionError));
@@ -1064,6 +1092,40 @@ void TDriverFirebird::ReutilizaComandos(bool Reutiliza)
     d->Reutiliza = Reutiliza;
     if (!Reutiliza)
         d->LiberaPreparados();
+}
+
+qint64 TDriverFirebird::ProximoId(const QString& Tabela)
+{
+    if (!isOpen() || !d->Trans)
+        return 0;
+    Privado::TBlocoIds& bloco = d->Blocos[Tabela.toUpper()];
+    if (bloco.Proximo > bloco.Ultimo) {
+        if (bloco.Gerador.isEmpty()) {
+            QSqlQuery q(createResult());
+            q.prepare(QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$RELATION_FIELDS "
+                                     "where RDB$RELATION_NAME = ? and RDB$FIELD_NAME = 'ID'"));
+            q.addBindValue(Tabela.toUpper());
+            if (!q.exec() || !q.next() || q.value(0).toString().isEmpty())
+                return 0;
+            bloco.Gerador = q.value(0).toString();
+        }
+        QSqlQuery q(createResult());
+        if (!q.exec(QStringLiteral("select gen_id(%1, %2) from RDB$DATABASE")
+                        .arg(escapeIdentifier(bloco.Gerador, TableName))
+                        .arg(IdsPorBloco)) ||
+            !q.next())
+            return 0;
+        bloco.Ultimo = q.value(0).toLongLong();
+        bloco.Proximo = bloco.Ultimo - IdsPorBloco + 1;
+        bloco.NestaTransacao = true;
+    }
+    return bloco.Proximo++;
+}
+
+qint64 ProximoIdFirebird(const QSqlDatabase& Db, const QString& Tabela)
+{
+    auto* driver = qobject_cast<TDriverFirebird*>(Db.driver());
+    return driver ? driver->ProximoId(Tabela) : 0;
 }
 
 void ReutilizaComandosFirebird(const QSqlDatabase& Db, bool Reutiliza)

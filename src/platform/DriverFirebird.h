@@ -41,6 +41,15 @@ public:
     // its tables: no DDL on them meanwhile). Turning it off frees every kept statement.
     void ReutilizaComandos(bool Reutiliza);
 
+    // The ID for a new row of Tabela, taken from a block of IdsPorBloco IDs reserved
+    // from the generator of the table's identity column ID in the explicit transaction
+    // in progress: the engine writes the generator page at the commit of the reserving
+    // transaction only, rather than at every row's. IDs left in a block when the
+    // connection closes are never used. 0 outside an explicit transaction, for a table
+    // without an identity ID, or when the reservation fails.
+    qint64 ProximoId(const QString& Tabela);
+    static constexpr int IdsPorBloco = 32;
+
     // Idle seconds after which the kept read transaction ends.
     static constexpr int SegundosLeituraOciosa = 3;
 
@@ -50,6 +59,9 @@ public:
 
 // TDriverFirebird::ReutilizaComandos on Db's driver; nothing for another driver.
 void ReutilizaComandosFirebird(const QSqlDatabase& Db, bool Reutiliza);
+
+// TDriverFirebird::ProximoId on Db's driver; 0 for another driver.
+qint64 ProximoIdFirebird(const QSqlDatabase& Db, const QString& Tabela);
 
 // Ends the kept read transaction and frees the kept statements of every Firebird
 // connection that the calling thread uses (before DDL, or before another program is to

@@ -290,13 +290,14 @@ TVendaDetalheVO* TVendaController::InserirItem(TVendaDetalheVO& Item)
         const QString hash = HashItem({impressora.Serie, contadores.COO, contadores.CCF, Item.GTIN, Item.Quantidade,
                                        Item.ValorUnitario, Item.TotalItem, Item.TotalizadorParcial, QStringLiteral("N")});
         const bool semAliquota = Item.ECFICMS == QLatin1String("II") || Item.ECFICMS == QLatin1String("NN");
-        Item.Id = ConsultaBanco::InsereComId(
-            ConsultaBanco::Local(),
-            QStringLiteral("insert into ECF_VENDA_DETALHE (CFOP, ID_ECF_PRODUTO, ID_ECF_VENDA_CABECALHO, SERIE_ECF, MFD, "
+        // The sale screen inserts a row per item sold: its ID comes from a reserved block.
+        Item.Id = ConsultaBanco::InsereComIdReservado(
+            ConsultaBanco::Local(), QStringLiteral("ECF_VENDA_DETALHE"),
+            QStringLiteral("CFOP, ID_ECF_PRODUTO, ID_ECF_VENDA_CABECALHO, SERIE_ECF, MFD, "
                            "MODELO, GTIN, CCF, COO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TOTAL_ITEM, "
                            "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CST, HASH_TRIPA, CANCELADO, TAXA_ICMS, TAXA_ISSQN, "
-                           "CANCELAITEM, IMPOSTO, IMPOSTO_ESTADUAL, ID_OPERADOR, HASH_INCREMENTO, MOVIMENTA_ESTOQUE) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, -1, ?)"),
+                           "CANCELAITEM, IMPOSTO, IMPOSTO_ESTADUAL, ID_OPERADOR, HASH_INCREMENTO, MOVIMENTA_ESTOQUE"),
+            QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, -1, ?"),
             {Item.CFOP, Item.IdProduto, Item.IdVendaCabecalho, impressora.Serie, impressora.MFD, impressora.Modelo,
              Item.GTIN, contadores.CCF, contadores.COO, Item.Item, Item.Quantidade, Dinheiro(Item.ValorUnitario),
              Dinheiro(Item.ValorTotal), Dinheiro(Item.ValorTotal), Item.TotalizadorParcial, IcmsST(Item), Item.CST, hash,

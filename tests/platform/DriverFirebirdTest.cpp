@@ -328,4 +328,73 @@ TEST_F(DriverFirebird, ComandosPreparadosGuardadosPelaConexao)
     QSqlDatabase::removeDatabase("driver-outra");
 }
 
+// IDs for new rows come from blocks reserved from the table's identity generator in
+// the explicit transaction: consecutive within a block, never one the identity gives
+// another connection, and a block whose reserving transaction was rolled back is not
+// used.
+TEST_F(DriverFirebird, IdsReservadosEmBlocos)
+{
+    constexpr int Bloco = TDriverFirebird::IdsPorBloco;
+    QSqlDatabase outra = QSqlDatabase::cloneDatabase(Db, "driver-outra");
+    ASSERT_TRUE(outra.open()) << outra.lastError().text().toStdString();
+    const auto insereNaOutra = [&outra] {
+        QSqlQuery o(outra);
+        EXPECT_TRUE(o.exec("INSERT INTO TIPOS (V) VALUES ('outra') RETURNING ID")) << o.lastError().text().toStdString();
+        EXPECT_TRUE(o.next());
+        return o.value(0).toLongLong();
+    };
+    const auto insere = [this](qint64 Id) {
+        QSqlQuery q(Db);
+        EXPECT_TRUE(q.prepare("INSERT INTO TIPOS (ID, V) VALUES (?, 'reservado')"));
+        q.addBindValue(Id);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    };
+    EXPECT_EQ(ProximoIdFirebird(Db, "TIPOS"), 0) << "outside a transaction";
+    const qint64 antes = insereNaOutra();
+
+    QList<qint64> ids;
+    for (int i = 0; i < Bloco + 1; ++i) {
+        ASSERT_TRUE(Db.transaction());
+        ids << ProximoIdFirebird(Db, "tipos");
+        insere(ids.last());
+        ASSERT_TRUE(Db.commit());
+        if (i == 0)
+            EXPECT_GT(insereNaOutra(), ids.first() + Bloco - 1) << "the identity gives IDs past the block";
+    }
+    EXPECT_EQ(ids.first(), antes + 1);
+    for (int i = 1; i < Bloco; ++i)
+        EXPECT_EQ(ids[i], ids[i - 1] + 1);
+    EXPECT_GT(ids[Bloco], ids[Bloco - 1] + 1) << "the second block starts after the other connection's row";
+
+    // A block reserved in a transaction rolled back is dropped, with the IDs it held.
+    const qint64 ultimoDoBloco = ids[Bloco] + Bloco - 1;
+    for (int i = 1; i < Bloco; ++i) {
+        ASSERT_TRUE(Db.transaction());
+        insere(ProximoIdFirebird(Db, "TIPOS"));
+        ASSERT_TRUE(Db.commit());
+    }
+    ASSERT_TRUE(Db.transaction());
+    const qint64 desfeito = ProximoIdFirebird(Db, "TIPOS");
+    EXPECT_EQ(desfeito, ultimoDoBloco + 1) << "a new block, reserved in this transaction";
+    ASSERT_TRUE(Db.rollback());
+    ASSERT_TRUE(Db.transaction());
+    const qint64 depois = ProximoIdFirebird(Db, "TIPOS");
+    EXPECT_EQ(depois, desfeito + Bloco);
+    insere(depois);
+    ASSERT_TRUE(Db.commit());
+
+    // Closing the connection leaves the rest of its block unused.
+    Db.close();
+    ASSERT_TRUE(Db.open());
+    ASSERT_TRUE(Db.transaction());
+    EXPECT_EQ(ProximoIdFirebird(Db, "TIPOS"), depois + Bloco);
+    // No identity column ID: no reservation.
+    ASSERT_TRUE(QSqlQuery(outra).exec("CREATE TABLE SEM_IDENTIDADE (ID INTEGER)"));
+    EXPECT_EQ(ProximoIdFirebird(Db, "SEM_IDENTIDADE"), 0);
+    ASSERT_TRUE(Db.commit());
+    outra.close();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase("driver-outra");
+}
+
 }  // namespace
