@@ -37,7 +37,8 @@
 class TVirtualAdiantado : public TZIVoECFVirtual {
 public:
     int DiasAdiante = 0;
-    // Time spent inside the printer's item command (the printer's side of the device).
+    // Time spent inside the printer's item and coupon-opening commands (the printer's
+    // side of the device).
     qint64 NsNaImpressora = 0;
     // The lines of the management reports printed.
     QStringList LinhasRelatorio;
@@ -64,6 +65,13 @@ protected:
             r.start();
             TZIVoECFVirtualClass::VendeItem(Codigo, Descricao, AliquotaECF, Qtd, ValorUnitario, ValorDescontoAcrescimo,
                                             Unidade, TipoDescontoAcrescimo, DescontoAcrescimo, CodDepartamento);
+            FDono->NsNaImpressora += r.nsecsElapsed();
+        }
+        void AbreCupom() override
+        {
+            QElapsedTimer r;
+            r.start();
+            TZIVoECFVirtualClass::AbreCupom();
             FDono->NsNaImpressora += r.nsecsElapsed();
         }
         QString NumCFC() override { return FDono->SemContadorCFC ? QString() : TZIVoECFVirtualClass::NumCFC(); }
