@@ -3,7 +3,7 @@
 # The sale screen: the program's time per sold item (code typed to the item handed to
 # the printer and its row committed) over 1,000 items on the virtual printer with
 # 100,000 products, against the floor of a durable item (one bare one-row insert and
-# commit on the same database, goal: p99 1.5x or less) with the page writes (synced
+# commit on the same database, one timed after each item, goal: p99 1.5x or less) with the page writes (synced
 # under forced writes) of each, and, for information, the serial time of the item's
 # printer frame at 9,600 baud.
 set -euo pipefail

@@ -56,6 +56,13 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
                      "a.MON$STAT_ID where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION")
             .toLongLong();
     };
+    // The floor of a durable item: one bare one-row insert and its commit through the
+    // same driver, on the same database with the same forced writes. One is timed after
+    // each item, so that both series meet the same state of the disk.
+    Executa("create table BANCADA_PISO (ID integer not null primary key, TEXTO varchar(20))");
+    QSqlQuery insertPiso(Conexao);
+    QList<double> piso;
+    qint64 escritasPiso = 0;
     qint64 escritasItens = 0;
     QList<double> tempos;
     QRandomGenerator gerador(42);
@@ -77,6 +84,17 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
         tempos << (relogio.nsecsElapsed() - Virtual.NsNaImpressora) / 1e6;
         escritasItens += escritas() - antes;
         ASSERT_EQ(gListaVendaDetalhe.last().GTIN, codigo);
+
+        const qint64 antesPiso = escritas();
+        relogio.start();
+        ASSERT_TRUE(Conexao.transaction());
+        ASSERT_TRUE(insertPiso.prepare("insert into BANCADA_PISO (ID, TEXTO) values (?, ?)"));
+        insertPiso.addBindValue(n + 1);
+        insertPiso.addBindValue(QStringLiteral("PISO"));
+        ASSERT_TRUE(insertPiso.exec());
+        ASSERT_TRUE(Conexao.commit());
+        piso << relogio.nsecsElapsed() / 1e6;
+        escritasPiso += escritas() - antesPiso;
     }
     if (qEnvironmentVariableIsSet("PDV_BANCADA_PARTES")) {
         const auto mede = [](const char* Nome, const std::function<void()>& F) {
@@ -96,27 +114,6 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
     const double mediana = tempos[tempos.size() / 2];
     const double p99 = tempos[int(tempos.size() * 0.99)];
 
-    // The floor of a durable item: one bare one-row insert and its commit through the
-    // same driver, on the same database with the same forced writes.
-    Executa("create table BANCADA_PISO (ID integer not null primary key, TEXTO varchar(20))");
-    QList<double> piso;
-    qint64 escritasPiso = 0;
-    {
-        QSqlQuery q(Conexao);
-        for (int n = 0; n < Itens; ++n) {
-            const qint64 antes = escritas();
-            QElapsedTimer relogio;
-            relogio.start();
-            ASSERT_TRUE(Conexao.transaction());
-            ASSERT_TRUE(q.prepare("insert into BANCADA_PISO (ID, TEXTO) values (?, ?)"));
-            q.addBindValue(n + 1);
-            q.addBindValue(QStringLiteral("PISO"));
-            ASSERT_TRUE(q.exec());
-            ASSERT_TRUE(Conexao.commit());
-            piso << relogio.nsecsElapsed() / 1e6;
-            escritasPiso += escritas() - antes;
-        }
-    }
     std::sort(piso.begin(), piso.end());
     const double pisoMediana = piso[piso.size() / 2];
     const double pisoP99 = piso[int(piso.size() * 0.99)];
