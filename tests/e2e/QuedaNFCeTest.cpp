@@ -14,6 +14,7 @@
 #include "Ambiente.h"
 #include "Biblioteca.h"
 #include "CertificadosTeste.h"
+#include "DialogosTeste.h"
 #include "Dialogs.h"
 #include "FilhoDaQueda.h"
 #include "NFCeTeste.h"
@@ -286,19 +287,6 @@ INSTANTIATE_TEST_SUITE_P(Firebird, QuedaNFCe,
                          ::testing::ValuesIn(std::vector<BancoDados::TipoBanco>(kCasosNFCe, BancoDados::bdFirebird)),
                          [](const auto& Info) { return std::to_string(Info.index); });
 
-// The child's operator: every message answered OK (the state's summaries, the errors of
-// a call without an answer), the customer look-up cancelled.
-class TOperadorNFCe : public Dialogs::TRespondedor {
-public:
-    TOperadorNFCe() : FAnterior(Dialogs::InstalaRespondedor(this)) {}
-    ~TOperadorNFCe() override { Dialogs::InstalaRespondedor(FAnterior); }
-    Dialogs::TResposta Mensagem(const Dialogs::TMensagem&) override { return Dialogs::mrOk; }
-    bool Entrada(const QString&, const QString&, QString&) override { return false; }
-    int Executa(QDialog&) override { return QDialog::Rejected; }
-
-private:
-    Dialogs::TRespondedor* FAnterior;
-};
 
 QString ValorNoFilho(const QString& Sql, const QVariantList& Valores = {})
 {
@@ -320,7 +308,9 @@ TEST(QuedaNFCeFilho, Joga)
         Biblioteca::gDecimaisQuantidade = 3;
         Biblioteca::gDecimaisValor = 2;
         gMD5Programa = "0123456789abcdef0123456789abcdef";
-        TOperadorNFCe operador;
+        // The operator: every message answered OK (the state's summaries, the errors of
+        // a call without an answer), the customer look-up cancelled.
+        TRespostaFixa operador(Dialogs::mrOk);
         PontosDeQueda::ContaNFCe(pasta + "/programa/NFCe");
         auto tela = std::make_unique<TFormNFCe>();
         tela->show();

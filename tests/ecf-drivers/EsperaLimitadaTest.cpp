@@ -8,6 +8,8 @@
 #include "BematechFalsa.h"
 #include "DarumaFalsa.h"
 #include "DataRegisFalsa.h"
+#include "DialogosTeste.h"
+#include "Dialogs.h"
 #include "DriversECF.h"
 #include "EpsonFalsa.h"
 #include "EscECFFalsa.h"
@@ -23,7 +25,6 @@
 #include "SwedaSTXFalsa.h"
 #include "UranoFalsa.h"
 #include "YancoFalsa.h"
-#include "Dialogs.h"
 #include "ZIVoECF.h"
 #include "ZIVoECFEscECF.h"
 
@@ -248,18 +249,6 @@ TDesfecho Executa(const std::function<void()>& Acao)
     return d;
 }
 
-// Answers every question the drivers ask on a bad line (retry, paper) with no.
-class TRespondeNao : public Dialogs::TRespondedor {
-public:
-    TRespondeNao() : FAnterior(Dialogs::InstalaRespondedor(this)) {}
-    ~TRespondeNao() override { Dialogs::InstalaRespondedor(FAnterior); }
-    Dialogs::TResposta Mensagem(const Dialogs::TMensagem&) override { return Dialogs::mrNo; }
-    bool Entrada(const QString&, const QString&, QString&) override { return false; }
-    int Executa(QDialog&) override { return 0; }
-
-private:
-    Dialogs::TRespondedor* FAnterior;
-};
 
 class EsperaLimitada : public ::testing::TestWithParam<TFamilia> {
 protected:
@@ -330,7 +319,7 @@ TEST_P(EsperaLimitada, RespostasAleatorias)
                              ? qEnvironmentVariableIntValue("PDV_ESPERA_COMANDOS")
                              : 1500;
     SCOPED_TRACE(QStringLiteral("semente %1 (PDV_ESPERA_SEMENTE)").arg(semente).toStdString());
-    TRespondeNao nao;
+    TRespostaFixa nao(Dialogs::mrNo, 0);  // retry, paper: no
     TMontagem m(f);
     auto gerador = std::make_shared<std::mt19937>(semente ^ (unsigned(f.Modelo) * 2654435761u));
     int respostas = 0;

@@ -133,18 +133,14 @@ TEST_F(Caixa, EscPerguntaComoFechar)
 }
 
 // Answers Yes to every question and runs forms in their real modal loop, closing them at once.
-class TRespondeSimEFecha : public Dialogs::TRespondedor {
+class TRespondeSimEFecha : public TRespostaFixa {
 public:
-    TRespondeSimEFecha() : FAnterior(Dialogs::InstalaRespondedor(this)) {}
-    ~TRespondeSimEFecha() override { Dialogs::InstalaRespondedor(FAnterior); }
-    Dialogs::TResposta Mensagem(const Dialogs::TMensagem&) override { return Dialogs::mrYes; }
-    bool Entrada(const QString&, const QString&, QString&) override { return false; }
+    TRespondeSimEFecha() : TRespostaFixa(Dialogs::mrYes) {}
     int Executa(QDialog& Form) override
     {
         QTimer::singleShot(0, &Form, [&Form] { Form.close(); });
         return Form.exec();
     }
-    Dialogs::TRespondedor* FAnterior;
 };
 
 TEST_F(Caixa, SairEncerraATelaModalEOPrograma)

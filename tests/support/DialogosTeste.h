@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -67,4 +68,26 @@ private:
     QList<TPasso> FRoteiro;
     QList<TDialogoMostrado> FMostrados;
     Dialogs::TRespondedor* FAnterior = nullptr;
+};
+
+// Answers every message box with Resposta, cancels every input box and gives every modal
+// form the result Resultado without running it; installed for its lifetime. For tests
+// that drive the program as a whole rather than script each dialog.
+class TRespostaFixa : public Dialogs::TRespondedor {
+public:
+    explicit TRespostaFixa(Dialogs::TResposta Resposta, int Resultado = QDialog::Rejected)
+        : FResposta(Resposta), FResultado(Resultado), FAnterior(Dialogs::InstalaRespondedor(this))
+    {
+    }
+    ~TRespostaFixa() override { Dialogs::InstalaRespondedor(FAnterior); }
+    TRespostaFixa(const TRespostaFixa&) = delete;
+    TRespostaFixa& operator=(const TRespostaFixa&) = delete;
+    Dialogs::TResposta Mensagem(const Dialogs::TMensagem&) override { return FResposta; }
+    bool Entrada(const QString&, const QString&, QString&) override { return false; }
+    int Executa(QDialog&) override { return FResultado; }
+
+private:
+    Dialogs::TResposta FResposta;
+    int FResultado;
+    Dialogs::TRespondedor* FAnterior;
 };
