@@ -45,7 +45,7 @@ QSqlDatabase Balcao()
 {
     if (!FDataModule)
         throw Exception(QStringLiteral("Banco de dados não conectado."));
-    return FDataModule->ConexaoBalcao();
+    return ConsultaBanco::Balcao();
 }
 
 [[noreturn]] void Falha(const QSqlQuery& Q)

@@ -6,14 +6,16 @@
 #include "Globais.h"
 #include "UDataModule.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSqlError>
+#include <QThread>
 
 namespace ConsultaBanco {
 
 namespace {
 
-const TFDataModule& Modulo()
+TFDataModule& Modulo()
 {
     if (!FDataModule)
         throw Exception(QStringLiteral("sem módulo de dados"));
@@ -30,7 +32,21 @@ const TFDataModule& Modulo()
 
 QSqlDatabase Local() { return Modulo().Conexao(); }
 
-QSqlDatabase Balcao() { return Modulo().ConexaoBalcao(); }
+QSqlDatabase Balcao()
+{
+    TFDataModule& modulo = Modulo();
+    // The loads of pre-sales, DAVs and tables close the back-office connection when they
+    // end; whoever needs it next connects it again (on the GUI thread, which owns it).
+    // No handle of the connection is held meanwhile: connecting sets it up anew.
+    const QCoreApplication* aplicacao = QCoreApplication::instance();
+    if (modulo.ConexaoBalcao().isOpen() || !aplicacao || QThread::currentThread() != aplicacao->thread())
+        return modulo.ConexaoBalcao();
+    if (!modulo.ConectaBalcao())
+        throw Exception(MensagemSemBalcao());
+    return modulo.ConexaoBalcao();
+}
+
+QString MensagemSemBalcao() { return QStringLiteral("Não foi possível conectar ao Balcão, tente mais tarde!"); }
 
 void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores)
 {

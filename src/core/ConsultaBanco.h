@@ -17,9 +17,14 @@
 namespace ConsultaBanco {
 
 // FDataModule->Conexao() and FDataModule->ConexaoBalcao(); raise Exception when
-// there is no data module.
+// there is no data module. On the GUI thread the back-office connection is connected
+// again (TFDataModule::ConectaBalcao) when it is closed; Exception with
+// MensagemSemBalcao() when that fails.
 QSqlDatabase Local();
 QSqlDatabase Balcao();
+
+// "Não foi possível conectar ao Balcão, tente mais tarde!"
+QString MensagemSemBalcao();
 
 // Prepares Sql on Q, binds Valores in order and runs it; raises Exception with the
 // driver's message when the statement cannot be prepared, fails, or ran but could

@@ -5,7 +5,6 @@
 #include "Globais.h"
 #include "RegistroCarga.h"
 #include "SenhaOperador.h"
-#include "UDataModule.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -79,14 +78,22 @@ TOperadorVO TOperadorController::ConsultaUsuario(const QString& Login, const QSt
         DireitoF9 = Direito(f9);
         DireitoF10 = Direito(f10);
 
-        if (!FDataModule)
-            throw Exception(QStringLiteral("sem módulo de dados"));
-        QSqlQuery p(FDataModule->ConexaoBalcao());
-        p.setForwardOnly(true);
-        Executa(p, QStringLiteral("select CK173, CK176 from TBPERMISSOES where IDUSUARIO = ?"), {operador.Id});
-        const bool temLinha = p.next();
-        PermiteCancelarItemPedido = temLinha ? Permissao(p.value(0)) : kNao;
-        PermiteCancelarMesa = temLinha ? Permissao(p.value(1)) : kNao;
+        // The back office only gives the two restaurant permissions: without it (down,
+        // unreachable) they stay off and the login stands.
+        PermiteCancelarItemPedido = kNao;
+        PermiteCancelarMesa = kNao;
+        try {
+            QSqlQuery p(ConsultaBanco::Balcao());
+            p.setForwardOnly(true);
+            Executa(p, QStringLiteral("select CK173, CK176 from TBPERMISSOES where IDUSUARIO = ?"), {operador.Id});
+            if (p.next()) {
+                PermiteCancelarItemPedido = Permissao(p.value(0));
+                PermiteCancelarMesa = Permissao(p.value(1));
+            }
+        } catch (const std::exception& E) {
+            qCWarning(lcOperador) << "Permissões da retaguarda não lidas (cancelar mesa e item de pedido negados):"
+                                  << E.what();
+        }
         return operador;
     } catch (const Exception&) {
         NegaDireitos();

@@ -17,6 +17,7 @@
 #include "ZIVoECF.h"
 #include "ZIVoPosPrinter.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -109,7 +110,17 @@ void TFDataModule::AtualizaQtdeTotais(const QString& pStrTabela)
 {
     Q_UNUSED(pStrTabela);
     const auto atualiza = [this](const TTabelaProtegida& t) {
-        const QSqlDatabase db = t.Banco == bcBalcao ? ConexaoBalcao() : Conexao();
+        // A back-office table the back office cannot give now keeps its count; the
+        // local ones are counted all the same.
+        QSqlDatabase db = Conexao();
+        if (t.Banco == bcBalcao) {
+            try {
+                db = ConsultaBanco::Balcao();
+            } catch (const std::exception& E) {
+                qWarning().noquote() << "Contagem de" << t.Tabela << "mantida:" << E.what();
+                return;
+            }
+        }
         qint64 qtde = ContaLinhas(db, t.Tabela);
         if (t.Soma)
             qtde += ContaLinhas(db, t.Soma);

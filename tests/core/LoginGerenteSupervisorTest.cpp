@@ -156,23 +156,37 @@ TEST_P(LoginGerenteSupervisor, FalhaECancelamento)
         d.LoginOK = true;  // whatever it was before
         Escolhe(d, "Gerente", "gil");
         QTest::keyClicks(d.editSenha, "g1l");
+        // The back office down takes only its two restaurant permissions away.
         FDataModule->ConexaoBalcao().close();
         QTest::keyClick(d.editSenha, Qt::Key_F12);
-        EXPECT_FALSE(d.LoginOK);
+        EXPECT_TRUE(d.LoginOK);
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ(Direitos(), "NAO|NAO|NAO|NAO|NAO");
+        EXPECT_EQ(Direitos(), "SIM|SIM|SIM|NAO|NAO");
     }
-    AjustaDireitos("X");
+    {
+        AjustaDireitos("X");
+        TFLoginGerenteSupervisor d;
+        Mostra(d);
+        Escolhe(d, "Gerente", "gil");
+        QTest::keyClicks(d.editSenha, "g1l");
+        QTest::keyClick(d.cbxLogin, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_FALSE(d.LoginOK);
+        EXPECT_EQ(Direitos(), "X|X|X|X|X");  // no check ran
+        EXPECT_EQ(FCaixa->TELALOGIN, 0);
+    }
+    // A check that fails is a refused login.
     TFLoginGerenteSupervisor d;
     Mostra(d);
+    d.LoginOK = true;
     Escolhe(d, "Gerente", "gil");
     QTest::keyClicks(d.editSenha, "g1l");
-    QTest::keyClick(d.cbxLogin, Qt::Key_Escape);
-    EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.result(), QDialog::Rejected);
+    Executa("drop table ECF_OPERADOR");
+    QTest::keyClick(d.editSenha, Qt::Key_F12);
     EXPECT_FALSE(d.LoginOK);
-    EXPECT_EQ(Direitos(), "X|X|X|X|X");  // no check ran
-    EXPECT_EQ(FCaixa->TELALOGIN, 0);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(Direitos(), "NAO|NAO|NAO|NAO|NAO");
 }
 
 // A dialog freed without being closed gives the fiscal menu key back too.

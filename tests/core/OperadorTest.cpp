@@ -1,10 +1,14 @@
 #include "BancoTeste.h"
+#include "ConsultaBanco.h"
 #include "DireitosOperador.h"
 #include "Exception.h"
 #include "Globais.h"
 #include "ImpressaoQt.h"
 #include "OperadorController.h"
 #include "OperadorTeste.h"
+#include "ParametrosConexao.h"
+#include "Ambiente.h"
+#include "BancoDados.h"
 #include "SenhaOperador.h"
 #include "UDataModule.h"
 
@@ -72,24 +76,44 @@ TEST_P(Operador, SenhaGuardadaEmClaroNaoEntra)
     EXPECT_EQ(Direitos(), "NAO|NAO|NAO|NAO|NAO");
 }
 
-// A check that fails (back office down, local table missing) raises with all five rights "NAO".
+// A failed local check raises with all five rights "NAO".
 TEST_P(Operador, FalhaDaConsultaDeixaTudoNAO)
 {
-    struct Caso {
-        const char* Nome;
-        std::function<void()> Quebra;
-    };
-    const Caso casos[] = {
-        {"ConexaoBalcao fechada", [] { FDataModule->ConexaoBalcao().close(); }},
-        {"sem tabela de operadores", [this] { Executa("drop table ECF_OPERADOR"); }},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.Nome);
-        AjustaDireitos("SIM");
-        c.Quebra();
-        EXPECT_THROW(TOperadorController::ConsultaUsuario("gil", "g1l"), Exception);
-        EXPECT_EQ(Direitos(), "NAO|NAO|NAO|NAO|NAO");
+    AjustaDireitos("SIM");
+    Executa("drop table ECF_OPERADOR");
+    EXPECT_THROW(TOperadorController::ConsultaUsuario("gil", "g1l"), Exception);
+    EXPECT_EQ(Direitos(), "NAO|NAO|NAO|NAO|NAO");
+}
+
+// The back office only gives the two restaurant permissions: without it (closed, and
+// it cannot be connected again) the login stands with those two "NAO"; closed but
+// reachable, it is connected again and read.
+TEST_P(Operador, LoginSemRetaguarda)
+{
+    FDataModule->ConexaoBalcao().close();
+    AjustaDireitos("X");
+    EXPECT_EQ(TOperadorController::ConsultaUsuario("gil", "g1l").Id, 8);
+    EXPECT_EQ(Direitos(), "SIM|SIM|SIM|NAO|NAO");
+    EXPECT_FALSE(FDataModule->ConexaoBalcao().isOpen());
+    // Whoever else needs the back office gets the error to show.
+    try {
+        ConsultaBanco::Balcao();
+        ADD_FAILURE() << "sem exceção";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), "Não foi possível conectar ao Balcão, tente mais tarde!");
     }
+
+    TesteAmbiente::EscreveArquivo(ParametrosConexao::ArquivoIni(),
+                                  "[SGBD]\r\nBDBalcao=" + BancoDados::NomeDoTipo(Tipo()).toUtf8() + "\r\n");
+    TesteAmbiente::EscreveArquivo(ParametrosConexao::ArquivoParametros(Tipo(), true),
+                                  BancoTeste::Parametros("ConexaoBalcao").join("\r\n").toUtf8() + "\r\n");
+    AjustaDireitos("X");
+    EXPECT_EQ(TOperadorController::ConsultaUsuario("gil", "g1l").Id, 8);
+    EXPECT_EQ(Direitos(), "SIM|SIM|SIM|SIM|NAO");
+    EXPECT_TRUE(FDataModule->ConexaoBalcao().isOpen());
+    TesteAmbiente::Apaga(ParametrosConexao::ArquivoIni());
+    TesteAmbiente::Apaga(ParametrosConexao::ArquivoParametros(Tipo(), true));
+    ConexaoBalcao = QSqlDatabase::database("ConexaoBalcao");
 }
 
 // After an action a manager authorised, the operator's own rights come back.
