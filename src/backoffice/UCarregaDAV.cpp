@@ -134,9 +134,10 @@ void TFCarregaDAV::AbreDetalhe()
         return;
     QSqlQuery q(ConsultaBanco::Balcao());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    // An item whose product is missing is listed all the same (it is printed too).
+    // An item whose product is missing, or has no till description, is listed all the
+    // same, with the DAV's own name of it (it is printed too).
     Executa(q,
-            QStringLiteral("select P.DESCRICAO_PDV, D.QUANTIDADE, D.VALOR_UNITARIO, D.VALOR_TOTAL from DAV_DETALHE D "
+            QStringLiteral("select coalesce(nullif(trim(P.DESCRICAO_PDV), ''), D.NOME_PRODUTO), D.QUANTIDADE, D.VALOR_UNITARIO, D.VALOR_TOTAL from DAV_DETALHE D "
                            "left join PRODUTO P on P.ID = D.ID_PRODUTO where D.ID_DAV_CABECALHO = ? "
                            "order by D.ITEM, D.ID"),
             {CDSMestre->index(LinhaAtual, 0).data().toInt()});

@@ -217,7 +217,8 @@ TFrmPesqProduto::TFrmPesqProduto(QWidget* Parent) : QDialog(Parent), FModelo(new
 {
     setObjectName(QStringLiteral("FrmPesqProduto"));
     setWindowTitle(QStringLiteral("Pesquisa de Produtos"));
-    resize(1180, 600);
+    // Within a 1024x768 till screen.
+    resize(1000, 600);
 
     auto* lblPesquisa = new QLabel(QStringLiteral("Pesquisa"), this);
     edtPesquisa = new QLineEdit(this);
@@ -241,10 +242,10 @@ TFrmPesqProduto::TFrmPesqProduto(QWidget* Parent) : QDialog(Parent), FModelo(new
     grdProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdProdutos->setSelectionMode(QAbstractItemView::SingleSelection);
     grdProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdProdutos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdProdutos->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grdProdutos->verticalHeader()->hide();
     grdProdutos->setColumnHidden(cOBS, true);
-    const int larguras[cColunas] = {125, 115, 110, 160, 35, 80, 70, 65, 65, 60, 0, 55, 55, 35, 90};
+    const int larguras[cColunas] = {105, 90, 90, 150, 35, 70, 60, 60, 60, 55, 0, 50, 45, 30, 75};
     for (int c = 0; c < cColunas; ++c)
         if (larguras[c] > 0)
             grdProdutos->setColumnWidth(c, larguras[c]);

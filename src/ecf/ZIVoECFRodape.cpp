@@ -67,9 +67,20 @@ QString TZIVoECF::GetRodapePaf()
         if (info.NotaLegalDF.Imprimir && consumidor.Enviado() && !consumidor.Documento().isEmpty())
             rodape += QStringLiteral("\"NL\"");
     }
+    // Without line breaks the documents follow on the line, but a line never grows past
+    // the printer's columns: a document that would not fit starts a line of its own.
     auto documento = [&](const QString& Prefixo, const QString& Numero) {
-        if (!Trim(Numero).isEmpty())
-            rodape += S + Prefixo + Trim(Numero);
+        if (Trim(Numero).isEmpty())
+            return;
+        const QString peca = Prefixo + Trim(Numero);
+        QString separador = S;
+        if (separador.isEmpty() && !rodape.isEmpty()) {
+            const qsizetype inicio = qMax(rodape.lastIndexOf(LF), rodape.lastIndexOf(u'\r')) + 1;
+            const int colunas = Colunas();
+            if (colunas > 0 && rodape.size() - inicio + peca.size() > colunas)
+                separador = LF;
+        }
+        rodape += separador + peca;
     };
     documento(QStringLiteral("PV"), info.PreVenda);
     documento(QStringLiteral("DAV"), info.Dav);

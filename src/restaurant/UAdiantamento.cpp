@@ -159,6 +159,9 @@ void TFrmAdiantamento::BitBtn1Click()
         return;
     }
     if (cboTipoPagamento->currentIndex() < 0) {
+        // With no payment form at all the operator would get nothing else to go by.
+        if (cboTipoPagamento->count() == 0)
+            Dialogs::Aviso(QStringLiteral("Nenhuma forma de pagamento cadastrada na retaguarda (TBFORMAPGTO)."));
         cboTipoPagamento->setFocus();
         return;
     }

@@ -268,6 +268,7 @@ TFrmAdicionaItem::TFrmAdicionaItem(QWidget* Parent) : QDialog(Parent)
     l->addWidget(Panel1);
     l->addWidget(Panel2);
     l->addWidget(Panel4);
+    l->addWidget(Panel8);
     l->addLayout(totais);
     l->addLayout(botoes);
 
@@ -458,6 +459,7 @@ void TFrmAdicionaItem::keyPressEvent(QKeyEvent* Evento)
 {
     switch (Evento->key()) {
     case Qt::Key_Escape:
+        Panel8->hide();
         if (!Panel4->isHidden())
             Panel4->hide();
         else
@@ -487,6 +489,8 @@ bool TFrmAdicionaItem::eventFilter(QObject* Objeto, QEvent* Evento)
         return QDialog::eventFilter(Objeto, Evento);
     const int tecla = static_cast<QKeyEvent*>(Evento)->key();
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    if (TeclaPainelFechamento(Objeto, tecla))
+        return true;
     if (Objeto == edtCodigo && enter) {
         edtCodigoKeyDown();
         return true;
@@ -549,6 +553,11 @@ void TFrmAdicionaItem::edtCodigoKeyDown()
         edtECF_ICMS_ST->setText(ConsultaBanco::Texto(q.value(4)));
     } else {
         TocaSom(PastaPrograma() + QStringLiteral("hoho.WAV"));
+        // The sound alone goes unnoticed where the till has no speaker.
+        Dialogs::Informacao(QStringLiteral("Código não encontrado: ") + codigo);
+        edtCodigo->setFocus();
+        edtCodigo->selectAll();
+        return;
     }
     if (!edtProduto->text().isEmpty())
         EdtQtde->setFocus();

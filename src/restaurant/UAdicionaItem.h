@@ -218,6 +218,8 @@ protected:
 
 private:
     void MontaPainelFechamento();
+    // Enter in the closing panel: a box recomputes and moves on, "F7 - Fecha Mesa" closes.
+    bool TeclaPainelFechamento(QObject* Objeto, int Tecla);
     void LimpaEntrada();
     void MostraEditor();
     // Writes the line's SEL (by ID) and shows it in the list.

@@ -19,7 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,15 +144,27 @@ QList<TItemPreVendaMesa> ItensPreVendaMesa(int Mesa, QSqlDatabase Db)
 
 void TFrmAdicionaItem::MontaPainelFechamento()
 {
+    // Below the item list, in three columns of label and box; the read-only totals take
+    // no focus, so Tab and Enter go through the boxes to be filled, then "Fecha Mesa".
     Panel8 = new QFrame(this);
     Panel8->setObjectName(QStringLiteral("Panel8"));
     Panel8->setFrameShape(QFrame::StyledPanel);
-    auto* f = new QFormLayout(Panel8);
+    auto* g = new QGridLayout(Panel8);
+    int n = 0;
     auto campo = [&](QLineEdit*& E, const char* Nome, const QString& Rotulo, bool SoLeitura) {
         E = new QLineEdit(Panel8);
         E->setObjectName(QString::fromLatin1(Nome));
         E->setReadOnly(SoLeitura);
-        f->addRow(Rotulo, E);
+        E->setAlignment(Qt::AlignRight);
+        if (SoLeitura)
+            E->setFocusPolicy(Qt::NoFocus);
+        else
+            E->installEventFilter(this);
+        auto* rotulo = new QLabel(Rotulo, Panel8);
+        rotulo->setBuddy(E);
+        g->addWidget(rotulo, n / 3, (n % 3) * 2);
+        g->addWidget(E, n / 3, (n % 3) * 2 + 1);
+        ++n;
     };
     campo(edtDividir, "edtDividir", QStringLiteral("Nº Pessoas"), false);
     campo(edtCouver, "edtCouver", QStringLiteral("Couver Artístico p/Pessoa"), false);
@@ -171,12 +183,32 @@ void TFrmAdicionaItem::MontaPainelFechamento()
         MostraValor(e, Currency());
     Button4 = new QPushButton(QStringLiteral("F7 - Fecha Mesa"), Panel8);
     Button4->setObjectName(QStringLiteral("Button4"));
-    f->addRow(Button4);
+    Button4->setAutoDefault(false);
+    Button4->installEventFilter(this);
+    g->addWidget(Button4, n / 3, (n % 3) * 2, 1, 2);
+    for (int c = 1; c < 6; c += 2)
+        g->setColumnStretch(c, 1);
     Panel8->hide();
     for (QLineEdit* e : {edtConsumo, edtCouver, edtDesconto, edtDividir, edtPessoas, edtEntrega, edtGorjeta})
         connect(e, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::CalculaTotalComanda);
     connect(Button4, &QPushButton::clicked, this, &TFrmAdicionaItem::Button4Click);
     connect(CheckBox1, &QCheckBox::toggled, this, &TFrmAdicionaItem::CheckBox1Click);
+}
+
+bool TFrmAdicionaItem::TeclaPainelFechamento(QObject* Objeto, int Tecla)
+{
+    if (Tecla != Qt::Key_Return && Tecla != Qt::Key_Enter)
+        return false;
+    if (Objeto == Button4) {
+        Button4Click();
+        return true;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(Objeto); e && e->parent() == Panel8) {
+        CalculaTotalComanda();
+        focusNextChild();
+        return true;
+    }
+    return false;
 }
 
 void TFrmAdicionaItem::CalculaTotalComanda()

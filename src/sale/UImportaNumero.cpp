@@ -1,6 +1,7 @@
 #include "UImportaNumero.h"
 
 #include "Caminhos.h"
+#include "Dialogs.h"
 #include "Globais.h"
 #include "JanelaVenda.h"
 
@@ -25,6 +26,7 @@ TFImportaNumero::TFImportaNumero(QWidget* Parent) : QDialog(Parent)
     EditEntrada->setMaxLength(10);
     EditEntrada->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EditEntrada));
     EditEntrada->installEventFilter(this);
+    connect(EditEntrada, &QLineEdit::textChanged, this, [this] { FNumeroTomado = false; });
     CheckBox1 = new QCheckBox(QStringLiteral("Ler Multiplas Comandas"), this);
     CheckBox1->hide();
     connect(CheckBox1, &QCheckBox::toggled, EditEntrada, [this] { EditEntrada->setFocus(); });
@@ -57,13 +59,34 @@ void TFImportaNumero::EditEntradaEnter()
         focusNextChild();
         return;
     }
-    gListaComandas << EditEntrada->text();
+    if (!EditEntrada->text().isEmpty()) {
+        gListaComandas << EditEntrada->text();
+        FNumeroTomado = true;
+    }
     if (CheckBox1->isChecked()) {
         EditEntrada->clear();
         EditEntrada->setFocus();
     } else {
         btnConfirma->setFocus();
     }
+}
+
+// Tabs: a number typed and confirmed without its Enter is taken too; a confirmation with
+// no number at all is refused with a message (the dialog stays).
+void TFImportaNumero::done(int Resultado)
+{
+    if (Resultado == QDialog::Accepted && gVendaDeComandas == 1 && !CheckBox1->isHidden()) {
+        if (!FNumeroTomado && !EditEntrada->text().isEmpty()) {
+            gListaComandas << EditEntrada->text();
+            FNumeroTomado = true;
+        }
+        if (gListaComandas.isEmpty()) {
+            Dialogs::Informacao(QStringLiteral("Informe o número da Comanda."));
+            EditEntrada->setFocus();
+            return;
+        }
+    }
+    QDialog::done(Resultado);
 }
 
 // The buttons' F12 and Esc act as their captions say.

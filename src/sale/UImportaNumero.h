@@ -26,9 +26,15 @@ public:
     // (ticked box: the entry emptied for the next one; else the focus on Confirmar);
     // otherwise the next control.
     void EditEntradaEnter();
+    // OK while reading tabs (CheckBox1 shown): the number still in the entry joins the
+    // list; with no number at all the dialog says so and stays open.
+    void done(int Resultado) override;
 
 protected:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
     void keyPressEvent(QKeyEvent* Evento) override;
     void changeEvent(QEvent* Evento) override;
+
+private:
+    bool FNumeroTomado = false;  // the entry's text is in gListaComandas already
 };

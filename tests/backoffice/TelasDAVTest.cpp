@@ -123,11 +123,13 @@ protected:
 TEST_P(TelasDAV, ListaEProcuraDAV)
 {
     Balcao("insert into PRODUTO (ID, DESCRICAO_PDV) values (1, 'DIPIRONA 500MG')");
+    Balcao("insert into PRODUTO (ID, DESCRICAO_PDV) values (12, '  ')");
     DAV(44, "ANA");
     DAV(42, QString::fromUtf8("JOSÉ"));
     DAV(43, "EMITIDO", "E");
     ItemDAV(42, 2, 12, "2", "3.25", "N", "SEM CADASTRO");
     ItemDAV(42, 1, 1, "1.5", "10", "N", "DIPIRONA");
+    ItemDAV(42, 3, 13, "1", "1", "N", "AVULSO");
     ItemDAV(44, 1, 1, "1", "1", "N", "DIPIRONA");
 
     TFCarregaDAV tela;
@@ -136,9 +138,10 @@ TEST_P(TelasDAV, ListaEProcuraDAV)
     EXPECT_EQ(Linhas(tela.CDSMestre, {0, 1, 2, 3, 4, 5, 6}),
               (QStringList{QString::fromUtf8("42|0000000042|JOSÉ|12345678909|14/03/2024|09:30:00|1.234,50"),
                            "44|0000000044|ANA|12345678909|14/03/2024|09:30:00|1.234,50"}));
-    // The detail follows the current DAV; an item without a product is listed.
+    // The detail follows the current DAV; an item whose product has no till description,
+    // or no product at all, is listed under the DAV's own name of it.
     EXPECT_EQ(Linhas(tela.CDSDetalhe, {0, 1, 2, 3}),
-              (QStringList{"DIPIRONA 500MG|1,500|10,00|15,00", "|2,000|3,25|6,50"}));
+              (QStringList{"DIPIRONA 500MG|1,500|10,00|15,00", "SEM CADASTRO|2,000|3,25|6,50", "AVULSO|1,000|1,00|1,00"}));
 
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8("Dav não localizado!"));

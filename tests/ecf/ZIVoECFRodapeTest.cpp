@@ -77,6 +77,23 @@ TEST_F(RodapePaf, Textos)
              R.Dav = QStringLiteral("2");
          },
          QStringLiteral("MD-5:F00PV1DAV2")},
+        // A 48-column printer: the MD-5 line (37 characters) takes no pre-sale number of
+        // 10 digits more; the DAV still follows on that number's line.
+        {"documentos sem quebra alem das colunas",
+         [&](TZIVoECFRodape& R) {
+             G->SetColunas(48);
+             R.SetMD5(QStringLiteral("0123456789abcdef0123456789abcdef"));
+             R.PreVenda = QStringLiteral("0000000500");
+             R.Dav = QStringLiteral("7");
+         },
+         QStringLiteral("MD-5:0123456789abcdef0123456789abcdef\nPV0000000500DAV7")},
+        {"documentos sem quebra nas colunas",
+         [&](TZIVoECFRodape& R) {
+             G->SetColunas(48);
+             R.SetMD5(QStringLiteral("0123456789abcdef0123456789abcdef"));
+             R.PreVenda = QStringLiteral("123456789");
+         },
+         QStringLiteral("MD-5:0123456789abcdef0123456789abcdefPV123456789")},
         {"combustivel",
          [&](TZIVoECFRodape& R) {
              abastecimento(R, 1, 123.456, 130, 6.544, true, false);

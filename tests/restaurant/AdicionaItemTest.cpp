@@ -20,6 +20,7 @@
 #include "UTouch.h"
 #include "VendaTeste.h"
 
+#include <QLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -223,14 +224,17 @@ TEST_P(AdicionaItem, CodigoDesconhecidoEPesquisaDeProdutos)
     TSomGravado som;
     auto e = Entrada(3);
     e->edtCodigo->setText("999");
+    TDialogosRoteiro dialogos;
+    // The sound, and a message: a till may have no speaker.
+    dialogos.Mensagem(Dialogs::mrOk, "Código não encontrado: 999");
     Tecla(e->edtCodigo, Qt::Key_Return);
     EXPECT_EQ(som.Tocados, QStringList({PastaPrograma() + "hoho.WAV"}));
     EXPECT_EQ(e->edtProduto->text(), "");
     EXPECT_EQ(e->edtValor->text(), "0,00");
+    EXPECT_EQ(e->focusWidget(), e->edtCodigo);
 
     // An empty code opens the product search, which hands the chosen code back.
     e->edtCodigo->clear();
-    TDialogosRoteiro dialogos;
     dialogos.Form(
         [](QDialog& D) {
             auto& p = dynamic_cast<TFrmPesqProduto&>(D);
@@ -587,6 +591,16 @@ TEST_P(AdicionaItem, PagamentosAntecipados)
     EXPECT_EQ(e->Label8->text(), "Antecipado 0,00");
     EXPECT_EQ(dialogos.Mostrados().value(1).Titulo, "Aviso do Sistema...");
     Tecla(a.DBGrid1, Qt::Key_Delete);
+
+    // With no payment form in the back office the screen says so.
+    Balcao("delete from TBFORMAPGTO");
+    TFrmAdiantamento semFormas(e.get());
+    EXPECT_EQ(semFormas.cboTipoPagamento->count(), 0);
+    semFormas.edtNome->setText("ANA");
+    semFormas.edtValor->setText("5,00");
+    dialogos.Mensagem(Dialogs::mrOk, "Nenhuma forma de pagamento cadastrada na retaguarda (TBFORMAPGTO).");
+    semFormas.BitBtn1Click();
+    EXPECT_EQ(semFormas.cdsAd->rowCount(), 0);
 }
 
 TEST_P(AdicionaItem, AntecipacaoDaTelaDeToque)
@@ -891,8 +905,16 @@ TEST_P(FechaMesa, FechamentoIncompletoNaoGravaNada)
 TEST_P(FechaMesa, PainelEImpressoraNaoInicializada)
 {
     auto e = Entrada(12);
+    e->show();
     e->Button9->click();
     EXPECT_FALSE(e->Panel8->isHidden());
+    // Laid out in the screen, its boxes seen, filled from the keyboard: Enter goes from
+    // "Pessoas Dividir" past the read-only totals to "F7 - Fecha Mesa".
+    EXPECT_GE(e->layout()->indexOf(e->Panel8), 0);
+    EXPECT_GT(e->Panel8->sizeHint().height(), 60);
+    EXPECT_EQ(e->focusWidget(), e->edtPessoas);
+    Tecla(e->edtPessoas, Qt::Key_Return);
+    EXPECT_EQ(e->focusWidget(), e->Button4);
     EXPECT_EQ(e->edtTotalMesa->text(), "100,00");
     EXPECT_EQ(e->edtDividir->text(), "2");
     EXPECT_EQ(e->edtDesconto->text(), "10,00");

@@ -29,6 +29,11 @@ protected:
         QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(Alvo, &tecla);
     }
+    static void Tecla(QWidget* Alvo, int Tecla)
+    {
+        QKeyEvent tecla(QEvent::KeyPress, Tecla, Qt::NoModifier);
+        QCoreApplication::sendEvent(Alvo, &tecla);
+    }
     static QString Foto(const QString& Nome) { return TesteAmbiente::PastaArtefatos() + "/" + Nome + ".png"; }
 };
 
@@ -255,6 +260,27 @@ TEST_P(CaixaDialogos, NumeroEVendedor)
     }
     EXPECT_EQ(gListaComandas, QStringList({"12", "13", "14"}));
     d.grab().save(Foto("importanumero"));
+    // Confirmed (F12) with a number typed and no Enter: the number is taken too; with
+    // none at all the dialog says so and stays.
+    d.EditEntrada->setText("15");
+    Tecla(&d, Qt::Key_F12);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(gListaComandas, QStringList({"12", "13", "14", "15"}));
+    {
+        gListaComandas.clear();
+        TFImportaNumero vazio;
+        vazio.CheckBox1->show();
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Informe o número da Comanda.");
+        vazio.setResult(-1);
+        Tecla(&vazio, Qt::Key_F12);
+        EXPECT_EQ(vazio.result(), -1);
+        vazio.EditEntrada->setText("7");
+        Enter(vazio.EditEntrada);
+        Tecla(&vazio, Qt::Key_F12);
+        EXPECT_EQ(vazio.result(), QDialog::Accepted);
+        EXPECT_EQ(gListaComandas, QStringList({"7"}));
+    }
     gVendaDeComandas = 0;
     gListaComandas.clear();
 
