@@ -15,10 +15,52 @@
 #   Bprivada.txt), when the folder has no key;
 # - the schema upgrade's reference database below the drive root (PDV_DRIVE_C, else
 #   the folder C of the program folder), built anew every time.
+# Options, after the folder and the pdv-db executable (applied on every run, also to a
+# folder made before):
+#   --ramo N        the shop's branch: 1 retail (the default), 2 restaurant, 3 fuel
+#                   station, 4 compounding pharmacy (ECF_CONFIGURACAO.RAMO_EMPRESA)
+#   --perfil P      the PAF-ECF requirement profile of the company's state (PERFIL_PAF
+#                   and the state's PERFIL_UNIDADE row); W, Z or S offer the NFC-e screen
+#   --caixa N       this till's number in the shop, 1 to 20 (the default 1): its name
+#                   "CAIXA 00N", the emulator's number 00N and serial
+#                   ZIVO01NF00000000000N, and PARAM.ini's NUMEROECF below the drive root
+#   --balcao FILE   the shop's back-office database made by the first till (a second
+#                   till sells on the same back office) instead of dados/BALCAO.FDB
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(mkdir -p "$1" && cd "$1" && pwd)"
-pdvdb="${2:-$raiz/build/bin/pdv-db}"
+shift
+pdvdb="$raiz/build/bin/pdv-db"
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
+  pdvdb="$1"
+  shift
+fi
+ramo=""
+perfil=""
+caixa=""
+balcao=""
+while [ $# -gt 0 ]; do
+  [ $# -ge 2 ] || { echo "primeira-execucao: $1 takes a value" >&2; exit 2; }
+  case "$1" in
+    --ramo) ramo="$2" ;;
+    --perfil) perfil="$2" ;;
+    --caixa) caixa="$2" ;;
+    --balcao) balcao="$2" ;;
+    *) echo "primeira-execucao: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+case "$ramo" in ""|[1-4]) ;; *) echo "primeira-execucao: --ramo takes 1 to 4" >&2; exit 2 ;; esac
+case "$perfil" in ""|[A-Z]) ;; *) echo "primeira-execucao: --perfil takes one letter" >&2; exit 2 ;; esac
+if [ -n "$caixa" ] && { ! [[ "$caixa" =~ ^[0-9]+$ ]] || [ "$caixa" -lt 1 ] || [ "$caixa" -gt 20 ]; }; then
+  echo "primeira-execucao: --caixa takes 1 to 20" >&2
+  exit 2
+fi
+if [ -n "$balcao" ]; then
+  [ -f "$balcao" ] || { echo "primeira-execucao: no back-office database $balcao" >&2; exit 2; }
+  balcao="$(cd "$(dirname "$balcao")" && pwd)/$(basename "$balcao")"
+fi
+numero=$((10#${caixa:-1}))
 dados="$bin/dados"
 mkdir -p "$dados" "$bin/retaguarda"
 
@@ -38,7 +80,7 @@ commit;
 FIM
   echo "primeira-execucao: manager login GERENTE, password 1234 (replace it from the back office)"
 fi
-if [ ! -f "$dados/BALCAO.FDB" ]; then
+if [ ! -f "$dados/BALCAO.FDB" ] && [ -z "$balcao" ]; then
   "$pdvdb" backoffice "$dados/BALCAO.FDB" --carga
   # The back office's stock rows of the till's products, with the till's quantities.
   {
@@ -60,8 +102,8 @@ fi
 if [ ! -f "$bin/Firebird_DBExpress_conn.txt" ]; then
   printf 'DriverName=Firebird\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=\r\nSQLDialect=3\r\n' "$dados/PDV.FDB" > "$bin/Firebird_DBExpress_conn.txt"
 fi
-if [ ! -f "$bin/Firebird_Balcao_conn.txt" ]; then
-  printf 'DriverName=Firebird\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=\r\nSQLDialect=3\r\n' "$dados/BALCAO.FDB" > "$bin/Firebird_Balcao_conn.txt"
+if [ ! -f "$bin/Firebird_Balcao_conn.txt" ] || [ -n "$balcao" ]; then
+  printf 'DriverName=Firebird\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=\r\nSQLDialect=3\r\n' "${balcao:-$dados/BALCAO.FDB}" > "$bin/Firebird_Balcao_conn.txt"
 fi
 
 # The emulator's memory: its serial number (the starter printer row's SERIE), the
@@ -71,7 +113,7 @@ fi
 # at every start whether to go on with it: it prints no fiscal coupon.
 if [ ! -f "$bin/ZIVoECF001.INI" ]; then
   {
-    printf '[Variaveis]\r\nAviso_Legal=SIM\r\nNumSerie=ZIVO01NF000000000001\r\n'
+    printf '[Variaveis]\r\nAviso_Legal=SIM\r\nNumSerie=ZIVO01NF%012d\r\nNumECF=%03d\r\n' "$numero" "$numero"
     printf 'CNPJ=11.222.333/0001-81\r\nIE=ISENTO\r\nEstado=2\r\n'
     n=0
     for a in FF NN II; do
@@ -103,4 +145,36 @@ if [ ! -f "$bin/Apublica.txt" ] && [ ! -f "$bin/Bprivada.txt" ]; then
   hexa privateExponent > "$bin/Bprivada.txt"
   echo "primeira-execucao: trial signing key for the legal files in $bin (Apublica.txt, Bprivada.txt);" \
     "a certified installation replaces it"
+fi
+
+# The options: the branch, the PAF-ECF profile and the till's number, in the till's
+# database and the emulator's memory (a folder made before keeps its sales).
+[ -z "$ramo$perfil$caixa" ] || {
+  [ -z "$ramo" ] || printf 'update ECF_CONFIGURACAO set RAMO_EMPRESA = %d;\n' "$ramo"
+  if [ -n "$perfil" ]; then
+    printf "update ECF_CONFIGURACAO set PERFIL_PAF = '%s';\n" "$perfil"
+    printf "update or insert into PERFIL_UNIDADE (ID, UF, PERFIL) values (1, (select UF from ECF_EMPRESA where ID = 1), '%s') matching (ID);\n" "$perfil"
+  fi
+  if [ -n "$caixa" ]; then
+    printf "update ECF_CAIXA set NOME = 'CAIXA %03d' where ID = 1;\n" "$numero"
+    printf "update ECF_IMPRESSORA set SERIE = 'ZIVO01NF%012d', ECF_IMPRESSORA = '%03d' where ID = 1;\n" "$numero" "$numero"
+  fi
+  printf 'commit;\n'
+} | sql "$dados/PDV.FDB" >/dev/null
+if [ -n "$caixa" ]; then
+  sed -i -e "s/^NumSerie=.*\r\$/NumSerie=ZIVO01NF$(printf %012d "$numero")\r/" \
+    -e "s/^NumECF=.*\r\$/NumECF=$(printf %03d "$numero")\r/" "$bin/ZIVoECF001.INI"
+  grep -q '^NumECF=' "$bin/ZIVoECF001.INI" ||
+    sed -i "s/^\(NumSerie=.*\)\r\$/\1\r\nNumECF=$(printf %03d "$numero")\r/" "$bin/ZIVoECF001.INI"
+  # The integration's till number (the back office tells the tills' sales apart by it).
+  produto="${PDV_DRIVE_C:-$bin/C}/QuellvarPDV"
+  mkdir -p "$produto"
+  lanca=0
+  receber=0
+  if [ -f "$produto/PARAM.ini" ]; then
+    lanca=$(sed -n 's/^LANCACAIXA=\([01]\).*/\1/p' "$produto/PARAM.ini" | head -n 1)
+    receber=$(sed -n 's/^CRECEBER=\([01]\).*/\1/p' "$produto/PARAM.ini" | head -n 1)
+  fi
+  printf '[CONFIGURA]\r\nLANCACAIXA=%s\r\nCRECEBER=%s\r\n[DADOS]\r\nNUMEROECF=%d\r\n[CAIXA]\r\nCAIXA=CAIXA%d\r\n' \
+    "${lanca:-0}" "${receber:-0}" "$numero" "$numero" > "$produto/PARAM.ini"
 fi

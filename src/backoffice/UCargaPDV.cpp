@@ -22,6 +22,7 @@
 #include "FichaTecnicaController.h"
 #include "ImpressoraController.h"
 #include "OperadorController.h"
+#include "PostoCarga.h"
 #include "ProdutoController.h"
 #include "ProdutoPromocaoController.h"
 #include "ResolucaoController.h"
@@ -71,6 +72,10 @@ const TTipoRegistro kTiposRegistro[] = {
     {"CONFIGURACAO", &TConfiguracaoController::GravaCargaConfiguracao},
     {"CFOP", &TCFOPController::GravaCargaCFOP},
     {"FICHA", &TFichaTecnicaController::GravaCargaFichaTecnica},
+    {"PERFIL_UNIDADE", &TEmpresaController::GravaCargaPerfilUnidade},
+    {"BOMBA", &TPostoCargaController::GravaCargaBomba},
+    {"TANQUE", &TPostoCargaController::GravaCargaTanque},
+    {"BICO", &TPostoCargaController::GravaCargaBico},
 };
 
 const TTipoRegistro* TipoRegistro(const QString& Tipo)

@@ -126,3 +126,12 @@ bool TEmpresaController::GravaCargaEmpresa(const QString& vTupla)
     registro.ConsultaId = &TEmpresaController::ConsultaIdEmpresa;
     return GravaRegistroCarga(registro, vTupla);
 }
+
+bool TEmpresaController::GravaCargaPerfilUnidade(const QString& vTupla)
+{
+    TRegistroCarga registro;
+    registro.Tabela = QStringLiteral("PERFIL_UNIDADE");
+    registro.Colunas = {QStringLiteral("ID"), QStringLiteral("UF"), QStringLiteral("PERFIL")};
+    registro.ConsultaId = [](int Id) { return ConsultaIdTabela(QStringLiteral("PERFIL_UNIDADE"), Id); };
+    return GravaRegistroCarga(registro, vTupla);
+}

@@ -20,4 +20,7 @@ public:
     static bool ConsultaIdEmpresa(int Id);
     // Stores an "EMPRESA" load record of the 32 ECF_EMPRESA columns (GravaRegistroCarga).
     static bool GravaCargaEmpresa(const QString& vTupla);
+    // Stores a "PERFIL_UNIDADE" load record: ID, UF, PERFIL (the PAF-ECF requirement
+    // profile of that state, read by the sale screen for the company's state).
+    static bool GravaCargaPerfilUnidade(const QString& vTupla);
 };

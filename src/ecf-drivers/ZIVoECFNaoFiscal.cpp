@@ -515,11 +515,16 @@ void TZIVoECFNaoFiscal::Ativar()
         fpIdentificaConsumidorRodape = true;
         if (fsNomeArqINI.isEmpty()) {
             const int tag = Device() ? Device()->Tag() : 0;
-            fsNumECF = Tres(tag < 2 ? 1 : tag);
-            fsArqINI = PastaPrograma() + QStringLiteral("ZIVoECF") + fsNumECF + QStringLiteral(".INI");
+            fsArqINI = PastaPrograma() + QStringLiteral("ZIVoECF") + Tres(tag < 2 ? 1 : tag) + QStringLiteral(".INI");
+            // The port's tag numbers the printer; without one, the state file's NumECF
+            // does (a shop's second till has its own), else 001.
+            if (tag >= 2)
+                fsNumECF = Tres(tag);
         } else
             fsArqINI = CaminhoLocal(fsNomeArqINI);
         LeArqINI();
+        if (fsNomeArqINI.isEmpty() && fsNumECF.isEmpty())
+            fsNumECF = Tres(1);
         if (Device()->IsSerialPort())
             Device()->Limpar();
         if (!Device()->EmLinha(1))

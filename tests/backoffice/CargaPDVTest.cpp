@@ -379,6 +379,34 @@ TEST_P(CargaPDV, TelaDoLog)
     EXPECT_FALSE(TLogImportacaoController::ExcluirTodos());
 }
 
+// A fuel station's pumps, tanks and nozzles and the states' PAF-ECF profiles come as load
+// records too; a nozzle sent again takes the new price and keeps the till's totalisers.
+TEST_P(CargaPDV, PostoEPerfilDoEstado)
+{
+    Inicia();
+    EscreveCarga({
+        "BOMBA|1|1|",
+        "TANQUE|2|'01'|9902|",
+        "BICO|3|2|1|1|NULL|NULL|'01'|5.899|",
+        "PERFIL_UNIDADE|1|'SP'|'S'|",
+        "BICO|4|2|1|'dois'|NULL|NULL|'02'|5.899|",
+    });
+    Tarefa(0);
+    EXPECT_EQ(Linhas("select B.NUMERO_BICO, B.NUMERO_LOGICO, cast(B.PRECO_BICO * 1000 as integer), T.NUMERO_TANQUE, "
+                     "T.ID_PRODUTO, M.NUMERO_BOMBA from BICO B join TANQUE T on T.ID = B.ID_TANQUE "
+                     "join BOMBA M on M.ID = B.ID_BOMBA"),
+              QStringList("1|01|5899|01|9902|1"));
+    EXPECT_EQ(Valor("select PERFIL from PERFIL_UNIDADE where UF = 'SP'"), "S");
+    EXPECT_EQ(Log(), QStringList("BICO|4|2|1|'dois'|NULL|NULL|'02'|5.899|"));
+
+    Executa("update BICO set ENCERRANTE_INICIAL = 10, ENCERRANTE_FINAL = 25.5 where ID = 3");
+    EscreveCarga({"BICO|3|2|1|1|NULL|NULL|'01'|6.199|"});
+    Tarefa(0);
+    EXPECT_EQ(Linhas("select cast(PRECO_BICO * 1000 as integer), cast(ENCERRANTE_INICIAL * 10 as integer), "
+                     "cast(ENCERRANTE_FINAL * 10 as integer) from BICO where ID = 3"),
+              QStringList("6199|100|255"));
+}
+
 PDV_TESTE_NOS_BANCOS(CargaPDV);
 
 // ---- exports

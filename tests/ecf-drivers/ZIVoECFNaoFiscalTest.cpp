@@ -123,6 +123,22 @@ TEST_F(EmuladorNaoFiscal, NumeroPelaEtiquetaDaPorta)
     EXPECT_EQ(Driver().NumECF(), "005");
 }
 
+// Without a tag the number is the state file's (a shop's second till), else 001; the
+// file keeps its usual name.
+TEST_F(EmuladorNaoFiscal, NumeroPeloArquivoDeEstado)
+{
+    Ativa();
+    EXPECT_EQ(Driver().NumECF(), "001");
+    Ecf.Desativar();
+    TIniFile ini(Arquivo("ZIVoECF001.INI"));
+    ini.WriteString("Variaveis", "NumECF", "002");
+    ini.UpdateFile();
+    Ativa();
+    EXPECT_EQ(Driver().NumECF(), "002");
+    EXPECT_FALSE(QFile::exists(Arquivo("ZIVoECF002.INI")));
+    EXPECT_EQ(TIniFile(Arquivo("ZIVoECF001.INI")).ReadString("Variaveis", "NumECF"), "002");
+}
+
 TEST(NaoFiscalComandos, TokensEArredondamento)
 {
     EXPECT_EQ(TZIVoECFNaoFiscal::ComandoDoTexto(" #27,v,#150 "), QByteArray("\x1Bv\x96"));
