@@ -225,13 +225,17 @@ void TFEfetuaPagamento::botaoSimClick()
     TEFF = QStringLiteral("N");
     const bool tipoCartao = tipo.TEF == QLatin1String("S");
 
-    // The protected-table counts and the fuelings of the sale, after every line.
+    // The protected-table counts and the fuelings of the sale, after every line. The
+    // fuelings are taken now: the line that pays the sale off finishes it, and that
+    // clears them before the line ends.
+    const bool abastecimentos = gVendaAbastecimento || gPagamentoAutomatico == 1;
+    const int abastecimento1 = gIdAbastecimento, abastecimento2 = gIdAbastecimento2;
     const auto conclui = [&] {
         AtualizaVerificacao();
-        if (gVendaAbastecimento || gPagamentoAutomatico == 1) {
-            TAbastecimentoController::AtualizaAbastecimento(gIdAbastecimento, dataECF, horaECF, coo, serie);
-            if (gIdAbastecimento2 != 0)
-                TAbastecimentoController::AtualizaAbastecimento(gIdAbastecimento2, dataECF, horaECF, coo, serie);
+        if (abastecimentos) {
+            TAbastecimentoController::AtualizaAbastecimento(abastecimento1, dataECF, horaECF, coo, serie);
+            if (abastecimento2 != 0)
+                TAbastecimentoController::AtualizaAbastecimento(abastecimento2, dataECF, horaECF, coo, serie);
         }
     };
     bool registra = true;  // false: the line is refused and steps 9 to 11 are skipped
