@@ -108,7 +108,7 @@ TFormNFCe::TFormNFCe(QWidget* Parent) : QDialog(Parent)
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     btClose = Botao(this, "btClose", QStringLiteral("Sair"));
-    BitBtn2 = Botao(this, "BitBtn2", QStringLiteral("Emitir NFC-e"));
+    BitBtn2 = Botao(this, "BitBtn2", QStringLiteral("&Emitir NFC-e"));
     btn2 = Botao(this, "btn2", QStringLiteral("Retirar Item"));
     Button1 = Botao(this, "Button1", QStringLiteral("Status"));
     BitBtn1 = Botao(this, "BitBtn1", QString());

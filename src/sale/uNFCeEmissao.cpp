@@ -73,6 +73,10 @@ bool TFormNFCe::configuraNfe()
     FConfigurado = cfg.has_value();
     if (cfg) {
         c.Certificados().SetNumeroSerie(cfg->CertificaDigital);
+        // The card's PIN (a token's certificate is chosen by its serial number): without
+        // it the card cannot sign. As the Bloco X takes its certificate's password.
+        if (!cfg->SenhaCertificado.isEmpty())
+            c.Certificados().SetSenha(cfg->SenhaCertificado);
         c.Geral().Salvar = cfg->SalvaXml == QLatin1String("S");
         c.Arquivos().SetPathSalvar(cfg->CaminhoSalvarXml);
         c.WebServices().SetUF(cfg->UfWebservice);
