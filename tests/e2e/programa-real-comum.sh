@@ -2,8 +2,9 @@
 # process: what the real-program day (programa-real.sh) and the cold-start figure of
 # scripts/bench.sh share. Source it with raiz set to the source tree, trap termina on
 # EXIT, then:
-#   prepara_pasta <name> <pdv-db>  a temporary folder (base) holding a program folder
-#                                   (bin) made by run.sh's first-run routine
+#   prepara_pasta <name> <pdv-db> [option ...]  a temporary folder (base) holding a
+#                                   program folder (bin) made by run.sh's first-run
+#                                   routine, with its options (--ramo 2 ...)
 #   inicia_display                 an Xvfb display of its own (DISPLAY)
 #   inicia_programa <pdv> [VAR=value ...]  the program on that folder, with those extra
 #                                   variables; its log (from the start) in $log
@@ -18,9 +19,16 @@ xvfb_pid=""
 pdv_pid=""
 lidas=0
 
+# Processes of a script besides the program (a stand-in of an outside party), ended
+# with it.
+outros_pids=""
+
 termina() {
-  local rc=$?
+  local rc=$? p
   [ -n "$pdv_pid" ] && kill "$pdv_pid" 2>/dev/null && wait "$pdv_pid" 2>/dev/null
+  for p in $outros_pids; do
+    kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+  done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   if [ $rc -ne 0 ] && [ -f "$log" ]; then
     echo "--- the program's log:"
@@ -44,7 +52,7 @@ prepara_pasta() {
   bin="$base/bin"
   log="$base/pdv.log"
   # The program folder exactly as run.sh's first run makes it.
-  PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$2" >/dev/null
+  PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$2" "${@:3}" >/dev/null
 }
 
 inicia_display() {
@@ -139,4 +147,137 @@ responde() {
   espera "mensagem: $1"
   janela "${2:-.*}"
   tecla Return
+}
+
+# ---- What the days of the kinds of shop share (programa-real-*.sh).
+
+# The scripts' arguments: the pdv and pdv-db executables (pdv, pdvdb) and, for the
+# state's stand-in, the test executable (testes); termina runs on exit.
+argumentos() {
+  pdv="$1"
+  pdvdb="$2"
+  testes="${3:-}"
+  trap termina EXIT
+}
+
+# The manager's login dialog: GERENTE, password 1234.
+entra_gerente() {
+  espera "tela: TFLoginGerenteSupervisor"
+  janela "Login Gerente/Supervisor"
+  digita G
+  tecla Return
+  digita 1234
+  tecla F12
+  some "Login Gerente/Supervisor"
+}
+# The start of a first run: the list of the program's files, the emulator's question,
+# the movement opened with 100,00 by GERENTE and confirmed; the sale screen is ready.
+abre_o_dia() {
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  espera "tela: TFIniciaMovimento"
+  janela "Inicia Movimento do Terminal de Caixa"
+  tecla Return
+  digita "100,00"
+  tecla Return
+  digita GERENTE; tecla Return; digita 1234; tecla Return
+  digita GERENTE; tecla Return; digita 1234
+  tecla F12
+  responde "Movimento aberto com sucesso."
+  confirma_movimento
+}
+# "Movimento Aberto - Confirme Dados" answered with the operator's password.
+confirma_movimento() {
+  espera "tela: TFMovimentoAberto"
+  janela "Movimento Aberto - Confirme Dados"
+  digita 1234
+  tecla F12
+  some "Movimento Aberto - Confirme Dados"
+  janela "Cupom Fiscal"
+}
+# F7 and cash: the amount typed (the sale's total or more), Alt+S, the drawer banner.
+paga_em_dinheiro() {
+  tecla F7
+  recebe_em_dinheiro "$1"
+}
+# The payment screen, opened by F7 or by the program, paid in cash.
+recebe_em_dinheiro() {
+  espera "tela: TFEfetuaPagamento"
+  janela "Efetua Pagamento para Encerrar Venda"
+  digita D
+  tecla Tab ctrl+a
+  digita "$1"
+  tecla Return
+  sleep 0.5
+  tecla alt+s
+  espera "tela: TFFechaEfetuaPagamento"
+  sleep 0.5
+  tecla Return
+  some "Efetua Pagamento para Encerrar Venda"
+}
+# isql-fb on a database of the program folder, also while the program has it open:
+# through the engine settings the program writes beside itself at its start (its
+# folder "firebird", SuperClassic), as a back office or a pump automation does.
+isql_pasta() {
+  if [ -d "$bin/firebird" ]; then
+    FIREBIRD="$bin/firebird" isql-fb -q -user SYSDBA "$@"
+  else
+    isql-fb -q -user SYSDBA "$@"
+  fi
+}
+# sql_em <database>: the statements on the standard input run on that database.
+sql_em() { isql_pasta -bail "$1" >/dev/null; }
+# consulta <select> [database]: the rows on one line (the till's database by default).
+consulta() {
+  printf 'set heading off;\n%s;\n' "$1" | isql_pasta "${2:-$bin/dados/PDV.FDB}" | tr -s ' \n' ' ' |
+    sed 's/^ //; s/ $//'
+}
+confere() {
+  local obtido
+  obtido=$(consulta "$1" "${3:-}")
+  [ "$obtido" = "$2" ] || falha "$1: got \"$obtido\", expected \"$2\""
+}
+# No message but the ones named (fixed texts) was shown by the program.
+so_mensagens() {
+  local padroes=() p inesperadas
+  for p in "$@"; do padroes+=(-e "$p"); done
+  inesperadas=$(grep -F "pdv.dialogos: mensagem:" "$log" | grep -v -F "${padroes[@]}" || true)
+  [ -z "$inesperadas" ] || falha "unexpected messages: $inesperadas"
+}
+# Waits until the printer's file holds Texto (fixed text) N times or more.
+impresso_vezes() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    [ "$(grep -c -F -- "$2" "$bin/cupom.txt" 2>/dev/null || true)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  falha "the printer did not print \"$2\" $1 times"
+}
+# The Redução Z from the manager's menu (its fifth row), the movement closed first with
+# Contado of cash counted; the emulator's question and the day's registers file after.
+reducao_z() {
+  tecla F2
+  sleep 0.5
+  tecla Down Return
+  entra_gerente
+  tecla Down Down Down Down Return
+  responde "Tem Certeza Que Deseja Executar a Redução Z?"
+  espera "tela: TFEncerraMovimento"
+  janela "Encerra Movimento de Caixa"
+  tecla alt+t
+  digita D
+  tecla Tab
+  digita "$1"
+  tecla Return
+  sleep 0.5
+  # From the payment type back to the operator's password.
+  tecla shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+  digita 1234; tecla Return
+  digita GERENTE; tecla Return
+  digita 1234
+  tecla F12
+  responde "Movimento encerrado com sucesso."
+  responde "Este Emulador destina-se"
+  responde "Arquivo armazenado em:"
+  impresso "REDUCAO Z"
 }
