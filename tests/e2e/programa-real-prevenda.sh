@@ -55,7 +55,7 @@ responde "Pré-Venda inexistente ou já efetivada/mesclada."
 carrega_prevenda 500
 impresso "002 7890000000024"
 paga_em_dinheiro "21,00"
-impresso "PV"
+impresso "PV0000000500"
 
 # F3, its fourth row: the DAV list, the pending DAV 600 confirmed.
 tecla F3
@@ -96,6 +96,9 @@ so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aber
 # The sales: the pre-sale and the DAV finished, the third coupon cancelled.
 confere "select STATUS_VENDA, VALOR_FINAL, coalesce(ID_ECF_PRE_VENDA_CABECALHO, 0), coalesce(ID_ECF_DAV, 0) from ECF_VENDA_CABECALHO order by ID" \
   "F 21.0000 500 0 F 20.0000 0 600 C 5.5000 0 0"
+# The pre-sale's number in the coupon's footer on a line of its own, within the printer's
+# 48 columns (after the MD-5 line it would have been 49).
+grep -a "^MD-5:" "$bin/cupom.txt" | grep -q "PV" && falha "the pre-sale's number passed the printer's columns"
 # The back office holds both as sold.
 confere "select SITUACAO from PRE_VENDA_CABECALHO where ID = 500" "E" "$bin/dados/BALCAO.FDB"
 confere "select SITUACAO from DAV_CABECALHO where ID = 600" "E" "$bin/dados/BALCAO.FDB"

@@ -5,6 +5,7 @@
 #include "DialogosTeste.h"
 #include "GerenciadorTEFFalso.h"
 #include "ClienteVO.h"
+#include "ConsultaBanco.h"
 #include "UCheques.h"
 #include "UConsVendedor.h"
 #include "UEfetuaPagamento.h"
@@ -718,6 +719,38 @@ TEST_P(EfetuaPagamento, F1AbreAConsultaDeVendedores)
         "TFrmConsVendedor");
     EXPECT_TRUE(p.FormKeyDown(Qt::Key_F1));
     EXPECT_EQ(FrmConsVendedor, nullptr);
+}
+
+// A fueling put on the coupon gets the coupon's data also when one payment line pays the
+// whole sale (finishing the sale clears the sale's fuelings).
+TEST_P(EfetuaPagamento, AbastecimentoRecebeOCupomDaLinhaQueQuita)
+{
+    TFCaixa& caixa = Venda();
+    const int id = ConsultaBanco::InsereComId(
+        Conexao, "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, VOLUME, VALOR_UNITARIO, STATUS) "
+                 "values (7, '2024-03-15', 10, 10, 1)",
+        {});
+    gVendaAbastecimento = true;
+    gIdAbastecimento = id;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&](QDialog& d) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(d);
+                Ativa(p);
+                Paga(p, "DINHEIRO", "100,00");
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        Gaveta(dialogos);
+        caixa.IniciaEncerramentoVenda();
+    }
+    EXPECT_EQ(Cabecalho(), "F|100|0");
+    EXPECT_EQ(Linhas("select COO, case when ECF_SERIE is null or DATA_ECF is null then 'N' else 'S' end "
+                     "from ABASTECIMENTO"),
+              QStringList("1234|S"));
+    EXPECT_FALSE(gVendaAbastecimento);
+    EXPECT_EQ(gIdAbastecimento, 0);
 }
 
 }  // namespace
