@@ -721,8 +721,8 @@ TEST_P(EfetuaPagamento, F1AbreAConsultaDeVendedores)
     EXPECT_EQ(FrmConsVendedor, nullptr);
 }
 
-// A fueling put on the coupon gets the coupon's data also when one payment line pays the
-// whole sale (finishing the sale clears the sale's fuelings).
+// A fueling put on the coupon gets the coupon's number, date and time also when one
+// payment line pays the whole sale (finishing the sale clears the sale's fuelings).
 TEST_P(EfetuaPagamento, AbastecimentoRecebeOCupomDaLinhaQueQuita)
 {
     TFCaixa& caixa = Venda();
@@ -746,7 +746,8 @@ TEST_P(EfetuaPagamento, AbastecimentoRecebeOCupomDaLinhaQueQuita)
         caixa.IniciaEncerramentoVenda();
     }
     EXPECT_EQ(Cabecalho(), "F|100|0");
-    EXPECT_EQ(Linhas("select COO, case when ECF_SERIE is null or DATA_ECF is null then 'N' else 'S' end "
+    // (The test printer has no serial number to compare.)
+    EXPECT_EQ(Linhas("select COO, case when DATA_ECF is null or HORA_ECF is null then 'N' else 'S' end "
                      "from ABASTECIMENTO"),
               QStringList("1234|S"));
     EXPECT_FALSE(gVendaAbastecimento);
