@@ -394,6 +394,10 @@ bool TConfiguracaoController::GravaDataAtulaizacaoEstoque(const QString& DataAtu
         q.addBindValue(data);
         q.addBindValue(hora);
         Exige(q.exec(), q);
+        // The configuration in memory holds the stamp too: the stock file of the same
+        // run reads it (a first day's stamp is written after the screen read the row).
+        gConfiguracao.DataAtualizacaoEstoque = FormatDateTime(QStringLiteral("dd/mm/yyyy"), data);
+        gConfiguracao.HoraAtualizacaoEstoque = hora;
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcConfiguracao) << "GravaDataAtulaizacaoEstoque:" << e.what();

@@ -41,7 +41,8 @@ public:
     // printer's serial number (FDataModule->ECFNumSerie; 0 when no row has it), and
     // every configuration row gets that serial, that id, the date (DataAtualizacao,
     // "YYYY-MM-DD"), INCREMENT -1 and HORA_AT: the time of the last Redução Z when
-    // gFlagReducaoZ is "S", else gHoraUltimoRelatorio. False, with nothing changed
+    // gFlagReducaoZ is "S", else gHoraUltimoRelatorio; gConfiguracao's
+    // DataAtualizacaoEstoque and HoraAtualizacaoEstoque take them. False, with nothing changed
     // (gIdImpressora included) and the failure logged, when the printer or its row
     // cannot be read; false also when the update fails.
     static bool GravaDataAtulaizacaoEstoque(const QString& DataAtualizacao);

@@ -211,6 +211,9 @@ TEST_P(Configuracao, GravaDataAtualizacaoEstoque)
         EXPECT_EQ(Linhas("select SERIE_ECF, ID_IMPRESSORA_DOCUMENTO_DIA, DATA_ATUALIZACAO_ESTOQUE, INCREMENT, HORA_AT "
                          "from ECF_CONFIGURACAO order by ID"),
                   QStringList({linha, linha}));
+        // The configuration in memory too: the day's stock file reads the stamp from it.
+        EXPECT_EQ(gConfiguracao.DataAtualizacaoEstoque + " " + gConfiguracao.HoraAtualizacaoEstoque,
+                  "15/03/2024 " + QString(c.Hora));
     }
 }
 

@@ -4,7 +4,7 @@
 # EXIT, then:
 #   prepara_pasta <name> <pdv-db>  a temporary folder (base) holding a program folder
 #                                   (bin) made by run.sh's first-run routine
-#   inicia_display                 an Xvfb display of its own (DISPLAY)
+#   inicia_display [WxH]           an Xvfb display of its own (DISPLAY), 1024x768 by default
 #   inicia_programa <pdv> [VAR=value ...]  the program on that folder, with those extra
 #                                   variables; its log (from the start) in $log
 # and the waits and keys below. The program logs every message and screen it shows
@@ -18,8 +18,11 @@ xvfb_pid=""
 pdv_pid=""
 lidas=0
 
+# termina [rc]: ends the program and the display and removes the folder; the script's
+# status is rc (by default the status it was ending with).
 termina() {
   local rc=$?
+  [ $# -eq 0 ] || rc=$1
   [ -n "$pdv_pid" ] && kill "$pdv_pid" 2>/dev/null && wait "$pdv_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   if [ $rc -ne 0 ] && [ -f "$log" ]; then
@@ -47,10 +50,11 @@ prepara_pasta() {
   PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$2" >/dev/null
 }
 
+# inicia_display [WxH]: the screen's size, 1024x768 by default.
 inicia_display() {
   local i
   # Xvfb picks a free number and writes it to the descriptor.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for ((i = 0; i < 200; i++)); do
     [ -s "$base/display" ] && break
@@ -139,4 +143,82 @@ responde() {
   espera "mensagem: $1"
   janela "${2:-.*}"
   tecla Return
+}
+
+# The manager's login dialog: GERENTE, password 1234.
+login() {
+  espera "tela: TFLoginGerenteSupervisor"
+  janela "Login Gerente/Supervisor"
+  digita G
+  tecla Return
+  digita 1234
+  tecla F12
+  some "Login Gerente/Supervisor"
+}
+# The menu of the manager (F2, second row), its row N (0 the first) chosen.
+menu_gerente() {
+  tecla F2
+  sleep 0.5
+  tecla Down Return
+  login
+  local i
+  for ((i = 0; i < $1; i++)); do tecla Down; done
+  tecla Return
+}
+# The first start of a folder: the list of the program's files, the emulator's question,
+# the movement opened with 100,00 by GERENTE and confirmed; the sale screen ready.
+abre_movimento() {
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  espera "tela: TFIniciaMovimento"
+  janela "Inicia Movimento do Terminal de Caixa"
+  tecla Return
+  digita "100,00"
+  tecla Return
+  digita GERENTE; tecla Return; digita 1234; tecla Return
+  digita GERENTE; tecla Return; digita 1234
+  tecla F12
+  responde "Movimento aberto com sucesso."
+  espera "tela: TFMovimentoAberto"
+  janela "Movimento Aberto - Confirme Dados"
+  digita 1234
+  tecla F12
+  some "Movimento Aberto - Confirme Dados"
+  janela "Cupom Fiscal"
+}
+
+# F7: the payment screen of the sale.
+pagamento() {
+  tecla F7
+  espera "tela: TFEfetuaPagamento"
+  janela "Efetua Pagamento para Encerrar Venda"
+}
+# paga <the type's first letters> <amount>: one payment line typed and confirmed ("Sim").
+paga() {
+  digita "$1"
+  tecla Tab ctrl+a
+  digita "$2"
+  tecla Return
+  sleep 0.5
+  tecla alt+s
+}
+# The drawer banner after the sale, once the printer printed Texto, closed with Enter.
+gaveta() {
+  espera "tela: TFFechaEfetuaPagamento"
+  impresso "$1"
+  sleep 0.5
+  tecla Return
+  some "Efetua Pagamento para Encerrar Venda"
+}
+
+# consulta <select> [database]: the rows on one line (the till's database by default).
+consulta() {
+  printf 'set heading off;\n%s;\n' "$1" | isql-fb -q -user SYSDBA "${2:-$bin/dados/PDV.FDB}" | tr -s ' \n' ' ' |
+    sed 's/^ //; s/ $//'
+}
+# confere <select> <expected> [database]
+confere() {
+  local obtido
+  obtido=$(consulta "$1" "${3:-}")
+  [ "$obtido" = "$2" ] || falha "$1: got \"$obtido\", expected \"$2\""
 }
