@@ -145,6 +145,28 @@ TEST_P(EfetuaPagamento, DinheiroComTrocoFechaOCupom)
     EXPECT_EQ(exportados, QStringList({"|1"}));
 }
 
+// The amount read as the operator types it: the decimal comma, a keypad's lone point, a
+// point before the comma grouping thousands; what is no number counts as zero.
+TEST_P(EfetuaPagamento, ValorLidoComoDigitado)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    const struct {
+        const char *Digitado, *Linha;
+    } casos[] = {{"15,50", "15,50"}, {"15.5", "15,50"}, {"1.5", "1,50"}, {",5", "0,50"}, {"12,345", "12,34"}};
+    for (const auto& c : casos) {
+        Paga(p, "DINHEIRO", c.Digitado);
+        EXPECT_EQ(p.CDSValores->item(p.CDSValores->rowCount() - 1, 1)->text(), c.Linha) << c.Digitado;
+    }
+    EXPECT_EQ(p.labelTotalRecebido->text(), "45,34");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Valor não pode ser menor ou igual a zero.");
+    p.EditValorPago->setText("1.00,5");
+    p.EditValorPagoExit();
+    EXPECT_EQ(p.CDSValores->rowCount(), 5);
+}
+
 TEST_P(EfetuaPagamento, AcrescimoEDescontoPorTaxa)
 {
     const struct {
