@@ -192,7 +192,10 @@ void TFCaixa::IniciaVendaDeItens()
             if (ZIVoInStore1->Total() > 0)
                 editQuantidade->setText(
                     Biblioteca::FormataQuantidadeValor(QStringLiteral("Q"), ZIVoInStore1->Total() / gProduto.ValorVenda));
-            if (gProduto.UnidadeProduto == QLatin1String("KG") &&
+            // A label of the in-store scale brings its own weight; otherwise a KG item is
+            // weighed on the checkout scale.
+            const bool etiqueta = ZIVoInStore1->Peso() > 0 || ZIVoInStore1->Total() > 0;
+            if (gProduto.UnidadeProduto == QLatin1String("KG") && !etiqueta &&
                 TConfiguracaoController::ModeloBalanca(gConfiguracao.BalancaModelo) != balNenhum) {
                 BalancaLePeso = true;
                 double peso = -9;  // a port that cannot be opened reads as no answer

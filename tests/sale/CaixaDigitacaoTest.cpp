@@ -228,7 +228,7 @@ TEST_P(CaixaDigitacao, ItemPesadoSoComPesoDaBalanca)
         }
         return envios;
     });
-    Executa("update ECF_CONFIGURACAO set CONFIGURACAO_BALANCA = '1|2|0|0|0|8|9600|COM2|300|2CCCCCCPPPPPDV |'");
+    Executa("update ECF_CONFIGURACAO set CONFIGURACAO_BALANCA = '1|2|0|0|0|8|9600|COM2|300|2CCCCCCPPPPPD|'");
     TFCaixa& caixa = Caixa();
     ASSERT_TRUE(caixa.ZIVoBAL1->Ativo());
     ASSERT_EQ(caixa.ZIVoBAL1->Modelo(), balFilizola);
@@ -272,10 +272,25 @@ TEST_P(CaixaDigitacao, ItemPesadoSoComPesoDaBalanca)
         }
     }
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_DETALHE"), "1");
+    // A label of the in-store scale brings its weight: the checkout scale (silent now) is
+    // not asked.
+    Produto(3, "123456", "QUEIJO FATIADO", "30", 100, 1);
+    {
+        QMutexLocker l(&trava);
+        mostra.clear();
+        pedidos = 0;
+    }
+    Digita("2123456012507", true);
+    EXPECT_DOUBLE_EQ(gVendaDetalhe.Quantidade, 1.25);
+    EXPECT_EQ(gVendaDetalhe.IdProduto, 3);
+    {
+        QMutexLocker l(&trava);
+        EXPECT_EQ(pedidos, 0);
+    }
 
     // The scale taken away on the settings screen stops at once: the weighed item is
     // sold by the quantity typed.
-    Executa("update ECF_CONFIGURACAO set CONFIGURACAO_BALANCA = '0|2|0|0|0|8|9600|COM2|300|2CCCCCCPPPPPDV |'");
+    Executa("update ECF_CONFIGURACAO set CONFIGURACAO_BALANCA = '0|2|0|0|0|8|9600|COM2|300|2CCCCCCPPPPPD|'");
     caixa.AplicaConfiguracao();
     EXPECT_FALSE(caixa.ZIVoBAL1->Ativo());
     Digita("2*7891000100103", true);
