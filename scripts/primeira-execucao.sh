@@ -9,7 +9,12 @@
 #   sales out of the back office's stock and the next movement copies it back into the
 #   till's products; the new back office holds the stock of the starter products;
 # - the emulator's state file ZIVoECF001.INI with the starter data's tax rates and
-#   payment methods, as a printer holds them in its memory;
+#   payment methods, as a printer holds them in its memory, and the company's name,
+#   address, CNPJ and IE in the header of everything it prints;
+# - the registration row R01 of the local database, which every legal file and report
+#   prints: the shop (its company record and fiscal printer), the program (name,
+#   version, main executable and its MD5) and, as a trial placeholder that a certified
+#   installation replaces, the certification report (laudo) and the software house;
 # - Conexao.ini and the two connection parameter files (mode 0600);
 # - a trial RSA key pair for the signature of the legal files (Apublica.txt,
 #   Bprivada.txt), when the folder has no key;
@@ -94,6 +99,39 @@ referencia="${PDV_DRIVE_C:-$bin/C}/QuellvarPDV/ATUALIZACAO/QUELLVARPDV.FDB"
 rm -f "$referencia"
 "$pdvdb" local "$referencia" >/dev/null
 
+# The values of the selects on the standard input, one a line in their order (UTF-8,
+# blanks at the end cut): each select gives its value after "V:", so that an empty one
+# keeps its line.
+valores() {
+  { printf 'set heading off;\n'; cat; } | isql-fb -q -ch UTF8 -user SYSDBA "$1" |
+    sed -n -e 's/[[:space:]]*$//' -e 's/^V://p'
+}
+# The company of the configuration and its printer.
+empresa="from ECF_CONFIGURACAO C join ECF_EMPRESA E on E.ID_EMPRESA = C.ID_ECF_EMPRESA
+  join ECF_IMPRESSORA I on I.ID = C.ID_ECF_IMPRESSORA where C.ID = (select min(ID) from ECF_CONFIGURACAO)"
+
+# The registration the legal files and reports print, when the database has none: the
+# shop and its printer from the records above, the program as built, and trial
+# placeholders for the certification report and the software house.
+if [ "$(printf "select 'V:' || count(*) from R01;\n" | valores "$dados/PDV.FDB")" = "0" ]; then
+  versao="$("$pdvdb" --versao 2>/dev/null || true)"
+  [[ "$versao" =~ ^[0-9.]{1,20}$ ]] || versao=""
+  md5=""
+  [ -f "$(dirname "$pdvdb")/pdv" ] && md5="$(md5sum "$(dirname "$pdvdb")/pdv" | cut -c1-32)"
+  sql "$dados/PDV.FDB" <<FIM
+insert into R01 (ID, SERIE_ECF, CNPJ_EMPRESA, IE_EMPRESA, NOME_PAF_ECF, VERSAO_PAF_ECF, MD5_PAF_ECF,
+  PRINCIPAL_EXECUTAVEL, VERSAO_ER, NUMERO_LAUDO_PAF, DATA_LAUDO_PAF, CNPJ_SH, INSCRICAO_ESTADUAL_SH,
+  INSCRICAO_MUNICIPAL_SH, DENOMINACAO_SH, RAZAO_SOCIAL_SH, ENDERECO_SH, NUMERO_SH, BAIRRO_SH, CIDADE_SH, CEP_SH, UF_SH,
+  TELEFONE_SH, CONTATO_SH, HASH_INCREMENTO)
+select 1, I.SERIE, E.CNPJ, E.INSCRICAO_ESTADUAL, 'QUELLVARPDV', '$versao', '$md5',
+  'pdv', '3.1', 'SEM LAUDO (TESTE)', current_date, '00000000000000', 'ISENTO',
+  '', 'DESENVOLVEDOR NAO CERTIFICADO', 'DESENVOLVEDOR NAO CERTIFICADO (INSTALACAO DE TESTE)', 'NAO INFORMADO', '',
+  '', 'NAO INFORMADA', '00000000', E.UF, '', 'NAO INFORMADO', 0
+$empresa;
+commit;
+FIM
+fi
+
 # The files below hold (or will hold) passwords and keys: made for their owner alone.
 umask 077
 if [ ! -f "$bin/Conexao.ini" ]; then
@@ -107,14 +145,32 @@ if [ ! -f "$bin/Firebird_Balcao_conn.txt" ] || [ -n "$balcao" ]; then
 fi
 
 # The emulator's memory: its serial number (the starter printer row's SERIE), the
-# company's registration, the rates FF, NN, II then 7, 12, 18, 25 and 30 % (indexes 04
-# to 08, which the sale screen copies into the tax-rate table at every start) and the
-# payment methods of the starter payment types (codes 01 to 03). The emulator asks
-# at every start whether to go on with it: it prints no fiscal coupon.
+# company's registration and the header it prints (name, address, CNPJ and IE of the
+# company record), the rates FF, NN, II then 7, 12, 18, 25 and 30 % (indexes 04 to 08,
+# which the sale screen copies into the tax-rate table at every start) and the payment
+# methods of the starter payment types (codes 01 to 03). The emulator asks at every
+# start whether to go on with it: it prints no fiscal coupon.
 if [ ! -f "$bin/ZIVoECF001.INI" ]; then
+  cnpj="substring(E.CNPJ from 1 for 2) || '.' || substring(E.CNPJ from 3 for 3) || '.' || substring(E.CNPJ from 6 for 3)
+    || '/' || substring(E.CNPJ from 9 for 4) || '-' || substring(E.CNPJ from 13 for 2)"
+  mapfile -t cabecalho < <(valores "$dados/PDV.FDB" <<FIM
+select 'V:' || trim(coalesce(E.RAZAO_SOCIAL, '')) $empresa;
+select 'V:' || trim(coalesce(E.LOGRADOURO, '')) || ', ' || trim(coalesce(E.NUMERO, '')) || '  -  '
+  || trim(coalesce(E.BAIRRO, '')) $empresa;
+select 'V:' || trim(coalesce(E.CIDADE, '')) || '  -  ' || coalesce(E.UF, '') || '  -  '
+  || substring(coalesce(E.CEP, '') from 1 for 5) || '-' || substring(coalesce(E.CEP, '') from 6 for 3) $empresa;
+select 'V:CNPJ: ' || $cnpj || '    IE: ' || trim(coalesce(E.INSCRICAO_ESTADUAL, '')) $empresa;
+select 'V:' || $cnpj $empresa;
+select 'V:' || trim(coalesce(E.INSCRICAO_ESTADUAL, '')) $empresa;
+FIM
+)
   {
     printf '[Variaveis]\r\nAviso_Legal=SIM\r\nNumSerie=ZIVO01NF%012d\r\nNumECF=%03d\r\n' "$numero" "$numero"
-    printf 'CNPJ=11.222.333/0001-81\r\nIE=ISENTO\r\nEstado=2\r\n'
+    printf 'CNPJ=%s\r\nIE=%s\r\nEstado=2\r\n' "${cabecalho[4]}" "${cabecalho[5]}"
+    printf '[Cabecalho]\r\n'
+    for n in 0 1 2 3; do
+      printf 'LIN%03d=%s\r\n' $n "${cabecalho[$n]}"
+    done
     n=0
     for a in FF NN II; do
       printf '[Aliquota%02d]\r\nDescricao=%s\r\nAliquota=0\r\nISS=0\r\nTotalDia=0\r\n' $n $a

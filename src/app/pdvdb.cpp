@@ -1,6 +1,8 @@
 // pdv-db: creates an embedded Firebird database from the schema scripts.
 //   pdv-db <local|backoffice> <database file> [--carga]
 // --carga also loads the starter data of db/seed. An existing file is left alone.
+//   pdv-db --versao
+// prints the program's version (the one the first-run routine registers in R01).
 #include "BancoDados.h"
 #include "Exception.h"
 
@@ -13,6 +15,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--versao")}) {
+        std::printf("%s\n", PDV_VERSAO);
+        return 0;
+    }
     if (args.size() < 2 || (args[0] != QLatin1String("local") && args[0] != QLatin1String("backoffice"))) {
         std::fprintf(stderr, "uso: pdv-db <local|backoffice> <arquivo do banco> [--carga]\n");
         return 2;

@@ -12,6 +12,7 @@
 #include "Telas.h"
 #include "Textos.h"
 #include "UDataModule.h"
+#include "scale/ZIVoBAL.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,6 +143,30 @@ void Exige(bool Ok, const QSqlQuery& Q)
 }
 
 }  // namespace
+
+namespace {
+
+// The settings screen's scales with the driver of each, in list order.
+const struct {
+    const char* Nome;
+    TZIVoBALModelo Modelo;
+} kBalancas[] = {{"Nenhuma", balNenhum}, {"Filizola", balFilizola},   {"Toledo", balToledo},
+                 {"Toledo2180", balToledo2180}, {"Urano", balUrano}, {"LucasTec", balLucasTec}};
+
+}  // namespace
+
+QStringList TConfiguracaoController::BalancasConfiguraveis()
+{
+    QStringList nomes;
+    for (const auto& b : kBalancas)
+        nomes << QString::fromLatin1(b.Nome);
+    return nomes;
+}
+
+TZIVoBALModelo TConfiguracaoController::ModeloBalanca(int Posicao)
+{
+    return Posicao > 0 && Posicao < int(std::size(kBalancas)) ? kBalancas[Posicao].Modelo : balNenhum;
+}
 
 TConfiguracaoVO TConfiguracaoController::PegaConfiguracao()
 {
@@ -369,6 +394,10 @@ bool TConfiguracaoController::GravaDataAtulaizacaoEstoque(const QString& DataAtu
         q.addBindValue(data);
         q.addBindValue(hora);
         Exige(q.exec(), q);
+        // The configuration in memory holds the stamp too: the stock file of the same
+        // run reads it (a first day's stamp is written after the screen read the row).
+        gConfiguracao.DataAtualizacaoEstoque = FormatDateTime(QStringLiteral("dd/mm/yyyy"), data);
+        gConfiguracao.HoraAtualizacaoEstoque = hora;
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcConfiguracao) << "GravaDataAtulaizacaoEstoque:" << e.what();

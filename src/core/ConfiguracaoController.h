@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+enum TZIVoBALModelo : int;
+
 // The terminal's configuration row (ECF_CONFIGURACAO, with its resolution and
 // fiscal printer): reading, the stock-update stamp, the last deletion, the
 // back-office load record and the export to the back office. Every call runs its
@@ -22,6 +24,13 @@ public:
     // into their members: "|"-terminated fields, a missing or non-numeric integer
     // field taking its default (TimerIntegracao 8, DavEmitidos 8, the rest 0).
     static void DesempacotaConfiguracao(TConfiguracaoVO& Configuracao);
+    // The checkout scales the settings screen lists, in the order whose position the
+    // first field of CONFIGURACAO_BALANCA stores (BalancaModelo): "Nenhuma", "Filizola",
+    // "Toledo", "Toledo2180", "Urano", "LucasTec".
+    static QStringList BalancasConfiguraveis();
+    // The scale driver that a stored position runs; balNenhum for 0 and for a position
+    // the list does not have.
+    static TZIVoBALModelo ModeloBalanca(int Posicao);
 
     // The control positions of the configured resolution, in ID order; nothing on error.
     static std::optional<QList<TPosicaoComponentesVO>> VerificaPosicaoTamanho();
@@ -32,7 +41,8 @@ public:
     // printer's serial number (FDataModule->ECFNumSerie; 0 when no row has it), and
     // every configuration row gets that serial, that id, the date (DataAtualizacao,
     // "YYYY-MM-DD"), INCREMENT -1 and HORA_AT: the time of the last Redução Z when
-    // gFlagReducaoZ is "S", else gHoraUltimoRelatorio. False, with nothing changed
+    // gFlagReducaoZ is "S", else gHoraUltimoRelatorio; gConfiguracao's
+    // DataAtualizacaoEstoque and HoraAtualizacaoEstoque take them. False, with nothing changed
     // (gIdImpressora included) and the failure logged, when the printer or its row
     // cannot be read; false also when the update fails.
     static bool GravaDataAtulaizacaoEstoque(const QString& DataAtualizacao);

@@ -473,8 +473,8 @@ QWidget* TFConfiguracao::CriaBalanca()
                                         QStringLiteral("2CCCCCTTTTTTDV"), QStringLiteral("2CCCCC0PPPPPDV "),
                                         QStringLiteral("2CCCCCCPPPPPDV ")},
                                        true);
-    cbxBalanca = Lista("cbxBalanca", {QStringLiteral("Nenhuma"), QStringLiteral("Filizola"), QStringLiteral("Toledo"),
-                                      QStringLiteral("Toledo2180"), QStringLiteral("Urano"), QStringLiteral("LucasTec")});
+    // Its position is what the configuration stores; the sale screen runs the driver of it.
+    cbxBalanca = Lista("cbxBalanca", TConfiguracaoController::BalancasConfiguraveis());
     QStringList portas;
     for (int i = 1; i <= 8; ++i)
         portas << QStringLiteral("COM%1").arg(i);

@@ -12,6 +12,7 @@
 #include "ZIVoECFModelos.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 double R2(double v) { return ArredondaDecimais(v, 2, raMeioAcima); }
@@ -61,6 +62,15 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
     const QString preco =
         ValorUnitario != R2(ValorUnitario) ? F("####0.000", ValorUnitario) : F("#####0.00", ValorUnitario);
     const double total = TotalItem(ValorUnitario, Qtd);
+    const QString textoTotal = F("###,##0.00", total);
+    // A number wider than its field of the item line would be printed cut (a total of
+    // 54.999.994,50 as ".999.994,50"): refused before anything is printed.
+    const QByteArray mascaraItem = Texto(fsMascaraItem);
+    for (const auto& [letra, valor, nome] : {std::tuple{'Q', qtd, "Quantidade"}, std::tuple{'V', preco, "Valor unitário"},
+                                             std::tuple{'T', textoTotal, "Total do item"}})
+        if (valor.size() > mascaraItem.count(letra))
+            throw EZIVoECFErro(QStringLiteral("Erro. Parâmetros inválidos. %1 %2 não cabe na linha do item.")
+                                   .arg(QString::fromUtf8(nome), valor));
     double m = 0, p = 0;
     QString rotulo;
     if (ValorDescontoAcrescimo > 0) {
@@ -83,7 +93,7 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
             throw EZIVoECFErro(rotulo + QStringLiteral(" maior do que 99,99%"));
     }
     ZeraBuffer();
-    const QByteArray mascara = Texto(fsMascaraItem);
+    const QByteArray& mascara = mascaraItem;
     QByteArray linha = mascara;
     auto campo = [&](char Letra, const QString& Valor, bool Direita = false) {
         linha = PreencherMascara(linha, mascara, Letra, Direita, Texto(Valor));
@@ -95,7 +105,7 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
     campo('U', Unidade);
     campo('V', preco);
     campo('A', aliq);
-    campo('T', F("###,##0.00", total), true);
+    campo('T', textoTotal, true);
     linha = linha.trimmed();
     for (int i = 0; i < linha.size(); i += Colunas())
         Adiciona(linha.mid(i, Colunas()));

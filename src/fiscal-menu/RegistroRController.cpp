@@ -334,6 +334,7 @@ std::optional<TR01VO> TRegistroRController::RegistroR01()
         r.DataFinal = l.Texto("DATA_FINAL");
         r.VersaoEr = l.Texto("VERSAO_ER");
         r.NumeroLaudoPaf = l.Texto("NUMERO_LAUDO_PAF");
+        r.DataLaudoPaf = l.Texto("DATA_LAUDO_PAF");
         r.RazaoSocialSh = l.Texto("RAZAO_SOCIAL_SH");
         r.EnderecoSh = l.Texto("ENDERECO_SH");
         r.NumeroSh = l.Texto("NUMERO_SH");

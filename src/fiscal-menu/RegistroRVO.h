@@ -24,6 +24,7 @@ struct TR01VO {
     QString DataFinal;
     QString VersaoEr;
     QString NumeroLaudoPaf;
+    QString DataLaudoPaf;  // DATA_LAUDO_PAF, "dd/mm/yyyy"; empty when none
     QString RazaoSocialSh;
     QString EnderecoSh;
     QString NumeroSh;

@@ -54,12 +54,13 @@ QList<TSpedFiscalC390VO> TSpedFiscalController::TabelaC390(int Id)
 }
 
 QList<TSpedFiscalC425VO> TSpedFiscalController::TabelaC425(const QString& DataInicio, const QString& DataFim,
-                                                           const QString& TotalizadorParcial)
+                                                           int IdImpressora, const QString& TotalizadorParcial)
 {
     return Le<TSpedFiscalC425VO>(QStringLiteral("select * from VIEW_C425 where DATA_VENDA between ? and ? and "
-                                                "TOTALIZADOR_PARCIAL = ") +
+                                                "ID_ECF_IMPRESSORA = ? and TOTALIZADOR_PARCIAL = ") +
                                      ConsultaBanco::TextoLivre(),
-                                 {StrToDate(DataInicio), StrToDate(DataFim), TotalizadorParcial}, [](const TCampos& q) {
+                                 {StrToDate(DataInicio), StrToDate(DataFim), IdImpressora, TotalizadorParcial},
+                                 [](const TCampos& q) {
                                      TSpedFiscalC425VO r;
                                      r.IdProduto = q.Inteiro("ID_ECF_PRODUTO");
                                      r.IdUnidade = q.Inteiro("ID_UNIDADE_PRODUTO");

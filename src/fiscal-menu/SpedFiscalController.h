@@ -19,8 +19,8 @@ public:
     static QList<TSpedFiscalC321VO> TabelaC321(const QString& DataInicio, const QString& DataFim);
     // VIEW_C390 rows of manual invoice Id.
     static QList<TSpedFiscalC390VO> TabelaC390(int Id);
-    // VIEW_C425 rows of the period and printer totaliser.
-    static QList<TSpedFiscalC425VO> TabelaC425(const QString& DataInicio, const QString& DataFim,
+    // VIEW_C425 rows of the period, sold on printer IdImpressora, of its totaliser.
+    static QList<TSpedFiscalC425VO> TabelaC425(const QString& DataInicio, const QString& DataFim, int IdImpressora,
                                                const QString& TotalizadorParcial);
     // VIEW_C490_2 rows of the day DataInicio (DataFim only checked as a date) sold on
     // printer IdImpressora. For CST "010", "040" and "041" rate, base and ICMS are 0;

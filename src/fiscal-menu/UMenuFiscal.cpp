@@ -69,6 +69,8 @@ void AvisoCredenciamento()
 TFMenuFiscal::TFMenuFiscal(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("FMenuFiscal"));
+    // The menu open: F4 meanwhile brings it to the front instead of opening another.
+    FMenuFiscal = this;
     setWindowTitle(QStringLiteral("Menu Fiscal"));
     auto* grade = new QGridLayout(this);
     int n = 0;

@@ -144,8 +144,10 @@ void ImprimeParametrosConfiguracao();
 void ImprimeIdentificacaoPAF();
 // The identification object: VersaoER "3.1", the list "ArquivoMD5.txt" with
 // gMD5Programa, the other authenticated files in their fixed order and the configured
-// printer; the other values and digests are settings of Conexao.ini ([IdentificacaoPAF]
-// and, per file name, [IdentificacaoPAFMD5]).
+// printer; the certification report, the software house and the program (name,
+// version, main executable and its digest) from the registration row R01; the digests
+// of the other files are settings of Conexao.ini ([IdentificacaoPAFMD5], per file name;
+// the main executable's falls back to R01's).
 void MontaIdentificacaoPAF(TZIVoECFIdentificacaoPAF& Identificacao);
 // Rebuilds M_PAGAMENTOS (one transaction): the coupon totals per day and payment
 // ("CF"), and one "NF" row "DINHEIRO" per day of the invoices (NF-e other than CFOP

@@ -12,6 +12,7 @@
 #include "Globais.h"
 #include "ImpressoraVO.h"
 #include "IniFile.h"
+#include "RegistroRController.h"
 #include "URegPAFECF.h"
 #include "UDataModule.h"
 #include "ZIVoECF.h"
@@ -62,11 +63,6 @@ void SomaNotaDoDia(const QVariant& Data, const QVariant& Total)
                                QStringLiteral("insert into M_PAGAMENTOS (DATA_ACUMULADO, DESCRICAO, TIPODOC, TOTAL, "
                                               "HASH_INCREMENTO) values (?, 'DINHEIRO', 'NF', ?, 0)"),
                                {Data, ConsultaBanco::Moeda(Total).ToString()});
-}
-
-QString LeIdentificacao(const TIniFile& Ini, const QString& Chave)
-{
-    return Ini.ReadString(QStringLiteral("IdentificacaoPAF"), Chave, QString());
 }
 
 }  // namespace
@@ -164,29 +160,36 @@ void ImprimeParametrosConfiguracao()
 void MontaIdentificacaoPAF(TZIVoECFIdentificacaoPAF& Identificacao)
 {
     const TIniFile ini(PastaPrograma() + QStringLiteral("Conexao.ini"));
-    const auto md5 = [&ini](const QString& Arquivo) {
-        return ini.ReadString(QStringLiteral("IdentificacaoPAFMD5"), Arquivo, QString());
+    // The registration of the installation is R01's, as every legal file reads it.
+    const TR01VO r01 = TRegistroRController::RegistroR01().value_or(TR01VO());
+    const auto md5 = [&ini, &r01](const QString& Arquivo) {
+        const QString valor = ini.ReadString(QStringLiteral("IdentificacaoPAFMD5"), Arquivo, QString());
+        return valor.isEmpty() && !Arquivo.isEmpty() && Arquivo == r01.PrincipalExecutavel ? r01.Md5PafEcf : valor;
     };
-    Identificacao.NumeroLaudo = LeIdentificacao(ini, QStringLiteral("NumeroLaudo"));
+    Identificacao.NumeroLaudo = r01.NumeroLaudoPaf;
     QDate dataLaudo;
-    if (TryStrToDate(LeIdentificacao(ini, QStringLiteral("DataLaudo")), dataLaudo))
+    if (TryStrToDate(r01.DataLaudoPaf, dataLaudo))
         Identificacao.DataLaudo = QDateTime(dataLaudo, QTime(0, 0));
     Identificacao.VersaoER = QStringLiteral("3.1");
 
     TZIVoECFEmpresa& e = Identificacao.Empresa;
-    e.RazaoSocial = LeIdentificacao(ini, QStringLiteral("RazaoSocial"));
-    e.SetCNPJ(LeIdentificacao(ini, QStringLiteral("CNPJ")));
-    e.Endereco = LeIdentificacao(ini, QStringLiteral("Endereco"));
-    e.Cidade = LeIdentificacao(ini, QStringLiteral("Cidade"));
-    e.Uf = LeIdentificacao(ini, QStringLiteral("Uf"));
-    e.Cep = LeIdentificacao(ini, QStringLiteral("Cep"));
-    e.Telefone = LeIdentificacao(ini, QStringLiteral("Telefone"));
-    e.Contato = LeIdentificacao(ini, QStringLiteral("Contato"));
+    e.RazaoSocial = r01.RazaoSocialSh.isEmpty() ? r01.DenominacaoSh : r01.RazaoSocialSh;
+    e.SetCNPJ(r01.CnpjSh);
+    QStringList endereco{r01.EnderecoSh};
+    for (const QString& parte : {r01.NumeroSh, r01.ComplementoSh, r01.BairroSh})
+        if (!parte.trimmed().isEmpty())
+            endereco << parte.trimmed();
+    e.Endereco = endereco.join(QStringLiteral(", "));
+    e.Cidade = r01.CidadeSh;
+    e.Uf = r01.UfSh;
+    e.Cep = r01.CepSh;
+    e.Telefone = r01.TelefoneSh;
+    e.Contato = r01.ContatoSh;
 
     TZIVoECFInfoPaf& paf = Identificacao.Paf;
-    paf.Nome = LeIdentificacao(ini, QStringLiteral("Nome"));
-    paf.SetVersao(LeIdentificacao(ini, QStringLiteral("Versao")));
-    const QString principal = LeIdentificacao(ini, QStringLiteral("PrincipalExe"));
+    paf.Nome = r01.NomePafEcf;
+    paf.SetVersao(r01.VersaoPafEcf);
+    const QString principal = r01.PrincipalExecutavel;
     paf.PrincipalExe.SetNome(principal);
     paf.PrincipalExe.SetMD5(md5(principal));
 

@@ -333,7 +333,8 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                     c420.NR_TOT = codigo.trimmed().size() == 7 ? codigo.left(2).toInt() : 0;
                     if (Perfil != PerfilB)
                         continue;
-                    for (const TSpedFiscalC425VO& p : TSpedFiscalController::TabelaC425(dia, dia, t.TotalizadorParcial)) {
+                    for (const TSpedFiscalC425VO& p :
+                         TSpedFiscalController::TabelaC425(dia, dia, imp.Id, t.TotalizadorParcial)) {
                         TRegistroC425& c425 = Bloco.RegistroC425New();
                         c425.COD_ITEM = QString::number(p.IdProduto);
                         c425.UNID = QString::number(p.IdUnidade);

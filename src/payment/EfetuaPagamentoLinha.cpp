@@ -82,6 +82,9 @@ QString MensagemDe(const std::exception& E)
 
 void TFEfetuaPagamento::ComboTipoPagamentoExit()
 {
+    // Leaving the box offers a type's dialog once per choice, and never over its own.
+    if (FDialogoForma || ComboTipoPagamento->currentIndex() == FFormaOferecida)
+        return;
     const std::optional<TTipoPagamentoVO> tipo = TTipoPagamentoController::ConsultaPelaDescricao(
         ComboTipoPagamento->currentText());
     if (!tipo || tipo->Id == 0)
@@ -100,11 +103,20 @@ void TFEfetuaPagamento::controlaForma()
     const bool parcelas = tipo->GeraParcelas == QLatin1String("S");
     if (!parcelas && tipo->GeraParcelas != QLatin1String("C"))
         return;
+    if (FDialogoForma)
+        return;
     VerificaSaldoRestante();
     if (SaldoRestante <= Currency())
         return;
+    FFormaOferecida = ComboTipoPagamento->currentIndex();
+    FDialogoForma = true;
+    struct TFim {
+        bool& Aberto;
+        ~TFim() { Aberto = false; }
+    } fim{FDialogoForma};
     const TVendaCabecalhoVO& v = gVendaCabecalho;
     int resposta = QDialog::Rejected;
+    Currency valor = SaldoRestante;
     if (parcelas) {
         TFParcelamento f(this);
         f.editNome->setText(v.NomeCliente);
@@ -127,13 +139,23 @@ void TFEfetuaPagamento::controlaForma()
         TFCheques f(this);
         f.editNome->setText(v.NomeCliente);
         f.editCPF->setText(v.CPFouCNPJCliente);
-        f.edValor->setText(labelTotalVenda->text());
+        // What is left to pay, not the sale's total: another type may have paid part.
+        f.edValor->setText(FormatCurr(QStringLiteral("#,##0.00"), SaldoRestante));
         resposta = Dialogs::Executa(f);
+        // The line is the cheques taken.
+        valor = f.Total();
     }
+    FDialogoForma = false;
     if (resposta == QDialog::Accepted) {
-        MostraValorRestante();
+        EditValorPago->setText(FormatCurr(QStringLiteral("0.00"), valor));
+        FFormaConfirmada = true;
+        struct TConfirmada {
+            bool& Valor;
+            ~TConfirmada() { Valor = false; }
+        } confirmada{FFormaConfirmada};
         botaoSimClick();
     } else {
+        EscondeConfirmacao();
         FocaTipoPagamento();
     }
 }
@@ -221,6 +243,14 @@ void TFEfetuaPagamento::botaoSimClick()
     if (indice >= ListaTipoPagamento.size())
         return;
     const TTipoPagamentoVO tipo = ListaTipoPagamento[indice];
+    // Instalments and cheques are taken only with the data of their dialog: the
+    // confirmation bar alone opens the dialog instead of recording the line.
+    if ((tipo.GeraParcelas == QLatin1String("S") || tipo.GeraParcelas == QLatin1String("C")) && !FFormaConfirmada) {
+        EscondeConfirmacao();
+        FFormaOferecida = -1;
+        controlaForma();
+        return;
+    }
     const Currency valor = ValorDigitado();
     TEFF = QStringLiteral("N");
     const bool tipoCartao = tipo.TEF == QLatin1String("S");
@@ -373,8 +403,10 @@ void TFEfetuaPagamento::RegistraLinha(const TTipoPagamentoVO& Tipo, Currency Val
     ListaTotalTipoPagamento.append(Pagamento);
     CDSValores->item(linha, cvINDICE_LISTA)->setText(QString::number(ListaTotalTipoPagamento.size() - 1));
 
+    // After the rows already entered: the printer registers the payments in the order
+    // they were typed, so a later one is never refused as coming after the total.
     TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
-    t.First();
+    t.Posiciona(t.RecordCount());
     t.Insere();
     t.SetValor(QStringLiteral("ID"), IDT);
     t.SetValor(QStringLiteral("ID_ECF_VENDA_CABECALHO"), Pagamento.IdVenda);

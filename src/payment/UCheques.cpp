@@ -208,14 +208,6 @@ TFCheques::TFCheques(QWidget* Parent) : QDialog(Parent)
     });
     connect(edBanco, &QLineEdit::editingFinished, this, &TFCheques::edBancoExit);
     connect(edValor, &QLineEdit::editingFinished, this, &TFCheques::edValorExit);
-    connect(edValor, &QLineEdit::textEdited, this, [this](const QString& Texto) {
-        // A point typed is the decimal comma.
-        if (Texto.contains(u'.')) {
-            const int cursor = edValor->cursorPosition();
-            edValor->setText(QString(Texto).replace(u'.', u','));
-            edValor->setCursorPosition(cursor);
-        }
-    });
 
     // FormCreate
     PanelVerso->hide();
@@ -252,9 +244,7 @@ int TFCheques::Mes() const { return int(Meses.indexOf(cbMes->currentText())) + 1
 
 Currency TFCheques::Valor() const
 {
-    QString t = edValor->text().trimmed();
-    t.remove(u'.');
-    return StrToCurrDef(t, Currency());
+    return MoedaDigitadaDef(edValor->text(), Currency());
 }
 
 void TFCheques::edBancoExit()
@@ -337,10 +327,24 @@ void TFCheques::btRemoverClick()
         CDSCheque->removeRow(atual.row());
 }
 
+Currency TFCheques::Total() const
+{
+    Currency soma;
+    for (int i = 0; i < CDSCheque->rowCount(); ++i)
+        soma += Currency::FromString(CDSCheque->item(i, ccValor)->data(Qt::UserRole).toString());
+    return soma;
+}
+
 void TFCheques::btConfirmaClick()
 {
     if (gVendaCabecalho.IdCliente <= 0)
         return Avisa(QStringLiteral("Escolha um cliente para Parcelar!"), nullptr);
+    // The payment is taken with its cheques: the one typed and not yet added goes into
+    // the list (with the checks of "Adicionar"); no cheque, no confirmation.
+    if (CDSCheque->rowCount() == 0)
+        btAdicionarClick();
+    if (CDSCheque->rowCount() == 0)
+        return;
     QList<TChequeClienteVO> lista;
     for (int i = 0; i < CDSCheque->rowCount(); ++i) {
         TChequeClienteVO c;

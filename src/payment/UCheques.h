@@ -59,6 +59,8 @@ public:
     // The optical reading of the cheque into bank, branch, number and account.
     void btObterDadosClick();
     bool Gravado() const { return FGravado; }
+    // The sum of the cheques of the list.
+    Currency Total() const;
 
 protected:
     void showEvent(QShowEvent* Evento) override;

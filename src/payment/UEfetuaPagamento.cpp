@@ -126,6 +126,8 @@ void TFEfetuaPagamento::CriaControles()
     int linha = 0;
     ComboTipoPagamento = new QComboBox(this);
     ComboTipoPagamento->setObjectName(QStringLiteral("ComboTipoPagamento"));
+    // Another choice may offer its dialog again.
+    connect(ComboTipoPagamento, &QComboBox::currentIndexChanged, this, [this] { FFormaOferecida = -1; });
     EditValorPago = Campo(QStringLiteral("EditValorPago"), this);
     grade->addWidget(Rotulo(QStringLiteral("Forma de Pagamento"), this), linha, 0);
     grade->addWidget(ComboTipoPagamento, linha, 1);
@@ -379,9 +381,7 @@ void TFEfetuaPagamento::VerificaSaldoRestante()
 
 Currency TFEfetuaPagamento::ValorDigitado() const
 {
-    QString texto = EditValorPago->text().trimmed();
-    texto.remove(u'.');
-    return Trunca(StrToCurrDef(texto, Currency()));
+    return Trunca(MoedaDigitadaDef(EditValorPago->text(), Currency()));
 }
 
 void TFEfetuaPagamento::MostraValorRestante()

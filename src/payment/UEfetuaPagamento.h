@@ -226,6 +226,13 @@ private:
     bool FInterromper = false;
     // A card transaction or the finish is running.
     bool FOcupada = false;
+    // The instalment or cheque dialog of a payment type: open now (leaving the type box
+    // while it shows opens no other); the type box position it was last offered for
+    // (once per choice); its data confirmed for the line being recorded (a type that
+    // needs them takes no line without).
+    bool FDialogoForma = false;
+    int FFormaOferecida = -1;
+    bool FFormaConfirmada = false;
 };
 
 // Creates a payment screen unshown, initialises its TEF component for manager GP

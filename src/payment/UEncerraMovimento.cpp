@@ -192,9 +192,7 @@ void TFEncerraMovimento::AdicionaFechamento()
         cmbTipoPagamento->setFocus();
         return;
     }
-    QString texto = editValor->text().trimmed();
-    texto.remove(u'.');
-    const Currency valor = StrToCurrDef(texto, Currency());
+    const Currency valor = MoedaDigitadaDef(editValor->text(), Currency());
     if (valor <= Currency()) {
         Dialogs::Informacao(QStringLiteral("Informe um Valor Válido!"));
         editValor->setFocus();
@@ -226,11 +224,9 @@ void TFEncerraMovimento::RemoveFechamento()
 
 void TFEncerraMovimento::editValorExit()
 {
-    QString texto = editValor->text().trimmed();
-    texto.remove(u'.');
     // After the focus change that left the field (Tab would otherwise take the focus
     // on to the next control).
-    if (StrToCurrDef(texto, Currency()) == Currency())
+    if (MoedaDigitadaDef(editValor->text(), Currency()) == Currency())
         QTimer::singleShot(0, editSenhaOperador, [this] { editSenhaOperador->setFocus(); });
 }
 

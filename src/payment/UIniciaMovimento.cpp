@@ -167,9 +167,7 @@ bool TFIniciaMovimento::Confirma()
     m.IdGerenteSupervisor = gerente.Id;
     m.DataAbertura = FormatDateTime(QStringLiteral("dd/mm/yyyy"), ecf.DataHora());
     m.HoraAbertura = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora());
-    QString fundo = editValorSuprimento->text().trimmed();
-    fundo.remove(u'.');
-    m.TotalSuprimento = StrToCurr(fundo);
+    m.TotalSuprimento = MoedaDigitada(editValorSuprimento->text());
     m.Status = QStringLiteral("A");
     m.Sincronizado = QStringLiteral("N");
     {
@@ -218,8 +216,6 @@ void TFIniciaMovimento::ImprimeAbertura()
     const auto linha = [&ecf](const QString& Texto) { ecf.LinhaRelatorioGerencial(CodificaPagina(Texto, 1252), 0); };
     const QString iguais(48, u'=');
     const TMovimentoVO& m = *FMovimento;
-    QString fundo = editValorSuprimento->text().trimmed();
-    fundo.remove(u'.');
     linha(iguais);
     linha(QStringLiteral(" ABERTURA DE CAIXA "));
     ecf.PulaLinhas(1);
@@ -229,7 +225,7 @@ void TFIniciaMovimento::ImprimeAbertura()
     linha(QStringLiteral("MOVIMENTO: ") + QString::number(m.Id));
     linha(iguais);
     ecf.PulaLinhas(1);
-    linha(QStringLiteral("SUPRIMENTO...: ") + FormatCurr(QStringLiteral("##,###,##0.00"), StrToCurr(fundo)));
+    linha(QStringLiteral("SUPRIMENTO...: ") + FormatCurr(QStringLiteral("##,###,##0.00"), MoedaDigitada(editValorSuprimento->text())));
     ecf.PulaLinhas(3);
     linha(QStringLiteral(" ________________________________________ "));
     linha(QStringLiteral(" VISTO DO CAIXA "));

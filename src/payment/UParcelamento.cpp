@@ -37,13 +37,8 @@ enum { cpParcela, cpVencimento, cpValor };
 
 QString Moeda(Currency Valor) { return FormatCurr(QStringLiteral("#,##0.00"), Valor); }
 
-// An amount as shown ("1.234,56"): the "." separators dropped; 0 when it is none.
-Currency LeMoeda(const QString& Texto)
-{
-    QString t = Texto.trimmed();
-    t.remove(u'.');
-    return StrToCurrDef(t, Currency());
-}
+// An amount as shown or typed ("1.234,56", DecimalDigitado); 0 when it is none.
+Currency LeMoeda(const QString& Texto) { return MoedaDigitadaDef(Texto, Currency()); }
 
 QString Digitos(const QString& Texto)
 {

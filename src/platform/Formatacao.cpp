@@ -259,6 +259,80 @@ double StrToFloatDef(const QString& Texto, double Padrao)
     return TryStrToFloat(Texto, v) ? v : Padrao;
 }
 
+QString DecimalDigitado(const QString& Texto)
+{
+    QString t = Texto.trimmed();
+    QString sinal;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        if (t.at(0) == u'-')
+            sinal = QStringLiteral("-");
+        t.remove(0, 1);
+    }
+    const qsizetype virgula = t.indexOf(u',');
+    if (virgula != t.lastIndexOf(u','))
+        return QString();
+    QString inteira = virgula < 0 ? t : t.left(virgula);
+    QString decimais = virgula < 0 ? QString() : t.mid(virgula + 1);
+    const qsizetype pontos = inteira.count(u'.');
+    if (virgula < 0 && pontos == 1) {
+        // A lone point: the decimal point of a numeric keypad.
+        decimais = inteira.mid(inteira.indexOf(u'.') + 1);
+        inteira = inteira.left(inteira.indexOf(u'.'));
+    } else if (pontos > 0) {
+        // Thousands in threes after the first group.
+        const QStringList grupos = inteira.split(u'.');
+        if (grupos.first().isEmpty() || grupos.first().size() > 3)
+            return QString();
+        for (qsizetype i = 1; i < grupos.size(); ++i)
+            if (grupos[i].size() != 3)
+                return QString();
+        inteira = grupos.join(QString());
+    }
+    const auto digitos = [](const QString& D) {
+        for (QChar c : D)
+            if (c < u'0' || c > u'9')
+                return false;
+        return true;
+    };
+    if ((inteira.isEmpty() && decimais.isEmpty()) || !digitos(inteira) || !digitos(decimais))
+        return QString();
+    return sinal + (inteira.isEmpty() ? QStringLiteral("0") : inteira) +
+           (decimais.isEmpty() ? QString() : u'.' + decimais);
+}
+
+bool TryNumeroDigitado(const QString& Texto, double& Valor)
+{
+    const QString d = DecimalDigitado(Texto);
+    return !d.isEmpty() && TryStrToFloat(d, Valor);
+}
+
+bool TryMoedaDigitada(const QString& Texto, Currency& Valor)
+{
+    const QString d = DecimalDigitado(Texto);
+    return !d.isEmpty() && Currency::TryFromString(d, Valor);
+}
+
+Currency MoedaDigitada(const QString& Texto)
+{
+    Currency v;
+    if (!TryMoedaDigitada(Texto, v))
+        throw EConvertError(QStringLiteral("'%1' não é um valor monetário válido").arg(Texto));
+    return v;
+}
+
+Currency MoedaDigitadaDef(const QString& Texto, Currency Padrao)
+{
+    Currency v;
+    return TryMoedaDigitada(Texto, v) ? v : Padrao;
+}
+
+int DecimaisDigitados(const QString& Texto)
+{
+    const QString d = DecimalDigitado(Texto);
+    const qsizetype ponto = d.indexOf(u'.');
+    return ponto < 0 ? 0 : int(d.size() - ponto - 1);
+}
+
 Currency StrToCurr(const QString& Texto) { return Currency::FromString(Texto); }
 
 Currency StrToCurrDef(const QString& Texto, Currency Padrao)

@@ -56,6 +56,24 @@ bool TryStrToFloat(const QString& Texto, double& Valor);
 Currency StrToCurr(const QString& Texto);
 // StrToCurr, or Padrao when the text is not an amount.
 Currency StrToCurrDef(const QString& Texto, Currency Padrao);
+// A number as the operator types it: ',' is the decimal separator and '.' before it
+// groups thousands in threes ("1.000,5"); with no ',', one '.' alone is the decimal point
+// of a numeric keypad ("1.5" is 1,5, "99.999" is 99,999), and several '.' group thousands
+// ("1.000.000"). Blanks around and a leading sign are allowed; anything else (letters, an
+// exponent, "1.00,5", "1,5.0", two ',') is no number. Answers the value as plain decimal
+// text with '.' ("1000.5", "-0.5", "2"), or an empty text when it is no number.
+QString DecimalDigitado(const QString& Texto);
+// DecimalDigitado as a double; false (Valor unchanged) when the text is no number.
+bool TryNumeroDigitado(const QString& Texto, double& Valor);
+// DecimalDigitado as an amount (rounded to four decimals, a half up); false (Valor
+// unchanged) when the text is no number.
+bool TryMoedaDigitada(const QString& Texto, Currency& Valor);
+// TryMoedaDigitada; raises EConvertError when the text is no number.
+Currency MoedaDigitada(const QString& Texto);
+// TryMoedaDigitada, or Padrao when the text is no number.
+Currency MoedaDigitadaDef(const QString& Texto, Currency Padrao);
+// The count of decimals of a number typed (DecimalDigitado): "1,500" has 3; 0 for no number.
+int DecimaisDigitados(const QString& Texto);
 // Decimal integer text (sign, digits, blanks around) within 32 bits; raises EConvertError otherwise.
 int StrToInt(const QString& Texto);
 // StrToInt, or Padrao when the text is not such an integer.

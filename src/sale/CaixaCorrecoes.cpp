@@ -214,9 +214,7 @@ void TFCaixa::DescontoOuAcrescimo()
         if (Dialogs::Executa(dialogo) != QDialog::Accepted)
             return;
         p = dialogo.ComboOperacao->currentIndex();
-        QString texto = dialogo.EditEntrada->text().trimmed();
-        texto.remove(u'.');
-        if (p != 5 && !TryStrToFloat(texto, valor))
+        if (p != 5 && !TryNumeroDigitado(dialogo.EditEntrada->text(), valor))
             return;
     }
     const Currency v = Currency::FromDouble(valor);
@@ -319,6 +317,9 @@ void TFCaixa::IniciaEncerramentoVenda()
     }
     edtNVenda->clear();
     edtCOO->clear();
+    // The payment screen disabled this one while the printer worked, which took the
+    // keyboard from the code field; the drawer banner has closed by now.
+    FocaEntrada();
 }
 
 void TFCaixa::ConcluiEncerramentoVenda(bool Encerra)

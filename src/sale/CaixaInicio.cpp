@@ -8,6 +8,7 @@
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "ClienteVO.h"
+#include "ConfiguracaoController.h"
 #include "ConfiguracaoVO.h"
 #include "Dialogs.h"
 #include "Exception.h"
@@ -455,6 +456,13 @@ void TFCaixa::TelaPadrao(int Tipo)
     else
         Timer1->start();
     gCliente.reset();
+    FocaEntrada();
+}
+
+void TFCaixa::FocaEntrada()
+{
+    if (editCodigo->isEnabled() && !gMenuAberto)
+        editCodigo->setFocus();
 }
 
 void TFCaixa::CarregaImagemProduto(const QString& Arquivo)
@@ -493,7 +501,8 @@ void TFCaixa::ConectaComBalanca()
 {
     if (ZIVoBAL1->Ativo())
         ZIVoBAL1->Desativar();
-    ZIVoBAL1->SetModelo(TZIVoBALModelo(gConfiguracao.BalancaModelo));
+    // The configuration keeps the position in the settings screen's list, not the driver.
+    ZIVoBAL1->SetModelo(TConfiguracaoController::ModeloBalanca(gConfiguracao.BalancaModelo));
     TZIVoDevice* d = ZIVoBAL1->Device();
     d->SetHandShake(TZIVoHandShake(gConfiguracao.BalancaHandShaking));
     d->SetParity(TZIVoParidade(gConfiguracao.BalancaParity));
@@ -533,27 +542,31 @@ void TFCaixa::ZIVoLCB1LeCodigo()
     QCoreApplication::sendEvent(editCodigo, &enter);
 }
 
+QString TFCaixa::MensagemBalanca(double Peso)
+{
+    switch (int(Peso)) {
+    case -10:
+        return QStringLiteral("Sobrepeso !");
+    case -2:
+        return QStringLiteral("Peso Negativo !");
+    case -1:
+        return QStringLiteral("Tente Nova Leitura");
+    case 0:
+        return QStringLiteral("Coloque o produto sobre a Balança!");
+    default:
+        // -9: no answer or a read error.
+        return QStringLiteral("Balança não conectada ou desligada!");
+    }
+}
+
 void TFCaixa::ZIVoBAL1LePeso(const QByteArray& Resposta, double Peso)
 {
     Q_UNUSED(Resposta);
     editCodigo->setText(FormatFloat(QStringLiteral("##0.000"), Peso) + u'*');
-    if (Peso <= 0.015) {
-        switch (int(ZIVoBAL1->UltimoPesoLido())) {
-        case -10:
-            MostraStatus(QStringLiteral("Sobrepeso !"));
-            break;
-        case -2:
-            MostraStatus(QStringLiteral("Peso Negativo !"));
-            break;
-        case -1:
-            MostraStatus(QStringLiteral("Tente Nova Leitura"));
-            break;
-        case 0:
-            MostraStatus(QStringLiteral("Coloque o produto sobre a Balança!"));
-            break;
-        default:
-            break;
-        }
+    if (Peso <= kPesoMinimo) {
+        const int codigo = int(ZIVoBAL1->UltimoPesoLido());
+        if (codigo == -10 || codigo == -2 || codigo == -1 || codigo == 0)
+            MostraStatus(MensagemBalanca(codigo));
     } else {
         MostraStatus(QStringLiteral("Leitura da Balança OK !"));
         editQuantidade->setText(FormatFloat(QStringLiteral("##0.000"), Peso));

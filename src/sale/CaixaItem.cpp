@@ -5,6 +5,7 @@
 #include "Biblioteca.h"
 #include "BibliotecaBanco.h"
 #include "ClienteVO.h"
+#include "ConfiguracaoController.h"
 #include "ConfiguracaoVO.h"
 #include "Dialogs.h"
 #include "Exception.h"
@@ -73,12 +74,17 @@ void ResetaEntrada(TFCaixa& Caixa)
 
 double TFCaixa::ValorCampo(const QLineEdit* Campo)
 {
-    QString texto = Campo->text().trimmed();
-    texto.remove(u'.');
-    if (texto.isEmpty())
-        return 0;
     double v = 0;
-    return TryStrToFloat(texto, v) ? v : 0;
+    return TryNumeroDigitado(Campo->text(), v) ? v : 0;
+}
+
+bool TFCaixa::QuantidadeValida(const QString& Texto, bool ConfereDecimais)
+{
+    double quantidade = 0;
+    if (!TryNumeroDigitado(Texto, quantidade) || quantidade <= 0 || quantidade > 9999)
+        return false;
+    // More decimals than the quantities keep would sell another quantity than the one typed.
+    return !ConfereDecimais || DecimaisDigitados(Texto) <= Biblioteca::gDecimaisQuantidade;
 }
 
 void TFCaixa::editCodigoKeyPress(QChar& Key)
@@ -90,10 +96,10 @@ void TFCaixa::editCodigoKeyPress(QChar& Key)
     if (Key != u'*')
         return;
     Key = QChar();
-    double quantidade = 0;
     const QString texto = editCodigo->text().trimmed();
-    if (TryStrToFloat(texto, quantidade) && quantidade > 0 && quantidade <= 9999) {
-        editQuantidade->setText(texto);
+    if (QuantidadeValida(texto, true)) {
+        // The field holds the quantity as it is read back: "1.5" typed on a keypad is 1,5.
+        editQuantidade->setText(DecimalDigitado(texto).replace(u'.', u','));
         editCodigo->clear();
         return;
     }
@@ -186,17 +192,36 @@ void TFCaixa::IniciaVendaDeItens()
             if (ZIVoInStore1->Total() > 0)
                 editQuantidade->setText(
                     Biblioteca::FormataQuantidadeValor(QStringLiteral("Q"), ZIVoInStore1->Total() / gProduto.ValorVenda));
-            if (gProduto.UnidadeProduto == QLatin1String("KG") && gConfiguracao.BalancaModelo > 0) {
+            // A label of the in-store scale brings its own weight; otherwise a KG item is
+            // weighed on the checkout scale.
+            const bool etiqueta = ZIVoInStore1->Peso() > 0 || ZIVoInStore1->Total() > 0;
+            if (gProduto.UnidadeProduto == QLatin1String("KG") && !etiqueta &&
+                TConfiguracaoController::ModeloBalanca(gConfiguracao.BalancaModelo) != balNenhum) {
                 BalancaLePeso = true;
+                double peso = -9;  // a port that cannot be opened reads as no answer
                 try {
-                    ZIVoBAL1->LePeso(gConfiguracao.BalancaTimeOut);
-                    editCodigo->clear();
-                    editCodigo->setFocus();
+                    peso = ZIVoBAL1->LePeso(gConfiguracao.BalancaTimeOut);
                 } catch (...) {
-                    Dialogs::Informacao(QStringLiteral("Balança não conectada ou desligada!"));
+                }
+                editCodigo->clear();
+                editCodigo->setFocus();
+                // Only a stable weight on the scale is sold: an empty, silent or unsteady
+                // scale refuses the item, never selling the quantity field's 1 kg.
+                if (peso <= kPesoMinimo) {
+                    Dialogs::Informacao(MensagemBalanca(peso));
+                    ResetaEntrada(*this);
+                    Abort();
                 }
             }
 
+            // The quantity sold is the one checked: a number within the printer's bounds.
+            if (!QuantidadeValida(editQuantidade->text(), false)) {
+                Dialogs::Mensagem(QStringLiteral("Quantidade inválida."), QStringLiteral("Erro"), Dialogs::icErro);
+                editQuantidade->setText(QStringLiteral("1"));
+                editCodigo->clear();
+                editCodigo->setFocus();
+                Abort();
+            }
             const double quantidade = ValorCampo(editQuantidade);
             QString letra = QStringLiteral("Q");
             if (gConfiguracao.VENDA_ESTOQUE_ZERADO == QLatin1String("NAO")) {

@@ -315,7 +315,7 @@ void TFCaixa::listaGerenteKeyDown(int Key)
             TFConfiguracao configuracao(this);
             Dialogs::Executa(configuracao);
         }
-        PegaConfiguracao();
+        AplicaConfiguracao();
         break;
     }
     case 7: AdministraGerenciador(gpTefDial, QStringLiteral("Problemas no GP TEFDIAL.")); break;

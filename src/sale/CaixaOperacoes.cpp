@@ -53,12 +53,11 @@ bool SomenteConsulta()
     return true;
 }
 
-// The amount of a cash entry: every "." removed, decimal comma; empty 0.
+// The amount of a cash entry as typed (DecimalDigitado); empty 0; no number raises.
 Currency ValorLancamento(const QLineEdit* Campo)
 {
-    QString texto = Campo->text().trimmed();
-    texto.remove(u'.');
-    return texto.isEmpty() ? Currency() : StrToCurr(texto);
+    const QString texto = Campo->text().trimmed();
+    return texto.isEmpty() ? Currency() : MoedaDigitada(texto);
 }
 
 QString DataImpressora()

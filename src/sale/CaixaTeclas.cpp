@@ -99,6 +99,18 @@ void TFCaixa::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 void TFCaixa::keyPressEvent(QKeyEvent* Evento)
 {
+    // A code typed (or scanned) while no field holds the keyboard goes to the code field.
+    QWidget* foco = focusWidget();
+    const bool semCampo = !foco || foco == this || !foco->isEnabled();
+    const bool digitacao = !TeclaDoCaixa(*Evento) && (Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter ||
+                                                      (!Evento->text().isEmpty() && Evento->text().at(0).isPrint()));
+    if (semCampo && digitacao && editCodigo->isEnabled() && !gMenuAberto) {
+        FocaEntrada();
+        QKeyEvent copia(Evento->type(), Evento->key(), Evento->modifiers(), Evento->text());
+        QCoreApplication::sendEvent(editCodigo, &copia);
+        Evento->accept();
+        return;
+    }
     FormKeyDown(Evento->key(), Evento->modifiers());
     // F4 is the application filter's (it lets the key go on to its window).
     if (Evento->key() != Qt::Key_F4 && Evento->key() != Qt::Key_Escape)
@@ -213,8 +225,12 @@ void TFCaixa::AcionaMenuFiscal()
         FMenuFiscal->activateWindow();
         return;
     }
-    TFMenuFiscal menu(this);
-    Dialogs::Executa(menu);
+    {
+        TFMenuFiscal menu(this);
+        Dialogs::Executa(menu);
+    }
+    gMenuAberto = aberto;
+    FocaEntrada();
 }
 
 void TFCaixa::EntradaDadosNF()
@@ -240,8 +256,8 @@ void TFCaixa::EntradaDadosNF()
 
 namespace {
 
-// F4 anywhere in the program: the fiscal menu, unless a login dialog is up. The key
-// still reaches its window. The mouse entering or leaving a control with a hint shows
+// F4 anywhere in the program: the fiscal menu, unless a login dialog is up; the press
+// that opened it goes no further. The mouse entering or leaving a control with a hint shows
 // it on the sale screen's message line.
 class TFiltroAplicacao : public QObject {
 public:
@@ -255,8 +271,12 @@ public:
             auto* w = static_cast<QWidget*>(Objeto);
             QWidget* foco = QApplication::focusWidget();
             const bool primeiro = foco ? w == foco : w->isWindow();
-            if (primeiro && FDono->TELALOGIN != 1)
+            if (primeiro && FDono->TELALOGIN != 1) {
                 FDono->AcionaMenuFiscal();
+                // The press ends here: going on up to its window after the menu closed
+                // (the focus gone with it) it would open the menu a second time.
+                return true;
+            }
         } else if ((Evento->type() == QEvent::Enter || Evento->type() == QEvent::Leave) && Objeto->isWidgetType()) {
             const QString dica = static_cast<QWidget*>(Objeto)->toolTip();
             if (!dica.isEmpty())

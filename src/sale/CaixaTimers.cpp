@@ -108,14 +108,22 @@ void TFCaixa::LeVendaExterna()
             if (l.isEmpty())
                 continue;
             switch (l.at(0).unicode()) {
-            case 'I':
+            case 'I': {
+                // The quantity is read as the operator's typing is, within the same
+                // bounds and decimals: a line beyond them is refused, as an unknown code is.
+                const QString quantidade = Campo(l, 22, 7);
+                if (!QuantidadeValida(quantidade, true)) {
+                    Dialogs::Mensagem(QStringLiteral("Quantidade inválida."), QStringLiteral("Erro"), Dialogs::icErro);
+                    break;
+                }
                 // Each item is sold before the next line is read.
                 itens->Posiciona(itens->RecordCount());
                 itens->Insere();
                 itens->SetValor(QStringLiteral("cod"), Trim(Campo(l, 2, 20)));
-                itens->SetValor(QStringLiteral("qtde"), Campo(l, 22, 7));
+                itens->SetValor(QStringLiteral("qtde"), DecimalDigitado(quantidade).replace(u'.', u','));
                 btInserirItensClick();
                 break;
+            }
             case 'C':
                 gCpfCnpjVitem = Trim(Campo(l, 2, 20));
                 break;
@@ -129,11 +137,11 @@ void TFCaixa::LeVendaExterna()
                 pagamentos->SetValor(QStringLiteral("VALOR"), Trim(Campo(l, 4, 15)));
                 break;
             case 'D':
-                gDesconto = StrToCurr(Campo(l, 2, 15));
+                gDesconto = MoedaDigitada(Campo(l, 2, 15));
                 LabelDescontoAcrescimo->setText(Campo(l, 2, 15));
                 break;
             case 'A':
-                gAcrescimo = StrToCurr(Campo(l, 2, 15));
+                gAcrescimo = MoedaDigitada(Campo(l, 2, 15));
                 break;
             default:
                 break;

@@ -27,28 +27,6 @@
 
 namespace {
 
-// A money field's text as an amount ("." removed, decimal comma; empty: 0).
-Currency MoedaCampo(const QLineEdit* Campo, bool RemovePontos)
-{
-    QString texto = Campo->text().trimmed();
-    if (RemovePontos)
-        texto.remove(u'.');
-    texto.replace(u',', u'.');
-    Currency valor;
-    return texto.isEmpty() || !Currency::TryFromString(texto, valor) ? Currency() : valor;
-}
-
-double QuantidadeCampo(const QLineEdit* Campo, bool RemovePontos)
-{
-    QString texto = Campo->text().trimmed();
-    if (RemovePontos)
-        texto.remove(u'.');
-    texto.replace(u',', u'.');
-    bool ok = false;
-    const double v = texto.toDouble(&ok);
-    return ok ? v : 0;
-}
-
 // The item's fields that come from the product and the header (both kinds of item).
 void CompoeDoProduto(TVendaDetalheVO& Item)
 {
@@ -100,9 +78,9 @@ void TFCaixa::CompoeItemParaVenda()
     gVendaDetalhe.CFOP = gProduto.Cfop;
     gVendaDetalhe.DescricaoPDV = gProduto.DescricaoPDV;
     if (gEstadoTerminal == 1) {
-        gVendaDetalhe.Quantidade = QuantidadeCampo(editQuantidade, true);
-        gVendaDetalhe.ValorUnitario = MoedaCampo(editUnitario, true);
-        gVendaDetalhe.ValorTotal = MoedaCampo(editTotalItem, true);
+        gVendaDetalhe.Quantidade = ValorCampo(editQuantidade);
+        gVendaDetalhe.ValorUnitario = MoedaDigitadaDef(editUnitario->text(), Currency());
+        gVendaDetalhe.ValorTotal = MoedaDigitadaDef(editTotalItem->text(), Currency());
         gVendaDetalhe.TotalItem = gVendaDetalhe.ValorTotal;
     }
 }
@@ -112,9 +90,9 @@ void TFCaixa::CompoeItemParaVendaMANIPULADO()
     CompoeDoProduto(gVendaDetalhe);
     gVendaDetalhe.CFOP = gConfiguracao.CFOPECF;
     if (gEstadoTerminal == 1) {
-        gVendaDetalhe.Quantidade = QuantidadeCampo(editQuantidade, false);
-        gVendaDetalhe.ValorUnitario = MoedaCampo(editUnitario, false);
-        gVendaDetalhe.ValorTotal = MoedaCampo(editTotalItem, false);
+        gVendaDetalhe.Quantidade = ValorCampo(editQuantidade);
+        gVendaDetalhe.ValorUnitario = MoedaDigitadaDef(editUnitario->text(), Currency());
+        gVendaDetalhe.ValorTotal = MoedaDigitadaDef(editTotalItem->text(), Currency());
         gVendaDetalhe.TotalItem = gVendaDetalhe.ValorTotal;
     }
 }

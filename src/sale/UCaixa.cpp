@@ -490,9 +490,15 @@ void TFCaixa::reject() { close(); }
 void TFCaixa::changeEvent(QEvent* Evento)
 {
     QDialog::changeEvent(Evento);
+    if (Evento->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // Back from a dialog with no field holding the keyboard (a disabled screen loses it).
+    QWidget* foco = focusWidget();
+    if (!foco || foco == this || !foco->isEnabled())
+        FocaEntrada();
     // Only the first activation: later ones (back from a dialog) would ask again and
     // restart the countdown.
-    if (Evento->type() == QEvent::ActivationChange && isActiveWindow() && !FAtivada) {
+    if (!FAtivada) {
         FAtivada = true;
         QMetaObject::invokeMethod(this, &TFCaixa::FormActivate, Qt::QueuedConnection);
     }
@@ -622,6 +628,31 @@ void TFCaixa::TmrIntegradorTimer() { Integrador::ContaSegundo(TmrIntegrador, Int
 void TFCaixa::lblMsgClick() { Dialogs::MostraMensagem(lblMsg->text()); }
 
 void TFCaixa::PegaConfiguracao() { gConfiguracao = TConfiguracaoController::PegaConfiguracao(); }
+
+void TFCaixa::AplicaConfiguracao()
+{
+    const TConfiguracaoVO antes = gConfiguracao;
+    PegaConfiguracao();
+    const TResolucaoVO& r = gConfiguracao.ResolucaoVO;
+    const TResolucaoVO& a = antes.ResolucaoVO;
+    if (r.ResolucaoTela != a.ResolucaoTela || r.Largura != a.Largura || r.Altura != a.Altura) {
+        SetResolucao();
+        ConfiguraCores();
+    }
+    ConfiguraConstantes();
+    // The scale chosen runs from now on, or the one taken away stops.
+    if (gConfiguracao.ConfiguracaoBalanca != antes.ConfiguracaoBalanca) {
+        if (ZIVoBAL1->Ativo())
+            ZIVoBAL1->Desativar();
+        if (TConfiguracaoController::ModeloBalanca(gConfiguracao.BalancaModelo) != balNenhum) {
+            try {
+                ConectaComBalanca();
+            } catch (...) {
+                Dialogs::Informacao(QStringLiteral("Balança não conectada ou desligada!"));
+            }
+        }
+    }
+}
 
 void TFCaixa::ConfiguraConstantes()
 {

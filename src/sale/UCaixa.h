@@ -171,6 +171,10 @@ public:
     void TmrIntegradorTimer();
     void lblMsgClick();
     void PegaConfiguracao();
+    // After the settings screen: the configuration read again and applied at once (the
+    // resolution's layout when it changed, the decimals, the scale connected again when
+    // its settings changed).
+    void AplicaConfiguracao();
     void ConfiguraConstantes();
     void ConfiguraZIVo();
     void Timer2Timer();
@@ -181,12 +185,24 @@ public:
     // payment approved in the sale being paid the sale is undone; any other exception
     // is shown ("Erro do Sistema") and logged.
     void TrataExcecao(std::exception_ptr E);
+    // The idle layout; it leaves the keyboard on the code field (FocaEntrada).
     void TelaPadrao(int Tipo);
+    // The code field takes the keyboard whenever the screen takes items (the field
+    // enabled, no menu open): after a sale, a dialog or a banner, so the codes a scanner
+    // sends next are typed into it.
+    void FocaEntrada();
     void HabilitaControlesVenda();
     void DesabilitaControlesVenda();
     void ConectaComBalanca();
     void ConectaComLeitorSerial();
     void ZIVoBAL1LePeso(const QByteArray& Resposta, double Peso);
+    // A reading at or below this is no weight (a scale's status code or next to nothing).
+    static constexpr double kPesoMinimo = 0.015;
+    // What a reading that is no weight tells the operator: "Sobrepeso !" (-10), "Peso
+    // Negativo !" (-2), "Tente Nova Leitura" (-1, unstable), "Coloque o produto sobre a
+    // Balança!" (0 and next to nothing), "Balança não conectada ou desligada!" (-9, no
+    // answer or a read error).
+    static QString MensagemBalanca(double Peso);
     void ZIVoLCB1LeCodigo();
     void AtualizaTotaisTabelas();
     // Shows Texto on the status line and keeps it as gMensagemStatus.
@@ -309,8 +325,12 @@ public:
     // authorised (nothing else done then).
     bool LiberaComanda();
 
-    // The number in a numeric field ("." removed, decimal comma; empty: 0).
+    // The number in a numeric field as the operator types it (DecimalDigitado: decimal
+    // comma, or a lone keypad point); 0 when empty or no number.
     static double ValorCampo(const QLineEdit* Campo);
+    // A quantity as typed (DecimalDigitado) above 0 and up to 9999; with ConfereDecimais
+    // also with no more decimals than gDecimaisQuantidade.
+    static bool QuantidadeValida(const QString& Texto, bool ConfereDecimais);
 
     // Runs the back-office export job (TFCargaPDV, Tipo, NomeArquivo Arquivo) when
     // gConfiguracao.UsaIntegracao is 1; a file name (may be empty) that does not exist

@@ -164,10 +164,10 @@ TEST_P(TelaConfiguracao, EscolhasGravamPosicoesEEscCancela)
 // The grid shows the positions of the configured resolution; an edit is stored on confirming.
 TEST_P(TelaConfiguracao, PosicoesDaResolucao)
 {
-    Insere("ECF_RESOLUCAO", {"ID", "RESOLUCAO_TELA"}, {2, "800x600"});
+    // The starter data's 1366x768 (ID 4) among the resolutions offered.
     const QStringList colunas = {"ID", "ID_ECF_RESOLUCAO", "NOME", "ALTURA", "LARGURA", "TOPO", "ESQUERDA", "TAMANHO_FONTE", "TEXTO"};
     Insere("ECF_POSICAO_COMPONENTES", colunas, {10, 1, "editCodigo", 25, 200, 100, 10, 12, "Código"});
-    Insere("ECF_POSICAO_COMPONENTES", colunas, {11, 2, "editCodigo", 20, 150, 80, 8, 10, "Código"});
+    Insere("ECF_POSICAO_COMPONENTES", colunas, {11, 4, "editCodigo", 20, 150, 80, 8, 10, "Código"});
     Insere("ECF_POSICAO_COMPONENTES", colunas, {12, 1, "labelTotal", 40, 300, 500, 10, 20, "TOTAL"});
     TFConfiguracao* t = Abre();
     EXPECT_EQ(t->cbxResolucao->currentText(), "1024x768");
@@ -179,14 +179,19 @@ TEST_P(TelaConfiguracao, PosicoesDaResolucao)
     EXPECT_EQ(grade->index(1, nome).data().toString(), "labelTotal");
     ASSERT_TRUE(grade->setData(grade->index(1, topo), 480));
 
-    t->cbxResolucao->setCurrentIndex(1);
-    emit t->cbxResolucao->activated(1);
+    QStringList oferecidas;
+    for (int i = 0; i < t->cbxResolucao->count(); ++i)
+        oferecidas << t->cbxResolucao->itemText(i);
+    EXPECT_EQ(oferecidas, QStringList({"1024x768", "1280x800", "1280x1024", "1366x768", "1440x900", "1600x900",
+                                       "1920x1080"}));
+    t->cbxResolucao->setCurrentIndex(3);
+    emit t->cbxResolucao->activated(3);
     ASSERT_EQ(grade->rowCount(), 1);
     EXPECT_EQ(grade->index(0, topo).data().toInt(), 80);
 
     QTest::keyClick(t, Qt::Key_F12);
     EXPECT_EQ(Linhas("select ID, TOPO from ECF_POSICAO_COMPONENTES order by ID"), QStringList({"10|100", "11|80", "12|480"}));
-    EXPECT_EQ(Valor("select ID_ECF_RESOLUCAO from ECF_CONFIGURACAO").toInt(), 2);
+    EXPECT_EQ(Valor("select ID_ECF_RESOLUCAO from ECF_CONFIGURACAO").toInt(), 4);
 }
 
 // A row the database refuses: the error is shown and the screen stays open.

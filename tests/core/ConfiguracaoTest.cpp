@@ -211,6 +211,9 @@ TEST_P(Configuracao, GravaDataAtualizacaoEstoque)
         EXPECT_EQ(Linhas("select SERIE_ECF, ID_IMPRESSORA_DOCUMENTO_DIA, DATA_ATUALIZACAO_ESTOQUE, INCREMENT, HORA_AT "
                          "from ECF_CONFIGURACAO order by ID"),
                   QStringList({linha, linha}));
+        // The configuration in memory too: the day's stock file reads the stamp from it.
+        EXPECT_EQ(gConfiguracao.DataAtualizacaoEstoque + " " + gConfiguracao.HoraAtualizacaoEstoque,
+                  "15/03/2024 " + QString(c.Hora));
     }
 }
 
@@ -286,7 +289,7 @@ QString RegistroConfiguracao(const QString& Id, const QString& Mensagem, const Q
 // One table of load records, run on both engines.
 TEST_P(Configuracao, RegistrosDeCarga)
 {
-    Insere("ECF_RESOLUCAO", {"ID", "RESOLUCAO_TELA", "LARGURA"}, {5, "antiga", 640});
+    Insere("ECF_RESOLUCAO", {"ID", "RESOLUCAO_TELA", "LARGURA"}, {50, "antiga", 640});
     Insere("ECF_POSICAO_COMPONENTES", {"ID", "NOME", "TEXTO"}, {7, "labelAntigo", "antigo"});
     struct Caso {
         const char* Nome;
@@ -300,11 +303,11 @@ TEST_P(Configuracao, RegistrosDeCarga)
         "'O''Brien [#] x'|1366|768|NULL|'menup.jpg'|'menu.jpg'|'sub.jpg'|'clRed'|'Tahoma'|'clBlack'|'clBlue'|'clGreen'|"
         "'fsBold'|'clWindow'|'clBlack'|'clGray'|'Arial'|'fsItalic'|";
     const Caso casos[] = {
-        {"resolução nova", &TResolucaoController::GravaCargaResolucao, "6|" + resolucao, true,
-         "select ID, RESOLUCAO_TELA, LARGURA, IMAGEM_TELA, EDITS_FONT_STYLE from ECF_RESOLUCAO where ID = 6",
-         {"6|O'Brien | x|1366|<null>|fsItalic"}},
-        {"resolução existente", &TResolucaoController::GravaCargaResolucao, "5|" + resolucao, true,
-         "select ID, RESOLUCAO_TELA, LARGURA, IMAGEM_TELA from ECF_RESOLUCAO where ID = 5", {"5|O'Brien | x|1366|<null>"}},
+        {"resolução nova", &TResolucaoController::GravaCargaResolucao, "60|" + resolucao, true,
+         "select ID, RESOLUCAO_TELA, LARGURA, IMAGEM_TELA, EDITS_FONT_STYLE from ECF_RESOLUCAO where ID = 60",
+         {"60|O'Brien | x|1366|<null>|fsItalic"}},
+        {"resolução existente", &TResolucaoController::GravaCargaResolucao, "50|" + resolucao, true,
+         "select ID, RESOLUCAO_TELA, LARGURA, IMAGEM_TELA from ECF_RESOLUCAO where ID = 50", {"50|O'Brien | x|1366|<null>"}},
         {"componente existente", &TComponentesController::GravaCargaComponentes,
          "7|2|'labelTotal'|40|300|500|10|20|'TOTAL: R$'|extra|", true,
          "select ID, ID_ECF_RESOLUCAO, NOME, ALTURA, TAMANHO_FONTE, TEXTO from ECF_POSICAO_COMPONENTES",
@@ -319,7 +322,7 @@ TEST_P(Configuracao, RegistrosDeCarga)
          "select ID, MENSAGEM_CUPOM, SINCRONIZADO, DATA_ATUALIZACAO_ESTOQUE from ECF_CONFIGURACAO where ID = 1",
          {"1|<null>|N|<null>"}},
         {"ID não numérico", &TResolucaoController::GravaCargaResolucao, "'x'|" + resolucao, false,
-         "select count(*) from ECF_RESOLUCAO", {"3"}},
+         "select count(*) from ECF_RESOLUCAO", {"9"}},  // the 7 of the starter data and 2
         {"registro curto", &TConfiguracaoController::GravaCargaConfiguracao,
          RegistroConfiguracao("3", "''", "'S'", "'2024-03-15'").chopped(13), false,
          "select count(*) from ECF_CONFIGURACAO", {"2"}},
@@ -333,11 +336,11 @@ TEST_P(Configuracao, RegistrosDeCarga)
         EXPECT_EQ(c.Grava(c.Registro), c.Esperado);
         EXPECT_EQ(Linhas(c.Consulta), c.Linhas);
     }
-    EXPECT_EQ(Valor("select count(*) from ECF_RESOLUCAO").toInt(), 3);
+    EXPECT_EQ(Valor("select count(*) from ECF_RESOLUCAO").toInt(), 9);
 
     FDataModule->BancoPAF = "ORACLE";
     EXPECT_FALSE(TResolucaoController::GravaCargaResolucao("9|" + resolucao));
-    EXPECT_EQ(Valor("select count(*) from ECF_RESOLUCAO").toInt(), 3);
+    EXPECT_EQ(Valor("select count(*) from ECF_RESOLUCAO").toInt(), 9);
 }
 
 PDV_TESTE_NOS_BANCOS(Configuracao);

@@ -384,8 +384,8 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
     EXPECT_EQ(Linhas(Db, "select COO, ID_ECF_TIPO_PAGAMENTO, VALOR, ESTORNO, coalesce(NSU, '') from "
                          "ECF_TOTAL_TIPO_PGTO order by ID"),
               (QStringList{coo("venda 1") + "|1|" + Reais(f.Dinheiro1) + "|N|",
-                           coo("venda 2") + "|3|" + Reais(f.Cartao2) + "|N|777",
                            coo("venda 2") + "|1|" + Reais(f.Dinheiro2) + "|N|",
+                           coo("venda 2") + "|3|" + Reais(f.Cartao2) + "|N|777",
                            coo("venda 3") + "|1|" + Reais(f.Dinheiro3) + "|S|"}));
     // The movement's totals: every coupon sold (the cancelled one too), its discount,
     // what was received, the change given and what was cancelled.

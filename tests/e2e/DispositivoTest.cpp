@@ -85,7 +85,7 @@ TEST_P(Dispositivo, PagamentoInterrompidoTerminaComOCaboDeVolta)
         Executa("delete from ECF_TOTAL_TIPO_PGTO");
         TFCaixa& caixa = Venda();
         const int venda = gVendaCabecalho.Id;
-        // The second payment on the printer (the table holds the newest first: 40, then 60).
+        // The second payment on the printer (in the order typed: 60, then 40).
         (QLatin1String(corte) == QLatin1String("antes") ? Impressora.CortaAntes : Impressora.CortaApos) =
             "EfetuaPagamento";
         Impressora.Vez = 2;
@@ -109,10 +109,10 @@ TEST_P(Dispositivo, PagamentoInterrompidoTerminaComOCaboDeVolta)
 
         // Each payment once on the printer and in the database.
         EXPECT_EQ(NaImpressora().section('|', 0, 0), QString::number(estLivre));
-        EXPECT_EQ(NaImpressora().section('|', 3), "40.00|60.00");
+        EXPECT_EQ(NaImpressora().section('|', 3), "60.00|40.00");
         EXPECT_EQ(Linhas("select STATUS_VENDA from ECF_VENDA_CABECALHO where ID = " + QString::number(venda)),
                   QStringList({"F"}));
-        EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|40|N", QString::number(venda) + "|60|N"}));
+        EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|60|N", QString::number(venda) + "|40|N"}));
     }
 }
 
@@ -140,14 +140,14 @@ TEST_P(Dispositivo, PagamentoInterrompidoSemRetentarDeixaAVendaParaRetomar)
 }
 
 // Stopped between two payments of the coupon: the printer took the first line (the
-// lines go out newest first) and lost the cable. After the restart the payment screen
+// lines go out in the order typed) and lost the cable. After the restart the payment screen
 // gives that line back as paid, shows what remains, the operator pays only that (with
 // change), the printer takes only the new line and the sale stores each line once.
 TEST_P(Dispositivo, PagamentoEmParteNaImpressoraVoltaNaTela)
 {
     TFCaixa& caixa = Venda();
     const int venda = gVendaCabecalho.Id;
-    PagamentoCortado(caixa, {"60,00", "40,00"});
+    PagamentoCortado(caixa, {"40,00", "60,00"});
     ASSERT_EQ(NaImpressora(), QString::number(estPagamento) + "|001234|7891000100103 x1|40.00");
     EXPECT_TRUE(Pagamentos().isEmpty());
 

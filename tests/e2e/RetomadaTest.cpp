@@ -34,7 +34,7 @@ TEST_P(Retomada, PagamentoJaNaImpressoraNaoSeRepete)
     };
     const QList<TCaso> casos = {
         {"tudo pago", {100}, {"100,00"}, "100.00", {"100|N"}},
-        {"parte paga", {40}, {"60,00", "40,00"}, "40.00|60.00", {"40|N", "60|N"}},
+        {"parte paga", {40}, {"40,00", "60,00"}, "40.00|60.00", {"40|N", "60|N"}},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.Nome);

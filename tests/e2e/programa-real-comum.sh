@@ -5,7 +5,7 @@
 #   prepara_pasta <name> <pdv-db> [option ...]  a temporary folder (base) holding a
 #                                   program folder (bin) made by run.sh's first-run
 #                                   routine, with its options (--ramo 2 ...)
-#   inicia_display                 an Xvfb display of its own (DISPLAY)
+#   inicia_display [WxH]           an Xvfb display of its own (DISPLAY), 1024x768 by default
 #   inicia_programa <pdv> [VAR=value ...]  the program on that folder, with those extra
 #                                   variables; its log (from the start) in $log
 # and the waits and keys below. The program logs every message and screen it shows
@@ -23,8 +23,11 @@ lidas=0
 # with it.
 outros_pids=""
 
+# termina [rc]: ends the program, the other processes and the display and removes the
+# folder; the script's status is rc (by default the status it was ending with).
 termina() {
   local rc=$? p
+  [ $# -eq 0 ] || rc=$1
   [ -n "$pdv_pid" ] && kill "$pdv_pid" 2>/dev/null && wait "$pdv_pid" 2>/dev/null
   for p in $outros_pids; do
     kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
@@ -55,10 +58,11 @@ prepara_pasta() {
   PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$2" "${@:3}" >/dev/null
 }
 
+# inicia_display [WxH]: the screen's size, 1024x768 by default.
 inicia_display() {
   local i
   # Xvfb picks a free number and writes it to the descriptor.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for ((i = 0; i < 200; i++)); do
     [ -s "$base/display" ] && break
@@ -160,7 +164,8 @@ argumentos() {
   trap termina EXIT
 }
 
-# The manager's login dialog: GERENTE, password 1234.
+# The manager's login dialog: GERENTE, password 1234 (login: the same).
+login() { entra_gerente; }
 entra_gerente() {
   espera "tela: TFLoginGerenteSupervisor"
   janela "Login Gerente/Supervisor"
@@ -170,8 +175,19 @@ entra_gerente() {
   tecla F12
   some "Login Gerente/Supervisor"
 }
-# The start of a first run: the list of the program's files, the emulator's question,
+# The menu of the manager (F2, second row), its row N (0 the first) chosen.
+menu_gerente() {
+  tecla F2
+  sleep 0.5
+  tecla Down Return
+  entra_gerente
+  local i
+  for ((i = 0; i < $1; i++)); do tecla Down; done
+  tecla Return
+}
+# The start of a first run (abre_movimento: the same): the list of the program's files, the emulator's question,
 # the movement opened with 100,00 by GERENTE and confirmed; the sale screen is ready.
+abre_movimento() { abre_o_dia; }
 abre_o_dia() {
   responde "Arquivo armazenado em:"
   responde "Este Emulador destina-se"
@@ -211,6 +227,30 @@ recebe_em_dinheiro() {
   sleep 0.5
   tecla alt+s
   espera "tela: TFFechaEfetuaPagamento"
+  sleep 0.5
+  tecla Return
+  some "Efetua Pagamento para Encerrar Venda"
+}
+
+# F7: the payment screen of the sale.
+pagamento() {
+  tecla F7
+  espera "tela: TFEfetuaPagamento"
+  janela "Efetua Pagamento para Encerrar Venda"
+}
+# paga <the type's first letters> <amount>: one payment line typed and confirmed ("Sim").
+paga() {
+  digita "$1"
+  tecla Tab ctrl+a
+  digita "$2"
+  tecla Return
+  sleep 0.5
+  tecla alt+s
+}
+# The drawer banner after the sale, once the printer printed Texto, closed with Enter.
+gaveta() {
+  espera "tela: TFFechaEfetuaPagamento"
+  impresso "$1"
   sleep 0.5
   tecla Return
   some "Efetua Pagamento para Encerrar Venda"

@@ -21,45 +21,7 @@ prepara_pasta programa-real "$pdvdb"
 inicia_display
 inicia_programa "$pdv"
 
-# The manager's login dialog: GERENTE, password 1234.
-login() {
-  espera "tela: TFLoginGerenteSupervisor"
-  janela "Login Gerente/Supervisor"
-  digita G
-  tecla Return
-  digita 1234
-  tecla F12
-  some "Login Gerente/Supervisor"
-}
-# The menu of the manager (F2, second row), its row N (0 the first) chosen.
-menu_gerente() {
-  tecla F2
-  sleep 0.5
-  tecla Down Return
-  login
-  local i
-  for ((i = 0; i < $1; i++)); do tecla Down; done
-  tecla Return
-}
-
-# Start: the list of the program's files, the emulator's question, the movement.
-responde "Arquivo armazenado em:"
-responde "Este Emulador destina-se"
-espera "tela: TFIniciaMovimento"
-janela "Inicia Movimento do Terminal de Caixa"
-tecla Return
-digita "100,00"
-tecla Return
-digita GERENTE; tecla Return; digita 1234; tecla Return
-digita GERENTE; tecla Return; digita 1234
-tecla F12
-responde "Movimento aberto com sucesso."
-espera "tela: TFMovimentoAberto"
-janela "Movimento Aberto - Confirme Dados"
-digita 1234
-tecla F12
-some "Movimento Aberto - Confirme Dados"
-janela "Cupom Fiscal"
+abre_movimento
 
 # The sale: 10,00 by GTIN, 2 x 5,50 with "2*", 12,90 found with F6, the last one
 # cancelled, a final value of 20,00, 50,00 in cash.
@@ -91,20 +53,9 @@ janela "Desconto ou Acréscimo"
 digita "20,00"
 tecla F12
 some "Desconto ou Acréscimo"
-tecla F7
-espera "tela: TFEfetuaPagamento"
-janela "Efetua Pagamento para Encerrar Venda"
-digita D
-tecla Tab ctrl+a
-digita "50,00"
-tecla Return
-sleep 0.5
-tecla alt+s
-espera "tela: TFFechaEfetuaPagamento"
-impresso "TROCO"
-sleep 0.5
-tecla Return
-some "Efetua Pagamento para Encerrar Venda"
+pagamento
+paga D "50,00"
+gaveta "TROCO"
 
 # A withdrawal of 30,00 (manager menu, "Sangria").
 menu_gerente 3
@@ -163,16 +114,6 @@ inesperadas=$(grep -F "pdv.dialogos: mensagem:" "$log" | grep -v -F -e "Arquivo 
 
 # The database: one finished sale of 20,00 with its third item cancelled, the
 # withdrawal, the counted cash, the closed movement and the Redução Z's R02.
-# consulta <select> [database]: the rows on one line (the till's database by default).
-consulta() {
-  printf 'set heading off;\n%s;\n' "$1" | isql-fb -q -user SYSDBA "${2:-$bin/dados/PDV.FDB}" | tr -s ' \n' ' ' |
-    sed 's/^ //; s/ $//'
-}
-confere() {
-  local obtido
-  obtido=$(consulta "$1" "${3:-}")
-  [ "$obtido" = "$2" ] || falha "$1: got \"$obtido\", expected \"$2\""
-}
 confere "select STATUS_VENDA, VALOR_FINAL from ECF_VENDA_CABECALHO" "F 20.0000"
 confere "select ITEM, CANCELADO from ECF_VENDA_DETALHE order by ITEM" "1 N 2 N 3 S"
 confere "select VALOR, DESCRICAO from ECF_SANGRIA" "30.0000 RETIRADA"

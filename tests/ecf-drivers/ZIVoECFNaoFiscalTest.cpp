@@ -172,6 +172,32 @@ TEST_F(EmuladorNaoFiscal, DescontoNoItem)
     EXPECT_EQ(MensagemDe([&] { Vende("2", "01", 1, 15, 100); }), QStringLiteral("DESCONTO maior do que 99,99%"));
 }
 
+// A number wider than its field of the item line is refused before anything is printed
+// or counted, never printed cut (9 999 999 x 5,50 would read ".999.994,50").
+TEST_F(EmuladorNaoFiscal, NumeroQueNaoCabeNaLinhaDoItem)
+{
+    Ativa();
+    Ecf.AbreCupom();
+    Novo();
+    const struct {
+        double Qtd, Preco;
+        const char* Campo;
+    } recusados[] = {{9999999, 5.5, "Total do item 54.999.994,50"},
+                     {123456789, 0.01, "Quantidade 123456789"},
+                     {1, 1234567.5, "Valor unitário 1234567,50"}};
+    for (const auto& r : recusados) {
+        SCOPED_TRACE(r.Campo);
+        EXPECT_EQ(MensagemDe([&] { Vende("1", "01", r.Qtd, r.Preco); }),
+                  QStringLiteral("Erro. Parâmetros inválidos. %1 não cabe na linha do item.").arg(QString::fromUtf8(r.Campo)));
+        EXPECT_EQ(Novo(), QByteArray());
+        EXPECT_TRUE(Driver().ItensCupom().isEmpty());
+        EXPECT_DOUBLE_EQ(Driver().Subtotal(), 0);
+    }
+    // The widest that fits is printed whole.
+    Vende("1", "01", 9999, 99.99);
+    EXPECT_TRUE(Novo().contains("999.800,01\r\n"));
+}
+
 TEST_F(EmuladorNaoFiscal, CupomInteiroETroco)
 {
     Ativa();

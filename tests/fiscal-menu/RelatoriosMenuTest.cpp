@@ -208,20 +208,32 @@ TEST_P(RelatoriosMenu, ParametrosEIdentificacao)
     }
 
     // The identification: fixed version, the list of authenticated files and the others
-    // in their order, the digests and values from the settings.
+    // in their order; the report, the software house and the program from the
+    // registration row R01, the other files' digests from the settings.
+    Executa("insert into R01 (ID, NUMERO_LAUDO_PAF, DATA_LAUDO_PAF, CNPJ_SH, RAZAO_SOCIAL_SH, ENDERECO_SH, NUMERO_SH, "
+            "BAIRRO_SH, CIDADE_SH, UF_SH, CEP_SH, TELEFONE_SH, CONTATO_SH, NOME_PAF_ECF, VERSAO_PAF_ECF, "
+            "PRINCIPAL_EXECUTAVEL, MD5_PAF_ECF, HASH_INCREMENTO) values (1, 'ABC1234567', ?, '11222333000181', "
+            "'SOFTWARE HOUSE LTDA', 'RUA DOIS', '20', 'CENTRO', 'GOIANIA', 'GO', '74000000', '6232221100', 'JOSE', "
+            "'QUELLVARPDV', '1.2.3.4', 'PDV.exe', '0123456789abcdef0123456789abcdef', 0)",
+            {QDate(2023, 5, 10)});
     TIniFile ini(PastaPrograma() + "Conexao.ini");
-    ini.WriteString("IdentificacaoPAF", "NumeroLaudo", "ABC1234567");
-    ini.WriteString("IdentificacaoPAF", "PrincipalExe", "PDV.exe");
-    ini.WriteString("IdentificacaoPAFMD5", "PDV.exe", "0123456789abcdef0123456789abcdef");
     ini.WriteString("IdentificacaoPAFMD5", "SWMFD.DLL", "fedcba9876543210fedcba9876543210");
     gMD5Programa = "11112222333344445555666677778888";
     gConfiguracao.NumSerieECF = "BE0123456789";
     TZIVoECFIdentificacaoPAF id;
     UPAF::MontaIdentificacaoPAF(id);
-    ini.EraseSection("IdentificacaoPAF");
     ini.EraseSection("IdentificacaoPAFMD5");
     EXPECT_EQ(id.VersaoER, "3.1");
     EXPECT_EQ(id.NumeroLaudo, "ABC1234567");
+    EXPECT_EQ(id.DataLaudo, QDateTime(QDate(2023, 5, 10), QTime(0, 0)));
+    EXPECT_EQ(id.Empresa.RazaoSocial, "SOFTWARE HOUSE LTDA");
+    EXPECT_EQ(id.Empresa.CNPJ(), "11222333000181");
+    EXPECT_EQ(id.Empresa.Endereco, "RUA DOIS, 20, CENTRO");
+    EXPECT_EQ(id.Empresa.Cidade + "/" + id.Empresa.Uf + " " + id.Empresa.Cep, "GOIANIA/GO 74000000");
+    EXPECT_EQ(id.Empresa.Telefone + " " + id.Empresa.Contato, "6232221100 JOSE");
+    EXPECT_EQ(id.Paf.Nome, "QUELLVARPDV");
+    EXPECT_EQ(id.Paf.Versao(), "1.2.3.4");
+    EXPECT_EQ(id.Paf.PrincipalExe.Nome(), "PDV.exe");
     EXPECT_EQ(id.ArquivoListaAutenticados.Nome(), "ArquivoMD5.txt");
     EXPECT_EQ(id.ArquivoListaAutenticados.MD5(), "11112222333344445555666677778888");
     EXPECT_EQ(id.Paf.PrincipalExe.MD5(), "0123456789ABCDEF0123456789ABCDEF");

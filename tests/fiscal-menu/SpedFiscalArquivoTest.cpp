@@ -205,6 +205,43 @@ TEST_P(ArquivoSped, PerfisAbcDoPeriodo)
     EXPECT_EQ(tipos, QStringList({"C001", "C400", "C405", "C420", "C490", "C990"}));
 }
 
+// The till's second printer with a Redução Z the same day and a sale of the same
+// totaliser: each printer's C420 carries the items sold on it, so C425 adds up to its
+// C420 (not both printers' items under each).
+TEST_P(ArquivoSped, DuasImpressorasNoMesmoDiaCadaUmaComSeusItens)
+{
+    const QDate dia(2024, 3, 15);
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA, ID_ECF_OPERADOR) values (2, 2, 1)");
+    Executa("insert into R02 (ID, ID_IMPRESSORA, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, "
+            "HASH_INCREMENTO) values (3, 2, 7, 90, 1, ?, '20', '500', 0)",
+            {dia});
+    Executa("insert into R03 (ID, ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO) values (6, 3, '01T1800', '20')");
+    Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, DATA_VENDA, STATUS_VENDA, CUPOM_CANCELADO, COO, CCF, "
+            "SERIE_ECF, VALOR_VENDA, DESCONTO, ACRESCIMO, VALOR_FINAL, PIS, COFINS) values (3, 2, ?, 'F', 'N', 89, 40, "
+            "'XX0000000002', '20', '0', '0', '20', '0.1', '0.5')",
+            {dia});
+    Executa("insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, GTIN, ITEM, CST, CFOP, TAXA_ICMS, "
+            "QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, BASE_ICMS, ICMS, TOTALIZADOR_PARCIAL, CANCELADO, PIS, COFINS) "
+            "values (3, 9901, '7890000000017', 1, '000', 5102, '18', '2', '10', '20', '20', '3.6', '01T1800', 'N', "
+            "'0.1', '0.5')");
+    const QByteArray b = Gera("01/03/2024", "31/03/2024", 9, 1, 1);
+    // Each printer's C405 of the 15th, its C420 of 01T1800 and the C425 under it.
+    QStringList registros;
+    QString c420;
+    for (const QString& l : Registros(b, "C4")) {
+        const QStringList campos = l.split('|');
+        if (campos.value(1) == "C400")
+            registros << "C400 " + campos.value(4);
+        else if (campos.value(1) == "C420")
+            c420 = campos.value(2) + " " + campos.value(3);
+        else if (campos.value(1) == "C425" && c420.startsWith("01T1800"))
+            registros << c420 + " <- " + campos.value(2) + " " + campos.value(3) + " " + campos.value(5);
+    }
+    EXPECT_EQ(registros, QStringList({"C400 BE0123456789", "01T1800 10,00 <- 9901 1,000 10,00",
+                                      "C400 XX0000000002", "01T1800 20,00 <- 9901 2,000 20,00"}))
+        << b.toStdString();
+}
+
 TEST_P(ArquivoSped, PeriodoSemVendasNaoGeraArquivo)
 {
     Relogio.Ajusta(QDateTime(QDate(2024, 3, 1), QTime(10, 0, 0)));

@@ -73,19 +73,27 @@ TEST_P(ConsultasSped, C490PorSituacaoTributariaEImpressora)
     EXPECT_TRUE(TSpedFiscalController::TabelaC490Periodo("16/03/2024", "31/03/2024", 2).isEmpty());
 }
 
-TEST_P(ConsultasSped, C425CortaSomasEAmarraOTotalizador)
+TEST_P(ConsultasSped, C425CortaSomasEAmarraOTotalizadorEAImpressora)
 {
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA) values (1, 1)");
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA) values (2, 2)");
     Venda(1, QDate(2024, 3, 15),
           {{"000", 5102, 18, "0.61728", "5.0095", "5", "0.9", "01T1800"},
            {"000", 5102, 18, "0.61728", "5.0095", "5", "0.9", "01T1800"},
            {"000", 5102, 7, "1", "3", "3", "0.21", "02T0700"}});
-    const QList<TSpedFiscalC425VO> c425 = TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", "01T1800");
+    // The same day and totaliser on the till's other printer.
+    Venda(2, QDate(2024, 3, 15), {{"000", 5102, 18, "2", "20", "20", "3.6", "01T1800"}}, "F", 2);
+    const QList<TSpedFiscalC425VO> c425 = TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", 1, "01T1800");
     ASSERT_EQ(c425.size(), 1);
     EXPECT_EQ(c425[0].IdProduto, 1);
     EXPECT_DOUBLE_EQ(c425[0].SomaQuantidade, 1.234);  // 0.6173 + 0.6173 as stored
     EXPECT_DOUBLE_EQ(c425[0].SomaValor, 10.01);       // 10.019
     EXPECT_DOUBLE_EQ(c425[0].SomaPIS, 0.2);
-    EXPECT_TRUE(TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", "01T1800' OR '1'='1").isEmpty());
+    const QList<TSpedFiscalC425VO> outra = TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", 2, "01T1800");
+    ASSERT_EQ(outra.size(), 1);
+    EXPECT_DOUBLE_EQ(outra[0].SomaValor, 20);
+    EXPECT_TRUE(TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", 3, "01T1800").isEmpty());
+    EXPECT_TRUE(TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", 1, "01T1800' OR '1'='1").isEmpty());
 }
 
 TEST_P(ConsultasSped, NotasManuaisEIcmsPorMes)

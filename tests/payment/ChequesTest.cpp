@@ -28,6 +28,8 @@ protected:
         TesteCaixa::SetUp();
         if (HasFatalFailure())
             return;
+        // Banks of this test's own (the starter data carry the common ones).
+        Executa("delete from BANCO");
         Executa("insert into BANCO (ID, CODIGO, NOME) values (7, '001', 'BANCO DO BRASIL')");
         Executa("insert into BANCO (ID, CODIGO, NOME) values (9, '237', 'BRADESCO')");
     }

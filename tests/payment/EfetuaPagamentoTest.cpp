@@ -134,16 +134,38 @@ TEST_P(EfetuaPagamento, DinheiroComTrocoFechaOCupom)
     }
     EXPECT_EQ(troco, Currency::FromInt(20));
     EXPECT_EQ(ECF().Estado(), estLivre);
-    // The sale payment table holds the newest payment first.
-    EXPECT_EQ(PagamentosECF, QStringList({"01 70.00", "01 50.00"}));
+    // The printer takes the payments in the order they were typed.
+    EXPECT_EQ(PagamentosECF, QStringList({"01 50.00", "01 70.00"}));
     // The printer takes the observation's line breaks as LF; the first line is the digest of
     // the authenticated-files list the sale screen wrote at its creation.
     ASSERT_FALSE(gMD5Programa.isEmpty());
     EXPECT_EQ(Observacao_, "MD-5:" + gMD5Programa.toLatin1() + "\nOBRIGADO PELA PREFERENCIA\n / Caixa: CAIXA 001\n");
-    EXPECT_EQ(Pagamentos(), QStringList({"70|1234|N|<null>", "50|1234|N|<null>"}));
+    EXPECT_EQ(Pagamentos(), QStringList({"50|1234|N|<null>", "70|1234|N|<null>"}));
     EXPECT_EQ(Cabecalho(), "F|120|20");
     EXPECT_EQ(gEstadoTerminal, 0);
     EXPECT_EQ(exportados, QStringList({"|1"}));
+}
+
+// The amount read as the operator types it: the decimal comma, a keypad's lone point, a
+// point before the comma grouping thousands; what is no number counts as zero.
+TEST_P(EfetuaPagamento, ValorLidoComoDigitado)
+{
+    Venda();
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    const struct {
+        const char *Digitado, *Linha;
+    } casos[] = {{"15,50", "15,50"}, {"15.5", "15,50"}, {"1.5", "1,50"}, {",5", "0,50"}, {"12,345", "12,34"}};
+    for (const auto& c : casos) {
+        Paga(p, "DINHEIRO", c.Digitado);
+        EXPECT_EQ(p.CDSValores->item(p.CDSValores->rowCount() - 1, 1)->text(), c.Linha) << c.Digitado;
+    }
+    EXPECT_EQ(p.labelTotalRecebido->text(), "45,34");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Valor não pode ser menor ou igual a zero.");
+    p.EditValorPago->setText("1.00,5");
+    p.EditValorPagoExit();
+    EXPECT_EQ(p.CDSValores->rowCount(), 5);
 }
 
 TEST_P(EfetuaPagamento, AcrescimoEDescontoPorTaxa)
@@ -300,7 +322,7 @@ TEST_P(EfetuaPagamento, DoisCartoesRegistradosEConfirmados)
     const QStringList h = Gerenciador->Cabecalhos().filter(QRegularExpression("^(CRT|CNF|NCN)$"));
     EXPECT_EQ(h, QStringList({"CRT", "CRT", "CNF", "CRT", "CNF"})) << Gerenciador->Cabecalhos().join(",").toStdString();
     EXPECT_EQ(Gerenciador->Campo(Gerenciador->Cabecalhos().lastIndexOf("CNF"), "012-000"), "222");
-    EXPECT_EQ(Pagamentos(), QStringList({"60|1234|N|222", "40|1234|N|111"}));
+    EXPECT_EQ(Pagamentos(), QStringList({"40|1234|N|111", "60|1234|N|222"}));
     EXPECT_EQ(Cabecalho(), "F|100|0");
 }
 
@@ -384,7 +406,7 @@ TEST_P(EfetuaPagamento, CupomAutomaticoPagoSemOperador)
     EXPECT_EQ(caixa.EMITEAUTO, "NAO");
     EXPECT_EQ(caixa.FECHAAUTO, "SIM");
     EXPECT_EQ(t.RecordCount(), 0);
-    EXPECT_EQ(PagamentosECF, QStringList({"01 40.00", "01 60.00"}));
+    EXPECT_EQ(PagamentosECF, QStringList({"01 60.00", "01 40.00"}));
     EXPECT_EQ(Cabecalho(), "F|100|0");
     EXPECT_EQ(Pagamentos().size(), 2);
 }
@@ -598,9 +620,10 @@ TEST_P(EfetuaPagamento, CrediarioAbreOParcelamentoEImprimeOContrato)
     Paga(p, "DINHEIRO", "40,00");
     p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CREDIARIO"));
     {
-        // Cancelled: nothing is recorded.
+        // Cancelled: nothing is recorded, and leaving the box again offers it no more.
         TDialogosRoteiro dialogos;
         dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFParcelamento");
+        p.ComboTipoPagamentoExit();
         p.ComboTipoPagamentoExit();
         EXPECT_EQ(p.CDSValores->rowCount(), 1);
     }
@@ -622,7 +645,9 @@ TEST_P(EfetuaPagamento, CrediarioAbreOParcelamentoEImprimeOContrato)
         },
         "TFParcelamento");
     Gaveta(dialogos);
-    p.ComboTipoPagamentoExit();
+    // The confirmation bar of the instalments' line opens their dialog again.
+    p.EditValorPagoExit();
+    p.botaoSimClick();
     EXPECT_EQ(Cabecalho(), "F|100|0");
     EXPECT_EQ(Valor("select VALOR, QUANTIDADE_PARCELA, ID_PESSOA from CONTAS_PAGAR_RECEBER"), "60|2|5");
     EXPECT_EQ(Linhas("select VALOR from CONTAS_PARCELAS order by NUMERO_PARCELA"), QStringList({"30", "30"}));
@@ -635,7 +660,6 @@ TEST_P(EfetuaPagamento, CrediarioAbreOParcelamentoEImprimeOContrato)
 TEST_P(EfetuaPagamento, ChequeAbreOCadastroDeCheques)
 {
     Venda();
-    Executa("insert into BANCO (ID, CODIGO, NOME) values (7, '001', 'BANCO DO BRASIL')");
     gVendaCabecalho.IdCliente = 5;
     TFEfetuaPagamento p(FCaixa);
     Ativa(p);
@@ -656,7 +680,8 @@ TEST_P(EfetuaPagamento, ChequeAbreOCadastroDeCheques)
     Gaveta(dialogos);
     p.ComboTipoPagamentoExit();
     EXPECT_EQ(Cabecalho(), "F|100|0");
-    EXPECT_EQ(Valor("select ID_BANCO, ID_CLIENTE, NUMERO_CHEQUE, VALOR_CHEQUE from ECF_CHEQUE_CLIENTE"), "7|5|123|100");
+    // Bank 001 of the starter data.
+    EXPECT_EQ(Valor("select ID_BANCO, ID_CLIENTE, NUMERO_CHEQUE, VALOR_CHEQUE from ECF_CHEQUE_CLIENTE"), "1|5|123|100");
 }
 
 TEST_P(EfetuaPagamento, ErroAoFecharAContaNaoPrendeATela)

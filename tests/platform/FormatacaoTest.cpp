@@ -128,6 +128,46 @@ TEST(Formatacao, TextosParaNumeros)
     EXPECT_EQ(StrToInt64Def(QStringLiteral("9223372036854775808"), 1), 1);
 }
 
+// What the operator types on the sale and payment screens: the decimal comma, or a lone
+// keypad point as the decimal point, never a point read as a thousands separator there.
+TEST(Formatacao, NumerosDigitados)
+{
+    const struct {
+        const char* Digitado;
+        const char* Decimal;  // empty: no number
+        int Decimais;
+    } casos[] = {
+        {"1,5", "1.5", 1},        {"1.5", "1.5", 1},       {"0,5", "0.5", 1},      {",5", "0.5", 1},
+        {".5", "0.5", 1},         {"2", "2", 0},           {" 2 ", "2", 0},        {"99.999", "99.999", 3},
+        {"99,999", "99.999", 3},  {"1.000,5", "1000.5", 1}, {"1.234.567,89", "1234567.89", 2},
+        {"1.000.000", "1000000", 0}, {"1.000", "1.000", 3}, {"1,", "1", 0},        {"1.", "1", 0},
+        {"-2,5", "-2.5", 1},      {"+3", "3", 0},          {"15,50", "15.50", 2},  {"0", "0", 0},
+        {"", "", 0},              {",", "", 0},            {".", "", 0},           {"abc", "", 0},
+        {"1,5.0", "", 0},         {"1.00,5", "", 0},       {"1,2,3", "", 0},       {"1..5", "", 0},
+        {"12.5,3", "", 0},        {"1e5", "", 0},          {"1 5", "", 0},         {"2*", "", 0},
+        {"1234.567,8", "", 0},    {"--1", "", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Digitado);
+        const QString digitado = QString::fromLatin1(c.Digitado);
+        EXPECT_EQ(DecimalDigitado(digitado), QString::fromLatin1(c.Decimal));
+        EXPECT_EQ(DecimaisDigitados(digitado), c.Decimais);
+        double numero = -7;
+        Currency moeda = Currency::FromRaw(-7);
+        const bool ehNumero = *c.Decimal != 0;
+        EXPECT_EQ(TryNumeroDigitado(digitado, numero), ehNumero);
+        EXPECT_EQ(TryMoedaDigitada(digitado, moeda), ehNumero);
+        if (ehNumero) {
+            EXPECT_DOUBLE_EQ(numero, QString::fromLatin1(c.Decimal).toDouble());
+            EXPECT_EQ(moeda, Currency::FromString(QString::fromLatin1(c.Decimal)));
+        } else {
+            EXPECT_EQ(numero, -7);
+            EXPECT_EQ(MoedaDigitadaDef(digitado, Currency::FromRaw(3)), Currency::FromRaw(3));
+            EXPECT_THROW(MoedaDigitada(digitado), EConvertError);
+        }
+    }
+}
+
 TEST(Formatacao, TextosParaBooleanos)
 {
     EXPECT_EQ(BoolToStr(true), QStringLiteral("-1"));

@@ -7,8 +7,11 @@
 
 #include "Ambiente.h"
 #include "Cores.h"
+#include "DialogosTeste.h"
+#include "UConfiguracao.h"
 #include "UFechaEfetuaPagamento.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
@@ -142,6 +145,37 @@ TEST_P(CaixaResolucao, TeclasInteirasETextosSemSobreposicao)
             banner.reject();
         }
         caixa.hide();
+    }
+}
+
+// The starter rows of the common monitors are offered on the settings screen, and the
+// one chosen lays the sale screen out at once, filling that monitor.
+TEST_P(CaixaResolucao, ResolucaoEscolhidaNaConfiguracaoValeNaHora)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    EXPECT_EQ(caixa.size(), QSize(1024, 768));
+    for (const QSize tamanho : {QSize(1366, 768), QSize(1920, 1080), QSize(1024, 768)}) {
+        const QString nome = QString("%1x%2").arg(tamanho.width()).arg(tamanho.height());
+        SCOPED_TRACE(nome.toStdString());
+        {
+            TFConfiguracao configuracao(&caixa);
+            configuracao.FormShow();
+            const int i = configuracao.cbxResolucao->findText(nome);
+            ASSERT_GE(i, 0);
+            configuracao.cbxResolucao->setCurrentIndex(i);
+            emit configuracao.cbxResolucao->activated(i);
+            TDialogosRoteiro dialogos;
+            configuracao.btnConfirmaClick();
+        }
+        caixa.AplicaConfiguracao();
+        EXPECT_EQ(caixa.size(), tamanho);
+        EXPECT_EQ(caixa.pos(), QPoint(0, 0));
+        for (QWidget* w : QList<QWidget*>{caixa.panelTitulo, caixa.labelTotalGeral})
+            EXPECT_LE(caixa.width() - 1 - w->geometry().right(), caixa.width() / 50) << w->objectName().toStdString();
+        for (QWidget* w : caixa.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisibleTo(&caixa))
+                EXPECT_TRUE(caixa.rect().contains(w->geometry())) << w->objectName().toStdString();
     }
 }
 

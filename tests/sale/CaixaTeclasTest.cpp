@@ -7,8 +7,10 @@
 #include "RelogioTeste.h"
 #include "TokenTeste.h"
 #include "ULoginGerenteSupervisor.h"
+#include "UMenuFiscal.h"
 #include "UPenDrive.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -197,6 +199,36 @@ TEST_P(CaixaTeclas, F4EmQualquerJanelaAbreOMenuFiscal)
         QCoreApplication::sendEvent(&outra, &f4);
         gEstadoTerminal = 0;
     }
+}
+
+// One F4, one fiscal menu: the press that opened it goes no further (going on up to the
+// sale screen once the menu had taken the keyboard it opened a second one), F4 while
+// it is open brings it forward, and closing it gives the code field the keyboard back.
+TEST_P(CaixaTeclas, MenuFiscalAbreUmaVez)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    caixa.show();
+    QApplication::setActiveWindow(&caixa);
+    caixa.editCodigo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), caixa.editCodigo);
+    TDialogosRoteiro dialogos;
+    dialogos.Form([&caixa](QDialog& Menu) {
+        EXPECT_EQ(FMenuFiscal, &Menu);
+        EXPECT_TRUE(gMenuAberto);
+        // The menu takes the keyboard; F4 pressed in it opens no other.
+        caixa.editCodigo->clearFocus();
+        QKeyEvent outra(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Menu, &outra);
+        return int(QDialog::Rejected);
+    });
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QCoreApplication::sendEvent(caixa.editCodigo, &f4);
+    EXPECT_EQ(dialogos.Mostrados().size(), 1);
+    EXPECT_EQ(FMenuFiscal, nullptr);
+    EXPECT_FALSE(gMenuAberto);
+    EXPECT_EQ(caixa.focusWidget(), caixa.editCodigo);
+    caixa.hide();
 }
 
 TEST_P(CaixaTeclas, MenuPrincipal)

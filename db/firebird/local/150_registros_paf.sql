@@ -1,8 +1,9 @@
--- The PAF-ECF registers: the identification of the software house and the program
--- (R01, maintained outside the program), the Reduções Z (R02) with their partial
--- totalisers (R03), the other documents of the printer (R06) and the closed or
--- cancelled restaurant accounts (S2), the account columns S2 is made of, and the
--- views over the sale tables that present the coupons (R04) and their items (R05).
+-- The PAF-ECF registers: the identification of the software house, of the program
+-- and of its certification report (R01, maintained outside the program; a first run
+-- writes a trial one), the Reduções Z (R02) with their partial totalisers (R03), the
+-- other documents of the printer (R06) and the closed or cancelled restaurant accounts
+-- (S2), the account columns S2 is made of, and the views over the sale tables that
+-- present the coupons (R04) and their items (R05).
 -- HASH_INCREMENTO of R03 and R06 starts at 0 when the insert leaves it out.
 
 ALTER TABLE R01
@@ -19,6 +20,7 @@ ALTER TABLE R01
   ADD DATA_FINAL DATE,
   ADD VERSAO_ER VARCHAR(20),
   ADD NUMERO_LAUDO_PAF VARCHAR(20),
+  ADD DATA_LAUDO_PAF DATE,
   ADD RAZAO_SOCIAL_SH VARCHAR(150),
   ADD ENDERECO_SH VARCHAR(250),
   ADD NUMERO_SH VARCHAR(10),

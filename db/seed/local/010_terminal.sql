@@ -1,5 +1,6 @@
--- What a first run needs of the terminal: one till, one fiscal printer, one screen
--- resolution and the configuration row joining them. The printer is the plain-printer
+-- What a first run needs of the terminal: one till, one fiscal printer, the screen
+-- resolutions of the common monitors (1024x768 chosen; "Configurações Caixa" chooses
+-- another, and the sale screen fills it) and the configuration row joining them. The printer is the plain-printer
 -- emulator (ecfNaoFiscal) writing to the file cupom.txt of the program folder, so that
 -- a first run sells with no hardware; its serial number is the one the first-run
 -- routine gives the emulator (scripts/primeira-execucao.sh). A shop sets its own
@@ -17,6 +18,19 @@ INSERT INTO ECF_RESOLUCAO (ID, RESOLUCAO_TELA, LARGURA, ALTURA, IMAGEM_TELA, IMA
 VALUES (1, '1024x768', 1024, 768, '', '', '', '',
   'clHighlight', 'Tahoma', 'clBlack', 'clHighlight', 'clBlack',
   '', 'clWindow', 'clBlack', 'clBtnFace', 'Tahoma', '');
+-- The other monitors' rows, with the look of the first.
+INSERT INTO ECF_RESOLUCAO (ID, RESOLUCAO_TELA, LARGURA, ALTURA) VALUES (2, '1280x800', 1280, 800);
+INSERT INTO ECF_RESOLUCAO (ID, RESOLUCAO_TELA, LARGURA, ALTURA) VALUES (3, '1280x1024', 1280, 1024);
+INSERT INTO ECF_RESOLUCAO (ID, RESOLUCAO_TELA, LARGURA, ALTURA) VALUES (4, '1366x768', 1366, 768);
+INSERT INTO ECF_RESOLUCAO (ID, RESOLUCAO_TELA, LARGURA, ALTURA) VALUES (5, '1440x900', 1440, 900);
+INSERT INTO ECF_RESOLUCAO (ID, RESOLUCAO_TELA, LARGURA, ALTURA) VALUES (6, '1600x900', 1600, 900);
+INSERT INTO ECF_RESOLUCAO (ID, RESOLUCAO_TELA, LARGURA, ALTURA) VALUES (7, '1920x1080', 1920, 1080);
+UPDATE ECF_RESOLUCAO SET IMAGEM_TELA = '', IMAGEM_MENUP = '', IMAGEM_MENU = '', IMAGEM_SUBMENU = '',
+  HOTTRACK_COLOR = 'clHighlight', ITEM_STYLE_FONT_NAME = 'Tahoma', ITEM_STYLE_FONT_COLOR = 'clBlack',
+  ITEM_SEL_STYLE_COLOR = 'clHighlight', LABEL_TOTAL_GERAL_FONT_COLOR = 'clBlack', ITEM_STYLE_FONT_STYLE = '',
+  EDITS_COLOR = 'clWindow', EDITS_FONT_COLOR = 'clBlack', EDITS_DISABLED_COLOR = 'clBtnFace', EDITS_FONT_NAME = 'Tahoma',
+  EDITS_FONT_STYLE = ''
+WHERE ID > 1;
 
 INSERT INTO ECF_CONFIGURACAO (ID, ID_ECF_IMPRESSORA, ID_ECF_RESOLUCAO, ID_ECF_CAIXA, ID_ECF_EMPRESA, MENSAGEM_CUPOM,
   PORTA_ECF, IP_SERVIDOR, IP_SITEF, TIPO_TEF, TITULO_TELA_CAIXA, CAMINHO_IMAGENS_PRODUTOS, CAMINHO_IMAGENS_MARKETING,

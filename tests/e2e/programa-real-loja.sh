@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# An ordinary day rung as a shop rings it, on the real program of a first-run folder
+# (xdotool key events from outside the process, on a 1920x1080 display): quantities typed
+# with a keypad's point and with the comma, a sale paid card + cash, the next code typed
+# right after the drawer banner, a sale paid cash + cheque (the customer chosen on the
+# cheque screen), the fiscal menu closed once with Esc after the identification report,
+# the screen laid out at 1366x768 and 1920x1080 from the settings screen, and a KG item
+# weighed by a fake scale on a pseudo-terminal (chosen on the same screen), refused when
+# the scale is empty or silent. Then the printer's file, its memory and the database are
+# checked against each other.
+#   programa-real-loja.sh <pdv executable> <pdv-db executable>
+set -euo pipefail
+pdv="$1"
+pdvdb="$2"
+raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
+# shellcheck source=programa-real-comum.sh
+source "$raiz/tests/e2e/programa-real-comum.sh"
+balanca_pid=""
+encerra_balanca() {
+  local rc=$?
+  [ -z "$balanca_pid" ] || { kill "$balanca_pid" 2>/dev/null; wait "$balanca_pid" 2>/dev/null || true; }
+  termina "$rc"
+}
+trap encerra_balanca EXIT
+
+prepara_pasta programa-real-loja "$pdvdb"
+inicia_display 1920x1080
+
+# A customer the back office sent, for the cheque.
+printf "insert into CLIENTE (ID, NOME, CPF_CNPJ) values (5, 'MARIA DA SILVA', '12345678909');\ncommit;\n" |
+  isql-fb -q -bail -user SYSDBA "$bin/dados/PDV.FDB"
+
+# The scale: a pseudo-terminal whose far end answers every ENQ as a Filizola does, with
+# what the file "mostra" says: a weight in grams, "vazia" (nothing on it) or "muda" (no
+# answer).
+echo 01250 >"$base/mostra"
+/usr/bin/python3 - "$base/balanca" "$base/mostra" <<'FIM' &
+import os, sys, tty
+mestre, escravo = os.openpty()
+tty.setraw(mestre)
+with open(sys.argv[1] + ".tmp", "w") as f:
+    f.write(os.ttyname(escravo))
+os.rename(sys.argv[1] + ".tmp", sys.argv[1])
+while True:
+    try:
+        pedido = os.read(mestre, 64)
+    except OSError:
+        continue
+    for _ in range(pedido.count(b"\x05")):
+        mostra = open(sys.argv[2]).read().strip()
+        if mostra == "muda":
+            continue
+        os.write(mestre, b"\x02" + (b"00000" if mostra == "vazia" else mostra.encode()) + b"\x03")
+FIM
+balanca_pid=$!
+for ((i = 0; i < 100; i++)); do [ -s "$base/balanca" ] && break; sleep 0.1; done
+[ -s "$base/balanca" ] || falha "the fake scale did not start"
+
+inicia_programa "$pdv" PDV_PORTA_COM2="$(cat "$base/balanca")"
+abre_movimento
+
+# The window's size.
+tamanho() {
+  local w
+  w=$(xdotool search --onlyvisible --name "^Cupom Fiscal\$" | tail -n 1)
+  xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p'
+}
+[ "$(tamanho)" = "1024x768" ] || falha "the first run's layout is $(tamanho)"
+
+# Sale 1: 1,5 kg typed with a keypad's point, then with the comma (12,90 a kg: 19,35
+# each); paid 5,00 by card, then 40,00 in cash: SOMA 45,00, TROCO 6,30.
+digita "1.5*7890000000031"; tecla Return
+impresso "001 7890000000031"
+digita "1,5*7890000000031"; tecla Return
+impresso "002 7890000000031"
+pagamento
+paga CA "5,00"
+sleep 0.5
+paga D "40,00"
+gaveta "TROCO"
+
+# Sale 2: the next customer's code typed at once, as a scanner sends it; paid 5,00 in
+# cash and the rest by cheque (bank 001), the customer found by CPF on the cheque screen.
+digita 7890000000017; tecla Return
+impresso "001 7890000000017"
+pagamento
+paga D "5,00"
+sleep 0.5
+digita CH
+tecla Tab
+espera "tela: TFCheques"
+janela "Cadastro de Cheques"
+# From the bank code back to the customer search.
+tecla shift+Tab space
+espera "tela: TFIdentificaCliente"
+janela "Identificação do Cliente"
+digita 12345678909
+tecla Tab
+sleep 0.5
+tecla F12
+some "Identificação do Cliente"
+janela "Cadastro de Cheques"
+tecla Tab Tab
+digita 1234; tecla Tab
+digita 55555-6; tecla Tab
+digita 100200; tecla Tab
+tecla F12
+gaveta "SOMA"
+
+# The fiscal menu: the identification report and the stock file (PAF_E.txt), then one
+# Esc closes it for good.
+tecla F4
+espera "tela: QDialog"
+janela "Menu Fiscal"
+tecla alt+f
+responde "Deseja imprimir o relatório IDENTIFICAÇÃO DO PAF-ECF?"
+impresso "SEM LAUDO (TESTE)"
+janela "Menu Fiscal"
+tecla alt+e
+espera "tela: QDialog"
+janela "Estoque - Geração de Arquivo Eletrônico de Estoque"
+tecla F12
+responde "Deseja gerar o arquivo do Estoque?"
+responde "Arquivo armazenado em:"
+janela "Estoque - Geração de Arquivo Eletrônico de Estoque"
+tecla Escape
+some "Estoque - Geração de Arquivo Eletrônico de Estoque"
+janela "Menu Fiscal"
+tecla Escape
+some "Menu Fiscal"
+sleep 1
+xdotool search --onlyvisible --name "^Menu Fiscal\$" >/dev/null 2>&1 && falha "the fiscal menu opened again"
+
+# The settings screen ("Configurações Caixa", the manager menu's row 6): the resolution
+# 1366x768, and the scale Filizola on COM2 with a time-out of 500 ms. Confirmed, both act
+# at once.
+# configuracoes <the first digits of a resolution>: the tab "Posição/Componentes" and its
+# "Resolução:" chosen by typing, the focus left on the tab bar.
+configuracoes() {
+  menu_gerente 6
+  espera "tela: TFConfiguracao"
+  janela "Configurações do Caixa"
+  tecla ctrl+Tab
+  sleep 0.3
+  tecla Tab
+  digita "$1"
+  sleep 0.3
+  tecla shift+Tab
+}
+configuracoes 136
+# The tab "Balança": "Balanca", "Porta Serial" and, six fields on, "TimeOut".
+tecla Right Right
+sleep 0.3
+tecla Tab Tab
+digita F
+tecla Tab ctrl+a
+digita COM2
+for ((i = 0; i < 6; i++)); do tecla Tab; done
+tecla ctrl+a
+digita 500
+tecla F12
+some "Configurações do Caixa"
+tecla Escape Escape
+sleep 0.5
+[ "$(tamanho)" = "1366x768" ] || falha "the layout at 1366x768 is $(tamanho)"
+
+# Sale 3, weighed: 1,250 kg read from the scale; the empty scale and the silent one refuse
+# the item with their messages.
+janela "Cupom Fiscal"
+digita 7890000000031; tecla Return
+impresso "1,250"
+echo vazia >"$base/mostra"
+digita 7890000000031; tecla Return
+responde "Coloque o produto sobre a Balança!"
+echo muda >"$base/mostra"
+digita 7890000000031; tecla Return
+responde "Balança não conectada ou desligada!"
+# Paid at once with the type first offered (CARTAO).
+pagamento
+tecla F2
+responde "Confirma valores e encerra venda por fechamento rápido?"
+gaveta "16,12"
+
+# 1920x1080: the whole monitor.
+configuracoes 19
+tecla F12
+some "Configurações do Caixa"
+tecla Escape Escape
+sleep 0.5
+[ "$(tamanho)" = "1920x1080" ] || falha "the layout at 1920x1080 is $(tamanho)"
+
+encerra_programa
+
+# Only the messages the day asked for.
+inesperadas=$(grep -F "pdv.dialogos: mensagem:" "$log" | grep -v -F -e "Arquivo armazenado em:" \
+  -e "Este Emulador destina-se" -e "Movimento aberto com sucesso." -e "IDENTIFICAÇÃO DO PAF-ECF" \
+  -e "Coloque o produto sobre a Balança!" -e "Balança não conectada ou desligada!" \
+  -e "fechamento rápido" -e "Deseja gerar o arquivo do Estoque?" || true)
+[ -z "$inesperadas" ] || falha "unexpected messages: $inesperadas"
+
+# The database: the quantities as typed and weighed, each sale's payments in the order
+# typed with its change, the cheque with its customer and bank.
+confere "select ID_ECF_VENDA_CABECALHO, QUANTIDADE from ECF_VENDA_DETALHE order by ID" \
+  "1 1.5000 1 1.5000 2 1.0000 3 1.2500"
+confere "select STATUS_VENDA, VALOR_FINAL, VALOR_RECEBIDO, TROCO, ID_CLIENTE from ECF_VENDA_CABECALHO order by ID" \
+  "F 38.7000 45.0000 6.3000 <null> F 10.0000 10.0000 0.0000 5 F 16.1200 16.1200 0.0000 <null>"
+confere "select P.ID_ECF_VENDA_CABECALHO, T.DESCRICAO, P.VALOR from ECF_TOTAL_TIPO_PGTO P
+  join ECF_TIPO_PAGAMENTO T on T.ID = P.ID_ECF_TIPO_PAGAMENTO order by P.ID" \
+  "1 CARTAO 5.0000 1 DINHEIRO 40.0000 2 DINHEIRO 5.0000 2 CHEQUE 5.0000 3 CARTAO 16.1200"
+confere "select C.ID_CLIENTE, B.CODIGO, C.NUMERO_CHEQUE, C.VALOR_CHEQUE from ECF_CHEQUE_CLIENTE C
+  join BANCO B on B.ID = C.ID_BANCO" "5 001 100200 5.0000"
+
+# The printer's file: the company's header, the quantities, the payments in the order
+# typed with SOMA and TROCO, the identification of the program; and its day totals per
+# method agree with the database (the change comes out of DINHEIRO).
+linhas=$(tr -d '\r\016\017\024' <"$bin/cupom.txt" | tr -s ' ')
+for texto in "EMPRESA DEMONSTRACAO LTDA" "CNPJ: 11.222.333/0001-81 IE: ISENTO" "1,500 KGx12,90 T7,00% 19,35" \
+  "CARTAO 5,00" "DINHEIRO 40,00" "SOMA R\$ 45,00" "TROCO R\$ 6,30" "CHEQUE 5,00" "SOMA R\$ 10,00" \
+  "QUELLVARPDV" "1,250 KGx12,90 T7,00% 16,12"; do
+  grep -q -F -- "$texto" <<<"$linhas" || falha "the printer's file lacks \"$texto\""
+done
+grep -q -F "Nome da Empresa" "$bin/cupom.txt" && falha "the printer's file has the emulator's own header"
+# The stock file names the shop (E1 from the registration row), signed.
+grep -q "^E111222333000181" "$bin/PAF_E.txt" || falha "PAF_E.txt: $(head -n 1 "$bin/PAF_E.txt")"
+tail -n 1 "$bin/PAF_E.txt" | grep -q "^EAD[0-9A-F]\{256\}" || falha "PAF_E.txt is not signed"
+[ "$(grep -n -F -e "CARTAO 5,00" -e "DINHEIRO 40,00" <<<"$linhas" | cut -d: -f2 | tr '\n' '|')" = \
+  "CARTAO 5,00|DINHEIRO 40,00|" ] || falha "the card and the cash were not printed in the order typed"
+totais=$(tr -d '\r' <"$bin/ZIVoECF001.INI" | awk -F= '/^\[Forma_Pagamento/ {s = $0} /^TotalDia=/ && s {
+  gsub(",", ".", $2); printf "%s %.2f|", substr(s, 17, 2), $2; s = ""}')
+[ "$totais" = "00 38.70|01 5.00|02 21.12|" ] || falha "the printer's totals per method: $totais"
+echo "programa-real-loja: the shop's day ran through the program"

@@ -1,0 +1,269 @@
+// Sales paid with two or three payment types on the plain-printer emulator, as a first
+// run sells: the printed coupon's lines, SOMA and TROCO, the printer's totals per method,
+// the stored payments and the change agree, whatever the order the types came in; and a
+// cheque is taken only with its cheque data.
+#include "../sale/CaixaTeste.h"
+#include "Ambiente.h"
+#include "DialogosTeste.h"
+#include "Formatacao.h"
+#include "IniFile.h"
+#include "UCheques.h"
+#include "UEfetuaPagamento.h"
+#include "ZIVoECFNaoFiscal.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <algorithm>
+
+namespace {
+
+// The sale screen over the emulator on the port FILE:cupom.txt of the program folder,
+// with the first run's payment types (DINHEIRO 01, CHEQUE 02 with cheque data, CARTAO 03
+// without a payment manager), a customer for cheques and a product of 15,50.
+class PagamentoEmulador : public TesteCaixa {
+protected:
+    void SetUp() override
+    {
+        TesteCaixa::SetUp();
+        if (HasFatalFailure())
+            return;
+        ECF().Desativar();
+        // The virtual printer's state file goes: its name differs only in case.
+        TesteAmbiente::Apaga(TesteCaixa::Estado());
+        TesteAmbiente::Apaga(Estado());
+        TesteAmbiente::Apaga(Cupom());
+        {
+            TIniFile ini(Estado());
+            ini.WriteString("Variaveis", "Aviso_Legal", "NAO");
+            ini.WriteInteger("Variaveis", "Estado", estLivre);
+            const char* aliquotas[] = {"FF", "NN", "II", "18"};
+            for (int i = 0; i < 4; ++i) {
+                const QString secao = QString("Aliquota%1").arg(i, 2, 10, QChar('0'));
+                ini.WriteString(secao, "Descricao", aliquotas[i]);
+                ini.WriteString(secao, "Aliquota", i == 3 ? "18" : "0");
+                ini.WriteString(secao, "ISS", "0");
+                ini.WriteString(secao, "TotalDia", "0");
+            }
+            int n = 0;
+            for (const char* f : {"DINHEIRO", "CHEQUE", "CARTAO"}) {
+                const QString secao = QString("Forma_Pagamento%1").arg(n, 2, 10, QChar('0'));
+                ini.WriteString(secao, "Indice", QString("%1").arg(++n, 2, 10, QChar('0')));
+                ini.WriteString(secao, "Descricao", f);
+                ini.WriteString(secao, "TotalDia", "0");
+            }
+        }
+        Executa("update ECF_IMPRESSORA set MODELO_ZIVO = 'ecfNaoFiscal' where ID = 1");
+        Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'FILE:cupom.txt'");
+        Executa("insert into CLIENTE (ID, NOME, CPF_CNPJ) values (5, 'MARIA DA SILVA', '12345678909')");
+        Produto(1, "7891000100103", "ARROZ", "15.5", 100, 2, "18");
+        AbreMovimento();
+        Inicia();
+        ASSERT_EQ(ECF().Modelo(), ecfNaoFiscal);
+    }
+    void TearDown() override
+    {
+        gVendaCabecalho = TVendaCabecalhoVO();
+        TesteCaixa::TearDown();
+        TesteAmbiente::Apaga(Estado());
+        TesteAmbiente::Apaga(Cupom());
+    }
+    static QString Estado() { return PastaPrograma() + "ZIVoECF001.INI"; }
+    static QString Cupom() { return PastaPrograma() + "cupom.txt"; }
+    // The emulator's day total of each method: DINHEIRO, CHEQUE, CARTAO.
+    QList<double> TotaisDoDia()
+    {
+        QList<double> t;
+        for (const auto& f : static_cast<TZIVoECFNaoFiscal&>(*ECF().ECF()).FormasPagamentoNaoFiscal())
+            t << f.TotalDia;
+        return t;
+    }
+    // The next dialog is the payment screen, shown and activated as F7 does, where Acao pays.
+    static void Pagamento(TDialogosRoteiro& Dialogos, std::function<void(TFEfetuaPagamento&)> Acao)
+    {
+        Dialogos.Form(
+            [Acao](QDialog& D) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(D);
+                p.FormShow();
+                p.FormActivate();
+                Acao(p);
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+    }
+    // One cheque of Valor confirmed on the cheque screen.
+    static std::function<int(QDialog&)> Cheque(const QString& Valor)
+    {
+        return [Valor](QDialog& D) {
+            auto& f = dynamic_cast<TFCheques&>(D);
+            f.edBanco->setText("001");
+            f.edAgencia->setText("1234");
+            f.edConta->setText("55555-6");
+            f.edNumero->setText("100200");
+            f.edValor->setText(Valor);
+            f.btConfirmaClick();
+            return f.result();
+        };
+    }
+};
+
+TEST_P(PagamentoEmulador, DuasOuTresFormasConferemCupomImpressoraEBanco)
+{
+    const QStringList tipos{"DINHEIRO", "CHEQUE", "CARTAO"};
+    // Every order of two and of three types: the earlier ones 5,00 each, the last 20,00.
+    QList<QStringList> ordens;
+    for (const QString& a : tipos)
+        for (const QString& b : tipos)
+            if (a != b) {
+                ordens << QStringList{a, b};
+                for (const QString& c : tipos)
+                    if (c != a && c != b)
+                        ordens << QStringList{a, b, c};
+            }
+    ASSERT_EQ(ordens.size(), 12);
+    for (const QStringList& ordem : ordens) {
+        SCOPED_TRACE(ordem.join(" + ").toStdString());
+        const qsizetype impresso = TesteAmbiente::LeArquivo(Cupom()).size();
+        const QList<double> antes = TotaisDoDia();
+        const int pagamentos = Valor("select count(*) from ECF_TOTAL_TIPO_PGTO").toInt();
+        Digita("7891000100103", true);
+        ASSERT_EQ(gEstadoTerminal, 1);
+        gVendaCabecalho.IdCliente = 5;
+        QList<double> pagos{0, 0, 0};
+        {
+            TDialogosRoteiro dialogos;
+            Pagamento(dialogos, [&](TFEfetuaPagamento& p) {
+                for (int i = 0; i < ordem.size(); ++i) {
+                    const QString valor = i + 1 < ordem.size() ? "5,00" : "20,00";
+                    pagos[tipos.indexOf(ordem[i])] += valor.left(valor.size() - 3).toDouble();
+                    p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText(ordem[i]));
+                    p.EditValorPago->setText(valor);
+                    p.EditValorPagoExit();
+                    p.botaoSimClick();
+                }
+            });
+            // The cheque screen opens when its type's line is confirmed, with its amount.
+            if (ordem.contains("CHEQUE"))
+                dialogos.Form(Cheque(ordem.last() == "CHEQUE" ? "20,00" : "5,00"), "TFCheques");
+            dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+            FCaixa->IniciaEncerramentoVenda();
+            EXPECT_EQ(dialogos.Pendentes(), 0);
+            for (const TDialogoMostrado& m : dialogos.Mostrados())
+                EXPECT_EQ(m.Tipo, TDialogoMostrado::dlForm) << m.Texto.toStdString();
+        }
+        EXPECT_EQ(gEstadoTerminal, 0);
+        const double soma = 5.0 * (ordem.size() - 1) + 20;
+        const double troco = soma - 15.5;
+
+        // The coupon: the payments in the order typed, SOMA and TROCO.
+        const QString cupom = QString::fromLatin1(TesteAmbiente::LeArquivo(Cupom()).mid(impresso));
+        QStringList linhas;
+        for (QString l : cupom.split("\r\n")) {
+            l.remove(QRegularExpression("[\\x00-\\x1f]"));  // the expanded print's commands
+            l = l.simplified();
+            if (l.startsWith("SOMA") || l.startsWith("TROCO") ||
+                std::any_of(tipos.begin(), tipos.end(), [&l](const QString& T) { return l.startsWith(T + ' '); }))
+                linhas << l;
+        }
+        QStringList esperadas;
+        for (int i = 0; i < ordem.size(); ++i)
+            esperadas << ordem[i] + (i + 1 < ordem.size() ? " 5,00" : " 20,00");
+        esperadas << "SOMA R$ " + FormatFloat("0.00", soma) << "TROCO R$ " + FormatFloat("0.00", troco);
+        EXPECT_EQ(linhas, esperadas) << cupom.toStdString();
+        EXPECT_FALSE(cupom.contains("Erro"));
+
+        // The printer's totals per method (the change comes out of DINHEIRO).
+        const QList<double> depois = TotaisDoDia();
+        ASSERT_EQ(depois.size(), 3);
+        EXPECT_NEAR(depois[0] - antes[0], pagos[0] - troco, 0.001);
+        EXPECT_NEAR(depois[1] - antes[1], pagos[1], 0.001);
+        EXPECT_NEAR(depois[2] - antes[2], pagos[2], 0.001);
+
+        // The stored payments, in the order typed, and the header's received and change.
+        QStringList gravados;
+        for (const QString& l : Linhas("select T.DESCRICAO, P.VALOR from ECF_TOTAL_TIPO_PGTO P join ECF_TIPO_PAGAMENTO T "
+                                       "on T.ID = P.ID_ECF_TIPO_PAGAMENTO order by P.ID")
+                                    .mid(pagamentos))
+            gravados << l;
+        QStringList esperados;
+        for (int i = 0; i < ordem.size(); ++i)
+            esperados << ordem[i] + (i + 1 < ordem.size() ? "|5" : "|20");
+        EXPECT_EQ(gravados, esperados);
+        EXPECT_EQ(Valor("select STATUS_VENDA, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO order by ID desc"),
+                  QString("F|%1|%2").arg(soma).arg(troco));
+    }
+    EXPECT_EQ(Valor("select count(*) from ECF_CHEQUE_CLIENTE"), "10");
+}
+
+// The cheque type: its screen opens once per choice, one Cancela closes it, and the
+// confirmation bar alone takes no cheque payment: it opens the screen again.
+TEST_P(PagamentoEmulador, ChequeSoComSeusDados)
+{
+    Digita("7891000100103", true);
+    gVendaCabecalho.IdCliente = 5;
+    TDialogosRoteiro dialogos;
+    Pagamento(dialogos, [](TFEfetuaPagamento& p) {
+        p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CHEQUE"));
+        // Leaving the type box twice: one screen.
+        p.ComboTipoPagamentoExit();
+        p.ComboTipoPagamentoExit();
+        EXPECT_EQ(p.CDSValores->rowCount(), 0);
+        // "Sim" on the bar after the cancel: the screen again, nothing recorded when
+        // it is cancelled once more.
+        p.EditValorPago->setText("15,50");
+        p.EditValorPagoExit();
+        p.botaoSimClick();
+        EXPECT_EQ(p.CDSValores->rowCount(), 0);
+        EXPECT_FALSE(p.panelConfirmaValores->isVisibleTo(&p));
+        // Confirmed with a cheque: the line of the cheque's amount.
+        p.EditValorPagoExit();
+        p.botaoSimClick();
+    });
+    const auto cancela = [](QDialog& D) {
+        auto& f = dynamic_cast<TFCheques&>(D);
+        // Its amount: what is left to pay.
+        EXPECT_EQ(f.edValor->text(), "15,50");
+        f.btCancela->click();
+        return f.result();
+    };
+    dialogos.Form(cancela, "TFCheques");
+    dialogos.Form(cancela, "TFCheques");
+    // Confirming with the fields empty adds nothing and stays open; then a cheque.
+    dialogos.Form(
+        [](QDialog& D) {
+            auto& f = dynamic_cast<TFCheques&>(D);
+            f.edBanco->clear();
+            TDialogosRoteiro vazio;
+            vazio.Mensagem(Dialogs::mrOk, "Banco inválido!");
+            f.btConfirmaClick();
+            EXPECT_FALSE(f.Gravado());
+            return Cheque("15,50")(D);
+        },
+        "TFCheques");
+    dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+    FCaixa->IniciaEncerramentoVenda();
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(Linhas("select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO"), QStringList({"2|15.5"}));
+    EXPECT_EQ(Linhas("select B.CODIGO, C.VALOR_CHEQUE from ECF_CHEQUE_CLIENTE C join BANCO B on B.ID = C.ID_BANCO"),
+              QStringList({"001|15.5"}));
+}
+
+// The starter data carry the common banks by their COMPE code.
+TEST_P(PagamentoEmulador, BancosDaPrimeiraExecucao)
+{
+    for (const char* codigo : {"001", "033", "104", "237", "341", "748", "756"}) {
+        TFCheques f;
+        f.edBanco->setText(QString::number(QString::fromLatin1(codigo).toInt()));  // typed without its zeros
+        f.edBancoExit();
+        EXPECT_EQ(f.edBanco->text(), codigo);
+        EXPECT_EQ(f.Banco.Id, QString::fromLatin1(codigo).toInt()) << codigo;
+    }
+}
+
+PDV_TESTE_NOS_BANCOS(PagamentoEmulador);
+
+}  // namespace

@@ -1,0 +1,302 @@
+// What the operator types and weighs on the sale screen: quantities read as typed (the
+// decimal comma or a keypad's lone point) within the printer's bounds, the same for the
+// external sale file; the code field holding the keyboard after a sale and a dialog; a
+// weighed item sold only with a stable weight of the configured scale.
+#include "Ambiente.h"
+#include "CaixaTeste.h"
+#include "ConfiguracaoController.h"
+#include "DialogosTeste.h"
+#include "DispositivoFalso.h"
+#include "Formatacao.h"
+#include "UConfiguracao.h"
+#include "UFechaEfetuaPagamento.h"
+#include "UEfetuaPagamento.h"
+#include "scale/ZIVoBAL.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+
+namespace {
+
+class CaixaDigitacao : public TesteCaixa {
+protected:
+    void TearDown() override
+    {
+        TesteAmbiente::Apaga(PastaPrograma() + "vitem.txt");
+        TesteCaixa::TearDown();
+    }
+    // A sale screen with a movement open and two products at 10,00: one weighed (KG,
+    // fractions allowed) and one by the unit.
+    TFCaixa& Caixa()
+    {
+        Produto(1, "7891000100103", "QUEIJO", "10", 100000, 1);
+        Produto(2, "7891000100104", "SABONETE", "10", 100000, 2);
+        AbreMovimento();
+        return Inicia();
+    }
+    // The quantity of the last item sold, on the printer and in the database.
+    QString QuantidadeVendida()
+    {
+        const int n = Cupom()->Itens()->Count();
+        if (n == 0)
+            return {};
+        return QString::number(Cupom()->Itens()->Objects(n - 1)->Qtd, 'g', 10) + "|" +
+               Valor("select QUANTIDADE from ECF_VENDA_DETALHE order by ID desc");
+    }
+};
+
+// Every form a quantity may be typed in, before "*": what is sold, or the refusal.
+TEST_P(CaixaDigitacao, QuantidadeLidaComoDigitada)
+{
+    const QString Invalida = QStringLiteral("Quantidade inválida.");
+    const QString Fracionada = QStringLiteral("Produto não pode ser vendido com quantidade fracionada.");
+    const struct {
+        const char* Digitado;
+        const char* Codigo;
+        const char* Vendido;  // printer|database; empty: nothing sold
+        QString Mensagem;
+    } casos[] = {
+        {"1,5", "7891000100103", "1.5|1.5", {}},
+        {"1.5", "7891000100103", "1.5|1.5", {}},  // a keypad's point
+        {"0,5", "7891000100103", "0.5|0.5", {}},
+        {",5", "7891000100103", "0.5|0.5", {}},
+        {"2", "7891000100104", "2|2", {}},
+        {"99.999", "7891000100103", "99.999|99.999", {}},  // not 99 999 units
+        {"1.000,5", "7891000100103", "1000.5|1000.5", {}},
+        {"9999", "7891000100104", "9999|9999", {}},
+        {"1.5", "7891000100104", "", Fracionada},  // 1,5 units refused, not 15 sold
+        // Refused: the quantity goes back to 1, which the code then sells.
+        {"1,2345", "7891000100103", "1|1", Invalida},  // more decimals than quantities keep
+        {"10000", "7891000100104", "1|1", Invalida},
+        {"99.999,5", "7891000100103", "1|1", Invalida},
+        {"1.00,5", "7891000100103", "1|1", Invalida},
+        {"1,5,0", "7891000100103", "1|1", Invalida},
+        {"0", "7891000100103", "1|1", Invalida},
+    };
+    TFCaixa& caixa = Caixa();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Digitado);
+        const int antes = Cupom() ? Cupom()->Itens()->Count() : 0;
+        {
+            TDialogosRoteiro dialogos;
+            if (!c.Mensagem.isEmpty())
+                dialogos.Mensagem(Dialogs::mrOk, c.Mensagem);
+            Digita(QString::fromLatin1(c.Digitado) + "*");
+            Digita(QString::fromLatin1(c.Codigo), true);
+        }
+        if (*c.Vendido == 0) {
+            EXPECT_EQ(Cupom() ? Cupom()->Itens()->Count() : 0, antes);
+        } else {
+            ASSERT_EQ(Cupom()->Itens()->Count(), antes + 1);
+            EXPECT_EQ(QuantidadeVendida(), QString::fromLatin1(c.Vendido));
+            EXPECT_DOUBLE_EQ(gVendaDetalhe.Quantidade, QString::fromLatin1(c.Vendido).section('|', 0, 0).toDouble());
+        }
+        EXPECT_EQ(caixa.editQuantidade->text(), "1");
+        EXPECT_EQ(caixa.editCodigo->text(), "");
+    }
+    // The quantity field read the same way, whatever put the text there.
+    for (const auto& [texto, valor] : {std::pair{"2,5", 2.5}, {"2.5", 2.5}, {"1.000,5", 1000.5}, {"", 0.0}, {"x", 0.0}}) {
+        caixa.editQuantidade->setText(QString::fromLatin1(texto));
+        EXPECT_DOUBLE_EQ(TFCaixa::ValorCampo(caixa.editQuantidade), valor) << texto;
+    }
+}
+
+// The external sale file's quantities: read as typed, within the same bounds; a line
+// beyond them is refused and the others are sold.
+TEST_P(CaixaDigitacao, VendaExternaComQuantidadesDigitadas)
+{
+    const auto item = [](const char* Codigo, const char* Quantidade) {
+        return "I" + QByteArray(Codigo).leftJustified(20, ' ') + QByteArray(Quantidade).leftJustified(7, ' ') + "\r\n";
+    };
+    Caixa();
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "vitem.txt",
+                                  item("7891000100103", "1.5") + item("7891000100104", "9999999") +
+                                      item("7891000100103", "0,250") + item("7891000100104", "1,5555") +
+                                      "D1.5           \r\n");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Quantidade inválida.")
+        .Mensagem(Dialogs::mrOk, "Quantidade inválida.")
+        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFEfetuaPagamento");
+    FCaixa->Timer3Timer();
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_EQ(Linhas("select QUANTIDADE from ECF_VENDA_DETALHE order by ID"), QStringList({"1.5", "0.25"}));
+    EXPECT_EQ(Cupom()->Itens()->Count(), 2);
+    EXPECT_EQ(gDesconto, Currency::FromString("1.5"));
+}
+
+// After a sale, its drawer banner and a dialog, and with no field holding the keyboard,
+// what is typed next goes into the code field.
+TEST_P(CaixaDigitacao, CodigoComOTecladoDepoisDaVendaEDosDialogos)
+{
+    TFCaixa& caixa = Caixa();
+    Digita("7891000100104", true);
+    ASSERT_EQ(gEstadoTerminal, 1);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&caixa](QDialog& d) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(d);
+                p.FormShow();
+                p.FormActivate();
+                // The printer at work disables the sale screen, which loses its focus.
+                caixa.setEnabled(false);
+                p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("DINHEIRO"));
+                p.EditValorPago->setText("20,00");
+                p.EditValorPagoExit();
+                p.botaoSimClick();
+                caixa.setEnabled(true);
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        caixa.IniciaEncerramentoVenda();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(caixa.focusWidget(), caixa.editCodigo);
+
+    // No field holds the keyboard (a window manager's click on the screen): the keys of
+    // a code and its Enter still sell it.
+    caixa.editCodigo->clearFocus();
+    caixa.setFocus();
+    // Each key goes where the window's keyboard is, as the window system delivers it.
+    for (const QChar c : QStringLiteral("7891000100104")) {
+        QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(caixa.focusWidget(), &tecla);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(caixa.focusWidget(), &enter);
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(gListaVendaDetalhe.size(), 1);
+    EXPECT_EQ(caixa.focusWidget(), caixa.editCodigo);
+}
+
+// The settings screen's scales, each the driver that the sale screen runs.
+TEST_P(CaixaDigitacao, BalancaEscolhidaEhODriverQueRoda)
+{
+    const struct {
+        const char* Nome;
+        TZIVoBALModelo Modelo;
+        const char* ModeloStr;
+    } casos[] = {{"Nenhuma", balNenhum, "Generica"},   {"Filizola", balFilizola, "Filizola"},
+                 {"Toledo", balToledo, "Toledo"},        {"Toledo2180", balToledo2180, "Toledo 2180"},
+                 {"Urano", balUrano, "Urano"},           {"LucasTec", balLucasTec, "LucasTec"}};
+    TFCaixa& caixa = Caixa();
+    QStringList listados;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        {
+            TFConfiguracao configuracao(&caixa);
+            configuracao.FormShow();
+            if (listados.isEmpty())
+                for (int i = 0; i < configuracao.cbxBalanca->count(); ++i)
+                    listados << configuracao.cbxBalanca->itemText(i);
+            configuracao.cbxBalanca->setCurrentText(QString::fromLatin1(c.Nome));
+            // No port: the driver is made, nothing is opened.
+            configuracao.cbxPortaSerial->setCurrentText("");
+            TDialogosRoteiro dialogos;
+            configuracao.btnConfirmaClick();
+        }
+        caixa.AplicaConfiguracao();
+        EXPECT_EQ(TConfiguracaoController::ModeloBalanca(gConfiguracao.BalancaModelo), c.Modelo);
+        EXPECT_EQ(caixa.ZIVoBAL1->ModeloStr(), QString::fromLatin1(c.ModeloStr));
+    }
+    EXPECT_EQ(listados.size(), int(std::size(casos)));
+    EXPECT_EQ(TConfiguracaoController::ModeloBalanca(9), balNenhum);
+}
+
+// A weighed item with a scale: sold only with a stable weight read from it; an empty,
+// unsteady or silent scale refuses the item with its message, never 1 kg.
+TEST_P(CaixaDigitacao, ItemPesadoSoComPesoDaBalanca)
+{
+    SerialFalsa balanca;
+    PortaMapeada com2("COM2", balanca.Caminho());
+    const QByteArray stx("\x02"), etx("\x03");
+    // The scale answers every request with what it shows now (nothing: it is silent).
+    QMutex trava;
+    QByteArray mostra;
+    int pedidos = 0;
+    balanca.Responde([&](const QByteArray& Chegou) {
+        QMutexLocker l(&trava);
+        QList<TEnvioFalso> envios;
+        for (int i = 0; i < Chegou.count('\x05'); ++i) {
+            ++pedidos;
+            if (!mostra.isEmpty())
+                envios << TEnvioFalso{mostra};
+        }
+        return envios;
+    });
+    Executa("update ECF_CONFIGURACAO set CONFIGURACAO_BALANCA = '1|2|0|0|0|8|9600|COM2|300|2CCCCCCPPPPPD|'");
+    TFCaixa& caixa = Caixa();
+    ASSERT_TRUE(caixa.ZIVoBAL1->Ativo());
+    ASSERT_EQ(caixa.ZIVoBAL1->Modelo(), balFilizola);
+    const struct {
+        const char* Nome;
+        QByteArray Resposta;  // empty: no answer
+        const char* Mensagem;  // empty: sold
+    } casos[] = {
+        {"vazia", stx + "00000" + etx, "Coloque o produto sobre a Balança!"},
+        {"instavel", stx + "I" + etx, "Tente Nova Leitura"},
+        {"sobrepeso", stx + "S" + etx, "Sobrepeso !"},
+        {"muda", QByteArray(), "Balança não conectada ou desligada!"},
+        {"estavel", stx + "01250" + etx, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        {
+            QMutexLocker l(&trava);
+            mostra = c.Resposta;
+            pedidos = 0;
+        }
+        const int antes = gListaVendaDetalhe.size();
+        {
+            TDialogosRoteiro dialogos;
+            if (*c.Mensagem)
+                dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8(c.Mensagem));
+            Digita("7891000100103", true);
+            EXPECT_EQ(dialogos.Pendentes(), 0);
+        }
+        {
+            QMutexLocker l(&trava);
+            EXPECT_GE(pedidos, 1);
+        }
+        if (*c.Mensagem) {
+            EXPECT_EQ(gListaVendaDetalhe.size(), antes);
+            EXPECT_EQ(caixa.editQuantidade->text(), "1");
+        } else {
+            ASSERT_EQ(gListaVendaDetalhe.size(), antes + 1);
+            EXPECT_DOUBLE_EQ(gVendaDetalhe.Quantidade, 1.25);
+            EXPECT_EQ(FormatCurr("0.00", gVendaDetalhe.ValorTotal), "12,50");
+        }
+    }
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_DETALHE"), "1");
+    // A label of the in-store scale brings its weight: the checkout scale (silent now) is
+    // not asked.
+    Produto(3, "123456", "QUEIJO FATIADO", "30", 100, 1);
+    {
+        QMutexLocker l(&trava);
+        mostra.clear();
+        pedidos = 0;
+    }
+    Digita("2123456012507", true);
+    EXPECT_DOUBLE_EQ(gVendaDetalhe.Quantidade, 1.25);
+    EXPECT_EQ(gVendaDetalhe.IdProduto, 3);
+    {
+        QMutexLocker l(&trava);
+        EXPECT_EQ(pedidos, 0);
+    }
+
+    // The scale taken away on the settings screen stops at once: the weighed item is
+    // sold by the quantity typed.
+    Executa("update ECF_CONFIGURACAO set CONFIGURACAO_BALANCA = '0|2|0|0|0|8|9600|COM2|300|2CCCCCCPPPPPD|'");
+    caixa.AplicaConfiguracao();
+    EXPECT_FALSE(caixa.ZIVoBAL1->Ativo());
+    Digita("2*7891000100103", true);
+    EXPECT_DOUBLE_EQ(gVendaDetalhe.Quantidade, 2);
+}
+
+PDV_TESTE_NOS_BANCOS(CaixaDigitacao);
+
+}  // namespace
