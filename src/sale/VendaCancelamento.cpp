@@ -4,9 +4,11 @@
 
 #include "BibliotecaBanco.h"
 #include "ConsultaBanco.h"
+#include "DAVController.h"
 #include "OperacaoPendente.h"
 #include "Exception.h"
 #include "Globais.h"
+#include "PreVendaController.h"
 #include "UDataModule.h"
 #include "UECF.h"
 #include "VendaInterno.h"
@@ -218,6 +220,11 @@ void TVendaController::CancelaVenda(TVendaCabecalhoVO& Venda, QList<TVendaDetalh
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "CancelaVenda:" << e.what();
     }
+    // The back-office document the sale had loaded, still open, is free again for any till.
+    if (Venda.IdPreVenda > 0)
+        TPreVendaController::LiberaPreVenda(Venda.IdPreVenda);
+    if (Venda.IdDAV > 0)
+        TDAVController::LiberaDAV(Venda.IdDAV);
 }
 
 void TVendaController::CancelaItem(TVendaDetalheVO& Item)
