@@ -57,6 +57,19 @@ QString MensagemDe(const std::exception& E)
     return QString::fromUtf8(E.what());
 }
 
+// Whether the state's answers to a send decide its document: a lot refused, or a lot
+// processed with the document's own answer. A lot only received ("103") whose receipt
+// query got no answer or found it still in processing ("105"), and a refusal as a
+// duplicate of this very key ("204": a send of it was taken before), decide nothing:
+// the document may be authorised, and a new key for its number would be refused.
+bool EstadoDecidiu(TWebServices& Ws, TNotasFiscais& Notas)
+{
+    const int envio = Ws.Enviar().cStat;
+    if (envio == 0 || (envio == 103 && Ws.Retorno().cStat != 104))
+        return false;
+    return Notas.Count() == 0 || Notas.Items(0).cStat() != 204;
+}
+
 }  // namespace
 
 QString TFormNFCe::PastaRetorno() const
@@ -280,21 +293,33 @@ void TFormNFCe::Emite()
             TWebServices& ws = ZIVoNFe1->WebServices();
             ws.Enviar().Clear();
             ws.Retorno().Clear();
+            // Without a decision of the state the kept send waits: the next emission asks
+            // the state about its key.
+            const auto semDecisao = [&] {
+                return Exception(ws.Enviar().cStat == 0
+                                     ? QStringLiteral("A SEFAZ não respondeu ao envio da NFC-e %1; a próxima emissão "
+                                                      "consulta a sua situação.")
+                                           .arg(numero)
+                                     : QStringLiteral("A SEFAZ recebeu a NFC-e %1 (%2 - %3) e não informou a sua "
+                                                      "situação; a próxima emissão consulta a sua situação.")
+                                           .arg(QString::number(numero), QString::number(ws.Enviar().cStat),
+                                                ws.Enviar().xMotivo));
+            };
             try {
                 ZIVoNFe1->Enviar(eNumNota->text().trimmed(), false, true, false);
             } catch (const std::exception&) {
-                // The state answered: its summary was shown, the NFC-e stays open and the
-                // next attempt makes a new document. Without an answer the stored one waits.
-                if (ws.Enviar().cStat != 0 || ws.Retorno().cStat != 0) {
+                // The state decided: its summary was shown, the NFC-e stays open and the
+                // next attempt makes a new document.
+                if (EstadoDecidiu(ws, notas)) {
                     DescartaEnvio(numero);
                     return;
                 }
-                throw;
+                if (ws.Enviar().cStat == 0)
+                    throw;
+                throw semDecisao();
             }
-            if (ws.Enviar().cStat == 0 && ws.Retorno().cStat == 0)
-                throw Exception(QStringLiteral("A SEFAZ não respondeu ao envio da NFC-e %1; a próxima emissão consulta "
-                                               "a sua situação.")
-                                    .arg(numero));
+            if (!EstadoDecidiu(ws, notas))
+                throw semDecisao();
             if (notas.Count() == 0 || !notas.Items(0).Confirmada()) {
                 DescartaEnvio(numero);
                 return;
