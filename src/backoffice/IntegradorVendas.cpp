@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDebug>
 #include <QList>
 #include <QSqlQuery>
 #include <QVariant>
@@ -57,8 +58,19 @@ struct TItem {
 
 namespace CopiaDaVenda {
 
+bool TemMarcas(QSqlDatabase Balcao)
+{
+    QSqlQuery q(Balcao);
+    if (q.exec(QStringLiteral("select ID_VENDA from INTEGRACAO_VENDA_PDV where 1 = 0")))
+        return true;
+    qWarning().noquote() << "Retaguarda sem a tabela INTEGRACAO_VENDA_PDV: cópias das vendas sem marca";
+    return false;
+}
+
 bool Feita(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa)
 {
+    if (!TemMarcas(Balcao))
+        return false;
     QSqlQuery q(Balcao);
     Executa(q,
             QStringLiteral("select count(*) from INTEGRACAO_VENDA_PDV where TERMINAL = ? and SERIE_ECF = ? and "
@@ -70,6 +82,8 @@ bool Feita(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, i
 void Marca(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa,
            const QVariant& Coo)
 {
+    if (!TemMarcas(Balcao))
+        return;
     QSqlQuery q(Balcao);
     Executa(q,
             QStringLiteral("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO, DATA_INTEGRACAO) "

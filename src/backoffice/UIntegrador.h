@@ -37,6 +37,9 @@ namespace CopiaDaVenda {
 // Redução Z's stock lowering of its items.
 inline constexpr char Integracao = 'V';
 inline constexpr char Estoque = 'E';
+// A back office older than the marks (without the table) copies as before, unmarked,
+// with a warning logged.
+bool TemMarcas(QSqlDatabase Balcao);
 bool Feita(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa);
 void Marca(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa,
            const QVariant& Coo);
