@@ -434,14 +434,9 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado)
     FEnviar->SetLote(ALote);
     FEnviar->Sincrono = ASincrono;
     FEnviar->Zipado = AZipado;
-    // A synchronous send that the state takes as a lot to process later ("103", with its
-    // receipt) is followed by the query of that receipt, as an asynchronous one: the
-    // document is neither authorised nor refused yet.
-    const bool Enviado = FEnviar->Executar();
-    const bool Recebido = FEnviar->cStat == 103 && !FEnviar->Recibo().isEmpty();
-    if (!Enviado && !Recebido)
+    if (!FEnviar->Executar())
         FOwner->GerarException(FEnviar->Msg());
-    if (ASincrono && !Recebido)
+    if (ASincrono && (FEnviar->Recibo().isEmpty() || FEnviar->cStat != 103))
         return true;
     FRetorno->SetRecibo(FEnviar->Recibo());
     if (!FRetorno->Executar())

@@ -62,12 +62,14 @@ QString MensagemDe(const std::exception& E)
 // query got no answer or found it still in processing ("105"), and a refusal as a
 // duplicate of this very key ("204": a send of it was taken before), decide nothing:
 // the document may be authorised, and a new key for its number would be refused.
-bool EstadoDecidiu(TWebServices& Ws, TNotasFiscais& Notas)
+bool EstadoDecidiu(TWebServices& Ws)
 {
+    // The document's own answer: in a synchronous send the send's status carries it, in a
+    // lot received it is the receipt's.
     const int envio = Ws.Enviar().cStat;
     if (envio == 0 || (envio == 103 && Ws.Retorno().cStat != 104))
         return false;
-    return Notas.Count() == 0 || Notas.Items(0).cStat() != 204;
+    return (envio == 103 ? Ws.Retorno().cStat : envio) != 204;
 }
 
 }  // namespace
@@ -305,21 +307,29 @@ void TFormNFCe::Emite()
                                            .arg(QString::number(numero), QString::number(ws.Enviar().cStat),
                                                 ws.Enviar().xMotivo));
             };
+            std::exception_ptr falha;
             try {
                 ZIVoNFe1->Enviar(eNumNota->text().trimmed(), false, true, false);
             } catch (const std::exception&) {
-                // The state decided: its summary was shown, the NFC-e stays open and the
-                // next attempt makes a new document.
-                if (EstadoDecidiu(ws, notas)) {
-                    DescartaEnvio(numero);
-                    return;
+                falha = std::current_exception();
+                // A lot only received: its receipt is asked for at once (the state may have
+                // processed it already); no answer, or still in processing, decides nothing.
+                if (ws.Enviar().cStat == 103 && !ws.Enviar().Recibo().isEmpty()) {
+                    try {
+                        ws.Retorno().SetRecibo(ws.Enviar().Recibo());
+                        ws.Retorno().Executar();
+                    } catch (const std::exception& E) {
+                        qCWarning(lcNFCe) << "recibo" << ws.Enviar().Recibo() << E.what();
+                    }
                 }
-                if (ws.Enviar().cStat == 0)
-                    throw;
+            }
+            if (!EstadoDecidiu(ws)) {
+                if (falha && ws.Enviar().cStat == 0)
+                    std::rethrow_exception(falha);
                 throw semDecisao();
             }
-            if (!EstadoDecidiu(ws, notas))
-                throw semDecisao();
+            // The state refused it: its summary was shown, the NFC-e stays open and the
+            // next attempt makes a new document.
             if (notas.Count() == 0 || !notas.Items(0).Confirmada()) {
                 DescartaEnvio(numero);
                 return;

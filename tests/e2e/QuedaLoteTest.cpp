@@ -45,7 +45,7 @@ int PontosDaJanela(TCenario Cenario, bool Emulador)
     switch (Cenario) {
     case cnCombustivel: return Emulador ? 79 : 81;
     case cnPreVendas: return Emulador ? 79 : 80;
-    case cnAbastecimentoNaVenda: return 64;
+    case cnAbastecimentoNaVenda: return Emulador ? 64 : 64;
     case cnIntegracao: return 12;
     }
     return 0;
@@ -575,6 +575,7 @@ TEST_P(QuedaLote, CombustivelNaReducaoZEmulador) { Sorteia(cnCombustivel, true);
 TEST_P(QuedaLote, PreVendasNaReducaoZ) { Sorteia(cnPreVendas, false); }
 TEST_P(QuedaLote, PreVendasNaReducaoZEmulador) { Sorteia(cnPreVendas, true); }
 TEST_P(QuedaLote, AbastecimentoNaVenda) { Sorteia(cnAbastecimentoNaVenda, false); }
+TEST_P(QuedaLote, AbastecimentoNaVendaEmulador) { Sorteia(cnAbastecimentoNaVenda, true); }
 TEST_P(QuedaLote, IntegracaoDasVendas) { Sorteia(cnIntegracao, false); }
 
 // Cases side by side for the long runs (scripts/crash.sh).
