@@ -34,9 +34,10 @@ done
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
 for i in 0 1 2; do casos+=("Firebird/QuedaNFCe.*/$i"); done
 # The Z's batches (fuelings and the loss, pre-sales issued and cancelled, on both
-# printers), a fueling sold from its screen, and the copies into the back office.
+# printers), a fueling sold from its screen (both printers), and the copies into the back
+# office.
 for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador PreVendasNaReducaoZ PreVendasNaReducaoZEmulador \
-         AbastecimentoNaVenda IntegracaoDasVendas; do
+         AbastecimentoNaVenda AbastecimentoNaVendaEmulador IntegracaoDasVendas; do
   for i in 0 1 2; do casos+=("Firebird/QuedaLote.$t/$i"); done
 done
 

@@ -45,7 +45,7 @@ int PontosDaJanela(TCenario Cenario, bool Emulador)
     switch (Cenario) {
     case cnCombustivel: return Emulador ? 79 : 81;
     case cnPreVendas: return Emulador ? 79 : 80;
-    case cnAbastecimentoNaVenda: return Emulador ? 64 : 64;
+    case cnAbastecimentoNaVenda: return Emulador ? 62 : 64;
     case cnIntegracao: return 12;
     }
     return 0;
