@@ -2,8 +2,10 @@
 # The crash harness at length, outside the test command: the e2e test executable
 # kills a re-run of the sale day at points drawn from a seed (100 in each case by
 # default), lets the restarted till finish the day and checks it. Five cases play the
-# day on the virtual printer, five on the plain-printer emulator; each case is one
-# process, PDV_QUEDA_PROCESSOS of them side by side (default: the cores, at most 10).
+# day on the virtual printer, five on the plain-printer emulator; the windows beside
+# the day (restaurant accounts, the NFC-e sends, the Z's batches, the back office's
+# copies) three cases each; each case is one process, PDV_QUEDA_PROCESSOS of them side
+# by side (default: the cores, at most 10).
 #   scripts/crash.sh [seed] [points per case]
 # A failure prints the seed and the point; PDV_QUEDA_SEMENTE=s PDV_QUEDA_PONTO=p
 # build/bin/test_e2e --gtest_filter='Firebird/Queda.*/0' (or 'Emulador/Queda.*/0')
@@ -31,6 +33,13 @@ done
 # The windows of the sale with an item without GTIN, of the day end of the restaurant's accounts.
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
 for i in 0 1 2; do casos+=("Firebird/QuedaNFCe.*/$i"); done
+# The Z's batches (fuelings and the loss, pre-sales issued and cancelled, on both
+# printers), a fueling sold from its screen (both printers), and the copies into the back
+# office.
+for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador PreVendasNaReducaoZ PreVendasNaReducaoZEmulador \
+         AbastecimentoNaVenda AbastecimentoNaVendaEmulador IntegracaoDasVendas; do
+  for i in 0 1 2; do casos+=("Firebird/QuedaLote.$t/$i"); done
+done
 
 # A filter can hold several tests, each playing its points.
 testes=0

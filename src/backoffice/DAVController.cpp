@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "ReservaDocumento.h"
 #include "Dialogs.h"
 #include "UDataModule.h"
 #include "UPAF.h"
@@ -114,6 +115,10 @@ std::optional<QList<TDavDetalheVO>> TDAVController::CarregaDAV(const QString& Id
                 {numero});
         if (!q.next() || q.value(0).toInt() < 1)
             return std::nullopt;
+        // Taken for this till before anything of it is read: a DAV another till is
+        // selling stays out.
+        if (!ReservaDAV(db, numero, ReservaDocumento::Terminal()))
+            return std::nullopt;
         Executa(q, "SELECT COUNT(*) FROM DAV_DETALHE WHERE " + igual, {numero});
         if (!q.next() || q.value(0).toInt() < 1)
             return std::nullopt;
@@ -188,9 +193,11 @@ bool TDAVController::FechaDAV(int Id, int CCF, int COO)
         // The column holds three characters: of a four-character number the last three.
         const QString numeroEcf = numEcf.size() == 4 ? numEcf.mid(1, 3) : numEcf;
         Executa(q,
-                QStringLiteral("UPDATE DAV_CABECALHO SET SITUACAO = 'E', CCF = ?, COO = ?, NUMERO_ECF = ?, "
-                               "HASH_INCREMENTO = -1 WHERE ID = ?"),
-                {CCF, COO, numeroEcf, Id});
+                "UPDATE DAV_CABECALHO SET SITUACAO = 'E', CCF = ?, COO = ?, NUMERO_ECF = ?, HASH_INCREMENTO = -1 "
+                "WHERE ID = ? AND " + ReservaDocumento::DoTerminal(db, QStringLiteral("DAV_CABECALHO")),
+                {CCF, COO, numeroEcf, Id, ReservaDocumento::Terminal()});
+        if (q.numRowsAffected() < 1)
+            throw Exception(QStringLiteral("DAV %1 reservado por outro caixa").arg(Id));
         const std::optional<TDavCabecalhoVO> cabecalho = ConsultaDAVId(Id);
         if (!cabecalho)
             throw Exception(QStringLiteral("DAV %1 não encontrado").arg(Id));
@@ -204,6 +211,44 @@ bool TDAVController::FechaDAV(int Id, int CCF, int COO)
         qCWarning(lcDAV) << "FechaDAV" << E.what();
         db.rollback();
         return false;
+    }
+}
+
+namespace {
+
+const QString cDavs = QStringLiteral("DAV_CABECALHO");
+const QString cDavsFechados = QStringLiteral("'E', 'M'");
+
+}  // namespace
+
+bool TDAVController::ReservaDAV(QSqlDatabase Db, qint64 Id, const QString& Terminal)
+{
+    try {
+        return ReservaDocumento::Reserva(Db, cDavs, NumeroDavIgual(Db), Id, cDavsFechados, true, Terminal);
+    } catch (const Exception& E) {
+        qCWarning(lcDAV) << "ReservaDAV" << Id << E.what();
+        return false;
+    }
+}
+
+bool TDAVController::ReservaDAV(int Id)
+{
+    try {
+        return ReservaDAV(ConsultaBanco::Balcao(), Id, ReservaDocumento::Terminal());
+    } catch (const Exception& E) {
+        qCWarning(lcDAV) << "ReservaDAV" << Id << E.what();
+        return false;
+    }
+}
+
+void TDAVController::LiberaDAV(int Id)
+{
+    try {
+        const QSqlDatabase db = ConsultaBanco::Balcao();
+        ReservaDocumento::Libera(db, cDavs, NumeroDavIgual(db), qint64(Id), cDavsFechados, true,
+                                 ReservaDocumento::Terminal());
+    } catch (const Exception& E) {
+        qCWarning(lcDAV) << "LiberaDAV" << Id << E.what();
     }
 }
 

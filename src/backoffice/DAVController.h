@@ -16,7 +16,8 @@
 class TDAVController {
 public:
     // The items of the DAV whose NUMERO_DAV, read as a number, equals Id, when that DAV
-    // is neither "E" nor "M" and has items; nullopt otherwise. Every item gets
+    // is neither "E" nor "M", this till holds it or takes it now (ReservaDAV) and it has
+    // items; nullopt otherwise. Every item gets
     // IdDavCabecalho = Id. Sets gClienteCarregado (a new object: ID_PESSOA,
     // NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO), gDescontoCarregado and
     // gAcrescimoCarregado from the header. In business branch 4 only the first item
@@ -31,6 +32,17 @@ public:
     // when the DAV cannot be loaded (already "E" or "M", no items), the printer's
     // number cannot be read or any statement fails.
     static bool FechaDAV(int Id, int CCF, int COO);
+
+    // ---- the claim of a till that sells a DAV (see ReservaDocumento): CarregaDAV loads
+    // a DAV only when this till holds it or takes it now, and FechaDAV closes only such a
+    // DAV. Takes the open DAV whose NUMERO_DAV, read as a number, is Id for this till: true
+    // when it is open and this till holds it; false when another till holds it, it is
+    // closed, or on a failure.
+    static bool ReservaDAV(int Id);
+    // The same on Db for the till named Terminal.
+    static bool ReservaDAV(QSqlDatabase Db, qint64 Id, const QString& Terminal);
+    // Releases this till's claim on the open DAV Id; failures are only logged.
+    static void LiberaDAV(int Id);
 
     // The header with that ID, or nullopt.
     static std::optional<TDavCabecalhoVO> ConsultaDAVId(int Id);

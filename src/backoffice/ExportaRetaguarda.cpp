@@ -13,11 +13,13 @@
 #include "ParcelaController.h"
 #include "ParcelaVO.h"
 #include "Relogio.h"
+#include "ReservaDocumento.h"
 #include "TotalTipoPagamentoController.h"
 #include "UDataModule.h"
 #include "VendaController.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +40,49 @@ const TFormatSettings& FormatoPonto()
 }
 
 QString Dec(Currency Valor) { return CurrToStr(Valor, FormatoPonto()); }
+
+// The shared folder's export semaphore, which the tills of the shop share: taken by
+// creating it only when it does not exist, with this till's name inside. One this till
+// left (a copy that failed) is taken again; one of another till untouched for two
+// minutes was left by a till that stopped, and is taken over. False while another till
+// holds it (or the folder cannot be written): the records wait in the day file for the
+// next export.
+bool TomaSemaforo(const QString& Semaforo, const QByteArray& Dono)
+{
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        QFile novo(Semaforo);
+        if (novo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const bool escrito = novo.write(Dono + "\r\n") == Dono.size() + 2 && novo.flush();
+            novo.close();
+            if (escrito)
+                return true;
+            QFile::remove(Semaforo);
+            return false;
+        }
+        QFile atual(Semaforo);
+        if (!atual.open(QIODevice::ReadOnly))
+            return false;
+        const bool meu = atual.readAll().trimmed() == Dono;
+        atual.close();
+        const QDateTime alterado = QFileInfo(Semaforo).lastModified();
+        const bool abandonado = alterado.isValid() && alterado.secsTo(Agora()) > 120;
+        if ((!meu && !abandonado) || !QFile::remove(Semaforo))
+            return false;
+    }
+    return false;
+}
+
+// The semaphore given back, when it is still this till's.
+void DevolveSemaforo(const QString& Semaforo, const QByteArray& Dono)
+{
+    QFile atual(Semaforo);
+    if (!atual.open(QIODevice::ReadOnly))
+        return;
+    const bool meu = atual.readAll().trimmed() == Dono;
+    atual.close();
+    if (meu)
+        QFile::remove(Semaforo);
+}
 QString Dec(double Valor) { return FloatToStr(Valor, FormatoPonto()); }
 QString Int(qint64 Valor) { return QString::number(Valor); }
 QString Aspas(const QString& Texto) { return u'\'' + QString(Texto).replace(u'\'', QStringLiteral("''")) + u'\''; }
@@ -270,11 +315,9 @@ void TFCargaPDV::EnviaDiaParaRetaguarda()
         return;
     const QString remota = CaminhoLocal(IncluiDelimitador(FDataModule->RemoteAppPath));
     const QString semaforo = remota + QStringLiteral("Semaforo");
-    {
-        QFile arquivo(semaforo);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-    }
+    const QByteArray dono = ReservaDocumento::Terminal().toUtf8();
+    if (!TomaSemaforo(semaforo, dono))
+        return;
     // Earlier day files of this till and company whose shared copy is missing or
     // shorter (an export that could not reach the shared folder) go along.
     const QRegularExpression nomeDia(QStringLiteral("^C%1E%2-\\d\\d-\\d\\d-\\d{4}\\.txt$")
@@ -292,6 +335,6 @@ void TFCargaPDV::EnviaDiaParaRetaguarda()
     }
     if (CopiaSobre(PathVenda, remota + atual)) {
         QCoreApplication::processEvents();
-        QFile::remove(semaforo);
+        DevolveSemaforo(semaforo, dono);
     }
 }

@@ -4,10 +4,13 @@
 #include "ConsultaBanco.h"
 #include "Currency.h"
 #include "Exception.h"
+#include "Relogio.h"
 #include "UConsultaProduto.h"
 #include "UIntegrador.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QDebug>
 #include <QList>
 #include <QSqlQuery>
 #include <QVariant>
@@ -53,12 +56,50 @@ struct TItem {
 
 }  // namespace
 
-bool TPassosIntegrador::VendaJaIntegrada(int IdItem)
+namespace CopiaDaVenda {
+
+bool TemMarcas(QSqlDatabase Balcao)
+{
+    QSqlQuery q(Balcao);
+    if (q.exec(QStringLiteral("select ID_VENDA from INTEGRACAO_VENDA_PDV where 1 = 0")))
+        return true;
+    qWarning().noquote() << "Retaguarda sem a tabela INTEGRACAO_VENDA_PDV: cópias das vendas sem marca";
+    return false;
+}
+
+bool Feita(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa)
+{
+    if (!TemMarcas(Balcao))
+        return false;
+    QSqlQuery q(Balcao);
+    Executa(q,
+            QStringLiteral("select count(*) from INTEGRACAO_VENDA_PDV where TERMINAL = ? and SERIE_ECF = ? and "
+                           "ID_VENDA = ? and ETAPA = ?"),
+            {Terminal, Texto(Serie), IdVenda, QString(QLatin1Char(Etapa))});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+void Marca(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa,
+           const QVariant& Coo)
+{
+    if (!TemMarcas(Balcao))
+        return;
+    QSqlQuery q(Balcao);
+    Executa(q,
+            QStringLiteral("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO, DATA_INTEGRACAO) "
+                           "values (?, ?, ?, ?, ?, ?)"),
+            {Terminal, Texto(Serie), IdVenda, QString(QLatin1Char(Etapa)), Coo, Agora()});
+}
+
+}  // namespace CopiaDaVenda
+
+bool TPassosIntegrador::VendaJaIntegrada(int IdItem, const QString& Serie)
 {
     QSqlQuery q(FBalcao);
     Executa(q,
-            QStringLiteral("select count(*) from TBITENSVENDA where IDPDV = ? and NUMEROECF = ? and IDPDV > 0"),
-            {IdItem, FParam.NumeroECF()});
+            QStringLiteral("select count(*) from TBITENSVENDA where IDPDV = ? and NUMEROECF = ? and "
+                           "coalesce(NSERIE, '') = ? and IDPDV > 0"),
+            {IdItem, FParam.NumeroECF(), Texto(Serie)});
     return q.next() && q.value(0).toInt() > 0;
 }
 
@@ -81,7 +122,7 @@ void TPassosIntegrador::IntegraVendas()
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         Executa(q,
                 QStringLiteral("select COO, DATA_VENDA, HORA_VENDA, ID_CLIENTE, ID_ECF_FUNCIONARIO, "
-                               "ID_ECF_PRE_VENDA_CABECALHO, TROCO from ECF_VENDA_CABECALHO where ID = ?"),
+                               "ID_ECF_PRE_VENDA_CABECALHO, TROCO, SERIE_ECF from ECF_VENDA_CABECALHO where ID = ?"),
                 {idVenda});
         if (!q.next())
             continue;
@@ -92,6 +133,7 @@ void TPassosIntegrador::IntegraVendas()
         const QVariant idVendedor = q.value(4);
         const QVariant idPreVenda = OuPadrao(q.value(5), 0);
         const Currency troco = Moeda(q.value(6));
+        const QString serie = q.value(7).toString().trimmed();
 
         QString nomeCliente = QStringLiteral("CONSUMIDOR FINAL");
         Executa(q, QStringLiteral("select NOME from CLIENTE where ID = ?"), {idCliente});
@@ -133,51 +175,55 @@ void TPassosIntegrador::IntegraVendas()
                            q.value(9).toString()};
         }
 
-        // ---- the back office's copy, all or nothing
+        // ---- the back office's copy, all or nothing, once: with its mark, which a copy
+        // committed before a stop leaves for the run that finds the sale unmarked here.
         ConsultaBanco::TTransacao transacao(FBalcao);
         QSqlQuery b(FBalcao);
-        Executa(b, QStringLiteral("update TBPREVENDA set COO = ? where NPREVENDA = ?"), {coo, idPreVenda});
-        QVariant tipoPagamento = 1;
-        for (const TPagamento& p : pagamentos) {
-            if (FParam.LancaCaixa() == QLatin1String("1"))
+        if (!CopiaDaVenda::Feita(FBalcao, numeroECF, serie, idVenda, CopiaDaVenda::Integracao)) {
+            Executa(b, QStringLiteral("update TBPREVENDA set COO = ? where NPREVENDA = ?"), {coo, idPreVenda});
+            QVariant tipoPagamento = 1;
+            for (const TPagamento& p : pagamentos) {
+                if (FParam.LancaCaixa() == QLatin1String("1"))
+                    Executa(b,
+                            QStringLiteral("insert into TBCAIXA (DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, "
+                                           "COMPUTADOR, FECHADO, VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO, IDS) "
+                                           "values (?, ?, 'V', ?, ?, ?, ?, 'CAIXA', 'N', ?, ?, ?, ?, 0, ?)"),
+                            {data, hora, nomeCliente, p.IdTipo, p.Descricao, numeroECF, p.Valor.ToString(),
+                             OuPadrao(idVendedor, 0), nomeVendedor, coo, idVenda});
                 Executa(b,
-                        QStringLiteral("insert into TBCAIXA (DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, "
-                                       "COMPUTADOR, FECHADO, VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO, IDS) "
-                                       "values (?, ?, 'V', ?, ?, ?, ?, 'CAIXA', 'N', ?, ?, ?, ?, 0, ?)"),
-                        {data, hora, nomeCliente, p.IdTipo, p.Descricao, numeroECF, p.Valor.ToString(),
-                         OuPadrao(idVendedor, 0), nomeVendedor, coo, idVenda});
-            Executa(b,
-                    QStringLiteral("insert into TBTIPOPAGTOCP (IDFORMA, VALOR, COO, DATA, NUMEROECF) "
-                                   "values (?, ?, ?, ?, ?)"),
-                    {p.IdTipo, p.Valor.ToString(), coo, data, numeroECF});
-            tipoPagamento = p.IdTipo;
-            Progresso(texto, ++contador);
-        }
-        for (const TItem& i : itens) {
-            const Currency valorTotal = i.Total - i.Desconto + i.Acrescimo;
-            const int taxa = TaxaICMS(i.Icms);
-            const Currency base = taxa ? valorTotal : Currency();
-            const Currency valorIcms = base * qint64(taxa) / qint64(100);
-            TConsultaProduto produto;
-            ConsultaProduto(i.Gtin, produto, FBalcao);
-            if (!VendaJaIntegrada(i.Id)) {
-                Executa(b,
-                        QStringLiteral("insert into TBITENSVENDA (PEDIDO, NUMEROCUPOM, ALIQUOTA, NUMEROECF, DATAREG, "
-                                       "CODCLI, CODIGO, QUANTIDADE, DESCONTO, VENDEDOR, HORAVENDA, VALOR, VALORTOTAL, "
-                                       "CFOP, CST, NSERIE, MODELO, TIPOPAG, BICMS, VICMS, IDPDV, CSTPIS, ACRESCIMO, "
-                                       "IDVENDEDOR) values ('', ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, '2D', ?, "
-                                       "?, ?, ?, ?, ?, ?)"),
-                        {i.Coo, Texto(produto.TECF), numeroECF, data, idCliente, i.Gtin, i.Quantidade.ToString(),
-                         i.Desconto.ToString(), idVendedor.isNull() ? QStringLiteral("0") : idVendedor.toString(),
-                         i.Unitario.ToString(), valorTotal.ToString(), Texto(produto.CFOPV), Texto(produto.CST), Texto(i.Serie),
-                         tipoPagamento, base.ToString(), valorIcms.ToString(), i.Id, Texto(produto.CSTPIS),
-                         i.Acrescimo.ToString(), OuPadrao(idVendedor, 0)});
-                QString resultado;
-                AtualizaEstoqueRetaguarda(QStringLiteral("1"), i.Gtin, i.Quantidade.ToString(), QStringLiteral("2"),
-                                          QString(), resultado);
-                MarcaProdutoAlterado(i.Gtin);
+                        QStringLiteral("insert into TBTIPOPAGTOCP (IDFORMA, VALOR, COO, DATA, NUMEROECF) "
+                                       "values (?, ?, ?, ?, ?)"),
+                        {p.IdTipo, p.Valor.ToString(), coo, data, numeroECF});
+                tipoPagamento = p.IdTipo;
+                Progresso(texto, ++contador);
             }
-            Progresso(texto, ++contador);
+            for (const TItem& i : itens) {
+                const Currency valorTotal = i.Total - i.Desconto + i.Acrescimo;
+                const int taxa = TaxaICMS(i.Icms);
+                const Currency base = taxa ? valorTotal : Currency();
+                const Currency valorIcms = base * qint64(taxa) / qint64(100);
+                TConsultaProduto produto;
+                ConsultaProduto(i.Gtin, produto, FBalcao);
+                if (!VendaJaIntegrada(i.Id, i.Serie.trimmed())) {
+                    Executa(b,
+                            QStringLiteral("insert into TBITENSVENDA (PEDIDO, NUMEROCUPOM, ALIQUOTA, NUMEROECF, DATAREG, "
+                                           "CODCLI, CODIGO, QUANTIDADE, DESCONTO, VENDEDOR, HORAVENDA, VALOR, VALORTOTAL, "
+                                           "CFOP, CST, NSERIE, MODELO, TIPOPAG, BICMS, VICMS, IDPDV, CSTPIS, ACRESCIMO, "
+                                           "IDVENDEDOR) values ('', ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, '2D', ?, "
+                                           "?, ?, ?, ?, ?, ?)"),
+                            {i.Coo, Texto(produto.TECF), numeroECF, data, idCliente, i.Gtin, i.Quantidade.ToString(),
+                             i.Desconto.ToString(), idVendedor.isNull() ? QStringLiteral("0") : idVendedor.toString(),
+                             i.Unitario.ToString(), valorTotal.ToString(), Texto(produto.CFOPV), Texto(produto.CST), Texto(i.Serie),
+                             tipoPagamento, base.ToString(), valorIcms.ToString(), i.Id, Texto(produto.CSTPIS),
+                             i.Acrescimo.ToString(), OuPadrao(idVendedor, 0)});
+                    QString resultado;
+                    AtualizaEstoqueRetaguarda(QStringLiteral("1"), i.Gtin, i.Quantidade.ToString(), QStringLiteral("2"),
+                                              QString(), resultado);
+                    MarcaProdutoAlterado(i.Gtin);
+                }
+                Progresso(texto, ++contador);
+            }
+            CopiaDaVenda::Marca(FBalcao, numeroECF, serie, idVenda, CopiaDaVenda::Integracao, coo);
         }
         transacao.Confirma();
 

@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "ReservaDocumento.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -47,9 +48,15 @@ std::optional<QList<TPreVendaDetalheVO>> TPreVendaController::CarregaPreVenda(co
                 "SELECT ID FROM PRE_VENDA_CABECALHO WHERE ID IN (" + Marcas(listados) +
                     ") AND COALESCE(SITUACAO, '') NOT IN ('E', 'M', 'C') ORDER BY ID",
                 listados);
-        QVariantList ids;
+        QVariantList pendentes;
         while (q.next())
-            ids << q.value(0).toInt();
+            pendentes << q.value(0).toInt();
+        // Each one taken for this till before anything of it is read: one that another
+        // till is selling stays out.
+        QVariantList ids;
+        for (const QVariant& id : pendentes)
+            if (ReservaPreVenda(id.toInt()))
+                ids << id;
         if (ids.isEmpty())
             return std::nullopt;
         const QString em = " IN (" + Marcas(ids) + ")";
@@ -115,15 +122,58 @@ std::optional<QList<TPreVendaDetalheVO>> TPreVendaController::CarregaPreVenda(co
 bool TPreVendaController::FechaPreVenda(int Id, int CCF)
 {
     try {
-        QSqlQuery q(ConsultaBanco::Balcao());
-        Executa(q, QStringLiteral("UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'E', CCF = ? WHERE ID = ?"), {CCF, Id});
+        const QSqlDatabase db = ConsultaBanco::Balcao();
+        const QString terminal = ReservaDocumento::Terminal();
+        QSqlQuery q(db);
+        Executa(q,
+                "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'E', CCF = ? WHERE ID = ? AND " +
+                    ReservaDocumento::DoTerminal(db, QStringLiteral("PRE_VENDA_CABECALHO")),
+                {CCF, Id, terminal});
         if (q.numRowsAffected() > 0)
             return true;
         // MySQL counts only the rows it changed: a row already holding these values is there too.
-        Executa(q, QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_CABECALHO WHERE ID = ?"), {Id});
+        Executa(q, QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_CABECALHO WHERE ID = ? AND SITUACAO = 'E' AND CCF = ?"),
+                {Id, CCF});
         return q.next() && q.value(0).toInt() > 0;
     } catch (const Exception& E) {
         qCWarning(lcPreVenda) << "FechaPreVenda" << E.what();
         return false;
+    }
+}
+
+namespace {
+
+const QString cPreVendas = QStringLiteral("PRE_VENDA_CABECALHO");
+const QString cFechadas = QStringLiteral("'E', 'M', 'C'");
+
+}  // namespace
+
+bool TPreVendaController::ReservaPreVenda(QSqlDatabase Db, int Id, const QString& Terminal)
+{
+    try {
+        return ReservaDocumento::Reserva(Db, cPreVendas, QStringLiteral("ID = ?"), Id, cFechadas, false, Terminal);
+    } catch (const Exception& E) {
+        qCWarning(lcPreVenda) << "ReservaPreVenda" << Id << E.what();
+        return false;
+    }
+}
+
+bool TPreVendaController::ReservaPreVenda(int Id)
+{
+    try {
+        return ReservaPreVenda(ConsultaBanco::Balcao(), Id, ReservaDocumento::Terminal());
+    } catch (const Exception& E) {
+        qCWarning(lcPreVenda) << "ReservaPreVenda" << Id << E.what();
+        return false;
+    }
+}
+
+void TPreVendaController::LiberaPreVenda(int Id)
+{
+    try {
+        ReservaDocumento::Libera(ConsultaBanco::Balcao(), cPreVendas, QStringLiteral("ID = ?"), Id, cFechadas, false,
+                                 ReservaDocumento::Terminal());
+    } catch (const Exception& E) {
+        qCWarning(lcPreVenda) << "LiberaPreVenda" << Id << E.what();
     }
 }

@@ -4,6 +4,7 @@
 #include "PreVendaVO.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -27,8 +28,8 @@ struct TContaPendente {
 class TPreVendaController {
 public:
     // The items of the pre-sales listed in Id (numbers joined by "|", empty pieces
-    // dropped) whose state is none of "E", "M" and "C"; the others in the list
-    // contribute nothing. nullopt when none of them is loadable, when they have no
+    // dropped) whose state is none of "E", "M" and "C" and that this till holds or takes
+    // now (ReservaPreVenda); the others in the list contribute nothing. nullopt when none of them is loadable, when they have no
     // items, or on any failure. Sets, from the loadable pre-sales: gDescontoPreVenda
     // and gAcrescimoPreVenda (sums of DESCONTO and ACRESCIMO, set also when there are
     // no items), gDescontoCarregado and gAcrescimoCarregado (the same sums), and from
@@ -38,9 +39,22 @@ public:
     // gFormaPagamentoPreVenda (FPGTO, 0 when absent).
     static std::optional<QList<TPreVendaDetalheVO>> CarregaPreVenda(const QString& Id);
 
-    // Marks the pre-sale emitted: SITUACAO "E" and CCF (the coupon's CCF). False when
-    // there is no such row or it cannot be written.
+    // Marks the pre-sale emitted: SITUACAO "E" and CCF (the coupon's CCF), unless another
+    // till holds it. False when there is no such row, another till holds it or it cannot
+    // be written.
     static bool FechaPreVenda(int Id, int CCF);
+
+    // ---- the claim of a till that sells a pre-sale (see ReservaDocumento): CarregaPreVenda
+    // loads only the pre-sales this till holds or can take now; the others stay out.
+    // Takes the pending pre-sale Id for this till (ReservaDocumento::Terminal()): true when
+    // it is pending and this till holds it; false when another till holds it, it is no
+    // longer pending, or on a failure.
+    static bool ReservaPreVenda(int Id);
+    // The same on Db for the till named Terminal.
+    static bool ReservaPreVenda(QSqlDatabase Db, int Id, const QString& Terminal);
+    // Releases this till's claim on the pending pre-sale Id (the sale that loaded it was
+    // cancelled); failures are only logged.
+    static void LiberaPreVenda(int Id);
 
     // ---- coupons issued without an operator (the fiscal printer's date and time,
     // payment type 1 and the printer's first payment method). Each account, pre-sale
@@ -62,24 +76,35 @@ public:
     static void EmiteMESASPendentes(const QList<TContaPendente>& Contas);
 
     // Day end: the pending pre-sales ("P") of the back office dated before
-    // DataMovimento, each issued and cancelled, then "C". Silent on failure.
+    // DataMovimento, each taken for this till (one another till holds is left alone),
+    // issued and cancelled, then "C". Silent on failure.
     static void CancelaPreVendasPendentes(const QDate& DataMovimento);
     // Each pre-sale of Cabecalhos issued (with its customer) and cancelled: the sale
-    // "C", its payment reversed. Printer failures leave with the error.
+    // "C", its payment reversed, the pre-sale "C" unless it is no longer pending (a
+    // merged one). Each is noted in the program folder before its sale is stored: an
+    // issue a stop or a failure interrupts is followed on the printer at the next run
+    // before anything else (a paid coupon the printer has not cancelled is cancelled then,
+    // never twice; a coupon cut short or never opened leaves the pre-sale pending).
+    // Printer failures leave with the error.
     static void CancelaPreVendasPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
                                           const QList<TPreVendaDetalheVO>& Itens);
-    // The pre-sale with that ID issued and cancelled, then "C". Silent on failure.
+    // The pre-sale with that ID, when pending and taken for this till, issued and
+    // cancelled, then "C". Silent on failure.
     static void CancelaPreVendasPendentes(int Id);
 
-    // One coupon per pending fueling (STATUS 0): the sale "F", then the fueling booked
-    // on its tank and nozzle, "Cupom Emitido" with the coupon's COO and serial. Unless
-    // gEmIntervencao is "S", gMovimento is read again and the loss check runs on each
-    // nozzle with fuelings. Printer failures leave with the error.
+    // One coupon per pending fueling (STATUS 0): the sale "F", then, in one transaction
+    // with the coupon's payment row, the fueling booked on its tank and nozzle, "Cupom
+    // Emitido" with the coupon's COO and serial. Each fueling is noted before its sale is
+    // stored: one whose coupon a stop left closed is booked with that coupon at the next
+    // run, never sold again; one whose coupon was cancelled or never opened is issued
+    // again. Unless gEmIntervencao is "S", gMovimento is read again and the loss check
+    // runs on each nozzle with fuelings. Printer failures leave with the error.
     static void EmiteABAPendentes();
 
     // The coupon of the fuel lost by nozzle id id_bico (volume litres at the nozzle's
     // price), asked by the totaliser loss check; the loss is then recorded as a
-    // fueling of that coupon and booked on the tank.
+    // fueling of that coupon and booked on the tank, in one transaction with its payment
+    // row, noted as the fuelings are.
     static void EmiteCupomPerda(int id_bico, double volume);
 
     // The automatic coupon order file "vc01.txt" of folder CAMINHO (names matched

@@ -22,6 +22,7 @@
 #include "MovimentoController.h"
 #include "ProdutoController.h"
 #include "Relogio.h"
+#include "ReservaDocumento.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
 #include "UECF.h"
@@ -72,8 +73,10 @@ void InserePagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, boo
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
     const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
     const QString serie = impressora ? impressora->Serie : QString();
-    const int coo = NumeroDoECF(ecf.NumCupom());
-    const int ccf = NumeroDoECF(ecf.NumCCF());
+    // The coupon's own counters (the printer's when the sale has none): a coupon settled
+    // after a stop may have documents after it.
+    const int coo = Venda.COO > 0 ? Venda.COO : NumeroDoECF(ecf.NumCupom());
+    const int ccf = Venda.CCF > 0 ? Venda.CCF : NumeroDoECF(ecf.NumCCF());
     const int gnf = NumeroDoECF(ecf.NumGNF());
     const QString tripa = Biblioteca::HashMd5Texto(serie + QString::number(coo) + QString::number(ccf) +
                                                    QString::number(gnf) + QStringLiteral("0"));
@@ -98,82 +101,212 @@ void GravaPagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool
     }
 }
 
+TNotaCupom ProximoCupom(const QStringList& Chave)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    TNotaCupom n;
+    n.Chave = Chave;
+    n.Coo = NumeroDoECF(ecf.NumCupom()) + 1;
+    n.Ccf = NumeroDoECF(ecf.NumCCF()) + 1;
+    n.Cancelados = NumeroDoECF(ecf.NumCFC());
+    return n;
+}
+
+void AnotaCupom(const QString& Arquivo, const TNotaCupom& Nota)
+{
+    const QStringList linha = QStringList(Nota.Chave)
+                              << QString::number(Nota.Coo) << QString::number(Nota.Ccf) << QString::number(Nota.Cancelados);
+    GravaArquivoInteiro(CaminhoLocal(Arquivo), linha.join(u';').toLatin1() + "\r\n");
+}
+
+std::optional<TNotaCupom> LeNotaCupom(const QString& Arquivo, int PartesDaChave)
+{
+    QFile arquivo(CaminhoLocal(Arquivo));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList partes = QString::fromLatin1(arquivo.readAll()).trimmed().split(u';');
+    arquivo.close();
+    if (partes.size() < PartesDaChave + 3) {
+        qCWarning(lcLote) << Arquivo << "ilegível:" << partes.join(u';');
+        EsqueceNota(Arquivo);
+        return std::nullopt;
+    }
+    TNotaCupom n;
+    n.Chave = partes.mid(0, PartesDaChave);
+    n.Coo = partes[PartesDaChave].toInt();
+    n.Ccf = partes[PartesDaChave + 1].toInt();
+    n.Cancelados = partes[PartesDaChave + 2].toInt();
+    return n;
+}
+
+void EsqueceNota(const QString& Arquivo)
+{
+    const QString nome = CaminhoLocal(Arquivo);
+    if (QFile::remove(nome))
+        SincronizaPasta(nome);
+}
+
+TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    Ultimo = false;
+    const TZIVoECFEstado estado = ecf.Estado();
+    const int coo = NumeroDoECF(ecf.NumCupom());
+    if ((estado == estVenda || estado == estPagamento) && coo == Nota.Coo) {
+        UECF::EcfCancelaCupom();
+        return dsCancelado;
+    }
+    const int ccf = NumeroDoECF(ecf.NumCCF());
+    if (ccf < Nota.Ccf)
+        return dsNaoAberto;
+    if (NumeroDoECF(ecf.NumCFC()) > Nota.Cancelados)
+        return dsCancelado;
+    Ultimo = estado == estLivre && coo == Nota.Coo && ccf == Nota.Ccf;
+    // A printer that takes no COO for a cancellation tells it by its last document.
+    if (Ultimo) {
+        const TZIVoECFTipoDocumento ultimo = ecf.TipoUltimoDocumento();
+        if (ultimo != docCF && ultimo != docNenhum)
+            return dsCancelado;
+    }
+    return dsFechado;
+}
+
+std::optional<TVendaDaNota> VendaDaNota(const TNotaCupom& Nota, const QString& Status)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q,
+            QStringLiteral("select c.ID, c.ID_ECF_MOVIMENTO, c.VALOR_VENDA, c.ID_ECF_PRE_VENDA_CABECALHO, (select count(*) "
+                           "from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID) from ECF_VENDA_CABECALHO c "
+                           "where c.COO = ? and c.CCF = ? and c.SERIE_ECF = ? and c.STATUS_VENDA = ? order by c.ID desc"),
+            {Nota.Coo, Nota.Ccf, SerieDaImpressora(), Status});
+    if (!q.next())
+        return std::nullopt;
+    TVendaDaNota r;
+    TVendaCabecalhoVO& v = r.Venda;
+    v.Id = q.value(0).toInt();
+    v.IdMovimento = q.value(1).toInt();
+    v.ValorVenda = Moeda(q.value(2));
+    v.ValorFinal = v.TotalProdutos = v.ValorVenda;
+    v.IdPreVenda = q.value(3).toInt();
+    v.StatusVenda = Status;
+    v.CupomFoiCancelado = QStringLiteral("N");
+    v.COO = Nota.Coo;
+    v.CCF = Nota.Ccf;
+    r.Paga = q.value(4).toInt() > 0;
+    return r;
+}
+
+void ApagaVenda(int Id)
+{
+    ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("delete from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ?"), {Id});
+    Executa(q, QStringLiteral("delete from ECF_VENDA_CABECALHO where ID = ?"), {Id});
+    t.Confirma();
+}
+
 void Emite(TLote& Lote)
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    TVendaCabecalhoVO& venda = Lote.Venda;
-    const QDateTime agora = ecf.DataHora();
-    venda.DataVenda = agora.toString(QStringLiteral("yyyy-MM-dd"));
-    venda.HoraVenda = agora.toString(QStringLiteral("hh:mm:ss"));
-    venda.CFOP = gConfiguracao.CFOPECF;
-    venda.COO = NumeroDoECF(ecf.NumCupom()) + 1;
-    venda.CCF = NumeroDoECF(ecf.NumCCF()) + 1;
-    if (!TVendaController::IniciaVenda(venda))
-        throw Exception(QStringLiteral("Não foi possível gravar a venda"));
-
-    ecf.AbreCupom(venda.CPFouCNPJCliente, venda.NomeCliente);
-    venda.COO = NumeroDoECF(ecf.NumCupom());
-
-    int n = 0;
+    // Every product first: a document whose product is missing opens no coupon.
+    QList<TProdutoVO> produtos;
     for (const TItemLote& i : Lote.Itens) {
         const std::optional<TProdutoVO> produto = TProdutoController::ConsultaId(i.IdProduto);
         if (!produto || produto->Id == 0)
             throw Exception(QStringLiteral("Produto %1 não encontrado").arg(i.IdProduto));
-        TVendaDetalheVO item;
-        item.IdProduto = i.IdProduto;
-        item.CFOP = produto->Cfop;
-        item.DescricaoPDV = produto->DescricaoPDV;
-        item.UnidadeProduto = produto->UnidadeProduto;
-        item.CST = produto->Cst;
-        item.TaxaICMS = produto->AliquotaICMS;
-        item.TotalizadorParcial = produto->TotalizadorParcial;
-        item.ECFICMS = produto->ECFICMS;
-        item.IdVendaCabecalho = venda.Id;
-        item.Quantidade = i.Quantidade;
-        item.ValorUnitario = i.ValorUnitario;
-        item.ValorTotal = i.ValorTotal;
-        item.GTIN = produto->GTIN.trimmed().isEmpty() ? QString::number(produto->Id) : produto->GTIN;
-        item.Item = ++n;
-        item.MovimentaEstoque = produto->IPPT == u"T" ? QStringLiteral("S") : QStringLiteral("N");
-        if (!TVendaController::InserirItem(item))
-            throw Exception(QStringLiteral("Não foi possível gravar o item da venda"));
-        Lote.Vendidos << item;
-        if (i.DoProduto)
-            ecf.VendeItem(item.GTIN, item.DescricaoPDV, item.ECFICMS, item.Quantidade, item.ValorUnitario.ToDouble(),
-                          0, QStringLiteral("UN"), QStringLiteral("%"), QStringLiteral("D"), -1);
-        else
-            ecf.VendeItem(i.Codigo, i.Descricao, i.Aliquota, item.Quantidade, item.ValorUnitario.ToDouble(), 0,
-                          QStringLiteral("UN"), QStringLiteral("%"), QStringLiteral("D"), -1);
+        produtos << *produto;
     }
 
-    if (Lote.AtualizaCabecalho) {
-        // The coupon's value on every total of the header.
-        QSqlQuery q(ConsultaBanco::Local());
-        const QString valor = venda.ValorVenda.ToString();
-        Executa(q,
-                QStringLiteral("update ECF_VENDA_CABECALHO set VALOR_FINAL = ?, VALOR_VENDA = ?, VALOR_RECEBIDO = ?, "
-                               "TOTAL_DOCUMENTO = ?, TOTAL_PRODUTOS = ?, TROCO = 0, HASH_INCREMENTO = -1 where ID = ?"),
-                {valor, valor, valor, valor, valor, venda.Id});
+    TVendaCabecalhoVO& venda = Lote.Venda;
+    const QDateTime agora = ecf.DataHora();
+    const TNotaCupom cupom = ProximoCupom();
+    venda.DataVenda = agora.toString(QStringLiteral("yyyy-MM-dd"));
+    venda.HoraVenda = agora.toString(QStringLiteral("hh:mm:ss"));
+    venda.CFOP = gConfiguracao.CFOPECF;
+    venda.COO = cupom.Coo;
+    venda.CCF = cupom.Ccf;
+    if (!TVendaController::IniciaVenda(venda))
+        throw Exception(QStringLiteral("Não foi possível gravar a venda"));
+
+    try {
+        ecf.AbreCupom(venda.CPFouCNPJCliente, venda.NomeCliente);
+        venda.COO = NumeroDoECF(ecf.NumCupom());
+
+        for (int n = 0; n < Lote.Itens.size(); ++n) {
+            const TItemLote& i = Lote.Itens[n];
+            const TProdutoVO& produto = produtos[n];
+            TVendaDetalheVO item;
+            item.IdProduto = i.IdProduto;
+            item.CFOP = produto.Cfop;
+            item.DescricaoPDV = produto.DescricaoPDV;
+            item.UnidadeProduto = produto.UnidadeProduto;
+            item.CST = produto.Cst;
+            item.TaxaICMS = produto.AliquotaICMS;
+            item.TotalizadorParcial = produto.TotalizadorParcial;
+            item.ECFICMS = produto.ECFICMS;
+            item.IdVendaCabecalho = venda.Id;
+            item.Quantidade = i.Quantidade;
+            item.ValorUnitario = i.ValorUnitario;
+            item.ValorTotal = i.ValorTotal;
+            item.GTIN = produto.GTIN.trimmed().isEmpty() ? QString::number(produto.Id) : produto.GTIN;
+            item.Item = n + 1;
+            item.MovimentaEstoque = produto.IPPT == u"T" ? QStringLiteral("S") : QStringLiteral("N");
+            if (!TVendaController::InserirItem(item))
+                throw Exception(QStringLiteral("Não foi possível gravar o item da venda"));
+            Lote.Vendidos << item;
+            if (i.DoProduto)
+                ecf.VendeItem(item.GTIN, item.DescricaoPDV, item.ECFICMS, item.Quantidade, item.ValorUnitario.ToDouble(),
+                              0, QStringLiteral("UN"), QStringLiteral("%"), QStringLiteral("D"), -1);
+            else
+                ecf.VendeItem(i.Codigo, i.Descricao, i.Aliquota, item.Quantidade, item.ValorUnitario.ToDouble(), 0,
+                              QStringLiteral("UN"), QStringLiteral("%"), QStringLiteral("D"), -1);
+        }
+
+        if (Lote.AtualizaCabecalho) {
+            // The coupon's value on every total of the header.
+            QSqlQuery q(ConsultaBanco::Local());
+            const QString valor = venda.ValorVenda.ToString();
+            Executa(q,
+                    QStringLiteral("update ECF_VENDA_CABECALHO set VALOR_FINAL = ?, VALOR_VENDA = ?, VALOR_RECEBIDO = ?, "
+                                   "TOTAL_DOCUMENTO = ?, TOTAL_PRODUTOS = ?, TROCO = 0, HASH_INCREMENTO = -1 where ID = ?"),
+                    {valor, valor, valor, valor, valor, venda.Id});
+        }
+
+        ecf.SubtotalizaCupom(0);
+        if (ecf.FormasPagamento()->Count() < 1)
+            ecf.CarregaFormasPagamento();
+        // The printer's first payment method (the change counter some printers list first is none).
+        QString forma;
+        for (int f = 0; f < ecf.FormasPagamento()->Count() && forma.isEmpty(); ++f)
+            if ((*ecf.FormasPagamento())[f]->Descricao().trimmed().toUpper() != u"TROCO")
+                forma = (*ecf.FormasPagamento())[f]->Indice();
+        ecf.EfetuaPagamento(forma, Lote.PagaSubtotal ? ecf.Subtotal() : venda.ValorVenda.ToDouble());
+
+        TZIVoECFRodape* rodape = ecf.InfoRodapeCupom();
+        rodape->PreVenda = Lote.RodapePreVenda;
+        rodape->CupomMania = Lote.CupomMania;
+        rodape->ParaibaLegal = Lote.ParaibaLegal;
+        rodape->MinasLegal = false;
+        if (Lote.Restaurante)
+            rodape->Restaurante = *Lote.Restaurante;
+        UECF::EcfFechaCupom(gConfiguracao.MensagemCupom);
+    } catch (...) {
+        // The printer left free for what comes next (the Z): a coupon still open is
+        // cancelled and its sale with it, one never opened leaves no sale. A coupon the
+        // printer closed stays for its member's note to finish.
+        try {
+            bool ultimo = false;
+            switch (Desfecho(cupom, ultimo)) {
+            case dsNaoAberto: ApagaVenda(venda.Id); break;
+            case dsCancelado: TVendaController::CancelaVenda(venda, Lote.Vendidos); break;
+            case dsFechado: break;
+            }
+        } catch (const std::exception& E) {
+            qCWarning(lcLote) << "cupom interrompido" << venda.COO << E.what();
+        }
+        throw;
     }
-
-    ecf.SubtotalizaCupom(0);
-    if (ecf.FormasPagamento()->Count() < 1)
-        ecf.CarregaFormasPagamento();
-    // The printer's first payment method (the change counter some printers list first is none).
-    QString forma;
-    for (int f = 0; f < ecf.FormasPagamento()->Count() && forma.isEmpty(); ++f)
-        if ((*ecf.FormasPagamento())[f]->Descricao().trimmed().toUpper() != u"TROCO")
-            forma = (*ecf.FormasPagamento())[f]->Indice();
-    ecf.EfetuaPagamento(forma, Lote.PagaSubtotal ? ecf.Subtotal() : venda.ValorVenda.ToDouble());
-
-    TZIVoECFRodape* rodape = ecf.InfoRodapeCupom();
-    rodape->PreVenda = Lote.RodapePreVenda;
-    rodape->CupomMania = Lote.CupomMania;
-    rodape->ParaibaLegal = Lote.ParaibaLegal;
-    rodape->MinasLegal = false;
-    if (Lote.Restaurante)
-        rodape->Restaurante = *Lote.Restaurante;
-    UECF::EcfFechaCupom(gConfiguracao.MensagemCupom);
 
     if (!Lote.PagamentoAoFechar)
         GravaPagamento(venda, Lote.Estorno, Lote.ColunasImpressora, Lote.Usuario);
@@ -252,6 +385,15 @@ TZIVoECFRodapeRestaurante RestauranteDaConta(const TContaPendente& Conta)
 // The operator of the accounts' coupons (USUARIO of their payment rows).
 int UsuarioDasContas() { return gIdOperador == 0 ? 3 : gIdOperador; }
 
+// A sale whose coupon the printer closed, finished in one transaction with its payment row.
+void ConcluiVenda(TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario)
+{
+    ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+    InserePagamento(Venda, Estorno, ComImpressora, Usuario);
+    TVendaController::EncerraVenda(Venda);
+    t.Confirma();
+}
+
 // The account closed with its coupon just closed on the printer, in one transaction
 // with its payment row and the sale's close: the coupon's data, its S2 row, its own
 // items and payments gone (the account's kind, company and number: another kind's
@@ -259,115 +401,63 @@ int UsuarioDasContas() { return gIdOperador == 0 ? 3 : gIdOperador; }
 void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda)
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    const QString coo = QString::number(NumeroDoECF(ecf.NumCupom()));
+    const QString coo = QString::number(Venda.COO);
     const QString serie = ecf.NumSerie();
     const QString empresa = QString::number(Conta.IdEmpresa), id = QString::number(Conta.Id);
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
-    InserePagamento(Venda, QStringLiteral("N"), true, UsuarioDasContas());
     TComandaController::FechaComanda(Conta.Tipo, empresa, id, coo, serie, false);
     UPAF::GravaRegistroS2(empresa, Conta.Tipo, id, QStringLiteral("NAO"), QString(), QString());
     TComandaController::ApagaItensComanda(Conta.Tipo, empresa, id);
-    TVendaController::EncerraVenda(Venda);
+    ConcluiVenda(Venda, QStringLiteral("N"), true, UsuarioDasContas());
     t.Confirma();
 }
 
-// The account being issued, noted (synced) before its sale is stored:
-// "kind;company;number;COO;CCF;cancelled coupons", the coupon's COO and CCF to come and
-// the printer's count of cancelled coupons. The note goes once the account is closed; a
-// stop in between leaves it for the next day end (ConcluiContaEmCurso).
+// The account being issued: "kind;company;number" (see TNotaCupom).
 const QString cContaEmCurso = QStringLiteral("ContaEmCurso.txt");
 
-void AnotaContaEmCurso(const TContaPendente& Conta)
-{
-    TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    GravaArquivoInteiro(CaminhoLocal(cContaEmCurso),
-                        QStringList{Conta.Tipo, QString::number(Conta.IdEmpresa), QString::number(Conta.Id),
-                                    QString::number(NumeroDoECF(ecf.NumCupom()) + 1),
-                                    QString::number(NumeroDoECF(ecf.NumCCF()) + 1), QString::number(NumeroDoECF(ecf.NumCFC()))}
-                                .join(u';')
-                                .toLatin1() +
-                            "\r\n");
-}
-
-void EsqueceContaEmCurso()
-{
-    const QString nome = CaminhoLocal(cContaEmCurso);
-    if (QFile::remove(nome))
-        SincronizaPasta(nome);
-}
-
 // An account whose issue a stop interrupted, followed on the printer: its coupon closed
-// as a sale (the printer free on that COO and CCF, no coupon cancelled since) closes the
-// account with that coupon and its sale, so it is never printed again; a coupon
-// cancelled (at the restart, or here when still open) cancels its sale, and a coupon
-// never opened takes its sale out: the account, still open, is issued again.
+// as a sale closes the account with that coupon and its sale, so it is never printed
+// again; a coupon cancelled (at the restart, or here when still open) cancels its sale,
+// and a coupon never opened takes its sale out: the account, still open, is issued again.
 void ConcluiContaEmCurso()
 {
-    QFile arquivo(CaminhoLocal(cContaEmCurso));
-    if (!arquivo.open(QIODevice::ReadOnly))
+    const std::optional<TNotaCupom> nota = LeNotaCupom(cContaEmCurso, 3);
+    if (!nota)
         return;
-    const QStringList nota = QString::fromLatin1(arquivo.readAll()).trimmed().split(u';');
-    arquivo.close();
-    if (nota.size() < 6) {
-        qCWarning(lcLote) << cContaEmCurso << "ilegível:" << nota.join(u';');
-        EsqueceContaEmCurso();
-        return;
-    }
     TContaPendente conta;
-    conta.Tipo = nota[0];
-    conta.IdEmpresa = nota[1].toInt();
-    conta.Id = nota[2].toInt();
-    const int coo = nota[3].toInt(), ccf = nota[4].toInt(), cancelados = nota[5].toInt();
-    TZIVoECF& ecf = *FDataModule->ZIVoECF;
-
-    QSqlQuery q(ConsultaBanco::Local());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    Executa(q,
-            QStringLiteral("select c.ID, c.ID_ECF_MOVIMENTO, c.VALOR_VENDA from ECF_VENDA_CABECALHO c where c.COO = ? "
-                           "and c.CCF = ? and c.SERIE_ECF = ? and c.STATUS_VENDA = 'F' and not exists (select 1 from "
-                           "ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID) order by c.ID desc"),
-            {coo, ccf, SerieDaImpressora()});
-    if (!q.next()) {
-        // Stopped before the sale was stored (nothing printed), or after the account closed.
-        EsqueceContaEmCurso();
+    conta.Tipo = nota->Chave[0];
+    conta.IdEmpresa = nota->Chave[1].toInt();
+    conta.Id = nota->Chave[2].toInt();
+    // Stopped before the sale was stored (nothing printed), or after the account closed.
+    std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("F"));
+    if (!achada || achada->Paga) {
+        EsqueceNota(cContaEmCurso);
         return;
     }
-    TVendaCabecalhoVO venda;
-    venda.Id = q.value(0).toInt();
-    venda.IdMovimento = q.value(1).toInt();
-    venda.ValorVenda = Moeda(q.value(2));
-    venda.ValorFinal = venda.TotalProdutos = venda.ValorVenda;
-    venda.StatusVenda = QStringLiteral("F");
-    venda.CupomFoiCancelado = QStringLiteral("N");
-    venda.COO = coo;
-    venda.CCF = ccf;
+    TVendaCabecalhoVO& venda = achada->Venda;
+    QSqlQuery q(ConsultaBanco::Local());
     Executa(q,
             QStringLiteral("select count(*) from COMANDA_CABECALHO where TIPO_COMANDA = ? and ID_EMPRESA = ? and ID = ? "
                            "and STATUS = 'ABERTA'"),
             {conta.Tipo, conta.IdEmpresa, conta.Id});
     const bool aberta = q.next() && q.value(0).toInt() > 0;
-
-    const TZIVoECFEstado estado = ecf.Estado();
-    const TZIVoECFTipoDocumento ultimo = estado == estLivre ? ecf.TipoUltimoDocumento() : docNenhum;
-    const bool fechado = estado == estLivre && NumeroDoECF(ecf.NumCupom()) == coo && NumeroDoECF(ecf.NumCCF()) == ccf &&
-                         NumeroDoECF(ecf.NumCFC()) <= cancelados && (ultimo == docCF || ultimo == docNenhum);
-    if (fechado && aberta) {
-        qCInfo(lcLote) << "conta" << conta.Tipo << conta.Id << "fechada com o cupom" << coo << "já impresso";
-        FechaConta(conta, venda);
-    } else {
-        if ((estado == estVenda || estado == estPagamento) && NumeroDoECF(ecf.NumCupom()) == coo)
-            UECF::EcfCancelaCupom();
-        if (NumeroDoECF(ecf.NumCCF()) >= ccf) {
-            QList<TVendaDetalheVO> itens = TVendaController::RetornaDetalheDaUltimaVenda(venda.Id).value_or(QList<TVendaDetalheVO>());
-            TVendaController::CancelaVenda(venda, itens);
-        } else {
-            ConsultaBanco::TTransacao t(ConsultaBanco::Local());
-            Executa(q, QStringLiteral("delete from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ?"), {venda.Id});
-            Executa(q, QStringLiteral("delete from ECF_VENDA_CABECALHO where ID = ?"), {venda.Id});
-            t.Confirma();
-        }
+    bool ultimo = false;
+    switch (Desfecho(*nota, ultimo)) {
+    case dsFechado:
+        qCInfo(lcLote) << "conta" << conta.Tipo << conta.Id << "fechada com o cupom" << venda.COO << "já impresso";
+        if (aberta)
+            FechaConta(conta, venda);
+        else
+            ConcluiVenda(venda, QStringLiteral("N"), true, UsuarioDasContas());
+        break;
+    case dsCancelado: {
+        QList<TVendaDetalheVO> itens = TVendaController::RetornaDetalheDaUltimaVenda(venda.Id).value_or(QList<TVendaDetalheVO>());
+        TVendaController::CancelaVenda(venda, itens);
+        break;
     }
-    EsqueceContaEmCurso();
+    case dsNaoAberto: ApagaVenda(venda.Id); break;
+    }
+    EsqueceNota(cContaEmCurso);
 }
 
 void LeMovimento() { gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()); }
@@ -438,12 +528,12 @@ void TPreVendaController::EmiteMESASPendentes(const QList<TContaPendente>& Conta
         lote.ColunasImpressora = true;
         lote.Usuario = UsuarioDasContas();
         lote.PagamentoAoFechar = true;
-        AnotaContaEmCurso(c);
+        AnotaCupom(cContaEmCurso, ProximoCupom({c.Tipo, QString::number(c.IdEmpresa), QString::number(c.Id)}));
         Emite(lote);
         // A failure here leaves the note: the next day end closes the account with this
         // coupon before it issues any other.
         FechaConta(c, lote.Venda);
-        EsqueceContaEmCurso();
+        EsqueceNota(cContaEmCurso);
     }
     LeMovimento();
 }
@@ -453,15 +543,86 @@ void TPreVendaController::EmiteMESASPendentes(const QList<TContaPendente>& Conta
 
 namespace {
 
-// The pre-sales given, each issued and cancelled; Cancelada (when given) is told each
-// one once its coupon is cancelled.
-void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens,
-                   const std::function<void(int Id)>& Cancelada)
+// The pre-sale being issued and cancelled: its number (see TNotaCupom).
+const QString cPreVendaEmCurso = QStringLiteral("PreVendaEmCurso.txt");
+
+// The pre-sale "C" in the back office, unless it is no longer pending or another till
+// holds it (a merged one stays "M").
+void MarcaCancelada(int Id)
 {
+    const QSqlDatabase db = ConsultaBanco::Balcao();
+    QSqlQuery q(db);
+    Executa(q,
+            "update PRE_VENDA_CABECALHO set SITUACAO = 'C' where ID = ? and coalesce(SITUACAO, '') not in ('E', 'M', 'C') "
+            "and " + ReservaDocumento::DoTerminal(db, QStringLiteral("PRE_VENDA_CABECALHO")),
+            {Id, ReservaDocumento::Terminal()});
+}
+
+// The pre-sale whose coupon the printer cancelled after it was paid: "C", then its sale
+// cancelled here (which leaves no claim on a pre-sale still pending).
+void CancelaPreVendaEmitida(int Id, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& Itens)
+{
+    MarcaCancelada(Id);
+    TVendaController::CancelaVenda(Venda, Itens);
+}
+
+// A pre-sale whose issue and cancellation a stop interrupted, followed on the printer
+// before any other: a coupon closed and paid is cancelled now (the last document) and the
+// pre-sale with it, never cancelled twice; a coupon the printer already cancelled after
+// its payment cancels the pre-sale; a coupon cancelled before it was paid, or never
+// opened, leaves the pre-sale pending (issued again). A coupon the printer can no longer
+// cancel (a document after it) was sold: its sale is finished and the pre-sale emitted.
+void ConcluiPreVendaEmCurso()
+{
+    const std::optional<TNotaCupom> nota = LeNotaCupom(cPreVendaEmCurso, 1);
+    if (!nota)
+        return;
+    const int id = nota->Chave[0].toInt();
+    std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("C"));
+    if (!achada) {
+        EsqueceNota(cPreVendaEmCurso);
+        return;
+    }
+    TVendaCabecalhoVO& venda = achada->Venda;
+    QList<TVendaDetalheVO> itens = TVendaController::RetornaDetalheDaUltimaVenda(venda.Id).value_or(QList<TVendaDetalheVO>());
+    bool ultimo = false;
+    switch (Desfecho(*nota, ultimo)) {
+    case dsNaoAberto: ApagaVenda(venda.Id); break;
+    case dsFechado:
+        if (!ultimo) {
+            qCWarning(lcLote) << "pré-venda" << id << "vendida no cupom" << venda.COO << "que não pode mais ser cancelado";
+            venda.StatusVenda = QStringLiteral("F");
+            ConcluiVenda(venda, QStringLiteral("N"), true, gIdOperador);
+            break;
+        }
+        if (!achada->Paga)
+            InserePagamento(venda, QStringLiteral("S"), true, gIdOperador);
+        UECF::EcfCancelaCupom();
+        CancelaPreVendaEmitida(id, venda, itens);
+        break;
+    case dsCancelado:
+        if (achada->Paga)
+            CancelaPreVendaEmitida(id, venda, itens);
+        else
+            TVendaController::CancelaVenda(venda, itens);
+        break;
+    }
+    EsqueceNota(cPreVendaEmCurso);
+}
+
+// The pre-sales given, each issued and cancelled. Reserva: each one is first taken for
+// this till, and one another till holds or that is no longer pending is left alone.
+void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens, bool Reserva)
+{
+    ConcluiPreVendaEmCurso();
     if (gIdMovimentoAtual == 0)
         gIdMovimentoAtual = MovimentoAberto();
     const bool cupomMania = UfEmpresa() == u"RJ";
     for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
+        if (Reserva && !TPreVendaController::ReservaPreVenda(c.Id)) {
+            qCInfo(lcLote) << "pré-venda" << c.Id << "não está pendente ou é de outro caixa";
+            continue;
+        }
         TLote lote;
         TVendaCabecalhoVO& v = lote.Venda;
         v.IdMovimento = gIdMovimentoAtual;
@@ -478,11 +639,11 @@ void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TP
         lote.Estorno = QStringLiteral("S");
         lote.ColunasImpressora = true;
         lote.Usuario = gIdOperador;
+        AnotaCupom(cPreVendaEmCurso, ProximoCupom({QString::number(c.Id)}));
         Emite(lote);
         UECF::EcfCancelaCupom();
-        TVendaController::CancelaVenda(lote.Venda, lote.Vendidos);
-        if (Cancelada)
-            Cancelada(c.Id);
+        CancelaPreVendaEmitida(c.Id, lote.Venda, lote.Vendidos);
+        EsqueceNota(cPreVendaEmCurso);
     }
     LeMovimento();
 }
@@ -513,12 +674,6 @@ void LePreVendas(const QString& Filtro, const QVariant& Valor, QList<TPreVendaCa
     }
 }
 
-void MarcaCancelada(int Id)
-{
-    QSqlQuery q(ConsultaBanco::Balcao());
-    Executa(q, QStringLiteral("update PRE_VENDA_CABECALHO set SITUACAO = 'C' where ID = ?"), {Id});
-}
-
 }  // namespace
 
 void TPreVendaController::CancelaPreVendasPendentes(const QDate& DataMovimento)
@@ -527,9 +682,7 @@ void TPreVendaController::CancelaPreVendasPendentes(const QDate& DataMovimento)
         QList<TPreVendaCabecalhoVO> cabecalhos;
         QList<TPreVendaDetalheVO> itens;
         LePreVendas(QStringLiteral("SITUACAO = 'P' and DATA_PV < ?"), DataMovimento, cabecalhos, itens);
-        if (cabecalhos.isEmpty())
-            return;
-        EmiteECancela(cabecalhos, itens, MarcaCancelada);
+        EmiteECancela(cabecalhos, itens, true);
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "CancelaPreVendasPendentes" << E.what();
     }
@@ -538,7 +691,7 @@ void TPreVendaController::CancelaPreVendasPendentes(const QDate& DataMovimento)
 void TPreVendaController::CancelaPreVendasPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
                                                     const QList<TPreVendaDetalheVO>& Itens)
 {
-    EmiteECancela(Cabecalhos, Itens, {});
+    EmiteECancela(Cabecalhos, Itens, false);
 }
 
 void TPreVendaController::CancelaPreVendasPendentes(int Id)
@@ -551,7 +704,7 @@ void TPreVendaController::CancelaPreVendasPendentes(int Id)
             return;
         if (FCaixa)
             FCaixa->FechaMenuOperacoes();
-        EmiteECancela(cabecalhos, itens, MarcaCancelada);
+        EmiteECancela(cabecalhos, itens, true);
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "CancelaPreVendasPendentes" << Id << E.what();
     }
@@ -563,7 +716,8 @@ void TPreVendaController::CancelaPreVendasPendentes(int Id)
 namespace {
 
 // One fuel coupon: the tank's product at the nozzle's price, its value on every total
-// of the header, paid by the printer's subtotal.
+// of the header, paid by the printer's subtotal; its payment row stored with the
+// fueling's booking.
 TLote LoteCombustivel(int IdMovimento, int IdProduto, double Volume, Currency Preco, Currency Valor)
 {
     TLote lote;
@@ -581,24 +735,114 @@ TLote LoteCombustivel(int IdMovimento, int IdProduto, double Volume, Currency Pr
     lote.AtualizaCabecalho = true;
     lote.PagaSubtotal = true;
     lote.Estorno = QStringLiteral("N");
+    lote.PagamentoAoFechar = true;
     return lote;
-}
-
-// The fuel sale left to the back office once its coupon is done.
-void LiberaIntegracao(int IdVenda)
-{
-    QSqlQuery q(ConsultaBanco::Local());
-    Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set INTEGRADOR = 'N', HASH_INCREMENTO = -1 where ID = ?"),
-            {IdVenda});
 }
 
 QString DataECF() { return FDataModule->ZIVoECF->DataHora().toString(QStringLiteral("dd/MM/yyyy")); }
 QString HoraECF() { return FDataModule->ZIVoECF->DataHora().toString(QStringLiteral("hh:mm:ss")); }
 
+// A fuel coupon the printer closed, followed in one transaction with its payment row:
+// Livro books the fueling (or the loss) it sold, then the sale is left to the back office.
+void FechaCupomCombustivel(const TVendaCabecalhoVO& Venda, const std::function<void()>& Livro)
+{
+    ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+    InserePagamento(Venda, QStringLiteral("N"), false, -1);
+    Livro();
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set INTEGRADOR = 'N', HASH_INCREMENTO = -1 where ID = ?"),
+            {Venda.Id});
+    t.Confirma();
+}
+
+// The fueling Id sold by the coupon of Venda: booked on its tank (the tank's stock
+// lowered) and nozzle, the coupon's data, "Cupom Emitido".
+void FechaAbastecimento(int Id, const TVendaCabecalhoVO& Venda)
+{
+    FechaCupomCombustivel(Venda, [&] {
+        TAbastecimentoController::GravaMovimentoTanqueid(Id);
+        TAbastecimentoController::AtualizaAbastecimento(Id, DataECF(), HoraECF(), Venda.COO,
+                                                        FDataModule->ZIVoECF->NumSerie());
+        TAbastecimentoController::AtualizaStatusid(Id, 1);
+    });
+}
+
+// The loss of nozzle id IdBico sold by the coupon of Venda: the nozzle's volume, the loss
+// recorded as a fueling of that coupon and booked on the tank.
+void FechaPerda(int IdBico, double Volume, const TVendaCabecalhoVO& Venda)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select NUMERO_BICO, PRECO_BICO from BICO where ID = ?"), {IdBico});
+    if (!q.next())
+        throw Exception(QStringLiteral("Bico %1 não encontrado").arg(IdBico));
+    const int numeroBico = q.value(0).toInt();
+    const Currency preco = Moeda(q.value(1));
+    FechaCupomCombustivel(Venda, [&] {
+        TAbastecimentoController::atualizabaseBico(numeroBico, Volume);
+        int id = 0;
+        TAbastecimentoController::GravaAbastecimentoPerda(QString::number(IdBico), Hoje().toString(QStringLiteral("dd/MM/yyyy")),
+                                                          Agora().toString(QStringLiteral("hh:mm:ss")), Volume, preco,
+                                                          Venda.ValorVenda, 0, 0, QStringLiteral("Perda"), &id);
+        TAbastecimentoController::AtualizaStatusid(id, 1);
+        TAbastecimentoController::AtualizaAbastecimento(id, DataECF(), HoraECF(), Venda.COO,
+                                                        FDataModule->ZIVoECF->NumSerie());
+        TAbastecimentoController::GravaMovimentoTanqueidPerda(id);
+    });
+}
+
+// The fueling being issued: its ID; the loss being issued: "PERDA;nozzle id;volume"
+// (see TNotaCupom).
+const QString cAbastecimentoEmCurso = QStringLiteral("AbastecimentoEmCurso.txt");
+const QString cPerdaEmCurso = QStringLiteral("PerdaEmCurso.txt");
+
+// A fuel coupon whose issue a stop interrupted, followed on the printer before any
+// other: a coupon closed as a sale books what it sold (Fecha), so it is never sold
+// again; a coupon cancelled, or never opened, takes its sale out and the fueling, still
+// pending, is issued again (a loss is found again by the next check).
+void ConcluiCombustivelEmCurso(const QString& Arquivo, int PartesDaChave,
+                               const std::function<void(const QStringList& Chave, const TVendaCabecalhoVO& Venda)>& Fecha)
+{
+    const std::optional<TNotaCupom> nota = LeNotaCupom(Arquivo, PartesDaChave);
+    if (!nota)
+        return;
+    std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("F"));
+    if (achada && !achada->Paga) {
+        TVendaCabecalhoVO& venda = achada->Venda;
+        bool ultimo = false;
+        switch (Desfecho(*nota, ultimo)) {
+        case dsFechado:
+            qCInfo(lcLote) << Arquivo << nota->Chave << "vendido no cupom" << venda.COO << "já impresso";
+            Fecha(nota->Chave, venda);
+            break;
+        case dsCancelado: {
+            QList<TVendaDetalheVO> itens =
+                TVendaController::RetornaDetalheDaUltimaVenda(venda.Id).value_or(QList<TVendaDetalheVO>());
+            TVendaController::CancelaVenda(venda, itens);
+            break;
+        }
+        case dsNaoAberto: ApagaVenda(venda.Id); break;
+        }
+    }
+    EsqueceNota(Arquivo);
+}
+
+void ConcluiAbastecimentoEmCurso()
+{
+    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
+    ConcluiCombustivelEmCurso(cAbastecimentoEmCurso, 1, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
+        FechaAbastecimento(Chave[0].toInt(), Venda);
+    });
+    ConcluiCombustivelEmCurso(cPerdaEmCurso, 2, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
+        FechaPerda(Chave[0].toInt(), Chave[1].toDouble(), Venda);
+    });
+}
+
 }  // namespace
 
 void TPreVendaController::EmiteABAPendentes()
 {
+    ConcluiAbastecimentoEmCurso();
     struct TAbastecimento {
         int Id;
         int IdProduto;
@@ -618,16 +862,12 @@ void TPreVendaController::EmiteABAPendentes()
             pendentes << TAbastecimento{q.value(0).toInt(), q.value(1).toInt(), Numero(q.value(2)), Moeda(q.value(3)),
                                         Moeda(q.value(4))};
     }
-    TZIVoECF& ecf = *FDataModule->ZIVoECF;
     for (const TAbastecimento& a : pendentes) {
         TLote lote = LoteCombustivel(gMovimento.Id, a.IdProduto, a.Volume, a.Preco, a.Valor);
+        AnotaCupom(cAbastecimentoEmCurso, ProximoCupom({QString::number(a.Id)}));
         Emite(lote);
-        // The fueling is sold once its coupon is closed.
-        TAbastecimentoController::GravaMovimentoTanqueid(a.Id);
-        TAbastecimentoController::AtualizaAbastecimento(a.Id, DataECF(), HoraECF(), NumeroDoECF(ecf.NumCupom()),
-                                                        ecf.NumSerie());
-        TAbastecimentoController::AtualizaStatusid(a.Id, 1);
-        LiberaIntegracao(lote.Venda.Id);
+        FechaAbastecimento(a.Id, lote.Venda);
+        EsqueceNota(cAbastecimentoEmCurso);
     }
     if (gEmIntervencao == u"S")
         return;
@@ -645,8 +885,8 @@ void TPreVendaController::EmiteABAPendentes()
 
 void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
 {
+    ConcluiAbastecimentoEmCurso();
     struct TBico {
-        int NumeroBico;
         int IdProduto;
         Currency Preco;
     };
@@ -655,29 +895,21 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
         QSqlQuery q(ConsultaBanco::Local());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         Executa(q,
-                QStringLiteral("select B.NUMERO_BICO, T.ID_PRODUTO, B.PRECO_BICO from BICO B "
+                QStringLiteral("select T.ID_PRODUTO, B.PRECO_BICO from BICO B "
                                "join TANQUE T on T.ID = B.ID_TANQUE join PRODUTO P on P.ID = T.ID_PRODUTO "
                                "join BOMBA M on M.ID = B.ID_BOMBA where B.ID = ?"),
                 {id_bico});
         while (q.next())
-            bicos << TBico{q.value(0).toInt(), q.value(1).toInt(), Moeda(q.value(2))};
+            bicos << TBico{q.value(0).toInt(), Moeda(q.value(1))};
     }
-    TZIVoECF& ecf = *FDataModule->ZIVoECF;
     for (const TBico& b : bicos) {
         const Currency valor = b.Preco * volume;
         // The open movement (a loss found at day end belongs to the day's movement).
         TLote lote = LoteCombustivel(MovimentoAberto(), b.IdProduto, volume, b.Preco, valor);
+        AnotaCupom(cPerdaEmCurso, ProximoCupom({QString::number(id_bico), QString::number(volume, 'g', 17)}));
         Emite(lote);
-        TAbastecimentoController::atualizabaseBico(b.NumeroBico, volume);
-        int id = 0;
-        TAbastecimentoController::GravaAbastecimentoPerda(QString::number(id_bico), Hoje().toString(QStringLiteral("dd/MM/yyyy")),
-                                                          Agora().toString(QStringLiteral("hh:mm:ss")), volume, b.Preco, valor, 0, 0,
-                                                          QStringLiteral("Perda"), &id);
-        TAbastecimentoController::AtualizaStatusid(id, 1);
-        TAbastecimentoController::AtualizaAbastecimento(id, DataECF(), HoraECF(), NumeroDoECF(ecf.NumCupom()),
-                                                        ecf.NumSerie());
-        TAbastecimentoController::GravaMovimentoTanqueidPerda(id);
-        LiberaIntegracao(lote.Venda.Id);
+        FechaPerda(id_bico, volume, lote.Venda);
+        EsqueceNota(cPerdaEmCurso);
     }
     LeMovimento();
 }

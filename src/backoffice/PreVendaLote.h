@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What the coupons issued without an operator share: one coupon from its header
@@ -42,6 +43,44 @@ struct TLote {
     bool PagamentoAoFechar = false;  // the payment row left to the caller's close of the coupon
 };
 
+// A batch coupon noted (synced) before its sale is stored, so that a stop before the
+// document it sells followed it is settled at the member's next run against the
+// printer: "<key>;COO;CCF;cancelled coupons", the key naming the document (account,
+// pre-sale, fueling), then the coupon's COO and CCF to come and the printer's count of
+// cancelled coupons before it. The note goes once the document followed its coupon.
+struct TNotaCupom {
+    QStringList Chave;
+    int Coo = 0;
+    int Ccf = 0;
+    int Cancelados = 0;
+};
+// The next coupon's note for the document Chave, from the printer's counters.
+TNotaCupom ProximoCupom(const QStringList& Chave = {});
+// Writes the note Arquivo (a file of the program folder), synced; raises on failure.
+void AnotaCupom(const QString& Arquivo, const TNotaCupom& Nota);
+// The note Arquivo with PartesDaChave fields of key; none without it (an unreadable
+// one is removed).
+std::optional<TNotaCupom> LeNotaCupom(const QString& Arquivo, int PartesDaChave);
+void EsqueceNota(const QString& Arquivo);
+
+// What became of a noted coupon on the printer. A coupon of the note still open is
+// cancelled now (dsCancelado). Never opened: the CCF was not reached. Cancelled: the
+// printer counts a cancelled coupon more (or, free on it, tells the cancellation as its
+// last document). Otherwise closed as a sale; Ultimo tells whether it is still the
+// printer's last document (the printer free on its COO and CCF), which can be cancelled.
+enum TDesfecho { dsNaoAberto, dsFechado, dsCancelado };
+TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo);
+
+// The stored sale of a noted coupon (its COO, CCF, the printer's serial and Status, the
+// latest), with whether it has a payment row.
+struct TVendaDaNota {
+    TVendaCabecalhoVO Venda;
+    bool Paga = false;
+};
+std::optional<TVendaDaNota> VendaDaNota(const TNotaCupom& Nota, const QString& Status);
+// Deletes a sale and its items (a coupon never opened), in one transaction.
+void ApagaVenda(int Id);
+
 // A printer counter as a number (0 when it is none).
 int NumeroDoECF(const QString& Texto);
 // The open movement, else the highest movement ID (0 without any).
@@ -49,14 +88,18 @@ int MovimentoAberto();
 // UF of the configured company, upper case; empty when it cannot be read.
 QString UfEmpresa();
 
-// Stores the header (the printer's date, time and next COO and CCF), opens the
-// coupon with the header's customer, stores and sells the items, subtotals, pays
+// Reads every item's product (a missing one raises before anything is stored or
+// printed), stores the header (the printer's date, time and next COO and CCF), opens
+// the coupon with the header's customer, stores and sells the items, subtotals, pays
 // with the printer's first method, closes (EcfFechaCupom with the configuration's
 // MensagemCupom) and stores the payment row (unless PagamentoAoFechar). Printer and
-// sale failures raise.
+// sale failures raise, once the printer is left free: a coupon still open is cancelled
+// and its sale cancelled, a coupon never opened leaves no sale, a coupon the printer
+// closed is left to the member's note.
 void Emite(TLote& Lote);
-// The payment row of a coupon just closed: type 1, VALOR the sale's value, the
-// printer's current counters and their HASH_TRIPA; failures raise.
+// The payment row of a coupon just closed: type 1, VALOR the sale's value, the sale's
+// COO and CCF (the printer's when it has none), the printer's GNF and their HASH_TRIPA;
+// failures raise.
 void InserePagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario);
 // InserePagamento whose failures are only logged.
 void GravaPagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario);

@@ -28,6 +28,23 @@ private:
     QString FArquivo;
 };
 
+// The marks of the tills' sales copied into the back office (INTEGRACAO_VENDA_PDV): one
+// per till (its terminal number and printer serial), sale and kind of copy, written in
+// the transaction of the copy itself, so that a copy made once is never made again, also
+// when the till stopped before it marked the sale copied in its own database.
+namespace CopiaDaVenda {
+// The kinds of copy: the sale integrated (cash book, payments, items and stock), the
+// Redução Z's stock lowering of its items.
+inline constexpr char Integracao = 'V';
+inline constexpr char Estoque = 'E';
+// A back office older than the marks (without the table) copies as before, unmarked,
+// with a warning logged.
+bool TemMarcas(QSqlDatabase Balcao);
+bool Feita(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa);
+void Marca(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa,
+           const QVariant& Coo);
+}  // namespace CopiaDaVenda
+
 // The steps of one integration run, on the run's two connections (local and back
 // office, opened by the caller on the thread that runs the steps). Progresso receives
 // each progress text with its running count (it is called on the running thread).
@@ -67,8 +84,10 @@ public:
     // ("E", "M", "C") with their items.
     void ExcluiPreVendasAntigas();
 
-    // True when TBITENSVENDA holds this terminal's row of the till item IdItem.
-    bool VendaJaIntegrada(int IdItem);
+    // True when TBITENSVENDA holds this terminal's row of the till item IdItem sold on
+    // the printer of serial Serie (a till of the same number with another printer is
+    // another till).
+    bool VendaJaIntegrada(int IdItem, const QString& Serie);
     // Moves back-office stock of product Codigo by Quantidade (a number as text):
     // Tipo "0" adds, "1" subtracts; Campo "1" MEDIO, "2" ESTOQUE, "3" both; IdGrade a
     // TBGRADE ID or empty; recipe components move with it. Each column moves in one

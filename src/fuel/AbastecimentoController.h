@@ -89,6 +89,25 @@ public:
     // pending-fuelings screen's bar: show it and advance it by the amount. Leaves
     // gAbastecimentoNota "N". Result 1.
     static int DeclementaEstoqueTanque(const std::function<void(int Avanco)>& Progresso = {});
+    // ---- fuelings sold on the open sale (the pending-fuelings screen's F3)
+    // Sells the pending fueling Id as an item of the open sale (the tank's product, its
+    // volume, the nozzle's price; the sale screen opens the sale when none is open) and,
+    // once the item is stored, books it in one transaction: the nozzle's sales volume,
+    // the tank's and nozzle's day rows, the tank's stock, the coupon's data and "Cupom
+    // Emitido". The fueling is noted in the program folder before its item goes out: a
+    // stop before its booking is settled by ConcluiAbastecimentoNaVenda. False when the
+    // fueling is not pending or the sale did not take the item (it stays pending);
+    // DiaExistia gets 1 when the tank already had its day row, 0 otherwise.
+    static bool VendeAbastecimento(int Id, int& DiaExistia);
+    // VendeAbastecimento of every selected fueling in ID order, up to the first the sale
+    // does not take; gIdAbastecimento and gIdAbastecimento2 get the first two. Progresso
+    // as DeclementaEstoqueTanque's. Vendidos gets the count sold; answers DiaExistia of
+    // the last one.
+    static int VendeSelecionados(int& Vendidos, const std::function<void(int Avanco)>& Progresso = {});
+    // The fueling a stop left noted by VendeAbastecimento: booked as sold when its item
+    // is in a sale not cancelled, left pending otherwise; the note goes.
+    static void ConcluiAbastecimentoNaVenda();
+
     // Books every selected fueling on its tank's and nozzle's day rows; gIdAbastecimento
     // and gIdAbastecimento2 get the first two. Result: 1 when the last tank already had
     // a row for the day, 0 when it was created or nothing is selected.

@@ -3,13 +3,21 @@
 #include "AbastecimentoController.h"
 
 #include "AbastecimentoInterno.h"
+#include "ArquivoSeguro.h"
+#include "Caminhos.h"
 #include "ConsultaBanco.h"
 #include "Formatacao.h"
 #include "Globais.h"
 #include "PreVendaController.h"
 #include "UCaixa.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QLoggingCategory>
+
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcAbastecimentoVenda, "pdv.abastecimento")
 
 using ConsultaBanco::Numero;
 using namespace AbastecimentoInterno;
@@ -147,6 +155,138 @@ int TAbastecimentoController::DeclementaEstoqueTanque(const std::function<void(i
     }
     gAbastecimentoNota = QStringLiteral("N");
     return 1;
+}
+
+namespace {
+
+// The fueling being sold on the open sale, noted (synced) before its item goes to the
+// sale: "fueling;last item row" (the highest ECF_VENDA_DETALHE ID then). The note goes
+// once the fueling is booked with its item; a stop in between leaves it for
+// ConcluiAbastecimentoNaVenda.
+const QString cAbastecimentoNaVenda = QStringLiteral("AbastecimentoNaVenda.txt");
+
+// The item a fueling became: its sale, the sale's coupon and date and time.
+struct TItemDoAbastecimento {
+    int IdVenda = 0;
+    int Coo = 0;
+    QDate Data;
+    QString Hora;
+    QString Serie;
+};
+
+// The first item row after UltimoItem of the product of fueling Id's tank, live, in a
+// sale not cancelled: the item sold for it (nothing else is sold in between).
+std::optional<TItemDoAbastecimento> ItemDoAbastecimento(int Id, int UltimoItem)
+{
+    QSqlQuery q = Consulta(QStringLiteral("SELECT C.ID, C.COO, C.DATA_VENDA, C.HORA_VENDA, C.SERIE_ECF FROM ECF_VENDA_DETALHE D "
+                                          "INNER JOIN ECF_VENDA_CABECALHO C ON C.ID = D.ID_ECF_VENDA_CABECALHO "
+                                          "WHERE D.ID > ? AND D.CANCELADO = 'N' AND C.STATUS_VENDA <> 'C' AND "
+                                          "D.ID_ECF_PRODUTO = (SELECT T.ID_PRODUTO FROM ABASTECIMENTO A "
+                                          "INNER JOIN BICO B ON B.ID = A.ID_BICO INNER JOIN TANQUE T ON "
+                                          "T.ID = B.ID_TANQUE WHERE A.ID = ?) ORDER BY D.ID"),
+                           {UltimoItem, Id});
+    if (!q.next())
+        return std::nullopt;
+    return TItemDoAbastecimento{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDate(),
+                                q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
+}
+
+// Fueling Id sold by Item, in one transaction: its nozzle's sales volume, its tank's and
+// nozzle's day rows, the tank's stock, the coupon's data and "Cupom Emitido". A fueling
+// no longer pending is left as it is. Answers whether the tank had its day row.
+int FechaAbastecimentoNaVenda(int Id, const TItemDoAbastecimento& Item)
+{
+    ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+    QSqlQuery q = Consulta(QStringLiteral("SELECT STATUS FROM ABASTECIMENTO WHERE ID = ?"), {Id});
+    if (!q.next() || q.value(0).toInt() != 0)
+        return 0;
+    TAbastecimentoController::populadadoscupom(Id);
+    const int existia = MovimentaTanque(Id, false, true);
+    TAbastecimentoController::AtualizaAbastecimento(Id, FormatDateTime(QStringLiteral("dd/mm/yyyy"), Item.Data),
+                                                    Item.Hora.isEmpty() ? QStringLiteral("00:00:00") : Item.Hora,
+                                                    Item.Coo, Item.Serie);
+    TAbastecimentoController::AtualizaStatusid(Id, 1);
+    t.Confirma();
+    return existia;
+}
+
+void EsqueceAbastecimentoNaVenda()
+{
+    const QString nome = CaminhoLocal(cAbastecimentoNaVenda);
+    if (QFile::remove(nome))
+        SincronizaPasta(nome);
+}
+
+}  // namespace
+
+bool TAbastecimentoController::VendeAbastecimento(int Id, int& DiaExistia)
+{
+    QSqlQuery q = Consulta(QStringLiteral("SELECT A.VOLUME, B.PRECO_BICO, T.ID_PRODUTO FROM ABASTECIMENTO A "
+                                          "INNER JOIN BICO B ON B.ID = A.ID_BICO LEFT JOIN TANQUE T ON T.ID = B.ID_TANQUE "
+                                          "WHERE A.ID = ? AND A.STATUS = 0"),
+                           {Id});
+    if (!q.next())
+        return false;
+    const double volume = Numero(q.value(0));
+    const double preco = Numero(q.value(1));
+    const QString produto = q.value(2).toString().trimmed();
+    int ultimo = 0;
+    {
+        QSqlQuery u = Consulta(QStringLiteral("SELECT MAX(ID) FROM ECF_VENDA_DETALHE"));
+        if (u.next())
+            ultimo = u.value(0).toInt();
+    }
+    GravaArquivoInteiro(CaminhoLocal(cAbastecimentoNaVenda),
+                        QByteArray::number(Id) + ';' + QByteArray::number(ultimo) + "\r\n");
+    FCaixa->editCodigo->setText(produto);
+    FCaixa->editQuantidade->setText(FloatToStr(volume));
+    FCaixa->editUnitario->setText(FloatToStr(preco));
+    FCaixa->IniciaVendaDeItens();
+    const std::optional<TItemDoAbastecimento> item = ItemDoAbastecimento(Id, ultimo);
+    if (item)
+        DiaExistia = FechaAbastecimentoNaVenda(Id, *item);
+    EsqueceAbastecimentoNaVenda();
+    return item.has_value();
+}
+
+int TAbastecimentoController::VendeSelecionados(int& Vendidos, const std::function<void(int Avanco)>& Progresso)
+{
+    const QList<int> ids = Selecionados();
+    int resultado = 0;
+    Vendidos = 0;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i == 0)
+            gIdAbastecimento = ids[i];
+        else if (i == 1)
+            gIdAbastecimento2 = ids[i];
+        if (Progresso)
+            Progresso(50);
+        // An item the sale did not take (a printer failure, shown by the sale screen)
+        // leaves its fueling and the rest pending.
+        if (!VendeAbastecimento(ids[i], resultado))
+            break;
+        ++Vendidos;
+        if (ids.size() == 1 && Progresso)
+            Progresso(50);
+    }
+    return resultado;
+}
+
+void TAbastecimentoController::ConcluiAbastecimentoNaVenda()
+{
+    QFile arquivo(CaminhoLocal(cAbastecimentoNaVenda));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> nota = arquivo.readAll().trimmed().split(';');
+    arquivo.close();
+    if (nota.size() == 2) {
+        const int id = nota[0].toInt();
+        if (const std::optional<TItemDoAbastecimento> item = ItemDoAbastecimento(id, nota[1].toInt())) {
+            qCInfo(lcAbastecimentoVenda) << "abastecimento" << id << "vendido na venda" << item->IdVenda;
+            FechaAbastecimentoNaVenda(id, *item);
+        }
+    }
+    EsqueceAbastecimentoNaVenda();
 }
 
 int TAbastecimentoController::GravaMovimentoTanque()

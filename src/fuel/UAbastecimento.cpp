@@ -258,15 +258,15 @@ void TAbastecimentos::EmiteCupomAbastecimento()
         Dialogs::MostraMensagem(QStringLiteral("Selecione no máximo dois abastecimentos."));
         return;
     }
-    TAbastecimentoController::preenchedadosab();
-    TAbastecimentoController::GravaMovimentoTanque();
+    // Each fueling booked with its item as soon as the sale took it: a stop never leaves
+    // a sold fueling pending nor a pending one booked.
     JvXPProgressBar->setValue(0);
-    TAbastecimentoController::DeclementaEstoqueTanque([this](int Avanco) {
+    int vendidos = 0;
+    TAbastecimentoController::VendeSelecionados(vendidos, [this](int Avanco) {
         JvXPProgressBar->show();
         JvXPProgressBar->setValue(std::min(JvXPProgressBar->maximum(), JvXPProgressBar->value() + Avanco));
     });
-    TAbastecimentoController::AtualizaStatus(1);
-    gVendaAbastecimento = true;
+    gVendaAbastecimento = gVendaAbastecimento || vendidos > 0;
     gQtdeAbastecimentos += selecionados;
     Reabre();
     ZeraProgresso();
@@ -419,6 +419,8 @@ void ChamaAbastecimentos(QWidget* Parent)
         Dialogs::MostraMensagem(QStringLiteral("Somente um abastecimentos podem ser selecionado"));
         return;
     }
+    // A fueling a stop left between its item and its booking is settled before the list.
+    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
     TAbastecimentos tela(Parent);
     Dialogs::Executa(tela);
 }

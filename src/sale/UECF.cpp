@@ -11,6 +11,7 @@
 #include "OperacaoPendente.h"
 #include "RegistroRController.h"
 #include "UDataModule.h"
+#include "UIntegrador.h"
 #include "UPAF.h"
 #include "VendaVO.h"
 #include "ZIVoDevice.h"
@@ -261,32 +262,54 @@ void BaixaEstoqueVendas()
         // The sale screen stores its items with no TRANSFERIDO: not transferred yet, as "N".
         QSqlQuery q(ConsultaBanco::Local());
         ConsultaBanco::Executa(q,
-                               QStringLiteral("select D.ID, D.ID_ECF_PRODUTO, D.QUANTIDADE from ECF_VENDA_DETALHE D "
-                                              "join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO "
-                                              "where C.STATUS_VENDA = 'F' and coalesce(D.TRANSFERIDO, 'N') = 'N' "
-                                              "and D.CANCELADO = 'N' order by D.ID"));
+                               QStringLiteral("select C.ID, coalesce(C.SERIE_ECF, ''), C.COO, D.ID, D.ID_ECF_PRODUTO, "
+                                              "D.QUANTIDADE from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on "
+                                              "C.ID = D.ID_ECF_VENDA_CABECALHO where C.STATUS_VENDA = 'F' and "
+                                              "coalesce(D.TRANSFERIDO, 'N') = 'N' and D.CANCELADO = 'N' order by C.ID, D.ID"));
         struct TBaixa {
             int Id;
             int Produto;
             double Quantidade;
         };
-        QList<TBaixa> baixas;
-        while (q.next())
-            baixas << TBaixa{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
+        struct TVendaBaixa {
+            int Id;
+            QString Serie;
+            QVariant Coo;
+            QList<TBaixa> Itens;
+        };
+        QList<TVendaBaixa> vendas;
+        while (q.next()) {
+            if (vendas.isEmpty() || vendas.last().Id != q.value(0).toInt())
+                vendas << TVendaBaixa{q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2), {}};
+            vendas.last().Itens << TBaixa{q.value(3).toInt(), q.value(4).toInt(), q.value(5).toDouble()};
+        }
         q.finish();
-        for (const TBaixa& b : baixas) {
-            // The item's components and the product itself change together or not at
-            // all; an item that could not be lowered stays untransferred for the next pass.
-            ConsultaBanco::TTransacao transacao(ConsultaBanco::Balcao());
-            const bool baixou = UPAF::BaixaFichaTecnica(b.Produto, -b.Quantidade) &&
-                                UPAF::ParametrosBaixaInsumo(b.Produto, -b.Quantidade);
-            QCoreApplication::processEvents();
-            if (!baixou) {
-                qCWarning(lcECF) << "BaixaEstoqueVendas: item" << b.Id << "não baixado";
-                continue;
+        const QString terminal = TParamIntegracao().NumeroECF();
+        QSqlDatabase balcao = ConsultaBanco::Balcao();
+        for (const TVendaBaixa& v : vendas) {
+            // A sale's items, their components and its mark change together or not at all:
+            // a sale lowered before a stop (its mark in the back office) is not lowered
+            // again, and one with an item that could not be lowered waits for the next pass.
+            ConsultaBanco::TTransacao transacao(balcao);
+            if (!CopiaDaVenda::Feita(balcao, terminal, v.Serie, v.Id, CopiaDaVenda::Estoque)) {
+                bool baixou = true;
+                for (const TBaixa& b : v.Itens) {
+                    baixou = UPAF::BaixaFichaTecnica(b.Produto, -b.Quantidade) &&
+                             UPAF::ParametrosBaixaInsumo(b.Produto, -b.Quantidade) && baixou;
+                    QCoreApplication::processEvents();
+                }
+                if (!baixou) {
+                    qCWarning(lcECF) << "BaixaEstoqueVendas: venda" << v.Id << "não baixada";
+                    continue;
+                }
+                CopiaDaVenda::Marca(balcao, terminal, v.Serie, v.Id, CopiaDaVenda::Estoque, v.Coo);
             }
             transacao.Confirma();
-            ConsultaBanco::Executa(q, QStringLiteral("update ECF_VENDA_DETALHE set TRANSFERIDO = 'S' where ID = ?"), {b.Id});
+            ConsultaBanco::TTransacao local(ConsultaBanco::Local());
+            for (const TBaixa& b : v.Itens)
+                ConsultaBanco::Executa(q, QStringLiteral("update ECF_VENDA_DETALHE set TRANSFERIDO = 'S' where ID = ?"),
+                                       {b.Id});
+            local.Confirma();
         }
     } catch (const std::exception& e) {
         qCWarning(lcECF) << "BaixaEstoqueVendas" << e.what();

@@ -249,6 +249,7 @@ void EcfReducaoZ()
         const QDateTime dataMovimento = ecf.DataMovimento();
         estado = EstadosECF[ecf.Estado()];
         const int aberto = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id;
+        const bool retomada = QFile::exists(CaminhoLocal(cZEmCurso));
         if (!pendente && estado != QLatin1String("Requer Z"))
             MarcaZEmCurso(ecf);
         if (estado != QLatin1String("Requer Z") && aberto != 0) {
@@ -263,6 +264,10 @@ void EcfReducaoZ()
             if (gRamoEmpresa != 2)
                 TPreVendaController::CancelaPreVendasPendentes(dataMovimento.date());
             gEstadoTerminal = 3;
+        } else if (retomada && !pendente && estado != QLatin1String("Requer Z") && gRamoEmpresa != 2) {
+            // A day end resumed after a stop, its movement already closed: the pending
+            // pre-sales it had not issued and cancelled yet (the one a stop cut short first).
+            TPreVendaController::CancelaPreVendasPendentes(dataMovimento.date());
         }
 
         Status(QStringLiteral("Redução Z - Aguarde!"));

@@ -4,9 +4,11 @@
 
 #include "BibliotecaBanco.h"
 #include "ConsultaBanco.h"
+#include "DAVController.h"
 #include "OperacaoPendente.h"
 #include "Exception.h"
 #include "Globais.h"
+#include "PreVendaController.h"
 #include "UDataModule.h"
 #include "UECF.h"
 #include "VendaInterno.h"
@@ -97,18 +99,38 @@ std::optional<QList<TVendaDetalheVO>> TVendaController::VendaAberta()
         qCWarning(lcVenda) << "VendaAberta:" << e.what();
         return std::nullopt;
     }
-    // An open sale without a live item: cancelled, with the coupon the printer holds.
+    // An open sale without a live item: cancelled, with the coupon the printer holds,
+    // which the sale then names as cancelled.
+    QList<std::pair<int, int>> abertas;  // ID, COO
     try {
         QSqlQuery q(ConsultaBanco::Local());
+        Executa(q, QStringLiteral("select ID, COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'A'"));
+        while (q.next())
+            abertas.append({q.value(0).toInt(), q.value(1).toInt()});
         Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C', HASH_INCREMENTO = -1 "
                                   "where STATUS_VENDA = 'A'"));
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "VendaAberta:" << e.what();
     }
     try {
-        const TZIVoECFEstado estado = FDataModule->ZIVoECF->Estado();
-        if (estado == estVenda || estado == estPagamento)
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        const TZIVoECFEstado estado = ecf.Estado();
+        if (estado == estVenda || estado == estPagamento) {
+            const int coo = ecf.NumCupom().trimmed().toInt();
             UECF::EcfCancelaCupom();
+            QSqlDatabase db = ConsultaBanco::Local();
+            for (const auto& [id, cooVenda] : abertas) {
+                if (cooVenda != coo)
+                    continue;
+                TTransacao t(db);
+                QSqlQuery q(db);
+                Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set CUPOM_CANCELADO = 'S', HASH_INCREMENTO = -1 "
+                                          "where ID = ?"),
+                        {id});
+                GravaHashCabecalho(db, id);
+                t.Confirma();
+            }
+        }
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "VendaAberta:" << e.what();
     }
@@ -218,6 +240,11 @@ void TVendaController::CancelaVenda(TVendaCabecalhoVO& Venda, QList<TVendaDetalh
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "CancelaVenda:" << e.what();
     }
+    // The back-office document the sale had loaded, still open, is free again for any till.
+    if (Venda.IdPreVenda > 0)
+        TPreVendaController::LiberaPreVenda(Venda.IdPreVenda);
+    if (Venda.IdDAV > 0)
+        TDAVController::LiberaDAV(Venda.IdDAV);
 }
 
 void TVendaController::CancelaItem(TVendaDetalheVO& Item)

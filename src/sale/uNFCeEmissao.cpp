@@ -57,6 +57,21 @@ QString MensagemDe(const std::exception& E)
     return QString::fromUtf8(E.what());
 }
 
+// Whether the state's answers to a send decide its document: a lot refused, or a lot
+// processed with the document's own answer. A lot only received ("103") whose receipt
+// query got no answer or found it still in processing ("105"), and a refusal as a
+// duplicate of this very key ("204": a send of it was taken before), decide nothing:
+// the document may be authorised, and a new key for its number would be refused.
+bool EstadoDecidiu(TWebServices& Ws)
+{
+    // The document's own answer: in a synchronous send the send's status carries it, in a
+    // lot received it is the receipt's.
+    const int envio = Ws.Enviar().cStat;
+    if (envio == 0 || (envio == 103 && Ws.Retorno().cStat != 104))
+        return false;
+    return (envio == 103 ? Ws.Retorno().cStat : envio) != 204;
+}
+
 }  // namespace
 
 QString TFormNFCe::PastaRetorno() const
@@ -284,21 +299,41 @@ void TFormNFCe::Emite()
             TWebServices& ws = ZIVoNFe1->WebServices();
             ws.Enviar().Clear();
             ws.Retorno().Clear();
+            // Without a decision of the state the kept send waits: the next emission asks
+            // the state about its key.
+            const auto semDecisao = [&] {
+                return Exception(ws.Enviar().cStat == 0
+                                     ? QStringLiteral("A SEFAZ não respondeu ao envio da NFC-e %1; a próxima emissão "
+                                                      "consulta a sua situação.")
+                                           .arg(numero)
+                                     : QStringLiteral("A SEFAZ recebeu a NFC-e %1 (%2 - %3) e não informou a sua "
+                                                      "situação; a próxima emissão consulta a sua situação.")
+                                           .arg(QString::number(numero), QString::number(ws.Enviar().cStat),
+                                                ws.Enviar().xMotivo));
+            };
+            std::exception_ptr falha;
             try {
                 ZIVoNFe1->Enviar(eNumNota->text().trimmed(), false, true, false);
             } catch (const std::exception&) {
-                // The state answered: its summary was shown, the NFC-e stays open and the
-                // next attempt makes a new document. Without an answer the stored one waits.
-                if (ws.Enviar().cStat != 0 || ws.Retorno().cStat != 0) {
-                    DescartaEnvio(numero);
-                    return;
+                falha = std::current_exception();
+                // A lot only received: its receipt is asked for at once (the state may have
+                // processed it already); no answer, or still in processing, decides nothing.
+                if (ws.Enviar().cStat == 103 && !ws.Enviar().Recibo().isEmpty()) {
+                    try {
+                        ws.Retorno().SetRecibo(ws.Enviar().Recibo());
+                        ws.Retorno().Executar();
+                    } catch (const std::exception& E) {
+                        qCWarning(lcNFCe) << "recibo" << ws.Enviar().Recibo() << E.what();
+                    }
                 }
-                throw;
             }
-            if (ws.Enviar().cStat == 0 && ws.Retorno().cStat == 0)
-                throw Exception(QStringLiteral("A SEFAZ não respondeu ao envio da NFC-e %1; a próxima emissão consulta "
-                                               "a sua situação.")
-                                    .arg(numero));
+            if (!EstadoDecidiu(ws)) {
+                if (falha && ws.Enviar().cStat == 0)
+                    std::rethrow_exception(falha);
+                throw semDecisao();
+            }
+            // The state refused it: its summary was shown, the NFC-e stays open and the
+            // next attempt makes a new document.
             if (notas.Count() == 0 || !notas.Items(0).Confirmada()) {
                 DescartaEnvio(numero);
                 return;

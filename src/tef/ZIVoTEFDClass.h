@@ -621,7 +621,9 @@ protected:
     // For clients with an exchange of their own: registers the current response as
     // pending in Nova (owned by the component's list from here on), pays it on the printer
     // when the component does so (asking MsgErroECF while the printer fails) and finishes
-    // the coupon once nothing is left to pay. False when the payment was undone.
+    // the coupon once nothing is left to pay. False when the payment was undone, also an
+    // approval of another amount than Valor (ValorAprovadoConfere), which is undone (NCN)
+    // with nothing registered nor kept.
     bool RegistraPagamentoPendente(TZIVoTEFDResp* Nova, const QString& IndiceFPG_ECF, double Valor,
                                    const QString& MsgErroECF);
     // Whether the amount the manager approved covers exactly Valor (to the cent): the

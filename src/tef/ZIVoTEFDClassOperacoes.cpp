@@ -334,9 +334,17 @@ bool TZIVoTEFDClass::RegistraPagamentoPendente(TZIVoTEFDResp* Nova, const QStrin
                                                const QString& MsgErroECF)
 {
     TZIVoTEFD& t = *fTEFD;
-    fResp->SetIndiceFPG_ECF(IndiceFPG_ECF);
-    TZIVoTEFDRespostasPendentes& pendentes = t.RespostasPendentes();
     std::unique_ptr<TZIVoTEFDResp> guarda(Nova);
+    fResp->SetIndiceFPG_ECF(IndiceFPG_ECF);
+    // An approval of another amount than the one asked is undone before anything is
+    // registered or kept, as the other clients do (an amount of 0 leaves it to the
+    // manager). The manager's response read as its own class reads it.
+    Nova->Assign(t.Resp());
+    if (Valor != 0 && !ValorAprovadoConfere(*Nova, Valor)) {
+        NCN(Nova->Rede(), Nova->NSU(), Nova->Finalizacao(), Nova->ValorTotal(), Nova->DocumentoVinculado());
+        return false;
+    }
+    TZIVoTEFDRespostasPendentes& pendentes = t.RespostasPendentes();
     CopiarResposta();
     Nova->Assign(t.Resp());
     pendentes.Add(guarda.release());

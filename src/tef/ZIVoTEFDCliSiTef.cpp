@@ -700,6 +700,15 @@ void TZIVoTEFDCliSiTef::ProcessarResposta()
 
 bool TZIVoTEFDCliSiTef::ProcessarRespostaPagamento(const QString& IndiceFPG_ECF, double Valor)
 {
+    // The amount the library approved, when its dialogue handed one back in its amount
+    // field (146), is the response's amount in place of the one asked: another amount is
+    // then undone, never registered as the amount asked.
+    TZIVoTEFDArquivo& conteudo = RespSiTef().Conteudo();
+    if (!conteudo.LeInformacao(146, 0).AsString().trimmed().isEmpty()) {
+        const double aprovado = conteudo.LeInformacao(146, 0).AsFloat();
+        conteudo.GravaInformacao(899, 103, QString::number(std::llround(aprovado * 100)));
+        fResp->ConteudoToProperty();
+    }
     return RegistraPagamentoPendente(new TZIVoTEFDRespCliSiTef, IndiceFPG_ECF, Valor,
                                      QStringLiteral("Erro na impressão.\r\nDeseja tentar novamente ?"));
 }

@@ -76,7 +76,11 @@ bool TZIVoTEFDTicketCar::ExecutarTransacao(const QString& Operacao, const QStrin
     c.GravaInformacao(899, 100, QStringLiteral("CRT"));
     c.GravaInformacao(899, 101, QString::number(IDSeq()));
     c.GravaInformacao(899, 102, DocumentoVinculado);
-    c.GravaInformacao(899, 103, QString::number(Centavos(Valor)));
+    // The amount the manager approved, when its answer gives one in its amount field
+    // (510-000, in cents as asked), is the response's amount in place of the one asked.
+    const QString aprovado = fResposta.LeInformacao(510, 0).AsString().trimmed();
+    c.GravaInformacao(899, 103, aprovado.isEmpty() ? QString::number(Centavos(Valor))
+                                                   : QString::number(fResposta.LeInformacao(510, 0).AsInteger()));
     c.GravaInformacao(899, 104, QStringLiteral("CRT"));
     fResp->SetTipoGP(gpTicketCar);
     return true;

@@ -7,7 +7,9 @@
 #include "CodePage.h"
 #include "DialogosTeste.h"
 #include "LogImportacaoController.h"
+#include "Relogio.h"
 #include "RelogioTeste.h"
+#include "ReservaDocumento.h"
 #include "UCargaPDV.h"
 #include "ULogImportacao.h"
 #include "UPenDrive.h"
@@ -526,6 +528,38 @@ TEST_P(ExportaPDV, DiasAnterioresVaoNaProximaExportacao)
     TesteAmbiente::EscreveArquivo(Remota + "ausente/C1E1-15-03-2024.txt", "curto");
     Tarefa(1);
     EXPECT_EQ(TesteAmbiente::LeArquivo(Remota + "ausente/C1E1-15-03-2024.txt"), dia15);
+}
+
+// The shared folder's semaphore is held by one till at a time: another till's, fresh,
+// keeps this till's records in its day file; one left by this till is taken again, and
+// one of another till untouched for two minutes (a till that stopped) is taken over.
+TEST_P(ExportaPDV, SemaforoDeUmCaixaPorVez)
+{
+    const QString semaforo = Remota + "Semaforo";
+    const QString copia = Remota + "C1E1-15-03-2024.txt";
+    const auto semaforoDe = [&](const QByteArray& Dono, const QDateTime& Alterado) {
+        TesteAmbiente::EscreveArquivo(semaforo, Dono + "\r\n");
+        QFile f(semaforo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(Alterado, QFileDevice::FileModificationTime));
+    };
+    Venda(8, false);
+    semaforoDe("2/OUTRA", Agora().addSecs(-30));
+    Tarefa(1);
+    EXPECT_FALSE(QFile::exists(copia));
+    EXPECT_EQ(TesteAmbiente::LeArquivo(semaforo), "2/OUTRA\r\n");
+    EXPECT_EQ(Barras(TesteAmbiente::LeArquivo(Dia())).size(), 4);
+
+    semaforoDe("2/OUTRA", Agora().addSecs(-300));
+    Tarefa(1);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(copia), TesteAmbiente::LeArquivo(Dia()));
+    EXPECT_FALSE(QFile::exists(semaforo));
+
+    semaforoDe(ReservaDocumento::Terminal().toUtf8(), Agora());
+    TesteAmbiente::Apaga(copia);
+    Tarefa(1);
+    EXPECT_EQ(Barras(TesteAmbiente::LeArquivo(copia)).size(), 12);
+    EXPECT_FALSE(QFile::exists(semaforo));
 }
 
 // Job 3 appends the Script file to the day file (or copies it as the day file) and

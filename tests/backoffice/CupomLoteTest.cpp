@@ -204,6 +204,49 @@ TEST_P(CupomLote, PreVendaDeOntemEmitidaECancelada)
     EXPECT_EQ(LinhasBalcao("select ID, SITUACAO from PRE_VENDA_CABECALHO order by ID"), (QStringList{"41|C", "42|P"}));
 }
 
+// The day end's pre-sales when a coupon cannot be issued: a product that does not exist
+// opens no coupon (nothing stored, the printer free for the Z); a printer failure in the
+// middle of a coupon cancels that coupon and its sale before the error goes up. The
+// pre-sale stays pending and the next day end issues it whole, once.
+TEST_P(CupomLote, PreVendaInterrompidaNaoDeixaCupomAberto)
+{
+    for (const auto& [id, produto] : {std::pair{41, 99}, std::pair{43, 10}})
+        InsereBalcao("PRE_VENDA_DETALHE",
+                     {"ID_PRE_VENDA_CABECALHO", "ID_PRODUTO", "ITEM", "QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL",
+                      "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
+                     {id, produto, 1, "2", "5", "10", "N", "789100", "REFRIGERANTE", "UN", "18"});
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR"},
+                 {41, QDate(2024, 3, 14), "09:00:00", "P", "10"});
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Aberturas, 0);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    EXPECT_EQ(LinhasBalcao("select SITUACAO from PRE_VENDA_CABECALHO where ID = 41"), QStringList{"P"});
+    ExecutaEm(ConexaoBalcao, QStringLiteral("update PRE_VENDA_CABECALHO set SITUACAO = 'M' where ID = 41"), {});
+
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR"},
+                 {43, QDate(2024, 3, 14), "09:00:00", "P", "10"});
+    ECF().OnAntesSubtotalizaCupom = [](double, const QByteArray&) { throw EZIVoECFErro(QStringLiteral("falha de teste")); };
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Aberturas, 1);
+    EXPECT_EQ(Cancelamentos, 1);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Linhas("select STATUS_VENDA, CUPOM_CANCELADO, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO"),
+              QStringList{"C|S|43"});
+    EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "0");
+    EXPECT_EQ(LinhasBalcao("select SITUACAO from PRE_VENDA_CABECALHO where ID = 43"), QStringList{"P"});
+
+    ECF().OnAntesSubtotalizaCupom = nullptr;
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Aberturas, 2);
+    EXPECT_EQ(Cancelamentos, 2);
+    EXPECT_EQ(Linhas("select STATUS_VENDA, CUPOM_CANCELADO, (select count(*) from ECF_TOTAL_TIPO_PGTO p where "
+                     "p.ID_ECF_VENDA_CABECALHO = c.ID) from ECF_VENDA_CABECALHO c order by c.ID"),
+              (QStringList{"C|S|0", "C|S|1"}));
+    EXPECT_EQ(LinhasBalcao("select SITUACAO from PRE_VENDA_CABECALHO where ID = 43"), QStringList{"C"});
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
+}
+
 // The fuel station: product 50 in tank 1 (10000 l), nozzle id 7 (number 12) of pump 1.
 class CupomCombustivel : public CupomLote {
 protected:

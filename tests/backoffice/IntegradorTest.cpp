@@ -258,6 +258,42 @@ TEST_P(IntegradorTeste, FalhaNoMeioDaVendaNaoDeixaCopiaParcial)
     EXPECT_EQ(Local("select INTEGRADOR from ECF_VENDA_CABECALHO"), "S");
 }
 
+// Each sale copied once, by its mark: a copy the back office committed before the till
+// stopped (marked there, the sale still 'N' here) is only marked here; a till of the same
+// number with another printer keeps its own mark and items apart. Without the marks'
+// table (an older back office) the sale is copied as before.
+TEST_P(IntegradorTeste, CadaVendaCopiadaUmaVezPorCaixa)
+{
+    Produto(QStringLiteral("P1"), QStringLiteral("10"));
+    Venda(1, {{1, QStringLiteral("10")}},
+          {{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("18"),
+            QStringLiteral("T18,00")}});
+    Venda(2, {{1, QStringLiteral("10")}},
+          {{QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("18"),
+            QStringLiteral("T18,00")}});
+    Executa(Conexao, QStringLiteral("update ECF_VENDA_CABECALHO set SERIE_ECF = 'SERIE1'"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO) "
+                                          "values ('1', 'SERIE1', 1, 'V', 1234)"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO) "
+                                          "values ('1', 'OUTRA', 2, 'V', 1234)"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBITENSVENDA (NUMEROCUPOM, NUMEROECF, NSERIE, CODIGO, QUANTIDADE, "
+                                          "IDPDV) values (1234, '1', 'OUTRA', 'P9', 1, 21)"));
+    Passos().IntegraVendas();
+    EXPECT_EQ(Balcao("select count(*) from TBTIPOPAGTOCP"), "1");
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "1");
+    EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA where NSERIE = 'SERIE1'"), "1");
+    EXPECT_EQ(Balcao("select IDPDV, QUANTIDADE from TBITENSVENDA where NSERIE = 'SERIE1'"), "21|2");
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'P1'"), "8");
+    EXPECT_EQ(Balcao("select count(*) from INTEGRACAO_VENDA_PDV where SERIE_ECF = 'SERIE1' and ETAPA = 'V'"), "2");
+    EXPECT_EQ(Local("select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'S'"), "2");
+
+    Executa(ConexaoBalcao, QStringLiteral("drop table INTEGRACAO_VENDA_PDV"));
+    Venda(3, {{1, QStringLiteral("5")}}, {});
+    Passos().IntegraVendas();
+    EXPECT_EQ(Balcao("select count(*) from TBTIPOPAGTOCP"), "2");
+    EXPECT_EQ(Local("select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'S'"), "3");
+}
+
 TEST_P(IntegradorTeste, DuasConexoesBaixamOEstoqueSemPerderMovimentos)
 {
     Produto(QStringLiteral("P1"), QStringLiteral("1000"));

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <climits>
@@ -130,9 +132,73 @@ void TVirtualDoDia::TClasseContada::EfetuaPagamento(const QString& CodFormaPagto
     }
 }
 
+namespace {
+
+// A journal's text; empty when it does not exist.
+QString Diario(const QString& Arquivo)
+{
+    QFile f(Arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+// The count of cancelled coupons of a printer state (the virtual printer keeps the
+// coupons cancelled while open apart), journalled when it differs from the last line.
+void AnotaCancelamentos(const QString& Pasta, const TIniFile& Estado)
+{
+    const QString v = QStringLiteral("Variaveis");
+    const int cancelados = Estado.ReadInteger(v, "CuponsCancelados", 0) + Estado.ReadInteger(v, "CuponsCanceladosEmAberto", 0);
+    const QString arquivo = ArquivoCancelamentosImpressora(Pasta);
+    const QStringList linhas = Diario(arquivo).split('\n', Qt::SkipEmptyParts);
+    const int anterior = linhas.isEmpty() ? 0 : linhas.last().section(' ', 1, 1).toInt();
+    if (cancelados == anterior)
+        return;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::Append))
+        return;
+    f.write(Estado.ReadString(v, "NumCupom").toLatin1() + ' ' + QByteArray::number(cancelados) + '\n');
+    f.flush();
+    ::fsync(f.handle());
+}
+
+}  // namespace
+
+QString ArquivoCancelamentosImpressora(const QString& Pasta) { return Pasta + "impressora-cancelados.txt"; }
+
+int CuponsCanceladosNaImpressora(const QString& Pasta)
+{
+    int total = 0, anterior = 0;
+    for (const QString& l : Diario(ArquivoCancelamentosImpressora(Pasta)).split('\n', Qt::SkipEmptyParts)) {
+        const int n = l.section(' ', 1, 1).toInt();
+        total += std::max(0, n - anterior);
+        anterior = n;
+    }
+    return total;
+}
+
+QMap<int, Currency> PagoNaImpressoraPorCupom(const QString& Pasta)
+{
+    QMap<int, Currency> r;
+    const QString emulador = Diario(ArquivoPagamentosEmulador(Pasta));
+    if (!emulador.isEmpty()) {
+        // The last line of each coupon is what the emulator holds for it.
+        QMap<int, QString> ultima;
+        for (const QString& l : emulador.split('\n', Qt::SkipEmptyParts))
+            ultima[l.section(' ', 0, 0).toInt()] = l;
+        for (auto i = ultima.cbegin(); i != ultima.cend(); ++i)
+            for (const QString& p : i.value().split(' ').mid(4))
+                if (const Currency valor = Currency::FromString(p.section(':', 1, 1)); valor > Currency())
+                    r[i.key()] += valor;
+        return r;
+    }
+    for (const QString& l : Diario(ArquivoPagamentosImpressora(Pasta)).split('\n', Qt::SkipEmptyParts))
+        r[l.section(' ', 0, 0).toInt()] += Currency::FromString(l.section(' ', 2, 2));
+    return r;
+}
+
 void TVirtualDoDia::TClasseContada::SalvaArquivoEstado(const QStringList& ConteudoINI)
 {
     TClasse::SalvaArquivoEstado(ConteudoINI);
+    AnotaCancelamentos(PastaPrograma(), TIniFile::DoTexto(ConteudoINI.join(u'\n')));
     PontosDeQueda::Conta("impressora");
 }
 
@@ -189,6 +255,7 @@ extern "C" int rename(const char* De, const char* Para) noexcept
         const QString para = QFile::decodeName(Para);
         if (QFileInfo(para).fileName().compare(QLatin1String("ZIVoECF001.INI"), Qt::CaseInsensitive) == 0) {
             AnotaPagamentosEmulador(para);
+            AnotaCancelamentos(QFileInfo(para).path() + u'/', TIniFile::DoTexto(Diario(para)));
             PontosDeQueda::Conta("impressora");
         }
     }

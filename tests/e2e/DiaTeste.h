@@ -7,6 +7,7 @@
 #include "Currency.h"
 #include "GerenciadorTEFFalso.h"
 
+#include <QMap>
 #include <QSqlDatabase>
 #include <functional>
 #include <memory>
@@ -133,6 +134,18 @@ QString ArquivoPagamentosImpressora(const QString& Pasta);
 // payment of the coupon (change as a negative amount of the first method). The last line
 // of a coupon is what the emulator holds for it.
 QString ArquivoPagamentosEmulador(const QString& Pasta);
+
+// The printer's count of cancelled coupons in program folder Pasta, journalled by either
+// day printer at each of its state writes that changes it: "COO count" (the day's count,
+// which a Z takes back to 0).
+QString ArquivoCancelamentosImpressora(const QString& Pasta);
+// The coupons the printer cancelled by that journal: the sum of the count's rises.
+int CuponsCanceladosNaImpressora(const QString& Pasta);
+
+// What the printer was paid for each coupon, in program folder Pasta: by the virtual
+// printer's journal of payments, or by the emulator's (what its state file held last for
+// the coupon), whichever the folder holds; the change not counted.
+QMap<int, Currency> PagoNaImpressoraPorCupom(const QString& Pasta);
 
 // The printer's state file in program folder Pasta: the virtual printer's or the
 // emulator's, whichever the folder holds.

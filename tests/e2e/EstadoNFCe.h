@@ -17,7 +17,10 @@ namespace {
 // loopback TLS server of the test authority's server certificate that wants a client
 // certificate of that authority. It authorises every document it takes; with
 // PerdeRespostas, for some numbers it loses the first answer (number % 3: 2 after
-// recording the authorisation, 0 before the state saw the document).
+// recording the authorisation, 0 before the state saw the document). In lot mode
+// (Limpa(true)) every send is answered "103 lote recebido" only (the document is
+// authorised at once) and the receipt query gets no answer (odd numbers) or stays "105
+// lote em processamento" (even ones).
 class TEstadoNFCe {
 public:
     struct TAutorizacao {
@@ -32,12 +35,13 @@ public:
         FServidor.RespondeCom([this](const ServidorHttpTeste::TRequisicao& R) { return Responde(R); });
     }
     QString Endereco() const { return FServidor.Endereco(); }
-    // A new day for the state: nothing authorised, nothing seen.
-    void Limpa()
+    // A new day for the state: nothing authorised, nothing seen; Lote: see above.
+    void Limpa(bool Lote = false)
     {
         std::lock_guard<std::mutex> t(FTrava);
         FAutorizadas.clear();
         FEnvios.clear();
+        FLote = Lote;
     }
     // Every authorisation given, by NFC-e number.
     QMap<int, QList<TAutorizacao>> Autorizadas() const
@@ -83,11 +87,20 @@ private:
             return Soap(registro + "217</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo>"
                                    "<cUF>35</cUF><chNFe>" + k + "</chNFe></retConsSitNFe>");
         }
+        if (R.Caminho.endsWith("NFeRetAutorizacao")) {
+            // The receipt of a lot: no answer for odd numbers, still in processing for even.
+            const int numero = Conteudo(R.Corpo, "nRec").right(5).toInt();
+            if (!FLote || numero % 2 == 1)
+                return ServidorHttpTeste::SemResposta();
+            return Soap("<retConsReciNFe versao=\"3.10\" " + ns + "<nRec>" + Conteudo(R.Corpo, "nRec") +
+                        "</nRec><cStat>105</cStat><xMotivo>Lote em processamento</xMotivo><cUF>35</cUF>"
+                        "<dhRecbto>2024-03-15T09:00:01-03:00</dhRecbto></retConsReciNFe>");
+        }
         if (!R.Caminho.endsWith("NFeAutorizacao"))
             return ServidorHttpTeste::SemResposta();
         const int numero = Conteudo(R.Corpo, "nNF").toInt();
         const int envio = ++FEnvios[numero];
-        if (FPerdeRespostas && envio == 1 && numero % 3 == 0)
+        if (FPerdeRespostas && envio == 1 && numero % 3 == 0 && !FLote)
             return ServidorHttpTeste::SemResposta();
         // Every document taken is authorised: a second key of a number shows in the record.
         TAutorizacao a;
@@ -96,6 +109,10 @@ private:
         a.Total = Conteudo(R.Corpo, "vNF");
         a.Protocolo = "1352400000" + QByteArray::number(10000 + ++FProtocolos);
         FAutorizadas[numero] << a;
+        if (FLote)
+            return Soap("<retEnviNFe versao=\"3.10\" " + ns + "<cStat>103</cStat><xMotivo>Lote recebido com sucesso"
+                        "</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T09:00:01-03:00</dhRecbto><infRec><nRec>3510000000" +
+                        QByteArray::number(numero).rightJustified(5, '0') + "</nRec><tMed>1</tMed></infRec></retEnviNFe>");
         if (FPerdeRespostas && envio == 1 && numero % 3 == 2)
             return ServidorHttpTeste::SemResposta();
         return Soap("<retEnviNFe versao=\"3.10\" " + ns + "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>"
@@ -107,6 +124,7 @@ private:
     QMap<int, QList<TAutorizacao>> FAutorizadas;
     QMap<int, int> FEnvios;  // posts of each number
     int FProtocolos = 0;
+    bool FLote = false;
     ServidorHttpTeste FServidor{[] {
         ServidorHttpTeste::TTls t;
         t.ArquivoCertificado = CertificadosTeste::Certificado(ctServidor).ArquivoPem;

@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <csignal>
 #include <random>
@@ -99,6 +103,78 @@ void JogaPontosDaQueda(unsigned SementePadrao, unsigned Desvio, int Total, const
                 qint64(falhas.size()), falhas.isEmpty() ? "" : ": ", qPrintable(falhas.join(' ')));
 }
 
+bool MataERetomaNaQueda(int Ponto, int Total, const char* Constante,
+                        const std::function<TRodadaDaQueda(int Alvo, bool Retomada)>& Roda, QString& Morto)
+{
+    const TRodadaDaQueda morto = Roda(Ponto, false);
+    Morto = morto.Ponto;
+    EXPECT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
+    if (morto.Saida != -1 && morto.Saida != 0)
+        return false;
+    if (morto.Saida == 0 && Total > 0)
+        EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10 + 1)
+            << "a janela mudou: atualize " << Constante;
+    if (morto.Saida == 0)
+        return true;
+    const TRodadaDaQueda retomado = Roda(0, true);
+    EXPECT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
+    return retomado.Saida == 0;
+}
+
+QStringList LinhasDaQueda(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores)
+{
+    QSqlQuery q(Db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    QStringList linhas;
+    if (!q.prepare(Sql)) {
+        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return linhas;
+    }
+    for (const QVariant& v : Valores)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return linhas;
+    }
+    static const QRegularExpression decimal("^-?[0-9]+\\.[0-9]+$");
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant valor = q.value(i);
+            const QString v = valor.isNull() ? QStringLiteral("<null>") : valor.toString().trimmed();
+            const bool real = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float;
+            campos << (real || decimal.match(v).hasMatch() ? QString::number(Currency::FromString(v).ToDouble(), 'f', 2) : v);
+        }
+        linhas << campos.join(u'|');
+    }
+    return linhas;
+}
+
+void LigaImpressoraDaQueda(TVirtualDoDia& Virtual, bool Emulador)
+{
+    if (Emulador) {
+        FDataModule->ZIVoECF->SetModelo(ecfNaoFiscal);
+        FDataModule->ZIVoECF->SetPorta("FILE:cupom.txt");
+        PontosDeQueda::Emulador(true);
+    } else {
+        Virtual.SetECF(FDataModule->ZIVoECF.get());
+        FDataModule->ZIVoECF->SetModelo(ecfECFVirtual);
+        FDataModule->ZIVoECF->SetPorta("VIRTUAL");
+    }
+}
+
+void JogaPassosDaQueda(TDia& Dia, const QList<TPasso>& Passos, bool Retomada)
+{
+    for (int i = 0; i < Passos.size() && !::testing::Test::HasFailure(); ++i) {
+        SCOPED_TRACE(Passos[i].Nome);
+        PontosDeQueda::Passo(i);
+        if (Retomada && Passos[i].Feito(Dia))
+            continue;
+        Passos[i].Acao(Dia);
+        EXPECT_TRUE(Passos[i].Feito(Dia)) << "o passo não deixou seu efeito";
+    }
+}
+
 void CopiaPastaDaQueda(const QString& De, const QString& Para)
 {
     QDir().mkpath(Para);
@@ -111,7 +187,7 @@ void CopiaPastaDaQueda(const QString& De, const QString& Para)
 }
 
 void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDateTime& Agora,
-                        const std::function<void(TDia&)>& Joga)
+                        const std::function<void(TDia&)>& Joga, bool Emulador)
 {
     qputenv("PDV_APP_DIR", QFile::encodeName(Pasta + "/programa"));
     qputenv("PDV_DRIVE_C", QFile::encodeName(Pasta + "/C"));
@@ -125,9 +201,7 @@ void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDate
     {
         TChaveEADTeste chave;
         TVirtualDoDia impressora;
-        impressora.SetECF(FDataModule->ZIVoECF.get());
-        FDataModule->ZIVoECF->SetModelo(ecfECFVirtual);
-        FDataModule->ZIVoECF->SetPorta("VIRTUAL");
+        LigaImpressoraDaQueda(impressora, Emulador);
         PontosDeQueda::Liga(qEnvironmentVariableIntValue("PDV_QUEDA_ALVO"), Pontos);
         TDia dia(impressora, db);
         Joga(dia);

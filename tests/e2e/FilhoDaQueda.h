@@ -8,7 +8,10 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <utility>
@@ -47,12 +50,34 @@ TRodadaDaQueda RodaFilhoDaQueda(const QString& Pasta, const QString& Pontos, con
 void JogaPontosDaQueda(unsigned SementePadrao, unsigned Desvio, int Total, const std::function<void()>& Prepara,
                        const std::function<void(int, unsigned, int)>& Ponto);
 
+// Kills a run of Roda (Alvo: the point, 0 to the end; Retomada: a till started again) at
+// Ponto and, when it was killed there, runs it again to finish. A point past the end of
+// the run is a whole run, whose count must be about Total (when given; Constante names
+// what to update). False, after the failure, when a run ended otherwise; Morto gets the
+// killed run's point line.
+bool MataERetomaNaQueda(int Ponto, int Total, const char* Constante,
+                        const std::function<TRodadaDaQueda(int Alvo, bool Retomada)>& Roda, QString& Morto);
+
+// The rows of Sql on Db with Valores bound, each its columns joined by "|": NULL as
+// "<null>", decimals (money, quantities) with two places. A failed statement fails the test.
+QStringList LinhasDaQueda(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {});
+
+// The day's printer of a child: the virtual printer Virtual on the data module's component,
+// or the plain-printer emulator on "FILE:cupom.txt" (its state writes counted as points).
+void LigaImpressoraDaQueda(TVirtualDoDia& Virtual, bool Emulador);
+
+// A window's steps played in order on Dia, each under its name and step number; on a
+// resumed run (Retomada) a step the restarted till shows done is skipped. Stops at the
+// first failure; a step that leaves no effect fails.
+void JogaPassosDaQueda(TDia& Dia, const QList<TPasso>& Passos, bool Retomada);
+
 // Copies the files and folders below De into Para (created).
 void CopiaPastaDaQueda(const QString& De, const QString& Para);
 
 // The child's till on the folder Pasta of its parent (databases local.fdb and
 // balcao.fdb, program folder "programa", drive root "C"), the clock at Agora, the day's
-// virtual printer, the harness's points counted to PDV_QUEDA_ALVO into the file Pontos:
-// Joga plays on it; "TOTAL n" is written to Pontos at the end.
+// virtual printer (with Emulador the plain-printer emulator on "FILE:cupom.txt"), the
+// harness's points counted to PDV_QUEDA_ALVO into the file Pontos: Joga plays on it;
+// "TOTAL n" is written to Pontos at the end.
 void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDateTime& Agora,
-                        const std::function<void(TDia&)>& Joga);
+                        const std::function<void(TDia&)>& Joga, bool Emulador = false);

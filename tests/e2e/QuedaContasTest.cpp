@@ -13,10 +13,8 @@
 #include "TesteDia.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -149,60 +147,20 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao)
     }
 }
 
-QStringList LinhasDe(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {})
-{
-    QSqlQuery q(Db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    QStringList linhas;
-    if (!q.prepare(Sql)) {
-        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return linhas;
-    }
-    for (const QVariant& v : Valores)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return linhas;
-    }
-    while (q.next()) {
-        QStringList campos;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant valor = q.value(i);
-            const QString v = valor.isNull() ? QStringLiteral("<null>") : valor.toString().trimmed();
-            // Decimals (money, quantities) with two places.
-            static const QRegularExpression decimal("^-?[0-9]+\\.[0-9]+$");
-            const bool real = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float;
-            campos << (real || decimal.match(v).hasMatch() ? DoisDecimais(Currency::FromString(v)) : v);
-        }
-        linhas << campos.join(u'|');
-    }
-    return linhas;
-}
-
-// The printer's journal of payments (ArquivoPagamentosImpressora) summed by coupon.
-QMap<int, Currency> PagoNaImpressora(const QString& Pasta)
-{
-    QMap<int, Currency> r;
-    const QString diario = QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPagamentosImpressora(Pasta)));
-    for (const QString& l : diario.split('\n', Qt::SkipEmptyParts))
-        r[l.section(' ', 0, 0).toInt()] += Currency::FromString(l.section(' ', 2, 2));
-    return r;
-}
-
 // The sale holding the bread without GTIN: one sale finished, its live items the
 // products as sold (the bread by its Id, its rate and unit), each once; its totals,
 // payment and change agree with each other and with what the printer was paid; its
 // DAV closed in the back office with its coupon, so it is never sold again.
 void ConfereItemSemGtin(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
 {
-    EXPECT_EQ(LinhasDe(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA not in ('F', 'C')"),
+    EXPECT_EQ(LinhasDaQueda(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA not in ('F', 'C')"),
               QStringList{"0"});
-    const QStringList vendas = LinhasDe(Db, "select ID, COO, VALOR_VENDA, VALOR_FINAL, VALOR_RECEBIDO, TROCO from "
+    const QStringList vendas = LinhasDaQueda(Db, "select ID, COO, VALOR_VENDA, VALOR_FINAL, VALOR_RECEBIDO, TROCO from "
                                           "ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'");
-    ASSERT_EQ(vendas.size(), 1) << LinhasDe(Db, "select ID, STATUS_VENDA, COO from ECF_VENDA_CABECALHO").join(' ').toStdString();
+    ASSERT_EQ(vendas.size(), 1) << LinhasDaQueda(Db, "select ID, STATUS_VENDA, COO from ECF_VENDA_CABECALHO").join(' ').toStdString();
     const QString id = vendas[0].section('|', 0, 0), coo = vendas[0].section('|', 1, 1);
     EXPECT_EQ(vendas[0].section('|', 2), "23.40|23.40|50.00|26.60");
-    EXPECT_EQ(LinhasDe(Db,
+    EXPECT_EQ(LinhasDaQueda(Db,
                      "select d.ID_ECF_PRODUTO, d.GTIN, p.DESCRICAO_PDV, d.QUANTIDADE, d.VALOR_UNITARIO, d.TOTAL_ITEM, "
                      "d.ECF_ICMS_ST, d.TOTALIZADOR_PARCIAL, u.NOME from ECF_VENDA_DETALHE d join PRODUTO p on p.ID = "
                      "d.ID_ECF_PRODUTO join UNIDADE_PRODUTO u on u.ID = p.ID_UNIDADE_PRODUTO where "
@@ -211,20 +169,20 @@ void ConfereItemSemGtin(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balc
               (QStringList{"5|5|PAO FRANCES KG|2.00|4.50|9.00|1800|07T1800|KG",
                            "5|5|PAO FRANCES KG|1.00|4.50|4.50|1800|07T1800|KG",
                            "1|7891000100103|ARROZ TIPO 1 5KG|1.00|9.90|9.90|1800|07T1800|UN"}));
-    EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO where "
+    EXPECT_EQ(LinhasDaQueda(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO where "
                          "ID_ECF_VENDA_CABECALHO = ?",
                      {id}),
               QStringList{"1|50.00|N"});
-    const QMap<int, Currency> impressora = PagoNaImpressora(Pasta);
+    const QMap<int, Currency> impressora = PagoNaImpressoraPorCupom(Pasta);
     EXPECT_EQ(DoisDecimais(impressora.value(coo.toInt())), "50.00") << coo.toStdString();
-    EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 77"), QStringList{"E|" + coo});
+    EXPECT_EQ(LinhasDaQueda(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 77"), QStringList{"E|" + coo});
 }
 
 // The restaurant's day end: each account of an earlier day closed once, with one coupon
 // of exactly its items paid with its total; the account opened today keeps its items.
 void ConfereContas(const QString& Pasta, QSqlDatabase Db)
 {
-    const QMap<int, Currency> impressora = PagoNaImpressora(Pasta);
+    const QMap<int, Currency> impressora = PagoNaImpressoraPorCupom(Pasta);
     int fechadas = 0;
     Currency vendido;
     for (const TContaTeste& c : ContasDaJanela()) {
@@ -237,17 +195,17 @@ void ConfereContas(const QString& Pasta, QSqlDatabase Db)
             itens << QString("%1|%2.00|%3|%4").arg(produto).arg(qtde).arg(DoisDecimais(valor), DoisDecimais(valor * qtde));
         }
         const QVariantList chave{c.Tipo, c.Id};
-        const QStringList conta = LinhasDe(Db, "select STATUS, coalesce(COO_CUPOM, 0) from COMANDA_CABECALHO where "
+        const QStringList conta = LinhasDaQueda(Db, "select STATUS, coalesce(COO_CUPOM, 0) from COMANDA_CABECALHO where "
                                              "TIPO_COMANDA = ? and ID = ?",
                                          chave);
         ASSERT_EQ(conta.size(), 1);
         if (QString::fromLatin1(c.Dia) == "2024-03-15") {
             EXPECT_EQ(conta[0], "ABERTA|0");
-            EXPECT_EQ(LinhasDe(Db, "select ID_PRODUTO, QTDE, VALOR, TOTAL from COMANDA_DETALHE where TIPO_COMANDA = ? "
+            EXPECT_EQ(LinhasDaQueda(Db, "select ID_PRODUTO, QTDE, VALOR, TOTAL from COMANDA_DETALHE where TIPO_COMANDA = ? "
                                  "and ID_COMANDA = ? order by ITEM",
                              chave),
                       itens);
-            EXPECT_EQ(LinhasDe(Db, "select VALOR from COMANDA_TIPO_PAGAMENTO where TIPO_COMANDA = ? and ID_COMANDA = ?",
+            EXPECT_EQ(LinhasDaQueda(Db, "select VALOR from COMANDA_TIPO_PAGAMENTO where TIPO_COMANDA = ? and ID_COMANDA = ?",
                              chave),
                       QStringList{DoisDecimais(total)});
             continue;
@@ -256,28 +214,28 @@ void ConfereContas(const QString& Pasta, QSqlDatabase Db)
         vendido += total;
         ASSERT_TRUE(conta[0].startsWith("FECHADA|")) << conta[0].toStdString();
         const int coo = conta[0].section('|', 1).toInt();
-        EXPECT_EQ(LinhasDe(Db, "select count(*) from COMANDA_DETALHE where TIPO_COMANDA = ? and ID_COMANDA = ?", chave),
+        EXPECT_EQ(LinhasDaQueda(Db, "select count(*) from COMANDA_DETALHE where TIPO_COMANDA = ? and ID_COMANDA = ?", chave),
                   QStringList{"0"});
-        const QStringList venda = LinhasDe(Db, "select ID, VALOR_VENDA from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' "
+        const QStringList venda = LinhasDaQueda(Db, "select ID, VALOR_VENDA from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' "
                                              "and COO = ?",
                                          {coo});
         ASSERT_EQ(venda.size(), 1) << coo;
         const QString id = venda[0].section('|', 0, 0);
         EXPECT_EQ(venda[0].section('|', 1), DoisDecimais(total));
-        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM from ECF_VENDA_DETALHE "
+        EXPECT_EQ(LinhasDaQueda(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM from ECF_VENDA_DETALHE "
                              "where ID_ECF_VENDA_CABECALHO = ? and CANCELADO = 'N' order by ITEM",
                          {id}),
                   itens);
-        EXPECT_EQ(LinhasDe(Db, "select VALOR from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ?", {id}),
+        EXPECT_EQ(LinhasDaQueda(Db, "select VALOR from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ?", {id}),
                   QStringList{DoisDecimais(total)});
         EXPECT_EQ(DoisDecimais(impressora.value(coo)), DoisDecimais(total));
     }
     // No other sale finished: each account printed and charged once.
-    EXPECT_EQ(LinhasDe(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"),
+    EXPECT_EQ(LinhasDaQueda(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"),
               QStringList{QString::number(fechadas)});
     // What the printer sold net on the day's rate is the accounts' total, once (a
     // coupon cancelled at a restart counts as cancelled).
-    EXPECT_EQ(LinhasDe(Db, "select VALOR_ACUMULADO from R03 where TOTALIZADOR_PARCIAL = '07T1800'"),
+    EXPECT_EQ(LinhasDaQueda(Db, "select VALOR_ACUMULADO from R03 where TOTALIZADOR_PARCIAL = '07T1800'"),
               QStringList{DoisDecimais(vendido)});
 }
 
@@ -324,19 +282,14 @@ protected:
                          .toStdString());
         const QString pasta = TesteAmbiente::PastaNova("queda-contas").chopped(1);
         CopiaPastaDaQueda(Origem, pasta);
-        const TRodadaDaQueda morto = RodaJanela(pasta, Cenario, Ponto, false);
-        ASSERT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
-        if (morto.Saida == 0 && Total > 0)
-            EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10)
-                << "a janela mudou: atualize kPontosItemSemGtin ou kPontosContas";
-        if (morto.Saida == -1) {
-            const TRodadaDaQueda retomado = RodaJanela(pasta, Cenario, 0, true);
-            ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
-        }
+        QString morto;
+        if (!MataERetomaNaQueda(Ponto, Total, "kPontosItemSemGtin ou kPontosContas",
+                                [&](int Alvo, bool Retomada) { return RodaJanela(pasta, Cenario, Alvo, Retomada); }, morto))
+            return;
         {
             QSqlDatabase db = BancoDados::AbreFirebird("QuedaContas", pasta + "/local.fdb");
             QSqlDatabase balcao = BancoDados::AbreFirebird("QuedaContasBalcao", pasta + "/balcao.fdb");
-            SCOPED_TRACE(morto.Ponto.toStdString());
+            SCOPED_TRACE(morto.toStdString());
             if (Cenario == cnItemSemGtin)
                 ConfereItemSemGtin(pasta + "/programa/", db, balcao);
             else
@@ -378,15 +331,7 @@ TEST(QuedaContasFilho, Joga)
     const bool retomada = qEnvironmentVariableIntValue("PDV_QUEDA_RETOMADA") != 0;
     JogaNoFilhoDaQueda(pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)), [&](TDia& Dia) {
         Dia.Liga();
-        const QList<TPasso> passos = PassosDaJanela(cenario);
-        for (int i = 0; i < passos.size() && !::testing::Test::HasFailure(); ++i) {
-            SCOPED_TRACE(passos[i].Nome);
-            PontosDeQueda::Passo(i);
-            if (retomada && passos[i].Feito(Dia))
-                continue;
-            passos[i].Acao(Dia);
-            EXPECT_TRUE(passos[i].Feito(Dia)) << "o passo não deixou seu efeito";
-        }
+        JogaPassosDaQueda(Dia, PassosDaJanela(cenario), retomada);
     });
 }
 

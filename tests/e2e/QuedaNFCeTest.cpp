@@ -9,6 +9,11 @@
 // authorisation, or before the state saw the document). The parent then checks the
 // databases and the files against the state's own record.
 //
+// A second window has the state answer every send only "103 lote recebido" (it
+// authorises the document at once) and its receipt query then gets no answer (odd
+// numbers) or stays "105 lote em processamento" (even ones): the emission must keep the
+// send and ask about its key, never sign a second key for the number.
+//
 // PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (default 1; three
 // cases), PDV_QUEDA_PONTO replays one point.
 #include "Ambiente.h"
@@ -37,8 +42,9 @@ namespace {
 
 constexpr unsigned kSementeNFCe = 20190315;
 constexpr int kCasosNFCe = 3;
-// The points of a whole run of the window, about.
+// The points of a whole run of each window, about.
 constexpr int kPontosNFCe = 49;
+constexpr int kPontosNFCeLote = 65;
 
 // The NFC-e played, numbers 1 to 3, and the codes each sells. The state's answer to the
 // first send of a number: 1 answered; 2 authorised, the answer lost; 3 lost before the
@@ -99,7 +105,7 @@ protected:
     }
     // Kills a run at Ponto, opens the screen again to finish it, and checks. A point past
     // the end of the run (Total about the window's count) is a whole run.
-    void Ponto(int Ponto, unsigned Semente, int Total)
+    void Ponto(int Ponto, unsigned Semente, int Total, bool Lote)
     {
         SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
                          .arg(Semente)
@@ -107,12 +113,12 @@ protected:
                          .toStdString());
         const QString pasta = TesteAmbiente::PastaNova("queda-nfce").chopped(1);
         CopiaPastaDaQueda(Origem, pasta);
-        Estado->Limpa();
+        Estado->Limpa(Lote);
         const TRodadaDaQueda morto = RodaJanela(pasta, Ponto);
         ASSERT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
         if (morto.Saida == 0 && Total > 0)
             EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10)
-                << "a janela mudou: atualize kPontosNFCe";
+                << "a janela mudou: atualize kPontosNFCe ou kPontosNFCeLote";
         if (morto.Saida == -1) {
             const TRodadaDaQueda retomado = RodaJanela(pasta, 0);
             ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
@@ -171,17 +177,20 @@ protected:
                 EXPECT_EQ(chave, QString::fromLatin1(autorizadas.value(n).first().Chave));
         }
     }
-    void Sorteia()
+    void Sorteia(bool Lote)
     {
         JogaPontosDaQueda(
-            kSementeNFCe, 0, kPontosNFCe, [this] { Guarda(); },
-            [this](int P, unsigned Semente, int Total) { Ponto(P, Semente, Total); });
+            kSementeNFCe, Lote ? 1000 : 0, Lote ? kPontosNFCeLote : kPontosNFCe, [this] { Guarda(); },
+            [this, Lote](int P, unsigned Semente, int Total) { Ponto(P, Semente, Total, Lote); });
     }
 
     std::unique_ptr<TEstadoNFCe> Estado;
 };
 
-TEST_P(QuedaNFCe, EnvioAoEstado) { Sorteia(); }
+TEST_P(QuedaNFCe, EnvioAoEstado) { Sorteia(false); }
+
+// The state answers "103" and its receipt query fails or stays "105".
+TEST_P(QuedaNFCe, LoteRecebido) { Sorteia(true); }
 
 // Cases side by side for the long runs (scripts/crash.sh); one point each by default.
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaNFCe,

@@ -232,15 +232,7 @@ TEST(QuedaFilho, Joga)
     {
         TChaveEADTeste chave;
         TVirtualDoDia virtual_;
-        if (qEnvironmentVariableIntValue("PDV_QUEDA_EMULADOR")) {
-            FDataModule->ZIVoECF->SetModelo(ecfNaoFiscal);
-            FDataModule->ZIVoECF->SetPorta("FILE:cupom.txt");
-            PontosDeQueda::Emulador(true);
-        } else {
-            virtual_.SetECF(FDataModule->ZIVoECF.get());
-            FDataModule->ZIVoECF->SetModelo(ecfECFVirtual);
-            FDataModule->ZIVoECF->SetPorta("VIRTUAL");
-        }
+        LigaImpressoraDaQueda(virtual_, qEnvironmentVariableIntValue("PDV_QUEDA_EMULADOR") != 0);
         PontosDeQueda::Liga(qEnvironmentVariableIntValue("PDV_QUEDA_ALVO"), ArquivoPontos(pasta));
         TDia dia(virtual_, db);
         if (qEnvironmentVariableIntValue("PDV_QUEDA_RETOMADA")) {

@@ -102,7 +102,9 @@ protected:
                         chave + "</chNFe><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto>" +
                         (autorizado ? "<nProt>" + Protocolo.toLatin1() + "</nProt>" : QByteArray()) + "<digVal>" +
                         Conteudo(R.Corpo, "DigestValue") + "</digVal><cStat>" + QByteArray::number(cStatProtocolo) +
-                        "</cStat><xMotivo>" + (autorizado ? "Autorizado o uso da NF-e" : "Rejeicao: Duplicidade de NF-e") +
+                        "</cStat><xMotivo>" + (autorizado               ? "Autorizado o uso da NF-e"
+                                               : cStatProtocolo == 204 ? "Rejeicao: Duplicidade de NF-e"
+                                                                       : "Rejeicao: Falha no Schema XML da NF-e") +
                         "</xMotivo></infProt></protNFe></retEnviNFe>");
         });
     }
@@ -289,7 +291,7 @@ TEST_P(NFCeEmissao, ClienteConfirmadoEODestinatario)
     TFormNFCe& t = Prepara();
     Vende("7891000000701");
     // The customer of a refused attempt is not kept for the next one.
-    cStatProtocolo = 204;
+    cStatProtocolo = 225;
     Emite(dialogos, "12345678909");
     dialogos.Mensagem(Dialogs::mrOk);
     t.BitBtn2->click();
@@ -310,8 +312,8 @@ TEST_P(NFCeEmissao, RecusasEFalhas)
     TFormNFCe& t = Prepara();
     Vende("7891000000701");
 
-    // Refused by the state: the summary only, the NFC-e stays open.
-    cStatProtocolo = 204;
+    // Refused by the state: the summary only, the NFC-e stays open, its send not kept.
+    cStatProtocolo = 225;
     Emite(dialogos);
     dialogos.Mensagem(Dialogs::mrOk);
     t.BitBtn2->click();
@@ -319,6 +321,8 @@ TEST_P(NFCeEmissao, RecusasEFalhas)
     EXPECT_EQ(t.DBGrid1->rowCount(), 1);
     EXPECT_EQ(dialogos.Mostrados().last().Tipo, TDialogoMostrado::dlMensagem);
     EXPECT_EQ(dialogos.Mostrados().last().Titulo, "");
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "NFCe/1-envio.txt"));
+
 
     // The state unreachable: an error box, the NFC-e open.
     cStatProtocolo = 100;
@@ -331,6 +335,31 @@ TEST_P(NFCeEmissao, RecusasEFalhas)
     EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "A");
     EXPECT_EQ(t.IdCabecalho(), 1);
     EXPECT_EQ(pedidos, 1);
+}
+
+// Refused as a duplicate of this very key (a send of it was taken before): nothing is
+// decided, the send is kept, and the next "Emitir" asks the state about that key before
+// it sends the same document again; never a second key for the number.
+TEST_P(NFCeEmissao, DuplicidadeDaMesmaChaveGuardaOEnvio)
+{
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    Vende("7891000000701");
+    cStatProtocolo = 204;
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);  // the state's summary, the error
+    t.BitBtn2->click();
+    EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "A");
+    EXPECT_EQ(dialogos.Mostrados().last().Titulo, Dialogs::TituloErro);
+    EXPECT_TRUE(dialogos.Mostrados().last().Texto.contains("não informou a sua situação"));
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "NFCe/1-envio.txt"));
+
+    cStatProtocolo = 100;
+    dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);  // the summary of each answer of the state
+    t.BitBtn2->click();
+    EXPECT_EQ(Servicos(), (QStringList{"NFeAutorizacao", "NfeConsultaProtocolo", "NFeAutorizacao"}));
+    EXPECT_EQ(ChaveDe(Pedidos().last().Corpo), ChaveDe(Pedidos().first().Corpo));
+    EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "E");
 }
 
 TEST_P(NFCeEmissao, CabecalhoQueNaoGravouSoEGravadoDeNovo)

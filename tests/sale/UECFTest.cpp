@@ -153,16 +153,24 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
 {
     Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA) values (1, 'F')");
     Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA) values (2, 'A')");
+    Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA) values (3, 'F')");
+    // Sale 4 was lowered and marked in the back office, and the till stopped before it
+    // marked its item: it is not lowered again.
+    Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA, SERIE_ECF, COO) values (4, 'F', 'BE0123', 1240)");
+    Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO) "
+            "values (6, 4, 12, 4, 'N')");
+    ExecutaBalcao("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO) values "
+                  "('1', 'BE0123', 4, 'E', 1240)");
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
             "values (1, 1, 10, 2.5, 'N', 'N')");
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
             "values (2, 1, 11, 1, 'S', 'N')");
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
             "values (3, 2, 12, 1, 'N', 'N')");
-    // Product 13's component 31 has no stock row in the back office: the item stays
+    // Product 13's component 31 has no stock row in the back office: its sale (3) stays
     // untransferred, and its other component (30) and its product keep their stock.
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
-            "values (4, 1, 13, 1, 'N', 'N')");
+            "values (4, 3, 13, 1, 'N', 'N')");
     // As the sale screen stores an item: no TRANSFERIDO at all.
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO) "
             "values (5, 1, 11, 3, 'N')");
@@ -179,7 +187,15 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     gConfiguracao.UsaIntegracao = 1;
     BaixaEstoqueVendas();
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
-    EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"), QStringList({"1|S", "2|N", "3|N", "4|N", "5|S"}));
+    EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"),
+              QStringList({"1|S", "2|N", "3|N", "4|N", "5|S", "6|S"}));
+    // Each lowered sale marked once, by the till's number and printer serial.
+    EXPECT_EQ(Linhas("select TERMINAL, SERIE_ECF, ID_VENDA, ETAPA from INTEGRACAO_VENDA_PDV order by ID_VENDA",
+                     ConexaoBalcao),
+              QStringList({"1||1|E", "1|BE0123|4|E"}));
+    // A second pass finds nothing left: sale 3 is tried again and still refused.
+    BaixaEstoqueVendas();
+    EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
 }
 
 TEST_P(ComandosECF, TabelasDoModoDeTeste)

@@ -476,6 +476,29 @@ TEST_F(CliSiTef, PagamentoPendenteComBackupPrivado)
     EXPECT_TRUE(fCli->ArquivosBackup().isEmpty());
 }
 
+// A partial approval: the library hands back, in its amount field (146), less than was
+// asked. The approval is undone (finished unconfirmed) and nothing is kept or registered,
+// as with the other clients; an amount handed back equal to the one asked is taken.
+TEST_F(CliSiTef, AprovacaoDeOutroValorDesfeita)
+{
+    Inicializa();
+    fEventos->SubTotal = "100,00";
+    Roteiro({"10000|0|134|0|0|4455", "10000|0|146|0|0|7,50"});
+    EXPECT_FALSE(fTEFD->CRT(10, "03", "321"));
+    EXPECT_EQ(fEventos->Registros("Msg opmOK").value(0),
+              "Msg opmOK: Valor aprovado pelo gerenciador (7,50) diferente do valor solicitado (10,00).\r\n"
+              "A transação será desfeita.");
+    EXPECT_EQ(Chamadas("Finaliza"), QStringList{"FinalizaFuncaoSiTefInterativo(0|321|" + Hoje8 + "|102030|)"});
+    EXPECT_TRUE(fTEFD->RespostasPendentes().Vazia());
+    EXPECT_TRUE(fCli->ArquivosBackup().isEmpty());
+
+    TesteAmbiente::Apaga(fLogLib);
+    Roteiro({"10000|0|134|0|0|4456", "10000|0|146|0|0|10,00"});
+    EXPECT_TRUE(fTEFD->CRT(10, "03", "322"));
+    ASSERT_EQ(fTEFD->RespostasPendentes().Count(), 1);
+    EXPECT_DOUBLE_EQ(fTEFD->RespostasPendentes()[0]->ValorTotal(), 10);
+}
+
 TEST_F(CliSiTef, FuncoesDiretas)
 {
     Inicializa();

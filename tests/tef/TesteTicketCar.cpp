@@ -98,6 +98,23 @@ TEST_F(TicketCar, VendaEnviaOItemEViraPendente)
     EXPECT_EQ(fTicket->Recebidas().size(), 1);
 }
 
+// A partial approval: the manager's answer gives, in its amount field (510-000, cents),
+// less than was asked. Nothing is kept or registered.
+TEST_F(TicketCar, AprovacaoDeOutroValorDesfeita)
+{
+    fTicket->Aprova({"514-000 = 1", "515-001 = \"TICKET CAR\"", "510-000 = 300"});
+    EXPECT_FALSE(fTEFD->CRT(5.19, QStringLiteral("04"), QStringLiteral("1234")));
+    EXPECT_EQ(fEventos->Registros("Msg opmOK").value(0),
+              "Msg opmOK: Valor aprovado pelo gerenciador (3,00) diferente do valor solicitado (5,19).\r\n"
+              "A transação será desfeita.");
+    EXPECT_TRUE(fTEFD->RespostasPendentes().Vazia());
+
+    fTicket->Aprova({"514-000 = 1", "515-001 = \"TICKET CAR\"", "510-000 = 519"});
+    EXPECT_TRUE(fTEFD->CRT(5.19, QStringLiteral("04"), QStringLiteral("1234")));
+    ASSERT_EQ(fTEFD->RespostasPendentes().Count(), 1);
+    EXPECT_DOUBLE_EQ(fTEFD->RespostasPendentes()[0]->ValorTotal(), 5.19);
+}
+
 TEST_F(TicketCar, ManagerRecusaOuNaoResponde)
 {
     fTicket->Recusa(5, QStringLiteral("CARTAO BLOQUEADO"));

@@ -1,0 +1,82 @@
+#include "ReservaDocumento.h"
+
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "Globais.h"
+#include "ImpressoraController.h"
+#include "ImpressoraVO.h"
+#include "UIntegrador.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcReserva, "pdv.reserva")
+
+using ConsultaBanco::Executa;
+
+namespace ReservaDocumento {
+
+QString Terminal()
+{
+    const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
+    return TParamIntegracao().NumeroECF() + u'/' + (impressora ? impressora->Serie.trimmed() : QString());
+}
+
+bool TemReserva(QSqlDatabase Db, const QString& Tabela)
+{
+    QSqlQuery q(Db);
+    if (q.exec(QStringLiteral("select TERMINAL_RESERVA from %1 where 1 = 0").arg(Tabela)))
+        return true;
+    qCWarning(lcReserva) << Tabela << "sem a coluna TERMINAL_RESERVA: documentos carregados sem reserva";
+    return false;
+}
+
+bool Reserva(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
+             const QString& Fechadas, bool MarcaAlteracao, const QString& Terminal)
+{
+    if (!TemReserva(Db, Tabela))
+        return true;
+    QSqlQuery q(Db);
+    // Taken only when no till holds it (or this one does): the second of two tills at
+    // the same moment finds the first one's name and changes nothing.
+    Executa(q,
+            QStringLiteral("update %1 set TERMINAL_RESERVA = ?%2 where %3 and coalesce(SITUACAO, '') not in (%4) and "
+                           "(TERMINAL_RESERVA is null or TERMINAL_RESERVA = ?)")
+                .arg(Tabela, MarcaAlteracao ? QStringLiteral(", HASH_INCREMENTO = -1") : QString(), Filtro, Fechadas),
+            {Terminal, Valor, Terminal});
+    // The rows as they stand now say who holds the document (some engines count only the
+    // rows they changed, so the count of the update does not tell).
+    Executa(q,
+            QStringLiteral("select TERMINAL_RESERVA from %1 where %2 and coalesce(SITUACAO, '') not in (%3)")
+                .arg(Tabela, Filtro, Fechadas),
+            {Valor});
+    bool encontrado = false;
+    while (q.next()) {
+        encontrado = true;
+        if (q.value(0).toString().trimmed() != Terminal)
+            return false;
+    }
+    return encontrado;
+}
+
+void Libera(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
+            const QString& Fechadas, bool MarcaAlteracao, const QString& Terminal)
+{
+    if (!TemReserva(Db, Tabela))
+        return;
+    QSqlQuery q(Db);
+    Executa(q,
+            QStringLiteral("update %1 set TERMINAL_RESERVA = null%2 where %3 and coalesce(SITUACAO, '') not in (%4) and "
+                           "TERMINAL_RESERVA = ?")
+                .arg(Tabela, MarcaAlteracao ? QStringLiteral(", HASH_INCREMENTO = -1") : QString(), Filtro, Fechadas),
+            {Valor, Terminal});
+}
+
+QString DoTerminal(QSqlDatabase Db, const QString& Tabela)
+{
+    return TemReserva(Db, Tabela) ? QStringLiteral("(TERMINAL_RESERVA is null or TERMINAL_RESERVA = %1)")
+                                        .arg(ConsultaBanco::TextoLivre())
+                                  : QStringLiteral("%1 is not null").arg(ConsultaBanco::TextoLivre());
+}
+
+}  // namespace ReservaDocumento

@@ -1,0 +1,607 @@
+// The crash harness on what the Redução Z issues without an operator and on the till's
+// copies into the back office: the pending fuelings of a fuel station (with the loss the
+// totaliser check finds), the pending pre-sales of earlier days issued and cancelled, a
+// fueling sold from the pending-fuelings screen, and the integration of finished sales
+// with the Z's stock lowering. A child process plays the window on copies of a till
+// whose movement is open and is killed (SIGKILL) at a point drawn from a seed: a
+// database commit (the till's or the back office's) or a printer state write. A second
+// child starts the till again on the same files and finishes; the parent then checks
+// the databases and the printer's journals: each fueling and pre-sale sold once, the
+// printer's paid and cancelled coupons those of the database, the back office's cash
+// book and stock counting each sale once.
+//
+// The fuelings come from the pump automation's stand-in (isql-fb, a second process), as
+// the automation writes them into the till's database.
+//
+// PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (default 1; three
+// cases per window), PDV_QUEDA_PONTO replays one point.
+#include "Ambiente.h"
+#include "BancoTeste.h"
+#include "DialogosTeste.h"
+#include "FilhoDaQueda.h"
+#include "TesteDia.h"
+
+#include "Caminhos.h"
+#include "ConsultaBanco.h"
+#include "UAbastecimento.h"
+#include "UECF.h"
+#include "UIntegrador.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+
+namespace {
+
+constexpr unsigned kSementeLote = 20240318;
+constexpr int kCasosLote = 3;
+
+enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda, cnIntegracao };
+
+// The points of a whole run of each window, about (virtual printer, emulator).
+int PontosDaJanela(TCenario Cenario, bool Emulador)
+{
+    switch (Cenario) {
+    case cnCombustivel: return Emulador ? 79 : 81;
+    case cnPreVendas: return Emulador ? 79 : 80;
+    case cnAbastecimentoNaVenda: return Emulador ? 62 : 64;
+    case cnIntegracao: return 12;
+    }
+    return 0;
+}
+
+QString DoisDecimais(const Currency& C) { return QString::number(C.ToDouble(), 'f', 2); }
+
+QString PontosDoFilho(const QString& Pasta) { return Pasta + "/pontos.txt"; }
+
+QString UmValor(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {})
+{
+    return LinhasDaQueda(Db, Sql, Valores).value(0);
+}
+
+// ---------------------------------------------------------------------------
+// The fuel station: product 50 in tank 1 (10000 litres), nozzle 7 of pump 1 at 5,00;
+// the automation's fuelings of 10, 20 and 4 litres, the nozzle's totaliser 2 litres past
+// the last one (a loss the day end's check sells).
+
+const int IdCombustivel = 50;
+struct TAbastecimentoTeste {
+    const char* Volume;
+    const char* Inicial;
+    const char* Final;
+};
+const QList<TAbastecimentoTeste>& Abastecimentos(TCenario Cenario)
+{
+    static const QList<TAbastecimentoTeste> z = {{"10", "100", "110"}, {"20", "110", "130"}, {"4", "130", "134"}};
+    static const QList<TAbastecimentoTeste> venda = {{"10", "100", "110"}, {"20", "110", "130"}};
+    return Cenario == cnCombustivel ? z : venda;
+}
+const char* const EncerranteDoBico(TCenario Cenario) { return Cenario == cnCombustivel ? "136" : "130"; }
+const Currency PrecoCombustivel = Currency::FromString("5");
+
+// The pending pre-sales of yesterday in the back office: number, items (product, quantity).
+struct TPreVendaTeste {
+    int Id;
+    QList<std::pair<int, int>> Itens;
+};
+const QList<TPreVendaTeste>& PreVendas()
+{
+    static const QList<TPreVendaTeste> p = {{101, {{1, 1}, {2, 2}}}, {102, {{4, 1}}}, {103, {{2, 3}}}};
+    return p;
+}
+struct TProdutoLoja {
+    int Id;
+    const char* Gtin;
+    const char* Nome;
+    const char* Preco;
+};
+const TProdutoLoja& Produto(int Id)
+{
+    static const QList<TProdutoLoja> p = {{1, "7891000100103", "ARROZ TIPO 1 5KG", "9.90"},
+                                          {2, "1001", "SABONETE 90G", "2.35"},
+                                          {3, "123456", "QUEIJO PRATO", "30"},
+                                          {4, "7891000100202", "CAFE TORRADO 500G", "15"}};
+    return p.at(Id - 1);
+}
+Currency TotalPreVenda(const TPreVendaTeste& P)
+{
+    Currency total;
+    for (const auto& [produto, qtde] : P.Itens)
+        total += Currency::FromString(QString::fromLatin1(Produto(produto).Preco)) * qtde;
+    return total;
+}
+
+// The finished sales the integration copies: ID, items (item ID, product, quantity),
+// payments (type, amount) and the change.
+struct TVendaTeste {
+    int Id;
+    QList<std::tuple<int, int, const char*>> Itens;
+    QList<std::pair<int, const char*>> Pagamentos;
+    const char* Troco;
+};
+const QList<TVendaTeste>& VendasIntegradas()
+{
+    static const QList<TVendaTeste> v = {{1, {{11, 1, "1"}, {12, 2, "2"}}, {{1, "20"}}, "5.40"},
+                                         {2, {{21, 4, "2"}}, {{3, "20"}, {1, "10"}}, "0"},
+                                         {3, {{31, 3, "0.75"}}, {{1, "22.50"}}, "0"}};
+    return v;
+}
+const char* const SerieDaLoja = "BE0123";
+
+void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao)
+{
+    const auto executa = [](QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {}) {
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
+        for (const QVariant& v : Valores)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    if (Cenario == cnCombustivel || Cenario == cnAbastecimentoNaVenda) {
+        executa(Local, "update ECF_CONFIGURACAO set RAMO_EMPRESA = 3");
+        const QString colunas = QStringLiteral(
+            "ID_UNIDADE_PRODUTO, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, TIPO_ITEM_SPED, "
+            "TAXA_IPI, TAXA_ISSQN, TAXA_PIS, TAXA_COFINS, TAXA_ICMS, CST, CFOPV, CSOSN, TOTALIZADOR_PARCIAL, "
+            "ECF_ICMS_ST, CODIGO_BALANCA, PAF_P_ST, IMPOSTO, IMPOSTO_ESTADUAL, CNPJ, PROMO, PROMOCAO, ACIMA, PRAZO");
+        executa(Local,
+                "insert into PRODUTO (ID, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, VALOR_VENDA, QTD_ESTOQUE, "
+                "HASH_INCREMENTO, " + colunas + ") select ?, '50', '50', 'GASOLINA COMUM', 'GASOLINA COMUM', "
+                "'GASOLINA COMUM', 5, 1000, 0, " + colunas + " from PRODUTO where ID = 1",
+                {IdCombustivel});
+        executa(Local, "insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO, ESTOQUE) values (1, '01', ?, 10000)",
+                {IdCombustivel});
+        executa(Local, "insert into BOMBA (ID, NUMERO_BOMBA) values (1, 3)");
+        executa(Local,
+                "insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO, NUMERO_LOGICO, PRECO_BICO, ENCERRANTE_INICIAL, "
+                "ENCERRANTE_FINAL, VOLUME_VENDAS) values (7, 1, 1, 12, '0A', 5, 100, ?, 0)",
+                {QString::fromLatin1(EncerranteDoBico(Cenario))});
+        // The automation's fuelings, written by its stand-in in a process of its own.
+        QString script;
+        int n = 0;
+        for (const TAbastecimentoTeste& a : Abastecimentos(Cenario)) {
+            ++n;
+            const Currency volume = Currency::FromString(QString::fromLatin1(a.Volume));
+            script += QStringLiteral("insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, "
+                                     "VOLUME, VALOR_UNITARIO, VALOR_TOTAL, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, "
+                                     "ID_AUTOMACAO, ID_MOVIMENTO, STRING_ABASTECIMENTO, CRZ, HASH_INCREMENTO, N_BICO, "
+                                     "N_TANQUE, N_BOMBA) values (7, '2024-03-15', '07:%1:00', %2, 5, %3, %4, %5, %6, %6, "
+                                     "'AUTO%6', 0, 0, 12, 1, 3);\n")
+                          .arg(10 + n)
+                          .arg(QString::fromLatin1(a.Volume), DoisDecimais(volume * 5), QString::fromLatin1(a.Inicial),
+                               QString::fromLatin1(a.Final))
+                          .arg(900 + n);
+        }
+        const QString saida = BancoTeste::Isql(TFDataModule::NomeConexao, (script + "commit;\n").toUtf8());
+        EXPECT_FALSE(saida.contains("Statement failed")) << saida.toStdString();
+        return;
+    }
+    if (Cenario == cnPreVendas) {
+        for (const TPreVendaTeste& p : PreVendas()) {
+            executa(Balcao,
+                    "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, SUBTOTAL) values (?, ?, "
+                    "'18:00:00', 'P', ?, ?)",
+                    {p.Id, QDate(2024, 3, 14), DoisDecimais(TotalPreVenda(p)), DoisDecimais(TotalPreVenda(p))});
+            int item = 0;
+            for (const auto& [produto, qtde] : p.Itens) {
+                const TProdutoLoja& pr = Produto(produto);
+                const Currency preco = Currency::FromString(QString::fromLatin1(pr.Preco));
+                executa(Balcao,
+                        "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, "
+                        "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) "
+                        "values (?, ?, ?, ?, ?, ?, 'N', ?, ?, 'UN', '18')",
+                        {p.Id, produto, ++item, qtde, DoisDecimais(preco), DoisDecimais(preco * qtde),
+                         QString::fromLatin1(pr.Gtin), QString::fromLatin1(pr.Nome)});
+            }
+        }
+        return;
+    }
+    // The integration: the till integrated with its back office (cash book on), its
+    // finished sales not yet copied; a till of the same number with another printer has
+    // copied a sale of the same ID, with an item of the same ID.
+    executa(Local, "update ECF_CONFIGURACAO set PARAMETROS_DIVERSOS = '0|1|'");
+    for (int produto = 1; produto <= 4; ++produto) {
+        executa(Balcao, "insert into TBPRODUTO (ID, CODIGO, ESTOQUE, MEDIO) values (?, ?, 100, 0)",
+                {produto, QString::fromLatin1(Produto(produto).Gtin)});
+        executa(Balcao, "insert into PRODUTO (ID, QTD_ESTOQUE) values (?, 100)", {produto});
+    }
+    executa(Balcao, "insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO) values "
+                    "('1', 'OUTRO01', 1, 'V', 77)");
+    executa(Balcao, "insert into TBITENSVENDA (NUMEROCUPOM, NUMEROECF, NSERIE, CODIGO, QUANTIDADE, IDPDV) values "
+                    "(77, '1', 'OUTRO01', '9999', 1, 11)");
+    int coo = 1300;
+    for (const TVendaTeste& v : VendasIntegradas()) {
+        Currency total;
+        for (const auto& [id, produto, qtde] : v.Itens)
+            total += Currency::FromString(QString::fromLatin1(Produto(produto).Preco)) *
+                     Currency::FromString(QString::fromLatin1(qtde)).ToDouble();
+        executa(Local,
+                "insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, SERIE_ECF, COO, CCF, DATA_VENDA, HORA_VENDA, "
+                "VALOR_VENDA, VALOR_FINAL, TROCO, STATUS_VENDA, CUPOM_CANCELADO, INTEGRADOR, HASH_INCREMENTO) values "
+                "(?, 1, ?, ?, ?, ?, '09:30:00', ?, ?, ?, 'F', 'N', 'N', -1)",
+                {v.Id, QString::fromLatin1(SerieDaLoja), ++coo, coo - 700, QDate(2024, 3, 15), DoisDecimais(total),
+                 DoisDecimais(total), QString::fromLatin1(v.Troco)});
+        for (const auto& [id, produto, qtde] : v.Itens) {
+            const Currency preco = Currency::FromString(QString::fromLatin1(Produto(produto).Preco));
+            const Currency quantidade = Currency::FromString(QString::fromLatin1(qtde));
+            executa(Local,
+                    "insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, GTIN, COO, SERIE_ECF, "
+                    "ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TOTAL_ITEM, DESCONTO_RATEIO, ACRESCIMO_RATEIO, "
+                    "ECF_ICMS_ST, TOTALIZADOR_PARCIAL, CANCELADO, HASH_INCREMENTO) values (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, "
+                    "?, 0, 0, '18', '07T1800', 'N', -1)",
+                    {id, v.Id, produto, QString::fromLatin1(Produto(produto).Gtin), coo, QString::fromLatin1(SerieDaLoja),
+                     quantidade.ToString(), preco.ToString(), DoisDecimais(preco * quantidade.ToDouble()),
+                     DoisDecimais(preco * quantidade.ToDouble())});
+        }
+        for (const auto& [tipo, valor] : v.Pagamentos)
+            executa(Local,
+                    "insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, ESTORNO, "
+                    "HASH_INCREMENTO) values (?, ?, ?, 'N', -1)",
+                    {v.Id, tipo, QString::fromLatin1(valor)});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The steps of each window, each skipped when the restarted till shows it done.
+
+bool ZFeita(TDia& D)
+{
+    return FDataModule->ZIVoECF->Estado() == estBloqueada && D.Inteiro("select count(*) from R02") > 0;
+}
+
+// A live item of the fuel in a sale still open or finished.
+bool CombustivelNaVenda(TDia& D)
+{
+    return D.Inteiro(QStringLiteral("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                                    "d.ID_ECF_VENDA_CABECALHO where d.ID_ECF_PRODUTO = %1 and d.CANCELADO = 'N' and "
+                                    "c.STATUS_VENDA in ('A', 'F')")
+                         .arg(IdCombustivel)) > 0;
+}
+
+// The pending-fuelings screen opened from the sale screen: the first pending fueling
+// marked (unless it is) and sold on the open coupon (F3).
+void VendeAbastecimentoNaTela(TDia&)
+{
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog& F) {
+            auto& tela = static_cast<TAbastecimentos&>(F);
+            tela.Reabre();
+            const QAbstractItemModel* m = tela.JvDBGrid1->model();
+            if (m->rowCount() == 0)
+                return int(QDialog::Rejected);
+            tela.JvDBGrid1->setCurrentIndex(m->index(0, 0));
+            QSqlQuery q(ConsultaBanco::Local());
+            q.prepare("select SELECAO_ABASTECIMENTO from ABASTECIMENTO where ID = ?");
+            q.addBindValue(tela.AbastecimentoAtual());
+            if (q.exec() && q.next() && q.value(0).toString() != QLatin1String("Selecionado"))
+                tela.AlternaSelecao();
+            tela.EmiteCupomAbastecimento();
+            return tela.result();
+        },
+        "TAbastecimentos");
+    FCaixa->FUNCAOESPECIAL();
+}
+
+QList<TPasso> PassosDaJanela(TCenario Cenario)
+{
+    const QList<TPasso>& dia = Roteiro();
+    switch (Cenario) {
+    case cnCombustivel:
+    case cnPreVendas: return {{"redução Z", dia.last().Acao, ZFeita}};
+    case cnAbastecimentoNaVenda:
+        return {{"abastecimento vendido pela tela de abastecimentos", VendeAbastecimentoNaTela, CombustivelNaVenda},
+                // The day's first payment: 50,00 in cash, the fueling's value.
+                {"50,00 em dinheiro", dia[5].Acao,
+                 [](TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'") > 0; }},
+                {"redução Z", dia.last().Acao, ZFeita}};
+    case cnIntegracao:
+        return {{"integração das vendas",
+                 [](TDia&) {
+                     TPassosIntegrador(ConsultaBanco::Local(), ConsultaBanco::Balcao(), TParamIntegracao(), {})
+                         .IntegraVendas();
+                 },
+                 [](TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'N'") == 0; }},
+                {"baixa de estoque da redução Z", [](TDia&) { UECF::BaixaEstoqueVendas(); },
+                 [](TDia& D) {
+                     return D.Inteiro("select count(*) from ECF_VENDA_DETALHE where coalesce(TRANSFERIDO, 'N') = 'N'") == 0;
+                 }}};
+    }
+    return {};
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The checks, from outside the program.
+
+// What the printer holds against the database: every coupon the printer was paid for is
+// a stored sale of that COO (finished, or cancelled with its payment reversed), and the
+// printer cancelled as many coupons as the database holds cancelled.
+void ConfereCupons(const QString& Pasta, QSqlDatabase Db)
+{
+    const QMap<int, Currency> pago = PagoNaImpressoraPorCupom(Pasta);
+    for (auto i = pago.cbegin(); i != pago.cend(); ++i) {
+        if (i.value() <= Currency())
+            continue;
+        SCOPED_TRACE(QString("COO %1").arg(i.key()).toStdString());
+        EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO c where c.COO = ? and (c.STATUS_VENDA = 'F' or "
+                              "exists (select 1 from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID))",
+                          {i.key()}),
+                  "1")
+            << "cupom pago na impressora sem a sua venda";
+    }
+    EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where CUPOM_CANCELADO = 'S'"),
+              QString::number(CuponsCanceladosNaImpressora(Pasta)))
+        << "cupons cancelados: banco e impressora\n"
+        << LinhasDaQueda(Db, "select ID, COO, STATUS_VENDA, CUPOM_CANCELADO from ECF_VENDA_CABECALHO order by ID")
+               .join('\n')
+               .toStdString();
+    // No sale left open, the Z done once.
+    EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA not in ('F', 'C')"), "0");
+}
+
+// A sold coupon: one finished sale of that COO holding Produto x Quantidade, paid Valor
+// in the database (not reversed) and on the printer.
+void ConfereVendido(const QString& Pasta, QSqlDatabase Db, int Coo, int IdProduto, const QString& Quantidade,
+                    const Currency& Valor)
+{
+    SCOPED_TRACE(QString("COO %1").arg(Coo).toStdString());
+    const QStringList vendas = LinhasDaQueda(Db, "select ID from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' and COO = ?", {Coo});
+    ASSERT_EQ(vendas.size(), 1);
+    EXPECT_EQ(LinhasDaQueda(Db, "select ID_ECF_PRODUTO, QUANTIDADE from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? "
+                           "and CANCELADO = 'N'",
+                       {vendas[0]}),
+              QStringList{QString::number(IdProduto) + u'|' + Quantidade});
+    EXPECT_EQ(UmValor(Db, "select sum(VALOR) from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ? and ESTORNO = 'N'",
+                      {vendas[0]}),
+              DoisDecimais(Valor));
+    EXPECT_EQ(DoisDecimais(PagoNaImpressoraPorCupom(Pasta).value(Coo)), DoisDecimais(Valor));
+}
+
+// The fuel station's window: each fueling (and the loss) sold once, on a coupon of its
+// own (the first one of the screen's sale on the sale paid in cash), the tank's stock and
+// its day rows lowered once by each.
+void ConfereCombustivel(TCenario Cenario, const QString& Pasta, QSqlDatabase Db)
+{
+    const QStringList abastecimentos =
+        LinhasDaQueda(Db, "select ID, VOLUME, VALOR_TOTAL, STATUS, coalesce(COO, 0), STRING_ABASTECIMENTO from ABASTECIMENTO "
+                     "order by ID");
+    const bool perda = Cenario == cnCombustivel;
+    ASSERT_EQ(abastecimentos.size(), Abastecimentos(Cenario).size() + (perda ? 1 : 0)) << abastecimentos.join('\n').toStdString();
+    Currency litros;
+    for (int i = 0; i < abastecimentos.size(); ++i) {
+        const QStringList a = abastecimentos[i].split(u'|');
+        SCOPED_TRACE(abastecimentos[i].toStdString());
+        if (i < Abastecimentos(Cenario).size())
+            EXPECT_EQ(Currency::FromString(a[1]), Currency::FromString(QString::fromLatin1(Abastecimentos(Cenario)[i].Volume)));
+        else
+            EXPECT_EQ(a.mid(1, 1) << a[5], (QStringList{"2.00", "Perda"}));
+        EXPECT_EQ(a[3], "1") << "abastecimento não vendido";
+        litros += Currency::FromString(a[1]);
+        ConfereVendido(Pasta, Db, a[4].toInt(), IdCombustivel, a[1], Currency::FromString(a[2]));
+    }
+    // No other coupon sold: one finished sale per fueling.
+    EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"),
+              QString::number(abastecimentos.size()));
+    EXPECT_EQ(UmValor(Db, "select ESTOQUE from TANQUE where ID = 1"), DoisDecimais(Currency::FromString("10000") - litros));
+    EXPECT_EQ(UmValor(Db, "select sum(VOLUME_SAIDA) from MOVIMENTO_TANQUE"), DoisDecimais(litros));
+    ConfereCupons(Pasta, Db);
+    EXPECT_EQ(UmValor(Db, "select count(*) from R02"), "1");
+}
+
+// The pre-sales of yesterday: each "C" in the back office, every sale of it cancelled,
+// exactly one of them paid (its coupon issued whole) with the pre-sale's value, reversed.
+void ConferePreVendas(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
+{
+    for (const TPreVendaTeste& p : PreVendas()) {
+        SCOPED_TRACE(QString("pré-venda %1").arg(p.Id).toStdString());
+        EXPECT_EQ(UmValor(Balcao, "select SITUACAO from PRE_VENDA_CABECALHO where ID = ?", {p.Id}), "C");
+        const QStringList vendas =
+            LinhasDaQueda(Db, "select c.ID, c.COO, c.STATUS_VENDA, c.CUPOM_CANCELADO, (select count(*) from ECF_TOTAL_TIPO_PGTO t "
+                         "where t.ID_ECF_VENDA_CABECALHO = c.ID) from ECF_VENDA_CABECALHO c where "
+                         "c.ID_ECF_PRE_VENDA_CABECALHO = ? order by c.ID",
+                     {p.Id});
+        int pagas = 0;
+        for (const QString& v : vendas) {
+            const QStringList c = v.split(u'|');
+            EXPECT_EQ(c.mid(2, 2), (QStringList{"C", "S"})) << v.toStdString();
+            if (c[4] == "0")
+                continue;
+            ++pagas;
+            EXPECT_EQ(LinhasDaQueda(Db, "select VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ?", {c[0]}),
+                      QStringList{DoisDecimais(TotalPreVenda(p)) + "|S"});
+            EXPECT_EQ(DoisDecimais(PagoNaImpressoraPorCupom(Pasta).value(c[1].toInt())), DoisDecimais(TotalPreVenda(p)))
+                << v.toStdString() << "\n"
+                << TesteAmbiente::LeArquivo(ArquivoPagamentosImpressora(Pasta)).toStdString();
+        }
+        EXPECT_EQ(pagas, 1) << vendas.join('\n').toStdString();
+    }
+    EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"), "0");
+    ConfereCupons(Pasta, Db);
+    EXPECT_EQ(UmValor(Db, "select count(*) from R02"), "1");
+}
+
+// The integration: each sale copied once into the back office (cash book, payments, items
+// and their stock) and its items lowered once by the Z's stock lowering, all marked; the
+// other till's copy of a sale of the same ID untouched.
+void ConfereIntegracao(QSqlDatabase Db, QSqlDatabase Balcao)
+{
+    QStringList pagamentos, itens, marcas;
+    QMap<int, Currency> vendido;
+    int coo = 1300;
+    for (const TVendaTeste& v : VendasIntegradas()) {
+        ++coo;
+        for (const auto& [tipo, valor] : v.Pagamentos)
+            pagamentos << QString::number(coo) + u'|' + QString::number(tipo) + u'|' +
+                              DoisDecimais(Currency::FromString(QString::fromLatin1(valor)) -
+                                           (tipo == 1 ? Currency::FromString(QString::fromLatin1(v.Troco)) : Currency()));
+        for (const auto& [id, produto, qtde] : v.Itens) {
+            itens << QString::number(id);
+            vendido[produto] += Currency::FromString(QString::fromLatin1(qtde));
+        }
+        marcas << QString("1|BE0123|%1|E").arg(v.Id) << QString("1|BE0123|%1|V").arg(v.Id);
+    }
+    pagamentos.sort();
+    itens.sort();
+    marcas << "1|OUTRO01|1|V";
+    marcas.sort();
+    QStringList gravados = LinhasDaQueda(Balcao, "select COO, IDFORMA, VALOR from TBTIPOPAGTOCP");
+    gravados.sort();
+    EXPECT_EQ(gravados, pagamentos) << "pagamentos na retaguarda";
+    QStringList caixa = LinhasDaQueda(Balcao, "select NPV, FPGTO, VALOR from TBCAIXA where TIPO = 'V'");
+    caixa.sort();
+    EXPECT_EQ(caixa, pagamentos) << "livro caixa da retaguarda";
+    QStringList copiados = LinhasDaQueda(Balcao, "select IDPDV from TBITENSVENDA where NSERIE = 'BE0123'");
+    copiados.sort();
+    EXPECT_EQ(copiados, itens) << "itens na retaguarda";
+    EXPECT_EQ(LinhasDaQueda(Balcao, "select IDPDV, CODIGO from TBITENSVENDA where NSERIE = 'OUTRO01'"), QStringList{"11|9999"});
+    QStringList feitas = LinhasDaQueda(Balcao, "select TERMINAL, SERIE_ECF, ID_VENDA, ETAPA from INTEGRACAO_VENDA_PDV");
+    feitas.sort();
+    EXPECT_EQ(feitas, marcas);
+    for (int produto = 1; produto <= 4; ++produto) {
+        SCOPED_TRACE(QString("produto %1").arg(produto).toStdString());
+        const QString estoque = DoisDecimais(Currency::FromString("100") - vendido.value(produto));
+        EXPECT_EQ(UmValor(Balcao, "select ESTOQUE from TBPRODUTO where ID = ?", {produto}), estoque);
+        EXPECT_EQ(UmValor(Balcao, "select QTD_ESTOQUE from PRODUTO where ID = ?", {produto}), estoque);
+    }
+    EXPECT_EQ(LinhasDaQueda(Db, "select distinct INTEGRADOR from ECF_VENDA_CABECALHO"), QStringList{"S"});
+    EXPECT_EQ(LinhasDaQueda(Db, "select distinct coalesce(TRANSFERIDO, 'N') from ECF_VENDA_DETALHE"), QStringList{"S"});
+}
+
+// ---------------------------------------------------------------------------
+// The child runs: one process playing the window in Pasta, killed at its point.
+
+TRodadaDaQueda RodaJanela(const QString& Pasta, TCenario Cenario, bool Emulador, int Alvo, bool Retomada)
+{
+    return RodaFilhoDaQueda(Pasta, PontosDoFilho(Pasta), "QuedaLoteFilho.*",
+                            {{"PDV_QUEDA_LOTE_FILHO", Pasta},
+                             {"PDV_QUEDA_CENARIO", QString::number(Cenario)},
+                             {"PDV_QUEDA_EMULADOR", Emulador ? "1" : "0"},
+                             {"PDV_QUEDA_ALVO", QString::number(Alvo)},
+                             {"PDV_QUEDA_RETOMADA", Retomada ? "1" : "0"}});
+}
+
+class QuedaLote : public TesteQueda {
+protected:
+    // The till of the window's start: the shop's day with its movement opened (the
+    // integration needs no sale screen), the window's data, then the databases, the
+    // printer's state and journals and PARAM.ini copied aside.
+    void Guarda(TCenario Cenario, bool Emulador)
+    {
+        Origem = TesteAmbiente::PastaNova("queda-lote-origem");
+        if (Emulador)
+            TDia::PreparaEmulador(Conexao, PastaPrograma());
+        PreparaJanela(Cenario, Conexao, ConexaoBalcao);
+        if (HasFatalFailure())
+            return;
+        if (Cenario != cnIntegracao) {
+            TDia dia(Virtual, Conexao);
+            dia.Liga();
+            delete FCaixa;
+            FCaixa = nullptr;
+        }
+        GuardaBancos(Origem);
+        QDir().mkpath(Origem + "programa");
+        QDir().mkpath(Origem + "C/QuellvarPDV");
+        const QString pasta = PastaPrograma();
+        for (const QString& a : {ArquivoEstadoImpressora(pasta), ArquivoPagamentosImpressora(pasta),
+                                 ArquivoPagamentosEmulador(pasta), ArquivoCancelamentosImpressora(pasta), pasta + "cupom.txt"})
+            if (QFile::exists(a))
+                QFile::copy(a, Origem + "programa/" + QFileInfo(a).fileName());
+        TesteAmbiente::EscreveArquivo(Origem + "C/QuellvarPDV/PARAM.ini",
+                                      "[DADOS]\r\nNUMEROECF=1\r\n[CONFIGURA]\r\nLANCACAIXA=1\r\n");
+    }
+    void TearDown() override
+    {
+        for (const QString& a : {QStringLiteral("ZIVoECF001.INI"), QStringLiteral("cupom.txt")})
+            TesteAmbiente::Apaga(PastaPrograma() + a);
+        for (const QString& a : {ArquivoPagamentosEmulador(PastaPrograma()), ArquivoCancelamentosImpressora(PastaPrograma())})
+            TesteAmbiente::Apaga(a);
+        TesteQueda::TearDown();
+    }
+    // Kills a run at Ponto, starts the till again to finish it, and checks. A point past
+    // the end of the run (Total about the window's count) is a whole run.
+    void Ponto(TCenario Cenario, bool Emulador, int Ponto, unsigned Semente, int Total)
+    {
+        SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
+                         .arg(Semente)
+                         .arg(Ponto)
+                         .toStdString());
+        const QString pasta = TesteAmbiente::PastaNova("queda-lote").chopped(1);
+        CopiaPastaDaQueda(Origem, pasta);
+        QString morto;
+        if (!MataERetomaNaQueda(Ponto, Total, "PontosDaJanela",
+                                [&](int Alvo, bool Retomada) { return RodaJanela(pasta, Cenario, Emulador, Alvo, Retomada); },
+                                morto))
+            return;
+        {
+            QSqlDatabase db = BancoDados::AbreFirebird("QuedaLote", pasta + "/local.fdb");
+            QSqlDatabase balcao = BancoDados::AbreFirebird("QuedaLoteBalcao", pasta + "/balcao.fdb");
+            SCOPED_TRACE(morto.toStdString());
+            const QString programa = pasta + "/programa/";
+            switch (Cenario) {
+            case cnCombustivel:
+            case cnAbastecimentoNaVenda: ConfereCombustivel(Cenario, programa, db); break;
+            case cnPreVendas: ConferePreVendas(programa, db, balcao); break;
+            case cnIntegracao: ConfereIntegracao(db, balcao); break;
+            }
+        }
+        QSqlDatabase::removeDatabase("QuedaLote");
+        QSqlDatabase::removeDatabase("QuedaLoteBalcao");
+        if (!HasFailure())
+            TesteAmbiente::Apaga(pasta);
+    }
+    // Points drawn from the seed over the points of a whole run of the window; each case
+    // of the suite draws its own. In the test command (no PDV_QUEDA_PONTOS) the first
+    // case alone plays its point: the others are for scripts/crash.sh.
+    void Sorteia(TCenario Cenario, bool Emulador)
+    {
+        const QString nome = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (!qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") && !qEnvironmentVariableIsSet("PDV_QUEDA_PONTO") &&
+            nome.section('/', -1).toInt() != 0)
+            return;
+        JogaPontosDaQueda(
+            kSementeLote, unsigned(100 * Cenario + (Emulador ? 50 : 0)), PontosDaJanela(Cenario, Emulador),
+            [&] { Guarda(Cenario, Emulador); },
+            [&](int P, unsigned Semente, int Total) { Ponto(Cenario, Emulador, P, Semente, Total); });
+    }
+};
+
+TEST_P(QuedaLote, CombustivelNaReducaoZ) { Sorteia(cnCombustivel, false); }
+TEST_P(QuedaLote, CombustivelNaReducaoZEmulador) { Sorteia(cnCombustivel, true); }
+TEST_P(QuedaLote, PreVendasNaReducaoZ) { Sorteia(cnPreVendas, false); }
+TEST_P(QuedaLote, PreVendasNaReducaoZEmulador) { Sorteia(cnPreVendas, true); }
+TEST_P(QuedaLote, AbastecimentoNaVenda) { Sorteia(cnAbastecimentoNaVenda, false); }
+TEST_P(QuedaLote, AbastecimentoNaVendaEmulador) { Sorteia(cnAbastecimentoNaVenda, true); }
+TEST_P(QuedaLote, IntegracaoDasVendas) { Sorteia(cnIntegracao, false); }
+
+// Cases side by side for the long runs (scripts/crash.sh).
+INSTANTIATE_TEST_SUITE_P(Firebird, QuedaLote,
+                         ::testing::ValuesIn(std::vector<BancoDados::TipoBanco>(kCasosLote, BancoDados::bdFirebird)),
+                         [](const auto& Info) { return std::to_string(Info.index); });
+
+// The child: plays the window (or starts the till again and finishes it) on the
+// parent's folder; skipped outside the harness.
+TEST(QuedaLoteFilho, Joga)
+{
+    const QString pasta = qEnvironmentVariable("PDV_QUEDA_LOTE_FILHO");
+    if (pasta.isEmpty())
+        GTEST_SKIP() << "só como filho do teste de queda dos lotes";
+    const auto cenario = TCenario(qEnvironmentVariableIntValue("PDV_QUEDA_CENARIO"));
+    const bool retomada = qEnvironmentVariableIntValue("PDV_QUEDA_RETOMADA") != 0;
+    JogaNoFilhoDaQueda(
+        pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)),
+        [&](TDia& Dia) {
+            if (cenario == cnIntegracao)
+                gConfiguracao.UsaIntegracao = 1;
+            else
+                Dia.Liga();
+            JogaPassosDaQueda(Dia, PassosDaJanela(cenario), retomada);
+        },
+        qEnvironmentVariableIntValue("PDV_QUEDA_EMULADOR") != 0);
+}
+
+}  // namespace
