@@ -348,8 +348,10 @@ void ConcluiContaEmCurso()
     const bool aberta = q.next() && q.value(0).toInt() > 0;
 
     const TZIVoECFEstado estado = ecf.Estado();
-    const TZIVoECFTipoDocumento ultimo = estado == estLivre ? ecf.TipoUltimoDocumento() : docNenhum;
-    const bool fechado = estado == estLivre && NumeroDoECF(ecf.NumCupom()) == coo && NumeroDoECF(ecf.NumCCF()) == ccf &&
+    // A printer past its fiscal day (requiring the Z) holds its last coupon closed too.
+    const bool livre = estado == estLivre || estado == estRequerZ;
+    const TZIVoECFTipoDocumento ultimo = livre ? ecf.TipoUltimoDocumento() : docNenhum;
+    const bool fechado = livre && NumeroDoECF(ecf.NumCupom()) == coo && NumeroDoECF(ecf.NumCCF()) == ccf &&
                          NumeroDoECF(ecf.NumCFC()) <= cancelados && (ultimo == docCF || ultimo == docNenhum);
     if (fechado && aberta) {
         qCInfo(lcLote) << "conta" << conta.Tipo << conta.Id << "fechada com o cupom" << coo << "já impresso";
@@ -415,6 +417,15 @@ void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
             EmiteMESASPendentes(contas);
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "EmiteMesasPendentes" << E.what();
+    }
+}
+
+void TPreVendaController::ConcluiContaInterrompida()
+{
+    try {
+        ConcluiContaEmCurso();
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "ConcluiContaInterrompida" << E.what();
     }
 }
 

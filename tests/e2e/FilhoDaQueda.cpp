@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <csignal>
 #include <random>
@@ -111,7 +115,7 @@ void CopiaPastaDaQueda(const QString& De, const QString& Para)
 }
 
 void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDateTime& Agora,
-                        const std::function<void(TDia&)>& Joga)
+                        const std::function<void(TDia&)>& Joga, bool Emulador)
 {
     qputenv("PDV_APP_DIR", QFile::encodeName(Pasta + "/programa"));
     qputenv("PDV_DRIVE_C", QFile::encodeName(Pasta + "/C"));
@@ -125,9 +129,15 @@ void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDate
     {
         TChaveEADTeste chave;
         TVirtualDoDia impressora;
-        impressora.SetECF(FDataModule->ZIVoECF.get());
-        FDataModule->ZIVoECF->SetModelo(ecfECFVirtual);
-        FDataModule->ZIVoECF->SetPorta("VIRTUAL");
+        if (Emulador) {
+            FDataModule->ZIVoECF->SetModelo(ecfNaoFiscal);
+            FDataModule->ZIVoECF->SetPorta("FILE:cupom.txt");
+            PontosDeQueda::Emulador(true);
+        } else {
+            impressora.SetECF(FDataModule->ZIVoECF.get());
+            FDataModule->ZIVoECF->SetModelo(ecfECFVirtual);
+            FDataModule->ZIVoECF->SetPorta("VIRTUAL");
+        }
         PontosDeQueda::Liga(qEnvironmentVariableIntValue("PDV_QUEDA_ALVO"), Pontos);
         TDia dia(impressora, db);
         Joga(dia);
@@ -142,4 +152,98 @@ void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDate
     db = QSqlDatabase();
     BancoTeste::Fecha("Conexao");
     BancoTeste::Fecha("ConexaoBalcao");
+}
+
+void TesteJanelaDaQueda::GuardaJanela(const QString& Nome, const std::function<void()>& Prepara,
+                                      const QStringList& Arquivos)
+{
+    Origem = TesteAmbiente::PastaNova(Nome + "-origem");
+    Prepara();
+    if (HasFatalFailure())
+        return;
+    {
+        TDia dia(Virtual, Conexao);
+        dia.Liga();
+        delete FCaixa;
+        FCaixa = nullptr;
+    }
+    GuardaBancos(Origem);
+    QDir().mkpath(Origem + "programa");
+    QDir().mkpath(Origem + "C");
+    for (const QString& a : Arquivos)
+        if (QFile::exists(a))
+            QFile::copy(a, Origem + "programa/" + QFileInfo(a).fileName());
+}
+
+void TesteJanelaDaQueda::PontoDaJanela(const QString& Nome, int Ponto, unsigned Semente, int Total,
+                                       const std::function<TRodadaDaQueda(const QString&, int, bool)>& Roda,
+                                       const std::function<void(const QString&, QSqlDatabase, QSqlDatabase)>& Confere)
+{
+    SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
+                     .arg(Semente)
+                     .arg(Ponto)
+                     .toStdString());
+    const QString pasta = TesteAmbiente::PastaNova(Nome).chopped(1);
+    CopiaPastaDaQueda(Origem, pasta);
+    const TRodadaDaQueda morto = Roda(pasta, Ponto, false);
+    ASSERT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
+    if (morto.Saida == 0 && Total > 0)
+        EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10 + 2)
+            << "a janela mudou: atualize a contagem dos seus pontos";
+    if (morto.Saida == -1) {
+        const TRodadaDaQueda retomado = Roda(pasta, 0, true);
+        ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
+    }
+    {
+        QSqlDatabase db = BancoDados::AbreFirebird(Nome, pasta + "/local.fdb");
+        QSqlDatabase balcao = BancoDados::AbreFirebird(Nome + "Balcao", pasta + "/balcao.fdb");
+        SCOPED_TRACE(morto.Ponto.toStdString());
+        Confere(pasta, db, balcao);
+    }
+    QSqlDatabase::removeDatabase(Nome);
+    QSqlDatabase::removeDatabase(Nome + "Balcao");
+    if (!HasFailure())
+        TesteAmbiente::Apaga(pasta);
+}
+
+void JogaPassosDaQueda(TDia& Dia, const QList<TPasso>& Passos, bool Retomada)
+{
+    for (int i = 0; i < Passos.size() && !::testing::Test::HasFailure(); ++i) {
+        SCOPED_TRACE(Passos[i].Nome);
+        PontosDeQueda::Passo(i);
+        if (Retomada && Passos[i].Feito(Dia))
+            continue;
+        Passos[i].Acao(Dia);
+        EXPECT_TRUE(Passos[i].Feito(Dia)) << "o passo não deixou seu efeito";
+    }
+}
+
+QStringList LinhasDaQueda(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores)
+{
+    QSqlQuery q(Db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    QStringList linhas;
+    if (!q.prepare(Sql)) {
+        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return linhas;
+    }
+    for (const QVariant& v : Valores)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return linhas;
+    }
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant valor = q.value(i);
+            const QString v = valor.isNull() ? QStringLiteral("<null>") : valor.toString().trimmed();
+            // Decimals (money, quantities) with two places.
+            static const QRegularExpression decimal("^-?[0-9]+\\.[0-9]+$");
+            const bool real = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float;
+            campos << (real || decimal.match(v).hasMatch() ? QString::number(Currency::FromString(v).ToDouble(), 'f', 2) : v);
+        }
+        linhas << campos.join(u'|');
+    }
+    return linhas;
 }

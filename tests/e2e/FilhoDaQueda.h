@@ -8,6 +8,9 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantList>
 #include <QString>
 
 #include <functional>
@@ -25,6 +28,33 @@ protected:
     }
     QString Origem;
 };
+
+struct TRodadaDaQueda;
+
+// The harness of a window beside the sale day: a child plays the window on copies of a
+// till whose movement is open and is killed at a point; a second child starts the till
+// again on the same files and finishes; the parent then checks the folder.
+class TesteJanelaDaQueda : public TesteQueda {
+protected:
+    // The till of the window's start: Prepara runs on the fresh till, the movement is
+    // opened as the day opens it, then the databases and the program folder's files
+    // Arquivos (those that exist) are copied aside.
+    void GuardaJanela(const QString& Nome, const std::function<void()>& Prepara, const QStringList& Arquivos);
+    // Kills a run at Ponto (Roda(Pasta, Alvo, Retomada) runs the child), starts the till
+    // again to finish it, and has Confere check the folder with its local and back-office
+    // databases open. A point past the end of the run is a whole run, about Total points.
+    void PontoDaJanela(const QString& Nome, int Ponto, unsigned Semente, int Total,
+                       const std::function<TRodadaDaQueda(const QString&, int, bool)>& Roda,
+                       const std::function<void(const QString&, QSqlDatabase, QSqlDatabase)>& Confere);
+};
+
+// The child's window: each step of Passos played on Dia, one after the other (written
+// with its point), skipped when Retomada and the restarted till shows it done.
+void JogaPassosDaQueda(TDia& Dia, const QList<TPasso>& Passos, bool Retomada);
+
+// The rows of a select on Db as "a|b|c" ("<null>" for NULL, decimals with two places);
+// a failing statement fails the test.
+QStringList LinhasDaQueda(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {});
 
 struct TRodadaDaQueda {
     int Saida = 0;   // the exit code; -1 killed at its point, -2 not started, -3 stopped after 120 s
@@ -52,7 +82,8 @@ void CopiaPastaDaQueda(const QString& De, const QString& Para);
 
 // The child's till on the folder Pasta of its parent (databases local.fdb and
 // balcao.fdb, program folder "programa", drive root "C"), the clock at Agora, the day's
-// virtual printer, the harness's points counted to PDV_QUEDA_ALVO into the file Pontos:
-// Joga plays on it; "TOTAL n" is written to Pontos at the end.
+// virtual printer (with Emulador the plain-printer emulator printing to cupom.txt, its
+// state writes counted), the harness's points counted to PDV_QUEDA_ALVO into the file
+// Pontos: Joga plays on it; "TOTAL n" is written to Pontos at the end.
 void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDateTime& Agora,
-                        const std::function<void(TDia&)>& Joga);
+                        const std::function<void(TDia&)>& Joga, bool Emulador = false);

@@ -151,32 +151,7 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao)
 
 QStringList LinhasDe(QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {})
 {
-    QSqlQuery q(Db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    QStringList linhas;
-    if (!q.prepare(Sql)) {
-        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return linhas;
-    }
-    for (const QVariant& v : Valores)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return linhas;
-    }
-    while (q.next()) {
-        QStringList campos;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant valor = q.value(i);
-            const QString v = valor.isNull() ? QStringLiteral("<null>") : valor.toString().trimmed();
-            // Decimals (money, quantities) with two places.
-            static const QRegularExpression decimal("^-?[0-9]+\\.[0-9]+$");
-            const bool real = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float;
-            campos << (real || decimal.match(v).hasMatch() ? DoisDecimais(Currency::FromString(v)) : v);
-        }
-        linhas << campos.join(u'|');
-    }
-    return linhas;
+    return LinhasDaQueda(Db, Sql, Valores);
 }
 
 // The printer's journal of payments (ArquivoPagamentosImpressora) summed by coupon.
@@ -293,59 +268,30 @@ TRodadaDaQueda RodaJanela(const QString& Pasta, TCenario Cenario, int Alvo, bool
                              {"PDV_QUEDA_RETOMADA", Retomada ? "1" : "0"}});
 }
 
-class QuedaContas : public TesteQueda {
+class QuedaContas : public TesteJanelaDaQueda {
 protected:
     // The till of the window's start: the shop's day with its movement opened, the
     // window's data, then the databases, the printer's state and the program folder's
     // files copied aside.
     void Guarda(TCenario Cenario)
     {
-        Origem = TesteAmbiente::PastaNova("queda-contas-origem");
-        PreparaJanela(Cenario, Conexao, ConexaoBalcao);
-        {
-            TDia dia(Virtual, Conexao);
-            dia.Liga();
-            delete FCaixa;
-            FCaixa = nullptr;
-        }
-        GuardaBancos(Origem);
-        QDir().mkpath(Origem + "programa");
-        QDir().mkpath(Origem + "C");
-        for (const QString& a : {Estado(), ArquivoPagamentosImpressora(PastaPrograma())})
-            QFile::copy(a, Origem + "programa/" + QFileInfo(a).fileName());
+        GuardaJanela(
+            "queda-contas", [&] { PreparaJanela(Cenario, Conexao, ConexaoBalcao); },
+            {Estado(), ArquivoPagamentosImpressora(PastaPrograma())});
     }
     // Kills a run at Ponto, starts the till again to finish it, and checks. A point past
     // the end of the run (Total about the window's count) is a whole run.
     void Ponto(TCenario Cenario, int Ponto, unsigned Semente, int Total = 0)
     {
-        SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
-                         .arg(Semente)
-                         .arg(Ponto)
-                         .toStdString());
-        const QString pasta = TesteAmbiente::PastaNova("queda-contas").chopped(1);
-        CopiaPastaDaQueda(Origem, pasta);
-        const TRodadaDaQueda morto = RodaJanela(pasta, Cenario, Ponto, false);
-        ASSERT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
-        if (morto.Saida == 0 && Total > 0)
-            EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10)
-                << "a janela mudou: atualize kPontosItemSemGtin ou kPontosContas";
-        if (morto.Saida == -1) {
-            const TRodadaDaQueda retomado = RodaJanela(pasta, Cenario, 0, true);
-            ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
-        }
-        {
-            QSqlDatabase db = BancoDados::AbreFirebird("QuedaContas", pasta + "/local.fdb");
-            QSqlDatabase balcao = BancoDados::AbreFirebird("QuedaContasBalcao", pasta + "/balcao.fdb");
-            SCOPED_TRACE(morto.Ponto.toStdString());
-            if (Cenario == cnItemSemGtin)
-                ConfereItemSemGtin(pasta + "/programa/", db, balcao);
-            else
-                ConfereContas(pasta + "/programa/", db);
-        }
-        QSqlDatabase::removeDatabase("QuedaContas");
-        QSqlDatabase::removeDatabase("QuedaContasBalcao");
-        if (!HasFailure())
-            TesteAmbiente::Apaga(pasta);
+        PontoDaJanela(
+            "queda-contas", Ponto, Semente, Total,
+            [Cenario](const QString& Pasta, int Alvo, bool Retomada) { return RodaJanela(Pasta, Cenario, Alvo, Retomada); },
+            [Cenario](const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao) {
+                if (Cenario == cnItemSemGtin)
+                    ConfereItemSemGtin(Pasta + "/programa/", Db, Balcao);
+                else
+                    ConfereContas(Pasta + "/programa/", Db);
+            });
     }
     // Points drawn from the seed over the points of a whole run of the window; each case
     // of the suite draws its own.
@@ -378,15 +324,7 @@ TEST(QuedaContasFilho, Joga)
     const bool retomada = qEnvironmentVariableIntValue("PDV_QUEDA_RETOMADA") != 0;
     JogaNoFilhoDaQueda(pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)), [&](TDia& Dia) {
         Dia.Liga();
-        const QList<TPasso> passos = PassosDaJanela(cenario);
-        for (int i = 0; i < passos.size() && !::testing::Test::HasFailure(); ++i) {
-            SCOPED_TRACE(passos[i].Nome);
-            PontosDeQueda::Passo(i);
-            if (retomada && passos[i].Feito(Dia))
-                continue;
-            passos[i].Acao(Dia);
-            EXPECT_TRUE(passos[i].Feito(Dia)) << "o passo não deixou seu efeito";
-        }
+        JogaPassosDaQueda(Dia, PassosDaJanela(cenario), retomada);
     });
 }
 

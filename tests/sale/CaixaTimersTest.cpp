@@ -45,7 +45,8 @@ protected:
         gRamoEmpresa = 0;
         gRZAutomatico.clear();
         gRZPendente.clear();
-        for (const char* f : {"vitem.txt", "urz.txt", "VC01.txt", "ZEmCurso.txt", "RegistrosZPendentes.txt"})
+        for (const char* f : {"vitem.txt", "vitem.venda", "CargaDaVenda.ini", "urz.txt", "VC01.txt", "ZEmCurso.txt",
+                              "RegistrosZPendentes.txt"})
             TesteAmbiente::Apaga(PastaPrograma() + f);
         TesteCaixa::TearDown();
     }
@@ -125,6 +126,9 @@ TEST_P(CaixaTimers, VendaExternaVendeItensEIniciaOEncerramento)
     FCaixa->Timer3Timer();
     EXPECT_EQ(dialogos.Pendentes(), 0);
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "vitem.txt"));
+    // Taken for the open sale, noted with it, until the sale is over.
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "vitem.venda"));
+    EXPECT_EQ(CargaDaVenda::Le().value_or(CargaDaVenda::TCarga()).IdVenda, gVendaCabecalho.Id);
     EXPECT_EQ(Cupom()->Itens()->Count(), 2);
     EXPECT_EQ(Linhas("select QUANTIDADE from ECF_VENDA_DETALHE order by ID"), QStringList({"2", "1.5"}));
     EXPECT_EQ(gCpfCnpjVitem, "123.456.789-09");
