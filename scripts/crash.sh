@@ -31,6 +31,13 @@ done
 # The windows of the sale with an item without GTIN, of the day end of the restaurant's accounts.
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
 for i in 0 1 2; do casos+=("Firebird/QuedaNFCe.*/$i"); done
+# The sale screen's loads and payment windows: a restaurant account sold by the timer, a
+# pre-sale and a DAV with a cancelled item, vitem.txt, a coupon closed before its sale was
+# stored (virtual printer and emulator), the cash receipts, a card without its vouchers.
+for t in ComandaPeloTimer PreVendaComItemCancelado DAVComItemCancelado VendaExterna CupomFechadoAntesDaVenda \
+         CupomFechadoAntesDaVendaNoEmulador Lancamentos CartaoSemPapelECupomMantido; do
+  for i in 0 1 2; do casos+=("Firebird/QuedaCarga.$t/$i"); done
+done
 
 # A filter can hold several tests, each playing its points.
 testes=0

@@ -1,6 +1,6 @@
 // The crash harness on the sale screen's loads and payment windows: a restaurant account
-// the sale screen's timer sells, a pre-sale with an item it cancelled, the external sale
-// file, a coupon the printer closed before its sale was stored (on the virtual printer,
+// the sale screen's timer sells, a pre-sale and a DAV with an item they cancelled, the
+// external sale file, a coupon the printer closed before its sale was stored (on the virtual printer,
 // which does not keep the coupon's payments, and on the plain-printer emulator, which
 // does), the cash receipts (top-up, withdrawal, settlement) and a card whose vouchers
 // cannot be printed on a printer that then refuses to cancel the coupon. A child process
@@ -10,8 +10,8 @@
 // finishes; the parent then checks that each document was sold once and that the
 // printer's coupons, payments and totals are the database's.
 //
-// PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (default 1; three
-// cases per window), PDV_QUEDA_PONTO replays one point.
+// PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (three cases per
+// window; without it, one point of the first case), PDV_QUEDA_PONTO replays one point.
 #include "Ambiente.h"
 #include "FilhoDaQueda.h"
 #include "TesteDia.h"
@@ -32,7 +32,16 @@ namespace {
 constexpr unsigned kSementeCarga = 20240317;
 constexpr int kCasosCarga = 3;
 
-enum TCenario { cnComanda, cnPreVenda, cnVendaExterna, cnCupomFechado, cnCupomFechadoEmulador, cnLancamentos, cnCartaoSemPapel };
+enum TCenario {
+    cnComanda,
+    cnPreVenda,
+    cnVendaExterna,
+    cnCupomFechado,
+    cnCupomFechadoEmulador,
+    cnLancamentos,
+    cnCartaoSemPapel,
+    cnDAV
+};
 
 // Each window: its points in a whole run (about), and whether it runs on the emulator.
 struct TJanela {
@@ -41,7 +50,7 @@ struct TJanela {
 };
 const TJanela& Janela(TCenario C)
 {
-    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true}, {39, false}, {40, false}};
+    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true}, {39, false}, {40, false}, {43, false}};
     return janelas[C];
 }
 
@@ -125,6 +134,22 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
                      t.Gtin, t.Nome});
         }
         return;
+    case cnDAV:
+        executa(Balcao,
+                "insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) values "
+                "(78, '0000000078', ?, '08:30:00', 'P', ?, '0000000078')",
+                {QDate(2024, 3, 15), TotalDocumento});
+        for (int i = 0; i < itens.size(); ++i) {
+            const TItemDocumento& t = itens[i];
+            const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
+            executa(Balcao,
+                    "insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+                    "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) values (78, '0000000078', ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?)",
+                    {QDate(2024, 3, 15), t.Produto, i + 1, t.Quantidade, t.Preco, QString::number(total, 'f', 2),
+                     t.Cancelado ? "S" : "N", t.Gtin, t.Nome});
+        }
+        return;
     case cnVendaExterna: {
         // The external sale: the three items (none cancelled: the file cannot), the
         // customer and the payment of their total.
@@ -206,6 +231,16 @@ TPasso Quitacao()
             [](TDia& D) { return D.Inteiro("select count(*) from ECF_SUPRIMENTO where VALOR = 20") > 0; }};
 }
 
+// A loaded document's step: done once its items are in the open sale (or it is sold).
+std::function<bool(TDia&)> DocumentoNaVenda()
+{
+    return [](TDia& D) {
+        return Finalizadas(D) > 0 ||
+               D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                         "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'A'") >= ItensDoDocumento().size();
+    };
+}
+
 // Two coffees paid with a card of 30,00 through the payment manager; the vouchers do not
 // print, the operator does not try again, and the printer refuses to cancel the coupon.
 TPasso CartaoSemPapel()
@@ -250,16 +285,13 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
     case cnComanda:
         return {VendaDoTimer("mesa 21 vendida pelo timer")};
     case cnPreVenda:
-        return {{"pré-venda 501", [](TDia&) { FCaixa->CarregaPreVenda("501"); },
-                 [](TDia& D) {
-                     return Finalizadas(D) > 0 ||
-                            D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
-                                      "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'A'") >= 3;
-                 }},
+        return {{"pré-venda 501", [](TDia&) { FCaixa->CarregaPreVenda("501"); }, DocumentoNaVenda()},
                 // 50,00 in cash with change (the sale day's first payment).
                 dia[5]};
     case cnVendaExterna:
         return {VendaDoTimer("vitem.txt vendido pelo timer")};
+    case cnDAV:
+        return {{"DAV 78", [](TDia&) { FCaixa->CarregaDAV("78"); }, DocumentoNaVenda()}, dia[5]};
     case cnCupomFechado:
     case cnCupomFechadoEmulador:
         // Rice and two soaps, 50,00 in cash with change.
@@ -267,7 +299,14 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
     case cnLancamentos:
         return {dia[1], dia[14], Quitacao()};
     case cnCartaoSemPapel:
-        return {dia[6], CartaoSemPapel()};
+        // Two coffees (the day's second sale, here the first).
+        return {{dia[6].Nome, dia[6].Acao,
+                 [](TDia& D) {
+                     return Finalizadas(D) > 0 ||
+                            D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                                      "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'A'") > 0;
+                 }},
+                CartaoSemPapel()};
     }
     return {};
 }
@@ -392,6 +431,12 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
                   QStringList{QString("1|") + TotalDocumento});
         break;
+    case cnDAV:
+        ConfereItensDoDocumento(Db, id, true);
+        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 78"), QStringList{"E|" + coo});
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
+                  QStringList{"1|50.00"});
+        break;
     case cnPreVenda:
         ConfereItensDoDocumento(Db, id, true);
         EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, CCF from PRE_VENDA_CABECALHO where ID = 501"), QStringList{"E|" + coo});
@@ -479,6 +524,11 @@ protected:
     // and checked.
     void Sorteia(TCenario Cenario)
     {
+        // The test command plays one point of each window (case 0); the other cases are
+        // for the long runs of scripts/crash.sh.
+        const QString caso = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (!qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") && caso.section('/', -1) != QLatin1String("0"))
+            GTEST_SKIP() << "só com PDV_QUEDA_PONTOS (scripts/crash.sh)";
         JogaPontosDaQueda(
             kSementeCarga, unsigned(100 * Cenario), Janela(Cenario).Pontos, [&] { Guarda(Cenario); },
             [&](int P, unsigned Semente, int Total) {
@@ -507,6 +557,8 @@ TEST_P(QuedaCarga, CupomFechadoAntesDaVendaNoEmulador) { Sorteia(cnCupomFechadoE
 TEST_P(QuedaCarga, Lancamentos) { Sorteia(cnLancamentos); }
 
 TEST_P(QuedaCarga, CartaoSemPapelECupomMantido) { Sorteia(cnCartaoSemPapel); }
+
+TEST_P(QuedaCarga, DAVComItemCancelado) { Sorteia(cnDAV); }
 
 // Cases side by side for the long runs (scripts/crash.sh); one point each by default.
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaCarga,
