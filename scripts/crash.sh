@@ -40,6 +40,13 @@ for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador PreVendasNaReducaoZ
          AbastecimentoNaVenda AbastecimentoNaVendaEmulador IntegracaoDasVendas; do
   for i in 0 1 2; do casos+=("Firebird/QuedaLote.$t/$i"); done
 done
+# The sale screen's loads and payment windows: a restaurant account sold by the timer, a
+# pre-sale and a DAV with a cancelled item, vitem.txt, a coupon closed before its sale was
+# stored (virtual printer and emulator), the cash receipts, a card without its vouchers.
+for t in ComandaPeloTimer PreVendaComItemCancelado DAVComItemCancelado VendaExterna CupomFechadoAntesDaVenda \
+         CupomFechadoAntesDaVendaNoEmulador Lancamentos CartaoSemPapelECupomMantido; do
+  for i in 0 1 2; do casos+=("Firebird/QuedaCarga.$t/$i"); done
+done
 
 # A filter can hold several tests, each playing its points.
 testes=0

@@ -74,6 +74,10 @@ public:
     // closed closes the account, never printed again; a coupon cancelled or never opened
     // takes its sale out and the account is issued again). Failures leave with the error.
     static void EmiteMESASPendentes(const QList<TContaPendente>& Contas);
+    // The account whose issue a stop interrupted (its note), followed on the printer as
+    // the next day end would, so that the sale and payment it left are in place before a
+    // movement is closed or a day's registers are written. Failures are logged.
+    static void ConcluiContaInterrompida();
 
     // Day end: the pending pre-sales ("P") of the back office dated before
     // DataMovimento, each taken for this till (one another till holds is left alone),

@@ -161,7 +161,8 @@ TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo)
         return dsNaoAberto;
     if (NumeroDoECF(ecf.NumCFC()) > Nota.Cancelados)
         return dsCancelado;
-    Ultimo = estado == estLivre && coo == Nota.Coo && ccf == Nota.Ccf;
+    // A printer past its fiscal day (requiring the Z) holds its last coupon closed too.
+    Ultimo = (estado == estLivre || estado == estRequerZ) && coo == Nota.Coo && ccf == Nota.Ccf;
     // A printer that takes no COO for a cancellation tells it by its last document.
     if (Ultimo) {
         const TZIVoECFTipoDocumento ultimo = ecf.TipoUltimoDocumento();
@@ -505,6 +506,15 @@ void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
             EmiteMESASPendentes(contas);
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "EmiteMesasPendentes" << E.what();
+    }
+}
+
+void TPreVendaController::ConcluiContaInterrompida()
+{
+    try {
+        ConcluiContaEmCurso();
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "ConcluiContaInterrompida" << E.what();
     }
 }
 

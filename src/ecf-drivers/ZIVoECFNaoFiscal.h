@@ -125,6 +125,8 @@ public:
     void MudaHorarioVerao(bool EHorarioVerao) override;
 
     // ---- readings, tables, information
+    // The last coupon's payments kept in the state file until the next document.
+    std::optional<QList<std::pair<QString, double>>> PagamentosUltimoCupom() override;
     void LeituraX() override;
     void ReducaoZ(const QDateTime& DataHora) override;
     void CarregaAliquotas() override;

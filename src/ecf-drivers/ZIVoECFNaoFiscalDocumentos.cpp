@@ -257,6 +257,19 @@ void TZIVoECFNaoFiscal::FechaCupom(const QByteArray& Observacao, int IndiceBMP)
     });
 }
 
+std::optional<QList<std::pair<QString, double>>> TZIVoECFNaoFiscal::PagamentosUltimoCupom()
+{
+    if (EstadoInterno() != estLivre || fsE.PagamentosCupom.isEmpty())
+        return std::nullopt;
+    QList<std::pair<QString, double>> pagamentos;
+    for (const TZIVoECFNaoFiscalPagamentoCupom& p : fsE.PagamentosCupom) {
+        if (p.PosFPG < 0 || p.PosFPG >= fsE.FormasPagamento.size())
+            return std::nullopt;
+        pagamentos.append({fsE.FormasPagamento.at(p.PosFPG).Indice, p.ValorPago});
+    }
+    return pagamentos;
+}
+
 void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
 {
     Q_UNUSED(NumCOOCancelar);

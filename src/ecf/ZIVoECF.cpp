@@ -462,6 +462,12 @@ TZIVoECFTipoDocumento TZIVoECF::TipoUltimoDocumento()
     return fsECF->TipoUltimoDocumento();
 }
 
+std::optional<QList<std::pair<QString, double>>> TZIVoECF::PagamentosUltimoCupom()
+{
+    RotuloSeLivre("PagamentosUltimoCupom");
+    return fsECF->PagamentosUltimoCupom();
+}
+
 QString TZIVoECF::CNPJ()
 {
     RotuloSeLivre("CNPJ");

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class TZIVoTagProcessor;
 class TZIVoRFD;
@@ -434,6 +435,9 @@ public:
     QDateTime DataMovimento();              // when free
     QDateTime DataHoraUltimaReducaoZ();     // when free
     TZIVoECFTipoDocumento TipoUltimoDocumento();  // when free
+    // When free: the last coupon's payments as the model keeps them (index of the payment
+    // method, amount; the change negative); none when the model cannot tell.
+    std::optional<QList<std::pair<QString, double>>> PagamentosUltimoCupom();
     QString CNPJ();                         // when free; trimmed
     QString IE();                           // when free; trimmed
     QString IM();                           // always; trimmed

@@ -385,6 +385,7 @@ bool TZIVoECFClass::Arredonda() { return false; }
 bool TZIVoECFClass::ChequePronto() { return true; }
 bool TZIVoECFClass::ParamDescontoISSQN() { return !Trim(IM()).isEmpty(); }
 TZIVoECFTipoDocumento TZIVoECFClass::TipoUltimoDocumento() { return docNenhum; }
+std::optional<QList<std::pair<QString, double>>> TZIVoECFClass::PagamentosUltimoCupom() { return std::nullopt; }
 void TZIVoECFClass::SetDecimaisPreco(int Valor) { fpDecimaisPreco = Valor; }
 void TZIVoECFClass::SetDecimaisQtd(int Valor) { fpDecimaisQtd = Valor; }
 

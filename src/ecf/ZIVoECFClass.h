@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "ZIVoECFDadosRZ.h"
 #include "ZIVoECFRegistros.h"
@@ -230,6 +232,10 @@ public:
     virtual bool ChequePronto();
     virtual bool ParamDescontoISSQN();
     virtual TZIVoECFTipoDocumento TipoUltimoDocumento();
+    // The payments of the last coupon (payment-method index, amount; the change given as
+    // a negative amount), when the model keeps them once the coupon is closed; none
+    // (the default) when it cannot tell.
+    virtual std::optional<QList<std::pair<QString, double>>> PagamentosUltimoCupom();
     virtual void SetDecimaisPreco(int Valor);
     virtual void SetDecimaisQtd(int Valor);
 

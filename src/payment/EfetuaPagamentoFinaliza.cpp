@@ -152,7 +152,7 @@ void TFEfetuaPagamento::FinalizaVenda()
         ZIVoTEFD->FinalizarCupom();
         if (VendaConcluida && !ZIVoTEFD->RespostasPendentes().Vazia()) {
             if (GravaVendaFinalizada())
-                gravada = true;
+                gravada = FVendaGravada = true;
             else
                 naoGravada = true;
         }
@@ -171,11 +171,9 @@ void TFEfetuaPagamento::FinalizaVenda()
         if (gravada && VendaConcluida)
             Protegido("ConfirmarTransacoesPendentes", [this] { ZIVoTEFD->ConfirmarTransacoesPendentes(true); });
     }
-    if (gravada && !VendaConcluida) {
-        // The vouchers could not be printed and the coupon was cancelled with its cards
-        // undone: the sale already stored is cancelled with its payments.
-        Protegido("CancelaVenda", [] { TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe); });
-    }
+    // The vouchers could not be printed: the sale already stored was cancelled with its
+    // coupon (opeCancelaCupom), or stays finished with it.
+    FVendaGravada = false;
 
     TVendaCabecalhoVO& v = gVendaCabecalho;
     if (naoGravada || (VendaConcluida && !gravada && !GravaVendaFinalizada())) {

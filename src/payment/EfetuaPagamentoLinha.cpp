@@ -15,6 +15,7 @@
 #include "TabelaMemoria.h"
 #include "Relogio.h"
 #include "TipoPagamentoController.h"
+#include "UCaixa.h"
 #include "UCheques.h"
 #include "UParcelamento.h"
 #include "UDataModule.h"
@@ -252,6 +253,8 @@ void TFEfetuaPagamento::botaoSimClick()
         return;
     }
     const Currency valor = ValorDigitado();
+    if (!PagamentoDoCupomFechado(tipo, valor))
+        return;
     TEFF = QStringLiteral("N");
     const bool tipoCartao = tipo.TEF == QLatin1String("S");
 
@@ -530,37 +533,43 @@ void TFEfetuaPagamento::AnotaPagamentos()
 
 void TFEfetuaPagamento::EsquecePagamentosAnotados() { QFile::remove(ArquivoPagamentosAnotados()); }
 
-void TFEfetuaPagamento::RetomaPagamentosNaImpressora()
+namespace {
+
+// The rows noted for sale IdVenda's coupon COO, in the printer's order: payment type and
+// amount. None when the note is missing or of another sale or coupon.
+std::optional<QList<std::pair<int, Currency>>> LinhasAnotadas(int IdVenda, int COO)
 {
-    FLinhasNaImpressora.clear();
-    FRetomado = Currency();
-    const Currency livre = PagoAoAbrirLivre();
-    if (livre <= Currency() || !QFile::exists(ArquivoPagamentosAnotados()))
-        return;
     QFile f(ArquivoPagamentosAnotados());
     if (!f.open(QIODevice::ReadOnly))
-        return;
+        return std::nullopt;
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    int coo = 0, ccf = 0, gnf = 0;
-    try {
-        TZIVoECF& ecf = *FDataModule->ZIVoECF;
-        coo = Contador(ecf.NumCupom());
-        ccf = Contador(ecf.NumCCF());
-        gnf = Contador(ecf.NumGNF());
-    } catch (const std::exception& e) {
-        qCWarning(lcEfetuaPagamento) << "RetomaPagamentosNaImpressora:" << MensagemDe(e);
-        return;
-    }
     // Another sale's or another coupon's rows are no part of this one.
-    if (linhas.isEmpty() || linhas.first() != QString::number(IdVenda) + u' ' + QString::number(coo))
-        return;
-    const QString teff = TEFF;
-    TEFF = QStringLiteral("N");
+    if (linhas.isEmpty() || linhas.first() != QString::number(IdVenda) + u' ' + QString::number(COO))
+        return std::nullopt;
+    QList<std::pair<int, Currency>> r;
     for (const QString& l : linhas.mid(1)) {
         bool ok = false;
         const int idTipo = l.section(u' ', 0, 0).toInt(&ok);
         Currency valor;
-        if (!ok || !Currency::TryFromString(l.section(u' ', 1, 1), valor) || FRetomado + valor > livre)
+        if (!ok || !Currency::TryFromString(l.section(u' ', 1, 1), valor))
+            break;
+        r.append({idTipo, valor});
+    }
+    return r;
+}
+
+// The rows of a closed coupon are all on the printer: no paid total limits them.
+Currency SemLimite() { return Currency::FromInt(1000000000); }
+
+}  // namespace
+
+void TFEfetuaPagamento::DevolveLinhas(const QList<std::pair<int, Currency>>& Linhas, Currency Limite, int COO, int CCF,
+                                      int GNF)
+{
+    const QString teff = TEFF;
+    TEFF = QStringLiteral("N");
+    for (const auto& [idTipo, valor] : Linhas) {
+        if (FRetomado + valor > Limite)
             break;
         const auto tipo = std::find_if(ListaTipoPagamento.cbegin(), ListaTipoPagamento.cend(),
                                        [idTipo](const TTipoPagamentoVO& T) { return T.Id == idTipo; });
@@ -570,7 +579,7 @@ void TFEfetuaPagamento::RetomaPagamentosNaImpressora()
         TTotalTipoPagamentoVO pagamento;
         const int escolhido = ComboTipoPagamento->currentIndex();
         ComboTipoPagamento->setCurrentIndex(int(tipo - ListaTipoPagamento.cbegin()));
-        RegistraLinha(*tipo, valor, coo, ccf, gnf, pagamento);
+        RegistraLinha(*tipo, valor, COO, CCF, GNF, pagamento);
         ComboTipoPagamento->setCurrentIndex(escolhido);
         FLinhasNaImpressora.append({id, {idTipo, valor}});
         FRetomado += valor;
@@ -582,4 +591,112 @@ void TFEfetuaPagamento::RetomaPagamentosNaImpressora()
     // Everything was paid before the stop: the sale finishes as after its last line.
     if (SaldoRestante <= Currency() && !FFechada)
         FinalizaVenda();
+}
+
+void TFEfetuaPagamento::RetomaPagamentosNaImpressora()
+{
+    FLinhasNaImpressora.clear();
+    FRetomado = Currency();
+    FPagamentosDoCupom.reset();
+    int coo = 0, ccf = 0, gnf = 0;
+    const bool fechado = FCaixa && IdVenda > 0 && FCaixa->CupomFechadoNaRetomada == IdVenda;
+    const Currency livre = PagoAoAbrirLivre();
+    if (!fechado && (livre <= Currency() || !QFile::exists(ArquivoPagamentosAnotados())))
+        return;
+    try {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        coo = Contador(ecf.NumCupom());
+        ccf = Contador(ecf.NumCCF());
+        gnf = Contador(ecf.NumGNF());
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "RetomaPagamentosNaImpressora:" << MensagemDe(e);
+        return;
+    }
+    if (fechado) {
+        RetomaCupomFechado(coo, ccf, gnf);
+        return;
+    }
+    if (const std::optional<QList<std::pair<int, Currency>>> linhas = LinhasAnotadas(IdVenda, coo))
+        DevolveLinhas(*linhas, livre, coo, ccf, gnf);
+}
+
+void TFEfetuaPagamento::RetomaCupomFechado(int COO, int CCF, int GNF)
+{
+    // What the printer printed, where the model keeps the last coupon's payments.
+    std::optional<QList<std::pair<int, Currency>>> impressos;
+    try {
+        if (const auto lidos = FDataModule->ZIVoECF->PagamentosUltimoCupom()) {
+            QList<std::pair<int, Currency>> linhas;
+            for (const auto& [indice, valor] : *lidos) {
+                if (valor <= 0)
+                    continue;  // the change
+                const auto tipo = std::find_if(ListaTipoPagamento.cbegin(), ListaTipoPagamento.cend(),
+                                               [&indice](const TTipoPagamentoVO& T) {
+                                                   return T.TEF != QLatin1String("S") &&
+                                                          T.Codigo.trimmed().toInt() == indice.trimmed().toInt();
+                                               });
+                if (tipo == ListaTipoPagamento.cend()) {
+                    linhas.clear();
+                    break;
+                }
+                linhas.append({tipo->Id, Currency::FromString(QString::number(valor, 'f', 2))});
+            }
+            if (!linhas.isEmpty())
+                impressos = linhas;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "PagamentosUltimoCupom:" << MensagemDe(e);
+    }
+    if (impressos) {
+        qCInfo(lcEfetuaPagamento) << "cupom" << COO << "fechado antes da gravação: pagamentos lidos da impressora";
+        DevolveLinhas(*impressos, SemLimite(), COO, CCF, GNF);
+        return;
+    }
+    // Otherwise the rows noted before they went to the printer, shown to the operator to
+    // be checked on the printed coupon; refused, only these same amounts are taken.
+    const std::optional<QList<std::pair<int, Currency>>> anotadas = LinhasAnotadas(IdVenda, COO);
+    if (!anotadas || anotadas->isEmpty())
+        return;
+    QStringList texto;
+    for (const auto& [idTipo, valor] : *anotadas) {
+        const auto tipo = std::find_if(ListaTipoPagamento.cbegin(), ListaTipoPagamento.cend(),
+                                       [idTipo = idTipo](const TTipoPagamentoVO& T) { return T.Id == idTipo; });
+        texto << (tipo == ListaTipoPagamento.cend() ? QString::number(idTipo) : tipo->Descricao) + u' ' +
+                     FormatCurr(QStringLiteral("#,##0.00"), valor);
+    }
+    FPagamentosDoCupom = *anotadas;
+    if (Dialogs::Pergunta(QStringLiteral("O cupom nº %1 foi fechado pela impressora antes de a venda ser gravada, com "
+                                         "os pagamentos:\r\n%2\r\n\r\nSão estes os pagamentos impressos no cupom?")
+                              .arg(COO)
+                              .arg(texto.join(QStringLiteral("\r\n")))))
+        DevolveLinhas(*anotadas, SemLimite(), COO, CCF, GNF);
+}
+
+bool TFEfetuaPagamento::PagamentoDoCupomFechado(const TTipoPagamentoVO& Tipo, Currency Valor)
+{
+    if (!FPagamentosDoCupom)
+        return true;
+    // The printed rows not yet among the screen's lines.
+    QList<std::pair<int, Currency>> restantes = *FPagamentosDoCupom;
+    TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
+    const int atual = t.Linha();
+    for (t.First(); !t.Eof(); t.Next()) {
+        const std::pair<int, Currency> linha{t.Valor(QStringLiteral("ID_ECF_TIPO_PAGAMENTO")).toInt(),
+                                             Currency::FromString(t.Valor(QStringLiteral("VALOR")).toString())};
+        restantes.removeOne(linha);
+    }
+    t.Posiciona(atual);
+    if (restantes.contains(std::pair<int, Currency>{Tipo.Id, Valor}))
+        return true;
+    QStringList texto;
+    for (const auto& [idTipo, valor] : restantes)
+        for (const TTipoPagamentoVO& tipo : ListaTipoPagamento)
+            if (tipo.Id == idTipo)
+                texto << tipo.Descricao + u' ' + FormatCurr(QStringLiteral("#,##0.00"), valor);
+    Dialogs::Informacao(QStringLiteral("O cupom já foi fechado pela impressora: informe os pagamentos impressos nele "
+                                       "(%1).")
+                            .arg(texto.join(QStringLiteral(", "))));
+    EscondeConfirmacao();
+    FocaTipoPagamento();
+    return false;
 }

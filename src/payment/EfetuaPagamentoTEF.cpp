@@ -136,6 +136,22 @@ void TFEfetuaPagamento::ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoT
         });
         break;
     case opeCancelaCupom:
+        RetornoECF = 1;
+        if (FVendaGravada) {
+            // The coupon closed and its sale stored (its card vouchers could not be
+            // printed): cancelled as the last coupon, on the printer under its note and
+            // then in the database. A printer that keeps the coupon keeps the sale
+            // finished, and its cards are confirmed instead of undone.
+            CupomCancelado = TVendaController::CancelaVendaAnterior();
+            VendaConcluida = !CupomCancelado;
+            if (!CupomCancelado) {
+                qCWarning(lcEfetuaPagamento) << "opeCancelaCupom: o cupom" << gVendaCabecalho.COO << "não foi cancelado";
+                ZIVoTEFD->ConfirmarTransacoesPendentes(true);
+                Dialogs::Informacao(QStringLiteral("Não foi possível cancelar o cupom fiscal: a venda permanece "
+                                                   "finalizada e o cartão foi confirmado, sem os comprovantes."));
+            }
+            break;
+        }
         VendaConcluida = false;
         try {
             UECF::EcfCancelaCupom();
@@ -144,7 +160,6 @@ void TFEfetuaPagamento::ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoT
             qCWarning(lcEfetuaPagamento) << "opeCancelaCupom" << e.what();
             CupomCancelado = false;
         }
-        RetornoECF = 1;
         break;
     case opeImprimePagamentos:
         Comanda("opeImprimePagamentos", RetornoECF, [&] {

@@ -202,6 +202,8 @@ private:
     bool GravaVendaConcluida();
     bool FAtivada = false;
     bool FFechada = false;
+    // The coupon closed and the sale stored with its cards, until their vouchers print.
+    bool FVendaGravada = false;
     bool FPagamentosImpressos = false;
     // What the printer had been paid when this screen first registered its own payments.
     std::optional<Currency> FPagoAntesDosPagamentos;
@@ -219,6 +221,19 @@ private:
     void AnotaPagamentos();
     void RetomaPagamentosNaImpressora();
     static void EsquecePagamentosAnotados();
+    // The lines Linhas (payment type, amount) given back as registered on the printer
+    // (counted while their sum stays within Limite); the sale finishes when they cover it.
+    void DevolveLinhas(const QList<std::pair<int, Currency>>& Linhas, Currency Limite, int COO, int CCF, int GNF);
+    // A resumed sale whose coupon the printer closed before the sale was stored: its
+    // payments are those the printer printed, read from it where the model keeps them
+    // (the sale then finishes with them); otherwise the rows noted before they went out
+    // are shown to the operator to be checked on the printed coupon, and only those same
+    // amounts are taken (PagamentoDoCupomFechado).
+    void RetomaCupomFechado(int COO, int CCF, int GNF);
+    // False (the refusal shown) when the coupon was closed with other payments than a
+    // line of Tipo and Valor.
+    bool PagamentoDoCupomFechado(const TTipoPagamentoVO& Tipo, Currency Valor);
+    std::optional<QList<std::pair<int, Currency>>> FPagamentosDoCupom;
     // The lines given back (their IDT) in the printer's order with their type and amount,
     // and their sum.
     QList<std::pair<int, std::pair<int, Currency>>> FLinhasNaImpressora;

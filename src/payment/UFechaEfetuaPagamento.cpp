@@ -2,7 +2,6 @@
 
 #include "BibliotecaBanco.h"
 #include "Caminhos.h"
-#include "ComandaController.h"
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
 #include "Formatacao.h"
@@ -12,7 +11,6 @@
 #include "Relogio.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
-#include "UPAF.h"
 #include "ZIVoECF.h"
 
 #include <QHBoxLayout>
@@ -58,13 +56,9 @@ TFFechaEfetuaPagamento::~TFFechaEfetuaPagamento() = default;
 
 void TFFechaEfetuaPagamento::FechaComanda()
 {
-    TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    const QString coo = ecf.NumCOO();
-    const QString serie = ecf.NumSerie();
+    // The account closed with the sale, in the transaction that stored it
+    // (TFCaixa::FechaCargaDaVenda): only the sale screen's fields are left.
     TFCaixa& c = *FCaixa;
-    TComandaController::FechaComanda(c.TIPOCOMANDA, c.IDEMPRESACOM, c.ID_COMANDA, coo, serie, false);
-    UPAF::GravaRegistroS2(c.IDEMPRESACOM, c.TIPOCOMANDA, c.ID_COMANDA, QStringLiteral("NAO"), serie, coo);
-    TComandaController::ApagaItensComanda(c.TIPOCOMANDA, c.IDEMPRESACOM, c.ID_COMANDA);
     c.ID_COMANDA.clear();
     c.IDEMPRESACOM.clear();
     c.TIPOCOMANDA.clear();

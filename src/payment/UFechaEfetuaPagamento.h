@@ -47,8 +47,8 @@ protected:
     void mousePressEvent(QMouseEvent* Evento) override;
 
 private:
-    // The closed restaurant account: closed with the coupon, its S2 row, its items
-    // and payments deleted, the sale screen's account fields cleared.
+    // The restaurant account closed with the sale (its coupon, S2 row, items and
+    // payments, in the sale's own transaction): the sale screen's account fields cleared.
     void FechaComanda();
     // The REGISTROH2 row of the change given on a card sale.
     void GravaRegistroH2(int COOVenda, int CCFVenda);

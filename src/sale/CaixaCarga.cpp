@@ -2,7 +2,10 @@
 // hidden triggers through which other screens hand documents to the sale screen.
 #include "UCaixa.h"
 
+#include "ArquivoSeguro.h"
 #include "BibliotecaBanco.h"
+#include "Caminhos.h"
+#include "ComandaController.h"
 #include "ConsultaBanco.h"
 #include "DAVController.h"
 #include "Dialogs.h"
@@ -13,17 +16,22 @@
 #include "ProdutoVO.h"
 #include "UDataModule.h"
 #include "UECF.h"
+#include "UPAF.h"
 #include "VendaController.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,21 +51,40 @@ void FocaCodigo(QLineEdit* Campo)
     }
 }
 
-// A document item just sold: its sums, and when the document cancelled it, the item
-// cancelled at once on the printer and in the database, its tape lines, and the sums back.
-void SomaECancela(TFCaixa& Caixa, bool Cancelado)
+// The item just sold or found live (gVendaDetalhe, printer number N) cancelled on the
+// printer under the pending-operation note and in the database, its tape lines, and the
+// sums back.
+void CancelaECorrige(TFCaixa& Caixa, int N)
 {
-    Caixa.SomaItem(1);
-    Caixa.AtualizaTotais();
-    if (!Cancelado)
-        return;
-    UECF::EcfCancelaItem(gNumeroItem);
-    TVendaController::CancelaItem(gVendaDetalhe);
+    Caixa.CancelaItemVendido(gVendaDetalhe, N);
     Caixa.ImprimeItemCanceladoBobina();
     Caixa.SomaItem(-1);
     Caixa.Bobina->setCurrentRow(Caixa.Bobina->count() - 1);
     Caixa.AtualizaTotais();
 }
+
+// A document item just sold: its sums, and when the document cancelled it, the item
+// cancelled at once.
+void SomaECancela(TFCaixa& Caixa, bool Cancelado)
+{
+    Caixa.SomaItem(1);
+    Caixa.AtualizaTotais();
+    if (Cancelado)
+        CancelaECorrige(Caixa, gNumeroItem);
+}
+
+// Which items of a loaded document (its order) the document cancelled.
+template <class TItem>
+QList<bool> CanceladosDoDocumento(const QList<TItem>& Itens)
+{
+    QList<bool> cancelados;
+    for (const TItem& i : Itens)
+        cancelados << (i.Cancelado == QLatin1String("S"));
+    return cancelados;
+}
+
+// The items of the open sale in the order they were sold, cancelled ones too.
+qsizetype ItensVendidos() { return TVendaController::ItensDaVendaAberta().size(); }
 
 }  // namespace
 
@@ -68,16 +95,38 @@ void TFCaixa::CarregaPreVenda(const QString& Numero)
         Dialogs::Informacao(QStringLiteral("Pré-Venda inexistente ou já efetivada/mesclada."));
         return;
     }
+    // The pre-sales (and the hand-over list that named them) go with the sale's note
+    // before its first item; the first one into its header.
+    CargaDaVenda::TCarga carga;
+    carga.Tipo = CargaDaVenda::TTipo::PreVenda;
+    carga.PreVendas = Numero;
+    if (!gListaPreVendas.isEmpty() && Numero == gListaPreVendas.join(u'|'))
+        carga.ListaPreVendas = gListaPreVendas;
+    else
+        carga.ListaComandas = gListaComandas;
+    FCarga = carga;
     IniciaVenda();
     gEstadoTerminal = 1;
     gVendaCabecalho.IdPreVenda = itens->first().IdPreVenda;
+    TVendaController::GravaPreVendaDaVenda(gVendaCabecalho.Id, gVendaCabecalho.IdPreVenda);
     if (gVendaCabecalho.Desconto > Currency()) {
         LabelDescontoAcrescimo->setText(FormatCurr(QStringLiteral("#,##0.00"), gVendaCabecalho.Desconto));
         LabelDescontoAcrescimo->show();
     } else {
         LabelDescontoAcrescimo->hide();
     }
-    for (const TPreVendaDetalheVO& item : *itens) {
+    if (!VendeItensDaPreVenda(*itens, 0))
+        return;
+    if (gAcrescimo > Currency() || gDesconto > Currency())
+        LabelDescontoAcrescimo->show();
+    FocaCodigo(editCodigo);
+    gEstadoTerminal = 1;
+}
+
+bool TFCaixa::VendeItensDaPreVenda(const QList<TPreVendaDetalheVO>& Itens, qsizetype Primeiro)
+{
+    for (qsizetype i = Primeiro; i < Itens.size(); ++i) {
+        const TPreVendaDetalheVO& item = Itens[i];
         gProduto = TProdutoController::Consulta(item.GtinProduto, 2).value_or(TProdutoVO());
         if (gProduto.Id == 0) {
             Biblioteca::ImportaProdutoRetaguarda(item.GtinProduto);
@@ -86,7 +135,7 @@ void TFCaixa::CarregaPreVenda(const QString& Numero)
         if (gProduto.Id == 0) {
             Dialogs::Mensagem(QStringLiteral("O Produto com o Código: ") + item.GtinProduto + QStringLiteral(" Não Existe..."),
                               Dialogs::TituloAviso, Dialogs::icAviso);
-            return;
+            return false;
         }
         gVendaDetalhe = TVendaDetalheVO();
         gVendaDetalhe.Quantidade = item.Quantidade;
@@ -99,10 +148,7 @@ void TFCaixa::CarregaPreVenda(const QString& Numero)
         SomaECancela(*this, item.Cancelado == QLatin1String("S"));
     }
     Bobina->setCurrentRow(Bobina->count() - 1);
-    if (gAcrescimo > Currency() || gDesconto > Currency())
-        LabelDescontoAcrescimo->show();
-    FocaCodigo(editCodigo);
-    gEstadoTerminal = 1;
+    return true;
 }
 
 void TFCaixa::CarregaDAV(const QString& Numero)
@@ -126,8 +172,11 @@ void TFCaixa::CompletaDAVInterrompido()
     if (gVendaCabecalho.IdDAV == 0)
         return;
     const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(QString::number(gVendaCabecalho.IdDAV));
-    const qsizetype vendidos = TVendaController::ItensDaVendaAberta().size();
-    if (!itens || vendidos >= itens->size())
+    if (!itens)
+        return;
+    CancelaItensDaCarga(CanceladosDoDocumento(*itens));
+    const qsizetype vendidos = ItensVendidos();
+    if (vendidos >= itens->size())
         return;
     const int estado = gEstadoTerminal;
     gEstadoTerminal = 2;
@@ -256,4 +305,142 @@ void TFCaixa::CheckBox3Click()
     CheckBox3->setChecked(false);
     if (gOrigemChamada == QLatin1String("MESA"))
         gOrigemChamada.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The document the open sale is loaded from, noted with it (CargaDaVenda).
+
+void TFCaixa::AnotaCargaDaVenda()
+{
+    // Only a load set for this sale: what an earlier sale left goes.
+    if (!FCarga || FCarga->IdVenda != 0 || gVendaCabecalho.Id <= 0) {
+        FCarga.reset();
+        return;
+    }
+    FCarga->IdVenda = gVendaCabecalho.Id;
+    try {
+        CargaDaVenda::Anota(*FCarga);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "CargaDaVenda:" << e.what();
+    }
+}
+
+void TFCaixa::CancelaItensDaCarga(const QList<bool>& Cancelados)
+{
+    const QList<TVendaDetalheVO> vendidos = TVendaController::ItensDaVendaAberta();
+    for (qsizetype i = 0; i < vendidos.size() && i < Cancelados.size(); ++i) {
+        if (!Cancelados[i] || vendidos[i].Cancelado == QLatin1String("S"))
+            continue;
+        const auto achado = std::find_if(gListaVendaDetalhe.cbegin(), gListaVendaDetalhe.cend(),
+                                         [&](const TVendaDetalheVO& v) { return v.Id == vendidos[i].Id; });
+        if (achado == gListaVendaDetalhe.cend())
+            continue;
+        gVendaDetalhe = *achado;
+        CancelaECorrige(*this, achado->Item);
+    }
+}
+
+void TFCaixa::CompletaCargaInterrompida()
+{
+    const std::optional<CargaDaVenda::TCarga> nota = CargaDaVenda::Le();
+    if (!nota || nota->IdVenda != gVendaCabecalho.Id)
+        return;
+    FCarga = nota;
+    switch (nota->Tipo) {
+    case CargaDaVenda::TTipo::Comanda: {
+        ID_COMANDA = QString::number(nota->IdComanda);
+        TIPOCOMANDA = nota->TipoComanda;
+        IDEMPRESACOM = QString::number(nota->IdEmpresa);
+        QList<bool> cancelados;
+        ItensDaComanda(ItensVendidos(), &cancelados);
+        CancelaItensDaCarga(cancelados);
+        btInserirItensClick();
+        AtualizaTotais();
+        PagamentosDaComanda();
+        break;
+    }
+    case CargaDaVenda::TTipo::PreVenda: {
+        gListaPreVendas = nota->ListaPreVendas;
+        gVendaDePreVendas = gListaPreVendas.isEmpty() ? 0 : 1;
+        gListaComandas = nota->ListaComandas;
+        gVendaDeComandas = gListaComandas.isEmpty() ? 0 : 1;
+        const std::optional<QList<TPreVendaDetalheVO>> itens = TPreVendaController::CarregaPreVenda(nota->PreVendas);
+        if (!itens)
+            break;
+        CancelaItensDaCarga(CanceladosDoDocumento(*itens));
+        if (const qsizetype vendidos = ItensVendidos(); vendidos < itens->size())
+            VendeItensDaPreVenda(*itens, vendidos);
+        break;
+    }
+    case CargaDaVenda::TTipo::VendaExterna:
+        LeVendaExterna(int(ItensVendidos()), false);
+        break;
+    }
+    // The payments the load brought are entered when the payment screen opens.
+    EMITEAUTO = QStringLiteral("SIM");
+    FocaCodigo(editCodigo);
+}
+
+void TFCaixa::AcertaCargaDaVenda()
+{
+    const QString tomado = CargaDaVenda::ArquivoVendaExterna();
+    const std::optional<CargaDaVenda::TCarga> nota = CargaDaVenda::Le();
+    if (nota && gEstadoTerminal == 1 && gVendaCabecalho.Id == nota->IdVenda)
+        return;
+    bool devolve = QFile::exists(tomado);
+    if (nota) {
+        // The sale is over: a finished or cancelled one took its external file, which goes;
+        // one that never stored an item took nothing of it.
+        if (nota->Tipo == CargaDaVenda::TTipo::VendaExterna) {
+            const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::RetornaDetalheDaUltimaVenda(nota->IdVenda);
+            devolve = devolve && itens && itens->isEmpty();
+            if (!devolve)
+                QFile::remove(tomado);
+        }
+        CargaDaVenda::Esquece();
+    }
+    FCarga.reset();
+    const QString arquivo = CaminhoLocal(QStringLiteral("vitem.txt"));
+    if (devolve && !QFile::exists(arquivo) && QFile::rename(tomado, arquivo))
+        SincronizaPasta(arquivo);
+}
+
+void TFCaixa::FechaCargaDaVenda(const TVendaCabecalhoVO& Venda)
+{
+    if (!FCarga || FCarga->IdVenda != Venda.Id || FCarga->Tipo != CargaDaVenda::TTipo::Comanda)
+        return;
+    // An account no longer there (removed by the ordering program) has nothing to close.
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q,
+                           QStringLiteral("select count(*) from COMANDA_CABECALHO where TIPO_COMANDA = ? and "
+                                          "ID_EMPRESA = ? and ID = ?"),
+                           {FCarga->TipoComanda, FCarga->IdEmpresa, FCarga->IdComanda});
+    if (!q.next() || q.value(0).toInt() == 0) {
+        qWarning().noquote() << "Comanda" << FCarga->IdComanda << "não encontrada ao fechar a venda" << Venda.Id;
+        return;
+    }
+    q.finish();
+    const QString serie = FDataModule->ZIVoECF->NumSerie();
+    const QString coo = QString::number(Venda.COO);
+    const QString empresa = QString::number(FCarga->IdEmpresa), id = QString::number(FCarga->IdComanda);
+    TComandaController::FechaComanda(FCarga->TipoComanda, empresa, id, coo, serie, false);
+    UPAF::GravaRegistroS2(empresa, FCarga->TipoComanda, id, QStringLiteral("NAO"), serie, coo);
+    TComandaController::ApagaItensComanda(FCarga->TipoComanda, empresa, id);
+}
+
+void TFCaixa::EsqueceCargaDaVenda()
+{
+    if (!FCarga)
+        return;
+    if (FCarga->Tipo == CargaDaVenda::TTipo::Comanda) {
+        ID_COMANDA.clear();
+        TIPOCOMANDA.clear();
+        IDEMPRESACOM.clear();
+        BARREST.clear();
+    }
+    if (FCarga->Tipo == CargaDaVenda::TTipo::VendaExterna)
+        QFile::remove(CargaDaVenda::ArquivoVendaExterna());
+    if (FCarga->IdVenda != 0)
+        CargaDaVenda::Esquece();
+    FCarga.reset();
 }

@@ -69,6 +69,16 @@ void CancelaItemNaImpressora(const TVendaDetalheVO& Item, int N)
 
 }  // namespace
 
+void TFCaixa::CancelaItemVendido(TVendaDetalheVO& Item, int N)
+{
+    // A cancellation the printer already did (its reply lost) is not sent again.
+    if (!OperacaoPendente::JaFeita(OperacaoPendente::TTipo::Item, gVendaCabecalho.Id, Item.Id))
+        CancelaItemNaImpressora(Item, N);
+    Item.Cancelado = QStringLiteral("S");
+    TVendaController::CancelaItem(Item);
+    OperacaoPendente::Esquece();
+}
+
 void TFCaixa::CancelaItem()
 {
     if (gEstadoTerminal == 3) {
@@ -106,13 +116,8 @@ void TFCaixa::CancelaItem()
         return;
     }
     gVendaDetalhe = item;
-    // A cancellation the printer already did (its reply lost) is not sent again.
-    if (!OperacaoPendente::JaFeita(OperacaoPendente::TTipo::Item, gVendaCabecalho.Id, item.Id))
-        CancelaItemNaImpressora(item, n);
-    gVendaDetalhe.Cancelado = QStringLiteral("S");
     gVendaDetalhe.CANCELAITEM = QStringLiteral("S");
-    TVendaController::CancelaItem(gVendaDetalhe);
-    OperacaoPendente::Esquece();
+    CancelaItemVendido(gVendaDetalhe, n);
     item = gVendaDetalhe;
     ImprimeItemCanceladoBobina();
     SomaItem(-1);
@@ -158,6 +163,7 @@ void TFCaixa::CancelaCupom()
         gEstadoTerminal = 0;
         if (!ID_COMANDA.isEmpty() && !LiberaComanda())
             return;
+        EsqueceCargaDaVenda();
         TelaPadrao(1);
     } else if (gEstadoTerminal == 0) {
         if (!Dialogs::Pergunta(QStringLiteral("Deseja cancelar o cupom anterior?")))
@@ -331,6 +337,7 @@ void TFCaixa::ConcluiEncerramentoVenda(bool Encerra)
     } catch (...) {
         erro = std::current_exception();
     }
+    EsqueceCargaDaVenda();
     if (gVendaDePreVendas == 1)
         gListaPreVendas.clear();
     if (gVendaDeComandas == 1)

@@ -158,6 +158,7 @@ void TFCaixa::Timer2Timer()
                 ExportaParaRetaguarda(QString(), 2);
             ConcluiLancamentoPendente();
             VerificaVendaAberta();
+            AcertaCargaDaVenda();
         } catch (...) {
             MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
         }
@@ -289,12 +290,16 @@ bool TFCaixa::VerificaVendaAberta()
     if (!itens || itens->isEmpty())
         return false;
     gListaVendaDetalhe = *itens;
-    bool reabriu = false;
-    if (EstadoECF() == QLatin1String("Livre") && !CupomDaVendaFechado()) {
-        gCliente = std::make_unique<TClienteVO>();
-        gCliente->CpfOuCnpj = gListaVendaDetalhe.first().IdentificacaoCliente;
-        UECF::EcfAbreCupom(gCliente->CpfOuCnpj, QString(), QString());
-        reabriu = true;
+    bool reabriu = false, fechado = false;
+    CupomFechadoNaRetomada = 0;
+    if (EstadoECF() == QLatin1String("Livre")) {
+        fechado = CupomDaVendaFechado();
+        if (!fechado) {
+            gCliente = std::make_unique<TClienteVO>();
+            gCliente->CpfOuCnpj = gListaVendaDetalhe.first().IdentificacaoCliente;
+            UECF::EcfAbreCupom(gCliente->CpfOuCnpj, QString(), QString());
+            reabriu = true;
+        }
     }
     ImprimeCabecalhoBobina();
     ParametrosIniciaisVenda();
@@ -305,6 +310,8 @@ bool TFCaixa::VerificaVendaAberta()
     gDesconto = gVendaCabecalho.Desconto;
     gAcrescimo = gVendaCabecalho.Acrescimo;
     FDescontoGravado = {gVendaCabecalho.Id, gVendaCabecalho.Desconto, gVendaCabecalho.Acrescimo};
+    if (fechado)
+        CupomFechadoNaRetomada = gVendaCabecalho.Id;
     MostraStatus(QStringLiteral("Venda recuperada em andamento.."));
 
     if (reabriu) {
@@ -359,6 +366,7 @@ bool TFCaixa::VerificaVendaAberta()
         Bobina->setCurrentRow(Bobina->count() - 1);
     editCodigo->setFocus();
     gEstadoTerminal = 1;
+    CompletaCargaInterrompida();
     return true;
 }
 

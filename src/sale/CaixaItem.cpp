@@ -323,6 +323,8 @@ void TFCaixa::IniciaVenda()
         Dialogs::Erro(QStringLiteral("Não foi possível gravar a venda. O cupom aberto foi cancelado."));
         Abort();
     }
+    // A loaded document is noted with the sale before its first item.
+    AnotaCargaDaVenda();
     editCodigo->setFocus();
     editCodigo->selectAll();
     edtNVenda->setText(QStringLiteral("VENDA nº ") + QString::number(gVendaCabecalho.Id));

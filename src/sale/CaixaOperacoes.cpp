@@ -1,7 +1,9 @@
 #include "UCaixa.h"
 
+#include "Aplicacao.h"
 #include "ConfiguracaoVO.h"
 #include "Dialogs.h"
+#include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
 #include "MovimentoController.h"
@@ -85,7 +87,8 @@ void Lancamento(TFCaixa* Caixa, const QString& Titulo, const QString& Rotulo, co
         Registra(ValorLancamento(dialogo.EditEntrada));
 }
 
-// A top-up of the open movement on the printer's date, its total and its R06 record.
+// A top-up of the open movement on the printer's date and its R06 record, in one
+// transaction, then its total; raises when the database refuses them (nothing stored).
 void GravaSuprimento(Currency Valor, const QString& Descricao, const QString& FlagR06)
 {
     TSuprimentoVO s;
@@ -93,12 +96,16 @@ void GravaSuprimento(Currency Valor, const QString& Descricao, const QString& Fl
     s.DataSuprimento = DataImpressora();
     s.Valor = Valor;
     s.Descricao = Descricao;
-    TMovimentoController::Suprimento(s);
-    gMovimento.TotalSuprimento += Valor;
+    ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+    if (!TMovimentoController::Suprimento(s))
+        throw Exception(QStringLiteral("Falha ao gravar o suprimento"));
     UPAF::GravaDocumentoR06(QStringLiteral("CN"), FlagR06);
+    t.Confirma();
+    gMovimento.TotalSuprimento += Valor;
 }
 
-// A withdrawal of the open movement, its total and its R06 record.
+// A withdrawal of the open movement and its R06 record, in one transaction, then its
+// total; raises when the database refuses them (nothing stored).
 void GravaSangria(Currency Valor, const QString& Descricao)
 {
     TSangriaVO s;
@@ -106,9 +113,42 @@ void GravaSangria(Currency Valor, const QString& Descricao)
     s.DataSangria = DataImpressora();
     s.Valor = Valor;
     s.Descricao = Descricao;
-    TMovimentoController::Sangria(s);
-    gMovimento.TotalSangria += Valor;
+    ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+    if (!TMovimentoController::Sangria(s))
+        throw Exception(QStringLiteral("Falha ao gravar a sangria"));
     UPAF::GravaDocumentoR06(QStringLiteral("CN"), QStringLiteral("S"));
+    t.Confirma();
+    gMovimento.TotalSangria += Valor;
+}
+
+// The terminal answers queries only: a cash receipt printed and not stored waits, with
+// its note, for the next start.
+void ComprovanteNaoGravado(const QString& Mensagem)
+{
+    gEstadoTerminal = 3;
+    if (FCaixa)
+        FCaixa->MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
+    Dialogs::Informacao(Mensagem);
+}
+
+// Stores a cash receipt the printer printed (Grava); a refusal is shown and offered
+// again. False when the operator gave up: nothing was stored.
+bool GravaComprovante(const std::function<void()>& Grava)
+{
+    for (;;) {
+        QString erro;
+        try {
+            Grava();
+            return true;
+        } catch (...) {
+            erro = TAplicacao::MensagemDe(std::current_exception());
+        }
+        qWarning().noquote() << "comprovante não gravado:" << erro;
+        if (!Dialogs::Pergunta(QStringLiteral("O comprovante foi impresso, mas não foi possível gravá-lo:\r\n") + erro +
+                               QStringLiteral("\r\n\r\nVerifique o espaço em disco e o banco de dados.\r\n"
+                                              "Deseja tentar novamente ?")))
+            return false;
+    }
 }
 
 // The last row of a cash receipt's table (0: none).
@@ -137,7 +177,13 @@ void LancamentoNaImpressora(OperacaoPendente::TTipo Tipo, Currency Valor, const 
         qWarning().noquote() << "LancamentoNaImpressora:" << e.what();
     }
     OperacaoPendente::Executa(nota, Imprime);
-    Grava();
+    // Printed: stored before the note goes; given up, the note waits for the next start
+    // and no other cash receipt may take its place.
+    if (!GravaComprovante(Grava)) {
+        ComprovanteNaoGravado(QStringLiteral("O comprovante será gravado na próxima abertura do sistema. Aplicação "
+                                             "funcionará apenas para consulta."));
+        return;
+    }
     OperacaoPendente::Esquece();
 }
 
@@ -156,10 +202,18 @@ void TFCaixa::ConcluiLancamentoPendente()
     if (*feita && UltimoLancamento(nota->Tipo) <= nota->IdItem) {
         const bool suprimento = nota->Tipo == OperacaoPendente::TTipo::Suprimento;
         qInfo().noquote() << (suprimento ? "Suprimento" : "Sangria") << nota->Valor << "concluído na retomada";
-        if (suprimento)
-            GravaSuprimento(StrToCurr(nota->Valor), nota->Descricao, QStringLiteral("S"));
-        else
-            GravaSangria(StrToCurr(nota->Valor), nota->Descricao);
+        try {
+            if (suprimento)
+                GravaSuprimento(StrToCurr(nota->Valor), nota->Descricao, QStringLiteral("S"));
+            else
+                GravaSangria(StrToCurr(nota->Valor), nota->Descricao);
+        } catch (...) {
+            // Kept with its note for the next start.
+            ComprovanteNaoGravado(QStringLiteral("Não foi possível gravar o comprovante impresso antes da parada:\r\n") +
+                                  TAplicacao::MensagemDe(std::current_exception()) +
+                                  QStringLiteral("\r\nAplicação funcionará apenas para consulta."));
+            return;
+        }
         ExportaParaRetaguarda(suprimento ? QStringLiteral("Suprimento.txt") : QStringLiteral("Sangria.txt"), 3);
     }
     OperacaoPendente::Esquece();
@@ -240,8 +294,11 @@ void TFCaixa::Quita()
         return;
     Lancamento(this, QStringLiteral("Quitação"), QStringLiteral("Informe o valor do suprimento:"),
                QStringLiteral("Suprimento.txt"), [](Currency Valor) {
-                   UECF::EcfQuitacao(QStringLiteral("SUPRIMENTO"), Valor.ToDouble());
-                   GravaSuprimento(Valor, QString(), QStringLiteral("N"));
+                   // A top-up on the printer: noted like one.
+                   LancamentoNaImpressora(
+                       OperacaoPendente::TTipo::Suprimento, Valor, QString(),
+                       [&] { UECF::EcfQuitacao(QStringLiteral("SUPRIMENTO"), Valor.ToDouble()); },
+                       [&] { GravaSuprimento(Valor, QString(), QStringLiteral("N")); });
                });
 }
 

@@ -7,6 +7,7 @@
 
 #include "AbastecimentoController.h"
 #include "Aplicacao.h"
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "ConfiguracaoVO.h"
@@ -90,9 +91,22 @@ void TFCaixa::Timer3Timer()
         LeComandaCupom();
 }
 
-void TFCaixa::LeVendaExterna()
+void TFCaixa::LeVendaExterna(int Pular, bool Fechamento)
 {
-    const QString arquivo = CaminhoLocal(cVendaExterna);
+    // A new file is taken for the sale before its first line is read (the timer never
+    // sees it again); a resumed sale reads the copy it took.
+    const QString arquivo = CargaDaVenda::ArquivoVendaExterna();
+    if (Fechamento) {
+        const QString novo = CaminhoLocal(cVendaExterna);
+        QFile::remove(arquivo);
+        if (!QFile::rename(novo, arquivo)) {
+            qCWarning(lcTimers) << "vitem.txt não pôde ser tomado para a venda";
+            return;
+        }
+        SincronizaPasta(arquivo);
+        FCarga = CargaDaVenda::TCarga();
+        FCarga->Tipo = CargaDaVenda::TTipo::VendaExterna;
+    }
     TTabelaMemoria* itens = FDataModule->temporaria;
     TTabelaMemoria* pagamentos = FDataModule->temppagamento;
     try {
@@ -110,13 +124,19 @@ void TFCaixa::LeVendaExterna()
             switch (l.at(0).unicode()) {
             case 'I': {
                 // The quantity is read as the operator's typing is, within the same
-                // bounds and decimals: a line beyond them is refused, as an unknown code is.
+                // bounds and decimals: a line beyond them is refused, as an unknown code
+                // is (and counts for nothing sold).
                 const QString quantidade = Campo(l, 22, 7);
                 if (!QuantidadeValida(quantidade, true)) {
                     Dialogs::Mensagem(QStringLiteral("Quantidade inválida."), QStringLiteral("Erro"), Dialogs::icErro);
                     break;
                 }
-                // Each item is sold before the next line is read.
+                // Each item is sold before the next line is read; a resumed sale holds
+                // the first ones.
+                if (Pular > 0) {
+                    --Pular;
+                    break;
+                }
                 itens->Posiciona(itens->RecordCount());
                 itens->Insere();
                 itens->SetValor(QStringLiteral("cod"), Trim(Campo(l, 2, 20)));
@@ -153,15 +173,19 @@ void TFCaixa::LeVendaExterna()
         // Items a refusal left waiting would be sold with the next batch.
         itens->Esvazia();
     }
-    // Never read twice, whatever happened.
-    QFile::remove(arquivo);
-    IniciaEncerramentoVenda();
+    // Never read twice, whatever happened: the copy goes with its sale, or now when no
+    // sale took it.
+    if (gEstadoTerminal == 0) {
+        EsqueceCargaDaVenda();
+        QFile::remove(arquivo);
+    }
+    if (Fechamento)
+        IniciaEncerramentoVenda();
 }
 
 void TFCaixa::LeComandaCupom()
 {
     QSqlQuery q(ConsultaBanco::Local());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ConsultaBanco::Executa(
         q, QStringLiteral("select ID, TIPO_COMANDA, ID_EMPRESA from COMANDA_CABECALHO where CUPOM = 'S' order by ID"));
     if (!q.next() || q.value(0).toInt() <= 0)
@@ -170,7 +194,24 @@ void TFCaixa::LeComandaCupom()
     TIPOCOMANDA = q.value(1).toString();
     IDEMPRESACOM = q.value(2).toString();
     q.finish();
+    // The account goes with the sale's note before its first item.
+    CargaDaVenda::TCarga carga;
+    carga.Tipo = CargaDaVenda::TTipo::Comanda;
+    carga.TipoComanda = TIPOCOMANDA;
+    carga.IdEmpresa = IDEMPRESACOM.toInt();
+    carga.IdComanda = ID_COMANDA.toInt();
+    FCarga = carga;
+    ItensDaComanda(0);
+    btInserirItensClick();
+    AtualizaTotais();
+    PagamentosDaComanda();
+    IniciaEncerramentoVenda();
+}
 
+void TFCaixa::ItensDaComanda(qsizetype Primeiro, QList<bool>* Cancelados)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     TTabelaMemoria* itens = FDataModule->temporaria;
     // The items of this tab only: tab numbers repeat across kinds and companies.
     ConsultaBanco::Executa(q,
@@ -178,17 +219,24 @@ void TFCaixa::LeComandaCupom()
                                           "join PRODUTO P on P.ID = D.ID_PRODUTO "
                                           "where D.ID_COMANDA = ? and D.TIPO_COMANDA = ? and D.ID_EMPRESA = ? order by D.ID"),
                            {ID_COMANDA.toInt(), TIPOCOMANDA, IDEMPRESACOM.toInt()});
-    while (q.next()) {
+    for (qsizetype i = 0; q.next(); ++i) {
+        if (Cancelados)
+            *Cancelados << (q.value(1).toString() == QLatin1String("S"));
+        if (i < Primeiro)
+            continue;
         itens->Posiciona(itens->RecordCount());
         itens->Insere();
         itens->SetValor(QStringLiteral("qtde"), CurrToStr(ConsultaBanco::Moeda(q.value(0))));
         itens->SetValor(QStringLiteral("cod"), q.value(2).toString());
         itens->SetValor(QStringLiteral("cancelado"), q.value(1).toString());
     }
-    q.finish();
-    btInserirItensClick();
-    AtualizaTotais();
+}
+
+void TFCaixa::PagamentosDaComanda()
+{
     try {
+        QSqlQuery q(ConsultaBanco::Local());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         ConsultaBanco::Executa(q,
                                QStringLiteral("select TIPO, VALOR from COMANDA_TIPO_PAGAMENTO where ID_COMANDA = ? and "
                                               "ID_EMPRESA = ? and TIPO_COMANDA = ? order by ID"),
@@ -204,7 +252,6 @@ void TFCaixa::LeComandaCupom()
     } catch (...) {
         qCWarning(lcTimers) << "pagamentos da comanda" << ID_COMANDA << TAplicacao::MensagemDe(std::current_exception());
     }
-    IniciaEncerramentoVenda();
 }
 
 void TFCaixa::Timer4Timer()

@@ -315,8 +315,7 @@ void TFCaixa::btInserirItensClick()
         // Only an item this row sold is cancelled.
         if (!cancelado || gListaVendaDetalhe.size() == vendidos)
             continue;
-        UECF::EcfCancelaItem(gNumeroItem);
-        TVendaController::CancelaItem(gVendaDetalhe);
+        CancelaItemVendido(gVendaDetalhe, gNumeroItem);
         gListaVendaDetalhe.last() = gVendaDetalhe;
         ImprimeItemCanceladoBobina();
         SomaItem(-1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CargaDaVenda.h"
 #include "Currency.h"
 
 #include <QColor>
@@ -17,6 +18,8 @@ class QPushButton;
 class QTimer;
 class TZIVoBAL;
 struct TDavDetalheVO;
+struct TPreVendaDetalheVO;
+struct TVendaCabecalhoVO;
 struct TVendaDetalheVO;
 class TZIVoInStore;
 class TZIVoLCB;
@@ -147,6 +150,40 @@ public:
     void CompletaDAVInterrompido();
     // A compounded-formula DAV as one item of the sale (a new one unless one is open).
     void CarregaDAVMANI(const QString& Numero);
+    // The items of pre-sales from Primeiro on sold into the open sale; false when a
+    // product is missing (the warning shown, the load stopped).
+    bool VendeItensDaPreVenda(const QList<TPreVendaDetalheVO>& Itens, qsizetype Primeiro);
+
+    // ---- the document the open sale is loaded from (CaixaCarga.cpp, CargaDaVenda.h)
+    // Set by the loaders (a restaurant account, pre-sales, the external sale file) before
+    // the sale opens; IniciaVenda notes it with the new sale before the first item.
+    std::optional<CargaDaVenda::TCarga> FCarga;
+    // The resumed sale (its Id) whose coupon the printer had closed before the sale was
+    // stored: the payment screen takes the coupon's printed payments (0: none).
+    int CupomFechadoNaRetomada = 0;
+    void AnotaCargaDaVenda();
+    // A resumed sale whose load a stop interrupted: the document's items not yet in the
+    // sale are sold, those the document cancelled are cancelled, and what the load set
+    // for the closing (the account's payments, the external file's customer and
+    // payments, the hand-over lists) is set again.
+    void CompletaCargaInterrompida();
+    // At start-up, after the open sale was resumed: a note whose sale is over is
+    // forgotten (its external file removed); an external file taken by no sale is given
+    // back as vitem.txt.
+    void AcertaCargaDaVenda();
+    // In the transaction that stores sale Venda finished: the restaurant account it was
+    // loaded from is closed with its coupon (its S2 row written, its items and payments
+    // removed). Raises what the database raises.
+    void FechaCargaDaVenda(const TVendaCabecalhoVO& Venda);
+    // The sale is over (stored or cancelled): the note and the external file go.
+    void EsqueceCargaDaVenda();
+    // Item Item (printer number N) of the open sale cancelled on the printer under the
+    // pending-operation note, then in the database, the note forgotten (F8 and the items a
+    // loaded document marks cancelled).
+    void CancelaItemVendido(TVendaDetalheVO& Item, int N);
+    // A loaded document's item i of the open sale's items (its order) marked cancelled
+    // by the document but live in the sale: cancelled, with its tape lines and sums.
+    void CancelaItensDaCarga(const QList<bool>& Cancelados);
     // Hidden triggers other screens check: CheckBox1 loads gListaPreVendas, then the
     // pre-sales of the tables of gListaComandas; CheckBox2 starts the closing of the
     // sale; CheckBox3 clears the restaurant's "MESA" marker.
@@ -437,10 +474,16 @@ protected:
     void closeEvent(QCloseEvent* Evento) override;
 
 private:
-    // vitem.txt: its lines sold one by one; deleted afterwards, also after a failure.
-    void LeVendaExterna();
+    // vitem.txt: taken (renamed) for the sale, its lines sold one by one; the item lines
+    // before Pular are in the sale already (a resumed one). Without Fechamento the
+    // closing of the sale is not started.
+    void LeVendaExterna(int Pular = 0, bool Fechamento = true);
     // The first tab marked CUPOM 'S' as the sale's items and payments.
     void LeComandaCupom();
+    // The items of account FCarga from Primeiro on into the batch table, or its
+    // payments into the payment table.
+    void ItensDaComanda(qsizetype Primeiro, QList<bool>* Cancelados = nullptr);
+    void PagamentosDaComanda();
     // The silent-abort refusal of VendeItem: fields reset, gNumeroItem lowered.
     [[noreturn]] void RecusaItem(const QString& Mensagem, const QString& Complemento = QString());
     // The checks, printer and database steps of a composed item (both kinds).

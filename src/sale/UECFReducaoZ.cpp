@@ -241,6 +241,9 @@ void EcfReducaoZ()
     const std::optional<TEmpresaVO> empresa = TEmpresaController::PegaEmpresa(FDataModule->EmpresaID);
     if (empresa && empresa->Uf == QLatin1String("MG"))
         ecf.InfoRodapeCupom()->MinasLegal = true;
+    // An account an earlier day end left half issued counts in this day's stock, closing
+    // and registers.
+    TPreVendaController::ConcluiContaInterrompida();
     BaixaEstoqueVendas();
 
     QString estado;
@@ -336,6 +339,9 @@ void RetomaReducaoZ()
 {
     if (!FDataModule)
         return;
+    // An account a stop left half issued is settled first: its coupon's sale and payment
+    // belong to the movement and registers to come.
+    TPreVendaController::ConcluiContaInterrompida();
     CompletaRegistrosZ();
     QFile arquivo(CaminhoLocal(cZEmCurso));
     if (!arquivo.open(QIODevice::ReadOnly))

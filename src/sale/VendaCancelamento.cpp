@@ -363,6 +363,20 @@ bool TVendaController::CancelaVendaAnterior()
 bool TVendaController::ConcluiOperacaoPendente()
 {
     const std::optional<OperacaoPendente::TOperacao> nota = OperacaoPendente::Le();
+    if (nota && nota->Tipo == OperacaoPendente::TTipo::FechaCupom) {
+        // A coupon's close whose sale was stored (the till stopped before the note went):
+        // the note serves only a sale still open.
+        try {
+            QSqlQuery q(ConsultaBanco::Local());
+            Executa(q, QStringLiteral("select count(*) from ECF_VENDA_CABECALHO where ID = ? and STATUS_VENDA = 'A'"),
+                    {nota->Id});
+            if (q.next() && q.value(0).toInt() == 0)
+                OperacaoPendente::Esquece();
+        } catch (const std::exception& e) {
+            qCWarning(lcVenda) << "ConcluiOperacaoPendente:" << e.what();
+        }
+        return false;
+    }
     if (!nota || (nota->Tipo != OperacaoPendente::TTipo::Item && nota->Tipo != OperacaoPendente::TTipo::Cupom))
         return false;
     try {

@@ -350,6 +350,8 @@ void TVendaController::AtualizaItens(const QList<TVendaDetalheVO>& Itens)
 //    that failed ("C") also stores VALOR_CANCELADO = VALOR_FINAL.
 // 3. When that fails: "ERRO NO EncerraVenda", and the header alone goes to "P" (or "C"
 //    for a failed sale), so that the paid coupon is never taken for an open sale.
+//    Unless the sale failed, the restaurant account it was loaded from is closed in the
+//    same transaction (TFCaixa::FechaCargaDaVenda).
 // 4. Unless the sale failed: the pre-sales and restaurant tabs loaded into it are
 //    closed, its coupon is queued for the back office (INTEGRACAO, the till
 //    gConfiguracao.IdCaixa) and its instalment contract printed. A failed sale loses
@@ -408,6 +410,9 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
                  Dinheiro(Venda.ISSQN), gNotaManual, nomeCliente, documentoCliente, IdOuNulo(Venda.IdVendedor),
                  IdOuNulo(Venda.IdPreVenda), dav, Dinheiro(Venda.ValorCancelado), Venda.Id});
         GravaHashCabecalho(db, Venda.Id);
+        // The restaurant account the sale was loaded from closes with it, never apart.
+        if (!falhou && FCaixa)
+            FCaixa->FechaCargaDaVenda(Venda);
         t.Confirma();
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "EncerraVenda:" << e.what();
@@ -419,6 +424,9 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
             Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = ?, HASH_INCREMENTO = -1 where ID = ?"),
                     {falhou ? QStringLiteral("C") : QStringLiteral("P"), Venda.Id});
             GravaHashCabecalho(db, Venda.Id);
+            // A paid coupon with problems still sold its account (what fails of it is logged).
+            if (!falhou && FCaixa)
+                Passo("comanda", [&] { FCaixa->FechaCargaDaVenda(Venda); });
             t.Confirma();
         });
     }
@@ -530,19 +538,36 @@ bool TVendaController::GravaDescontoAcrescimo(const TVendaCabecalhoVO& Venda)
     }
 }
 
-bool TVendaController::GravaDAVDaVenda(int IdVenda, int IdDAV)
+namespace {
+
+// The back-office document (column Coluna, ID_ECF_DAV or ID_ECF_PRE_VENDA_CABECALHO) of
+// the open sale IdVenda.
+bool GravaDocumentoDaVenda(const char* Coluna, int IdVenda, int IdDocumento)
 {
     try {
         QSqlQuery q(ConsultaBanco::Local());
         Executa(q,
-                QStringLiteral("update ECF_VENDA_CABECALHO set ID_ECF_DAV = ?, HASH_INCREMENTO = -1 where ID = ? and "
-                               "STATUS_VENDA = 'A'"),
-                {IdDAV, IdVenda});
+                QStringLiteral("update ECF_VENDA_CABECALHO set %1 = ?, HASH_INCREMENTO = -1 where ID = ? and "
+                               "STATUS_VENDA = 'A'")
+                    .arg(QLatin1String(Coluna)),
+                {IdDocumento, IdVenda});
         return q.numRowsAffected() == 1;
     } catch (const std::exception& e) {
-        qCWarning(lcVenda) << "GravaDAVDaVenda:" << e.what();
+        qCWarning(lcVenda) << "GravaDocumentoDaVenda" << Coluna << e.what();
         return false;
     }
+}
+
+}  // namespace
+
+bool TVendaController::GravaDAVDaVenda(int IdVenda, int IdDAV)
+{
+    return GravaDocumentoDaVenda("ID_ECF_DAV", IdVenda, IdDAV);
+}
+
+bool TVendaController::GravaPreVendaDaVenda(int IdVenda, int IdPreVenda)
+{
+    return GravaDocumentoDaVenda("ID_ECF_PRE_VENDA_CABECALHO", IdVenda, IdPreVenda);
 }
 
 QStringList TVendaController::CartoesDaUltimaVendaFinalizada()

@@ -115,6 +115,9 @@ public:
     // Stores the DAV being loaded into the open sale (ID_ECF_DAV) before its items, so a
     // resumed sale knows it. False when the sale is not open or on failure.
     static bool GravaDAVDaVenda(int IdVenda, int IdDAV);
+    // The same for the pre-sale being loaded (ID_ECF_PRE_VENDA_CABECALHO), so a resumed
+    // sale closes it.
+    static bool GravaPreVendaDaVenda(int IdVenda, int IdPreVenda);
     // The NSUs (trimmed) of the card payments not reversed of the last sale (largest ID)
     // when it is finished ("F"); none otherwise and on failure.
     static QStringList CartoesDaUltimaVendaFinalizada();

@@ -195,6 +195,34 @@ QMap<int, Currency> PagoNaImpressoraPorCupom(const QString& Pasta)
     return r;
 }
 
+namespace {
+
+bool SemPapel() { return qEnvironmentVariableIsSet("PDV_QUEDA_SEM_PAPEL"); }
+
+}  // namespace
+
+void TVirtualDoDia::TClasseContada::AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto,
+                                                       const QString& CodComprovanteNaoFiscal, double Valor)
+{
+    if (SemPapel())
+        throw EZIVoECFErro(QStringLiteral("Impressora sem papel"));
+    TClasse::AbreCupomVinculado(COO, CodFormaPagto, CodComprovanteNaoFiscal, Valor);
+}
+
+void TVirtualDoDia::TClasseContada::AbreRelatorioGerencial(int Indice)
+{
+    if (SemPapel())
+        throw EZIVoECFErro(QStringLiteral("Impressora sem papel"));
+    TClasse::AbreRelatorioGerencial(Indice);
+}
+
+void TVirtualDoDia::TClasseContada::CancelaCupom(int NumCOOCancelar)
+{
+    if (SemPapel() && Estado() == estLivre)
+        throw EZIVoECFErro(QStringLiteral("Cancelamento não permitido"));
+    TClasse::CancelaCupom(NumCOOCancelar);
+}
+
 void TVirtualDoDia::TClasseContada::SalvaArquivoEstado(const QStringList& ConteudoINI)
 {
     TClasse::SalvaArquivoEstado(ConteudoINI);

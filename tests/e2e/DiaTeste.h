@@ -25,6 +25,13 @@ protected:
         // Each payment the printer takes is journalled (ArquivoPagamentosImpressora).
         void EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
                              bool ImprimeVinculado, int CodMeioPagamento) override;
+        // With PDV_QUEDA_SEM_PAPEL set the printer has no paper for the card vouchers (a
+        // linked receipt or a management report is refused) and refuses to cancel a
+        // coupon it closed.
+        void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
+                                double Valor) override;
+        void AbreRelatorioGerencial(int Indice) override;
+        void CancelaCupom(int NumCOOCancelar) override;
     };
     TZIVoECFVirtualClass* CriaECFVirtualClass() override { return new TClasseContada(this); }
 };
@@ -76,6 +83,11 @@ struct TPasso {
     std::function<bool(TDia&)> Feito;
 };
 const QList<TPasso>& Roteiro();
+
+// Whether the payment screen F7 opens now asks the operator to confirm the payments of
+// a coupon the printer closed before its sale was stored (a resumed sale on a printer
+// that does not keep the last coupon's payments): the scripts answer it Yes.
+bool PerguntaDoCupomFechado();
 
 // The day's driver: the keys and scripted dialogs of each step over the global sale
 // screen FCaixa, the virtual printer and the fake payment manager.

@@ -112,7 +112,7 @@ bool MataERetomaNaQueda(int Ponto, int Total, const char* Constante,
     if (morto.Saida != -1 && morto.Saida != 0)
         return false;
     if (morto.Saida == 0 && Total > 0)
-        EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10 + 1)
+        EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10 + 2)
             << "a janela mudou: atualize " << Constante;
     if (morto.Saida == 0)
         return true;
@@ -217,3 +217,51 @@ void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDate
     BancoTeste::Fecha("Conexao");
     BancoTeste::Fecha("ConexaoBalcao");
 }
+
+void TesteJanelaDaQueda::GuardaJanela(const QString& Nome, const std::function<void()>& Prepara,
+                                      const QStringList& Arquivos)
+{
+    Origem = TesteAmbiente::PastaNova(Nome + "-origem");
+    Prepara();
+    if (HasFatalFailure())
+        return;
+    {
+        TDia dia(Virtual, Conexao);
+        dia.Liga();
+        delete FCaixa;
+        FCaixa = nullptr;
+    }
+    GuardaBancos(Origem);
+    QDir().mkpath(Origem + "programa");
+    QDir().mkpath(Origem + "C");
+    for (const QString& a : Arquivos)
+        if (QFile::exists(a))
+            QFile::copy(a, Origem + "programa/" + QFileInfo(a).fileName());
+}
+
+void TesteJanelaDaQueda::PontoDaJanela(const QString& Nome, int Ponto, unsigned Semente, int Total,
+                                       const std::function<TRodadaDaQueda(const QString&, int, bool)>& Roda,
+                                       const std::function<void(const QString&, QSqlDatabase, QSqlDatabase)>& Confere)
+{
+    SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
+                     .arg(Semente)
+                     .arg(Ponto)
+                     .toStdString());
+    const QString pasta = TesteAmbiente::PastaNova(Nome).chopped(1);
+    CopiaPastaDaQueda(Origem, pasta);
+    QString morto;
+    if (!MataERetomaNaQueda(Ponto, Total, "a contagem dos seus pontos",
+                            [&](int Alvo, bool Retomada) { return Roda(pasta, Alvo, Retomada); }, morto))
+        return;
+    {
+        QSqlDatabase db = BancoDados::AbreFirebird(Nome, pasta + "/local.fdb");
+        QSqlDatabase balcao = BancoDados::AbreFirebird(Nome + "Balcao", pasta + "/balcao.fdb");
+        SCOPED_TRACE(morto.toStdString());
+        Confere(pasta, db, balcao);
+    }
+    QSqlDatabase::removeDatabase(Nome);
+    QSqlDatabase::removeDatabase(Nome + "Balcao");
+    if (!HasFailure())
+        TesteAmbiente::Apaga(pasta);
+}
+

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +28,25 @@ protected:
         TesteDia::TearDown();
     }
     QString Origem;
+};
+
+struct TRodadaDaQueda;
+
+// The harness of a window beside the sale day: a child plays the window on copies of a
+// till whose movement is open and is killed at a point; a second child starts the till
+// again on the same files and finishes; the parent then checks the folder.
+class TesteJanelaDaQueda : public TesteQueda {
+protected:
+    // The till of the window's start: Prepara runs on the fresh till, the movement is
+    // opened as the day opens it, then the databases and the program folder's files
+    // Arquivos (those that exist) are copied aside.
+    void GuardaJanela(const QString& Nome, const std::function<void()>& Prepara, const QStringList& Arquivos);
+    // Kills a run at Ponto (Roda(Pasta, Alvo, Retomada) runs the child), starts the till
+    // again to finish it, and has Confere check the folder with its local and back-office
+    // databases open. A point past the end of the run is a whole run, about Total points.
+    void PontoDaJanela(const QString& Nome, int Ponto, unsigned Semente, int Total,
+                       const std::function<TRodadaDaQueda(const QString&, int, bool)>& Roda,
+                       const std::function<void(const QString&, QSqlDatabase, QSqlDatabase)>& Confere);
 };
 
 struct TRodadaDaQueda {
@@ -76,8 +96,8 @@ void CopiaPastaDaQueda(const QString& De, const QString& Para);
 
 // The child's till on the folder Pasta of its parent (databases local.fdb and
 // balcao.fdb, program folder "programa", drive root "C"), the clock at Agora, the day's
-// virtual printer (with Emulador the plain-printer emulator on "FILE:cupom.txt"), the
-// harness's points counted to PDV_QUEDA_ALVO into the file Pontos: Joga plays on it;
-// "TOTAL n" is written to Pontos at the end.
+// virtual printer (with Emulador the plain-printer emulator printing to cupom.txt, its
+// state writes counted), the harness's points counted to PDV_QUEDA_ALVO into the file
+// Pontos: Joga plays on it; "TOTAL n" is written to Pontos at the end.
 void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDateTime& Agora,
                         const std::function<void(TDia&)>& Joga, bool Emulador = false);

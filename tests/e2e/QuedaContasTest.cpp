@@ -251,54 +251,30 @@ TRodadaDaQueda RodaJanela(const QString& Pasta, TCenario Cenario, int Alvo, bool
                              {"PDV_QUEDA_RETOMADA", Retomada ? "1" : "0"}});
 }
 
-class QuedaContas : public TesteQueda {
+class QuedaContas : public TesteJanelaDaQueda {
 protected:
     // The till of the window's start: the shop's day with its movement opened, the
     // window's data, then the databases, the printer's state and the program folder's
     // files copied aside.
     void Guarda(TCenario Cenario)
     {
-        Origem = TesteAmbiente::PastaNova("queda-contas-origem");
-        PreparaJanela(Cenario, Conexao, ConexaoBalcao);
-        {
-            TDia dia(Virtual, Conexao);
-            dia.Liga();
-            delete FCaixa;
-            FCaixa = nullptr;
-        }
-        GuardaBancos(Origem);
-        QDir().mkpath(Origem + "programa");
-        QDir().mkpath(Origem + "C");
-        for (const QString& a : {Estado(), ArquivoPagamentosImpressora(PastaPrograma())})
-            QFile::copy(a, Origem + "programa/" + QFileInfo(a).fileName());
+        GuardaJanela(
+            "queda-contas", [&] { PreparaJanela(Cenario, Conexao, ConexaoBalcao); },
+            {Estado(), ArquivoPagamentosImpressora(PastaPrograma())});
     }
     // Kills a run at Ponto, starts the till again to finish it, and checks. A point past
     // the end of the run (Total about the window's count) is a whole run.
     void Ponto(TCenario Cenario, int Ponto, unsigned Semente, int Total = 0)
     {
-        SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
-                         .arg(Semente)
-                         .arg(Ponto)
-                         .toStdString());
-        const QString pasta = TesteAmbiente::PastaNova("queda-contas").chopped(1);
-        CopiaPastaDaQueda(Origem, pasta);
-        QString morto;
-        if (!MataERetomaNaQueda(Ponto, Total, "kPontosItemSemGtin ou kPontosContas",
-                                [&](int Alvo, bool Retomada) { return RodaJanela(pasta, Cenario, Alvo, Retomada); }, morto))
-            return;
-        {
-            QSqlDatabase db = BancoDados::AbreFirebird("QuedaContas", pasta + "/local.fdb");
-            QSqlDatabase balcao = BancoDados::AbreFirebird("QuedaContasBalcao", pasta + "/balcao.fdb");
-            SCOPED_TRACE(morto.toStdString());
-            if (Cenario == cnItemSemGtin)
-                ConfereItemSemGtin(pasta + "/programa/", db, balcao);
-            else
-                ConfereContas(pasta + "/programa/", db);
-        }
-        QSqlDatabase::removeDatabase("QuedaContas");
-        QSqlDatabase::removeDatabase("QuedaContasBalcao");
-        if (!HasFailure())
-            TesteAmbiente::Apaga(pasta);
+        PontoDaJanela(
+            "queda-contas", Ponto, Semente, Total,
+            [Cenario](const QString& Pasta, int Alvo, bool Retomada) { return RodaJanela(Pasta, Cenario, Alvo, Retomada); },
+            [Cenario](const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao) {
+                if (Cenario == cnItemSemGtin)
+                    ConfereItemSemGtin(Pasta + "/programa/", Db, Balcao);
+                else
+                    ConfereContas(Pasta + "/programa/", Db);
+            });
     }
     // Points drawn from the seed over the points of a whole run of the window; each case
     // of the suite draws its own.

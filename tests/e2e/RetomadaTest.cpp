@@ -93,6 +93,64 @@ TEST_P(Retomada, CupomJaFechadoNaoEImpressoDeNovo)
     EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|100|N"}));
 }
 
+// The coupon closed on the printer with payments this till noted before they went out
+// (120,00 in cash on a sale of 100,00), on a printer that does not keep them: the
+// restart shows them to the operator to be checked on the printed coupon. Confirmed, the
+// sale is stored with them and its change, nothing typed; not confirmed, only those same
+// amounts are taken: a card or another amount is refused.
+TEST_P(Retomada, CupomJaFechadoComOsPagamentosImpressos)
+{
+    for (const bool confirma : {true, false}) {
+        SCOPED_TRACE(confirma ? "confirmados" : "digitados");
+        Executa("delete from ECF_TOTAL_TIPO_PGTO");
+        Venda();
+        const int venda = gVendaCabecalho.Id;
+        const QString coo = ECF().NumCupom();
+        TesteAmbiente::EscreveArquivo(PastaPrograma() + "PagamentosNaImpressora.txt",
+                                      QString("%1 %2\n1 120\n").arg(venda).arg(coo.toInt()).toUtf8());
+        ImpressoraRecebe(ECF(), {120}, true);
+        Impressora.UltimoDocumento = docCF;
+        TFCaixa* caixa = nullptr;
+        {
+            TDialogosRoteiro dialogos;
+            caixa = &Reinicia();
+        }
+        ASSERT_EQ(caixa->CupomFechadoNaRetomada, venda);
+        const QString pergunta = "O cupom nº " + QString::number(coo.toInt()) +
+                                 " foi fechado pela impressora antes de a venda ser gravada, com os pagamentos:\r\n"
+                                 "DINHEIRO 120,00\r\n\r\nSão estes os pagamentos impressos no cupom?";
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Form(
+                [&](QDialog& f) {
+                    auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                    Ativa(p);
+                    if (!confirma) {
+                        Paga(p, "DINHEIRO", "100,00");
+                        EXPECT_FALSE(p.Fechada());
+                        Paga(p, "DINHEIRO", "120,00");
+                    }
+                    return p.result();
+                },
+                "TFEfetuaPagamento")
+                .Mensagem(confirma ? Dialogs::mrYes : Dialogs::mrNo, pergunta);
+            if (!confirma)
+                dialogos.Mensagem(Dialogs::mrOk, "O cupom já foi fechado pela impressora: informe os pagamentos "
+                                                 "impressos nele (DINHEIRO 120,00).");
+            Gaveta(dialogos);
+            caixa->IniciaEncerramentoVenda();
+            EXPECT_EQ(dialogos.Pendentes(), 0);
+        }
+        EXPECT_EQ(ECF().NumCupom(), coo);
+        EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where ID = " +
+                         QString::number(venda)),
+                  QStringList({"F|120|20"}));
+        EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|120|N"}));
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + "PagamentosNaImpressora.txt"));
+        Impressora.UltimoDocumento = docNenhum;
+    }
+}
+
 TEST_P(Retomada, CupomCanceladoOuDesconhecidoEImpressoDeNovo)
 {
     // The printer reports the cancellation as its last document, or cannot tell.

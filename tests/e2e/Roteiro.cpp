@@ -149,6 +149,7 @@ QString NumeroNaBobina(const QString& Gtin)
 void PagaEmDinheiro(TDia& D, Currency Valor)
 {
     TDialogosRoteiro dialogos;
+    const bool pergunta = PerguntaDoCupomFechado();
     dialogos.Form(
         [Valor](QDialog& F) {
             auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
@@ -158,6 +159,9 @@ void PagaEmDinheiro(TDia& D, Currency Valor)
             return p.result();
         },
         "TFEfetuaPagamento");
+    // The printed coupon's payments checked by the operator: the ones typed before the stop.
+    if (pergunta)
+        dialogos.Mensagem(Dialogs::mrYes);
     Gaveta(dialogos);
     D.Tecla(Qt::Key_F7);
 }
@@ -182,6 +186,17 @@ void OperacaoDeCaixa(TDia& D, int Linha, Currency Valor, const QString& Descrica
 }
 
 }  // namespace
+
+bool PerguntaDoCupomFechado()
+{
+    try {
+        return FCaixa && gVendaCabecalho.Id > 0 && FCaixa->CupomFechadoNaRetomada == gVendaCabecalho.Id &&
+               !FDataModule->ZIVoECF->PagamentosUltimoCupom() &&
+               QFile::exists(PastaPrograma() + "PagamentosNaImpressora.txt");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 const TFigurasDoDia& Figuras()
 {

@@ -684,21 +684,65 @@ TEST_P(EfetuaPagamento, ChequeAbreOCadastroDeCheques)
     EXPECT_EQ(Valor("select ID_BANCO, ID_CLIENTE, NUMERO_CHEQUE, VALOR_CHEQUE from ECF_CHEQUE_CLIENTE"), "1|5|123|100");
 }
 
-TEST_P(EfetuaPagamento, ErroAoFecharAContaNaoPrendeATela)
+// A sale loaded from a restaurant account (noted with it) closes the account in the
+// transaction that stores the sale finished: closed with the coupon, its S2 row, its
+// items and payments gone (another account keeps its own); the account fields cleared.
+// An account no longer there leaves the sale finished without a message.
+TEST_P(EfetuaPagamento, ContaDaVendaFechadaNaGravacaoDaVenda)
 {
     TFCaixa& caixa = Venda();
-    caixa.BARREST = "SIM";
-    caixa.TIPOCOMANDA = "MESA";
-    caixa.IDEMPRESACOM = "1";
-    caixa.ID_COMANDA = "99";
-    TFEfetuaPagamento p(FCaixa);
-    Ativa(p);
-    TDialogosRoteiro dialogos;
-    dialogos.Mensagem(Dialogs::mrOk, "Comanda 99 não encontrada");
-    Paga(p, "DINHEIRO", "100,00");
-    EXPECT_TRUE(p.Fechada());
-    EXPECT_EQ(Cabecalho(), "F|100|0");
-    caixa.BARREST.clear();
+    Virtual.SetNumSerie("BE0123");
+    for (const int conta : {15, 99}) {
+        SCOPED_TRACE(conta);
+        if (conta != 15) {
+            Digita("7891000100103", true);
+            gVendaCabecalho.ValorVenda = Currency::FromInt(100);
+        } else {
+            Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, ABERTURA, DATA_ABERT, TOTAL, "
+                    "COO, VL_DESCONTO, VL_ACRESCIMO, COUVERT, SERVICO, CUPOM, CR, NECF, CONFERIDO, HASH_INCREMENTO) values "
+                    "(15, 'MESA', 1, 'ABERTA', ?, ?, 100, 12, 5, 2, 4, 3, 'S', 7, 8, 'S', -1)",
+                    {QDateTime(QDate(2024, 3, 15), QTime(19, 30, 5)), QDate(2024, 3, 15)});
+            for (int i = 1; i <= 2; ++i)
+                Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ID_PRODUTO, QTDE, VALOR, "
+                        "TOTAL, CANCELADO, HASH_INCREMENTO) values (?, ?, 'MESA', 1, 1, 1, 100, 100, 'N', -1)",
+                        {i, i == 1 ? 15 : 16});
+            Executa("insert into COMANDA_TIPO_PAGAMENTO (ID, ID_COMANDA, ID_EMPRESA, TIPO_COMANDA, TIPO, VALOR) "
+                    "values (1, 15, 1, 'MESA', '01', 100)");
+        }
+        CargaDaVenda::TCarga carga;
+        carga.Tipo = CargaDaVenda::TTipo::Comanda;
+        carga.IdVenda = gVendaCabecalho.Id;
+        carga.TipoComanda = "MESA";
+        carga.IdEmpresa = 1;
+        carga.IdComanda = conta;
+        caixa.FCarga = carga;
+        caixa.BARREST = "SIM";
+        caixa.TIPOCOMANDA = "MESA";
+        caixa.IDEMPRESACOM = "1";
+        caixa.ID_COMANDA = QString::number(conta);
+        const QString coo = ECF().NumCOO().trimmed();
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+            TFEfetuaPagamento p(FCaixa);
+            Ativa(p);
+            Paga(p, "DINHEIRO", "100,00");
+            EXPECT_TRUE(p.Fechada());
+        }
+        EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where ID = " +
+                         QString::number(carga.IdVenda)),
+                  QStringList{"F|100|0"});
+        EXPECT_EQ(caixa.BARREST + caixa.TIPOCOMANDA + caixa.IDEMPRESACOM + caixa.ID_COMANDA, "");
+        EXPECT_FALSE(caixa.FCarga.has_value());
+        if (conta != 15)
+            continue;
+        EXPECT_EQ(Valor("select STATUS, CUPOM, COO_CUPOM, NUM_FAB_C, VL_DESCONTO, VL_ACRESCIMO, COUVERT, SERVICO, CR, "
+                        "NECF, CONFERIDO, TOTAL, HASH_INCREMENTO from COMANDA_CABECALHO where ID = 15"),
+                  "FECHADA|N|" + QString::number(coo.toInt()) + "|BE0123|0|0|0|0|0|0|N|100|0");
+        EXPECT_EQ(Linhas("select ID from COMANDA_DETALHE"), QStringList({"2"}));
+        EXPECT_EQ(Valor("select count(*) from COMANDA_TIPO_PAGAMENTO"), "0");
+        EXPECT_EQ(Valor("select SITU, MESA, COO, NUM_FAB from S2"), "F|15|" + coo.rightJustified(6, '0') + "|BE0123");
+    }
 }
 
 TEST_P(EfetuaPagamento, ClienteEscolhidoNoParcelamentoVaiParaAVenda)

@@ -102,38 +102,22 @@ TEST_P(FechaPagamento, TextoEFechamentoPorGaveta)
     }
 }
 
-TEST_P(FechaPagamento, FechaAContaDoRestaurante)
+// The account a sale was loaded from closes with the sale, in the transaction that
+// stores it; the banner only clears the sale screen's account fields.
+TEST_P(FechaPagamento, ContaDoRestauranteFechadaComAVendaNaoPeloBanner)
 {
     TFCaixa& caixa = Inicia();
-    Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, ABERTURA, DATA_ABERT, TOTAL, COO, "
-            "VL_DESCONTO, VL_ACRESCIMO, COUVERT, SERVICO, CUPOM, CR, NECF, CONFERIDO, HASH_INCREMENTO) values (15, 'MESA', "
-            "1, 'ABERTA', ?, ?, 30, 12, 5, 2, 4, 3, 'S', 7, 8, 'S', -1)",
-            {QDateTime(QDate(2024, 3, 15), QTime(19, 30, 5)), QDate(2024, 3, 15)});
-    Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, TOTAL, HASH_INCREMENTO) "
-            "values (16, 'MESA', 1, 'ABERTA', 10, -1)");
-    for (int i = 1; i <= 3; ++i)
-        Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ID_PRODUTO, QTDE, VALOR, TOTAL, "
-                "CANCELADO, HASH_INCREMENTO) values (?, ?, 'MESA', 1, 1, 1, 10, 10, 'N', -1)",
-                {i, i == 3 ? 16 : 15});
-    Executa("insert into COMANDA_TIPO_PAGAMENTO (ID, ID_COMANDA, ID_EMPRESA, TIPO_COMANDA, TIPO, VALOR) "
-            "values (1, 15, 1, 'MESA', '01', 30)");
-    Virtual.SetNumSerie("BE0123");
+    Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, TOTAL, CUPOM, HASH_INCREMENTO) "
+            "values (15, 'MESA', 1, 'ABERTA', 30, 'S', -1)");
     caixa.BARREST = "SIM";
     caixa.TIPOCOMANDA = "MESA";
     caixa.IDEMPRESACOM = "1";
     caixa.ID_COMANDA = "15";
-    const QString coo = ECF().NumCOO().trimmed();
     {
         TFFechaEfetuaPagamento b(FCaixa);
     }
-    EXPECT_EQ(Valor("select STATUS, CUPOM, COO_CUPOM, NUM_FAB_C, VL_DESCONTO, VL_ACRESCIMO, COUVERT, SERVICO, CR, NECF, "
-                    "CONFERIDO, TOTAL, HASH_INCREMENTO from COMANDA_CABECALHO where ID = 15"),
-              "FECHADA|N|" + QString::number(coo.toInt()) + "|BE0123|0|0|0|0|0|0|N|30|0");
-    EXPECT_EQ(Valor("select STATUS from COMANDA_CABECALHO where ID = 16"), "ABERTA");
-    EXPECT_EQ(Linhas("select ID from COMANDA_DETALHE"), QStringList({"3"}));
-    EXPECT_EQ(Valor("select count(*) from COMANDA_TIPO_PAGAMENTO"), "0");
-    // The closed account in S2, with the coupon that paid it.
-    EXPECT_EQ(Valor("select SITU, MESA, COO, NUM_FAB from S2"), "F|15|" + coo.rightJustified(6, '0') + "|BE0123");
+    EXPECT_EQ(Valor("select STATUS, CUPOM from COMANDA_CABECALHO where ID = 15"), "ABERTA|S");
+    EXPECT_EQ(Valor("select count(*) from S2"), "0");
     EXPECT_EQ(caixa.BARREST + caixa.TIPOCOMANDA + caixa.IDEMPRESACOM + caixa.ID_COMANDA, "");
     // Nothing of it in SC without change.
     EXPECT_EQ(Valor("select count(*) from REGISTROH2"), "0");

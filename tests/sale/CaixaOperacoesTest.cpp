@@ -159,6 +159,56 @@ TEST_P(CaixaOperacoes, SuprimentoSangriaEQuitacao)
     EXPECT_EQ(R06().size(), 3);
 }
 
+// A receipt the printer printed and the database refuses (a full disk, a lost
+// connection: here a check the row breaks): the refusal is shown and offered again;
+// given up, nothing of it is stored, its note stays and the terminal only answers
+// queries; the next start stores it once, with its R06 record. The settlement's top-up
+// is noted the same way.
+TEST_P(CaixaOperacoes, ComprovanteRecusadoPeloBancoGravadoNaPartida)
+{
+    TFCaixa& caixa = *FCaixa;
+    const auto exporta = RegistraExportacao(Exportados);
+    for (const bool quitacao : {false, true}) {
+        SCOPED_TRACE(quitacao ? "quitação" : "sangria");
+        const char* const tabela = quitacao ? "ECF_SUPRIMENTO" : "ECF_SANGRIA";
+        Executa(QString("alter table %1 add constraint RECUSA_TESTE check (VALOR <> 30)").arg(tabela));
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Form(Digita("30,00", "COFRE"), "TFValorReal")
+                .Mensagem(Dialogs::mrYes, {})
+                .Mensagem(Dialogs::mrNo, {})
+                .Mensagem(Dialogs::mrOk, "O comprovante será gravado na próxima abertura do sistema. Aplicação "
+                                         "funcionará apenas para consulta.")
+                .Form(exporta, "TFCargaPDV");
+            if (quitacao)
+                caixa.Quita();
+            else
+                caixa.Sangria();
+            ASSERT_EQ(dialogos.Mostrados().size(), 5);
+            EXPECT_TRUE(dialogos.Mostrados()[1].Texto.startsWith("O comprovante foi impresso, mas não foi possível gravá-lo"));
+        }
+        EXPECT_EQ(Virtual.NaoFiscais.size(), quitacao ? 2 : 1);
+        EXPECT_EQ(Valor(QString("select count(*) from %1").arg(tabela)), "0");
+        EXPECT_EQ(R06().size(), 0);
+        EXPECT_EQ(gEstadoTerminal, 3);
+        EXPECT_TRUE(QFile::exists(CaminhoLocal("OperacaoPendente.ini")));
+
+        // The next start, the database sound again: stored once, the note gone.
+        Executa(QString("alter table %1 drop constraint RECUSA_TESTE").arg(tabela));
+        gEstadoTerminal = 0;
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Form(exporta, "TFCargaPDV");
+            caixa.ConcluiLancamentoPendente();
+        }
+        EXPECT_EQ(Linhas(QString("select VALOR from %1").arg(tabela)), QStringList{"30"});
+        EXPECT_EQ(Linhas("select DENOMINACAO from R06"), QStringList{"CN"});
+        EXPECT_FALSE(QFile::exists(CaminhoLocal("OperacaoPendente.ini")));
+        EXPECT_EQ(Virtual.NaoFiscais.size(), quitacao ? 2 : 1);
+        Executa("delete from R06");
+    }
+}
+
 TEST_P(CaixaOperacoes, ReenviaReducoesDoPeriodo)
 {
     for (const QDate& d : {QDate(2024, 2, 29), QDate(2024, 3, 1), QDate(2024, 3, 2)})

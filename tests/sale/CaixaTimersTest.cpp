@@ -45,7 +45,8 @@ protected:
         gRamoEmpresa = 0;
         gRZAutomatico.clear();
         gRZPendente.clear();
-        for (const char* f : {"vitem.txt", "urz.txt", "VC01.txt", "ZEmCurso.txt", "RegistrosZPendentes.txt"})
+        for (const char* f : {"vitem.txt", "vitem.venda", "CargaDaVenda.ini", "ContaEmCurso.txt", "urz.txt", "VC01.txt", "ZEmCurso.txt",
+                              "RegistrosZPendentes.txt"})
             TesteAmbiente::Apaga(PastaPrograma() + f);
         TesteCaixa::TearDown();
     }
@@ -125,6 +126,9 @@ TEST_P(CaixaTimers, VendaExternaVendeItensEIniciaOEncerramento)
     FCaixa->Timer3Timer();
     EXPECT_EQ(dialogos.Pendentes(), 0);
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "vitem.txt"));
+    // Taken for the open sale, noted with it, until the sale is over.
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "vitem.venda"));
+    EXPECT_EQ(CargaDaVenda::Le().value_or(CargaDaVenda::TCarga()).IdVenda, gVendaCabecalho.Id);
     EXPECT_EQ(Cupom()->Itens()->Count(), 2);
     EXPECT_EQ(Linhas("select QUANTIDADE from ECF_VENDA_DETALHE order by ID"), QStringList({"2", "1.5"}));
     EXPECT_EQ(gCpfCnpjVitem, "123.456.789-09");
@@ -378,6 +382,51 @@ TEST_P(CaixaTimers, ReducaoZPendenteNaPartida)
               QStringList({"F|2024-03-16"}));
     EXPECT_TRUE(Virtual.LinhasRelatorio.join(QString()).contains("FECHAMENTO DE CAIXA"));
     EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02"), QStringList({"2024-03-15"}));
+}
+
+// A restaurant account whose day-end issue a stop interrupted once the printer had
+// closed its coupon (its note left, its sale stored without payment): the next start
+// settles it before anything else, also when the printer demands the past day's Z and
+// the operator leaves the Z for later, so its payment is in place before any movement
+// closing or day's registers: the account closed with that coupon, its payment stored,
+// once.
+TEST_P(CaixaTimers, ContaInterrompidaNoFimDoDiaConcluidaNaPartida)
+{
+    Produto(3, "3", "REFRIGERANTE", "5");
+    Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, TOTAL, CUPOM, "
+            "HASH_INCREMENTO) values (15, 'MESA', 1, 'ABERTA', ?, 10, 'N', -1)",
+            {QDate(2024, 3, 14)});
+    Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ID_PRODUTO, QTDE, VALOR, TOTAL, "
+            "CANCELADO, HASH_INCREMENTO) values (1, 15, 'MESA', 1, 3, 2, 5, 10, 'N', -1)");
+    const QString cancelados = ECF().NumCFC().trimmed();
+    const int coo = ECF().NumCupom().toInt() + 1, ccf = ECF().NumCCF().toInt() + 1;
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "ContaEmCurso.txt",
+                                  QString("MESA;1;15;%1;%2;%3\r\n").arg(coo).arg(ccf).arg(cancelados).toLatin1());
+    ECF().AbreCupom();
+    ECF().VendeItem("3", "REFRIGERANTE", "18", 2, 5);
+    ECF().SubtotalizaCupom(0);
+    ECF().EfetuaPagamento(ECF().AchaFPGDescricao("DINHEIRO", false, true, true)->Indice(), 10);
+    ECF().FechaCupom();
+    ASSERT_EQ(ECF().NumCupom().toInt(), coo);
+    Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, STATUS_VENDA, COO, CCF, SERIE_ECF, VALOR_VENDA, "
+            "VALOR_FINAL, DATA_VENDA) values (50, ?, 'F', ?, ?, 'BE0123', 10, 10, ?)",
+            {Movimento, coo, ccf, QDate(2024, 3, 15)});
+
+    RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 16), QTime(9, 0, 0)));
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrNo, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
+    FCaixa->VerificaEstadoImpressora();
+    UECF::RetomaReducaoZ();
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_EQ(Linhas("select STATUS, COO_CUPOM from COMANDA_CABECALHO where ID = 15"),
+              QStringList({"FECHADA|" + QString::number(coo)}));
+    EXPECT_EQ(Linhas("select STATUS_VENDA from ECF_VENDA_CABECALHO where ID = 50"), QStringList({"F"}));
+    EXPECT_EQ(Linhas("select VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = 50"),
+              QStringList({"10|N"}));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "ContaEmCurso.txt"));
+    // The movement is still open: the day's closing comes after, with the payment.
+    EXPECT_EQ(Linhas("select STATUS_MOVIMENTO from ECF_MOVIMENTO where ID = " + QString::number(Movimento)),
+              QStringList({"A"}));
 }
 
 // The day-end stopped inside its closing screen (the till dies there), and the start-up

@@ -1,0 +1,602 @@
+// The crash harness on the sale screen's loads and payment windows: a restaurant account
+// the sale screen's timer sells, a pre-sale and a DAV with an item they cancelled, the
+// external sale file, a coupon the printer closed before its sale was stored (on the virtual printer,
+// which does not keep the coupon's payments, and on the plain-printer emulator, which
+// does), the cash receipts (top-up, withdrawal, settlement) and a card whose vouchers
+// cannot be printed on a printer that then refuses to cancel the coupon. A child process
+// plays the window on copies of a till whose movement is open and is killed (SIGKILL) at
+// a point drawn from a seed (a database commit, a printer state write, a request the
+// payment manager took); a second child starts the till again on the same files and
+// finishes; the parent then checks that each document was sold once and that the
+// printer's coupons, payments and totals are the database's.
+//
+// PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (three cases per
+// window; without it, one point of the first case), PDV_QUEDA_PONTO replays one point.
+#include "Ambiente.h"
+#include "FilhoDaQueda.h"
+#include "TesteDia.h"
+
+#include "UEfetuaPagamento.h"
+#include "UValorReal.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr unsigned kSementeCarga = 20240317;
+constexpr int kCasosCarga = 3;
+
+enum TCenario {
+    cnComanda,
+    cnPreVenda,
+    cnVendaExterna,
+    cnCupomFechado,
+    cnCupomFechadoEmulador,
+    cnLancamentos,
+    cnCartaoSemPapel,
+    cnDAV
+};
+
+// Each window: its points in a whole run (about), and whether it runs on the emulator.
+struct TJanela {
+    int Pontos;
+    bool Emulador;
+};
+const TJanela& Janela(TCenario C)
+{
+    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true}, {39, false}, {40, false}, {43, false}};
+    return janelas[C];
+}
+
+QString PontosDoFilho(const QString& Pasta) { return Pasta + "/pontos.txt"; }
+QString TotaisDoFilho(const QString& Pasta) { return Pasta + "/totais.txt"; }
+
+QStringList LinhasDe(QSqlDatabase Db, const QString& Sql) { return LinhasDaQueda(Db, Sql); }
+
+// ---------------------------------------------------------------------------
+// The windows' data: what is prepared on the till before the copies.
+
+// The shop's products (PreparaLoja): 1 rice 9,90, 2 soap 2,35, 4 coffee 15,00. Each
+// document sells rice, coffee (which the document cancelled) and two soaps.
+struct TItemDocumento {
+    int Produto;
+    const char* Gtin;
+    const char* Nome;
+    int Quantidade;
+    const char* Preco;
+    bool Cancelado;
+};
+const QList<TItemDocumento>& ItensDoDocumento()
+{
+    static const QList<TItemDocumento> itens = {{1, "7891000100103", "ARROZ TIPO 1 5KG", 1, "9.90", false},
+                                                {4, "7891000100202", "CAFE TORRADO 500G", 1, "15.00", true},
+                                                {2, "1001", "SABONETE 90G", 2, "2.35", false}};
+    return itens;
+}
+// What the document sells: 9,90 + 2 x 2,35.
+const char* const TotalDocumento = "14.60";
+
+void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, const QString& Programa)
+{
+    const auto executa = [](QSqlDatabase Db, const QString& Sql, const QVariantList& Valores = {}) {
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
+        for (const QVariant& v : Valores)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    const QList<TItemDocumento>& itens = ItensDoDocumento();
+    switch (Cenario) {
+    case cnComanda: {
+        // Table 21 sent to the till by the ordering program: CUPOM 'S'. The sale screen
+        // takes an account's items by their product's Id as its code (GTIN).
+        executa(Local, "update ECF_CONFIGURACAO set RAMO_EMPRESA = 2");
+        executa(Local, "update PRODUTO set GTIN = cast(ID as varchar(14)) where ID in (1, 2, 4)");
+        for (int i = 0; i < itens.size(); ++i) {
+            const TItemDocumento& t = itens[i];
+            const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
+            executa(Local,
+                    "insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ITEM, ID_PRODUTO, GTIN, PRODUTO, "
+                    "QTDE, VALOR, TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO) values (?, 21, 'MESA', 1, ?, ?, ?, ?, ?, ?, ?, "
+                    "'UN', '18', ?)",
+                    {i + 1, i + 1, t.Produto, t.Gtin, t.Nome, t.Quantidade, t.Preco, QString::number(total, 'f', 2),
+                     t.Cancelado ? "S" : "N"});
+        }
+        executa(Local,
+                "insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, ABERTURA, TOTAL, "
+                "CONFERIDO, COO, CUPOM) values (21, 'MESA', 1, 'ABERTA', ?, ?, ?, 'N', 0, 'S')",
+                {QDate(2024, 3, 15), QDateTime(QDate(2024, 3, 15), QTime(8, 30)), TotalDocumento});
+        executa(Local,
+                "insert into COMANDA_TIPO_PAGAMENTO (ID_COMANDA, ID_EMPRESA, TIPO_COMANDA, TIPO, VALOR) values "
+                "(21, 1, 'MESA', 'DINHEIRO', ?)",
+                {TotalDocumento});
+        return;
+    }
+    case cnPreVenda:
+        executa(Balcao,
+                "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO) "
+                "values (501, ?, '08:30:00', 'P', ?, ?, 0, 0)",
+                {QDate(2024, 3, 15), TotalDocumento, TotalDocumento});
+        for (int i = 0; i < itens.size(); ++i) {
+            const TItemDocumento& t = itens[i];
+            const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
+            executa(Balcao,
+                    "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
+                    "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (501, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, 'UN', '18')",
+                    {t.Produto, i + 1, t.Quantidade, t.Preco, QString::number(total, 'f', 2), t.Cancelado ? "S" : "N",
+                     t.Gtin, t.Nome});
+        }
+        return;
+    case cnDAV:
+        executa(Balcao,
+                "insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) values "
+                "(78, '0000000078', ?, '08:30:00', 'P', ?, '0000000078')",
+                {QDate(2024, 3, 15), TotalDocumento});
+        for (int i = 0; i < itens.size(); ++i) {
+            const TItemDocumento& t = itens[i];
+            const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
+            executa(Balcao,
+                    "insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+                    "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) values (78, '0000000078', ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?)",
+                    {QDate(2024, 3, 15), t.Produto, i + 1, t.Quantidade, t.Preco, QString::number(total, 'f', 2),
+                     t.Cancelado ? "S" : "N", t.Gtin, t.Nome});
+        }
+        return;
+    case cnVendaExterna: {
+        // The external sale: the three items (none cancelled: the file cannot), the
+        // customer and the payment of their total.
+        QByteArray vitem;
+        for (const TItemDocumento& t : itens)
+            vitem += "I" + QByteArray(t.Gtin).leftJustified(20, ' ') + QByteArray::number(t.Quantidade).leftJustified(7, ' ') +
+                     "\r\n";
+        vitem += "P  " + QByteArray("29,60").leftJustified(15, ' ') + "DINHEIRO\r\n";
+        TesteAmbiente::EscreveArquivo(Programa + "vitem.txt", vitem);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The windows' steps (each skipped when the restarted till shows it done).
+
+int Finalizadas(TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"); }
+
+TDialogosRoteiro& Gaveta(TDialogosRoteiro& D)
+{
+    return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+}
+
+// The payment screen taking the payments its load brought (its own timer's work), the
+// drawer banner closed.
+void PagamentoAutomatico(TDialogosRoteiro& Dialogos)
+{
+    const bool pergunta = PerguntaDoCupomFechado();
+    Dialogos.Form(
+        [](QDialog& F) {
+            auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
+            p.FormShow();
+            p.FormActivate();
+            p.Timer1Timer();
+            return p.result();
+        },
+        "TFEfetuaPagamento");
+    if (pergunta)
+        Dialogos.Mensagem(Dialogs::mrYes);
+    Gaveta(Dialogos);
+}
+
+// A sale the timer loads (the account, the external file) and closes on its own; a
+// resumed one is closed with F7, its payments as the load brought them.
+TPasso VendaDoTimer(const char* Nome)
+{
+    return {Nome,
+            [](TDia& D) {
+                TDialogosRoteiro dialogos;
+                const bool aberta = gEstadoTerminal == 1;
+                PagamentoAutomatico(dialogos);
+                if (aberta)
+                    D.Tecla(Qt::Key_F7);
+                else
+                    FCaixa->Timer3Timer();
+            },
+            [](TDia& D) { return Finalizadas(D) > 0; }};
+}
+
+// The settlement of open accounts: a top-up of 20,00 from the manager menu's "Quitação".
+TPasso Quitacao()
+{
+    return {"quitação de 20,00",
+            [](TDia&) {
+                TDialogosRoteiro dialogos;
+                dialogos.Form(
+                    [](QDialog& F) {
+                        auto& v = static_cast<TFValorReal&>(F);
+                        v.EditEntrada->setText("20,00");
+                        v.Confirma();
+                        return v.result();
+                    },
+                    "TFValorReal");
+                FCaixa->Quita();
+            },
+            [](TDia& D) { return D.Inteiro("select count(*) from ECF_SUPRIMENTO where VALOR = 20") > 0; }};
+}
+
+// A loaded document's step: done once its items are in the open sale (or it is sold).
+std::function<bool(TDia&)> DocumentoNaVenda()
+{
+    return [](TDia& D) {
+        return Finalizadas(D) > 0 ||
+               D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                         "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'A'") >= ItensDoDocumento().size();
+    };
+}
+
+// Two coffees paid with a card of 30,00 through the payment manager; the vouchers do not
+// print, the operator does not try again, and the printer refuses to cancel the coupon.
+TPasso CartaoSemPapel()
+{
+    return {"cartão de 30,00 sem papel para os comprovantes",
+            [](TDia& D) {
+                const QString nsu = QString::number(
+                    777 + QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPedidosTEF(PastaPrograma()))).count("CRT "));
+                D.Tef().Responde("CRT", TGerenciadorTEFFalso::acAprova,
+                                 {"003-000 = 3000", "010-000 = REDECARD", "011-000 = 10", "012-000 = " + nsu,
+                                  "027-000 = FIN" + nsu, "028-000 = 1", "029-001 = COMPROVANTE " + nsu});
+                TDialogosRoteiro dialogos;
+                dialogos.Form(
+                    [](QDialog& F) {
+                        auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
+                        p.FormShow();
+                        p.FormActivate();
+                        if (p.Fechada())
+                            return p.result();
+                        p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CARTAO"));
+                        p.EditValorPago->setText("30,00");
+                        p.EditValorPagoExit();
+                        p.botaoSimClick();
+                        return p.result();
+                    },
+                    "TFEfetuaPagamento")
+                    // The vouchers: no paper, not tried again; the coupon stays.
+                    .Mensagem(Dialogs::mrNo)
+                    .Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!")
+                    .Mensagem(Dialogs::mrOk, "Não foi possível cancelar o cupom fiscal: a venda permanece finalizada e "
+                                             "o cartão foi confirmado, sem os comprovantes.");
+                Gaveta(dialogos);
+                D.Tecla(Qt::Key_F7);
+            },
+            [](TDia& D) { return Finalizadas(D) > 0; }};
+}
+
+QList<TPasso> PassosDaJanela(TCenario Cenario)
+{
+    const QList<TPasso>& dia = Roteiro();
+    switch (Cenario) {
+    case cnComanda:
+        return {VendaDoTimer("mesa 21 vendida pelo timer")};
+    case cnPreVenda:
+        return {{"pré-venda 501", [](TDia&) { FCaixa->CarregaPreVenda("501"); }, DocumentoNaVenda()},
+                // 50,00 in cash with change (the sale day's first payment).
+                dia[5]};
+    case cnVendaExterna:
+        return {VendaDoTimer("vitem.txt vendido pelo timer")};
+    case cnDAV:
+        return {{"DAV 78", [](TDia&) { FCaixa->CarregaDAV("78"); }, DocumentoNaVenda()}, dia[5]};
+    case cnCupomFechado:
+    case cnCupomFechadoEmulador:
+        // Rice and two soaps, 50,00 in cash with change.
+        return {dia[2], dia[3], dia[5]};
+    case cnLancamentos:
+        return {dia[1], dia[14], Quitacao()};
+    case cnCartaoSemPapel:
+        // Two coffees (the day's second sale, here the first).
+        return {{dia[6].Nome, dia[6].Acao,
+                 [](TDia& D) {
+                     return Finalizadas(D) > 0 ||
+                            D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                                      "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'A'") > 0;
+                 }},
+                CartaoSemPapel()};
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// The checks.
+
+// The finished sales; exactly one expected: its ID and COO.
+std::pair<QString, QString> UmaVendaFinalizada(QSqlDatabase Db)
+{
+    EXPECT_EQ(LinhasDe(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA not in ('F', 'C')"),
+              QStringList{"0"});
+    const QStringList vendas = LinhasDe(Db, "select ID, COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'");
+    EXPECT_EQ(vendas.size(), 1) << LinhasDe(Db, "select ID, STATUS_VENDA, COO from ECF_VENDA_CABECALHO").join(' ').toStdString();
+    return {vendas.value(0).section('|', 0, 0), vendas.value(0).section('|', 1, 1)};
+}
+
+// The document's items in sale Id, once: the live ones as sold, the cancelled one cancelled.
+void ConfereItensDoDocumento(QSqlDatabase Db, const QString& Id, bool ComCancelado)
+{
+    QStringList vivos, cancelados;
+    for (const TItemDocumento& t : ItensDoDocumento()) {
+        const QString linha = QString("%1|%2.00|%3").arg(t.Produto).arg(t.Quantidade).arg(QString::fromLatin1(t.Preco));
+        if (t.Cancelado && ComCancelado)
+            cancelados << linha;
+        else
+            vivos << linha;
+    }
+    EXPECT_EQ(LinhasDe(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO from ECF_VENDA_DETALHE where "
+                           "ID_ECF_VENDA_CABECALHO = " + Id + " and CANCELADO = 'N' order by ID"),
+              vivos);
+    EXPECT_EQ(LinhasDe(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO from ECF_VENDA_DETALHE where "
+                           "ID_ECF_VENDA_CABECALHO = " + Id + " and CANCELADO = 'S' order by ID"),
+              cancelados);
+}
+
+// What the printer took for each coupon by payment method (its journal), the change
+// taken out: the virtual printer's journal of payments, or the emulator's state file.
+QMap<int, QMap<QString, Currency>> PagoNaImpressora(const QString& Pasta, bool Emulador)
+{
+    QMap<int, QMap<QString, Currency>> r;
+    if (Emulador) {
+        // The last line of each coupon is what the emulator holds for it.
+        QMap<int, QStringList> ultimas;
+        for (const QString& l : QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPagamentosEmulador(Pasta))).split('\n', Qt::SkipEmptyParts))
+            ultimas[l.section(' ', 0, 0).toInt()] = l.split(' ').mid(4);
+        for (auto i = ultimas.cbegin(); i != ultimas.cend(); ++i)
+            for (const QString& p : i.value())
+                if (const Currency v = Currency::FromString(p.section(':', 1, 1)); v > Currency())
+                    r[i.key()][p.section(':', 0, 0)] += v;
+        return r;
+    }
+    for (const QString& l : QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPagamentosImpressora(Pasta))).split('\n', Qt::SkipEmptyParts))
+        r[l.section(' ', 0, 0).toInt()][l.section(' ', 1, 1)] += Currency::FromString(l.section(' ', 2, 2));
+    return r;
+}
+
+// Each finished sale's payments (not reversed) are what the printer took for its coupon.
+void ConferePagamentos(const QString& Pasta, QSqlDatabase Db, bool Emulador)
+{
+    const QMap<int, QMap<QString, Currency>> impressora = PagoNaImpressora(Pasta, Emulador);
+    QMap<int, QMap<QString, Currency>> gravado;
+    for (const QString& l : LinhasDe(Db, "select c.COO, t.CODIGO, p.VALOR from ECF_TOTAL_TIPO_PGTO p join "
+                                         "ECF_VENDA_CABECALHO c on c.ID = p.ID_ECF_VENDA_CABECALHO join ECF_TIPO_PAGAMENTO "
+                                         "t on t.ID = p.ID_ECF_TIPO_PAGAMENTO where c.STATUS_VENDA = 'F' and "
+                                         "p.ESTORNO = 'N'"))
+        gravado[l.section('|', 0, 0).toInt()][l.section('|', 1, 1)] += Currency::FromString(l.section('|', 2, 2));
+    for (auto i = gravado.cbegin(); i != gravado.cend(); ++i) {
+        SCOPED_TRACE(QString("COO %1").arg(i.key()).toStdString());
+        QStringList a, b;
+        for (auto j = i.value().cbegin(); j != i.value().cend(); ++j)
+            a << j.key() + '=' + j.value().ToString();
+        for (auto j = impressora.value(i.key()).cbegin(); j != impressora.value(i.key()).cend(); ++j)
+            b << j.key() + '=' + j.value().ToString();
+        EXPECT_EQ(b, a);
+    }
+}
+
+// The printer's day: what its rates sold net (cancellations out) is what the finished
+// sales hold, once; its top-ups and withdrawals are the window's cash receipts.
+void ConfereTotaisDaImpressora(const QString& Pasta, QSqlDatabase Db, const QString& NaoFiscais = "0.00 0.00")
+{
+    const QStringList totais = QString::fromLatin1(TesteAmbiente::LeArquivo(TotaisDoFilho(Pasta))).split(' ');
+    ASSERT_EQ(totais.size(), 3) << "os totais da impressora não foram anotados";
+    const Currency liquido = Currency::FromString(totais[0]);
+    const QString vendido =
+        LinhasDe(Db, "select coalesce(sum(d.TOTAL_ITEM), 0) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                     "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'F' and d.CANCELADO = 'N'")
+            .value(0);
+    EXPECT_EQ(QString::number(liquido.ToDouble(), 'f', 2), vendido) << totais.join(' ').toStdString();
+    EXPECT_EQ(totais[1] + ' ' + totais[2], NaoFiscais) << totais.join(' ').toStdString();
+}
+
+void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
+{
+    const QString programa = Pasta + "/programa/";
+    const bool emulador = Janela(Cenario).Emulador;
+    // Nothing of a load left over: its note, the external file taken.
+    EXPECT_FALSE(QFile::exists(programa + "CargaDaVenda.ini"));
+    EXPECT_FALSE(QFile::exists(programa + "vitem.venda"));
+    EXPECT_FALSE(QFile::exists(programa + "OperacaoPendente.ini"));
+    if (Cenario == cnLancamentos) {
+        EXPECT_EQ(LinhasDe(Db, "select VALOR from ECF_SUPRIMENTO order by ID"), (QStringList{"100.00", "50.00", "20.00"}));
+        EXPECT_EQ(LinhasDe(Db, "select VALOR from ECF_SANGRIA"), QStringList{"30.00"});
+        // Each receipt with its R06 record, once.
+        EXPECT_EQ(LinhasDe(Db, "select count(*) from R06 where DENOMINACAO = 'CN'"), QStringList{"3"});
+        ConfereTotaisDaImpressora(Pasta, Db, "70.00 30.00");
+        return;
+    }
+    const auto [id, coo] = UmaVendaFinalizada(Db);
+    if (id.isEmpty())
+        return;
+    ConferePagamentos(programa, Db, emulador);
+    ConfereTotaisDaImpressora(Pasta, Db);
+    switch (Cenario) {
+    case cnComanda:
+        ConfereItensDoDocumento(Db, id, true);
+        EXPECT_EQ(LinhasDe(Db, "select STATUS, CUPOM, COO_CUPOM from COMANDA_CABECALHO where ID = 21"),
+                  QStringList{"FECHADA|N|" + coo});
+        EXPECT_EQ(LinhasDe(Db, "select count(*) from COMANDA_DETALHE"), QStringList{"0"});
+        EXPECT_EQ(LinhasDe(Db, "select count(*) from S2 where MESA = 21"), QStringList{"1"});
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
+                  QStringList{QString("1|") + TotalDocumento});
+        break;
+    case cnDAV:
+        ConfereItensDoDocumento(Db, id, true);
+        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 78"), QStringList{"E|" + coo});
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
+                  QStringList{"1|50.00"});
+        break;
+    case cnPreVenda:
+        ConfereItensDoDocumento(Db, id, true);
+        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, CCF from PRE_VENDA_CABECALHO where ID = 501"), QStringList{"E|" + coo});
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO where ID = " + id),
+                  QStringList{"501"});
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
+                  QStringList{"1|50.00"});
+        break;
+    case cnVendaExterna:
+        ConfereItensDoDocumento(Db, id, false);
+        EXPECT_FALSE(QFile::exists(programa + "vitem.txt"));
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
+                  QStringList{"1|29.60"});
+        break;
+    case cnCupomFechado:
+    case cnCupomFechadoEmulador:
+        // Stored with the payment the printer printed: 50,00 in cash and its change.
+        EXPECT_EQ(LinhasDe(Db, "select VALOR_FINAL, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where ID = " + id),
+                  QStringList{"14.60|50.00|35.40"});
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
+                  QStringList{"1|50.00"});
+        break;
+    case cnCartaoSemPapel: {
+        // The coupon the printer kept is a finished sale with its card, confirmed with
+        // the manager and never undone.
+        const QStringList nsus = LinhasDe(Db, "select NSU from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N' and NSU is not null");
+        ASSERT_EQ(nsus.size(), 1);
+        QSet<QString> confirmados, desfeitos;
+        for (const QString& l : QString::fromLatin1(TesteAmbiente::LeArquivo(ArquivoPedidosTEF(programa))).split('\n', Qt::SkipEmptyParts)) {
+            if (l.startsWith("CNF "))
+                confirmados << l.section(' ', 1, 1);
+            else if (l.startsWith("NCN ") || l.startsWith("CNC "))
+                desfeitos << l.section(' ', 1, 1);
+        }
+        EXPECT_TRUE(confirmados.contains(nsus[0]) && !desfeitos.contains(nsus[0]))
+            << TesteAmbiente::LeArquivo(ArquivoPedidosTEF(programa)).toStdString();
+        EXPECT_EQ(QDir(programa + "TEF").entryList({"ZIVo_*.tef"}, QDir::Files), QStringList());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The child runs: one process playing the window in Pasta, killed at its point.
+
+TRodadaDaQueda RodaJanela(const QString& Pasta, TCenario Cenario, int Alvo, bool Retomada)
+{
+    QList<std::pair<QString, QString>> ambiente{{"PDV_QUEDA_CARGA_FILHO", Pasta},
+                                                {"PDV_QUEDA_CENARIO", QString::number(Cenario)},
+                                                {"PDV_QUEDA_ALVO", QString::number(Alvo)},
+                                                {"PDV_QUEDA_RETOMADA", Retomada ? "1" : "0"}};
+    if (Cenario == cnCartaoSemPapel)
+        ambiente.append(std::pair<QString, QString>("PDV_QUEDA_SEM_PAPEL", "1"));
+    return RodaFilhoDaQueda(Pasta, PontosDoFilho(Pasta), "QuedaCargaFilho.*", ambiente);
+}
+
+class QuedaCarga : public TesteJanelaDaQueda {
+protected:
+    void TearDown() override
+    {
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.INI");
+        TesteAmbiente::Apaga(PastaPrograma() + "cupom.txt");
+        TesteAmbiente::Apaga(PastaPrograma() + "vitem.txt");
+        TesteJanelaDaQueda::TearDown();
+    }
+    // The till of the window's start: the shop's day with its movement opened, the
+    // window's data, then the databases, the printer's state and the program folder's
+    // files copied aside.
+    void Guarda(TCenario Cenario)
+    {
+        GuardaJanela(
+            "queda-carga",
+            [&] {
+                PreparaJanela(Cenario, Conexao, ConexaoBalcao, PastaPrograma());
+                if (Janela(Cenario).Emulador)
+                    TDia::PreparaEmulador(Conexao, PastaPrograma());
+            },
+            {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "cupom.txt", PastaPrograma() + "vitem.txt",
+             ArquivoPagamentosImpressora(PastaPrograma())});
+    }
+    // Points drawn from the seed over the points of a whole run of the window; each case
+    // of the suite draws its own: each run killed, the till started again to finish it,
+    // and checked.
+    void Sorteia(TCenario Cenario)
+    {
+        // The test command plays one point of each window (case 0); the other cases are
+        // for the long runs of scripts/crash.sh.
+        const QString caso = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (!qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") && caso.section('/', -1) != QLatin1String("0"))
+            GTEST_SKIP() << "só com PDV_QUEDA_PONTOS (scripts/crash.sh)";
+        JogaPontosDaQueda(
+            kSementeCarga, unsigned(100 * Cenario), Janela(Cenario).Pontos, [&] { Guarda(Cenario); },
+            [&](int P, unsigned Semente, int Total) {
+                PontoDaJanela(
+                    "queda-carga", P, Semente, Total,
+                    [Cenario](const QString& Pasta, int Alvo, bool Retomada) {
+                        return RodaJanela(Pasta, Cenario, Alvo, Retomada);
+                    },
+                    [Cenario](const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao) {
+                        Confere(Cenario, Pasta, Db, Balcao);
+                    });
+            });
+    }
+};
+
+TEST_P(QuedaCarga, ComandaPeloTimer) { Sorteia(cnComanda); }
+
+TEST_P(QuedaCarga, PreVendaComItemCancelado) { Sorteia(cnPreVenda); }
+
+TEST_P(QuedaCarga, VendaExterna) { Sorteia(cnVendaExterna); }
+
+TEST_P(QuedaCarga, CupomFechadoAntesDaVenda) { Sorteia(cnCupomFechado); }
+
+TEST_P(QuedaCarga, CupomFechadoAntesDaVendaNoEmulador) { Sorteia(cnCupomFechadoEmulador); }
+
+TEST_P(QuedaCarga, Lancamentos) { Sorteia(cnLancamentos); }
+
+TEST_P(QuedaCarga, CartaoSemPapelECupomMantido) { Sorteia(cnCartaoSemPapel); }
+
+TEST_P(QuedaCarga, DAVComItemCancelado) { Sorteia(cnDAV); }
+
+// Cases side by side for the long runs (scripts/crash.sh); one point each by default.
+INSTANTIATE_TEST_SUITE_P(Firebird, QuedaCarga,
+                         ::testing::ValuesIn(std::vector<BancoDados::TipoBanco>(kCasosCarga, BancoDados::bdFirebird)),
+                         [](const auto& Info) { return std::to_string(Info.index); });
+
+// The child: plays the window (or starts the till again and finishes it) on the
+// parent's folder, then notes the printer's day totals; skipped outside the harness.
+TEST(QuedaCargaFilho, Joga)
+{
+    const QString pasta = qEnvironmentVariable("PDV_QUEDA_CARGA_FILHO");
+    if (pasta.isEmpty())
+        GTEST_SKIP() << "só como filho do teste de queda das cargas";
+    const auto cenario = TCenario(qEnvironmentVariableIntValue("PDV_QUEDA_CENARIO"));
+    const bool retomada = qEnvironmentVariableIntValue("PDV_QUEDA_RETOMADA") != 0;
+    JogaNoFilhoDaQueda(
+        pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)),
+        [&](TDia& Dia) {
+            Dia.Liga();
+            JogaPassosDaQueda(Dia, PassosDaJanela(cenario), retomada);
+            // The printer's day: the net sales of its rates, and the top-ups and withdrawals.
+            TZIVoECF& ecf = *FDataModule->ZIVoECF;
+            ecf.LerTotaisAliquota();
+            Currency liquido;
+            for (int i = 0; i < ecf.Aliquotas()->Count(); ++i)
+                liquido += Currency::FromString(QString::number(ecf.Aliquotas()->Objects(i)->Total(), 'f', 2));
+            ecf.LerTotaisComprovanteNaoFiscal();
+            QMap<QString, Currency> naoFiscais;
+            for (int i = 0; i < ecf.ComprovantesNaoFiscais()->Count(); ++i) {
+                const TZIVoECFComprovanteNaoFiscal* c = ecf.ComprovantesNaoFiscais()->Objects(i);
+                naoFiscais[c->Descricao().trimmed()] += Currency::FromString(QString::number(c->Total(), 'f', 2));
+            }
+            const auto dois = [](const Currency& V) { return QString::number(V.ToDouble(), 'f', 2); };
+            TesteAmbiente::EscreveArquivo(TotaisDoFilho(pasta), (dois(liquido) + ' ' + dois(naoFiscais.value("SUPRIMENTO")) +
+                                                                 ' ' + dois(naoFiscais.value("SANGRIA")))
+                                                                    .toLatin1());
+        },
+        Janela(cenario).Emulador);
+}
+
+}  // namespace
