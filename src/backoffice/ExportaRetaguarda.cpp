@@ -3,6 +3,7 @@
 
 #include "UCargaPDV.h"
 
+#include "ArquivoCompartilhado.h"
 #include "Biblioteca.h"
 #include "ConfiguracaoVO.h"
 #include "Caminhos.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtDebug>
 
 namespace {
 
@@ -270,10 +272,12 @@ void TFCargaPDV::EnviaDiaParaRetaguarda()
         return;
     const QString remota = CaminhoLocal(IncluiDelimitador(FDataModule->RemoteAppPath));
     const QString semaforo = remota + QStringLiteral("Semaforo");
-    {
-        QFile arquivo(semaforo);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
+    // Never through a link: it could create or empty a file outside the shared folder.
+    try {
+        ArquivoCompartilhado::Cria(semaforo);
+    } catch (const Exception& e) {
+        qWarning().noquote() << "Exportação:" << e.Message();
+        return;
     }
     // Earlier day files of this till and company whose shared copy is missing or
     // shorter (an export that could not reach the shared folder) go along.

@@ -232,8 +232,9 @@ public:
     // Stops the poll and, with UsaIntegracao 1, runs RecebeCarga.
     void TimeIntegracaoTimer();
     // One poll of the back-office load file: with its semaphore the import (TFCargaPDV
-    // job 0); without one an empty semaphore is created for the next poll. The poll
-    // is always started again.
+    // job 0); without one an empty semaphore is created for the next poll. A load file
+    // whose import failed is left alone until it changes; a semaphore that is a link
+    // is refused (TFCargaPDV::FalhaCarga). The poll is always started again.
     void RecebeCarga();
     // The open local tabs as a management report (index of rGerencial "MesaAberta"),
     // recorded in R06 when it was printed. Failures are swallowed.
