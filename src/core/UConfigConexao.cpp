@@ -21,9 +21,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSqlError>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 using namespace ParametrosConexao;
 
@@ -128,7 +130,14 @@ TFConfigConexao::TFConfigConexao(QWidget* Parent) : QDialog(Parent)
     botoes->addStretch();
     botoes->addWidget(botaoConfirma);
     botoes->addWidget(botaoCancela);
+    lblFalha = new QLabel(this);
+    lblFalha->setObjectName(QStringLiteral("lblFalha"));
+    lblFalha->setWordWrap(true);
+    lblFalha->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblFalha->setStyleSheet(QStringLiteral("color: #B00020;"));
+    lblFalha->hide();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblFalha);
     layout->addWidget(PageControl1);
     layout->addLayout(botoes);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -262,10 +271,22 @@ void TFConfigConexao::Testa(bool Balcao)
         throw Exception(kFalhaConexao);
     // Only the list handed to the connection changes; the file stays as it is.
     SubstituiLinhas(arquivo, tipo, aba.Servidor->text(), aba.Caminho->text(), Balcao);
-    if (!ConfiguraConexao(nome, tipo, arquivo.Linhas()).open())
-        throw Exception(kFalhaConexao);
+    QSqlDatabase db = ConfiguraConexao(nome, tipo, arquivo.Linhas());
+    if (!db.open()) {
+        const QString causa = db.lastError().text();
+        qWarning().noquote() << (Balcao ? "Teste da conexão do Balcão:" : "Teste da conexão local:") << causa;
+        MostraFalha(causa);
+        throw Exception(kFalhaConexao + u'\n' + causa);
+    }
+    MostraFalha(QString());
     botaoConfirma->setEnabled(true);
     Dialogs::Informacao(QStringLiteral("Conexão realizada com sucesso!"));
+}
+
+void TFConfigConexao::MostraFalha(const QString& Causa)
+{
+    lblFalha->setText(Causa.isEmpty() ? QString() : QStringLiteral("A conexão não abriu: ") + Causa);
+    lblFalha->setVisible(!Causa.isEmpty());
 }
 
 void TFConfigConexao::botaoTestaLocalClick() { Testa(false); }
