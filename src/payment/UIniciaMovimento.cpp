@@ -124,7 +124,8 @@ bool TFIniciaMovimento::Confirma()
             Tela->FConfirmando = false;
         }
     } fim{this};
-    if (TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id != 0) {
+    // A read that fails raises: it never opens a second movement.
+    if (TMovimentoController::MovimentoAberto().Id != 0) {
         reject();
         return true;
     }

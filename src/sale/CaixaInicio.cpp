@@ -416,9 +416,12 @@ void TFCaixa::TrataExcecao(std::exception_ptr E)
 
 void TFCaixa::TelaPadrao(int Tipo)
 {
-    LeMovimentoAberto();
     QString status;
-    if (gMovimento.Id == 0) {
+    // A movement that cannot be read is not "no movement": none is opened over it (the
+    // terminal is query-only then).
+    if (!LeMovimentoAberto()) {
+        status = QStringLiteral("Terminal em Estado Somente Consulta");
+    } else if (gMovimento.Id == 0) {
         status = QStringLiteral("CAIXA FECHADO");
         MostraStatus(status);
         if (Tipo == 1)

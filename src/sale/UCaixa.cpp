@@ -330,6 +330,8 @@ void TFCaixa::FormCreate()
 
         const std::optional<TEmpresaVO> empresa =
             FDataModule ? TEmpresaController::PegaEmpresa(FDataModule->EmpresaID) : std::nullopt;
+        if (FDataModule && !empresa)
+            FalhaDeLeitura(QStringLiteral("Não foi possível ler os dados da empresa (ECF_EMPRESA); veja o log do programa."));
         const TEmpresaVO e = empresa.value_or(TEmpresaVO());
         gUFEmpresa = e.Uf;
         gCNPJEmpresa = e.Cnpj;
@@ -638,14 +640,33 @@ void TFCaixa::MostraStatus(const QString& Texto)
     gMensagemStatus = Texto;
 }
 
-void TFCaixa::LeMovimentoAberto()
+bool TFCaixa::LeMovimentoAberto()
 {
-    gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+    try {
+        gMovimento = TMovimentoController::MovimentoAberto();
+    } catch (const Exception& e) {
+        FalhaDeLeitura(e.Message());
+        return false;
+    }
     if (gMovimento.Id != 0) {
         gIdOperador = gMovimento.IdOperador;
         gIdCaixa = gMovimento.IdCaixa;
         gIdMovimento = gMovimento.Id;
     }
+    return true;
+}
+
+void TFCaixa::FalhaDeLeitura(const QString& Causa)
+{
+    gEstadoTerminal = 3;
+    qWarning().noquote() << "Leitura do banco de dados:" << Causa;
+    lblMsg->setText(Causa);
+    lblMsg->show();
+    MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
+    if (FFalhaLeitura == Causa)
+        return;
+    FFalhaLeitura = Causa;
+    Dialogs::Erro(Causa + QStringLiteral("\nAplicação será aberta para somente consulta."));
 }
 
 void TFCaixa::AtualizaTotaisTabelas()
