@@ -209,7 +209,8 @@ void TFDataModule::LeConexaoIni()
     EmpresaID = ini.Empresa;
     basedados = BancoPAF;
     CertificadosPKCS11::DefineModulo(ini.ModuloCertificado);
-    ParametrosDFe::Define({ini.ArquivoCA, ini.BlocoXURLProducao, ini.BlocoXURLHomologacao, ini.BlocoXNameSpace});
+    ParametrosDFe::Define({ini.ArquivoCA, ini.BlocoXURLProducao, ini.BlocoXURLHomologacao, ini.BlocoXNameSpace,
+                           ini.LimiteRespostaDFe, ini.PrazoRespostaDFe * 1000});
     // The components made with the module take them too (those made later start with them).
     ParametrosDFe::Aplica(*this);
 }
