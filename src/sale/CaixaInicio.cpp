@@ -82,6 +82,13 @@ void TFCaixa::ConfiguraZIVo()
             FSplash->imgTEF->show();
         }
     } catch (...) {
+        // The cause (a port that does not open, a printer that does not answer) is kept in
+        // the log and on the message line; the message box stays the one the operator knows.
+        const QString causa = TAplicacao::MensagemDe(std::current_exception());
+        if (modeloRecusado.isEmpty())
+            qWarning().noquote() << "Impressora fiscal:" << causa;
+        lblMsg->setText(causa);
+        lblMsg->show();
         MensagemSplash(QStringLiteral("Falha ao tentar conectar ECF!"));
         Dialogs::Informacao(modeloRecusado.isEmpty()
                                 ? QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
