@@ -394,7 +394,8 @@ namespace {
 // Whether every transaction the enabled clients left pending is a card payment of the
 // last sale, stored finished: the till stopped after storing the sale and before
 // confirming its cards. Anything else pending (another sale's, an administrative
-// operation, a file that cannot be read) is undone as before.
+// operation, a file that cannot be read) is undone as before. Sales that cannot be read
+// raise: nothing is confirmed or undone then.
 bool CartoesDaVendaGravada(const TZIVoTEFD& TEF)
 {
     const QStringList nsus = TVendaController::CartoesDaUltimaVendaFinalizada();

@@ -143,6 +143,9 @@ void TFCaixa::Timer2Timer()
         InicializaGerenciadoresTEF(gpNenhum);
         QCoreApplication::processEvents();
     } catch (...) {
+        // Ends the block (a read that failed leaves the printer's coupon and the pending
+        // cards as they are); logged.
+        qWarning().noquote() << "Verificações da partida:" << TAplicacao::MensagemDe(std::current_exception());
     }
     TelaPadrao(1);
     if (gMovimento.Id == 0) {

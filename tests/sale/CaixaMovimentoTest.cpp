@@ -484,6 +484,10 @@ TEST_P(CaixaMovimento, PaginaDanificadaNaoViraFaltaDeMovimento)
                            .toInt();
     const int tamanho = Valor("select MON$PAGE_SIZE from MON$DATABASE").toInt();
     ASSERT_GT(pagina, 0);
+    // A coupon open on the printer: with the sales unreadable it is not taken for an
+    // inconsistent one (and cancelled).
+    ECF().AbreCupom();
+    ASSERT_EQ(ECF().Estado(), estVenda);
     // The table's pointer page zeroed on disk; a new attachment reads it from there.
     const QString arquivo = Conexao.databaseName();
     Conexao.close();
@@ -510,6 +514,7 @@ TEST_P(CaixaMovimento, PaginaDanificadaNaoViraFaltaDeMovimento)
         EXPECT_EQ(gEstadoTerminal, 3);
         EXPECT_EQ(FCaixa->labelMensagens->text(), "Terminal em Estado Somente Consulta");
         EXPECT_TRUE(FCaixa->lblMsg->text().contains("wrong type")) << FCaixa->lblMsg->text().toStdString();
+        EXPECT_EQ(ECF().Estado(), estVenda);
         // Asked from the menu, the opening refuses with the same cause (raised to the
         // menu's entry, which shows it).
         try {
