@@ -254,7 +254,7 @@ void TFCaixa::RecebeCarga()
     if (!QFileInfo(carga).isFile() || TFCargaPDV::CargaRecusada(carga)) {
     } else if (ArquivoCompartilhado::EhLink(semaforo)) {
         // Never followed: it could create or empty a file outside the shared folder.
-        TFCargaPDV::FalhaCarga(carga, QStringLiteral("o semáforo %1 é um link, recusado").arg(PathSemaforo));
+        TFCargaPDV::FalhaCarga(carga, QStringLiteral("o semáforo %1 é um link, recusado").arg(semaforo));
     } else if (QFileInfo(semaforo).isFile()) {
         labelMensagens->setText(QStringLiteral("Aguarde, Importando Dados"));
         labelMensagens->show();
