@@ -31,6 +31,7 @@
 #include "TurnoController.h"
 #include "UnidadeController.h"
 #include "VendedorController.h"
+#include "EntradaQt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,7 +130,7 @@ TFCargaPDV::TFCargaPDV(QWidget* Parent) : QDialog(Parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TFCargaPDV::Timer1Timer);
+    Liga(Timer1, &QTimer::timeout, this, &TFCargaPDV::Timer1Timer);
     const QRect tela = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                         : QRect(0, 0, 1024, 768);
     setGeometry(tela.x(), tela.bottom() - 30, tela.width(), 30);
@@ -152,10 +153,12 @@ QString TFCargaPDV::PathSemaforo()
 }
 
 void TFCargaPDV::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     QDir().mkpath(PastaPrograma() + QStringLiteral("Script"));
     Timer1->start();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)

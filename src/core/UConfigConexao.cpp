@@ -7,6 +7,7 @@
 #include "Globais.h"
 #include "ParametrosConexao.h"
 #include "UDataModule.h"
+#include "EntradaQt.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -86,7 +87,7 @@ TRadioGroup::TRadioGroup(const QString& Titulo, const QStringList& Itens, int Co
         FGrupo->addButton(botao, i);
         grade->addWidget(botao, i / Colunas, i % Colunas);
     }
-    connect(FGrupo, &QButtonGroup::idClicked, this, [this](int) { emit Click(); });
+    Liga(FGrupo, &QButtonGroup::idClicked, this, [this](int) { emit Click(); });
 }
 
 int TRadioGroup::ItemIndex() const { return FGrupo->checkedId(); }
@@ -118,10 +119,10 @@ TFConfigConexao::TFConfigConexao(QWidget* Parent) : QDialog(Parent)
     botaoCancela = new QPushButton(QStringLiteral("Ca&ncela (ESC)"), this);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
-    connect(botaoConfirma, &QPushButton::clicked, this, [this] { Executa(&TFConfigConexao::botaoConfirmaClick); });
-    connect(botaoCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(botaoConfirma, &QPushButton::clicked, this, [this] { Executa(&TFConfigConexao::botaoConfirmaClick); });
+    Liga(botaoCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    connect(f12, &QShortcut::activated, this, [this] {
+    Liga(f12, &QShortcut::activated, this, [this] {
         if (botaoConfirma->isEnabled())
             botaoConfirma->click();
     });
@@ -189,12 +190,12 @@ QWidget* TFConfigConexao::CriaAba(bool Balcao, QComboBox*& banco, TRadioGroup*& 
     grade->addWidget(testa, 7, 0, 1, 2, Qt::AlignRight);
     caminho->setMinimumWidth(380);
 
-    connect(testa, &QPushButton::clicked, this, [this, Balcao] {
+    Liga(testa, &QPushButton::clicked, this, [this, Balcao] {
         Executa(Balcao ? &TFConfigConexao::botaoTestarBalcaoClick : &TFConfigConexao::botaoTestaLocalClick);
     });
-    connect(banco, &QComboBox::currentIndexChanged, this, [this, Balcao] { MostraLogo(Balcao); });
-    connect(tipo, &TRadioGroup::Click, this, [this, Balcao] { TipoConexaoClick(Balcao); });
-    connect(procura, &QToolButton::clicked, this, [this, Balcao] { Procura(Balcao); });
+    Liga(banco, &QComboBox::currentIndexChanged, this, [this, Balcao] { MostraLogo(Balcao); });
+    Liga(tipo, &TRadioGroup::Click, this, [this, Balcao] { TipoConexaoClick(Balcao); });
+    Liga(procura, &QToolButton::clicked, this, [this, Balcao] { Procura(Balcao); });
     MostraLogo(Balcao);
     return aba;
 }
@@ -329,13 +330,15 @@ void TFConfigConexao::botaoConfirmaClick()
 }
 
 void TFConfigConexao::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     // Enter moves to the next control.
     if (Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter) {
         focusNextChild();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFConfigConexao::Executa(void (TFConfigConexao::*Acao)())

@@ -25,6 +25,7 @@
 #include "ZIVoTEFDCliDTEF.h"
 #include "ZIVoTEFDTicketCar.h"
 #include "ZIVoTEFDVeSPague.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -379,7 +380,7 @@ void TFEfetuaPagamento::FormClose()
 }
 
 void TFEfetuaPagamento::done(int Resultado)
-{
+try {
     if (FFechada)
         return;
     if (!FormCloseQuery())
@@ -387,6 +388,8 @@ void TFEfetuaPagamento::done(int Resultado)
     FFechada = true;
     FormClose();
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 namespace {

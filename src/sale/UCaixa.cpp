@@ -30,6 +30,7 @@
 #include "ZIVoECF.h"
 #include "instore/ZIVoInStore.h"
 #include "barcode/ZIVoLCB.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -197,7 +198,7 @@ void TFCaixa::CriaControles()
     btNFCE->setObjectName(QStringLiteral("btNFCE"));
     btNFCE->setGeometry(900, 636, 110, 20);
     btNFCE->hide();
-    connect(btNFCE, &QPushButton::clicked, this, &TFCaixa::btNFCEClick);
+    Liga(btNFCE, &QPushButton::clicked, this, &TFCaixa::btNFCEClick);
 
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -211,10 +212,10 @@ void TFCaixa::CriaControles()
         w->setGeometry(0, 0, 1, 1);
         w->hide();
     }
-    connect(btInserirItens, &QPushButton::clicked, this, &TFCaixa::btInserirItensClick);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TFCaixa::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::toggled, this, &TFCaixa::CheckBox2Click);
-    connect(CheckBox3, &QCheckBox::toggled, this, &TFCaixa::CheckBox3Click);
+    Liga(btInserirItens, &QPushButton::clicked, this, &TFCaixa::btInserirItensClick);
+    Liga(CheckBox1, &QCheckBox::toggled, this, &TFCaixa::CheckBox1Click);
+    Liga(CheckBox2, &QCheckBox::toggled, this, &TFCaixa::CheckBox2Click);
+    Liga(CheckBox3, &QCheckBox::toggled, this, &TFCaixa::CheckBox3Click);
 
     panelMenuOperacoes = new QWidget(this);
     panelMenuOperacoes->setObjectName(QStringLiteral("panelMenuOperacoes"));
@@ -226,7 +227,7 @@ void TFCaixa::CriaControles()
     listaMenuOperacoes->setObjectName(QStringLiteral("listaMenuOperacoes"));
     listaMenuOperacoes->setGeometry(10, 40, 480, 280);
     listaMenuOperacoes->installEventFilter(this);
-    connect(listaMenuOperacoes, &QListWidget::itemDoubleClicked, this, &TFCaixa::listaMenuOperacoesDblClick);
+    Liga(listaMenuOperacoes, &QListWidget::itemDoubleClicked, this, &TFCaixa::listaMenuOperacoesDblClick);
     panelMenuOperacoes->hide();
 
     labelMensagens = Rotulo(this, "labelMensagens", QRect(0, 700, 1024, 34));
@@ -242,23 +243,23 @@ void TFCaixa::CriaControles()
     GifAnimadoLogErro->hide();
 
     Timer1 = Temporizador(this, "Timer1", 5000);
-    connect(Timer1, &QTimer::timeout, this, &TFCaixa::Timer1Timer);
+    Liga(Timer1, &QTimer::timeout, this, &TFCaixa::Timer1Timer);
     Timer2 = Temporizador(this, "Timer2", 1);
     Timer2->setSingleShot(true);
-    connect(Timer2, &QTimer::timeout, this, &TFCaixa::Timer2Timer);
+    Liga(Timer2, &QTimer::timeout, this, &TFCaixa::Timer2Timer);
     Timer3 = Temporizador(this, "Timer3", 6000);
-    connect(Timer3, &QTimer::timeout, this, &TFCaixa::Timer3Timer);
+    Liga(Timer3, &QTimer::timeout, this, &TFCaixa::Timer3Timer);
     Timer4 = Temporizador(this, "Timer4", 3000);
-    connect(Timer4, &QTimer::timeout, this, &TFCaixa::Timer4Timer);
+    Liga(Timer4, &QTimer::timeout, this, &TFCaixa::Timer4Timer);
     Timer5 = Temporizador(this, "Timer5", 1000);
-    connect(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
+    Liga(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
     TimerHORA = Temporizador(this, "TimerHORA", 1000);
-    connect(TimerHORA, &QTimer::timeout, this, &TFCaixa::TimerHORATimer);
+    Liga(TimerHORA, &QTimer::timeout, this, &TFCaixa::TimerHORATimer);
     TimerHORA->start();
     TimeIntegracao = Temporizador(this, "TimeIntegracao", 8000);
-    connect(TimeIntegracao, &QTimer::timeout, this, &TFCaixa::TimeIntegracaoTimer);
+    Liga(TimeIntegracao, &QTimer::timeout, this, &TFCaixa::TimeIntegracaoTimer);
     TmrIntegrador = Temporizador(this, "TmrIntegrador", 1000);
-    connect(TmrIntegrador, &QTimer::timeout, this, &TFCaixa::TmrIntegradorTimer);
+    Liga(TmrIntegrador, &QTimer::timeout, this, &TFCaixa::TmrIntegradorTimer);
 
     ZIVoBAL1 = new TZIVoBAL(this);
     ZIVoBAL1->setObjectName(QStringLiteral("ZIVoBAL1"));
@@ -482,26 +483,30 @@ void TFCaixa::FormShow()
 }
 
 void TFCaixa::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormShow();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
-void TFCaixa::reject() { close(); }
+void TFCaixa::reject() try { close(); } catch (...) { FalhaNaEntrada(); }
 
 void TFCaixa::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     // Only the first activation: later ones (back from a dialog) would ask again and
     // restart the countdown.
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow() && !FAtivada) {
         FAtivada = true;
-        QMetaObject::invokeMethod(this, &TFCaixa::FormActivate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, Protegido(this, &TFCaixa::FormActivate), Qt::QueuedConnection);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == lblMsg && Evento->type() == QEvent::MouseButtonRelease) {
         lblMsgClick();
         return true;
@@ -565,6 +570,9 @@ bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFCaixa::FormActivate()
@@ -707,7 +715,7 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
 }
 
 void TFCaixa::closeEvent(QCloseEvent* Evento)
-{
+try {
     Evento->ignore();
     if (gEstadoTerminal != 0 && gEstadoTerminal != 3) {
         Dialogs::Informacao(QStringLiteral("Existe uma venda em andamento."));
@@ -720,4 +728,6 @@ void TFCaixa::closeEvent(QCloseEvent* Evento)
     TAplicacao::Terminate(0);
     Evento->accept();
     done(QDialog::Accepted);
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -3,6 +3,7 @@
 #include "Caminhos.h"
 #include "Globais.h"
 #include "JanelaVenda.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -27,11 +28,11 @@ TFImportaNumero::TFImportaNumero(QWidget* Parent) : QDialog(Parent)
     EditEntrada->installEventFilter(this);
     CheckBox1 = new QCheckBox(QStringLiteral("Ler Multiplas Comandas"), this);
     CheckBox1->hide();
-    connect(CheckBox1, &QCheckBox::toggled, EditEntrada, [this] { EditEntrada->setFocus(); });
+    Liga(CheckBox1, &QCheckBox::toggled, EditEntrada, [this] { EditEntrada->setFocus(); });
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* g = new QGridLayout(this);
     g->addWidget(labelTitulo, 0, 0, 1, 3);
     g->addWidget(LabelEntrada, 1, 0);
@@ -45,10 +46,12 @@ TFImportaNumero::TFImportaNumero(QWidget* Parent) : QDialog(Parent)
 }
 
 void TFImportaNumero::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow())
         JanelaVenda::AplicaCorJanelasInternas(*this);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFImportaNumero::EditEntradaEnter()
@@ -68,16 +71,18 @@ void TFImportaNumero::EditEntradaEnter()
 
 // The buttons' F12 and Esc act as their captions say.
 void TFImportaNumero::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         accept();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFImportaNumero::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == EditEntrada && Evento->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(Evento)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
@@ -86,4 +91,7 @@ bool TFImportaNumero::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
