@@ -115,6 +115,15 @@ void RegistraRecusa(int Numero, const QString& Motivo, const QString& Linha)
     TLogImportacaoController::GravaLogImportacao(QStringLiteral("Linha %1: %2: ").arg(Numero).arg(Motivo) +
                                                  TArquivoCarga::SemSenha(Linha));
 }
+
+// Why the shared folder's load file was not imported, said on screen and in both logs;
+// Destino: what became of the file.
+void AvisaFalha(const QString& Motivo, const QString& Destino)
+{
+    qCWarning(lcCarga) << "carga não importada:" << Motivo;
+    TLogImportacaoController::GravaLogImportacao(QStringLiteral("Carga não importada: ") + Motivo);
+    Dialogs::Aviso(QStringLiteral("A carga da retaguarda não foi importada: %1\n%2").arg(Motivo, Destino));
+}
 }  // namespace
 
 TFCargaPDV::TFCargaPDV(QWidget* Parent) : QDialog(Parent)
@@ -171,7 +180,6 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
     if (!arquivo.Copia(RemoteApp, PastaPrograma() + QStringLiteral("Script/carga.txt"))) {
         MotivoFalha = arquivo.Motivo();
         CargaGrande = arquivo.Grande();
-        qCWarning(lcCarga) << "carga não importada:" << MotivoFalha;
         return false;
     }
     ProgressBar1->setMaximum(arquivo.Linhas());
@@ -251,11 +259,7 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
 void TFCargaPDV::FalhaCarga(const QString& Arquivo, const QString& Motivo)
 {
     GCargaRecusada = AssinaturaArquivo(Arquivo);
-    qCWarning(lcCarga) << "carga não importada:" << Motivo;
-    TLogImportacaoController::GravaLogImportacao(QStringLiteral("Carga não importada: ") + Motivo);
-    Dialogs::Aviso(QStringLiteral("A carga da retaguarda não foi importada: %1\n"
-                                  "O arquivo só será lido de novo quando for substituído.")
-                       .arg(Motivo));
+    AvisaFalha(Motivo, QStringLiteral("O arquivo só será lido de novo quando for substituído."));
 }
 
 bool TFCargaPDV::CargaRecusada(const QString& Arquivo)
@@ -287,10 +291,7 @@ void TFCargaPDV::ImportaDaRetaguarda()
                                  Agora().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".txt");
         if (QFile::rename(carga, recusada)) {
             QFile::remove(PathSemaforo());
-            qCWarning(lcCarga) << "carga não importada:" << motivo;
-            TLogImportacaoController::GravaLogImportacao(QStringLiteral("Carga não importada: ") + motivo);
-            Dialogs::Aviso(QStringLiteral("A carga da retaguarda não foi importada: %1\nO arquivo foi movido para %2.")
-                               .arg(motivo, recusada));
+            AvisaFalha(motivo, QStringLiteral("O arquivo foi movido para %1.").arg(recusada));
             return;
         }
     }
@@ -330,6 +331,7 @@ void TFCargaPDV::ExecutaTarefa()
         } catch (const std::exception& e) {
             motivo = QString::fromUtf8(e.what());
         }
+        qCWarning(lcCarga) << "carga do pen-drive não importada:" << motivo;
         Dialogs::Aviso(QStringLiteral("A carga não foi importada: ") + motivo);
         break;
     }
