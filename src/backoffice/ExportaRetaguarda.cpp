@@ -3,6 +3,7 @@
 
 #include "UCargaPDV.h"
 
+#include "ArquivoCompartilhado.h"
 #include "Biblioteca.h"
 #include "ConfiguracaoVO.h"
 #include "Caminhos.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtDebug>
 
 namespace {
 
@@ -49,6 +51,12 @@ QString Dec(Currency Valor) { return CurrToStr(Valor, FormatoPonto()); }
 // next export.
 bool TomaSemaforo(const QString& Semaforo, const QByteArray& Dono)
 {
+    // Never through a link: it could create or empty a file outside the shared folder
+    // (a new name is created exclusively, which does not follow one either).
+    if (ArquivoCompartilhado::EhLink(Semaforo)) {
+        qWarning().noquote() << "Exportação: o semáforo" << Semaforo << "é um link";
+        return false;
+    }
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         QFile novo(Semaforo);
         if (novo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

@@ -1,5 +1,6 @@
 #include "LogImportacaoController.h"
 
+#include "CodePage.h"
 #include "ConsultaBanco.h"
 #include "Globais.h"
 #include "Relogio.h"
@@ -29,8 +30,10 @@ bool Executa(const QString& Sql, const QVariantList& Valores)
 
 void TLogImportacaoController::GravaLogImportacao(const QString& Erro)
 {
+    // Whatever bytes the line brought, the entry itself is stored: what the column's code
+    // page lacks (and control characters) is written out.
     if (Executa(QStringLiteral("insert into LOG_IMPORTACAO (DATA_IMPORTACAO, LOG_ERRO) values (?, ?)"),
-                {Agora(), Erro.left(250)}))
+                {Agora(), TextoGravavel(Erro, cpSistema).left(250)}))
         IndicadorLog(true);
 }
 

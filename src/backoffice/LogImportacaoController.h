@@ -7,8 +7,9 @@
 class TLogImportacaoController {
 public:
     // Inserts a row with the current date and time and Erro (its first 250
-    // characters), then shows the sale screen's indicator; a failure is swallowed
-    // (and the indicator stays as it was).
+    // characters, control characters and those Windows-1252 lacks written out as
+    // "\xNN" or "\u{NNNN}"), then shows the sale screen's indicator; a failure is
+    // swallowed (and the indicator stays as it was).
     static void GravaLogImportacao(const QString& Erro);
     // Deletes the row Id; false when the statement failed.
     static bool ExcluirLog(int Id);

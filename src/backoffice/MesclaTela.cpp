@@ -5,6 +5,7 @@
 #include "Globais.h"
 #include "JanelaVenda.h"
 #include "UCaixa.h"
+#include "EntradaQt.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -88,13 +89,13 @@ TMesclaTela::TMesclaTela(QWidget* Parent, const QString& Nome, const QString& Ti
     botoes->addWidget(btnCancela);
     l->addLayout(botoes);
 
-    connect(btnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TMesclaTela::Inicia()
 {
-    connect(GradeMestre->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    Liga(GradeMestre->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& Atual) { MostraDetalhe(Atual.row()); });
     if (CDSMestre->rowCount() > 0)
         GradeMestre->setCurrentIndex(CDSMestre->index(0, 0));
@@ -140,27 +141,34 @@ void TMesclaTela::MensagemCaixa(const QString& Texto)
 }
 
 void TMesclaTela::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         Confirma();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TMesclaTela::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == GradeMestre && Evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(Evento)->key() == Qt::Key_Space) {
         Marca();
         return true;
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TMesclaTela::showEvent(QShowEvent* Evento)
-{
+try {
     JanelaVenda::AplicaCorJanelasInternas(*this);
     GradeMestre->setFocus();
     QDialog::showEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -1,5 +1,6 @@
 #include "UCargaPDV.h"
 
+#include "ArquivoCarga.h"
 #include "Biblioteca.h"
 #include "ConfiguracaoVO.h"
 #include "Caminhos.h"
@@ -8,7 +9,9 @@
 #include "Exception.h"
 #include "Globais.h"
 #include "LogImportacaoController.h"
+#include "ParametrosConexao.h"
 #include "RegistroCarga.h"
+#include "Relogio.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
 
@@ -29,10 +32,12 @@
 #include "TurnoController.h"
 #include "UnidadeController.h"
 #include "VendedorController.h"
+#include "EntradaQt.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProgressBar>
@@ -90,6 +95,40 @@ const TTipoRegistro* TipoRegistro(const QString& Tipo)
 constexpr int kLinhasPorLote = 1000;
 
 QString PastaRemota() { return IncluiDelimitador(FDataModule ? FDataModule->RemoteAppPath : QString()); }
+
+// A file as the poll meets it: its size and times (empty when it does not exist).
+QString AssinaturaArquivo(const QString& Arquivo)
+{
+    const QFileInfo f(Arquivo);
+    if (!f.exists() && !f.isSymLink())
+        return QString();
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(f.size())
+        .arg(f.lastModified().toMSecsSinceEpoch())
+        .arg(f.metadataChangeTime().toMSecsSinceEpoch())
+        .arg(f.symLinkTarget());
+}
+
+// The load file whose import failed, as it was then.
+QString GCargaRecusada;
+
+// A refused line in the import log: its number, the reason and its beginning (an
+// OPERADOR password blanked).
+void RegistraRecusa(int Numero, const QString& Motivo, const QString& Linha)
+{
+    qCWarning(lcCarga) << "carga: linha" << Numero << "recusada:" << Motivo;
+    TLogImportacaoController::GravaLogImportacao(QStringLiteral("Linha %1: %2: ").arg(Numero).arg(Motivo) +
+                                                 TArquivoCarga::SemSenha(Linha));
+}
+
+// Why the shared folder's load file was not imported, said on screen and in both logs;
+// Destino: what became of the file.
+void AvisaFalha(const QString& Motivo, const QString& Destino)
+{
+    qCWarning(lcCarga) << "carga não importada:" << Motivo;
+    TLogImportacaoController::GravaLogImportacao(QStringLiteral("Carga não importada: ") + Motivo);
+    Dialogs::Aviso(QStringLiteral("A carga da retaguarda não foi importada: %1\n%2").arg(Motivo, Destino));
+}
 }  // namespace
 
 TFCargaPDV::TFCargaPDV(QWidget* Parent) : QDialog(Parent)
@@ -105,7 +144,7 @@ TFCargaPDV::TFCargaPDV(QWidget* Parent) : QDialog(Parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TFCargaPDV::Timer1Timer);
+    Liga(Timer1, &QTimer::timeout, this, &TFCargaPDV::Timer1Timer);
     const QRect tela = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                         : QRect(0, 0, 1024, 768);
     setGeometry(tela.x(), tela.bottom() - 30, tela.width(), 30);
@@ -128,27 +167,27 @@ QString TFCargaPDV::PathSemaforo()
 }
 
 void TFCargaPDV::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     QDir().mkpath(PastaPrograma() + QStringLiteral("Script"));
     Timer1->start();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
 {
+    MotivoFalha.clear();
+    CargaGrande = false;
     QDir().mkpath(PastaPrograma() + QStringLiteral("Script"));
-    const QString copia = PastaPrograma() + QStringLiteral("Script/carga.txt");
-    QFile::remove(copia);
-    if (!QFile::copy(RemoteApp, copia))
+    const ParametrosConexao::TConexaoIni ini = ParametrosConexao::LeIni();
+    TArquivoCarga arquivo(ini.LimiteCarga, ini.LimiteLinhaCarga);
+    if (!arquivo.Copia(RemoteApp, PastaPrograma() + QStringLiteral("Script/carga.txt"))) {
+        MotivoFalha = arquivo.Motivo();
+        CargaGrande = arquivo.Grande();
         return false;
-    QFile arquivo(copia);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return false;
-    QStringList linhas = DecodificaPagina(arquivo.readAll(), 1252).split(u'\n');
-    arquivo.close();
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    ProgressBar1->setMaximum(int(linhas.size()));
+    }
+    ProgressBar1->setMaximum(arquivo.Linhas());
     ProgressBar1->setValue(0);
 
     QSqlDatabase db = FDataModule->Conexao();
@@ -163,18 +202,27 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
         noLote = 0;
     };
     try {
-        for (int i = 0; i < linhas.size(); ++i) {
-            QString linha = linhas[i];
+        QString linha;
+        int numero = 0;
+        bool longa = false;
+        while (arquivo.Proxima(linha, numero, longa)) {
             if (linha.endsWith(u'\r'))
                 linha.chop(1);
-            ProgressBar1->setValue(i + 1);
-            const QString log = linha.left(250);
+            ProgressBar1->setValue(numero);
+            const QString original = linha;
             const QString tipo = Biblioteca::SeparaCampo(QStringLiteral("|"), linha);
-            if (i % 100 == 0)
+            if (numero % 100 == 1)
                 QCoreApplication::processEvents();
             const TTipoRegistro* registro = TipoRegistro(tipo);
             if (!registro)
                 continue;
+            const QString invalido =
+                longa ? QStringLiteral("linha maior que o limite de %1 bytes").arg(arquivo.LimiteLinha())
+                      : TArquivoCarga::CampoInvalido(linha);
+            if (!invalido.isEmpty()) {
+                RegistraRecusa(numero, invalido, original);
+                continue;
+            }
             if (noLote == 0) {
                 if (!db.transaction())
                     throw Exception(QStringLiteral("Falha ao iniciar a carga: ") + db.lastError().text());
@@ -183,16 +231,20 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
             ++noLote;
             lote->Executa(QStringLiteral("SAVEPOINT CARGA"));
             bool gravou = false;
+            TomaRecusaCarga();
+            QString motivo;
             try {
                 gravou = registro->Grava(linha);
             } catch (const std::exception& e) {
-                qCWarning(lcCarga) << tipo << e.what();
+                motivo = QString::fromUtf8(e.what());
             } catch (...) {
-                qCWarning(lcCarga) << tipo << "erro desconhecido";
+                motivo = QStringLiteral("erro desconhecido");
             }
             if (!gravou) {
                 lote->Executa(QStringLiteral("ROLLBACK TO SAVEPOINT CARGA"));
-                TLogImportacaoController::GravaLogImportacao(log);
+                if (motivo.isEmpty())
+                    motivo = TomaRecusaCarga();
+                RegistraRecusa(numero, motivo.isEmpty() ? QStringLiteral("registro recusado") : motivo, original);
             }
             if (noLote == kLinhasPorLote)
                 confirma();
@@ -205,15 +257,57 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
             db.rollback();
         throw;
     }
+    arquivo.Conclui();
     return true;
+}
+
+void TFCargaPDV::FalhaCarga(const QString& Arquivo, const QString& Motivo)
+{
+    GCargaRecusada = AssinaturaArquivo(Arquivo);
+    AvisaFalha(Motivo, QStringLiteral("O arquivo só será lido de novo quando for substituído."));
+}
+
+bool TFCargaPDV::CargaRecusada(const QString& Arquivo)
+{
+    return !GCargaRecusada.isEmpty() && GCargaRecusada == AssinaturaArquivo(Arquivo);
+}
+
+void TFCargaPDV::ImportaDaRetaguarda()
+{
+    const QString carga = PathCarga();
+    bool importou = false;
+    QString motivo;
+    try {
+        importou = ImportaCarga(carga);
+        motivo = MotivoFalha;
+    } catch (const std::exception& e) {
+        motivo = QString::fromUtf8(e.what());
+    }
+    if (importou) {
+        GCargaRecusada.clear();
+        if (QFile::remove(PathSemaforo()))
+            QFile::remove(carga);
+        return;
+    }
+    if (CargaGrande) {
+        // Put aside with its time, so that the back office can send another file; its
+        // semaphore goes with it.
+        const QString recusada = QFileInfo(carga).path() + QStringLiteral("/carga-recusada-") +
+                                 Agora().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".txt");
+        if (QFile::rename(carga, recusada)) {
+            QFile::remove(PathSemaforo());
+            AvisaFalha(motivo, QStringLiteral("O arquivo foi movido para %1.").arg(recusada));
+            return;
+        }
+    }
+    FalhaCarga(carga, motivo);
 }
 
 void TFCargaPDV::ExecutaTarefa()
 {
     switch (Tipo) {
     case 0:
-        if (ImportaCarga(PathCarga()) && QFile::remove(PathSemaforo()))
-            QFile::remove(PathCarga());
+        ImportaDaRetaguarda();
         break;
     case 1:
     case 2:
@@ -229,11 +323,23 @@ void TFCargaPDV::ExecutaTarefa()
         QFile::remove(tabela);
         break;
     }
-    case 4:
-        if (ImportaCarga(PastaPenDrive + QStringLiteral("/carga.txt")))
-            Dialogs::Informacao(QStringLiteral("Arquivo ") + PastaPenDrive + QStringLiteral("/carga.txt") + u'\n' +
-                                QStringLiteral("Importado com sucesso!"));
+    case 4: {
+        // The operator asked for it: a failure is said every time.
+        QString motivo;
+        try {
+            if (ImportaCarga(PastaPenDrive + QStringLiteral("/carga.txt"))) {
+                Dialogs::Informacao(QStringLiteral("Arquivo ") + PastaPenDrive + QStringLiteral("/carga.txt") + u'\n' +
+                                    QStringLiteral("Importado com sucesso!"));
+                break;
+            }
+            motivo = MotivoFalha;
+        } catch (const std::exception& e) {
+            motivo = QString::fromUtf8(e.what());
+        }
+        qCWarning(lcCarga) << "carga do pen-drive não importada:" << motivo;
+        Dialogs::Aviso(QStringLiteral("A carga não foi importada: ") + motivo);
         break;
+    }
     case 5:
         TProdutoController::AtualizaEstoque([this](int Maximo, int Posicao) {
             ProgressBar1->setMaximum(Maximo);

@@ -40,14 +40,27 @@ public:
     static QString PathCarga();
     static QString PathSemaforo();
 
-    // Copies RemoteApp onto "Script\carga.txt" and imports it line by line through the
-    // store operations of the record kinds, in transactions of up to 1,000 lines with
-    // a savepoint per line; a rejected line (false or an exception) goes back to its
-    // savepoint and its first 250 characters go to the import log; the protected
-    // tables' counts are refreshed before each commit. False when the copy fails;
-    // database errors outside a line (begin, commit, the counts) are raised after the
-    // open batch was rolled back.
+    // Copies RemoteApp onto "Script\carga.txt" (TArquivoCarga: never through a link,
+    // within the limits of Conexao.ini [IMPORTA]) and imports it line by line through
+    // the store operations of the record kinds, in transactions of up to 1,000 lines
+    // with a savepoint per line. A line of a known kind that is longer than the line
+    // limit, has a field with a control character or a character the database cannot
+    // hold, or that its store operation rejects (false or an exception) goes back to its
+    // savepoint and to the import log with its number, the reason and its first
+    // characters (passwords blanked); the protected tables' counts are refreshed before
+    // each commit. False when the copy fails (MotivoFalha says why; CargaGrande when the
+    // file is above the limit); database errors outside a line (begin, commit, the
+    // counts) are raised after the open batch was rolled back.
     bool ImportaCarga(const QString& RemoteApp);
+    QString MotivoFalha;
+    bool CargaGrande = false;
+
+    // An import of the shared folder's load file that failed is said once (message,
+    // import log, program log) and the file is not taken again until it changes (size,
+    // times). FalhaCarga records the failure of Arquivo; CargaRecusada answers whether
+    // Arquivo is still the file that failed.
+    static void FalhaCarga(const QString& Arquivo, const QString& Motivo);
+    static bool CargaRecusada(const QString& Arquivo);
 
     // Export jobs (ExportaRetaguarda.cpp): append the records to the day file, set
     // PathVenda and answer True; write errors are raised.
@@ -71,4 +84,7 @@ private:
     // earlier day files of this till and company whose shared copy is missing or shorter.
     void EnviaDiaParaRetaguarda();
     void ExecutaTarefa();
+    // Job 0: imports the shared folder's load file and removes it with its semaphore; a
+    // file above the size limit is moved aside; any other failure goes to FalhaCarga.
+    void ImportaDaRetaguarda();
 };

@@ -8,6 +8,7 @@
 #include "Globais.h"
 #include "JanelaVenda.h"
 #include "ListaDAV.h"
+#include "EntradaQt.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -100,13 +101,13 @@ TFCarregaDAV::TFCarregaDAV(QWidget* Parent)
     }
     for (QPushButton* b : {btnConfirma, btnCancela, btnImprimir, imgF12, imgEsc})
         b->setAutoDefault(false);
-    connect(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnImprimir, &QPushButton::clicked, this, &TFCarregaDAV::btnImprimirClick);
-    connect(imgF12, &QPushButton::clicked, btnConfirma, &QPushButton::click);
-    connect(imgEsc, &QPushButton::clicked, btnCancela, &QPushButton::click);
+    Liga(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnImprimir, &QPushButton::clicked, this, &TFCarregaDAV::btnImprimirClick);
+    Liga(imgF12, &QPushButton::clicked, btnConfirma, &QPushButton::click);
+    Liga(imgEsc, &QPushButton::clicked, btnCancela, &QPushButton::click);
     // The detail follows the current DAV.
-    connect(GridMestre->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    Liga(GridMestre->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& Atual) { MudaLinha(Atual.isValid() ? Atual.row() : 0); });
 
     btnImprimir->setVisible(gConfiguracao.DAV_ECF == QLatin1String("SIM"));
@@ -169,29 +170,36 @@ void TFCarregaDAV::btnImprimirClick()
 }
 
 void TFCarregaDAV::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         btnConfirma->click();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFCarregaDAV::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow()) {
         JanelaVenda::AplicaCorJanelasInternas(*this);
         GridMestre->setFocus();
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFCarregaDAV::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     // Leaving the box for another control of the screen (not a window switch).
     if (Objeto == Edit1 && Evento->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(Evento)->reason() != Qt::ActiveWindowFocusReason &&
         static_cast<QFocusEvent*>(Evento)->reason() != Qt::PopupFocusReason)
         Edit1Exit();
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "Globais.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
+#include "EntradaQt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,21 +120,23 @@ TFrmCarregaVendas::TFrmCarregaVendas(QWidget* Parent)
     // The header check box sits over the SEL column's head.
     const QHeaderView* cabeca = Grid->horizontalHeader();
     ckTodos->setGeometry(cabeca->sectionViewportPosition(cSel) + 12, 2, 18, 18);
-    connect(Grid->horizontalHeader(), &QHeaderView::geometriesChanged, ckTodos, [this] {
+    Liga(Grid->horizontalHeader(), &QHeaderView::geometriesChanged, ckTodos, [this] {
         ckTodos->move(Grid->horizontalHeader()->sectionViewportPosition(cSel) + 12, 2);
     });
 
-    connect(ComboBox1, &QComboBox::activated, this, &TFrmCarregaVendas::ComboBox1Click);
-    connect(ckTodos, &QCheckBox::clicked, this, &TFrmCarregaVendas::ckTodosClick);
-    connect(Grid, &QTableView::doubleClicked, this, &TFrmCarregaVendas::GridDblClick);
-    connect(btnConfirmar, &QPushButton::clicked, this, &TFrmCarregaVendas::btnConfirmarClick);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::close);
+    Liga(ComboBox1, &QComboBox::activated, this, &TFrmCarregaVendas::ComboBox1Click);
+    Liga(ckTodos, &QCheckBox::clicked, this, &TFrmCarregaVendas::ckTodosClick);
+    Liga(Grid, &QTableView::doubleClicked, this, &TFrmCarregaVendas::GridDblClick);
+    Liga(btnConfirmar, &QPushButton::clicked, this, &TFrmCarregaVendas::btnConfirmarClick);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void TFrmCarregaVendas::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     Preenche();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFrmCarregaVendas::Preenche()
@@ -224,7 +227,7 @@ void TFrmCarregaVendas::btnConfirmarClick()
 }
 
 void TFrmCarregaVendas::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_F12:
         btnConfirmar->click();
@@ -235,4 +238,6 @@ void TFrmCarregaVendas::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }

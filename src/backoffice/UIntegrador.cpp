@@ -10,6 +10,7 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "UCaixa.h"
+#include "EntradaQt.h"
 
 #include <QFile>
 #include <QLabel>
@@ -197,7 +198,7 @@ Integrador::Integrador(TSaidaIntegrador Saida) : FSaida(std::move(Saida)), FCont
 Integrador* Integrador::Inicia(TSaidaIntegrador Saida)
 {
     auto* t = new Integrador(std::move(Saida));
-    QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
+    Liga(t, &QThread::finished, t, &QObject::deleteLater);
     t->start(QThread::NormalPriority);
     return t;
 }
@@ -206,7 +207,7 @@ void Integrador::Envia(std::function<void()> Acao)
 {
     QObject* contexto = FContexto.data();
     if (contexto && Acao)
-        QMetaObject::invokeMethod(contexto, std::move(Acao), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(contexto, Protegido(std::move(Acao)), Qt::QueuedConnection);
 }
 
 void Integrador::run()

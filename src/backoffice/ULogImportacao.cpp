@@ -5,6 +5,7 @@
 #include "Globais.h"
 #include "LogImportacaoController.h"
 #include "UDataModule.h"
+#include "EntradaQt.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,10 +51,10 @@ TFLogImportacao::TFLogImportacao(QWidget* Parent) : QDialog(Parent)
     botaoConfirma = botao("botaoConfirma", QStringLiteral("&Confirma (F12)"));
     botaoCancela = botao("botaoCancela", QStringLiteral("  Ca&ncela (ESC)"));
     layout->addLayout(botoes);
-    connect(btnRemoverAtual, &QPushButton::clicked, this, &TFLogImportacao::btnRemoverAtualClick);
-    connect(btnRemoverTodos, &QPushButton::clicked, this, &TFLogImportacao::btnRemoverTodosClick);
-    connect(botaoConfirma, &QPushButton::clicked, this, &QDialog::accept);
-    connect(botaoCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnRemoverAtual, &QPushButton::clicked, this, &TFLogImportacao::btnRemoverAtualClick);
+    Liga(btnRemoverTodos, &QPushButton::clicked, this, &TFLogImportacao::btnRemoverTodosClick);
+    Liga(botaoConfirma, &QPushButton::clicked, this, &QDialog::accept);
+    Liga(botaoCancela, &QPushButton::clicked, this, &QDialog::reject);
     AbreLog();
 }
 
@@ -99,14 +100,16 @@ void TFLogImportacao::btnRemoverTodosClick()
 }
 
 void TFLogImportacao::done(int Resultado)
-{
+try {
     if (GridLog->rowCount() == 0)
         TLogImportacaoController::IndicadorLog(false);
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFLogImportacao::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         accept();
         return;
@@ -116,4 +119,6 @@ void TFLogImportacao::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }

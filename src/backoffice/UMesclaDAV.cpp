@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "JanelaVenda.h"
+#include "EntradaQt.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ TFMesclaDAV::TFMesclaDAV(QWidget* Parent)
     campos->addRow(QStringLiteral("Nome Destinatário:"), editNome);
     campos->addRow(QStringLiteral("CPF/CNPJ:"), editCpfCnpj);
     Corpo->addLayout(campos);
-    connect(GradeMestre, &QTableView::doubleClicked, this, [this] { Marca(); });
+    Liga(GradeMestre, &QTableView::doubleClicked, this, [this] { Marca(); });
     CarregaDAVs();
     Inicia();
 }

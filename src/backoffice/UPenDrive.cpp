@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "JanelaVenda.h"
 #include "UCargaPDV.h"
+#include "EntradaQt.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,12 +57,12 @@ TFPenDrive::TFPenDrive(QWidget* Parent) : QDialog(Parent)
         imgCancela->setIcon(QIcon(cancela));
     else
         imgCancela->setText(QStringLiteral("Cancela (ESC)"));
-    connect(btnPasta, &QPushButton::clicked, this, &TFPenDrive::btnPastaClick);
-    connect(imgCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnPasta, &QPushButton::clicked, this, &TFPenDrive::btnPastaClick);
+    Liga(imgCancela, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFPenDrive::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     JanelaVenda::AplicaCorJanelasInternas(*this);
     const bool importa = Rotina == QLatin1String("IMPORTA");
@@ -70,6 +71,8 @@ void TFPenDrive::showEvent(QShowEvent* Evento)
     lblTitulo->setText(importa ? QStringLiteral("Rotina de importação de dados do Pen-Drive")
                                : QStringLiteral("Rotina de exportação de dados para Pen-Drive"));
     editPath->clear();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFPenDrive::btnPastaClick()

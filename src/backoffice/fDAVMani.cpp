@@ -5,6 +5,7 @@
 #include "Globais.h"
 #include "ListaDAV.h"
 #include "UCaixa.h"
+#include "EntradaQt.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -66,20 +67,22 @@ TF_DavMani::TF_DavMani(QWidget* Parent)
         b->setAutoDefault(false);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
-    connect(btnConfirmar, &QPushButton::clicked, this, &TF_DavMani::btnConfirmarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnOrdenar, &QPushButton::clicked, this, &TF_DavMani::btnOrdenarClick);
-    connect(Grid, &QTableView::clicked, this, &TF_DavMani::GridCellClick);
-    connect(Grid, &QTableView::doubleClicked, this, &TF_DavMani::GridCellClick);
+    Liga(btnConfirmar, &QPushButton::clicked, this, &TF_DavMani::btnConfirmarClick);
+    Liga(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnOrdenar, &QPushButton::clicked, this, &TF_DavMani::btnOrdenarClick);
+    Liga(Grid, &QTableView::clicked, this, &TF_DavMani::GridCellClick);
+    Liga(Grid, &QTableView::doubleClicked, this, &TF_DavMani::GridCellClick);
     Edit1->clear();
     Edit2->clear();
 }
 
 void TF_DavMani::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormActivate();
     Edit1->setFocus();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TF_DavMani::FormActivate()
@@ -145,16 +148,18 @@ void TF_DavMani::btnOrdenarClick()
 }
 
 void TF_DavMani::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter) {
         focusNextChild();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TF_DavMani::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == Edit1 && Evento->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(Evento)->reason() != Qt::ActiveWindowFocusReason &&
         static_cast<QFocusEvent*>(Evento)->reason() != Qt::PopupFocusReason)
@@ -162,4 +167,7 @@ bool TF_DavMani::eventFilter(QObject* Objeto, QEvent* Evento)
     else if (Objeto == Edit2 && Evento->type() == QEvent::KeyRelease)
         Edit2KeyUp();
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

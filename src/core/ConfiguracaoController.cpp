@@ -250,7 +250,7 @@ TConfiguracaoVO TConfiguracaoController::PegaConfiguracao()
         }
     } catch (const std::exception& e) {
         qCWarning(lcConfiguracao) << "PegaConfiguracao:" << e.what();
-        throw Exception(kErroLeitura);
+        throw Exception(kErroLeitura + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
     return c;
 }

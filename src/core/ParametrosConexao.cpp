@@ -30,6 +30,15 @@ TConexaoIni LeIni()
     r.BlocoXURLProducao = ini.ReadString(QStringLiteral("BlocoX"), QStringLiteral("URLProducao")).trimmed();
     r.BlocoXURLHomologacao = ini.ReadString(QStringLiteral("BlocoX"), QStringLiteral("URLHomologacao")).trimmed();
     r.BlocoXNameSpace = ini.ReadString(QStringLiteral("BlocoX"), QStringLiteral("NameSpace")).trimmed();
+    // A limit that is missing, not a number or not above 0 keeps its default.
+    const auto limite = [&ini](const char* Secao, const char* Chave, qint64 Padrao, qint64 Unidade) {
+        const int valor = ini.ReadInteger(QString::fromLatin1(Secao), QString::fromLatin1(Chave), 0);
+        return valor > 0 ? qint64(valor) * Unidade : Padrao;
+    };
+    r.LimiteCarga = limite("IMPORTA", "LIMITECARGA", r.LimiteCarga, 1LL << 20);
+    r.LimiteLinhaCarga = limite("IMPORTA", "LIMITELINHACARGA", r.LimiteLinhaCarga, 1LL << 10);
+    r.LimiteRespostaDFe = limite("CERTIFICADO", "LIMITERESPOSTA", r.LimiteRespostaDFe, 1LL << 10);
+    r.PrazoRespostaDFe = int(limite("CERTIFICADO", "PRAZORESPOSTA", r.PrazoRespostaDFe, 1));
     return r;
 }
 

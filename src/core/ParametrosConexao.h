@@ -27,6 +27,14 @@ struct TConexaoIni {
     QString BlocoXURLProducao;
     QString BlocoXURLHomologacao;
     QString BlocoXNameSpace;
+    // [IMPORTA] LIMITECARGA (MiB, 256 when missing or not above 0) and LIMITELINHACARGA
+    // (KiB, 64): the largest back-office load file and line the till reads.
+    qint64 LimiteCarga = 256LL << 20;
+    qint64 LimiteLinhaCarga = 64LL << 10;
+    // [CERTIFICADO] LIMITERESPOSTA (KiB, 16384) and PRAZORESPOSTA (seconds, 60): the
+    // largest answer of a state web service and the longest one call may take.
+    qint64 LimiteRespostaDFe = 16LL << 20;
+    int PrazoRespostaDFe = 60;
 };
 
 // Conexao.ini beside the program.

@@ -2,6 +2,7 @@
 
 #include "Aplicacao.h"
 #include "Dialogs.h"
+#include "EntradaQt.h"
 #include "Globais.h"
 #include "InstanciaUnica.h"
 #include "SinaisTermino.h"
@@ -47,7 +48,7 @@ void EncerraPorSinal()
     if (TAplicacao::Terminated())
         return;
     if (QThread::currentThread()->loopLevel() == 0) {
-        QTimer::singleShot(20, EncerraPorSinal);
+        QTimer::singleShot(20, Protegido(EncerraPorSinal));
         return;
     }
     TAplicacao::Terminate(0);

@@ -323,11 +323,15 @@ bool TProdutoController::GravaCargaProduto(const QString& vTupla)
     TProdutoVO p;
     bool inteiro = false;
     p.Id = c[0].trimmed().toInt(&inteiro);
-    if (!inteiro)
+    if (!inteiro) {
+        RecusaCarga(QStringLiteral("ID não é um número inteiro"));
         return false;
+    }
     p.IdUnidade = c[1].trimmed().toInt(&inteiro);
-    if (!inteiro)
+    if (!inteiro) {
+        RecusaCarga(QStringLiteral("campo 2 (unidade) não é um número inteiro"));
         return false;
+    }
     p.GTIN = c[2];
     p.CodigoInterno = c[3];
     p.Nome = c[4];
@@ -364,10 +368,27 @@ bool TProdutoController::GravaCargaProduto(const QString& vTupla)
                            }).toString();
     if (p.TotalizadorParcial.isEmpty()) {
         qCWarning(lcProduto) << "GravaCargaProduto: sem totalizador para" << p.ECFICMS << p.PafProdutoST;
+        RecusaCarga(QStringLiteral("sem totalizador da impressora para %1 %2").arg(p.ECFICMS, p.PafProdutoST));
         return false;
     }
-    if (!(p.ValorVenda > 0))
+    if (!(p.ValorVenda > 0)) {
+        RecusaCarga(QStringLiteral("valor de venda não é maior que zero"));
         return false;
+    }
+    // The sale finds a product by its GTIN: one another product holds is refused.
+    if (!p.GTIN.trimmed().isEmpty()) {
+        QVariant outro;
+        try {
+            outro = ValorNaCarga(QStringLiteral("select ID from PRODUTO where GTIN = ? and ID <> ?"), {p.GTIN, p.Id});
+        } catch (const std::exception& E) {
+            RecusaCarga(QString::fromUtf8(E.what()));
+            return false;
+        }
+        if (!outro.isNull()) {
+            RecusaCarga(QStringLiteral("GTIN %1 já pertence ao produto %2").arg(p.GTIN, outro.toString()));
+            return false;
+        }
+    }
 
     QVariant dataEstoque;
     if (!firebird)

@@ -27,7 +27,13 @@ Q_LOGGING_CATEGORY(lcCarga, "pdv.carga")
 
 TLoteCarga* GLote = nullptr;
 
+thread_local QString GRecusa;
+
 }  // namespace
+
+void RecusaCarga(const QString& Motivo) { GRecusa = Motivo; }
+
+QString TomaRecusaCarga() { return std::exchange(GRecusa, QString()); }
 
 // The statements of the open batch.
 class TAcessoLoteCarga {
@@ -115,6 +121,7 @@ bool Executa(const QString& Sql, const QVariantList& Valores, const QString& Tab
         q = &propria.emplace(FDataModule->Conexao());
         if (!q->prepare(Sql)) {
             qCWarning(lcCarga) << "carga" << Tabela << q->lastError().text();
+            RecusaCarga(q->lastError().text());
             return false;
         }
     }
@@ -122,6 +129,7 @@ bool Executa(const QString& Sql, const QVariantList& Valores, const QString& Tab
         q->bindValue(int(i), Valores[i]);
     if (!q->exec()) {
         qCWarning(lcCarga) << "carga" << Tabela << q->lastError().text();
+        RecusaCarga(q->lastError().text());
         return false;
     }
     const bool lido = !Le || Le(*q);
@@ -149,6 +157,19 @@ bool ConsultaIdTabela(const QString& Tabela, int Id)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+QVariant ValorNaCarga(const QString& Sql, const QVariantList& Valores)
+{
+    QVariant valor;
+    if (!FDataModule ||
+        !Executa(Sql, Valores, QString(), [&valor](QSqlQuery& q) {
+            if (q.next())
+                valor = q.value(0);
+            return true;
+        }))
+        throw Exception(TomaRecusaCarga());
+    return valor;
 }
 
 bool DecodificaLiteral(const QString& Literal, QVariant& Valor)
@@ -210,6 +231,7 @@ bool GravaColunas(const TRegistroCarga& Registro, qsizetype N, bool Firebird, QV
         return Executa(sql, Valores, Registro.Tabela);
     } catch (const std::exception& e) {
         qCWarning(lcCarga) << "carga" << Registro.Tabela << e.what();
+        RecusaCarga(QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -227,22 +249,37 @@ qsizetype ColunasGravadas(const TRegistroCarga& Registro, bool& Firebird)
                                                  : qMin<qsizetype>(Registro.ColunasMySQL, Registro.Colunas.size());
 }
 
+bool RecusaSemBanco()
+{
+    RecusaCarga(QStringLiteral("tipo de banco de dados desconhecido"));
+    return false;
+}
+
+bool RecusaIdNaoInteiro(const TRegistroCarga& Registro)
+{
+    qCWarning(lcCarga) << "carga" << Registro.Tabela << "ID não é um número inteiro";
+    RecusaCarga(QStringLiteral("ID não é um número inteiro"));
+    return false;
+}
+
 }  // namespace
 
 bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valores)
 {
     bool firebird = false;
     const qsizetype n = ColunasGravadas(Registro, firebird);
-    if (n < 1 || Valores.size() < n)
+    if (n < 1)
+        return RecusaSemBanco();
+    if (Valores.size() < n) {
+        RecusaCarga(QStringLiteral("registro com %1 campos, esperados %2").arg(Valores.size()).arg(n));
         return false;
+    }
     QVariantList valores = Valores;
     if (!firebird) {
         bool inteiro = false;
         valores[0] = valores[0].toInt(&inteiro);
-        if (!inteiro) {
-            qCWarning(lcCarga) << "carga" << Registro.Tabela << "ID não é um número inteiro";
-            return false;
-        }
+        if (!inteiro)
+            return RecusaIdNaoInteiro(Registro);
     }
     return GravaColunas(Registro, n, firebird, valores);
 }
@@ -252,17 +289,21 @@ bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
     bool firebird = false;
     const qsizetype n = ColunasGravadas(Registro, firebird);
     if (n < 1)
-        return false;
+        return RecusaSemBanco();
     QString linha = vTupla;
     QStringList literais;
     QVariantList valores;
     for (qsizetype i = 0; i < n; ++i) {
-        if (!linha.contains(u'|'))
-            return false;  // the record ends before this column
+        if (!linha.contains(u'|')) {
+            // The record ends before this column.
+            RecusaCarga(QStringLiteral("registro com %1 campos, esperados %2").arg(i).arg(n));
+            return false;
+        }
         const QString literal = Biblioteca::SeparaCampo(QStringLiteral("|"), linha);
         QVariant valor;
         if (!DecodificaLiteral(literal, valor)) {
             qCWarning(lcCarga) << "carga" << Registro.Tabela << "campo" << (i + 1) << "não é um valor SQL";
+            RecusaCarga(QStringLiteral("campo %1 não é um valor SQL").arg(i + 1));
             return false;
         }
         if (Registro.ConverteValor && !valor.isNull()) {
@@ -270,6 +311,7 @@ bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
                 Registro.ConverteValor(Registro.Colunas[i], valor);
             } catch (const std::exception& e) {
                 qCWarning(lcCarga) << "carga" << Registro.Tabela << "campo" << (i + 1) << e.what();
+                RecusaCarga(QStringLiteral("campo %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what())));
                 return false;
             }
         }
@@ -278,10 +320,8 @@ bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
     }
     if (!firebird) {
         int id = 0;
-        if (!InteiroLiteral(literais[0], id)) {
-            qCWarning(lcCarga) << "carga" << Registro.Tabela << "ID não é um número inteiro";
-            return false;
-        }
+        if (!InteiroLiteral(literais[0], id))
+            return RecusaIdNaoInteiro(Registro);
         valores[0] = id;
     }
     return GravaColunas(Registro, n, firebird, valores);

@@ -45,10 +45,21 @@ bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla);
 // for another BancoPAF, fewer values than columns, or a database error.
 bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valores);
 
+// Why a store operation refused its record: the writer (and a controller's own checks)
+// names the reason before answering false, and the import takes it for the log. The
+// reason of the thread's last refusal; TomaRecusaCarga answers it and forgets it.
+void RecusaCarga(const QString& Motivo);
+QString TomaRecusaCarga();
+
 // True when Tabela (a name fixed in the program) has a row with that ID
 // ("select ID from <Tabela> where (ID = ?)" on FDataModule->Conexao()); false when
 // not or on error. The existence checks (ConsultaId...) of the controllers.
 bool ConsultaIdTabela(const QString& Tabela, int Id);
+
+// The first column of the first row of Sql (a text fixed in the program) with Valores
+// bound, on FDataModule->Conexao() through the open batch's statement: a null value
+// when there is no row. Raises Exception with the database's text when it fails.
+QVariant ValorNaCarga(const QString& Sql, const QVariantList& Valores);
 
 // The value of one SQL literal of a load record: 'O''Brien' -> "O'Brien", NULL (any
 // case) -> a null value, 12 or -3.50 -> its text. False for anything else (an empty

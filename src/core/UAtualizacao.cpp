@@ -13,6 +13,7 @@
 #include "Telas.h"
 #include "UDataModule.h"
 #include "ZIVoDownload.h"
+#include "EntradaQt.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -133,11 +134,11 @@ void NoLabel6(const QString& Texto, std::optional<bool> Visivel)
 {
     QMetaObject::invokeMethod(
         qApp,
-        [Texto, Visivel] {
+        Protegido([Texto, Visivel] {
             assert(QThread::currentThread() == qApp->thread());
             if (FCaixa)
                 TelaVenda::AvisoAtualizacao(Texto, Visivel);
-        },
+        }),
         Qt::QueuedConnection);
 }
 
@@ -354,7 +355,7 @@ Atualizacao::Atualizacao() : FDownload(FDataModule ? &FDataModule->fZIVoDownload
     gAtualizacao = this;
     if (FDownload)
         FDownload->Cancela(false);
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    Liga(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
 Atualizacao::~Atualizacao() = default;
@@ -430,12 +431,12 @@ void Atualizacao::Execute()
 
         QMetaObject::invokeMethod(
             qApp,
-            [] {
+            Protegido([] {
                 assert(QThread::currentThread() == qApp->thread());
                 gTempoAtualizacao = QTime(0, 59, 0);
                 if (FCaixa)
                     TelaVenda::ReiniciaTimerAtualizacao();
-            },
+            }),
             Qt::QueuedConnection);
     } catch (...) {
         const QString motivo = TAplicacao::MensagemDe(std::current_exception());

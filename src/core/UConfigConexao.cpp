@@ -7,6 +7,7 @@
 #include "Globais.h"
 #include "ParametrosConexao.h"
 #include "UDataModule.h"
+#include "EntradaQt.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -21,9 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSqlError>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 using namespace ParametrosConexao;
 
@@ -84,7 +87,7 @@ TRadioGroup::TRadioGroup(const QString& Titulo, const QStringList& Itens, int Co
         FGrupo->addButton(botao, i);
         grade->addWidget(botao, i / Colunas, i % Colunas);
     }
-    connect(FGrupo, &QButtonGroup::idClicked, this, [this](int) { emit Click(); });
+    Liga(FGrupo, &QButtonGroup::idClicked, this, [this](int) { emit Click(); });
 }
 
 int TRadioGroup::ItemIndex() const { return FGrupo->checkedId(); }
@@ -116,10 +119,10 @@ TFConfigConexao::TFConfigConexao(QWidget* Parent) : QDialog(Parent)
     botaoCancela = new QPushButton(QStringLiteral("Ca&ncela (ESC)"), this);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
-    connect(botaoConfirma, &QPushButton::clicked, this, [this] { Executa(&TFConfigConexao::botaoConfirmaClick); });
-    connect(botaoCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(botaoConfirma, &QPushButton::clicked, this, [this] { Executa(&TFConfigConexao::botaoConfirmaClick); });
+    Liga(botaoCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    connect(f12, &QShortcut::activated, this, [this] {
+    Liga(f12, &QShortcut::activated, this, [this] {
         if (botaoConfirma->isEnabled())
             botaoConfirma->click();
     });
@@ -128,7 +131,14 @@ TFConfigConexao::TFConfigConexao(QWidget* Parent) : QDialog(Parent)
     botoes->addStretch();
     botoes->addWidget(botaoConfirma);
     botoes->addWidget(botaoCancela);
+    lblFalha = new QLabel(this);
+    lblFalha->setObjectName(QStringLiteral("lblFalha"));
+    lblFalha->setWordWrap(true);
+    lblFalha->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblFalha->setStyleSheet(QStringLiteral("color: #B00020;"));
+    lblFalha->hide();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblFalha);
     layout->addWidget(PageControl1);
     layout->addLayout(botoes);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -180,12 +190,12 @@ QWidget* TFConfigConexao::CriaAba(bool Balcao, QComboBox*& banco, TRadioGroup*& 
     grade->addWidget(testa, 7, 0, 1, 2, Qt::AlignRight);
     caminho->setMinimumWidth(380);
 
-    connect(testa, &QPushButton::clicked, this, [this, Balcao] {
+    Liga(testa, &QPushButton::clicked, this, [this, Balcao] {
         Executa(Balcao ? &TFConfigConexao::botaoTestarBalcaoClick : &TFConfigConexao::botaoTestaLocalClick);
     });
-    connect(banco, &QComboBox::currentIndexChanged, this, [this, Balcao] { MostraLogo(Balcao); });
-    connect(tipo, &TRadioGroup::Click, this, [this, Balcao] { TipoConexaoClick(Balcao); });
-    connect(procura, &QToolButton::clicked, this, [this, Balcao] { Procura(Balcao); });
+    Liga(banco, &QComboBox::currentIndexChanged, this, [this, Balcao] { MostraLogo(Balcao); });
+    Liga(tipo, &TRadioGroup::Click, this, [this, Balcao] { TipoConexaoClick(Balcao); });
+    Liga(procura, &QToolButton::clicked, this, [this, Balcao] { Procura(Balcao); });
     MostraLogo(Balcao);
     return aba;
 }
@@ -262,10 +272,22 @@ void TFConfigConexao::Testa(bool Balcao)
         throw Exception(kFalhaConexao);
     // Only the list handed to the connection changes; the file stays as it is.
     SubstituiLinhas(arquivo, tipo, aba.Servidor->text(), aba.Caminho->text(), Balcao);
-    if (!ConfiguraConexao(nome, tipo, arquivo.Linhas()).open())
-        throw Exception(kFalhaConexao);
+    QSqlDatabase db = ConfiguraConexao(nome, tipo, arquivo.Linhas());
+    if (!db.open()) {
+        const QString causa = db.lastError().text();
+        qWarning().noquote() << (Balcao ? "Teste da conexão do Balcão:" : "Teste da conexão local:") << causa;
+        MostraFalha(causa);
+        throw Exception(kFalhaConexao + u'\n' + causa);
+    }
+    MostraFalha(QString());
     botaoConfirma->setEnabled(true);
     Dialogs::Informacao(QStringLiteral("Conexão realizada com sucesso!"));
+}
+
+void TFConfigConexao::MostraFalha(const QString& Causa)
+{
+    lblFalha->setText(Causa.isEmpty() ? QString() : QStringLiteral("A conexão não abriu: ") + Causa);
+    lblFalha->setVisible(!Causa.isEmpty());
 }
 
 void TFConfigConexao::botaoTestaLocalClick() { Testa(false); }
@@ -308,13 +330,15 @@ void TFConfigConexao::botaoConfirmaClick()
 }
 
 void TFConfigConexao::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     // Enter moves to the next control.
     if (Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter) {
         focusNextChild();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFConfigConexao::Executa(void (TFConfigConexao::*Acao)())

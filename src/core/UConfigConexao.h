@@ -44,6 +44,9 @@ public:
 
     QPushButton* botaoConfirma = nullptr;
     QPushButton* botaoCancela = nullptr;
+    // Why the last connection did not open (the engine's message); hidden when empty.
+    QLabel* lblFalha = nullptr;
+    void MostraFalha(const QString& Causa);
     QTabWidget* PageControl1 = nullptr;
     QWidget* tabLocal = nullptr;
     QWidget* tabBalcao = nullptr;
@@ -68,7 +71,8 @@ public:
 
     // Test of a tab's connection: on success enables botaoConfirma, shows
     // "Conexão realizada com sucesso!" and leaves the connection open; raises
-    // "Falha na Conexão!" when it does not open.
+    // "Falha na Conexão!" with the engine's message on the next line when it does not
+    // open (logged, and shown in lblFalha).
     void botaoTestaLocalClick();
     void botaoTestarBalcaoClick();
     // Checks the local server and path, writes both parameter files and the kinds

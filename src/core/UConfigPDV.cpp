@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "Relogio.h"
 #include "UDataModule.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,7 +58,7 @@ TFrmConfigPDV::TFrmConfigPDV(QWidget* Parent) : QDialog(Parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(campos);
     layout->addWidget(btnSalvar, 0, Qt::AlignRight);
-    connect(btnSalvar, &QPushButton::clicked, this, [this] { Executa(&TFrmConfigPDV::btnSalvarClick); });
+    Liga(btnSalvar, &QPushButton::clicked, this, [this] { Executa(&TFrmConfigPDV::btnSalvarClick); });
 
     const TIniFile ini(ArquivoParametros);
     cbxLancaCaixa->setCurrentText(ini.ReadString(QStringLiteral("CONFIGURA"), QStringLiteral("LANCACAIXA")) == u"1" ? kSim : kNao);

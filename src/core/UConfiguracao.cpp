@@ -15,6 +15,7 @@
 #include "UConfigConexao.h"
 #include "UDataModule.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,15 +227,15 @@ TFConfiguracao::TFConfiguracao(QWidget* Parent) : QDialog(Parent)
     btnConfigConexoes->setAutoDefault(false);
     // A refused save is shown here: its exception does not go back through the button's
     // Qt event code.
-    connect(btnConfirma, &QPushButton::clicked, this, [this] {
+    Liga(btnConfirma, &QPushButton::clicked, this, [this] {
         try {
             btnConfirmaClick();
         } catch (...) {
             TAplicacao::TrataExcecao(std::current_exception());
         }
     });
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnConfigConexoes, &QPushButton::clicked, this, [this] { btnConfigConexoesClick(); });
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfigConexoes, &QPushButton::clicked, this, [this] { btnConfigConexoesClick(); });
     auto* menuFiscal = new QLabel(QStringLiteral("F4 - MENU FISCAL"));
     menuFiscal->setObjectName(QStringLiteral("lblMenuFiscal"));
 
@@ -286,7 +287,7 @@ QLineEdit* TFConfiguracao::CampoTexto(const char* Coluna, bool Inteiro)
     if (Inteiro)
         e->setValidator(new QIntValidator(e));
     e->setText(TrimRight(Campo(Coluna).toString()));
-    connect(e, &QLineEdit::textEdited, this, [this, Coluna](const QString& Texto) { GravaCampo(Coluna, Texto); });
+    Liga(e, &QLineEdit::textEdited, this, [this, Coluna](const QString& Texto) { GravaCampo(Coluna, Texto); });
     return e;
 }
 
@@ -300,7 +301,7 @@ QComboBox* TFConfiguracao::CampoLista(const char* Coluna, const QString& Sql, co
         c->addItem(TrimRight(q.value(QLatin1String(Texto)).toString()), q.value(QLatin1String(Chave)).toInt());
     const QVariant valor = Campo(Coluna);
     c->setCurrentIndex(valor.isNull() ? -1 : c->findData(valor.toInt()));
-    connect(c, &QComboBox::activated, this, [this, c, Coluna](int Indice) { GravaCampo(Coluna, c->itemData(Indice)); });
+    Liga(c, &QComboBox::activated, this, [this, c, Coluna](int Indice) { GravaCampo(Coluna, c->itemData(Indice)); });
     return c;
 }
 
@@ -331,7 +332,7 @@ QWidget* TFConfiguracao::CriaPrincipal()
     cbxCorJanelas = Lista("COR_JANELAS_INTERNAS", NomesCores());
     cbxCorJanelas->setCurrentIndex(
         cbxCorJanelas->findText(TrimRight(Campo("COR_JANELAS_INTERNAS").toString()), Qt::MatchFixedString));
-    connect(cbxCorJanelas, &QComboBox::activated, this,
+    Liga(cbxCorJanelas, &QComboBox::activated, this,
             [this](int Indice) { GravaCampo("COR_JANELAS_INTERNAS", cbxCorJanelas->itemText(Indice)); });
 
     auto pasta = [this](const char* Coluna, QLineEdit*& Edit, QToolButton*& Botao) {
@@ -339,7 +340,7 @@ QWidget* TFConfiguracao::CriaPrincipal()
         Botao = new QToolButton;
         Botao->setText(QStringLiteral("..."));
         QLineEdit* edit = Edit;
-        connect(Botao, &QToolButton::clicked, this, [this, edit, Coluna] { PastaImagens(edit, Coluna); });
+        Liga(Botao, &QToolButton::clicked, this, [this, edit, Coluna] { PastaImagens(edit, Coluna); });
         auto* linha = new QHBoxLayout;
         linha->addWidget(Edit);
         linha->addWidget(Botao);
@@ -350,7 +351,7 @@ QWidget* TFConfiguracao::CriaPrincipal()
     chkMarketingAtivo = new QCheckBox(QStringLiteral("Marketing Ativo"));
     chkMarketingAtivo->setObjectName(QStringLiteral("MARKETING_ATIVO"));
     chkMarketingAtivo->setChecked(Campo("MARKETING_ATIVO").toString().trimmed() == u"S");
-    connect(chkMarketingAtivo, &QCheckBox::clicked, this,
+    Liga(chkMarketingAtivo, &QCheckBox::clicked, this,
             [this](bool Marcado) { GravaCampo("MARKETING_ATIVO", Marcado ? QStringLiteral("S") : QStringLiteral("N")); });
     cbxCFOPECF = CampoLista("CFOP_ECF", QStringLiteral("select * from CFOP order by ID"), "CFOP", "CFOP");
     cbxCFOPNF2 = CampoLista("CFOP_NF2", QStringLiteral("select * from CFOP order by ID"), "CFOP", "CFOP");
@@ -368,7 +369,7 @@ QWidget* TFConfiguracao::CriaPrincipal()
     for (int i = 0; i < cbxTipoTEF->count(); ++i)
         if (!tipoTEF.isEmpty() && cbxTipoTEF->itemText(i).startsWith(tipoTEF, Qt::CaseInsensitive))
             cbxTipoTEF->setCurrentIndex(i);
-    connect(cbxTipoTEF, &QComboBox::activated, this,
+    Liga(cbxTipoTEF, &QComboBox::activated, this,
             [this](int Indice) { GravaCampo("TIPO_TEF", cbxTipoTEF->itemText(Indice).left(2)); });
     edtIPSitef = CampoTexto("IP_SITEF");
 
@@ -415,7 +416,7 @@ QWidget* TFConfiguracao::CriaPosicao()
 {
     cbxResolucao = CampoLista("ID_ECF_RESOLUCAO", QStringLiteral("select * from ECF_RESOLUCAO order by ID"), "ID",
                               "RESOLUCAO_TELA");
-    connect(cbxResolucao, &QComboBox::activated, this, [this] { FiltraPosicoes(); });
+    Liga(cbxResolucao, &QComboBox::activated, this, [this] { FiltraPosicoes(); });
     GridPosicao = Grade("GridPosicao", dsPosicao);
     GridPosicao->hideColumn(cdsPosicao->fieldIndex(QStringLiteral("ID")));
     GridPosicao->hideColumn(cdsPosicao->fieldIndex(QStringLiteral("ID_ECF_RESOLUCAO")));
@@ -448,10 +449,10 @@ QWidget* TFConfiguracao::CriaFormasPagamento()
     btnSincroniza = Botao(QStringLiteral("Sincroniza Formas pagamento"), "btnSincroniza");
     for (QPushButton* b : {btnCarregaFormas, btnSalvaAlteracoes, btnFormasECF, btnSincroniza})
         b->setAutoDefault(false);
-    connect(btnCarregaFormas, &QPushButton::clicked, this, [this] { btnCarregaFormasClick(); });
-    connect(btnSalvaAlteracoes, &QPushButton::clicked, this, [this] { btnSalvaAlteracoesClick(); });
-    connect(btnFormasECF, &QPushButton::clicked, this, [this] { btnFormasECFClick(); });
-    connect(btnSincroniza, &QPushButton::clicked, this, [this] { btnSincronizaClick(); });
+    Liga(btnCarregaFormas, &QPushButton::clicked, this, [this] { btnCarregaFormasClick(); });
+    Liga(btnSalvaAlteracoes, &QPushButton::clicked, this, [this] { btnSalvaAlteracoesClick(); });
+    Liga(btnFormasECF, &QPushButton::clicked, this, [this] { btnFormasECFClick(); });
+    Liga(btnSincroniza, &QPushButton::clicked, this, [this] { btnSincronizaClick(); });
 
     auto* aba = new QWidget;
     auto* layout = new QVBoxLayout(aba);
@@ -513,7 +514,7 @@ QWidget* TFConfiguracao::CriaBalanca()
 QWidget* TFConfiguracao::CriaDiversos()
 {
     cbxPesquisaSql = Lista("cbxPesquisaSql", {QStringLiteral("0 - Por qualquer parte"), QStringLiteral("1 - Pela primeira parte")});
-    connect(cbxPesquisaSql, &QComboBox::activated, this,
+    Liga(cbxPesquisaSql, &QComboBox::activated, this,
             [this](int Indice) { GravaCampo("PESQUISA_PARTE", cbxPesquisaSql->itemText(Indice).left(1)); });
     cbxCPFAbertura = Lista("cbxCPFAbertura", kSimNao);
     cbxTipoIntegracao = Lista("cbxTipoIntegracao", {QStringLiteral("0 - Nenhum"), QStringLiteral("1 - Tipo Texto")});
@@ -591,16 +592,20 @@ QWidget* TFConfiguracao::CriaDiversos()
 // ---- showing and activation
 
 void TFConfiguracao::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormShow();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFConfiguracao::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFConfiguracao::FormShow()
@@ -664,12 +669,14 @@ void TFConfiguracao::FormActivate()
 }
 
 void TFConfiguracao::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12 && Evento->modifiers() == Qt::NoModifier) {
         btnConfirmaClick();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 // ---- packing and confirmation

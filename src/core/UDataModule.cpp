@@ -28,6 +28,8 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QSqlError>
+#include <QtDebug>
 #include <QStandardItemModel>
 #include <memory>
 
@@ -207,7 +209,8 @@ void TFDataModule::LeConexaoIni()
     EmpresaID = ini.Empresa;
     basedados = BancoPAF;
     CertificadosPKCS11::DefineModulo(ini.ModuloCertificado);
-    ParametrosDFe::Define({ini.ArquivoCA, ini.BlocoXURLProducao, ini.BlocoXURLHomologacao, ini.BlocoXNameSpace});
+    ParametrosDFe::Define({ini.ArquivoCA, ini.BlocoXURLProducao, ini.BlocoXURLHomologacao, ini.BlocoXNameSpace,
+                           ini.LimiteRespostaDFe, ini.PrazoRespostaDFe * 1000});
     // The components made with the module take them too (those made later start with them).
     ParametrosDFe::Aplica(*this);
 }
@@ -217,27 +220,32 @@ bool TFDataModule::AbreConexaoLocal()
     // Neither kind, or no parameter file: the connection cannot open.
     BancoDados::TipoBanco tipo;
     QStringList parametros;
-    bool configurada = BancoDados::TipoPorNome(BancoPAF, tipo);
-    if (configurada) {
-        try {
-            parametros = TArquivoParametros::Carrega(ArquivoParametros(tipo, false)).Linhas();
-        } catch (const Exception&) {
-            configurada = false;
-        }
-    }
-    if (!configurada) {
-        RemoveConexao(NomeConexao);
+    const auto falha = [this](const QString& Causa) {
+        FFalhaConexao = Causa;
+        qWarning().noquote() << "Banco de dados local:" << Causa;
         return false;
+    };
+    if (!BancoDados::TipoPorNome(BancoPAF, tipo)) {
+        RemoveConexao(NomeConexao);
+        return falha(QStringLiteral("Conexao.ini [SGBD] BD não é FIREBIRD nem MYSQL: \"%1\"").arg(BancoPAF));
+    }
+    try {
+        parametros = TArquivoParametros::Carrega(ArquivoParametros(tipo, false)).Linhas();
+    } catch (const Exception& e) {
+        RemoveConexao(NomeConexao);
+        return falha(e.Message());
     }
     QSqlDatabase db;
     try {
         db = ConfiguraConexao(NomeConexao, tipo, parametros);
     } catch (const Exception& e) {  // a parameter refused (a role that is no plain name)
-        qWarning("%s", qUtf8Printable(e.Message()));
-        return false;
+        return falha(e.Message());
     }
     QCoreApplication::processEvents();
-    return db.open();
+    if (!db.open())
+        return falha(db.lastError().text());
+    FFalhaConexao.clear();
+    return true;
 }
 
 void TFDataModule::ConectaBalcaoInicio()
@@ -258,6 +266,7 @@ bool TFDataModule::ConfiguraConexaoLocal()
         {
             std::unique_ptr<TFConfigConexao> dialogo(new TFConfigConexao);
             FConfigConexao = dialogo.get();
+            dialogo->MostraFalha(FFalhaConexao);
             resultado = Dialogs::Executa(*dialogo);
         }
         if (resultado != QDialog::Accepted)

@@ -282,8 +282,10 @@ private:
     // Reads Conexao.ini into BancoPAF, basedados, RemoteAppPath and EmpresaID.
     void LeConexaoIni();
     // Configures Conexao from BancoPAF and its parameter file and opens it; false
-    // when BancoPAF names neither kind, the file cannot be read or it does not open.
+    // when BancoPAF names neither kind, the file cannot be read or it does not open,
+    // with the cause (the engine's message) logged and kept in FFalhaConexao.
     bool AbreConexaoLocal();
+    QString FFalhaConexao;
     // The back-office step of the connection phase.
     void ConectaBalcaoInicio();
     // The connection dialog until the local connection opens; false when cancelled.

@@ -6,6 +6,7 @@
 #include "Globais.h"
 #include "OperadorController.h"
 #include "Telas.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -61,8 +62,8 @@ TFLoginGerenteSupervisor::TFLoginGerenteSupervisor(QWidget* Parent) : QDialog(Pa
     // Enter moves to the next control; it presses no button.
     btnConfirma->setAutoDefault(false);
     btnCancela->setAutoDefault(false);
-    connect(btnConfirma, &QPushButton::clicked, this, &TFLoginGerenteSupervisor::Confirma);
-    connect(btnCancela, &QPushButton::clicked, this, &TFLoginGerenteSupervisor::Cancela);
+    Liga(btnConfirma, &QPushButton::clicked, this, &TFLoginGerenteSupervisor::Confirma);
+    Liga(btnCancela, &QPushButton::clicked, this, &TFLoginGerenteSupervisor::Cancela);
 
     imgIcone = new QLabel(this);
     imgIcone->setObjectName(QStringLiteral("imgIcone"));
@@ -125,16 +126,20 @@ void TFLoginGerenteSupervisor::SaiDaTela()
 }
 
 void TFLoginGerenteSupervisor::done(int Resultado)
-{
+try {
     SaiDaTela();
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFLoginGerenteSupervisor::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFLoginGerenteSupervisor::FormActivate()
@@ -201,14 +206,19 @@ bool TFLoginGerenteSupervisor::TrataTecla(QKeyEvent* Evento)
 }
 
 bool TFLoginGerenteSupervisor::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::KeyPress && TrataTecla(static_cast<QKeyEvent*>(Evento)))
         return true;
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFLoginGerenteSupervisor::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (!TrataTecla(Evento))
         QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }

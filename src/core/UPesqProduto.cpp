@@ -5,6 +5,7 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "Telas.h"
+#include "EntradaQt.h"
 
 #include <QAbstractTableModel>
 #include <QGridLayout>
@@ -98,7 +99,7 @@ protected:
 // An upper-case field.
 void Maiusculas(QLineEdit* Campo)
 {
-    QObject::connect(Campo, &QLineEdit::textEdited, Campo, [Campo](const QString& Texto) {
+    Liga(Campo, &QLineEdit::textEdited, Campo, [Campo](const QString& Texto) {
         const QString maiusculo = Texto.toUpper();
         if (maiusculo != Texto) {
             const int cursor = Campo->cursorPosition();
@@ -233,7 +234,7 @@ TFrmPesqProduto::TFrmPesqProduto(QWidget* Parent) : QDialog(Parent), FModelo(new
     rbCodigo->setObjectName(QStringLiteral("rbCodigo"));
     rbQualquerParte->setChecked(true);
     for (QRadioButton* r : {rbDescricao, rbQualquerParte, rbCodigo})
-        connect(r, &QRadioButton::clicked, this, [this] { edtPesquisa->setFocus(); });
+        Liga(r, &QRadioButton::clicked, this, [this] { edtPesquisa->setFocus(); });
 
     grdProdutos = new QTableView(this);
     grdProdutos->setObjectName(QStringLiteral("grdProdutos"));
@@ -249,13 +250,13 @@ TFrmPesqProduto::TFrmPesqProduto(QWidget* Parent) : QDialog(Parent), FModelo(new
     for (int c = 0; c < cColunas; ++c)
         if (larguras[c] > 0)
             grdProdutos->setColumnWidth(c, larguras[c]);
-    connect(grdProdutos, &QTableView::doubleClicked, this, [this] {
+    Liga(grdProdutos, &QTableView::doubleClicked, this, [this] {
         if (Linhas() > 0)
             Escolhe();
     });
-    connect(grdProdutos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    Liga(grdProdutos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { AtualizaAplicacao(); });
-    connect(FModelo, &QAbstractItemModel::modelReset, this, [this] {
+    Liga(FModelo, &QAbstractItemModel::modelReset, this, [this] {
         if (FModelo->rowCount() > 0)
             grdProdutos->setCurrentIndex(FModelo->index(0, 0));
         AtualizaAplicacao();
@@ -288,7 +289,7 @@ TFrmPesqProduto::TFrmPesqProduto(QWidget* Parent) : QDialog(Parent), FModelo(new
     btnBuscaAvancada->setObjectName(QStringLiteral("btnBuscaAvancada"));
     btnBuscaAvancada->setAutoDefault(false);
     avancada->addWidget(btnBuscaAvancada, 1, 5);
-    connect(btnBuscaAvancada, &QPushButton::clicked, this, &TFrmPesqProduto::BuscaAvancada);
+    Liga(btnBuscaAvancada, &QPushButton::clicked, this, &TFrmPesqProduto::BuscaAvancada);
     grpBuscaAvancada->hide();
 
     grpCodigoOriginal = new QGroupBox(QStringLiteral("Código Original"), this);
@@ -302,7 +303,7 @@ TFrmPesqProduto::TFrmPesqProduto(QWidget* Parent) : QDialog(Parent), FModelo(new
     btnCodigoOriginal->setAutoDefault(false);
     original->addWidget(edtCodigoOriginal);
     original->addWidget(btnCodigoOriginal);
-    connect(btnCodigoOriginal, &QPushButton::clicked, this, &TFrmPesqProduto::BuscaCodigoOriginal);
+    Liga(btnCodigoOriginal, &QPushButton::clicked, this, &TFrmPesqProduto::BuscaCodigoOriginal);
     grpCodigoOriginal->hide();
 
     auto* topo = new QHBoxLayout;
@@ -484,32 +485,41 @@ void TFrmPesqProduto::AtualizaAplicacao()
 }
 
 void TFrmPesqProduto::done(int Resultado)
-{
+try {
     gTelaOrigem.clear();
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFrmPesqProduto::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     if (gRetPESQUISA == QLatin1String("1"))
         rbDescricao->setChecked(true);
     else
         rbQualquerParte->setChecked(true);
     edtPesquisa->setFocus();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFrmPesqProduto::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::KeyPress && TrataTecla(Objeto, static_cast<QKeyEvent*>(Evento)))
         return true;
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFrmPesqProduto::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (!TrataTecla(this, Evento))
         QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFrmPesqProduto::TrataTecla(QObject* Alvo, QKeyEvent* Evento)

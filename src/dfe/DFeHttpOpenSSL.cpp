@@ -2,6 +2,7 @@
 
 #include "CertificadosPKCS11.h"
 #include "DFeOpenSSL.h"
+#include "ParametrosDFe.h"
 
 #include <QElapsedTimer>
 #include <mutex>
@@ -23,10 +24,23 @@ void IniciaCurlDFe()
     });
 }
 
-size_t Recebe(char* Dados, size_t Tamanho, size_t Quantidade, void* Destino)
+// The answer body as it comes, up to its limit.
+struct TCorpo {
+    QByteArray* Destino = nullptr;
+    qint64 Limite = 0;
+    bool Excedido = false;
+};
+
+size_t Recebe(char* Dados, size_t Tamanho, size_t Quantidade, void* Contexto)
 {
-    static_cast<QByteArray*>(Destino)->append(Dados, qsizetype(Tamanho * Quantidade));
-    return Tamanho * Quantidade;
+    auto* Corpo = static_cast<TCorpo*>(Contexto);
+    const qint64 n = qint64(Tamanho * Quantidade);
+    if (Corpo->Destino->size() + n > Corpo->Limite) {
+        Corpo->Excedido = true;
+        return 0;  // curl ends the transfer
+    }
+    Corpo->Destino->append(Dados, qsizetype(n));
+    return size_t(n);
 }
 
 // The abort flag and the time-out of a wait for data, checked whenever curl reports progress.
@@ -160,17 +174,30 @@ TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abor
         curl_easy_setopt(Curl, CURLOPT_BUFFERSIZE, Pedido.TamanhoLeitura);
     curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, Erro);
+    // However the server sends it, the answer has a size and the call a time limit.
+    const ParametrosDFe::TParametrosDFe Loja = ParametrosDFe::Atuais();
+    TCorpo Corpo{&Resposta.Corpo, Pedido.LimiteResposta > 0 ? Pedido.LimiteResposta : Loja.LimiteResposta};
+    const int Prazo = std::max(1, Pedido.PrazoTotal > 0 ? Pedido.PrazoTotal : Loja.PrazoResposta);
+    curl_easy_setopt(Curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(Corpo.Limite));
+    curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, long(Prazo));
     curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, &Recebe);
-    curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &Resposta.Corpo);
+    curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &Corpo);
     curl_easy_setopt(Curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(Curl, CURLOPT_XFERINFOFUNCTION, &Progresso);
     curl_easy_setopt(Curl, CURLOPT_XFERINFODATA, &Progressos);
 
     CURLcode Codigo = (Abortar && Abortar->load()) ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(Curl);
+    const auto Motivo = [&Erro](const QString& Texto) { qstrncpy(Erro, Texto.toUtf8().constData(), sizeof Erro); };
     if (Codigo == CURLE_ABORTED_BY_CALLBACK && Progressos.Esgotado) {
         Codigo = CURLE_OPERATION_TIMEDOUT;
-        qstrncpy(Erro, QStringLiteral("Tempo esgotado: nenhum dado em %1 ms").arg(Progressos.Limite).toUtf8().constData(),
-                 sizeof Erro);
+        Motivo(QStringLiteral("Tempo esgotado: nenhum dado em %1 ms").arg(Progressos.Limite));
+    } else if (curl_off_t Total = 0; Codigo == CURLE_OPERATION_TIMEDOUT &&
+                                     curl_easy_getinfo(Curl, CURLINFO_TOTAL_TIME_T, &Total) == CURLE_OK &&
+                                     Total >= (curl_off_t(Prazo) - 20) * 1000) {
+        Motivo(QStringLiteral("Tempo esgotado: a chamada não terminou em %1 ms").arg(Prazo));
+    } else if (Corpo.Excedido || Codigo == CURLE_FILESIZE_EXCEEDED) {
+        Codigo = CURLE_FILESIZE_EXCEEDED;
+        Motivo(QStringLiteral("Resposta maior que o limite de %1 bytes").arg(Corpo.Limite));
     }
     long Status = 0;
     curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &Status);

@@ -34,6 +34,10 @@ struct TPostHttps {
     QByteArray ProxyPass;
     // Largest piece of the answer read at once; 0: curl's own.
     long TamanhoLeitura = 0;
+    // The largest answer body (bytes) and the longest time the whole call may take
+    // (milliseconds); 0: the shop's settings (ParametrosDFe).
+    qint64 LimiteResposta = 0;
+    int PrazoTotal = 0;
 };
 
 // The outcome of a post: curl's code (0 when the exchange completed), the HTTP
@@ -55,7 +59,9 @@ class TCertificadoPKCS11;
 bool PoeCertificadoCliente(TCertificadoPKCS11* Certificado, TPostHttps& Pedido);
 
 // Posts Pedido; the server's certificate is always verified (chain, validity,
-// host name). Abortar, when set from another thread, cuts the transfer short.
+// host name). Abortar, when set from another thread, cuts the transfer short. An
+// answer above the body limit ends the call with CURLE_FILESIZE_EXCEEDED, one that
+// passes the total time with CURLE_OPERATION_TIMEDOUT, each with its own text in Erro.
 TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abortar);
 
 // The HTTPS back-end on libcurl over OpenSSL.

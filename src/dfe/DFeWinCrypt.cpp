@@ -2,6 +2,7 @@
 
 #include "DFeOpenSSL.h"
 #include "Dialogs.h"
+#include "EntradaQt.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -298,8 +299,8 @@ int EscolheCertificado(const QString& Titulo, const QString& Texto, const QList<
     Lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Layout->addWidget(Lista);
     auto* Botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Form);
-    QObject::connect(Botoes, &QDialogButtonBox::accepted, &Form, &QDialog::accept);
-    QObject::connect(Botoes, &QDialogButtonBox::rejected, &Form, &QDialog::reject);
+    Liga(Botoes, &QDialogButtonBox::accepted, &Form, &QDialog::accept);
+    Liga(Botoes, &QDialogButtonBox::rejected, &Form, &QDialog::reject);
     Layout->addWidget(Botoes);
     if (Dialogs::Executa(Form) != QDialog::Accepted || !Lista->currentItem())
         return -1;

@@ -18,6 +18,10 @@ struct TParametrosDFe {
     QString BlocoXURLProducao;
     QString BlocoXURLHomologacao;
     QString BlocoXNameSpace;
+    // The largest answer body of one HTTPS call (bytes) and the longest time one call
+    // may take from start to end (milliseconds), besides the wait for data.
+    qint64 LimiteResposta = 16LL << 20;
+    int PrazoResposta = 60000;
 };
 
 void Define(const TParametrosDFe& Parametros);

@@ -9,6 +9,7 @@
 #include "ZIVoDevice.h"
 #include "ZIVoECFModelos.h"
 #include "ZIVoTagProcessor.h"
+#include "EntradaQt.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -230,7 +231,7 @@ void TZIVoECF::SetECFVirtual(IZIVoECFVirtual* Valor)
     }
     // The link goes with the virtual printer, also while active (it then is not the driver).
     if (auto* objeto = dynamic_cast<QObject*>(Valor))
-        fsConexaoECFVirtual = connect(objeto, &QObject::destroyed, this, [this] { fsECFVirtual = nullptr; });
+        fsConexaoECFVirtual = Liga(objeto, &QObject::destroyed, this, [this] { fsECFVirtual = nullptr; });
 }
 
 void TZIVoECF::SetAtivo(bool Valor)

@@ -14,6 +14,7 @@
 #include "ZIVoDevice.h"
 #include "ZIVoECF.h"
 #include "ZIVoECFFormMsg.h"
+#include "EntradaQt.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -371,11 +372,11 @@ bool TZIVoECFClass::FormMsgDoProcedure(const std::function<void()>& AProcedure, 
         if (fpBloqueiaMouseTeclado) {
             janela->setWindowModality(Qt::ApplicationModal);
             QEventLoop laco;
-            QObject::connect(janela.get(), &TZIVoECFFormMsg::Fechada, &laco, &QEventLoop::quit);
+            Liga(janela.get(), &TZIVoECFFormMsg::Fechada, &laco, &QEventLoop::quit);
             auto* temporizador = new QTimer(janela.get());
             temporizador->setSingleShot(true);
             temporizador->setInterval(3);
-            QObject::connect(temporizador, &QTimer::timeout, janela.get(), [this, temporizador] {
+            Liga(temporizador, &QTimer::timeout, janela.get(), [this, temporizador] {
                 temporizador->stop();
                 FormMsgExecutaProcedure();
             });

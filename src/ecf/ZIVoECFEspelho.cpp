@@ -9,6 +9,7 @@
 
 #include "IniFile.h"
 #include "Relogio.h"
+#include "EntradaQt.h"
 
 #include <QPlainTextEdit>
 
@@ -104,7 +105,7 @@ void TZIVoECF::SetMemoBobina(QPlainTextEdit* Valor)
     QObject::disconnect(fsConexaoMemoBobina);
     fsMemoBobina = Valor;
     if (Valor)
-        fsConexaoMemoBobina = connect(Valor, &QObject::destroyed, this, [this] { fsMemoBobina = nullptr; });
+        fsConexaoMemoBobina = Liga(Valor, &QObject::destroyed, this, [this] { fsMemoBobina = nullptr; });
 }
 
 QStringList TZIVoECF::MemoParamsPadrao() const

@@ -1,4 +1,5 @@
 #include "ZIVoECFFormMsg.h"
+#include "EntradaQt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,36 +82,43 @@ void TZIVoECFFormMsg::Pinta(const QString& Texto)
 }
 
 bool TZIVoECFFormMsg::event(QEvent* Evento)
-{
+try {
     // Shortcuts of other windows never fire while the wait window has the keyboard.
     if (Evento->type() == QEvent::ShortcutOverride) {
         Evento->accept();
         return true;
     }
     return QWidget::event(Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TZIVoECFFormMsg::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     Evento->accept();
     if (OnTecla)
         OnTecla(CodigoTecla(*Evento));
+} catch (...) {
+    FalhaNaEntrada();
 }
 
-void TZIVoECFFormMsg::keyReleaseEvent(QKeyEvent* Evento) { Evento->accept(); }
+void TZIVoECFFormMsg::keyReleaseEvent(QKeyEvent* Evento) try { Evento->accept(); } catch (...) { FalhaNaEntrada(); }
 
 void TZIVoECFFormMsg::closeEvent(QCloseEvent* Evento)
-{
+try {
     if (OnPodeFechar && !OnPodeFechar()) {
         Evento->ignore();
         return;
     }
     Evento->accept();
     emit Fechada();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TZIVoECFFormMsg::paintEvent(QPaintEvent*)
-{
+try {
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, fsCor);
@@ -120,4 +128,6 @@ void TZIVoECFFormMsg::paintEvent(QPaintEvent*)
     p.setFont(font());
     p.drawText(QRect(10, 5, std::max(r.width() - 10, 0), std::max(r.height() - 5, 0)),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fsTexto);
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -7,6 +7,7 @@
 #include "ZIVoAAC.h"
 #include "ZIVoEAD.h"
 #include "ZIVoRFD.h"
+#include "EntradaQt.h"
 
 // ---------------------------------------------------------------------------
 // Links
@@ -20,7 +21,7 @@ void TZIVoECF::SetAAC(TZIVoAAC* Valor)
     QObject::disconnect(fsConexaoAAC);
     fsAAC = Valor;
     if (Valor)
-        fsConexaoAAC = connect(Valor, &QObject::destroyed, this, [this] { fsAAC = nullptr; });
+        fsConexaoAAC = Liga(Valor, &QObject::destroyed, this, [this] { fsAAC = nullptr; });
 }
 
 void TZIVoECF::SetEAD(TZIVoEAD* Valor)
@@ -36,7 +37,7 @@ void TZIVoECF::SetEAD(TZIVoEAD* Valor)
         delete fsEADInterno;
         fsEADInterno = nullptr;
     }
-    fsConexaoEAD = connect(Valor, &QObject::destroyed, this, [this] { fsEAD = nullptr; });
+    fsConexaoEAD = Liga(Valor, &QObject::destroyed, this, [this] { fsEAD = nullptr; });
 }
 
 TZIVoEAD* TZIVoECF::EADEmUso()
@@ -150,6 +151,6 @@ void TZIVoECF::SetRFD(TZIVoRFD* Valor)
         antigo->DefineECF(nullptr);
     if (Valor) {
         Valor->DefineECF(this);
-        fsConexaoRFD = connect(Valor, &QObject::destroyed, this, [this] { fsRFD = nullptr; });
+        fsConexaoRFD = Liga(Valor, &QObject::destroyed, this, [this] { fsRFD = nullptr; });
     }
 }

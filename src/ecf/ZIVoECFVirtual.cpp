@@ -11,6 +11,7 @@
 #include "Textos.h"
 #include "ZIVoECF.h"
 #include "ZIVoECFDocumentoInterno.h"
+#include "EntradaQt.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -492,7 +493,7 @@ void TZIVoECFVirtual::SetECF(QObject* Valor)
         ECFVirtualClass()->SetDevice(novo ? novo->Device() : nullptr);
     if (!novo)
         return;
-    fpConexaoECF = connect(novo, &QObject::destroyed, this, [this] {
+    fpConexaoECF = Liga(novo, &QObject::destroyed, this, [this] {
         fpECF = nullptr;
         if (fpECFVirtualClass)
             fpECFVirtualClass->SetDevice(nullptr);

@@ -11,6 +11,7 @@
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QDir>
 #include <QFile>
@@ -468,7 +469,7 @@ void TZIVoRFD::DefineECF(TZIVoECF* Valor)
     QObject::disconnect(fsConexaoECF);
     fsECF = Valor;
     if (Valor)
-        fsConexaoECF = connect(Valor, &QObject::destroyed, this, [this] { fsECF = nullptr; });
+        fsConexaoECF = Liga(Valor, &QObject::destroyed, this, [this] { fsECF = nullptr; });
 }
 
 QString TZIVoRFD::DirRFD() const

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "JanelaVenda.h"
 #include "UConfigConexao.h"
+#include "EntradaQt.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -57,12 +58,12 @@ TFFaixaMemoria::TFFaixaMemoria(const QString& Unidade, const QString& Faixa, con
     gf->addWidget(new QLabel(QStringLiteral("Último:"), panFaixa), 1, 0);
     gf->addWidget(editFim, 1, 1);
     panFaixa->setEnabled(false);
-    connect(RadioGroup2, &TRadioGroup::Click, this, &TFFaixaMemoria::RadioGroup2Click);
+    Liga(RadioGroup2, &TRadioGroup::Click, this, &TFFaixaMemoria::RadioGroup2Click);
 
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
 
     FCorpo = new QWidget(this);
     new QVBoxLayout(FCorpo);
@@ -105,7 +106,7 @@ void TFFaixaMemoria::RadioGroup2Click()
 }
 
 void TFFaixaMemoria::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_F12:
         Confirma();
@@ -117,11 +118,15 @@ void TFFaixaMemoria::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFFaixaMemoria::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (FPintaCor && Evento->type() == QEvent::ActivationChange && isActiveWindow())
         JanelaVenda::AplicaCorJanelasInternas(*this);
+} catch (...) {
+    FalhaNaEntrada();
 }

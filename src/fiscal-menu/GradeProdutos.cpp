@@ -2,6 +2,7 @@
 
 #include "ConsultaBanco.h"
 #include "UConfigConexao.h"
+#include "EntradaQt.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -37,12 +38,12 @@ TGradeProdutos::TGradeProdutos(const QString& ColunaCodigo, bool Decrescente, QW
     l->addWidget(edtPesquisa);
     l->addWidget(dbgFiltroProduto);
 
-    connect(edtPesquisa, &QLineEdit::textEdited, this, [this](const QString& Texto) { ConsultaProduto(Texto); });
-    connect(rdgFiltrarPor, &TRadioGroup::Click, this, [this] {
+    Liga(edtPesquisa, &QLineEdit::textEdited, this, [this](const QString& Texto) { ConsultaProduto(Texto); });
+    Liga(rdgFiltrarPor, &TRadioGroup::Click, this, [this] {
         edtPesquisa->clear();
         ConsultaProduto();
     });
-    connect(dbgFiltroProduto, &QTableView::clicked, this, [this](const QModelIndex& Indice) {
+    Liga(dbgFiltroProduto, &QTableView::clicked, this, [this](const QModelIndex& Indice) {
         if (Indice.column() == colSel)
             MarcaLinha(Indice.row());
     });

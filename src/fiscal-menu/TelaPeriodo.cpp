@@ -7,6 +7,7 @@
 #include "UCaixa.h"
 #include "UIniciaMovimento.h"
 #include "Globais.h"
+#include "EntradaQt.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -36,8 +37,8 @@ TFTelaPeriodo::TFTelaPeriodo(const QString& Unidade, QWidget* Parent) : QDialog(
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, [this] { Confirma(); });
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* g = new QGridLayout(this);
     g->addWidget(FCorpo, 0, 0, 1, 2);
@@ -61,7 +62,7 @@ TFTelaPeriodo::TFTelaPeriodo(const QString& Unidade, QWidget* Parent) : QDialog(
 }
 
 void TFTelaPeriodo::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_F12:
         Confirma();
@@ -73,13 +74,17 @@ void TFTelaPeriodo::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFTelaPeriodo::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow())
         JanelaVenda::AplicaCorJanelasInternas(*this);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void LigaTimerCargaMovimento()

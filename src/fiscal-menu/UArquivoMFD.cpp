@@ -7,6 +7,7 @@
 #include "Relogio.h"
 #include "UDataModule.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -24,8 +25,8 @@ TFArquivoMfd::TFArquivoMfd(QWidget* Parent) : QDialog(Parent)
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnConfirma, &QPushButton::clicked, this, &TFArquivoMfd::Confirma);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, &TFArquivoMfd::Confirma);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Gerar Arquivo MFD?"), this), 0, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("de :"), this), 1, 0);

@@ -8,6 +8,7 @@
 #include "UDataModule.h"
 #include "UPAFArquivos.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -33,16 +34,18 @@ TFEspelhoMfd::TFEspelhoMfd(QWidget* Parent)
     setWindowTitle(QStringLiteral("Espelho MFD - Memória Fita Detalhe"));
     panFaixa->setObjectName(QStringLiteral("panCOO"));
     FPintaCor = true;
-    connect(editFim, &QLineEdit::editingFinished, this, &TFEspelhoMfd::editFimExit);
+    Liga(editFim, &QLineEdit::editingFinished, this, &TFEspelhoMfd::editFimExit);
 }
 
 void TFEspelhoMfd::showEvent(QShowEvent* Evento)
-{
+try {
     TFFaixaMemoria::showEvent(Evento);
     if (!FAtivado) {
         FAtivado = true;
         FormActivate();
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFEspelhoMfd::FormActivate()

@@ -6,6 +6,7 @@
 #include "JanelaVenda.h"
 #include "UConfigConexao.h"
 #include "UPAFArquivos.h"
+#include "EntradaQt.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -70,10 +71,10 @@ TFEstoque::TFEstoque(QWidget* Parent) : QDialog(Parent)
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnConfirma, &QPushButton::clicked, this, &TFEstoque::Confirma);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RadioGroup1, &TRadioGroup::Click, this, &TFEstoque::RadioGroup1Click);
-    connect(RadioGroup2, &TRadioGroup::Click, this, &TFEstoque::RadioGroup2Click);
+    Liga(btnConfirma, &QPushButton::clicked, this, &TFEstoque::Confirma);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(RadioGroup1, &TRadioGroup::Click, this, &TFEstoque::RadioGroup1Click);
+    Liga(RadioGroup2, &TRadioGroup::Click, this, &TFEstoque::RadioGroup2Click);
 
     auto* g = new QGridLayout(this);
     g->addWidget(RadioGroup1, 0, 0, 1, 2);
@@ -140,7 +141,7 @@ void TFEstoque::Confirma()
 }
 
 void TFEstoque::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_F12:
         Confirma();
@@ -152,11 +153,15 @@ void TFEstoque::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFEstoque::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow())
         JanelaVenda::AplicaCorJanelasInternas(*this);
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -5,6 +5,7 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "JanelaVenda.h"
+#include "EntradaQt.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -53,7 +54,7 @@ TFFichaTecnica::TFFichaTecnica(QWidget* Parent) : QDialog(Parent)
     editComponente = new QLineEdit(this);
     for (QLineEdit* e : {editProduto, editComponente}) {
         e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& Texto) {
+        Liga(e, &QLineEdit::textEdited, e, [e](const QString& Texto) {
             if (Texto != Texto.toUpper()) {
                 const int cursor = e->cursorPosition();
                 e->setText(Texto.toUpper());
@@ -91,11 +92,11 @@ TFFichaTecnica::TFFichaTecnica(QWidget* Parent) : QDialog(Parent)
     g->addWidget(btnConfirma, 5, 1);
     g->addWidget(btnCancela, 5, 2);
 
-    connect(gridProdutos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    Liga(gridProdutos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& Atual) { CarregaFicha(Atual.row()); });
-    connect(btnLocalizar, &QPushButton::clicked, this, &TFFichaTecnica::PesquisaComponente);
-    connect(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnLocalizar, &QPushButton::clicked, this, &TFFichaTecnica::PesquisaComponente);
+    Liga(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     editProduto->setFocus();
 }
 
@@ -164,7 +165,7 @@ void TFFichaTecnica::PesquisaComponente()
 }
 
 bool TFFichaTecnica::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Evento)->key() == Qt::Key_F2) {
         if (Objeto == editProduto) {
             PesquisaProduto();
@@ -176,22 +177,29 @@ bool TFFichaTecnica::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFFichaTecnica::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         accept();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFFichaTecnica::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow()) {
         JanelaVenda::AplicaCorJanelasInternas(*this);
         editProduto->setFocus();
     }
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -29,6 +29,7 @@
 #include "UIniciaMovimento.h"
 #include "Visualizador.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,7 +79,7 @@ TFMenuFiscal::TFMenuFiscal(QWidget* Parent) : QDialog(Parent)
                                           void (TFMenuFiscal::*Acao)()) {
         Botao = new QPushButton(Titulo, this);
         Botao->setObjectName(QLatin1String(Nome));
-        connect(Botao, &QPushButton::clicked, this, Acao);
+        Liga(Botao, &QPushButton::clicked, this, Acao);
         grade->addWidget(Botao, n / 2, n % 2);
         ++n;
     };
@@ -107,7 +108,7 @@ TFMenuFiscal::TFMenuFiscal(QWidget* Parent) : QDialog(Parent)
     botao(Button10, "Button10", QStringLiteral("CAT52 - (NOTA FISCAL PAULISTA)"), &TFMenuFiscal::Button10Click);
     btnCancela = new QPushButton(QStringLiteral("Ca&ncela (ESC)"), this);
     btnCancela->setObjectName(QStringLiteral("btnCancela"));
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     grade->addWidget(btnCancela, n / 2, n % 2);
     ++n;
     panAguarde = new QWidget(this);
@@ -128,7 +129,7 @@ TFMenuFiscal::~TFMenuFiscal()
 }
 
 void TFMenuFiscal::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_Escape) {
         if (FCaixa) {
             FCaixa->labelMensagens->setText(gMensagemStatus);
@@ -138,6 +139,8 @@ void TFMenuFiscal::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 // ---- printer readings and reports

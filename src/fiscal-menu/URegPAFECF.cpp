@@ -12,6 +12,7 @@
 #include "UPAF.h"
 #include "UPAFArquivos.h"
 #include "Visualizador.h"
+#include "EntradaQt.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -75,13 +76,13 @@ TFRegPafEcf::TFRegPafEcf(QWidget* Parent) : QDialog(Parent)
     g->addWidget(panAssinar, 4, 0, 1, 2);
     g->addWidget(tsFiltro, 5, 0, 1, 2);
 
-    connect(RadioGroup1, &TRadioGroup::Click, this, &TFRegPafEcf::RadioGroup1Click);
-    connect(btnGerar, &QPushButton::clicked, this, &TFRegPafEcf::btnGerarClick);
-    connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnXML, &QPushButton::clicked, this, &TFRegPafEcf::btnXMLClick);
-    connect(btnAssinar, &QPushButton::clicked, this, &TFRegPafEcf::btnAssinarClick);
-    connect(btnAtualizar, &QPushButton::clicked, this, &TFRegPafEcf::btnAtualizarClick);
-    connect(btnOk, &QPushButton::clicked, this, &TFRegPafEcf::btnOkClick);
+    Liga(RadioGroup1, &TRadioGroup::Click, this, &TFRegPafEcf::RadioGroup1Click);
+    Liga(btnGerar, &QPushButton::clicked, this, &TFRegPafEcf::btnGerarClick);
+    Liga(btnSair, &QPushButton::clicked, this, &QDialog::close);
+    Liga(btnXML, &QPushButton::clicked, this, &TFRegPafEcf::btnXMLClick);
+    Liga(btnAssinar, &QPushButton::clicked, this, &TFRegPafEcf::btnAssinarClick);
+    Liga(btnAtualizar, &QPushButton::clicked, this, &TFRegPafEcf::btnAtualizarClick);
+    Liga(btnOk, &QPushButton::clicked, this, &TFRegPafEcf::btnOkClick);
     resize(width(), 183);
 
     UPAF::AtualizaMeiosPagamento(QStringLiteral("S"));

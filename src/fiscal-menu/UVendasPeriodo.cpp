@@ -13,6 +13,7 @@
 #include "UConfigConexao.h"
 #include "USintegra.h"
 #include "USpedFiscal.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -60,8 +61,8 @@ TFVendasPeriodo::TFVendasPeriodo(QWidget* Parent) : QDialog(Parent)
     mkeDataFim->setObjectName(QStringLiteral("mkeDataFim"));
     for (QLineEdit* e : {mkeDataIni, mkeDataFim})
         e->setInputMask(QStringLiteral("00/00/0000"));
-    connect(mkeDataIni, &QLineEdit::editingFinished, this, &TFVendasPeriodo::mkeDataIniExit);
-    connect(mkeDataFim, &QLineEdit::editingFinished, this, &TFVendasPeriodo::mkeDataFimExit);
+    Liga(mkeDataIni, &QLineEdit::editingFinished, this, &TFVendasPeriodo::mkeDataIniExit);
+    Liga(mkeDataFim, &QLineEdit::editingFinished, this, &TFVendasPeriodo::mkeDataFimExit);
 
     const QStringList layouts{QStringLiteral("Gerar arquivo no layout do Convênio 57/95 - Sintegra"),
                               QStringLiteral("Gerar arquivo no layout do Ato COTEPE/ICMS 09/08 - SPED Fiscal"),
@@ -71,7 +72,7 @@ TFVendasPeriodo::TFVendasPeriodo(QWidget* Parent) : QDialog(Parent)
     RadioGroup2 = new TRadioGroup(QString(), df ? layouts : layouts.mid(0, 2), 1, this);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     RadioGroup2->SetItemIndex(LayoutSintegra);
-    connect(RadioGroup2, &TRadioGroup::Click, this, &TFVendasPeriodo::RadioGroup2Click);
+    Liga(RadioGroup2, &TRadioGroup::Click, this, &TFVendasPeriodo::RadioGroup2Click);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -133,8 +134,8 @@ TFVendasPeriodo::TFVendasPeriodo(QWidget* Parent) : QDialog(Parent)
     btnCancela = new QPushButton(QStringLiteral("Ca&ncela (ESC)"), this);
     btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
     btnCancela->setObjectName(QStringLiteral("btnCancela"));
-    connect(btnConfirma, &QPushButton::clicked, this, &TFVendasPeriodo::btnConfirmaClick);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, &TFVendasPeriodo::btnConfirmaClick);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Data Inicial:"), this), 0, 0);
@@ -148,12 +149,14 @@ TFVendasPeriodo::TFVendasPeriodo(QWidget* Parent) : QDialog(Parent)
 }
 
 void TFVendasPeriodo::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     if (!FAtivado) {
         FAtivado = true;
         FormActivate();
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFVendasPeriodo::FormActivate()
@@ -228,12 +231,14 @@ void TFVendasPeriodo::btnConfirmaClick()
 }
 
 void TFVendasPeriodo::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         Confirma();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 int TFVendasPeriodo::ConverteVendasEmNotas(const QString& DataIni, const QString& DataFim)

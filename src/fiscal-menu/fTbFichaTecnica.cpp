@@ -7,6 +7,7 @@
 #include "EAD.h"
 #include "Exception.h"
 #include "Formatacao.h"
+#include "EntradaQt.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ TF_TbFichatecnica::TF_TbFichatecnica(QWidget* Parent) : QDialog(Parent)
     auto* l = new QVBoxLayout(this);
     l->addWidget(new QLabel(QStringLiteral("Tabela Indices Técnicos "), this));
     l->addWidget(btnGerar);
-    connect(btnGerar, &QPushButton::clicked, this, &TF_TbFichatecnica::btnGerarClick);
+    Liga(btnGerar, &QPushButton::clicked, this, &TF_TbFichatecnica::btnGerarClick);
 }
 
 QString TF_TbFichatecnica::ArquivoIndice()

@@ -5,6 +5,7 @@
 #include "Relogio.h"
 #include "UPAFArquivos.h"
 #include "Visualizador.h"
+#include "EntradaQt.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -33,8 +34,8 @@ TFormVendasCPFCNPJ::TFormVendasCPFCNPJ(QWidget* Parent) : QDialog(Parent)
     g->addWidget(edtAno, 2, 1);
     g->addWidget(btnGerar, 3, 0);
     g->addWidget(btnSair, 3, 1);
-    connect(btnGerar, &QPushButton::clicked, this, &TFormVendasCPFCNPJ::btnGerarClick);
-    connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
+    Liga(btnGerar, &QPushButton::clicked, this, &TFormVendasCPFCNPJ::btnGerarClick);
+    Liga(btnSair, &QPushButton::clicked, this, &QDialog::close);
     edtMes->installEventFilter(this);
     FormActivate();
 }
@@ -55,10 +56,13 @@ void TFormVendasCPFCNPJ::edtMesExit()
 }
 
 bool TFormVendasCPFCNPJ::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == edtMes && Evento->type() == QEvent::FocusOut)
         edtMesExit();
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFormVendasCPFCNPJ::btnGerarClick()

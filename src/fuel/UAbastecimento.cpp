@@ -7,6 +7,7 @@
 #include "Globais.h"
 #include "UDataModule.h"
 #include "uIntervecao.h"
+#include "EntradaQt.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -102,14 +103,14 @@ TAbastecimentos::TAbastecimentos(QWidget* Parent) : QDialog(Parent, Qt::Frameles
     auto* grade = new TGradeAbastecimento(this);
     grade->setSourceModel(FDataModule->cdsAbastecimento);
     JvDBGrid1->setModel(grade);
-    connect(JvDBGrid1, &QTableView::clicked, this, [this] { AlternaSelecao(); });
-    connect(JvDBGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { AlternaSelecao(); });
+    Liga(JvDBGrid1, &QTableView::clicked, this, [this] { AlternaSelecao(); });
+    Liga(JvDBGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { AlternaSelecao(); });
 
     BitBtn1 = new QPushButton(QStringLiteral("Troca de Placa"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(646, 20, 120, 40);
     BitBtn1->setFocusPolicy(Qt::NoFocus);
-    connect(BitBtn1, &QPushButton::clicked, this, &TAbastecimentos::BitBtn1Click);
+    Liga(BitBtn1, &QPushButton::clicked, this, &TAbastecimentos::BitBtn1Click);
 
     auto* painel = new QFrame(this);
     painel->setObjectName(QStringLiteral("Panel1"));
@@ -124,7 +125,7 @@ TAbastecimentos::TAbastecimentos(QWidget* Parent) : QDialog(Parent, Qt::Frameles
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(10, 40, 280, 32);
     Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), Edit1));
-    connect(Edit1, &QLineEdit::editingFinished, this, &TAbastecimentos::Edit1Exit);
+    Liga(Edit1, &QLineEdit::editingFinished, this, &TAbastecimentos::Edit1Exit);
     Panel1->hide();
     JvDBGrid1->installEventFilter(this);
     Edit1->installEventFilter(this);
@@ -358,7 +359,7 @@ void TAbastecimentos::BitBtn1Click()
 }
 
 void TAbastecimentos::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_F2:
         AlternaSelecao();
@@ -387,22 +388,28 @@ void TAbastecimentos::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TAbastecimentos::mouseDoubleClickEvent(QMouseEvent* Evento)
-{
+try {
     Panel1->hide();
     QDialog::mouseDoubleClickEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TAbastecimentos::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     Reabre();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TAbastecimentos::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(Evento);
         if (tecla->key() >= Qt::Key_F2 && tecla->key() <= Qt::Key_F8) {
@@ -411,6 +418,9 @@ bool TAbastecimentos::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void ChamaAbastecimentos(QWidget* Parent)

@@ -8,6 +8,7 @@
 #include "UPAFArquivos.h"
 #include "paf/ZIVoPAF.h"
 #include "paf/ZIVoPAF_C_Class.h"
+#include "EntradaQt.h"
 
 #include <QPushButton>
 #include <QSqlQuery>
@@ -32,7 +33,7 @@ TFEncerrantes::TFEncerrantes(QWidget* Parent)
 {
     BTNCONFIRMA = FConfirma;
     BTNCONFIRMA->setObjectName(QStringLiteral("BTNCONFIRMA"));
-    connect(BTNCONFIRMA, &QPushButton::clicked, this, &TFEncerrantes::BTNCONFIRMAClick);
+    Liga(BTNCONFIRMA, &QPushButton::clicked, this, &TFEncerrantes::BTNCONFIRMAClick);
 }
 
 void TFEncerrantes::BTNCONFIRMAClick()

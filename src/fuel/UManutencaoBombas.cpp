@@ -8,6 +8,7 @@
 #include "UPAFArquivos.h"
 #include "paf/ZIVoPAF.h"
 #include "paf/ZIVoPAF_B_Class.h"
+#include "EntradaQt.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -18,7 +19,7 @@ TFManutencaoBombas::TFManutencaoBombas(QWidget* Parent)
 {
     BtnConfirma = FConfirma;
     BtnConfirma->setObjectName(QStringLiteral("BtnConfirma"));
-    connect(BtnConfirma, &QPushButton::clicked, this, &TFManutencaoBombas::BtnConfirmaClick);
+    Liga(BtnConfirma, &QPushButton::clicked, this, &TFManutencaoBombas::BtnConfirmaClick);
 }
 
 void TFManutencaoBombas::BtnConfirmaClick()

@@ -6,6 +6,7 @@
 #include "Globais.h"
 #include "PreVendaController.h"
 #include "Relogio.h"
+#include "EntradaQt.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -95,14 +96,14 @@ TFIntervecao::TFIntervecao(QWidget* Parent)
     grade->addWidget(BitBtn2, 11, 1);
     grade->addWidget(BitBtn1, 11, 2);
 
-    connect(NUMERO_BICO, &QLineEdit::editingFinished, this, [this] {
+    Liga(NUMERO_BICO, &QLineEdit::editingFinished, this, [this] {
         if (!NUMERO_BICO->text().isEmpty())
             NUMERO_BICOExit();
     });
-    connect(lacreRem, &QLineEdit::editingFinished, this, [this] { lacreRemExit(); });
-    connect(LacreAplicado, &QLineEdit::editingFinished, this, [this] { LacreAplicadoExit(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &TFIntervecao::BitBtn2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFIntervecao::BitBtn1Click);
+    Liga(lacreRem, &QLineEdit::editingFinished, this, [this] { lacreRemExit(); });
+    Liga(LacreAplicado, &QLineEdit::editingFinished, this, [this] { LacreAplicadoExit(); });
+    Liga(BitBtn2, &QPushButton::clicked, this, &TFIntervecao::BitBtn2Click);
+    Liga(BitBtn1, &QPushButton::clicked, this, &TFIntervecao::BitBtn1Click);
 
     TPreVendaController::EmiteABAPendentes();
 }
@@ -197,13 +198,17 @@ void TFIntervecao::BitBtn1Click()
 }
 
 void TFIntervecao::closeEvent(QCloseEvent* Evento)
-{
+try {
     gEmIntervencao = QStringLiteral("N");
     QDialog::closeEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFIntervecao::done(int Resultado)
-{
+try {
     gEmIntervencao = QStringLiteral("N");
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }

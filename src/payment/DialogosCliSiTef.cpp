@@ -1,6 +1,7 @@
 #include "DialogosCliSiTef.h"
 
 #include "Dialogs.h"
+#include "EntradaQt.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -38,10 +39,10 @@ void ExibeMenu(const QString& Titulo, const QStringList& Opcoes, int& ItemSeleci
     confirmar->setObjectName(QStringLiteral("btConfirmar"));
     voltar->setObjectName(QStringLiteral("btVoltar"));
     cancelar->setObjectName(QStringLiteral("btCancelar"));
-    QObject::connect(botoes, &QDialogButtonBox::accepted, &form, &QDialog::accept);
-    QObject::connect(botoes, &QDialogButtonBox::rejected, &form, &QDialog::reject);
-    QObject::connect(voltar, &QPushButton::clicked, &form, [&form] { form.done(VoltarResultado); });
-    QObject::connect(lista, &QListWidget::itemActivated, &form, &QDialog::accept);
+    Liga(botoes, &QDialogButtonBox::accepted, &form, &QDialog::accept);
+    Liga(botoes, &QDialogButtonBox::rejected, &form, &QDialog::reject);
+    Liga(voltar, &QPushButton::clicked, &form, [&form] { form.done(VoltarResultado); });
+    Liga(lista, &QListWidget::itemActivated, &form, &QDialog::accept);
     layout->addWidget(botoes);
     const int r = Dialogs::Executa(form);
     if (r == QDialog::Accepted)

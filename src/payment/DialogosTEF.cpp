@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Formatacao.h"
+#include "EntradaQt.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -31,9 +32,9 @@ void ExibeMenu(const QString& Titulo, const QStringList& Opcoes, const QStringLi
     auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
     botoes->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Confirmar (F12)"));
     botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancela (ESC)"));
-    QObject::connect(botoes, &QDialogButtonBox::accepted, &form, &QDialog::accept);
-    QObject::connect(botoes, &QDialogButtonBox::rejected, &form, &QDialog::reject);
-    QObject::connect(lista, &QListWidget::itemActivated, &form, &QDialog::accept);
+    Liga(botoes, &QDialogButtonBox::accepted, &form, &QDialog::accept);
+    Liga(botoes, &QDialogButtonBox::rejected, &form, &QDialog::reject);
+    Liga(lista, &QListWidget::itemActivated, &form, &QDialog::accept);
     layout->addWidget(botoes);
     if (Dialogs::Executa(form) == QDialog::Accepted)
         ItemSelecionado = lista->currentRow();

@@ -25,6 +25,7 @@
 #include "ZIVoTEFDCliDTEF.h"
 #include "ZIVoTEFDTicketCar.h"
 #include "ZIVoTEFDVeSPague.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -377,7 +378,7 @@ void TFEfetuaPagamento::FormClose()
 }
 
 void TFEfetuaPagamento::done(int Resultado)
-{
+try {
     if (FFechada)
         return;
     if (!FormCloseQuery())
@@ -385,6 +386,8 @@ void TFEfetuaPagamento::done(int Resultado)
     FFechada = true;
     FormClose();
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 namespace {
@@ -392,7 +395,8 @@ namespace {
 // Whether every transaction the enabled clients left pending is a card payment of the
 // last sale, stored finished: the till stopped after storing the sale and before
 // confirming its cards. Anything else pending (another sale's, an administrative
-// operation, a file that cannot be read) is undone as before.
+// operation, a file that cannot be read) is undone as before. Sales that cannot be read
+// raise: nothing is confirmed or undone then.
 bool CartoesDaVendaGravada(const TZIVoTEFD& TEF)
 {
     const QStringList nsus = TVendaController::CartoesDaUltimaVendaFinalizada();

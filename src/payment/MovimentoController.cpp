@@ -157,7 +157,27 @@ std::optional<TMovimentoVO> TMovimentoController::IniciaMovimento(const TMovimen
     return VerificaMovimento();
 }
 
-std::optional<TMovimentoVO> TMovimentoController::VerificaMovimento() { return Le(cAberto); }
+std::optional<TMovimentoVO> TMovimentoController::VerificaMovimento()
+{
+    try {
+        return MovimentoAberto();
+    } catch (const Exception&) {
+        return std::nullopt;  // logged
+    }
+}
+
+TMovimentoVO TMovimentoController::MovimentoAberto()
+{
+    try {
+        TMovimentoVO m = LeMovimento(cAberto);
+        if (m.Id != 0)
+            CalculaTrocoReal(m);
+        return m;
+    } catch (const std::exception& e) {
+        qCWarning(lcMovimento) << "MovimentoAberto:" << e.what();
+        throw Exception(QStringLiteral("Não foi possível ler o movimento do caixa: ") + QString::fromUtf8(e.what()));
+    }
+}
 
 std::optional<TMovimentoVO> TMovimentoController::VerificaMovimento(int Id) { return Le(cFechadoId, Id); }
 

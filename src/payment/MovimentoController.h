@@ -25,6 +25,10 @@ public:
     // The open movement ("A" or "T"); Id 0 when none is open; none when the read fails.
     // The totals are those stored; TotalTrocoReal is computed.
     static std::optional<TMovimentoVO> VerificaMovimento();
+    // The same, for the callers that act when no movement is open (open one, close the
+    // day): a read that fails is never taken as "none" but raises Exception "Não foi
+    // possível ler o movimento do caixa: " and the database's message.
+    static TMovimentoVO MovimentoAberto();
     // The closed movement ("F") with that Id; Id 0 when there is none.
     static std::optional<TMovimentoVO> VerificaMovimento(int Id);
     // The movement with that Id and status; Id 0 when there is none.

@@ -13,6 +13,7 @@
 #include "ZIVoDevice.h"
 #include "cheque/ZIVoCHQ.h"
 #include "cheque/ZIVoExtenso.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -190,24 +191,24 @@ TFCheques::TFCheques(QWidget* Parent) : QDialog(Parent)
     ZIVoExtenso->SetStrCentavo(QStringLiteral("Centavo"));
     ZIVoExtenso->SetStrCentavos(QStringLiteral("Centavos"));
 
-    connect(btAdicionar, &QPushButton::clicked, this, &TFCheques::btAdicionarClick);
-    connect(btRemover, &QPushButton::clicked, this, &TFCheques::btRemoverClick);
-    connect(btConfirma, &QPushButton::clicked, this, &TFCheques::btConfirmaClick);
-    connect(btCancela, &QPushButton::clicked, this, &QDialog::reject);
-    connect(botaoLocalizaCliente, &QPushButton::clicked, this, &TFCheques::botaoLocalizaClienteClick);
-    connect(btImprimir, &QPushButton::clicked, this, &TFCheques::btImprimirClick);
-    connect(btImprimirVerso, &QPushButton::clicked, this, &TFCheques::btImprimirVersoClick);
-    connect(btObterDados, &QPushButton::clicked, this, &TFCheques::btObterDadosClick);
-    connect(btVerso, &QPushButton::clicked, this, [this] {
+    Liga(btAdicionar, &QPushButton::clicked, this, &TFCheques::btAdicionarClick);
+    Liga(btRemover, &QPushButton::clicked, this, &TFCheques::btRemoverClick);
+    Liga(btConfirma, &QPushButton::clicked, this, &TFCheques::btConfirmaClick);
+    Liga(btCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(botaoLocalizaCliente, &QPushButton::clicked, this, &TFCheques::botaoLocalizaClienteClick);
+    Liga(btImprimir, &QPushButton::clicked, this, &TFCheques::btImprimirClick);
+    Liga(btImprimirVerso, &QPushButton::clicked, this, &TFCheques::btImprimirVersoClick);
+    Liga(btObterDados, &QPushButton::clicked, this, &TFCheques::btObterDadosClick);
+    Liga(btVerso, &QPushButton::clicked, this, [this] {
         PanelVerso->show();
         PanelFrente->hide();
     });
-    connect(btFrente, &QPushButton::clicked, this, [this] {
+    Liga(btFrente, &QPushButton::clicked, this, [this] {
         PanelFrente->show();
         PanelVerso->hide();
     });
-    connect(edBanco, &QLineEdit::editingFinished, this, &TFCheques::edBancoExit);
-    connect(edValor, &QLineEdit::editingFinished, this, &TFCheques::edValorExit);
+    Liga(edBanco, &QLineEdit::editingFinished, this, &TFCheques::edBancoExit);
+    Liga(edValor, &QLineEdit::editingFinished, this, &TFCheques::edValorExit);
 
     // FormCreate
     PanelVerso->hide();
@@ -235,9 +236,11 @@ void TFCheques::FormShow()
 }
 
 void TFCheques::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormShow();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 int TFCheques::Mes() const { return int(Meses.indexOf(cbMes->currentText())) + 1; }
@@ -413,7 +416,7 @@ void TFCheques::btObterDadosClick()
 }
 
 void TFCheques::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_Escape:
         btCancela->click();
@@ -428,4 +431,6 @@ void TFCheques::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }

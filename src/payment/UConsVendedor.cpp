@@ -1,6 +1,7 @@
 #include "UConsVendedor.h"
 
 #include "ConsultaBanco.h"
+#include "EntradaQt.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -96,9 +97,11 @@ void TFrmConsVendedor::CarregaVendedores()
 void TFrmConsVendedor::FormShow() { DBGrid1->setFocus(); }
 
 void TFrmConsVendedor::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormShow();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFrmConsVendedor::DBGrid1KeyDown(int Key)
@@ -119,21 +122,26 @@ bool TFrmConsVendedor::FormKeyDown(int Key)
 }
 
 void TFrmConsVendedor::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (FormKeyDown(Evento->key()))
         return;
     // Enter never presses a default button here.
     if (Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFrmConsVendedor::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == DBGrid1 && Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         if (DBGrid1KeyDown(tecla) || FormKeyDown(tecla))
             return true;
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

@@ -20,6 +20,7 @@
 #include "UDataModule.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -231,25 +232,27 @@ void TFEfetuaPagamento::CriaControles()
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
 
-    connect(botaoSim, &QPushButton::clicked, this, [this] { botaoSimClick(); });
-    connect(botaoNao, &QPushButton::clicked, this, [this] { botaoNaoClick(); });
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    connect(edtCodVend, &QLineEdit::editingFinished, this, [this] { edtCodVendExit(); });
-    connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
+    Liga(botaoSim, &QPushButton::clicked, this, [this] { botaoSimClick(); });
+    Liga(botaoNao, &QPushButton::clicked, this, [this] { botaoNaoClick(); });
+    Liga(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    Liga(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Liga(edtCodVend, &QLineEdit::editingFinished, this, [this] { edtCodVendExit(); });
+    Liga(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 }
 
 void TFEfetuaPagamento::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     if (FAtivada)
         return;
     FAtivada = true;
     FormShow();
-    QTimer::singleShot(0, this, [this] { FormActivate(); });
+    QTimer::singleShot(0, this, Protegido([this] { FormActivate(); }));
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFEfetuaPagamento::FormShow()
@@ -607,7 +610,7 @@ void TFEfetuaPagamento::Timer1Timer()
 }
 
 bool TFEfetuaPagamento::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         if (Objeto == GridValores && (tecla == Qt::Key_Delete || tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
@@ -622,16 +625,21 @@ bool TFEfetuaPagamento::eventFilter(QObject* Objeto, QEvent* Evento)
         if (FormKeyDown(tecla))
             return true;
     } else if (Evento->type() == QEvent::FocusOut && Objeto == ComboTipoPagamento && isVisible()) {
-        QTimer::singleShot(0, this, [this] { ComboTipoPagamentoExit(); });
+        QTimer::singleShot(0, this, Protegido([this] { ComboTipoPagamentoExit(); }));
     } else if (Evento->type() == QEvent::FocusOut && Objeto == EditValorPago && isVisible() &&
                !panelConfirmaValores->isVisible()) {
-        QTimer::singleShot(0, this, [this] { EditValorPagoExit(); });
+        QTimer::singleShot(0, this, Protegido([this] { EditValorPagoExit(); }));
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFEfetuaPagamento::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (!FormKeyDown(Evento->key()))
         QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -19,6 +19,7 @@
 #include "UIniciaMovimento.h"
 #include "UPAF.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -91,8 +92,8 @@ TFEncerraMovimento::TFEncerraMovimento(QWidget* Parent)
     botaoConfirma->setGeometry(540, 180, 150, 40);
     botaoCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
     botaoCancela->setGeometry(710, 180, 150, 40);
-    connect(botaoConfirma, &QPushButton::clicked, this, &TFEncerraMovimento::Confirma);
-    connect(botaoCancela, &QPushButton::clicked, this, &TFEncerraMovimento::Cancela);
+    Liga(botaoConfirma, &QPushButton::clicked, this, &TFEncerraMovimento::Confirma);
+    Liga(botaoCancela, &QPushButton::clicked, this, &TFEncerraMovimento::Cancela);
 
     // The declared amounts: the counted amount of each payment type, after the passwords
     // in the tab order; Enter in "Valor" adds the amount.
@@ -118,9 +119,9 @@ TFEncerraMovimento::TFEncerraMovimento(QWidget* Parent)
     botaoAdiciona->setGeometry(530, 20, 30, 24);
     botaoRemove = new QPushButton(QStringLiteral("-"), painel);
     botaoRemove->setGeometry(565, 20, 30, 24);
-    connect(botaoAdiciona, &QPushButton::clicked, this, &TFEncerraMovimento::AdicionaFechamento);
-    connect(botaoRemove, &QPushButton::clicked, this, &TFEncerraMovimento::RemoveFechamento);
-    connect(editValor, &QLineEdit::editingFinished, this, &TFEncerraMovimento::editValorExit);
+    Liga(botaoAdiciona, &QPushButton::clicked, this, &TFEncerraMovimento::AdicionaFechamento);
+    Liga(botaoRemove, &QPushButton::clicked, this, &TFEncerraMovimento::RemoveFechamento);
+    Liga(editValor, &QLineEdit::editingFinished, this, &TFEncerraMovimento::editValorExit);
     GridFechamento = new QTableWidget(0, 3, painel);
     GridFechamento->setGeometry(8, 50, 590, 190);
     GridFechamento->setHorizontalHeaderLabels({QStringLiteral("Tipo Pagamento"), QStringLiteral("Valor"), QStringLiteral("ID")});
@@ -151,12 +152,14 @@ TFEncerraMovimento::TFEncerraMovimento(QWidget* Parent)
 TFEncerraMovimento::~TFEncerraMovimento() = default;
 
 void TFEncerraMovimento::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow()) {
         JanelaVenda::AplicaCorJanelasInternas(*this);
         editSenhaOperador->setFocus();
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFEncerraMovimento::AtualizaFechamento()
@@ -227,7 +230,7 @@ void TFEncerraMovimento::editValorExit()
     // After the focus change that left the field (Tab would otherwise take the focus
     // on to the next control).
     if (MoedaDigitadaDef(editValor->text(), Currency()) == Currency())
-        QTimer::singleShot(0, editSenhaOperador, [this] { editSenhaOperador->setFocus(); });
+        QTimer::singleShot(0, editSenhaOperador, Protegido([this] { editSenhaOperador->setFocus(); }));
 }
 
 void TFEncerraMovimento::Confirma()
@@ -325,16 +328,18 @@ void TFEncerraMovimento::BitBtn1Click()
 }
 
 void TFEncerraMovimento::closeEvent(QCloseEvent* Evento)
-{
+try {
     if (!FPodeFechar) {
         Evento->ignore();
         return;
     }
     QDialog::closeEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFEncerraMovimento::done(int Resultado)
-{
+try {
     Q_UNUSED(Resultado);
     if (!FPodeFechar || FFechando)
         return;
@@ -348,10 +353,12 @@ void TFEncerraMovimento::done(int Resultado)
     if (FCaixa)
         FCaixa->TELALOGIN = 0;
     QDialog::done(gMovimentoEncerrado ? QDialog::Accepted : QDialog::Rejected);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFEncerraMovimento::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_F12:
         Confirma();
@@ -370,4 +377,6 @@ void TFEncerraMovimento::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }

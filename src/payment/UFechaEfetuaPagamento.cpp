@@ -12,6 +12,7 @@
 #include "UCaixa.h"
 #include "UDataModule.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ TFFechaEfetuaPagamento::TFFechaEfetuaPagamento(QWidget* Parent, int COOVenda, in
     layout->addWidget(JvPanel1);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1500);
-    connect(Timer1, &QTimer::timeout, this, &TFFechaEfetuaPagamento::Timer1Timer);
+    Liga(Timer1, &QTimer::timeout, this, &TFFechaEfetuaPagamento::Timer1Timer);
     Cores(Qt::black, palette().color(QPalette::Window));
 
     if (FCaixa && FCaixa->BARREST == QLatin1String("SIM"))
@@ -126,7 +127,7 @@ void TFFechaEfetuaPagamento::FormShow()
 }
 
 void TFFechaEfetuaPagamento::showEvent(QShowEvent* Evento)
-{
+try {
     // A strip along the bottom of the sale window, which may be narrower than the
     // screen (its resolution row); of the screen when there is no sale window.
     QRect area;
@@ -138,6 +139,8 @@ void TFFechaEfetuaPagamento::showEvent(QShowEvent* Evento)
         setGeometry(area.left(), area.bottom() - height() + 1, area.width(), height());
     QDialog::showEvent(Evento);
     FormShow();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFFechaEfetuaPagamento::Timer1Timer()
@@ -178,17 +181,21 @@ bool TFFechaEfetuaPagamento::FormKeyDown(int Key)
 }
 
 void TFFechaEfetuaPagamento::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (!FormKeyDown(Evento->key()))
         QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFFechaEfetuaPagamento::FormClick() { reject(); }
 
 void TFFechaEfetuaPagamento::mousePressEvent(QMouseEvent* Evento)
-{
+try {
     Q_UNUSED(Evento);
     FormClick();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 QString TFFechaEfetuaPagamento::ProgramaBaixaEstoque()
@@ -219,10 +226,12 @@ void TFFechaEfetuaPagamento::FormClose()
 }
 
 void TFFechaEfetuaPagamento::done(int Resultado)
-{
+try {
     if (FFechada)
         return;
     FFechada = true;
     FormClose();
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }

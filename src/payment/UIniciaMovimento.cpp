@@ -19,6 +19,7 @@
 #include "UECF.h"
 #include "UPAF.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -75,14 +76,14 @@ TFIniciaMovimento::TFIniciaMovimento(QWidget* Parent) : QDialog(Parent)
     editSenhaOperador = senha();
     botaoConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     botaoCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(botaoConfirma, &QPushButton::clicked, this, [this] {
+    Liga(botaoConfirma, &QPushButton::clicked, this, [this] {
         if (!Confirma())
             QDialog::done(QDialog::Accepted);
     });
-    connect(botaoCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(botaoCancela, &QPushButton::clicked, this, &QDialog::reject);
     TimerCArga = new QTimer(this);
     TimerCArga->setInterval(1000);
-    connect(TimerCArga, &QTimer::timeout, this, &TFIniciaMovimento::TimerCArgaTimer);
+    Liga(TimerCArga, &QTimer::timeout, this, &TFIniciaMovimento::TimerCArgaTimer);
     auto* g = new QGridLayout(this);
     g->addWidget(GridTurno, 0, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Fundo de Caixa (Suprimento):"), this), 1, 0);
@@ -124,7 +125,8 @@ bool TFIniciaMovimento::Confirma()
             Tela->FConfirmando = false;
         }
     } fim{this};
-    if (TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id != 0) {
+    // A read that fails raises: it never opens a second movement.
+    if (TMovimentoController::MovimentoAberto().Id != 0) {
         reject();
         return true;
     }
@@ -261,7 +263,7 @@ void TFIniciaMovimento::TimerCArgaTimer()
 }
 
 void TFIniciaMovimento::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         Confirma();
         return;
@@ -271,11 +273,15 @@ void TFIniciaMovimento::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFIniciaMovimento::done(int Resultado)
-{
+try {
     if (FCaixa)
         FCaixa->ExportaParaRetaguarda(QStringLiteral("Movimento.txt"), 3);
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }

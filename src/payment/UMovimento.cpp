@@ -10,6 +10,7 @@
 #include "ResumoCaixa.h"
 #include "UDataModule.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -43,11 +44,11 @@ TFrmMovimento::TFrmMovimento(QWidget* Parent) : QDialog(Parent), cdsMovimento(ne
     Grade->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     AplicaCoresGrade(*Grade);
     auto* reimprime = new QAction(QStringLiteral("Reimprimir Fechamento"), Grade);
-    connect(reimprime, &QAction::triggered, this, &TFrmMovimento::ReimprimirFechamento1Click);
+    Liga(reimprime, &QAction::triggered, this, &TFrmMovimento::ReimprimirFechamento1Click);
     Grade->setContextMenuPolicy(Qt::ActionsContextMenu);
     Grade->addAction(reimprime);
     botaoFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    connect(botaoFechar, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(botaoFechar, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Grade);
     layout->addWidget(botaoFechar, 0, Qt::AlignRight);
@@ -60,9 +61,11 @@ TFrmMovimento::~TFrmMovimento()
 }
 
 void TFrmMovimento::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     CarregaMovimentos();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFrmMovimento::CarregaMovimentos()
@@ -106,10 +109,12 @@ void TFrmMovimento::ReimprimirFechamento1Click()
 }
 
 void TFrmMovimento::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_Escape) {
         reject();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -15,6 +15,7 @@
 #include "OperadorVO.h"
 #include "UCaixa.h"
 #include "UPAF.h"
+#include "EntradaQt.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -53,8 +54,8 @@ TFMovimentoAberto::TFMovimentoAberto(QWidget* Parent)
     botaoConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     botaoCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
     botaoCancela->setFocusPolicy(Qt::ClickFocus);
-    connect(botaoConfirma, &QPushButton::clicked, this, &TFMovimentoAberto::Confirma);
-    connect(botaoCancela, &QPushButton::clicked, this, &TFMovimentoAberto::Cancela);
+    Liga(botaoConfirma, &QPushButton::clicked, this, &TFMovimentoAberto::Confirma);
+    Liga(botaoCancela, &QPushButton::clicked, this, &TFMovimentoAberto::Cancela);
     panelStatus = new QLabel(this);
     panelStatus->hide();
     auto* dados = new QFormLayout;
@@ -85,12 +86,14 @@ TFMovimentoAberto::~TFMovimentoAberto()
 }
 
 void TFMovimentoAberto::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow()) {
         JanelaVenda::AplicaCorJanelasInternas(*this);
         editSenha->setFocus();
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFMovimentoAberto::editSenhaEnter()
@@ -151,7 +154,7 @@ void TFMovimentoAberto::Cancela()
 }
 
 void TFMovimentoAberto::done(int Resultado)
-{
+try {
     if (!PodeFechar)
         return;
     FFechada = true;
@@ -162,19 +165,23 @@ void TFMovimentoAberto::done(int Resultado)
     }
     gOperadorLogado = true;
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFMovimentoAberto::closeEvent(QCloseEvent* Evento)
-{
+try {
     if (!PodeFechar) {
         Evento->ignore();
         return;
     }
     QDialog::closeEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFMovimentoAberto::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         Confirma();
         return;
@@ -188,11 +195,16 @@ void TFMovimentoAberto::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFMovimentoAberto::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == editSenha && Evento->type() == QEvent::FocusIn)
-        QMetaObject::invokeMethod(this, &TFMovimentoAberto::editSenhaEnter, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, Protegido(this, &TFMovimentoAberto::editSenhaEnter), Qt::QueuedConnection);
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

@@ -14,6 +14,7 @@
 #include "UIdentificaCliente.h"
 #include "VendaController.h"
 #include "VendaVO.h"
+#include "EntradaQt.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -140,18 +141,18 @@ TFParcelamento::TFParcelamento(QWidget* Parent) : QDialog(Parent)
     principal->addLayout(botoes);
 
     // Enter that ends the edit of an amount also rebalances (the edit stored first).
-    connect(JvDBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+    Liga(JvDBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget*, QAbstractItemDelegate::EndEditHint Dica) {
                 const QModelIndex atual = JvDBGrid1->currentIndex();
                 if (Dica == QAbstractItemDelegate::SubmitModelCache && atual.column() == cpValor)
                     Rebalanceia(atual.row());
             });
     editNome->installEventFilter(this);
-    connect(qtdParcelas, &QSpinBox::valueChanged, this, [this] { CalculaParcelas(); });
-    connect(editVencimento, &QDateEdit::dateChanged, this, [this] { CalculaParcelas(); });
-    connect(botaoLocalizaCliente, &QPushButton::clicked, this, &TFParcelamento::botaoLocalizaClienteClick);
-    connect(Button1, &QPushButton::clicked, this, &TFParcelamento::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(qtdParcelas, &QSpinBox::valueChanged, this, [this] { CalculaParcelas(); });
+    Liga(editVencimento, &QDateEdit::dateChanged, this, [this] { CalculaParcelas(); });
+    Liga(botaoLocalizaCliente, &QPushButton::clicked, this, &TFParcelamento::botaoLocalizaClienteClick);
+    Liga(Button1, &QPushButton::clicked, this, &TFParcelamento::Button1Click);
+    Liga(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFParcelamento::~TFParcelamento() = default;
@@ -168,12 +169,14 @@ void TFParcelamento::FormActivate()
 }
 
 void TFParcelamento::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     if (!FAtivada) {
         FAtivada = true;
         FormActivate();
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFParcelamento::CalculaParcelas()
@@ -301,7 +304,7 @@ void TFParcelamento::Button1Click()
 }
 
 void TFParcelamento::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_Escape:
         reject();
@@ -316,10 +319,12 @@ void TFParcelamento::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFParcelamento::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
@@ -338,4 +343,7 @@ bool TFParcelamento::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "UCaixa.h"
 #include "UDataModule.h"
 #include "UImportaCliente.h"
+#include "EntradaQt.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -67,10 +68,10 @@ TF_Quitacao::TF_Quitacao(QWidget* Parent) : QDialog(Parent)
             botao->setIcon(QIcon(arquivo));
             botao->setText(QString());
         }
-    connect(btnPesquisa, &QPushButton::clicked, this, &TF_Quitacao::Pesquisa);
-    connect(btnQuita, &QPushButton::clicked, this, &TF_Quitacao::Quita);
-    connect(btnLocalizaCliente, &QPushButton::clicked, this, &TF_Quitacao::LocalizaCliente);
-    connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnPesquisa, &QPushButton::clicked, this, &TF_Quitacao::Pesquisa);
+    Liga(btnQuita, &QPushButton::clicked, this, &TF_Quitacao::Quita);
+    Liga(btnLocalizaCliente, &QPushButton::clicked, this, &TF_Quitacao::LocalizaCliente);
+    Liga(btnSair, &QPushButton::clicked, this, &QDialog::reject);
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Codigo"), this), 0, 0);
     g->addWidget(editCodigo, 0, 1);

@@ -13,6 +13,7 @@
 #include "UDataModule.h"
 #include "ULoginGerenteSupervisor.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -45,7 +46,7 @@ TFrmRetiradas::TFrmRetiradas(QWidget* Parent) : QDialog(Parent), cdsRetiradas(ne
     AplicaCoresGrade(*Grade);
     Grade->installEventFilter(this);
     auto* reimprime = new QAction(QStringLiteral("Reimprimir Lançamento"), Grade);
-    connect(reimprime, &QAction::triggered, this, &TFrmRetiradas::ReimprimirLancamento1Click);
+    Liga(reimprime, &QAction::triggered, this, &TFrmRetiradas::ReimprimirLancamento1Click);
     Grade->setContextMenuPolicy(Qt::ActionsContextMenu);
     Grade->addAction(reimprime);
     lblRegistros = new QLabel(this);
@@ -64,8 +65,8 @@ TFrmRetiradas::TFrmRetiradas(QWidget* Parent) : QDialog(Parent), cdsRetiradas(ne
     f->addWidget(rbSuprimento);
     botaoConsulta = new QPushButton(QStringLiteral("Consulta"), this);
     for (QRadioButton* r : {rbSangria, rbSuprimento})
-        connect(r, &QRadioButton::clicked, this, &TFrmRetiradas::ConsultaRetiradas);
-    connect(botaoConsulta, &QPushButton::clicked, this, &TFrmRetiradas::ConsultaRetiradas);
+        Liga(r, &QRadioButton::clicked, this, &TFrmRetiradas::ConsultaRetiradas);
+    Liga(botaoConsulta, &QPushButton::clicked, this, &TFrmRetiradas::ConsultaRetiradas);
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Data Inical"), this), 0, 0);
     g->addWidget(dtInicial, 1, 0);
@@ -172,19 +173,24 @@ void TFrmRetiradas::ReimprimirLancamento1Click()
 }
 
 bool TFrmRetiradas::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == Grade && Evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Evento)->key() == Qt::Key_Delete) {
         ExcluiLancamento();
         return true;
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFrmRetiradas::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_Escape) {
         reject();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }

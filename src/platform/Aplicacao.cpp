@@ -1,6 +1,7 @@
 #include "Aplicacao.h"
 
 #include "Dialogs.h"
+#include "EntradaQt.h"
 #include "Exception.h"
 
 #include <QThread>
@@ -44,7 +45,7 @@ void TAplicacao::CancelaTerminate()
     // main loop (which leaves at once) clears that.
     if (GLacosEncerrados && QThread::currentThread()->loopLevel() == 0) {
         GLacosEncerrados = false;
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, Protegido([] { QCoreApplication::exit(0); }));
         QCoreApplication::exec();
     }
 }

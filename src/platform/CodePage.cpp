@@ -186,3 +186,26 @@ QString DecodificaPagina(const QByteArray& Bytes, int Pagina)
     }
     return r;
 }
+
+bool TemNaPagina(char32_t C, int Pagina)
+{
+    Verifica(Pagina);
+    return Pagina == 65001 ? C <= 0x10FFFF : Byte(C, Pagina) >= 0;
+}
+
+QString TextoGravavel(const QString& Texto, int Pagina)
+{
+    Verifica(Pagina);
+    QString r;
+    r.reserve(Texto.size());
+    for (char32_t c : Texto.toUcs4()) {
+        const bool controle = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        if (!controle && TemNaPagina(c, Pagina))
+            r += QString::fromUcs4(&c, 1);
+        else if (c <= 0xFF)
+            r += QStringLiteral("\\x") + QString::number(uint(c), 16).toUpper().rightJustified(2, u'0');
+        else
+            r += QStringLiteral("\\u{") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0') + u'}';
+    }
+    return r;
+}

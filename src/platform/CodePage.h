@@ -21,3 +21,10 @@ QByteArray CodificaLinhas(const QStringList& Linhas, int Pagina);
 // The text of Bytes in Pagina (the five bytes Windows-1252 leaves undefined give
 // the control characters of the same numbers). Raises Exception for an unknown page.
 QString DecodificaPagina(const QByteArray& Bytes, int Pagina);
+// True when Pagina has a byte of its own for C (not a stand-in). Raises Exception for
+// an unknown page.
+bool TemNaPagina(char32_t C, int Pagina);
+// Texto with every control character (C0, DEL, C1) and every character Pagina lacks
+// written out as "\xNN" (up to 0xFF) or "\u{NNNN}": a text that a column in that page
+// holds and that still shows what was there. Raises Exception for an unknown page.
+QString TextoGravavel(const QString& Texto, int Pagina);

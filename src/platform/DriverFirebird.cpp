@@ -1,4 +1,5 @@
 #include "DriverFirebird.h"
+#include "EntradaQt.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDate>
@@ -879,7 +880,7 @@ TDriverFirebird::TDriverFirebird(QObject* Parent) : QSqlDriver(Parent), d(new Pr
     d->FimLeitura = new QTimer(this);
     d->FimLeitura->setSingleShot(true);
     d->FimLeitura->setInterval(SegundosLeituraOciosa * 1000);
-    connect(d->FimLeitura, &QTimer::timeout, this, [this] { d->Encerra(); });
+    Liga(d->FimLeitura, &QTimer::timeout, this, [this] { d->Encerra(); });
 }
 
 TDriverFirebird::~TDriverFirebird()

@@ -1,4 +1,5 @@
 #include "EntradaUsuario.h"
+#include "EntradaQt.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,7 +11,7 @@ namespace {
 class TDescartaTeclas : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* Evento) override
-    {
+    try {
         switch (Evento->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -19,6 +20,9 @@ protected:
         default:
             return false;
         }
+    } catch (...) {
+        FalhaNaEntrada();
+        return true;
     }
 };
 

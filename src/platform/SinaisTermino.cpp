@@ -1,4 +1,5 @@
 #include "SinaisTermino.h"
+#include "EntradaQt.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -61,7 +62,7 @@ void SinaisTermino::Instala(std::function<void(int)> Tratador)
         return;
     }
     auto* notificador = new QSocketNotifier(GPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notificador, &QSocketNotifier::activated, notificador, [] { Le(); });
+    Liga(notificador, &QSocketNotifier::activated, notificador, [] { Le(); });
 
     struct sigaction acao = {};
     acao.sa_handler = AoSinal;

@@ -1,4 +1,5 @@
 #include "GradePaineis.h"
+#include "EntradaQt.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -56,7 +57,7 @@ TGradePaineis::TGradePaineis(QWidget* Pai, const QString& Nome, QStandardItemMod
     l->setContentsMargins(0, 0, 0, 0);
     l->addLayout(grade, 1);
     l->addWidget(FRolagem);
-    connect(FRolagem, &QScrollBar::valueChanged, this, [this] { Atualiza(); });
+    Liga(FRolagem, &QScrollBar::valueChanged, this, [this] { Atualiza(); });
 }
 
 void TGradePaineis::Atualiza()
@@ -95,7 +96,7 @@ void TGradePaineis::Clica(int I)
 }
 
 bool TGradePaineis::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(Evento)->button() == Qt::LeftButton) {
         for (int i = 0; i < FPaineis.size(); ++i) {
@@ -107,4 +108,7 @@ bool TGradePaineis::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QFrame::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

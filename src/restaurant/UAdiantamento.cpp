@@ -9,6 +9,7 @@
 #include "GradeMesa.h"
 #include "UAdicionaItem.h"
 #include "UTouch.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -82,8 +83,8 @@ TFrmAdiantamento::TFrmAdiantamento(QWidget* Parent) : QDialog(Parent)
     l->setColumnStretch(0, 1);
     for (QWidget* w : std::initializer_list<QWidget*>{edtNome, edtValor, cboTipoPagamento, BitBtn1})
         w->installEventFilter(this);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmAdiantamento::BitBtn1Click);
-    connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(BitBtn1, &QPushButton::clicked, this, &TFrmAdiantamento::BitBtn1Click);
+    Liga(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
     FrmAdiantamento = this;
 
     QSqlQuery q(ConsultaBanco::Balcao());
@@ -190,7 +191,7 @@ void TFrmAdiantamento::ExcluiAdiantamento()
 }
 
 bool TFrmAdiantamento::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         if (Objeto == DBGrid1 && tecla == Qt::Key_Delete) {
@@ -207,4 +208,7 @@ bool TFrmAdiantamento::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

@@ -14,6 +14,7 @@
 #include "UGarcon.h"
 #include "UMesas.h"
 #include "UPesqProduto.h"
+#include "EntradaQt.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -254,9 +255,9 @@ TFrmAdicionaItem::TFrmAdicionaItem(QWidget* Parent) : QDialog(Parent)
     totais->addWidget(Label8);
     totais->addSpacing(24);
     totais->addWidget(DBText1);
-    connect(Button2, &QPushButton::clicked, this, &TFrmAdicionaItem::ImprimeCozinha);
-    connect(Button9, &QPushButton::clicked, this, &TFrmAdicionaItem::Button9Click);
-    connect(Button3, &QPushButton::clicked, this, &TFrmAdicionaItem::Button3Click);
+    Liga(Button2, &QPushButton::clicked, this, &TFrmAdicionaItem::ImprimeCozinha);
+    Liga(Button9, &QPushButton::clicked, this, &TFrmAdicionaItem::Button9Click);
+    Liga(Button3, &QPushButton::clicked, this, &TFrmAdicionaItem::Button3Click);
     MontaPainelFechamento();
     auto* botoes = new QHBoxLayout;
     for (QPushButton* b : {Button2, Button3, Button9, Button5, Button7, Button6, Button8})
@@ -275,23 +276,23 @@ TFrmAdicionaItem::TFrmAdicionaItem(QWidget* Parent) : QDialog(Parent)
     for (QWidget* w : std::initializer_list<QWidget*>{edtCodigo, EdtQtde, edtValor, edtTotalItem, IDMesa, edtGarcom,
                                                       BitBtn1})
         w->installEventFilter(this);
-    connect(EdtQtde, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::EdtQtdeExit);
-    connect(IDMesa, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::EdtQtdeExit);
-    connect(edtValor, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::edtValorExit);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmAdicionaItem::BitBtn1Click);
-    connect(JvDBGrid1, &QTableView::doubleClicked, this, &TFrmAdicionaItem::JvDBGrid1DblClick);
-    connect(JvDBGrid1, &QWidget::customContextMenuRequested, this,
+    Liga(EdtQtde, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::EdtQtdeExit);
+    Liga(IDMesa, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::EdtQtdeExit);
+    Liga(edtValor, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::edtValorExit);
+    Liga(BitBtn1, &QPushButton::clicked, this, &TFrmAdicionaItem::BitBtn1Click);
+    Liga(JvDBGrid1, &QTableView::doubleClicked, this, &TFrmAdicionaItem::JvDBGrid1DblClick);
+    Liga(JvDBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& P) { PopupMenu1->popup(JvDBGrid1->viewport()->mapToGlobal(P)); });
-    connect(CheckBox3, &QCheckBox::clicked, this, &TFrmAdicionaItem::CheckBox3Click);
-    connect(AlterarItem1, &QAction::triggered, this, &TFrmAdicionaItem::AlterarItem1Click);
-    connect(Button1, &QPushButton::clicked, this, &TFrmAdicionaItem::Button1Click);
-    connect(CheckBox2, &QCheckBox::toggled, this, &TFrmAdicionaItem::CheckBox2Click);
-    connect(DBGrid1, &QTableView::clicked, this, &TFrmAdicionaItem::DBGrid1CellClick);
-    connect(DBGrid2, &QTableView::doubleClicked, this, &TFrmAdicionaItem::DBGrid2DblClick);
-    connect(Button6, &QPushButton::clicked, this, &TFrmAdicionaItem::Button6Click);
-    connect(Button8, &QPushButton::clicked, this, &TFrmAdicionaItem::Button8Click);
-    connect(Button5, &QPushButton::clicked, this, &TFrmAdicionaItem::Button5Click);
-    connect(Button7, &QPushButton::clicked, this, &TFrmAdicionaItem::Button7Click);
+    Liga(CheckBox3, &QCheckBox::clicked, this, &TFrmAdicionaItem::CheckBox3Click);
+    Liga(AlterarItem1, &QAction::triggered, this, &TFrmAdicionaItem::AlterarItem1Click);
+    Liga(Button1, &QPushButton::clicked, this, &TFrmAdicionaItem::Button1Click);
+    Liga(CheckBox2, &QCheckBox::toggled, this, &TFrmAdicionaItem::CheckBox2Click);
+    Liga(DBGrid1, &QTableView::clicked, this, &TFrmAdicionaItem::DBGrid1CellClick);
+    Liga(DBGrid2, &QTableView::doubleClicked, this, &TFrmAdicionaItem::DBGrid2DblClick);
+    Liga(Button6, &QPushButton::clicked, this, &TFrmAdicionaItem::Button6Click);
+    Liga(Button8, &QPushButton::clicked, this, &TFrmAdicionaItem::Button8Click);
+    Liga(Button5, &QPushButton::clicked, this, &TFrmAdicionaItem::Button5Click);
+    Liga(Button7, &QPushButton::clicked, this, &TFrmAdicionaItem::Button7Click);
     FrmAdicionaItem = this;
     LimpaEntrada();
 }
@@ -338,9 +339,11 @@ Currency TFrmAdicionaItem::TotalConsumo() const
 }
 
 void TFrmAdicionaItem::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormActivate();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 TFrmAdicionaItem::TImpressoraMesa TFrmAdicionaItem::LeImpressora()
@@ -456,7 +459,7 @@ void TFrmAdicionaItem::LimpaEntrada()
 }
 
 void TFrmAdicionaItem::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_Escape:
         Panel8->hide();
@@ -475,10 +478,12 @@ void TFrmAdicionaItem::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFrmAdicionaItem::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::MouseButtonRelease && Objeto == JvDBGrid1->viewport()) {
         const auto* m = static_cast<QMouseEvent*>(Evento);
         if (m->button() == Qt::LeftButton)
@@ -525,6 +530,9 @@ bool TFrmAdicionaItem::eventFilter(QObject* Objeto, QEvent* Evento)
         return true;
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFrmAdicionaItem::edtCodigoKeyDown()

@@ -16,6 +16,7 @@
 #include "UECF.h"
 #include "UMesas.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,9 +191,9 @@ void TFrmAdicionaItem::MontaPainelFechamento()
         g->setColumnStretch(c, 1);
     Panel8->hide();
     for (QLineEdit* e : {edtConsumo, edtCouver, edtDesconto, edtDividir, edtPessoas, edtEntrega, edtGorjeta})
-        connect(e, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::CalculaTotalComanda);
-    connect(Button4, &QPushButton::clicked, this, &TFrmAdicionaItem::Button4Click);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TFrmAdicionaItem::CheckBox1Click);
+        Liga(e, &QLineEdit::editingFinished, this, &TFrmAdicionaItem::CalculaTotalComanda);
+    Liga(Button4, &QPushButton::clicked, this, &TFrmAdicionaItem::Button4Click);
+    Liga(CheckBox1, &QCheckBox::toggled, this, &TFrmAdicionaItem::CheckBox1Click);
 }
 
 bool TFrmAdicionaItem::TeclaPainelFechamento(QObject* Objeto, int Tecla)

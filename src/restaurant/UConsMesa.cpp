@@ -6,6 +6,7 @@
 #include "Globais.h"
 #include "GradeMesa.h"
 #include "UMesas.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -40,7 +41,7 @@ TFrmConsMesa::TFrmConsMesa(QWidget* Parent) : QDialog(Parent)
     l->addWidget(cabecalho);
     l->addWidget(DBGrid1);
     l->addWidget(Panel1);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmConsMesa::DBGrid1DblClick);
+    Liga(DBGrid1, &QTableView::doubleClicked, this, &TFrmConsMesa::DBGrid1DblClick);
     FrmConsMesa = this;
     CarregaMesasOcupadas();
 }

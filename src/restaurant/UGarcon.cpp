@@ -3,6 +3,7 @@
 #include "ConsultaBanco.h"
 #include "Globais.h"
 #include "UAdicionaItem.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +28,7 @@ TFrmGarcon::TFrmGarcon(QWidget* Parent) : QDialog(Parent)
     l->setContentsMargins(8, 4, 8, 4);
     l->addWidget(new QLabel(QStringLiteral("Garçon"), this));
     l->addWidget(edtGarcom);
-    connect(edtGarcom, &QComboBox::activated, this, [this](int Indice) { FChave = edtGarcom->itemData(Indice).toInt(); });
+    Liga(edtGarcom, &QComboBox::activated, this, [this](int Indice) { FChave = edtGarcom->itemData(Indice).toInt(); });
     FrmGarcon = this;
     FormActivate();
 }
@@ -39,9 +40,11 @@ TFrmGarcon::~TFrmGarcon()
 }
 
 void TFrmGarcon::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormActivate();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFrmGarcon::FormActivate()
@@ -58,7 +61,7 @@ void TFrmGarcon::FormActivate()
 }
 
 bool TFrmGarcon::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == edtGarcom && Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
@@ -67,6 +70,9 @@ bool TFrmGarcon::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFrmGarcon::edtGarcomEnter()

@@ -5,6 +5,7 @@
 #include "Globais.h"
 #include "UMesas.h"
 #include "UTransfere.h"
+#include "EntradaQt.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +57,7 @@ TFrmJuntarMesas::TFrmJuntarMesas(QWidget* Parent) : QDialog(Parent)
     auto* enter = new Transferencia::TEnterTab(this);
     for (QWidget* w : {static_cast<QWidget*>(edtMesas), static_cast<QWidget*>(edtPara)})
         w->installEventFilter(enter);
-    connect(Button1, &QPushButton::clicked, this, &TFrmJuntarMesas::Button1Click);
+    Liga(Button1, &QPushButton::clicked, this, &TFrmJuntarMesas::Button1Click);
     edtMesas->setFocus();
 }
 

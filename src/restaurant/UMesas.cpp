@@ -13,6 +13,7 @@
 #include "UConsMesa.h"
 #include "UDataModule.h"
 #include "UTouch.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -58,9 +59,9 @@ TFrmMesas::TFrmMesas(QWidget* Parent) : QDialog(Parent)
     ImageP102 = Figura(QColor(0x75, 0x75, 0x75));
 
     PopupMenu1 = new QMenu(this);
-    connect(PopupMenu1->addAction(QStringLiteral("Bloquear Mesa")), &QAction::triggered, this,
+    Liga(PopupMenu1->addAction(QStringLiteral("Bloquear Mesa")), &QAction::triggered, this,
             &TFrmMesas::BloquearMesa1Click);
-    connect(PopupMenu1->addAction(QStringLiteral("Desbloquear Mesa")), &QAction::triggered, this,
+    Liga(PopupMenu1->addAction(QStringLiteral("Desbloquear Mesa")), &QAction::triggered, this,
             &TFrmMesas::DesbloquearMesa1Click);
 
     // Ten places a row, eight rows.
@@ -104,10 +105,10 @@ TFrmMesas::TFrmMesas(QWidget* Parent) : QDialog(Parent)
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->hide();
-    connect(CheckBox1, &QCheckBox::toggled, this, &TFrmMesas::CheckBox1Click);
+    Liga(CheckBox1, &QCheckBox::toggled, this, &TFrmMesas::CheckBox1Click);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TFrmMesas::Timer1Timer);
+    Liga(Timer1, &QTimer::timeout, this, &TFrmMesas::Timer1Timer);
     FrmMesas = this;
 
     PegaEmpresa();
@@ -130,20 +131,24 @@ TFrmMesas::~TFrmMesas()
 }
 
 void TFrmMesas::done(int Resultado)
-{
+try {
     if (!FFechada && gOrigemChamada == QLatin1String("MESA") && FCaixa)
         FCaixa->CheckBox3->setChecked(true);
     FFechada = true;
     Timer1->stop();
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFrmMesas::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         move((tela->geometry().width() - width()) / 2, 0);
     FormActivate();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFrmMesas::PegaEmpresa()
@@ -212,7 +217,7 @@ void TFrmMesas::FormActivate()
 }
 
 void TFrmMesas::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F11) {
         const QString texto = Dialogs::InputBox(QStringLiteral("Constrole de Mesas"),
                                                 QStringLiteral("Informe o Número da Mesa: "), QStringLiteral("100"))
@@ -230,10 +235,12 @@ void TFrmMesas::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFrmMesas::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::MouseButtonPress) {
         const int n = Objeto->property("Tag").toInt();
         if (n > 0) {
@@ -247,6 +254,9 @@ bool TFrmMesas::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFrmMesas::ImagemClick(int N)

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Globais.h"
 #include "JanelaVenda.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,7 +42,7 @@ TFrmOperador::TFrmOperador(QWidget* Parent) : QDialog(Parent)
     for (QWidget* w : std::initializer_list<QWidget*>{CboOperador, edtSenha, Button1})
         w->installEventFilter(this);
     JanelaVenda::Maiusculas(edtSenha);
-    connect(Button1, &QPushButton::clicked, this, &TFrmOperador::Button1Click);
+    Liga(Button1, &QPushButton::clicked, this, &TFrmOperador::Button1Click);
     FrmOperador = this;
     CarregaUsuarios();
 }
@@ -63,7 +64,7 @@ void TFrmOperador::CarregaUsuarios()
 }
 
 bool TFrmOperador::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     // Enter moves to the next control, and presses the button.
     if (Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
@@ -76,6 +77,9 @@ bool TFrmOperador::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFrmOperador::Button1Click()

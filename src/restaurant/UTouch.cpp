@@ -16,6 +16,7 @@
 #include "UJuntaMesa.h"
 #include "UMesas.h"
 #include "UTransfere.h"
+#include "EntradaQt.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -246,23 +247,23 @@ void TFrmTouch::MontaTela()
     l->addLayout(direita, 1);
     MostraQuantidade(1);
 
-    connect(btMais, &QPushButton::clicked, this, &TFrmTouch::btMaisClick);
-    connect(btMenos, &QPushButton::clicked, this, &TFrmTouch::btMenosClick);
-    connect(JvDBGrid1, &QTableView::clicked, this, &TFrmTouch::JvDBGrid1CellClick);
-    connect(JvDBGrid1, &QTableView::doubleClicked, this, &TFrmTouch::JvDBGrid1DblClick);
-    connect(JvDBGrid1, &QWidget::customContextMenuRequested, this,
+    Liga(btMais, &QPushButton::clicked, this, &TFrmTouch::btMaisClick);
+    Liga(btMenos, &QPushButton::clicked, this, &TFrmTouch::btMenosClick);
+    Liga(JvDBGrid1, &QTableView::clicked, this, &TFrmTouch::JvDBGrid1CellClick);
+    Liga(JvDBGrid1, &QTableView::doubleClicked, this, &TFrmTouch::JvDBGrid1DblClick);
+    Liga(JvDBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& P) { PopupMenu1->popup(JvDBGrid1->viewport()->mapToGlobal(P)); });
-    connect(Button11, &QPushButton::clicked, this, &TFrmTouch::Button11Click);
-    connect(CheckBox3, &QCheckBox::clicked, this, &TFrmTouch::CheckBox3Click);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TFrmTouch::CheckBox1Click);
-    connect(Button8, &QPushButton::clicked, this, &TFrmTouch::Button8Click);
-    connect(Button6, &QPushButton::clicked, this, &TFrmTouch::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TFrmTouch::Button7Click);
-    connect(Button5, &QPushButton::clicked, this, &TFrmTouch::Button5Click);
-    connect(Button9, &QPushButton::clicked, this, &TFrmTouch::Button9Click);
-    connect(Button3, &QPushButton::clicked, this, &TFrmTouch::Button3Click);
-    connect(Button2, &QPushButton::clicked, this, &TFrmTouch::Button2Click);
-    connect(Button10, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(Button11, &QPushButton::clicked, this, &TFrmTouch::Button11Click);
+    Liga(CheckBox3, &QCheckBox::clicked, this, &TFrmTouch::CheckBox3Click);
+    Liga(CheckBox1, &QCheckBox::toggled, this, &TFrmTouch::CheckBox1Click);
+    Liga(Button8, &QPushButton::clicked, this, &TFrmTouch::Button8Click);
+    Liga(Button6, &QPushButton::clicked, this, &TFrmTouch::Button6Click);
+    Liga(Button7, &QPushButton::clicked, this, &TFrmTouch::Button7Click);
+    Liga(Button5, &QPushButton::clicked, this, &TFrmTouch::Button5Click);
+    Liga(Button9, &QPushButton::clicked, this, &TFrmTouch::Button9Click);
+    Liga(Button3, &QPushButton::clicked, this, &TFrmTouch::Button3Click);
+    Liga(Button2, &QPushButton::clicked, this, &TFrmTouch::Button2Click);
+    Liga(Button10, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int TFrmTouch::Mesa() const { return StrToIntDef(IDMesa->text().trimmed(), 0); }
@@ -286,15 +287,17 @@ double TFrmTouch::Quantidade() const { return StrToFloatDef(edtQtde->text().remo
 void TFrmTouch::MostraQuantidade(double Valor) { edtQtde->setText(FormatFloat(FormatoQtde, Valor)); }
 
 void TFrmTouch::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     setWindowState(windowState() | Qt::WindowMaximized);
     FormShow();
     FormActivate();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFrmTouch::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     // No form keys here: Esc, F5 and F7 do nothing.
     switch (Evento->key()) {
     case Qt::Key_Escape:
@@ -304,10 +307,12 @@ void TFrmTouch::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFrmTouch::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Evento)->key() == Qt::Key_Delete) {
         if (Objeto == JvDBGrid1) {
             CancelaItem();
@@ -319,6 +324,9 @@ bool TFrmTouch::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 // --- Groups and products ---

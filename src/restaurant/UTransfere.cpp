@@ -8,6 +8,7 @@
 #include "UAdicionaItem.h"
 #include "UMesas.h"
 #include "UTouch.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ void FechaTelaPedido()
 QString HoraAtual() { return FormatDateTime(QStringLiteral("hh:nn:ss"), Agora()); }
 
 bool TEnterTab::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(Evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
@@ -45,6 +46,9 @@ bool TEnterTab::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QObject::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 }  // namespace Transferencia
@@ -78,8 +82,8 @@ TFrmTransfere::TFrmTransfere(QWidget* Parent) : QDialog(Parent)
     l->addWidget(edtMesa2, 1, 1);
     l->addWidget(BitBtn1, 2, 0);
     l->addWidget(BitBtn5, 2, 1);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmTransfere::BitBtn1Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(BitBtn1, &QPushButton::clicked, this, &TFrmTransfere::BitBtn1Click);
+    Liga(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmTransfere::Abre(QWidget* Pai, int Mesa, const QList<int>& Selecionados)

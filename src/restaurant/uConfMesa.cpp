@@ -13,6 +13,7 @@
 #include "UDescontoAcrescimo.h"
 #include "ULoginGerenteSupervisor.h"
 #include "VendaVO.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -142,11 +143,11 @@ TFConfMesa::TFConfMesa(QWidget* Parent) : QDialog(Parent)
     setTabOrder(Edit2, Edit1);
     setTabOrder(Edit1, Grid);
 
-    connect(Button2, &QPushButton::clicked, this, &TFConfMesa::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TFConfMesa::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button5, &QPushButton::clicked, this, &TFConfMesa::Button5Click);
-    connect(bitBusca, &QPushButton::clicked, this, &TFConfMesa::bitBuscaClick);
+    Liga(Button2, &QPushButton::clicked, this, &TFConfMesa::Button2Click);
+    Liga(Button3, &QPushButton::clicked, this, &TFConfMesa::Button3Click);
+    Liga(Button4, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(Button5, &QPushButton::clicked, this, &TFConfMesa::Button5Click);
+    Liga(bitBusca, &QPushButton::clicked, this, &TFConfMesa::bitBuscaClick);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 
@@ -163,21 +164,25 @@ TFConfMesa::~TFConfMesa()
 }
 
 void TFConfMesa::done(int Resultado)
-{
+try {
     if (!FFechada && FCaixa)
         FCaixa->Timer3->start();
     FFechada = true;
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFConfMesa::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     Edit2->setFocus();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFConfMesa::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_F1:
         Button1->click();
@@ -202,10 +207,12 @@ void TFConfMesa::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFConfMesa::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() == QEvent::FocusOut && Objeto == Edit1) {
         Edit1Exit();
         return false;
@@ -230,6 +237,9 @@ bool TFConfMesa::eventFilter(QObject* Objeto, QEvent* Evento)
     default:
         return QDialog::eventFilter(Objeto, Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFConfMesa::Edit1Exit()

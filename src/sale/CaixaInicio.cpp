@@ -83,6 +83,13 @@ void TFCaixa::ConfiguraZIVo()
             FSplash->imgTEF->show();
         }
     } catch (...) {
+        // The cause (a port that does not open, a printer that does not answer) is kept in
+        // the log and on the message line; the message box stays the one the operator knows.
+        const QString causa = TAplicacao::MensagemDe(std::current_exception());
+        if (modeloRecusado.isEmpty())
+            qWarning().noquote() << "Impressora fiscal:" << causa;
+        lblMsg->setText(causa);
+        lblMsg->show();
         MensagemSplash(QStringLiteral("Falha ao tentar conectar ECF!"));
         Dialogs::Informacao(modeloRecusado.isEmpty()
                                 ? QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
@@ -137,6 +144,9 @@ void TFCaixa::Timer2Timer()
         InicializaGerenciadoresTEF(gpNenhum);
         QCoreApplication::processEvents();
     } catch (...) {
+        // Ends the block (a read that failed leaves the printer's coupon and the pending
+        // cards as they are); logged.
+        qWarning().noquote() << "Verificações da partida:" << TAplicacao::MensagemDe(std::current_exception());
     }
     TelaPadrao(1);
     if (gMovimento.Id == 0) {
@@ -425,9 +435,12 @@ void TFCaixa::TrataExcecao(std::exception_ptr E)
 
 void TFCaixa::TelaPadrao(int Tipo)
 {
-    LeMovimentoAberto();
     QString status;
-    if (gMovimento.Id == 0) {
+    // A movement that cannot be read is not "no movement": none is opened over it (the
+    // terminal is query-only then).
+    if (!LeMovimentoAberto()) {
+        status = QStringLiteral("Terminal em Estado Somente Consulta");
+    } else if (gMovimento.Id == 0) {
         status = QStringLiteral("CAIXA FECHADO");
         MostraStatus(status);
         if (Tipo == 1)

@@ -18,6 +18,7 @@
 #include "ULoginGerenteSupervisor.h"
 #include "UPenDrive.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -50,13 +51,16 @@ public:
         Imagem->setCursor(Qt::PointingHandCursor);
     }
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
-    {
+    try {
         if (Evento->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(Evento)->button() == Qt::LeftButton) {
             FAcao();
             return true;
         }
         return QObject::eventFilter(Objeto, Evento);
+    } catch (...) {
+        FalhaNaEntrada();
+        return true;
     }
 
 private:
@@ -98,7 +102,7 @@ void TFCaixa::CriaMenus()
     SpeedButton2->setFlat(true);
     SpeedButton2->setGeometry(btReducao->geometry());
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TFCaixa::SpeedButton2Click);
+    Liga(SpeedButton2, &QPushButton::clicked, this, &TFCaixa::SpeedButton2Click);
     panelMenuPrincipal->hide();
 
     panelSubMenu = new QWidget(this);
@@ -126,7 +130,7 @@ void TFCaixa::CriaMenus()
     PopupMenu1->addAction(QStringLiteral("Apagar Clientes / Produtos"), this, &TFCaixa::ApagarClientesProdutos1Click);
     PopupMenu1->addAction(QStringLiteral("Configura PDV"), this, &TFCaixa::ConfiguraPDV1Click);
     PopupMenu1->addAction(QStringLiteral("Reenviar Reduções Z Por Data"), this, &TFCaixa::ReenviarRedues1Click);
-    connect(Image5, &QWidget::customContextMenuRequested, this,
+    Liga(Image5, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& Ponto) { PopupMenu1->popup(Image5->mapToGlobal(Ponto)); });
 
     for (QWidget* imagem : {static_cast<QWidget*>(ImageChamaAbastecimentos),

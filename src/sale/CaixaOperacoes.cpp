@@ -37,10 +37,11 @@ struct TPausaIntegracao {
     QTimer* FTimer;
 };
 
-// gMovimento re-read; false (with the message) when no movement is open.
+// gMovimento re-read; false (with the message) when no movement is open. A read that
+// fails raises.
 bool MovimentoAberto()
 {
-    gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+    gMovimento = TMovimentoController::MovimentoAberto();
     if (gMovimento.Id != 0)
         return true;
     Dialogs::Informacao(QStringLiteral("Não existe um movimento aberto."));
@@ -222,7 +223,8 @@ void TFCaixa::ConcluiLancamentoPendente()
 void TFCaixa::IniciaMovimento()
 {
     TPausaIntegracao pausa(TimeIntegracao);
-    gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+    // A read that fails raises: it never opens a second movement.
+    gMovimento = TMovimentoController::MovimentoAberto();
     if (gMovimento.Id != 0) {
         Dialogs::Informacao(QStringLiteral("Já existe um movimento aberto."));
         return;

@@ -25,6 +25,7 @@
 #include "fDAVMani.h"
 #include "uConfMesa.h"
 #include "scale/ZIVoBAL.h"
+#include "EntradaQt.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -98,7 +99,7 @@ void TFCaixa::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 }
 
 void TFCaixa::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     // A code typed (or scanned) while no field holds the keyboard goes to the code field.
     QWidget* foco = focusWidget();
     const bool semCampo = !foco || foco == this || !foco->isEnabled();
@@ -117,6 +118,8 @@ void TFCaixa::keyPressEvent(QKeyEvent* Evento)
         Evento->accept();
     else
         QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFCaixa::VerificaDireito(QString& Direito)
@@ -263,7 +266,7 @@ class TFiltroAplicacao : public QObject {
 public:
     explicit TFiltroAplicacao(TFCaixa* Dono) : QObject(Dono), FDono(Dono) {}
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
-    {
+    try {
         if (Evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Evento)->key() == Qt::Key_F4 &&
             Objeto->isWidgetType()) {
             // One press travels from the focused control up to its window: act on the
@@ -283,6 +286,9 @@ public:
                 FDono->MostraHint(Evento->type() == QEvent::Enter ? dica : QString());
         }
         return QObject::eventFilter(Objeto, Evento);
+    } catch (...) {
+        FalhaNaEntrada();
+        return true;
     }
 
 private:
@@ -406,9 +412,9 @@ public:
     std::function<void(bool)> FSobre;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent*) override { FClique(); }
-    void enterEvent(QEnterEvent*) override { FSobre(true); }
-    void leaveEvent(QEvent*) override { FSobre(false); }
+    void mouseReleaseEvent(QMouseEvent*) override try { FClique(); } catch (...) { FalhaNaEntrada(); }
+    void enterEvent(QEnterEvent*) override try { FSobre(true); } catch (...) { FalhaNaEntrada(); }
+    void leaveEvent(QEvent*) override try { FSobre(false); } catch (...) { FalhaNaEntrada(); }
 };
 
 }  // namespace

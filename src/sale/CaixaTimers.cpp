@@ -7,6 +7,7 @@
 
 #include "AbastecimentoController.h"
 #include "Aplicacao.h"
+#include "ArquivoCompartilhado.h"
 #include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -302,19 +303,27 @@ void TFCaixa::RecebeCarga()
     PathCarga = pasta + QStringLiteral("\\carga.txt");
     PathSemaforo = pasta + QStringLiteral("\\semaforo");
     Pathlocal = PastaPrograma();
-    const bool carga = QFileInfo(CaminhoLocal(PathCarga)).isFile();
-    if (carga && QFileInfo(CaminhoLocal(PathSemaforo)).isFile()) {
+    const QString carga = CaminhoLocal(PathCarga);
+    const QString semaforo = CaminhoLocal(PathSemaforo);
+    // A file whose import failed waits until it is replaced (the failure was said once).
+    if (!QFileInfo(carga).isFile() || TFCargaPDV::CargaRecusada(carga)) {
+    } else if (ArquivoCompartilhado::EhLink(semaforo)) {
+        // Never followed: it could create or empty a file outside the shared folder.
+        TFCargaPDV::FalhaCarga(carga, QStringLiteral("o semáforo %1 é um link, recusado").arg(semaforo));
+    } else if (QFileInfo(semaforo).isFile()) {
         labelMensagens->setText(QStringLiteral("Aguarde, Importando Dados"));
         labelMensagens->show();
         TFCargaPDV tela(this);
         tela.setGeometry(x(), tela.y(), width(), tela.height());
         tela.Tipo = 0;
         Dialogs::Executa(tela);
-    } else if (carga) {
+    } else {
         // Only its existence matters: the import comes on a later poll.
-        QFile semaforo(CaminhoLocal(PathSemaforo));
-        if (!semaforo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EFOpenError(QStringLiteral("Não foi possível criar o arquivo %1").arg(PathSemaforo));
+        try {
+            ArquivoCompartilhado::Cria(semaforo);
+        } catch (const Exception& e) {
+            TFCargaPDV::FalhaCarga(carga, e.Message());
+        }
     }
     QCoreApplication::processEvents();
 }

@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "Globais.h"
 #include "UDataModule.h"
+#include "EntradaQt.h"
 
 #include <QLineEdit>
 #include <QPalette>
@@ -32,7 +33,7 @@ QString JanelaVenda::PadraoLike()
 
 void JanelaVenda::Maiusculas(QLineEdit* Campo)
 {
-    QObject::connect(Campo, &QLineEdit::textEdited, Campo, [Campo](const QString& Texto) {
+    Liga(Campo, &QLineEdit::textEdited, Campo, [Campo](const QString& Texto) {
         const int cursor = Campo->cursorPosition();
         Campo->setText(Texto.toUpper());
         Campo->setCursorPosition(cursor);

@@ -30,6 +30,7 @@
 #include "ZIVoECF.h"
 #include "instore/ZIVoInStore.h"
 #include "barcode/ZIVoLCB.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -197,7 +198,7 @@ void TFCaixa::CriaControles()
     btNFCE->setObjectName(QStringLiteral("btNFCE"));
     btNFCE->setGeometry(900, 636, 110, 20);
     btNFCE->hide();
-    connect(btNFCE, &QPushButton::clicked, this, &TFCaixa::btNFCEClick);
+    Liga(btNFCE, &QPushButton::clicked, this, &TFCaixa::btNFCEClick);
 
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -211,10 +212,10 @@ void TFCaixa::CriaControles()
         w->setGeometry(0, 0, 1, 1);
         w->hide();
     }
-    connect(btInserirItens, &QPushButton::clicked, this, &TFCaixa::btInserirItensClick);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TFCaixa::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::toggled, this, &TFCaixa::CheckBox2Click);
-    connect(CheckBox3, &QCheckBox::toggled, this, &TFCaixa::CheckBox3Click);
+    Liga(btInserirItens, &QPushButton::clicked, this, &TFCaixa::btInserirItensClick);
+    Liga(CheckBox1, &QCheckBox::toggled, this, &TFCaixa::CheckBox1Click);
+    Liga(CheckBox2, &QCheckBox::toggled, this, &TFCaixa::CheckBox2Click);
+    Liga(CheckBox3, &QCheckBox::toggled, this, &TFCaixa::CheckBox3Click);
 
     panelMenuOperacoes = new QWidget(this);
     panelMenuOperacoes->setObjectName(QStringLiteral("panelMenuOperacoes"));
@@ -226,7 +227,7 @@ void TFCaixa::CriaControles()
     listaMenuOperacoes->setObjectName(QStringLiteral("listaMenuOperacoes"));
     listaMenuOperacoes->setGeometry(10, 40, 480, 280);
     listaMenuOperacoes->installEventFilter(this);
-    connect(listaMenuOperacoes, &QListWidget::itemDoubleClicked, this, &TFCaixa::listaMenuOperacoesDblClick);
+    Liga(listaMenuOperacoes, &QListWidget::itemDoubleClicked, this, &TFCaixa::listaMenuOperacoesDblClick);
     panelMenuOperacoes->hide();
 
     labelMensagens = Rotulo(this, "labelMensagens", QRect(0, 700, 1024, 34));
@@ -242,23 +243,23 @@ void TFCaixa::CriaControles()
     GifAnimadoLogErro->hide();
 
     Timer1 = Temporizador(this, "Timer1", 5000);
-    connect(Timer1, &QTimer::timeout, this, &TFCaixa::Timer1Timer);
+    Liga(Timer1, &QTimer::timeout, this, &TFCaixa::Timer1Timer);
     Timer2 = Temporizador(this, "Timer2", 1);
     Timer2->setSingleShot(true);
-    connect(Timer2, &QTimer::timeout, this, &TFCaixa::Timer2Timer);
+    Liga(Timer2, &QTimer::timeout, this, &TFCaixa::Timer2Timer);
     Timer3 = Temporizador(this, "Timer3", 6000);
-    connect(Timer3, &QTimer::timeout, this, &TFCaixa::Timer3Timer);
+    Liga(Timer3, &QTimer::timeout, this, &TFCaixa::Timer3Timer);
     Timer4 = Temporizador(this, "Timer4", 3000);
-    connect(Timer4, &QTimer::timeout, this, &TFCaixa::Timer4Timer);
+    Liga(Timer4, &QTimer::timeout, this, &TFCaixa::Timer4Timer);
     Timer5 = Temporizador(this, "Timer5", 1000);
-    connect(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
+    Liga(Timer5, &QTimer::timeout, this, &TFCaixa::Timer5Timer);
     TimerHORA = Temporizador(this, "TimerHORA", 1000);
-    connect(TimerHORA, &QTimer::timeout, this, &TFCaixa::TimerHORATimer);
+    Liga(TimerHORA, &QTimer::timeout, this, &TFCaixa::TimerHORATimer);
     TimerHORA->start();
     TimeIntegracao = Temporizador(this, "TimeIntegracao", 8000);
-    connect(TimeIntegracao, &QTimer::timeout, this, &TFCaixa::TimeIntegracaoTimer);
+    Liga(TimeIntegracao, &QTimer::timeout, this, &TFCaixa::TimeIntegracaoTimer);
     TmrIntegrador = Temporizador(this, "TmrIntegrador", 1000);
-    connect(TmrIntegrador, &QTimer::timeout, this, &TFCaixa::TmrIntegradorTimer);
+    Liga(TmrIntegrador, &QTimer::timeout, this, &TFCaixa::TmrIntegradorTimer);
 
     ZIVoBAL1 = new TZIVoBAL(this);
     ZIVoBAL1->setObjectName(QStringLiteral("ZIVoBAL1"));
@@ -330,6 +331,8 @@ void TFCaixa::FormCreate()
 
         const std::optional<TEmpresaVO> empresa =
             FDataModule ? TEmpresaController::PegaEmpresa(FDataModule->EmpresaID) : std::nullopt;
+        if (FDataModule && !empresa)
+            FalhaDeLeitura(QStringLiteral("Não foi possível ler os dados da empresa (ECF_EMPRESA); veja o log do programa."));
         const TEmpresaVO e = empresa.value_or(TEmpresaVO());
         gUFEmpresa = e.Uf;
         gCNPJEmpresa = e.Cnpj;
@@ -480,15 +483,17 @@ void TFCaixa::FormShow()
 }
 
 void TFCaixa::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormShow();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
-void TFCaixa::reject() { close(); }
+void TFCaixa::reject() try { close(); } catch (...) { FalhaNaEntrada(); }
 
 void TFCaixa::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() != QEvent::ActivationChange || !isActiveWindow())
         return;
@@ -500,12 +505,14 @@ void TFCaixa::changeEvent(QEvent* Evento)
     // restart the countdown.
     if (!FAtivada) {
         FAtivada = true;
-        QMetaObject::invokeMethod(this, &TFCaixa::FormActivate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, Protegido(this, &TFCaixa::FormActivate), Qt::QueuedConnection);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == lblMsg && Evento->type() == QEvent::MouseButtonRelease) {
         lblMsgClick();
         return true;
@@ -569,6 +576,9 @@ bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFCaixa::FormActivate()
@@ -669,14 +679,33 @@ void TFCaixa::MostraStatus(const QString& Texto)
     gMensagemStatus = Texto;
 }
 
-void TFCaixa::LeMovimentoAberto()
+bool TFCaixa::LeMovimentoAberto()
 {
-    gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+    try {
+        gMovimento = TMovimentoController::MovimentoAberto();
+    } catch (const Exception& e) {
+        FalhaDeLeitura(e.Message());
+        return false;
+    }
     if (gMovimento.Id != 0) {
         gIdOperador = gMovimento.IdOperador;
         gIdCaixa = gMovimento.IdCaixa;
         gIdMovimento = gMovimento.Id;
     }
+    return true;
+}
+
+void TFCaixa::FalhaDeLeitura(const QString& Causa)
+{
+    gEstadoTerminal = 3;
+    qWarning().noquote() << "Leitura do banco de dados:" << Causa;
+    lblMsg->setText(Causa);
+    lblMsg->show();
+    MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
+    if (FFalhaLeitura == Causa)
+        return;
+    FFalhaLeitura = Causa;
+    Dialogs::Erro(Causa + QStringLiteral("\nAplicação será aberta para somente consulta."));
 }
 
 void TFCaixa::AtualizaTotaisTabelas()
@@ -717,7 +746,7 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
 }
 
 void TFCaixa::closeEvent(QCloseEvent* Evento)
-{
+try {
     Evento->ignore();
     if (gEstadoTerminal != 0 && gEstadoTerminal != 3) {
         Dialogs::Informacao(QStringLiteral("Existe uma venda em andamento."));
@@ -730,4 +759,6 @@ void TFCaixa::closeEvent(QCloseEvent* Evento)
     TAplicacao::Terminate(0);
     Evento->accept();
     done(QDialog::Accepted);
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -44,8 +44,8 @@ public:
     // Builds the controls, loads the terminal configuration into gConfiguracao with
     // the decimals of the fixed-decimal texts, and sets gCNPJEmpresa from the company
     // FDataModule->EmpresaID (empty when it cannot be read). Raises Exception
-    // "Ocorreu um erro ao tentar ler as configurações" when the configuration cannot
-    // be read.
+    // "Ocorreu um erro ao tentar ler as configurações: " and the database's message when
+    // the configuration (with its printer row) cannot be read.
     explicit TFCaixa(QWidget* Parent = nullptr);
     ~TFCaixa() override;
 
@@ -245,8 +245,15 @@ public:
     // Shows Texto on the status line and keeps it as gMensagemStatus.
     void MostraStatus(const QString& Texto);
     // gMovimento := the open movement (Id 0 when none); an open one also sets
-    // gIdOperador, gIdCaixa and gIdMovimento.
-    void LeMovimentoAberto();
+    // gIdOperador, gIdCaixa and gIdMovimento. False when the read fails: gMovimento
+    // stays as it was and the terminal goes query-only (FalhaDeLeitura).
+    bool LeMovimentoAberto();
+    // A read the start-up or the idle layout needs failed (never taken as "nothing
+    // there"): the terminal goes query-only (state 3), the cause is logged, shown once in
+    // a message box and kept on the message line lblMsg (a click shows it whole).
+    void FalhaDeLeitura(const QString& Causa);
+    // The cause of the last such failure; empty while every read went through.
+    QString FFalhaLeitura;
     // ---- cash operations (CaixaOperacoes.cpp); the back-office poll waits meanwhile
     // Opens a movement: "Já existe um movimento aberto." when one is; the opening screen
     // TFIniciaMovimento, or with gDesabilitaLogin "SIM" a movement without a screen
@@ -285,8 +292,9 @@ public:
     // Stops the poll and, with UsaIntegracao 1, runs RecebeCarga.
     void TimeIntegracaoTimer();
     // One poll of the back-office load file: with its semaphore the import (TFCargaPDV
-    // job 0); without one an empty semaphore is created for the next poll. The poll
-    // is always started again.
+    // job 0); without one an empty semaphore is created for the next poll. A load file
+    // whose import failed is left alone until it changes; a semaphore that is a link
+    // is refused (TFCargaPDV::FalhaCarga). The poll is always started again.
     void RecebeCarga();
     // The open local tabs as a management report (index of rGerencial "MesaAberta"),
     // recorded in R06 when it was printed. Failures are swallowed.

@@ -2,6 +2,7 @@
 
 #include "Caminhos.h"
 #include "JanelaVenda.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -30,8 +31,8 @@ TFDescontoAcrescimo::TFDescontoAcrescimo(QWidget* Parent) : QDialog(Parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*(,[0-9]{0,2})?")), EditEntrada));
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnConfirma, &QPushButton::clicked, this, &TFDescontoAcrescimo::Confirma);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, &TFDescontoAcrescimo::Confirma);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Operação:"), this), 0, 0);
     g->addWidget(ComboOperacao, 0, 1, 1, 2);
@@ -54,19 +55,23 @@ void TFDescontoAcrescimo::Inicia()
 }
 
 void TFDescontoAcrescimo::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     Inicia();
     EditEntrada->setFocus();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFDescontoAcrescimo::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         Confirma();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFDescontoAcrescimo::Confirma()
@@ -76,7 +81,9 @@ void TFDescontoAcrescimo::Confirma()
 }
 
 void TFDescontoAcrescimo::done(int Resultado)
-{
+try {
     Q_UNUSED(Resultado);
     QDialog::done(FConfirmado ? QDialog::Accepted : QDialog::Rejected);
+} catch (...) {
+    FalhaNaEntrada();
 }

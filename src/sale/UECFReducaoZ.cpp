@@ -91,7 +91,7 @@ void EncerraCombustivel(bool Relatorio)
 // printed and the opening screen shown.
 void EncerraMovimentoAberto(TZIVoECF& Ecf)
 {
-    const TMovimentoVO aberto = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+    const TMovimentoVO aberto = TMovimentoController::MovimentoAberto();
     if (aberto.Id == 0)
         return;
     TFEncerraMovimento fechamento(FCaixa);
@@ -251,7 +251,7 @@ void EcfReducaoZ()
     if (EcfEstadoValido(1)) {
         const QDateTime dataMovimento = ecf.DataMovimento();
         estado = EstadosECF[ecf.Estado()];
-        const int aberto = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id;
+        const int aberto = TMovimentoController::MovimentoAberto().Id;
         const bool retomada = QFile::exists(CaminhoLocal(cZEmCurso));
         if (!pendente && estado != QLatin1String("Requer Z"))
             MarcaZEmCurso(ecf);
@@ -355,7 +355,7 @@ void RetomaReducaoZ()
             FimDoDia(ecf, false, marca.value(1));
             return;
         }
-        if (TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()).Id != 0) {
+        if (TMovimentoController::MovimentoAberto().Id != 0) {
             // The movement was not closed: the day-end is run again from the menu.
             DesmarcaZEmCurso();
             return;

@@ -7,6 +7,7 @@
 #include "Globais.h"
 #include "UCaixa.h"
 #include "VendaVO.h"
+#include "EntradaQt.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -40,8 +41,8 @@ TFExcluiProdutoVenda::TFExcluiProdutoVenda(QWidget* Parent) : QDialog(Parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* g = new QGridLayout(this);
     g->addWidget(GridPrincipal, 0, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Localiza Produto:"), this), 1, 0);
@@ -52,11 +53,13 @@ TFExcluiProdutoVenda::TFExcluiProdutoVenda(QWidget* Parent) : QDialog(Parent)
 }
 
 void TFExcluiProdutoVenda::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     if (FCaixa)
         FCaixa->PegaConfiguracao();
     EditLocaliza->setFocus();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFExcluiProdutoVenda::Localiza()
@@ -119,7 +122,7 @@ int TFExcluiProdutoVenda::ItemEscolhido() const
 }
 
 void TFExcluiProdutoVenda::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         btnConfirma->click();
         return;
@@ -129,10 +132,12 @@ void TFExcluiProdutoVenda::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFExcluiProdutoVenda::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() != QEvent::KeyPress)
         return QDialog::eventFilter(Objeto, Evento);
     auto* k = static_cast<QKeyEvent*>(Evento);
@@ -154,4 +159,7 @@ bool TFExcluiProdutoVenda::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
 #include "Globais.h"
+#include "EntradaQt.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -27,9 +28,9 @@ TFormCPF::TFormCPF(QWidget* Parent) : QDialog(Parent)
     btnConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
     btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     btnDoar = new QPushButton(QStringLiteral("DOAR"), this);
-    connect(btnConfirmar, &QPushButton::clicked, this, &TFormCPF::Confirmar);
-    connect(btnCancelar, &QPushButton::clicked, this, &TFormCPF::Cancelar);
-    connect(btnDoar, &QPushButton::clicked, this, &TFormCPF::Doar);
+    Liga(btnConfirmar, &QPushButton::clicked, this, &TFormCPF::Confirmar);
+    Liga(btnCancelar, &QPushButton::clicked, this, &TFormCPF::Cancelar);
+    Liga(btnDoar, &QPushButton::clicked, this, &TFormCPF::Doar);
     pnlEntidade = new QWidget(this);
     GridEntidade = new QTableWidget(0, 2, pnlEntidade);
     GridEntidade->setHorizontalHeaderLabels({QStringLiteral("CNPJ"), QStringLiteral("RAZAO")});
@@ -49,9 +50,11 @@ TFormCPF::TFormCPF(QWidget* Parent) : QDialog(Parent)
 }
 
 void TFormCPF::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormShow();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFormCPF::FormShow()
@@ -133,8 +136,10 @@ void TFormCPF::Cancelar()
 }
 
 void TFormCPF::done(int Resultado)
-{
+try {
     if (Biblioteca::ApenasDigitos(eCPF->text()).isEmpty())
         gCPFTroco.clear();
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -8,6 +8,7 @@
 #include "JanelaVenda.h"
 #include "UCaixa.h"
 #include "UImportaCliente.h"
+#include "EntradaQt.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,9 +42,9 @@ TFIdentificaCliente::TFIdentificaCliente(QWidget* Parent) : QDialog(Parent), FCl
     btnLocalizar = new QPushButton(QStringLiteral("Localizar (F2)"), this);
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnLocalizar, &QPushButton::clicked, this, &TFIdentificaCliente::Localiza);
-    connect(btnConfirma, &QPushButton::clicked, this, &TFIdentificaCliente::Confirma);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnLocalizar, &QPushButton::clicked, this, &TFIdentificaCliente::Localiza);
+    Liga(btnConfirma, &QPushButton::clicked, this, &TFIdentificaCliente::Confirma);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("CPF/CNPJ:"), editCpfCnpj);
     campos->addRow(QStringLiteral("RG/IE:"), Edit1);
@@ -71,10 +72,12 @@ TFIdentificaCliente::~TFIdentificaCliente()
 }
 
 void TFIdentificaCliente::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFIdentificaCliente::FormActivate()
@@ -128,14 +131,16 @@ void TFIdentificaCliente::Confirma()
 }
 
 void TFIdentificaCliente::done(int Resultado)
-{
+try {
     if (FCaixa)
         FCaixa->Timer3->start();
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFIdentificaCliente::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == editCpfCnpj && Evento->type() == QEvent::FocusOut)
         editCpfCnpjExit();
     if (Evento->type() != QEvent::KeyPress)
@@ -165,4 +170,7 @@ bool TFIdentificaCliente::eventFilter(QObject* Objeto, QEvent* Evento)
     default:
         return QDialog::eventFilter(Objeto, Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

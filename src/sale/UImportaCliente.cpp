@@ -10,6 +10,7 @@
 #include "UQuitacao.h"
 #include "JanelaVenda.h"
 #include "UIdentificaCliente.h"
+#include "EntradaQt.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -47,9 +48,9 @@ TFImportaCliente::TFImportaCliente(QWidget* Parent) : QDialog(Parent)
     btnLocaliza = new QPushButton(QStringLiteral("F2 - Localiza"), this);
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnLocaliza, &QPushButton::clicked, this, [this] { Localiza(EditLocaliza->text()); });
-    connect(btnConfirma, &QPushButton::clicked, this, &TFImportaCliente::Confirma);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnLocaliza, &QPushButton::clicked, this, [this] { Localiza(EditLocaliza->text()); });
+    Liga(btnConfirma, &QPushButton::clicked, this, &TFImportaCliente::Confirma);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* g = new QGridLayout(this);
     g->addWidget(GridPrincipal, 0, 0, 1, 5);
     g->addWidget(new QLabel(QStringLiteral("Procura por:"), this), 1, 0);
@@ -133,17 +134,19 @@ void TFImportaCliente::Confirma()
 }
 
 void TFImportaCliente::done(int Resultado)
-{
+try {
     if (gOrigemLocalizaCliente == QLatin1String("QT") && F_Quitacao && GridPrincipal->rowCount() > 0) {
         F_Quitacao->editCodigo->setText(Campo(cID));
         F_Quitacao->lblCliente->setText(Campo(cNome));
         F_Quitacao->lblEndereco->setText(Campo(cLogradouro));
     }
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFImportaCliente::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F2) {
         Localiza(EditLocaliza->text());
         return;
@@ -153,10 +156,12 @@ void TFImportaCliente::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFImportaCliente::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() != QEvent::KeyPress)
         return QDialog::eventFilter(Objeto, Evento);
     auto* k = static_cast<QKeyEvent*>(Evento);
@@ -193,4 +198,7 @@ bool TFImportaCliente::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

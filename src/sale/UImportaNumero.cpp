@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Globais.h"
 #include "JanelaVenda.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -29,11 +30,11 @@ TFImportaNumero::TFImportaNumero(QWidget* Parent) : QDialog(Parent)
     connect(EditEntrada, &QLineEdit::textChanged, this, [this] { FNumeroTomado = false; });
     CheckBox1 = new QCheckBox(QStringLiteral("Ler Multiplas Comandas"), this);
     CheckBox1->hide();
-    connect(CheckBox1, &QCheckBox::toggled, EditEntrada, [this] { EditEntrada->setFocus(); });
+    Liga(CheckBox1, &QCheckBox::toggled, EditEntrada, [this] { EditEntrada->setFocus(); });
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* g = new QGridLayout(this);
     g->addWidget(labelTitulo, 0, 0, 1, 3);
     g->addWidget(LabelEntrada, 1, 0);
@@ -47,10 +48,12 @@ TFImportaNumero::TFImportaNumero(QWidget* Parent) : QDialog(Parent)
 }
 
 void TFImportaNumero::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow())
         JanelaVenda::AplicaCorJanelasInternas(*this);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFImportaNumero::EditEntradaEnter()
@@ -91,16 +94,18 @@ void TFImportaNumero::done(int Resultado)
 
 // The buttons' F12 and Esc act as their captions say.
 void TFImportaNumero::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         accept();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFImportaNumero::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == EditEntrada && Evento->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(Evento)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
@@ -109,4 +114,7 @@ bool TFImportaNumero::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

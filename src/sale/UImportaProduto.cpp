@@ -11,6 +11,7 @@
 #include "Globais.h"
 #include "JanelaVenda.h"
 #include "UCaixa.h"
+#include "EntradaQt.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -65,11 +66,11 @@ TFImportaProduto::TFImportaProduto(QWidget* Parent) : QDialog(Parent)
     GridPrincipal->setSelectionMode(QAbstractItemView::SingleSelection);
     GridPrincipal->setAlternatingRowColors(true);
     GridPrincipal->installEventFilter(this);
-    connect(GridPrincipal->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFImportaProduto::OrdenaColuna);
-    connect(GridPrincipal, &QTableWidget::currentCellChanged, this, [this] { MostraCabecalho(); });
+    Liga(GridPrincipal->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFImportaProduto::OrdenaColuna);
+    Liga(GridPrincipal, &QTableWidget::currentCellChanged, this, [this] { MostraCabecalho(); });
     lblQuantidade = new QLabel(this);
     cbEstoque = new QCheckBox(QStringLiteral("Apenas Itens com Estoque"), this);
-    connect(cbEstoque, &QCheckBox::toggled, this, [this] {
+    Liga(cbEstoque, &QCheckBox::toggled, this, [this] {
         Localiza(1);
         GridPrincipal->setFocus();
     });
@@ -80,9 +81,9 @@ TFImportaProduto::TFImportaProduto(QWidget* Parent) : QDialog(Parent)
     btnLocaliza = new QPushButton(QStringLiteral("F2 - Localiza"), this);
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnLocaliza, &QPushButton::clicked, this, [this] { Localiza(1); });
-    connect(btnConfirma, &QPushButton::clicked, this, &TFImportaProduto::Confirma);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnLocaliza, &QPushButton::clicked, this, [this] { Localiza(1); });
+    Liga(btnConfirma, &QPushButton::clicked, this, &TFImportaProduto::Confirma);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* g = new QGridLayout(this);
     g->addWidget(lblCabecalho, 0, 0, 1, 5);
     g->addWidget(GridPrincipal, 1, 0, 1, 5);
@@ -104,9 +105,11 @@ TFImportaProduto::~TFImportaProduto()
 }
 
 void TFImportaProduto::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormShow();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFImportaProduto::FormShow()
@@ -207,7 +210,7 @@ void TFImportaProduto::Confirma()
 }
 
 void TFImportaProduto::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_F2:
         Localiza(1);
@@ -221,10 +224,12 @@ void TFImportaProduto::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFImportaProduto::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Evento->type() != QEvent::KeyPress)
         return QDialog::eventFilter(Objeto, Evento);
     auto* k = static_cast<QKeyEvent*>(Evento);
@@ -252,4 +257,7 @@ bool TFImportaProduto::eventFilter(QObject* Objeto, QEvent* Evento)
         }
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "Globais.h"
 #include "UCaixa.h"
 #include "UImportaProduto.h"
+#include "EntradaQt.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,9 +19,9 @@ TFLocaliza::TFLocaliza(QWidget* Parent) : QDialog(Parent)
     btnProdutos = new QPushButton(QStringLiteral("  1 - Pesquisa Produtos"), this);
     btnClientes = new QPushButton(QStringLiteral("  2 - Identifica Clientes"), this);
     btnVendedor = new QPushButton(QStringLiteral("  3 - Identifica Vendedor"), this);
-    connect(btnProdutos, &QPushButton::clicked, this, &TFLocaliza::PesquisaProdutos);
-    connect(btnClientes, &QPushButton::clicked, this, &TFLocaliza::IdentificaClientes);
-    connect(btnVendedor, &QPushButton::clicked, this, &TFLocaliza::IdentificaVendedor);
+    Liga(btnProdutos, &QPushButton::clicked, this, &TFLocaliza::PesquisaProdutos);
+    Liga(btnClientes, &QPushButton::clicked, this, &TFLocaliza::IdentificaClientes);
+    Liga(btnVendedor, &QPushButton::clicked, this, &TFLocaliza::IdentificaVendedor);
     auto* l = new QVBoxLayout(this);
     l->addWidget(btnProdutos);
     l->addWidget(btnClientes);
@@ -63,7 +64,7 @@ void TFLocaliza::IdentificaVendedor()
 }
 
 void TFLocaliza::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     switch (Evento->key()) {
     case Qt::Key_1:
         btnProdutos->click();
@@ -80,4 +81,6 @@ void TFLocaliza::keyPressEvent(QKeyEvent* Evento)
     default:
         QDialog::keyPressEvent(Evento);
     }
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -21,6 +21,7 @@
 #include "UImportaProduto.h"
 #include "ULoginGerenteSupervisor.h"
 #include "instore/ZIVoInStore.h"
+#include "EntradaQt.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -106,7 +107,7 @@ bool SoDigitos(const QString& T)
 
 void Maiusculas(QLineEdit* Campo)
 {
-    QObject::connect(Campo, &QLineEdit::textEdited, Campo, [Campo](const QString& T) {
+    Liga(Campo, &QLineEdit::textEdited, Campo, [Campo](const QString& T) {
         const int pos = Campo->cursorPosition();
         Campo->setText(T.toUpper());
         Campo->setCursorPosition(pos);
@@ -216,14 +217,14 @@ TFNotaFiscal::TFNotaFiscal(QWidget* Parent) : QDialog(Parent)
     btnF10 = novoBotao("btnF10", QStringLiteral("F10"), QStringLiteral("F10 - Concede Desconto"));
     btnF12 = novoBotao("btnF12", QStringLiteral("F12"), QStringLiteral("F12 - Gravar Orçamento"));
     btnEsc = novoBotao("btnEsc", QStringLiteral("Esc"), QStringLiteral("ESC - Sair"));
-    connect(btnF1, &QPushButton::clicked, this, &TFNotaFiscal::PesquisaProduto);
-    connect(btnF6, &QPushButton::clicked, this, &TFNotaFiscal::PesquisaCliente);
-    connect(btnF8, &QPushButton::clicked, this, &TFNotaFiscal::ExcluiItem);
-    connect(btnF10, &QPushButton::clicked, this, &TFNotaFiscal::ConcedeDescontoAcrescimo);
-    connect(btnF12, &QPushButton::clicked, this, &TFNotaFiscal::Confirma);
-    connect(btnEsc, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnF1, &QPushButton::clicked, this, &TFNotaFiscal::PesquisaProduto);
+    Liga(btnF6, &QPushButton::clicked, this, &TFNotaFiscal::PesquisaCliente);
+    Liga(btnF8, &QPushButton::clicked, this, &TFNotaFiscal::ExcluiItem);
+    Liga(btnF10, &QPushButton::clicked, this, &TFNotaFiscal::ConcedeDescontoAcrescimo);
+    Liga(btnF12, &QPushButton::clicked, this, &TFNotaFiscal::Confirma);
+    Liga(btnEsc, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(cmbNomeVendedor, &QComboBox::currentTextChanged, this, [this](const QString& T) {
+    Liga(cmbNomeVendedor, &QComboBox::currentTextChanged, this, [this](const QString& T) {
         if (!T.isEmpty())
             editCodigoVendedor->setText(T.section(u']', 0, 0));
     });
@@ -283,10 +284,12 @@ TFNotaFiscal::~TFNotaFiscal()
 }
 
 void TFNotaFiscal::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     if (!Evento->spontaneous())
         NovaNota();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFNotaFiscal::DefineUnitario(double Valor)
@@ -336,7 +339,7 @@ void TFNotaFiscal::NovaNota()
 // ---- keys
 
 bool TFNotaFiscal::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     switch (Evento->type()) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(Evento);
@@ -363,6 +366,9 @@ bool TFNotaFiscal::eventFilter(QObject* Objeto, QEvent* Evento)
         break;
     }
     return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 bool TFNotaFiscal::TrataTecla(QObject* Objeto, int Tecla, const QString& Texto)

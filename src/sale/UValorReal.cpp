@@ -3,6 +3,7 @@
 #include "Caminhos.h"
 #include "Globais.h"
 #include "JanelaVenda.h"
+#include "EntradaQt.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -30,8 +31,8 @@ TFValorReal::TFValorReal(QWidget* Parent) : QDialog(Parent)
     JanelaVenda::Maiusculas(edtDescricao);
     btnConfirma = new QPushButton(QStringLiteral("Confirmar (F12)"), this);
     btnCancela = new QPushButton(QStringLiteral("Cancela (ESC)"), this);
-    connect(btnConfirma, &QPushButton::clicked, this, &TFValorReal::Confirma);
-    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    Liga(btnConfirma, &QPushButton::clicked, this, &TFValorReal::Confirma);
+    Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto* g = new QGridLayout(this);
     g->addWidget(LabelEntrada, 0, 0);
     g->addWidget(EditEntrada, 0, 1, 1, 2);
@@ -45,10 +46,12 @@ TFValorReal::TFValorReal(QWidget* Parent) : QDialog(Parent)
 }
 
 void TFValorReal::changeEvent(QEvent* Evento)
-{
+try {
     QDialog::changeEvent(Evento);
     if (Evento->type() == QEvent::ActivationChange && isActiveWindow())
         JanelaVenda::AplicaCorJanelasInternas(*this);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 void TFValorReal::Confirma()
@@ -59,10 +62,12 @@ void TFValorReal::Confirma()
 
 // F12 acts as its button's caption says.
 void TFValorReal::keyPressEvent(QKeyEvent* Evento)
-{
+try {
     if (Evento->key() == Qt::Key_F12) {
         Confirma();
         return;
     }
     QDialog::keyPressEvent(Evento);
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -192,7 +192,7 @@ bool TVendaController::VendaAberta(const QString& p)
         return ContaSituacao(QStringLiteral("A")) > 0;
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "VendaAberta:" << e.what();
-        return false;
+        throw Exception(QStringLiteral("Não foi possível ler a venda em aberto: ") + QString::fromUtf8(e.what()));
     }
 }
 

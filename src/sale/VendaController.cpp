@@ -585,7 +585,7 @@ QStringList TVendaController::CartoesDaUltimaVendaFinalizada()
         return nsus;
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "CartoesDaUltimaVendaFinalizada:" << e.what();
-        return {};
+        throw Exception(QStringLiteral("Não foi possível ler os cartões da última venda: ") + QString::fromUtf8(e.what()));
     }
 }
 

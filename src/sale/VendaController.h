@@ -68,7 +68,8 @@ public:
     // items the numbers 1..n they were sold again under, in one
     // transaction; silence on failure (nothing changed).
     static void RenumeraVendaAberta(TVendaCabecalhoVO& Venda, int COO, int CCF);
-    // True when a sale is open.
+    // True when a sale is open. A read that fails raises Exception (with the database's
+    // message): it is never "no open sale", which would cancel the printer's coupon.
     static bool VendaAberta(const QString& p);
     // The highest item number stored for sale IdVenda, cancelled items included (0: none).
     static int UltimoItem(int IdVenda);
@@ -119,7 +120,8 @@ public:
     // sale closes it.
     static bool GravaPreVendaDaVenda(int IdVenda, int IdPreVenda);
     // The NSUs (trimmed) of the card payments not reversed of the last sale (largest ID)
-    // when it is finished ("F"); none otherwise and on failure.
+    // when it is finished ("F"); none otherwise. A read that fails raises Exception (with
+    // the database's message): it is never "no cards", which would undo them.
     static QStringList CartoesDaUltimaVendaFinalizada();
     // True when movement IdMovimento has a sale.
     static bool RealizouVenda(int IdMovimento);

@@ -15,6 +15,7 @@
 #include "ZIVoNFe.h"
 #include "danfe/ZIVoNFeDANFeESCPOS.h"
 #include "ufrmStatus.h"
+#include "EntradaQt.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -180,12 +181,12 @@ TFormNFCe::TFormNFCe(QWidget* Parent) : QDialog(Parent)
     c.WebServices().QuebradeLinha = QStringLiteral("|");
     c.RespTec().IdCSRT = 0;
 
-    connect(btClose, &QPushButton::clicked, this, &TFormNFCe::btCloseClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormNFCe::BitBtn2Click);
-    connect(btn2, &QPushButton::clicked, this, &TFormNFCe::btn2Click);
-    connect(Button1, &QPushButton::clicked, this, &TFormNFCe::Button1Click);
-    connect(btn1, &QPushButton::clicked, this, &TFormNFCe::btn1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormNFCe::BitBtn1Click);
+    Liga(btClose, &QPushButton::clicked, this, &TFormNFCe::btCloseClick);
+    Liga(BitBtn2, &QPushButton::clicked, this, &TFormNFCe::BitBtn2Click);
+    Liga(btn2, &QPushButton::clicked, this, &TFormNFCe::btn2Click);
+    Liga(Button1, &QPushButton::clicked, this, &TFormNFCe::Button1Click);
+    Liga(btn1, &QPushButton::clicked, this, &TFormNFCe::btn1Click);
+    Liga(BitBtn1, &QPushButton::clicked, this, &TFormNFCe::BitBtn1Click);
     eCodigo->installEventFilter(this);
     eQuantidade->installEventFilter(this);
 
@@ -200,13 +201,15 @@ TFormNFCe::~TFormNFCe()
 }
 
 void TFormNFCe::showEvent(QShowEvent* Evento)
-{
+try {
     QDialog::showEvent(Evento);
     FormShow();
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 bool TFormNFCe::eventFilter(QObject* Objeto, QEvent* Evento)
-{
+try {
     if (Objeto == eQuantidade && Evento->type() == QEvent::FocusOut) {
         eQuantidadeExit();
         return false;
@@ -229,6 +232,9 @@ bool TFormNFCe::eventFilter(QObject* Objeto, QEvent* Evento)
         return false;
     if (!tecla.isNull())
         eCodigo->insert(QString(tecla));
+    return true;
+} catch (...) {
+    FalhaNaEntrada();
     return true;
 }
 
@@ -552,7 +558,9 @@ void TFormNFCe::btCloseClick() { close(); }
 
 // Closing the window ("Sair", Esc, the title bar) goes through reject().
 void TFormNFCe::reject()
-{
+try {
     if (PodeFechar())
         QDialog::reject();
+} catch (...) {
+    FalhaNaEntrada();
 }

@@ -23,14 +23,25 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
-// A product record ("PRODUTO" fields after the kind): GTIN 7891234567895, price 12.5, rate 18.
-QString RegistroProduto(int Id)
+// A product record ("PRODUTO" fields after the kind): GTIN 78912 and the ID in eight
+// digits (one product a GTIN), price 12.5, rate 18.
+QString RegistroProduto(int Id, const QString& Gtin = QString())
 {
-    return QString::number(Id) +
-           "|2|7891234567895|INT10|ARROZ|ARROZ 5KG|ARROZ PDV|12.5|8|10|1|50|A|T|10063021|00|2024-03-10|0|0|1.65|7.6|18|"
+    return QString::number(Id) + "|2|" + (Gtin.isEmpty() ? QStringLiteral("78912%1").arg(Id, 8, 10, QChar(u'0')) : Gtin) +
+           "|INT10|ARROZ|ARROZ 5KG|ARROZ PDV|12.5|8|10|1|50|A|T|10063021|00|2024-03-10|0|0|1.65|7.6|18|"
            "000|101|99T9999|18|0|T|TRIPA|5|";
+}
+
+// A customer record ("CLIENTE" fields after the kind) named Nome.
+QString RegistroCliente(int Id, const QString& Nome)
+{
+    return QString::number(Id) + "|1|'" + Nome +
+           "'|'FULANO ME'|'f@x.com'|'12345678909'|'123'|'SSP'|'2001-05-09'|'M'|'ISENTO'|NULL|'F'|"
+           "'2024-03-15'|'RUA A'|'1'|NULL|'70000000'|'CENTRO'|'BRASILIA'|'DF'|'61'|'62'|'63'|'BELTRANO'|5300108|53|";
 }
 
 QString RegistroConfiguracao(const QString& Id)
@@ -65,6 +76,8 @@ protected:
     }
     void TearDown() override
     {
+        if (FIni)
+            TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
         // (Only folders this test made: an empty name would be the working folder.)
         if (!Remota.isEmpty())
             TesteAmbiente::Apaga(Remota);
@@ -96,16 +109,36 @@ protected:
         carga.Timer1Timer();
     }
     QStringList Log() { return Linhas("select LOG_ERRO from LOG_IMPORTACAO order by ID"); }
+    // Conexao.ini of the program folder with Texto, for the length of the test.
+    void EscreveIni(const QByteArray& Texto)
+    {
+        TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini", Texto);
+        FIni = true;
+    }
+    // One poll of the sale screen, its job form (when shown) run as its timer runs it.
+    void Sonda(TFCaixa& Caixa, TDialogosRoteiro& Dialogos)
+    {
+        Caixa.RecebeCarga();
+        EXPECT_EQ(Dialogos.Pendentes(), 0);
+    }
+    static std::function<int(QDialog&)> RodaTarefa()
+    {
+        return [](QDialog& d) {
+            dynamic_cast<TFCargaPDV&>(d).Timer1Timer();
+            return int(QDialog::Accepted);
+        };
+    }
 
     QString Remota;
 
 private:
     TConfiguracaoVO FConfiguracao;
+    bool FIni = false;
 };
 
 // Every known kind stores its row (the fiscal operation codes and the technical sheets
-// too); unknown kinds are skipped without a log; a rejected line is logged with its first 250 characters and the
-// import goes on; both files go.
+// too); unknown kinds are skipped without a log; a rejected line is logged with its
+// number and the reason, and the import goes on; both files go.
 TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
 {
     TFCaixa& caixa = Inicia();
@@ -171,7 +204,12 @@ TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
     };
     for (const auto& l : linhas)
         EXPECT_EQ(Valor(l.Sql), l.Linha) << l.Sql;
-    EXPECT_EQ(Log(), QStringList{clienteLongo.left(250)});
+    // The entry: the line's number, the database's reason and the line, within the column.
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("Linha 9: ")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(": CLIENTE|8|1|'NNNN")) << log[0].toStdString();
+    EXPECT_EQ(log[0].size(), 250);
     EXPECT_TRUE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
     // The protected-table counts follow the rows.
     EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
@@ -220,6 +258,192 @@ TEST_P(CargaPDV, ImportaEmLotes)
     Tarefa(0);
     EXPECT_EQ(Valor("select count(*) from PRODUTO where ID between 100 and 1304"), produtos);
     EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
+}
+
+// Every line ends stored or as a refusal in the log, whatever its bytes: the entry names
+// the line and the reason and holds what the column can (a control character written
+// out), passwords blanked; the lines around a refusal and everything committed before
+// stay. The kept copy has no password.
+TEST_P(CargaPDV, CadaLinhaGravadaOuRecusadaComNumeroEMotivo)
+{
+    EscreveIni("[IMPORTA]\r\nLIMITELINHACARGA=1\r\n");
+    Executa("insert into UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) values (20, 'CX', 'CAIXA', 'N')");
+    QByteArray carga;
+    const auto linha = [&carga](const QString& Texto) { carga += CodificaPagina(Texto, 1252) + "\r\n"; };
+    linha("UNIDADE|8|'LT'|'LITRO'|'S'|");
+    // Bytes that are no character: 0x81 (undefined in Windows-1252) and NUL.
+    carga += CodificaPagina("CLIENTE|" + RegistroCliente(6, "JO@O") + "\r\n", 1252).replace('@', '\x81');
+    carga += CodificaPagina("CLIENTE|" + RegistroCliente(7, "MA@RIA") + "\r\n", 1252).replace('@', QByteArray(1, '\0'));
+    linha("PRODUTO|" + RegistroProduto(10));
+    linha("PRODUTO|" + RegistroProduto(11, "7891200000010"));
+    linha("OPERADOR|x|1|'ana'|'segredo'|");
+    linha("CLIENTE|" + RegistroCliente(9, QString(2000, u'N')));
+    linha("XYZ|" + QString(2000, u'Z') + "|");
+    linha("UNIDADE|9|'KG'|'QUILO'|'S'|");
+    linha("OPERADOR|7|1|'bia'|'1234'|");
+    TesteAmbiente::EscreveArquivo(Carga(), carga);
+    TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+    Tarefa(0);
+
+    EXPECT_FALSE(QFile::exists(Carga()));
+    EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID in (8, 9, 20)"), "3");
+    EXPECT_EQ(Valor("select count(*) from CLIENTE where ID in (6, 7, 9)"), "0");
+    EXPECT_EQ(Valor("select GTIN from PRODUTO where ID = 10"), "7891200000010");
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID = 11"), "0");
+    EXPECT_EQ(Valor("select LOGIN from ECF_OPERADOR where ID = 7"), "bia");
+    const QStringList log = Log();
+    const QStringList esperado = {
+        "Linha 2: campo 3 com o caractere de controle 0x81: CLIENTE|6|1|'JO\\x81O'|'FULANO ME'",
+        "Linha 3: campo 3 com o caractere de controle 0x00: CLIENTE|7|1|'MA\\x00RIA'|'FULANO ME'",
+        "Linha 5: GTIN 7891200000010 já pertence ao produto 10: PRODUTO|11|2|7891200000010|",
+        "Linha 6: campo 1 não é um valor SQL: OPERADOR|x|1|'ana'|''|",
+        "Linha 7: linha maior que o limite de 1024 bytes: CLIENTE|9|1|'NNNN",
+    };
+    ASSERT_EQ(log.size(), esperado.size()) << log.join('\n').toStdString();
+    for (int i = 0; i < esperado.size(); ++i)
+        EXPECT_TRUE(log[i].startsWith(esperado[i])) << log[i].toStdString();
+    EXPECT_FALSE(log.join(' ').contains("segredo"));
+
+    // The kept copy: what came, but with every OPERADOR password blanked; only its owner reads it.
+    const QByteArray copia = TesteAmbiente::LeArquivo(PastaPrograma() + "Script/carga.txt");
+    EXPECT_FALSE(copia.contains("segredo"));
+    EXPECT_FALSE(copia.contains("'1234'"));
+    EXPECT_TRUE(copia.contains("OPERADOR|7|1|'bia'|''|\r\n"));
+    EXPECT_TRUE(copia.contains("CLIENTE|6|1|'JO\x81O'"));
+    EXPECT_EQ(copia.size(), carga.size() - QByteArray("'segredo''1234'").size() + 4);
+    EXPECT_EQ(QFileInfo(PastaPrograma() + "Script/carga.txt").permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+}
+
+// A file whose bytes are UTF-8 is read as UTF-8; a character Windows-1252 lacks is refused
+// in its line, written out in the log.
+TEST_P(CargaPDV, CargaEmUtf8)
+{
+    EscreveCarga({});
+    TesteAmbiente::EscreveArquivo(
+        Carga(), QString("CLIENTE|" + RegistroCliente(6, "JOÃO D''ÁVILA €") + "\r\nCLIENTE|" + RegistroCliente(7, "ŁUKASZ") +
+                         "\r\n")
+                     .toUtf8());
+    Tarefa(0);
+    EXPECT_EQ(Valor("select NOME from CLIENTE where ID = 6"), "JOÃO D'ÁVILA €");
+    EXPECT_EQ(Valor("select count(*) from CLIENTE where ID = 7"), "0");
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("Linha 2: campo 3 com o caractere U+0141, que o banco de dados não guarda: "
+                                  "CLIENTE|7|1|'\\u{0141}UKASZ'"))
+        << log[0].toStdString();
+}
+
+// An import that fails says why once (message and log) and leaves the same file alone;
+// the file sent again is taken.
+TEST_P(CargaPDV, FalhaDitaUmaVezEEsperaOArquivoMudar)
+{
+    TFCaixa& caixa = Inicia();
+    // The working copy cannot be made: a file where the folder Script goes.
+    TesteAmbiente::Apaga(PastaPrograma() + "Script");
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Script", "x");
+    EscreveCarga({"UNIDADE|8|'LT'|'LITRO'|'S'|"});
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(RodaTarefa(), "TFCargaPDV").Mensagem(Dialogs::mrOk);
+        Sonda(caixa, dialogos);
+        ASSERT_EQ(dialogos.Mostrados().size(), 2);
+        EXPECT_TRUE(dialogos.Mostrados()[1].Texto.startsWith(
+            "A carga da retaguarda não foi importada: não foi possível criar a cópia de trabalho "))
+            << dialogos.Mostrados()[1].Texto.toStdString();
+    }
+    {
+        // The same file: no job, no message, no log.
+        TDialogosRoteiro dialogos;
+        Sonda(caixa, dialogos);
+        Sonda(caixa, dialogos);
+        EXPECT_TRUE(dialogos.Mostrados().isEmpty());
+    }
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("Carga não importada: não foi possível criar a cópia de trabalho ")) << log[0].toStdString();
+    EXPECT_TRUE(QFile::exists(Carga()));
+    EXPECT_TRUE(QFile::exists(Semaforo()));
+
+    // Once the folder can be made and the back office sends the file again, it goes in.
+    TesteAmbiente::Apaga(PastaPrograma() + "Script");
+    EscreveCarga({"UNIDADE|8|'LT'|'LITRO'|'S'|", "UNIDADE|9|'KG'|'QUILO'|'S'|"});
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(RodaTarefa(), "TFCargaPDV");
+        Sonda(caixa, dialogos);
+    }
+    EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID in (8, 9)"), "2");
+    EXPECT_FALSE(QFile::exists(Carga()));
+    EXPECT_FALSE(QFile::exists(Semaforo()));
+}
+
+// Files of the shared folder that are links are never followed, and a load file above the
+// size limit is moved aside (never read): each said once, nothing stored, nothing written
+// outside the shared folder.
+TEST_P(CargaPDV, LinksEArquivoGrandeRecusados)
+{
+    TFCaixa& caixa = Inicia();
+    const QString fora = PastaPrograma() + "fora/";
+    QDir().mkpath(fora);
+    struct Caso {
+        const char* Nome;
+        std::function<void()> Prepara;
+        bool ComTarefa;  // the job form runs (the semaphore was there)
+        QString Mensagem;
+    } casos[] = {
+        {"semáforo que é um link",
+         [&] {
+             EscreveCarga({"UNIDADE|8|'LT'|'LITRO'|'S'|"}, false);
+             ASSERT_TRUE(QFile::link(fora + "semaforo", Semaforo()));
+         },
+         false, "A carga da retaguarda não foi importada: o semáforo "},
+        {"carga que é um link",
+         [&] {
+             TesteAmbiente::EscreveArquivo(fora + "carga.txt", "UNIDADE|8|'LT'|'LITRO'|'S'|\r\n");
+             ASSERT_TRUE(QFile::link(fora + "carga.txt", Carga()));
+             TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+         },
+         true, "A carga da retaguarda não foi importada: Não foi possível abrir o arquivo "},
+        {"carga acima do limite",
+         [&] {
+             EscreveIni("[IMPORTA]\r\nLIMITECARGA=1\r\n");
+             QStringList linhas;
+             for (int i = 0; i < 40000; ++i)
+                 linhas << "UNIDADE|8|'LT'|'LITRO'|'S'|";
+             EscreveCarga(linhas);
+         },
+         true, "A carga da retaguarda não foi importada: o arquivo "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        TesteAmbiente::Apaga(Remota + "Caixa1");
+        QDir().mkpath(Remota + "Caixa1");
+        Executa("delete from LOG_IMPORTACAO");
+        c.Prepara();
+        {
+            TDialogosRoteiro dialogos;
+            if (c.ComTarefa)
+                dialogos.Form(RodaTarefa(), "TFCargaPDV");
+            dialogos.Mensagem(Dialogs::mrOk);
+            Sonda(caixa, dialogos);
+            ASSERT_FALSE(dialogos.Mostrados().isEmpty());
+            EXPECT_TRUE(dialogos.Mostrados().last().Texto.startsWith(c.Mensagem))
+                << dialogos.Mostrados().last().Texto.toStdString();
+        }
+        {
+            TDialogosRoteiro dialogos;  // said once
+            Sonda(caixa, dialogos);
+        }
+        EXPECT_EQ(Log().size(), 1);
+        EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID = 8"), "0");
+        EXPECT_FALSE(QFileInfo::exists(fora + "semaforo"));
+    }
+    // The file above the limit went aside with its time; its semaphore went too.
+    EXPECT_FALSE(QFile::exists(Carga()));
+    EXPECT_FALSE(QFile::exists(Semaforo()));
+    EXPECT_TRUE(QFile::exists(Remota + "Caixa1/carga-recusada-20240315-100000.txt"));
+    TesteAmbiente::Apaga(fora);
 }
 
 // Speed (scripts/bench.sh): 100,000 PRODUTO lines imported by the job form against

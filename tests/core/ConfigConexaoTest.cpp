@@ -102,19 +102,23 @@ TEST_F(ConfigConexao, TesteFalhoNaoHabilitaConfirma)
     struct Caso {
         const char* Nome;
         QString Caminho;
+        QString Mensagem;  // the engine's cause follows on the next line
     };
     const Caso casos[] = {
-        {"banco inexistente", Arquivo("nao-existe.fdb")},
-        {"quebra de linha no caminho", banco + "\nRoleName=X"},
-        {"retorno de carro no caminho", banco + "\r"},
+        {"banco inexistente", Arquivo("nao-existe.fdb"), "Falha na Conexão!\nI/O error during \"open\" operation"},
+        {"quebra de linha no caminho", banco + "\nRoleName=X", "Falha na Conexão!"},
+        {"retorno de carro no caminho", banco + "\r", "Falha na Conexão!"},
     };
     for (const Caso& c : casos) {
-        dialogos.Mensagem(Dialogs::mrOk, "Falha na Conexão!");
+        dialogos.Mensagem(Dialogs::mrOk);
         d->edtCaminhoLocal->setText(c.Caminho);
         d->botaoTestaLocal->click();
         EXPECT_FALSE(d->botaoConfirma->isEnabled()) << c.Nome;
         EXPECT_EQ(dialogos.Mostrados().last().Titulo, Dialogs::TituloErro) << c.Nome;
+        EXPECT_TRUE(dialogos.Mostrados().last().Texto.startsWith(c.Mensagem)) << dialogos.Mostrados().last().Texto.toStdString();
     }
+    // The cause stays on the dialog too.
+    EXPECT_TRUE(d->lblFalha->text().contains("nao-existe.fdb")) << d->lblFalha->text().toStdString();
     EXPECT_EQ(Le("Firebird_DBExpress_conn.txt"), local);  // a test writes nothing
 }
 
@@ -146,7 +150,7 @@ TEST_P(ConfigConexaoBanco, TesteBemSucedidoHabilitaConfirma)
     d->edtServidorBalcao->setText("localhost");
     d->edtCaminhoBalcao->setText(database);
     TDialogosRoteiro dialogos;
-    dialogos.Mensagem(Dialogs::mrOk, "Conexão realizada com sucesso!").Mensagem(Dialogs::mrOk, "Falha na Conexão!");
+    dialogos.Mensagem(Dialogs::mrOk, "Conexão realizada com sucesso!").Mensagem(Dialogs::mrOk);
     d->botaoTestarBalcao->click();
     EXPECT_EQ(dialogos.Mostrados()[0].Titulo, Dialogs::TituloInformacao);
     EXPECT_TRUE(d->botaoConfirma->isEnabled());
@@ -155,6 +159,8 @@ TEST_P(ConfigConexaoBanco, TesteBemSucedidoHabilitaConfirma)
     d->edtCaminhoBalcao->setText(database + "-nao-existe");
     d->botaoTestarBalcao->click();
     EXPECT_TRUE(d->botaoConfirma->isEnabled());
+    EXPECT_TRUE(dialogos.Mostrados()[1].Texto.startsWith("Falha na Conexão!\n"));
+    EXPECT_TRUE(dialogos.Mostrados()[1].Texto.contains("nao-existe")) << dialogos.Mostrados()[1].Texto.toStdString();
     d.reset();
     QSqlDatabase::removeDatabase(TFDataModule::NomeConexaoBalcao);
     BancoTeste::Fecha("fixture-balcao");

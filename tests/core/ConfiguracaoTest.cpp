@@ -143,7 +143,7 @@ TEST_P(Configuracao, SemLinhaOuSemTabela)
         TConfiguracaoController::PegaConfiguracao();
         ADD_FAILURE() << "sem exceção";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Ocorreu um erro ao tentar ler as configurações");
+        EXPECT_TRUE(e.Message().startsWith("Ocorreu um erro ao tentar ler as configurações: ")) << e.what();
     }
     EXPECT_EQ(TConfiguracaoController::ConsultaDataAtualizacaoEstoque(), "2000-01-01");
     EXPECT_FALSE(TConfiguracaoController::VerificaPosicaoTamanho().has_value());

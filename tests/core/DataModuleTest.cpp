@@ -8,10 +8,15 @@
 #include "UDataModule.h"
 #include "USplash.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +156,86 @@ TEST_F(DataModule, BancoInacessivelEDialogoCanceladoEncerram)
     EXPECT_EQ(FConfigConexao, nullptr);
     EXPECT_FALSE(FDataModule->Conexao().isOpen());
     EXPECT_EQ(MensagensSplash(), QStringList({"Conectando a Base de Dados...", "Falha ao tentar conectar a Base de Dados"}));
+}
+
+// What the program writes to its log (stderr) while it lives.
+class TLogCapturado {
+public:
+    TLogCapturado() { FAnterior = qInstallMessageHandler(&Guarda); }
+    ~TLogCapturado() { qInstallMessageHandler(FAnterior); }
+    static QStringList& Linhas()
+    {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static void Guarda(QtMsgType, const QMessageLogContext&, const QString& Texto) { Linhas() << Texto; }
+    QtMessageHandler FAnterior;
+};
+
+// A local database that does not open: the engine's cause is logged and shown on the
+// connection dialog, and the file is left as it was.
+TEST_F(DataModule, BancoQueNaoAbreMostraACausa)
+{
+    const QString original = BancoFirebird();
+    QFile f(original);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inteiro = f.readAll();
+    f.close();
+    struct Caso {
+        const char* Nome;
+        QString Banco;
+        QByteArray Conteudo;  // written to Banco when not null
+        const char* Causa;
+        bool SomenteLeitura = false;  // the file and its folder (not for root, whom nothing stops)
+    } casos[] = {
+        {"arquivo truncado", Arquivo("truncado/PDV.FDB"), inteiro.left(100000), "File size is less than expected"},
+        {"arquivo que não existe", Arquivo("nao-existe/PDV.FDB"), QByteArray(), "No such file or directory"},
+        {"pasta somente leitura", Arquivo("leitura/PDV.FDB"), inteiro, "no permission for read-write access", true},
+    };
+    EscreveIni("FIREBIRD", "FIREBIRD");
+    EscreveBalcao(Arquivo("nao-existe/BALCAO.FDB"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        if (c.SomenteLeitura && ::geteuid() == 0)
+            continue;
+        if (!c.Conteudo.isNull()) {
+            QDir().mkpath(QFileInfo(c.Banco).path());
+            TesteAmbiente::EscreveArquivo(c.Banco, c.Conteudo);
+        }
+        const auto leitura = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        if (c.SomenteLeitura) {
+            QFile::setPermissions(c.Banco, QFileDevice::ReadOwner);
+            QFile::setPermissions(QFileInfo(c.Banco).path(), leitura);
+        }
+        EscreveLocal(c.Banco);
+        TLogCapturado log;
+        TLogCapturado::Linhas().clear();
+        QString mostrado;
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&](QDialog& d) {
+                auto& dialogo = static_cast<TFConfigConexao&>(d);
+                mostrado = dialogo.lblFalha->isVisibleTo(&dialogo) ? dialogo.lblFalha->text() : QString();
+                return int(QDialog::Rejected);
+            },
+            "TFConfigConexao");
+        Inicia(dialogos, false);
+        EXPECT_TRUE(mostrado.contains(c.Causa)) << mostrado.toStdString();
+        EXPECT_TRUE(mostrado.contains(c.Banco)) << mostrado.toStdString();
+        EXPECT_FALSE(TLogCapturado::Linhas().filter("Banco de dados local:").filter(c.Causa).isEmpty())
+            << TLogCapturado::Linhas().join('\n').toStdString();
+        if (!c.Conteudo.isNull())
+            EXPECT_EQ(TesteAmbiente::LeArquivo(c.Banco), c.Conteudo);
+        if (c.SomenteLeitura)
+            QFile::setPermissions(QFileInfo(c.Banco).path(), leitura | QFileDevice::WriteOwner);
+        delete FDataModule;
+        FDataModule = nullptr;
+        delete FSplash;
+        FSplash = nullptr;
+        TAplicacao::CancelaTerminate();
+    }
 }
 
 TEST_F(DataModule, DialogoConfirmadoSegueComOBancoConfigurado)

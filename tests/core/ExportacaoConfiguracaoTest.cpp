@@ -217,7 +217,7 @@ TEST_P(ExportacaoConfiguracao, CaixaNaoAbreSemConfiguracao)
         TFCaixa caixa;
         ADD_FAILURE() << "sem exceção";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Ocorreu um erro ao tentar ler as configurações");
+        EXPECT_TRUE(e.Message().startsWith("Ocorreu um erro ao tentar ler as configurações: ")) << e.what();
     }
 }
 

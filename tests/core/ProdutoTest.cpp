@@ -4,6 +4,7 @@
 #include "Globais.h"
 #include "ImpressaoQt.h"
 #include "ProdutoController.h"
+#include "RegistroCarga.h"
 #include "TerminalTeste.h"
 #include "UDataModule.h"
 
@@ -79,7 +80,8 @@ TEST_P(Produtos, GravaCargaProdutoGuardaComOTotalizadorDaImpressora)
     EXPECT_EQ(Valor("select HASH from PRODUTO where ID = 10").toString(), "f6f42b811210327594efdcec07b8a303");
 
     // Numbers that cannot be read count as 0 and refuse nothing.
-    ASSERT_TRUE(TProdutoController::GravaCargaProduto(Registro({{1, "11"}, {10, "1,5"}, {11, "x"}, {27, "y"}})));
+    ASSERT_TRUE(TProdutoController::GravaCargaProduto(
+        Registro({{1, "11"}, {3, "7891234567888"}, {10, "1,5"}, {11, "x"}, {27, "y"}})));
     EXPECT_DOUBLE_EQ(Valor("select QTD_ESTOQUE from PRODUTO where ID = 11").toDouble(), 0);
     EXPECT_DOUBLE_EQ(Valor("select ESTOQUE_MIN from PRODUTO where ID = 11").toDouble(), 0);
 }
@@ -97,12 +99,18 @@ TEST_P(Produtos, GravaCargaProdutoRecusaSemGravar)
         {{1, "10.5"}},
         {{2, ""}},                 // nor the unit
         {{4, QString(61, u'X')}},  // the statement fails (CODIGO_INTERNO too long)
+        {{1, "12"}},               // the GTIN of product 10
     };
     for (const auto& r : recusas) {
         SCOPED_TRACE(r.first().toStdString());
+        TomaRecusaCarga();
         EXPECT_FALSE(TProdutoController::GravaCargaProduto(Registro(r)));
         EXPECT_EQ(Tabela(), antes);
+        // The reason the import logs.
+        EXPECT_FALSE(TomaRecusaCarga().isEmpty());
     }
+    TProdutoController::GravaCargaProduto(Registro({{1, "12"}}));
+    EXPECT_EQ(TomaRecusaCarga(), "GTIN 7891234567895 já pertence ao produto 10");
     FDataModule->BancoPAF = QStringLiteral("ORACLE");
     EXPECT_FALSE(TProdutoController::GravaCargaProduto(Registro({{1, "12"}})));
     EXPECT_EQ(Tabela(), antes);

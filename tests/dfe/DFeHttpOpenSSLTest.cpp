@@ -6,6 +6,7 @@
 #include "ServidorHttpTeste.h"
 
 #include <QElapsedTimer>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
@@ -218,6 +219,40 @@ TEST(DFeHttpOpenSSL, ServidorQueNaoRespondeNoPrazo)
     const QString Erro = C.Envia(Servidor, Resposta);
     EXPECT_TRUE(Erro.startsWith(QStringLiteral("Erro Interno: 28\r\nErro HTTP: 0\r\nURL: "))) << Erro.toStdString();
     EXPECT_LT(Relogio.elapsed(), 3500);
+}
+
+// However the state's server answers, a call ends: an answer that trickles ends at the
+// call's total time, one that never ends at the body limit (the shop's settings), each
+// with its reason; nothing of it is kept as an answer.
+TEST(DFeHttpOpenSSL, RespostaQueGotejaOuNaoTerminaTemLimite)
+{
+    TLimitesRespostaTeste limites;
+    struct Caso {
+        const char* Nome;
+        std::function<void(ServidorHttpTeste&)> Prepara;
+        QString Inicio;
+        QString Motivo;
+    } Casos[] = {
+        {"resposta que goteja", [](ServidorHttpTeste& S) { S.Responde(200, "<ret/>", 20000, true); },
+         U("Erro Interno: 28\r\nErro HTTP: 200\r\n"), U("Tempo esgotado: a chamada não terminou em 1500 ms")},
+        {"resposta sem fim", [](ServidorHttpTeste& S) { S.RespondeSemFim(); }, U("Erro Interno: 63\r\nErro HTTP: 200\r\n"),
+         U("Resposta maior que o limite de 262144 bytes")},
+    };
+    for (const Caso& c : Casos) {
+        SCOPED_TRACE(c.Nome);
+        ServidorHttpTeste Servidor(TlsTeste());
+        c.Prepara(Servidor);
+        TCliente C;
+        C.SSL.TimeOut = 1000;  // no wait for data is that long: bytes keep coming
+        QByteArray Resposta;
+        QElapsedTimer Relogio;
+        Relogio.start();
+        const QString Erro = C.Envia(Servidor, Resposta);
+        EXPECT_TRUE(Erro.startsWith(c.Inicio)) << Erro.toStdString();
+        EXPECT_TRUE(Erro.endsWith(c.Motivo)) << Erro.toStdString();
+        EXPECT_LT(Relogio.elapsed(), 5000);
+        EXPECT_LE(Resposta.size(), 256 * 1024);
+    }
 }
 
 TEST(DFeHttpOpenSSL, EnderecoSemHttpsRecusadoAntesDoEnvio)

@@ -33,3 +33,22 @@ inline ServidorHttpTeste::TTls TlsTeste(TCertificadoTesteTipo Servidor = ctServi
     T.VersaoTLS = Versao;
     return T;
 }
+
+#include "ParametrosDFe.h"
+
+// For its life, the calls to the state's services take at most LimiteResposta bytes of
+// answer and PrazoResposta milliseconds (the shop's settings are small for the tests of
+// answers that trickle or never end).
+struct TLimitesRespostaTeste {
+    ParametrosDFe::TParametrosDFe Anterior = ParametrosDFe::Atuais();
+    explicit TLimitesRespostaTeste(qint64 LimiteResposta = 256 * 1024, int PrazoResposta = 1500)
+    {
+        ParametrosDFe::TParametrosDFe p = Anterior;
+        p.LimiteResposta = LimiteResposta;
+        p.PrazoResposta = PrazoResposta;
+        ParametrosDFe::Define(p);
+    }
+    ~TLimitesRespostaTeste() { ParametrosDFe::Define(Anterior); }
+    TLimitesRespostaTeste(const TLimitesRespostaTeste&) = delete;
+    TLimitesRespostaTeste& operator=(const TLimitesRespostaTeste&) = delete;
+};

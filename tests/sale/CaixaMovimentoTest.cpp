@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -465,6 +466,75 @@ TEST_P(CaixaMovimento, AberturaSemLoginEFechamentoPelaTelaDeVenda)
     FCaixa->IniciaMovimento();
     FCaixa->EncerraMovimento();
     EXPECT_EQ(Valor("select count(*) from ECF_MOVIMENTO"), "1");
+}
+
+// A damaged page of the sales table makes the movement unreadable: that is never taken
+// for "no movement". The till comes up query-only with the engine's cause (a message,
+// the status line, the message line), opens no second movement, and every committed
+// row is there once the page is mended.
+TEST_P(CaixaMovimento, PaginaDanificadaNaoViraFaltaDeMovimento)
+{
+    if (Tipo() != BancoDados::bdFirebird)
+        GTEST_SKIP() << "the damage is written into a Firebird page";
+    const int movimento = AbreMovimento();
+    ASSERT_GT(movimento, 0);
+    Executa("insert into ECF_VENDA_CABECALHO (ID_ECF_MOVIMENTO, STATUS_VENDA, TROCO) values (?, 'F', 0)", {movimento});
+    const int pagina = Valor("select P.RDB$PAGE_NUMBER from RDB$PAGES P join RDB$RELATIONS R on R.RDB$RELATION_ID = "
+                             "P.RDB$RELATION_ID where R.RDB$RELATION_NAME = 'ECF_VENDA_CABECALHO' and P.RDB$PAGE_TYPE = 4")
+                           .toInt();
+    const int tamanho = Valor("select MON$PAGE_SIZE from MON$DATABASE").toInt();
+    ASSERT_GT(pagina, 0);
+    // A coupon open on the printer: with the sales unreadable it is not taken for an
+    // inconsistent one (and cancelled).
+    ECF().AbreCupom();
+    ASSERT_EQ(ECF().Estado(), estVenda);
+    // The table's pointer page zeroed on disk; a new attachment reads it from there.
+    const QString arquivo = Conexao.databaseName();
+    Conexao.close();
+    QFile banco(arquivo);
+    ASSERT_TRUE(banco.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(banco.seek(qint64(pagina) * tamanho));
+    const QByteArray original = banco.read(tamanho);
+    ASSERT_TRUE(banco.seek(qint64(pagina) * tamanho));
+    ASSERT_EQ(banco.write(QByteArray(tamanho, '\0')), tamanho);
+    banco.close();
+    ASSERT_TRUE(Conexao.open());
+
+    Executa("update ECF_CONFIGURACAO set DESABILITAR_LOGIN = 'NAO'");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        Inicia();
+        ASSERT_EQ(dialogos.Mostrados().size(), 1);
+        const QString texto = dialogos.Mostrados()[0].Texto;
+        EXPECT_EQ(dialogos.Mostrados()[0].Titulo, Dialogs::TituloErro);
+        EXPECT_TRUE(texto.startsWith("Não foi possível ler o movimento do caixa: ")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString("page %1 is of wrong type").arg(pagina))) << texto.toStdString();
+        // Neither the opening screen nor the open-movement one: query-only.
+        EXPECT_EQ(gEstadoTerminal, 3);
+        EXPECT_EQ(FCaixa->labelMensagens->text(), "Terminal em Estado Somente Consulta");
+        EXPECT_TRUE(FCaixa->lblMsg->text().contains("wrong type")) << FCaixa->lblMsg->text().toStdString();
+        EXPECT_EQ(ECF().Estado(), estVenda);
+        // Asked from the menu, the opening refuses with the same cause (raised to the
+        // menu's entry, which shows it).
+        try {
+            FCaixa->IniciaMovimento();
+            ADD_FAILURE() << "sem exceção";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith("Não foi possível ler o movimento do caixa: ")) << e.what();
+        }
+    }
+    delete FCaixa;
+    FCaixa = nullptr;
+
+    Conexao.close();
+    ASSERT_TRUE(banco.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(banco.seek(qint64(pagina) * tamanho));
+    ASSERT_EQ(banco.write(original), tamanho);
+    banco.close();
+    ASSERT_TRUE(Conexao.open());
+    EXPECT_EQ(Linhas("select ID, STATUS_MOVIMENTO from ECF_MOVIMENTO"), QStringList{QString("%1|A").arg(movimento)});
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO where ID_ECF_MOVIMENTO = " + QString::number(movimento)), "1");
 }
 
 PDV_TESTE_NOS_BANCOS(CaixaMovimento);

@@ -392,14 +392,22 @@ class NFCeEnvioGuardado : public NFCeEmissao {};
 // stored, and only a key the state does not know is sent again, the same document.
 TEST_P(NFCeEnvioGuardado, SemRespostaConsultaAChaveAntesDeReenviar)
 {
+    // An answer that trickles or never ends is cut by the call's limits (small here).
+    TLimitesRespostaTeste limites;
+    enum TModo { mdPerde, mdGoteja, mdSemFim };
     struct Caso {
         const char* Nome;
         bool EstadoAutorizou;
         QStringList Servicos;  // the one sent first included
+        TModo Modo = mdPerde;
+        QString Erro;  // in the message of the failed call
     };
+    const QStringList reenvio = {"NFeAutorizacao", "NfeConsultaProtocolo", "NFeAutorizacao"};
     const Caso casos[] = {
         {"autorizada sem resposta", true, {"NFeAutorizacao", "NfeConsultaProtocolo"}},
-        {"perdida antes do estado", false, {"NFeAutorizacao", "NfeConsultaProtocolo", "NFeAutorizacao"}},
+        {"perdida antes do estado", false, reenvio},
+        {"resposta que goteja", false, reenvio, mdGoteja, "Tempo esgotado: a chamada não terminou em 1500 ms"},
+        {"resposta sem fim", false, reenvio, mdSemFim, "Resposta maior que o limite de 262144 bytes"},
     };
     int numero = 0;
     for (const Caso& c : casos) {
@@ -411,10 +419,15 @@ TEST_P(NFCeEnvioGuardado, SemRespostaConsultaAChaveAntesDeReenviar)
         Vende("7891000000701");
         ASSERT_EQ(Tela->IdCabecalho(), numero);
         SemResposta(c.EstadoAutorizou);
+        if (c.Modo == mdGoteja)
+            Servidor->Responde(200, QByteArray(), 20000, true);
+        Servidor->RespondeSemFim(c.Modo == mdSemFim);
         Emite(dialogos);
         dialogos.Mensagem(Dialogs::mrOk);  // the error of the call
         Tela->BitBtn2->click();
+        Servidor->RespondeSemFim(false);
         ASSERT_EQ(Pedidos().size(), antes + 1);
+        EXPECT_TRUE(dialogos.Mostrados().last().Texto.contains(c.Erro)) << dialogos.Mostrados().last().Texto.toStdString();
         const QByteArray primeiro = Pedidos().last().Corpo;
         const QString chave = ChaveDe(primeiro);
         ASSERT_EQ(chave.size(), 44);

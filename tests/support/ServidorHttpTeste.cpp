@@ -164,6 +164,12 @@ void ServidorHttpTeste::Responde(int Status, const QByteArray& Corpo, int Atraso
     FGoteja = Goteja;
 }
 
+void ServidorHttpTeste::RespondeSemFim(bool Sim)
+{
+    std::lock_guard<std::mutex> trava(FTrava);
+    FSemFim = Sim;
+}
+
 void ServidorHttpTeste::RespondeCom(TRespondedor Respondedor)
 {
     std::lock_guard<std::mutex> trava(FTrava);
@@ -256,7 +262,7 @@ void ServidorHttpTeste::Atende(TConexao& Conexao)
     TResposta resposta;
     bool existe;
     int status, atraso;
-    bool goteja;
+    bool goteja, semFim;
     QByteArray corpoPost;
     {
         std::lock_guard<std::mutex> trava(FTrava);
@@ -269,11 +275,23 @@ void ServidorHttpTeste::Atende(TConexao& Conexao)
         corpoPost = requisicao.Metodo == "POST" && FRespondedor ? FRespondedor(requisicao) : FCorpoPost;
         atraso = FAtrasoPost;
         goteja = FGoteja;
+        semFim = FSemFim;
         FAtrasoPost = 0;
     }
     QByteArray envio;
     if (requisicao.Metodo == "POST" && corpoPost == SemResposta())
         return;
+    if (requisicao.Metodo == "POST" && semFim) {
+        if (!Conexao.Escreve("HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+                             "Connection: close\r\n\r\n"))
+            return;
+        const QByteArray bloco(16 * 1024, 'x');
+        // Up to 1 GiB, so that a client with no limit ends the test anyway.
+        for (int i = 0; i < 64 * 1024 && !FParar; ++i)
+            if (!Conexao.Escreve(bloco))
+                return;
+        return;
+    }
     if (requisicao.Metodo == "POST") {
         const QByteArray cabeca = "HTTP/1.1 " + QByteArray::number(status) + (status < 300 ? " OK" : " Erro") +
                                   "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +

@@ -57,6 +57,10 @@ public:
     // connection closes short of the promised length when the delay is over.
     void Responde(int Status, const QByteArray& Corpo, int AtrasoMs = 0, bool Goteja = false);
 
+    // With Sim, every POST is answered 200 with a body that never ends (no length; blocks
+    // follow until the client closes the connection).
+    void RespondeSemFim(bool Sim = true);
+
     // Every POST is answered 200 with what Respondedor gives for the request
     // (called on the server's thread, one request at a time); an empty one
     // gives the answer of Responde back, SemResposta() none: the connection closes.
@@ -94,6 +98,7 @@ private:
     TRespondedor FRespondedor;
     int FAtrasoPost = 0;
     bool FGoteja = false;
+    bool FSemFim = false;
     int FFalhasTLS = 0;
     int FMaximo;
     int FEscuta = -1;

@@ -12,6 +12,7 @@
 #include "ZIVoCHQUrano.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECF.h"
+#include "EntradaQt.h"
 
 #include <QHash>
 
@@ -147,7 +148,7 @@ void TZIVoCHQ::SetECF(TZIVoECF* Valor)
     fsECF = Valor;
     fsCHQ->fpECF = Valor;
     if (Valor)
-        fsLigacaoECF = connect(Valor, &QObject::destroyed, this, &TZIVoCHQ::EcfDestruido);
+        fsLigacaoECF = Liga(Valor, &QObject::destroyed, this, &TZIVoCHQ::EcfDestruido);
 }
 
 void TZIVoCHQ::EcfDestruido()

@@ -4,6 +4,7 @@
 #include "NotacaoBytes.h"
 #include "Relogio.h"
 #include "ZIVoDevice.h"
+#include "EntradaQt.h"
 
 #include <QTimer>
 
@@ -26,7 +27,7 @@ TZIVoLCB::TZIVoLCB(QObject* AOwner) : QObject(AOwner), fsDevice(std::make_unique
     fsDevice->SetPorta(QStringLiteral("COM1"));
     fsDevice->SetTimeOut(1);
     fsTimer->setInterval(fsIntervalo);
-    connect(fsTimer, &QTimer::timeout, this, &TZIVoLCB::LerSerial);
+    Liga(fsTimer, &QTimer::timeout, this, &TZIVoLCB::LerSerial);
 }
 
 TZIVoLCB::~TZIVoLCB()

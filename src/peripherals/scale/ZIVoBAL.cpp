@@ -22,6 +22,7 @@
 #include "ZIVoBALUrano.h"
 #include "ZIVoBALUranoPOP.h"
 #include "ZIVoDevice.h"
+#include "EntradaQt.h"
 
 #include <QTimer>
 
@@ -35,7 +36,7 @@ TZIVoBAL::TZIVoBAL(QObject* AOwner) : QObject(AOwner), fsDevice(std::make_unique
     fsDevice->SetPorta(QStringLiteral("COM1"));
     fsDevice->SetTimeOut(1);
     fsTimer->setInterval(fsIntervalo);
-    connect(fsTimer, &QTimer::timeout, this, &TZIVoBAL::MonitorarPeso);
+    Liga(fsTimer, &QTimer::timeout, this, &TZIVoBAL::MonitorarPeso);
     fsBAL = std::make_unique<TZIVoBALClass>(this);
 }
 
