@@ -128,7 +128,7 @@ void TFEfetuaPagamento::CriaControles()
     ComboTipoPagamento = new QComboBox(this);
     ComboTipoPagamento->setObjectName(QStringLiteral("ComboTipoPagamento"));
     // Another choice may offer its dialog again.
-    connect(ComboTipoPagamento, &QComboBox::currentIndexChanged, this, [this] { FFormaOferecida = -1; });
+    Liga(ComboTipoPagamento, &QComboBox::currentIndexChanged, this, [this] { FFormaOferecida = -1; });
     EditValorPago = Campo(QStringLiteral("EditValorPago"), this);
     grade->addWidget(Rotulo(QStringLiteral("Forma de Pagamento"), this), linha, 0);
     grade->addWidget(ComboTipoPagamento, linha, 1);

@@ -27,7 +27,7 @@ TFImportaNumero::TFImportaNumero(QWidget* Parent) : QDialog(Parent)
     EditEntrada->setMaxLength(10);
     EditEntrada->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EditEntrada));
     EditEntrada->installEventFilter(this);
-    connect(EditEntrada, &QLineEdit::textChanged, this, [this] { FNumeroTomado = false; });
+    Liga(EditEntrada, &QLineEdit::textChanged, this, [this] { FNumeroTomado = false; });
     CheckBox1 = new QCheckBox(QStringLiteral("Ler Multiplas Comandas"), this);
     CheckBox1->hide();
     Liga(CheckBox1, &QCheckBox::toggled, EditEntrada, [this] { EditEntrada->setFocus(); });
@@ -77,7 +77,7 @@ void TFImportaNumero::EditEntradaEnter()
 // Tabs: a number typed and confirmed without its Enter is taken too; a confirmation with
 // no number at all is refused with a message (the dialog stays).
 void TFImportaNumero::done(int Resultado)
-{
+try {
     if (Resultado == QDialog::Accepted && gVendaDeComandas == 1 && !CheckBox1->isHidden()) {
         if (!FNumeroTomado && !EditEntrada->text().isEmpty()) {
             gListaComandas << EditEntrada->text();
@@ -90,6 +90,8 @@ void TFImportaNumero::done(int Resultado)
         }
     }
     QDialog::done(Resultado);
+} catch (...) {
+    FalhaNaEntrada();
 }
 
 // The buttons' F12 and Esc act as their captions say.

@@ -13,6 +13,8 @@
 // PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (three cases per
 // window; without it, one point of the first case), PDV_QUEDA_PONTO replays one point.
 #include "Ambiente.h"
+#include "DialogosTeste.h"
+#include "Dialogs.h"
 #include "FilhoDaQueda.h"
 #include "TesteDia.h"
 
