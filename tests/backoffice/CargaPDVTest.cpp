@@ -623,7 +623,10 @@ TEST_P(CargaPDV, PostoEPerfilDoEstado)
                      "join BOMBA M on M.ID = B.ID_BOMBA"),
               QStringList("1|01|5899|01|9902|1"));
     EXPECT_EQ(Valor("select PERFIL from PERFIL_UNIDADE where UF = 'SP'"), "S");
-    EXPECT_EQ(Log(), QStringList("BICO|4|2|1|'dois'|NULL|NULL|'02'|5.899|"));
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("Linha 5: ") && log[0].endsWith(": BICO|4|2|1|'dois'|NULL|NULL|'02'|5.899|"))
+        << log[0].toStdString();
 
     Executa("update BICO set ENCERRANTE_INICIAL = 10, ENCERRANTE_FINAL = 25.5 where ID = 3");
     EscreveCarga({"BICO|3|2|1|1|NULL|NULL|'01'|6.199|"});

@@ -318,8 +318,9 @@ namespace {
 // The checks, from outside the program.
 
 // What the printer holds against the database: every coupon the printer was paid for is
-// a stored sale of that COO (finished, or cancelled with its payment reversed), and the
-// printer cancelled as many coupons as the database holds cancelled.
+// a stored sale of that COO, finished or cancelled (a coupon cancelled while it was being
+// paid, at a restart, took no payment into the day), and the printer cancelled as many
+// coupons as the database holds cancelled.
 void ConfereCupons(const QString& Pasta, QSqlDatabase Db)
 {
     const QMap<int, Currency> pago = PagoNaImpressoraPorCupom(Pasta);
@@ -327,8 +328,8 @@ void ConfereCupons(const QString& Pasta, QSqlDatabase Db)
         if (i.value() <= Currency())
             continue;
         SCOPED_TRACE(QString("COO %1").arg(i.key()).toStdString());
-        EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO c where c.COO = ? and (c.STATUS_VENDA = 'F' or "
-                              "exists (select 1 from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID))",
+        EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where COO = ? and (STATUS_VENDA = 'F' or "
+                              "CUPOM_CANCELADO = 'S')",
                           {i.key()}),
                   "1")
             << "cupom pago na impressora sem a sua venda";
