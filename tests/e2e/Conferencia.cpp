@@ -29,7 +29,11 @@ void TesteDia::SetUp()
     RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 15), QTime(8, 0, 0)));
     LimpaGlobais();
     TesteAmbiente::Apaga(ArquivoPedidosTEF(PastaPrograma()));
+    // The printer's journals start empty with each case (a case run before in this
+    // process may have left its own).
     TesteAmbiente::Apaga(ArquivoPagamentosImpressora(PastaPrograma()));
+    TesteAmbiente::Apaga(ArquivoPagamentosEmulador(PastaPrograma()));
+    TesteAmbiente::Apaga(ArquivoCancelamentosImpressora(PastaPrograma()));
     TesteAmbiente::Apaga(PastaPrograma() + "PagamentosNaImpressora.txt");
     TDia::PreparaLoja(Conexao);
     TDia::EscreveConfiguracao(Tipo(), BancoTeste::Parametros("Conexao"), BancoTeste::Parametros("ConexaoBalcao"));
