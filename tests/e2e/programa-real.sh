@@ -74,26 +74,7 @@ sleep 0.5
 # The Redução Z (manager menu): it closes the movement first on the closing screen,
 # with the counted cash (100,00 + 20,00 - 30,00) typed in, then the emulator is
 # activated again and the registers file of the day is written.
-menu_gerente 4
-responde "Tem Certeza Que Deseja Executar a Redução Z?"
-espera "tela: TFEncerraMovimento"
-janela "Encerra Movimento de Caixa"
-tecla alt+t
-digita D
-tecla Tab
-digita "90,00"
-tecla Return
-sleep 0.5
-# From the payment type back to the operator's password.
-tecla shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-digita 1234; tecla Return
-digita GERENTE; tecla Return
-digita 1234
-tecla F12
-responde "Movimento encerrado com sucesso."
-responde "Este Emulador destina-se"
-responde "Arquivo armazenado em:"
-impresso "REDUCAO Z"
+reducao_z "90,00"
 
 # A legal file from the fiscal menu: the products table.
 tecla F4
@@ -107,10 +88,9 @@ responde "Arquivo armazenado em: $bin/PAF_P.txt"
 encerra_programa
 
 # No message but the program's own questions and notices of the day.
-inesperadas=$(grep -F "pdv.dialogos: mensagem:" "$log" | grep -v -F -e "Arquivo armazenado em:" \
-  -e "Este Emulador destina-se" -e "Movimento aberto com sucesso." -e "Movimento encerrado com sucesso." \
-  -e "Tem Certeza Que Deseja Executar a Redução Z?" -e "Deseja gerar o arquivo da Tabela de Produtos?" || true)
-[ -z "$inesperadas" ] || falha "unexpected messages: $inesperadas"
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" \
+  "Deseja gerar o arquivo da Tabela de Produtos?"
 
 # The database: one finished sale of 20,00 with its third item cancelled, the
 # withdrawal, the counted cash, the closed movement and the Redução Z's R02.
