@@ -34,6 +34,7 @@ void TesteDia::SetUp()
     TesteAmbiente::Apaga(ArquivoPagamentosImpressora(PastaPrograma()));
     TesteAmbiente::Apaga(ArquivoPagamentosEmulador(PastaPrograma()));
     TesteAmbiente::Apaga(ArquivoCancelamentosImpressora(PastaPrograma()));
+    TesteAmbiente::Apaga(PastaPrograma() + "impressora-ultimo-estado.txt");
     TesteAmbiente::Apaga(PastaPrograma() + "PagamentosNaImpressora.txt");
     TDia::PreparaLoja(Conexao);
     TDia::EscreveConfiguracao(Tipo(), BancoTeste::Parametros("Conexao"), BancoTeste::Parametros("ConexaoBalcao"));

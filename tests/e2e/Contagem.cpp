@@ -142,11 +142,26 @@ QString Diario(const QString& Arquivo)
 }
 
 // The count of cancelled coupons of a printer state (the virtual printer keeps the
-// coupons cancelled while open apart), journalled when it differs from the last line.
+// coupons cancelled while open apart), journalled when it differs from the last line:
+// "<COO> <count> <A|F>", A when the coupon cancelled was open (the printer's state before
+// this write, kept beside the journal, was a sale or payment of that same COO).
 void AnotaCancelamentos(const QString& Pasta, const TIniFile& Estado)
 {
     const QString v = QStringLiteral("Variaveis");
     const int cancelados = Estado.ReadInteger(v, "CuponsCancelados", 0) + Estado.ReadInteger(v, "CuponsCanceladosEmAberto", 0);
+    const QByteArray coo = Estado.ReadString(v, "NumCupom").toLatin1();
+    const QString ultimo = Pasta + "impressora-ultimo-estado.txt";
+    const QStringList antes = Diario(ultimo).split(' ');
+    const int estadoAntes = antes.value(0).toInt();
+    const bool aberto = (estadoAntes == estVenda || estadoAntes == estPagamento) && antes.value(1).toLatin1() == coo;
+    {
+        QFile f(ultimo);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.write(QByteArray::number(Estado.ReadInteger(v, "Estado", estLivre)) + ' ' + coo);
+            f.flush();
+            ::fsync(f.handle());
+        }
+    }
     const QString arquivo = ArquivoCancelamentosImpressora(Pasta);
     const QStringList linhas = Diario(arquivo).split('\n', Qt::SkipEmptyParts);
     const int anterior = linhas.isEmpty() ? 0 : linhas.last().section(' ', 1, 1).toInt();
@@ -155,7 +170,7 @@ void AnotaCancelamentos(const QString& Pasta, const TIniFile& Estado)
     QFile f(arquivo);
     if (!f.open(QIODevice::Append))
         return;
-    f.write(Estado.ReadString(v, "NumCupom").toLatin1() + ' ' + QByteArray::number(cancelados) + '\n');
+    f.write(coo + ' ' + QByteArray::number(cancelados) + (aberto ? " A" : " F") + '\n');
     f.flush();
     ::fsync(f.handle());
 }
@@ -164,15 +179,19 @@ void AnotaCancelamentos(const QString& Pasta, const TIniFile& Estado)
 
 QString ArquivoCancelamentosImpressora(const QString& Pasta) { return Pasta + "impressora-cancelados.txt"; }
 
-int CuponsCanceladosNaImpressora(const QString& Pasta)
+int CuponsCanceladosNaImpressora(const QString& Pasta) { return CuponsCanceladosNaImpressoraPorCOO(Pasta).size(); }
+
+QList<std::pair<int, bool>> CuponsCanceladosNaImpressoraPorCOO(const QString& Pasta)
 {
-    int total = 0, anterior = 0;
+    QList<std::pair<int, bool>> r;
+    int anterior = 0;
     for (const QString& l : Diario(ArquivoCancelamentosImpressora(Pasta)).split('\n', Qt::SkipEmptyParts)) {
         const int n = l.section(' ', 1, 1).toInt();
-        total += std::max(0, n - anterior);
+        for (int i = anterior; i < n; ++i)
+            r.append({l.section(' ', 0, 0).toInt(), l.section(' ', 2, 2) == u"A"});
         anterior = n;
     }
-    return total;
+    return r;
 }
 
 QMap<int, Currency> PagoNaImpressoraPorCupom(const QString& Pasta)

@@ -148,11 +148,14 @@ QString ArquivoPagamentosImpressora(const QString& Pasta);
 QString ArquivoPagamentosEmulador(const QString& Pasta);
 
 // The printer's count of cancelled coupons in program folder Pasta, journalled by either
-// day printer at each of its state writes that changes it: "COO count" (the day's count,
+// day printer at each of its state writes that changes it: "COO count A|F" (the day's count,
 // which a Z takes back to 0).
 QString ArquivoCancelamentosImpressora(const QString& Pasta);
 // The coupons the printer cancelled by that journal: the sum of the count's rises.
 int CuponsCanceladosNaImpressora(const QString& Pasta);
+// The same, one entry a coupon cancelled: the COO the printer stood at, and whether the
+// coupon was open then (its own COO) or closed (the COO of the cancellation's document).
+QList<std::pair<int, bool>> CuponsCanceladosNaImpressoraPorCOO(const QString& Pasta);
 
 // What the printer was paid for each coupon, in program folder Pasta: by the virtual
 // printer's journal of payments, or by the emulator's (what its state file held last for

@@ -334,8 +334,14 @@ void ConfereCupons(const QString& Pasta, QSqlDatabase Db)
                   "1")
             << "cupom pago na impressora sem a sua venda";
     }
+    // A coupon the printer opened before its sale reached the database is cancelled by
+    // the restart ("cupom aberto inconsistente") with nothing sold on it: no sale holds it.
+    int cancelados = 0;
+    for (const auto& [coo, aberto] : CuponsCanceladosNaImpressoraPorCOO(Pasta))
+        if (!aberto || UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where COO = ?", {coo}) != "0")
+            ++cancelados;
     EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where CUPOM_CANCELADO = 'S'"),
-              QString::number(CuponsCanceladosNaImpressora(Pasta)))
+              QString::number(cancelados))
         << "cupons cancelados: banco e impressora\n"
         << LinhasDaQueda(Db, "select ID, COO, STATUS_VENDA, CUPOM_CANCELADO from ECF_VENDA_CABECALHO order by ID")
                .join('\n')
