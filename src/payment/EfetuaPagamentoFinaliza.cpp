@@ -29,10 +29,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcEfetuaPagamento)
 
@@ -267,6 +269,10 @@ bool TFEfetuaPagamento::GravaVendaConcluida()
             transacao.Confirma();
             OperacaoPendente::EsqueceSe(OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id);
             EsquecePagamentosAnotados();
+            // The kept cards are stored with the sale: their backups are done with (left by
+            // a stop now, the next start finds them the stored sale's and confirms them).
+            for (const QString& arquivo : std::exchange(FCartoesMantidos, QStringList()))
+                QFile::remove(arquivo);
             return true;
         } catch (const std::exception& e) {
             erro = MensagemDe(e);

@@ -79,6 +79,20 @@ QString MensagemDe(const std::exception& E)
     return QString::fromUtf8(E.what());
 }
 
+// The card's transaction data on its payment row.
+void DadosDoCartao(const TZIVoTEFDResp& Resp, TTotalTipoPagamentoVO& Pagamento)
+{
+    Pagamento.NSU = Resp.NSU();
+    Pagamento.Rede = Resp.Rede();
+    Pagamento.DataHoraTransacao = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), Resp.DataHoraTransacaoHost());
+    Pagamento.Finalizacao = Resp.Finalizacao();
+    const int t = Resp.TipoTransacao();
+    if (t >= 10 && t <= 12)
+        Pagamento.CartaoDebitoOuCredito = QStringLiteral("C");
+    else if (t >= 20 && t <= 25)
+        Pagamento.CartaoDebitoOuCredito = QStringLiteral("D");
+}
+
 }  // namespace
 
 void TFEfetuaPagamento::ComboTipoPagamentoExit()
@@ -194,16 +208,7 @@ bool TFEfetuaPagamento::TransacaoCartao(const TTipoPagamentoVO& Tipo, Currency V
         if (aceito && pendentes.Count() > 0) {
             IndiceResposta = 0;
             // The transaction just approved is the newest pending one.
-            const TZIVoTEFDResp& resp = *pendentes[pendentes.Count() - 1];
-            Pagamento.NSU = resp.NSU();
-            Pagamento.Rede = resp.Rede();
-            Pagamento.DataHoraTransacao = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), resp.DataHoraTransacaoHost());
-            Pagamento.Finalizacao = resp.Finalizacao();
-            const int t = resp.TipoTransacao();
-            if (t >= 10 && t <= 12)
-                Pagamento.CartaoDebitoOuCredito = QStringLiteral("C");
-            else if (t >= 20 && t <= 25)
-                Pagamento.CartaoDebitoOuCredito = QStringLiteral("D");
+            DadosDoCartao(*pendentes[pendentes.Count() - 1], Pagamento);
             ++QuantidadeCartoes;
             CartaoUtilizado = true;
             PodeFechar = false;
@@ -620,28 +625,84 @@ void TFEfetuaPagamento::RetomaPagamentosNaImpressora()
         DevolveLinhas(*linhas, livre, coo, ccf, gnf);
 }
 
+QList<std::pair<int, Currency>> TFEfetuaPagamento::DevolveCartoesMantidos(int COO, int CCF, int GNF)
+{
+    QList<std::pair<int, Currency>> cartoes;
+    FCartoesMantidos.clear();
+    for (const auto& c : ZIVoTEFD->Clientes()) {
+        for (const QString& arquivo : c->ArquivosBackup()) {
+            const std::unique_ptr<TZIVoTEFDResp> resp = TZIVoTEFDClass::CriarResposta(c->Tipo());
+            try {
+                resp->LeArquivo(arquivo);
+            } catch (const std::exception& e) {
+                qCWarning(lcEfetuaPagamento) << "DevolveCartoesMantidos:" << arquivo << MensagemDe(e);
+                continue;
+            }
+            // A card confirmed for this coupon (its backup kept by the start-up).
+            if (resp->Header() != QLatin1String("CRT") || !resp->CNFEnviado() ||
+                resp->DocumentoVinculado().trimmed().toInt() != COO)
+                continue;
+            const int indice = resp->IndiceFPG_ECF().trimmed().toInt();
+            const auto tipo = std::find_if(ListaTipoPagamento.cbegin(), ListaTipoPagamento.cend(),
+                                           [&](const TTipoPagamentoVO& T) {
+                                               return T.TEF == QLatin1String("S") && T.Codigo.trimmed().toInt() == indice &&
+                                                      T.TipoGP.trimmed().toInt() == int(c->Tipo());
+                                           });
+            if (tipo == ListaTipoPagamento.cend()) {
+                qCWarning(lcEfetuaPagamento) << "DevolveCartoesMantidos: nenhum tipo de pagamento do cartão" << arquivo;
+                continue;
+            }
+            const Currency valor = Currency::FromString(QString::number(resp->ValorTotal(), 'f', 2));
+            TTotalTipoPagamentoVO pagamento;
+            DadosDoCartao(*resp, pagamento);
+            const QString teff = TEFF;
+            const int escolhido = ComboTipoPagamento->currentIndex();
+            TEFF = QStringLiteral("S");
+            IndiceResposta = -1;
+            ComboTipoPagamento->setCurrentIndex(int(tipo - ListaTipoPagamento.cbegin()));
+            RegistraLinha(*tipo, valor, COO, CCF, GNF, pagamento);
+            ComboTipoPagamento->setCurrentIndex(escolhido);
+            TEFF = teff;
+            ++QuantidadeCartoes;
+            CartaoUtilizado = true;
+            FRetomado += valor;
+            FCartoesMantidos << arquivo;
+            cartoes.append({indice, valor});
+        }
+    }
+    return cartoes;
+}
+
 void TFEfetuaPagamento::RetomaCupomFechado(int COO, int CCF, int GNF)
 {
+    // The cards the start-up confirmed because the printer kept this coupon are its lines
+    // first; the printer printed them among its payments.
+    QList<std::pair<int, Currency>> cartoes = DevolveCartoesMantidos(COO, CCF, GNF);
+    const bool comCartoes = !cartoes.isEmpty();
     // What the printer printed, where the model keeps the last coupon's payments.
     std::optional<QList<std::pair<int, Currency>>> impressos;
     try {
         if (const auto lidos = FDataModule->ZIVoECF->PagamentosUltimoCupom()) {
             QList<std::pair<int, Currency>> linhas;
+            bool todos = true;
             for (const auto& [indice, valor] : *lidos) {
                 if (valor <= 0)
                     continue;  // the change
+                const Currency quantia = Currency::FromString(QString::number(valor, 'f', 2));
+                if (cartoes.removeOne({indice.trimmed().toInt(), quantia}))
+                    continue;  // a kept card's
                 const auto tipo = std::find_if(ListaTipoPagamento.cbegin(), ListaTipoPagamento.cend(),
                                                [&indice](const TTipoPagamentoVO& T) {
                                                    return T.TEF != QLatin1String("S") &&
                                                           T.Codigo.trimmed().toInt() == indice.trimmed().toInt();
                                                });
                 if (tipo == ListaTipoPagamento.cend()) {
-                    linhas.clear();
+                    todos = false;
                     break;
                 }
-                linhas.append({tipo->Id, Currency::FromString(QString::number(valor, 'f', 2))});
+                linhas.append({tipo->Id, quantia});
             }
-            if (!linhas.isEmpty())
+            if (todos && (!linhas.isEmpty() || comCartoes))
                 impressos = linhas;
         }
     } catch (const std::exception& e) {
@@ -655,8 +716,10 @@ void TFEfetuaPagamento::RetomaCupomFechado(int COO, int CCF, int GNF)
     // Otherwise the rows noted before they went to the printer, shown to the operator to
     // be checked on the printed coupon; refused, only these same amounts are taken.
     const std::optional<QList<std::pair<int, Currency>>> anotadas = LinhasAnotadas(IdVenda, COO);
-    if (!anotadas || anotadas->isEmpty())
+    if (!anotadas || anotadas->isEmpty()) {
+        DevolveLinhas({}, SemLimite(), COO, CCF, GNF);
         return;
+    }
     QStringList texto;
     for (const auto& [idTipo, valor] : *anotadas) {
         const auto tipo = std::find_if(ListaTipoPagamento.cbegin(), ListaTipoPagamento.cend(),
@@ -665,11 +728,12 @@ void TFEfetuaPagamento::RetomaCupomFechado(int COO, int CCF, int GNF)
                      FormatCurr(QStringLiteral("#,##0.00"), valor);
     }
     FPagamentosDoCupom = *anotadas;
-    if (Dialogs::Pergunta(QStringLiteral("O cupom nº %1 foi fechado pela impressora antes de a venda ser gravada, com "
+    const bool confirmadas =
+        Dialogs::Pergunta(QStringLiteral("O cupom nº %1 foi fechado pela impressora antes de a venda ser gravada, com "
                                          "os pagamentos:\r\n%2\r\n\r\nSão estes os pagamentos impressos no cupom?")
                               .arg(COO)
-                              .arg(texto.join(QStringLiteral("\r\n")))))
-        DevolveLinhas(*anotadas, SemLimite(), COO, CCF, GNF);
+                              .arg(texto.join(QStringLiteral("\r\n"))));
+    DevolveLinhas(confirmadas ? *anotadas : QList<std::pair<int, Currency>>(), SemLimite(), COO, CCF, GNF);
 }
 
 bool TFEfetuaPagamento::PagamentoDoCupomFechado(const TTipoPagamentoVO& Tipo, Currency Valor)

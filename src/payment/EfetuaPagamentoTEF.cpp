@@ -490,7 +490,6 @@ void TFEfetuaPagamento::ZIVoTEFDRestauraFocoAplicacao(bool& Tratado)
 
 void TFEfetuaPagamento::ZIVoTEFDAntesCancelarTransacao(TZIVoTEFDResp* RespostaPendente)
 {
-    Q_UNUSED(RespostaPendente);
     try {
         TZIVoECF& ecf = ECF();
         switch (ecf.Estado()) {
@@ -512,10 +511,31 @@ void TFEfetuaPagamento::ZIVoTEFDAntesCancelarTransacao(TZIVoTEFDResp* RespostaPe
                 break;
             const std::optional<TVendaCabecalhoVO> venda = TVendaController::RetornaCabecalhoDaUltimaVenda();
             const int coo = ecf.NumCupom().toInt();
+            const bool cartao = RespostaPendente && RespostaPendente->Header() == QLatin1String("CRT");
+            if (FCupomMantido) {
+                // The coupon was found kept for an earlier card of it.
+                ZIVoTEFD->SetManterTransacao(cartao);
+                break;
+            }
             if (venda && venda->StatusVenda == QLatin1String("A") && venda->COO > 0 &&
                 (coo == venda->COO || coo == venda->COO + 1)) {
-                UECF::EcfCancelaCupom();
-                CupomCancelado = true;
+                try {
+                    UECF::EcfCancelaCupom();
+                    CupomCancelado = true;
+                } catch (const std::exception&) {
+                    // The printer keeps the coupon, which counts the card paid: the card
+                    // is confirmed, and the resumed sale is stored with it.
+                    if (cartao && UECF::CupomDaVendaFechado()) {
+                        qCWarning(lcEfetuaPagamento) << "AntesCancelarTransacao: o cupom" << coo
+                                                     << "não foi cancelado; cartão" << RespostaPendente->NSU()
+                                                     << "confirmado";
+                        FCupomMantido = true;
+                        ZIVoTEFD->SetManterTransacao(true);
+                        Dialogs::Informacao(QStringLiteral("Não foi possível cancelar o cupom fiscal: a venda permanece "
+                                                           "finalizada e o cartão foi confirmado, sem os comprovantes."));
+                    }
+                    throw;
+                }
             }
             break;
         }

@@ -78,6 +78,9 @@ public:
     // coupon was closed before it was stored. Cards left pending are then that sale's,
     // confirmed after the fact, whatever the printer shows now.
     bool ConfirmaNaPartida = false;
+    // At the start-up: the printer refused to cancel the open sale's closed coupon, so its
+    // cards are kept (confirmed) for the resumed sale instead of undone.
+    bool FCupomMantido = false;
 
     int IdVenda = 0, IDVENDAC = 0;
     // The finished coupon's COO and CCF, kept for the drawer banner.
@@ -230,6 +233,12 @@ private:
     // are shown to the operator to be checked on the printed coupon, and only those same
     // amounts are taken (PagamentoDoCupomFechado).
     void RetomaCupomFechado(int COO, int CCF, int GNF);
+    // The cards of coupon COO that the start-up confirmed instead of undoing (the printer
+    // kept the coupon; their backups kept, marked confirmed) registered as lines with
+    // their NSU, network and time: their payment indexes and amounts. The backups are
+    // removed once the sale is stored (FCartoesMantidos).
+    QList<std::pair<int, Currency>> DevolveCartoesMantidos(int COO, int CCF, int GNF);
+    QStringList FCartoesMantidos;
     // False (the refusal shown) when the coupon was closed with other payments than a
     // line of Tipo and Valor.
     bool PagamentoDoCupomFechado(const TTipoPagamentoVO& Tipo, Currency Valor);

@@ -262,38 +262,6 @@ void TFCaixa::VerificaEstadoImpressora()
     }
 }
 
-namespace {
-
-// Whether the printer, free, holds the open sale's coupon closed as a sale (its last
-// document says so, or, on a printer that cannot tell, the close was noted and no coupon
-// was cancelled since): the till stopped after the coupon was closed and before the sale
-// was stored. Then the sale is resumed without printing it again and its payments,
-// entered again, are stored under that coupon. A cancelled coupon or another document
-// since: the coupon counts as lost.
-bool CupomDaVendaFechado()
-{
-    try {
-        const std::optional<TVendaCabecalhoVO> venda = TVendaController::RetornaCabecalhoDaUltimaVenda();
-        if (!venda || venda->COO <= 0)
-            return false;
-        TZIVoECF& ecf = *FDataModule->ZIVoECF;
-        bool ok = false;
-        const int ccf = ecf.NumCCF().toInt(&ok);
-        if (ecf.NumCupom().toInt() != venda->COO || !ok || ccf != venda->CCF)
-            return false;
-        const TZIVoECFTipoDocumento ultimo = ecf.TipoUltimoDocumento();
-        // A printer that cannot tell: the close noted before the command, and no coupon
-        // cancelled since.
-        return ultimo == docCF ||
-               (ultimo == docNenhum && OperacaoPendente::JaFeita(OperacaoPendente::TTipo::FechaCupom, venda->Id, 0));
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "CupomDaVendaFechado:" << e.what();
-        return false;
-    }
-}
-
-}  // namespace
-
 bool TFCaixa::VerificaVendaAberta()
 {
     const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::VendaAberta();
@@ -303,7 +271,7 @@ bool TFCaixa::VerificaVendaAberta()
     bool reabriu = false, fechado = false;
     CupomFechadoNaRetomada = 0;
     if (EstadoECF() == QLatin1String("Livre")) {
-        fechado = CupomDaVendaFechado();
+        fechado = UECF::CupomDaVendaFechado();
         if (!fechado) {
             gCliente = std::make_unique<TClienteVO>();
             gCliente->CpfOuCnpj = gListaVendaDetalhe.first().IdentificacaoCliente;

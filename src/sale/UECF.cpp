@@ -13,6 +13,7 @@
 #include "UDataModule.h"
 #include "UIntegrador.h"
 #include "UPAF.h"
+#include "VendaController.h"
 #include "VendaVO.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECF.h"
@@ -166,6 +167,28 @@ void EcfFechaCupom(const QString& Observacao)
     OperacaoPendente::Executa(nota, [&] {
         Executa("Falha ao Fechar o Cupom!", [&](TZIVoECF& ecf) { ecf.FechaCupom(Texto(Observacao), 0); });
     });
+}
+
+bool CupomDaVendaFechado()
+{
+    try {
+        const std::optional<TVendaCabecalhoVO> venda = TVendaController::RetornaCabecalhoDaUltimaVenda();
+        if (!venda || venda->COO <= 0)
+            return false;
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        bool ok = false;
+        const int ccf = ecf.NumCCF().toInt(&ok);
+        if (ecf.NumCupom().toInt() != venda->COO || !ok || ccf != venda->CCF)
+            return false;
+        const TZIVoECFTipoDocumento ultimo = ecf.TipoUltimoDocumento();
+        // A printer that cannot tell: the close noted before the command, and no coupon
+        // cancelled since.
+        return ultimo == docCF ||
+               (ultimo == docNenhum && OperacaoPendente::JaFeita(OperacaoPendente::TTipo::FechaCupom, venda->Id, 0));
+    } catch (const std::exception& e) {
+        qCWarning(lcECF) << "CupomDaVendaFechado:" << e.what();
+        return false;
+    }
 }
 
 void EcfCancelaCupom()

@@ -42,6 +42,11 @@ void EcfFechaCupom(const QString& Observacao);
 // SELECAO_ABASTECIMENTO "Aguardando", COO, HORA_ECF, DATA_ECF and ECF_SERIE NULL.
 // "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!"
 void EcfCancelaCupom();
+// Whether the printer, free, holds the last sale's coupon closed as a sale (its last
+// document says so, or, on a printer that cannot tell, the close was noted and no coupon
+// was cancelled since): the till stopped after the coupon was closed and before the sale
+// was stored. A cancelled coupon or another document since: false.
+bool CupomDaVendaFechado();
 // Suprimento(Valor, Observacao, "SUPRIMENTO", "DINHEIRO"); gHoraUltimoRelatorio the
 // printer's time minus 2 seconds.
 // "Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!"

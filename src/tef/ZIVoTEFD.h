@@ -137,6 +137,11 @@ public:
     void SetSuportaNSUEstendido(bool Valor) { fSuportaNSUEstendido = Valor; }
     bool ConfirmarAntesDosComprovantes() const { return fConfirmarAntesDosComprovantes; }
     void SetConfirmarAntesDosComprovantes(bool Valor) { fConfirmarAntesDosComprovantes = Valor; }
+    // Set by OnAntesCancelarTransacao when the document a pending card paid stays (the
+    // printer keeps the coupon): the card is confirmed instead of undone and its backup
+    // kept, so that the document's sale is stored with it. Cleared before each call.
+    bool ManterTransacao() const { return fManterTransacao; }
+    void SetManterTransacao(bool Valor) { fManterTransacao = Valor; }
     // Failed rounds after which a pending file or response is left for the next start-up.
     int TentativasPendentes() const { return fTentativasPendentes; }
     void SetTentativasPendentes(int Valor) { fTentativasPendentes = Valor < 1 ? 1 : Valor; }
@@ -251,6 +256,7 @@ private:
     double fTrocoMaximo = 0;
     bool fSuportaSaque = true, fSuportaDesconto = true, fSuportaReajusteValor = false, fSuportaNSUEstendido = false;
     bool fConfirmarAntesDosComprovantes = false;
+    bool fManterTransacao = false;
     int fTentativasPendentes = 3;
 
     TZIVoTEFDClassList fTEFList;

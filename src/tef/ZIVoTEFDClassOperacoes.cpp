@@ -561,11 +561,24 @@ void TZIVoTEFDClass::CancelarTransacoesPendentesClass()
                 }
                 std::unique_ptr<TZIVoTEFDResp> copia = CriarResposta(fTipo);
                 copia->Assign(*fResp);
+                fTEFD->SetManterTransacao(false);
                 if (fTEFD->OnAntesCancelarTransacao) {
                     try {
                         fTEFD->OnAntesCancelarTransacao(copia.get());
                     } catch (const std::exception&) {
                     }
+                }
+                // The card paid a document that stays: confirmed, and its backup (marked
+                // confirmed) kept for the document's sale.
+                if (fTEFD->ManterTransacao() && copia->Header() == QLatin1String("CRT") && arquivo != fArqResp) {
+                    fTEFD->SetManterTransacao(false);
+                    if (!copia->CNFEnviado()) {
+                        CNF(copia->Rede(), copia->NSU(), copia->Finalizacao(), copia->DocumentoVinculado());
+                        copia->SetCNFEnviado(true);
+                        copia->Conteudo().GravarArquivo(arquivo, true, true);
+                    }
+                    GravaLog(fName + QStringLiteral(" CancelarTransacoesPendentesClass: mantida ") + arquivo);
+                    break;
                 }
                 if (!fResp->CNFEnviado() || fResp->Header() == QLatin1String("CHQ")) {
                     NCN();

@@ -268,12 +268,14 @@ TPasso CartaoSemPapel()
                         p.botaoSimClick();
                         return p.result();
                     },
-                    "TFEfetuaPagamento")
-                    // The vouchers: no paper, not tried again; the coupon stays.
-                    .Mensagem(Dialogs::mrNo)
-                    .Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!")
-                    .Mensagem(Dialogs::mrOk, "Não foi possível cancelar o cupom fiscal: a venda permanece finalizada e "
-                                             "o cartão foi confirmado, sem os comprovantes.");
+                    "TFEfetuaPagamento");
+                // The vouchers: no paper, not tried again; the coupon stays. Resumed with its
+                // coupon closed, the sale is stored with the card the start-up confirmed.
+                if (!FCaixa || FCaixa->CupomFechadoNaRetomada != gVendaCabecalho.Id || gVendaCabecalho.Id <= 0)
+                    dialogos.Mensagem(Dialogs::mrNo)
+                        .Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!")
+                        .Mensagem(Dialogs::mrOk, "Não foi possível cancelar o cupom fiscal: a venda permanece "
+                                                 "finalizada e o cartão foi confirmado, sem os comprovantes.");
                 Gaveta(dialogos);
                 D.Tecla(Qt::Key_F7);
             },

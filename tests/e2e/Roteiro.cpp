@@ -7,6 +7,7 @@
 #include "Formatacao.h"
 #include "ParametrosConexao.h"
 #include "UDescontoAcrescimo.h"
+#include "UECF.h"
 #include "UEfetuaPagamento.h"
 #include "UEncerraMovimento.h"
 #include "UExcluiProdutoVenda.h"
@@ -529,8 +530,17 @@ void TDia::Liga()
     Tef();
     // Card transactions a stopped till left pending (their backups in the program's TEF
     // folder): the start-up undoes them with the manager and tells the operator.
-    if (!QDir(PastaPrograma() + "TEF").entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty())
-        dialogos.Mensagem(Dialogs::mrOk);
+    // A card of the open sale whose coupon the printer closed and, out of paper, will not
+    // cancel: the card is confirmed instead, and the sale is stored with it.
+    if (!QDir(PastaPrograma() + "TEF").entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty()) {
+        if (qEnvironmentVariableIsSet("PDV_QUEDA_SEM_PAPEL") && estado == estLivre &&
+            TVendaController::VendaAberta(QString()) && UECF::CupomDaVendaFechado())
+            dialogos.Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!")
+                .Mensagem(Dialogs::mrOk, "Não foi possível cancelar o cupom fiscal: a venda permanece finalizada e o "
+                                         "cartão foi confirmado, sem os comprovantes.");
+        else
+            dialogos.Mensagem(Dialogs::mrOk);
+    }
     const int movimentos = Inteiro("select count(*) from ECF_MOVIMENTO");
     const bool aberto = Inteiro("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO <> 'F'") > 0;
     if (movimentos > 0 && !aberto) {
