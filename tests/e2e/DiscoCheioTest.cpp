@@ -3,7 +3,11 @@
 // error is shown, nothing is reported as done, and the sale is stored once the space is
 // back.
 #include "FalhasTeste.h"
+#include "GerenciadorTEFFalso.h"
 #include "LimiteGravacao.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -14,15 +18,17 @@ const QString NaoGravou = QStringLiteral("O cupom foi fechado, mas não foi poss
 // Small files (the printer's state) still fit; the database's pages do not.
 constexpr rlim_t Espaco = 256 * 1024;
 
-// The payment of the whole sale in cash, with the disk full from the moment it is typed.
-std::function<int(QDialog&)> PagaComDiscoCheio(std::unique_ptr<TLimiteGravacao>& Limite)
+// The payment of the whole sale in cash (or Tipo), with the disk full from the moment it
+// is typed.
+std::function<int(QDialog&)> PagaComDiscoCheio(std::unique_ptr<TLimiteGravacao>& Limite,
+                                               const QString& Tipo = QStringLiteral("DINHEIRO"))
 {
-    return [&Limite](QDialog& f) {
+    return [&Limite, Tipo](QDialog& f) {
         auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
         p.FormShow();
         p.FormActivate();
         Limite = std::make_unique<TLimiteGravacao>(Espaco);
-        p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("DINHEIRO"));
+        p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText(Tipo));
         p.EditValorPago->setText("100,00");
         p.EditValorPagoExit();
         p.botaoSimClick();
@@ -81,6 +87,65 @@ TEST_P(DiscoCheio, DesistindoNadaEDadoPorConcluido)
     EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|A|1234"}));
     EXPECT_EQ(Itens(), QStringList({QString::number(venda) + "|1|1|N"}));
     EXPECT_TRUE(Pagamentos().isEmpty());
+}
+
+// A card paid the coupon, the full disk kept the sale from being stored, and the till
+// was started again with the printer refusing to cancel that coupon (no paper): the card
+// is confirmed instead of undone, and the resumed sale is stored with it, once.
+TEST_P(DiscoCheio, CartaoDoCupomQueAImpressoraNaoCancelaEConfirmado)
+{
+    QString cartao = "CARTAO";
+    ECF().ProgramaFormaPagamento(cartao, true);
+    const QString indice = ECF().AchaFPGDescricao("CARTAO", true, true, true)->Indice();
+    Executa("update ECF_TIPO_PAGAMENTO set TEF = 'S', TEF_TIPO_GP = '1', CODIGO = ? where ID = 3", {indice});
+    TGerenciadorTEFFalso gerenciador("C:\\TEF_DIAL\\req\\intpos.001", "C:\\TEF_DIAL\\resp\\intpos.sts",
+                                     "C:\\TEF_DIAL\\resp\\intpos.001");
+    gerenciador.Responde("CRT", TGerenciadorTEFFalso::acAprova,
+                         {"003-000 = 10000", "010-000 = REDECARD", "011-000 = 10", "012-000 = 111", "027-000 = FIN111",
+                          "028-000 = 1", "029-001 = COMPROVANTE 111"});
+    const QDir pastaTEF(PastaPrograma() + "TEF");
+    TFCaixa& caixa = Venda();
+    const int venda = gVendaCabecalho.Id;
+    std::unique_ptr<TLimiteGravacao> limite;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(PagaComDiscoCheio(limite, "CARTAO"), "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrNo, QString());
+        caixa.IniciaEncerramentoVenda();
+        limite.reset();
+    }
+    ASSERT_EQ(Vendas(), QStringList({QString::number(venda) + "|A|1234"}));
+    ASSERT_FALSE(pastaTEF.entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty());
+
+    Impressora.UltimoDocumento = docCF;
+    Impressora.RecusaCancelarFechado = true;
+    TFCaixa* retomado = nullptr;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!")
+            .Mensagem(Dialogs::mrOk, "Não foi possível cancelar o cupom fiscal: a venda permanece finalizada e o "
+                                     "cartão foi confirmado, sem os comprovantes.");
+        retomado = &Reinicia();
+    }
+    ASSERT_EQ(retomado->CupomFechadoNaRetomada, venda);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [](QDialog& f) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                Ativa(p);
+                EXPECT_TRUE(p.Fechada());
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        Gaveta(dialogos);
+        retomado->IniciaEncerramentoVenda();
+    }
+    EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|1234"}));
+    EXPECT_EQ(Linhas("select VALOR, ESTORNO, NSU, REDE from ECF_TOTAL_TIPO_PGTO"), QStringList({"100|N|111|REDECARD"}));
+    EXPECT_EQ(gerenciador.Cabecalhos().filter(QRegularExpression("^(CRT|CNF|NCN|CNC)$")), QStringList({"CRT", "CNF"}));
+    EXPECT_TRUE(pastaTEF.entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty());
+    EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|001234|7891000100103 x1|100.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, DiscoCheio, ::testing::Values(BancoDados::bdFirebird));

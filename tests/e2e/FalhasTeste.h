@@ -22,6 +22,8 @@ public:
     // What the printer answers as the kind of its last document (the virtual printer
     // itself keeps no such record: docNenhum).
     TZIVoECFTipoDocumento UltimoDocumento = docNenhum;
+    // A printer that refuses to cancel a coupon it closed (out of paper).
+    bool RecusaCancelarFechado = false;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -75,6 +77,8 @@ protected:
         void CancelaCupom(int NumCOOCancelar) override
         {
             Com("CancelaCupom", [&] {
+                if (FDono->RecusaCancelarFechado && TZIVoECFVirtualClass::Estado() == estLivre)
+                    throw EZIVoECFErro(QStringLiteral("Impressora sem papel"));
                 TZIVoECFVirtualClass::CancelaCupom(NumCOOCancelar);
                 return 0;
             });
