@@ -1,9 +1,11 @@
 #include "BancoDados.h"
 
+#include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "DriverFirebird.h"
 #include "Exception.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <QTextStream>
 
 #include <ibase.h>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -36,24 +39,52 @@ QString RaizFirebird()
     throw Exception(QStringLiteral("Instalação do Firebird não encontrada (defina PDV_FIREBIRD_ROOT)"));
 }
 
+// The engine's settings folder is shared by every process of the program folder (the
+// till, pdv-db, a second instance starting at the same moment): each file is replaced
+// whole by a rename and left alone when it already holds what it should, so a process
+// never reads a half-written file nor loses a link another one just removed.
+
+// Writes Dados to Arquivo unless it already holds them.
+void GravaSeMudou(const QString& Arquivo, const QByteArray& Dados)
+{
+    const QFileInfo info(Arquivo);
+    if (info.isSymLink()) {
+        // An old link to the system's file: never written through.
+        QFile::remove(Arquivo);
+    } else if (info.exists()) {
+        QFile atual(Arquivo);
+        if (atual.open(QIODevice::ReadOnly) && atual.readAll() == Dados)
+            return;
+    }
+    GravaArquivoInteiro(Arquivo, Dados);
+}
+
 void CopiaArquivo(const QString& De, const QString& Para)
 {
     // Reads through links: the copy must be a real file.
-    QFile::remove(Para);
     QFile origem(QFileInfo(De).canonicalFilePath());
     if (!origem.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Não foi possível ler %1").arg(De));
-    QByteArray dados = origem.readAll();
-    QFile destino(Para);
-    if (!destino.open(QIODevice::WriteOnly) || destino.write(dados) != dados.size())
-        throw Exception(QStringLiteral("Não foi possível gravar %1").arg(Para));
+    GravaSeMudou(Para, origem.readAll());
 }
 
 void Liga(const QString& Alvo, const QString& Link)
 {
-    if (QFileInfo(Link).isSymLink() || QFileInfo::exists(Link))
-        QFile::remove(Link);
-    if (!QFile::link(QFileInfo(Alvo).canonicalFilePath(), Link))
+    const QString alvo = QFileInfo(Alvo).canonicalFilePath();
+    const QFileInfo atual(Link);
+    if (atual.isSymLink() && atual.symLinkTarget() == alvo)
+        return;
+    // A new link under a name of this process, renamed over the old one.
+    const QString novo = Link + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(novo);
+    if (QFile::link(alvo, novo) && ::rename(QFile::encodeName(novo).constData(), QFile::encodeName(Link).constData()) == 0)
+        return;
+    QFile::remove(novo);
+    const QFileInfo agora(Link);
+    if (agora.isSymLink() && agora.symLinkTarget() == alvo)
+        return;  // made by another process meanwhile
+    QFile::remove(Link);
+    if (!QFile::link(alvo, Link) && !(QFileInfo(Link).isSymLink() && QFileInfo(Link).symLinkTarget() == alvo))
         throw Exception(QStringLiteral("Não foi possível criar o link %1").arg(Link));
 }
 
@@ -118,9 +149,7 @@ void PreparaFirebirdEmbarcado(const QString& Pasta)
         // default: too few to keep the product table's index and the pages of the
         // sale in memory, so every item read its pages again. 2,048 pages of 8 KB.
         conf += "DefaultDbCachePages = 2048\n";
-        QFile destino(pasta + "/firebird.conf");
-        if (!destino.open(QIODevice::WriteOnly) || destino.write(conf) != conf.size())
-            throw Exception(QStringLiteral("Não foi possível gravar %1/firebird.conf").arg(pasta));
+        GravaSeMudou(pasta + "/firebird.conf", conf);
     }
     CopiaArquivo(raiz + "/plugins.conf", pasta + "/plugins.conf");
     // Through links the character sets would be "not installed": real files.

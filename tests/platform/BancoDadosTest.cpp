@@ -4,9 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -86,6 +92,49 @@ TEST(FirebirdEmbarcado, SegundoProcessoLeBancoAberto)
     const QString saida = BancoTeste::Isql("compartilhado", "SELECT 'LIDO:' || VBANCO FROM VERSAO;");
     EXPECT_TRUE(saida.contains("LIDO:1.2.3.4")) << saida.toStdString();
     BancoTeste::Fecha("compartilhado");
+}
+
+// The engine's settings folder of one program folder, prepared by several processes
+// starting at the same moment (tills, pdv-db): each one finds it whole, with the
+// system's plugins and messages linked and the settings as real files.
+TEST(FirebirdEmbarcado, PastaDoMotorPreparadaPorVariosProcessosJuntos)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pasta = dir.path() + "/firebird";
+    for (int rodada = 0; rodada < 6; ++rodada) {
+        std::vector<std::unique_ptr<QProcess>> processos;
+        for (int i = 0; i < 8; ++i) {
+            processos.push_back(std::make_unique<QProcess>());
+            processos.back()->setProcessChannelMode(QProcess::MergedChannels);
+            processos.back()->start(QStringLiteral(PDV_INSTANCIA_AUXILIAR), {"firebird", pasta});
+        }
+        // Released together once all of them are up.
+        for (auto& p : processos) {
+            ASSERT_TRUE(p->waitForReadyRead(30000));
+            ASSERT_EQ(p->readLine().trimmed(), "espera");
+        }
+        for (auto& p : processos)
+            p->write("\n");
+        for (auto& p : processos)
+            p->waitForBytesWritten(1000);
+        for (auto& p : processos) {
+            ASSERT_TRUE(p->waitForFinished(30000));
+            EXPECT_EQ(p->exitCode(), 0) << "rodada " << rodada << ": " << p->readAll().toStdString();
+        }
+    }
+    for (const char* link : {"plugins", "firebird.msg"}) {
+        const QFileInfo f(pasta + "/" + link);
+        EXPECT_TRUE(f.isSymLink() && f.exists()) << link;
+    }
+    for (const char* arquivo : {"firebird.conf", "plugins.conf", "intl/fbintl.conf", "intl/libfbintl.so"}) {
+        const QFileInfo f(pasta + "/" + arquivo);
+        EXPECT_TRUE(f.isFile() && !f.isSymLink() && f.size() > 0) << arquivo;
+    }
+    QFile conf(pasta + "/firebird.conf");
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(conf.readAll().contains("ServerMode = SuperClassic\n"));
+    EXPECT_TRUE(QDir(pasta).entryList({"*.[0-9]*"}, QDir::AllEntries | QDir::System).isEmpty());
 }
 
 TEST(ScriptSql, DivideComandos)
