@@ -8,6 +8,8 @@
 #include "BancoDados.h"
 #include "InstanciaUnica.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,6 +17,8 @@
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "firebird") == 0) {
+        // The application object frees at its end what the engine's preparation registers.
+        QCoreApplication app(argc, argv);
         std::puts("espera");
         std::fflush(stdout);
         while (std::getchar() != '\n') {
