@@ -219,13 +219,13 @@ void JogaNoFilhoDaQueda(const QString& Pasta, const QString& Pontos, const QDate
 }
 
 void TesteJanelaDaQueda::GuardaJanela(const QString& Nome, const std::function<void()>& Prepara,
-                                      const QStringList& Arquivos)
+                                      const QStringList& Arquivos, bool Liga)
 {
     Origem = TesteAmbiente::PastaNova(Nome + "-origem");
     Prepara();
     if (HasFatalFailure())
         return;
-    {
+    if (Liga) {
         TDia dia(Virtual, Conexao);
         dia.Liga();
         delete FCaixa;

@@ -38,9 +38,11 @@ struct TRodadaDaQueda;
 class TesteJanelaDaQueda : public TesteQueda {
 protected:
     // The till of the window's start: Prepara runs on the fresh till, the movement is
-    // opened as the day opens it, then the databases and the program folder's files
-    // Arquivos (those that exist) are copied aside.
-    void GuardaJanela(const QString& Nome, const std::function<void()>& Prepara, const QStringList& Arquivos);
+    // opened as the day opens it (unless Liga is false: a window with no sale screen),
+    // then the databases and the program folder's files Arquivos (those that exist) are
+    // copied aside.
+    void GuardaJanela(const QString& Nome, const std::function<void()>& Prepara, const QStringList& Arquivos,
+                      bool Liga = true);
     // Kills a run at Ponto (Roda(Pasta, Alvo, Retomada) runs the child), starts the till
     // again to finish it, and has Confere check the folder with its local and back-office
     // databases open. A point past the end of the run is a whole run, about Total points.

@@ -491,33 +491,27 @@ TRodadaDaQueda RodaJanela(const QString& Pasta, TCenario Cenario, bool Emulador,
                              {"PDV_QUEDA_RETOMADA", Retomada ? "1" : "0"}});
 }
 
-class QuedaLote : public TesteQueda {
+class QuedaLote : public TesteJanelaDaQueda {
 protected:
     // The till of the window's start: the shop's day with its movement opened (the
     // integration needs no sale screen), the window's data, then the databases, the
     // printer's state and journals and PARAM.ini copied aside.
     void Guarda(TCenario Cenario, bool Emulador)
     {
-        Origem = TesteAmbiente::PastaNova("queda-lote-origem");
-        if (Emulador)
-            TDia::PreparaEmulador(Conexao, PastaPrograma());
-        PreparaJanela(Cenario, Conexao, ConexaoBalcao);
+        const QString pasta = PastaPrograma();
+        GuardaJanela(
+            "queda-lote",
+            [&] {
+                if (Emulador)
+                    TDia::PreparaEmulador(Conexao, pasta);
+                PreparaJanela(Cenario, Conexao, ConexaoBalcao);
+            },
+            // The printer's state under either name (the emulator's is made by Prepara).
+            {pasta + "ZIVoECF001.INI", pasta + "zivoecf001.ini", ArquivoPagamentosImpressora(pasta),
+             ArquivoPagamentosEmulador(pasta), ArquivoCancelamentosImpressora(pasta), pasta + "cupom.txt"},
+            Cenario != cnIntegracao);
         if (HasFatalFailure())
             return;
-        if (Cenario != cnIntegracao) {
-            TDia dia(Virtual, Conexao);
-            dia.Liga();
-            delete FCaixa;
-            FCaixa = nullptr;
-        }
-        GuardaBancos(Origem);
-        QDir().mkpath(Origem + "programa");
-        QDir().mkpath(Origem + "C/QuellvarPDV");
-        const QString pasta = PastaPrograma();
-        for (const QString& a : {ArquivoEstadoImpressora(pasta), ArquivoPagamentosImpressora(pasta),
-                                 ArquivoPagamentosEmulador(pasta), ArquivoCancelamentosImpressora(pasta), pasta + "cupom.txt"})
-            if (QFile::exists(a))
-                QFile::copy(a, Origem + "programa/" + QFileInfo(a).fileName());
         TesteAmbiente::EscreveArquivo(Origem + "C/QuellvarPDV/PARAM.ini",
                                       "[DADOS]\r\nNUMEROECF=1\r\n[CONFIGURA]\r\nLANCACAIXA=1\r\n");
     }
@@ -527,7 +521,7 @@ protected:
             TesteAmbiente::Apaga(PastaPrograma() + a);
         for (const QString& a : {ArquivoPagamentosEmulador(PastaPrograma()), ArquivoCancelamentosImpressora(PastaPrograma())})
             TesteAmbiente::Apaga(a);
-        TesteQueda::TearDown();
+        TesteJanelaDaQueda::TearDown();
     }
     // Kills a run at Ponto, starts the till again to finish it, and checks. A point past
     // the end of the run (Total about the window's count) is a whole run.
