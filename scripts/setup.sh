@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev zlib1g-dev libqrencode-dev libarchive-dev
   softhsm2 libp11-dev p11-kit p11-kit-modules
   libgtest-dev libgmock-dev
-  cups-client xvfb xauth xdotool zbar-tools zip python3 python3-stdnum python3-crcmod
+  cups-client xvfb xauth xdotool openbox x11-utils faketime zbar-tools zip python3 python3-stdnum python3-crcmod
 )
 
 missing=()

@@ -6,6 +6,8 @@
 #                                   program folder (bin) made by run.sh's first-run
 #                                   routine, with its options (--ramo 2 ...)
 #   inicia_display [WxH]           an Xvfb display of its own (DISPLAY), 1024x768 by default
+#   inicia_gerenciador             a window manager (openbox) on that display, as on a
+#                                   shop's desktop: windows get the keyboard as it decides
 #   inicia_programa <pdv> [VAR=value ...]  the program on that folder, with those extra
 #                                   variables; its log (from the start) in $log
 # and the waits and keys below. The program logs every message and screen it shows
@@ -70,6 +72,22 @@ inicia_display() {
   done
   [ -s "$base/display" ] || falha "Xvfb did not start"
   export DISPLAY=":$(head -n 1 "$base/display")"
+}
+
+# inicia_gerenciador: openbox on the display of inicia_display, ended with the script.
+# Returns once it manages the screen (it owns the root window's selection).
+inicia_gerenciador() {
+  local i
+  command -v openbox >/dev/null || falha "openbox is missing (scripts/setup.sh installs it)"
+  mkdir -p "$base/openbox"
+  env XDG_CONFIG_HOME="$base/openbox" XDG_CACHE_HOME="$base/openbox" openbox --sm-disable \
+    >"$base/openbox.log" 2>&1 &
+  outros_pids="$outros_pids $!"
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    sleep 0.1
+  done
+  falha "openbox did not start"
 }
 
 inicia_programa() {
