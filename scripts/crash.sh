@@ -34,12 +34,14 @@ done
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
 for i in 0 1 2; do casos+=("Firebird/QuedaNFCe.*/$i"); done
 # The Z's batches (fuelings and the loss, pre-sales issued and cancelled, on both
-# printers), a fueling sold from its screen (both printers), and the copies into the back
-# office.
+# printers) and a fueling sold from its screen (both printers).
 for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador PreVendasNaReducaoZ PreVendasNaReducaoZEmulador \
-         AbastecimentoNaVenda AbastecimentoNaVendaEmulador IntegracaoDasVendas; do
+         AbastecimentoNaVenda AbastecimentoNaVendaEmulador; do
   for i in 0 1 2; do casos+=("Firebird/QuedaLote.$t/$i"); done
 done
+# The copies into the back office (sales, receivables, cash receipts, a cancelled
+# coupon, a Z summary, the Z's stock lowering).
+for i in 0 1 2; do casos+=("Firebird/QuedaIntegracao.*/$i"); done
 # The sale screen's loads and payment windows: a restaurant account sold by the timer, a
 # pre-sale and a DAV with a cancelled item, vitem.txt, a coupon closed before its sale was
 # stored (virtual printer and emulator), the cash receipts, a card without its vouchers.

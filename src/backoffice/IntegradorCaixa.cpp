@@ -39,13 +39,16 @@ struct TMovimentoCaixa {
     QVariant Data, Valor;
     int IdOperador = 0;
     QString Login;
+    QVariant Coo;
+    QString Serie;
+    QString Abertura;  // the movement's opening, "yyyy-MM-dd hh:mm:ss"; empty without it
 };
 
 }  // namespace
 
 void TPassosIntegrador::PegaNomeComputador(QString& Nome) { Nome = Biblioteca::NomeComputador(); }
 
-void TPassosIntegrador::IntegraCaixa(const QString& Tabela, const QString& ColunaData, const QString& Tipo,
+void TPassosIntegrador::IntegraCaixa(const QString& Tabela, const QString& ColunaData, char Etapa, const QString& Tipo,
                                      const QString& Descricao, const QString& Texto)
 {
     if (FParam.LancaCaixa() != QLatin1String("1"))
@@ -60,7 +63,8 @@ void TPassosIntegrador::IntegraCaixa(const QString& Tabela, const QString& Colun
     {
         QSqlQuery q(FLocal);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        Executa(q, QStringLiteral("select s.ID, s.%1, s.VALOR, o.ID, o.LOGIN from %2 s "
+        Executa(q, QStringLiteral("select s.ID, s.%1, s.VALOR, o.ID, o.LOGIN, s.COO, s.SERIE_ECF, m.DATA_ABERTURA, "
+                                  "m.HORA_ABERTURA from %2 s "
                                   "left join ECF_MOVIMENTO m on m.ID = s.ID_ECF_MOVIMENTO "
                                   "left join ECF_OPERADOR o on o.ID = m.ID_ECF_OPERADOR "
                                   "where s.INTEGRA = 0 order by s.ID")
@@ -73,18 +77,30 @@ void TPassosIntegrador::IntegraCaixa(const QString& Tabela, const QString& Colun
             // A movement or operator that cannot be found books the till itself.
             l.IdOperador = q.value(3).isNull() ? 0 : q.value(3).toInt();
             l.Login = q.value(3).isNull() ? QStringLiteral("CAIXA") : q.value(4).toString();
+            l.Coo = q.value(5);
+            l.Serie = q.value(6).toString().trimmed();
+            if (!q.value(7).isNull())
+                l.Abertura = q.value(7).toDate().toString(Qt::ISODate) + u' ' + q.value(8).toString().trimmed();
             linhas << l;
         }
     }
+    // A receipt is keyed by its COO; one stored without it (the opening fund, stored
+    // before its receipt is printed) by its ID within its movement.
+    const bool marcas = !linhas.isEmpty() && CopiaParaRetaguarda::TemMarcas(FBalcao);
     int contador = 0;
     for (const TMovimentoCaixa& l : linhas) {
-        QSqlQuery b(FBalcao);
-        Executa(b,
-                QStringLiteral("insert into TBCAIXA (DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, "
-                               "COMPUTADOR, FECHADO, VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO, IDS) "
-                               "values (?, ?, ?, ?, 1, 'DINHEIRO', ?, ?, 'N', ?, ?, ?, 0, 0, ?)"),
-                {l.Data, Agora().toString(QStringLiteral("hh:mm:ss")), Tipo, Descricao, numeroECF, computador,
-                 ConsultaBanco::Moeda(l.Valor).ToString(), l.IdOperador, l.Login, l.Id});
+        const CopiaParaRetaguarda::TDocumento documento{
+            numeroECF, l.Serie, Etapa, CopiaParaRetaguarda::ChaveNumerada(l.Coo, l.Id, l.Abertura), l.Coo, l.Id};
+        CopiaParaRetaguarda::UmaVez(FBalcao, marcas, documento, [&] {
+            QSqlQuery b(FBalcao);
+            Executa(b,
+                    QStringLiteral("insert into TBCAIXA (DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, "
+                                   "COMPUTADOR, FECHADO, VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO, IDS) "
+                                   "values (?, ?, ?, ?, 1, 'DINHEIRO', ?, ?, 'N', ?, ?, ?, 0, 0, ?)"),
+                    {l.Data, Agora().toString(QStringLiteral("hh:mm:ss")), Tipo, Descricao, numeroECF, computador,
+                     ConsultaBanco::Moeda(l.Valor).ToString(), l.IdOperador, l.Login, l.Id});
+            return true;
+        });
         QSqlQuery q(FLocal);
         Executa(q, QStringLiteral("update %1 set INTEGRA = 1 where ID = ?").arg(Tabela), {l.Id});
         Progresso(Texto, ++contador);
@@ -93,14 +109,14 @@ void TPassosIntegrador::IntegraCaixa(const QString& Tabela, const QString& Colun
 
 void TPassosIntegrador::IntegraSangrias()
 {
-    IntegraCaixa(QStringLiteral("ECF_SANGRIA"), QStringLiteral("DATA_SANGRIA"), QStringLiteral("R"),
-                 QStringLiteral("SANGRIA"), QStringLiteral("Integrando Registros / Sangrias...- "));
+    IntegraCaixa(QStringLiteral("ECF_SANGRIA"), QStringLiteral("DATA_SANGRIA"), CopiaParaRetaguarda::Sangria,
+                 QStringLiteral("R"), QStringLiteral("SANGRIA"), QStringLiteral("Integrando Registros / Sangrias...- "));
 }
 
 void TPassosIntegrador::IntegraSuprimentos()
 {
-    IntegraCaixa(QStringLiteral("ECF_SUPRIMENTO"), QStringLiteral("DATA_SUPRIMENTO"), QStringLiteral("A"),
-                 QStringLiteral("SUPRIMENTO"), QStringLiteral("Integrando Registros / Suprimentos...- "));
+    IntegraCaixa(QStringLiteral("ECF_SUPRIMENTO"), QStringLiteral("DATA_SUPRIMENTO"), CopiaParaRetaguarda::Suprimento,
+                 QStringLiteral("A"), QStringLiteral("SUPRIMENTO"), QStringLiteral("Integrando Registros / Suprimentos...- "));
 }
 
 void TPassosIntegrador::IntegraReducoesZ()
@@ -116,6 +132,7 @@ void TPassosIntegrador::IntegraReducoesZ()
         while (q.next())
             resumos << q.value(0).toInt();
     }
+    const bool marcas = !resumos.isEmpty() && CopiaParaRetaguarda::TemMarcas(FBalcao);
     for (int id : resumos) {
         QSqlQuery m(FLocal);
         m.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -126,26 +143,30 @@ void TPassosIntegrador::IntegraReducoesZ()
         if (!m.next())
             continue;
         const QVariant data = m.value(0);
-
-        QSqlQuery existe(FBalcao);
-        Executa(existe, QStringLiteral("select count(*) from MESTRE where MES_DATA = ? and MES_NUMEROECF = ?"),
-                {data, numeroECF});
-        if (!(existe.next() && existe.value(0).toInt() > 0)) {
-            QList<QVariantList> totais;
-            {
-                QSqlQuery a(FLocal);
-                a.setNumericalPrecisionPolicy(QSql::HighPrecision);
-                Executa(a,
-                        QStringLiteral("select ID, SITUACAO_TRIBUTARIA, VALOR from SINTEGRA_60A "
-                                       "where ID_SINTEGRA_60M = ? order by ID"),
-                        {id});
-                while (a.next())
-                    if (ConsultaBanco::Numero(a.value(2)) > 0)
-                        totais << QVariantList{a.value(0), a.value(1), a.value(2)};
-            }
-            // The summary and its totals reach the back office together or not at all.
-            ConsultaBanco::TTransacao transacao(FBalcao);
+        QList<QVariantList> totais;
+        {
+            QSqlQuery a(FLocal);
+            a.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            Executa(a,
+                    QStringLiteral("select ID, SITUACAO_TRIBUTARIA, VALOR from SINTEGRA_60A "
+                                   "where ID_SINTEGRA_60M = ? order by ID"),
+                    {id});
+            while (a.next())
+                if (ConsultaBanco::Numero(a.value(2)) > 0)
+                    totais << QVariantList{a.value(0), a.value(1), a.value(2)};
+        }
+        // The summary and its totals reach the back office together or not at all, once
+        // (a summary is keyed by its printer's CRZ); one of a date the back office holds
+        // for this terminal is not copied.
+        const CopiaParaRetaguarda::TDocumento documento{
+            numeroECF, m.value(1).toString().trimmed(), CopiaParaRetaguarda::ReducaoZ,
+            CopiaParaRetaguarda::ChaveNumerada(m.value(4), id, data.toDate().toString(Qt::ISODate)), m.value(3), id};
+        CopiaParaRetaguarda::UmaVez(FBalcao, marcas, documento, [&] {
             QSqlQuery b(FBalcao);
+            Executa(b, QStringLiteral("select count(*) from MESTRE where MES_DATA = ? and MES_NUMEROECF = ?"),
+                    {data, numeroECF});
+            if (b.next() && b.value(0).toInt() > 0)
+                return true;
             Executa(b,
                     QStringLiteral("insert into MESTRE (CONTROLE, MES_DATA, MES_NUMEROECF, MES_NUMEROSERIE, "
                                    "MES_MODELODOC, MES_COOINICIAL, MES_COOFINAL, MES_CRZ, MES_COO, MES_CRO, "
@@ -160,8 +181,8 @@ void TPassosIntegrador::IntegraReducoesZ()
                         {t[0], id, data, numeroECF, TextoDecimal(t[2]).remove(u'.'), CodigoSituacao(t[1].toString())});
                 Progresso(texto, ++contador);
             }
-            transacao.Confirma();
-        }
+            return true;
+        });
         QSqlQuery q(FLocal);
         Executa(q, QStringLiteral("update SINTEGRA_60M set INTEGRA = 1 where ID = ?"), {id});
     }

@@ -56,50 +56,72 @@ struct TItem {
 
 }  // namespace
 
-namespace CopiaDaVenda {
+namespace CopiaParaRetaguarda {
+
+QString ChaveNumerada(const QVariant& Numero, int IdLocal, const QString& Complemento)
+{
+    bool ok = false;
+    const qlonglong numero = Numero.isNull() ? 0 : Numero.toLongLong(&ok);
+    if (ok && numero > 0)
+        return QString::number(numero);
+    QString chave = QStringLiteral("ID %1").arg(IdLocal);
+    if (!Complemento.isEmpty())
+        chave += u' ' + Complemento;
+    return chave;
+}
 
 bool TemMarcas(QSqlDatabase Balcao)
 {
     QSqlQuery q(Balcao);
-    if (q.exec(QStringLiteral("select ID_VENDA from INTEGRACAO_VENDA_PDV where 1 = 0")))
+    if (q.exec(QStringLiteral("select DOCUMENTO from INTEGRACAO_DOCUMENTO_PDV where 1 = 0")))
         return true;
-    qWarning().noquote() << "Retaguarda sem a tabela INTEGRACAO_VENDA_PDV: cópias das vendas sem marca";
+    qWarning().noquote() << "Retaguarda sem a tabela INTEGRACAO_DOCUMENTO_PDV: cópias do PDV sem marca";
     return false;
 }
 
-bool Feita(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa)
+bool Feita(QSqlDatabase Balcao, const TDocumento& Documento)
 {
-    if (!TemMarcas(Balcao))
-        return false;
     QSqlQuery q(Balcao);
     Executa(q,
-            QStringLiteral("select count(*) from INTEGRACAO_VENDA_PDV where TERMINAL = ? and SERIE_ECF = ? and "
-                           "ID_VENDA = ? and ETAPA = ?"),
-            {Terminal, Texto(Serie), IdVenda, QString(QLatin1Char(Etapa))});
+            QStringLiteral("select count(*) from INTEGRACAO_DOCUMENTO_PDV where TERMINAL = ? and SERIE_ECF = ? and "
+                           "ETAPA = ? and DOCUMENTO = ?"),
+            {Documento.Terminal, Texto(Documento.Serie), QString(QLatin1Char(Documento.Etapa)), Documento.Chave});
     return q.next() && q.value(0).toInt() > 0;
 }
 
-void Marca(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa,
-           const QVariant& Coo)
+void Marca(QSqlDatabase Balcao, const TDocumento& Documento)
 {
-    if (!TemMarcas(Balcao))
-        return;
     QSqlQuery q(Balcao);
     Executa(q,
-            QStringLiteral("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO, DATA_INTEGRACAO) "
-                           "values (?, ?, ?, ?, ?, ?)"),
-            {Terminal, Texto(Serie), IdVenda, QString(QLatin1Char(Etapa)), Coo, Agora()});
+            QStringLiteral("insert into INTEGRACAO_DOCUMENTO_PDV (TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO, COO, ID_LOCAL, "
+                           "DATA_INTEGRACAO) values (?, ?, ?, ?, ?, ?, ?)"),
+            {Documento.Terminal, Texto(Documento.Serie), QString(QLatin1Char(Documento.Etapa)), Documento.Chave,
+             Documento.Coo.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(Documento.Coo.toInt()),
+             Documento.IdLocal, Agora()});
 }
 
-}  // namespace CopiaDaVenda
+bool UmaVez(QSqlDatabase Balcao, bool Marcas, const TDocumento& Documento, const std::function<bool()>& Copia)
+{
+    ConsultaBanco::TTransacao transacao(Balcao);
+    if (!Marcas || !Feita(Balcao, Documento)) {
+        if (!Copia())
+            return false;
+        if (Marcas)
+            Marca(Balcao, Documento);
+    }
+    transacao.Confirma();
+    return true;
+}
 
-bool TPassosIntegrador::VendaJaIntegrada(int IdItem, const QString& Serie)
+}  // namespace CopiaParaRetaguarda
+
+bool TPassosIntegrador::VendaJaIntegrada(int IdItem, const QVariant& Coo, const QString& Serie)
 {
     QSqlQuery q(FBalcao);
     Executa(q,
-            QStringLiteral("select count(*) from TBITENSVENDA where IDPDV = ? and NUMEROECF = ? and "
+            QStringLiteral("select count(*) from TBITENSVENDA where IDPDV = ? and NUMEROCUPOM = ? and NUMEROECF = ? and "
                            "coalesce(NSERIE, '') = ? and IDPDV > 0"),
-            {IdItem, FParam.NumeroECF(), Texto(Serie)});
+            {IdItem, Coo, FParam.NumeroECF(), Texto(Serie)});
     return q.next() && q.value(0).toInt() > 0;
 }
 
@@ -116,6 +138,7 @@ void TPassosIntegrador::IntegraVendas()
         while (q.next())
             vendas << q.value(0).toInt();
     }
+    const bool marcas = !vendas.isEmpty() && CopiaParaRetaguarda::TemMarcas(FBalcao);
     for (int idVenda : vendas) {
         // ---- what the till holds of the sale
         QSqlQuery q(FLocal);
@@ -177,9 +200,10 @@ void TPassosIntegrador::IntegraVendas()
 
         // ---- the back office's copy, all or nothing, once: with its mark, which a copy
         // committed before a stop leaves for the run that finds the sale unmarked here.
-        ConsultaBanco::TTransacao transacao(FBalcao);
-        QSqlQuery b(FBalcao);
-        if (!CopiaDaVenda::Feita(FBalcao, numeroECF, serie, idVenda, CopiaDaVenda::Integracao)) {
+        const CopiaParaRetaguarda::TDocumento documento{numeroECF, serie, CopiaParaRetaguarda::Venda,
+                                                         CopiaParaRetaguarda::ChaveNumerada(coo, idVenda), coo, idVenda};
+        CopiaParaRetaguarda::UmaVez(FBalcao, marcas, documento, [&] {
+            QSqlQuery b(FBalcao);
             Executa(b, QStringLiteral("update TBPREVENDA set COO = ? where NPREVENDA = ?"), {coo, idPreVenda});
             QVariant tipoPagamento = 1;
             for (const TPagamento& p : pagamentos) {
@@ -204,7 +228,7 @@ void TPassosIntegrador::IntegraVendas()
                 const Currency valorIcms = base * qint64(taxa) / qint64(100);
                 TConsultaProduto produto;
                 ConsultaProduto(i.Gtin, produto, FBalcao);
-                if (!VendaJaIntegrada(i.Id, i.Serie.trimmed())) {
+                if (!VendaJaIntegrada(i.Id, i.Coo, i.Serie.trimmed())) {
                     Executa(b,
                             QStringLiteral("insert into TBITENSVENDA (PEDIDO, NUMEROCUPOM, ALIQUOTA, NUMEROECF, DATAREG, "
                                            "CODCLI, CODIGO, QUANTIDADE, DESCONTO, VENDEDOR, HORAVENDA, VALOR, VALORTOTAL, "
@@ -223,9 +247,8 @@ void TPassosIntegrador::IntegraVendas()
                 }
                 Progresso(texto, ++contador);
             }
-            CopiaDaVenda::Marca(FBalcao, numeroECF, serie, idVenda, CopiaDaVenda::Integracao, coo);
-        }
-        transacao.Confirma();
+            return true;
+        });
 
         QSqlQuery m(FLocal);
         Executa(m, QStringLiteral("update ECF_VENDA_CABECALHO set INTEGRADOR = 'S' where ID = ?"), {idVenda});
@@ -255,23 +278,39 @@ void TPassosIntegrador::IntegraContasReceber()
         while (q.next())
             contas << TConta{q.value(0).toInt(), q.value(1), q.value(3), q.value(4), Moeda(q.value(2))};
     }
+    const bool marcas = !contas.isEmpty() && CopiaParaRetaguarda::TemMarcas(FBalcao);
     for (const TConta& c : contas) {
         QSqlQuery q(FLocal);
-        Executa(q, QStringLiteral("select COO, ID_CLIENTE from ECF_VENDA_CABECALHO where ID = ?"), {c.IdVenda});
+        Executa(q, QStringLiteral("select COO, ID_CLIENTE, SERIE_ECF from ECF_VENDA_CABECALHO where ID = ?"), {c.IdVenda});
         int coo = 0;
         QVariant cliente = 1;
+        QString serie;
         if (q.next()) {
             coo = q.value(0).toInt();
             cliente = OuPadrao(q.value(1), 1);
+            serie = q.value(2).toString().trimmed();
+        }
+        // A receivable is its coupon's first, second ... (the sale's receivables are
+        // only ever added to).
+        QString chave = CopiaParaRetaguarda::ChaveNumerada(QVariant(), c.Id);
+        if (coo > 0) {
+            Executa(q, QStringLiteral("select count(*) from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ? and ID <= ?"),
+                    {c.IdVenda, c.Id});
+            chave = QStringLiteral("%1/%2").arg(coo).arg(q.next() ? q.value(0).toInt() : 0);
         }
         const QString textoCoo = QString::number(coo);
-        QSqlQuery b(FBalcao);
-        Executa(b,
-                QStringLiteral("insert into TBCONTASRECEBER (PEDIDO, DOCUMENTO, CODCLIENTE, VALOR, DATAMOVIMENTO, "
-                               "STATUS, VENCIMENTO, EMPRESA, OBSERVACOES, TIPO, NOTA, FILIAL, COO, NECF) "
-                               "values (?, ?, ?, ?, ?, 'EM ABERTO', ?, '1', '', '2', ?, '1', ?, ?)"),
-                {textoCoo, QStringLiteral("CP") + textoCoo, cliente, c.Valor.ToString(), c.Data, c.Vencimento, textoCoo,
-                 coo, numeroECF});
+        const CopiaParaRetaguarda::TDocumento documento{numeroECF, serie, CopiaParaRetaguarda::ContaReceber, chave,
+                                                         coo, c.Id};
+        CopiaParaRetaguarda::UmaVez(FBalcao, marcas, documento, [&] {
+            QSqlQuery b(FBalcao);
+            Executa(b,
+                    QStringLiteral("insert into TBCONTASRECEBER (PEDIDO, DOCUMENTO, CODCLIENTE, VALOR, DATAMOVIMENTO, "
+                                   "STATUS, VENCIMENTO, EMPRESA, OBSERVACOES, TIPO, NOTA, FILIAL, COO, NECF) "
+                                   "values (?, ?, ?, ?, ?, 'EM ABERTO', ?, '1', '', '2', ?, '1', ?, ?)"),
+                    {textoCoo, QStringLiteral("CP") + textoCoo, cliente, c.Valor.ToString(), c.Data, c.Vencimento,
+                     textoCoo, coo, numeroECF});
+            return true;
+        });
         Executa(q, QStringLiteral("update CONTAS_PAGAR_RECEBER set INTEGRA = 1 where ID = ?"), {c.Id});
         Progresso(texto, ++contador);
     }
@@ -289,24 +328,35 @@ void TPassosIntegrador::IntegraVendasCanceladas()
         while (q.next())
             cancelados << qMakePair(q.value(0).toInt(), q.value(1));
     }
+    const bool marcas = !cancelados.isEmpty() && CopiaParaRetaguarda::TemMarcas(FBalcao);
     for (const auto& [id, coo] : cancelados) {
-        ConsultaBanco::TTransacao transacao(FBalcao);
-        QList<QPair<QString, QString>> itens;
-        QSqlQuery b(FBalcao);
-        b.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        Executa(b, QStringLiteral("select CODIGO, QUANTIDADE from TBITENSVENDA where NUMEROCUPOM = ? and NUMEROECF = ?"),
-                {coo, numeroECF});
-        while (b.next())
-            itens << qMakePair(b.value(0).toString(), Moeda(b.value(1)).ToString());
-        for (const auto& [codigo, quantidade] : itens) {
-            QString resultado;
-            AtualizaEstoqueRetaguarda(QStringLiteral("0"), codigo, quantidade, QStringLiteral("2"), QString(), resultado);
-            MarcaProdutoAlterado(codigo);
-        }
-        Executa(b, QStringLiteral("delete from TBITENSVENDA where NUMEROCUPOM = ? and NUMEROECF = ?"), {coo, numeroECF});
-        Executa(b, QStringLiteral("delete from TBCONTASRECEBER where COO = ? and NECF = ?"), {coo, numeroECF});
-        transacao.Confirma();
+        // The printer of the cancelled coupon: that of the till's last sale of that COO.
         QSqlQuery q(FLocal);
+        Executa(q, QStringLiteral("select SERIE_ECF from ECF_VENDA_CABECALHO where COO = ? order by ID desc"), {coo});
+        const QString serie = q.next() ? q.value(0).toString().trimmed() : QString();
+        q.finish();
+        const CopiaParaRetaguarda::TDocumento documento{numeroECF, serie, CopiaParaRetaguarda::Cancelamento,
+                                                         CopiaParaRetaguarda::ChaveNumerada(coo, id), coo, id};
+        CopiaParaRetaguarda::UmaVez(FBalcao, marcas, documento, [&] {
+            QList<QPair<QString, QString>> itens;
+            QSqlQuery b(FBalcao);
+            b.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            Executa(b,
+                    QStringLiteral("select CODIGO, QUANTIDADE from TBITENSVENDA where NUMEROCUPOM = ? and NUMEROECF = ?"),
+                    {coo, numeroECF});
+            while (b.next())
+                itens << qMakePair(b.value(0).toString(), Moeda(b.value(1)).ToString());
+            for (const auto& [codigo, quantidade] : itens) {
+                QString resultado;
+                AtualizaEstoqueRetaguarda(QStringLiteral("0"), codigo, quantidade, QStringLiteral("2"), QString(),
+                                          resultado);
+                MarcaProdutoAlterado(codigo);
+            }
+            Executa(b, QStringLiteral("delete from TBITENSVENDA where NUMEROCUPOM = ? and NUMEROECF = ?"),
+                    {coo, numeroECF});
+            Executa(b, QStringLiteral("delete from TBCONTASRECEBER where COO = ? and NECF = ?"), {coo, numeroECF});
+            return true;
+        });
         Executa(q, QStringLiteral("update CANCELADOS set ENVIADO = 'S' where ID = ?"), {id});
         Progresso(texto, ++contador);
     }

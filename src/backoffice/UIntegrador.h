@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QThread>
+#include <QVariant>
 #include <functional>
 
 class QObject;
@@ -28,22 +29,51 @@ private:
     QString FArquivo;
 };
 
-// The marks of the tills' sales copied into the back office (INTEGRACAO_VENDA_PDV): one
-// per till (its terminal number and printer serial), sale and kind of copy, written in
-// the transaction of the copy itself, so that a copy made once is never made again, also
-// when the till stopped before it marked the sale copied in its own database.
-namespace CopiaDaVenda {
+// The marks of the tills' documents copied into the back office
+// (INTEGRACAO_DOCUMENTO_PDV): one per till (its terminal number and printer serial), kind
+// of copy and document, written in the transaction of the copy itself, so that a copy made
+// once is never made again, also when the till stopped before it marked the document
+// copied in its own database or when the till's database was replaced by an older copy.
+// A document is keyed by its printer's numbers (a sale by its COO), never by the till's
+// row IDs alone, which a restored or new database gives again to other documents.
+namespace CopiaParaRetaguarda {
 // The kinds of copy: the sale integrated (cash book, payments, items and stock), the
-// Redução Z's stock lowering of its items.
-inline constexpr char Integracao = 'V';
+// Redução Z's stock lowering of its items, a receivable, a withdrawal, a top-up, a
+// cancelled coupon taken out, a Redução Z summary.
+inline constexpr char Venda = 'V';
 inline constexpr char Estoque = 'E';
-// A back office older than the marks (without the table) copies as before, unmarked,
-// with a warning logged.
+inline constexpr char ContaReceber = 'R';
+inline constexpr char Sangria = 'S';
+inline constexpr char Suprimento = 'U';
+inline constexpr char Cancelamento = 'C';
+inline constexpr char ReducaoZ = 'Z';
+
+struct TDocumento {
+    QString Terminal;  // PARAM.ini [DADOS] NUMEROECF
+    QString Serie;     // the printer's serial; empty when unknown
+    char Etapa = Venda;
+    QString Chave;     // the document's key on that printer (see the helpers below)
+    QVariant Coo;      // for whoever reads the marks
+    int IdLocal = 0;   // the row's ID in the till's database at the copy, likewise
+};
+
+// The key of a document numbered by the printer (a coupon, a receipt: its COO, a
+// summary: its CRZ); a document without that number (0 or NULL) is keyed by the till's
+// row ID and Complemento, the best the till knows of it.
+QString ChaveNumerada(const QVariant& Numero, int IdLocal, const QString& Complemento = QString());
+
+// Whether the back office keeps the marks. A back office older than the marks (without
+// the table) copies as before, unmarked, with a warning logged.
 bool TemMarcas(QSqlDatabase Balcao);
-bool Feita(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa);
-void Marca(QSqlDatabase Balcao, const QString& Terminal, const QString& Serie, int IdVenda, char Etapa,
-           const QVariant& Coo);
-}  // namespace CopiaDaVenda
+bool Feita(QSqlDatabase Balcao, const TDocumento& Documento);
+void Marca(QSqlDatabase Balcao, const TDocumento& Documento);
+
+// Copia in one back-office transaction with the document's mark (Marcas: TemMarcas),
+// unless the mark shows it copied already. Copia answers false to leave the document for
+// a later run: nothing of it is kept. True when the document is in the back office (copied
+// now or before). Raises when a statement or the commit fails (nothing kept).
+bool UmaVez(QSqlDatabase Balcao, bool Marcas, const TDocumento& Documento, const std::function<bool()>& Copia);
+}  // namespace CopiaParaRetaguarda
 
 // The steps of one integration run, on the run's two connections (local and back
 // office, opened by the caller on the thread that runs the steps). Progresso receives
@@ -84,10 +114,11 @@ public:
     // ("E", "M", "C") with their items.
     void ExcluiPreVendasAntigas();
 
-    // True when TBITENSVENDA holds this terminal's row of the till item IdItem sold on
-    // the printer of serial Serie (a till of the same number with another printer is
-    // another till).
-    bool VendaJaIntegrada(int IdItem, const QString& Serie);
+    // True when TBITENSVENDA holds this terminal's row of the till item IdItem of coupon
+    // Coo sold on the printer of serial Serie (a till of the same number with another
+    // printer is another till; an item of another coupon that a restored database gave
+    // the same ID is another item).
+    bool VendaJaIntegrada(int IdItem, const QVariant& Coo, const QString& Serie);
     // Moves back-office stock of product Codigo by Quantidade (a number as text):
     // Tipo "0" adds, "1" subtracts; Campo "1" MEDIO, "2" ESTOQUE, "3" both; IdGrade a
     // TBGRADE ID or empty; recipe components move with it. Each column moves in one
@@ -110,7 +141,7 @@ public:
 private:
     void Progresso(const QString& Texto, int Contador);
     bool BalcaoMySQL() const;
-    void IntegraCaixa(const QString& Tabela, const QString& ColunaData, const QString& Tipo,
+    void IntegraCaixa(const QString& Tabela, const QString& ColunaData, char Etapa, const QString& Tipo,
                       const QString& Descricao, const QString& Texto);
     QSqlDatabase FLocal;
     QSqlDatabase FBalcao;

@@ -44,7 +44,8 @@ struct TMovimentoVO {
 };
 
 // A top-up of the movement (ECF_SUPRIMENTO); DataSuprimento "yyyy-mm-dd".
-// Sincronizado is not stored.
+// Sincronizado is not stored. COO and SerieECF: its receipt's (0 and empty: none, stored
+// as NULL).
 struct TSuprimentoVO {
     int Id = 0;
     int IdMovimento = 0;
@@ -52,9 +53,12 @@ struct TSuprimentoVO {
     Currency Valor;
     QString Sincronizado;
     QString Descricao;
+    int COO = 0;
+    QString SerieECF;
 };
 
-// A withdrawal of the movement (ECF_SANGRIA); DataSangria "yyyy-mm-dd".
+// A withdrawal of the movement (ECF_SANGRIA); DataSangria "yyyy-mm-dd"; COO and
+// SerieECF as in TSuprimentoVO.
 struct TSangriaVO {
     int Id = 0;
     int IdMovimento = 0;
@@ -62,6 +66,8 @@ struct TSangriaVO {
     Currency Valor;
     QString Sincronizado;
     QString Descricao;
+    int COO = 0;
+    QString SerieECF;
 };
 
 // An amount declared at closing for one payment type (ECF_FECHAMENTO); TipoPagamento

@@ -21,6 +21,13 @@ Q_LOGGING_CATEGORY(lcMovimento, "pdv.movimento")
 
 enum TCondicao { cAberto, cFechadoId, cIdSituacao, cId };
 
+// A receipt's COO and serial to bind: 0 and empty as NULL.
+QVariant NumeroOuNulo(int Numero) { return Numero > 0 ? QVariant(Numero) : QVariant(QMetaType(QMetaType::Int)); }
+QVariant TextoOuNulo(const QString& Texto)
+{
+    return Texto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Texto);
+}
+
 // The movement of the condition, with its stored totals; Id 0 when none qualifies.
 TMovimentoVO LeMovimento(TCondicao Condicao, int Id = 0, const QString& Situacao = QString())
 {
@@ -238,10 +245,10 @@ bool TMovimentoController::Suprimento(TSuprimentoVO& Suprimento)
     try {
         Suprimento.Id = ConsultaBanco::InsereComId(
             ConsultaBanco::Local(),
-                QStringLiteral("insert into ECF_SUPRIMENTO (ID_ECF_MOVIMENTO, DATA_SUPRIMENTO, VALOR, DESCRICAO) "
-                               "values (?, ?, ?, ?)"),
+                QStringLiteral("insert into ECF_SUPRIMENTO (ID_ECF_MOVIMENTO, DATA_SUPRIMENTO, VALOR, DESCRICAO, COO, "
+                               "SERIE_ECF) values (?, ?, ?, ?, ?, ?)"),
                 {Suprimento.IdMovimento, LinhaIntegracao::Data(Suprimento.DataSuprimento), Suprimento.Valor.ToString(),
-                 Suprimento.Descricao});
+                 Suprimento.Descricao, NumeroOuNulo(Suprimento.COO), TextoOuNulo(Suprimento.SerieECF)});
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcMovimento) << "Suprimento:" << e.what();
@@ -254,9 +261,10 @@ bool TMovimentoController::Sangria(TSangriaVO& Sangria)
     try {
         Sangria.Id = ConsultaBanco::InsereComId(
             ConsultaBanco::Local(),
-                QStringLiteral("insert into ECF_SANGRIA (ID_ECF_MOVIMENTO, DATA_SANGRIA, VALOR, DESCRICAO) values (?, ?, ?, ?)"),
+                QStringLiteral("insert into ECF_SANGRIA (ID_ECF_MOVIMENTO, DATA_SANGRIA, VALOR, DESCRICAO, COO, SERIE_ECF) "
+                               "values (?, ?, ?, ?, ?, ?)"),
                 {Sangria.IdMovimento, LinhaIntegracao::Data(Sangria.DataSangria), Sangria.Valor.ToString(),
-                 Sangria.Descricao});
+                 Sangria.Descricao, NumeroOuNulo(Sangria.COO), TextoOuNulo(Sangria.SerieECF)});
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcMovimento) << "Sangria:" << e.what();

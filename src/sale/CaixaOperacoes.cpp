@@ -88,6 +88,16 @@ void Lancamento(TFCaixa* Caixa, const QString& Titulo, const QString& Rotulo, co
         Registra(ValorLancamento(dialogo.EditEntrada));
 }
 
+// The COO and serial of the receipt the printer printed last, which key the receipt's
+// copy into the back office.
+template <class TLancamento>
+void ComprovanteDaImpressora(TLancamento& Lancamento)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    Lancamento.COO = ecf.NumCOO().trimmed().toInt();
+    Lancamento.SerieECF = ecf.NumSerie().trimmed();
+}
+
 // A top-up of the open movement on the printer's date and its R06 record, in one
 // transaction, then its total; raises when the database refuses them (nothing stored).
 void GravaSuprimento(Currency Valor, const QString& Descricao, const QString& FlagR06)
@@ -97,6 +107,7 @@ void GravaSuprimento(Currency Valor, const QString& Descricao, const QString& Fl
     s.DataSuprimento = DataImpressora();
     s.Valor = Valor;
     s.Descricao = Descricao;
+    ComprovanteDaImpressora(s);
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
     if (!TMovimentoController::Suprimento(s))
         throw Exception(QStringLiteral("Falha ao gravar o suprimento"));
@@ -114,6 +125,7 @@ void GravaSangria(Currency Valor, const QString& Descricao)
     s.DataSangria = DataImpressora();
     s.Valor = Valor;
     s.Descricao = Descricao;
+    ComprovanteDaImpressora(s);
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
     if (!TMovimentoController::Sangria(s))
         throw Exception(QStringLiteral("Falha ao gravar a sangria"));

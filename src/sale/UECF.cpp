@@ -309,25 +309,26 @@ void BaixaEstoqueVendas()
         q.finish();
         const QString terminal = TParamIntegracao().NumeroECF();
         QSqlDatabase balcao = ConsultaBanco::Balcao();
+        const bool marcas = !vendas.isEmpty() && CopiaParaRetaguarda::TemMarcas(balcao);
         for (const TVendaBaixa& v : vendas) {
             // A sale's items, their components and its mark change together or not at all:
             // a sale lowered before a stop (its mark in the back office) is not lowered
             // again, and one with an item that could not be lowered waits for the next pass.
-            ConsultaBanco::TTransacao transacao(balcao);
-            if (!CopiaDaVenda::Feita(balcao, terminal, v.Serie, v.Id, CopiaDaVenda::Estoque)) {
+            const CopiaParaRetaguarda::TDocumento documento{terminal, v.Serie, CopiaParaRetaguarda::Estoque,
+                                                             CopiaParaRetaguarda::ChaveNumerada(v.Coo, v.Id), v.Coo, v.Id};
+            const bool baixada = CopiaParaRetaguarda::UmaVez(balcao, marcas, documento, [&] {
                 bool baixou = true;
                 for (const TBaixa& b : v.Itens) {
                     baixou = UPAF::BaixaFichaTecnica(b.Produto, -b.Quantidade) &&
                              UPAF::ParametrosBaixaInsumo(b.Produto, -b.Quantidade) && baixou;
                     QCoreApplication::processEvents();
                 }
-                if (!baixou) {
+                if (!baixou)
                     qCWarning(lcECF) << "BaixaEstoqueVendas: venda" << v.Id << "não baixada";
-                    continue;
-                }
-                CopiaDaVenda::Marca(balcao, terminal, v.Serie, v.Id, CopiaDaVenda::Estoque, v.Coo);
-            }
-            transacao.Confirma();
+                return baixou;
+            });
+            if (!baixada)
+                continue;
             ConsultaBanco::TTransacao local(ConsultaBanco::Local());
             for (const TBaixa& b : v.Itens)
                 ConsultaBanco::Executa(q, QStringLiteral("update ECF_VENDA_DETALHE set TRANSFERIDO = 'S' where ID = ?"),

@@ -93,10 +93,10 @@ void RetomaReducaoZ();
 // With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
 // transferred (TRANSFERIDO "N" or none) lower the back-office stock of their
 // technical-sheet components and of their product by the sold quantity (UPAF), in one
-// back-office transaction per sale with the sale's mark (CopiaDaVenda::Estoque), and are
-// marked TRANSFERIDO "S"; a sale found marked (lowered before a stop) is only marked
-// here, and a sale with an item that could not be lowered stays untransferred. Any other
-// failure ends it silently.
+// back-office transaction per sale with the sale's mark (CopiaParaRetaguarda::Estoque,
+// keyed by the sale's COO), and are marked TRANSFERIDO "S"; a sale found marked (lowered
+// before a stop) is only marked here, and a sale with an item that could not be lowered
+// stays untransferred. Any other failure ends it silently.
 void BaixaEstoqueVendas();
 // Creates or empties the file (a path for CaminhoLocal) and writes Linha as its only
 // line (CR LF, Windows-1252). File errors raise.

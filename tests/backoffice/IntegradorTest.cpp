@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QPointer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -109,18 +110,20 @@ protected:
                 {++id, Codigo, Estoque, Receita, Tecf});
     }
 
-    // A closed sale (COO 1234, seller 7, pre-sale 55) with its payments and items.
+    // A closed sale (COO 1233 + Id unless given, printer SERIE1, seller 7, pre-sale 55)
+    // with its payments and items (IDs Id * 10 + 1 ...).
     struct TItemTeste {
         QString Gtin, Quantidade, Total, Desconto, Icms, Totalizador;
     };
     void Venda(int Id, const QList<QPair<int, QString>>& Pagamentos, const QList<TItemTeste>& Itens,
-               const QString& Troco = QStringLiteral("5"))
+               const QString& Troco = QStringLiteral("5"), int Coo = 0)
     {
+        Coo = Coo ? Coo : 1233 + Id;
         Executa(Conexao,
-                QStringLiteral("insert into ECF_VENDA_CABECALHO (ID, COO, DATA_VENDA, HORA_VENDA, ID_CLIENTE, "
+                QStringLiteral("insert into ECF_VENDA_CABECALHO (ID, COO, SERIE_ECF, DATA_VENDA, HORA_VENDA, ID_CLIENTE, "
                                "ID_ECF_FUNCIONARIO, ID_ECF_PRE_VENDA_CABECALHO, TROCO, VALOR_FINAL, INTEGRADOR) "
-                               "values (?, 1234, ?, '10:20:30', NULL, 7, 55, ?, 100, 'N')"),
-                {Id, QDate(2026, 12, 10), Troco});
+                               "values (?, ?, 'SERIE1', ?, '10:20:30', NULL, 7, 55, ?, 100, 'N')"),
+                {Id, Coo, QDate(2026, 12, 10), Troco});
         for (const auto& [tipo, valor] : Pagamentos)
             Executa(Conexao,
                     QStringLiteral("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR) "
@@ -131,11 +134,73 @@ protected:
             Executa(Conexao,
                     QStringLiteral("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, GTIN, COO, SERIE_ECF, "
                                    "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, DESCONTO_RATEIO, ACRESCIMO_RATEIO, "
-                                   "ECF_ICMS_ST, TOTALIZADOR_PARCIAL) values (?, ?, ?, 1234, 'SERIE1', ?, 10, ?, ?, 0, ?, ?)"),
-                    {++item, Id, i.Gtin, i.Quantidade, i.Total, i.Desconto, i.Icms, i.Totalizador});
+                                   "ECF_ICMS_ST, TOTALIZADOR_PARCIAL) values (?, ?, ?, ?, 'SERIE1', ?, 10, ?, ?, 0, ?, ?)"),
+                    {++item, Id, i.Gtin, Coo, i.Quantidade, i.Total, i.Desconto, i.Icms, i.Totalizador});
+    }
+    // A sale of one item of product P1 paid 10 in cash.
+    void VendaSimples(int Id, int Coo = 0)
+    {
+        Venda(Id, {{1, QStringLiteral("10")}},
+              {{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("18"),
+                QStringLiteral("T18,00")}},
+              QStringLiteral("0"), Coo);
+    }
+    // A receivable of sale IdVenda (ID Id).
+    void Conta(int Id, int IdVenda, const QString& Valor)
+    {
+        Executa(Conexao,
+                QStringLiteral("insert into CONTAS_PAGAR_RECEBER (ID, ID_ECF_VENDA_CABECALHO, VALOR, DATA_LANCAMENTO, "
+                               "PRIMEIRO_VENCIMENTO) values (?, ?, ?, ?, ?)"),
+                {Id, IdVenda, Valor, QDate(2026, 12, 10), QDate(2027, 1, 10)});
+    }
+    // A withdrawal or top-up (Tabela ECF_SANGRIA or ECF_SUPRIMENTO) of movement 3, with
+    // the COO of its receipt (0: none).
+    void Lancamento(const QString& Tabela, int Id, int Coo, const QString& Valor)
+    {
+        const QString data = Tabela == QLatin1String("ECF_SANGRIA") ? QStringLiteral("DATA_SANGRIA")
+                                                                    : QStringLiteral("DATA_SUPRIMENTO");
+        Executa(Conexao,
+                QStringLiteral("insert into %1 (ID, ID_ECF_MOVIMENTO, %2, VALOR, COO, SERIE_ECF, INTEGRA) "
+                               "values (?, 3, ?, ?, ?, ?, 0)")
+                    .arg(Tabela, data),
+                {Id, QDate(2026, 12, 10), Valor, Coo ? QVariant(Coo) : QVariant(QMetaType(QMetaType::Int)),
+                 Coo ? QVariant(QStringLiteral("SERIE1")) : QVariant(QMetaType(QMetaType::QString))});
     }
 
+    // The till's database kept in the file Arquivo (Firebird: the database file, copied
+    // while closed; MySQL: a dump), and put back from it, as a backup is restored.
+    void GuardaCopiaDoCaixa(const QString& Arquivo) { CopiaDoCaixa(Arquivo, false); }
+    void RestauraCopiaDoCaixa(const QString& Arquivo) { CopiaDoCaixa(Arquivo, true); }
+
     QString FParam;
+
+private:
+    void CopiaDoCaixa(const QString& Arquivo, bool Restaura)
+    {
+        QMap<QString, QString> parametros;
+        for (const QString& linha : BancoTeste::Parametros(QStringLiteral("Conexao")))
+            parametros[linha.section(u'=', 0, 0)] = linha.section(u'=', 1);
+        if (Tipo() == BancoDados::bdFirebird) {
+            const QString banco = parametros.value(QStringLiteral("Database"));
+            Conexao.close();
+            if (Restaura)
+                ASSERT_TRUE(QFile::remove(banco));
+            ASSERT_TRUE(Restaura ? QFile::copy(Arquivo, banco) : QFile::copy(banco, Arquivo));
+            ASSERT_TRUE(Conexao.open()) << Conexao.lastError().text().toStdString();
+            return;
+        }
+        QProcess cliente;
+        if (Restaura)
+            cliente.setStandardInputFile(Arquivo);
+        else
+            cliente.setStandardOutputFile(Arquivo);
+        cliente.start(Restaura ? QStringLiteral("mariadb") : QStringLiteral("mariadb-dump"),
+                      {QStringLiteral("--socket=") + parametros.value(QStringLiteral("Socket")),
+                       QStringLiteral("--user=") + parametros.value(QStringLiteral("User_Name")),
+                       parametros.value(QStringLiteral("Database"))});
+        ASSERT_TRUE(cliente.waitForFinished(120000));
+        ASSERT_EQ(cliente.exitCode(), 0) << cliente.readAllStandardError().toStdString();
+    }
 };
 
 TEST_P(IntegradorTeste, VendaComTrocoItensEImpostos)
@@ -258,40 +323,236 @@ TEST_P(IntegradorTeste, FalhaNoMeioDaVendaNaoDeixaCopiaParcial)
     EXPECT_EQ(Local("select INTEGRADOR from ECF_VENDA_CABECALHO"), "S");
 }
 
-// Each sale copied once, by its mark: a copy the back office committed before the till
-// stopped (marked there, the sale still 'N' here) is only marked here; a till of the same
-// number with another printer keeps its own mark and items apart. Without the marks'
-// table (an older back office) the sale is copied as before.
+// Each sale copied once, by its mark (the till's number, its printer's serial and the
+// coupon's COO): a copy the back office committed before the till stopped (marked there,
+// the sale still 'N' here) is only marked here; a till of the same number with another
+// printer keeps its own mark and items apart. Without the marks' table (an older back
+// office) the sale is copied as before.
 TEST_P(IntegradorTeste, CadaVendaCopiadaUmaVezPorCaixa)
 {
     Produto(QStringLiteral("P1"), QStringLiteral("10"));
-    Venda(1, {{1, QStringLiteral("10")}},
-          {{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("18"),
-            QStringLiteral("T18,00")}});
+    VendaSimples(1);
     Venda(2, {{1, QStringLiteral("10")}},
           {{QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("18"),
             QStringLiteral("T18,00")}});
-    Executa(Conexao, QStringLiteral("update ECF_VENDA_CABECALHO set SERIE_ECF = 'SERIE1'"));
-    Executa(ConexaoBalcao, QStringLiteral("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO) "
-                                          "values ('1', 'SERIE1', 1, 'V', 1234)"));
-    Executa(ConexaoBalcao, QStringLiteral("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO) "
-                                          "values ('1', 'OUTRA', 2, 'V', 1234)"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into INTEGRACAO_DOCUMENTO_PDV (TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO) "
+                                          "values ('1', 'SERIE1', 'V', '1234')"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into INTEGRACAO_DOCUMENTO_PDV (TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO) "
+                                          "values ('1', 'OUTRA', 'V', '1235')"));
     Executa(ConexaoBalcao, QStringLiteral("insert into TBITENSVENDA (NUMEROCUPOM, NUMEROECF, NSERIE, CODIGO, QUANTIDADE, "
-                                          "IDPDV) values (1234, '1', 'OUTRA', 'P9', 1, 21)"));
+                                          "IDPDV) values (1235, '1', 'OUTRA', 'P9', 1, 21)"));
     Passos().IntegraVendas();
     EXPECT_EQ(Balcao("select count(*) from TBTIPOPAGTOCP"), "1");
     EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "1");
     EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA where NSERIE = 'SERIE1'"), "1");
     EXPECT_EQ(Balcao("select IDPDV, QUANTIDADE from TBITENSVENDA where NSERIE = 'SERIE1'"), "21|2");
     EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'P1'"), "8");
-    EXPECT_EQ(Balcao("select count(*) from INTEGRACAO_VENDA_PDV where SERIE_ECF = 'SERIE1' and ETAPA = 'V'"), "2");
+    EXPECT_EQ(Balcao("select count(*) from INTEGRACAO_DOCUMENTO_PDV where SERIE_ECF = 'SERIE1' and ETAPA = 'V'"), "2");
+    EXPECT_EQ(Balcao("select COO, ID_LOCAL from INTEGRACAO_DOCUMENTO_PDV where SERIE_ECF = 'SERIE1' and "
+                     "DOCUMENTO = '1235'"),
+              "1235|2");
     EXPECT_EQ(Local("select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'S'"), "2");
 
-    Executa(ConexaoBalcao, QStringLiteral("drop table INTEGRACAO_VENDA_PDV"));
+    Executa(ConexaoBalcao, QStringLiteral("drop table INTEGRACAO_DOCUMENTO_PDV"));
     Venda(3, {{1, QStringLiteral("5")}}, {});
     Passos().IntegraVendas();
     EXPECT_EQ(Balcao("select count(*) from TBTIPOPAGTOCP"), "2");
     EXPECT_EQ(Local("select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'S'"), "3");
+}
+
+// A copy the back office committed while the till could not mark it copied in its own
+// database (it stopped there; here its update is refused) is not made again by the next
+// run: one case per kind of copy.
+TEST_P(IntegradorTeste, CopiaDeUmaParadaAntesDaMarcaDoCaixaNaoSeRepete)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CONFIGURA]\nLANCACAIXA=1\nCRECEBER=1\n");
+    Produto(QStringLiteral("P1"), QStringLiteral("10"));
+    Produto(QStringLiteral("P2"), QStringLiteral("10"));
+    Executa(Conexao, QStringLiteral("insert into ECF_MOVIMENTO (ID, ID_ECF_OPERADOR, DATA_ABERTURA, HORA_ABERTURA) "
+                                    "values (3, 7, ?, '08:00:00')"),
+            {QDate(2026, 12, 10)});
+    if (Tipo() == BancoDados::bdFirebird)
+        Executa(Conexao, QStringLiteral("create exception E_PARADA 'parada do caixa'"));
+    struct TCaso {
+        const char* Nome;
+        const char* Tabela;  // the till's table whose mark fails
+        std::function<void()> Prepara;
+        void (TPassosIntegrador::*Passo)();
+        QList<QPair<const char*, const char*>> Retaguarda;  // the back office's rows: query, result
+    };
+    const QList<TCaso> casos = {
+        {"venda", "ECF_VENDA_CABECALHO", [&] { VendaSimples(1); }, &TPassosIntegrador::IntegraVendas,
+         {{"select count(*) from TBTIPOPAGTOCP", "1"},
+          {"select count(*) from TBCAIXA where TIPO = 'V'", "1"},
+          {"select count(*) from TBITENSVENDA", "1"},
+          {"select ESTOQUE from TBPRODUTO where CODIGO = 'P1'", "9"}}},
+        // Two instalments of one coupon: each its own copy.
+        {"contas a receber", "CONTAS_PAGAR_RECEBER",
+         [&] {
+             Venda(2, {}, {});
+             Conta(1, 2, QStringLiteral("30.5"));
+             Conta(2, 2, QStringLiteral("20"));
+         },
+         &TPassosIntegrador::IntegraContasReceber,
+         {{"select count(*), sum(VALOR) from TBCONTASRECEBER", "2|50.5"}}},
+        {"sangria", "ECF_SANGRIA", [&] { Lancamento(QStringLiteral("ECF_SANGRIA"), 11, 501, QStringLiteral("50")); },
+         &TPassosIntegrador::IntegraSangrias, {{"select count(*), sum(VALOR) from TBCAIXA where TIPO = 'R'", "1|50"}}},
+        // The opening fund, stored without its receipt's COO, and a top-up with it.
+        {"suprimento", "ECF_SUPRIMENTO",
+         [&] {
+             Lancamento(QStringLiteral("ECF_SUPRIMENTO"), 21, 0, QStringLiteral("100"));
+             Lancamento(QStringLiteral("ECF_SUPRIMENTO"), 22, 502, QStringLiteral("20"));
+         },
+         &TPassosIntegrador::IntegraSuprimentos, {{"select count(*), sum(VALOR) from TBCAIXA where TIPO = 'A'", "2|120"}}},
+        {"cupom cancelado", "CANCELADOS",
+         [&] {
+             Executa(ConexaoBalcao, QStringLiteral("insert into TBITENSVENDA (NUMEROCUPOM, NUMEROECF, CODIGO, QUANTIDADE, "
+                                                   "IDPDV) values (1300, '1', 'P2', 3, 1)"));
+             Executa(ConexaoBalcao, QStringLiteral("insert into TBCONTASRECEBER (COO, NECF) values (1300, '1')"));
+             Executa(Conexao, QStringLiteral("insert into CANCELADOS (COO, ENVIADO) values (1300, 'N')"));
+         },
+         &TPassosIntegrador::IntegraVendasCanceladas,
+         {{"select count(*) from TBITENSVENDA where NUMEROCUPOM = 1300", "0"},
+          {"select count(*) from TBCONTASRECEBER where COO = 1300", "0"},
+          {"select ESTOQUE from TBPRODUTO where CODIGO = 'P2'", "13"}}},
+        {"redução Z", "SINTEGRA_60M",
+         [&] {
+             Executa(Conexao, QStringLiteral("insert into SINTEGRA_60M (ID, DATA_EMISSAO, NUMERO_SERIE_ECF, COO_INICIAL, "
+                                             "COO_FINAL, CRZ, CRO, VALOR_VENDA_BRUTA, VALOR_GRANDE_TOTAL, INTEGRA) "
+                                             "values (1, ?, 'SERIE1', 10, 20, 5, 1, 100, 1000, 0)"),
+                     {QDate(2026, 12, 10)});
+             Executa(Conexao, QStringLiteral("insert into SINTEGRA_60A (ID, ID_SINTEGRA_60M, SITUACAO_TRIBUTARIA, VALOR) "
+                                             "values (1, 1, '18', 100)"));
+         },
+         &TPassosIntegrador::IntegraReducoesZ,
+         {{"select count(*) from MESTRE", "1"}, {"select count(*) from ANALITICO", "1"}}},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        caso.Prepara();
+        const QString tabela = QString::fromLatin1(caso.Tabela);
+        if (Tipo() == BancoDados::bdFirebird)
+            Executa(Conexao, QStringLiteral("create trigger %1_PARADA for %1 active before update position 9 as "
+                                            "begin exception E_PARADA; end")
+                                 .arg(tabela));
+        else
+            Executa(Conexao, QStringLiteral("create trigger %1_PARADA before update on %1 for each row "
+                                            "signal sqlstate '45000' set message_text = 'parada do caixa'")
+                                 .arg(tabela));
+        TPassosIntegrador passos = Passos();
+        EXPECT_THROW((passos.*caso.Passo)(), Exception);
+        Executa(Conexao, QStringLiteral("drop trigger %1_PARADA").arg(tabela));
+        (passos.*caso.Passo)();
+        (passos.*caso.Passo)();
+        for (const auto& [sql, esperado] : caso.Retaguarda)
+            EXPECT_EQ(Balcao(QString::fromLatin1(sql)), QString::fromLatin1(esperado)) << sql;
+    }
+    // Each copy made, and marked, once.
+    EXPECT_EQ(Balcao("select count(*) from INTEGRACAO_DOCUMENTO_PDV"), "8");
+    EXPECT_EQ(Local("select count(*) from ECF_VENDA_CABECALHO where ID = 1 and INTEGRADOR = 'S'"), "1");
+    EXPECT_EQ(Local("select count(*) from CONTAS_PAGAR_RECEBER where INTEGRA = 1"), "2");
+    EXPECT_EQ(Local("select count(*) from ECF_SUPRIMENTO where INTEGRA = 1"), "2");
+    EXPECT_EQ(Local("select ENVIADO from CANCELADOS"), "S");
+    EXPECT_EQ(Local("select INTEGRA from SINTEGRA_60M"), "1");
+}
+
+// The till's database replaced by an older copy (a backup restored): its documents the
+// back office got after that copy are not copied again, and the documents made after the
+// restore, which take again the IDs of those the copy lacks, still reach the back office.
+TEST_P(IntegradorTeste, BancoDoCaixaRestauradoDeUmaCopiaAntiga)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CONFIGURA]\nLANCACAIXA=1\nCRECEBER=1\n");
+    Produto(QStringLiteral("P1"), QStringLiteral("10"));
+    Executa(Conexao, QStringLiteral("insert into ECF_MOVIMENTO (ID, ID_ECF_OPERADOR, DATA_ABERTURA, HORA_ABERTURA) "
+                                    "values (3, 7, ?, '08:00:00')"),
+            {QDate(2026, 12, 10)});
+    const auto integra = [&] {
+        TPassosIntegrador passos = Passos();
+        passos.IntegraVendas();
+        passos.IntegraSangrias();
+        passos.IntegraSuprimentos();
+        passos.IntegraContasReceber();
+    };
+    // The copy: sale 1 (COO 1234) with its receivable, a withdrawal, the opening fund.
+    VendaSimples(1);
+    Conta(1, 1, QStringLiteral("30"));
+    Lancamento(QStringLiteral("ECF_SANGRIA"), 11, 501, QStringLiteral("50"));
+    Lancamento(QStringLiteral("ECF_SUPRIMENTO"), 21, 0, QStringLiteral("100"));
+    const QString copia = TesteAmbiente::PastaTemporaria() + QStringLiteral("/copia-do-caixa");
+    GuardaCopiaDoCaixa(copia);
+    if (HasFatalFailure())
+        return;
+    // After the copy: sale 2 (COO 1235) with its receivable and a withdrawal, copied.
+    VendaSimples(2);
+    Conta(2, 2, QStringLiteral("20"));
+    Lancamento(QStringLiteral("ECF_SANGRIA"), 12, 502, QStringLiteral("5"));
+    integra();
+    ASSERT_EQ(Balcao("select count(*) from TBTIPOPAGTOCP"), "2");
+
+    RestauraCopiaDoCaixa(copia);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(Local("select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'N'"), "1");
+    // After the restore the till sells again with the IDs the copy gives: sale 2 (COO 1236,
+    // item 21), its receivable 2 and withdrawal 12 (COO 503).
+    VendaSimples(2, 1236);
+    Conta(2, 2, QStringLiteral("7"));
+    Lancamento(QStringLiteral("ECF_SANGRIA"), 12, 503, QStringLiteral("8"));
+    integra();
+    integra();
+
+    EXPECT_EQ(Balcao("select count(*), count(distinct COO), sum(VALOR) from TBTIPOPAGTOCP"), "3|3|30");
+    EXPECT_EQ(Balcao("select count(*), count(distinct NPV) from TBCAIXA where TIPO = 'V'"), "3|3");
+    EXPECT_EQ(Balcao("select count(*), count(distinct NUMEROCUPOM) from TBITENSVENDA"), "3|3");
+    EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA where IDPDV = 21"), "2");
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'P1'"), "7");
+    EXPECT_EQ(Balcao("select count(*), sum(VALOR) from TBCONTASRECEBER"), "3|57");
+    EXPECT_EQ(Balcao("select count(*), sum(VALOR) from TBCAIXA where TIPO = 'R'"), "3|63");
+    EXPECT_EQ(Balcao("select count(*), sum(VALOR) from TBCAIXA where TIPO = 'A'"), "1|100");
+    EXPECT_EQ(Local("select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'S'"), "2");
+}
+
+// A back office whose marks were kept by sale ID (INTEGRACAO_VENDA_PDV), brought up by its
+// script: the marks are carried over to the sales' COOs and the table goes; a sale it
+// shows copied is not copied again.
+TEST_P(IntegradorTeste, MarcasAntigasPassamAoCupom)
+{
+    Executa(ConexaoBalcao, QStringLiteral("drop table INTEGRACAO_DOCUMENTO_PDV"));
+    Executa(ConexaoBalcao, QStringLiteral("create table INTEGRACAO_VENDA_PDV (TERMINAL varchar(10) not null, "
+                                          "SERIE_ECF varchar(20) not null, ID_VENDA integer not null, ETAPA varchar(1) "
+                                          "not null, COO integer, DATA_INTEGRACAO timestamp, primary key (TERMINAL, "
+                                          "SERIE_ECF, ID_VENDA, ETAPA))"));
+    // Sale 9 is sale 1 again under another ID (a restored till); sale 7 has no COO.
+    const QList<std::tuple<int, const char*, QVariant>> marcas = {
+        {1, "V", 1234}, {1, "E", 1234}, {9, "V", 1234}, {2, "E", 1235}, {7, "V", QVariant(QMetaType(QMetaType::Int))}};
+    for (const auto& [venda, etapa, coo] : marcas)
+        Executa(ConexaoBalcao, QStringLiteral("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO) "
+                                              "values ('1', 'SERIE1', ?, ?, ?)"),
+                {venda, QString::fromLatin1(etapa), coo});
+    QString script;
+    for (const QString& s : BancoDados::ScriptsDoBanco(Tipo(), QStringLiteral("backoffice"), false))
+        if (QFileInfo(s).fileName().startsWith(QLatin1String("470_")))
+            script = s;
+    ASSERT_FALSE(script.isEmpty());
+    ASSERT_NO_THROW(BancoDados::ExecutaScript(ConexaoBalcao, script));
+
+    QSqlQuery q(ConexaoBalcao);
+    ASSERT_TRUE(q.exec("select TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO, COO from INTEGRACAO_DOCUMENTO_PDV "
+                       "order by ETAPA, DOCUMENTO"));
+    QStringList linhas;
+    while (q.next())
+        linhas << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(3).toString(), q.value(4).isNull() ? "<null>" : q.value(4).toString()}
+                      .join(u'|');
+    EXPECT_EQ(linhas, QStringList({"1|SERIE1|E|1234|1234", "1|SERIE1|E|1235|1235", "1|SERIE1|V|1234|1234",
+                                   "1|SERIE1|V|ID 7|<null>"}));
+    EXPECT_FALSE(q.exec("select COO from INTEGRACAO_VENDA_PDV"));
+
+    Produto(QStringLiteral("P1"), QStringLiteral("10"));
+    VendaSimples(1);
+    Passos().IntegraVendas();
+    EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA"), "0");
+    EXPECT_EQ(Local("select INTEGRADOR from ECF_VENDA_CABECALHO"), "S");
 }
 
 TEST_P(IntegradorTeste, DuasConexoesBaixamOEstoqueSemPerderMovimentos)
@@ -826,6 +1087,7 @@ TEST_P(ReducoesZTeste, ResumoEmMestreEAnalitico)
     for (const char* localidade : {"C", "pt_BR"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(localidade)));
         Executa(Conexao, QStringLiteral("update SINTEGRA_60M set INTEGRA = 0"));
+        Executa(ConexaoBalcao, QStringLiteral("delete from INTEGRACAO_DOCUMENTO_PDV"));
         Executa(ConexaoBalcao, QStringLiteral("delete from ANALITICO"));
         Executa(ConexaoBalcao, QStringLiteral("delete from MESTRE"));
         Passos().IntegraReducoesZ();

@@ -1,14 +1,13 @@
-// The crash harness on what the Redução Z issues without an operator and on the till's
-// copies into the back office: the pending fuelings of a fuel station (with the loss the
-// totaliser check finds), the pending pre-sales of earlier days issued and cancelled, a
-// fueling sold from the pending-fuelings screen, and the integration of finished sales
-// with the Z's stock lowering. A child process plays the window on copies of a till
-// whose movement is open and is killed (SIGKILL) at a point drawn from a seed: a
-// database commit (the till's or the back office's) or a printer state write. A second
-// child starts the till again on the same files and finishes; the parent then checks
-// the databases and the printer's journals: each fueling and pre-sale sold once, the
-// printer's paid and cancelled coupons those of the database, the back office's cash
-// book and stock counting each sale once.
+// The crash harness on what the Redução Z issues without an operator: the pending
+// fuelings of a fuel station (with the loss the totaliser check finds), the pending
+// pre-sales of earlier days issued and cancelled, and a fueling sold from the
+// pending-fuelings screen. A child process plays the window on copies of a till whose
+// movement is open and is killed (SIGKILL) at a point drawn from a seed: a database
+// commit (the till's or the back office's) or a printer state write. A second child
+// starts the till again on the same files and finishes; the parent then checks the
+// databases and the printer's journals: each fueling and pre-sale sold once, the
+// printer's paid and cancelled coupons those of the database. (The copies into the back
+// office have their own harness, QuedaIntegracaoTest.cpp.)
 //
 // The fuelings come from the pump automation's stand-in (isql-fb, a second process), as
 // the automation writes them into the till's database.
@@ -25,7 +24,6 @@
 #include "ConsultaBanco.h"
 #include "UAbastecimento.h"
 #include "UECF.h"
-#include "UIntegrador.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -37,7 +35,7 @@ namespace {
 constexpr unsigned kSementeLote = 20240318;
 constexpr int kCasosLote = 3;
 
-enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda, cnIntegracao };
+enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda };
 
 // The points of a whole run of each window, about (virtual printer, emulator).
 int PontosDaJanela(TCenario Cenario, bool Emulador)
@@ -46,7 +44,6 @@ int PontosDaJanela(TCenario Cenario, bool Emulador)
     case cnCombustivel: return Emulador ? 79 : 81;
     case cnPreVendas: return Emulador ? 79 : 80;
     case cnAbastecimentoNaVenda: return Emulador ? 62 : 64;
-    case cnIntegracao: return 12;
     }
     return 0;
 }
@@ -111,23 +108,6 @@ Currency TotalPreVenda(const TPreVendaTeste& P)
         total += Currency::FromString(QString::fromLatin1(Produto(produto).Preco)) * qtde;
     return total;
 }
-
-// The finished sales the integration copies: ID, items (item ID, product, quantity),
-// payments (type, amount) and the change.
-struct TVendaTeste {
-    int Id;
-    QList<std::tuple<int, int, const char*>> Itens;
-    QList<std::pair<int, const char*>> Pagamentos;
-    const char* Troco;
-};
-const QList<TVendaTeste>& VendasIntegradas()
-{
-    static const QList<TVendaTeste> v = {{1, {{11, 1, "1"}, {12, 2, "2"}}, {{1, "20"}}, "5.40"},
-                                         {2, {{21, 4, "2"}}, {{3, "20"}, {1, "10"}}, "0"},
-                                         {3, {{31, 3, "0.75"}}, {{1, "22.50"}}, "0"}};
-    return v;
-}
-const char* const SerieDaLoja = "BE0123";
 
 void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao)
 {
@@ -194,50 +174,6 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao)
                          QString::fromLatin1(pr.Gtin), QString::fromLatin1(pr.Nome)});
             }
         }
-        return;
-    }
-    // The integration: the till integrated with its back office (cash book on), its
-    // finished sales not yet copied; a till of the same number with another printer has
-    // copied a sale of the same ID, with an item of the same ID.
-    executa(Local, "update ECF_CONFIGURACAO set PARAMETROS_DIVERSOS = '0|1|'");
-    for (int produto = 1; produto <= 4; ++produto) {
-        executa(Balcao, "insert into TBPRODUTO (ID, CODIGO, ESTOQUE, MEDIO) values (?, ?, 100, 0)",
-                {produto, QString::fromLatin1(Produto(produto).Gtin)});
-        executa(Balcao, "insert into PRODUTO (ID, QTD_ESTOQUE) values (?, 100)", {produto});
-    }
-    executa(Balcao, "insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO) values "
-                    "('1', 'OUTRO01', 1, 'V', 77)");
-    executa(Balcao, "insert into TBITENSVENDA (NUMEROCUPOM, NUMEROECF, NSERIE, CODIGO, QUANTIDADE, IDPDV) values "
-                    "(77, '1', 'OUTRO01', '9999', 1, 11)");
-    int coo = 1300;
-    for (const TVendaTeste& v : VendasIntegradas()) {
-        Currency total;
-        for (const auto& [id, produto, qtde] : v.Itens)
-            total += Currency::FromString(QString::fromLatin1(Produto(produto).Preco)) *
-                     Currency::FromString(QString::fromLatin1(qtde)).ToDouble();
-        executa(Local,
-                "insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, SERIE_ECF, COO, CCF, DATA_VENDA, HORA_VENDA, "
-                "VALOR_VENDA, VALOR_FINAL, TROCO, STATUS_VENDA, CUPOM_CANCELADO, INTEGRADOR, HASH_INCREMENTO) values "
-                "(?, 1, ?, ?, ?, ?, '09:30:00', ?, ?, ?, 'F', 'N', 'N', -1)",
-                {v.Id, QString::fromLatin1(SerieDaLoja), ++coo, coo - 700, QDate(2024, 3, 15), DoisDecimais(total),
-                 DoisDecimais(total), QString::fromLatin1(v.Troco)});
-        for (const auto& [id, produto, qtde] : v.Itens) {
-            const Currency preco = Currency::FromString(QString::fromLatin1(Produto(produto).Preco));
-            const Currency quantidade = Currency::FromString(QString::fromLatin1(qtde));
-            executa(Local,
-                    "insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, GTIN, COO, SERIE_ECF, "
-                    "ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TOTAL_ITEM, DESCONTO_RATEIO, ACRESCIMO_RATEIO, "
-                    "ECF_ICMS_ST, TOTALIZADOR_PARCIAL, CANCELADO, HASH_INCREMENTO) values (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, "
-                    "?, 0, 0, '18', '07T1800', 'N', -1)",
-                    {id, v.Id, produto, QString::fromLatin1(Produto(produto).Gtin), coo, QString::fromLatin1(SerieDaLoja),
-                     quantidade.ToString(), preco.ToString(), DoisDecimais(preco * quantidade.ToDouble()),
-                     DoisDecimais(preco * quantidade.ToDouble())});
-        }
-        for (const auto& [tipo, valor] : v.Pagamentos)
-            executa(Local,
-                    "insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, ESTORNO, "
-                    "HASH_INCREMENTO) values (?, ?, ?, 'N', -1)",
-                    {v.Id, tipo, QString::fromLatin1(valor)});
     }
 }
 
@@ -295,17 +231,6 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
                 {"50,00 em dinheiro", dia[5].Acao,
                  [](TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'") > 0; }},
                 {"redução Z", dia.last().Acao, ZFeita}};
-    case cnIntegracao:
-        return {{"integração das vendas",
-                 [](TDia&) {
-                     TPassosIntegrador(ConsultaBanco::Local(), ConsultaBanco::Balcao(), TParamIntegracao(), {})
-                         .IntegraVendas();
-                 },
-                 [](TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'N'") == 0; }},
-                {"baixa de estoque da redução Z", [](TDia&) { UECF::BaixaEstoqueVendas(); },
-                 [](TDia& D) {
-                     return D.Inteiro("select count(*) from ECF_VENDA_DETALHE where coalesce(TRANSFERIDO, 'N') = 'N'") == 0;
-                 }}};
     }
     return {};
 }
@@ -431,53 +356,6 @@ void ConferePreVendas(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao
     EXPECT_EQ(UmValor(Db, "select count(*) from R02"), "1");
 }
 
-// The integration: each sale copied once into the back office (cash book, payments, items
-// and their stock) and its items lowered once by the Z's stock lowering, all marked; the
-// other till's copy of a sale of the same ID untouched.
-void ConfereIntegracao(QSqlDatabase Db, QSqlDatabase Balcao)
-{
-    QStringList pagamentos, itens, marcas;
-    QMap<int, Currency> vendido;
-    int coo = 1300;
-    for (const TVendaTeste& v : VendasIntegradas()) {
-        ++coo;
-        for (const auto& [tipo, valor] : v.Pagamentos)
-            pagamentos << QString::number(coo) + u'|' + QString::number(tipo) + u'|' +
-                              DoisDecimais(Currency::FromString(QString::fromLatin1(valor)) -
-                                           (tipo == 1 ? Currency::FromString(QString::fromLatin1(v.Troco)) : Currency()));
-        for (const auto& [id, produto, qtde] : v.Itens) {
-            itens << QString::number(id);
-            vendido[produto] += Currency::FromString(QString::fromLatin1(qtde));
-        }
-        marcas << QString("1|BE0123|%1|E").arg(v.Id) << QString("1|BE0123|%1|V").arg(v.Id);
-    }
-    pagamentos.sort();
-    itens.sort();
-    marcas << "1|OUTRO01|1|V";
-    marcas.sort();
-    QStringList gravados = LinhasDaQueda(Balcao, "select COO, IDFORMA, VALOR from TBTIPOPAGTOCP");
-    gravados.sort();
-    EXPECT_EQ(gravados, pagamentos) << "pagamentos na retaguarda";
-    QStringList caixa = LinhasDaQueda(Balcao, "select NPV, FPGTO, VALOR from TBCAIXA where TIPO = 'V'");
-    caixa.sort();
-    EXPECT_EQ(caixa, pagamentos) << "livro caixa da retaguarda";
-    QStringList copiados = LinhasDaQueda(Balcao, "select IDPDV from TBITENSVENDA where NSERIE = 'BE0123'");
-    copiados.sort();
-    EXPECT_EQ(copiados, itens) << "itens na retaguarda";
-    EXPECT_EQ(LinhasDaQueda(Balcao, "select IDPDV, CODIGO from TBITENSVENDA where NSERIE = 'OUTRO01'"), QStringList{"11|9999"});
-    QStringList feitas = LinhasDaQueda(Balcao, "select TERMINAL, SERIE_ECF, ID_VENDA, ETAPA from INTEGRACAO_VENDA_PDV");
-    feitas.sort();
-    EXPECT_EQ(feitas, marcas);
-    for (int produto = 1; produto <= 4; ++produto) {
-        SCOPED_TRACE(QString("produto %1").arg(produto).toStdString());
-        const QString estoque = DoisDecimais(Currency::FromString("100") - vendido.value(produto));
-        EXPECT_EQ(UmValor(Balcao, "select ESTOQUE from TBPRODUTO where ID = ?", {produto}), estoque);
-        EXPECT_EQ(UmValor(Balcao, "select QTD_ESTOQUE from PRODUTO where ID = ?", {produto}), estoque);
-    }
-    EXPECT_EQ(LinhasDaQueda(Db, "select distinct INTEGRADOR from ECF_VENDA_CABECALHO"), QStringList{"S"});
-    EXPECT_EQ(LinhasDaQueda(Db, "select distinct coalesce(TRANSFERIDO, 'N') from ECF_VENDA_DETALHE"), QStringList{"S"});
-}
-
 // ---------------------------------------------------------------------------
 // The child runs: one process playing the window in Pasta, killed at its point.
 
@@ -493,9 +371,9 @@ TRodadaDaQueda RodaJanela(const QString& Pasta, TCenario Cenario, bool Emulador,
 
 class QuedaLote : public TesteJanelaDaQueda {
 protected:
-    // The till of the window's start: the shop's day with its movement opened (the
-    // integration needs no sale screen), the window's data, then the databases, the
-    // printer's state and journals and PARAM.ini copied aside.
+    // The till of the window's start: the shop's day with its movement opened, the
+    // window's data, then the databases, the printer's state and journals and PARAM.ini
+    // copied aside.
     void Guarda(TCenario Cenario, bool Emulador)
     {
         const QString pasta = PastaPrograma();
@@ -508,8 +386,7 @@ protected:
             },
             // The printer's state under either name (the emulator's is made by Prepara).
             {pasta + "ZIVoECF001.INI", pasta + "zivoecf001.ini", ArquivoPagamentosImpressora(pasta),
-             ArquivoPagamentosEmulador(pasta), ArquivoCancelamentosImpressora(pasta), pasta + "cupom.txt"},
-            Cenario != cnIntegracao);
+             ArquivoPagamentosEmulador(pasta), ArquivoCancelamentosImpressora(pasta), pasta + "cupom.txt"});
         if (HasFatalFailure())
             return;
         TesteAmbiente::EscreveArquivo(Origem + "C/QuellvarPDV/PARAM.ini",
@@ -547,7 +424,6 @@ protected:
             case cnCombustivel:
             case cnAbastecimentoNaVenda: ConfereCombustivel(Cenario, programa, db); break;
             case cnPreVendas: ConferePreVendas(programa, db, balcao); break;
-            case cnIntegracao: ConfereIntegracao(db, balcao); break;
             }
         }
         QSqlDatabase::removeDatabase("QuedaLote");
@@ -577,7 +453,6 @@ TEST_P(QuedaLote, PreVendasNaReducaoZ) { Sorteia(cnPreVendas, false); }
 TEST_P(QuedaLote, PreVendasNaReducaoZEmulador) { Sorteia(cnPreVendas, true); }
 TEST_P(QuedaLote, AbastecimentoNaVenda) { Sorteia(cnAbastecimentoNaVenda, false); }
 TEST_P(QuedaLote, AbastecimentoNaVendaEmulador) { Sorteia(cnAbastecimentoNaVenda, true); }
-TEST_P(QuedaLote, IntegracaoDasVendas) { Sorteia(cnIntegracao, false); }
 
 // Cases side by side for the long runs (scripts/crash.sh).
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaLote,
@@ -596,10 +471,7 @@ TEST(QuedaLoteFilho, Joga)
     JogaNoFilhoDaQueda(
         pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)),
         [&](TDia& Dia) {
-            if (cenario == cnIntegracao)
-                gConfiguracao.UsaIntegracao = 1;
-            else
-                Dia.Liga();
+            Dia.Liga();
             JogaPassosDaQueda(Dia, PassosDaJanela(cenario), retomada);
         },
         qEnvironmentVariableIntValue("PDV_QUEDA_EMULADOR") != 0);

@@ -157,6 +157,17 @@ TEST_P(CaixaOperacoes, SuprimentoSangriaEQuitacao)
     EXPECT_EQ(Virtual.NaoFiscais.size(), 3);
     EXPECT_EQ(Valor("select count(*) from ECF_SUPRIMENTO"), "2");
     EXPECT_EQ(R06().size(), 3);
+    // Each row keeps its receipt's COO (that of its R06 record) and the printer's serial,
+    // the key of its copy into the back office.
+    const QStringList coos = Linhas("select COO from R06 order by ID");
+    // (The test printer has no serial: none is stored.)
+    const QString serie = FDataModule->ZIVoECF->NumSerie().trimmed();
+    const QString guardada = serie.isEmpty() ? QStringLiteral("<null>") : serie;
+    ASSERT_EQ(coos.size(), 3);
+    EXPECT_EQ(Linhas("select COO, SERIE_ECF from ECF_SUPRIMENTO order by ID"),
+              (QStringList{coos[0] + u'|' + guardada, coos[1] + u'|' + guardada}));
+    EXPECT_EQ(Valor("select COO, SERIE_ECF from ECF_SANGRIA"), coos[2] + u'|' + guardada);
+    EXPECT_NE(coos[0], coos[1]);
 }
 
 // A receipt the printer printed and the database refuses (a full disk, a lost

@@ -159,8 +159,8 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA, SERIE_ECF, COO) values (4, 'F', 'BE0123', 1240)");
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO) "
             "values (6, 4, 12, 4, 'N')");
-    ExecutaBalcao("insert into INTEGRACAO_VENDA_PDV (TERMINAL, SERIE_ECF, ID_VENDA, ETAPA, COO) values "
-                  "('1', 'BE0123', 4, 'E', 1240)");
+    ExecutaBalcao("insert into INTEGRACAO_DOCUMENTO_PDV (TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO, COO) values "
+                  "('1', 'BE0123', 'E', '1240', 1240)");
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
             "values (1, 1, 10, 2.5, 'N', 'N')");
     Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, CANCELADO, TRANSFERIDO) "
@@ -189,10 +189,11 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
     EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"),
               QStringList({"1|S", "2|N", "3|N", "4|N", "5|S", "6|S"}));
-    // Each lowered sale marked once, by the till's number and printer serial.
-    EXPECT_EQ(Linhas("select TERMINAL, SERIE_ECF, ID_VENDA, ETAPA from INTEGRACAO_VENDA_PDV order by ID_VENDA",
+    // Each lowered sale marked once, by the till's number, printer serial and COO (sale 1,
+    // without one, by its ID).
+    EXPECT_EQ(Linhas("select TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO from INTEGRACAO_DOCUMENTO_PDV order by DOCUMENTO",
                      ConexaoBalcao),
-              QStringList({"1||1|E", "1|BE0123|4|E"}));
+              QStringList({"1|BE0123|E|1240", "1||E|ID 1"}));
     // A second pass finds nothing left: sale 3 is tried again and still refused.
     BaixaEstoqueVendas();
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
