@@ -103,8 +103,24 @@ qsizetype Marcas(QByteArrayView Linha)
     return n;
 }
 
+// Whether A becomes B by one character dropped, put in or changed (or none).
+bool UmaEdicao(QStringView A, QStringView B)
+{
+    if (A.size() > B.size())
+        std::swap(A, B);
+    if (B.size() - A.size() > 1)
+        return false;
+    qsizetype i = 0;
+    while (i < A.size() && A[i] == B[i])
+        ++i;
+    // The rest after the first difference: equal once the differing character is passed.
+    return A.size() == B.size() ? A.sliced(qMin(i + 1, A.size())) == B.sliced(qMin(i + 1, B.size()))
+                                : A.sliced(i) == B.sliced(i + 1);
+}
+
 // Whether a field names the OPERADOR record, whatever case, blanks, NULs or byte-order
-// marks (UTF-8 or UTF-16, decoded as either code page) it came with.
+// marks (UTF-8 or UTF-16, decoded as either code page) it came with, or with one of its
+// letters lost, added or changed (a damaged line that another one ran into).
 bool CampoOperador(QStringView Campo)
 {
     QString nome;
@@ -116,7 +132,7 @@ bool CampoOperador(QStringView Campo)
                                           QLatin1StringView("\xFE\xFF")})
         while (nome.startsWith(marca))
             nome.remove(0, marca.size());
-    return nome.compare(QLatin1String("OPERADOR"), Qt::CaseInsensitive) == 0;
+    return nome.size() >= 7 && nome.size() <= 9 && UmaEdicao(nome.toUpper(), u"OPERADOR");
 }
 
 // The text an SQL literal holds ('a''b' -> a'b); the field itself when it is none.

@@ -14,6 +14,7 @@
 #include "UCargaPDV.h"
 #include "ULogImportacao.h"
 #include "UPenDrive.h"
+#include "ZIVoDevice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,9 +25,11 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -691,11 +694,14 @@ TEST_P(CargaPDV, SenhaNuncaNoLogNaTelaNemNaCopia)
         {"minúsculas", "operador|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
          "Linha 1: tipo de registro desconhecido: operador|7|1|'bia'|''|"},
         {"brancos no tipo", " OPERADOR |7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
-        {"tipo errado", "OPERADR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, "Linha 1: tipo de registro desconhecido: OPERADR|"},
+        {"tipo com uma letra a menos", "OPERADR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
+         "Linha 1: tipo de registro desconhecido: OPERADR|7|1|'bia'|''|"},
+        {"tipo desconhecido", "XYZ|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, "Linha 1: tipo de registro desconhecido: XYZ|"},
         {"Windows-1252", CodificaPagina("OPERADOR|7|1|'bia'|'Xq7|Wz9çã'|\r\n", 1252), 1, false, {}},
         {"UTF-8 com marca", bom + QString("OPERADOR|7|'Xq7Wz9çã'|\r\n").toUtf8(), 1, false, {}},
         {"UTF-16", utf16("OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n"), 2, false, {}},
         {"linhas emendadas", "UNIDADE|8|'LT'|'LITRO'|'S'|OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
+        {"emendadas com o tipo avariado", "UNIDADE|8|'LT'|'LITRO'|'S'|\rPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
         {"linhas emendadas e recusadas", "UNIDADE|x|'LT'|'LITRO'|'S'|OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
          "Linha 1: campo 1 não é um valor SQL: UNIDADE|x|'LT'|'LITRO'|'S'|OPERADOR|''|''|''|''|"},
         {"quebra de linha na senha", "OPERADOR|7|1|'bia'|'Xq7\r\nWz9'|\r\n", 2, false, {}},
@@ -835,6 +841,92 @@ TEST_P(CargaPDV, IdNegativoRecusado)
                          "Linha 4: campo 2 (ID_PRODUTO) negativo: FICHA|4|-10|'ARROZ KIT'|8|2.5|",
                          "Linha 6: campo 2 (ID_ECF_FUNCIONARIO) negativo: OPERADOR|7|-9|'ana'|''|",
                      }));
+}
+
+// Outside the test command (run it by name: --gtest_also_run_disabled_tests
+// --gtest_filter='*CargasMutadas*'): load files mutated from a shop's file (bytes
+// dropped, doubled or put in: separators, line ends, quotes, NULs, byte-order marks,
+// any byte), each imported by the job form as the poll imports it. None stops the
+// import, none leaves a piece of a password in the import log, the program's log or
+// the kept copy, and none stores a port the load may not name.
+// PDV_CARGA_SEMENTE and PDV_CARGA_MUTACOES choose the run (20240317, 300; each import
+// takes some tenths of a second, the passwords' digests most of it).
+TEST_P(CargaPDV, DISABLED_CargasMutadas)
+{
+    const unsigned semente = qEnvironmentVariableIsSet("PDV_CARGA_SEMENTE")
+                                 ? qEnvironmentVariable("PDV_CARGA_SEMENTE").toUInt()
+                                 : 20240317u;
+    const int mutacoes = qEnvironmentVariableIsSet("PDV_CARGA_MUTACOES") ? qEnvironmentVariableIntValue("PDV_CARGA_MUTACOES")
+                                                                         : 300;
+    const QStringList senhas = {"Xq7Wz9", "Kp4Jm2", "Rt8Yv5"};
+    const QByteArray base = CodificaLinhas(
+        {
+            "UNIDADE|8|'LT'|'LITRO'|'S'|",
+            "OPERADOR|7|1|'bia'|'" + senhas[0] + "'|",
+            "PRODUTO|" + RegistroProduto(10),
+            "CLIENTE|" + RegistroCliente(6, "JOAO"),
+            "OPERADOR|8|1|'ana'|'" + senhas[1] + "'|",
+            "CONFIGURACAO|" + RegistroConfiguracao("2", "'FILE:cupom.txt'"),
+            "FUNCIONARIO|9|'PEDRO'|'6133'|'6199'|'p@x.com'|2.5|1.25|'S'|",
+            "OPERADOR|9|9|'pedro'|'" + senhas[2] + "'|",
+            "BANCO|17|'341'|'ITAU'|'http://x'|",
+        },
+        1252);
+    QStringList pedacos;
+    for (const QString& s : senhas)
+        for (int i = 0; i + 3 <= s.size(); ++i)
+            pedacos << s.mid(i, 3);
+    const QList<QByteArray> insercoes = {"|", "\n", "\r\n", "'", QByteArray(1, '\0'), "\xEF\xBB\xBF", "[#]", "x", "-"};
+    std::mt19937 gerador(semente);
+    const auto ate = [&gerador](int N) { return int(std::uniform_int_distribution<int>(0, N - 1)(gerador)); };
+    for (int m = 0; m < mutacoes; ++m) {
+        QByteArray carga = base;
+        for (int n = 1 + ate(3); n > 0; --n) {
+            const int p = ate(int(carga.size()));
+            switch (ate(4)) {
+            case 0:
+                carga.remove(p, 1 + ate(3));
+                break;
+            case 1:
+                carga.insert(p, insercoes[ate(int(insercoes.size()))]);
+                break;
+            case 2: {
+                // (A password copied into another record would be that record's data.)
+                const QByteArray pedaco = carga.mid(p, 1 + ate(40));
+                const bool comSenha = std::any_of(senhas.begin(), senhas.end(), [&](const QString& Senha) {
+                    const qsizetype i = carga.indexOf(Senha.toLatin1());
+                    return i >= 0 && i < p + pedaco.size() && p < i + Senha.size();
+                });
+                if (!comSenha)
+                    carga.insert(p, pedaco);
+                break;
+            }
+            default:
+                carga[p] = char(ate(256));
+                break;
+            }
+        }
+        SCOPED_TRACE(QStringLiteral("mutação %1: %2").arg(m).arg(QString::fromLatin1(carga.toPercentEncoding("|'=:/.,@ "))).toStdString());
+        Executa("delete from LOG_IMPORTACAO");
+        TesteAmbiente::EscreveArquivo(Carga(), carga);
+        TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+        QStringList programa;
+        {
+            TLogCapturado capturado;
+            Tarefa(0);
+            programa = TLogCapturado::Linhas();
+        }
+        ASSERT_FALSE(QFile::exists(Carga()));
+        const QString log = Log().join('\n');
+        const QString copia = DecodificaPagina(TesteAmbiente::LeArquivo(PastaPrograma() + "Script/carga.txt"), 1252);
+        for (const QString& pedaco : std::as_const(pedacos)) {
+            ASSERT_FALSE(log.contains(pedaco)) << log.toStdString();
+            ASSERT_FALSE(programa.join('\n').contains(pedaco)) << programa.join('\n').toStdString();
+            ASSERT_FALSE(copia.contains(pedaco)) << copia.toStdString();
+        }
+        for (const QString& porta : Linhas("select PORTA_ECF from ECF_CONFIGURACAO where ID <> 1"))
+            ASSERT_TRUE(TZIVoDevice::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();
+    }
 }
 
 PDV_TESTE_NOS_BANCOS(CargaPDV);
