@@ -119,6 +119,16 @@ protected:
         carga.Timer1Timer();
     }
     QStringList Log() { return Linhas("select LOG_ERRO from LOG_IMPORTACAO order by ID"); }
+    // Imports Bytes as the shared folder's load file (with its semaphore) through the job
+    // form, and answers what the program wrote to its log meanwhile.
+    QStringList ImportaComLog(const QByteArray& Bytes)
+    {
+        TesteAmbiente::EscreveArquivo(Carga(), Bytes);
+        TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+        TLogCapturado capturado;
+        Tarefa(0);
+        return TLogCapturado::Linhas();
+    }
     // Conexao.ini of the program folder with Texto, for the length of the test.
     void EscreveIni(const QByteArray& Texto)
     {
@@ -714,14 +724,7 @@ TEST_P(CargaPDV, SenhaNuncaNoLogNaTelaNemNaCopia)
         Executa("delete from LOG_IMPORTACAO");
         Executa("delete from ECF_OPERADOR where ID = 7");
         Executa("delete from UNIDADE_PRODUTO where ID = 8");
-        TesteAmbiente::EscreveArquivo(Carga(), c.Carga);
-        TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
-        QStringList programa;
-        {
-            TLogCapturado capturado;
-            Tarefa(0);
-            programa = TLogCapturado::Linhas();
-        }
+        const QStringList programa = ImportaComLog(c.Carga);
         EXPECT_FALSE(QFile::exists(Carga()));
         EXPECT_EQ(Valor("select count(*) from ECF_OPERADOR where ID = 7"), c.Operador ? "1" : "0");
         const int gravadas = Valor("select count(*) from ECF_OPERADOR where ID = 7").toInt() +
@@ -908,14 +911,7 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
         }
         SCOPED_TRACE(QStringLiteral("mutação %1: %2").arg(m).arg(QString::fromLatin1(carga.toPercentEncoding("|'=:/.,@ "))).toStdString());
         Executa("delete from LOG_IMPORTACAO");
-        TesteAmbiente::EscreveArquivo(Carga(), carga);
-        TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
-        QStringList programa;
-        {
-            TLogCapturado capturado;
-            Tarefa(0);
-            programa = TLogCapturado::Linhas();
-        }
+        const QStringList programa = ImportaComLog(carga);
         ASSERT_FALSE(QFile::exists(Carga()));
         const QString log = Log().join('\n');
         const QString copia = DecodificaPagina(TesteAmbiente::LeArquivo(PastaPrograma() + "Script/carga.txt"), 1252);
