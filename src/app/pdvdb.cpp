@@ -1,7 +1,7 @@
 // pdv-db: creates an embedded Firebird database from the schema scripts.
 //   pdv-db <local|backoffice> <database file> [--carga]
 // --carga also loads the starter data of db/seed. An existing file is left alone; a
-// folder at that path is refused (exit 1).
+// folder or a link at that path (even a link that leads nowhere) is refused (exit 1).
 //   pdv-db --versao
 // prints the program's version (the one the first-run routine registers in R01).
 #include "BancoDados.h"
@@ -25,6 +25,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString arquivo = QFileInfo(args[1]).absoluteFilePath();
+    if (QFileInfo(arquivo).isSymLink()) {
+        std::fprintf(stderr, "%s é um link; indique o arquivo do banco de dados, não um link\n", qPrintable(arquivo));
+        return 1;
+    }
     if (QFileInfo(arquivo).isDir()) {
         std::fprintf(stderr, "%s é uma pasta, não um arquivo de banco de dados\n", qPrintable(arquivo));
         return 1;

@@ -4,11 +4,16 @@
 #include "ArquivoSeguro.h"
 #include "CodePage.h"
 #include "Exception.h"
+#include "RegistroCarga.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -89,12 +94,78 @@ private:
     int FLinhas = 0;
 };
 
-bool Operador(QByteArrayView Linha) { return Linha.startsWith("OPERADOR|"); }
+// The leading byte-order marks of a line: their size in bytes.
+qsizetype Marcas(QByteArrayView Linha)
+{
+    qsizetype n = 0;
+    while (Linha.sliced(n).startsWith(kBOM))
+        n += 3;
+    return n;
+}
+
+// Whether A becomes B by one character dropped, put in or changed (or none).
+bool UmaEdicao(QStringView A, QStringView B)
+{
+    if (A.size() > B.size())
+        std::swap(A, B);
+    if (B.size() - A.size() > 1)
+        return false;
+    qsizetype i = 0;
+    while (i < A.size() && A[i] == B[i])
+        ++i;
+    // The rest after the first difference: equal once the differing character is passed.
+    return A.size() == B.size() ? A.sliced(qMin(i + 1, A.size())) == B.sliced(qMin(i + 1, B.size()))
+                                : A.sliced(i) == B.sliced(i + 1);
+}
+
+// Whether a field names the OPERADOR record, whatever case, blanks, NULs or byte-order
+// marks (UTF-8 or UTF-16, decoded as either code page) it came with, or with one of its
+// letters lost, added or changed (a damaged line that another one ran into).
+bool CampoOperador(QStringView Campo)
+{
+    QString nome;
+    nome.reserve(Campo.size());
+    for (const QChar c : Campo)
+        if (!c.isSpace() && c != QChar(0) && c != QChar(0xFEFF))
+            nome += c;
+    for (const QLatin1StringView marca : {QLatin1StringView("\xEF\xBB\xBF"), QLatin1StringView("\xFF\xFE"),
+                                          QLatin1StringView("\xFE\xFF")})
+        while (nome.startsWith(marca))
+            nome.remove(0, marca.size());
+    return nome.size() >= 7 && nome.size() <= 9 && UmaEdicao(nome.toUpper(), u"OPERADOR");
+}
+
+// The text an SQL literal holds ('a''b' -> a'b); the field itself when it is none.
+QString Conteudo(const QString& Campo)
+{
+    QVariant valor;
+    if (DecodificaLiteral(Campo, valor) && !valor.isNull())
+        return valor.toString();
+    QString texto = Campo;
+    if (texto.startsWith(u'\''))
+        texto.remove(0, 1);
+    if (texto.endsWith(u'\''))
+        texto.chop(1);
+    return texto;
+}
+
+bool Literal(const QString& Campo)
+{
+    QVariant valor;
+    return DecodificaLiteral(Campo, valor);
+}
+
+// An id as a record brings it: a whole number, bare or quoted, or NULL.
+bool Id(const QString& Campo)
+{
+    static const QRegularExpression id(QStringLiteral("^('-?[0-9]+'|-?[0-9]+|NULL)$"), QRegularExpression::CaseInsensitiveOption);
+    return id.match(Campo).hasMatch();
+}
 
 }  // namespace
 
-TArquivoCarga::TArquivoCarga(qint64 LimiteArquivo, qint64 LimiteLinha)
-    : FLimiteArquivo(LimiteArquivo), FLimiteLinha(LimiteLinha)
+TArquivoCarga::TArquivoCarga(qint64 LimiteArquivo, qint64 LimiteLinha, const QStringList& Tipos)
+    : FLimiteArquivo(LimiteArquivo), FLimiteLinha(LimiteLinha), FTipos(Tipos)
 {
 }
 
@@ -130,58 +201,63 @@ bool TArquivoCarga::Copia(const QString& Origem, const QString& Copia)
     if (origem.size() > FLimiteArquivo)
         return grande(origem.size());
 
+    // (A link in the kept copy's place goes, never written through.)
     QFile::remove(Copia);
-    QFile destino(Copia);
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        !destino.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        FMotivo = QStringLiteral("não foi possível criar a cópia de trabalho %1: %2").arg(Copia, destino.errorString());
+    // The working file holds what came, passwords too: mode 0600, and its name goes at
+    // once, so that nothing of it is left behind whatever becomes of the process.
+    auto trabalho = std::make_unique<QTemporaryFile>(Copia + QStringLiteral(".XXXXXX"));
+    if (!trabalho->open()) {
+        FMotivo = QStringLiteral("não foi possível criar a cópia de trabalho %1: %2").arg(Copia, trabalho->errorString());
         return false;
     }
-    // A copy left half-way holds what came (passwords too): it goes.
-    const auto falha = [&](const QString& Motivo) {
-        FMotivo = Motivo;
-        destino.remove();
+    if (QFile nome(trabalho->fileName()); !nome.remove()) {
+        FMotivo = QStringLiteral("não foi possível criar a cópia de trabalho %1: %2").arg(Copia, nome.errorString());
         return false;
-    };
+    }
+    trabalho->setAutoRemove(false);
     TContaLinhas conta(FLimiteLinha);
     QByteArray bloco(64 * 1024, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
         const qint64 n = origem.read(bloco.data(), bloco.size());
-        if (n < 0)
-            return falha(QStringLiteral("erro ao ler o arquivo %1: %2").arg(Origem, origem.errorString()));
+        if (n < 0) {
+            FMotivo = QStringLiteral("erro ao ler o arquivo %1: %2").arg(Origem, origem.errorString());
+            return false;
+        }
         if (n == 0)
             break;
         total += n;
-        if (total > FLimiteArquivo) {
-            destino.remove();
+        if (total > FLimiteArquivo)
             return grande(total);
+        if (trabalho->write(bloco.constData(), n) != n) {
+            FMotivo = QStringLiteral("erro ao gravar a cópia de trabalho %1: %2").arg(Copia, trabalho->errorString());
+            return false;
         }
-        if (destino.write(bloco.constData(), n) != n)
-            return falha(QStringLiteral("erro ao gravar a cópia de trabalho %1: %2").arg(Copia, destino.errorString()));
         conta.Acrescenta(QByteArrayView(bloco.constData(), n));
     }
     conta.Termina();
-    if (!destino.flush())
-        return falha(QStringLiteral("erro ao gravar a cópia de trabalho %1: %2").arg(Copia, destino.errorString()));
-    destino.close();
+    if (!trabalho->flush() || !trabalho->seek(0)) {
+        FMotivo = QStringLiteral("erro ao gravar a cópia de trabalho %1: %2").arg(Copia, trabalho->errorString());
+        return false;
+    }
     FLinhas = conta.Linhas();
     FUtf8 = conta.Utf8();
 
-    FLeitura.setFileName(Copia);
     FSaida = std::make_unique<QSaveFile>(Copia);
-    if (!FLeitura.open(QIODevice::ReadOnly) || !FSaida->open(QIODevice::WriteOnly)) {
+    if (!FSaida->open(QIODevice::WriteOnly) ||
+        !FSaida->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        FMotivo = QStringLiteral("não foi possível criar a cópia de trabalho %1: %2").arg(Copia, FSaida->errorString());
         FSaida.reset();
-        FLeitura.close();
-        return falha(QStringLiteral("não foi possível reabrir a cópia de trabalho %1").arg(Copia));
+        return false;
     }
+    FLeitura = std::move(trabalho);
     FBuffer.resize(FLimiteLinha + 2);
     return true;
 }
 
 bool TArquivoCarga::LeLinhaBruta(QByteArray& Linha, QByteArray& FimDeLinha, bool& Longa)
 {
-    const qint64 n = FLeitura.readLine(FBuffer.data(), FBuffer.size());
+    const qint64 n = FLeitura->readLine(FBuffer.data(), FBuffer.size());
     if (n <= 0)
         return false;
     Linha = QByteArray(FBuffer.constData(), n);
@@ -202,42 +278,40 @@ void TArquivoCarga::Grava(const QByteArray& Bytes)
         throw Exception(QStringLiteral("erro ao gravar a cópia de trabalho %1: %2").arg(FCopia, FSaida->errorString()));
 }
 
+QByteArray TArquivoCarga::Codifica(const QString& Texto) const
+{
+    return FUtf8 ? Texto.toUtf8() : CodificaPagina(Texto, cpSistema);
+}
+
 bool TArquivoCarga::Proxima(QString& Linha, int& Numero, bool& Longa)
 {
-    if (!FLeitura.isOpen())
+    if (!FLeitura)
         return false;
     QByteArray bruta, fim;
     if (!LeLinhaBruta(bruta, fim, Longa))
         return false;
     Numero = ++FLidas;
-    const bool operador = Operador(bruta);
     if (Longa) {
-        // The kept copy: the line as it came, but for an OPERADOR line, which would keep
-        // its password (an empty line keeps the numbering).
-        Grava(operador ? QByteArray() : bruta);
+        // Only the beginning is kept: the rest is skipped up to the line end.
         bool resto = true;
         while (resto) {
-            const qint64 n = FLeitura.readLine(FBuffer.data(), FBuffer.size());
+            const qint64 n = FLeitura->readLine(FBuffer.data(), FBuffer.size());
             if (n <= 0)
                 break;
-            const QByteArray parte(FBuffer.constData(), n);
+            const QByteArrayView parte(FBuffer.constData(), n);
             resto = !parte.endsWith('\n');
-            Grava(operador ? (resto ? QByteArray() : QByteArray("\n")) : parte);
+            if (!resto)
+                fim = parte.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
         }
     }
-    QByteArrayView texto(bruta);
-    if (Numero == 1 && texto.startsWith(kBOM))
-        texto = texto.sliced(3);
+    const qsizetype marcas = Marcas(bruta);
+    const QByteArrayView texto = QByteArrayView(bruta).sliced(marcas);
     Linha = FUtf8 ? QString::fromUtf8(texto) : DecodificaPagina(texto.toByteArray(), cpSistema);
-    if (Longa) {
+    // The kept copy: the line as it came when nothing of it is to be blanked.
+    const QString guardada = Guardavel(Linha, FTipos);
+    Grava(guardada == Linha ? bruta + fim : bruta.left(marcas) + Codifica(guardada) + fim);
+    if (Longa)
         Linha.truncate(250);
-    } else if (operador) {
-        const QString semSenha = SemSenha(Linha);
-        Grava((Numero == 1 && bruta.startsWith(kBOM) ? QByteArray(kBOM) : QByteArray()) +
-              (FUtf8 ? semSenha.toUtf8() : CodificaPagina(semSenha, cpSistema)) + fim);
-    } else {
-        Grava(bruta + fim);
-    }
     return true;
 }
 
@@ -250,21 +324,68 @@ void TArquivoCarga::Conclui()
     bool longa = false;
     while (Proxima(linha, numero, longa)) {
     }
-    FLeitura.close();
+    FLeitura.reset();
     std::unique_ptr<QSaveFile> saida = std::move(FSaida);
     if (!ConfirmaGravacao(*saida))
         throw Exception(QStringLiteral("erro ao gravar a cópia de trabalho %1: %2").arg(FCopia, saida->errorString()));
 }
 
-QString TArquivoCarga::SemSenha(const QString& Linha)
+QString TArquivoCarga::TipoVisivel(const QString& Tipo)
 {
-    if (!Linha.startsWith(QLatin1String("OPERADOR|")))
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z0-9_]{1,30}$"));
+    return nome.match(Tipo).hasMatch() ? Tipo : QString();
+}
+
+QString TArquivoCarga::Guardavel(const QString& Linha, const QStringList& Tipos, QStringList* Ocultos)
+{
+    if (!Linha.contains(u'|'))
+        return Linha.isEmpty() ? Linha : QString();
+    const QStringList campos = Linha.split(u'|');
+    qsizetype operador = -1;
+    for (qsizetype i = 0; i < campos.size() && operador < 0; ++i)
+        if (CampoOperador(campos[i]))
+            operador = i;
+    if (operador != 0 && !Tipos.contains(campos[0])) {
+        const QString tipo = TipoVisivel(campos[0]);
+        return tipo.isEmpty() ? tipo : tipo + u'|';
+    }
+    if (operador < 0)
         return Linha;
     // OPERADOR|ID|ID_ECF_FUNCIONARIO|LOGIN|SENHA|
-    QStringList campos = Linha.split(u'|');
-    if (campos.size() > 4)
-        campos[4] = QStringLiteral("''");
-    return campos.join(u'|');
+    const bool exato = operador == 0 && campos.size() == 6 && campos[5].isEmpty() && Id(campos[1]) && Id(campos[2]) &&
+                       Literal(campos[3]);
+    const qsizetype mantidos = operador + (exato ? 3 : 0);
+    QStringList guardados = campos.mid(0, mantidos + 1);
+    for (qsizetype i = mantidos + 1; i < campos.size(); ++i) {
+        if (i == campos.size() - 1 && campos[i].isEmpty()) {
+            guardados << QString();
+            continue;
+        }
+        guardados << QStringLiteral("''");
+        if (Ocultos && !campos[i].isEmpty())
+            *Ocultos << campos[i] << Conteudo(campos[i]);
+    }
+    return guardados.join(u'|');
+}
+
+QString TArquivoCarga::SemOcultos(const QString& Texto, const QString& Linha, const QStringList& Tipos)
+{
+    QStringList ocultos;
+    Guardavel(Linha, Tipos, &ocultos);
+    // The longest first, so that a part of one never leaves the rest of it behind.
+    std::sort(ocultos.begin(), ocultos.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    // A database quotes the values it names; a text of some length is taken wherever it
+    // stands alone. (A short one alone would be the numbers of the reason itself.)
+    QString texto = Texto;
+    for (const QString& oculto : std::as_const(ocultos)) {
+        if (oculto.isEmpty())
+            continue;
+        const QString valor = QRegularExpression::escape(oculto);
+        const QString padrao = oculto.size() >= 4 ? QStringLiteral("(?<![\\w])%1(?![\\w])|\"%1\"|'%1'").arg(valor)
+                                                  : QStringLiteral("\"%1\"|'%1'").arg(valor);
+        texto.replace(QRegularExpression(padrao, QRegularExpression::UseUnicodePropertiesOption), QStringLiteral("***"));
+    }
+    return texto;
 }
 
 QString TArquivoCarga::CampoInvalido(const QString& Registro)

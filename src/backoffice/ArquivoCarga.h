@@ -3,28 +3,34 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSaveFile;
 
 // A back-office load file as the import takes it, from the shared folder or a pen
 // drive. The source is never followed as a link and never read whole: it is copied in
-// blocks onto the working copy (mode 0600 while it holds what came, OPERADOR passwords
-// included), with its lines counted, and the copy is read back one line at a time.
-// A file whose bytes are all UTF-8 (with some byte above 127, or a byte-order mark) is
-// read as UTF-8, any other as Windows-1252. When the reading ends the working copy is
-// left with every OPERADOR password blanked.
+// blocks onto a working file of the folder of the kept copy, whose name is removed as
+// soon as it is made (what came, OPERADOR passwords included, never outlives the
+// process, even one that is killed), with its lines counted, and read back one line at
+// a time. A file whose bytes are all UTF-8 (with some byte above 127, or a byte-order
+// mark) is read as UTF-8, any other as Windows-1252. Byte-order marks at the start of
+// any line (a file put together from pieces that each had one) are no part of the
+// line. Each line read goes to the kept copy as Guardavel leaves it, which ends as the
+// copy of the last load when the reading ends.
 class TArquivoCarga {
 public:
-    TArquivoCarga(qint64 LimiteArquivo, qint64 LimiteLinha);
+    // Tipos: the record kinds the import stores (Guardavel).
+    TArquivoCarga(qint64 LimiteArquivo, qint64 LimiteLinha, const QStringList& Tipos);
     // Concludes the reading when Conclui did not run (its errors are logged).
     ~TArquivoCarga();
     TArquivoCarga(const TArquivoCarga&) = delete;
     TArquivoCarga& operator=(const TArquivoCarga&) = delete;
 
-    // Copies Origem onto Copia and opens the copy for reading. False, with Motivo set,
-    // when Origem is a link or not a regular file, cannot be read, is larger than the
-    // file limit (Grande then set too), or Copia cannot be written.
+    // Copies Origem onto the working file and starts the kept copy Copia (mode 0600; an
+    // old one, or a link in its place, is removed first). False, with Motivo set, when
+    // Origem is a link or not a regular file, cannot be read, is larger than the file
+    // limit (Grande then set too), or the folder of Copia cannot be written.
     bool Copia(const QString& Origem, const QString& Copia);
     const QString& Motivo() const { return FMotivo; }
     bool Grande() const { return FGrande; }
@@ -33,16 +39,34 @@ public:
     bool Utf8() const { return FUtf8; }
     qint64 LimiteLinha() const { return FLimiteLinha; }
 
-    // The next line of the copy without its line end, decoded, and its number (from 1).
-    // A line longer than the line limit comes back as its first 250 characters with
-    // Longa set (the rest is skipped). False after the last line.
+    // The next line without its line end and its leading byte-order marks, decoded, and
+    // its number (from 1). A line longer than the line limit comes back as its first 250
+    // characters with Longa set (the rest is skipped; the kept copy gets only its
+    // beginning). False after the last line.
     bool Proxima(QString& Linha, int& Numero, bool& Longa);
-    // Reads what is left and leaves the copy with the passwords blanked. Raises
-    // Exception when the copy cannot be rewritten.
+    // Reads what is left and puts the kept copy in place. Raises Exception when the
+    // copy cannot be written.
     void Conclui();
 
-    // Linha with the password of an OPERADOR record blanked (''); any other line as it is.
-    static QString SemSenha(const QString& Linha);
+    // What of a line may be kept, logged or shown. The secret of a record is blanked by
+    // the record's kind before the line is taken apart any further:
+    // - a line with an OPERADOR field (its kind, or a field of a line that another line
+    //   ran into), the name compared without case, blanks, NULs or byte-order marks:
+    //   every field after that one becomes '' (its fields separated by "|", an empty
+    //   last one staying empty), but for an OPERADOR record exactly as it should come
+    //   (ID and ID_ECF_FUNCIONARIO each a whole number or NULL, LOGIN an SQL literal,
+    //   then SENHA and the final "|"), which keeps its first three fields;
+    // - a line of a kind not in Tipos: its kind and "|" only when the kind is a plain
+    //   name (letters, digits, '_', up to 30), else nothing; what it held cannot be told
+    //   from a secret;
+    // - any other line as it is.
+    // Ocultos, when given, receives the texts blanked (as they came and unquoted).
+    static QString Guardavel(const QString& Linha, const QStringList& Tipos, QStringList* Ocultos = nullptr);
+    // Texto (a reason for refusing Linha) without any text Guardavel blanks in Linha.
+    static QString SemOcultos(const QString& Texto, const QString& Linha, const QStringList& Tipos);
+    // The kind of a line as Guardavel shows it: itself when it is a plain name, else
+    // empty.
+    static QString TipoVisivel(const QString& Tipo);
     // Why a record (the line after its kind) cannot be stored as it came: the first field
     // that holds a control character or a character the database's code page
     // (Windows-1252) lacks; empty when every field is fine.
@@ -52,16 +76,19 @@ private:
     // Reads one line of FLeitura into FBuffer (without its line end); false at the end.
     bool LeLinhaBruta(QByteArray& Linha, QByteArray& FimDeLinha, bool& Longa);
     void Grava(const QByteArray& Bytes);
+    QByteArray Codifica(const QString& Texto) const;
 
     qint64 FLimiteArquivo;
     qint64 FLimiteLinha;
+    QStringList FTipos;
     QString FMotivo;
     bool FGrande = false;
     int FLinhas = 0;
     bool FUtf8 = false;
     int FLidas = 0;
     QString FCopia;
-    QFile FLeitura;
+    // The working file, its name already removed.
+    std::unique_ptr<QFile> FLeitura;
     std::unique_ptr<QSaveFile> FSaida;
     QByteArray FBuffer;
 };

@@ -1,6 +1,7 @@
 #include "UCargaPDV.h"
 
 #include "ArquivoCarga.h"
+#include "ArquivoSeguro.h"
 #include "Biblioteca.h"
 #include "ConfiguracaoVO.h"
 #include "Caminhos.h"
@@ -91,6 +92,17 @@ const TTipoRegistro* TipoRegistro(const QString& Tipo)
     return nullptr;
 }
 
+const QStringList& TiposRegistro()
+{
+    static const QStringList tipos = [] {
+        QStringList t;
+        for (const TTipoRegistro& r : kTiposRegistro)
+            t << QLatin1String(r.Tipo);
+        return t;
+    }();
+    return tipos;
+}
+
 // Lines per transaction of an import.
 constexpr int kLinhasPorLote = 1000;
 
@@ -112,13 +124,16 @@ QString AssinaturaArquivo(const QString& Arquivo)
 // The load file whose import failed, as it was then.
 QString GCargaRecusada;
 
-// A refused line in the import log: its number, the reason and its beginning (an
-// OPERADOR password blanked).
+// A refused line in the import log: its number, the reason and its beginning, as much
+// of both as may be shown (TArquivoCarga::Guardavel: never a password, nothing of a
+// line of unknown kind but its kind).
 void RegistraRecusa(int Numero, const QString& Motivo, const QString& Linha)
 {
-    qCWarning(lcCarga) << "carga: linha" << Numero << "recusada:" << Motivo;
-    TLogImportacaoController::GravaLogImportacao(QStringLiteral("Linha %1: %2: ").arg(Numero).arg(Motivo) +
-                                                 TArquivoCarga::SemSenha(Linha));
+    const QString motivo = TArquivoCarga::SemOcultos(Motivo, Linha, TiposRegistro());
+    const QString visivel = TArquivoCarga::Guardavel(Linha, TiposRegistro());
+    qCWarning(lcCarga) << "carga: linha" << Numero << "recusada:" << motivo;
+    TLogImportacaoController::GravaLogImportacao(QStringLiteral("Linha %1: %2").arg(Numero).arg(motivo) +
+                                                 (visivel.isEmpty() ? QString() : QStringLiteral(": ") + visivel));
 }
 
 // Why the shared folder's load file was not imported, said on screen and in both logs;
@@ -179,9 +194,14 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
 {
     MotivoFalha.clear();
     CargaGrande = false;
-    QDir().mkpath(PastaPrograma() + QStringLiteral("Script"));
+    try {
+        CriaPasta(PastaPrograma() + QStringLiteral("Script"));
+    } catch (const Exception& e) {
+        MotivoFalha = e.Message();
+        return false;
+    }
     const ParametrosConexao::TConexaoIni ini = ParametrosConexao::LeIni();
-    TArquivoCarga arquivo(ini.LimiteCarga, ini.LimiteLinhaCarga);
+    TArquivoCarga arquivo(ini.LimiteCarga, ini.LimiteLinhaCarga, TiposRegistro());
     if (!arquivo.Copia(RemoteApp, PastaPrograma() + QStringLiteral("Script/carga.txt"))) {
         MotivoFalha = arquivo.Motivo();
         CargaGrande = arquivo.Grande();
@@ -213,9 +233,17 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
             const QString tipo = Biblioteca::SeparaCampo(QStringLiteral("|"), linha);
             if (numero % 100 == 1)
                 QCoreApplication::processEvents();
-            const TTipoRegistro* registro = TipoRegistro(tipo);
-            if (!registro)
+            // An empty line holds no record; any other line is stored or logged.
+            if (original.isEmpty())
                 continue;
+            const TTipoRegistro* registro = TipoRegistro(tipo);
+            if (!registro) {
+                RegistraRecusa(numero,
+                               original.contains(u'|') ? QStringLiteral("tipo de registro desconhecido")
+                                                       : QStringLiteral("linha sem tipo de registro"),
+                               original);
+                continue;
+            }
             const QString invalido =
                 longa ? QStringLiteral("linha maior que o limite de %1 bytes").arg(arquivo.LimiteLinha())
                       : TArquivoCarga::CampoInvalido(linha);

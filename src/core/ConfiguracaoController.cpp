@@ -12,6 +12,7 @@
 #include "Telas.h"
 #include "Textos.h"
 #include "UDataModule.h"
+#include "ZIVoDevice.h"
 #include "scale/ZIVoBAL.h"
 
 #include <QCoreApplication>
@@ -434,6 +435,28 @@ bool TConfiguracaoController::GravaCargaConfiguracao(const QString& vTupla)
     registro.Colunas = ColunasConfiguracao();
     registro.Colunas << QStringLiteral("SINCRONIZADO") << QStringLiteral("DATA_ATUALIZACAO_ESTOQUE");
     registro.ConsultaId = &TConfiguracaoController::ConsultaIdConfiguracao;
+    // The ports the record names (the printer's, the scale's, the serial reader's) are
+    // devices or files inside the program folder (TZIVoDevice::RecusaPortaExterna).
+    registro.ConverteValor = [](const QString& Coluna, QVariant& Valor) {
+        TConfiguracaoVO c;
+        QString porta;
+        if (Coluna == QLatin1String("PORTA_ECF")) {
+            porta = Valor.toString();
+        } else if (Coluna == QLatin1String("CONFIGURACAO_BALANCA")) {
+            c.ConfiguracaoBalanca = Valor.toString();
+            DesempacotaConfiguracao(c);
+            porta = c.BalancaPortaSerial;
+        } else if (Coluna == QLatin1String("PARAMETROS_DIVERSOS")) {
+            c.ParametrosDiversos = Valor.toString();
+            DesempacotaConfiguracao(c);
+            porta = c.PortaLeitorSerial;
+        } else {
+            return;
+        }
+        const QString motivo = TZIVoDevice::RecusaPortaExterna(porta.trimmed());
+        if (!motivo.isEmpty())
+            throw Exception(motivo);
+    };
     return GravaRegistroCarga(registro, vTupla);
 }
 

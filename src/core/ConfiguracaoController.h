@@ -51,7 +51,9 @@ public:
     // True when a row with that ID exists; false when not or on error.
     static bool ConsultaIdConfiguracao(int Id);
     // Stores a "CONFIGURACAO" load record of 38 fields (GravaRegistroCarga); the last
-    // two go to SINCRONIZADO and DATA_ATUALIZACAO_ESTOQUE on both engines.
+    // two go to SINCRONIZADO and DATA_ATUALIZACAO_ESTOQUE on both engines. A record whose
+    // printer, scale or serial reader port TZIVoDevice::RecusaPortaExterna refuses is
+    // refused with that reason.
     static bool GravaCargaConfiguracao(const QString& vTupla);
     // Appends the export lines of ECF_RESOLUCAO, ECF_POSICAO_COMPONENTES,
     // ECF_IMPRESSORA and ECF_CONFIGURACAO to "Script/Config.txt" of the program folder

@@ -119,8 +119,9 @@ bool Executa(const QString& Sql, const QVariantList& Valores, const QString& Tab
     QSqlQuery* q = TAcessoLoteCarga::Comando(Sql);
     if (!q) {
         q = &propria.emplace(FDataModule->Conexao());
+        // The database's text may quote a value of the record (a password where an id
+        // should be): it goes to the import, which logs it without the record's secrets.
         if (!q->prepare(Sql)) {
-            qCWarning(lcCarga) << "carga" << Tabela << q->lastError().text();
             RecusaCarga(q->lastError().text());
             return false;
         }
@@ -128,7 +129,6 @@ bool Executa(const QString& Sql, const QVariantList& Valores, const QString& Tab
     for (qsizetype i = 0; i < Valores.size(); ++i)
         q->bindValue(int(i), Valores[i]);
     if (!q->exec()) {
-        qCWarning(lcCarga) << "carga" << Tabela << q->lastError().text();
         RecusaCarga(q->lastError().text());
         return false;
     }
@@ -230,7 +230,6 @@ bool GravaColunas(const TRegistroCarga& Registro, qsizetype N, bool Firebird, QV
                                 .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(N));
         return Executa(sql, Valores, Registro.Tabela);
     } catch (const std::exception& e) {
-        qCWarning(lcCarga) << "carga" << Registro.Tabela << e.what();
         RecusaCarga(QString::fromUtf8(e.what()));
         return false;
     }
@@ -255,6 +254,21 @@ bool RecusaSemBanco()
     return false;
 }
 
+// Ids (the column ID and the ID_... columns) are never negative: such a value of a load
+// record is refused with the field's number (counted from 1).
+bool RecusaIdNegativo(const TRegistroCarga& Registro, qsizetype Campo, const QVariant& Valor)
+{
+    const QString& coluna = Registro.Colunas[Campo];
+    if (Valor.isNull() || !(coluna == QLatin1String("ID") || coluna.startsWith(QLatin1String("ID_"))))
+        return false;
+    static const QRegularExpression negativo(QStringLiteral(R"(^\s*-\s*0*\.?0*[1-9])"));
+    if (!negativo.match(Valor.toString()).hasMatch())
+        return false;
+    qCWarning(lcCarga) << "carga" << Registro.Tabela << "campo" << (Campo + 1) << "negativo";
+    RecusaCarga(QStringLiteral("campo %1 (%2) negativo").arg(Campo + 1).arg(coluna));
+    return true;
+}
+
 bool RecusaIdNaoInteiro(const TRegistroCarga& Registro)
 {
     qCWarning(lcCarga) << "carga" << Registro.Tabela << "ID não é um número inteiro";
@@ -274,6 +288,9 @@ bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valor
         RecusaCarga(QStringLiteral("registro com %1 campos, esperados %2").arg(Valores.size()).arg(n));
         return false;
     }
+    for (qsizetype i = 0; i < n; ++i)
+        if (RecusaIdNegativo(Registro, i, Valores[i]))
+            return false;
     QVariantList valores = Valores;
     if (!firebird) {
         bool inteiro = false;
@@ -306,6 +323,8 @@ bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
             RecusaCarga(QStringLiteral("campo %1 não é um valor SQL").arg(i + 1));
             return false;
         }
+        if (RecusaIdNegativo(Registro, i, valor))
+            return false;
         if (Registro.ConverteValor && !valor.isNull()) {
             try {
                 Registro.ConverteValor(Registro.Colunas[i], valor);

@@ -34,15 +34,16 @@ struct TRegistroCarga {
 // "FIREBIRD" one UPDATE OR INSERT ... MATCHING (ID); "MYSQL" (the ID must be a
 // bare integer) an UPDATE of the other columns when ConsultaId finds the ID, else
 // an INSERT. True when the statement ran; false for another BancoPAF, a record with
-// fewer fields than columns, a field that is not a literal, a MySQL ID that is not
-// a bare integer, or a database error. Extra fields are ignored.
+// fewer fields than columns, a field that is not a literal, a negative id (the column
+// ID or an ID_... column), a MySQL ID that is not a bare integer, or a database
+// error. Extra fields are ignored.
 bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla);
 
 // Stores one row of already decoded values (one per column of Registro, in its
 // order, the ID first) as GravaRegistroCarga does: on "FIREBIRD" all of them, on
 // "MYSQL" the first ColunasMySQL, updating when ConsultaId finds the ID (the first
 // value read as an integer; false when it is none) and inserting otherwise. False
-// for another BancoPAF, fewer values than columns, or a database error.
+// for another BancoPAF, fewer values than columns, a negative id, or a database error.
 bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valores);
 
 // Why a store operation refused its record: the writer (and a controller's own checks)

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -124,3 +126,26 @@ bool SincronizaPasta(const QString& Arquivo)
 }
 
 bool SincronizaArquivo(const QString& Arquivo) { return Sincroniza(Arquivo, O_RDONLY); }
+
+void CriaPasta(const QString& Pasta)
+{
+    const QString pasta = QDir::cleanPath(QDir(Pasta).absolutePath());
+    // The folders to make, from the deepest up to the first that is there.
+    QStringList faltam;
+    for (QString p = pasta; !QFileInfo(p).isDir(); p = QFileInfo(p).path()) {
+        faltam.prepend(p);
+        if (QFileInfo(p).path() == p)
+            break;
+    }
+    for (const QString& p : std::as_const(faltam)) {
+        if (::mkdir(QFile::encodeName(p).constData(), 0777) == 0)
+            continue;
+        int erro = errno;
+        if (erro == EEXIST) {
+            if (QFileInfo(p).isDir())
+                continue;  // made by another process meanwhile
+            erro = ENOTDIR;
+        }
+        throw Exception(QStringLiteral("Não foi possível criar a pasta %1: %2").arg(p, QString::fromLocal8Bit(std::strerror(erro))));
+    }
+}

@@ -30,3 +30,9 @@ bool SincronizaPasta(const QString& Arquivo);
 
 // Syncs the file's data to disk; false when it cannot be opened or synced.
 bool SincronizaArquivo(const QString& Arquivo);
+
+// Creates the folder Pasta and every missing folder above it. Raises Exception naming
+// the folder that could not be made and the system's reason (a parent that cannot be
+// written: "Permission denied"; a file in the way: "Not a directory"), so that no later
+// step reports it as a missing file.
+void CriaPasta(const QString& Pasta);

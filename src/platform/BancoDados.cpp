@@ -134,7 +134,7 @@ void PreparaFirebirdEmbarcado(const QString& Pasta)
         return;
     const QString pasta = QDir(Pasta.isEmpty() ? PastaPrograma() + QStringLiteral("firebird") : Pasta).absolutePath();
     const QString raiz = RaizFirebird();
-    QDir().mkpath(pasta + "/intl");
+    CriaPasta(pasta + "/intl");
 
     // firebird.conf: the system's, with the engine shared between processes.
     {
@@ -170,9 +170,12 @@ void CriaBancoFirebird(const QString& Arquivo)
 {
     PreparaFirebirdEmbarcado();
     const QString caminho = QFileInfo(Arquivo).absoluteFilePath();
+    // The engine would create the file a link leads to, wherever that is.
+    if (QFileInfo(caminho).isSymLink())
+        throw Exception(QStringLiteral("O banco de dados %1 é um link; indique o arquivo, não um link").arg(caminho));
     if (QFileInfo::exists(caminho))
         throw Exception(QStringLiteral("O banco de dados %1 já existe").arg(caminho));
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    CriaPasta(QFileInfo(caminho).absolutePath());
 
     QString sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252")
                       .arg(QString(caminho).replace('\'', QStringLiteral("''")));

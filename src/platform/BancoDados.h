@@ -21,12 +21,14 @@ QString DriverQt(TipoBanco Tipo);
 // (ServerMode SuperClassic, so another process can open the same database
 // file at the same time) and points the variable FIREBIRD at it. Must run before
 // the first Firebird connection of the process; later calls do nothing.
-// Pasta empty: the folder "firebird" under the program folder.
+// Pasta empty: the folder "firebird" under the program folder. Raises Exception when
+// the folder cannot be made or written, with the reason.
 void PreparaFirebirdEmbarcado(const QString& Pasta = QString());
 QString PastaConfigFirebird();
 
-// Creates an empty Firebird database file (dialect 3, character set WIN1252).
-// Raises Exception when the file exists or cannot be created.
+// Creates an empty Firebird database file (dialect 3, character set WIN1252), and its
+// folder when missing. Raises Exception when the name is a link (even one that leads
+// nowhere), the file exists, or it or its folder cannot be created (with the reason).
 void CriaBancoFirebird(const QString& Arquivo);
 
 // The server and the file of a Firebird "Database=" value. "server:path" reaches a

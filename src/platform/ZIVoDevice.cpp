@@ -131,6 +131,26 @@ bool NomeDeFilaValido(const QString& Nome)
     return true;
 }
 
+// The host and port number of "TCP:host:port" ("[v6]" for an IPv6 address); false when
+// either is missing or the number is not 1 to 65535.
+bool SeparaTCP(const QString& Porta, QString& Host, int& Numero)
+{
+    const QString endereco = Porta.mid(4);
+    const int doisPontos = endereco.lastIndexOf(':');
+    Host = doisPontos > 0 ? endereco.left(doisPontos) : QString();
+    if (Host.startsWith('[') && Host.endsWith(']'))
+        Host = Host.mid(1, Host.size() - 2);
+    bool ok = false;
+    Numero = doisPontos > 0 ? endereco.mid(doisPontos + 1).toInt(&ok) : 0;
+    return !Host.isEmpty() && ok && Numero >= 1 && Numero <= 65535;
+}
+
+// Whether Caminho is Pasta or lies below it (both canonical).
+bool Dentro(const QString& Caminho, const QString& Pasta)
+{
+    return !Caminho.isEmpty() && (Caminho == Pasta || Caminho.startsWith(Pasta + u'/'));
+}
+
 }  // namespace
 
 TZIVoDevice::TZIVoDevice() = default;
@@ -201,6 +221,51 @@ QString TZIVoDevice::ArquivoDaPorta(const QString& Porta)
     default:
         return QString();
     }
+}
+
+QString TZIVoDevice::RecusaPortaExterna(const QString& Porta)
+{
+    const auto recusa = [&Porta](const QString& Motivo) { return QStringLiteral("porta %1 recusada: %2").arg(Porta, Motivo); };
+    switch (TipoDaPorta(Porta)) {
+    case dtNenhum:
+    case dtInterna:
+        return QString();
+    case dtSerial:
+    case dtParalela:
+        // "COMn"/"LPTn" reach a device file through the till's own map.
+        if (Porta.startsWith(u'/') && (QDir::cleanPath(Porta) != Porta || !Porta.startsWith(QLatin1String("/dev/"))))
+            return recusa(QStringLiteral("um dispositivo é um nome de /dev/ sem . nem .."));
+        return QString();
+    case dtTCP: {
+        QString host;
+        int numero = 0;
+        return SeparaTCP(Porta, host, numero) ? QString() : recusa(QStringLiteral("use TCP:endereço:porta"));
+    }
+    case dtRAW:
+        return NomeDeFilaValido(Porta.mid(4)) ? QString() : recusa(QStringLiteral("nome de impressora inválido"));
+    case dtHook: {
+        static const QRegularExpression nome(QStringLiteral("^(USB|DLL)[A-Z0-9_]*$"), QRegularExpression::CaseInsensitiveOption);
+        return nome.match(Porta).hasMatch() ? QString() : recusa(QStringLiteral("nome de porta inválido"));
+    }
+    case dtArquivo:
+        break;
+    }
+    const QString caminho = Porta.startsWith(QLatin1String("FILE:"), Qt::CaseInsensitive) ? Porta.mid(5) : Porta;
+    if (caminho.isEmpty())
+        return recusa(QStringLiteral("arquivo sem nome"));
+    const bool absoluto = caminho.startsWith(u'/') || caminho.startsWith(u'\\') || (caminho.size() > 1 && caminho[1] == u':');
+    if (absoluto || caminho.split(QRegularExpression(QStringLiteral("[/\\\\]"))).contains(QStringLiteral("..")))
+        return recusa(QStringLiteral("o arquivo deve estar na pasta do programa (nome relativo, sem ..)"));
+    // Links: the file itself is none, and the deepest folder that exists is inside.
+    const QString pasta = QFileInfo(PastaPrograma()).canonicalFilePath();
+    const QString arquivo = ArquivoDaPorta(Porta);
+    const QFileInfo info(arquivo);
+    QString existente = info.path();
+    while (!QFileInfo::exists(existente) && QFileInfo(existente).path() != existente)
+        existente = QFileInfo(existente).path();
+    if (info.isSymLink() || !Dentro(QFileInfo(existente).canonicalFilePath(), pasta))
+        return recusa(QStringLiteral("o arquivo deve estar na pasta do programa (um link leva para fora)"));
+    return QString();
 }
 
 QStringList TZIVoDevice::AcharPortasSeriais()
@@ -434,14 +499,9 @@ void TZIVoDevice::AbreArquivo(const QString& Caminho, bool Cria)
 
 void TZIVoDevice::AbreTCP()
 {
-    const QString endereco = fsPorta.mid(4);
-    const int doisPontos = endereco.lastIndexOf(':');
-    QString host = doisPontos > 0 ? endereco.left(doisPontos) : QString();
-    if (host.startsWith('[') && host.endsWith(']'))
-        host = host.mid(1, host.size() - 2);
-    bool ok = false;
-    const int numero = doisPontos > 0 ? endereco.mid(doisPontos + 1).toInt(&ok) : 0;
-    if (host.isEmpty() || !ok || numero < 1 || numero > 65535)
+    QString host;
+    int numero = 0;
+    if (!SeparaTCP(fsPorta, host, numero))
         throw EZIVoDeviceErro(QStringLiteral("Porta TCP inválida: %1 (use TCP:endereço:porta)").arg(fsPorta));
 
     int erro = 0;

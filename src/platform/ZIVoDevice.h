@@ -195,6 +195,14 @@ public:
     QString Arquivo() const { return ArquivoDaPorta(fsPorta); }
     static QString ArquivoDaPorta(const QString& Porta);
     static TZIVoDeviceTipo TipoDaPorta(const QString& Porta);
+    // Why a port named from outside the till (a load record of the back office) is
+    // refused; empty when it may be used: no port (empty), a device name ("COMn",
+    // "LPTn", a "/dev/..." path with no "." or ".." part, a print queue "RAW:name", a
+    // maker's "USB..."/"DLL..." port of letters and digits), "TCP:host:port", or a file
+    // port whose file lies inside the program folder (a relative name with no ".." part,
+    // not a link, in no folder that a link takes out of it). A port the till's own
+    // settings name is not limited.
+    static QString RecusaPortaExterna(const QString& Porta);
     // "COM1".."COM64" whose device file exists, in order (a port in use or refused
     // still exists).
     static QStringList AcharPortasSeriais();

@@ -6,6 +6,7 @@
 #include "CaixaTeste.h"
 #include "CodePage.h"
 #include "DialogosTeste.h"
+#include "LogCapturado.h"
 #include "LogImportacaoController.h"
 #include "Relogio.h"
 #include "RelogioTeste.h"
@@ -13,6 +14,7 @@
 #include "UCargaPDV.h"
 #include "ULogImportacao.h"
 #include "UPenDrive.h"
+#include "ZIVoDevice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,7 +25,11 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -44,12 +50,16 @@ QString RegistroCliente(int Id, const QString& Nome)
            "'2024-03-15'|'RUA A'|'1'|NULL|'70000000'|'CENTRO'|'BRASILIA'|'DF'|'61'|'62'|'63'|'BELTRANO'|5300108|53|";
 }
 
-QString RegistroConfiguracao(const QString& Id)
+// A configuration record ("CONFIGURACAO" fields after the kind) with the printer's port
+// and the packed scale (CONFIGURACAO_BALANCA) and miscellaneous (PARAMETROS_DIVERSOS)
+// fields given as literals.
+QString RegistroConfiguracao(const QString& Id, const QString& Porta = "'COM3'", const QString& Balanca = "'1[#]2[#]'",
+                             const QString& Diversos = "'0[#]1[#]'")
 {
-    const QStringList campos = {Id, "1", "1", "1", "1", "'Volte sempre'", "'COM3'", "'10.0.0.1'", "NULL", "'DI'",
+    const QStringList campos = {Id, "1", "1", "1", "1", "'Volte sempre'", Porta, "'10.0.0.1'", "NULL", "'DI'",
                                 "'Loja'", "'C:\\img\\'", "''", "''", "'clWhite'", "'S'", "5102", "5405", "3", "0",
-                                "'SUP'", "'SANG'", "1", "5", "7", "2", "3", "2", "9600", "3", "'1'", "'1[#]2[#]'",
-                                "'0[#]1[#]'", "0", "'LAUDO'", "'1[#]2[#]'", "'S'", "'2024-03-15'"};
+                                "'SUP'", "'SANG'", "1", "5", "7", "2", "3", "2", "9600", "3", "'1'", Balanca,
+                                Diversos, "0", "'LAUDO'", "'1[#]2[#]'", "'S'", "'2024-03-15'"};
     return campos.join(u'|') + u'|';
 }
 
@@ -109,6 +119,16 @@ protected:
         carga.Timer1Timer();
     }
     QStringList Log() { return Linhas("select LOG_ERRO from LOG_IMPORTACAO order by ID"); }
+    // Imports Bytes as the shared folder's load file (with its semaphore) through the job
+    // form, and answers what the program wrote to its log meanwhile.
+    QStringList ImportaComLog(const QByteArray& Bytes)
+    {
+        TesteAmbiente::EscreveArquivo(Carga(), Bytes);
+        TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+        TLogCapturado capturado;
+        Tarefa(0);
+        return TLogCapturado::Linhas();
+    }
     // Conexao.ini of the program folder with Texto, for the length of the test.
     void EscreveIni(const QByteArray& Texto)
     {
@@ -137,8 +157,8 @@ private:
 };
 
 // Every known kind stores its row (the fiscal operation codes and the technical sheets
-// too); unknown kinds are skipped without a log; a rejected line is logged with its
-// number and the reason, and the import goes on; both files go.
+// too); a line of an unknown kind is logged with its kind; a rejected line is logged
+// with its number and the reason, and the import goes on; both files go.
 TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
 {
     TFCaixa& caixa = Inicia();
@@ -206,10 +226,11 @@ TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
         EXPECT_EQ(Valor(l.Sql), l.Linha) << l.Sql;
     // The entry: the line's number, the database's reason and the line, within the column.
     const QStringList log = Log();
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith("Linha 9: ")) << log[0].toStdString();
-    EXPECT_TRUE(log[0].contains(": CLIENTE|8|1|'NNNN")) << log[0].toStdString();
-    EXPECT_EQ(log[0].size(), 250);
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0], "Linha 8: tipo de registro desconhecido: XYZ|");
+    EXPECT_TRUE(log[1].startsWith("Linha 9: ")) << log[1].toStdString();
+    EXPECT_TRUE(log[1].contains(": CLIENTE|8|1|'NNNN")) << log[1].toStdString();
+    EXPECT_EQ(log[1].size(), 250);
     EXPECT_TRUE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
     // The protected-table counts follow the rows.
     EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
@@ -296,21 +317,26 @@ TEST_P(CargaPDV, CadaLinhaGravadaOuRecusadaComNumeroEMotivo)
         "Linha 2: campo 3 com o caractere de controle 0x81: CLIENTE|6|1|'JO\\x81O'|'FULANO ME'",
         "Linha 3: campo 3 com o caractere de controle 0x00: CLIENTE|7|1|'MA\\x00RIA'|'FULANO ME'",
         "Linha 5: GTIN 7891200000010 já pertence ao produto 10: PRODUTO|11|2|7891200000010|",
-        "Linha 6: campo 1 não é um valor SQL: OPERADOR|x|1|'ana'|''|",
+        "Linha 6: campo 1 não é um valor SQL: OPERADOR|''|''|''|''|",
         "Linha 7: linha maior que o limite de 1024 bytes: CLIENTE|9|1|'NNNN",
+        "Linha 8: tipo de registro desconhecido: XYZ|",
     };
     ASSERT_EQ(log.size(), esperado.size()) << log.join('\n').toStdString();
     for (int i = 0; i < esperado.size(); ++i)
         EXPECT_TRUE(log[i].startsWith(esperado[i])) << log[i].toStdString();
     EXPECT_FALSE(log.join(' ').contains("segredo"));
 
-    // The kept copy: what came, but with every OPERADOR password blanked; only its owner reads it.
+    // The kept copy: what came, but with every OPERADOR password blanked (and what a line
+    // that does not come as it should holds after OPERADOR), the beginning of a line
+    // above the limit, the kind of an unknown one; only its owner reads it.
+    QByteArray esperada = carga;
+    esperada.replace("OPERADOR|x|1|'ana'|'segredo'|", "OPERADOR|''|''|''|''|");
+    esperada.replace("'bia'|'1234'|", "'bia'|''|");
+    const QByteArray clienteLongo = CodificaPagina("CLIENTE|" + RegistroCliente(9, QString(2000, u'N')), 1252);
+    esperada.replace(clienteLongo, clienteLongo.left(1025));
+    esperada.replace("XYZ|" + QByteArray(2000, 'Z') + "|", "XYZ|");
     const QByteArray copia = TesteAmbiente::LeArquivo(PastaPrograma() + "Script/carga.txt");
-    EXPECT_FALSE(copia.contains("segredo"));
-    EXPECT_FALSE(copia.contains("'1234'"));
-    EXPECT_TRUE(copia.contains("OPERADOR|7|1|'bia'|''|\r\n"));
-    EXPECT_TRUE(copia.contains("CLIENTE|6|1|'JO\x81O'"));
-    EXPECT_EQ(copia.size(), carga.size() - QByteArray("'segredo''1234'").size() + 4);
+    EXPECT_EQ(copia, esperada);
     EXPECT_EQ(QFileInfo(PastaPrograma() + "Script/carga.txt").permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
 }
@@ -348,8 +374,9 @@ TEST_P(CargaPDV, FalhaDitaUmaVezEEsperaOArquivoMudar)
         dialogos.Form(RodaTarefa(), "TFCargaPDV").Mensagem(Dialogs::mrOk);
         Sonda(caixa, dialogos);
         ASSERT_EQ(dialogos.Mostrados().size(), 2);
-        EXPECT_TRUE(dialogos.Mostrados()[1].Texto.startsWith(
-            "A carga da retaguarda não foi importada: não foi possível criar a cópia de trabalho "))
+        EXPECT_TRUE(dialogos.Mostrados()[1].Texto.startsWith("A carga da retaguarda não foi importada: "
+                                                             "Não foi possível criar a pasta " +
+                                                             PastaPrograma() + "Script: " + std::strerror(ENOTDIR)))
             << dialogos.Mostrados()[1].Texto.toStdString();
     }
     {
@@ -361,7 +388,7 @@ TEST_P(CargaPDV, FalhaDitaUmaVezEEsperaOArquivoMudar)
     }
     const QStringList log = Log();
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith("Carga não importada: não foi possível criar a cópia de trabalho ")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].startsWith("Carga não importada: Não foi possível criar a pasta ")) << log[0].toStdString();
     EXPECT_TRUE(QFile::exists(Carga()));
     EXPECT_TRUE(QFile::exists(Semaforo()));
 
@@ -634,6 +661,268 @@ TEST_P(CargaPDV, PostoEPerfilDoEstado)
     EXPECT_EQ(Linhas("select cast(PRECO_BICO * 1000 as integer), cast(ENCERRANTE_INICIAL * 10 as integer), "
                      "cast(ENCERRANTE_FINAL * 10 as integer) from BICO where ID = 3"),
               QStringList("6199|100|255"));
+}
+
+// No password of an OPERADOR line reaches the import log, the log screen, the program's
+// log or the kept copy, whatever the line's field count, byte-order marks, encoding or
+// case, or another line run into it; and every line ends stored or logged.
+TEST_P(CargaPDV, SenhaNuncaNoLogNaTelaNemNaCopia)
+{
+    Inicia();
+    EscreveIni("[IMPORTA]\r\nLIMITELINHACARGA=1\r\n");
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray unidade = "UNIDADE|8|'LT'|'LITRO'|'S'|\r\n";
+    const auto utf16 = [](const QString& Texto) {
+        QByteArray b("\xFF\xFE");
+        for (const QChar c : Texto)
+            b += char(c.unicode() & 0xFF), b += char(c.unicode() >> 8);
+        return b;
+    };
+    const struct Caso {
+        const char* Nome;
+        QByteArray Carga;
+        int Linhas;     // lines that hold something
+        bool Operador;  // the operator row is stored
+        QString Log;    // the first entry, when it is to be checked
+    } casos[] = {
+        {"como deve vir", "OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, true, {}},
+        {"um campo a menos", "OPERADOR|7|'bia'|'Xq7Wz9'|\r\n", 1, false,
+         "Linha 1: registro com 3 campos, esperados 4: OPERADOR|''|''|''|"},
+        {"dois campos a menos", "OPERADOR|7|'Xq7Wz9'|\r\n", 1, false, {}},
+        {"só a senha", "OPERADOR|'Xq7Wz9'|\r\n", 1, false, {}},
+        {"sem o último separador", "OPERADOR|7|1|'bia'|'Xq7Wz9'\r\n", 1, false,
+         "Linha 1: registro com 3 campos, esperados 4: OPERADOR|''|''|''|''"},
+        {"separador dentro da senha", "OPERADOR|7|1|'bia'|'Xq7|Wz9'|\r\n", 1, false,
+         "Linha 1: campo 4 não é um valor SQL: OPERADOR|''|''|''|''|''|"},
+        {"separador a menos e dentro da senha", "OPERADOR|7|'bia'|'Xq7|Wz9'|\r\n", 1, false, {}},
+        {"separador a mais", "OPERADOR|7||1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
+        {"campo a mais", "OPERADOR|7|1|'bia'|'Xq7Wz9'|'Xq7'|\r\n", 1, true, {}},
+        {"marca no começo do arquivo", bom + "OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, true, {}},
+        {"marca no começo e campo a menos", bom + "OPERADOR|7|'Xq7Wz9'|\r\n" + unidade, 2, false, {}},
+        {"marca no meio do arquivo", unidade + bom + "OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 2, true, {}},
+        {"duas marcas e campo a menos", unidade + bom + bom + "OPERADOR|7|'Xq7Wz9'|\r\n", 2, false, {}},
+        {"minúsculas", "operador|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
+         "Linha 1: tipo de registro desconhecido: operador|7|1|'bia'|''|"},
+        {"brancos no tipo", " OPERADOR |7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
+        {"tipo com uma letra a menos", "OPERADR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
+         "Linha 1: tipo de registro desconhecido: OPERADR|7|1|'bia'|''|"},
+        {"tipo desconhecido", "XYZ|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, "Linha 1: tipo de registro desconhecido: XYZ|"},
+        {"Windows-1252", CodificaPagina("OPERADOR|7|1|'bia'|'Xq7|Wz9çã'|\r\n", 1252), 1, false, {}},
+        {"UTF-8 com marca", bom + QString("OPERADOR|7|'Xq7Wz9çã'|\r\n").toUtf8(), 1, false, {}},
+        {"UTF-16", utf16("OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n"), 2, false, {}},
+        {"linhas emendadas", "UNIDADE|8|'LT'|'LITRO'|'S'|OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
+        {"emendadas com o tipo avariado", "UNIDADE|8|'LT'|'LITRO'|'S'|\rPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
+        {"linhas emendadas e recusadas", "UNIDADE|x|'LT'|'LITRO'|'S'|OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
+         "Linha 1: campo 1 não é um valor SQL: UNIDADE|x|'LT'|'LITRO'|'S'|OPERADOR|''|''|''|''|"},
+        {"quebra de linha na senha", "OPERADOR|7|1|'bia'|'Xq7\r\nWz9'|\r\n", 2, false, {}},
+        {"linha longa", "OPERADOR|7|1|'bia'|'Xq7Wz9" + QByteArray(2000, 'x') + "'|\r\n", 1, false,
+         "Linha 1: linha maior que o limite de 1024 bytes: OPERADOR|''|''|''|''"},
+        {"senha onde vai o funcionário", "OPERADOR|7|'Xq7Wz9'|'bia'|'x'|\r\n", 1, false, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Executa("delete from LOG_IMPORTACAO");
+        Executa("delete from ECF_OPERADOR where ID = 7");
+        Executa("delete from UNIDADE_PRODUTO where ID = 8");
+        const QStringList programa = ImportaComLog(c.Carga);
+        EXPECT_FALSE(QFile::exists(Carga()));
+        EXPECT_EQ(Valor("select count(*) from ECF_OPERADOR where ID = 7"), c.Operador ? "1" : "0");
+        const int gravadas = Valor("select count(*) from ECF_OPERADOR where ID = 7").toInt() +
+                             Valor("select count(*) from UNIDADE_PRODUTO where ID = 8").toInt();
+        const QStringList log = Log();
+        EXPECT_EQ(gravadas + log.size(), c.Linhas) << log.join('\n').toStdString();
+        if (!c.Log.isEmpty()) {
+            EXPECT_EQ(log.value(0), c.Log);
+        }
+        QStringList tela;
+        {
+            TFLogImportacao telaLog;
+            for (int i = 0; i < telaLog.GridLog->rowCount(); ++i)
+                tela << telaLog.GridLog->item(i, 1)->text();
+        }
+        EXPECT_EQ(tela, log);
+        const QByteArray copia = TesteAmbiente::LeArquivo(PastaPrograma() + "Script/carga.txt");
+        for (const QString& parte : {QStringLiteral("Xq7"), QStringLiteral("Wz9")}) {
+            EXPECT_FALSE(log.join('\n').contains(parte)) << log.join('\n').toStdString();
+            EXPECT_FALSE(programa.join('\n').contains(parte)) << programa.join('\n').toStdString();
+            EXPECT_FALSE(copia.contains(parte.toLatin1())) << copia.toStdString();
+            EXPECT_FALSE(copia.contains(utf16(parte).mid(2))) << copia.toStdString();
+        }
+    }
+}
+
+// Every line that holds something is stored or logged: an unknown kind, a line without a
+// kind; byte-order marks at the start of any line are no part of it, in a Windows-1252
+// file too; empty lines hold no record.
+TEST_P(CargaPDV, TodaLinhaGravadaOuRegistrada)
+{
+    QByteArray carga = CodificaPagina("UNIDADE|8|'LT'|'LÍTRO'|'S'|\r\n"
+                                      "\r\n",
+                                      1252);
+    carga += "\xEF\xBB\xBFUNIDADE|9|'KG'|'QUILO'|'S'|\r\n"
+             "XYZ|1|'nada'|\r\n"
+             "texto solto\r\n"
+             "|1|2|\r\n"
+             "Unidade|10|'UN'|'UNIDADE'|'S'|\n"
+             "\xEF\xBB\xBF\xEF\xBB\xBFUNIDADE|11|'CX'|'CAIXA'|'S'|\r\n"
+             "PRO\x01" "DUTO|1|\r\n"
+             "   \r\n"
+             "\xEF\xBB\xBF\r\n"
+             "UNIDADE|12|'PC'|'PECA'|'S'|";
+    TesteAmbiente::EscreveArquivo(Carga(), carga);
+    TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+    Tarefa(0);
+    EXPECT_EQ(Linhas("select ID, DESCRICAO from UNIDADE_PRODUTO where ID in (8, 9, 10, 11, 12) order by ID"),
+              QStringList({"8|LÍTRO", "9|QUILO", "11|CAIXA", "12|PECA"}));
+    EXPECT_EQ(Log(), QStringList({
+                         "Linha 4: tipo de registro desconhecido: XYZ|",
+                         "Linha 5: linha sem tipo de registro",
+                         "Linha 6: tipo de registro desconhecido",
+                         "Linha 7: tipo de registro desconhecido: Unidade|",
+                         "Linha 9: tipo de registro desconhecido",
+                         "Linha 10: linha sem tipo de registro",
+                     }));
+}
+
+// A configuration record whose printer, scale or serial reader port is not a device name,
+// a TCP address or a file inside the program folder is refused and logged; the settings
+// stay as they were.
+TEST_P(CargaPDV, PortaDaCargaSoDispositivoOuArquivoNaPasta)
+{
+    EscreveCarga({
+        "CONFIGURACAO|" + RegistroConfiguracao("2", "'TCP:10.0.0.5:9100'"),
+        "CONFIGURACAO|" + RegistroConfiguracao("3", "'FILE:/tmp/ecf.txt'"),
+        "CONFIGURACAO|" + RegistroConfiguracao("4", "'FILE:../ecf.txt'"),
+        "CONFIGURACAO|" + RegistroConfiguracao("5", "'/dev/../etc/passwd'"),
+        "CONFIGURACAO|" + RegistroConfiguracao("6", "'COM2'", "'0[#]2[#]0[#]0[#]0[#]8[#]4800[#]FILE:/tmp/b.txt[#]2000[#]T[#]'"),
+        "CONFIGURACAO|" + RegistroConfiguracao("7", "'COM2'", "'1[#]2[#]'",
+                                               "'0[#]0[#]8[#]0[#]0[#]1[#]0[#]0[#]1[#]../leitor.txt[#]9600[#]'"),
+        "CONFIGURACAO|" + RegistroConfiguracao("8", "'FILE:cupom.txt'",
+                                               "'0[#]2[#]0[#]0[#]0[#]8[#]4800[#]COM1[#]2000[#]T[#]'",
+                                               "'0[#]0[#]8[#]0[#]0[#]1[#]0[#]0[#]1[#]COM4[#]9600[#]'"),
+    });
+    Tarefa(0);
+    EXPECT_EQ(Linhas("select ID, PORTA_ECF from ECF_CONFIGURACAO where ID between 2 and 8 order by ID"),
+              QStringList({"2|TCP:10.0.0.5:9100", "8|FILE:cupom.txt"}));
+    const QStringList log = Log();
+    const QStringList esperado = {
+        "Linha 2: campo 7: porta FILE:/tmp/ecf.txt recusada: ",
+        "Linha 3: campo 7: porta FILE:../ecf.txt recusada: ",
+        "Linha 4: campo 7: porta /dev/../etc/passwd recusada: ",
+        "Linha 5: campo 32: porta FILE:/tmp/b.txt recusada: ",
+        "Linha 6: campo 33: porta ../leitor.txt recusada: ",
+    };
+    ASSERT_EQ(log.size(), esperado.size()) << log.join('\n').toStdString();
+    for (int i = 0; i < esperado.size(); ++i)
+        EXPECT_TRUE(log[i].startsWith(esperado[i])) << log[i].toStdString();
+}
+
+// A negative id (the ID or an ID_... column) is refused and logged, on every path of the
+// store: a plain record, a quoted id, a product.
+TEST_P(CargaPDV, IdNegativoRecusado)
+{
+    EscreveCarga({
+        "UNIDADE|-8|'LT'|'LITRO'|'S'|",
+        "UNIDADE|'-9'|'KG'|'QUILO'|'S'|",
+        "PRODUTO|" + RegistroProduto(-10, "7891200000099"),
+        "FICHA|4|-10|'ARROZ KIT'|8|2.5|",
+        "FUNCIONARIO|9|'PEDRO'|'6133'|'6199'|'p@x.com'|2.5|1.25|'S'|",
+        "OPERADOR|7|-9|'ana'|'1234'|",
+        "UNIDADE|8|'LT'|'LITRO'|'S'|",
+    });
+    Tarefa(0);
+    EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID < 0"), "0");
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID < 0"), "0");
+    EXPECT_EQ(Valor("select count(*) from FICHA_TECNICA where ID = 4"), "0");
+    EXPECT_EQ(Valor("select count(*) from ECF_OPERADOR where ID = 7"), "0");
+    EXPECT_EQ(Valor("select NOME from UNIDADE_PRODUTO where ID = 8"), "LT");
+    EXPECT_EQ(Log(), QStringList({
+                         "Linha 1: campo 1 (ID) negativo: UNIDADE|-8|'LT'|'LITRO'|'S'|",
+                         "Linha 2: campo 1 (ID) negativo: UNIDADE|'-9'|'KG'|'QUILO'|'S'|",
+                         "Linha 3: campo 1 (ID) negativo: PRODUTO|-10|2|7891200000099|INT10|ARROZ|ARROZ 5KG|ARROZ PDV|12.5|8|10|"
+                         "1|50|A|T|10063021|00|2024-03-10|0|0|1.65|7.6|18|000|101|99T9999|18|0|T|TRIPA|5|",
+                         "Linha 4: campo 2 (ID_PRODUTO) negativo: FICHA|4|-10|'ARROZ KIT'|8|2.5|",
+                         "Linha 6: campo 2 (ID_ECF_FUNCIONARIO) negativo: OPERADOR|7|-9|'ana'|''|",
+                     }));
+}
+
+// Outside the test command (run it by name: --gtest_also_run_disabled_tests
+// --gtest_filter='*CargasMutadas*'): load files mutated from a shop's file (bytes
+// dropped, doubled or put in: separators, line ends, quotes, NULs, byte-order marks,
+// any byte), each imported by the job form as the poll imports it. None stops the
+// import, none leaves a piece of a password in the import log, the program's log or
+// the kept copy, and none stores a port the load may not name.
+// PDV_CARGA_SEMENTE and PDV_CARGA_MUTACOES choose the run (20240317, 300; each import
+// takes some tenths of a second, the passwords' digests most of it).
+TEST_P(CargaPDV, DISABLED_CargasMutadas)
+{
+    const unsigned semente = qEnvironmentVariableIsSet("PDV_CARGA_SEMENTE")
+                                 ? qEnvironmentVariable("PDV_CARGA_SEMENTE").toUInt()
+                                 : 20240317u;
+    const int mutacoes = qEnvironmentVariableIsSet("PDV_CARGA_MUTACOES") ? qEnvironmentVariableIntValue("PDV_CARGA_MUTACOES")
+                                                                         : 300;
+    const QStringList senhas = {"Xq7Wz9", "Kp4Jm2", "Rt8Yv5"};
+    const QByteArray base = CodificaLinhas(
+        {
+            "UNIDADE|8|'LT'|'LITRO'|'S'|",
+            "OPERADOR|7|1|'bia'|'" + senhas[0] + "'|",
+            "PRODUTO|" + RegistroProduto(10),
+            "CLIENTE|" + RegistroCliente(6, "JOAO"),
+            "OPERADOR|8|1|'ana'|'" + senhas[1] + "'|",
+            "CONFIGURACAO|" + RegistroConfiguracao("2", "'FILE:cupom.txt'"),
+            "FUNCIONARIO|9|'PEDRO'|'6133'|'6199'|'p@x.com'|2.5|1.25|'S'|",
+            "OPERADOR|9|9|'pedro'|'" + senhas[2] + "'|",
+            "BANCO|17|'341'|'ITAU'|'http://x'|",
+        },
+        1252);
+    QStringList pedacos;
+    for (const QString& s : senhas)
+        for (int i = 0; i + 3 <= s.size(); ++i)
+            pedacos << s.mid(i, 3);
+    const QList<QByteArray> insercoes = {"|", "\n", "\r\n", "'", QByteArray(1, '\0'), "\xEF\xBB\xBF", "[#]", "x", "-"};
+    std::mt19937 gerador(semente);
+    const auto ate = [&gerador](int N) { return int(std::uniform_int_distribution<int>(0, N - 1)(gerador)); };
+    for (int m = 0; m < mutacoes; ++m) {
+        QByteArray carga = base;
+        for (int n = 1 + ate(3); n > 0; --n) {
+            const int p = ate(int(carga.size()));
+            switch (ate(4)) {
+            case 0:
+                carga.remove(p, 1 + ate(3));
+                break;
+            case 1:
+                carga.insert(p, insercoes[ate(int(insercoes.size()))]);
+                break;
+            case 2: {
+                // (A password copied into another record would be that record's data.)
+                const QByteArray pedaco = carga.mid(p, 1 + ate(40));
+                const bool comSenha = std::any_of(senhas.begin(), senhas.end(), [&](const QString& Senha) {
+                    const qsizetype i = carga.indexOf(Senha.toLatin1());
+                    return i >= 0 && i < p + pedaco.size() && p < i + Senha.size();
+                });
+                if (!comSenha)
+                    carga.insert(p, pedaco);
+                break;
+            }
+            default:
+                carga[p] = char(ate(256));
+                break;
+            }
+        }
+        SCOPED_TRACE(QStringLiteral("mutação %1: %2").arg(m).arg(QString::fromLatin1(carga.toPercentEncoding("|'=:/.,@ "))).toStdString());
+        Executa("delete from LOG_IMPORTACAO");
+        const QStringList programa = ImportaComLog(carga);
+        ASSERT_FALSE(QFile::exists(Carga()));
+        const QString log = Log().join('\n');
+        const QString copia = DecodificaPagina(TesteAmbiente::LeArquivo(PastaPrograma() + "Script/carga.txt"), 1252);
+        for (const QString& pedaco : std::as_const(pedacos)) {
+            ASSERT_FALSE(log.contains(pedaco)) << log.toStdString();
+            ASSERT_FALSE(programa.join('\n').contains(pedaco)) << programa.join('\n').toStdString();
+            ASSERT_FALSE(copia.contains(pedaco)) << copia.toStdString();
+        }
+        for (const QString& porta : Linhas("select PORTA_ECF from ECF_CONFIGURACAO where ID <> 1"))
+            ASSERT_TRUE(TZIVoDevice::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();
+    }
 }
 
 PDV_TESTE_NOS_BANCOS(CargaPDV);

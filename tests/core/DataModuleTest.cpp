@@ -2,6 +2,7 @@
 #include "Ambiente.h"
 #include "DialogosTeste.h"
 #include "Globais.h"
+#include "LogCapturado.h"
 #include "ProgramaTeste.h"
 #include "UCaixa.h"
 #include "UConfigConexao.h"
@@ -157,22 +158,6 @@ TEST_F(DataModule, BancoInacessivelEDialogoCanceladoEncerram)
     EXPECT_FALSE(FDataModule->Conexao().isOpen());
     EXPECT_EQ(MensagensSplash(), QStringList({"Conectando a Base de Dados...", "Falha ao tentar conectar a Base de Dados"}));
 }
-
-// What the program writes to its log (stderr) while it lives.
-class TLogCapturado {
-public:
-    TLogCapturado() { FAnterior = qInstallMessageHandler(&Guarda); }
-    ~TLogCapturado() { qInstallMessageHandler(FAnterior); }
-    static QStringList& Linhas()
-    {
-        static QStringList l;
-        return l;
-    }
-
-private:
-    static void Guarda(QtMsgType, const QMessageLogContext&, const QString& Texto) { Linhas() << Texto; }
-    QtMessageHandler FAnterior;
-};
 
 // A local database that does not open: the engine's cause is logged and shown on the
 // connection dialog, and the file is left as it was.

@@ -6,9 +6,12 @@
 #include "ImpressaoQt.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -85,4 +88,38 @@ TEST(ArquivoSeguro, AcrescentaDeVariasThreadsMantemCadaLinha)
     for (int t = 0; t < Threads; ++t)
         EXPECT_EQ(porThread[t], Linhas);
 }
+// A folder is made with the missing ones above it; one that cannot be made is named with
+// the system's reason, not left for a later step to call a missing file.
+TEST(ArquivoSeguro, CriaPastaDizPorQueNaoCriou)
+{
+    const QString base = TesteAmbiente::PastaNova("cria-pasta");
+    CriaPasta(base + "a/b/c");
+    EXPECT_TRUE(QFileInfo(base + "a/b/c").isDir());
+    CriaPasta(base + "a/b/c");  // already there
+
+    EscreveArquivo(base + "arquivo", "x");
+    ASSERT_TRUE(QFile::link(base + "nada", base + "link"));
+    const QString naoEPasta = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const struct {
+        const char* Nome;
+        QString Pasta;
+        QString Motivo;
+    } casos[] = {
+        {"arquivo no caminho", base + "arquivo/sub", "Não foi possível criar a pasta " + base + "arquivo: " + naoEPasta},
+        {"arquivo no lugar", base + "arquivo", "Não foi possível criar a pasta " + base + "arquivo: " + naoEPasta},
+        {"link para nada", base + "link/sub", "Não foi possível criar a pasta " + base + "link: " + naoEPasta},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        try {
+            CriaPasta(c.Pasta);
+            ADD_FAILURE() << "criou";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.Motivo);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(base + "nada"));
+    TesteAmbiente::Apaga(base);
+}
+
 }  // namespace

@@ -378,6 +378,73 @@ TEST(ZIVoDevice, TipoDaPortaPeloNome)
         EXPECT_EQ(TZIVoDevice::TipoDaPorta(c.Nome), c.Tipo) << c.Nome;
 }
 
+// A port named from outside the till names a device, a TCP address, or a file inside
+// the program folder that no link takes out of it; anything else is refused with the
+// port and the reason.
+TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
+{
+    const QString programa = PastaPrograma();
+    const QString fora = PastaTeste("fora-da-pasta");
+    QDir().mkpath(programa + "impressoras");
+    ASSERT_TRUE(QFile::link(fora, programa + "saida"));
+    ASSERT_TRUE(QFile::link(fora + "/novo.txt", programa + "pendente.txt"));
+    ASSERT_TRUE(QFile::link(programa + "impressoras/ecf.txt", programa + "atalho.txt"));
+    const struct {
+        const char* Porta;
+        bool Aceita;
+    } casos[] = {
+        {"", true},
+        {"COM3", true},
+        {"com12", true},
+        {"LPT1", true},
+        {"/dev/ttyUSB0", true},
+        {"/dev/usb/lp1", true},
+        {"TCP:10.0.0.5:9100", true},
+        {"TCP:[::1]:9100", true},
+        {"RAW:Termica", true},
+        {"USB", true},
+        {"DLL2", true},
+        {"FILE:cupom.txt", true},
+        {"cupom.txt", true},
+        {"COMANDOS", true},
+        {"FILE:impressoras/ecf.txt", true},
+        {"FILE:impressoras/nova/ecf.txt", true},
+        {"/dev/../etc/passwd", false},
+        {"/dev/./ttyS0", false},
+        {"/dev//ttyS0", false},
+        {"/dev/", false},
+        {"FILE:/etc/passwd", false},
+        {"/tmp/ecf.txt", false},
+        {"FILE:../fora.txt", false},
+        {"..\\fora.txt", false},
+        {"FILE:impressoras/../../fora.txt", false},
+        {"FILE:C:\\ecf.txt", false},
+        {"FILE:\\\\servidor\\ecf.txt", false},
+        {"FILE:", false},
+        {"FILE:saida/ecf.txt", false},
+        {"FILE:pendente.txt", false},
+        {"FILE:atalho.txt", false},
+        {"TCP:semporta", false},
+        {"TCP:10.0.0.5:0", false},
+        {"TCP:10.0.0.5:70000", false},
+        {"RAW:nome com espaco", false},
+        {"USB/../x", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Porta);
+        const QString motivo = TZIVoDevice::RecusaPortaExterna(QString::fromUtf8(c.Porta));
+        if (c.Aceita) {
+            EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
+        } else {
+            EXPECT_TRUE(motivo.startsWith(QStringLiteral("porta %1 recusada: ").arg(c.Porta))) << motivo.toStdString();
+        }
+    }
+    EXPECT_TRUE(QDir(fora).isEmpty());
+    for (const char* nome : {"saida", "pendente.txt", "atalho.txt", "impressoras"})
+        TesteAmbiente::Apaga(programa + nome);
+    TesteAmbiente::Apaga(fora);
+}
+
 TEST(ZIVoDevice, PortaQueNaoAbreNomeiaAPorta)
 {
     const QString pasta = PastaTeste("faltando");
