@@ -192,6 +192,9 @@ private:
     // Sells the current product with Quantidade, the total truncated to the value decimals.
     void VendeProduto(double Quantidade);
     void LimpaCliente();
+    // The component's wait for the state's answer: the shop's limit for a call
+    // (PRAZORESPOSTA), set when the screen is configured and as each emission starts.
+    void AjustaPrazo();
     // The save folder: "Retorno" of the program folder and the month's name and year.
     QString PastaRetorno() const;
 

@@ -140,7 +140,14 @@ bool TFormNFCe::configuraNfe()
     const QString pasta = PastaRetorno();
     QDir().mkpath(pasta);
     c.Arquivos().SetPathSalvar(pasta);
+    AjustaPrazo();
     return FConfigurado;
+}
+
+void TFormNFCe::AjustaPrazo()
+{
+    // The state may stay silent as long as the shop's limit for a call allows.
+    ZIVoNFe1->Configuracoes().WebServices().SetTimeOut(ParametrosDFe::Atuais().PrazoResposta);
 }
 
 void TFormNFCe::Emitente()
@@ -305,8 +312,7 @@ void TFormNFCe::Emite()
         ws.Retorno().Clear();
         ws.Consulta().Clear();
         LimpaResposta();
-        // The state may take as long to answer as the shop's limit for a call allows.
-        ZIVoNFe1->Configuracoes().WebServices().SetTimeOut(ParametrosDFe::Atuais().PrazoResposta);
+        AjustaPrazo();
 
         TEnvioGuardado envio = LeEnvioGuardado(numero);
         if (envio.Chave.isEmpty()) {

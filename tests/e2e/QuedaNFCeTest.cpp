@@ -47,9 +47,9 @@ constexpr unsigned kSementeNFCe = 20190315;
 constexpr int kCasosNFCe = 3;
 // The points of a whole run of each window, about.
 constexpr int kPontosNFCe = 49;
-constexpr int kPontosNFCeLote = 65;
-constexpr int kPontosNFCeLoteAutorizado = 49;
-constexpr int kPontosNFCeLoteRecusado = 79;
+constexpr int kPontosNFCeLote = 93;
+constexpr int kPontosNFCeLoteAutorizado = 61;
+constexpr int kPontosNFCeLoteRecusado = 100;
 
 // The NFC-e played, numbers 1 to 3, and the codes each sells. The state's answer to the
 // first send of a number: 1 answered; 2 authorised, the answer lost; 3 lost before the
@@ -123,7 +123,7 @@ protected:
         ASSERT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
         if (morto.Saida == 0 && Total > 0)
             EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10)
-                << "a janela mudou: atualize kPontosNFCe ou kPontosNFCeLote";
+                << "a janela mudou: atualize o kPontosNFCe* do caso";
         if (morto.Saida == -1) {
             const TRodadaDaQueda retomado = RodaJanela(pasta, 0);
             ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();

@@ -373,6 +373,9 @@ TEST_P(NFCeEmissao, RecusasEFalhas)
     dialogos.Mensagem(Dialogs::mrOk);
     t.BitBtn2->click();
     EXPECT_EQ(dialogos.Mostrados().last().Titulo, Dialogs::TituloErro);
+    // Nothing went out: the transport's own error, not a wait for the state.
+    EXPECT_FALSE(dialogos.Mostrados().last().Texto.contains("foi enviada"))
+        << dialogos.Mostrados().last().Texto.toStdString();
     EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "A");
     EXPECT_EQ(t.IdCabecalho(), 1);
     EXPECT_EQ(pedidos, 1);
