@@ -39,6 +39,7 @@ TConexaoIni LeIni()
     r.LimiteLinhaCarga = limite("IMPORTA", "LIMITELINHACARGA", r.LimiteLinhaCarga, 1LL << 10);
     r.LimiteRespostaDFe = limite("CERTIFICADO", "LIMITERESPOSTA", r.LimiteRespostaDFe, 1LL << 10);
     r.PrazoRespostaDFe = int(limite("CERTIFICADO", "PRAZORESPOSTA", r.PrazoRespostaDFe, 1));
+    r.PrazoConexaoDFe = int(limite("CERTIFICADO", "PRAZOCONEXAO", r.PrazoConexaoDFe, 1));
     return r;
 }
 

@@ -31,10 +31,13 @@ struct TConexaoIni {
     // (KiB, 64): the largest back-office load file and line the till reads.
     qint64 LimiteCarga = 256LL << 20;
     qint64 LimiteLinhaCarga = 64LL << 10;
-    // [CERTIFICADO] LIMITERESPOSTA (KiB, 16384) and PRAZORESPOSTA (seconds, 60): the
-    // largest answer of a state web service and the longest one call may take.
+    // [CERTIFICADO] LIMITERESPOSTA (KiB, 16384), PRAZORESPOSTA (seconds, 60) and
+    // PRAZOCONEXAO (seconds, 5): the largest answer of a state web service, the longest
+    // one call may take (the state may stay silent that long) and the longest wait for
+    // the connection to it.
     qint64 LimiteRespostaDFe = 16LL << 20;
     int PrazoRespostaDFe = 60;
+    int PrazoConexaoDFe = 5;
 };
 
 // Conexao.ini beside the program.

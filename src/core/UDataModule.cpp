@@ -210,7 +210,7 @@ void TFDataModule::LeConexaoIni()
     basedados = BancoPAF;
     CertificadosPKCS11::DefineModulo(ini.ModuloCertificado);
     ParametrosDFe::Define({ini.ArquivoCA, ini.BlocoXURLProducao, ini.BlocoXURLHomologacao, ini.BlocoXNameSpace,
-                           ini.LimiteRespostaDFe, ini.PrazoRespostaDFe * 1000});
+                           ini.LimiteRespostaDFe, ini.PrazoRespostaDFe * 1000, ini.PrazoConexaoDFe * 1000});
     // The components made with the module take them too (those made later start with them).
     ParametrosDFe::Aplica(*this);
 }

@@ -156,8 +156,11 @@ TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abor
         curl_easy_setopt(Curl, CURLOPT_SSLCERTTYPE, "P12");
         curl_easy_setopt(Curl, CURLOPT_KEYPASSWD, Pedido.SenhaPFX.constData());
     }
-    // The time-out bounds the connection and each wait for data.
-    curl_easy_setopt(Curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, Pedido.TimeOut)));
+    // The time-out bounds each wait for data, and the connection with the shop's
+    // limit for it.
+    const ParametrosDFe::TParametrosDFe Loja = ParametrosDFe::Atuais();
+    const int Conexao = Loja.PrazoConexao > 0 ? std::min(Pedido.TimeOut, Loja.PrazoConexao) : Pedido.TimeOut;
+    curl_easy_setopt(Curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, Conexao)));
     TProgresso Progressos;
     Progressos.Abortar = Abortar;
     Progressos.Limite = std::max(1, Pedido.TimeOut);
@@ -175,7 +178,6 @@ TRespostaHttps PostHttps(const TPostHttps& Pedido, const std::atomic<bool>* Abor
     curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, Erro);
     // However the server sends it, the answer has a size and the call a time limit.
-    const ParametrosDFe::TParametrosDFe Loja = ParametrosDFe::Atuais();
     TCorpo Corpo{&Resposta.Corpo, Pedido.LimiteResposta > 0 ? Pedido.LimiteResposta : Loja.LimiteResposta};
     const int Prazo = std::max(1, Pedido.PrazoTotal > 0 ? Pedido.PrazoTotal : Loja.PrazoResposta);
     curl_easy_setopt(Curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(Corpo.Limite));

@@ -24,7 +24,8 @@ struct TPostHttps {
     QByteArray ArquivoCA;
     // curl's CURLOPT_SSLVERSION value (minimum and maximum version).
     long VersaoTLS = 0;
-    // Milliseconds for the connection and for each wait for data.
+    // Milliseconds for the connection (at most the shop's limit for it, ParametrosDFe) and
+    // for each wait for data.
     int TimeOut = 5000;
     QByteArray Proxy;  // "host:port"; empty: none, unless ProxyDoAmbiente
     // With no Proxy: the user's proxy of the environment (https_proxy, http_proxy, no_proxy).
@@ -71,6 +72,7 @@ public:
 
     int GetHTTPResultCode() override { return FResposta.StatusHttp; }
     int GetInternalErrorCode() override { return FResposta.CodigoCurl; }
+    bool PedidoEnviado() override { return FResposta.Enviado; }
     void ConfigurarHTTP(const QString& AURL, const QString& ASoapAction, const QString& AMimeType) override;
     QByteArray Enviar(const QByteArray& ConteudoXML, const QString& AURL, const QString& ASoapAction,
                       const QString& AMimeType) override;

@@ -25,6 +25,8 @@ int TDFeHttpWinHttp::GetInternalErrorCode()
     return FWinHTTPReqResp->InternalErrorCode();
 }
 
+bool TDFeHttpWinHttp::PedidoEnviado() { return FWinHTTPReqResp->Enviado(); }
+
 void TDFeHttpWinHttp::Abortar()
 {
     FWinHTTPReqResp->Abortar();
@@ -138,6 +140,7 @@ QByteArray TDFeHttpIndy::Enviar(const QByteArray& ConteudoXML, const QString& AU
         Mensagem = E.Message();
     }
     FUltimoErro = Objeto->UltimoErro();
+    FEnviado = Objeto->Enviado();
     {
         std::lock_guard Trava(FTrava);
         FExecutando = false;

@@ -19,6 +19,7 @@ public:
 
     int GetHTTPResultCode() override;
     int GetInternalErrorCode() override;
+    bool PedidoEnviado() override;
     void ConfigurarHTTP(const QString& AURL, const QString& ASoapAction, const QString& AMimeType) override;
     QByteArray Enviar(const QByteArray& ConteudoXML, const QString& AURL, const QString& ASoapAction,
                       const QString& AMimeType) override;
@@ -44,6 +45,7 @@ public:
     ~TDFeHttpIndy() override;
 
     int GetHTTPResultCode() override { return FUltimoErro; }
+    bool PedidoEnviado() override { return FEnviado; }
     void ConfigurarHTTP(const QString& AURL, const QString& ASoapAction, const QString& AMimeType) override;
     QByteArray Enviar(const QByteArray& ConteudoXML, const QString& AURL, const QString& ASoapAction,
                       const QString& AMimeType) override;
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<THTTPReqResp> FIndyReqResp;
     QString FMimeType;
     int FUltimoErro = 0;
+    bool FEnviado = false;
     std::mutex FTrava;
     bool FExecutando = false;
     bool FSubstituir = false;

@@ -146,6 +146,9 @@ public:
     // HTTP status and transport error code of the last post.
     virtual int GetHTTPResultCode() { return 0; }
     virtual int GetInternalErrorCode() { return 0; }
+    // Whether the last post's request went out whole: a failure after it (no answer in
+    // time) may leave the request taken by the service.
+    virtual bool PedidoEnviado() { return false; }
     // Prepares the client for one post from the facade's settings.
     virtual void ConfigurarHTTP(const QString& AURL, const QString& ASoapAction, const QString& AMimeType);
     // Posts and answers the body; raises on a transport failure.
@@ -302,6 +305,7 @@ public:
     TListaCertificados& ListaCertificados() { return FSSLCryptClass->ListaCertificados(); }
     int HTTPResultCode() { return FSSLHttpClass->GetHTTPResultCode(); }
     int InternalErrorCode() { return FSSLHttpClass->GetInternalErrorCode(); }
+    bool PedidoEnviado() { return FSSLHttpClass->PedidoEnviado(); }
     TDFeSSLCryptClass* SSLCryptClass() const { return FSSLCryptClass.get(); }
     TDFeSSLHttpClass* SSLHttpClass() const { return FSSLHttpClass.get(); }
     TDFeSSLXmlSignClass* SSLXmlSignClass() const { return FSSLXmlSignClass.get(); }

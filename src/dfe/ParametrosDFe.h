@@ -22,6 +22,9 @@ struct TParametrosDFe {
     // may take from start to end (milliseconds), besides the wait for data.
     qint64 LimiteResposta = 16LL << 20;
     int PrazoResposta = 60000;
+    // The longest wait for the connection to a service (milliseconds), below the
+    // component's own time-out when that is shorter.
+    int PrazoConexao = 5000;
 };
 
 void Define(const TParametrosDFe& Parametros);

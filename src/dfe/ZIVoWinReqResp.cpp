@@ -128,6 +128,7 @@ void TZIVoWinReqResp::Abortar()
 void TZIVoWinReqResp::Execute(const QByteArray& DataMsg, QByteArray& Resp)
 {
     Data = DataMsg;
+    FEnviado = false;
     Execute(Resp);
 }
 
@@ -213,6 +214,7 @@ TPostHttps TZIVoWinReqResp::MontaPedido(const TPartesUrl& Partes, const QByteArr
 TRespostaHttps TZIVoWinReqResp::Posta(const TPostHttps& Pedido)
 {
     const TRespostaHttps Resposta = PostHttps(Pedido, &FAbortar);
+    FEnviado = Resposta.Enviado;
     const bool Abortado = FAbortar.exchange(false) && Resposta.CodigoCurl == CURLE_ABORTED_BY_CALLBACK;
     if (Abortado) {
         UpdateErrorCodes(&Resposta);
@@ -339,6 +341,7 @@ void THTTPReqResp::CheckContentType(TPostHttps& Pedido) const
 void THTTPReqResp::Execute(const QByteArray& Request, QByteArray& Resp)
 {
     Resp.clear();
+    FEnviado = false;
     TPostHttps Pedido;
     Pedido.URL = URL.toUtf8();
     Pedido.Corpo = Request;
@@ -365,6 +368,7 @@ void THTTPReqResp::Execute(const QByteArray& Request, QByteArray& Resp)
         OnBeforePost(*this, Pedido);
 
     const TRespostaHttps Resposta = PostHttps(Pedido, &FAbortar);
+    FEnviado = Resposta.Enviado;
     const bool Abortado = FAbortar.exchange(false) && Resposta.CodigoCurl == CURLE_ABORTED_BY_CALLBACK;
     FUltimoErro = CodigoWinInet(Resposta);
     if (Abortado)

@@ -64,6 +64,8 @@ public:
 
     int InternalErrorCode() const { return FpInternalErrorCode; }
     int HTTPResultCode() const { return FpHTTPResultCode; }
+    // Whether the last post's request went out whole.
+    bool Enviado() const { return FEnviado; }
 
     virtual QString GetWinInetError(int Code) const { return TextoErroWinInet(Code); }
     // Data = DataMsg, then the post.
@@ -97,6 +99,7 @@ protected:
 
     int FpInternalErrorCode = 0;
     int FpHTTPResultCode = 0;
+    bool FEnviado = false;
     std::atomic<bool> FAbortar{false};
 };
 
@@ -153,8 +156,11 @@ public:
     void Abortar() { FAbortar = true; }
     // The WinINet number of the last failure (0 after a post that went through).
     int UltimoErro() const { return FUltimoErro; }
+    // Whether the last post's request went out whole.
+    bool Enviado() const { return FEnviado; }
 
 private:
     std::atomic<bool> FAbortar{false};
     int FUltimoErro = 0;
+    bool FEnviado = false;
 };

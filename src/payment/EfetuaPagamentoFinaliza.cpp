@@ -273,6 +273,9 @@ bool TFEfetuaPagamento::GravaVendaConcluida()
             // a stop now, the next start finds them the stored sale's and confirms them).
             for (const QString& arquivo : std::exchange(FCartoesMantidos, QStringList()))
                 QFile::remove(arquivo);
+            // The contract of the instalments, once the payments are stored (a write tried
+            // again above, or a sale resumed after a stop before it, prints none).
+            TVendaController::ImprimeContrato(gVendaCabecalho);
             return true;
         } catch (const std::exception& e) {
             erro = MensagemDe(e);

@@ -532,7 +532,13 @@ void TFEfetuaPagamento::AnotaPagamentos()
     try {
         GravaArquivoInteiro(ArquivoPagamentosAnotados(), linhas.join(u'\n').toUtf8() + '\n');
     } catch (const std::exception& e) {
+        // Without the note a stop could not tell which of them the printer took: none
+        // goes to it. The printer's step fails, and the operator may try it again.
         qCWarning(lcEfetuaPagamento) << "AnotaPagamentos:" << e.what();
+        Dialogs::Erro(QStringLiteral("Não foi possível gravar a anotação dos pagamentos (%1).\r\nVerifique o espaço em "
+                                     "disco: os pagamentos não foram enviados à impressora.")
+                          .arg(QString::fromUtf8(e.what())));
+        throw;
     }
 }
 
@@ -618,6 +624,11 @@ void TFEfetuaPagamento::RetomaPagamentosNaImpressora()
         return;
     }
     if (fechado) {
+        // The card's linked receipt printed after the coupon took the next COO and GNF.
+        if (coo == gVendaCabecalho.COO + 1) {
+            coo = gVendaCabecalho.COO;
+            gnf = std::max(0, gnf - 1);
+        }
         RetomaCupomFechado(coo, ccf, gnf);
         return;
     }

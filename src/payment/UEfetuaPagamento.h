@@ -220,7 +220,8 @@ private:
     // the printer takes them. After a stop in the middle, the next screen of that coupon
     // gives back as lines the rows the printer's total paid covers
     // (RetomaPagamentosNaImpressora): the remaining amount and the change count them, the
-    // printer does not take them again and the sale stores them once.
+    // printer does not take them again and the sale stores them once. A note the disk
+    // refuses is said and raised: no row goes to the printer.
     void AnotaPagamentos();
     void RetomaPagamentosNaImpressora();
     static void EsquecePagamentosAnotados();

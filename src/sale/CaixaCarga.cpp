@@ -313,16 +313,52 @@ void TFCaixa::CheckBox3Click()
 void TFCaixa::AnotaCargaDaVenda()
 {
     // Only a load set for this sale: what an earlier sale left goes.
-    if (!FCarga || FCarga->IdVenda != 0 || gVendaCabecalho.Id <= 0) {
+    if (!FCarga || FCarga->IdVenda != 0) {
         FCarga.reset();
         return;
     }
-    FCarga->IdVenda = gVendaCabecalho.Id;
+    // Before the coupon opens (no sale yet) the note is only tried, so that a disk that
+    // refuses it stops the load before anything is printed.
+    const bool antesDoCupom = gVendaCabecalho.Id <= 0;
     try {
-        CargaDaVenda::Anota(*FCarga);
+        CargaDaVenda::TCarga carga = *FCarga;
+        carga.IdVenda = gVendaCabecalho.Id;
+        CargaDaVenda::Anota(carga);
+        if (antesDoCupom)
+            CargaDaVenda::Esquece();
+        else
+            FCarga->IdVenda = gVendaCabecalho.Id;
+        return;
     } catch (const std::exception& e) {
         qWarning().noquote() << "CargaDaVenda:" << e.what();
+        // Sold without its note, the document would be sold again after a stop: it is not
+        // sold. The coupon just opened for it, still without items, goes with its sale.
+        if (!antesDoCupom) {
+            try {
+                UECF::EcfCancelaCupom();
+            } catch (...) {
+            }
+            QList<TVendaDetalheVO> nenhum;
+            TVendaController::CancelaVenda(gVendaCabecalho, nenhum);
+        }
+        Dialogs::Erro(QStringLiteral("Não foi possível gravar a anotação da carga da venda (%1).\r\nVerifique o espaço "
+                                     "em disco: a carga não foi vendida.")
+                          .arg(QString::fromUtf8(e.what())));
     }
+    // The document is left as it came: an external sale file is given back.
+    gEstadoTerminal = 0;
+    if (FCarga->Tipo == CargaDaVenda::TTipo::Comanda) {
+        ID_COMANDA.clear();
+        TIPOCOMANDA.clear();
+        IDEMPRESACOM.clear();
+    }
+    const QString tomado = CargaDaVenda::ArquivoVendaExterna(), arquivo = CaminhoLocal(QStringLiteral("vitem.txt"));
+    if (FCarga->Tipo == CargaDaVenda::TTipo::VendaExterna && QFile::exists(tomado) && !QFile::exists(arquivo) &&
+        QFile::rename(tomado, arquivo))
+        SincronizaPasta(arquivo);
+    FCarga.reset();
+    TelaPadrao(2);
+    Abort();
 }
 
 void TFCaixa::CancelaItensDaCarga(const QList<bool>& Cancelados)

@@ -276,6 +276,7 @@ void TFCaixa::IniciaVenda()
     }
     gVendaCabecalho = TVendaCabecalhoVO();
     gListaVendaDetalhe.clear();
+    AnotaCargaDaVenda();
     if (gConfiguracao.PedeCPFCupom == 1 && !(gCliente && !gCliente->CpfOuCnpj.isEmpty())) {
         TFIdentificaCliente identifica(this);
         Dialogs::Executa(identifica);

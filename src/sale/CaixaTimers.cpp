@@ -180,7 +180,9 @@ void TFCaixa::LeVendaExterna(int Pular, bool Fechamento)
         EsqueceCargaDaVenda();
         QFile::remove(arquivo);
     }
-    if (Fechamento)
+    // A sale the file could not open (refused by the printer or the disk, and said so)
+    // has nothing to close.
+    if (Fechamento && gEstadoTerminal != 0)
         IniciaEncerramentoVenda();
 }
 

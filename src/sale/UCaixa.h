@@ -161,6 +161,9 @@ public:
     // The resumed sale (its Id) whose coupon the printer had closed before the sale was
     // stored: the payment screen takes the coupon's printed payments (0: none).
     int CupomFechadoNaRetomada = 0;
+    // The load's note: tried before the coupon opens, written once the sale's header is
+    // stored. A disk that refuses it stops the load with a message (the coupon opened for
+    // it cancelled with its sale, an external sale file given back) and aborts.
     void AnotaCargaDaVenda();
     // A resumed sale whose load a stop interrupted: the document's items not yet in the
     // sale are sold, those the document cancelled are cancelled, and what the load set

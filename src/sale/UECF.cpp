@@ -178,13 +178,27 @@ bool CupomDaVendaFechado()
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
         bool ok = false;
         const int ccf = ecf.NumCCF().toInt(&ok);
-        if (ecf.NumCupom().toInt() != venda->COO || !ok || ccf != venda->CCF)
+        const int coo = ecf.NumCupom().toInt();
+        if ((coo != venda->COO && coo != venda->COO + 1) || !ok || ccf != venda->CCF)
             return false;
         const TZIVoECFTipoDocumento ultimo = ecf.TipoUltimoDocumento();
-        // A printer that cannot tell: the close noted before the command, and no coupon
-        // cancelled since.
-        return ultimo == docCF ||
-               (ultimo == docNenhum && OperacaoPendente::JaFeita(OperacaoPendente::TTipo::FechaCupom, venda->Id, 0));
+        if (coo == venda->COO)
+            // A printer that cannot tell: the close noted before the command, and no coupon
+            // cancelled since.
+            return ultimo == docCF ||
+                   (ultimo == docNenhum && OperacaoPendente::JaFeita(OperacaoPendente::TTipo::FechaCupom, venda->Id, 0));
+        // One document after the coupon: its card's linked receipt. A printer that cannot
+        // tell shows the close noted on the coupon's COO and its count of cancelled coupons
+        // unchanged (a cancellation also takes the next COO).
+        if (ultimo == docCCD)
+            return true;
+        const std::optional<OperacaoPendente::TOperacao> nota = OperacaoPendente::Le();
+        if (ultimo != docNenhum || !nota || nota->Tipo != OperacaoPendente::TTipo::FechaCupom ||
+            nota->Id != venda->Id || nota->Cancelados.toInt() != venda->COO || ecf.Estado() != estLivre)
+            return false;
+        bool antes = false, agora = false;
+        const qint64 cancelados = nota->Referencia.toLongLong(&antes);
+        return ecf.NumCFC().toLongLong(&agora) == cancelados && antes && agora;
     } catch (const std::exception& e) {
         qCWarning(lcECF) << "CupomDaVendaFechado:" << e.what();
         return false;

@@ -45,7 +45,8 @@ void EcfCancelaCupom();
 // Whether the printer, free, holds the last sale's coupon closed as a sale (its last
 // document says so, or, on a printer that cannot tell, the close was noted and no coupon
 // was cancelled since): the till stopped after the coupon was closed and before the sale
-// was stored. A cancelled coupon or another document since: false.
+// was stored. The coupon's card linked receipt may follow it (the printer then on the
+// next COO). A cancelled coupon or another document since: false.
 bool CupomDaVendaFechado();
 // Suprimento(Valor, Observacao, "SUPRIMENTO", "DINHEIRO"); gHoraUltimoRelatorio the
 // printer's time minus 2 seconds.

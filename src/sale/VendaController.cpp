@@ -353,9 +353,9 @@ void TVendaController::AtualizaItens(const QList<TVendaDetalheVO>& Itens)
 //    Unless the sale failed, the restaurant account it was loaded from is closed in the
 //    same transaction (TFCaixa::FechaCargaDaVenda).
 // 4. Unless the sale failed: the pre-sales and restaurant tabs loaded into it are
-//    closed, its coupon is queued for the back office (INTEGRACAO, the till
-//    gConfiguracao.IdCaixa) and its instalment contract printed. A failed sale loses
-//    its receivable instead.
+//    closed and its coupon is queued for the back office (INTEGRACAO, the till
+//    gConfiguracao.IdCaixa). A failed sale loses its receivable instead. Its instalment
+//    contract is printed by the caller once all of this is committed (ImprimeContrato).
 void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
 {
     const bool falhou = Venda.StatusVenda == QLatin1String("C");
@@ -460,15 +460,21 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
             });
         }
     Passo("integração", [&] { Biblioteca::GravaIntegracaoCupom(1, Venda.COO, gConfiguracao.IdCaixa); });
+}
+
+void TVendaController::ImprimeContrato(const TVendaCabecalhoVO& Venda)
+{
+    if (Venda.StatusVenda == QLatin1String("C"))
+        return;
     Passo("parcelas", [&] {
-        int idVenda = gVendaCabecalho.Id;
+        int idVenda = Venda.Id;
         const std::optional<TContasPagarReceberVO> conta = TParcelaController::RetornaCabecalhoDaParcela(idVenda);
         if (!conta)
             return;
         const QList<TContasParcelasVO> parcelas =
             TParcelaController::RetornaDetalheDaParcela(conta->Id).value_or(QList<TContasParcelasVO>());
-        TParcelaController::ImprimeParcelas(gVendaCabecalho.NomeCliente, gVendaCabecalho.CPFouCNPJCliente,
-                                            QString::number(gVendaCabecalho.COO), conta->Valor, parcelas);
+        TParcelaController::ImprimeParcelas(Venda.NomeCliente, Venda.CPFouCNPJCliente, QString::number(Venda.COO),
+                                            conta->Valor, parcelas);
     });
 }
 

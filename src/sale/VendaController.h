@@ -56,6 +56,10 @@ public:
     // Closes the sale once the payment screen is done with it (StatusVenda "F", or "C"
     // for a sale that failed). See the source for the steps.
     static void EncerraVenda(TVendaCabecalhoVO& Venda);
+    // The instalment contract of a sale closed and committed (not of a failed one, "C"),
+    // as a management report: called once, after the commit, so that a write tried again
+    // or a sale resumed after a stop does not print it twice. Failures are logged.
+    static void ImprimeContrato(const TVendaCabecalhoVO& Venda);
 
     // The live items of the open sale (STATUS_VENDA "A"); none when there is no open
     // sale. An open sale without live items is cancelled (and the coupon the printer

@@ -153,11 +153,13 @@ private:
     // when the update failed.
     bool GravaEmissao();
     // A send of the NFC-e Numero kept on disk (program folder's "NFCe/<n>-envio.xml" and
-    // "-envio.txt" with "key|protocol"): written, synced, before the document leaves, and
-    // with the protocol once authorised, until the header holds them.
+    // "-envio.txt" with "key|protocol", and "|receipt" while a lot received waits):
+    // written, synced, before the document leaves, with the lot's receipt once the state
+    // took it, and with the protocol once authorised, until the header holds them.
     struct TEnvioGuardado {
         QString Chave;
         QString Protocolo;
+        QString Recibo;
         QByteArray Xml;
     };
     TEnvioGuardado LeEnvioGuardado(int Numero) const;
@@ -166,19 +168,33 @@ private:
     void DescartaEnvio(int Numero);
     QString ArquivoEnvio(int Numero, const char* Extensao) const;
     // The protocol of the key's authorisation as the state's query answers it; empty when
-    // the state does not know the key (217). Raises Exception without an answer or for
-    // another situation.
+    // the state does not know the key (217, said so). Raises Exception without an answer
+    // or for another situation.
     QString ProtocoloDaChave(const QString& Chave);
+    // Asks the state for the lot of the receipt Recibo (LogoAposOEnvio: the lot was just
+    // received, the component's wait first); true when it answered.
+    bool ConsultaRecibo(const QString& Recibo, bool LogoAposOEnvio);
+    // The state's decision on the document Chave of the NFC-e Numero, from the send's
+    // answer (Lote false) or the lot's receipt: authorised (Protocolo), refused (its send
+    // dropped; Motivo "cStat - reason"), or nothing decided (the send stays for the next
+    // emission). The answer tabs show it.
+    enum TDecisao { dcIndecisa, dcAutorizada, dcRecusada };
+    TDecisao DecideDocumento(int Numero, const QString& Chave, bool Lote, QString& Protocolo, QString& Motivo);
     // True (and said so) while the open NFC-e has a send on disk: its items are the
     // document's and stay as they are.
     bool ItensTravados();
     // False (and said so) while an authorised NFC-e is neither in its header nor on disk.
     bool PodeFechar();
-    // The answer of the call that carried the authorisation in the answer tabs.
+    // The answer tabs: emptied as an emission starts, then the answer of the call that
+    // decided the NFC-e (or the last one the state gave).
+    void LimpaResposta();
     void MostraResposta();
     // Sells the current product with Quantidade, the total truncated to the value decimals.
     void VendeProduto(double Quantidade);
     void LimpaCliente();
+    // The component's wait for the state's answer: the shop's limit for a call
+    // (PRAZORESPOSTA), set when the screen is configured and as each emission starts.
+    void AjustaPrazo();
     // The save folder: "Retorno" of the program folder and the month's name and year.
     QString PastaRetorno() const;
 
@@ -202,4 +218,6 @@ private:
     };
     bool FPendente = false;
     TEmissaoPendente FEmissaoPendente;
+    // The call whose answer the tabs show.
+    enum { rdNenhuma, rdEnvio, rdRecibo, rdConsulta } FRespostaDe = rdNenhuma;
 };

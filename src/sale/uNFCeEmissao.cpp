@@ -5,6 +5,7 @@
 #include "ArquivoSeguro.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
+#include "ConsReciNFe.h"
 #include "ConsultaBanco.h"
 #include "Conversao.h"
 #include "Decimal.h"
@@ -14,6 +15,7 @@
 #include "NFe.h"
 #include "NFeWebServices.h"
 #include "NfeConfiguracaoController.h"
+#include "ParametrosDFe.h"
 #include "Relogio.h"
 #include "UImportaCliente.h"
 #include "ZIVoDFeDANFeReport.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -57,20 +60,45 @@ QString MensagemDe(const std::exception& E)
     return QString::fromUtf8(E.what());
 }
 
-// Whether the state's answers to a send decide its document: a lot refused, or a lot
-// processed with the document's own answer. A lot only received ("103") whose receipt
-// query got no answer or found it still in processing ("105"), and a refusal as a
-// duplicate of this very key ("204": a send of it was taken before), decide nothing:
-// the document may be authorised, and a new key for its number would be refused.
-bool EstadoDecidiu(TWebServices& Ws)
+// The last line of a failure's text (the transport's own reason under the call's lines).
+QString UltimaLinha(const QString& Texto)
 {
-    // The document's own answer: in a synchronous send the send's status carries it, in a
-    // lot received it is the receipt's.
-    const int envio = Ws.Enviar().cStat;
-    if (envio == 0 || (envio == 103 && Ws.Retorno().cStat != 104))
-        return false;
-    return (envio == 103 ? Ws.Retorno().cStat : envio) != 204;
+    const QStringList linhas = Texto.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    return linhas.isEmpty() ? QString() : linhas.last().trimmed();
 }
+
+// The protocol of a processed lot's receipt answer for a key; none when the answer is not
+// of a processed lot (104) or does not hold the key.
+const TProtDFeCollectionItem* ProtocoloNoRecibo(const TRetConsReciDFe& Recibo, const QString& Chave)
+{
+    if (Recibo.cStat != 104)
+        return nullptr;
+    for (int i = 0; i < Recibo.ProtDFe.Count(); ++i)
+        if (Biblioteca::ApenasDigitos(Recibo.ProtDFe[i].chDFe) == Chave)
+            return &Recibo.ProtDFe[i];
+    return nullptr;
+}
+
+// The state's refusal of an NFC-e, with its reason ("cStat - reason").
+Exception ERejeitada(int Numero, const QString& Motivo)
+{
+    return Exception(QStringLiteral("A SEFAZ rejeitou a NFC-e %1: %2\nA NFC-e continua aberta; a próxima emissão "
+                                    "gera um novo documento.")
+                         .arg(QString::number(Numero), Motivo));
+}
+
+// The summaries of the state's answers kept off the screen while it lives.
+class TSemResumo {
+public:
+    explicit TSemResumo(TWebServicesConf& W) : FW(W), FVisualizar(W.Visualizar) { W.Visualizar = false; }
+    ~TSemResumo() { FW.Visualizar = FVisualizar; }
+    TSemResumo(const TSemResumo&) = delete;
+    TSemResumo& operator=(const TSemResumo&) = delete;
+
+private:
+    TWebServicesConf& FW;
+    const bool FVisualizar;
+};
 
 }  // namespace
 
@@ -112,7 +140,14 @@ bool TFormNFCe::configuraNfe()
     const QString pasta = PastaRetorno();
     QDir().mkpath(pasta);
     c.Arquivos().SetPathSalvar(pasta);
+    AjustaPrazo();
     return FConfigurado;
+}
+
+void TFormNFCe::AjustaPrazo()
+{
+    // The state may stay silent as long as the shop's limit for a call allows.
+    ZIVoNFe1->Configuracoes().WebServices().SetTimeOut(ParametrosDFe::Atuais().PrazoResposta);
 }
 
 void TFormNFCe::Emitente()
@@ -271,6 +306,13 @@ void TFormNFCe::Emite()
         notas.Clear();
         ZIVoNFe1->Configuracoes().Geral().SetModeloDF(moNFCe);
         ZIVoNFe1->Configuracoes().Geral().SetVersaoDF(ve310);
+        // The answers shown and the calls' own are this NFC-e's only.
+        TWebServices& ws = ZIVoNFe1->WebServices();
+        ws.Enviar().Clear();
+        ws.Retorno().Clear();
+        ws.Consulta().Clear();
+        LimpaResposta();
+        AjustaPrazo();
 
         TEnvioGuardado envio = LeEnvioGuardado(numero);
         if (envio.Chave.isEmpty()) {
@@ -290,55 +332,68 @@ void TFormNFCe::Emite()
             envio.Xml = notas.Items(0).XMLAssinado().toUtf8();
             GuardaEnvio(numero, envio);
         } else if (envio.Protocolo.isEmpty()) {
-            // Sent before without an answer: the state's record of that key decides.
-            envio.Protocolo = ProtocoloDaChave(envio.Chave);
+            // Sent before without a decision: the state's answer for its lot, when it
+            // was received as one, else its record of the key decides.
+            notas.LoadFromString(envio.Xml, false);
+            QString motivo;
+            if (!envio.Recibo.isEmpty() && ConsultaRecibo(envio.Recibo, false) &&
+                DecideDocumento(numero, envio.Chave, true, envio.Protocolo, motivo) == dcRecusada)
+                throw ERejeitada(numero, motivo);
             if (envio.Protocolo.isEmpty())
-                notas.LoadFromString(envio.Xml, false);
+                envio.Protocolo = ProtocoloDaChave(envio.Chave);
         }
         if (envio.Protocolo.isEmpty()) {
-            TWebServices& ws = ZIVoNFe1->WebServices();
             ws.Enviar().Clear();
             ws.Retorno().Clear();
-            // Without a decision of the state the kept send waits: the next emission asks
-            // the state about its key.
-            const auto semDecisao = [&] {
-                return Exception(ws.Enviar().cStat == 0
-                                     ? QStringLiteral("A SEFAZ não respondeu ao envio da NFC-e %1; a próxima emissão "
-                                                      "consulta a sua situação.")
-                                           .arg(numero)
-                                     : QStringLiteral("A SEFAZ recebeu a NFC-e %1 (%2 - %3) e não informou a sua "
-                                                      "situação; a próxima emissão consulta a sua situação.")
-                                           .arg(QString::number(numero), QString::number(ws.Enviar().cStat),
-                                                ws.Enviar().xMotivo));
-            };
+            FRespostaDe = rdEnvio;
             std::exception_ptr falha;
             try {
                 ZIVoNFe1->Enviar(eNumNota->text().trimmed(), false, true, false);
             } catch (const std::exception&) {
                 falha = std::current_exception();
-                // A lot only received: its receipt is asked for at once (the state may have
-                // processed it already); no answer, or still in processing, decides nothing.
+                // A lot only received: its receipt goes on disk with the send, then it is
+                // asked for at once (the state may have processed the lot already).
                 if (ws.Enviar().cStat == 103 && !ws.Enviar().Recibo().isEmpty()) {
-                    try {
-                        ws.Retorno().SetRecibo(ws.Enviar().Recibo());
-                        ws.Retorno().Executar();
-                    } catch (const std::exception& E) {
-                        qCWarning(lcNFCe) << "recibo" << ws.Enviar().Recibo() << E.what();
-                    }
+                    envio.Recibo = ws.Enviar().Recibo();
+                    GuardaEnvio(numero, envio);
+                    ConsultaRecibo(envio.Recibo, true);
                 }
             }
-            if (!EstadoDecidiu(ws)) {
-                if (falha && ws.Enviar().cStat == 0)
+            if (ws.Enviar().cStat == 0 && falha) {
+                // No answer: a request that went out may have been taken by the state.
+                if (ws.Enviar().DadosMsg().isEmpty() || !ZIVoNFe1->SSL().PedidoEnviado())
                     std::rethrow_exception(falha);
-                throw semDecisao();
+                QString causa;
+                try {
+                    std::rethrow_exception(falha);
+                } catch (const std::exception& E) {
+                    causa = UltimaLinha(MensagemDe(E));
+                }
+                qCWarning(lcNFCe) << "envio" << numero << causa;
+                throw Exception(QStringLiteral("A NFC-e %1 foi enviada à SEFAZ e aguarda a sua resposta; a sua "
+                                               "situação será consultada na próxima emissão.\n(%2)")
+                                    .arg(QString::number(numero), causa));
             }
-            // The state refused it: its summary was shown, the NFC-e stays open and the
-            // next attempt makes a new document.
-            if (notas.Count() == 0 || !notas.Items(0).Confirmada()) {
-                DescartaEnvio(numero);
-                return;
+            const bool lote = ws.Enviar().cStat == 103;
+            QString motivo;
+            switch (DecideDocumento(numero, envio.Chave, lote, envio.Protocolo, motivo)) {
+            case dcAutorizada:
+                break;
+            case dcRecusada:
+                // The NFC-e stays open. A synchronous answer's summary said why; a lot's did not.
+                if (!lote)
+                    return;
+                throw ERejeitada(numero, motivo);
+            case dcIndecisa: {
+                const TRetConsReciDFe& r = ws.Retorno().NFeRetorno();
+                const bool recibo = ws.Enviar().cStat == 103 && r.cStat != 0;
+                throw Exception(QStringLiteral("A SEFAZ recebeu a NFC-e %1 (%2 - %3) e não informou a sua situação; "
+                                               "a próxima emissão consulta a sua situação.")
+                                    .arg(QString::number(numero),
+                                         QString::number(recibo ? r.cStat : ws.Enviar().cStat),
+                                         recibo ? r.xMotivo : ws.Enviar().xMotivo));
             }
-            envio.Protocolo = notas.Items(0).NFe().procNFe.nProt;
+            }
         }
         FEmissaoPendente.Numero = numero;
         FEmissaoPendente.Chave = envio.Chave;
@@ -347,6 +402,7 @@ void TFormNFCe::Emite()
         FPendente = true;
         // The protocol goes on disk before the header is written: either copy lets the
         // next emission finish the NFC-e, and the screen does not close without one.
+        envio.Recibo.clear();
         try {
             GuardaEnvio(numero, envio);
         } catch (const std::exception& E) {
@@ -368,6 +424,65 @@ void TFormNFCe::Emite()
     eCodigo->setFocus();
 }
 
+bool TFormNFCe::ConsultaRecibo(const QString& Recibo, bool LogoAposOEnvio)
+{
+    TWebServices& ws = ZIVoNFe1->WebServices();
+    TWebServicesConf& w = ZIVoNFe1->Configuracoes().WebServices();
+    // A lot received at an earlier emission was processed long ago: no wait before asking.
+    const unsigned espera = w.AguardarConsultaRet;
+    if (!LogoAposOEnvio)
+        w.AguardarConsultaRet = 0;
+    bool respondeu = false;
+    try {
+        ws.Retorno().SetRecibo(Recibo);
+        ws.Retorno().Executar();
+    } catch (const std::exception& E) {
+        qCWarning(lcNFCe) << "recibo" << Recibo << E.what();
+    }
+    w.AguardarConsultaRet = espera;
+    respondeu = ws.Retorno().NFeRetorno().cStat != 0;
+    if (respondeu)
+        FRespostaDe = rdRecibo;
+    return respondeu;
+}
+
+TFormNFCe::TDecisao TFormNFCe::DecideDocumento(int Numero, const QString& Chave, bool Lote, QString& Protocolo,
+                                               QString& Motivo)
+{
+    TWebServices& ws = ZIVoNFe1->WebServices();
+    TNotasFiscais& notas = ZIVoNFe1->NotasFiscais();
+    // The document's own answer: in a synchronous send the send's status carries it, for
+    // a lot it is the processed lot's protocol of its key.
+    int situacao = 0;
+    bool autorizada = false;
+    if (!Lote) {
+        situacao = ws.Enviar().cStat;
+        Motivo = QString::number(situacao) + QStringLiteral(" - ") + ws.Enviar().xMotivo;
+        autorizada = notas.Count() > 0 && notas.Items(0).Confirmada();
+        if (autorizada)
+            Protocolo = notas.Items(0).NFe().procNFe.nProt;
+    } else if (const TProtDFeCollectionItem* p = ProtocoloNoRecibo(ws.Retorno().NFeRetorno(), Chave)) {
+        situacao = p->cStat;
+        Motivo = QString::number(situacao) + QStringLiteral(" - ") + p->xMotivo;
+        autorizada = TZIVoNFe::CstatConfirmada(situacao) && !p->nProt.isEmpty();
+        if (autorizada)
+            Protocolo = p->nProt;
+    }
+    // Without the document's answer, or refused as a duplicate of this very key ("204": a
+    // send of it was taken before), nothing is decided: the document may be authorised,
+    // and a new key for its number would be refused. The next emission asks the state.
+    if (situacao == 0 || situacao == 204) {
+        MostraResposta();
+        return dcIndecisa;
+    }
+    if (autorizada)
+        return dcAutorizada;
+    // Refused: the next attempt signs a new document of the NFC-e's items.
+    DescartaEnvio(Numero);
+    MostraResposta();
+    return dcRecusada;
+}
+
 QString TFormNFCe::ArquivoEnvio(int Numero, const char* Extensao) const
 {
     return PastaPrograma() + QStringLiteral("NFCe/") + QString::number(Numero) + QStringLiteral("-envio.") +
@@ -385,6 +500,7 @@ TFormNFCe::TEnvioGuardado TFormNFCe::LeEnvioGuardado(int Numero) const
     const QStringList campos = QString::fromLatin1(chave.readAll()).trimmed().split(u'|');
     e.Chave = campos.value(0);
     e.Protocolo = campos.value(1);
+    e.Recibo = campos.value(2);
     e.Xml = xml.readAll();
     if (e.Chave.size() != 44 || e.Xml.isEmpty())
         return TEnvioGuardado();
@@ -395,7 +511,10 @@ void TFormNFCe::GuardaEnvio(int Numero, const TEnvioGuardado& Envio)
 {
     QDir().mkpath(PastaPrograma() + QStringLiteral("NFCe"));
     GravaArquivoInteiro(ArquivoEnvio(Numero, "xml"), Envio.Xml);
-    GravaArquivoInteiro(ArquivoEnvio(Numero, "txt"), (Envio.Chave + u'|' + Envio.Protocolo).toLatin1() + "\r\n");
+    QString linha = Envio.Chave + u'|' + Envio.Protocolo;
+    if (Envio.Protocolo.isEmpty() && !Envio.Recibo.isEmpty())
+        linha += u'|' + Envio.Recibo;
+    GravaArquivoInteiro(ArquivoEnvio(Numero, "txt"), linha.toLatin1() + "\r\n");
 }
 
 void TFormNFCe::DescartaEnvio(int Numero)
@@ -411,18 +530,29 @@ QString TFormNFCe::ProtocoloDaChave(const QString& Chave)
     TNFeConsulta& consulta = ZIVoNFe1->WebServices().Consulta();
     consulta.Clear();
     consulta.SetNFeChave(Chave);
-    try {
-        consulta.Executar();
-    } catch (const std::exception&) {
-        // Without the state's answer nothing is decided: the document waits.
-        if (consulta.cStat == 0)
-            throw;
+    {
+        // What the state's record says is told here, not in its summary: a key it does
+        // not know is no refusal.
+        TSemResumo semResumo(ZIVoNFe1->Configuracoes().WebServices());
+        try {
+            consulta.Executar();
+        } catch (const std::exception&) {
+            // Without the state's answer nothing is decided: the document waits.
+            if (consulta.cStat == 0)
+                throw;
+        }
     }
+    FRespostaDe = rdConsulta;
     if (TZIVoNFe::CstatConfirmada(consulta.cStat) && !consulta.Protocolo.isEmpty())
         return consulta.Protocolo;
     // 217: the state does not know the key; the same document goes again.
-    if (consulta.cStat == 217)
+    if (consulta.cStat == 217) {
+        Dialogs::Informacao(QStringLiteral("A NFC-e %1 (chave %2) não consta na SEFAZ: o mesmo documento será "
+                                           "enviado agora.")
+                                .arg(eNumNota->text(), Chave));
         return QString();
+    }
+    MostraResposta();
     throw Exception(QStringLiteral("NFC-e %1, chave %2: a SEFAZ respondeu %3 - %4. O documento não foi reenviado.")
                         .arg(eNumNota->text(), Chave, QString::number(consulta.cStat), consulta.XMotivo));
 }
@@ -462,32 +592,71 @@ bool TFormNFCe::PodeFechar()
     return false;
 }
 
+void TFormNFCe::LimpaResposta()
+{
+    FRespostaDe = rdNenhuma;
+    for (QPlainTextEdit* m : {MemoResp, memoRespWS, MemoDados})
+        m->clear();
+    WBResposta->clear();
+}
+
 void TFormNFCe::MostraResposta()
 {
     TWebServices& ws = ZIVoNFe1->WebServices();
-    const bool recibo = !ws.Retorno().RetWS().isEmpty();
-    const TNFeRecepcao& envio = ws.Enviar();
-    const TNFeRetRecepcao& retorno = ws.Retorno();
-    MemoResp->setPlainText(recibo ? retorno.RetWS() : envio.RetWS());
-    memoRespWS->setPlainText(recibo ? retorno.RetornoWS() : envio.RetornoWS());
+    // What the tabs show of a call's answer; the common fields first.
+    struct TResposta {
+        QString RetWS, RetornoWS, verAplic, xMotivo, xMsg, Recibo, Protocolo;
+        TpcnTipoAmbiente tpAmb = taHomologacao;
+        int cStat = 0, cUF = 0, cMsg = 0;
+    } r;
+    const auto comum = [&r](const auto& Servico) {
+        r.RetWS = Servico.RetWS();
+        r.RetornoWS = Servico.RetornoWS();
+        r.tpAmb = Servico.TpAmb;
+        r.verAplic = Servico.verAplic;
+        r.cStat = Servico.cStat;
+        r.cUF = Servico.cUF;
+    };
+    if (ZIVoNFe1->NotasFiscais().Count() > 0)
+        r.Protocolo = ZIVoNFe1->NotasFiscais().Items(0).NFe().procNFe.nProt;
+    switch (FRespostaDe) {
+    case rdNenhuma:
+        return;
+    case rdEnvio:
+        comum(ws.Enviar());
+        r.xMotivo = ws.Enviar().xMotivo;
+        r.Recibo = ws.Enviar().Recibo();
+        break;
+    case rdRecibo:
+        comum(ws.Retorno());
+        r.xMotivo = ws.Retorno().xMotivo;
+        r.cMsg = ws.Retorno().cMsg;
+        r.xMsg = ws.Retorno().xMsg;
+        r.Recibo = ws.Retorno().Recibo();
+        break;
+    case rdConsulta:
+        comum(ws.Consulta());
+        r.xMotivo = ws.Consulta().XMotivo;
+        r.Protocolo = ws.Consulta().Protocolo;
+        break;
+    }
+    MemoResp->setPlainText(r.RetWS);
+    memoRespWS->setPlainText(r.RetornoWS);
     LoadXML(MemoResp, WBResposta);
-    const QString protocolo = ZIVoNFe1->NotasFiscais().Count() > 0
-                                  ? ZIVoNFe1->NotasFiscais().Items(0).NFe().procNFe.nProt
-                                  : QString();
     const QStringList linhas{
         QString(),
         QStringLiteral("Envio NFe"),
-        QStringLiteral("tpAmb: ") + TpAmbToStr(recibo ? retorno.TpAmb : envio.TpAmb),
-        QStringLiteral("verAplic: ") + (recibo ? retorno.verAplic : envio.verAplic),
-        QStringLiteral("cStat: ") + QString::number(recibo ? retorno.cStat : envio.cStat),
-        QStringLiteral("cUF: ") + QString::number(recibo ? retorno.cUF : envio.cUF),
-        QStringLiteral("xMotivo: ") + (recibo ? retorno.xMotivo : envio.xMotivo),
-        QStringLiteral("cMsg: ") + QString::number(recibo ? retorno.cMsg : 0),
-        QStringLiteral("xMsg: ") + (recibo ? retorno.xMsg : QString()),
-        QStringLiteral("Recibo: ") + (recibo ? retorno.Recibo() : envio.Recibo()),
-        QStringLiteral("Protocolo: ") + protocolo,
+        QStringLiteral("tpAmb: ") + TpAmbToStr(r.tpAmb),
+        QStringLiteral("verAplic: ") + r.verAplic,
+        QStringLiteral("cStat: ") + QString::number(r.cStat),
+        QStringLiteral("cUF: ") + QString::number(r.cUF),
+        QStringLiteral("xMotivo: ") + r.xMotivo,
+        QStringLiteral("cMsg: ") + QString::number(r.cMsg),
+        QStringLiteral("xMsg: ") + r.xMsg,
+        QStringLiteral("Recibo: ") + r.Recibo,
+        QStringLiteral("Protocolo: ") + r.Protocolo,
     };
-    MemoDados->appendPlainText(linhas.join(u'\n'));
+    MemoDados->setPlainText(linhas.join(u'\n'));
 }
 
 void TFormNFCe::LoadXML(QPlainTextEdit* MyMemo, QTextBrowser* MyWebBrowser)

@@ -1,6 +1,7 @@
 // The state's stand-in for the real program's NFC-e (programa-real-nfce.sh), run as
 //   test_e2e --gtest_filter=EstadoNFCeServidor.Serve   with PDV_ESTADO_NFCE=<folder>
-// (skipped otherwise). It makes the tests' certificates and the SoftHSM token that
+// (skipped otherwise), answering each send after PDV_ESTADO_NFCE_ATRASO milliseconds
+// (0 when unset). It makes the tests' certificates and the SoftHSM token that
 // holds the company's certificate, writes what a till needs to reach it into
 // <folder>/estado.env (shell assignments: the address, the PKCS#11 module and the
 // token's settings file, the authority's PEM, the certificate's serial number and PIN),
@@ -33,7 +34,7 @@ TEST(EstadoNFCeServidor, Serve)
     if (pasta.isEmpty())
         GTEST_SKIP() << "só como o estado do programa real (programa-real-nfce.sh)";
     const QString modulo = TokenTeste::Modulo();
-    TEstadoNFCe estado(false);
+    TEstadoNFCe estado(false, qEnvironmentVariableIntValue("PDV_ESTADO_NFCE_ATRASO"));
     TesteAmbiente::EscreveArquivo(
         pasta + "/estado.env.tmp",
         Atribuicao("ESTADO_ENDERECO", estado.Endereco()) + Atribuicao("ESTADO_MODULO", modulo) +

@@ -9,10 +9,13 @@
 // authorisation, or before the state saw the document). The parent then checks the
 // databases and the files against the state's own record.
 //
-// A second window has the state answer every send only "103 lote recebido" (it
-// authorises the document at once) and its receipt query then gets no answer (odd
-// numbers) or stays "105 lote em processamento" (even ones): the emission must keep the
-// send and ask about its key, never sign a second key for the number.
+// Other windows have the state answer every send only "103 lote recebido". In one (it
+// authorises the document at once) its receipt query then gets no answer (odd numbers)
+// or stays "105 lote em processamento" (even ones): the emission must keep the send and
+// ask about its key, never sign a second key for the number. In the others the receipt
+// answers "104 lote processado" with the document authorised, or with the first
+// document of each number refused: the NFC-e ends once, and a refused document is not
+// sent again once its refusal reached the till.
 //
 // PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (default 1; three
 // cases), PDV_QUEDA_PONTO replays one point.
@@ -44,7 +47,9 @@ constexpr unsigned kSementeNFCe = 20190315;
 constexpr int kCasosNFCe = 3;
 // The points of a whole run of each window, about.
 constexpr int kPontosNFCe = 49;
-constexpr int kPontosNFCeLote = 65;
+constexpr int kPontosNFCeLote = 93;
+constexpr int kPontosNFCeLoteAutorizado = 61;
+constexpr int kPontosNFCeLoteRecusado = 100;
 
 // The NFC-e played, numbers 1 to 3, and the codes each sells. The state's answer to the
 // first send of a number: 1 answered; 2 authorised, the answer lost; 3 lost before the
@@ -105,7 +110,7 @@ protected:
     }
     // Kills a run at Ponto, opens the screen again to finish it, and checks. A point past
     // the end of the run (Total about the window's count) is a whole run.
-    void Ponto(int Ponto, unsigned Semente, int Total, bool Lote)
+    void Ponto(int Ponto, unsigned Semente, int Total, TEstadoNFCe::TModoLote Modo)
     {
         SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
                          .arg(Semente)
@@ -113,12 +118,12 @@ protected:
                          .toStdString());
         const QString pasta = TesteAmbiente::PastaNova("queda-nfce").chopped(1);
         CopiaPastaDaQueda(Origem, pasta);
-        Estado->Limpa(Lote);
+        Estado->Limpa(Modo);
         const TRodadaDaQueda morto = RodaJanela(pasta, Ponto);
         ASSERT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();
         if (morto.Saida == 0 && Total > 0)
             EXPECT_NEAR(morto.Ponto.section(' ', 1, 1).toInt(), Total, Total / 10)
-                << "a janela mudou: atualize kPontosNFCe ou kPontosNFCeLote";
+                << "a janela mudou: atualize o kPontosNFCe* do caso";
         if (morto.Saida == -1) {
             const TRodadaDaQueda retomado = RodaJanela(pasta, 0);
             ASSERT_EQ(retomado.Saida, 0) << morto.Ponto.toStdString() << "\n" << retomado.Saidas.toStdString();
@@ -127,6 +132,13 @@ protected:
             QSqlDatabase db = BancoDados::AbreFirebird("QuedaNFCe", pasta + "/local.fdb");
             SCOPED_TRACE(morto.Ponto.toStdString());
             Confere(pasta, db);
+            // A refused document goes once; again only when the till stopped before its
+            // lot's receipt reached the disk (nothing then told it the lot's fate).
+            const QMap<QByteArray, int> recusadas = Estado->Recusadas();
+            for (auto r = recusadas.cbegin(); r != recusadas.cend(); ++r)
+                EXPECT_LE(r.value(), morto.Saida == 0 ? 1 : 2) << "documento recusado reenviado: " << r.key().constData();
+            if (Modo == TEstadoNFCe::mlRecusa && morto.Saida == 0)
+                EXPECT_EQ(recusadas.size(), NotasDaJanela().size());
         }
         QSqlDatabase::removeDatabase("QuedaNFCe");
         if (!HasFailure())
@@ -177,20 +189,27 @@ protected:
                 EXPECT_EQ(chave, QString::fromLatin1(autorizadas.value(n).first().Chave));
         }
     }
-    void Sorteia(bool Lote)
+    void Sorteia(TEstadoNFCe::TModoLote Modo)
     {
+        static const int pontos[] = {kPontosNFCe, kPontosNFCeLote, kPontosNFCeLoteAutorizado, kPontosNFCeLoteRecusado};
         JogaPontosDaQueda(
-            kSementeNFCe, Lote ? 1000 : 0, Lote ? kPontosNFCeLote : kPontosNFCe, [this] { Guarda(); },
-            [this, Lote](int P, unsigned Semente, int Total) { Ponto(P, Semente, Total, Lote); });
+            kSementeNFCe, 1000 * unsigned(Modo), pontos[Modo], [this] { Guarda(); },
+            [this, Modo](int P, unsigned Semente, int Total) { Ponto(P, Semente, Total, Modo); });
     }
 
     std::unique_ptr<TEstadoNFCe> Estado;
 };
 
-TEST_P(QuedaNFCe, EnvioAoEstado) { Sorteia(false); }
+TEST_P(QuedaNFCe, EnvioAoEstado) { Sorteia(TEstadoNFCe::mlSincrono); }
 
 // The state answers "103" and its receipt query fails or stays "105".
-TEST_P(QuedaNFCe, LoteRecebido) { Sorteia(true); }
+TEST_P(QuedaNFCe, LoteRecebido) { Sorteia(TEstadoNFCe::mlSemDecisao); }
+
+// The state answers "103", then "104" with the document authorised.
+TEST_P(QuedaNFCe, LoteAutorizadoNoRecibo) { Sorteia(TEstadoNFCe::mlAutoriza); }
+
+// The state answers "103", then "104" with each number's first document refused.
+TEST_P(QuedaNFCe, LoteRecusadoNoRecibo) { Sorteia(TEstadoNFCe::mlRecusa); }
 
 // Cases side by side for the long runs (scripts/crash.sh); one point each by default.
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaNFCe,

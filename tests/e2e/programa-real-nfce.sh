@@ -6,8 +6,9 @@
 # a SoftHSM token, chosen as the README says (Conexao.ini [CERTIFICADO] MODULO and
 # ARQUIVOCA, the back office's NFE_CONFIGURACAO with its serial number and PIN, the
 # services table ZIVoNFeServicos.ini beside the program, the schemas below the drive
-# root). One NFC-e is sold and emitted through its screen; the state and the till agree
-# on its key and protocol.
+# root). One NFC-e is sold and emitted through its screen; the state answers slowly
+# (6 s: longer than the state component's own time-out of 5 s, within the shop's
+# PRAZORESPOSTA), and the state and the till agree on its key and protocol.
 #   programa-real-nfce.sh <pdv executable> <pdv-db executable> <test_e2e executable>
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -20,7 +21,8 @@ prepara_pasta programa-real-nfce "$pdvdb" --perfil S
 # The state.
 estado="$base/estado"
 mkdir -p "$estado/tmp"
-TMPDIR="$estado/tmp" PDV_ESTADO_NFCE="$estado" "$testes" --gtest_filter=EstadoNFCeServidor.Serve \
+TMPDIR="$estado/tmp" PDV_ESTADO_NFCE="$estado" PDV_ESTADO_NFCE_ATRASO=6000 \
+  "$testes" --gtest_filter=EstadoNFCeServidor.Serve \
   >"$estado/saida.txt" 2>&1 &
 estado_pid=$!
 outros_pids="$estado_pid"
@@ -33,7 +35,8 @@ done
 source "$estado/estado.env"
 
 # The settings of the certificate, the services and the schemas.
-printf '[CERTIFICADO]\r\nMODULO=%s\r\nARQUIVOCA=%s\r\n' "$ESTADO_MODULO" "$ESTADO_AC" >> "$bin/Conexao.ini"
+printf '[CERTIFICADO]\r\nMODULO=%s\r\nARQUIVOCA=%s\r\nPRAZORESPOSTA=30\r\n' "$ESTADO_MODULO" "$ESTADO_AC" \
+  >> "$bin/Conexao.ini"
 {
   printf '[NFCe_SP_H]\r\n'
   for s in NFeAutorizacao NFeRetAutorizacao NfeConsultaProtocolo NfeStatusServico; do
@@ -78,7 +81,7 @@ espera "tela: TFImportaCliente"
 janela "Localiza Cliente"
 tecla Escape
 responde ""
-for ((i = 0; i < 100; i++)); do
+for ((i = 0; i < 300; i++)); do
   [ "$(consulta "select STATUS_VENDA from NFCE_CABECALHO")" = "E" ] && break
   sleep 0.1
 done

@@ -3,7 +3,9 @@
 #include "Ambiente.h"
 #include "CaixaTeste.h"
 #include "Caminhos.h"
+#include "CargaDaVenda.h"
 #include "DialogosTeste.h"
+#include "Exception.h"
 #include "Formatacao.h"
 #include "PreVendaController.h"
 #include "RelogioTeste.h"
@@ -11,6 +13,7 @@
 #include "UIntegrador.h"
 #include "UECF.h"
 #include "UEncerraMovimento.h"
+#include "VendaController.h"
 
 #include <QDir>
 #include <QLabel>
@@ -164,6 +167,103 @@ TEST_P(CaixaTimers, ComandaComPagamentosViraVenda)
 TEST_P(CaixaTimers, ComandaSemPagamentosViraVenda)
 {
     Comanda(false);
+}
+
+// The load's note refused by the disk (its file a folder here): the load stops with a
+// message before any of its items reaches the printer, and the document is left as it
+// came (the external sale file given back, the tab still marked for a coupon). Refused
+// once the coupon is open (the customer's document is asked in between), that empty
+// coupon goes with its sale. With the disk writable again the next tick sells it.
+TEST_P(CaixaTimers, CargaSemAnotacaoNaoChegaAImpressora)
+{
+    Produto(3, "3", "REFRIGERANTE", "5");
+    const QString nota = PastaPrograma() + "CargaDaVenda.ini";
+    struct TCaso {
+        const char* Nome;
+        bool Comanda;
+        bool CupomAberto;
+    };
+    int comanda = 10;
+    for (const TCaso& c : {TCaso{"venda externa", false, false}, TCaso{"comanda", true, false},
+                           TCaso{"comanda com o cupom aberto", true, true}}) {
+        SCOPED_TRACE(c.Nome);
+        ++comanda;
+        if (c.Comanda) {
+            gRamoEmpresa = 2;
+            Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, CUPOM, HASH_INCREMENTO) "
+                    "values (?, 'MESA', 1, 'ABERTA', 'S', -1)",
+                    {comanda});
+            Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ID_PRODUTO, QTDE, VALOR, "
+                    "CANCELADO, HASH_INCREMENTO) values (?, ?, 'MESA', 1, 3, 2, 5, 'N', -1)",
+                    {comanda, comanda});
+        } else {
+            Escreve("vitem.txt", Item("7891000100103", "1"));
+        }
+        const int coo = ECF().NumCupom().toInt();
+        const int cancelados = ECF().NumCFC().toInt();
+        const int vendas = Valor("select count(*) from ECF_VENDA_CABECALHO").toInt();
+        {
+            TDialogosRoteiro dialogos;
+            if (c.CupomAberto) {
+                gConfiguracao.PedeCPFCupom = 1;
+                dialogos.Form(
+                    [&nota](QDialog&) {
+                        QDir().mkpath(nota);
+                        return int(QDialog::Rejected);
+                    },
+                    "TFIdentificaCliente");
+            } else {
+                QDir().mkpath(nota);
+            }
+            dialogos.Mensagem(Dialogs::mrOk);
+            if (c.Comanda)
+                EXPECT_THROW(FCaixa->Timer3Timer(), EAbort);
+            else
+                FCaixa->Timer3Timer();
+            gConfiguracao.PedeCPFCupom = 0;
+            ASSERT_EQ(dialogos.Pendentes(), 0);
+            const QString texto = dialogos.Mostrados().last().Texto;
+            EXPECT_TRUE(texto.startsWith("Não foi possível gravar a anotação da carga da venda (") &&
+                        texto.endsWith(").\r\nVerifique o espaço em disco: a carga não foi vendida."))
+                << texto.toStdString();
+        }
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(ECF().Estado(), estLivre);
+        if (c.CupomAberto) {
+            EXPECT_EQ(Linhas("select STATUS_VENDA, CUPOM_CANCELADO from ECF_VENDA_CABECALHO where ID = "
+                             "(select max(ID) from ECF_VENDA_CABECALHO)"),
+                      QStringList({"C|S"}));
+            EXPECT_EQ(ECF().NumCFC().toInt(), cancelados + 1);
+        } else {
+            EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO").toInt(), vendas);
+            EXPECT_EQ(ECF().NumCupom().toInt(), coo);
+        }
+        EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'A'"), "0");
+        if (c.Comanda) {
+            EXPECT_EQ(Valor(QString("select CUPOM from COMANDA_CABECALHO where ID = %1").arg(comanda)), "S");
+            EXPECT_EQ(Valor(QString("select count(*) from COMANDA_DETALHE where ID_COMANDA = %1").arg(comanda)), "1");
+            EXPECT_EQ(FCaixa->ID_COMANDA, "");
+        } else {
+            EXPECT_TRUE(QFile::exists(PastaPrograma() + "vitem.txt"));
+            EXPECT_FALSE(QFile::exists(PastaPrograma() + "vitem.venda"));
+        }
+
+        TesteAmbiente::Apaga(nota);
+        TDialogosRoteiro dialogos;
+        Pagamento(dialogos);
+        FCaixa->Timer3Timer();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(gEstadoTerminal, 1);
+        EXPECT_EQ(CargaDaVenda::Le().value_or(CargaDaVenda::TCarga()).IdVenda, gVendaCabecalho.Id);
+        // The sale cancelled and the tab gone for the next case.
+        UECF::EcfCancelaCupom();
+        TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe);
+        FCaixa->EsqueceCargaDaVenda();
+        gEstadoTerminal = 0;
+        Executa("delete from COMANDA_DETALHE");
+        Executa("delete from COMANDA_CABECALHO");
+        gRamoEmpresa = 0;
+    }
 }
 
 TEST_P(CaixaTimers, CargaSemSemaforoImportadaNoSegundoTique)

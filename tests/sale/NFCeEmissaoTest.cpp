@@ -20,8 +20,10 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -83,6 +85,21 @@ protected:
                             "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
                             "</protNFe></retConsSitNFe>");
             }
+            if (AtrasoMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(AtrasoMs));
+            if (R.Caminho.endsWith("NFeRetAutorizacao")) {
+                // The receipt of the last lot: processed, with its document's answer.
+                if (RespostaRecibo == rrSemResposta)
+                    return ServidorHttpTeste::SemResposta();
+                const QByteArray recibo = "<retConsReciNFe versao=\"3.10\" " + NS +
+                                          "><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><nRec>" +
+                                          Conteudo(R.Corpo, "nRec") + "</nRec><cStat>";
+                if (RespostaRecibo == rrEmProcessamento)
+                    return Soap(recibo + "105</cStat><xMotivo>Lote em processamento</xMotivo><cUF>35</cUF>"
+                                         "</retConsReciNFe>");
+                return Soap(recibo + "104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>" + ProtocoloDoLote +
+                            "</retConsReciNFe>");
+            }
             const QByteArray chave = Trecho(R.Corpo, "Id=\"NFe", "\"").mid(7, 44);
             const bool autorizado = cStatProtocolo == 100;
             // The answer lost on its way back: the state may have recorded it or not.
@@ -95,17 +112,24 @@ protected:
                 Autorizadas.insert(chave, Conteudo(R.Corpo, "DigestValue"));
             if (AoAutorizar)
                 AoAutorizar();
+            const QByteArray protocolo =
+                "<protNFe versao=\"3.10\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><chNFe>" +
+                chave + "</chNFe><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto>" +
+                (autorizado ? "<nProt>" + Protocolo.toLatin1() + "</nProt>" : QByteArray()) + "<digVal>" +
+                Conteudo(R.Corpo, "DigestValue") + "</digVal><cStat>" + QByteArray::number(cStatProtocolo) +
+                "</cStat><xMotivo>" + MotivoDoProtocolo() + "</xMotivo></infProt></protNFe>";
+            if (Lote) {
+                // Received only: the document's answer comes with the receipt.
+                ProtocoloDoLote = protocolo;
+                return Soap("<retEnviNFe versao=\"3.10\" " + NS + "><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2"
+                            "</verAplic><cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
+                            "<dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto><infRec><nRec>" + Recibo +
+                            "</nRec><tMed>1</tMed></infRec></retEnviNFe>");
+            }
             return Soap("<retEnviNFe versao=\"3.10\" " + NS +
                         "><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><cStat>104</cStat><xMotivo>Lote "
-                        "processado</xMotivo><cUF>35</cUF><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto><protNFe "
-                        "versao=\"3.10\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><chNFe>" +
-                        chave + "</chNFe><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto>" +
-                        (autorizado ? "<nProt>" + Protocolo.toLatin1() + "</nProt>" : QByteArray()) + "<digVal>" +
-                        Conteudo(R.Corpo, "DigestValue") + "</digVal><cStat>" + QByteArray::number(cStatProtocolo) +
-                        "</cStat><xMotivo>" + (autorizado               ? "Autorizado o uso da NF-e"
-                                               : cStatProtocolo == 204 ? "Rejeicao: Duplicidade de NF-e"
-                                                                       : "Rejeicao: Falha no Schema XML da NF-e") +
-                        "</xMotivo></infProt></protNFe></retEnviNFe>");
+                        "processado</xMotivo><cUF>35</cUF><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto>" + protocolo +
+                        "</retEnviNFe>");
         });
     }
     void TearDown() override
@@ -205,8 +229,25 @@ protected:
         return l;
     }
 
+    QByteArray MotivoDoProtocolo() const
+    {
+        switch (cStatProtocolo) {
+        case 100: return "Autorizado o uso da NF-e";
+        case 204: return "Rejeicao: Duplicidade de NF-e";
+        case 703: return "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento";
+        default: return "Rejeicao: Falha no Schema XML da NF-e";
+        }
+    }
+
     std::unique_ptr<ServidorHttpTeste> Servidor;
     std::function<void()> AoAutorizar;  // run by the state stand-in as it answers a send
+    // A send taken as a lot ("103", receipt Recibo) whose document's answer comes with the
+    // receipt's query, as RespostaRecibo says.
+    bool Lote = false;
+    const QByteArray Recibo = "351000000000123";
+    enum { rrProcessado, rrEmProcessamento, rrSemResposta } RespostaRecibo = rrProcessado;
+    QByteArray ProtocoloDoLote;
+    int AtrasoMs = 0;  // before each answer
     enum { rsResponde, rsAutorizaEPerde, rsPerde } Resposta = rsResponde;
     QMap<QByteArray, QByteArray> Autorizadas;  // key: digest of the authorised documents
     std::mutex Trava;
@@ -332,6 +373,9 @@ TEST_P(NFCeEmissao, RecusasEFalhas)
     dialogos.Mensagem(Dialogs::mrOk);
     t.BitBtn2->click();
     EXPECT_EQ(dialogos.Mostrados().last().Titulo, Dialogs::TituloErro);
+    // Nothing went out: the transport's own error, not a wait for the state.
+    EXPECT_FALSE(dialogos.Mostrados().last().Texto.contains("foi enviada"))
+        << dialogos.Mostrados().last().Texto.toStdString();
     EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "A");
     EXPECT_EQ(t.IdCabecalho(), 1);
     EXPECT_EQ(pedidos, 1);
@@ -340,6 +384,167 @@ TEST_P(NFCeEmissao, RecusasEFalhas)
 // Refused as a duplicate of this very key (a send of it was taken before): nothing is
 // decided, the send is kept, and the next "Emitir" asks the state about that key before
 // it sends the same document again; never a second key for the number.
+// A lot only received ("103"): its receipt's query answers each document. Authorised,
+// the NFC-e is stored at once; refused, the state's reason is shown, the send is dropped
+// and the next "Emitir" signs a new document of the items (never the refused one again).
+TEST_P(NFCeEmissao, LoteRecebidoDecideCadaDocumentoPeloRecibo)
+{
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    Vende("7891000000701");
+    Lote = true;
+
+    cStatProtocolo = 703;
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk)  // the summary of the lot received
+        .Mensagem(Dialogs::mrOk)      // the summary of its receipt
+        .Mensagem(Dialogs::mrOk, "A SEFAZ rejeitou a NFC-e 1: 703 - Rejeicao: Data-Hora de Emissao posterior ao "
+                                 "horario de recebimento\nA NFC-e continua aberta; a próxima emissão gera um novo "
+                                 "documento.");
+    t.BitBtn2->click();
+    EXPECT_EQ(dialogos.Mostrados().last().Titulo, Dialogs::TituloErro);
+    EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho"), "A");
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "NFCe/1-envio.txt"));
+    EXPECT_TRUE(t.MemoDados->toPlainText().contains("cStat: 703\n")) << t.MemoDados->toPlainText().toStdString();
+
+    cStatProtocolo = 100;
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+    t.BitBtn2->click();
+    EXPECT_EQ(Servicos(), (QStringList{"NFeAutorizacao", "NFeRetAutorizacao", "NFeAutorizacao", "NFeRetAutorizacao"}));
+    const QString chave = ChaveDe(Pedidos()[2].Corpo);
+    EXPECT_NE(chave, ChaveDe(Pedidos()[0].Corpo));
+    EXPECT_EQ(Cabecalho(), "1|E|" + chave + "|" + Protocolo + "|10|10");
+    EXPECT_TRUE(t.MemoDados->toPlainText().endsWith("Recibo: " + QString::fromLatin1(Recibo) + "\nProtocolo: " +
+                                                    Protocolo))
+        << t.MemoDados->toPlainText().toStdString();
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "NFCe/1-envio.txt"));
+}
+
+// The receipt kept with the send: a lot whose receipt got no answer (or stayed in
+// processing) is decided at the next "Emitir" by its receipt, without a second send of
+// the document; refused there, its reason is shown and the next one signs a new document.
+TEST_P(NFCeEmissao, ReciboGuardadoDecideNaProximaEmissao)
+{
+    const struct {
+        const char* Nome;
+        int Situacao;
+    } casos[] = {{"autorizada", 100}, {"recusada", 703}};
+    int numero = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ++numero;
+        TDialogosRoteiro dialogos;
+        TFormNFCe& t = Prepara();
+        Vende("7891000000701");
+        ASSERT_EQ(t.IdCabecalho(), numero);
+        const int antes = int(Pedidos().size());
+        Lote = true;
+        cStatProtocolo = c.Situacao;
+        RespostaRecibo = numero == 1 ? rrSemResposta : rrEmProcessamento;
+        Emite(dialogos);
+        dialogos.Mensagem(Dialogs::mrOk);  // the summary of the lot received
+        if (RespostaRecibo == rrEmProcessamento)
+            for (int i = 0; i < 6; ++i)
+                dialogos.Mensagem(Dialogs::mrOk);  // each answer "105"
+        dialogos.Mensagem(Dialogs::mrOk);  // the error: nothing decided
+        t.BitBtn2->click();
+        EXPECT_TRUE(dialogos.Mostrados().last().Texto.contains("e não informou a sua situação"))
+            << dialogos.Mostrados().last().Texto.toStdString();
+        const QString chave = ChaveDe(Pedidos()[antes].Corpo);
+        const QString guardado = PastaPrograma() + QString("NFCe/%1-envio.txt").arg(numero);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(guardado), (chave + "||" + QString::fromLatin1(Recibo)).toLatin1() + "\r\n");
+
+        RespostaRecibo = rrProcessado;
+        dialogos.Mensagem(Dialogs::mrOk);  // the summary of the receipt
+        if (c.Situacao != 100)
+            dialogos.Mensagem(Dialogs::mrOk, QString("A SEFAZ rejeitou a NFC-e %1: 703 - Rejeicao: Data-Hora de Emissao "
+                                                     "posterior ao horario de recebimento\nA NFC-e continua aberta; a "
+                                                     "próxima emissão gera um novo documento.")
+                                                 .arg(numero));
+        t.BitBtn2->click();
+        EXPECT_FALSE(QFile::exists(guardado));
+        const QStringList servicos = Servicos().mid(antes);
+        EXPECT_EQ(servicos.count("NFeAutorizacao"), 1) << servicos.join(' ').toStdString();
+        EXPECT_FALSE(servicos.contains("NfeConsultaProtocolo")) << servicos.join(' ').toStdString();
+        if (c.Situacao == 100) {
+            EXPECT_EQ(Linhas(QString("select STATUS_VENDA, CHAVE_ACESSO, PROTOCOLO from nfce_cabecalho where ID = %1")
+                                 .arg(numero)),
+                      QStringList{"E|" + chave + "|" + Protocolo});
+        } else {
+            EXPECT_EQ(Valor(QString("select STATUS_VENDA from nfce_cabecalho where ID = %1").arg(numero)), "A");
+            // The next one is a new document.
+            cStatProtocolo = 100;
+            Emite(dialogos);
+            dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+            t.BitBtn2->click();
+            EXPECT_NE(ChaveDe(Pedidos().last().Corpo), chave);
+            EXPECT_EQ(Valor(QString("select STATUS_VENDA from nfce_cabecalho where ID = %1").arg(numero)), "E");
+        }
+        delete Tela;
+        Tela = nullptr;
+    }
+}
+
+// The state slower than the component's own time-out (short here) and within the shop's
+// limit for a call: the answer is waited for, for a send and for a lot's receipt.
+TEST_P(NFCeEmissao, RespostaLentaDentroDoPrazoDaLoja)
+{
+    TLimitesRespostaTeste limites(256 * 1024, 4000);
+    for (const bool lote : {false, true}) {
+        SCOPED_TRACE(lote ? "recibo" : "envio");
+        TDialogosRoteiro dialogos;
+        TFormNFCe& t = Prepara();
+        t.ZIVoNFe1->Configuracoes().WebServices().SetTimeOut(300);
+        Vende("7891000000701");
+        Lote = lote;
+        AtrasoMs = 700;
+        Emite(dialogos);
+        dialogos.Mensagem(Dialogs::mrOk);
+        if (lote)
+            dialogos.Mensagem(Dialogs::mrOk);
+        t.BitBtn2->click();
+        AtrasoMs = 0;
+        EXPECT_EQ(Valor(QString("select STATUS_VENDA from nfce_cabecalho where ID = %1").arg(lote ? 2 : 1)), "E");
+        delete Tela;
+        Tela = nullptr;
+    }
+}
+
+// The answer tabs hold the NFC-e being emitted only: emptied as an emission starts, then
+// the answer of the call that decided it (the send, the receipt or the query of its key).
+TEST_P(NFCeEmissao, AbasDeRespostaDaNotaAtual)
+{
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    Vende("7891000000701");
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk);
+    t.BitBtn2->click();
+    ASSERT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho where ID = 1"), "E");
+    ASSERT_TRUE(t.MemoResp->toPlainText().contains("<retEnviNFe"));
+
+    // No answer for the second: nothing of the first is left in the tabs.
+    Vende("7891000000701");
+    SemResposta(true);
+    Emite(dialogos);
+    dialogos.Mensagem(Dialogs::mrOk);
+    t.BitBtn2->click();
+    EXPECT_EQ(t.MemoResp->toPlainText(), "");
+    EXPECT_EQ(t.memoRespWS->toPlainText(), "");
+    EXPECT_EQ(t.WBResposta->toPlainText(), "");
+    EXPECT_EQ(t.MemoDados->toPlainText(), "");
+
+    // Found authorised by the query of its key: that answer, with its protocol.
+    Resposta = rsResponde;
+    t.BitBtn2->click();
+    EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho where ID = 2"), "E");
+    EXPECT_TRUE(t.MemoResp->toPlainText().contains("<retConsSitNFe")) << t.MemoResp->toPlainText().toStdString();
+    EXPECT_TRUE(t.MemoDados->toPlainText().contains("cStat: 100\n"));
+    EXPECT_TRUE(t.MemoDados->toPlainText().endsWith("Protocolo: " + Protocolo));
+    EXPECT_EQ(t.MemoDados->toPlainText().count("Envio NFe"), 1);
+}
+
 TEST_P(NFCeEmissao, DuplicidadeDaMesmaChaveGuardaOEnvio)
 {
     TDialogosRoteiro dialogos;
@@ -427,7 +632,14 @@ TEST_P(NFCeEnvioGuardado, SemRespostaConsultaAChaveAntesDeReenviar)
         Tela->BitBtn2->click();
         Servidor->RespondeSemFim(false);
         ASSERT_EQ(Pedidos().size(), antes + 1);
-        EXPECT_TRUE(dialogos.Mostrados().last().Texto.contains(c.Erro)) << dialogos.Mostrados().last().Texto.toStdString();
+        // The request went out: the shop is told it waits for the state, the cause beside it.
+        const QString erro = dialogos.Mostrados().last().Texto;
+        EXPECT_TRUE(erro.startsWith(QString("A NFC-e %1 foi enviada à SEFAZ e aguarda a sua resposta; a sua situação "
+                                            "será consultada na próxima emissão.\n(")
+                                        .arg(numero)))
+            << erro.toStdString();
+        EXPECT_TRUE(erro.contains(c.Erro)) << erro.toStdString();
+        EXPECT_FALSE(erro.contains("não enviada")) << erro.toStdString();
         const QByteArray primeiro = Pedidos().last().Corpo;
         const QString chave = ChaveDe(primeiro);
         ASSERT_EQ(chave.size(), 44);
@@ -448,8 +660,15 @@ TEST_P(NFCeEnvioGuardado, SemRespostaConsultaAChaveAntesDeReenviar)
         Resposta = rsResponde;
         Prepara();
         ASSERT_EQ(Tela->IdCabecalho(), numero);
-        for (int i = 1; i < c.Servicos.size(); ++i)
-            dialogos.Mensagem(Dialogs::mrOk);  // the summary of each answer of the state
+        // The query of the key shows no summary: a key the state does not know is said as
+        // such before the same document goes again (and its answer's summary shows).
+        if (!c.EstadoAutorizou)
+            dialogos
+                .Mensagem(Dialogs::mrOk, QString("A NFC-e %1 (chave %2) não consta na SEFAZ: o mesmo documento será "
+                                                 "enviado agora.")
+                                             .arg(numero)
+                                             .arg(chave))
+                .Mensagem(Dialogs::mrOk);
         Tela->BitBtn2->click();
         EXPECT_EQ(Servicos().mid(antes), c.Servicos);
         if (!c.EstadoAutorizou)
