@@ -222,7 +222,7 @@ void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia, bool R02Gravado 
         });
     }
     // The month's reading does not stop the routine: the Z is done and its mark must go.
-    // A printer without the reading (the plain-printer emulator) has none to print.
+    // A printer without the reading has none to print.
     if (!Ecf.MFD())
         Mostrando([] {
             try {
