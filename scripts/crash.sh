@@ -3,8 +3,8 @@
 # kills a re-run of the sale day at points drawn from a seed (100 in each case by
 # default), lets the restarted till finish the day and checks it. Five cases play the
 # day on the virtual printer, five on the plain-printer emulator; the windows beside
-# the day (restaurant accounts, the NFC-e sends, the Z's batches, the back office's
-# copies) three cases each; each case is one process, PDV_QUEDA_PROCESSOS of them side
+# the day (restaurant accounts, the NFC-e sends, the Z's batches, the Z itself, the back
+# office's copies) three cases each; each case is one process, PDV_QUEDA_PROCESSOS of them side
 # by side (default: the cores, at most 10).
 #   scripts/crash.sh [seed] [points per case]
 # A failure prints the seed and the point; PDV_QUEDA_SEMENTE=s PDV_QUEDA_PONTO=p
@@ -42,6 +42,10 @@ done
 # The copies into the back office (sales, receivables, cash receipts, a cancelled
 # coupon, a Z summary, the Z's stock lowering).
 for i in 0 1 2; do casos+=("Firebird/QuedaIntegracao.*/$i"); done
+# The Redução Z of a day's sales, on both printers.
+for t in ReducaoZ ReducaoZEmulador; do
+  for i in 0 1 2; do casos+=("Firebird/QuedaReducaoZ.$t/$i"); done
+done
 # The sale screen's loads and payment windows: a restaurant account sold by the timer, a
 # pre-sale and a DAV with a cancelled item, vitem.txt, a coupon closed before its sale was
 # stored (virtual printer and emulator), the cash receipts, a card without its vouchers.

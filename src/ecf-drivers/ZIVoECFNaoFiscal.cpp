@@ -19,13 +19,71 @@ namespace {
 const QString Variaveis = QStringLiteral("Variaveis");
 const QString Impressora = QStringLiteral("Impressora");
 const QString Fim = QStringLiteral("*FIM*");
+const QString SecaoMemoriaFiscal = QStringLiteral("Memoria_Fiscal");
 
 QString Dois(int n) { return ZerosEsquerda(n, 2); }
 QString Tres(int n) { return ZerosEsquerda(n, 3); }
 double R2(double v) { return ArredondaDecimais(v, 2, raMeioAcima); }
 
 QString DataTexto(const QDate& D) { return D.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString Dinheiro(double V) { return QString::number(R2(V), 'f', 2); }
+QString ListaTexto(const QList<double>& L)
+{
+    QStringList t;
+    for (double v : L)
+        t << Dinheiro(v);
+    return t.join(u';');
+}
+bool ListaDoTexto(const QString& T, QList<double>& L)
+{
+    L.clear();
+    if (T.isEmpty())
+        return true;
+    for (const QString& v : T.split(u';')) {
+        bool ok = false;
+        L << v.toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
 }  // namespace
+
+// ---- the fiscal memory's records
+
+QString TZIVoECFNaoFiscalReducaoZ::Texto() const
+{
+    QStringList c{DataMovimento.toString(Qt::ISODate), DataHoraEmissao.toString(Qt::ISODate)};
+    for (int n : {CRZ, CRO, COOInicial, COO, CCF, GNF, GRG, CDC, CFC})
+        c << QString::number(n);
+    for (double v : {GrandeTotal, VendaBruta, Cancelamentos, Descontos, Acrescimos, Troco})
+        c << Dinheiro(v);
+    c << ListaTexto(Aliquotas) << ListaTexto(FormasPagamento) << ListaTexto(ComprovantesNaoFiscais);
+    return c.join(u'|');
+}
+
+bool TZIVoECFNaoFiscalReducaoZ::DoTexto(const QString& Linha, TZIVoECFNaoFiscalReducaoZ& Z)
+{
+    const QStringList c = Linha.split(u'|');
+    if (c.size() != 20)
+        return false;
+    TZIVoECFNaoFiscalReducaoZ z;
+    z.DataMovimento = QDate::fromString(c[0], Qt::ISODate);
+    z.DataHoraEmissao = QDateTime::fromString(c[1], Qt::ISODate);
+    bool ok = z.DataMovimento.isValid() && z.DataHoraEmissao.isValid();
+    int* inteiros[] = {&z.CRZ, &z.CRO, &z.COOInicial, &z.COO, &z.CCF, &z.GNF, &z.GRG, &z.CDC, &z.CFC};
+    for (int i = 0; i < 9 && ok; ++i)
+        *inteiros[i] = c[2 + i].toInt(&ok);
+    double* valores[] = {&z.GrandeTotal, &z.VendaBruta, &z.Cancelamentos, &z.Descontos, &z.Acrescimos, &z.Troco};
+    for (int i = 0; i < 6 && ok; ++i)
+        *valores[i] = c[11 + i].toDouble(&ok);
+    ok = ok && ListaDoTexto(c[17], z.Aliquotas) && ListaDoTexto(c[18], z.FormasPagamento) &&
+         ListaDoTexto(c[19], z.ComprovantesNaoFiscais);
+    if (ok)
+        Z = z;
+    return ok;
+}
 
 TZIVoECFNaoFiscal::TZIVoECFNaoFiscal(QObject* AOwner) : TZIVoECFClass(AOwner)
 {
@@ -293,6 +351,10 @@ void TZIVoECFNaoFiscal::LeArqINI()
     numero("TotalPago", fsE.TotalPago);
     inteiro("CuponsCancelados", fsE.CuponsCancelados);
     numero("CuponsCanceladosTotal", fsE.CuponsCanceladosTotal);
+    numero("ItensCanceladosTotal", fsE.ItensCanceladosTotal);
+    numero("Descontos", fsE.Descontos);
+    numero("Acrescimos", fsE.Acrescimos);
+    numero("Troco", fsE.Troco);
     SetOperador(ini.ReadString(Variaveis, QStringLiteral("Operador"), Operador()));
 
     auto linhas = [&](const QString& Secao, QStringList& Lista) {
@@ -376,6 +438,22 @@ void TZIVoECFNaoFiscal::LeArqINI()
     };
     tabela(QStringLiteral("Forma_Pagamento"), fsE.FormasPagamento);
     tabela(QStringLiteral("Comprovante_nao_Fiscal"), fsE.ComprovantesNaoFiscais);
+    // The fiscal memory, RZ0001 onwards. A record that cannot be read stops the start:
+    // the Z counter and the day's data would be wrong from then on.
+    fsE.Reducoes.clear();
+    for (int i = 1;; ++i) {
+        const QString chave = QStringLiteral("RZ") + ZerosEsquerda(i, 4);
+        const QString linha = ini.ReadString(SecaoMemoriaFiscal, chave, Fim);
+        if (linha == Fim)
+            break;
+        TZIVoECFNaoFiscalReducaoZ z;
+        if (!TZIVoECFNaoFiscalReducaoZ::DoTexto(linha, z))
+            throw EZIVoECFErro(QStringLiteral("Memória fiscal ilegível em %1: [%2] %3").arg(fsArqINI, SecaoMemoriaFiscal, chave));
+        fsE.Reducoes.append(z);
+    }
+    // A state file written before the memory kept its Z's knows only their count.
+    if (fsE.Reducoes.size() > fsE.ReducoesZ)
+        fsE.ReducoesZ = int(fsE.Reducoes.size());
 }
 
 void TZIVoECFNaoFiscal::LeComandosGavetaCorte()
@@ -428,7 +506,13 @@ void TZIVoECFNaoFiscal::GravaArqINI()
     wf("TotalPago", R2(fsE.TotalPago));
     wi("CuponsCancelados", fsE.CuponsCancelados);
     wf("CuponsCanceladosTotal", fsE.CuponsCanceladosTotal);
+    wf("ItensCanceladosTotal", fsE.ItensCanceladosTotal);
+    wf("Descontos", fsE.Descontos);
+    wf("Acrescimos", fsE.Acrescimos);
+    wf("Troco", fsE.Troco);
     w("Operador", Operador());
+    for (int i = 0; i < fsE.Reducoes.size(); ++i)
+        ini.WriteString(SecaoMemoriaFiscal, QStringLiteral("RZ") + ZerosEsquerda(i + 1, 4), fsE.Reducoes.at(i).Texto());
 
     if (!existia) {
         ini.EraseSection(QStringLiteral("Cabecalho"));
@@ -608,7 +692,7 @@ void TZIVoECFNaoFiscal::InsereRodape()
         Adiciona(QByteArray());
 }
 
-void TZIVoECFNaoFiscal::FinalizaDocumento(bool NovoDia)
+void TZIVoECFNaoFiscal::FinalizaDocumento(TDiaDocumento Dia)
 {
     struct Zera {
         TZIVoECFNaoFiscal* D;
@@ -621,10 +705,12 @@ void TZIVoECFNaoFiscal::FinalizaDocumento(bool NovoDia)
         throw EZIVoECFErro(QStringLiteral("Impressora: %1 não está pronta.").arg(ModeloStr()));
     ++fsE.NumCupom;
     fsE.COOFinal = fsE.NumCupom;
-    if (NovoDia) {
+    if (Dia != ddNoDia)
         fsE.Dia = Agora();
+    if (Dia == ddFechaDia)
+        fsE.COOInicial = 0;
+    else if (Dia == ddNovoDia || fsE.COOInicial == 0)
         fsE.COOInicial = fsE.NumCupom;
-    }
     QList<QByteArray> cabecalho;
     InsereCabecalho(cabecalho);
     ImprimeLinhas(cabecalho);
@@ -645,7 +731,7 @@ void TZIVoECFNaoFiscal::AbreDocumento(TZIVoECFEstado Novo, const std::function<v
         fsE.Estado = Novo;
         if (AposSnapshot)
             AposSnapshot();
-        FinalizaDocumento(false);
+        FinalizaDocumento(ddNoDia);
     } catch (...) {
         RestauraEstado();
         throw;

@@ -58,6 +58,22 @@ struct TZIVoECFNaoFiscalCNFCupom {
     int PosCNF = 0;
 };
 
+// One Redução Z as the emulator's fiscal memory keeps it: the day it closed, when it
+// was made, its counters and the day's totals (per rate, payment method and non-fiscal
+// kind by their positions in the tables, which only grow).
+struct TZIVoECFNaoFiscalReducaoZ {
+    QDate DataMovimento;
+    QDateTime DataHoraEmissao;
+    int CRZ = 0, CRO = 0, COOInicial = 0, COO = 0, CCF = 0, GNF = 0, GRG = 0, CDC = 0, CFC = 0;
+    double GrandeTotal = 0, VendaBruta = 0, Cancelamentos = 0, Descontos = 0, Acrescimos = 0, Troco = 0;
+    QList<double> Aliquotas, FormasPagamento, ComprovantesNaoFiscais;
+
+    // One line of the state file: the fields separated by "|", the lists by ";".
+    QString Texto() const;
+    // The record of a line of Texto; false when the line is not one.
+    static bool DoTexto(const QString& Linha, TZIVoECFNaoFiscalReducaoZ& Z);
+};
+
 class TZIVoECFNaoFiscal : public TZIVoECFClass {
 public:
     explicit TZIVoECFNaoFiscal(QObject* AOwner);
@@ -111,6 +127,12 @@ public:
                          bool ImprimeVinculado, int CodMeioPagamento) override;
     void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override;
     void CancelaCupom(int NumCOOCancelar) override;
+    // A withdrawal or top-up: a non-fiscal receipt of the kind DescricaoCNF with no
+    // payment; its amount goes to that kind's totaliser, never to a payment method's.
+    void Sangria(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                 int IndiceBMP) override;
+    void Suprimento(double Valor, const QByteArray& Obs, const QString& DescricaoCNF, const QString& DescricaoFPG,
+                    int IndiceBMP) override;
     void AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco) override;
     void RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs) override;
     void AbreCupomVinculado(const QString& COO, const QString& CodFormaPagto, const QString& CodComprovanteNaoFiscal,
@@ -129,6 +151,19 @@ public:
     std::optional<QList<std::pair<QString, double>>> PagamentosUltimoCupom() override;
     void LeituraX() override;
     void ReducaoZ(const QDateTime& DataHora) override;
+    // The fiscal memory: the Z's of a period (their movement days) or of a range of Z
+    // counters, printed as a reading or given as its lines.
+    void LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    void LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, QStringList& Linhas,
+                                    bool Simplificada) override;
+    // The data of the Z the printer would make now, and of the last one it made (empty
+    // text before the first).
+    QString DadosReducaoZ() override;
+    QString DadosUltimaReducaoZ() override;
+    QDateTime DataHoraUltimaReducaoZ() override;
     void CarregaAliquotas() override;
     void LerTotaisAliquota() override { CarregaAliquotas(); }
     TZIVoECFAliquota* AchaICMSAliquota(QString& AliquotaICMS) override;
@@ -151,6 +186,9 @@ public:
     QString NumCCF() override;
     QString NumCFC() override;
     QString NumCRO() override;
+    QString NumCRZ() override;
+    // The day's first COO; before the day's first document, the COO it will have.
+    QString NumCOOInicial() override;
     QString NumECF() override { return fsNumECF; }
     QString NumSerie() override { return fsNumSerie; }
     QString IE() override { return fsIE; }
@@ -170,12 +208,17 @@ public:
     double TotalSubstituicaoTributaria() override;
     double TotalNaoTributado() override;
     double TotalIsencao() override;
+    double TotalCancelamentos() override;
+    double TotalDescontos() override;
+    double TotalAcrescimos() override;
+    double TotalTroco() override;
     int NumUltItem() override { return int(fsE.ItensCupom.size()); }
 
     // What the tests look at.
     const QList<TZIVoECFNaoFiscalAliquota>& AliquotasNaoFiscal() const { return fsE.Aliquotas; }
     const QList<TZIVoECFNaoFiscalFormaPagamento>& FormasPagamentoNaoFiscal() const { return fsE.FormasPagamento; }
     const QList<TZIVoECFNaoFiscalItemCupom>& ItensCupom() const { return fsE.ItensCupom; }
+    const QList<TZIVoECFNaoFiscalReducaoZ>& MemoriaFiscal() const { return fsE.Reducoes; }
 
 private:
     // Everything the snapshot keeps.
@@ -185,8 +228,14 @@ private:
         TZIVoECFEstado Estado = estLivre;
         int ReducoesZ = 0, LeiturasX = 0, CuponsCancelados = 0;
         double CuponsCanceladosTotal = 0;
+        // COOInicial 0: the day has no document yet (the next one is its first).
         int COOInicial = 0, COOFinal = 0, NumCupom = 0, NumGNF = 0, NumGRG = 0, NumCDC = 0, NumCER = 0, NumCCF = 0;
         double GrandeTotal = 0, VendaBruta = 0, SubTotal = 0, TotalPago = 0;
+        // The day's items cancelled (their net), discounts and surcharges on the
+        // subtotal, and change given.
+        double ItensCanceladosTotal = 0, Descontos = 0, Acrescimos = 0, Troco = 0;
+        // Every Z made, oldest first.
+        QList<TZIVoECFNaoFiscalReducaoZ> Reducoes;
         QList<TZIVoECFNaoFiscalAliquota> Aliquotas;
         QList<TZIVoECFNaoFiscalFormaPagamento> FormasPagamento;
         QList<TZIVoECFNaoFiscalComprovanteNaoFiscal> ComprovantesNaoFiscais;
@@ -208,7 +257,11 @@ private:
     void EnviaStringImpressora(const QByteArray& Bytes);
     void SalvaEstado() { fsW = fsE; }
     void RestauraEstado() { fsE = fsW; }
-    void FinalizaDocumento(bool NovoDia);
+    // How a document stands to the movement day: within it, opening a new one (the
+    // first reading after a Z or a day change) or closing it (the Z: the next document
+    // is the next day's first).
+    enum TDiaDocumento { ddNoDia, ddNovoDia, ddFechaDia };
+    void FinalizaDocumento(TDiaDocumento Dia);
     void InsereCabecalho(QList<QByteArray>& Lista);
     void InsereTituloCupom();
     void InsereRodape();
@@ -217,7 +270,18 @@ private:
     // Records after printing: snapshot, changes and their writing; a failure puts the snapshot back.
     void Registra(const std::function<void()>& Mudancas);
     void ImprimeTexto(const QByteArray& Linha);
-    void MontaCorpoLeitura();
+    // The body of a reading; for a Z (Reducao) the counters it closes the day with.
+    void MontaCorpoLeitura(bool Reducao);
+    // The Z of the day as it would be made now.
+    TZIVoECFNaoFiscalReducaoZ ReducaoDoDia() const;
+    // The Z data object (the component's DadosReducaoZClass) filled with Z, its text.
+    QString PreencheDadosReducaoZ(const TZIVoECFNaoFiscalReducaoZ& Z);
+    // The reading of the fiscal memory's Z's that Escolhe picks, for the period told by Periodo.
+    QList<QByteArray> LinhasMemoriaFiscal(const std::function<bool(const TZIVoECFNaoFiscalReducaoZ&)>& Escolhe,
+                                          const QString& Periodo, bool Simplificada);
+    void ImprimeMemoriaFiscal(const QList<QByteArray>& Linhas);
+    // Closes a coupon or non-fiscal receipt; ExigePagamento: the payments must reach its total.
+    void FechaDocumento(const QByteArray& Observacao, bool ExigePagamento);
     void LeComandosGavetaCorte();
     int PosicaoFormaPagamento(const QString& Indice) const;
     int PosicaoComprovanteNaoFiscal(const QString& Indice) const;

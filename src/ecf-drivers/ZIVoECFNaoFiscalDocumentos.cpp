@@ -7,6 +7,7 @@
 #include "Decimal.h"
 #include "Formatacao.h"
 #include "IniFile.h"
+#include "Rateio.h"
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoECFModelos.h"
@@ -124,8 +125,14 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
         it.BaseICMS = R2(total + m);
         it.Desconto = R2(m);
         fsE.ItensCupom.append(it);
-        fsE.GrandeTotal = R2(fsE.GrandeTotal + Qtd * ValorUnitario);
-        fsE.VendaBruta = R2(fsE.VendaBruta + Qtd * ValorUnitario);
+        // The gross sale and the grand total grow by the item's total as printed; its own
+        // discount or surcharge goes to the day's.
+        fsE.GrandeTotal = R2(fsE.GrandeTotal + total);
+        fsE.VendaBruta = R2(fsE.VendaBruta + total);
+        if (it.Desconto < 0)
+            fsE.Descontos = R2(fsE.Descontos - it.Desconto);
+        else
+            fsE.Acrescimos = R2(fsE.Acrescimos + it.Desconto);
         fsE.Aliquotas[pos].TotalDia = R2(fsE.Aliquotas[pos].TotalDia + total + m);
         fsE.SubTotal = R2(fsE.SubTotal + total + m);
         GravaArqINI();
@@ -151,6 +158,7 @@ void TZIVoECFNaoFiscal::CancelaItemVendido(int NumItem)
         it.Qtd = 0;
         double& dia = fsE.Aliquotas[it.PosAliq].TotalDia;
         dia = std::max(0.0, R2(dia - it.BaseICMS));
+        fsE.ItensCanceladosTotal = R2(fsE.ItensCanceladosTotal + it.BaseICMS);
         it.BaseICMS = 0;
         fsItensCount = -1;  // the item's section is written again
         GravaArqINI();
@@ -167,26 +175,42 @@ void TZIVoECFNaoFiscal::SubtotalizaCupom(double DescontoAcrescimo, const QByteAr
     if (subtotal <= 0)
         throw EZIVoECFErro(QStringLiteral("Nenhum Item foi vendido ainda"));
     ZeraBuffer();
-    double fracao = 0;
-    if (DescontoAcrescimo != 0) {
-        fracao = std::abs(DescontoAcrescimo) / subtotal;
+    const double valor = R2(DescontoAcrescimo);
+    if (valor != 0) {
         Adiciona(Justificado(QStringLiteral("SUBTOTAL   R$|") + F("#,###,##0.00", subtotal)));
-        Adiciona(Justificado((DescontoAcrescimo < 0 ? QStringLiteral("Desconto ") : QStringLiteral("Acrescimo")) +
-                             QStringLiteral("  R$|") + F("#,###,##0.00", DescontoAcrescimo)));
+        Adiciona(Justificado((valor < 0 ? QStringLiteral("Desconto ") : QStringLiteral("Acrescimo")) +
+                             QStringLiteral("  R$|") + F("#,###,##0.00", valor)));
     }
-    Adiciona(Expandido(QStringLiteral("TOTAL  R$|") + F("#,###,##0.00", subtotal + DescontoAcrescimo), true));
+    Adiciona(Expandido(QStringLiteral("TOTAL  R$|") + F("#,###,##0.00", subtotal + valor), true));
     ImprimeBuffer();
     Registra([&] {
-        if (fracao != 0) {
-            const double sinal = DescontoAcrescimo < 0 ? -1 : 1;
-            for (TZIVoECFNaoFiscalItemCupom& it : fsE.ItensCupom) {
-                const double v = sinal * it.Qtd * it.ValorUnit * fracao;
-                it.BaseICMS = R2(it.BaseICMS + v);
-                fsE.Aliquotas[it.PosAliq].TotalDia = R2(fsE.Aliquotas[it.PosAliq].TotalDia + v);
+        if (valor != 0 && e == estVenda) {
+            // The live items share the amount to the cent (the program's own rule for
+            // the sale it stores): the rates' totals move by exactly the amount.
+            QList<int> vivos;
+            QList<TItemRateio> itens;
+            for (int i = 0; i < fsE.ItensCupom.size(); ++i) {
+                const TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom.at(i);
+                if (it.Qtd == 0)
+                    continue;
+                vivos << i;
+                itens.append({Currency::FromDouble(it.BaseICMS), QString::number(it.PosAliq),
+                              fsE.Aliquotas.at(it.PosAliq).Aliquota});
             }
+            const QList<Currency> partes = RateiaValor(itens, Currency::FromDouble(valor));
+            for (int n = 0; n < vivos.size(); ++n) {
+                TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom[vivos[n]];
+                const double parte = partes[n].ToDouble();
+                it.BaseICMS = R2(it.BaseICMS + parte);
+                fsE.Aliquotas[it.PosAliq].TotalDia = R2(fsE.Aliquotas[it.PosAliq].TotalDia + parte);
+            }
+            if (valor < 0)
+                fsE.Descontos = R2(fsE.Descontos - valor);
+            else
+                fsE.Acrescimos = R2(fsE.Acrescimos + valor);
             fsItensCount = -1;
         }
-        fsE.SubTotal = R2(subtotal + DescontoAcrescimo);
+        fsE.SubTotal = R2(subtotal + valor);
         fsE.Estado = estPagamento;
         fsE.TotalPago = 0;
         GravaArqINI();
@@ -231,6 +255,7 @@ void TZIVoECFNaoFiscal::EfetuaPagamento(const QString& CodFormaPagto, double Val
         if (troco > 0) {
             fsE.FormasPagamento[0].TotalDia = R2(fsE.FormasPagamento[0].TotalDia - troco);
             fsE.PagamentosCupom.append({-troco, 0});
+            fsE.Troco = R2(fsE.Troco + troco);
         }
         GravaArqINI();
     });
@@ -239,9 +264,14 @@ void TZIVoECFNaoFiscal::EfetuaPagamento(const QString& CodFormaPagto, double Val
 void TZIVoECFNaoFiscal::FechaCupom(const QByteArray& Observacao, int IndiceBMP)
 {
     Q_UNUSED(IndiceBMP);
+    FechaDocumento(Observacao, true);
+}
+
+void TZIVoECFNaoFiscal::FechaDocumento(const QByteArray& Observacao, bool ExigePagamento)
+{
     if (EstadoInterno() != estPagamento)
         throw EZIVoECFErro(EstadoNaoE("PAGAMENTO") + QStringLiteral("Não houve SubTotal"));
-    if (fsE.SubTotal > fsE.TotalPago)
+    if (ExigePagamento && fsE.SubTotal > fsE.TotalPago)
         throw EZIVoECFErro(QStringLiteral("Total Pago é inferior ao Total do Cupom"));
     ZeraBuffer();
     QByteArray obs = Observacao;
@@ -255,6 +285,23 @@ void TZIVoECFNaoFiscal::FechaCupom(const QByteArray& Observacao, int IndiceBMP)
         fsE.TotalPago = 0;
         GravaArqINI();
     });
+}
+
+void TZIVoECFNaoFiscal::Sangria(double Valor, const QByteArray& Obs, const QString& DescricaoCNF,
+                                const QString& DescricaoFPG, int IndiceBMP)
+{
+    Q_UNUSED(DescricaoFPG);
+    Q_UNUSED(IndiceBMP);
+    NaoFiscalSemPagamento(R2(Valor), DescricaoCNF, [&] {
+        SubtotalizaCupom(0, QByteArray());
+        FechaDocumento(Obs, false);
+    });
+}
+
+void TZIVoECFNaoFiscal::Suprimento(double Valor, const QByteArray& Obs, const QString& DescricaoCNF,
+                                   const QString& DescricaoFPG, int IndiceBMP)
+{
+    Sangria(Valor, Obs, DescricaoCNF, DescricaoFPG, IndiceBMP);
 }
 
 std::optional<QList<std::pair<QString, double>>> TZIVoECFNaoFiscal::PagamentosUltimoCupom()
@@ -276,6 +323,7 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
     const TZIVoECFEstado e = EstadoInterno();
     if ((fsE.ItensCupom.isEmpty() && e != estVenda) && (fsCNFCupom.isEmpty() && e != estNaoFiscal))
         throw EZIVoECFErro(QStringLiteral("Último Documento não é Cupom"));
+    const bool naoFiscal = fsE.ItensCupom.isEmpty() && (!fsCNFCupom.isEmpty() || e == estNaoFiscal);
     struct Zera {
         TZIVoECFNaoFiscal* D;
         ~Zera() { D->ZeraBuffer(); }
@@ -298,8 +346,12 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
                 Adiciona(QByteArray(l));
             InsereRodape();
         }
-        ++fsE.CuponsCancelados;
-        fsE.CuponsCanceladosTotal = R2(fsE.CuponsCanceladosTotal + fsE.SubTotal);
+        // A non-fiscal receipt cancelled takes its amount off its kinds only: the fiscal
+        // cancellations count coupons.
+        if (!naoFiscal) {
+            ++fsE.CuponsCancelados;
+            fsE.CuponsCanceladosTotal = R2(fsE.CuponsCanceladosTotal + fsE.SubTotal);
+        }
         for (const TZIVoECFNaoFiscalItemCupom& it : fsE.ItensCupom)
             fsE.Aliquotas[it.PosAliq].TotalDia = R2(fsE.Aliquotas[it.PosAliq].TotalDia - it.BaseICMS);
         for (const TZIVoECFNaoFiscalPagamentoCupom& pg : fsE.PagamentosCupom)

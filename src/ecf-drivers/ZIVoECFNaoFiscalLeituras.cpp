@@ -15,23 +15,25 @@ QString Valor(double v) { return FormatFloat(QStringLiteral("###,###,##0.00"), v
 
 // ---- readings
 
-void TZIVoECFNaoFiscal::MontaCorpoLeitura()
+void TZIVoECFNaoFiscal::MontaCorpoLeitura(bool Reducao)
 {
     auto traco = [this](const QString& T) { Adiciona(Centro(T, Colunas(), u'-')); };
     double vendas = 0;
     for (const TZIVoECFNaoFiscalAliquota& a : fsE.Aliquotas)
         vendas += a.TotalDia;
     vendas = R2(vendas);
+    // The reading is a document of its own: its COO is the next; a Z closes the day with it.
+    const int coo = fsE.NumCupom + 1;
     Adiciona(LinhaDe(u'-'));
     traco(QStringLiteral(" Contadores "));
-    Adiciona(Justificado(QStringLiteral("Reducoes Z:|") + ZerosEsquerda(fsE.ReducoesZ, 4)));
+    Adiciona(Justificado(QStringLiteral("Reducoes Z:|") + ZerosEsquerda(fsE.ReducoesZ + (Reducao ? 1 : 0), 4)));
     Adiciona(Justificado(QStringLiteral("Leitura  X:|") + ZerosEsquerda(fsE.LeiturasX, 6)));
     Adiciona(Justificado(QStringLiteral("Cancelamentos de Cupom:|") + ZerosEsquerda(fsE.CuponsCancelados, 6)));
-    Adiciona(Justificado(QStringLiteral("COO do Primeiro Cupom:|") + ZerosEsquerda(fsE.COOInicial, 6)));
-    Adiciona(Justificado(QStringLiteral("COO do Ultimo Cupom:|") + ZerosEsquerda(fsE.COOFinal, 6)));
+    Adiciona(Justificado(QStringLiteral("COO do Primeiro Cupom:|") + ZerosEsquerda(fsE.COOInicial > 0 ? fsE.COOInicial : coo, 6)));
+    Adiciona(Justificado(QStringLiteral("COO do Ultimo Cupom:|") + ZerosEsquerda(Reducao ? coo : fsE.COOFinal, 6)));
     traco(QStringLiteral(" Totalizadores "));
     Adiciona(Justificado(QStringLiteral("Totalizador Geral:|") + Valor(fsE.GrandeTotal)));
-    Adiciona(Justificado(QStringLiteral("Venda Bruta Diaria:|") + Valor(vendas)));
+    Adiciona(Justificado(QStringLiteral("Venda Bruta Diaria:|") + Valor(fsE.VendaBruta)));
     traco(QStringLiteral("Total Vendido por Aliquota"));
     Adiciona(Justificado(QStringLiteral("Substituicao Tributaria (FF)|") + Valor(fsE.Aliquotas.value(0).TotalDia)));
     Adiciona(Justificado(QStringLiteral("Isencao (II)|") + Valor(fsE.Aliquotas.value(2).TotalDia)));
@@ -41,13 +43,16 @@ void TZIVoECFNaoFiscal::MontaCorpoLeitura()
         Adiciona(Justificado(ZerosEsquerda(p, 2) + u'|' + (a.Iss ? u'S' : u'T') +
                              FormatFloat(QStringLiteral("#0.00"), a.Aliquota) + QStringLiteral("%|") + Valor(a.TotalDia)));
     }
-    Adiciona(Justificado(QStringLiteral("Total Cancelado R$|") + Valor(fsE.CuponsCanceladosTotal)));
+    Adiciona(Justificado(QStringLiteral("Total Cancelado R$|") + Valor(TotalCancelamentos())));
+    Adiciona(Justificado(QStringLiteral("Total Descontos R$|") + Valor(fsE.Descontos)));
+    Adiciona(Justificado(QStringLiteral("Total Acrescimos R$|") + Valor(fsE.Acrescimos)));
     Adiciona(Justificado(QStringLiteral("T O T A L   R$|") + Valor(vendas)));
     traco(QStringLiteral(" Relatorio Gerencial "));
     Adiciona(Justificado(QStringLiteral(" Relatorio Geral:|") + ZerosEsquerda(fsE.NumCER, 6)));
     traco(QStringLiteral("Formas de Pagamento"));
     for (const TZIVoECFNaoFiscalFormaPagamento& f : fsE.FormasPagamento)
         Adiciona(Justificado(f.Indice + QStringLiteral("  ") + AlinhaEsquerda(f.Descricao, 20) + u'|' + Valor(f.TotalDia)));
+    Adiciona(Justificado(QStringLiteral("Troco R$|") + Valor(fsE.Troco)));
     traco(QStringLiteral("Comprovantes nao Fiscal"));
     for (const TZIVoECFNaoFiscalComprovanteNaoFiscal& c : fsE.ComprovantesNaoFiscais)
         Adiciona(Justificado(c.Indice + QStringLiteral("  ") + AlinhaEsquerda(c.Descricao, 20) + u'|' + Valor(c.TotalDia)));
@@ -60,7 +65,7 @@ void TZIVoECFNaoFiscal::LeituraX()
         TestaPodeAbrirCupom();
     ZeraBuffer();
     Adiciona(Expandido(QStringLiteral("LEITURA X"), false));
-    MontaCorpoLeitura();
+    MontaCorpoLeitura(false);
     SalvaEstado();
     const TZIVoECFEstado s = EstadoInterno();
     try {
@@ -71,7 +76,7 @@ void TZIVoECFNaoFiscal::LeituraX()
         fsE.TotalPago = 0;
         fsE.SubTotal = 0;
         fsE.Estado = estLivre;
-        FinalizaDocumento(s == estRequerZ || s == estRequerX);
+        FinalizaDocumento(s == estRequerZ || s == estRequerX ? ddNovoDia : ddNoDia);
     } catch (...) {
         RestauraEstado();
         throw;
@@ -88,21 +93,24 @@ void TZIVoECFNaoFiscal::ReducaoZ(const QDateTime& DataHora)
         throw EZIVoECFErro(QStringLiteral("O Estado da Impressora não é \"LIVRE\" Cancele o último Documento"));
     ZeraBuffer();
     Adiciona(Expandido(QStringLiteral("REDUCAO Z"), false));
-    MontaCorpoLeitura();
+    MontaCorpoLeitura(true);
     SalvaEstado();
     try {
+        // The day as it closes goes into the fiscal memory, with the Z's own counters.
+        TZIVoECFNaoFiscalReducaoZ z = ReducaoDoDia();
+        ++z.CRZ;
+        ++z.COO;
+        z.DataHoraEmissao = Agora();
+        fsE.Reducoes.append(z);
         fsE.ItensCupom.clear();
         fsE.PagamentosCupom.clear();
         fsCNFCupom.clear();
         ++fsE.ReducoesZ;
-        if (fsE.Estado == estRequerZ) {
-            fsE.Estado = estLivre;
-            fsE.Dia = Agora();
-        } else
-            fsE.Estado = estBloqueada;
+        fsE.Estado = fsE.Estado == estRequerZ ? estLivre : estBloqueada;
         fsE.TotalPago = fsE.SubTotal = 0;
         fsE.CuponsCancelados = 0;
-        fsE.CuponsCanceladosTotal = 0;
+        fsE.CuponsCanceladosTotal = fsE.ItensCanceladosTotal = 0;
+        fsE.Descontos = fsE.Acrescimos = fsE.Troco = 0;
         fsE.VendaBruta = 0;
         fsE.NumCER = 0;
         for (TZIVoECFNaoFiscalAliquota& a : fsE.Aliquotas)
@@ -111,11 +119,226 @@ void TZIVoECFNaoFiscal::ReducaoZ(const QDateTime& DataHora)
             f.TotalDia = 0;
         for (TZIVoECFNaoFiscalComprovanteNaoFiscal& c : fsE.ComprovantesNaoFiscais)
             c.TotalDia = 0;
-        FinalizaDocumento(true);
+        FinalizaDocumento(ddFechaDia);
     } catch (...) {
         RestauraEstado();
         throw;
     }
+}
+
+TZIVoECFNaoFiscalReducaoZ TZIVoECFNaoFiscal::ReducaoDoDia() const
+{
+    TZIVoECFNaoFiscalReducaoZ z;
+    z.DataMovimento = fsE.Dia.date();
+    z.CRZ = fsE.ReducoesZ;
+    z.CRO = fsCRO;
+    z.COO = fsE.NumCupom;
+    z.COOInicial = fsE.COOInicial > 0 ? fsE.COOInicial : fsE.NumCupom + 1;
+    z.CCF = fsE.NumCCF;
+    z.GNF = fsE.NumGNF;
+    z.GRG = fsE.NumGRG;
+    z.CDC = fsE.NumCDC;
+    z.CFC = fsE.CuponsCancelados;
+    z.GrandeTotal = fsE.GrandeTotal;
+    z.VendaBruta = fsE.VendaBruta;
+    z.Cancelamentos = R2(fsE.CuponsCanceladosTotal + fsE.ItensCanceladosTotal);
+    z.Descontos = fsE.Descontos;
+    z.Acrescimos = fsE.Acrescimos;
+    z.Troco = fsE.Troco;
+    for (const TZIVoECFNaoFiscalAliquota& a : fsE.Aliquotas)
+        z.Aliquotas << a.TotalDia;
+    for (const TZIVoECFNaoFiscalFormaPagamento& f : fsE.FormasPagamento)
+        z.FormasPagamento << f.TotalDia;
+    for (const TZIVoECFNaoFiscalComprovanteNaoFiscal& c : fsE.ComprovantesNaoFiscais)
+        z.ComprovantesNaoFiscais << c.TotalDia;
+    return z;
+}
+
+QString TZIVoECFNaoFiscal::PreencheDadosReducaoZ(const TZIVoECFNaoFiscalReducaoZ& Z)
+{
+    PrepararDadosReducaoZ();
+    TZIVoECFDadosRZ& d = *DadosReducaoZClass();
+    d.SetDataDoMovimento(Z.DataMovimento);
+    d.DataHoraEmissao = Z.DataHoraEmissao;
+    d.NumeroCOOInicial = ZerosEsquerda(Z.COOInicial, 6);
+    d.COO = Z.COO;
+    d.CRZ = Z.CRZ;
+    d.CRO = Z.CRO;
+    d.CCF = Z.CCF;
+    d.GNF = Z.GNF;
+    d.GRG = Z.GRG;
+    d.CDC = Z.CDC;
+    d.CFC = Z.CFC;
+    d.ValorGrandeTotal = Z.GrandeTotal;
+    d.ValorVendaBruta = Z.VendaBruta;
+    d.CancelamentoICMS = Z.Cancelamentos;
+    d.DescontoICMS = Z.Descontos;
+    d.AcrescimoICMS = Z.Acrescimos;
+    d.CancelamentoISSQN = d.DescontoISSQN = d.AcrescimoISSQN = 0;
+    d.CancelamentoOPNF = d.DescontoOPNF = d.AcrescimoOPNF = 0;
+    d.SubstituicaoTributariaICMS = Z.Aliquotas.value(0);
+    d.NaoTributadoICMS = Z.Aliquotas.value(1);
+    d.IsentoICMS = Z.Aliquotas.value(2);
+    d.SubstituicaoTributariaISSQN = d.NaoTributadoISSQN = d.IsentoISSQN = 0;
+    // The taxed rates (from position 3) by their index, as the component knows them.
+    for (int p = 3; p < Z.Aliquotas.size() && p < fsE.Aliquotas.size(); ++p) {
+        auto* a = new TZIVoECFAliquota;
+        a->SetIndice(ZerosEsquerda(p + 1, 2));
+        a->SetAliquota(fsE.Aliquotas.at(p).Aliquota);
+        a->SetTipo(fsE.Aliquotas.at(p).Iss ? u'S' : u'T');
+        a->SetTotal(Z.Aliquotas.at(p));
+        d.AdicionaAliquota(a);
+    }
+    for (int p = 0; p < Z.ComprovantesNaoFiscais.size() && p < fsE.ComprovantesNaoFiscais.size(); ++p) {
+        auto* c = new TZIVoECFComprovanteNaoFiscal;
+        c->SetIndice(fsE.ComprovantesNaoFiscais.at(p).Indice);
+        c->SetDescricao(fsE.ComprovantesNaoFiscais.at(p).Descricao);
+        c->SetTotal(Z.ComprovantesNaoFiscais.at(p));
+        d.TotalizadoresNaoFiscais()->Add(c);
+    }
+    for (int p = 0; p < Z.FormasPagamento.size() && p < fsE.FormasPagamento.size(); ++p) {
+        auto* f = new TZIVoECFFormaPagamento;
+        f->SetIndice(fsE.FormasPagamento.at(p).Indice);
+        f->SetDescricao(fsE.FormasPagamento.at(p).Descricao);
+        f->SetTotal(Z.FormasPagamento.at(p));
+        d.MeiosDePagamento()->Add(f);
+    }
+    d.TotalTroco = Z.Troco;
+    d.CalculaValoresVirtuais();
+    return d.MontaDadosReducaoZ();
+}
+
+QString TZIVoECFNaoFiscal::DadosReducaoZ()
+{
+    TZIVoECFNaoFiscalReducaoZ z = ReducaoDoDia();
+    z.DataHoraEmissao = QDateTime();
+    return PreencheDadosReducaoZ(z);
+}
+
+QString TZIVoECFNaoFiscal::DadosUltimaReducaoZ()
+{
+    if (fsE.Reducoes.isEmpty()) {
+        PrepararDadosReducaoZ();
+        return QString();
+    }
+    return PreencheDadosReducaoZ(fsE.Reducoes.last());
+}
+
+QDateTime TZIVoECFNaoFiscal::DataHoraUltimaReducaoZ()
+{
+    return fsE.Reducoes.isEmpty() ? QDateTime() : fsE.Reducoes.last().DataHoraEmissao;
+}
+
+// ---- the fiscal memory
+
+QList<QByteArray> TZIVoECFNaoFiscal::LinhasMemoriaFiscal(
+    const std::function<bool(const TZIVoECFNaoFiscalReducaoZ&)>& Escolhe, const QString& Periodo, bool Simplificada)
+{
+    QList<QByteArray> l;
+    auto linha = [&](const QString& T) { l << Justificado(T); };
+    auto traco = [&](const QString& T) { l << Centro(T, Colunas(), u'-'); };
+    l << Centro(Simplificada ? QStringLiteral("LEITURA DA MEMORIA FISCAL SIMPLIFICADA")
+                             : QStringLiteral("LEITURA DA MEMORIA FISCAL COMPLETA"),
+                Colunas());
+    linha(QStringLiteral("Periodo:|") + Periodo);
+    double vendaBruta = 0;
+    int n = 0;
+    for (const TZIVoECFNaoFiscalReducaoZ& z : fsE.Reducoes) {
+        if (!Escolhe(z))
+            continue;
+        ++n;
+        vendaBruta = R2(vendaBruta + z.VendaBruta);
+        l << LinhaDe(u'-');
+        linha(QStringLiteral("CRZ:|") + ZerosEsquerda(z.CRZ, 4));
+        linha(QStringLiteral("Data do Movimento:|") + z.DataMovimento.toString(QStringLiteral("dd/MM/yyyy")));
+        linha(QStringLiteral("Emissao:|") + z.DataHoraEmissao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        linha(QStringLiteral("COO Inicial:|") + ZerosEsquerda(z.COOInicial, 6));
+        linha(QStringLiteral("COO Final:|") + ZerosEsquerda(z.COO, 6));
+        linha(QStringLiteral("CRO:|") + ZerosEsquerda(z.CRO, 3));
+        linha(QStringLiteral("Totalizador Geral:|") + Valor(z.GrandeTotal));
+        linha(QStringLiteral("Venda Bruta:|") + Valor(z.VendaBruta));
+        if (Simplificada)
+            continue;
+        linha(QStringLiteral("Substituicao Tributaria (FF)|") + Valor(z.Aliquotas.value(0)));
+        linha(QStringLiteral("Isencao (II)|") + Valor(z.Aliquotas.value(2)));
+        linha(QStringLiteral("Nao Incidencia (NN)|") + Valor(z.Aliquotas.value(1)));
+        for (int p = 3; p < z.Aliquotas.size() && p < fsE.Aliquotas.size(); ++p) {
+            const TZIVoECFNaoFiscalAliquota& a = fsE.Aliquotas.at(p);
+            linha(ZerosEsquerda(p, 2) + u'|' + (a.Iss ? u'S' : u'T') + FormatFloat(QStringLiteral("#0.00"), a.Aliquota) +
+                  QStringLiteral("%|") + Valor(z.Aliquotas.at(p)));
+        }
+        linha(QStringLiteral("Cancelamentos:|") + Valor(z.Cancelamentos));
+        linha(QStringLiteral("Descontos:|") + Valor(z.Descontos));
+        linha(QStringLiteral("Acrescimos:|") + Valor(z.Acrescimos));
+    }
+    traco(QStringLiteral(" Totais do Periodo "));
+    linha(QStringLiteral("Reducoes Z:|") + ZerosEsquerda(n, 4));
+    linha(QStringLiteral("Venda Bruta:|") + Valor(vendaBruta));
+    return l;
+}
+
+void TZIVoECFNaoFiscal::ImprimeMemoriaFiscal(const QList<QByteArray>& Linhas)
+{
+    const TZIVoECFEstado e = EstadoInterno();
+    if (e == estVenda || e == estPagamento || e == estNaoFiscal || e == estRelatorio)
+        throw EZIVoECFErro(QStringLiteral("O Estado da Impressora não é \"LIVRE\""));
+    ZeraBuffer();
+    fsBuffer = Linhas;
+    InsereRodape();
+    // A document of its own (its COO); the day's state, blocked or not, stays.
+    AbreDocumento(fsE.Estado);
+}
+
+namespace {
+QString PeriodoDatas(const QDateTime& De, const QDateTime& Ate)
+{
+    return De.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ") +
+           Ate.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+QString PeriodoCRZ(int De, int Ate) { return QStringLiteral("CRZ ") + ZerosEsquerda(De, 4) + QStringLiteral(" a ") + ZerosEsquerda(Ate, 4); }
+QStringList LinhasDeTexto(const QList<QByteArray>& Linhas, const std::function<QString(const QByteArray&)>& Decodifica)
+{
+    QStringList r;
+    for (const QByteArray& l : Linhas)
+        r << Decodifica(l);
+    return r;
+}
+}  // namespace
+
+void TZIVoECFNaoFiscal::LeituraMemoriaFiscal(const QDateTime& DataInicial, const QDateTime& DataFinal, bool Simplificada)
+{
+    ImprimeMemoriaFiscal(LinhasMemoriaFiscal(
+        [&](const TZIVoECFNaoFiscalReducaoZ& z) {
+            return z.DataMovimento >= DataInicial.date() && z.DataMovimento <= DataFinal.date();
+        },
+        PeriodoDatas(DataInicial, DataFinal), Simplificada));
+}
+
+void TZIVoECFNaoFiscal::LeituraMemoriaFiscal(int ReducaoInicial, int ReducaoFinal, bool Simplificada)
+{
+    ImprimeMemoriaFiscal(LinhasMemoriaFiscal(
+        [&](const TZIVoECFNaoFiscalReducaoZ& z) { return z.CRZ >= ReducaoInicial && z.CRZ <= ReducaoFinal; },
+        PeriodoCRZ(ReducaoInicial, ReducaoFinal), Simplificada));
+}
+
+void TZIVoECFNaoFiscal::LeituraMemoriaFiscalSerial(const QDateTime& DataInicial, const QDateTime& DataFinal,
+                                                   QStringList& Linhas, bool Simplificada)
+{
+    Linhas = LinhasDeTexto(LinhasMemoriaFiscal(
+                        [&](const TZIVoECFNaoFiscalReducaoZ& z) {
+                            return z.DataMovimento >= DataInicial.date() && z.DataMovimento <= DataFinal.date();
+                        },
+                        PeriodoDatas(DataInicial, DataFinal), Simplificada),
+                    [this](const QByteArray& l) { return DecodificarPaginaDeCodigoECF(l); });
+}
+
+void TZIVoECFNaoFiscal::LeituraMemoriaFiscalSerial(int ReducaoInicial, int ReducaoFinal, QStringList& Linhas,
+                                                   bool Simplificada)
+{
+    Linhas = LinhasDeTexto(LinhasMemoriaFiscal(
+                        [&](const TZIVoECFNaoFiscalReducaoZ& z) { return z.CRZ >= ReducaoInicial && z.CRZ <= ReducaoFinal; },
+                        PeriodoCRZ(ReducaoInicial, ReducaoFinal), Simplificada),
+                    [this](const QByteArray& l) { return DecodificarPaginaDeCodigoECF(l); });
 }
 
 // ---- tables
@@ -268,6 +491,11 @@ QString TZIVoECFNaoFiscal::NumCCF() { return ZerosEsquerda(fsE.NumCCF, 6); }
 // The coupons cancelled in the day: a cancellation since a note is told by its growth.
 QString TZIVoECFNaoFiscal::NumCFC() { return ZerosEsquerda(fsE.CuponsCancelados, 6); }
 QString TZIVoECFNaoFiscal::NumCRO() { return ZerosEsquerda(fsCRO, 3); }
+QString TZIVoECFNaoFiscal::NumCRZ() { return ZerosEsquerda(fsE.ReducoesZ, 4); }
+QString TZIVoECFNaoFiscal::NumCOOInicial()
+{
+    return ZerosEsquerda(fsE.COOInicial > 0 ? fsE.COOInicial : fsE.NumCupom + 1, 6);
+}
 
 QDateTime TZIVoECFNaoFiscal::DataHoraSB()
 {
@@ -291,3 +519,7 @@ double TZIVoECFNaoFiscal::Subtotal() { return R2(fsE.SubTotal); }
 double TZIVoECFNaoFiscal::TotalSubstituicaoTributaria() { return fsE.Aliquotas.value(0).TotalDia; }
 double TZIVoECFNaoFiscal::TotalNaoTributado() { return fsE.Aliquotas.value(1).TotalDia; }
 double TZIVoECFNaoFiscal::TotalIsencao() { return fsE.Aliquotas.value(2).TotalDia; }
+double TZIVoECFNaoFiscal::TotalCancelamentos() { return R2(fsE.CuponsCanceladosTotal + fsE.ItensCanceladosTotal); }
+double TZIVoECFNaoFiscal::TotalDescontos() { return fsE.Descontos; }
+double TZIVoECFNaoFiscal::TotalAcrescimos() { return fsE.Acrescimos; }
+double TZIVoECFNaoFiscal::TotalTroco() { return fsE.Troco; }

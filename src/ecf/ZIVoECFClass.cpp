@@ -15,6 +15,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QObject>
 
 #include <algorithm>
@@ -28,6 +29,20 @@ QString& RodapeNaoImplementado()
 {
     static QString Texto;
     return Texto;
+}
+
+Q_LOGGING_CATEGORY(lcDadosRZ, "pdv.ecf.dadosrz")
+
+// One reading of the Z data: a failure leaves its item "not informed" and goes on, and
+// is logged, so that a counter the printer does not give is not taken for one it gave.
+template <class F>
+void LeItemZ(const char* Item, F&& Leitura)
+{
+    try {
+        Leitura();
+    } catch (const Exception& e) {
+        qCWarning(lcDadosRZ).noquote() << "Dados da Redução Z:" << Item << "não lido:" << e.Message();
+    }
 }
 }  // namespace
 
@@ -260,64 +275,61 @@ void TZIVoECFClass::PrepararDadosReducaoZ()
 {
     TZIVoECFDadosRZ& z = *fpDadosReducaoZClass;
     z.Clear();
-    auto guarda = [](auto Leitura) {
-        try {
-            Leitura();
-        } catch (const Exception&) {
-        }
-    };
-    guarda([&] { z.DataDaImpressora = PELO_COMPONENTE(DataHora()); });
-    guarda([&] { z.NumeroDeSerie = PELO_COMPONENTE(NumSerie()); });
-    guarda([&] { z.NumeroDeSerieMFD = PELO_COMPONENTE(NumSerieMFD()); });
-    guarda([&] { z.NumeroDoECF = PELO_COMPONENTE(NumECF()); });
-    guarda([&] { z.NumeroDaLoja = PELO_COMPONENTE(NumLoja()); });
+    LeItemZ("DataHora", [&] { z.DataDaImpressora = PELO_COMPONENTE(DataHora()); });
+    LeItemZ("NumSerie", [&] { z.NumeroDeSerie = PELO_COMPONENTE(NumSerie()); });
+    LeItemZ("NumSerieMFD", [&] { z.NumeroDeSerieMFD = PELO_COMPONENTE(NumSerieMFD()); });
+    LeItemZ("NumECF", [&] { z.NumeroDoECF = PELO_COMPONENTE(NumECF()); });
+    LeItemZ("NumLoja", [&] { z.NumeroDaLoja = PELO_COMPONENTE(NumLoja()); });
 }
 
 QString TZIVoECFClass::DadosReducaoZ()
 {
     TZIVoECFDadosRZ& z = *fpDadosReducaoZClass;
     PrepararDadosReducaoZ();
-    auto guarda = [](auto Leitura) {
-        try {
-            Leitura();
-        } catch (const Exception&) {
-        }
-    };
     auto inteiro = [](const QString& Texto) { return StrToIntDef(Texto, 0); };
 
-    guarda([&] { z.SetDataDoMovimento(PELO_COMPONENTE(DataMovimento())); });
-    guarda([&] { z.NumeroCOOInicial = PELO_COMPONENTE(NumCOOInicial()); });
-    guarda([&] { z.COO = inteiro(PELO_COMPONENTE(NumCupom())); });
-    guarda([&] { z.GNF = inteiro(PELO_COMPONENTE(NumGNF())); });
-    guarda([&] { z.CRO = inteiro(PELO_COMPONENTE(NumCRO())); });
-    guarda([&] { z.CRZ = inteiro(PELO_COMPONENTE(NumCRZ())); });
-    guarda([&] { z.CCF = inteiro(PELO_COMPONENTE(NumCCF())); });
-    guarda([&] { z.CDC = inteiro(PELO_COMPONENTE(NumCDC())); });
-    guarda([&] { z.CFC = inteiro(PELO_COMPONENTE(NumCFC())); });
-    guarda([&] { z.GRG = inteiro(PELO_COMPONENTE(NumGRG())); });
-    guarda([&] { z.GNFC = inteiro(PELO_COMPONENTE(NumGNFC())); });
-    guarda([&] { z.CFD = inteiro(PELO_COMPONENTE(NumCFD())); });
-    guarda([&] { z.NCN = inteiro(PELO_COMPONENTE(NumNCN())); });
-    guarda([&] { z.CCDC = inteiro(PELO_COMPONENTE(NumCCDC())); });
+    LeItemZ("DataMovimento", [&] { z.SetDataDoMovimento(PELO_COMPONENTE(DataMovimento())); });
+    LeItemZ("NumCOOInicial", [&] { z.NumeroCOOInicial = PELO_COMPONENTE(NumCOOInicial()); });
+    LeItemZ("NumCupom", [&] { z.COO = inteiro(PELO_COMPONENTE(NumCupom())); });
+    LeItemZ("NumGNF", [&] { z.GNF = inteiro(PELO_COMPONENTE(NumGNF())); });
+    LeItemZ("NumCRO", [&] { z.CRO = inteiro(PELO_COMPONENTE(NumCRO())); });
+    // The Z counter numbers the program's records of each Z: a text that is no number
+    // leaves it unread, never 0.
+    LeItemZ("NumCRZ", [&] {
+        const QString crz = PELO_COMPONENTE(NumCRZ()).trimmed();
+        bool ok = false;
+        const int n = crz.toInt(&ok);
+        if (!ok)
+            throw EZIVoECFErro(QStringLiteral("contador de Reduções Z \"%1\" não é um número").arg(crz));
+        z.CRZ = n;
+    });
+    LeItemZ("NumCCF", [&] { z.CCF = inteiro(PELO_COMPONENTE(NumCCF())); });
+    LeItemZ("NumCDC", [&] { z.CDC = inteiro(PELO_COMPONENTE(NumCDC())); });
+    LeItemZ("NumCFC", [&] { z.CFC = inteiro(PELO_COMPONENTE(NumCFC())); });
+    LeItemZ("NumGRG", [&] { z.GRG = inteiro(PELO_COMPONENTE(NumGRG())); });
+    LeItemZ("NumGNFC", [&] { z.GNFC = inteiro(PELO_COMPONENTE(NumGNFC())); });
+    LeItemZ("NumCFD", [&] { z.CFD = inteiro(PELO_COMPONENTE(NumCFD())); });
+    LeItemZ("NumNCN", [&] { z.NCN = inteiro(PELO_COMPONENTE(NumNCN())); });
+    LeItemZ("NumCCDC", [&] { z.CCDC = inteiro(PELO_COMPONENTE(NumCCDC())); });
 
-    guarda([&] { z.ValorGrandeTotal = PELO_COMPONENTE(GrandeTotal()); });
-    guarda([&] { z.ValorVendaBruta = PELO_COMPONENTE(VendaBruta()); });
-    guarda([&] {
+    LeItemZ("GrandeTotal", [&] { z.ValorGrandeTotal = PELO_COMPONENTE(GrandeTotal()); });
+    LeItemZ("VendaBruta", [&] { z.ValorVendaBruta = PELO_COMPONENTE(VendaBruta()); });
+    LeItemZ("TotalCancelamentos", [&] {
         z.CancelamentoICMS = PELO_COMPONENTE(TotalCancelamentos()) + PELO_COMPONENTE(TotalCancelamentosEmAberto());
     });
-    guarda([&] { z.DescontoICMS = PELO_COMPONENTE(TotalDescontos()); });
-    guarda([&] { z.AcrescimoICMS = PELO_COMPONENTE(TotalAcrescimos()); });
-    guarda([&] {
+    LeItemZ("TotalDescontos", [&] { z.DescontoICMS = PELO_COMPONENTE(TotalDescontos()); });
+    LeItemZ("TotalAcrescimos", [&] { z.AcrescimoICMS = PELO_COMPONENTE(TotalAcrescimos()); });
+    LeItemZ("TotalCancelamentosISSQN", [&] {
         z.CancelamentoISSQN =
             PELO_COMPONENTE(TotalCancelamentosISSQN()) + PELO_COMPONENTE(TotalCancelamentosEmAbertoISSQN());
     });
-    guarda([&] { z.DescontoISSQN = PELO_COMPONENTE(TotalDescontosISSQN()); });
-    guarda([&] { z.AcrescimoISSQN = PELO_COMPONENTE(TotalAcrescimosISSQN()); });
-    guarda([&] { z.CancelamentoOPNF = PELO_COMPONENTE(TotalCancelamentosOPNF()); });
-    guarda([&] { z.DescontoOPNF = PELO_COMPONENTE(TotalDescontosOPNF()); });
-    guarda([&] { z.AcrescimoOPNF = PELO_COMPONENTE(TotalAcrescimosOPNF()); });
+    LeItemZ("TotalDescontosISSQN", [&] { z.DescontoISSQN = PELO_COMPONENTE(TotalDescontosISSQN()); });
+    LeItemZ("TotalAcrescimosISSQN", [&] { z.AcrescimoISSQN = PELO_COMPONENTE(TotalAcrescimosISSQN()); });
+    LeItemZ("TotalCancelamentosOPNF", [&] { z.CancelamentoOPNF = PELO_COMPONENTE(TotalCancelamentosOPNF()); });
+    LeItemZ("TotalDescontosOPNF", [&] { z.DescontoOPNF = PELO_COMPONENTE(TotalDescontosOPNF()); });
+    LeItemZ("TotalAcrescimosOPNF", [&] { z.AcrescimoOPNF = PELO_COMPONENTE(TotalAcrescimosOPNF()); });
 
-    guarda([&] {
+    LeItemZ("CarregaAliquotas", [&] {
         PELO_COMPONENTE(CarregaAliquotas());
         PELO_COMPONENTE(LerTotaisAliquota());
         if (TZIVoECFAliquotas* lista = Aliquotas())
@@ -332,14 +344,14 @@ QString TZIVoECFClass::DadosReducaoZ()
             }
     });
 
-    guarda([&] { z.SubstituicaoTributariaICMS = PELO_COMPONENTE(TotalSubstituicaoTributaria()); });
-    guarda([&] { z.IsentoICMS = PELO_COMPONENTE(TotalIsencao()); });
-    guarda([&] { z.NaoTributadoICMS = PELO_COMPONENTE(TotalNaoTributado()); });
-    guarda([&] { z.SubstituicaoTributariaISSQN = PELO_COMPONENTE(TotalSubstituicaoTributariaISSQN()); });
-    guarda([&] { z.IsentoISSQN = PELO_COMPONENTE(TotalIsencaoISSQN()); });
-    guarda([&] { z.NaoTributadoISSQN = PELO_COMPONENTE(TotalNaoTributadoISSQN()); });
+    LeItemZ("TotalSubstituicaoTributaria", [&] { z.SubstituicaoTributariaICMS = PELO_COMPONENTE(TotalSubstituicaoTributaria()); });
+    LeItemZ("TotalIsencao", [&] { z.IsentoICMS = PELO_COMPONENTE(TotalIsencao()); });
+    LeItemZ("TotalNaoTributado", [&] { z.NaoTributadoICMS = PELO_COMPONENTE(TotalNaoTributado()); });
+    LeItemZ("TotalSubstituicaoTributariaISSQN", [&] { z.SubstituicaoTributariaISSQN = PELO_COMPONENTE(TotalSubstituicaoTributariaISSQN()); });
+    LeItemZ("TotalIsencaoISSQN", [&] { z.IsentoISSQN = PELO_COMPONENTE(TotalIsencaoISSQN()); });
+    LeItemZ("TotalNaoTributadoISSQN", [&] { z.NaoTributadoISSQN = PELO_COMPONENTE(TotalNaoTributadoISSQN()); });
 
-    guarda([&] {
+    LeItemZ("CarregaComprovantesNaoFiscais", [&] {
         PELO_COMPONENTE(CarregaComprovantesNaoFiscais());
         PELO_COMPONENTE(LerTotaisComprovanteNaoFiscal());
         if (TZIVoECFComprovantesNaoFiscais* lista = ComprovantesNaoFiscais())
@@ -349,9 +361,9 @@ QString TZIVoECFClass::DadosReducaoZ()
                 z.TotalizadoresNaoFiscais()->Add(copia);
             }
     });
-    guarda([&] { z.TotalOperacaoNaoFiscal = PELO_COMPONENTE(TotalNaoFiscal()); });
+    LeItemZ("TotalNaoFiscal", [&] { z.TotalOperacaoNaoFiscal = PELO_COMPONENTE(TotalNaoFiscal()); });
 
-    guarda([&] {
+    LeItemZ("CarregaRelatoriosGerenciais", [&] {
         PELO_COMPONENTE(CarregaRelatoriosGerenciais());
         if (TZIVoECFRelatoriosGerenciais* lista = RelatoriosGerenciais())
             for (const TZIVoECFRelatorioGerencial* r : *lista) {
@@ -361,7 +373,7 @@ QString TZIVoECFClass::DadosReducaoZ()
             }
     });
 
-    guarda([&] {
+    LeItemZ("CarregaFormasPagamento", [&] {
         PELO_COMPONENTE(CarregaFormasPagamento());
         PELO_COMPONENTE(LerTotaisFormaPagamento());
         if (TZIVoECFFormasPagamento* lista = FormasPagamento())
@@ -371,7 +383,7 @@ QString TZIVoECFClass::DadosReducaoZ()
                 z.MeiosDePagamento()->Add(copia);
             }
     });
-    guarda([&] { z.TotalTroco = TotalTroco(); });
+    LeItemZ("TotalTroco", [&] { z.TotalTroco = TotalTroco(); });
 
     z.CalculaValoresVirtuais();
     return z.MontaDadosReducaoZ();
@@ -950,6 +962,26 @@ void TZIVoECFClass::Sangria(double Valor, const QByteArray& Obs, const QString& 
         throw EZIVoECFErro(
             QStringLiteral("Não existe nenhuma Forma de Pagamento cadastrada como: \"%1\" ").arg(DescricaoFPG));
     NaoFiscalCompleto(cnf->Indice(), Valor, fpg->Indice(), Obs, 0);
+}
+
+void TZIVoECFClass::NaoFiscalSemPagamento(double Valor, const QString& DescricaoCNF, const std::function<void()>& Fecha)
+{
+    const TZIVoECFComprovanteNaoFiscal* tipo = AchaCNFDescricao(DescricaoCNF, true, true);
+    if (!tipo)
+        throw EZIVoECFErro(
+            QStringLiteral("Não existe nenhum Comprovante Não Fiscal cadastrado como: \"%1\" ").arg(DescricaoCNF));
+    const QString indice = tipo->Indice();
+    AbreNaoFiscal(QString(), QString(), QString());
+    try {
+        RegistraItemNaoFiscal(indice, Valor, QByteArray());
+        Fecha();
+    } catch (...) {
+        try {
+            CancelaNaoFiscal();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void TZIVoECFClass::Suprimento(double Valor, const QByteArray& Obs, const QString& DescricaoCNF,

@@ -533,6 +533,12 @@ public:
     void ImprimirLinhaALinha(const QByteArray& Linhas, const QByteArray& Comando);
 
 protected:
+    // A withdrawal or top-up kept out of the payment methods: a non-fiscal receipt of the
+    // kind DescricaoCNF (found exactly, ignoring case; none raises "Não existe nenhum
+    // Comprovante Não Fiscal cadastrado como: ...") opened, its item of Valor registered,
+    // then closed by Fecha with no payment. A failure after the opening cancels the
+    // receipt (a failure of that ignored) and passes on.
+    void NaoFiscalSemPagamento(double Valor, const QString& DescricaoCNF, const std::function<void()>& Fecha);
     // Raises EZIVoECFCMDInvalido "Procedure: <Operacao> \r\n não implementada para a Impressora: <ModeloStr>".
     [[noreturn]] void ErroNaoImplementado(const QString& Operacao);
     // Applies the creation settings of a model (model name, RFD identifier, handshake,

@@ -9,12 +9,14 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "IniFile.h"
+#include "Rateio.h"
 #include "Relogio.h"
 #include "Textos.h"
 #include "ZIVoECF.h"
 #include "ZIVoECFDocumentoInterno.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -328,35 +330,31 @@ void TZIVoECFVirtualClassCupom::SetDescAcresSubtotal(Currency Valor)
         else
             fpDescAcresSubtotalICMS += Parte;
     };
-    // A subtotal of 0 has no percentage: the whole value goes to one rate below.
-    const Currency subtotal = SubTotal();
-    const double percentual =
-        subtotal == Currency() ? 0 : TruncaRateio(Valor.ToDouble() / subtotal.ToDouble() * 100);
-    Currency rateado;
+    // The live items share the amount to the cent, by the program's one rule (the sale
+    // it stores spreads it the same way); each rate gets its items' shares.
+    QList<TItemRateio> itens;
+    QList<TZIVoECFVirtualClassAliquotaCupom*> destinos;
+    for (const TZIVoECFVirtualClassItemCupom* i : *fpItens) {
+        TZIVoECFVirtualClassAliquotaCupom* a = i->Qtd == 0 ? nullptr : fpAliquotas->Find(i->AliqPos);
+        if (!a)
+            continue;
+        itens.append({Currency::FromDouble(i->TotalLiquido()), QString::number(a->AliqPos), a->AliqValor});
+        destinos << a;
+    }
+    if (itens.isEmpty()) {
+        // Rate totals without a live item to carry them: the whole amount to the first.
+        itens.append({Currency(), QString(), 0});
+        destinos << fpAliquotas->Objects(0);
+    }
+    const QList<Currency> partes = RateiaValor(itens, Valor);
+    QMap<TZIVoECFVirtualClassAliquotaCupom*, Currency> porAliquota;
+    for (int n = 0; n < destinos.size(); ++n)
+        porAliquota[destinos[n]] += partes[n];
     for (TZIVoECFVirtualClassAliquotaCupom* a : *fpAliquotas) {
-        a->Rateio = TruncaRateio(percentual / 100 * a->Total);
-        const Currency parte = Currency::FromDouble(a->Rateio);
-        rateado += parte;
+        const Currency parte = porAliquota.value(a);
+        a->Rateio = parte.ToDouble();
         soma(a->Tipo, parte);
     }
-
-    const Currency resto = Valor - rateado;
-    if (resto == Currency())
-        return;
-    // The strictly greatest Total, then rate; from 0 and 0, so that none found means the first.
-    TZIVoECFVirtualClassAliquotaCupom* alvo = nullptr;
-    double maiorTotal = 0;
-    double maiorAliquota = 0;
-    for (TZIVoECFVirtualClassAliquotaCupom* a : *fpAliquotas)
-        if (a->Total > maiorTotal || (a->Total == maiorTotal && a->AliqValor > maiorAliquota)) {
-            alvo = a;
-            maiorTotal = a->Total;
-            maiorAliquota = a->AliqValor;
-        }
-    if (!alvo)
-        alvo = fpAliquotas->Objects(0);
-    alvo->Rateio = (Currency::FromDouble(alvo->Rateio) + resto).ToDouble();
-    soma(alvo->Tipo, resto);
 }
 
 void TZIVoECFVirtualClassCupom::SaveToINI(TIniFile& Ini) const

@@ -497,22 +497,7 @@ void TZIVoECFVirtualClass::Sangria(double Valor, const QByteArray& Obs, const QS
                                    const QString& DescricaoFPG, int IndiceBMP)
 {
     Q_UNUSED(DescricaoFPG);
-    const TZIVoECFComprovanteNaoFiscal* tipo = AchaCNFDescricao(DescricaoCNF, true, true);
-    if (!tipo)
-        throw EZIVoECFErro(
-            QStringLiteral("Não existe nenhum Comprovante Não Fiscal cadastrado como: \"%1\" ").arg(DescricaoCNF));
-    const QString indice = tipo->Indice();
-    AbreNaoFiscal(QString(), QString(), QString());
-    try {
-        RegistraItemNaoFiscal(indice, Valor, QByteArray());
-        FechaNaoFiscal(Obs, IndiceBMP);
-    } catch (...) {
-        try {
-            CancelaNaoFiscal();
-        } catch (...) {
-        }
-        throw;
-    }
+    NaoFiscalSemPagamento(Valor, DescricaoCNF, [&] { FechaNaoFiscal(Obs, IndiceBMP); });
 }
 
 // ---- management reports and linked vouchers

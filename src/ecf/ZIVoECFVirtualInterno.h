@@ -86,9 +86,5 @@ inline QString MsgItem(int NumItem, const char* Final)
     return QStringLiteral("Item (") + ZerosEsquerdaMinimo(NumItem, 3) + QString::fromUtf8(Final);
 }
 
-// A share of the subtotal cut to 2 decimals towards zero; the value is first rounded to
-// 11 decimals (9 of the scaled value), so that a binary error does not lose a cent.
-inline double TruncaRateio(double Valor) { return TruncaDecimais(ArredondaDecimais(Valor, 11, raMeioAcima), 2); }
-
 inline const QString Variaveis = QStringLiteral("Variaveis");
 }  // namespace ZIVoECFVirtualInterno

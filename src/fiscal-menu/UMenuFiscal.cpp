@@ -3,6 +3,7 @@
 #include "FaixaMemoria.h"
 #include "UArquivoMFD.h"
 #include "UDAVEmitidos.h"
+#include "UECF.h"
 #include "UEspelhoMFD.h"
 #include "UEstoque.h"
 #include "ULMFC.h"
@@ -150,7 +151,10 @@ void TFMenuFiscal::btnLXClick()
     try {
         FDataModule->ZIVoECF->LeituraX();
     } catch (const std::exception&) {
-        MostraFalhaImpressora();
+        if (UECF::DiaEncerrado())
+            Dialogs::Informacao(UECF::MensagemLeituraXDiaEncerrado());
+        else
+            MostraFalhaImpressora();
     }
 }
 

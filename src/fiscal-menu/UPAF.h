@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exception.h"
 #include "RegistroRController.h"
 #include "SintegraVO.h"
 
@@ -7,6 +8,7 @@
 #include <QList>
 
 #include <QChar>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -55,8 +57,22 @@ void GravaDadosReducaoZSintegra();
 // gReducaoZPendente, takes gDataMovimentoZPendente and the last Z's time), its R03
 // rows (rates with a total, then the thirteen fixed totalisers) and the Sintegra day
 // rows, all in one transaction that first drops the rows of an earlier attempt of the
-// same serial and CRZ. Any error raises and leaves nothing stored.
+// same Z: same serial, CRZ and movement day. Any error raises and leaves nothing stored.
 void GravaR02R03();
+
+// The Z counter of the coming Z cannot number its records: the printer gave none, or
+// its records would fall on another Z's (the same printer's Z of that number, or a
+// later one, of another day). Raised before anything is deleted or stored.
+class EContadorReducaoZ : public Exception {
+public:
+    using Exception::Exception;
+};
+// The movement day the coming Z closes (the pending one's, or the printer's).
+QDate DiaDaReducaoZ();
+// The checks of the coming Z's counter: the printer's current Z counter as it reads
+// it (raises EContadorReducaoZ when it is no number), then against R02 of the
+// terminal's printer for the day Dia. Nothing is changed.
+void ConfereContadorReducaoZ(const QString& NumCRZ, const QDate& Dia);
 
 // GravaR02R03 in its two halves, so that what was read from the printer can be kept
 // and stored later when the database refuses it: LeRegistrosZ reads the printer and

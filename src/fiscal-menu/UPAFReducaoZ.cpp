@@ -41,18 +41,26 @@ QString CodigoTotalizador(const TZIVoECFAliquota& Aliquota, QChar Tipo)
            MontaTexto(QString::number(qRound64(Aliquota.Aliquota() * 100)), 4, u'0');
 }
 
-// The rows of an earlier attempt of the same Z (one that failed and is retried).
-void ApagaTentativaAnterior(const QString& SerieConfigurada, const QString& SerieImpressora, int CRZ)
+// The rows of an earlier attempt of the same Z (one that failed and is retried): the same
+// printer, CRZ and movement day, never another Z's.
+void ApagaTentativaAnterior(const TRegistrosZ& Registros)
 {
+    const QDate dia = QDate::fromString(Registros.R02.DataMovimento, Qt::ISODate);
+    const QDate diaSintegra = QDate::fromString(Registros.Dia.DataEmissao, Qt::ISODate);
+    const int crz = Registros.R02.CRZ;
     QSqlQuery q(ConsultaBanco::Local());
-    Executa(q, QStringLiteral("delete from R03 where ID_R02 in (select ID from R02 where SERIE_ECF = ? and CRZ = ?)"),
-            {SerieConfigurada, CRZ});
-    Executa(q, QStringLiteral("delete from R02 where SERIE_ECF = ? and CRZ = ?"), {SerieConfigurada, CRZ});
     Executa(q,
-            QStringLiteral("delete from SINTEGRA_60A where ID_SINTEGRA_60M in "
-                           "(select ID from SINTEGRA_60M where NUMERO_SERIE_ECF = ? and CRZ = ?)"),
-            {SerieImpressora, CRZ});
-    Executa(q, QStringLiteral("delete from SINTEGRA_60M where NUMERO_SERIE_ECF = ? and CRZ = ?"), {SerieImpressora, CRZ});
+            QStringLiteral("delete from R03 where ID_R02 in (select ID from R02 where SERIE_ECF = ? and CRZ = ? and "
+                           "DATA_MOVIMENTO = ?)"),
+            {Registros.SerieConfigurada, crz, dia});
+    Executa(q, QStringLiteral("delete from R02 where SERIE_ECF = ? and CRZ = ? and DATA_MOVIMENTO = ?"),
+            {Registros.SerieConfigurada, crz, dia});
+    Executa(q,
+            QStringLiteral("delete from SINTEGRA_60A where ID_SINTEGRA_60M in (select ID from SINTEGRA_60M where "
+                           "NUMERO_SERIE_ECF = ? and CRZ = ? and DATA_EMISSAO = ?)"),
+            {Registros.SerieImpressora, crz, diaSintegra});
+    Executa(q, QStringLiteral("delete from SINTEGRA_60M where NUMERO_SERIE_ECF = ? and CRZ = ? and DATA_EMISSAO = ?"),
+            {Registros.SerieImpressora, crz, diaSintegra});
 }
 
 QString SerieConfigurada()
@@ -62,7 +70,48 @@ QString SerieConfigurada()
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
+const QString cSemContador = QStringLiteral(
+    "A impressora fiscal não informou o contador de Reduções Z (CRZ).\r"
+    "A Redução Z não foi emitida e nenhum registro foi apagado: verifique a impressora fiscal.");
+
+// The coming Z's counter against R02: a retried Z finds its own rows (same CRZ and day);
+// any row of that CRZ on another day, or of a later CRZ, is another Z's.
+void ConfereContraR02(const QString& Serie, int CRZ, const QDate& Dia)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q,
+            QStringLiteral("select CRZ, DATA_MOVIMENTO from R02 where SERIE_ECF = ? and CRZ >= ? and "
+                           "(CRZ > ? or DATA_MOVIMENTO is null or DATA_MOVIMENTO <> ?) order by CRZ desc"),
+            {Serie, CRZ, CRZ, Dia});
+    if (!q.next())
+        return;
+    const QDate outroDia = q.value(1).toDate();
+    throw EContadorReducaoZ(
+        QStringLiteral("A impressora fiscal informa o contador de Reduções Z %1, mas a Redução Z %2%3 desta impressora "
+                       "(série %4) já está registrada.\r"
+                       "A Redução Z não foi emitida e nenhum registro foi apagado: verifique a impressora fiscal.")
+            .arg(CRZ - 1)
+            .arg(q.value(0).toInt())
+            .arg(outroDia.isValid() ? QStringLiteral(" do dia ") + outroDia.toString(QStringLiteral("dd/MM/yyyy"))
+                                    : QString())
+            .arg(Serie));
+}
+
 }  // namespace
+
+QDate DiaDaReducaoZ()
+{
+    return gReducaoZPendente == QLatin1String("S") ? gDataMovimentoZPendente : ECF().DataMovimento().date();
+}
+
+void ConfereContadorReducaoZ(const QString& NumCRZ, const QDate& Dia)
+{
+    bool ok = false;
+    const int crz = NumCRZ.trimmed().toInt(&ok);
+    if (!ok || crz < 0)
+        throw EContadorReducaoZ(cSemContador);
+    ConfereContraR02(SerieConfigurada(), crz + 1, Dia);
+}
 
 TRegistrosZ LeRegistrosZ()
 {
@@ -75,6 +124,10 @@ TRegistrosZ LeRegistrosZ()
 
     ecf.DadosReducaoZ();
     const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
+    // A counter the printer did not give never numbers a Z (the first one would delete
+    // the records of the Z that had its number).
+    if (z.CRZ < 0)
+        throw EContadorReducaoZ(cSemContador);
     r02.CRO = z.CRO;
     const bool pendente = gReducaoZPendente == QLatin1String("S");
     r02.CRZ = z.CRZ + 1;
@@ -115,6 +168,7 @@ TRegistrosZ LeRegistrosZ()
 
     registros.SerieConfigurada = SerieConfigurada();
     registros.SerieImpressora = ecf.NumSerie();
+    ConfereContraR02(registros.SerieConfigurada, r02.CRZ, QDate::fromString(r02.DataMovimento, Qt::ISODate));
     registros.Dia = Comum::LeDiaSintegraReducaoZ(r02.IdImpressora, registros.Totais);
     return registros;
 }
@@ -122,7 +176,9 @@ TRegistrosZ LeRegistrosZ()
 void GravaRegistrosZ(TRegistrosZ& Registros)
 {
     ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
-    ApagaTentativaAnterior(Registros.SerieConfigurada, Registros.SerieImpressora, Registros.R02.CRZ);
+    ConfereContraR02(Registros.SerieConfigurada, Registros.R02.CRZ,
+                     QDate::fromString(Registros.R02.DataMovimento, Qt::ISODate));
+    ApagaTentativaAnterior(Registros);
     if (!TRegistroRController::GravaR02(Registros.R02))
         throw Exception(QStringLiteral("Não foi possível gravar o registro R02 da Redução Z %1").arg(Registros.R02.CRZ));
     for (TR03VO& r : Registros.R03)

@@ -241,6 +241,11 @@ void TFCaixa::IniciaMovimento()
         Dialogs::Informacao(QStringLiteral("Já existe um movimento aberto."));
         return;
     }
+    // Today's Z closed the day: no movement opens on it.
+    if (UECF::DiaEncerrado()) {
+        Dialogs::Informacao(UECF::MensagemDiaEncerrado());
+        return;
+    }
     if (gDesabilitaLogin != QLatin1String("SIM")) {
         TFIniciaMovimento tela(this);
         Dialogs::Executa(tela);

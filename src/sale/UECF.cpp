@@ -10,6 +10,7 @@
 #include "Globais.h"
 #include "OperacaoPendente.h"
 #include "RegistroRController.h"
+#include "Relogio.h"
 #include "UDataModule.h"
 #include "UIntegrador.h"
 #include "UPAF.h"
@@ -251,12 +252,24 @@ void EcfSangria(const QString& Observacao, double Valor)
     });
 }
 
+QString MensagemLeituraXDiaEncerrado()
+{
+    return QStringLiteral("A Leitura X não pode ser emitida: a Redução Z de hoje já foi emitida e a impressora fiscal "
+                          "fica bloqueada até a meia-noite.\rLeituras e vendas recomeçam em %1.")
+        .arg(Hoje().addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 void EcfLeituraX()
 {
     try {
         ECF().LeituraX();
     } catch (const std::exception& e) {
         qCWarning(lcECF) << "LeituraX" << e.what();
+        // Refused because today's Z closed the day, not because the printer is off.
+        if (DiaEncerrado()) {
+            Dialogs::Informacao(MensagemLeituraXDiaEncerrado());
+            return;
+        }
         Dialogs::Informacao(QStringLiteral("Falha ao Realizar a Leitura X! Verifique a impressora e tente novamente!"));
         Dialogs::Informacao(QStringLiteral("Impressora Bloqueada ou Desligada  ou  Sem Papel  ou Fora de Linha!\r"
                                            "Caso a Impressora esteja ligada, com Papel e Em Linha\r"

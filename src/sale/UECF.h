@@ -58,8 +58,11 @@ void EcfQuitacao(const QString& Descricao, double Valor);
 // "Falha ao Registrar a Sangria de Caixa! Verifique a impressora e tente novamente!"
 void EcfSangria(const QString& Observacao, double Valor);
 // LeituraX; a refusal shows "Falha ao Realizar a Leitura X! ..." and the printer-off
-// message, and the caller goes on (no abort).
+// message, and the caller goes on (no abort); a printer blocked by today's Z is
+// explained as such.
 void EcfLeituraX();
+// Why a printer blocked by today's Z refuses the X reading, and when it takes one again.
+QString MensagemLeituraXDiaEncerrado();
 // False, with an error box ("Erro do Sistema"), when the printer is "Não Inicializada",
 // "Desconhecido" or "Bloqueada": Modo 1 "Estado da Impressora: <name>.", Modo 2 "Não é
 // possível iniciar o movimento pois o estado da impressora é: <name>.", others empty.
@@ -75,12 +78,20 @@ void EcfLeituraMemoriaFiscalMes();
 // then writes the day's registers file and Bloco X file and closes the past day's
 // movement with the printer's date, printing its report and showing the opening
 // screen. Both set the manual-invoice flag and end with "Movimento do ECF
-// Encerrado.". A failure of the printer's Z reaches the caller. Registers the database
+// Encerrado."; a normal one that leaves the printer blocked then says the day is
+// closed (MensagemDiaEncerrado). A Z counter that cannot number the Z's records (see
+// UPAF::ConfereContadorReducaoZ) stops it before anything, with its message. A failure
+// of the printer's Z reaches the caller. Registers the database
 // refuses do not stop the Z: after it "Os registros desta Redução Z (R02 e R03) não
 // foram gravados:" shows with the error, and those read from the printer are kept in
 // "RegistrosZPendentes.txt" beside the program for RetomaReducaoZ (the last R02, an
 // earlier Z's, is then left as it is).
 void EcfReducaoZ();
+// The printer blocked by today's Redução Z: the day is closed for sales until midnight.
+bool DiaEncerrado();
+// The notice of the day a Z closed ("Redução Z emitida: o movimento do dia ... está
+// encerrado."), with the day sales start again.
+QString MensagemDiaEncerrado();
 // At start-up, first the registers of a Z the database refused (EcfReducaoZ keeps them
 // as read from the printer and shows the failure): stored, and the day's registers file
 // written again; a failure shows and they wait for the next start. Then a normal
@@ -89,7 +100,9 @@ void EcfReducaoZ();
 // day's registers file and the flag are completed; when the movement is still open the
 // mark goes (the day-end is run again from the menu); when the movement was closed and
 // the printer has no Z yet (and does not demand one of a past day), "É necessário
-// emitir uma Redução Z. Deseja fazer isso agora?" runs the Z on Yes.
+// emitir uma Redução Z. Deseja fazer isso agora?" runs the Z on Yes. The printer did
+// the Z when its Z counter is past the mark's or it is blocked by today's Z: then it
+// is never asked for another one.
 void RetomaReducaoZ();
 // With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
 // transferred (TRANSFERIDO "N" or none) lower the back-office stock of their

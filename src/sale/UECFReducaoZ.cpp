@@ -144,6 +144,9 @@ QString RegistraZ(std::optional<UPAF::TRegistrosZ>& Guardados)
         lidos = UPAF::LeRegistrosZ();
         UPAF::GravaRegistrosZ(*lidos);
         return QString();
+    } catch (const UPAF::EContadorReducaoZ&) {
+        // Records that would fall on another Z's: no Z.
+        throw;
     } catch (...) {
         const QString erro = TAplicacao::MensagemDe(std::current_exception());
         qCWarning(lcReducaoZ) << "GravaR02R03" << erro;
@@ -201,6 +204,10 @@ void CompletaRegistrosZ()
     });
 }
 
+// The start-up is resuming a day-end: the sale screen's start says the day is closed
+// once, after it.
+bool gNaRetomada = false;
+
 // The end of the routine after the printer's Z: for a normal day-end the last R02 row
 // gets the Z's time and the registers file of Dia is written; the month's fiscal-memory
 // reading, the manual-invoice flag. The Z under way is over.
@@ -215,7 +222,7 @@ void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia, bool R02Gravado 
         });
     }
     // The month's reading does not stop the routine: the Z is done and its mark must go.
-    // A printer without the reading (the plain-printer emulator) has none to print.
+    // A printer without the reading has none to print.
     if (!Ecf.MFD())
         Mostrando([] {
             try {
@@ -227,6 +234,8 @@ void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia, bool R02Gravado 
     UPAF::GravaFlagNotaManual(QStringLiteral("Reducao"));
     DesmarcaZEmCurso();
     Status(QStringLiteral("Movimento do ECF Encerrado."));
+    if (!gNaRetomada && DiaEncerrado())
+        Dialogs::Informacao(MensagemDiaEncerrado());
 }
 
 }  // namespace
@@ -249,6 +258,15 @@ void EcfReducaoZ()
     QString estado;
     QString erroRegistros;
     if (EcfEstadoValido(1)) {
+        // A Z counter that cannot number this Z's records stops the day-end before the
+        // movement is closed or any record deleted.
+        try {
+            UPAF::ConfereContadorReducaoZ(ecf.NumCRZ(), UPAF::DiaDaReducaoZ());
+        } catch (const UPAF::EContadorReducaoZ& e) {
+            qCWarning(lcReducaoZ) << e.Message();
+            Dialogs::Informacao(e.Message());
+            return;
+        }
         const QDateTime dataMovimento = ecf.DataMovimento();
         estado = EstadosECF[ecf.Estado()];
         const int aberto = TMovimentoController::MovimentoAberto().Id;
@@ -289,7 +307,14 @@ void EcfReducaoZ()
         // Registers the database refuses do not stop the Z: they are kept for the next
         // start to store.
         std::optional<UPAF::TRegistrosZ> guardados;
-        erroRegistros = RegistraZ(guardados);
+        try {
+            erroRegistros = RegistraZ(guardados);
+        } catch (const UPAF::EContadorReducaoZ& e) {
+            // The mark stays: the next start asks for the Z again.
+            qCWarning(lcReducaoZ) << e.Message();
+            Dialogs::Informacao(e.Message());
+            return;
+        }
         ecf.ReducaoZ();
         if (!erroRegistros.isEmpty())
             AvisaRegistrosZ(ecf, erroRegistros, guardados, pendente);
@@ -335,10 +360,33 @@ void EcfReducaoZ()
     FimDoDia(ecf, pendente, FormatDateTime(cDia, QDateTime(Hoje(), QTime(0, 0))), erroRegistros.isEmpty());
 }
 
+bool DiaEncerrado()
+{
+    try {
+        return FDataModule && FDataModule->ZIVoECF->Ativo() && FDataModule->ZIVoECF->Estado() == estBloqueada;
+    } catch (const std::exception& e) {
+        qCWarning(lcReducaoZ) << "DiaEncerrado:" << e.what();
+        return false;
+    }
+}
+
+QString MensagemDiaEncerrado()
+{
+    const QDate hoje = Hoje();
+    return QStringLiteral("Redução Z emitida: o movimento do dia %1 está encerrado.\r"
+                          "A impressora fiscal fica bloqueada até a meia-noite; as vendas recomeçam em %2, "
+                          "com a Leitura X que o sistema pede ao iniciar.")
+        .arg(hoje.toString(QStringLiteral("dd/MM/yyyy")), hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 void RetomaReducaoZ()
 {
     if (!FDataModule)
         return;
+    gNaRetomada = true;
+    struct Fim {
+        ~Fim() { gNaRetomada = false; }
+    } fim;
     // An account a stop left half issued is settled first: its coupon's sale and payment
     // belong to the movement and registers to come.
     TPreVendaController::ConcluiContaInterrompida();
@@ -350,8 +398,11 @@ void RetomaReducaoZ()
     arquivo.close();
     Mostrando([&marca] {
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
-        if (ecf.NumCRZ().trimmed().toInt() != marca.value(0).toInt()) {
-            // The printer did the Z: its records are completed.
+        bool ok = false;
+        const int crz = ecf.NumCRZ().trimmed().toInt(&ok);
+        if ((ok && crz > marca.value(0).toInt()) || ecf.Estado() == estBloqueada) {
+            // The printer did the Z (its counter moved; blocked, it is today's): its
+            // records are completed, and no other Z is asked for.
             FimDoDia(ecf, false, marca.value(1));
             return;
         }

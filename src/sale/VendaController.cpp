@@ -10,6 +10,7 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "ParcelaController.h"
+#include "Rateio.h"
 #include "PreVendaController.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
@@ -175,18 +176,25 @@ void Calcula(QSqlDatabase Db, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& 
     }
     q.finish();
 
+    // The subtotal's discount (or, without one, its surcharge) spread over the live items
+    // to the cent by the rule the printers follow (the same shares per rate as the
+    // printer's totals); with both, the surcharge goes whole to the item that takes the
+    // spread's cents.
+    QList<TItemRateio> rateio;
+    for (const TVendaDetalheVO& i : Itens)
+        rateio.append({i.ValorTotal, i.TotalizadorParcial, i.TaxaICMS != 0 ? i.TaxaICMS : i.TaxaISSQN});
+    const int decimais = qBound(0, int(Biblioteca::gDecimaisValor), 4);
+    const bool desconto = Venda.Desconto > Currency();
+    const QList<Currency> partes =
+        RateiaValor(rateio, desconto ? Venda.Desconto : Venda.Acrescimo > Currency() ? Venda.Acrescimo : Currency(), decimais);
+    const int resto = ItemDoResto(rateio);
+
     const Currency cem = Currency::FromInt(100);
-    Currency base, outras, icms, issqn, isento, naoTributado, substituicao, descontoRateado, acrescimoRateado;
-    for (TVendaDetalheVO& i : Itens) {
-        i.DescontoRateio = Currency();
-        i.AcrescimoRateio = Currency();
-        if (Venda.Desconto > Currency()) {
-            i.DescontoRateio = Parte(i.ValorTotal, Venda.Desconto, Venda.ValorVenda);
-            descontoRateado += i.DescontoRateio;
-        } else if (Venda.Acrescimo > Currency()) {
-            i.AcrescimoRateio = Parte(i.ValorTotal, Venda.Acrescimo, Venda.ValorVenda);
-            acrescimoRateado += i.AcrescimoRateio;
-        }
+    Currency base, outras, icms, issqn, isento, naoTributado, substituicao;
+    for (int n = 0; n < Itens.size(); ++n) {
+        TVendaDetalheVO& i = Itens[n];
+        i.DescontoRateio = desconto ? partes[n] : Currency();
+        i.AcrescimoRateio = desconto ? (n == resto ? Venda.Acrescimo : Currency()) : partes[n];
         i.BaseICMS = Parte(i.ValorTotal - i.DescontoRateio + i.AcrescimoRateio, Currency::FromInt(1), Currency::FromInt(1));
         i.ICMS = Parte(i.BaseICMS, Currency::FromDouble(i.TaxaICMS), cem);
         i.ISSQN = Parte(i.BaseICMS, Currency::FromDouble(i.TaxaISSQN), cem);
@@ -211,27 +219,6 @@ void Calcula(QSqlDatabase Db, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& 
     Venda.IcmsIsento = isento;
     Venda.IcmsNaoTributado = naoTributado;
     Venda.IcmsSubstituicao = substituicao;
-
-    const Currency restoDesconto = Venda.Desconto - descontoRateado;
-    const Currency restoAcrescimo = Venda.Acrescimo - acrescimoRateado;
-    if (restoDesconto > Currency() || restoAcrescimo > Currency()) {
-        // The live totaliser with the largest total; on a tie, the database's order.
-        const QString selecao = QStringLiteral(
-            "TOTALIZADOR_PARCIAL, sum(VALOR_TOTAL) as TOTAL from ECF_VENDA_DETALHE where CANCELADO = 'N' and "
-            "ID_ECF_VENDA_CABECALHO = ? group by TOTALIZADOR_PARCIAL order by 2 desc");
-        Executa(q, EhMySQL(Db) ? QStringLiteral("select ") + selecao + QStringLiteral(" limit 1")
-                               : QStringLiteral("select first 1 skip 0 ") + selecao,
-                {Venda.Id});
-        if (q.next()) {
-            const QString maior = q.value(0).toString();
-            for (TVendaDetalheVO& i : Itens)
-                if (i.TotalizadorParcial == maior) {
-                    i.DescontoRateio += restoDesconto;
-                    i.AcrescimoRateio += restoAcrescimo;
-                    break;
-                }
-        }
-    }
 }
 
 void GravaItens(QSqlDatabase Db, const QList<TVendaDetalheVO>& Itens)

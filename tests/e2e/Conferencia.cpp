@@ -198,24 +198,29 @@ Currency ValorImpresso(const QString& Linha)
 // Each finished sale's received amount and change: the emulator's state file registered
 // them (payments and change of its coupon), the coupon printed them (SOMA, or its one
 // payment, and TROCO), and the sale row stores them, all alike.
+// The emulator's paper: the lines of each document, from its header line with
+// "COO:nnnnnn".
+QMap<int, QStringList> PapelPorCOO(const QString& Pasta)
+{
+    QMap<int, QStringList> documentos;
+    static const QRegularExpression cabecalho(QStringLiteral("COO:(\\d{6})"));
+    int coo = 0;
+    const QString papel = QString::fromLatin1(TesteAmbiente::LeArquivo(Pasta + "cupom.txt"));
+    for (QString l : papel.split(QRegularExpression(QStringLiteral("\r?\n")))) {
+        // The printer's commands are not paper: ESC and the byte after it (the reset
+        // a restarted till sends first), then the single control bytes.
+        l.remove(QRegularExpression(QStringLiteral("\\x1b.|[\\x00-\\x1f]")));
+        if (const QRegularExpressionMatch m = cabecalho.match(l); m.hasMatch())
+            coo = m.captured(1).toInt();
+        documentos[coo] << l;
+    }
+    return documentos;
+}
+
 void ConfereRecebidoNoEmulador(const QString& Pasta, QSqlDatabase Db)
 {
     const auto pagamentos = PagamentosNoEmulador(Pasta);
-    // The paper: the lines of each coupon, from its header line with "COO:nnnnnn".
-    QMap<int, QStringList> cupons;
-    {
-        static const QRegularExpression cabecalho(QStringLiteral("COO:(\\d{6})"));
-        int coo = 0;
-        const QString papel = QString::fromLatin1(TesteAmbiente::LeArquivo(Pasta + "cupom.txt"));
-        for (QString l : papel.split(QRegularExpression(QStringLiteral("\r?\n")))) {
-            // The printer's commands are not paper: ESC and the byte after it (the reset
-            // a restarted till sends first), then the single control bytes.
-            l.remove(QRegularExpression(QStringLiteral("\\x1b.|[\\x00-\\x1f]")));
-            if (const QRegularExpressionMatch m = cabecalho.match(l); m.hasMatch())
-                coo = m.captured(1).toInt();
-            cupons[coo] << l;
-        }
-    }
+    const QMap<int, QStringList> cupons = PapelPorCOO(Pasta);
     for (const QString& venda : Linhas(Db, "select COO, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where "
                                            "STATUS_VENDA = 'F' order by ID")) {
         const int coo = venda.section('|', 0, 0).toInt();
@@ -358,7 +363,14 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
     // The printer and the database agree: the last document is the Z of R02, the
     // coupons counted, the gross total grown by every coupon.
     const QStringList r02 = Linhas(Db, "select COO, CRZ, VENDA_BRUTA, GRANDE_TOTAL from R02");
-    EXPECT_EQ(r02.value(0).section('|', 0, 0), ini.ReadString("Variaveis", "NumCupom", ""));
+    if (emulador) {
+        // After the month's first Z the emulator prints the month's fiscal-memory reading.
+        const QMap<int, QStringList> papel = PapelPorCOO(Pasta);
+        for (int coo = r02.value(0).section('|', 0, 0).toInt() + 1;
+             coo <= ini.ReadString("Variaveis", "NumCupom", "").toInt(); ++coo)
+            EXPECT_TRUE(papel.value(coo).join('\n').contains("LEITURA DA MEMORIA FISCAL")) << coo;
+    } else
+        EXPECT_EQ(r02.value(0).section('|', 0, 0), ini.ReadString("Variaveis", "NumCupom", ""));
     EXPECT_EQ(r02.value(0).section('|', 3, 3).toDouble(), ini.ReadFloat("Variaveis", "GrandeTotal", -1));
     EXPECT_EQ(ini.ReadInteger("Variaveis", "ReducoesZ", 0), 1);
     // The printer's day totals hold what the database holds, once: the net sales of the
@@ -367,8 +379,7 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
     EXPECT_EQ(Linhas(Db, "select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO from R03 where TOTALIZADOR_PARCIAL in "
                          "('07T1800', 'OPNF', 'DT') order by ID"),
               (QStringList{"07T1800|" + Reais(f.Venda1 + f.Venda2), "OPNF|" + Reais(f.Suprimento + f.Sangria),
-                           // The emulator keeps no discount total (its Z shows none).
-                           "DT|" + Reais(emulador ? Currency() : f.Venda2Desconto)}));
+                           "DT|" + Reais(f.Venda2Desconto)}));
     ConfereHashes(Db);
 
     if (!Exato)

@@ -356,8 +356,9 @@ const QList<TPasso>& Roteiro()
                          return e.result();
                      },
                      "TFEncerraMovimento")
-                 // The fiscal records of the day written after the Z.
-                 .Mensagem(Dialogs::mrOk);
+                 // The fiscal records of the day written after the Z, and the day closed.
+                 .Mensagem(Dialogs::mrOk)
+                 .Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
              FCaixa->listaGerente->setCurrentRow(4);
              D.Tecla(Qt::Key_Return, FCaixa->listaGerente);
          },
@@ -547,13 +548,13 @@ void TDia::Liga()
         // The day's movement was closed for the Z and the till stopped before the Z's end:
         // the start-up asks for the Z the printer has not done yet, or completes the
         // records of the Z it did (the day's registers file is announced). Then no new
-        // movement.
+        // movement: the day is closed, as the start says.
         if (QFile::exists(PastaPrograma() + "ZEmCurso.txt")) {
             if (FDataModule->ZIVoECF->Estado() != estBloqueada)
                 dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
             dialogos.Mensagem(Dialogs::mrOk);
         }
-        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
         FCaixa->Timer2Timer();
         return;
     }

@@ -209,6 +209,10 @@ abre_movimento() { abre_o_dia; }
 abre_o_dia() {
   responde "Arquivo armazenado em:"
   responde "Este Emulador destina-se"
+  inicia_movimento
+}
+# "Inicia Movimento do Terminal de Caixa": 100,00 by GERENTE, confirmed; the sale screen is ready.
+inicia_movimento() {
   espera "tela: TFIniciaMovimento"
   janela "Inicia Movimento do Terminal de Caixa"
   tecla Return
@@ -312,7 +316,8 @@ impresso_vezes() {
   falha "the printer did not print \"$2\" $1 times"
 }
 # The Redução Z from the manager's menu (its fifth row), the movement closed first with
-# Contado of cash counted; the emulator's question and the day's registers file after.
+# Contado of cash counted; the emulator's question and the day's registers file after,
+# then the notice that the day is closed.
 reducao_z() {
   tecla F2
   sleep 0.5
@@ -338,4 +343,5 @@ reducao_z() {
   responde "Este Emulador destina-se"
   responde "Arquivo armazenado em:"
   impresso "REDUCAO Z"
+  responde "Redução Z emitida:"
 }

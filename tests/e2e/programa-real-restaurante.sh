@@ -92,7 +92,7 @@ reducao_z "115,50"
 encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?"
+  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:"
 # Table 1 became pre-sale 1, sold and closed; table 2 is still open in the back office.
 confere "select MESA, SITUACAO, VALOR from PRE_VENDA_CABECALHO" "1 E 15.500000" "$balcao"
 confere "select MESA, count(*) from TBCOMANDA_DETALHE where STATUS = 'A' group by MESA" "2 1" "$balcao"

@@ -89,7 +89,7 @@ encerra_programa
 
 # No message but the program's own questions and notices of the day.
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" \
+  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
   "Deseja gerar o arquivo da Tabela de Produtos?"
 
 # The database: one finished sale of 20,00 with its third item cancelled, the

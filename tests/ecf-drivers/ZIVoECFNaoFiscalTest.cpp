@@ -6,7 +6,9 @@
 #include "DialogosTeste.h"
 #include "DriversECF.h"
 #include "ErroTeste.h"
+#include "Decimal.h"
 #include "IniFile.h"
+#include "Relogio.h"
 #include "RelogioTeste.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECF.h"
@@ -14,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 
 #include <dlfcn.h>
 #include <functional>
@@ -403,4 +407,226 @@ TEST_F(EmuladorNaoFiscal, RelogioAtrasadoRecusaDocumentos)
     Driver().AchaICMSAliquota(t);
     EXPECT_TRUE(t.startsWith(u"T07") || t == u"07") << t.toStdString();
 }
+}  // namespace
+
+namespace {
+
+// The printed lines with their blanks run together ("Reducoes Z: 0001").
+QStringList Linhas(const QByteArray& Impresso)
+{
+    QStringList r;
+    for (const QByteArray& l : Impresso.split('\n'))
+        r << QString::fromLatin1(l).remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f]"))).simplified();
+    return r;
+}
+
+// The INI-like text of the Z data as a map "[section] key" -> value.
+QMap<QString, QString> Dados(const QString& Texto)
+{
+    QMap<QString, QString> r;
+    QString secao;
+    for (const QString& l : Texto.split(QStringLiteral("\r\n"))) {
+        if (l.startsWith(u'['))
+            secao = l;
+        else if (l.contains(QStringLiteral(" = ")))
+            r.insert(secao + u' ' + l.section(QStringLiteral(" = "), 0, 0), l.section(QStringLiteral(" = "), 1));
+    }
+    return r;
+}
+
+// A subtotal discount or surcharge is spread over the live items to the cent: the rates'
+// totals, the coupon's total and the Z's total are one amount (1,50 over 20,00 at 18 %,
+// 11,00 FF and 19,35 at 7 % was 1,51 on the rates when each share was rounded apart).
+TEST_F(EmuladorNaoFiscal, DescontoEAcrescimoNoSubtotalAoCentavo)
+{
+    Ativa();
+    Driver().ProgramaAliquota(18, u'T', "");
+    Driver().ProgramaAliquota(7, u'T', "");
+    struct Caso {
+        double Valor;
+        const char* Total;
+        double Aliquota18, FF, Aliquota7;
+    } casos[] = {
+        {1.5, "51,85", 20.61, 11.32, 19.92},   // the cents left go to the greatest rate total
+        {-2, "48,35", 19.19, 10.57, 18.59},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Valor);
+        const double gt = Driver().GrandeTotal();
+        Ecf.AbreCupom();
+        Vende("1", "04", 2, 10);
+        Vende("2", "01", 2, 5.5);
+        Vende("3", "05", 1.5, 12.9);
+        Vende("4", "05", 1, 3);
+        Driver().CancelaItemVendido(4);
+        Driver().SubtotalizaCupom(c.Valor, "");
+        Driver().EfetuaPagamento("01", 60, "", false, 0);
+        Driver().FechaCupom("", 0);
+        const QList<TZIVoECFNaoFiscalAliquota>& a = Driver().AliquotasNaoFiscal();
+        EXPECT_DOUBLE_EQ(a.at(3).TotalDia, c.Aliquota18);
+        EXPECT_DOUBLE_EQ(a.at(0).TotalDia, c.FF);
+        EXPECT_DOUBLE_EQ(a.at(4).TotalDia, c.Aliquota7);
+        double itens = 0;
+        for (const TZIVoECFNaoFiscalItemCupom& i : Driver().ItensCupom())
+            itens += i.BaseICMS;
+        EXPECT_DOUBLE_EQ(ArredondaDecimais(itens, 2, raMeioAcima), Driver().Subtotal());
+        // The grand total grows by the gross sale, the cancelled item included.
+        EXPECT_DOUBLE_EQ(Driver().GrandeTotal(), gt + 53.35);
+        Novo();
+        Driver().ReducaoZ(QDateTime());
+        const QStringList z = Linhas(Novo());
+        EXPECT_TRUE(z.contains(QStringLiteral("T O T A L R$ ") + c.Total)) << z.join('\n').toStdString();
+        EXPECT_TRUE(z.contains("Venda Bruta Diaria: 53,35"));
+        EXPECT_TRUE(z.contains("Total Cancelado R$ 3,00"));
+        EXPECT_TRUE(z.contains(c.Valor > 0 ? "Total Acrescimos R$ 1,50" : "Total Descontos R$ 2,00"));
+        RelogioTeste().Ajusta(Agora().addDays(1));
+        Driver().LeituraX();
+    }
+}
+
+// The emulator keeps its Z's as a fiscal printer keeps them: each Z numbered, the day's
+// first COO, the grand total and the day's totals reported before and after it, kept in
+// the state file across activations, and read back from its fiscal memory.
+TEST_F(EmuladorNaoFiscal, ReducoesZNaMemoriaFiscal)
+{
+    Ativa();
+    Driver().ProgramaAliquota(18, u'T', "");
+    EXPECT_EQ(Driver().DadosUltimaReducaoZ(), QString());
+    EXPECT_FALSE(Driver().DataHoraUltimaReducaoZ().isValid());
+    // Day 1: a coupon, a withdrawal and a top-up, a coupon cancelled.
+    Ecf.AbreCupom();
+    Vende("1", "04", 1, 100);
+    Driver().SubtotalizaCupom(0, "");
+    Driver().EfetuaPagamento("01", 150, "", false, 0);
+    Driver().FechaCupom("", 0);
+    Driver().Sangria(30, "COFRE", "SANGRIA", "DINHEIRO", 0);
+    Driver().Suprimento(20, "TROCO", "SUPRIMENTO", "DINHEIRO", 0);
+    Ecf.AbreCupom();
+    Vende("2", "03", 1, 7.5);
+    Driver().CancelaCupom(0);
+    EXPECT_EQ(Driver().NumCRZ(), "0000");
+    EXPECT_EQ(Driver().NumCOOInicial(), "000001");
+    // Before the Z: the data of the Z to come, counters as they stand.
+    const QMap<QString, QString> antes = Dados(Driver().DadosReducaoZ());
+    EXPECT_EQ(antes.value("[ECF] NumCRZ"), "000000");
+    EXPECT_EQ(antes.value("[ECF] NumCOO"), "000004");
+    EXPECT_EQ(antes.value("[ECF] NumCOOInicial"), "000001");
+    EXPECT_EQ(antes.value("[ECF] DataMovimento"), "13/12/26");
+    EXPECT_EQ(antes.value("[Totalizadores] VendaBruta"), "107,50");
+    EXPECT_EQ(antes.value("[Totalizadores] TotalCancelamentos"), "7,50");
+    EXPECT_EQ(antes.value("[Aliquotas] 01T1800"), "100,00");
+    EXPECT_EQ(antes.value("[MeiosDePagamento] 01_DINHEIRO"), "100,00");
+    // The kinds are programmed as the withdrawal and the top-up find them, padded to 20.
+    EXPECT_EQ(antes.value("[NaoFiscais] 01_" + QStringLiteral("SANGRIA").leftJustified(20)), "30,00");
+    EXPECT_EQ(antes.value("[NaoFiscais] 02_" + QStringLiteral("SUPRIMENTO").leftJustified(20)), "20,00");
+    EXPECT_EQ(antes.value("[OutrasICMS] TotalIsencao"), "0,00");
+    Novo();
+    Driver().ReducaoZ(QDateTime());
+    const QStringList z1 = Linhas(Novo());
+    for (const char* l : {"Reducoes Z: 0001", "COO do Primeiro Cupom: 000001", "COO do Ultimo Cupom: 000005",
+                          "01 DINHEIRO 100,00", "Troco R$ 50,00", "01 SANGRIA 30,00", "02 SUPRIMENTO 20,00"})
+        EXPECT_TRUE(z1.contains(QString::fromLatin1(l))) << l << "\n" << z1.join('\n').toStdString();
+    const QMap<QString, QString> dia1 = Dados(Driver().DadosUltimaReducaoZ());
+    EXPECT_EQ(dia1.value("[ECF] NumCRZ"), "000001");
+    EXPECT_EQ(dia1.value("[ECF] NumCOO"), "000005");
+    EXPECT_EQ(dia1.value("[ECF] DataMovimento"), "13/12/26");
+    EXPECT_TRUE(dia1.value("[ECF] DataHoraEmissao").startsWith("13/12/26 ")) << dia1.value("[ECF] DataHoraEmissao").toStdString();
+    EXPECT_EQ(dia1.value("[Totalizadores] VendaBruta"), "107,50");
+    EXPECT_EQ(dia1.value("[Totalizadores] GrandeTotal"), "107,50");
+    EXPECT_EQ(dia1.value("[Aliquotas] 01T1800"), "100,00");
+    EXPECT_EQ(Driver().DataHoraUltimaReducaoZ().date(), QDate(2026, 12, 13));
+    EXPECT_EQ(Driver().NumCRZ(), "0001");
+
+    // Day 2, the printer started again: the X reading opens the day (its COO the first).
+    Ecf.Desativar();
+    RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0)));
+    Ativa();
+    EXPECT_EQ(Driver().Estado(), estRequerX);
+    EXPECT_EQ(Driver().NumCRZ(), "0001");
+    Driver().LeituraX();
+    Ecf.AbreCupom();
+    Vende("3", "04", 3, 10);
+    Driver().SubtotalizaCupom(0, "");
+    Driver().EfetuaPagamento("01", 30, "", false, 0);
+    Driver().FechaCupom("", 0);
+    Novo();
+    Driver().ReducaoZ(QDateTime());
+    const QStringList z2 = Linhas(Novo());
+    for (const char* l : {"Reducoes Z: 0002", "COO do Primeiro Cupom: 000006", "Totalizador Geral: 137,50"})
+        EXPECT_TRUE(z2.contains(QString::fromLatin1(l))) << l << "\n" << z2.join('\n').toStdString();
+
+    // Day 3 never closed: its Z made on day 4 is the day 3's, and day 4 starts with it.
+    RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 15), QTime(9, 0, 0)));
+    Driver().LeituraX();
+    Ecf.AbreCupom();
+    Vende("4", "04", 1, 5);
+    Driver().SubtotalizaCupom(0, "");
+    Driver().EfetuaPagamento("01", 5, "", false, 0);
+    Driver().FechaCupom("", 0);
+    RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 16), QTime(8, 0, 0)));
+    EXPECT_EQ(Driver().Estado(), estRequerZ);
+    Driver().ReducaoZ(QDateTime());
+    EXPECT_EQ(Driver().Estado(), estLivre);
+    const QMap<QString, QString> dia3 = Dados(Driver().DadosUltimaReducaoZ());
+    EXPECT_EQ(dia3.value("[ECF] NumCRZ"), "000003");
+    EXPECT_EQ(dia3.value("[ECF] DataMovimento"), "15/12/26");
+    EXPECT_EQ(dia3.value("[ECF] NumCOOInicial"), "000009");
+    EXPECT_EQ(Driver().DataMovimento().date(), QDate(2026, 12, 16));
+    EXPECT_EQ(Driver().NumCOOInicial(), "000012");
+
+    // The fiscal memory, by Z counters and by movement days; printing it is a document
+    // of its own.
+    QStringList lmf;
+    Driver().LeituraMemoriaFiscalSerial(1, 2, lmf, true);
+    QStringList lidas;
+    for (const QString& l : lmf)
+        lidas << l.simplified();
+    for (const char* l : {"CRZ: 0001", "Data do Movimento: 13/12/2026", "Venda Bruta: 107,50", "CRZ: 0002",
+                          "Data do Movimento: 14/12/2026", "Reducoes Z: 0002", "Venda Bruta: 137,50"})
+        EXPECT_TRUE(lidas.contains(QString::fromLatin1(l))) << l << "\n" << lidas.join('\n').toStdString();
+    EXPECT_FALSE(lidas.contains("CRZ: 0003"));
+    Driver().LeituraMemoriaFiscalSerial(QDateTime(QDate(2026, 12, 15), QTime()), QDateTime(QDate(2026, 12, 31), QTime()),
+                                        lmf, false);
+    EXPECT_TRUE(lmf.join('\n').simplified().contains("CRZ: 0003")) << lmf.join('\n').toStdString();
+    EXPECT_FALSE(lmf.join('\n').simplified().contains("CRZ: 0002"));
+    const QString coo = Driver().NumCupom();
+    Novo();
+    Driver().LeituraMemoriaFiscal(1, 3, false);
+    EXPECT_TRUE(Linhas(Novo()).contains("LEITURA DA MEMORIA FISCAL COMPLETA"));
+    EXPECT_EQ(Driver().NumCupom().toInt(), coo.toInt() + 1);
+
+    // Every Z is in the state file.
+    Ecf.Desativar();
+    Ativa();
+    ASSERT_EQ(Driver().MemoriaFiscal().size(), 3);
+    EXPECT_EQ(Driver().MemoriaFiscal().at(1).CRZ, 2);
+    EXPECT_DOUBLE_EQ(Driver().MemoriaFiscal().at(1).GrandeTotal, 137.5);
+}
+
+// A withdrawal and a top-up go to their own totalisers: the payment methods count the
+// day's sales net of change.
+TEST_F(EmuladorNaoFiscal, SangriaESuprimentoForaDosMeiosDePagamento)
+{
+    Ativa();
+    Driver().Suprimento(100, "", "SUPRIMENTO", "DINHEIRO", 0);
+    Ecf.AbreCupom();
+    Vende("1", "02", 1, 23.36);
+    Driver().SubtotalizaCupom(0, "");
+    Driver().EfetuaPagamento("01", 50, "", false, 0);
+    Driver().FechaCupom("", 0);
+    Novo();
+    Driver().Sangria(30, "COFRE", "SANGRIA", "DINHEIRO", 0);
+    const QStringList sangria = Linhas(Novo());
+    EXPECT_TRUE(sangria.contains("001 SANGRIA 30,00")) << sangria.join('\n').toStdString();
+    EXPECT_TRUE(sangria.contains("COFRE"));
+    EXPECT_FALSE(sangria.join('\n').contains("DINHEIRO"));
+    EXPECT_EQ(Driver().Estado(), estLivre);
+    EXPECT_DOUBLE_EQ(Driver().FormasPagamentoNaoFiscal().at(0).TotalDia, 23.36);
+    const QMap<QString, QString> z = Dados(Driver().DadosReducaoZ());
+    EXPECT_EQ(z.value("[MeiosDePagamento] 01_DINHEIRO"), "23,36");
+    EXPECT_EQ(z.value("[Totalizadores] TotalTroco"), "26,64");
+    EXPECT_EQ(z.value("[Totalizadores] TotalNaoFiscal"), "130,00");
+    EXPECT_EQ(z.value("[Totalizadores] TotalCancelamentos"), "0,00");
+}
+
 }  // namespace

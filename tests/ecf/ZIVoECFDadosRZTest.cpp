@@ -251,3 +251,32 @@ TEST(DadosRZ, LeituraDaBasePeloComponente)
 }
 
 }  // namespace
+
+namespace {
+QStringList gLogDadosRZ;
+void GuardaLogDadosRZ(QtMsgType, const QMessageLogContext&, const QString& Texto) { gLogDadosRZ << Texto; }
+}  // namespace
+
+// A Z counter the printer does not give (the reading fails, or its text is no number)
+// stays "not informed" and is logged: the program never takes it for 0.
+TEST(DadosRZ, CRZQueNaoVemNaoViraZero)
+{
+    for (bool falha : {true, false}) {
+        SCOPED_TRACE(falha ? "leitura que falha" : "texto que nao e numero");
+        TRegistroGravador registro;
+        TZIVoECF ecf;
+        ecf.SetModelo(ecfTeste);
+        TECFGravador& g = Gravador(ecf);
+        if (falha)
+            g.Falha(QStringLiteral("NumCRZ"), 0, QStringLiteral("sem resposta"));
+        else
+            g.Responde(QStringLiteral("NumCRZ"), QString());
+        gLogDadosRZ.clear();
+        const QtMessageHandler anterior = qInstallMessageHandler(&GuardaLogDadosRZ);
+        const QString texto = g.DadosReducaoZ();
+        qInstallMessageHandler(anterior);
+        EXPECT_EQ(ecf.DadosReducaoZClass()->CRZ, -1);
+        EXPECT_FALSE(texto.contains(QStringLiteral("NumCRZ"))) << texto.toStdString();
+        EXPECT_TRUE(gLogDadosRZ.join('\n').contains(QStringLiteral("NumCRZ não lido"))) << gLogDadosRZ.join('\n').toStdString();
+    }
+}

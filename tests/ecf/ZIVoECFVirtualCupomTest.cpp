@@ -200,6 +200,10 @@ TEST_F(CupomVirtual, RateioDoDescontoAcrescimoDoSubtotal)
         {"acrescimo ICMS e ISSQN", {{18, u'T', 60, 6}, {5, u'S', 40, 4}}, "10", 110, 6, 4},
         // The greatest total takes the rest, whatever its rate.
         {"maior total", {{25, u'T', 1, -0.33}, {7, u'S', 2, -0.67}}, "-1", 2, -0.33, -0.67},
+        // Shares in proportion to the totals, not to a percentage cut to two decimals
+        // (0,22 % gave 0,88 / 0,44 / 0,14 and 0,04 to the greatest): the sale stored by
+        // the program spreads the same amount the same way.
+        {"proporcional", {{18, u'T', 400, 0.91}, {12, u'T', 200, 0.45}, {7, u'T', 64.71, 0.14}}, "1.5", 666.21, 1.5, 0},
         // A subtotal of 0 has no percentage: the whole value goes to the first rate total.
         {"subtotal zero", {{0, u'T', 0, 5}, {0, u'S', 0, 0}}, "5", 5, 5, 0},
     };

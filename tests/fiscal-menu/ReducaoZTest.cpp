@@ -53,6 +53,13 @@ protected:
         });
     }
     TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
+    // The open movement of till 1, operator 2, printer 1.
+    static void MovimentoDoDia()
+    {
+        gMovimento.IdCaixa = 1;
+        gMovimento.IdOperador = 2;
+        gMovimento.IdImpressora = 1;
+    }
     QStringList R02() { return Linhas("select CRZ, COO, CRO, DATA_MOVIMENTO, DATA_EMISSAO, HORA_EMISSAO, VENDA_BRUTA, "
                                       "GRANDE_TOTAL, ID_ECF_CAIXA, ID_OPERADOR, ID_IMPRESSORA from R02 order by ID"); }
     QStringList R03() { return Linhas("select R03.TOTALIZADOR_PARCIAL, R03.VALOR_ACUMULADO, R03.CRZ, R03.ID_OPERADOR "
@@ -71,9 +78,7 @@ protected:
 
 TEST_P(ReducaoZ, ReducaoOrdinariaUmaVezPorCRZ)
 {
-    gMovimento.IdCaixa = 1;
-    gMovimento.IdOperador = 2;
-    gMovimento.IdImpressora = 1;
+    MovimentoDoDia();
     UPAF::GravaR02R03();
     EXPECT_EQ(R02(), QStringList("42|1521|1|2024-03-15|2024-03-15|22:10:03|350|98765.43|1|2|1"));
     const QStringList fixos{"F1|10|42|2", "I1|0|42|2",  "N1|0|42|2", "FS1|0|42|2",  "IS1|0|42|2",
@@ -106,6 +111,9 @@ TEST_P(ReducaoZ, ReducaoPendenteSemMovimentoEPertoDaMeiaNoite)
     gIdOperador = 5;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Caso);
+        // Each case its own Z (the same CRZ on another day would be another Z's).
+        for (const char* tabela : {"R03", "R02", "SINTEGRA_60A", "SINTEGRA_60M"})
+            Executa(QStringLiteral("delete from ") + tabela);
         gReducaoZPendente = c.Pendente ? "S" : "N";
         gDataMovimentoZPendente = QDate(2024, 3, 14);
         VendaBrutaZ = c.VendaBrutaZ;
@@ -113,6 +121,94 @@ TEST_P(ReducaoZ, ReducaoPendenteSemMovimentoEPertoDaMeiaNoite)
             .Responde("DataHoraUltimaReducaoZ", QDateTime(QDate(2024, 3, 15), QTime(8, 1, 2)));
         UPAF::GravaR02R03();
         EXPECT_EQ(R02(), QStringList(c.Esperado));
+    }
+}
+
+// A retried Z drops only its own earlier rows: the same printer, CRZ and movement day.
+// The Z before it and another printer's Z of the same number stay with their totals.
+TEST_P(ReducaoZ, RetentativaApagaSoAMesmaReducao)
+{
+    MovimentoDoDia();
+    UPAF::GravaR02R03();
+    const QString serie = Valor("select SERIE_ECF from R02");
+    Executa("insert into R02 (ID, SERIE_ECF, CRZ, DATA_MOVIMENTO, HASH_INCREMENTO) values (900, ?, 41, ?, -1)",
+            {serie, QDate(2024, 3, 14)});
+    Executa("insert into R02 (ID, SERIE_ECF, CRZ, DATA_MOVIMENTO, HASH_INCREMENTO) values (901, 'OUTRA001', 42, ?, -1)",
+            {QDate(2024, 3, 15)});
+    for (int id : {900, 901})
+        Executa("insert into R03 (ID_R02, CRZ, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO) values (?, 1, 'F1', 7)", {id});
+    Executa("insert into SINTEGRA_60M (DATA_EMISSAO, NUMERO_SERIE_ECF, CRZ) values (?, 'BE0123456789', 41)",
+            {QDate(2024, 3, 14)});
+    Executa("insert into SINTEGRA_60M (DATA_EMISSAO, NUMERO_SERIE_ECF, CRZ) values (?, 'OUTRA001', 42)",
+            {QDate(2024, 3, 15)});
+    UPAF::GravaR02R03();
+    EXPECT_EQ(Linhas("select ID, CRZ, DATA_MOVIMENTO from R02 where ID in (900, 901) order by ID"),
+              QStringList({"900|41|2024-03-14", "901|42|2024-03-15"}));
+    EXPECT_EQ(Valor("select count(*) from R02"), "3");
+    EXPECT_EQ(Valor("select count(*) from R03 where ID_R02 in (900, 901)"), "2");
+    EXPECT_EQ(Linhas("select NUMERO_SERIE_ECF, CRZ from SINTEGRA_60M order by NUMERO_SERIE_ECF, CRZ"),
+              QStringList({"BE0123456789|41", "BE0123456789|42", "OUTRA001|42"}));
+}
+
+// A counter that cannot number the coming Z stops it before anything is deleted or
+// stored: none given by the printer (never taken for 0, which would make a Z 1 of every
+// day), or one whose Z is already recorded for another day, or behind a later Z.
+TEST_P(ReducaoZ, ContadorQueNaoNumeraAReducao)
+{
+    MovimentoDoDia();
+    UPAF::GravaR02R03();
+    const QString serie = Valor("select SERIE_ECF from R02");
+    Executa("delete from R03");
+    Executa("delete from R02");
+    Executa("delete from SINTEGRA_60A");
+    Executa("delete from SINTEGRA_60M");
+    const QString semContador = QStringLiteral(
+        "A impressora fiscal não informou o contador de Reduções Z (CRZ).\rA Redução Z não foi emitida e nenhum "
+        "registro foi apagado: verifique a impressora fiscal.");
+    struct Caso {
+        const char* Nome;
+        const char* NumCRZ;
+        int CRZGravado;
+        QDate Dia;
+        QString Mensagem;
+    } casos[] = {
+        {"sem contador", "", 1, QDate(2024, 3, 14), semContador},
+        {"contador que nao e numero", "ABC", 1, QDate(2024, 3, 14), semContador},
+        {"a mesma reducao de outro dia", "41", 42, QDate(2024, 3, 14),
+         "A impressora fiscal informa o contador de Reduções Z 41, mas a Redução Z 42 do dia 14/03/2024 desta "
+         "impressora (série " + serie + ") já está registrada.\rA Redução Z não foi emitida e nenhum registro foi "
+         "apagado: verifique a impressora fiscal."},
+        {"uma reducao posterior", "41", 45, QDate(2024, 3, 10),
+         "A impressora fiscal informa o contador de Reduções Z 41, mas a Redução Z 45 do dia 10/03/2024 desta "
+         "impressora (série " + serie + ") já está registrada.\rA Redução Z não foi emitida e nenhum registro foi "
+         "apagado: verifique a impressora fiscal."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Executa("delete from R03");
+        Executa("delete from R02");
+        Executa("insert into R02 (ID, SERIE_ECF, CRZ, DATA_MOVIMENTO, HASH_INCREMENTO) values (900, ?, ?, ?, -1)",
+                {serie, c.CRZGravado, c.Dia});
+        Executa("insert into R03 (ID_R02, CRZ, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO) values (900, ?, 'F1', 7)",
+                {c.CRZGravado});
+        G->Responde("NumCRZ", QString::fromLatin1(c.NumCRZ));
+        QString mensagem;
+        try {
+            UPAF::GravaR02R03();
+        } catch (const UPAF::EContadorReducaoZ& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_EQ(mensagem, c.Mensagem);
+        // The check before the day-end's first step says the same.
+        mensagem.clear();
+        try {
+            UPAF::ConfereContadorReducaoZ(QString::fromLatin1(c.NumCRZ), QDate(2024, 3, 15));
+        } catch (const UPAF::EContadorReducaoZ& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_EQ(mensagem, c.Mensagem);
+        EXPECT_EQ(Linhas("select ID, CRZ from R02"), QStringList(QString("900|%1").arg(c.CRZGravado)));
+        EXPECT_EQ(Contagens(), "1/1/0/0");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Processos.h"
 #include "RelogioTeste.h"
 #include "TokenTeste.h"
+#include "UECF.h"
 #include "ULoginGerenteSupervisor.h"
 #include "UMenuFiscal.h"
 #include "UPenDrive.h"
@@ -519,6 +520,7 @@ TEST_P(CaixaGerente, ReducaoZConfirmadaVoltaATelaPadrao)
                                           "Será Suspenso no dia de Hoje.");
         dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
         dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
         Entrada(4);
         EXPECT_EQ(dialogos.Mostrados().value(0).Icone, Dialogs::icPergunta);
     }

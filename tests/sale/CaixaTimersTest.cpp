@@ -388,9 +388,13 @@ TEST_P(CaixaTimers, ReducaoZNormal)
         TDialogosRoteiro dialogos;
         dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
         dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
         UECF::EcfReducaoZ();
         EXPECT_EQ(dialogos.Pendentes(), 0);
     }
+    EXPECT_EQ(UECF::MensagemDiaEncerrado(),
+              "Redução Z emitida: o movimento do dia 15/03/2024 está encerrado.\rA impressora fiscal fica bloqueada até a "
+              "meia-noite; as vendas recomeçam em 16/03/2024, com a Leitura X que o sistema pede ao iniciar.");
     EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "urz.txt"), "1234,56\r\n");
     EXPECT_EQ(Reducoes(), antes + 1);
     EXPECT_EQ(Linhas("select CRZ, DATA_MOVIMENTO from R02"), QStringList(QString("%1|2024-03-15").arg(antes + 1)));
@@ -402,6 +406,7 @@ TEST_P(CaixaTimers, ReducaoZNormal)
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrOk, "Estado da Impressora: Bloqueada.");
         dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored again
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
         UECF::EcfReducaoZ();
         EXPECT_EQ(dialogos.Pendentes(), 0);
     }
@@ -422,9 +427,10 @@ TEST_P(CaixaTimers, ReducaoZSemRegistrosCompletadaNaPartida)
         dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
         dialogos.Mensagem(Dialogs::mrOk);  // the registers not stored
         dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
         UECF::EcfReducaoZ();
         EXPECT_EQ(dialogos.Pendentes(), 0);
-        ASSERT_EQ(dialogos.Mostrados().size(), 3);
+        ASSERT_EQ(dialogos.Mostrados().size(), 4);
         const QString aviso = dialogos.Mostrados()[1].Texto;
         EXPECT_TRUE(aviso.startsWith("Os registros desta Redução Z (R02 e R03) não foram gravados:\n"
                                      "Não foi possível gravar o registro R02 da Redução Z " +

@@ -139,42 +139,60 @@ TEST_P(Venda, CalculaImpostosRateiaEArredondaParaBaixo)
         const char* ValorVenda;
         const char* Desconto;
         const char* Acrescimo;
-        // Items: value|totaliser|cancelled
+        // Items: value|totaliser|cancelled[|rate, 18 when absent]
         QStringList Itens;
         // Expected per live item: DESCONTO_RATEIO|ACRESCIMO_RATEIO|BASE_ICMS|ICMS
         QStringList Esperado;
         // Expected header: BaseICMS|ICMSOutras|ICMS|IcmsIsento|IcmsNaoTributado|IcmsSubstituicao
         const char* Cabecalho;
     };
+    // Each share is cut to the cent; the cents left go to the first item of the greatest
+    // totaliser, and every item's base is its total with its whole share.
     const Caso casos[] = {
         {"desconto",
          "100",
          "10",
          "0",
          {"33.33|01T1800|N", "33.33|01T1800|N", "33.34|01T1800|N"},
-         {"3.34|0|30|5.4", "3.33|0|30|5.4", "3.33|0|30.01|5.4"},
-         "100|0|16.2|0|0|0"},
+         {"3.34|0|29.99|5.39", "3.33|0|30|5.4", "3.33|0|30.01|5.4"},
+         "100|0|16.19|0|0|0"},
         {"acrescimo",
          "100",
          "0",
          "10",
          {"33.33|01T1800|N", "33.33|01T1800|N", "33.34|01T1800|N"},
-         {"0|3.34|36.66|6.59", "0|3.33|36.66|6.59", "0|3.33|36.67|6.6"},
-         "100|0|19.78|0|0|0"},
+         {"0|3.34|36.67|6.6", "0|3.33|36.66|6.59", "0|3.33|36.67|6.6"},
+         "100|0|19.79|0|0|0"},
         {"os dois: so o desconto e rateado, o acrescimo inteiro vai ao maior totalizador",
          "100",
          "10",
          "5",
          {"20|II|N", "80|01T1800|N"},
-         {"2|0|18|3.24", "8|5|72|12.96"},
-         "100|0|16.2|20|0|0"},
+         {"2|0|18|3.24", "8|5|77|13.86"},
+         "100|0|17.1|20|0|0"},
         {"o resto vai ao maior totalizador dos itens vivos",
          "6.67",
          "1",
          "0",
          {"3.33|FF|N", "500|NN|S", "3.34|01T1800|N"},
-         {"0.49|0|2.84|0.51", "0.51|0|2.84|0.51"},
-         "3.34|3.33|1.02|0|0|3.33"},
+         {"0.49|0|2.84|0.51", "0.51|0|2.83|0.5"},
+         "3.34|3.33|1.01|0|0|3.33"},
+        // The shares the printer's totals per rate get: 1,50 over 400,00, 200,00 and 64,71.
+        {"acrescimo em tres aliquotas",
+         "664.71",
+         "0",
+         "1.5",
+         {"200|02T1200|N|12", "64.71|03T0700|N|7", "400|01T1800|N|18"},
+         {"0|0.45|200.45|24.05", "0|0.14|64.85|4.53", "0|0.91|400.91|72.16"},
+         "664.71|0|100.74|0|0|0"},
+        // Totalisers of equal totals: the higher rate takes the cent.
+        {"empate de totalizadores",
+         "30",
+         "10",
+         "0",
+         {"10|03T0700|N|7", "10|01T1800|N|18", "10|02T1200|N|12"},
+         {"3.33|0|6.67|0.46", "3.34|0|6.66|1.19", "3.33|0|6.67|0.8"},
+         "30|0|2.45|0|0|0"},
         {"imposto de 18% sobre 9,99", "9.99", "0", "0", {"9.99|01T1800|N"}, {"0|0|9.99|1.79"}, "9.99|0|1.79|0|0|0"},
         {"todos cancelados", "5", "1", "0", {"5|01T1800|S"}, {}, "0|0|0|0|0|0"},
     };
@@ -184,7 +202,9 @@ TEST_P(Venda, CalculaImpostosRateiaEArredondaParaBaixo)
         QList<int> vivos;
         for (const QString& linha : c.Itens) {
             const QStringList campos = linha.split(u'|');
-            const int id = Insere(Item(venda, 1, "1", campos[0].toLatin1(), campos[0].toLatin1(), campos[1]));
+            const double taxa = campos.value(3, "18").toDouble();
+            const int id = Insere(Item(venda, 1, "1", campos[0].toLatin1(), campos[0].toLatin1(), campos[1],
+                                       QString::number(taxa), taxa));
             if (campos[2] == "S")
                 Executa(QString("update ECF_VENDA_DETALHE set CANCELADO = 'S' where ID = %1").arg(id));
             else

@@ -1,0 +1,311 @@
+#!/usr/bin/env bash
+# Three days of a shop on the real program of a first-run folder, under a window manager
+# (openbox), on the plain-printer emulator, the program's clock moved a day between days
+# (libfaketime, preloaded into the program only: its clock starts at 08:00 of each day
+# and runs). Each day: a sale over three tax rates with a surcharge on the subtotal and
+# change, a sale cancelled as the last coupon, a sale with a discount on the subtotal, a
+# withdrawal, then the closing and the Redução Z; the second and third days open with
+# the X reading the printer asks for. After each Z the records are checked against the
+# printer's file (cupom.txt) and its memory: R02 one row a day with CRZ 1, 2, 3; R03 per
+# totaliser equal to the Z's printed totals and to the sold items of the database; the
+# gross sale and the grand total; the day's registers file with its R02, R04 and A2, and
+# no byte outside its layout.
+#   programa-real-tres-dias.sh <pdv executable> <pdv-db executable>
+set -euo pipefail
+raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
+# shellcheck source=programa-real-comum.sh
+source "$raiz/tests/e2e/programa-real-comum.sh"
+argumentos "$@"
+
+faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
+[ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
+
+prepara_pasta programa-real-tres-dias "$pdvdb"
+inicia_display
+inicia_gerenciador
+
+# The program started on the morning of a day (yyyy-mm-dd). Only its wall clock is
+# moved: the monotonic clock of its timers runs as it does.
+inicia_no_dia() {
+  inicia_programa "$pdv" LD_PRELOAD="$faketime" FAKETIME="@$1 08:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1
+}
+
+# The printer's file grows all along the days: the waits look only past a mark.
+marcado=0
+marca() { marcado=$(stat -c %s "$bin/cupom.txt" 2>/dev/null || echo 0); }
+novo() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    tail -c +"$((marcado + 1))" "$bin/cupom.txt" 2>/dev/null | grep -q -F -- "$1" && return 0
+    sleep 0.1
+  done
+  falha "the printer never printed: $1"
+}
+# item <code as typed> <the coupon's item line start>
+item() {
+  marca
+  digita "$1"
+  tecla Return
+  novo "$2"
+}
+# valor_final <amount>: F10, the manager's login, the coupon's final value.
+valor_final() {
+  tecla F10
+  entra_gerente
+  espera "tela: TFDescontoAcrescimo"
+  janela "Desconto ou Acréscimo"
+  digita "$1"
+  tecla F12
+  some "Desconto ou Acréscimo"
+}
+# em_dinheiro <amount> <a text of the coupon's end>: paid in cash, the drawer banner closed.
+em_dinheiro() {
+  marca
+  pagamento
+  paga D "$1"
+  espera "tela: TFFechaEfetuaPagamento"
+  novo "$2"
+  sleep 0.5
+  tecla Return
+  some "Efetua Pagamento para Encerrar Venda"
+}
+# The day's sales, on quantities q1 (of 10,00 at 18 %), q2 (of 5,50, tax substitution)
+# and kg (of 12,90 a kg at 7 %), their subtotal raised to final1; a coupon of 10,00
+# cancelled as the last one; 2 x 5,50 + 10,00 lowered to 20,00; a withdrawal of 30,00.
+dia_de_vendas() {
+  local q1="$1" q2="$2" kg="$3" final1="$4" pago1="$5"
+  item "$q1*7890000000017" "001 7890000000017"
+  item "$q2*7890000000024" "002 7890000000024"
+  item "$kg*7890000000031" "003 7890000000031"
+  valor_final "$final1"
+  em_dinheiro "$pago1" "TROCO"
+
+  item 7890000000017 "001 7890000000017"
+  em_dinheiro "10,00" "N A O   E   C U P O M"
+  marca
+  tecla F9
+  entra_gerente
+  responde "Deseja cancelar o cupom anterior?"
+  responde "Cupom cancelado com sucesso."
+  novo "CUPOM CANCELADO"
+
+  item "2*7890000000024" "001 7890000000024"
+  item 7890000000017 "002 7890000000017"
+  valor_final "20,00"
+  em_dinheiro "20,00" "N A O   E   C U P O M"
+
+  marca
+  menu_gerente 3
+  espera "tela: TFValorReal"
+  janela "Sangria"
+  tecla ctrl+a
+  digita "30,00"
+  tecla Tab
+  digita COFRE
+  tecla F12
+  some "Sangria"
+  novo "COFRE"
+  tecla Escape Escape
+  sleep 0.5
+}
+
+# The checks after the Z of day N (its date yyyy-mm-dd): the records against the
+# printer's file and memory and the database.
+confere_dia() {
+  local n="$1" data="$2"
+  # One R02 a day, numbered by the printer's Z counter.
+  local r02 esperado="" i
+  for ((i = 1; i <= n; i++)); do esperado="$esperado $i"; done
+  r02=$(consulta "select CRZ from R02 order by ID")
+  [ "$r02" = "${esperado# }" ] || falha "day $n: the R02 rows' CRZ are \"$r02\", expected \"${esperado# }\""
+  confere "select count(*) from R02 where CRZ = $n and DATA_MOVIMENTO = '$data'" "1"
+  /usr/bin/python3 - "$bin" "$n" "$data" <<'FIM' || falha "day $n: the records disagree with the printer (above)"
+import os, re, subprocess, sys
+from decimal import Decimal
+
+bin_, n, data = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+erros = []
+
+def consulta(sql):
+    env = dict(os.environ)
+    if os.path.isdir(bin_ + "/firebird"):
+        env["FIREBIRD"] = bin_ + "/firebird"
+    saida = subprocess.run(["isql-fb", "-q", "-user", "SYSDBA", bin_ + "/dados/PDV.FDB"],
+                           input="set heading off;\n" + sql + ";\n", capture_output=True, text=True, env=env).stdout
+    return [l.split() for l in saida.splitlines() if l.strip()]
+
+def valor(t):
+    return Decimal(t.replace(".", "").replace(",", "."))
+
+# The printer's paper: documents split at their header line "... COO:nnnnnn".
+papel = open(bin_ + "/cupom.txt", "rb").read().decode("cp850", "replace")
+papel = re.sub(r"\x1b.|[\x00-\x09\x0b\x0c\x0e-\x1f]", "", papel)
+documentos, coo = {}, 0
+for linha in papel.split("\n"):
+    linha = linha.rstrip("\r")
+    m = re.search(r"COO:(\d{6})", linha)
+    if m:
+        coo = int(m.group(1))
+    documentos.setdefault(coo, []).append(" ".join(linha.split()))
+# The day: the documents after the previous Z up to its own.
+zs = [c for c, l in sorted(documentos.items()) if "REDUCAO Z" in l]
+if len(zs) != n:
+    erros.append("the paper has %d Z's, expected %d" % (len(zs), n))
+inicio = zs[n - 2] if n > 1 else 0
+z = zs[n - 1]
+dia = {c: l for c, l in documentos.items() if inicio < c < z}
+def linha_z(rotulo):
+    for l in documentos[z]:
+        if l.startswith(rotulo):
+            return valor(l.split()[-1])
+    erros.append("the Z lacks \"%s\"" % rotulo)
+    return Decimal(0)
+
+# The coupons of the day: each with its item lines and its TOTAL; the cancelled ones by
+# the cancellation that names them.
+cancelados = {int(m.group(1)) for l in dia.values() for t in l for m in [re.match(r"COO do Cupom Cancelado: (\d+)", t)] if m}
+cupons = {c: l for c, l in dia.items() if "COMPROVANTE * NAO FISCAL *" in l}
+total_vendido, bruto = Decimal(0), Decimal(0)
+for c, linhas in cupons.items():
+    totais = [valor(t.split()[-1]) for t in linhas if re.match(r"TOTAL R\$ ", t)]
+    # An item's second line: quantity, unit x price, rate, total.
+    itens = [valor(t.split()[-1]) for t in linhas if re.match(r"\S+ \S*x[\d.]*\d,\d+ \S+ [\d.]*\d,\d\d$", t)]
+    bruto += sum(itens)
+    if c not in cancelados:
+        total_vendido += totais[-1]
+if linha_z("T O T A L R$") != total_vendido:
+    erros.append("the Z's total %s, the coupons sold %s" % (linha_z("T O T A L R$"), total_vendido))
+if linha_z("Venda Bruta Diaria:") != bruto:
+    erros.append("the Z's gross sale %s, the items registered %s" % (linha_z("Venda Bruta Diaria:"), bruto))
+if linha_z("Reducoes Z:") != n:
+    erros.append("the Z is numbered %s" % linha_z("Reducoes Z:"))
+
+# R02 as the Z printed it; the grand total grew by the day's gross sale.
+r02 = consulta("select VENDA_BRUTA, GRANDE_TOTAL from R02 where CRZ = %d" % n)[0]
+if Decimal(r02[0]) != bruto or Decimal(r02[1]) != linha_z("Totalizador Geral:"):
+    erros.append("R02 %s, the Z: gross sale %s, grand total %s" % (r02, bruto, linha_z("Totalizador Geral:")))
+anterior = Decimal(consulta("select GRANDE_TOTAL from R02 where CRZ = %d" % (n - 1))[0][0]) if n > 1 else Decimal(0)
+if Decimal(r02[1]) - anterior != bruto:
+    erros.append("the grand total grew by %s for a gross sale of %s" % (Decimal(r02[1]) - anterior, bruto))
+
+# R03 per rate: the Z's printed rate totals and the database's sold items (their share of
+# the subtotal's discount or surcharge included) agree to the cent.
+r03 = {t: Decimal(v) for t, v in consulta("select R03.TOTALIZADOR_PARCIAL, R03.VALOR_ACUMULADO from R03 join R02 "
+                                          "on R02.ID = R03.ID_R02 where R02.CRZ = %d" % n)}
+impresso = {}
+for l in documentos[z]:
+    m = re.match(r"(\d\d) T(\d+),(\d\d)% (\S+)$", l)
+    if m:
+        impresso["%02dT%s%s" % (int(m.group(1)) + 1, m.group(2).zfill(2), m.group(3))] = valor(m.group(4))
+impresso["F1"] = linha_z("Substituicao Tributaria (FF)")
+impresso["DT"] = linha_z("Total Descontos R$")
+impresso["AT"] = linha_z("Total Acrescimos R$")
+impresso["Can-T"] = linha_z("Total Cancelado R$")
+for t, v in impresso.items():
+    if r03.get(t, Decimal(0)) != v:
+        erros.append("R03 %s is %s, the Z printed %s" % (t, r03.get(t), v))
+itens = {t: Decimal(v) for t, v in consulta(
+    "select D.TOTALIZADOR_PARCIAL, sum(D.VALOR_TOTAL - coalesce(D.DESCONTO_RATEIO, 0) + coalesce(D.ACRESCIMO_RATEIO, 0)) "
+    "from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO where C.STATUS_VENDA = 'F' "
+    "and D.CANCELADO = 'N' and C.DATA_VENDA = '%s' group by D.TOTALIZADOR_PARCIAL" % data)}
+# By the rate itself ("T1800"): the items carry their product's totaliser code, whose
+# index need not be the printer's.
+def taxa(codigo):
+    return "F1" if codigo.startswith("F") else codigo[2:] if re.match(r"\d\d[TS]\d{4}$", codigo) else codigo
+r03_taxa = {}
+for t, v in r03.items():
+    r03_taxa[taxa(t)] = r03_taxa.get(taxa(t), Decimal(0)) + v
+for t, v in itens.items():
+    if r03_taxa.get(taxa(t), Decimal(0)) != v:
+        erros.append("R03 %s is %s, the database's items %s %s" % (taxa(t), r03_taxa.get(taxa(t)), t, v))
+vendido_banco = Decimal(consulta("select sum(VALOR_FINAL) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' and "
+                                 "DATA_VENDA = '%s'" % data)[0][0])
+if vendido_banco != total_vendido:
+    erros.append("the database sold %s, the coupons %s" % (vendido_banco, total_vendido))
+for e in erros:
+    print("day %d: %s" % (n, e), file=sys.stderr)
+sys.exit(1 if erros else 0)
+FIM
+}
+
+# The day's registers file (written after the Z): its R02 of the day, its coupons (R04),
+# A2 of cash the day's sales net of change, and only bytes its fixed-width layout allows:
+# printable ASCII, no "?" of a failed transliteration, each kind of record one width.
+confere_registros() {
+  local n="$1" data="$2" arquivo dinheiro
+  arquivo=$(ls "$bin"/0NF*"$(date -d "$data" +%d%m%Y)".txt 2>/dev/null | head -n 1)
+  [ -n "$arquivo" ] || falha "day $n: no registers file"
+  # Every sale of the day is paid in cash.
+  dinheiro=$(consulta "select sum(VALOR_FINAL) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' and DATA_VENDA = '$data'")
+  /usr/bin/python3 - "$arquivo" "$n" "$(date -d "$data" +%Y%m%d)" "$dinheiro" <<'FIM' || falha "day $n: the registers file (above)"
+import re, sys
+from decimal import Decimal
+arquivo, n, dia, dinheiro = sys.argv[1], int(sys.argv[2]), sys.argv[3], Decimal(sys.argv[4])
+linhas = open(arquivo, "rb").read().split(b"\r\n")
+erros = []
+if linhas[-1] == b"":
+    linhas.pop()
+registros = [l for l in linhas if not l.startswith(b"EAD")]
+r02 = [l for l in registros if l.startswith(b"R02")]
+if len(r02) != 1:
+    erros.append("%d R02 records" % len(r02))
+larguras = {}
+for i, l in enumerate(registros, 1):
+    larguras.setdefault(l[:3], set()).add(len(l))
+    fora = [b for b in l if b < 0x20 or b > 0x7e or b == ord("?")]
+    if fora:
+        erros.append("line %d (%s) holds bytes outside the layout: %r" % (i, l[:3].decode(), bytes(fora)))
+for tipo, ls in larguras.items():
+    if len(ls) != 1:
+        erros.append("records %s of widths %s" % (tipo.decode(), sorted(ls)))
+if not any(l.startswith(b"R04") for l in registros):
+    erros.append("no R04")
+# A2: "A2", the day, the means (25), the kind of document (1), the amount in cents (12).
+a2 = sum(Decimal(int(l[36:48])) / 100 for l in registros
+         if l.startswith(b"A2" + dia.encode()) and l[10:35].strip() == b"DINHEIRO")
+if a2 != dinheiro:
+    erros.append("A2 of DINHEIRO %s, the day's cash sales net of change %s" % (a2, dinheiro))
+for e in erros[:20]:
+    print("%s: %s" % (arquivo, e), file=sys.stderr)
+sys.exit(1 if erros else 0)
+FIM
+}
+
+# ---- Day 1: the first run's start, the movement, the sales, the Z.
+dias=(2025-03-10 2025-03-11 2025-03-12)
+inicia_no_dia "${dias[0]}"
+abre_o_dia
+dia_de_vendas 2 2 "1,5" "51,85" "60,00"
+reducao_z "141,85"
+encerra_programa
+confere_dia 1 "${dias[0]}"
+
+# ---- Days 2 and 3: the printer closed the day before; the start asks for the X reading
+# that opens the new day, then the movement.
+for n in 2 3; do
+  inicia_no_dia "${dias[$((n - 1))]}"
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  marca
+  responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
+  novo "LEITURA X"
+  inicia_movimento
+  if [ "$n" = 2 ]; then
+    dia_de_vendas 1 3 "0,5" "34,00" "50,00"
+  else
+    dia_de_vendas 3 1 2 "60,00" "70,00"
+  fi
+  reducao_z "$([ "$n" = 2 ] && echo "124,00" || echo "150,00")"
+  encerra_programa
+  confere_dia "$n" "${dias[$((n - 1))]}"
+done
+
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
+  "Deseja cancelar o cupom anterior?" "Cupom cancelado com sucesso." "É necessário emitir uma Leitura X."
+
+# The registers file of each day: the records of its own Z and the layout's bytes.
+for n in 1 2 3; do
+  confere_registros "$n" "${dias[$((n - 1))]}"
+done
+echo "programa-real-tres-dias: three days closed by three Z's, their records as the printer printed them"
