@@ -197,6 +197,33 @@ void ConfereItemSemGtin(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balc
     EXPECT_EQ(LinhasDaQueda(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 77"), QStringList{"E|" + coo});
 }
 
+// The sale items of (product, quantity) pairs at their prices, as "product|qtde|price|total";
+// Total gets their sum.
+QStringList ItensEsperados(const QList<std::pair<int, int>>& Itens, Currency& Total)
+{
+    QStringList r;
+    for (const auto& [produto, qtde] : Itens) {
+        const Currency valor = Currency::FromString(QString::fromLatin1(PrecoNaConta(produto)));
+        Total += valor * qtde;
+        r << QString("%1|%2.00|%3|%4").arg(produto).arg(qtde).arg(DoisDecimais(valor), DoisDecimais(valor * qtde));
+    }
+    return r;
+}
+
+// The finished sale Id of the coupon Coo holds exactly Itens ("product|qtde|price|total")
+// and is paid with Total, in the database and on the printer.
+void ConfereVendaDaConta(QSqlDatabase Db, const QMap<int, Currency>& Impressora, const QString& Id, int Coo,
+                         const QStringList& Itens, const Currency& Total)
+{
+    EXPECT_EQ(LinhasDaQueda(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM from ECF_VENDA_DETALHE "
+                                "where ID_ECF_VENDA_CABECALHO = ? and CANCELADO = 'N' order by ITEM",
+                            {Id}),
+              Itens);
+    EXPECT_EQ(LinhasDaQueda(Db, "select VALOR from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ?", {Id}),
+              QStringList{DoisDecimais(Total)});
+    EXPECT_EQ(DoisDecimais(Impressora.value(Coo)), DoisDecimais(Total));
+}
+
 // The restaurant's day end: each account of the day or an earlier one closed once, with
 // one coupon of exactly its items paid with its total; the account opened after the day
 // keeps its items; the table of the map closed in the back office, with one coupon too.
@@ -208,13 +235,8 @@ void ConfereContas(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
     QStringList vendasDasContas;
     for (const TContaTeste& c : ContasDaJanela()) {
         SCOPED_TRACE(QString("%1 %2").arg(c.Tipo).arg(c.Id).toStdString());
-        QStringList itens;
         Currency total;
-        for (const auto& [produto, qtde] : c.Itens) {
-            const Currency valor = Currency::FromString(QString::fromLatin1(PrecoNaConta(produto)));
-            total += valor * qtde;
-            itens << QString("%1|%2.00|%3|%4").arg(produto).arg(qtde).arg(DoisDecimais(valor), DoisDecimais(valor * qtde));
-        }
+        const QStringList itens = ItensEsperados(c.Itens, total);
         const QVariantList chave{c.Tipo, c.Id};
         const QStringList conta = LinhasDaQueda(Db, "select STATUS, coalesce(COO_CUPOM, 0) from COMANDA_CABECALHO where "
                                              "TIPO_COMANDA = ? and ID = ?",
@@ -244,25 +266,14 @@ void ConfereContas(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
         const QString id = venda[0].section('|', 0, 0);
         vendasDasContas << id;
         EXPECT_EQ(venda[0].section('|', 1), DoisDecimais(total));
-        EXPECT_EQ(LinhasDaQueda(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM from ECF_VENDA_DETALHE "
-                             "where ID_ECF_VENDA_CABECALHO = ? and CANCELADO = 'N' order by ITEM",
-                         {id}),
-                  itens);
-        EXPECT_EQ(LinhasDaQueda(Db, "select VALOR from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ?", {id}),
-                  QStringList{DoisDecimais(total)});
-        EXPECT_EQ(DoisDecimais(impressora.value(coo)), DoisDecimais(total));
+        ConfereVendaDaConta(Db, impressora, id, coo, itens, total);
     }
     // The table of the map: one more finished sale, of exactly its items, paid with its
     // total on the printer and in the database; its lines closed.
     {
         SCOPED_TRACE("mesa do mapa");
-        QStringList itens;
         Currency total;
-        for (const auto& [produto, qtde] : ItensDaMesaDoMapa()) {
-            const Currency valor = Currency::FromString(QString::fromLatin1(PrecoNaConta(produto)));
-            total += valor * qtde;
-            itens << QString("%1|%2.00|%3|%4").arg(produto).arg(qtde).arg(DoisDecimais(valor), DoisDecimais(valor * qtde));
-        }
+        const QStringList itens = ItensEsperados(ItensDaMesaDoMapa(), total);
         QStringList outras;
         for (const QString& v : LinhasDaQueda(Db, "select ID, COO, VALOR_VENDA from ECF_VENDA_CABECALHO where "
                                                   "STATUS_VENDA = 'F' order by ID"))
@@ -271,13 +282,7 @@ void ConfereContas(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
         ASSERT_EQ(outras.size(), 1) << outras.join(' ').toStdString();
         const QString id = outras[0].section('|', 0, 0);
         EXPECT_EQ(outras[0].section('|', 2), DoisDecimais(total));
-        EXPECT_EQ(LinhasDaQueda(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM from ECF_VENDA_DETALHE "
-                                    "where ID_ECF_VENDA_CABECALHO = ? and CANCELADO = 'N' order by ITEM",
-                                {id}),
-                  itens);
-        EXPECT_EQ(LinhasDaQueda(Db, "select VALOR from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ?", {id}),
-                  QStringList{DoisDecimais(total)});
-        EXPECT_EQ(DoisDecimais(impressora.value(outras[0].section('|', 1, 1).toInt())), DoisDecimais(total));
+        ConfereVendaDaConta(Db, impressora, id, outras[0].section('|', 1, 1).toInt(), itens, total);
         EXPECT_EQ(LinhasDaQueda(Balcao, "select STATUS, count(*) from TBCOMANDA_DETALHE group by STATUS"),
                   QStringList{QString("F|%1").arg(ItensDaMesaDoMapa().size())});
         ++fechadas;
