@@ -11,7 +11,6 @@
 #include "Globais.h"
 #include "Relogio.h"
 #include "UCaixa.h"
-#include "UConsultaProduto.h"
 #include "UDataModule.h"
 #include "UECF.h"
 #include "UMesas.h"
