@@ -93,7 +93,7 @@ reducao_z "115,50"
 encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?"
+  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:"
 # Table 1 became pre-sale 1, sold and closed; table 2, open at the day end, was issued
 # as a coupon of its item before the Z and its line closed in the back office.
 confere "select MESA, SITUACAO, VALOR from PRE_VENDA_CABECALHO" "1 E 15.500000" "$balcao"

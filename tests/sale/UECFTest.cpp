@@ -187,9 +187,8 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     gConfiguracao.UsaIntegracao = 1;
     BaixaEstoqueVendas();
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
-    // The mark is the program's own write: the items stay unaltered for the legal files.
-    EXPECT_EQ(Linhas("select ID, TRANSFERIDO, coalesce(HASH_INCREMENTO, 0) from ECF_VENDA_DETALHE order by ID"),
-              QStringList({"1|S|0", "2|N|0", "3|N|0", "4|N|0", "5|S|0", "6|S|0"}));
+    EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"),
+              QStringList({"1|S", "2|N", "3|N", "4|N", "5|S", "6|S"}));
     // Each lowered sale marked once, by the till's number and printer serial.
     EXPECT_EQ(Linhas("select TERMINAL, SERIE_ECF, ID_VENDA, ETAPA from INTEGRACAO_VENDA_PDV order by ID_VENDA",
                      ConexaoBalcao),
@@ -197,6 +196,8 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     // A second pass finds nothing left: sale 3 is tried again and still refused.
     BaixaEstoqueVendas();
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
+    // The items' mark is the program's own write: they stay unaltered for the legal files.
+    EXPECT_EQ(Linhas("select count(*) from ECF_VENDA_DETALHE where coalesce(HASH_INCREMENTO, 0) <> 0"), QStringList{"0"});
 }
 
 TEST_P(ComandosECF, TabelasDoModoDeTeste)
