@@ -251,7 +251,9 @@ void TPassosIntegrador::IntegraVendas()
         });
 
         QSqlQuery m(FLocal);
-        Executa(m, QStringLiteral("update ECF_VENDA_CABECALHO set INTEGRADOR = 'S' where ID = ?"), {idVenda});
+        // The program's own write: the coupon stays unaltered for the legal files.
+        Executa(m, QStringLiteral("update ECF_VENDA_CABECALHO set INTEGRADOR = 'S', HASH_INCREMENTO = -1 where ID = ?"),
+                {idVenda});
         Progresso(texto, ++contador);
     }
 }

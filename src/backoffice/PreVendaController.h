@@ -22,6 +22,14 @@ struct TContaPendente {
     QList<TPreVendaDetalheVO> Itens;
 };
 
+// A tab open at the day end, as the "MESAS ABERTAS" report lists it: its number, its
+// opening ("dd/mm/yyyy hh:nn:ss") and its total.
+struct TMesaAberta {
+    int Id = 0;
+    QString Abertura;
+    Currency Total;
+};
+
 // The pre-sales of the back office (PRE_VENDA_CABECALHO, PRE_VENDA_DETALHE): loading
 // them into the sale and closing them with the coupon. Every statement runs on the
 // data module's back-office connection.
@@ -62,9 +70,23 @@ public:
     // the rest pending for the next run.
 
     // Day end: one coupon per local account of any kind (COMANDA_CABECALHO "ABERTA":
-    // table, counter, card, delivery ...) opened before DataMovimento. Every failure
-    // ends it silently.
+    // table, counter, card, delivery ...) opened on DataMovimento or before. Every
+    // failure ends it silently.
     static void EmiteMesasPendentes(const QDate& DataMovimento);
+    // Day end: one coupon per table of the map (the back office's open order lines,
+    // TBCOMANDA_DETALHE "A") opened on DataMovimento or before, of what was ordered
+    // (the lines and their paid extras, as the table's close sells them; no service,
+    // cover charge or discount, which only the close decides); then the sale "F" with its
+    // payment row, and the table's lines sold and its open headers "F" in the back
+    // office. Each table is noted before its sale is stored, as the accounts are: one a
+    // stop left with its coupon closed is closed with that coupon at the next run, never
+    // printed again. A table that fails (a product the till cannot find) stays open and
+    // the next one is issued; failures are logged.
+    static void EmiteMesasDoMapa(const QDate& DataMovimento);
+    // The tabs open now, local accounts of COMANDA_CABECALHO ("ABERTA") and tables of the
+    // map, ordered by number; a table of the map opens at its first line. Raises on a
+    // database failure.
+    static QList<TMesaAberta> MesasAbertas();
     // One coupon per account of Contas with its items; the sale "F"; then, in one
     // transaction with the sale's close and its payment row (USUARIO gIdOperador, 3 when
     // 0), the account "FECHADA" with the coupon, its S2 row, its own items and payments
@@ -74,9 +96,10 @@ public:
     // closed closes the account, never printed again; a coupon cancelled or never opened
     // takes its sale out and the account is issued again). Failures leave with the error.
     static void EmiteMESASPendentes(const QList<TContaPendente>& Contas);
-    // The account whose issue a stop interrupted (its note), followed on the printer as
-    // the next day end would, so that the sale and payment it left are in place before a
-    // movement is closed or a day's registers are written. Failures are logged.
+    // The account or table of the map whose issue a stop interrupted (its note),
+    // followed on the printer as the next day end would, so that the sale and payment it
+    // left are in place before a movement is closed or a day's registers are written.
+    // Failures are logged.
     static void ConcluiContaInterrompida();
 
     // Day end: the pending pre-sales ("P") of the back office dated before

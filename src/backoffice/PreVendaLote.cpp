@@ -7,6 +7,7 @@
 #include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "Biblioteca.h"
+#include "BibliotecaBanco.h"
 #include "ComandaController.h"
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
@@ -32,6 +33,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMap>
 #include <functional>
 #include <QSqlQuery>
 
@@ -413,6 +415,18 @@ void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda)
     t.Confirma();
 }
 
+// The sale of a noted coupon the printer cancelled (the sale cancelled) or never opened
+// (the sale taken out).
+void DesfazVenda(TDesfecho Desfecho, TVendaCabecalhoVO& Venda)
+{
+    if (Desfecho == dsNaoAberto) {
+        ApagaVenda(Venda.Id);
+        return;
+    }
+    QList<TVendaDetalheVO> itens = TVendaController::RetornaDetalheDaUltimaVenda(Venda.Id).value_or(QList<TVendaDetalheVO>());
+    TVendaController::CancelaVenda(Venda, itens);
+}
+
 // The account being issued: "kind;company;number" (see TNotaCupom).
 const QString cContaEmCurso = QStringLiteral("ContaEmCurso.txt");
 
@@ -443,20 +457,15 @@ void ConcluiContaEmCurso()
             {conta.Tipo, conta.IdEmpresa, conta.Id});
     const bool aberta = q.next() && q.value(0).toInt() > 0;
     bool ultimo = false;
-    switch (Desfecho(*nota, ultimo)) {
-    case dsFechado:
+    const TDesfecho desfecho = Desfecho(*nota, ultimo);
+    if (desfecho == dsFechado) {
         qCInfo(lcLote) << "conta" << conta.Tipo << conta.Id << "fechada com o cupom" << venda.COO << "já impresso";
         if (aberta)
             FechaConta(conta, venda);
         else
             ConcluiVenda(venda, QStringLiteral("N"), true, UsuarioDasContas());
-        break;
-    case dsCancelado: {
-        QList<TVendaDetalheVO> itens = TVendaController::RetornaDetalheDaUltimaVenda(venda.Id).value_or(QList<TVendaDetalheVO>());
-        TVendaController::CancelaVenda(venda, itens);
-        break;
-    }
-    case dsNaoAberto: ApagaVenda(venda.Id); break;
+    } else {
+        DesfazVenda(desfecho, venda);
     }
     EsqueceNota(cContaEmCurso);
 }
@@ -476,7 +485,7 @@ void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         Executa(q,
                 QStringLiteral("select TIPO_COMANDA, ID_EMPRESA, ID, TOTAL from COMANDA_CABECALHO where STATUS = 'ABERTA' "
-                               "and DATA_ABERT < ? order by TIPO_COMANDA, ID_EMPRESA, ID"),
+                               "and DATA_ABERT <= ? order by TIPO_COMANDA, ID_EMPRESA, ID"),
                 {DataMovimento});
         QList<TContaPendente> contas;
         while (q.next()) {
@@ -509,6 +518,150 @@ void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Tables of the map
+
+namespace {
+
+// The table of the map being issued: "MAPA;table;last order line" (see TNotaCupom).
+const QString cMesaDoMapaEmCurso = QStringLiteral("MesaDoMapaEmCurso.txt");
+
+// The table's order lines up to UltimaLinha that are still open, sold; its open headers
+// closed (the map would otherwise hold the table as one of an earlier day).
+void FechaMesaDoMapa(int Mesa, int UltimaLinha)
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    ConsultaBanco::TTransacao t(db);
+    QSqlQuery q(db);
+    Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ? and ID <= ?"),
+            {Mesa, UltimaLinha});
+    Executa(q, QStringLiteral("update TBCOMANDA_CABECALHO set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {Mesa});
+    t.Confirma();
+}
+
+// A table of the map whose issue a stop interrupted, followed on the printer: its coupon
+// closed as a sale closes the table's lines with it (never printed again); a coupon
+// cancelled cancels its sale, one never opened takes its sale out, and the table, still
+// open, is issued again.
+void ConcluiMesaDoMapaEmCurso()
+{
+    const std::optional<TNotaCupom> nota = LeNotaCupom(cMesaDoMapaEmCurso, 3);
+    if (!nota)
+        return;
+    const int mesa = nota->Chave[1].toInt(), ultima = nota->Chave[2].toInt();
+    std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("F"));
+    if (!achada) {
+        EsqueceNota(cMesaDoMapaEmCurso);
+        return;
+    }
+    TVendaCabecalhoVO& venda = achada->Venda;
+    bool ultimo = false;
+    const TDesfecho desfecho = Desfecho(*nota, ultimo);
+    if (desfecho == dsFechado) {
+        qCInfo(lcLote) << "mesa" << mesa << "fechada com o cupom" << venda.COO << "já impresso";
+        if (!achada->Paga)
+            ConcluiVenda(venda, QStringLiteral("N"), true, UsuarioDasContas());
+        FechaMesaDoMapa(mesa, ultima);
+    } else {
+        DesfazVenda(desfecho, venda);
+    }
+    EsqueceNota(cMesaDoMapaEmCurso);
+}
+
+// The coupon's items of a table of the map: each sold under the till's product of its
+// code (brought from the back office when the till lacks it), at the line's price.
+// Raises when a product cannot be found.
+QList<TItemLote> ItensDaMesaDoMapa(const QList<TComandaController::TItemMesa>& Itens)
+{
+    QList<TItemLote> r;
+    for (const TComandaController::TItemMesa& i : Itens) {
+        std::optional<TProdutoVO> produto = TProdutoController::Consulta(i.Gtin, 2);
+        if (!produto || produto->Id == 0) {
+            Biblioteca::ImportaProdutoRetaguarda(i.Gtin);
+            produto = TProdutoController::Consulta(i.Gtin, 2);
+        }
+        if (!produto || produto->Id == 0)
+            throw Exception(QStringLiteral("Produto %1 não encontrado").arg(i.Gtin));
+        TItemLote item;
+        item.IdProduto = produto->Id;
+        item.Quantidade = Numero(i.Quantidade);
+        item.ValorUnitario = Moeda(i.Valor);
+        item.ValorTotal = i.Total;
+        item.DoProduto = true;
+        r << item;
+    }
+    return r;
+}
+
+}  // namespace
+
+void TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovimento)
+{
+    try {
+        ConcluiMesaDoMapaEmCurso();
+        QList<int> mesas;
+        {
+            QSqlQuery q(ConsultaBanco::Balcao());
+            Executa(q,
+                    QStringLiteral("select MESA from TBCOMANDA_DETALHE where STATUS = 'A' group by MESA "
+                                   "having min(coalesce(DATA, ?)) <= ? order by MESA"),
+                    {DataMovimento, DataMovimento});
+            while (q.next())
+                mesas << q.value(0).toInt();
+        }
+        if (mesas.isEmpty())
+            return;
+        gIdMovimentoAtual = MovimentoAberto();
+        const QString uf = UfEmpresa();
+        for (int mesa : mesas) {
+            // The table a failure left noted is settled before the next is noted (a
+            // table that cannot be settled stops the issue: its note must stay).
+            ConcluiMesaDoMapaEmCurso();
+            try {
+                const QList<TComandaController::TItemMesa> itens =
+                    TComandaController::ItensDaMesa(mesa, ConsultaBanco::Balcao());
+                if (itens.isEmpty())
+                    continue;
+                TLote lote;
+                lote.Itens = ItensDaMesaDoMapa(itens);
+                int ultima = 0;
+                for (const TComandaController::TItemMesa& i : itens) {
+                    lote.Venda.ValorVenda += i.Total;
+                    ultima = qMax(ultima, i.Linha);
+                }
+                lote.Venda.IdMovimento = gIdMovimentoAtual;
+                lote.Venda.StatusVenda = QStringLiteral("F");
+                lote.Venda.ValorFinal = lote.Venda.TotalProdutos = lote.Venda.ValorVenda;
+                lote.Venda.CupomFoiCancelado = QStringLiteral("N");
+                lote.CupomMania = uf == u"RJ";
+                lote.ParaibaLegal = uf == u"PB";
+                TZIVoECFRodapeRestaurante restaurante;
+                restaurante.Imprimir = true;
+                restaurante.Mesa = QString::number(mesa);
+                lote.Restaurante = restaurante;
+                lote.Estorno = QStringLiteral("N");
+                lote.ColunasImpressora = true;
+                lote.Usuario = UsuarioDasContas();
+                lote.PagamentoAoFechar = true;
+                AnotaCupom(cMesaDoMapaEmCurso,
+                           ProximoCupom({QStringLiteral("MAPA"), QString::number(mesa), QString::number(ultima)}));
+                Emite(lote);
+                // A failure from here leaves the note: the next run closes the table with
+                // this coupon before it issues any other.
+                ConcluiVenda(lote.Venda, QStringLiteral("N"), true, lote.Usuario);
+                FechaMesaDoMapa(mesa, ultima);
+                EsqueceNota(cMesaDoMapaEmCurso);
+            } catch (const std::exception& E) {
+                qCWarning(lcLote) << "mesa" << mesa << E.what();
+            }
+        }
+        ConcluiMesaDoMapaEmCurso();
+        LeMovimento();
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "EmiteMesasDoMapa" << E.what();
+    }
+}
+
 void TPreVendaController::ConcluiContaInterrompida()
 {
     try {
@@ -516,6 +669,43 @@ void TPreVendaController::ConcluiContaInterrompida()
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "ConcluiContaInterrompida" << E.what();
     }
+    try {
+        ConcluiMesaDoMapaEmCurso();
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "ConcluiContaInterrompida: mesa" << E.what();
+    }
+}
+
+QList<TMesaAberta> TPreVendaController::MesasAbertas()
+{
+    QList<TMesaAberta> r;
+    {
+        QSqlQuery q(ConsultaBanco::Local());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q, QStringLiteral("select ID, ABERTURA, TOTAL from COMANDA_CABECALHO where STATUS = 'ABERTA' order by ID"));
+        while (q.next())
+            r << TMesaAberta{q.value(0).toInt(), Texto(q.value(1)), Moeda(q.value(2))};
+    }
+    // A table of the map: its lines' products and extras; it opened at its first line.
+    QMap<int, TMesaAberta> mapa;
+    QSqlQuery q(ConsultaBanco::Balcao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select MESA, DATA, HORA_ABERT, HORA, TOTAL, ACRESCIMO from TBCOMANDA_DETALHE "
+                              "where STATUS = 'A' order by MESA, ID"));
+    while (q.next()) {
+        const int numero = q.value(0).toInt();
+        const bool primeira = !mapa.contains(numero);
+        TMesaAberta& mesa = mapa[numero];
+        if (primeira) {
+            mesa.Id = numero;
+            const QString hora = Texto(q.value(2)).trimmed().isEmpty() ? Texto(q.value(3)) : Texto(q.value(2));
+            mesa.Abertura = (Texto(q.value(1)) + u' ' + hora.trimmed()).trimmed();
+        }
+        mesa.Total += Moeda(q.value(4)) + Moeda(q.value(5));
+    }
+    r << mapa.values();
+    std::stable_sort(r.begin(), r.end(), [](const TMesaAberta& A, const TMesaAberta& B) { return A.Id < B.Id; });
+    return r;
 }
 
 void TPreVendaController::EmiteMESASPendentes(const QList<TContaPendente>& Contas)

@@ -10,7 +10,10 @@
 // Status "A" open, "T" the operator away (still open), "F" closed. IdEmpresa and
 // Sincronizado are written on opening and not read back; TotalVendaDinheiro is not
 // filled by the movement's controller; TotalTrocoReal is the change of the sales that
-// were not cancelled.
+// were not cancelled. TotalVenda, TotalDesconto and TotalAcrescimo are those of the
+// coupons not cancelled (TotalVenda their final value, as the closing report prints
+// it); the other sale totals count every sale, so TotalFinal less TotalCancelado is
+// TotalVenda.
 struct TMovimentoVO {
     int Id = 0;
     int IdEmpresa = 0;

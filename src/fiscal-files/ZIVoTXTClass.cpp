@@ -31,7 +31,7 @@ void TZIVoTXTClass::WriteBuffer()
         throw EZIVoTXTClassErro(QStringLiteral("\"NomeArquivo\" não especificado"));
     QByteArray bytes;
     for (const QString& linha : std::as_const(FConteudo)) {
-        bytes += CodificaPagina(linha, cpSistema);
+        bytes += CodificaLarguraFixa(linha, cpSistema);
         bytes += "\r\n";
     }
     // Only the buffer goes after what the file holds: the time of a file written in

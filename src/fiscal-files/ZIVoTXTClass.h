@@ -43,9 +43,11 @@ concept NumeroInteiro = std::integral<T> && !std::same_as<T, bool> && !std::same
 // is 0 (no date) when it is invalid or 30/12/1899 00:00.
 //
 // Lines are buffered in Conteudo and appended to the file NomeArquivo by WriteBuffer,
-// in Windows-1252, each followed by CR LF, with no byte-order mark. Only the buffer is
-// written at a time, so a file of any size costs the memory of the buffer and a time
-// that grows with its lines; the file is synced to disk once, at its end.
+// in Windows-1252 one byte per character (what the page lacks as its plain letter or a
+// blank, control characters as blanks: CodificaLarguraFixa), each followed by CR LF,
+// with no byte-order mark. Only the buffer is written at a time, so a file of any size
+// costs the memory of the buffer and a time that grows with its lines; the file is
+// synced to disk once, at its end.
 class TZIVoTXTClass {
 public:
     TZIVoTXTClass() = default;

@@ -165,11 +165,14 @@ void ImprimeIdentificacaoPAF();
 // of the other files are settings of Conexao.ini ([IdentificacaoPAFMD5], per file name;
 // the main executable's falls back to R01's).
 void MontaIdentificacaoPAF(TZIVoECFIdentificacaoPAF& Identificacao);
-// Rebuilds M_PAGAMENTOS (one transaction): the coupon totals per day and payment
-// ("CF"), and one "NF" row "DINHEIRO" per day of the invoices (NF-e other than CFOP
-// 5929, manual invoices, NFC-e); then the row counts of VERIFICACAO. With "S" it
-// first refreshes the PAF registers screen's product grid. Catches nothing.
+// Rebuilds M_PAGAMENTOS (ReconstroiMeiosPagamento), then the row counts of
+// VERIFICACAO. With "S" it first refreshes the PAF registers screen's product grid.
+// Catches nothing.
 void AtualizaMeiosPagamento(const QString& AtualizaTela);
+// Rebuilds M_PAGAMENTOS (one transaction): the coupon totals per day and payment
+// ("CF", net of the change given), and one "NF" row "DINHEIRO" per day of the invoices
+// (NF-e other than CFOP 5929, manual invoices, NFC-e). Catches nothing.
+void ReconstroiMeiosPagamento();
 // The movement-by-printer file is not produced by this version: says so.
 void GeraMovimentoECF(const QString& DataInicial, const QString& DataFinal, const QString& DataGeracao,
                       const TImpressoraVO& Impressora);

@@ -16,11 +16,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcArquivoRegistros, "pdv.paf.registros")
 
 TZIVoPAF& PAF()
 {
@@ -733,6 +736,20 @@ QString NomeArquivoReducaoZ(const QString& Codigo, const QString& Serie, const Q
 void GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
                       const QString& SoImpressoraAtual, const QString& Tipo)
 {
+    if (Tipo == QLatin1String("RZ")) {
+        // The Z's copy carries the day's payment means as they stand now (the table is
+        // otherwise rebuilt only when the registers screen opens), with the table's own
+        // row count taken again; the other tables' counts keep what they tell. A failure
+        // leaves the table as it was.
+        try {
+            ReconstroiMeiosPagamento();
+            QSqlQuery q(FDataModule->Conexao());
+            ConsultaBanco::Executa(
+                q, QStringLiteral("update VERIFICACAO set QTDE = (select count(*) from M_PAGAMENTOS) where TIPO = 'A2'"));
+        } catch (const std::exception& e) {
+            qCWarning(lcArquivoRegistros) << "meios de pagamento não atualizados:" << e.what();
+        }
+    }
     TGeradorRegistros Gerador(DataInicial, DataFinal, Produtos, SoImpressoraAtual, Tipo);
     Gerador.Preenche();
 

@@ -230,7 +230,12 @@ void AtualizaMeiosPagamento(const QString& AtualizaTela)
 {
     if (AtualizaTela == QLatin1String("S") && FRegPafEcf)
         FRegPafEcf->ConsultaProduto();
+    ReconstroiMeiosPagamento();
+    FDataModule->AtualizaQtdeTotais();
+}
 
+void ReconstroiMeiosPagamento()
+{
     // The invoices of the back office are read before the local rebuild starts.
     QList<std::pair<QVariant, QVariant>> notasEletronicas;
     {
@@ -269,8 +274,6 @@ void AtualizaMeiosPagamento(const QString& AtualizaTela)
     while (q.next())
         SomaNotaDoDia(q.value(0), q.value(1));
     transacao.Confirma();
-
-    FDataModule->AtualizaQtdeTotais();
 }
 
 void GeraMovimentoECF(const QString& DataInicial, const QString& DataFinal, const QString& DataGeracao,

@@ -102,8 +102,11 @@ void CalculaTrocoReal(TMovimentoVO& Movimento)
                                     Movimento.Id);
 }
 
-// The movement's totals from its top-ups, withdrawals, non-fiscal receipts and every
-// sale whatever its status.
+// The movement's totals from its top-ups, withdrawals, non-fiscal receipts and sales.
+// The sales, discounts and surcharges are those of the coupons not cancelled, as the
+// closing report prints them (TOTAL VENDA is what was sold, surcharges in, discounts
+// out); the final, received, change and cancelled totals count every sale whatever its
+// status, so TotalFinal less TotalCancelado is TotalVenda.
 void CalculaTotais(TMovimentoVO& Movimento)
 {
     QSqlQuery q(ConsultaBanco::Local());
@@ -114,8 +117,11 @@ void CalculaTotais(TMovimentoVO& Movimento)
     Movimento.TotalNaoFiscal =
         Soma(q, QStringLiteral("select sum(VALOR) from ECF_RECEBIMENTO_NAO_FISCAL where ID_ECF_MOVIMENTO = ?"), id);
     Executa(q,
-            QStringLiteral("select sum(VALOR_VENDA), sum(DESCONTO), sum(ACRESCIMO), sum(VALOR_FINAL), sum(VALOR_RECEBIDO), "
-                           "sum(TROCO), sum(VALOR_CANCELADO) from ECF_VENDA_CABECALHO where ID_ECF_MOVIMENTO = ?"),
+            QStringLiteral("select sum(case when coalesce(STATUS_VENDA, '') <> 'C' then VALOR_FINAL else 0 end), "
+                           "sum(case when coalesce(STATUS_VENDA, '') <> 'C' then DESCONTO else 0 end), "
+                           "sum(case when coalesce(STATUS_VENDA, '') <> 'C' then ACRESCIMO else 0 end), sum(VALOR_FINAL), "
+                           "sum(VALOR_RECEBIDO), sum(TROCO), sum(VALOR_CANCELADO) from ECF_VENDA_CABECALHO "
+                           "where ID_ECF_MOVIMENTO = ?"),
             {id});
     q.next();
     Currency* totais[] = {&Movimento.TotalVenda,    &Movimento.TotalDesconto, &Movimento.TotalAcrescimo,

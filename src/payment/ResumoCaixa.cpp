@@ -87,29 +87,64 @@ QStringList Cabecalho(const TMovimentoVO& Movimento, const QString& Titulo)
             LinhaEmBranco};
 }
 
-QStringList Totais(const TMovimentoVO& Movimento, Currency TotalVenda)
+QStringList Totais(const TMovimentoVO& Movimento)
 {
     return {QStringLiteral("SUPRIMENTO...: ") + Valor13(Movimento.TotalSuprimento),
             QStringLiteral("SANGRIA......: ") + Valor13(Movimento.TotalSangria),
-            QStringLiteral("TOTAL VENDA..: ") + Valor13(TotalVenda),
+            QStringLiteral("TOTAL VENDA..: ") + Valor13(Movimento.TotalVenda),
             QStringLiteral("DESCONTO.....: ") + Valor13(Movimento.TotalDesconto),
             QStringLiteral("ACRESCIMO....: ") + Valor13(Movimento.TotalAcrescimo),
             QStringLiteral("CANCELADO....: ") + Valor13(Movimento.TotalCancelado)};
 }
 
+namespace {
+
+// The value a summary row prints: CALCULADO, less the change on the cash rows.
+Currency ValorDaLinha(const QStandardItemModel& Resumo, int Linha, const TMovimentoVO& Movimento)
+{
+    Currency valor = Exato(Resumo, Linha, rsCALCULADO);
+    if (EhDinheiro(Resumo.index(Linha, rsTIPO_PAGAMENTO).data().toString()))
+        valor -= Movimento.TotalTrocoReal;
+    return valor;
+}
+
+QString Valor11(Currency Valor) { return FormatCurr(QStringLiteral("#,##0.00"), Valor).rightJustified(11); }
+
+}  // namespace
+
 QStringList Resumo(const QStandardItemModel& Resumo, Currency Dinheiro, const TMovimentoVO& Movimento)
 {
     QStringList linhas{LinhaEmBranco, LinhaEmBranco, LinhaEmBranco,
                        QStringLiteral("                                         VALOR")};
-    for (int l = 0; l < Resumo.rowCount(); ++l) {
-        const QString descricao = Resumo.index(l, rsTIPO_PAGAMENTO).data().toString();
-        Currency valor = Exato(Resumo, l, rsCALCULADO);
-        if (EhDinheiro(descricao))
-            valor -= Movimento.TotalTrocoReal;
-        linhas << AlinhaEsquerda(descricao, 35) + FormatCurr(QStringLiteral("#,##0.00"), valor).rightJustified(11);
-    }
+    for (int l = 0; l < Resumo.rowCount(); ++l)
+        linhas << AlinhaEsquerda(Resumo.index(l, rsTIPO_PAGAMENTO).data().toString(), 35) +
+                      Valor11(ValorDaLinha(Resumo, l, Movimento));
     const Currency saldo = Dinheiro + Movimento.TotalSuprimento - Movimento.TotalSangria - Movimento.TotalTrocoReal;
     linhas << Iguais << QStringLiteral("SALDO EM CAIXA......:") + FormatCurr(QStringLiteral("#,##0.00"), saldo) << Iguais;
+    return linhas;
+}
+
+QStringList Contagem(const QStandardItemModel& Resumo, const TMovimentoVO& Movimento)
+{
+    QStringList linhas{AlinhaEsquerda(QStringLiteral("CONTAGEM"), 15) + QStringLiteral("ESPERADO").rightJustified(11) +
+                       QStringLiteral("CONTADO").rightJustified(11) + QStringLiteral("DIFERENCA").rightJustified(11)};
+    Currency esperados, contados;
+    bool gaveta = false;
+    for (int l = 0; l < Resumo.rowCount(); ++l) {
+        const QString descricao = Resumo.index(l, rsTIPO_PAGAMENTO).data().toString();
+        Currency esperado = ValorDaLinha(Resumo, l, Movimento);
+        if (!gaveta && EhDinheiro(descricao)) {
+            gaveta = true;
+            esperado += Movimento.TotalSuprimento - Movimento.TotalSangria;
+        }
+        const Currency contado = Exato(Resumo, l, rsDECLARADO);
+        esperados += esperado;
+        contados += contado;
+        linhas << AlinhaEsquerda(descricao, 15) + Valor11(esperado) + Valor11(contado) + Valor11(contado - esperado);
+    }
+    linhas << AlinhaEsquerda(QStringLiteral("TOTAL"), 15) + Valor11(esperados) + Valor11(contados) +
+                  Valor11(contados - esperados)
+           << Iguais;
     return linhas;
 }
 
@@ -159,10 +194,13 @@ void Imprime(TZIVoECF& Ecf, const QStringList& Linhas)
         Ecf.PulaLinhas(brancas);
 }
 
-void ImprimeComResumo(TZIVoECF& Ecf, QStringList Linhas, const TMovimentoVO& Movimento, QStandardItemModel& Resumo)
+void ImprimeComResumo(TZIVoECF& Ecf, QStringList Linhas, const TMovimentoVO& Movimento, QStandardItemModel& Resumo,
+                      bool ComContagem)
 {
     const Currency dinheiro = Monta(Resumo, Movimento.Id);
     Linhas << ResumoCaixa::Resumo(Resumo, dinheiro, Movimento);
+    if (ComContagem)
+        Linhas << Contagem(Resumo, Movimento);
     for (int i = 0; i < 4; ++i)
         Linhas << LinhaEmBranco;
     Imprime(Ecf, Linhas);

@@ -299,7 +299,8 @@ void TFEncerraMovimento::ImprimeFechamento()
     gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora());
     const Currency dinheiro = ResumoCaixa::Monta(*CDSResumo, m.Id);
     QStringList linhas = ResumoCaixa::Cabecalho(m, QStringLiteral("             FECHAMENTO DE CAIXA                "));
-    linhas << ResumoCaixa::Totais(m, m.TotalFinal - m.TotalCancelado) << ResumoCaixa::Resumo(*CDSResumo, dinheiro, m);
+    linhas << ResumoCaixa::Totais(m) << ResumoCaixa::Resumo(*CDSResumo, dinheiro, m)
+           << ResumoCaixa::Contagem(*CDSResumo, m);
     for (int i = 0; i < 4; ++i)
         linhas << ResumoCaixa::LinhaEmBranco;
     linhas << QStringLiteral("    ________________________________________    ")

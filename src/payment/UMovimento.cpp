@@ -104,8 +104,8 @@ void TFrmMovimento::ReimprimirFechamento1Click()
     QStringList linhas = ResumoCaixa::Cabecalho(m, QStringLiteral("             FECHAMENTO DO CAIXA                "));
     if (detalhada)
         linhas << ResumoCaixa::Produtos(m.Id);
-    linhas << ResumoCaixa::Totais(m, m.TotalFinal);
-    ResumoCaixa::ImprimeComResumo(ecf, linhas, m, *FDataModule->CDSResumo);
+    linhas << ResumoCaixa::Totais(m);
+    ResumoCaixa::ImprimeComResumo(ecf, linhas, m, *FDataModule->CDSResumo, true);
 }
 
 void TFrmMovimento::keyPressEvent(QKeyEvent* Evento)

@@ -172,6 +172,27 @@ QByteArray CodificaPagina(const QString& Texto, int Pagina)
     return r;
 }
 
+QByteArray CodificaLarguraFixa(const QString& Texto, int Pagina)
+{
+    Verifica(Pagina);
+    if (Pagina == 65001)
+        throw Exception(QStringLiteral("Página de código de largura variável: %1").arg(Pagina));
+    QByteArray r;
+    r.reserve(Texto.size());
+    for (const QChar c : Texto) {
+        const char16_t u = c.unicode();
+        const bool controle = u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        int b = controle || c.isSurrogate() ? -1 : Byte(u, Pagina);
+        if (b < 0 && !controle && !c.isSurrogate()) {
+            const QString plano = TiraAcentos(QString(c));
+            if (plano.size() == 1 && plano[0] != c)
+                b = Byte(plano[0].unicode(), Pagina);
+        }
+        r += char(b < 0 ? ' ' : b);
+    }
+    return r;
+}
+
 QString DecodificaPagina(const QByteArray& Bytes, int Pagina)
 {
     Verifica(Pagina);

@@ -16,6 +16,12 @@ bool PaginaSuportada(int Pagina);
 // Texto in the bytes of Pagina. A character the page lacks becomes its plain letter
 // when the page has that ('ã' in 437 is 'a'), else '?'. Raises Exception for an unknown page.
 QByteArray CodificaPagina(const QString& Texto, int Pagina);
+// Texto as a line of a fixed-width file in the bytes of Pagina (a single-byte page):
+// exactly one byte per UTF-16 character, so that widths counted in characters hold in
+// bytes. A character the page lacks becomes its plain letter when the page has that
+// ('ő' in 1252 is 'o'), else a blank (each half of a surrogate pair too); control
+// characters (C0, DEL, C1) become blanks. Raises Exception for an unknown page or UTF-8.
+QByteArray CodificaLarguraFixa(const QString& Texto, int Pagina);
 // Linhas, each followed by CR LF, in the bytes of Pagina.
 QByteArray CodificaLinhas(const QStringList& Linhas, int Pagina);
 // The text of Bytes in Pagina (the five bytes Windows-1252 leaves undefined give

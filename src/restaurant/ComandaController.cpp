@@ -1,7 +1,9 @@
 #include "ComandaController.h"
 
 #include "ConsultaBanco.h"
+#include "Exception.h"
 #include "Formatacao.h"
+#include "UConsultaProduto.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -84,4 +86,53 @@ int TComandaController::ProximoNumeroVenda(const QString& Selector, QSqlDatabase
     }
     qCWarning(lcComanda) << "ProximoNumeroVenda" << ultimoErro;
     return 0;
+}
+
+QList<TComandaController::TItemMesa> TComandaController::ItensDaMesa(int Mesa, QSqlDatabase Db)
+{
+    using ConsultaBanco::Executa;
+    using ConsultaBanco::Texto;
+    QSqlQuery q(Db), a(Db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    a.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select ID, GTIN, QTDE, VALOR, TOTAL, PRODUTO, UNIDADE, ECF_ICMS_ST from TBCOMANDA_DETALHE "
+                              "where STATUS = 'A' and MESA = ? order by ID"),
+            {Mesa});
+    QList<TItemMesa> itens;
+    while (q.next()) {
+        TItemMesa linha;
+        linha.Linha = q.value(0).toInt();
+        linha.Gtin = Texto(q.value(1));
+        TConsultaProduto produto;
+        ConsultaProduto(linha.Gtin, produto, Db);
+        linha.IdProduto = produto.ID;
+        linha.Quantidade = q.value(2);
+        linha.Valor = q.value(3);
+        linha.Total = ConsultaBanco::Moeda(q.value(4));
+        linha.Nome = Texto(q.value(5));
+        linha.Unidade = Texto(q.value(6));
+        linha.Icms = Texto(q.value(7));
+        itens << linha;
+        Executa(a, QStringLiteral("select CODIGO, VALOR from TBADICIONAIS where IDITEM = ? and TIPO = 'I' and VALOR > 0 "
+                                  "order by ID"),
+                {q.value(0)});
+        while (a.next()) {
+            TItemMesa extra;
+            TConsultaProduto p;
+            ConsultaProduto(Texto(a.value(0)), p, Db);
+            if (p.CODIGO.isEmpty())
+                throw Exception(QStringLiteral("Adicional %1 sem produto cadastrado").arg(Texto(a.value(0))));
+            extra.Linha = linha.Linha;
+            extra.IdProduto = p.ID;
+            extra.Quantidade = 1;
+            extra.Valor = a.value(1);
+            extra.Total = ConsultaBanco::Moeda(a.value(1));
+            extra.Gtin = p.CODIGO;
+            extra.Nome = p.DESCRICAO;
+            extra.Unidade = p.UNIDADE;
+            extra.Icms = p.TECF;
+            itens << extra;
+        }
+    }
+    return itens;
 }

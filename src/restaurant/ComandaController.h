@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Currency.h"
+
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 // The accounts of the outside ordering program in the local database
 // (COMANDA_CABECALHO, their items COMANDA_DETALHE and payments COMANDA_TIPO_PAGAMENTO),
@@ -26,4 +30,22 @@ public:
     // cannot be read or written. On ConexaoBalcao, or on Db.
     static int ProximoNumeroVenda(const QString& Selector);
     static int ProximoNumeroVenda(const QString& Selector, QSqlDatabase Db);
+
+    // One item of a table of the map (back office, TBCOMANDA_DETALHE) as its close sells
+    // it: an order line, or one paid extra of a line sold as its own product. Linha is
+    // the ID of the order line (the extra's line for an extra); IdProduto the back
+    // office's product.
+    struct TItemMesa {
+        int Linha = 0;
+        int IdProduto = 0;
+        QVariant Quantidade, Valor;
+        Currency Total;
+        QString Gtin, Nome, Unidade, Icms;
+    };
+    // The items of the table's open lines on Db, in order: each line followed by its paid
+    // extras (TBADICIONAIS "I" with a value). An extra is sold as its own product, at its
+    // own tax rate, so that the coupon's items add up to what the table was charged and
+    // each item's rate is its product's. Raises Exception for an extra whose product is
+    // unknown.
+    static QList<TItemMesa> ItensDaMesa(int Mesa, QSqlDatabase Db);
 };

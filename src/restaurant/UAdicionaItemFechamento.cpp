@@ -11,7 +11,6 @@
 #include "Globais.h"
 #include "Relogio.h"
 #include "UCaixa.h"
-#include "UConsultaProduto.h"
 #include "UDataModule.h"
 #include "UECF.h"
 #include "UMesas.h"
@@ -80,65 +79,6 @@ Currency TotalMesa(int Mesa)
     while (q.next())
         total += ConsultaBanco::Moeda(q.value(0)) + ConsultaBanco::Moeda(q.value(1));
     return total;
-}
-
-// One item of a table's pre-sale: an order line, or one paid extra of a line sold as
-// its own product.
-struct TItemPreVendaMesa {
-    int IdProduto = 0;
-    QVariant Quantidade, Valor;
-    Currency Total;
-    QString Gtin, Nome, Unidade, Icms;
-};
-
-// The pre-sale items of the table's open lines, in order: each line followed by its paid
-// extras (TBADICIONAIS "I" with a value). An extra is sold as its own product, at its
-// own tax rate, so that the coupon's items add up to what the table was charged and
-// each item's rate is its product's. Raises Exception for an extra whose product is
-// unknown.
-QList<TItemPreVendaMesa> ItensPreVendaMesa(int Mesa, QSqlDatabase Db)
-{
-    QSqlQuery q(Db), a(Db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    a.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    Executa(q, QStringLiteral("select ID, GTIN, QTDE, VALOR, TOTAL, PRODUTO, UNIDADE, ECF_ICMS_ST from TBCOMANDA_DETALHE "
-                              "where STATUS = 'A' and MESA = ? order by ID"),
-            {Mesa});
-    QList<TItemPreVendaMesa> itens;
-    while (q.next()) {
-        TItemPreVendaMesa linha;
-        linha.Gtin = Texto(q.value(1));
-        TConsultaProduto produto;
-        ConsultaProduto(linha.Gtin, produto, Db);
-        linha.IdProduto = produto.ID;
-        linha.Quantidade = q.value(2);
-        linha.Valor = q.value(3);
-        linha.Total = ConsultaBanco::Moeda(q.value(4));
-        linha.Nome = Texto(q.value(5));
-        linha.Unidade = Texto(q.value(6));
-        linha.Icms = Texto(q.value(7));
-        itens << linha;
-        Executa(a, QStringLiteral("select CODIGO, VALOR from TBADICIONAIS where IDITEM = ? and TIPO = 'I' and VALOR > 0 "
-                                  "order by ID"),
-                {q.value(0)});
-        while (a.next()) {
-            TItemPreVendaMesa extra;
-            TConsultaProduto p;
-            ConsultaProduto(Texto(a.value(0)), p, Db);
-            if (p.CODIGO.isEmpty())
-                throw Exception(QStringLiteral("Adicional %1 sem produto cadastrado").arg(Texto(a.value(0))));
-            extra.IdProduto = p.ID;
-            extra.Quantidade = 1;
-            extra.Valor = a.value(1);
-            extra.Total = ConsultaBanco::Moeda(a.value(1));
-            extra.Gtin = p.CODIGO;
-            extra.Nome = p.DESCRICAO;
-            extra.Unidade = p.UNIDADE;
-            extra.Icms = p.TECF;
-            itens << extra;
-        }
-    }
-    return itens;
 }
 
 }  // namespace
@@ -387,11 +327,11 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& Cp
             throw Exception(QStringLiteral("Número da pré-venda não disponível"));
         QSqlDatabase db = ConsultaBanco::Balcao();
         ConsultaBanco::TTransacao transacao(db);
-        const QList<TItemPreVendaMesa> itens = ItensPreVendaMesa(mesa, db);
+        const QList<TComandaController::TItemMesa> itens = TComandaController::ItensDaMesa(mesa, db);
         if (itens.isEmpty())
             throw Exception(QStringLiteral("Mesa %1 sem itens").arg(mesa));
         Currency somaItens;
-        for (const TItemPreVendaMesa& i : itens)
+        for (const TComandaController::TItemMesa& i : itens)
             somaItens += i.Total;
         if (somaItens != produtos)
             throw Exception(QStringLiteral("Os adicionais da mesa %1 não conferem com os seus itens").arg(mesa));
@@ -405,7 +345,7 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& Cp
                  subtotal.ToString(), ArredondaDecimais(desconto, 2, raMeioAcima).ToString(),
                  (servico + couvert).ToString(), QString::number(mesa)});
         int item = 0;
-        for (const TItemPreVendaMesa& d : itens)
+        for (const TComandaController::TItemMesa& d : itens)
             Executa(i, QStringLiteral("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, "
                                       "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, "
                                       "UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?)"),

@@ -220,7 +220,7 @@ void TFCaixa::EmiteConferencia()
                        ResumoCaixa::LinhaEmBranco};
     if (detalhada)
         linhas << ResumoCaixa::Produtos(m.Id);
-    linhas << iguais << ResumoCaixa::LinhaEmBranco << ResumoCaixa::Totais(m, m.TotalFinal - m.TotalCancelado);
+    linhas << iguais << ResumoCaixa::LinhaEmBranco << ResumoCaixa::Totais(m);
     ResumoCaixa::ImprimeComResumo(ecf, linhas, m, *FDataModule->CDSResumo);
 }
 

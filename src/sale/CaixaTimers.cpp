@@ -332,26 +332,39 @@ void TFCaixa::RecebeCarga()
 
 void TFCaixa::mesaAberta()
 {
+    QList<TMesaAberta> mesas;
     try {
         QSqlQuery q(ConsultaBanco::Local());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ConsultaBanco::Executa(q, QStringLiteral("select ID, ABERTURA, TOTAL from COMANDA_CABECALHO "
+                                                 "where STATUS = 'ABERTA' order by ID"));
+        while (q.next())
+            mesas << TMesaAberta{q.value(0).toInt(), ConsultaBanco::Texto(q.value(1)), ConsultaBanco::Moeda(q.value(2))};
+    } catch (...) {
+        qCWarning(lcTimers) << "mesaAberta:" << TAplicacao::MensagemDe(std::current_exception());
+        return;
+    }
+    mesaAberta(mesas);
+}
+
+void TFCaixa::mesaAberta(const QList<TMesaAberta>& Mesas)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
         ConsultaBanco::Executa(q, QStringLiteral("select CODIGO, GERENCIAL from RGERENCIAL where FUNCAO = 'MesaAberta'"));
         int indice = 0;
         if (q.next()) {
             indice = q.value(0).toInt();
             FDataModule->RGDESC = q.value(1).toString();
         }
-        ConsultaBanco::Executa(q, QStringLiteral("select ID, ABERTURA, TOTAL from COMANDA_CABECALHO "
-                                                 "where STATUS = 'ABERTA' order by ID"));
+        q.finish();
         QStringList linhas{QStringLiteral("************ MESAS ABERTAS ************"),
                            QStringLiteral("MESA -  DATA E HORA  -   VALOR TOTAL")};
-        while (q.next()) {
-            linhas << q.value(0).toString() + QStringLiteral(" - ") + ConsultaBanco::Texto(q.value(1)) +
-                          QStringLiteral(" - ") + FormatCurr(QStringLiteral("0.00"), ConsultaBanco::Moeda(q.value(2)))
+        for (const TMesaAberta& m : Mesas)
+            linhas << QString::number(m.Id) + QStringLiteral(" - ") + m.Abertura + QStringLiteral(" - ") +
+                          FormatCurr(QStringLiteral("0.00"), m.Total)
                    << QString(48, u'=');
-        }
         linhas << QStringLiteral("FIM");
-        q.finish();
 
         TZIVoECF& ecf = ECF();
         if (!ecf.Ativo())

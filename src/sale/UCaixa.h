@@ -18,6 +18,7 @@ class QPushButton;
 class QTimer;
 class TZIVoBAL;
 struct TDavDetalheVO;
+struct TMesaAberta;
 struct TPreVendaDetalheVO;
 struct TVendaCabecalhoVO;
 struct TVendaDetalheVO;
@@ -302,6 +303,8 @@ public:
     // The open local tabs as a management report (index of rGerencial "MesaAberta"),
     // recorded in R06 when it was printed. Failures are swallowed.
     void mesaAberta();
+    // The same report of the tabs given (the day end lists those open when it began).
+    void mesaAberta(const QList<TMesaAberta>& Mesas);
     // The newest R02 row completed after a Redução Z: HORA_EMISSAO the time of the
     // printer's last Z; the pending variant also DATA_MOVIMENTO and VENDA_BRUTA from
     // gRZPendenteDataMovimento and gRZPendenteVendaBruta.

@@ -358,8 +358,9 @@ void BaixaEstoqueVendas()
                 continue;
             ConsultaBanco::TTransacao local(ConsultaBanco::Local());
             for (const TBaixa& b : v.Itens)
-                ConsultaBanco::Executa(q, QStringLiteral("update ECF_VENDA_DETALHE set TRANSFERIDO = 'S' where ID = ?"),
-                                       {b.Id});
+                ConsultaBanco::Executa(
+                    q, QStringLiteral("update ECF_VENDA_DETALHE set TRANSFERIDO = 'S', HASH_INCREMENTO = -1 where ID = ?"),
+                    {b.Id});
             local.Confirma();
         }
     } catch (const std::exception& e) {

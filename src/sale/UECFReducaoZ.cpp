@@ -69,11 +69,20 @@ void Mostrando(F&& Passo)
     }
 }
 
-// The open tabs issued and their report printed.
+// The tabs open at the day end (local accounts and tables of the map) issued, and listed
+// in the open-tables report as they stood before.
 void EmiteMesas()
 {
-    Ignorando("EmiteMesasPendentes", [] { TPreVendaController::EmiteMesasPendentes(QDate::fromString(gDataMovimentoRZ, QStringLiteral("dd/MM/yyyy"))); });
-    if (FCaixa)
+    const QDate dia = QDate::fromString(gDataMovimentoRZ, QStringLiteral("dd/MM/yyyy"));
+    std::optional<QList<TMesaAberta>> abertas;
+    Ignorando("MesasAbertas", [&abertas] { abertas = TPreVendaController::MesasAbertas(); });
+    Ignorando("EmiteMesasPendentes", [&dia] { TPreVendaController::EmiteMesasPendentes(dia); });
+    Ignorando("EmiteMesasDoMapa", [&dia] { TPreVendaController::EmiteMesasDoMapa(dia); });
+    if (!FCaixa)
+        return;
+    if (abertas)
+        FCaixa->mesaAberta(*abertas);
+    else
         FCaixa->mesaAberta();
 }
 

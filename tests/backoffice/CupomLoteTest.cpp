@@ -5,6 +5,8 @@
 #include "ConsultaBanco.h"
 #include "PreVendaController.h"
 
+#include <QFile>
+
 namespace {
 
 class CupomLote : public TesteLote {
@@ -32,6 +34,16 @@ protected:
                 {Id, Tipo, Total});
     }
     int ItensGravados = 0;
+    // An open order line of a table of the map, entered on Dia (its opening time Hora).
+    void MesaDoMapa(int Mesa, const QString& Dia, const QString& Codigo, const QString& Qtde, const QString& Valor,
+                    const QString& Acrescimo = "0", const QString& Hora = "20:00:00")
+    {
+        InsereBalcao("TBCOMANDA_DETALHE",
+                     {"MESA", "DATA", "CODIGO_INTERNO", "GTIN", "PRODUTO", "UNIDADE", "ECF_ICMS_ST", "QTDE", "VALOR",
+                      "TOTAL", "ACRESCIMO", "STATUS", "SEL", "CANCELADO", "ID_VENDEDOR", "HORA_ABERT"},
+                     {Mesa, QDate::fromString(Dia, Qt::ISODate), Codigo, Codigo, "ITEM " + Codigo, "UN", "03", Qtde, Valor,
+                      QString::number(Qtde.toDouble() * Valor.toDouble(), 'f', 2), Acrescimo, "A", "N", "N", 1, Hora});
+    }
     // HASH_TRIPA of the payment row as md5sum computes it from the row's own columns.
     void ConfereTripa(const QString& Pagamento)
     {
@@ -46,7 +58,7 @@ protected:
 TEST_P(CupomLote, MesaDeOntemViraCupomEContaFechada)
 {
     Conta(7, "2024-03-14", "12.50", {{"10", "1", "5.00", ""}, {"11", "1", "7.50", "18"}});
-    Conta(8, "2024-03-15", "5.00", {{"10", "1", "5.00", "18"}});  // today's stays open
+    Conta(8, "2024-03-16", "5.00", {{"10", "1", "5.00", "18"}});  // opened after the day: stays open
     Executa("update ECF_EMPRESA set UF = 'PB'");
 
     TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
@@ -78,13 +90,13 @@ TEST_P(CupomLote, MesaDeOntemViraCupomEContaFechada)
     EXPECT_EQ(gIdMovimentoAtual, Movimento);
 }
 
-// Accounts of every kind share numbers: yesterday's table 7 and delivery 7 each get a
-// coupon of their own items and close; today's counter 7 keeps its items and payment;
-// the next day end prints nothing again.
+// Accounts of every kind share numbers: the day's own table 7 and an earlier delivery 7
+// each get a coupon of their own items and close; counter 7, opened after the day,
+// keeps its items and payment; the next day end prints nothing again.
 TEST_P(CupomLote, ContasDeCadaTipoFechamSoAsSuasUmaVez)
 {
-    Conta(7, "2024-03-14", "12.50", {{"10", "1", "5.00", "18"}, {"11", "1", "7.50", "18"}});
-    Conta(7, "2024-03-15", "3.00", {{"11", "1", "3.00", "18"}}, "BALCAO");
+    Conta(7, "2024-03-15", "12.50", {{"10", "1", "5.00", "18"}, {"11", "1", "7.50", "18"}});
+    Conta(7, "2024-03-16", "3.00", {{"11", "1", "3.00", "18"}}, "BALCAO");
     Conta(7, "2024-03-13", "8.00", {{"10", "2", "4.00", "18"}}, "DELIVERY");
 
     TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
@@ -97,7 +109,7 @@ TEST_P(CupomLote, ContasDeCadaTipoFechamSoAsSuasUmaVez)
     EXPECT_EQ(Valor("select count(*) from S2"), "2");
 
     Itens.clear();
-    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 16));  // the counter's day is over too
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 16));  // the counter's day ends
     EXPECT_EQ(Itens, QStringList{"GT11|ITEM 11|18|1|3"});
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "3");
     Itens.clear();
@@ -170,6 +182,102 @@ TEST_P(CupomLote, ContaInterrompidaFechaComOCupomJaImpresso)
     EXPECT_EQ(Valor("select count(*) from COMANDA_DETALHE"), "0");
     EXPECT_EQ(Valor("select count(*) from S2"), "3");
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "ContaEmCurso.txt"));
+}
+
+// A table of the map (the back office's order lines) opened on the day: one coupon of its
+// lines and paid extra, paid in the printer's first method; its lines and header closed.
+// A table opened after the day stays open; the next day end prints nothing again.
+TEST_P(CupomLote, MesaDoMapaDoDiaViraCupomELinhasFechadas)
+{
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5", "2");
+    MesaDoMapa(12, "2024-03-15", "789111", "1", "7.5");
+    MesaDoMapa(13, "2024-03-16", "789100", "1", "5");
+    InsereBalcao("TBCOMANDA_CABECALHO", {"MESA", "DATA_ABERT", "HORA_ABERT", "STATUS"},
+                 {12, QDate(2024, 3, 15), "19:30:00", "A"});
+    // The extra of the first line is a pastry of 2,00.
+    InsereBalcao("TBPRODUTO", {"ID", "CODIGO", "DESCRICAO", "VENDA", "UNIDADE", "TECF", "EXCLU"},
+                 {11, "789111", "PASTEL", 7.5, "UN", "03", 0});
+    ExecutaEm(ConexaoBalcao,
+              "insert into TBADICIONAIS (IDITEM, CODIGO, TIPO, VALOR) select min(ID), '789111', 'I', 2 from "
+              "TBCOMANDA_DETALHE where MESA = 12",
+              {});
+
+    TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(Itens, (QStringList{"789100|REFRIGERANTE|18|2|5", "789111|PASTEL|18|1|2", "789111|PASTEL|18|1|7.5"}));
+    EXPECT_EQ(Pagamentos, QStringList{"01|19.50"});
+    EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA, COO, ID_ECF_MOVIMENTO from ECF_VENDA_CABECALHO"),
+              QStringList{QString("F|19.5|1234|%1").arg(Movimento)});
+    EXPECT_EQ(Linhas("select COO, VALOR, ESTORNO, USUARIO, HASH_INCREMENTO from ECF_TOTAL_TIPO_PGTO"),
+              QStringList{"1234|19.5|N|3|0"});
+    EXPECT_EQ(LinhasBalcao("select MESA, STATUS from TBCOMANDA_DETALHE order by ID"),
+              (QStringList{"12|F", "12|F", "13|A"}));
+    EXPECT_EQ(LinhasBalcao("select MESA, STATUS from TBCOMANDA_CABECALHO"), QStringList{"12|F"});
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
+
+    Itens.clear();
+    TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_TRUE(Itens.isEmpty());
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "1");
+}
+
+// A stop between a table's coupon and its close in the back office (here the back office
+// refuses the close) leaves the table open with its coupon printed and paid: the next
+// day end closes the lines that coupon sold with it, and a line ordered since gets a
+// coupon of its own.
+TEST_P(CupomLote, MesaDoMapaInterrompidaFechaComOCupomJaImpresso)
+{
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
+    ExecutaEm(ConexaoBalcao, "create table FALHA_MESA (MESA integer)", {});
+    ExecutaEm(ConexaoBalcao, "insert into FALHA_MESA values (12)", {});
+    if (Tipo() == BancoDados::bdMySQL) {
+        ExecutaEm(ConexaoBalcao,
+                  "create trigger MESA_FALHA before update on TBCOMANDA_DETALHE for each row begin "
+                  "if exists(select 1 from FALHA_MESA where MESA = NEW.MESA) then signal sqlstate '45000' set "
+                  "message_text = 'falha de teste'; end if; end",
+                  {});
+    } else {
+        ExecutaEm(ConexaoBalcao, "create exception E_MESA_TESTE 'falha de teste'", {});
+        ExecutaEm(ConexaoBalcao,
+                  "create trigger MESA_FALHA for TBCOMANDA_DETALHE before update as begin "
+                  "if (exists(select 1 from FALHA_MESA where MESA = new.MESA)) then exception E_MESA_TESTE; end",
+                  {});
+    }
+
+    TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(Fechamentos.size(), 1);
+    EXPECT_EQ(Linhas("select COO, STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO"), QStringList{"1234|F|10"});
+    EXPECT_EQ(Linhas("select COO, VALOR from ECF_TOTAL_TIPO_PGTO"), QStringList{"1234|10"});
+    EXPECT_EQ(LinhasBalcao("select STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
+
+    MesaDoMapa(12, "2024-03-15", "789111", "1", "7.5");
+    ExecutaEm(ConexaoBalcao, "delete from FALHA_MESA", {});
+    Itens.clear();
+    TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(Itens, QStringList{"789111|PASTEL|18|1|7.5"});
+    EXPECT_EQ(Linhas("select COO, STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO order by ID"),
+              (QStringList{"1234|F|10", "1235|F|7.5"}));
+    EXPECT_EQ(Linhas("select COO, VALOR from ECF_TOTAL_TIPO_PGTO order by ID"), (QStringList{"1234|10", "1235|7.5"}));
+    EXPECT_EQ(LinhasBalcao("select STATUS from TBCOMANDA_DETALHE order by ID"), (QStringList{"F", "F"}));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
+}
+
+// The tabs open at the day end, for its report: the local accounts and the tables of the
+// map (products and extras of the open lines; opened at the first line), by number.
+TEST_P(CupomLote, MesasAbertasDasContasEDoMapa)
+{
+    Conta(7, "2024-03-15", "12.50", {{"10", "1", "5.00", "18"}, {"11", "1", "7.50", "18"}});
+    Conta(8, "2024-03-15", "5.00", {{"10", "1", "5.00", "18"}});
+    Executa("update COMANDA_CABECALHO set STATUS = 'FECHADA' where ID = 8");
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5", "2", "19:30:00");
+    MesaDoMapa(12, "2024-03-15", "789111", "1", "7.5", "0", "20:10:00");
+    MesaDoMapa(3, "2024-03-14", "789100", "1", "5", "0", "23:59:00");
+
+    QStringList abertas;
+    for (const TMesaAberta& m : TPreVendaController::MesasAbertas())
+        abertas << QString("%1|%2|%3").arg(m.Id).arg(m.Abertura, m.Total.ToString());
+    EXPECT_EQ(abertas, (QStringList{"3|14/03/2024 23:59:00|5", "7|15/03/2024 20:00:00|12.5",
+                                    "12|15/03/2024 19:30:00|19.5"}));
 }
 
 // A pending pre-sale of yesterday is issued and cancelled: the sale "C", its one

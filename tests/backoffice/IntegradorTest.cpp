@@ -237,7 +237,8 @@ TEST_P(IntegradorTeste, VendaComTrocoItensEImpostos)
     EXPECT_EQ(Balcao("select ALIQUOTA, CFOP, CST, CSTPIS, BICMS, VICMS from TBITENSVENDA where CODIGO = '456'"),
               "||||50|3.5");
     EXPECT_EQ(Balcao("select ESTOQUE, CX1, CX2 from TBPRODUTO where CODIGO = '789'"), "9|S|S");
-    EXPECT_EQ(Local("select INTEGRADOR from ECF_VENDA_CABECALHO where ID = 1"), "S");
+    // Marked as the program's own write: the coupon stays unaltered for the legal files.
+    EXPECT_EQ(Local("select INTEGRADOR, coalesce(HASH_INCREMENTO, 0) from ECF_VENDA_CABECALHO where ID = 1"), "S|0");
     EXPECT_EQ(progresso.last(), "Integrando Registros / Vendas...- 5");
 
     // Without LANCACAIXA no cash-book row; a second run finds nothing to send.

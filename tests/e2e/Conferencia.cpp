@@ -403,14 +403,14 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
                            coo("venda 2") + "|1|" + Reais(f.Dinheiro2) + "|N|",
                            coo("venda 2") + "|3|" + Reais(f.Cartao2) + "|N|777",
                            coo("venda 3") + "|1|" + Reais(f.Dinheiro3) + "|S|"}));
-    // The movement's totals: every coupon sold (the cancelled one too), its discount,
-    // what was received, the change given and what was cancelled.
-    const Currency vendido = f.Venda1 + f.Venda2Bruto - f.Venda2Cancelado + f.Venda3;
-    EXPECT_EQ(Linhas(Db, "select TOTAL_VENDA, TOTAL_DESCONTO, TOTAL_FINAL, TOTAL_RECEBIDO, TOTAL_TROCO, "
-                         "TOTAL_CANCELADO from ECF_MOVIMENTO"),
-              QStringList{Reais(vendido) + "|" + Reais(f.Venda2Desconto) + "|" + Reais(vendido - f.Venda2Desconto) +
-                          "|" + Reais(f.Dinheiro1 + f.Venda2 + f.Dinheiro3) + "|" + Reais(f.Troco1 + f.Troco3) + "|" +
-                          Reais(f.Venda3)});
+    // The movement's totals as the closing report prints them: what was sold (the
+    // cancelled coupon not) and its discount; the final total of every coupon, what was
+    // received, the change given and what was cancelled.
+    EXPECT_EQ(Linhas(Db, "select TOTAL_VENDA, TOTAL_DESCONTO, TOTAL_ACRESCIMO, TOTAL_FINAL, TOTAL_RECEBIDO, "
+                         "TOTAL_TROCO, TOTAL_CANCELADO from ECF_MOVIMENTO"),
+              QStringList{Reais(f.Venda1 + f.Venda2) + "|" + Reais(f.Venda2Desconto) + "|0.00|" +
+                          Reais(f.Venda1 + f.Venda2 + f.Venda3) + "|" + Reais(f.Dinheiro1 + f.Venda2 + f.Dinheiro3) +
+                          "|" + Reais(f.Troco1 + f.Troco3) + "|" + Reais(f.Venda3)});
     // The Z: gross sales count every item registered; the totals of the rate, the
     // discount, the cancellations and the non-fiscal operations.
     const Currency bruto = f.Venda1 + f.Venda2Bruto + f.Venda3;
@@ -423,4 +423,31 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
                            coo("sangria") + "|CN", coo("fechamento") + "|RG"}));
     EXPECT_EQ(ini.ReadString("Variaveis", "NumCCF", ""), "569");
     EXPECT_EQ(ini.ReadFloat("Variaveis", "GrandeTotal", 0), bruto.ToDouble());
+
+    // The registers file of the Z: A2 holds the day's sales per payment means, the change
+    // taken off the cash; its coupon lines are valid (no '?' of an altered record) and
+    // every line holds printable bytes only, as long as its layout.
+    const QByteArray registros = TesteAmbiente::LeArquivo(Pasta + "RegistrosPAF.txt");
+    const QString dia = Linhas(Db, "select min(DATA_VENDA) from ECF_VENDA_CABECALHO").value(0).remove('-');
+    const auto a2 = [&dia](const char* Meio, Currency Valor) {
+        return "A2" + dia + QString::fromLatin1(Meio).leftJustified(25) + "1" +
+               QString::number(Valor.Raw() / 100).rightJustified(12, '0');
+    };
+    QStringList linhasA2;
+    const QMap<QString, int> tamanhos{{"A2", 48}, {"R04", 197}, {"R05", 274}, {"R07", 112}};
+    for (const QByteArray& l : registros.split('\n')) {
+        const QByteArray linha = l.chopped(l.endsWith('\r') ? 1 : 0);
+        if (linha.isEmpty() || linha.startsWith("EAD"))
+            continue;
+        for (const char b : linha)
+            EXPECT_TRUE(uchar(b) >= 0x20 && uchar(b) != 0x7F) << linha.toStdString();
+        const QString tipo = QString::fromLatin1(linha.left(linha.startsWith("A2") ? 2 : 3));
+        if (tamanhos.contains(tipo)) {
+            EXPECT_EQ(linha.size(), tamanhos[tipo]) << linha.toStdString();
+            EXPECT_FALSE(linha.contains('?')) << linha.toStdString();
+        }
+        if (tipo == "A2")
+            linhasA2 << QString::fromLatin1(linha);
+    }
+    EXPECT_EQ(linhasA2, (QStringList{a2("CARTAO", f.Cartao2), a2("DINHEIRO", f.Venda1 + f.Dinheiro2)}));
 }

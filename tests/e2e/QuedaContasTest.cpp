@@ -22,7 +22,7 @@ constexpr unsigned kSementeContas = 20240316;
 constexpr int kCasosContas = 3;
 // The points of a whole run of each window, about.
 constexpr int kPontosItemSemGtin = 41;
-constexpr int kPontosContas = 79;
+constexpr int kPontosContas = 92;
 
 enum TCenario { cnItemSemGtin, cnContas };
 
@@ -62,7 +62,7 @@ TPasso VendeNaJanela(const char* Nome, const char* Codigo, int K)
 }
 
 // The account keys and items of the restaurant's day end: three kinds share number 15,
-// all of earlier days but the card, opened today.
+// all of the day or earlier ones but the card, opened after the day.
 struct TContaTeste {
     const char* Tipo;
     int Id;
@@ -75,10 +75,18 @@ const QList<TContaTeste>& ContasDaJanela()
         {"MESA", 15, "2024-03-14", {{1, 1}, {4, 2}}},
         {"BALCAO", 15, "2024-03-13", {{2, 3}}},
         {"DELIVERY", 15, "2024-03-14", {{4, 1}, {2, 1}}},
-        {"MESA", 16, "2024-03-14", {{1, 2}}},
-        {"CARTAO", 15, "2024-03-15", {{2, 2}}},
+        {"MESA", 16, "2024-03-15", {{1, 2}}},
+        {"CARTAO", 15, "2024-03-16", {{2, 2}}},
     };
     return contas;
+}
+// A table of the map left open on the day: its order lines in the back office (product,
+// quantity), which the day end issues as one coupon too.
+const int MesaDoMapa = 21;
+const QList<std::pair<int, int>>& ItensDaMesaDoMapa()
+{
+    static const QList<std::pair<int, int>> itens = {{1, 1}, {4, 2}};
+    return itens;
 }
 const char* PrecoNaConta(int Produto) { return Produto == 1 ? "9.90" : Produto == 2 ? "2.35" : "15.00"; }
 
@@ -90,7 +98,7 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
                 VendeNaJanela("arroz pelo GTIN", "7891000100103", 3),
                 // 50,00 in cash with change (the sale day's first payment).
                 dia[5]};
-    // The restaurant's day end: the Z issues the accounts of earlier days.
+    // The restaurant's day end: the Z issues the accounts and the table of the map.
     return {dia.last()};
 }
 
@@ -145,6 +153,17 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao)
                 "(?, 1, ?, 'DINHEIRO', ?)",
                 {c.Id, c.Tipo, DoisDecimais(total)});
     }
+    for (const auto& [produto, qtde] : ItensDaMesaDoMapa()) {
+        const QString valor = QString::fromLatin1(PrecoNaConta(produto));
+        QSqlQuery p(Local);
+        ASSERT_TRUE(p.exec(QString("select GTIN, DESCRICAO_PDV from PRODUTO where ID = %1").arg(produto)) && p.next());
+        executa("insert into TBCOMANDA_DETALHE (MESA, DATA, CODIGO_INTERNO, GTIN, PRODUTO, UNIDADE, ECF_ICMS_ST, QTDE, "
+                "VALOR, TOTAL, ACRESCIMO, STATUS, SEL, CANCELADO, ID_VENDEDOR, HORA) values (?, ?, ?, ?, ?, 'UN', '03', ?, "
+                "?, ?, 0, 'A', 'N', 'N', 1, '19:00:00')",
+                {MesaDoMapa, QDate(2024, 3, 15), p.value(0), p.value(0), p.value(1), qtde, valor,
+                 DoisDecimais(Currency::FromString(valor) * qtde)},
+                Balcao);
+    }
 }
 
 // The sale holding the bread without GTIN: one sale finished, its live items the
@@ -178,28 +197,52 @@ void ConfereItemSemGtin(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balc
     EXPECT_EQ(LinhasDaQueda(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 77"), QStringList{"E|" + coo});
 }
 
-// The restaurant's day end: each account of an earlier day closed once, with one coupon
-// of exactly its items paid with its total; the account opened today keeps its items.
-void ConfereContas(const QString& Pasta, QSqlDatabase Db)
+// The sale items of (product, quantity) pairs at their prices, as "product|qtde|price|total";
+// Total gets their sum.
+QStringList ItensEsperados(const QList<std::pair<int, int>>& Itens, Currency& Total)
+{
+    QStringList r;
+    for (const auto& [produto, qtde] : Itens) {
+        const Currency valor = Currency::FromString(QString::fromLatin1(PrecoNaConta(produto)));
+        Total += valor * qtde;
+        r << QString("%1|%2.00|%3|%4").arg(produto).arg(qtde).arg(DoisDecimais(valor), DoisDecimais(valor * qtde));
+    }
+    return r;
+}
+
+// The finished sale Id of the coupon Coo holds exactly Itens ("product|qtde|price|total")
+// and is paid with Total, in the database and on the printer.
+void ConfereVendaDaConta(QSqlDatabase Db, const QMap<int, Currency>& Impressora, const QString& Id, int Coo,
+                         const QStringList& Itens, const Currency& Total)
+{
+    EXPECT_EQ(LinhasDaQueda(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM from ECF_VENDA_DETALHE "
+                                "where ID_ECF_VENDA_CABECALHO = ? and CANCELADO = 'N' order by ITEM",
+                            {Id}),
+              Itens);
+    EXPECT_EQ(LinhasDaQueda(Db, "select VALOR from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ?", {Id}),
+              QStringList{DoisDecimais(Total)});
+    EXPECT_EQ(DoisDecimais(Impressora.value(Coo)), DoisDecimais(Total));
+}
+
+// The restaurant's day end: each account of the day or an earlier one closed once, with
+// one coupon of exactly its items paid with its total; the account opened after the day
+// keeps its items; the table of the map closed in the back office, with one coupon too.
+void ConfereContas(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
 {
     const QMap<int, Currency> impressora = PagoNaImpressoraPorCupom(Pasta);
     int fechadas = 0;
     Currency vendido;
+    QStringList vendasDasContas;
     for (const TContaTeste& c : ContasDaJanela()) {
         SCOPED_TRACE(QString("%1 %2").arg(c.Tipo).arg(c.Id).toStdString());
-        QStringList itens;
         Currency total;
-        for (const auto& [produto, qtde] : c.Itens) {
-            const Currency valor = Currency::FromString(QString::fromLatin1(PrecoNaConta(produto)));
-            total += valor * qtde;
-            itens << QString("%1|%2.00|%3|%4").arg(produto).arg(qtde).arg(DoisDecimais(valor), DoisDecimais(valor * qtde));
-        }
+        const QStringList itens = ItensEsperados(c.Itens, total);
         const QVariantList chave{c.Tipo, c.Id};
         const QStringList conta = LinhasDaQueda(Db, "select STATUS, coalesce(COO_CUPOM, 0) from COMANDA_CABECALHO where "
                                              "TIPO_COMANDA = ? and ID = ?",
                                          chave);
         ASSERT_EQ(conta.size(), 1);
-        if (QString::fromLatin1(c.Dia) == "2024-03-15") {
+        if (QString::fromLatin1(c.Dia) > "2024-03-15") {
             EXPECT_EQ(conta[0], "ABERTA|0");
             EXPECT_EQ(LinhasDaQueda(Db, "select ID_PRODUTO, QTDE, VALOR, TOTAL from COMANDA_DETALHE where TIPO_COMANDA = ? "
                                  "and ID_COMANDA = ? order by ITEM",
@@ -221,16 +264,31 @@ void ConfereContas(const QString& Pasta, QSqlDatabase Db)
                                          {coo});
         ASSERT_EQ(venda.size(), 1) << coo;
         const QString id = venda[0].section('|', 0, 0);
+        vendasDasContas << id;
         EXPECT_EQ(venda[0].section('|', 1), DoisDecimais(total));
-        EXPECT_EQ(LinhasDaQueda(Db, "select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM from ECF_VENDA_DETALHE "
-                             "where ID_ECF_VENDA_CABECALHO = ? and CANCELADO = 'N' order by ITEM",
-                         {id}),
-                  itens);
-        EXPECT_EQ(LinhasDaQueda(Db, "select VALOR from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = ?", {id}),
-                  QStringList{DoisDecimais(total)});
-        EXPECT_EQ(DoisDecimais(impressora.value(coo)), DoisDecimais(total));
+        ConfereVendaDaConta(Db, impressora, id, coo, itens, total);
     }
-    // No other sale finished: each account printed and charged once.
+    // The table of the map: one more finished sale, of exactly its items, paid with its
+    // total on the printer and in the database; its lines closed.
+    {
+        SCOPED_TRACE("mesa do mapa");
+        Currency total;
+        const QStringList itens = ItensEsperados(ItensDaMesaDoMapa(), total);
+        QStringList outras;
+        for (const QString& v : LinhasDaQueda(Db, "select ID, COO, VALOR_VENDA from ECF_VENDA_CABECALHO where "
+                                                  "STATUS_VENDA = 'F' order by ID"))
+            if (!vendasDasContas.contains(v.section('|', 0, 0)))
+                outras << v;
+        ASSERT_EQ(outras.size(), 1) << outras.join(' ').toStdString();
+        const QString id = outras[0].section('|', 0, 0);
+        EXPECT_EQ(outras[0].section('|', 2), DoisDecimais(total));
+        ConfereVendaDaConta(Db, impressora, id, outras[0].section('|', 1, 1).toInt(), itens, total);
+        EXPECT_EQ(LinhasDaQueda(Balcao, "select STATUS, count(*) from TBCOMANDA_DETALHE group by STATUS"),
+                  QStringList{QString("F|%1").arg(ItensDaMesaDoMapa().size())});
+        ++fechadas;
+        vendido += total;
+    }
+    // No other sale finished: each account and table printed and charged once.
     EXPECT_EQ(LinhasDaQueda(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"),
               QStringList{QString::number(fechadas)});
     // What the printer sold net on the day's rate is the accounts' total, once (a
@@ -273,7 +331,7 @@ protected:
                 if (Cenario == cnItemSemGtin)
                     ConfereItemSemGtin(Pasta + "/programa/", Db, Balcao);
                 else
-                    ConfereContas(Pasta + "/programa/", Db);
+                    ConfereContas(Pasta + "/programa/", Db, Balcao);
             });
     }
     // Points drawn from the seed over the points of a whole run of the window; each case

@@ -4,7 +4,8 @@
 # the till's codes) and parameters written into dados/BALCAO.FDB as a back office
 # writes them; two tables opened on the table map (F11) with items added on the order
 # screen, one closed with "Fechar Mesa" and its closing panel (F7) and paid on the
-# sale screen, the other left open for the Redução Z, which prints the open tables.
+# sale screen, the other left open for the Redução Z, which issues it as a coupon and
+# lists it among the open tables.
 #   programa-real-restaurante.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -93,9 +94,20 @@ encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:"
-# Table 1 became pre-sale 1, sold and closed; table 2 is still open in the back office.
+# Table 1 became pre-sale 1, sold and closed; table 2, open at the day end, was issued
+# as a coupon of its item before the Z and its line closed in the back office.
 confere "select MESA, SITUACAO, VALOR from PRE_VENDA_CABECALHO" "1 E 15.500000" "$balcao"
-confere "select MESA, count(*) from TBCOMANDA_DETALHE where STATUS = 'A' group by MESA" "2 1" "$balcao"
-confere "select STATUS_VENDA, VALOR_FINAL, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO" "F 15.5000 1"
-grep -q -F "MESAS ABERTAS" "$bin/cupom.txt" || falha "the Redução Z printed no open tables"
+confere "select MESA, STATUS, count(*) from TBCOMANDA_DETALHE group by MESA, STATUS" "1 F 2 2 F 1" "$balcao"
+confere "select STATUS_VENDA, VALOR_FINAL, coalesce(ID_ECF_PRE_VENDA_CABECALHO, 0) from ECF_VENDA_CABECALHO order by ID" \
+  "F 15.5000 1 F 5.5000 0"
+confere "select count(*), sum(VALOR) from ECF_TOTAL_TIPO_PGTO" "2 21.0000"
+# On paper, in this order: the table's coupon, the open tables (table 2 with its
+# opening and total), then the Z.
+cupom_mesa=$(grep -n -F "001 7890000000024" "$bin/cupom.txt" | tail -n 1 | cut -d: -f1)
+mesas=$(grep -n -F "MESAS ABERTAS" "$bin/cupom.txt" | tail -n 1 | cut -d: -f1)
+z=$(grep -n -F "REDUCAO Z" "$bin/cupom.txt" | tail -n 1 | cut -d: -f1)
+[ -n "$cupom_mesa" ] && [ -n "$mesas" ] && [ -n "$z" ] && [ "$cupom_mesa" -lt "$mesas" ] && [ "$mesas" -lt "$z" ] ||
+  falha "the table's coupon, the open tables and the Z are not on paper in that order ($cupom_mesa, $mesas, $z)"
+sed -n "$mesas,\$p" "$bin/cupom.txt" | grep -q -E "^ *2 - [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]+ - 5,50" ||
+  falha "the open tables do not list table 2: $(sed -n "$mesas,$((mesas + 6))p" "$bin/cupom.txt")"
 echo "programa-real-restaurante: the restaurant's day ran through the program"

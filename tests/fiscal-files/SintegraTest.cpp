@@ -126,6 +126,18 @@ TEST_F(SintegraTeste, SemRegistrosTemDezOnzeEUmaLinha90ComTotalTres)
     EXPECT_EQ(linhas[2], Esq(Inicio90 + QStringLiteral("9900000003"), 125) + QStringLiteral("1"));
 }
 
+// A name with characters Windows-1252 lacks keeps its record at 126 bytes: the plain
+// letter or a blank for each character (each half of an emoji), never a '?'.
+TEST_F(SintegraTeste, TextoForaDaPaginaMantemAsPosicoes)
+{
+    S.Registro10().RazaoSocial = QString::fromUtf8("Padaria “Pão” → Ő 😀");
+    S.GeraArquivo();
+    const QByteArray linha10 = LeArquivo().split('\n').value(0).chopped(1);
+    EXPECT_EQ(linha10.size(), 126);
+    EXPECT_EQ(linha10.mid(30, 35), QByteArray("Padaria \x93P\xE3o\x94   O   ") + QByteArray(15, ' '));
+    EXPECT_FALSE(linha10.contains('?'));
+}
+
 TEST_F(SintegraTeste, UmRegistro50DaDuasLinhas90)
 {
     Adiciona<TRegistro50>(S.Registros50(), [](TRegistro50&) {});

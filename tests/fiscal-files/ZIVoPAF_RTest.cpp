@@ -3,6 +3,8 @@
 #include "ImpressaoQt.h"
 #include "PAFTeste.h"
 
+#include <QMap>
+
 // Named so that the helpers of this file stay its own when it is compiled with others.
 namespace ZIVoPAF_RTestCasos {
 
@@ -263,6 +265,60 @@ TEST_F(ZIVoPAF_RTest, ArquivoDeDuasImpressorasLidoPeloFatiador)
     };
     FatiadorPAF::Confere(Caminho(T("registros.txt")), esperadas);
     EXPECT_EQ(PAF.PAF_R().RegistroR01.Count(), 0);  // cleared after the save
+}
+
+// What a field holds reaches the file in Windows-1252, one byte per character, so
+// every line keeps its layout's length: accents the page has stay, a letter it lacks is
+// its plain letter, anything else (a symbol, each half of an emoji, a control
+// character) a blank; never a '?', which marks an altered record. A2 and the R04/R05
+// fields, byte for byte.
+TEST_F(ZIVoPAF_RTest, TextoDoCampoEmBytesDaPaginaSemInterrogacao)
+{
+    TRegistroA2& a2 = PAF.PAF_A().RegistroA2.New();
+    a2.DT = Dia(2024, 3, 15);
+    a2.MEIO_PGTO = T("CARTÃO CRÉDITO → DÉBITO AUTOMÁTICO");
+    a2.TIPO_DOC = T("1");
+    a2.VL = Valor("531.64");
+    TRegistroR01& r01 = PAF.PAF_R().RegistroR01.New();
+    Impressora(r01, "ZIVO01NF000000000001", "", "ZIVO", "NÃO FISCAL");
+    TRegistroR04& r04 = r01.RegistroR04.New();
+    r04.NUM_CONT = 1;
+    r04.COO = 2;
+    r04.DT_INI = Dia(2024, 3, 15);
+    r04.NOME_CLI = T("JOSÉ\tŐRS → 😀 SILVA");
+    TRegistroR05& r05 = r04.RegistroR05.New();
+    r05.NUM_ITEM = 1;
+    r05.COD_ITEM = T("7890000000017");
+    r05.DESC_ITEM = T("PÃO “ITALIANO” ½ KG\r\n");
+    r05.UN_MED = T("UN");
+    ASSERT_TRUE(PAF.SaveToFile_RegistrosPAF(T("registros.txt")));
+
+    QMap<QByteArray, QByteArray> linhas;
+    for (const QByteArray& l : Le(Caminho(T("registros.txt"))).split('\n'))
+        if (!l.isEmpty())
+            linhas[l.left(l.startsWith("A2") ? 2 : 3)] = l.chopped(1);
+    // (record, field's position and width in bytes, the bytes expected, the line's length)
+    const struct {
+        const char* Tipo;
+        int Inicio;
+        int Tamanho;
+        QByteArray Bytes;
+        int Comprimento;
+    } casos[] = {
+        {"A2", 10, 25, QByteArray("CART\xC3O CR\xC9" "DITO   D\xC9" "BITO A"), 48},
+        {"A2", 36, 12, QByteArray("000000053164"), 48},
+        {"R04", 24, 20, QByteArray("N\xC3O FISCAL          "), 197},
+        {"R04", 143, 40, QByteArray("JOS\xC9 ORS      SILVA") + QByteArray(21, ' '), 197},
+        {"R05", 24, 20, QByteArray("N\xC3O FISCAL          "), 274},
+        {"R05", 81, 100, QByteArray("P\xC3O \x93ITALIANO\x94 \xBD KG  ") + QByteArray(79, ' '), 274},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Tipo);
+        const QByteArray linha = linhas.value(c.Tipo);
+        EXPECT_EQ(linha.mid(c.Inicio, c.Tamanho), c.Bytes);
+        EXPECT_EQ(linha.size(), c.Comprimento);
+        EXPECT_FALSE(linha.contains('?')) << linha.toStdString();
+    }
 }
 
 TEST_F(ZIVoPAF_RTest, CamposDeUmRegistro)

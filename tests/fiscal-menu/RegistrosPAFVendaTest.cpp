@@ -9,6 +9,7 @@
 #include "VendaController.h"
 #include "VendaTeste.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -28,13 +29,19 @@ protected:
     void TearDown() override
     {
         TesteAmbiente::Apaga(PastaPrograma() + "RegistrosPAF.txt");
+        for (const QString& Nome : QDir(PastaPrograma()).entryList({"*.txt"}, QDir::Files))
+            if (Nome.front().isDigit())
+                TesteAmbiente::Apaga(PastaPrograma() + Nome);
+        TesteAmbiente::Apaga(PastaPrograma() + "REDUCAOZ");
         TesteVenda::TearDown();
     }
 
-    // A coupon of one item paid in cash, as the sale screen records it.
-    void Vende()
+    // A coupon of one item of 9,00 paid in cash, as the sale screen records it; or paid
+    // with Pagamentos (payment type, amount) giving Troco back.
+    void Vende(const QList<std::pair<int, const char*>>& Pagamentos = {{1, "9"}}, const char* Troco = "0")
     {
-        ECF().AbreCupom();
+        if (ECF().Estado() != estVenda)
+            ECF().AbreCupom();
         TVendaCabecalhoVO v;
         v.StatusVenda = "A";
         v.COO = 1234;
@@ -59,17 +66,23 @@ protected:
         i.TaxaICMS = 18;
         i.MovimentaEstoque = "S";
         ASSERT_NE(TVendaController::InserirItem(i), nullptr);
-        TTotalTipoPagamentoVO p;
-        p.IdVenda = v.Id;
-        p.IdTipoPagamento = 1;
-        p.Coo = 1234;
-        p.Ccf = 567;
-        p.Valor = Currency::FromInt(9);
-        p.Estorno = "N";
-        TTotalTipoPagamentoController::GravaTotalTipoPagamento(p);
+        Currency recebido;
+        for (const auto& [tipo, valor] : Pagamentos) {
+            TTotalTipoPagamentoVO p;
+            p.IdVenda = v.Id;
+            p.IdTipoPagamento = tipo;
+            p.Coo = 1234;
+            p.Ccf = 567;
+            p.Valor = Currency::FromString(valor);
+            p.Estorno = "N";
+            TTotalTipoPagamentoController::GravaTotalTipoPagamento(p);
+            recebido += p.Valor;
+        }
         v.StatusVenda = "F";
         v.CupomFoiCancelado = "N";
-        v.ValorFinal = v.ValorRecebido = Currency::FromInt(9);
+        v.ValorFinal = Currency::FromInt(9);
+        v.ValorRecebido = recebido;
+        v.Troco = Currency::FromString(Troco);
         TVendaController::EncerraVenda(v);
     }
     // The coupon's lines (R04, R05, R07) of the registers file of March 2024.
@@ -107,6 +120,34 @@ TEST_P(RegistrosPAFDaVenda, CupomDoProgramaValidoEAlteradoMarcado)
     EXPECT_FALSE(Linhas[0].contains('?')) << Linhas[0].toStdString();
     EXPECT_TRUE(Linhas[1].contains('?')) << Linhas[1].toStdString();
     EXPECT_TRUE(Linhas[2].contains('?')) << Linhas[2].toStdString();
+}
+
+// A2 of the Z's copy holds each payment means' sales of the day: the change comes off the
+// payment that went past the amount due; a cancelled coupon counts nothing.
+TEST_P(RegistrosPAFDaVenda, A2DaReducaoZLiquidoDoTroco)
+{
+    Executa("insert into ECF_TIPO_PAGAMENTO (ID, DESCRICAO) values (3, 'CARTAO')");
+    Executa("insert into VERIFICACAO (TIPO, QTDE) values ('A2', 0)");  // as a first run counts it
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA, DATA_ABERTURA, STATUS_MOVIMENTO) values "
+            "(5, 1, '2024-03-15', 'A')");
+    Vende({{3, "4"}, {1, "10"}}, "5");
+    Vende({{1, "20"}}, "11");
+    Vende({{1, "9"}});
+    Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C', CUPOM_CANCELADO = 'S', HASH_INCREMENTO = -1 "
+            "where ID = (select max(ID) from ECF_VENDA_CABECALHO)");
+    {
+        TDialogosRoteiro Dialogos;
+        Dialogos.Mensagem(Dialogs::mrOk);
+        UPAF::GeraRegistrosPAF("15/03/2024", "15/03/2024", "NAO", "NAO", "RZ");
+    }
+    QStringList A2;
+    for (const QString& l : QString::fromLatin1(TesteAmbiente::LeArquivo(PastaPrograma() + "RegistrosPAF.txt")).split("\r\n"))
+        if (l.startsWith("A2"))
+            A2 << l;
+    EXPECT_EQ(A2, (QStringList{"A220240315" + QString("CARTAO").leftJustified(25) + "1000000000400",
+                               "A220240315" + QString("DINHEIRO").leftJustified(25) + "1000000001400"}));
+    // The rebuilt table keeps its row count: the next ordinary file is not marked.
+    EXPECT_TRUE(FDataModule->ExisteVerificao("A2", "M_PAGAMENTOS", Conexao));
 }
 
 PDV_TESTE_NOS_BANCOS(RegistrosPAFDaVenda);

@@ -77,6 +77,36 @@ TEST(CodePage, TextosPortugueses)
     EXPECT_EQ(CodificaPagina(QStringLiteral("Ā"), 28591), QByteArray("A"));
 }
 
+// A line of a fixed-width legal file: one byte per character, so a field padded to its
+// width in characters keeps it in bytes, and no '?' stands for a character the page lacks.
+TEST(CodePage, LarguraFixaUmBytePorCaractere)
+{
+    const struct {
+        const char* Texto;  // UTF-8
+        int Pagina;
+        QByteArray Bytes;
+    } Casos[] = {
+        {"NÃO FISCAL", 1252, QByteArray("N\xC3O FISCAL")},  // accents the page has stay
+        {"AÇÚCAR € 5", 1252, QByteArray("A\xC7\xDA" "CAR \x80 5")},
+        {"Ővár", 1252, QByteArray("Ov\xE1r")},                   // plain letters for what it lacks
+        {"A→B", 1252, QByteArray("A B")},                        // no plain letter: a blank
+        {"X😀Y", 1252, QByteArray("X  Y")},                      // each half of the pair a blank
+        {"A\tB\rC\nD", 1252, QByteArray("A B C D")},             // control characters
+        {"A\u0081B\u007FC", 1252, QByteArray("A B C")},
+        {"ação", 850, QByteArray("a\x87\xC6o")},
+        {"R$ 5 €", 850, QByteArray("R$ 5  ")},
+    };
+    for (const auto& c : Casos) {
+        const QString texto = QString::fromUtf8(c.Texto);
+        SCOPED_TRACE(c.Texto);
+        const QByteArray bytes = CodificaLarguraFixa(texto, c.Pagina);
+        EXPECT_EQ(bytes, c.Bytes);
+        EXPECT_EQ(bytes.size(), texto.size());
+    }
+    EXPECT_THROW(CodificaLarguraFixa(QStringLiteral("x"), 65001), Exception);
+    EXPECT_THROW(CodificaLarguraFixa(QStringLiteral("x"), 1251), Exception);
+}
+
 TEST(CodePage, PaginasDesconhecidas)
 {
     EXPECT_TRUE(PaginaSuportada(cpSistema));

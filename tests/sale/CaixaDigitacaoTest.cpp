@@ -24,7 +24,9 @@ class CaixaDigitacao : public TesteCaixa {
 protected:
     void TearDown() override
     {
-        TesteAmbiente::Apaga(PastaPrograma() + "vitem.txt");
+        // The external sale file and what its sale in progress keeps for a restart.
+        for (const char* f : {"vitem.txt", "vitem.venda", "CargaDaVenda.ini"})
+            TesteAmbiente::Apaga(PastaPrograma() + f);
         TesteCaixa::TearDown();
     }
     // A sale screen with a movement open and two products at 10,00: one weighed (KG,

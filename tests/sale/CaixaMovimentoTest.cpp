@@ -102,6 +102,17 @@ protected:
         Inicia();
         EXPECT_EQ(Valor("select count(*) from ECF_MOVIMENTO"), "0");
     }
+    // The closing confirmed by ANA and GIL: its message answered, the opening screen it
+    // offers left.
+    static void ConfirmaEncerramento(TFEncerraMovimento& Tela, TDialogosRoteiro& Dialogos)
+    {
+        Tela.editSenhaOperador->setText("12");
+        Tela.editLoginGerente->setText("GIL");
+        Tela.editSenhaGerente->setText("12");
+        Dialogos.Mensagem(Dialogs::mrOk, "Movimento encerrado com sucesso.")
+            .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
+        Tela.Confirma();
+    }
     // The back-office fixture, opened again after the program closed it.
     static QSqlDatabase Balcao() { return QSqlDatabase::database("ConexaoBalcao"); }
     void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(Balcao(), Sql, Valores); }
@@ -186,13 +197,8 @@ TEST_P(CaixaMovimento, EncerraMovimentoImprimeOFechamento)
     TFEncerraMovimento tela;
     EXPECT_EQ(tela.lblOperador->text(), "ANA");
     EXPECT_EQ(gMovimentoFechamento.Id, id);
-    tela.editSenhaOperador->setText("12");
-    tela.editLoginGerente->setText("GIL");
-    tela.editSenhaGerente->setText("12");
     TDialogosRoteiro dialogos;
-    dialogos.Mensagem(Dialogs::mrOk, "Movimento encerrado com sucesso.")
-        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
-    tela.Confirma();
+    ConfirmaEncerramento(tela, dialogos);
     EXPECT_EQ(tela.result(), QDialog::Accepted);
     EXPECT_TRUE(gMovimentoEncerrado);
     EXPECT_FALSE(TAplicacao::Terminated());
@@ -205,6 +211,42 @@ TEST_P(CaixaMovimento, EncerraMovimentoImprimeOFechamento)
     EXPECT_TRUE(TesteAmbiente::LeArquivo(PastaPrograma() + "Script/Movimento.txt").startsWith("MOVIMENTO|"));
     EXPECT_EQ(Relatorio(), QString::fromLatin1(TesteAmbiente::LeArquivo(PDV_DADOS_SALE "/FechamentoCaixa.txt")));
     EXPECT_EQ(Valor("select DENOMINACAO, HORA_EMISSAO from R06"), "RG|18:00:00");
+}
+
+// The movement's totals as the closing report prints them, with a surcharge, a discount,
+// a cancelled coupon, change and a withdrawal; the report shows what was counted against
+// what was expected, the cash against what the drawer should hold.
+TEST_P(CaixaMovimento, FechamentoConfereComOMovimentoEMostraAContagem)
+{
+    IniciaSemMovimento();
+    MovimentoComVendas();
+    const int id = gMovimento.Id;
+    // Sale 3: 10,00 with a surcharge of 1,50 paid with 20,00 in cash; sale 4: 8,00 with a
+    // discount of 0,80 paid by card.
+    for (const auto& [venda, valor, desconto, acrescimo, final_, tipo, recebido, troco] :
+         {std::tuple{3, "10", "0", "1.5", "11.5", 1, "20", "8.5"}, std::tuple{4, "8", "0.8", "0", "7.2", 3, "7.2", "0"}}) {
+        Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, STATUS_VENDA, VALOR_VENDA, DESCONTO, ACRESCIMO, "
+                "VALOR_FINAL, VALOR_RECEBIDO, TROCO, VALOR_CANCELADO, DATA_VENDA) values (?, ?, 'F', ?, ?, ?, ?, ?, ?, 0, ?)",
+                {venda, id, valor, desconto, acrescimo, final_, recebido, troco, QDate(2024, 3, 15)});
+        Executa("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, HASH_INCREMENTO) "
+                "values (?, ?, ?, -1)",
+                {venda, tipo, recebido});
+    }
+    TFEncerraMovimento tela;
+    for (const auto& [tipo, valor] : {std::pair{"DINHEIRO", "100,00"}, std::pair{"CARTAO", "7,20"}}) {
+        tela.cmbTipoPagamento->setCurrentText(tipo);
+        tela.editValor->setText(valor);
+        tela.AdicionaFechamento();
+    }
+    TDialogosRoteiro dialogos;
+    ConfirmaEncerramento(tela, dialogos);
+    ASSERT_TRUE(gMovimentoEncerrado);
+    // Sold: 10,00 + 11,50 + 7,20 (the cancelled 5,00 not); the final and cancelled totals
+    // count every coupon, so that the final less the cancelled is what was sold.
+    EXPECT_EQ(Valor("select TOTAL_VENDA, TOTAL_DESCONTO, TOTAL_ACRESCIMO, TOTAL_FINAL, TOTAL_RECEBIDO, TOTAL_TROCO, "
+                    "TOTAL_CANCELADO, TOTAL_SUPRIMENTO, TOTAL_SANGRIA from ECF_MOVIMENTO"),
+              "28.7|0.8|1.5|33.7|57.2|23.5|5|100|20");
+    EXPECT_EQ(Relatorio(), QString::fromLatin1(TesteAmbiente::LeArquivo(PDV_DADOS_SALE "/FechamentoCaixaContagem.txt")));
 }
 
 TEST_P(CaixaMovimento, AposOFechamentoUmNovoMovimentoMantemOPrograma)
@@ -285,9 +327,13 @@ TEST_P(CaixaMovimento, ValoresDeclarados)
     EXPECT_EQ(Valor("select TIPO_PAGAMENTO, VALOR from ECF_FECHAMENTO"), "DINHEIRO|50");
     EXPECT_EQ(tela.editTotal->text(), "50,00");
     EXPECT_EQ(tela.editValor->text(), "");
-    // A declared amount does not enter the closing report's balance.
+    // A declared amount does not enter the closing report's balance: it is shown as
+    // counted against what was expected.
     tela.ImprimeFechamento();
-    EXPECT_EQ(Relatorio(), semDeclarados);
+    const QString comDeclarados = Relatorio();
+    EXPECT_EQ(comDeclarados.section("CONTAGEM", 0, 0), semDeclarados.section("CONTAGEM", 0, 0));
+    EXPECT_TRUE(semDeclarados.contains("DINHEIRO            110,00       0,00    -110,00\n")) << semDeclarados.toStdString();
+    EXPECT_TRUE(comDeclarados.contains("DINHEIRO            110,00      50,00     -60,00\n")) << comDeclarados.toStdString();
     EXPECT_EQ(tela.CDSResumo->index(0, ResumoCaixa::rsDECLARADO).data().toDouble(), 50);
     tela.RemoveFechamento();
     EXPECT_EQ(tela.editTotal->text(), "0,00");
@@ -368,9 +414,13 @@ TEST_P(CaixaMovimento, ReimpressaoDoFechamento)
     EXPECT_EQ(detalhada, QString::fromLatin1(TesteAmbiente::LeArquivo(PDV_DADOS_SALE "/ReimpressaoDetalhada.txt")));
     EXPECT_TRUE(resumida.startsWith(detalhada.section("------", 0, 0)));
     EXPECT_FALSE(resumida.contains("PRODUTOS VENDIDOS"));
-    // The reprint's sales include the cancelled coupon.
+    // The reprint's sales are the closing report's: the cancelled coupon left out.
     EXPECT_TRUE(fechamento.contains("TOTAL VENDA..:         10,00"));
-    EXPECT_TRUE(resumida.contains("TOTAL VENDA..:         15,00"));
+    EXPECT_TRUE(resumida.contains("TOTAL VENDA..:         10,00"));
+    // And it shows the count the closing showed.
+    const auto contagem = [](const QString& R) { return R.section("CONTAGEM", 1).section(QString(48, '='), 0, 0); };
+    EXPECT_TRUE(contagem(fechamento).contains("DINHEIRO")) << fechamento.toStdString();
+    EXPECT_EQ(contagem(resumida), contagem(fechamento));
     EXPECT_EQ(gMovimento.Id, 0);
     EXPECT_EQ(Valor("select count(*) from R06"), "1");
 }

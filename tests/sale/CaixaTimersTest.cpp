@@ -414,6 +414,49 @@ TEST_P(CaixaTimers, ReducaoZNormal)
     EXPECT_EQ(FCaixa->labelMensagens->text(), "Movimento do ECF Encerrado.");
 }
 
+// A restaurant's day end with the tabs of the day open, a local account of the ordering
+// program and a table of the map: each issued as a coupon before the Z, and listed with
+// its opening and total in the open-tables report printed before the Z.
+TEST_P(CaixaTimers, DiaDoRestauranteEmiteEListaAsMesasAbertas)
+{
+    gRamoEmpresa = 2;
+    Executa("insert into RGERENCIAL (FUNCAO, CODIGO, GERENCIAL) values ('MesaAberta', 1, 'DIVERSOS')");
+    Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, ABERTURA, TOTAL, CONFERIDO, "
+            "COO, CUPOM, HASH_INCREMENTO) values (7, 'MESA', 1, 'ABERTA', '2024-03-15', ?, 9, 'N', 0, 'N', -1)",
+            {QDateTime(QDate(2024, 3, 15), QTime(12, 0, 0))});
+    Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ITEM, ID_PRODUTO, GTIN, PRODUTO, QTDE, "
+            "VALOR, TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO, HASH_INCREMENTO) values (1, 7, 'MESA', 1, 1, 1, "
+            "'7891000100103', 'CESTA BASICA', 2, 4.5, 9, 'UN', '18', 'N', -1)");
+    ExecutaEm(ConexaoBalcao,
+              "insert into TBCOMANDA_DETALHE (MESA, DATA, CODIGO_INTERNO, GTIN, PRODUTO, UNIDADE, ECF_ICMS_ST, QTDE, VALOR, "
+              "TOTAL, ACRESCIMO, STATUS, SEL, CANCELADO, ID_VENDEDOR, HORA_ABERT) values (12, '2024-03-15', "
+              "'7891000100110', '7891000100110', 'ARROZ', 'KG', '03', 1, 10, 10, 0, 'A', 'N', 'N', 1, '19:30:00')",
+              {});
+    Virtual.LinhasRelatorio.clear();
+    const int antes = Reducoes();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
+        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
+        UECF::EcfReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(Reducoes(), antes + 1);
+    EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO order by ID"),
+              (QStringList{"F|9", "F|10"}));
+    EXPECT_EQ(Linhas("select ID, STATUS from COMANDA_CABECALHO"), QStringList{"7|FECHADA"});
+    EXPECT_EQ(Linhas("select MESA, STATUS from TBCOMANDA_DETALHE", ConexaoBalcao), QStringList{"12|F"});
+    const QString relatorio = Virtual.LinhasRelatorio.join(QString());
+    const QString iguais(48, '=');
+    EXPECT_TRUE(relatorio.contains("************ MESAS ABERTAS ************\nMESA -  DATA E HORA  -   VALOR TOTAL\n"
+                                   "7 - 15/03/2024 12:00:00 - 9,00\n" + iguais + "\n12 - 15/03/2024 19:30:00 - 10,00\n" +
+                                   iguais + "\nFIM\n"))
+        << relatorio.toStdString();
+    // The report is a document of the day, before the Z.
+    EXPECT_EQ(Linhas("select DENOMINACAO from R06"), QStringList{"RG"});
+}
+
 // A Z whose registers the database refuses: the Z is printed all the same, the failure
 // shows and the last R02 (an earlier Z's) keeps its time; the next start stores them as
 // read before the Z, with the Z's time, and writes the day's registers file again.

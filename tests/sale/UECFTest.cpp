@@ -197,6 +197,8 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     // A second pass finds nothing left: sale 3 is tried again and still refused.
     BaixaEstoqueVendas();
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
+    // The items' mark is the program's own write: they stay unaltered for the legal files.
+    EXPECT_EQ(Linhas("select count(*) from ECF_VENDA_DETALHE where coalesce(HASH_INCREMENTO, 0) <> 0"), QStringList{"0"});
 }
 
 TEST_P(ComandosECF, TabelasDoModoDeTeste)

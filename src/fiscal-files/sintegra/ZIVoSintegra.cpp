@@ -50,7 +50,7 @@ public:
     // A line of the SAPI and tax-substitution 88 records, whose lengths differ.
     void EscreveSemVerificar(const QString& Linha)
     {
-        const QByteArray bytes = CodificaPagina(Linha, cpSistema) + "\r\n";
+        const QByteArray bytes = CodificaLarguraFixa(Linha, cpSistema) + "\r\n";
         if (FArquivo.write(bytes) != bytes.size())
             Falha();
     }

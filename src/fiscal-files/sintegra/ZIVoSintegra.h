@@ -654,7 +654,8 @@ public:
     TRegistros88STES& Registros88STES() { return FRegistros88STES; }
     TRegistros88STITNF& Registros88STITNF() { return FRegistros88STITNF; }
 
-    // Writes the file (CP1252, CR LF) and then empties every list, also when it fails.
+    // Writes the file (CP1252 one byte per character as CodificaLarguraFixa gives it, CR
+    // LF) and then empties every list, also when it fails.
     // Raises Exception: "Informe um nome de arquivo!" for a blank FileName; the
     // length message for a line of the wrong length; the missing-60M message under
     // vv524; a failure to write the file. A failed generation leaves no new file
