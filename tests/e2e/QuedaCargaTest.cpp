@@ -443,7 +443,7 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
         break;
     case cnPreVenda:
         ConfereItensDoDocumento(Db, id, true);
-        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, CCF from PRE_VENDA_CABECALHO where ID = 501"), QStringList{"E|" + coo});
+        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from PRE_VENDA_CABECALHO where ID = 501"), QStringList{"E|" + coo});
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO where ID = " + id),
                   QStringList{"501"});
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
