@@ -343,8 +343,10 @@ void TFCaixa::ConcluiEncerramentoVenda(bool Encerra)
     } catch (...) {
         erro = std::current_exception();
     }
-    // What an earlier sale left to close in the back office is tried again.
-    DocumentosVendidos::Conclui();
+    // What an earlier sale left to close in the back office is tried again (the sale's
+    // own closing does it when it runs).
+    if (!Encerra)
+        DocumentosVendidos::Conclui();
     EsqueceCargaDaVenda();
     if (gVendaDePreVendas == 1)
         gListaPreVendas.clear();

@@ -421,8 +421,9 @@ void TVendaController::LiberaDocumentos(const TVendaCabecalhoVO& Venda)
 //    for a failed sale), so that the paid coupon is never taken for an open sale.
 //    Unless the sale failed, the restaurant account it was loaded from is closed in the
 //    same transaction (TFCaixa::FechaCargaDaVenda).
-// 4. Unless the sale failed: the noted documents are closed in the back office with the
-//    coupon's CCF and COO (what fails is tried again later, DocumentosVendidos::Conclui),
+// 4. Unless the sale failed: the noted documents (and those an earlier sale left noted)
+//    are closed in the back office with the coupon's CCF and COO (what fails is tried
+//    again later, DocumentosVendidos::Conclui),
 //    its coupon is queued for the back office (INTEGRACAO, the till gConfiguracao.IdCaixa)
 //    and its instalment contract printed. A failed sale gives its documents back (their
 //    claims released) and loses its receivable instead.
@@ -511,10 +512,10 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
         return;
     }
 
-    if (anotados)
-        DocumentosVendidos::Conclui();
-    else if (!documentos.Vazio())
+    if (!anotados && !documentos.Vazio())
         DocumentosVendidos::Conclui(documentos);
+    // This sale's documents, and what an earlier sale left to close.
+    DocumentosVendidos::Conclui();
     Passo("integração", [&] { Biblioteca::GravaIntegracaoCupom(1, Venda.COO, gConfiguracao.IdCaixa); });
     Passo("parcelas", [&] {
         int idVenda = gVendaCabecalho.Id;

@@ -4,7 +4,9 @@
 #include "CaixaTeste.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
+#include "DocumentosVendidos.h"
 #include "Formatacao.h"
+#include "PreVendaController.h"
 #include "ProdutoController.h"
 #include "RelogioTeste.h"
 #include "UMovimento.h"
@@ -563,6 +565,45 @@ TEST_P(CaixaOperacoes, DocumentoComItemRuimRecusadoAntesDaImpressora)
     TesteCaixa::Digita("7891000100103", true);
     EXPECT_EQ(gEstadoTerminal, 1);
     EXPECT_EQ(Cupom()->Itens()->Count(), 1);
+}
+
+// A pre-sale or DAV a coupon of this till sold, whose close the back office has not taken
+// yet, is never sold again: the load says so, nothing is printed, and its claim stays.
+TEST_P(CaixaOperacoes, DocumentoVendidoNaoEhVendidoDeNovo)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    PreVenda(70);
+    ItemPreVenda(70, 1, "7891000100103", "1", "10", "10", "N");
+    DAVDeItens([this](const QString& Sql, const QVariantList& V) { Balcao(Sql, V); }, 90,
+               {{1, "7891000100103", 1, 10, 10}});
+    // The coupon's sale resumed after a stop (still open): its close waits.
+    Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, STATUS_VENDA, COO, CCF) values (500, ?, 'A', 1300, 600)",
+            {Movimento});
+    DocumentosVendidos::TVendidos nota;
+    nota.IdVenda = 500;
+    nota.COO = 1300;
+    nota.CCF = 600;
+    nota.PreVendas = {70};
+    nota.DAVs = {90};
+    DocumentosVendidos::Anota(nota);
+    ASSERT_TRUE(TPreVendaController::ReservaPreVenda(70));
+    const QString coo = ECF().NumCupom();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "A Pré-Venda 70 já foi vendida no cupom 1300; o seu fechamento na retaguarda "
+                                         "será refeito assim que a retaguarda responder.");
+        dialogos.Mensagem(Dialogs::mrOk, "O DAV 90 já foi vendido no cupom 1300; o seu fechamento na retaguarda será "
+                                         "refeito assim que a retaguarda responder.");
+        FCaixa->CarregaPreVenda("70");
+        FCaixa->CarregaDAV("90");
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().NumCupom(), coo);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "1");
+    const QStringList preVenda =
+        Linhas("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 70", QSqlDatabase::database("ConexaoBalcao"));
+    ASSERT_EQ(preVenda.size(), 1);
+    EXPECT_TRUE(preVenda[0].startsWith("P|") && !preVenda[0].endsWith("<null>")) << preVenda[0].toStdString();
 }
 
 // A DAV whose load a stop interrupted, the product of its next item gone meanwhile: the

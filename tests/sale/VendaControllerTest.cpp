@@ -497,9 +497,9 @@ TEST_P(Venda, EncerraVendaFechaOsDocumentosCarregados)
 }
 
 // The coupon paid while the back office is down: its documents are noted with the coupon
-// and closed once the back office answers, with the coupon's CCF and COO. A pre-sale of a
-// note whose sale is still open is not cancelled as pending at the day end; a note whose
-// sale ended cancelled gives its documents back to any till.
+// and closed by the next sale once the back office answers, with the coupon's CCF and
+// COO. A pre-sale of a note whose sale is still open is not cancelled as pending at the
+// day end; a note whose sale ended cancelled gives its documents back to any till.
 TEST_P(Venda, FechamentoQueFalhaEAnotadoERefeito)
 {
     PreVendas({42, 43});
@@ -519,7 +519,12 @@ TEST_P(Venda, FechamentoQueFalhaEAnotadoERefeito)
     EXPECT_EQ(DocumentosVendidos::CupomDoDAV(8), 1234);
     EXPECT_EQ(DocumentosVendidos::CupomDaPreVenda(43), 0);
 
-    EXPECT_TRUE(DocumentosVendidos::Conclui());
+    // The next sale (one of typed items) closes them.
+    TVendaCabecalhoVO proxima = VendaDaPreVenda("F");
+    proxima.IdPreVenda = 0;
+    proxima.COO = 1235;
+    proxima.CCF = 568;
+    TVendaController::EncerraVenda(proxima);
     EXPECT_EQ(SituacaoPreVendas(), QStringList({"42|E|567|1234", "43|P|<null>|<null>"}));
     EXPECT_EQ(Linhas("select ID, SITUACAO, CCF, COO from DAV_CABECALHO", ConexaoBalcao), QStringList({"8|E|567|1234"}));
     EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
