@@ -114,6 +114,11 @@ public:
             } catch (const std::exception& E) {
                 qCWarning(lcCarga) << "documentos não devolvidos:" << E.what();
             }
+            // What the refused pre-sale left for the payment screen goes with it.
+            if (!FPreVendas.isEmpty() && !TFCaixa::VendaEmCurso()) {
+                gObservacaoPreVenda.clear();
+                gFormaPagamentoPreVenda = 0;
+            }
         }
         if (gEstadoTerminal == 2)
             gEstadoTerminal = TFCaixa::VendaEmCurso() ? 1 : 0;

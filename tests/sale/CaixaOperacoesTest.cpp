@@ -534,6 +534,7 @@ TEST_P(CaixaOperacoes, DocumentoComItemRuimRecusadoAntesDaImpressora)
         // A pre-sale: its good item first.
         const int preVenda = 100 + n;
         PreVenda(preVenda);
+        Balcao("update PRE_VENDA_CABECALHO set OBS = 'ENTREGAR' where ID = ?", {preVenda});
         ItemPreVenda(preVenda, 1, "7891000100103", "1", "10", "10", "N");
         ItemPreVenda(preVenda, 2, c.Gtin, c.Qtde, c.Unitario, total.toLatin1().constData(), "N");
         {
@@ -552,6 +553,7 @@ TEST_P(CaixaOperacoes, DocumentoComItemRuimRecusadoAntesDaImpressora)
             FCaixa->CarregaDAV(QString::number(dav));
         }
         EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_TRUE(gObservacaoPreVenda.isEmpty());
         EXPECT_EQ(ECF().Estado(), estLivre);
         EXPECT_EQ(ECF().NumCupom(), coo);
         EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
