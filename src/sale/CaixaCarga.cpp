@@ -98,7 +98,10 @@ Q_LOGGING_CATEGORY(lcCarga, "pdv.carga")
 // far in it; without one it is free (0).
 class TCargaEmCurso {
 public:
-    TCargaEmCurso(QList<int> PreVendas, QList<int> DAVs) : FPreVendas(std::move(PreVendas)), FDAVs(std::move(DAVs)) {}
+    TCargaEmCurso(TFCaixa& Caixa, QList<int> PreVendas, QList<int> DAVs)
+        : FTela(Caixa), FPreVendas(std::move(PreVendas)), FDAVs(std::move(DAVs))
+    {
+    }
     TCargaEmCurso(const TCargaEmCurso&) = delete;
     TCargaEmCurso& operator=(const TCargaEmCurso&) = delete;
     ~TCargaEmCurso()
@@ -114,11 +117,14 @@ public:
             } catch (const std::exception& E) {
                 qCWarning(lcCarga) << "documentos não devolvidos:" << E.what();
             }
-            // What the refused pre-sale left for the payment screen goes with it.
+            // What the refused pre-sale left for the payment screen goes with it, and the
+            // load set for a sale that never opened is no next sale's.
             if (!FPreVendas.isEmpty() && !TFCaixa::VendaEmCurso()) {
                 gObservacaoPreVenda.clear();
                 gFormaPagamentoPreVenda = 0;
             }
+            if (FTela.FCarga && FTela.FCarga->IdVenda == 0)
+                FTela.FCarga.reset();
         }
         if (gEstadoTerminal == 2)
             gEstadoTerminal = TFCaixa::VendaEmCurso() ? 1 : 0;
@@ -127,6 +133,7 @@ public:
     void Aberta() { FAberta = true; }
 
 private:
+    TFCaixa& FTela;
     QList<int> FPreVendas;
     QList<int> FDAVs;
     bool FAberta = false;
@@ -201,7 +208,7 @@ void TFCaixa::CarregaPreVenda(const QString& Numero)
     // the back office does not show closed yet is never sold again.
     DocumentosVendidos::Conclui();
     const QList<int> listadas = DocumentosVendidos::Ids(Numero);
-    TCargaEmCurso carga(listadas, {});
+    TCargaEmCurso carga(*this, listadas, {});
     for (int id : listadas)
         if (const int coo = DocumentosVendidos::CupomDaPreVenda(id)) {
             RecusaCarga(QStringLiteral("A Pré-Venda %1 já foi vendida no cupom %2; o seu fechamento na retaguarda será "
@@ -282,7 +289,7 @@ void TFCaixa::CarregaDAV(const QString& Numero)
     FCargaRecusada = false;
     DocumentosVendidos::Conclui();
     const QList<int> dav = DocumentosVendidos::Ids(Numero);
-    TCargaEmCurso carga({}, dav);
+    TCargaEmCurso carga(*this, {}, dav);
     if (const int coo = dav.isEmpty() ? 0 : DocumentosVendidos::CupomDoDAV(dav.first())) {
         RecusaCarga(QStringLiteral("O DAV %1 já foi vendido no cupom %2; o seu fechamento na retaguarda será refeito "
                                    "assim que a retaguarda responder.")
@@ -368,7 +375,7 @@ void TFCaixa::CarregaDAVMANI(const QString& Numero)
         jaIncluso = jaIncluso || davs->index(l, TFDataModule::cdsDAVMANI_NUMDAV).data().toString() == numero;
     // A formula of the open sale keeps its claim; another one is given back when it does
     // not go into the sale.
-    TCargaEmCurso carga({}, jaIncluso ? QList<int>() : dav);
+    TCargaEmCurso carga(*this, {}, jaIncluso ? QList<int>() : dav);
     const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(Numero);
     if (!itens || itens->isEmpty()) {
         Dialogs::Informacao(QStringLiteral("DAV inexistente ou já efetivado/mesclado."));

@@ -377,8 +377,9 @@ DocumentosVendidos::TVendidos DocumentosDaVenda(const TVendaCabecalhoVO& Venda)
     if (gVendaDePreVendas)
         for (const QString& id : gListaPreVendas)
             AcrescentaId(d.PreVendas, id);
-    if (FCaixa && FCaixa->FCarga && FCaixa->FCarga->IdVenda == Venda.Id &&
-        FCaixa->FCarga->Tipo == CargaDaVenda::TTipo::PreVenda)
+    const bool carregadas = FCaixa && FCaixa->FCarga && FCaixa->FCarga->IdVenda == Venda.Id &&
+                            FCaixa->FCarga->Tipo == CargaDaVenda::TTipo::PreVenda;
+    if (carregadas)
         for (const QString& id : FCaixa->FCarga->PreVendas.split(u'|', Qt::SkipEmptyParts))
             AcrescentaId(d.PreVendas, id);
     if (gVendaDeComandas)
@@ -386,6 +387,8 @@ DocumentosVendidos::TVendidos DocumentosDaVenda(const TVendaCabecalhoVO& Venda)
             const int mesa = comanda.trimmed().toInt();
             if (mesa > 0 && !d.Mesas.contains(mesa))
                 d.Mesas << mesa;
+            if (carregadas)
+                continue;
             try {
                 AcrescentaId(d.PreVendas, TFCaixa::ObtemNumDAV(mesa));
             } catch (const std::exception& e) {
