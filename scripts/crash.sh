@@ -48,9 +48,11 @@ for t in ReducaoZ ReducaoZEmulador; do
 done
 # The sale screen's loads and payment windows: a restaurant account sold by the timer, a
 # pre-sale and a DAV with a cancelled item, vitem.txt, a coupon closed before its sale was
-# stored (virtual printer and emulator), the cash receipts, a card without its vouchers.
+# stored (virtual printer and emulator), the cash receipts, a card without its vouchers,
+# a pre-sale and a DAV whose close the back office refuses until the restart.
 for t in ComandaPeloTimer PreVendaComItemCancelado DAVComItemCancelado VendaExterna CupomFechadoAntesDaVenda \
-         CupomFechadoAntesDaVendaNoEmulador Lancamentos CartaoSemPapelECupomMantido; do
+         CupomFechadoAntesDaVendaNoEmulador Lancamentos CartaoSemPapelECupomMantido \
+         PreVendaFechadaNaRetaguardaDepois DAVFechadoNaRetaguardaDepois; do
   for i in 0 1 2; do casos+=("Firebird/QuedaCarga.$t/$i"); done
 done
 

@@ -119,21 +119,29 @@ std::optional<QList<TPreVendaDetalheVO>> TPreVendaController::CarregaPreVenda(co
     }
 }
 
-bool TPreVendaController::FechaPreVenda(int Id, int CCF)
+bool TPreVendaController::FechaPreVenda(int Id, int CCF, int COO)
 {
     try {
         const QSqlDatabase db = ConsultaBanco::Balcao();
         const QString terminal = ReservaDocumento::Terminal();
+        // A back office older than the COO column keeps only the CCF.
+        const bool comCOO = QSqlQuery(db).exec(QStringLiteral("SELECT COO FROM PRE_VENDA_CABECALHO WHERE 1 = 0"));
         QSqlQuery q(db);
+        // Only a pre-sale still pending: one closed by another coupon, merged or
+        // cancelled keeps what it holds.
         Executa(q,
-                "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'E', CCF = ? WHERE ID = ? AND " +
+                QStringLiteral("UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'E', CCF = ?%1 WHERE ID = ? AND "
+                               "COALESCE(SITUACAO, '') NOT IN ('E', 'M', 'C') AND ")
+                        .arg(comCOO ? QStringLiteral(", COO = ?") : QString()) +
                     ReservaDocumento::DoTerminal(db, QStringLiteral("PRE_VENDA_CABECALHO")),
-                {CCF, Id, terminal});
+                comCOO ? QVariantList{CCF, COO, Id, terminal} : QVariantList{CCF, Id, terminal});
         if (q.numRowsAffected() > 0)
             return true;
-        // MySQL counts only the rows it changed: a row already holding these values is there too.
-        Executa(q, QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_CABECALHO WHERE ID = ? AND SITUACAO = 'E' AND CCF = ?"),
-                {Id, CCF});
+        // Closed by this coupon before (a close tried again): done.
+        Executa(q,
+                QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_CABECALHO WHERE ID = ? AND SITUACAO = 'E' AND CCF = ?%1")
+                    .arg(comCOO ? QStringLiteral(" AND COO = ?") : QString()),
+                comCOO ? QVariantList{Id, CCF, COO} : QVariantList{Id, CCF});
         return q.next() && q.value(0).toInt() > 0;
     } catch (const Exception& E) {
         qCWarning(lcPreVenda) << "FechaPreVenda" << E.what();

@@ -47,10 +47,12 @@ public:
     // gFormaPagamentoPreVenda (FPGTO, 0 when absent).
     static std::optional<QList<TPreVendaDetalheVO>> CarregaPreVenda(const QString& Id);
 
-    // Marks the pre-sale emitted: SITUACAO "E" and CCF (the coupon's CCF), unless another
-    // till holds it. False when there is no such row, another till holds it or it cannot
-    // be written.
-    static bool FechaPreVenda(int Id, int CCF);
+    // Marks the pending pre-sale emitted by the coupon: SITUACAO "E", CCF and COO (the
+    // coupon's counters; a back office without the COO column gets the CCF only), unless
+    // another till holds it. True also when it already holds exactly that (a close tried
+    // again). False when there is no such row, it is no longer pending (closed by another
+    // coupon, merged, cancelled), another till holds it or it cannot be written.
+    static bool FechaPreVenda(int Id, int CCF, int COO);
 
     // ---- the claim of a till that sells a pre-sale (see ReservaDocumento): CarregaPreVenda
     // loads only the pre-sales this till holds or can take now; the others stay out.

@@ -23,6 +23,7 @@
 #include "MovimentoController.h"
 #include "ProdutoController.h"
 #include "Relogio.h"
+#include "DocumentosVendidos.h"
 #include "ReservaDocumento.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
@@ -879,9 +880,13 @@ void LePreVendas(const QString& Filtro, const QVariant& Valor, QList<TPreVendaCa
 void TPreVendaController::CancelaPreVendasPendentes(const QDate& DataMovimento)
 {
     try {
+        // A pre-sale a coupon of this till sold is closed, never cancelled as pending: the
+        // closes the back office missed are done first, and what it still misses is left out.
+        DocumentosVendidos::Conclui();
         QList<TPreVendaCabecalhoVO> cabecalhos;
         QList<TPreVendaDetalheVO> itens;
         LePreVendas(QStringLiteral("SITUACAO = 'P' and DATA_PV < ?"), DataMovimento, cabecalhos, itens);
+        cabecalhos.removeIf([](const TPreVendaCabecalhoVO& C) { return DocumentosVendidos::CupomDaPreVenda(C.Id) != 0; });
         EmiteECancela(cabecalhos, itens, true);
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "CancelaPreVendasPendentes" << E.what();

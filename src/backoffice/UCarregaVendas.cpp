@@ -205,6 +205,8 @@ void TFrmCarregaVendas::btnConfirmarClick()
     if (Tabela->rowCount() == 0)
         return;
     gLoteEmAndamento = true;
+    // The documents' discounts and surcharges go to the sale loaded from them.
+    gUsaDescontoCarregado = 1;
     gListaPreVendas = QStringList();
     for (int l = 0; l < Filtro->rowCount(); ++l)
         if (Filtro->index(l, cSel).data().toString() == QLatin1String("S")) {

@@ -16,6 +16,20 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
+// A table's bill as the closing panel shows it, the printed summary prints it and the
+// pre-sale charges it, to the cent: the products with the tip and the delivery fee, the
+// service rate on them less the discount, the couvert; the discount comes off.
+struct TContaMesa {
+    Currency Produtos, Gorjeta, Entrega, Desconto, Couvert;
+    double Taxa = 0;  // the service rate in percent
+    // (Produtos + Gorjeta + Entrega - Desconto) x Taxa / 100, to the cent (half up); 0
+    // when that base is not above 0.
+    Currency Servico() const;
+    // What the pre-sale adds to its products: service, couvert, tip and delivery.
+    Currency Acrescimo() const { return Servico() + Couvert + Gorjeta + Entrega; }
+    Currency Total() const { return Produtos + Acrescimo() - Desconto; }
+};
+
 // "Adiciona Item": the keyboard order entry of one restaurant table (IDMesa), opened
 // modally by the table map and reached through FrmAdicionaItem (Globais.h) while it is
 // open. Every change goes straight to the table's open order lines in the back office
@@ -201,12 +215,17 @@ public:
     // The close after the choices are stored: the fiscal printer check, the question for
     // a table without consumption, the pre-sale number and the pre-sale written (a
     // failure shown). True when the pre-sale was written (also for the touch screen).
-    static bool FechaMesaPreVenda(int Mesa);
+    // Painel: the bill as the closing panel shows it (its tip, delivery, rate, couvert and
+    // discount are charged); without one, the choices stored on the table's lines.
+    static bool FechaMesaPreVenda(int Mesa, const TContaMesa* Painel = nullptr);
     // The table's open lines as the pending pre-sale Numero (one transaction on
     // ConexaoBalcao), then the lines closed and the sale screen told to load it.
     bool GravaPreVendaMesa(int Numero, const QString& CpfCnpj);
     // The same for a table; EscolhaCancelada tells a false answer of a left question.
-    static bool GravaPreVendaMesa(int Mesa, int Numero, const QString& CpfCnpj, bool& EscolhaCancelada);
+    static bool GravaPreVendaMesa(int Mesa, int Numero, const QString& CpfCnpj, bool& EscolhaCancelada,
+                                  const TContaMesa* Painel = nullptr);
+    // The bill the closing panel's boxes show.
+    TContaMesa ContaDoPainel() const;
     // Checked: closes the screen and tells the sale screen to start closing the sale.
     void CheckBox1Click();
     void Button8Click();

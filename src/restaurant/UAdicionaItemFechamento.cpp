@@ -81,7 +81,18 @@ Currency TotalMesa(int Mesa)
     return total;
 }
 
+// An amount to the cent, half up: what the panel shows and the pre-sale holds.
+Currency Centavos(Currency Valor) { return ArredondaDecimais(Valor, 2, raMeioAcima); }
+
 }  // namespace
+
+Currency TContaMesa::Servico() const
+{
+    const Currency base = Produtos + Gorjeta + Entrega - Desconto;
+    if (base <= Currency() || Taxa <= 0)
+        return Currency();
+    return Centavos(base * (Taxa / 100));
+}
 
 void TFrmAdicionaItem::MontaPainelFechamento()
 {
@@ -152,13 +163,23 @@ bool TFrmAdicionaItem::TeclaPainelFechamento(QObject* Objeto, int Tecla)
     return false;
 }
 
+TContaMesa TFrmAdicionaItem::ContaDoPainel() const
+{
+    TContaMesa c;
+    c.Produtos = Valor(edtTotalMesa);
+    c.Gorjeta = Centavos(Valor(edtGorjeta));
+    c.Entrega = Centavos(Valor(edtEntrega));
+    c.Desconto = Centavos(Valor(edtDesconto));
+    c.Couvert = Centavos(Valor(edtCouver) * Inteiro(edtDividir));
+    c.Taxa = Valor(edtConsumo).ToDouble();
+    return c;
+}
+
 void TFrmAdicionaItem::CalculaTotalComanda()
 {
-    const Currency couvert = Valor(edtCouver) * Inteiro(edtDividir);
-    MostraValor(edtTotalCouver, couvert);
-    const Currency base = Valor(edtTotalMesa) + Valor(edtGorjeta) + Valor(edtEntrega);
-    const double taxa = Valor(edtConsumo).ToDouble();
-    const Currency total = base + base * (taxa / 100) - Valor(edtDesconto) + couvert;
+    const TContaMesa conta = ContaDoPainel();
+    MostraValor(edtTotalCouver, conta.Couvert);
+    const Currency total = conta.Total();
     MostraValor(edtTotalComanda, total);
     const int pessoas = Inteiro(edtPessoas);
     MostraValor(edtPessoa, pessoas > 0 ? total / pessoas : total);
@@ -205,13 +226,16 @@ void TFrmAdicionaItem::Button4Click()
     Biblioteca::AtualizaComandaMesa(mesa, taxa ? QStringLiteral("SIM") : QStringLiteral("NAO"),
                         couvert ? QStringLiteral("SIM") : QStringLiteral("NAO"), Inteiro(edtPessoas), Valor(edtDesconto),
                         couvert ? Inteiro(edtDividir) : 0);
-    if (!FechaMesaPreVenda(mesa))
+    // The panel's bill is what the pre-sale charges.
+    CalculaTotalComanda();
+    const TContaMesa conta = ContaDoPainel();
+    if (!FechaMesaPreVenda(mesa, &conta))
         return;
     gOrigemChamada = QStringLiteral("MESA");
     CheckBox1->setChecked(true);
 }
 
-bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa)
+bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa, const TContaMesa* Painel)
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
     switch (ecf.Estado()) {
@@ -273,7 +297,7 @@ bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa)
         return false;
     }
     bool escolhaCancelada = false;
-    if (!GravaPreVendaMesa(mesa, numero, gCNPJEmpresa, escolhaCancelada)) {
+    if (!GravaPreVendaMesa(mesa, numero, gCNPJEmpresa, escolhaCancelada, Painel)) {
         if (escolhaCancelada)
             return false;
         Dialogs::Mensagem(QStringLiteral("Os dados não puderam ser gravados\nse o erro persistir entre em contato com o "
@@ -289,10 +313,12 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int Numero, const QString& CpfCnpj)
     return GravaPreVendaMesa(Mesa(), Numero, CpfCnpj, FEscolhaCancelada);
 }
 
-bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& CpfCnpj, bool& EscolhaCancelada)
+bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& CpfCnpj, bool& EscolhaCancelada,
+                                         const TContaMesa* Painel)
 {
-    Currency desconto, servico, couvert;
-    bool cobraTaxa = false;
+    TContaMesa conta;
+    if (Painel)
+        conta = *Painel;
     EscolhaCancelada = false;
     if (gRetPERGPDV == QLatin1String("SIM")) {
         TEscolhasConta e;
@@ -300,26 +326,25 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& Cp
             EscolhaCancelada = true;
             return false;
         }
-        desconto = e.Desconto;
-        cobraTaxa = e.Taxa;
-        couvert = Currency::FromDouble(gRetCOUVERART) * e.NumCouvert;
-    } else {
+        conta.Desconto = Centavos(e.Desconto);
+        conta.Taxa = e.Taxa ? gRetCONSUMACAO.ToDouble() : 0;
+        conta.Couvert = Centavos(Currency::FromDouble(gRetCOUVERART) * e.NumCouvert);
+    } else if (!Painel) {
         QSqlQuery q(ConsultaBanco::Balcao());
         Executa(q, QStringLiteral("select TAXA, COALESCE(NUMCOUVERT,0), COALESCE(DESC1,0), TAXACOUVERT from "
                                   "TBCOMANDA_DETALHE where STATUS = 'A' and MESA = ? order by ID"),
                 {mesa});
         if (q.next()) {
-            desconto = Currency::FromDouble(ConsultaBanco::Numero(q.value(2)));
-            cobraTaxa = Texto(q.value(0)) == QLatin1String("SIM");
+            conta.Desconto = Centavos(Currency::FromDouble(ConsultaBanco::Numero(q.value(2))));
+            conta.Taxa = Texto(q.value(0)) == QLatin1String("SIM") ? gRetCONSUMACAO.ToDouble() : 0;
             if (Texto(q.value(3)) == QLatin1String("SIM"))
-                couvert = Currency::FromDouble(gRetCOUVERART) * int(ConsultaBanco::Numero(q.value(1)));
+                conta.Couvert = Centavos(Currency::FromDouble(gRetCOUVERART) * int(ConsultaBanco::Numero(q.value(1))));
         }
     }
-    const Currency produtos = TotalMesa(mesa);
-    // The service is charged on the products less the discount, as on the printed bill.
-    if (cobraTaxa)
-        servico = (produtos - desconto) * (gRetCONSUMACAO.ToDouble() / 100);
-    const Currency subtotal = produtos + servico + couvert - desconto;
+    // The products as the back office holds them now.
+    conta.Produtos = TotalMesa(mesa);
+    const Currency produtos = conta.Produtos;
+    const Currency subtotal = conta.Total();
     // The pre-sale, its items and the table's lines closed are one step: a stop or a
     // failure leaves the table open and no pre-sale.
     try {
@@ -342,8 +367,7 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& Cp
                                   "ACRESCIMO, TAXA_ACRESCIMO, TAXA_DESCONTO, FPGTO, MESA) values (?, 1, 1, ?, ?, "
                                   "'P', ?, 'CONSUMIDOR FINAL', ?, ?, ?, ?, 0, 0, 1, ?)"),
                 {Numero, agora.date(), FormatDateTime(QStringLiteral("hh:nn:ss"), agora), produtos.ToString(), CpfCnpj,
-                 subtotal.ToString(), ArredondaDecimais(desconto, 2, raMeioAcima).ToString(),
-                 (servico + couvert).ToString(), QString::number(mesa)});
+                 subtotal.ToString(), conta.Desconto.ToString(), conta.Acrescimo().ToString(), QString::number(mesa)});
         int item = 0;
         for (const TComandaController::TItemMesa& d : itens)
             Executa(i, QStringLiteral("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, "

@@ -4,6 +4,7 @@
 #include "BibliotecaBanco.h"
 #include "CodePage.h"
 #include "ConsultaBanco.h"
+#include "Decimal.h"
 #include "Dialogs.h"
 #include "Formatacao.h"
 #include "Globais.h"
@@ -96,9 +97,14 @@ void TFrmAdicionaItem::ImprimeResumo(int mesa, bool Touch)
                      + Texto(q.value(3)).leftJustified(11).left(9) + Qtde(ConsultaBanco::Numero(q.value(4))).leftJustified(6)
                      + Qtde(total).rightJustified(13);
     }
-    // The service is charged on the products less the discount.
-    const Currency servico = e.Taxa ? (produtos - e.Desconto) * (gRetCONSUMACAO.ToDouble() / 100) : Currency();
-    const Currency total = produtos + servico - e.Desconto + couvert;
+    // The bill as the closing panel and the pre-sale make it (no tip or delivery here).
+    TContaMesa conta;
+    conta.Produtos = produtos;
+    conta.Desconto = ArredondaDecimais(e.Desconto, 2, raMeioAcima);
+    conta.Couvert = ArredondaDecimais(couvert, 2, raMeioAcima);
+    conta.Taxa = e.Taxa ? gRetCONSUMACAO.ToDouble() : 0;
+    const Currency servico = conta.Servico();
+    const Currency total = conta.Total();
     const Currency porPessoa = total / e.Pessoas;
     const QString fmt = QStringLiteral("#,##0.00");
 

@@ -6,9 +6,12 @@
 #include "BibliotecaBanco.h"
 #include "Caminhos.h"
 #include "ComandaController.h"
+#include "ConfereCarga.h"
 #include "ConsultaBanco.h"
 #include "DAVController.h"
 #include "Dialogs.h"
+#include "DocumentosVendidos.h"
+#include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
 #include "PreVendaController.h"
@@ -24,6 +27,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,39 +90,168 @@ QList<bool> CanceladosDoDocumento(const QList<TItem>& Itens)
 // The items of the open sale in the order they were sold, cancelled ones too.
 qsizetype ItensVendidos() { return TVendaController::ItensDaVendaAberta().size(); }
 
+Q_LOGGING_CATEGORY(lcCarga, "pdv.carga")
+
+// A load from its start to its end, however it ends (a refusal, a printer that stops
+// it): the claims it took are given back when its sale never opened, and the terminal
+// is never left loading (state 2): with the sale open it sells on (1), the items sold so
+// far in it; without one it is free (0).
+class TCargaEmCurso {
+public:
+    TCargaEmCurso(TFCaixa& Caixa, QList<int> PreVendas, QList<int> DAVs)
+        : FTela(Caixa), FPreVendas(std::move(PreVendas)), FDAVs(std::move(DAVs))
+    {
+    }
+    TCargaEmCurso(const TCargaEmCurso&) = delete;
+    TCargaEmCurso& operator=(const TCargaEmCurso&) = delete;
+    ~TCargaEmCurso()
+    {
+        if (!FAberta) {
+            try {
+                for (int id : FPreVendas)
+                    if (DocumentosVendidos::CupomDaPreVenda(id) == 0)
+                        TPreVendaController::LiberaPreVenda(id);
+                for (int id : FDAVs)
+                    if (DocumentosVendidos::CupomDoDAV(id) == 0)
+                        TDAVController::LiberaDAV(id);
+            } catch (const std::exception& E) {
+                qCWarning(lcCarga) << "documentos não devolvidos:" << E.what();
+            }
+            // What the refused pre-sale left for the payment screen goes with it, and the
+            // load set for a sale that never opened is no next sale's.
+            if (!FPreVendas.isEmpty() && !TFCaixa::VendaEmCurso()) {
+                gObservacaoPreVenda.clear();
+                gFormaPagamentoPreVenda = 0;
+            }
+            if (FTela.FCarga && FTela.FCarga->IdVenda == 0)
+                FTela.FCarga.reset();
+        }
+        if (gEstadoTerminal == 2)
+            gEstadoTerminal = TFCaixa::VendaEmCurso() ? 1 : 0;
+    }
+    // The document went into a sale: what it claimed stays with it.
+    void Aberta() { FAberta = true; }
+
+private:
+    TFCaixa& FTela;
+    QList<int> FPreVendas;
+    QList<int> FDAVs;
+    bool FAberta = false;
+};
+
+// Why a pre-sale's item cannot be sold (ConfereCarga::Motivo); its product is looked up
+// by GTIN and, missing, copied from the back office first.
+QString MotivoDaPreVenda(const TPreVendaDetalheVO& Item)
+{
+    std::optional<TProdutoVO> produto = TProdutoController::Consulta(Item.GtinProduto, 2);
+    if (!produto || produto->Id == 0) {
+        Biblioteca::ImportaProdutoRetaguarda(Item.GtinProduto);
+        produto = TProdutoController::Consulta(Item.GtinProduto, 2);
+    }
+    return ConfereCarga::Motivo(produto ? &*produto : nullptr, Item.Quantidade,
+                                Currency::FromDouble(Item.ValorUnitario), Currency::FromDouble(Item.ValorTotal));
+}
+
+QString MotivoDoDAV(const TDavDetalheVO& Item)
+{
+    const std::optional<TProdutoVO> produto = TProdutoController::ConsultaId(Item.IdProduto);
+    return ConfereCarga::Motivo(produto ? &*produto : nullptr, Item.Quantidade,
+                                Currency::FromDouble(Item.ValorUnitario), Currency::FromDouble(Item.ValorTotal));
+}
+
+// The first item of Itens from Primeiro on that cannot be sold: the refusal's message
+// (ConfereCarga::Recusa); empty when all can.
+template <class TItem, class TMotivo, class TDocumento>
+QString PrimeiraRecusa(const QList<TItem>& Itens, qsizetype Primeiro, TMotivo Motivo, TDocumento Documento)
+{
+    for (qsizetype i = Primeiro; i < Itens.size(); ++i) {
+        const TItem& item = Itens[i];
+        const QString motivo = Motivo(item);
+        if (!motivo.isEmpty())
+            return ConfereCarga::Recusa(Documento(item), item.Item > 0 ? item.Item : int(i + 1), item.GtinProduto,
+                                        motivo);
+    }
+    return QString();
+}
+
+QString DocumentoPreVenda(const TPreVendaDetalheVO& Item) { return QStringLiteral("Pré-Venda %1").arg(Item.IdPreVenda); }
+QString DocumentoDAV(const TDavDetalheVO& Item) { return QStringLiteral("DAV %1").arg(Item.IdDavCabecalho); }
+
+// The discount and surcharge the document brought (a table's service and cover charges
+// in its surcharge) become the sale's, as the printer takes them.
+void DescontoDoDocumento()
+{
+    gDesconto = ConfereCarga::ValorDoDocumento(gDescontoCarregado);
+    gAcrescimo = ConfereCarga::ValorDoDocumento(gAcrescimoCarregado);
+}
+
 }  // namespace
+
+bool TFCaixa::VendaEmCurso()
+{
+    // A cancelled coupon leaves its header in memory until the next sale: the state tells.
+    return (gEstadoTerminal == 1 || gEstadoTerminal == 2) && gVendaCabecalho.Id > 0 &&
+           gVendaCabecalho.StatusVenda == QLatin1String("A");
+}
+
+void TFCaixa::RecusaCarga(const QString& Mensagem)
+{
+    qCWarning(lcCarga).noquote() << Mensagem;
+    FCargaRecusada = true;
+    Dialogs::Mensagem(Mensagem, Dialogs::TituloAviso, Dialogs::icAviso);
+}
 
 void TFCaixa::CarregaPreVenda(const QString& Numero)
 {
+    FCargaRecusada = false;
+    // A close an earlier sale left pending is done first; a pre-sale this till sold and
+    // the back office does not show closed yet is never sold again.
+    DocumentosVendidos::Conclui();
+    const QList<int> listadas = DocumentosVendidos::Ids(Numero);
+    TCargaEmCurso carga(*this, listadas, {});
+    for (int id : listadas)
+        if (const int coo = DocumentosVendidos::CupomDaPreVenda(id)) {
+            RecusaCarga(QStringLiteral("A Pré-Venda %1 já foi vendida no cupom %2; o seu fechamento na retaguarda será "
+                                       "refeito assim que a retaguarda responder.")
+                            .arg(id)
+                            .arg(coo));
+            return;
+        }
     const std::optional<QList<TPreVendaDetalheVO>> itens = TPreVendaController::CarregaPreVenda(Numero);
     if (!itens || itens->isEmpty()) {
         Dialogs::Informacao(QStringLiteral("Pré-Venda inexistente ou já efetivada/mesclada."));
         return;
     }
+    // The whole document is checked before the coupon opens.
+    if (const QString recusa = PrimeiraRecusa(*itens, 0, MotivoDaPreVenda, DocumentoPreVenda); !recusa.isEmpty()) {
+        RecusaCarga(recusa);
+        return;
+    }
     // The pre-sales (and the hand-over list that named them) go with the sale's note
     // before its first item; the first one into its header.
-    CargaDaVenda::TCarga carga;
-    carga.Tipo = CargaDaVenda::TTipo::PreVenda;
-    carga.PreVendas = Numero;
+    QStringList carregadas;
+    for (const TPreVendaDetalheVO& i : *itens)
+        if (!carregadas.contains(QString::number(i.IdPreVenda)))
+            carregadas << QString::number(i.IdPreVenda);
+    CargaDaVenda::TCarga nota;
+    nota.Tipo = CargaDaVenda::TTipo::PreVenda;
+    nota.PreVendas = carregadas.join(u'|');
     if (!gListaPreVendas.isEmpty() && Numero == gListaPreVendas.join(u'|'))
-        carga.ListaPreVendas = gListaPreVendas;
+        nota.ListaPreVendas = gListaPreVendas;
     else
-        carga.ListaComandas = gListaComandas;
-    FCarga = carga;
+        nota.ListaComandas = gListaComandas;
+    FCarga = nota;
     IniciaVenda();
+    if (!TFCaixa::VendaEmCurso())
+        return;
+    carga.Aberta();
     gEstadoTerminal = 1;
     gVendaCabecalho.IdPreVenda = itens->first().IdPreVenda;
     TVendaController::GravaPreVendaDaVenda(gVendaCabecalho.Id, gVendaCabecalho.IdPreVenda);
-    if (gVendaCabecalho.Desconto > Currency()) {
-        LabelDescontoAcrescimo->setText(FormatCurr(QStringLiteral("#,##0.00"), gVendaCabecalho.Desconto));
-        LabelDescontoAcrescimo->show();
-    } else {
-        LabelDescontoAcrescimo->hide();
-    }
+    DescontoDoDocumento();
+    AtualizaTotais();
     if (!VendeItensDaPreVenda(*itens, 0))
         return;
-    if (gAcrescimo > Currency() || gDesconto > Currency())
-        LabelDescontoAcrescimo->show();
     FocaCodigo(editCodigo);
     gEstadoTerminal = 1;
 }
@@ -153,15 +286,35 @@ bool TFCaixa::VendeItensDaPreVenda(const QList<TPreVendaDetalheVO>& Itens, qsize
 
 void TFCaixa::CarregaDAV(const QString& Numero)
 {
+    FCargaRecusada = false;
+    DocumentosVendidos::Conclui();
+    const QList<int> dav = DocumentosVendidos::Ids(Numero);
+    TCargaEmCurso carga(*this, {}, dav);
+    if (const int coo = dav.isEmpty() ? 0 : DocumentosVendidos::CupomDoDAV(dav.first())) {
+        RecusaCarga(QStringLiteral("O DAV %1 já foi vendido no cupom %2; o seu fechamento na retaguarda será refeito "
+                                   "assim que a retaguarda responder.")
+                        .arg(dav.first())
+                        .arg(coo));
+        return;
+    }
     const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(Numero);
     if (!itens || itens->isEmpty()) {
         Dialogs::Informacao(QStringLiteral("DAV inexistente ou já efetivado/mesclado."));
         return;
     }
+    if (const QString recusa = PrimeiraRecusa(*itens, 0, MotivoDoDAV, DocumentoDAV); !recusa.isEmpty()) {
+        RecusaCarga(recusa);
+        return;
+    }
     IniciaVenda();
+    if (!TFCaixa::VendaEmCurso())
+        return;
+    carga.Aberta();
     gEstadoTerminal = 2;
     gVendaCabecalho.IdDAV = itens->first().IdDavCabecalho;
     TVendaController::GravaDAVDaVenda(gVendaCabecalho.Id, gVendaCabecalho.IdDAV);
+    DescontoDoDocumento();
+    AtualizaTotais();
     VendeItensDoDAV(*itens, 0);
     FocaCodigo(editCodigo);
     gEstadoTerminal = 1;
@@ -178,10 +331,19 @@ void TFCaixa::CompletaDAVInterrompido()
     const qsizetype vendidos = ItensVendidos();
     if (vendidos >= itens->size())
         return;
+    // What is left of the DAV is checked whole before any of it is sold: a bad item leaves
+    // the sale as it stands, to be paid or cancelled.
+    if (const QString recusa = PrimeiraRecusa(*itens, vendidos, MotivoDoDAV, DocumentoDAV); !recusa.isEmpty()) {
+        RecusaCarga(recusa);
+        return;
+    }
     const int estado = gEstadoTerminal;
     gEstadoTerminal = 2;
+    struct TVolta {
+        int Estado;
+        ~TVolta() { gEstadoTerminal = Estado; }
+    } volta{estado};
     VendeItensDoDAV(*itens, vendidos);
-    gEstadoTerminal = estado;
 }
 
 void TFCaixa::VendeItensDoDAV(const QList<TDavDetalheVO>& Itens, qsizetype Primeiro)
@@ -203,31 +365,48 @@ void TFCaixa::VendeItensDoDAV(const QList<TDavDetalheVO>& Itens, qsizetype Prime
 
 void TFCaixa::CarregaDAVMANI(const QString& Numero)
 {
+    FCargaRecusada = false;
+    const QList<int> dav = DocumentosVendidos::Ids(Numero);
+    QStandardItemModel* davs = FDataModule->cdsDAVMANI;
+    // The rows keep the number without its leading zeros: "42" and "0000000042" are one DAV.
+    const QString numero = QString::number(Numero.toInt());
+    bool jaIncluso = false;
+    for (int l = 0; l < davs->rowCount(); ++l)
+        jaIncluso = jaIncluso || davs->index(l, TFDataModule::cdsDAVMANI_NUMDAV).data().toString() == numero;
+    // A formula of the open sale keeps its claim; another one is given back when it does
+    // not go into the sale.
+    TCargaEmCurso carga(*this, {}, jaIncluso ? QList<int>() : dav);
     const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(Numero);
     if (!itens || itens->isEmpty()) {
         Dialogs::Informacao(QStringLiteral("DAV inexistente ou já efetivado/mesclado."));
         return;
     }
-    QStandardItemModel* davs = FDataModule->cdsDAVMANI;
-    // The rows keep the number without its leading zeros: "42" and "0000000042" are one DAV.
-    const QString numero = QString::number(Numero.toInt());
-    for (int l = 0; l < davs->rowCount(); ++l)
-        if (davs->index(l, TFDataModule::cdsDAVMANI_NUMDAV).data().toString() == numero) {
-            Dialogs::Informacao(QStringLiteral("DAV Formula Manipulada já incluso!"));
-            return;
-        }
+    if (jaIncluso) {
+        Dialogs::Informacao(QStringLiteral("DAV Formula Manipulada já incluso!"));
+        return;
+    }
+    const TDavCabecalhoVO cabecalho =
+        TDAVController::ConsultaDAVId(itens->first().IdDavCabecalho).value_or(TDavCabecalhoVO());
+    const std::optional<TProdutoVO> formula = TProdutoController::ConsultaId(cabecalho.CODMANI.toInt());
+    const Currency valor = Currency::FromDouble(cabecalho.Valor);
+    if (const QString motivo = ConfereCarga::Motivo(formula ? &*formula : nullptr, 1, valor, valor); !motivo.isEmpty()) {
+        RecusaCarga(ConfereCarga::Recusa(DocumentoDAV(itens->first()), 1, cabecalho.CODMANI, motivo));
+        return;
+    }
     if (gEstadoTerminal != 1)
         IniciaVenda();
+    if (!TFCaixa::VendaEmCurso())
+        return;
+    carga.Aberta();
     davs->appendRow(new QStandardItem(numero));
     gEstadoTerminal = 2;
     gVendaCabecalho.IdDAV = itens->first().IdDavCabecalho;
-    const TDavCabecalhoVO dav = TDAVController::ConsultaDAVId(gVendaCabecalho.IdDAV).value_or(TDavCabecalhoVO());
-    gProduto = TProdutoController::ConsultaId(dav.CODMANI.toInt()).value_or(TProdutoVO());
+    gProduto = *formula;
     gVendaDetalhe = TVendaDetalheVO();
     FDataModule->ZIVoECF->SetDescricaoGrande(true);
-    gVendaDetalhe.DescricaoPDV = QStringLiteral("Fórmula manipulada conf. DAV n° ") + dav.NumeroDav;
+    gVendaDetalhe.DescricaoPDV = QStringLiteral("Fórmula manipulada conf. DAV n° ") + cabecalho.NumeroDav;
     gVendaDetalhe.Quantidade = 1;
-    gVendaDetalhe.ValorUnitario = Currency::FromDouble(dav.Valor);
+    gVendaDetalhe.ValorUnitario = valor;
     gVendaDetalhe.ValorTotal = gVendaDetalhe.ValorUnitario;
     gVendaDetalhe.TotalItem = gVendaDetalhe.ValorTotal;
     VendeItemMANIPULADO();
@@ -240,7 +419,11 @@ void TFCaixa::CarregaDAVMANI(const QString& Numero)
 QString TFCaixa::ObtemNumDAV(int Comanda)
 {
     QSqlQuery q(ConsultaBanco::Balcao());
-    ConsultaBanco::Executa(q, QStringLiteral("select ID from PRE_VENDA_CABECALHO where MESA = ? order by ID"),
+    // A table closed twice in a day has an emitted pre-sale before the pending one: the
+    // pending one is the table's now.
+    ConsultaBanco::Executa(q,
+                           QStringLiteral("select ID from PRE_VENDA_CABECALHO where MESA = ? order by case when "
+                                          "coalesce(SITUACAO, '') in ('E', 'M', 'C') then 1 else 0 end, ID"),
                            {QString::number(Comanda)});
     const QString id = q.next() ? q.value(0).toString().trimmed() : QString();
     return id.isEmpty() ? QStringLiteral("0") : id;
@@ -250,6 +433,8 @@ void TFCaixa::CheckBox1Click()
 {
     if (!CheckBox1->isChecked())
         return;
+    // Unchecked at once: a load that stops half-way is not run again by the next check.
+    CheckBox1->setChecked(false);
     imagePanelMenuPrincipal->hide();
     imagePanelSubMenu->hide();
     MostraStatus(gMensagemStatus);
@@ -263,7 +448,6 @@ void TFCaixa::CheckBox1Click()
         if (!gListaPreVendas.isEmpty()) {
             carregou = true;
             CarregaPreVenda(gListaPreVendas.join(u'|'));
-            CheckBox1->setChecked(false);
             gVendaDePreVendas = 1;
         }
     } catch (...) {
@@ -282,7 +466,6 @@ void TFCaixa::CheckBox1Click()
                 ids << ObtemNumDAV(numero);
             }
             CarregaPreVenda(ids.join(u'|'));
-            CheckBox1->setChecked(false);
             gVendaDeComandas = 1;
         }
     } catch (...) {
@@ -294,6 +477,11 @@ void TFCaixa::CheckBox2Click()
     if (!CheckBox2->isChecked())
         return;
     CheckBox2->setChecked(false);
+    // The document handed over was refused (its message shown): no sale to close.
+    if (FCargaRecusada && gEstadoTerminal == 0) {
+        FCargaRecusada = false;
+        return;
+    }
     QCoreApplication::processEvents();
     IniciaEncerramentoVenda();
 }
@@ -390,7 +578,14 @@ void TFCaixa::CompletaCargaInterrompida()
         QList<bool> cancelados;
         ItensDaComanda(ItensVendidos(), &cancelados);
         CancelaItensDaCarga(cancelados);
-        btInserirItensClick();
+        try {
+            btInserirItensClick();
+        } catch (const EAbort&) {
+            // What is left of the account was refused (its message shown): the sale stays
+            // as it stands, to be paid or cancelled, without the account's payments.
+            AtualizaTotais();
+            break;
+        }
         AtualizaTotais();
         PagamentosDaComanda();
         break;
@@ -404,8 +599,16 @@ void TFCaixa::CompletaCargaInterrompida()
         if (!itens)
             break;
         CancelaItensDaCarga(CanceladosDoDocumento(*itens));
-        if (const qsizetype vendidos = ItensVendidos(); vendidos < itens->size())
-            VendeItensDaPreVenda(*itens, vendidos);
+        const qsizetype vendidos = ItensVendidos();
+        if (vendidos >= itens->size())
+            break;
+        // What is left of the pre-sales is checked whole before any of it is sold.
+        if (const QString recusa = PrimeiraRecusa(*itens, vendidos, MotivoDaPreVenda, DocumentoPreVenda);
+            !recusa.isEmpty()) {
+            RecusaCarga(recusa);
+            break;
+        }
+        VendeItensDaPreVenda(*itens, vendidos);
         break;
     }
     case CargaDaVenda::TTipo::VendaExterna:

@@ -8,6 +8,7 @@
 #include "OperacaoPendente.h"
 #include "Dialogs.h"
 #include "DireitosOperador.h"
+#include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
@@ -140,7 +141,11 @@ void TFCaixa::CancelaCupom()
         Dialogs::MostraMensagem(QStringLiteral("Sistema somente consulta!"));
         return;
     }
-    if (gRamoEmpresa == 3 && gEstadoTerminal == 1) {
+    // A fuel coupon is not cancelled here once it holds a fueling; one with no item left
+    // (a fueling the printer refused) can always be.
+    const bool semItens = std::none_of(gListaVendaDetalhe.cbegin(), gListaVendaDetalhe.cend(),
+                                       [](const TVendaDetalheVO& I) { return I.Cancelado != QLatin1String("S"); });
+    if (gRamoEmpresa == 3 && gEstadoTerminal == 1 && !semItens) {
         Dialogs::MostraMensagem(QStringLiteral("Cancelamento Não Permitido."));
         return;
     }
@@ -160,6 +165,7 @@ void TFCaixa::CancelaCupom()
             return;
         UECF::EcfCancelaCupom();
         TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe);
+        TVendaController::LiberaDocumentos(gVendaCabecalho);
         gEstadoTerminal = 0;
         if (!ID_COMANDA.isEmpty() && !LiberaComanda())
             return;
@@ -337,6 +343,10 @@ void TFCaixa::ConcluiEncerramentoVenda(bool Encerra)
     } catch (...) {
         erro = std::current_exception();
     }
+    // What an earlier sale left to close in the back office is tried again (the sale's
+    // own closing does it when it runs).
+    if (!Encerra)
+        DocumentosVendidos::Conclui();
     EsqueceCargaDaVenda();
     if (gVendaDePreVendas == 1)
         gListaPreVendas.clear();

@@ -11,6 +11,7 @@
 #include "ConfiguracaoController.h"
 #include "ConfiguracaoVO.h"
 #include "Dialogs.h"
+#include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
@@ -172,6 +173,8 @@ void TFCaixa::Timer2Timer()
         } catch (...) {
             MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
         }
+        // The back-office documents an earlier run sold and could not close.
+        DocumentosVendidos::Conclui();
         gVendaComProblemas = false;
     }
     if (gConfiguracao.BalancaModelo > 0) {
@@ -282,6 +285,15 @@ bool TFCaixa::VerificaVendaAberta()
     ImprimeCabecalhoBobina();
     ParametrosIniciaisVenda();
     gEstadoTerminal = 2;
+    // However the resumption ends, the terminal is not left loading: the sale open, it
+    // sells on (to be paid or cancelled).
+    struct TFimDaRetomada {
+        ~TFimDaRetomada()
+        {
+            if (gEstadoTerminal == 2)
+                gEstadoTerminal = TFCaixa::VendaEmCurso() ? 1 : 0;
+        }
+    } fimDaRetomada;
     gVendaCabecalho = TVendaController::RetornaCabecalhoDaUltimaVenda().value_or(TVendaCabecalhoVO());
     // The subtotal discount or surcharge given before the stop comes back with the
     // header (AtualizaTotais works from these).

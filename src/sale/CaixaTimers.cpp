@@ -31,6 +31,7 @@
 #include "ZIVoECF.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,9 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTimer>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -92,13 +96,117 @@ void TFCaixa::Timer3Timer()
         LeComandaCupom();
 }
 
+namespace {
+
+// The external sale file as read, every line checked.
+struct TVendaExterna {
+    QList<std::pair<QString, QString>> Itens;       // code, quantity as typed ("1,5")
+    QList<std::pair<QString, QString>> Pagamentos;  // payment type, value
+    std::optional<QString> CpfCnpj, Nome;
+    std::optional<Currency> Desconto, Acrescimo;
+};
+
+// Reads the lines of the file; Motivo tells why an item (code, quantity) cannot be sold.
+// Empty, with Venda filled, when every line is good; otherwise the first bad line's
+// number and reason.
+QString LeVendaExterna(const QByteArray& Bytes, TVendaExterna& Venda,
+                       const std::function<QString(const QString&, const QString&)>& Motivo)
+{
+    QStringList linhas = DecodificaPagina(Bytes, cpSistema).split(u'\n');
+    for (int n = 0; n < linhas.size(); ++n) {
+        QString l = linhas[n];
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+        if (l.isEmpty())
+            continue;
+        const QString linha = QStringLiteral("linha %1: ").arg(n + 1);
+        switch (l.at(0).unicode()) {
+        case 'I': {
+            // The quantity is read as the operator's typing is, within the same bounds and decimals.
+            const QString quantidade = Campo(l, 22, 7);
+            if (!TFCaixa::QuantidadeValida(quantidade, true))
+                return linha + QStringLiteral("quantidade inválida (%1)").arg(quantidade.trimmed());
+            const QString codigo = Trim(Campo(l, 2, 20));
+            const QString typed = DecimalDigitado(quantidade).replace(u'.', u',');
+            if (const QString motivo = Motivo(codigo, typed); !motivo.isEmpty())
+                return linha + QStringLiteral("item %1: %2").arg(codigo, motivo);
+            Venda.Itens << std::pair{codigo, typed};
+            break;
+        }
+        case 'C':
+            Venda.CpfCnpj = Trim(Campo(l, 2, 20));
+            break;
+        case 'N':
+            Venda.Nome = Trim(Campo(l, 2, 50));
+            break;
+        case 'P': {
+            const QString forma = Trim(Campo(l, 19, 20)), valor = Trim(Campo(l, 4, 15));
+            Currency v;
+            if (forma.isEmpty())
+                return linha + QStringLiteral("pagamento sem forma de pagamento");
+            if (!TryMoedaDigitada(valor, v) || v <= Currency())
+                return linha + QStringLiteral("valor de pagamento inválido (%1)").arg(valor);
+            Venda.Pagamentos << std::pair{forma, valor};
+            break;
+        }
+        case 'D':
+        case 'A': {
+            const bool desconto = l.at(0) == u'D';
+            const QString valor = Campo(l, 2, 15);
+            Currency v;
+            if (!TryMoedaDigitada(valor, v))
+                return linha + QStringLiteral("valor de %1 inválido (%2)")
+                                   .arg(desconto ? QStringLiteral("desconto") : QStringLiteral("acréscimo"), valor.trimmed());
+            // A negative discount would be a surcharge (and the other way round).
+            if (v < Currency())
+                return linha + QStringLiteral("%1 negativo (%2)")
+                                   .arg(desconto ? QStringLiteral("desconto") : QStringLiteral("acréscimo"), valor.trimmed());
+            (desconto ? Venda.Desconto : Venda.Acrescimo) = v;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QString();
+}
+
+}  // namespace
+
 void TFCaixa::LeVendaExterna(int Pular, bool Fechamento)
 {
-    // A new file is taken for the sale before its first line is read (the timer never
-    // sees it again); a resumed sale reads the copy it took.
+    // A new file is read and checked whole before it is taken; a resumed sale reads the
+    // copy it took.
     const QString arquivo = CargaDaVenda::ArquivoVendaExterna();
+    const QString novo = CaminhoLocal(cVendaExterna);
+    QByteArray bytes;
+    {
+        QFile f(Fechamento ? novo : arquivo);
+        if (!f.open(QIODevice::ReadOnly)) {
+            qCWarning(lcTimers).noquote() << "Não foi possível abrir o arquivo" << f.fileName();
+            return;
+        }
+        bytes = f.readAll();
+    }
+    const QByteArray marca = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    // A file refused before waits, untouched, until it is replaced.
+    if (Fechamento && marca == FVendaExternaRecusada)
+        return;
+    TVendaExterna venda;
+    const QString recusa =
+        ::LeVendaExterna(bytes, venda, [this](const QString& C, const QString& Q) { return MotivoDoCodigo(C, Q); });
+    if (!recusa.isEmpty()) {
+        const QString mensagem = QStringLiteral("Arquivo de venda externa (%1) recusado: %2.\n").arg(cVendaExterna, recusa) +
+                                 (Fechamento ? QStringLiteral("Nada foi vendido; o arquivo foi mantido para conferência.")
+                                             : QStringLiteral("O restante da venda não foi vendido."));
+        if (Fechamento)
+            FVendaExternaRecusada = marca;
+        RecusaCarga(mensagem);
+        return;
+    }
+    FVendaExternaRecusada.clear();
     if (Fechamento) {
-        const QString novo = CaminhoLocal(cVendaExterna);
+        // Taken for the sale before its first line is sold: the timer never sees it again.
         QFile::remove(arquivo);
         if (!QFile::rename(novo, arquivo)) {
             qCWarning(lcTimers) << "vitem.txt não pôde ser tomado para a venda";
@@ -110,64 +218,31 @@ void TFCaixa::LeVendaExterna(int Pular, bool Fechamento)
     }
     TTabelaMemoria* itens = FDataModule->temporaria;
     TTabelaMemoria* pagamentos = FDataModule->temppagamento;
+    if (venda.CpfCnpj)
+        gCpfCnpjVitem = *venda.CpfCnpj;
+    if (venda.Nome)
+        gNomeVitem = *venda.Nome;
+    for (const auto& [forma, valor] : venda.Pagamentos) {
+        pagamentos->Posiciona(pagamentos->RecordCount());
+        pagamentos->Insere();
+        pagamentos->SetValor(QStringLiteral("PAGAMENTO"), forma);
+        pagamentos->SetValor(QStringLiteral("VALOR"), valor);
+    }
     try {
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo %1").arg(cVendaExterna));
-        const QByteArray bytes = f.readAll();
-        f.close();
-        QStringList linhas = DecodificaPagina(bytes, cpSistema).split(u'\n');
-        for (QString& l : linhas) {
-            if (l.endsWith(u'\r'))
-                l.chop(1);
-            if (l.isEmpty())
-                continue;
-            switch (l.at(0).unicode()) {
-            case 'I': {
-                // The quantity is read as the operator's typing is, within the same
-                // bounds and decimals: a line beyond them is refused, as an unknown code
-                // is (and counts for nothing sold).
-                const QString quantidade = Campo(l, 22, 7);
-                if (!QuantidadeValida(quantidade, true)) {
-                    Dialogs::Mensagem(QStringLiteral("Quantidade inválida."), QStringLiteral("Erro"), Dialogs::icErro);
-                    break;
-                }
-                // Each item is sold before the next line is read; a resumed sale holds
-                // the first ones.
-                if (Pular > 0) {
-                    --Pular;
-                    break;
-                }
-                itens->Posiciona(itens->RecordCount());
-                itens->Insere();
-                itens->SetValor(QStringLiteral("cod"), Trim(Campo(l, 2, 20)));
-                itens->SetValor(QStringLiteral("qtde"), DecimalDigitado(quantidade).replace(u'.', u','));
-                btInserirItensClick();
-                break;
-            }
-            case 'C':
-                gCpfCnpjVitem = Trim(Campo(l, 2, 20));
-                break;
-            case 'N':
-                gNomeVitem = Trim(Campo(l, 2, 50));
-                break;
-            case 'P':
-                pagamentos->Posiciona(pagamentos->RecordCount());
-                pagamentos->Insere();
-                pagamentos->SetValor(QStringLiteral("PAGAMENTO"), Trim(Campo(l, 19, 20)));
-                pagamentos->SetValor(QStringLiteral("VALOR"), Trim(Campo(l, 4, 15)));
-                break;
-            case 'D':
-                gDesconto = MoedaDigitada(Campo(l, 2, 15));
-                LabelDescontoAcrescimo->setText(Campo(l, 2, 15));
-                break;
-            case 'A':
-                gAcrescimo = MoedaDigitada(Campo(l, 2, 15));
-                break;
-            default:
-                break;
-            }
+        // Each item is sold before the next; a resumed sale holds the first ones.
+        for (qsizetype i = Pular; i < venda.Itens.size(); ++i) {
+            itens->Posiciona(itens->RecordCount());
+            itens->Insere();
+            itens->SetValor(QStringLiteral("cod"), venda.Itens[i].first);
+            itens->SetValor(QStringLiteral("qtde"), venda.Itens[i].second);
+            btInserirItensClick();
         }
+        if (venda.Desconto) {
+            gDesconto = *venda.Desconto;
+            LabelDescontoAcrescimo->setText(FormatCurr(QStringLiteral("0.00"), *venda.Desconto));
+        }
+        if (venda.Acrescimo)
+            gAcrescimo = *venda.Acrescimo;
         AtualizaTotais();
     } catch (...) {
         qCWarning(lcTimers) << "vitem.txt:" << TAplicacao::MensagemDe(std::current_exception());
@@ -191,24 +266,56 @@ void TFCaixa::LeComandaCupom()
     QSqlQuery q(ConsultaBanco::Local());
     ConsultaBanco::Executa(
         q, QStringLiteral("select ID, TIPO_COMANDA, ID_EMPRESA from COMANDA_CABECALHO where CUPOM = 'S' order by ID"));
-    if (!q.next() || q.value(0).toInt() <= 0)
-        return;
-    ID_COMANDA = q.value(0).toString();
-    TIPOCOMANDA = q.value(1).toString();
-    IDEMPRESACOM = q.value(2).toString();
+    QList<QStringList> contas;
+    while (q.next())
+        if (q.value(0).toInt() > 0)
+            contas << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
     q.finish();
-    // The account goes with the sale's note before its first item.
-    CargaDaVenda::TCarga carga;
-    carga.Tipo = CargaDaVenda::TTipo::Comanda;
-    carga.TipoComanda = TIPOCOMANDA;
-    carga.IdEmpresa = IDEMPRESACOM.toInt();
-    carga.IdComanda = ID_COMANDA.toInt();
-    FCarga = carga;
-    ItensDaComanda(0);
-    btInserirItensClick();
-    AtualizaTotais();
-    PagamentosDaComanda();
-    IniciaEncerramentoVenda();
+    TTabelaMemoria* itens = FDataModule->temporaria;
+    const auto larga = [&] {
+        itens->Esvazia();
+        ID_COMANDA.clear();
+        TIPOCOMANDA.clear();
+        IDEMPRESACOM.clear();
+    };
+    for (const QStringList& conta : contas) {
+        ID_COMANDA = conta[0];
+        TIPOCOMANDA = conta[1];
+        IDEMPRESACOM = conta[2];
+        itens->Esvazia();
+        ItensDaComanda(0);
+        // An account refused before is passed over (the next one is taken) until its items change.
+        QString chave = conta.join(u'|');
+        for (int l = 0; l < itens->RecordCount(); ++l) {
+            itens->Posiciona(l);
+            chave += u'|' + itens->Valor(QStringLiteral("cod")).toString() + u';' +
+                     itens->Valor(QStringLiteral("qtde")).toString() + u';' +
+                     itens->Valor(QStringLiteral("cancelado")).toString();
+        }
+        itens->First();
+        if (FComandasRecusadas.contains(chave)) {
+            larga();
+            continue;
+        }
+        if (const QString recusa = ConfereItensDaTabela(QStringLiteral("Comanda %1").arg(ID_COMANDA)); !recusa.isEmpty()) {
+            FComandasRecusadas.insert(chave);
+            larga();
+            RecusaCarga(recusa);
+            return;
+        }
+        // The account goes with the sale's note before its first item.
+        CargaDaVenda::TCarga carga;
+        carga.Tipo = CargaDaVenda::TTipo::Comanda;
+        carga.TipoComanda = TIPOCOMANDA;
+        carga.IdEmpresa = IDEMPRESACOM.toInt();
+        carga.IdComanda = ID_COMANDA.toInt();
+        FCarga = carga;
+        btInserirItensClick();
+        AtualizaTotais();
+        PagamentosDaComanda();
+        IniciaEncerramentoVenda();
+        return;
+    }
 }
 
 void TFCaixa::ItensDaComanda(qsizetype Primeiro, QList<bool>* Cancelados)
@@ -218,8 +325,9 @@ void TFCaixa::ItensDaComanda(qsizetype Primeiro, QList<bool>* Cancelados)
     TTabelaMemoria* itens = FDataModule->temporaria;
     // The items of this tab only: tab numbers repeat across kinds and companies.
     ConsultaBanco::Executa(q,
+                           // Every item, its product known or not: one the till lacks refuses the account
+                           // instead of going unsold.
                            QStringLiteral("select D.QTDE, D.CANCELADO, D.ID_PRODUTO from COMANDA_DETALHE D "
-                                          "join PRODUTO P on P.ID = D.ID_PRODUTO "
                                           "where D.ID_COMANDA = ? and D.TIPO_COMANDA = ? and D.ID_EMPRESA = ? order by D.ID"),
                            {ID_COMANDA.toInt(), TIPOCOMANDA, IDEMPRESACOM.toInt()});
     for (qsizetype i = 0; q.next(); ++i) {

@@ -4,7 +4,10 @@
 
 #include "AliquotasController.h"
 #include "Biblioteca.h"
+#include "BibliotecaBanco.h"
+#include "ConfereCarga.h"
 #include "ConfiguracaoVO.h"
+#include "Decimal.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "Formatacao.h"
@@ -18,6 +21,7 @@
 #include "VendaController.h"
 #include "ZIVoECF.h"
 #include "uNFCe.h"
+#include "instore/ZIVoInStore.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -230,8 +234,8 @@ void TFCaixa::SomaItem(int Sinal)
 void TFCaixa::AtualizaTotais()
 {
     if (gUsaDescontoCarregado == 1) {
-        gDesconto = Currency::FromDouble(gDescontoCarregado);
-        gAcrescimo = Currency::FromDouble(gAcrescimoCarregado);
+        gDesconto = ConfereCarga::ValorDoDocumento(gDescontoCarregado);
+        gAcrescimo = ConfereCarga::ValorDoDocumento(gAcrescimoCarregado);
     }
     TVendaCabecalhoVO& v = gVendaCabecalho;
     v.ValorVenda = gValorVenda;
@@ -299,9 +303,79 @@ void TFCaixa::btNFCEClick()
     Dialogs::Executa(Form);
 }
 
+QString TFCaixa::MotivoDoCodigo(const QString& Codigo, const QString& Quantidade)
+{
+    // The code resolved as typed (a GTIN, a product id, a scale label); a text that is no
+    // code would open the product search, which a document cannot answer.
+    const QString codigo = Codigo.trimmed();
+    bool digitos = !codigo.isEmpty();
+    for (QChar c : codigo)
+        digitos = digitos && c >= u'0' && c <= u'9';
+    if (!digitos)
+        return ConfereCarga::Motivo(nullptr, 0, Currency(), Currency());
+    const bool lePeso = BalancaLePeso;
+    BalancaLePeso = false;
+    DesmembraCodigoDigitado(codigo);
+    if (gProduto.Id == 0) {
+        try {
+            Biblioteca::ImportaProdutoRetaguarda(codigo);
+        } catch (...) {
+        }
+        DesmembraCodigoDigitado(codigo);
+    }
+    BalancaLePeso = lePeso;
+    const TProdutoVO produto = gProduto;
+    gProduto = TProdutoVO();
+    if (produto.Id == 0)
+        return ConfereCarga::Motivo(nullptr, 0, Currency(), Currency());
+    // A label of the in-store scale brings its own weight.
+    double quantidade = 0;
+    if (ZIVoInStore1->Peso() > 0)
+        quantidade = ZIVoInStore1->Peso();
+    else if (!TryNumeroDigitado(Quantidade, quantidade) || DecimaisDigitados(Quantidade) > Biblioteca::gDecimaisQuantidade)
+        return QStringLiteral("quantidade inválida (%1)").arg(Quantidade.trimmed());
+    ZIVoInStore1->ZerarDados();
+    const Currency preco = Currency::FromDouble(produto.ValorVenda);
+    return ConfereCarga::Motivo(&produto, quantidade, preco, ArredondaDecimais(preco * quantidade, 2, raMeioAcima));
+}
+
+QString TFCaixa::ConfereItensDaTabela(const QString& Documento)
+{
+    TTabelaMemoria* t = FDataModule->temporaria;
+    const int atual = t->Linha();
+    QString recusa;
+    for (int l = 0; l < t->RecordCount() && recusa.isEmpty(); ++l) {
+        t->Posiciona(l);
+        const QString codigo = t->Valor(QStringLiteral("cod")).toString();
+        if (const QString motivo = MotivoDoCodigo(codigo, t->Valor(QStringLiteral("qtde")).toString()); !motivo.isEmpty())
+            recusa = ConfereCarga::Recusa(Documento, l + 1, codigo, motivo);
+    }
+    t->Posiciona(atual);
+    return recusa;
+}
+
 void TFCaixa::btInserirItensClick()
 {
     TTabelaMemoria* t = FDataModule->temporaria;
+    // The rows are checked whole before the first is sold: a bad one refuses them all,
+    // with nothing printed.
+    const QString documento = ID_COMANDA.isEmpty() ? QStringLiteral("Lote de itens")
+                                                   : QStringLiteral("Comanda %1").arg(ID_COMANDA);
+    if (const QString recusa = ConfereItensDaTabela(documento); !recusa.isEmpty()) {
+        t->Esvazia();
+        if (!VendaEmCurso()) {
+            // The account handed over goes back to where it was: no sale took it.
+            ID_COMANDA.clear();
+            TIPOCOMANDA.clear();
+            IDEMPRESACOM.clear();
+            BARREST.clear();
+            FCarga.reset();
+            gDesconto = Currency();
+            gAcrescimo = Currency();
+        }
+        RecusaCarga(recusa);
+        Abort();
+    }
     while (t->RecordCount() > 0) {
         t->First();
         EMITEAUTO = QStringLiteral("SIM");
@@ -323,14 +397,14 @@ void TFCaixa::btInserirItensClick()
         AtualizaTotais();
     }
     if (BARREST == QLatin1String("SIM")) {
-        if (gDescontoMesa > Currency()) {
+        // Both set before the totals: a discount equal to the surcharge left from before
+        // would otherwise cancel out and drop the discount.
+        if (gDescontoMesa > Currency())
             gDesconto = gDescontoMesa;
-            AtualizaTotais();
-        }
-        if (gAcrescimoMesa > Currency()) {
+        if (gAcrescimoMesa > Currency())
             gAcrescimo = gAcrescimoMesa;
+        if (gDescontoMesa > Currency() || gAcrescimoMesa > Currency())
             AtualizaTotais();
-        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QSet>
 #include <exception>
 #include <memory>
 
@@ -188,6 +189,14 @@ public:
     // A loaded document's item i of the open sale's items (its order) marked cancelled
     // by the document but live in the sale: cancelled, with its tape lines and sums.
     void CancelaItensDaCarga(const QList<bool>& Cancelados);
+    // A loaded document refused before its coupon opened: the reason on screen and in the
+    // log (the document stays pending for the back office).
+    void RecusaCarga(const QString& Mensagem);
+    // Whether a sale is open (selling or loading, its header stored and not over).
+    static bool VendaEmCurso();
+    // The last document handed over was refused: the closing its sender asks next
+    // (CheckBox2) finds no sale and says nothing.
+    bool FCargaRecusada = false;
     // Hidden triggers other screens check: CheckBox1 loads gListaPreVendas, then the
     // pre-sales of the tables of gListaComandas; CheckBox2 starts the closing of the
     // sale; CheckBox3 clears the restaurant's "MESA" marker.
@@ -492,12 +501,24 @@ private:
     // before Pular are in the sale already (a resumed one). Without Fechamento the
     // closing of the sale is not started.
     void LeVendaExterna(int Pular = 0, bool Fechamento = true);
+    // The digest of the external sale file last refused: left where it is, it is not
+    // read again until it changes.
+    QByteArray FVendaExternaRecusada;
     // The first tab marked CUPOM 'S' as the sale's items and payments.
     void LeComandaCupom();
+    // The tabs refused (kind, company, number and their items): left open, they are not
+    // taken again until they change.
+    QSet<QString> FComandasRecusadas;
     // The items of account FCarga from Primeiro on into the batch table, or its
     // payments into the payment table.
     void ItensDaComanda(qsizetype Primeiro, QList<bool>* Cancelados = nullptr);
     void PagamentosDaComanda();
+    // Why an item of Codigo (resolved as typed; digits only) in Quantidade cannot be sold
+    // at the product's price (ConfereCarga::Motivo); empty when it can.
+    QString MotivoDoCodigo(const QString& Codigo, const QString& Quantidade);
+    // The batch table's rows (temporaria) checked whole: the refusal of the first that
+    // cannot be sold (Documento names them), empty when all can.
+    QString ConfereItensDaTabela(const QString& Documento);
     // The silent-abort refusal of VendeItem: fields reset, gNumeroItem lowered.
     [[noreturn]] void RecusaItem(const QString& Mensagem, const QString& Complemento = QString());
     // The checks, printer and database steps of a composed item (both kinds).

@@ -6,6 +6,7 @@
 #include "ConsultaBanco.h"
 #include "DAVController.h"
 #include "Dialogs.h"
+#include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
@@ -329,8 +330,79 @@ void TVendaController::AtualizaItens(const QList<TVendaDetalheVO>& Itens)
     }
 }
 
-// 1. The back-office documents that fed the sale are closed (pre-sale, DAV or the
-//    compounded-formula DAVs), unless the sale failed ("C").
+namespace {
+
+// Adds the id of the text (a number above 0) once.
+void AcrescentaId(QList<int>& Ids, const QString& Texto)
+{
+    bool ok = false;
+    const int id = Texto.trimmed().toInt(&ok);
+    if (ok && id > 0 && !Ids.contains(id))
+        Ids << id;
+}
+
+// The back-office documents that fed sale Venda: its pre-sale and DAV (the
+// compounded-formula DAVs of the pharmacy), the pre-sales handed over in a list, the
+// tables loaded with Ctrl+M (their pre-sales as loaded, else as the back office names
+// them now, and their order lines).
+DocumentosVendidos::TVendidos DocumentosDaVenda(const TVendaCabecalhoVO& Venda)
+{
+    DocumentosVendidos::TVendidos d;
+    d.IdVenda = Venda.Id;
+    d.COO = Venda.COO;
+    d.CCF = Venda.CCF;
+    if (Venda.IdDAV != 0) {
+        const QStandardItemModel* davs = FDataModule ? FDataModule->cdsDAVMANI : nullptr;
+        if (gRamoEmpresa == 4) {
+            for (int linha = 0; davs && linha < davs->rowCount(); ++linha)
+                AcrescentaId(d.DAVs, davs->index(linha, TFDataModule::cdsDAVMANI_NUMDAV).data().toString());
+        } else {
+            d.DAVs << Venda.IdDAV;
+        }
+    }
+    AcrescentaId(d.PreVendas, QString::number(Venda.IdPreVenda));
+    if (gVendaDePreVendas)
+        for (const QString& id : gListaPreVendas)
+            AcrescentaId(d.PreVendas, id);
+    const bool carregadas = FCaixa && FCaixa->FCarga && FCaixa->FCarga->IdVenda == Venda.Id &&
+                            FCaixa->FCarga->Tipo == CargaDaVenda::TTipo::PreVenda;
+    if (carregadas)
+        for (const QString& id : FCaixa->FCarga->PreVendas.split(u'|', Qt::SkipEmptyParts))
+            AcrescentaId(d.PreVendas, id);
+    if (gVendaDeComandas)
+        for (const QString& comanda : gListaComandas) {
+            const int mesa = comanda.trimmed().toInt();
+            if (mesa > 0 && !d.Mesas.contains(mesa))
+                d.Mesas << mesa;
+            if (carregadas)
+                continue;
+            try {
+                AcrescentaId(d.PreVendas, TFCaixa::ObtemNumDAV(mesa));
+            } catch (const std::exception& e) {
+                qCWarning(lcVenda) << "EncerraVenda: pré-venda da mesa" << mesa << e.what();
+            }
+        }
+    return d;
+}
+
+// Gives the documents back to any till (their claims released).
+void DevolveDocumentos(const DocumentosVendidos::TVendidos& Documentos)
+{
+    for (int id : Documentos.PreVendas)
+        TPreVendaController::LiberaPreVenda(id);
+    for (int id : Documentos.DAVs)
+        TDAVController::LiberaDAV(id);
+}
+
+}  // namespace
+
+void TVendaController::LiberaDocumentos(const TVendaCabecalhoVO& Venda)
+{
+    DevolveDocumentos(DocumentosDaVenda(Venda));
+}
+
+// 1. The back-office documents that fed the sale (DocumentosDaVenda) are noted with the
+//    coupon (DocumentosVendidos), unless the sale failed ("C").
 // 2. In one transaction: the shares and taxes of the items, then the header's totals,
 //    status, customer (the one identified when the coupon was opened, when there is
 //    one), manual invoice number, documents and INTEGRADOR "N", and its hash. A sale
@@ -339,10 +411,13 @@ void TVendaController::AtualizaItens(const QList<TVendaDetalheVO>& Itens)
 //    for a failed sale), so that the paid coupon is never taken for an open sale.
 //    Unless the sale failed, the restaurant account it was loaded from is closed in the
 //    same transaction (TFCaixa::FechaCargaDaVenda).
-// 4. Unless the sale failed: the pre-sales and restaurant tabs loaded into it are
-//    closed and its coupon is queued for the back office (INTEGRACAO, the till
-//    gConfiguracao.IdCaixa). A failed sale loses its receivable instead. Its instalment
-//    contract is printed by the caller once all of this is committed (ImprimeContrato).
+// 4. Unless the sale failed: the noted documents (and those an earlier sale left noted)
+//    are closed in the back office with the coupon's CCF and COO (what fails is tried
+//    again later, DocumentosVendidos::Conclui) and its coupon is queued for the back
+//    office (INTEGRACAO, the till gConfiguracao.IdCaixa). A failed sale gives its
+//    documents back (their claims released) and loses its receivable instead. Its
+//    instalment contract is printed by the caller once all of this is committed
+//    (ImprimeContrato).
 void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
 {
     const bool falhou = Venda.StatusVenda == QLatin1String("C");
@@ -351,24 +426,17 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
     const QString documentoCliente = clienteIdentificado ? gClienteDocumento : Venda.CPFouCNPJCliente;
     gClienteDocumento.clear();
 
+    const DocumentosVendidos::TVendidos documentos = DocumentosDaVenda(Venda);
     QVariant dav = IdOuNulo(0);
-    if (Venda.IdDAV != 0) {
-        if (gRamoEmpresa == 4) {
-            const QStandardItemModel* davs = FDataModule ? FDataModule->cdsDAVMANI : nullptr;
-            for (int linha = 0; davs && linha < davs->rowCount(); ++linha) {
-                const int numero = davs->index(linha, TFDataModule::cdsDAVMANI_NUMDAV).data().toInt();
-                if (!falhou)
-                    TDAVController::FechaDAV(numero, Venda.CCF, Venda.COO);
-                dav = numero;
-            }
-        } else {
-            if (!falhou)
-                TDAVController::FechaDAV(Venda.IdDAV, Venda.CCF, Venda.COO);
-            dav = Venda.IdDAV;
-        }
-    }
-    if (Venda.IdPreVenda != 0 && !falhou)
-        TPreVendaController::FechaPreVenda(Venda.IdPreVenda, Venda.COO);
+    if (!documentos.DAVs.isEmpty())
+        dav = documentos.DAVs.last();
+    // Noted before the sale is stored finished: a stop in between still closes them.
+    bool anotados = false;
+    if (!falhou && !documentos.Vazio())
+        Passo("documentos vendidos", [&] {
+            DocumentosVendidos::Anota(documentos);
+            anotados = true;
+        });
 
     try {
         QSqlDatabase db = ConsultaBanco::Local();
@@ -419,6 +487,8 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
     }
 
     if (falhou) {
+        // Nothing was sold: the documents are free again for any till.
+        DevolveDocumentos(documentos);
         Passo("contas a receber", [&] {
             QSqlDatabase db = ConsultaBanco::Local();
             TTransacao t(db);
@@ -433,19 +503,10 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
         return;
     }
 
-    if (gVendaDePreVendas)
-        for (const QString& id : gListaPreVendas)
-            TPreVendaController::FechaPreVenda(id.trimmed().toInt(), Venda.COO);
-    if (gVendaDeComandas)
-        for (const QString& comanda : gListaComandas) {
-            const int mesa = comanda.trimmed().toInt();
-            TPreVendaController::FechaPreVenda(TFCaixa::ObtemNumDAV(mesa).toInt(), Venda.COO);
-            Passo("comanda", [&] {
-                QSqlQuery q(ConsultaBanco::Balcao());
-                Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where MESA = ? and STATUS = 'A'"),
-                        {mesa});
-            });
-        }
+    if (!anotados && !documentos.Vazio())
+        DocumentosVendidos::Conclui(documentos);
+    // This sale's documents, and what an earlier sale left to close.
+    DocumentosVendidos::Conclui();
     Passo("integração", [&] { Biblioteca::GravaIntegracaoCupom(1, Venda.COO, gConfiguracao.IdCaixa); });
 }
 

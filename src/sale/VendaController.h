@@ -86,6 +86,10 @@ public:
     // "Can-T" (in the list too, whose Cancelado becomes "S"; the rows keep CANCELADO,
     // COO and CCF); its payments reversed (ESTORNO "S"). One transaction; silence on failure.
     static void CancelaVenda(TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& Itens);
+    // Gives back to any till the back-office documents that fed sale Venda (its pre-sale
+    // and DAV, the pre-sales of a list or of the tables loaded into it): its coupon was
+    // cancelled. Failures are only logged.
+    static void LiberaDocumentos(const TVendaCabecalhoVO& Venda);
     // Cancels one item: CANCELADO "S", totaliser "Can-T", COO and CCF the printer's
     // current ones. The object gets "Can-T" and "S" even when the rest fails.
     static void CancelaItem(TVendaDetalheVO& Item);

@@ -108,18 +108,29 @@ TEST_P(PreVenda, NadaCarregavelDevolveNulo)
     EXPECT_DOUBLE_EQ(gDescontoCarregado, 0);
 }
 
-TEST_P(PreVenda, FechaGravaEstadoECCF)
+// The pre-sale closed with its coupon's CCF and COO; a close tried again is done; one no
+// longer pending (closed by another coupon, merged, cancelled) keeps what it holds.
+TEST_P(PreVenda, FechaGravaEstadoCCFECOO)
 {
     Cabecalho(5, "P", "0", "0", QVariant(), QVariant(), QVariant());
     Cabecalho(6, "P", "0", "0", QVariant(), QVariant(), QVariant());
-    EXPECT_TRUE(TPreVendaController::FechaPreVenda(5, 17));
-    EXPECT_EQ(Linha("SELECT SITUACAO, CCF FROM PRE_VENDA_CABECALHO WHERE ID = 5"), "E|17");
-    EXPECT_TRUE(TPreVendaController::FechaPreVenda(5, 17));  // the same values again
+    EXPECT_TRUE(TPreVendaController::FechaPreVenda(5, 17, 1234));
+    EXPECT_EQ(Linha("SELECT SITUACAO, CCF, COO FROM PRE_VENDA_CABECALHO WHERE ID = 5"), "E|17|1234");
+    EXPECT_TRUE(TPreVendaController::FechaPreVenda(5, 17, 1234));  // the same values again
+    EXPECT_FALSE(TPreVendaController::FechaPreVenda(5, 18, 1240));  // another coupon
+    EXPECT_EQ(Linha("SELECT SITUACAO, CCF, COO FROM PRE_VENDA_CABECALHO WHERE ID = 5"), "E|17|1234");
     EXPECT_EQ(Linha("SELECT SITUACAO, CCF FROM PRE_VENDA_CABECALHO WHERE ID = 6"), "P|<null>");
-    EXPECT_FALSE(TPreVendaController::FechaPreVenda(99, 17));
+    EXPECT_FALSE(TPreVendaController::FechaPreVenda(99, 17, 1234));
+    for (const char* situacao : {"M", "C"}) {
+        Cabecalho(7, situacao, "0", "0", QVariant(), QVariant(), QVariant());
+        EXPECT_FALSE(TPreVendaController::FechaPreVenda(7, 19, 1250)) << situacao;
+        EXPECT_EQ(Linha("SELECT SITUACAO, CCF, COO FROM PRE_VENDA_CABECALHO WHERE ID = 7"),
+                  QString(situacao) + "|<null>|<null>");
+        Executa("DELETE FROM PRE_VENDA_CABECALHO WHERE ID = 7");
+    }
 
     FalhaAoEmitir("PRE_VENDA_CABECALHO");
-    EXPECT_FALSE(TPreVendaController::FechaPreVenda(6, 18));
+    EXPECT_FALSE(TPreVendaController::FechaPreVenda(6, 18, 1235));
     EXPECT_EQ(Linha("SELECT SITUACAO, CCF FROM PRE_VENDA_CABECALHO WHERE ID = 6"), "P|<null>");
 }
 

@@ -139,7 +139,7 @@ TEST_P(ReservaDocumentos, OQueOutroCaixaVendeNaoCarregaAqui)
 
     EXPECT_FALSE(TPreVendaController::CarregaPreVenda("312"));
     EXPECT_FALSE(TDAVController::CarregaDAV("412"));
-    EXPECT_FALSE(TPreVendaController::FechaPreVenda(312, 20));
+    EXPECT_FALSE(TPreVendaController::FechaPreVenda(312, 20, 120));
     EXPECT_EQ(Linha("SELECT SITUACAO FROM PRE_VENDA_CABECALHO WHERE ID = 312"), "P");
     // A list loads only what this till can hold.
     const auto itens = TPreVendaController::CarregaPreVenda("311|312");
@@ -165,8 +165,8 @@ TEST_P(ReservaDocumentos, OQueOutroCaixaVendeNaoCarregaAqui)
     // Closed by the till that holds it; a closed document is no one's to claim.
     PreVenda(313);
     EXPECT_TRUE(TPreVendaController::CarregaPreVenda("313"));
-    EXPECT_TRUE(TPreVendaController::FechaPreVenda(313, 21));
-    EXPECT_EQ(Linha("SELECT SITUACAO, CCF FROM PRE_VENDA_CABECALHO WHERE ID = 313"), "E|21");
+    EXPECT_TRUE(TPreVendaController::FechaPreVenda(313, 21, 121));
+    EXPECT_EQ(Linha("SELECT SITUACAO, CCF, COO FROM PRE_VENDA_CABECALHO WHERE ID = 313"), "E|21|121");
     EXPECT_FALSE(TPreVendaController::ReservaPreVenda(balcao, 313, outro));
 }
 

@@ -389,8 +389,8 @@ TEST_P(TelasDAV, LoteSemMarcasOuVazio)
     Tecla(&vazia, Qt::Key_Escape);
     EXPECT_FALSE(vazia.isVisible());
 
-    // Rows but none ticked: the batch is on, the list empty, the sale screen's box checked
-    // and nothing loaded.
+    // Rows but none ticked: the batch is on, the list empty, the sale screen's box taken
+    // (unchecked again) and nothing loaded.
     PreVenda(3, QDate(2024, 3, 13), 1, "100");
     gListaPreVendas = QStringList{"9"};
     TFrmCarregaVendas tela(FCaixa);
@@ -399,11 +399,12 @@ TEST_P(TelasDAV, LoteSemMarcasOuVazio)
     EXPECT_FALSE(tela.isVisible());
     EXPECT_TRUE(gLoteEmAndamento);
     EXPECT_TRUE(gListaPreVendas.isEmpty());
-    EXPECT_TRUE(FCaixa->CheckBox1->isChecked());
+    EXPECT_FALSE(FCaixa->CheckBox1->isChecked());
+    EXPECT_EQ(gUsaDescontoCarregado, 0);
     EXPECT_EQ(gEstadoTerminal, 0);
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
 
-    // The box left checked does not keep the next batch from loading.
+    // The next batch loads.
     tela.show();
     tela.ckTodos->click();
     tela.btnConfirmar->click();

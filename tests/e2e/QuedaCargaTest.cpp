@@ -1,6 +1,7 @@
 // The crash harness on the sale screen's loads and payment windows: a restaurant account
 // the sale screen's timer sells, a pre-sale and a DAV with an item they cancelled, the
-// external sale file, a coupon the printer closed before its sale was stored (on the virtual printer,
+// external sale file, a pre-sale and a DAV whose close the back office refuses until the
+// till is started again, a coupon the printer closed before its sale was stored (on the virtual printer,
 // which does not keep the coupon's payments, and on the plain-printer emulator, which
 // does), the cash receipts (top-up, withdrawal, settlement) and a card whose vouchers
 // cannot be printed on a printer that then refuses to cancel the coupon. A child process
@@ -42,7 +43,9 @@ enum TCenario {
     cnCupomFechadoEmulador,
     cnLancamentos,
     cnCartaoSemPapel,
-    cnDAV
+    cnDAV,
+    cnPreVendaSemBalcao,
+    cnDAVSemBalcao
 };
 
 // Each window: its points in a whole run (about), and whether it runs on the emulator.
@@ -52,7 +55,8 @@ struct TJanela {
 };
 const TJanela& Janela(TCenario C)
 {
-    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true}, {39, false}, {40, false}, {43, false}};
+    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true},
+                                      {39, false}, {40, false}, {43, false}, {43, false}, {43, false}};
     return janelas[C];
 }
 
@@ -120,6 +124,13 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
                 {TotalDocumento});
         return;
     }
+    case cnPreVendaSemBalcao:
+        // The back office refuses the close of the pre-sale (as one that is down would)
+        // until the till is started again.
+        executa(Balcao, "create exception RETAGUARDA_FORA 'retaguarda fora do ar'");
+        executa(Balcao, "create trigger PRE_VENDA_FORA for PRE_VENDA_CABECALHO before update as begin "
+                        "if (new.SITUACAO = 'E') then exception RETAGUARDA_FORA; end");
+        [[fallthrough]];
     case cnPreVenda:
         executa(Balcao,
                 "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO) "
@@ -136,6 +147,11 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
                      t.Gtin, t.Nome});
         }
         return;
+    case cnDAVSemBalcao:
+        executa(Balcao, "create exception RETAGUARDA_FORA 'retaguarda fora do ar'");
+        executa(Balcao, "create trigger DAV_FORA for DAV_CABECALHO before update as begin "
+                        "if (new.SITUACAO = 'E') then exception RETAGUARDA_FORA; end");
+        [[fallthrough]];
     case cnDAV:
         executa(Balcao,
                 "insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) values "
@@ -289,12 +305,14 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
     case cnComanda:
         return {VendaDoTimer("mesa 21 vendida pelo timer")};
     case cnPreVenda:
+    case cnPreVendaSemBalcao:
         return {{"pré-venda 501", [](TDia&) { FCaixa->CarregaPreVenda("501"); }, DocumentoNaVenda()},
                 // 50,00 in cash with change (the sale day's first payment).
                 dia[5]};
     case cnVendaExterna:
         return {VendaDoTimer("vitem.txt vendido pelo timer")};
     case cnDAV:
+    case cnDAVSemBalcao:
         return {{"DAV 78", [](TDia&) { FCaixa->CarregaDAV("78"); }, DocumentoNaVenda()}, dia[5]};
     case cnCupomFechado:
     case cnCupomFechadoEmulador:
@@ -443,12 +461,38 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
         break;
     case cnPreVenda:
         ConfereItensDoDocumento(Db, id, true);
-        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, CCF from PRE_VENDA_CABECALHO where ID = 501"), QStringList{"E|" + coo});
+        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from PRE_VENDA_CABECALHO where ID = 501"), QStringList{"E|" + coo});
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO where ID = " + id),
                   QStringList{"501"});
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
                   QStringList{"1|50.00"});
         break;
+    case cnPreVendaSemBalcao:
+    case cnDAVSemBalcao: {
+        // Sold once; closed in the back office with the coupon's CCF and COO by the restart,
+        // or, a run the harness did not stop, still noted with its coupon for the next try.
+        ConfereItensDoDocumento(Db, id, true);
+        const bool preVenda = Cenario == cnPreVendaSemBalcao;
+        const QString ccf = LinhasDe(Db, "select CCF from ECF_VENDA_CABECALHO where ID = " + id).value(0);
+        const QString situacao =
+            LinhasDe(Balcao, preVenda ? "select SITUACAO, CCF, COO from PRE_VENDA_CABECALHO where ID = 501"
+                                      : "select SITUACAO, CCF, COO from DAV_CABECALHO where ID = 78")
+                .value(0);
+        const bool anotada = QFile::exists(programa + "DocumentosVendidos.ini");
+        const QString nota = QString::fromLatin1(TesteAmbiente::LeArquivo(programa + "DocumentosVendidos.ini"));
+        if (situacao.startsWith('E')) {
+            EXPECT_EQ(situacao, "E|" + ccf + "|" + coo);
+            EXPECT_FALSE(anotada) << nota.toStdString();
+        } else {
+            EXPECT_EQ(situacao, "P|<null>|<null>");
+            EXPECT_TRUE(anotada && nota.contains("[VENDA" + id + "]") && nota.contains("COO=" + coo) &&
+                        nota.contains(preVenda ? "PREVENDAS=501" : "DAVS=78"))
+                << nota.toStdString();
+        }
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
+                  QStringList{"1|50.00"});
+        break;
+    }
     case cnVendaExterna:
         ConfereItensDoDocumento(Db, id, false);
         EXPECT_FALSE(QFile::exists(programa + "vitem.txt"));
@@ -564,6 +608,10 @@ TEST_P(QuedaCarga, CartaoSemPapelECupomMantido) { Sorteia(cnCartaoSemPapel); }
 
 TEST_P(QuedaCarga, DAVComItemCancelado) { Sorteia(cnDAV); }
 
+TEST_P(QuedaCarga, PreVendaFechadaNaRetaguardaDepois) { Sorteia(cnPreVendaSemBalcao); }
+
+TEST_P(QuedaCarga, DAVFechadoNaRetaguardaDepois) { Sorteia(cnDAVSemBalcao); }
+
 // Cases side by side for the long runs (scripts/crash.sh); one point each by default.
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaCarga,
                          ::testing::ValuesIn(std::vector<BancoDados::TipoBanco>(kCasosCarga, BancoDados::bdFirebird)),
@@ -581,6 +629,12 @@ TEST(QuedaCargaFilho, Joga)
     JogaNoFilhoDaQueda(
         pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)),
         [&](TDia& Dia) {
+            // The back office answers again for the till started again.
+            if (retomada && (cenario == cnPreVendaSemBalcao || cenario == cnDAVSemBalcao)) {
+                QSqlQuery q(QSqlDatabase::database("ConexaoBalcao"));
+                ASSERT_TRUE(q.exec(cenario == cnDAVSemBalcao ? "drop trigger DAV_FORA" : "drop trigger PRE_VENDA_FORA"))
+                    << q.lastError().text().toStdString();
+            }
             Dia.Liga();
             JogaPassosDaQueda(Dia, PassosDaJanela(cenario), retomada);
             // The printer's day: the net sales of its rates, and the top-ups and withdrawals.

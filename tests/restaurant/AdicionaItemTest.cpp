@@ -919,13 +919,13 @@ TEST_P(FechaMesa, PainelEImpressoraNaoInicializada)
     EXPECT_EQ(e->edtDividir->text(), "2");
     EXPECT_EQ(e->edtDesconto->text(), "10,00");
     EXPECT_EQ(e->edtTotalCouver->text(), "10,00");
-    // base 100 + 10 % - 10 + 10
-    EXPECT_EQ(e->edtTotalComanda->text(), "110,00");
+    // 100 + 10 % of (100 - 10) - 10 + 10, as the printed bill and the pre-sale make it
+    EXPECT_EQ(e->edtTotalComanda->text(), "109,00");
     e->edtGorjeta->setText("20,00");
     e->edtPessoas->setText("4");
     e->CalculaTotalComanda();
-    EXPECT_EQ(e->edtTotalComanda->text(), "132,00");
-    EXPECT_EQ(e->edtPessoa->text(), "33,00");
+    EXPECT_EQ(e->edtTotalComanda->text(), "131,00");
+    EXPECT_EQ(e->edtPessoa->text(), "32,75");
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "Estado da impressora fiscal: Não Inicializada. Aplicação será aberta para somente "
                                      "consulta.");
@@ -1092,14 +1092,17 @@ TEST_P(ResumoMesa, PerguntasDoPDVNoFechamento)
     EXPECT_EQ(mapa->Panel2->text(), "Pedido N° 0000000002 Salvo com Sucesso... Valor R$ 119,50");
 }
 
-// Without PERGPDV the close asks nothing: a rate or couvert price edited on the panel
-// only decides TAXA and TAXACOUVERT (the pre-sale charges CONSUMACAO and COUVERART per
-// person), tip and delivery stay on the panel; rate and price 0 charge neither.
-TEST_P(ResumoMesa, PainelSoDecideTaxaECouvert)
+// Without PERGPDV the close asks nothing and charges what the panel shows, to the cent:
+// its rate and couvert price as edited, its tip and delivery fee in the surcharge; rate
+// and price 0 charge neither service nor couvert.
+TEST_P(ResumoMesa, PainelEhOQueSeCobra)
 {
     gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
-    for (const auto& [consumo, couvert, esperado] :
-         {std::tuple{"12,00", "7,00", "1|100|19|10|109"}, {"0,00", "0,00", "2|100|0|10|90"}}) {
+    // 100 of products and 10 of discount (the stored choices), 2 couvert people; 20 of tip
+    // and 5 of delivery: service on 115.
+    for (const auto& [consumo, couvert, esperado, painel] :
+         {std::tuple{"12,00", "7,00", "1|100|52.8|10|142.8", "142,80"}, {"0,00", "0,00", "2|100|25|10|115", "115,00"},
+          {"10,50", "0,00", "3|100|37.08|10|127.08", "127,08"}}) {
         SCOPED_TRACE(consumo);
         Balcao("delete from PRE_VENDA_DETALHE");
         Balcao("delete from PRE_VENDA_CABECALHO");
@@ -1111,6 +1114,7 @@ TEST_P(ResumoMesa, PainelSoDecideTaxaECouvert)
         e->edtConsumo->setText(consumo);
         e->edtCouver->setText(couvert);
         e->CalculaTotalComanda();
+        EXPECT_EQ(e->edtTotalComanda->text(), painel);
         Tecla(e.get(), Qt::Key_F7);
         EXPECT_EQ(DoBalcao("select ID, VALOR, ACRESCIMO, DESCONTO, SUBTOTAL from PRE_VENDA_CABECALHO"),
                   QStringList{esperado});

@@ -5,6 +5,7 @@
 #include "BibliotecaBanco.h"
 #include "CaixaTeste.h"
 #include "DialogosTeste.h"
+#include "Formatacao.h"
 #include "RelogioTeste.h"
 #include "UAdicionaItem.h"
 #include "UCargaPDV.h"
@@ -34,7 +35,7 @@ protected:
         Inicia();
         ASSERT_EQ(gEstadoTerminal, 0);
         Produto(1, "100", "PIZZA GRANDE", "10");
-        Produto(2, "200", "LANCHE", "20");
+        Produto(2, "200", "LANCHE", "20", 100, 1);  // sold by the KG
         gNomeComputador = "CAIXA01";
         gListaPreVendas.clear();
         gOrigemChamada.clear();
@@ -128,6 +129,9 @@ protected:
         EXPECT_EQ(gEstadoTerminal, 1);
         EXPECT_EQ(gDescontoPreVenda, 10);
         EXPECT_EQ(gAcrescimoPreVenda, 19);
+        // The sale charges the table's bill: the discount and the service and couvert.
+        EXPECT_EQ(FormatCurr("0.00", gVendaCabecalho.ValorFinal), "109,00");
+        EXPECT_EQ(FCaixa->labelTotalGeral->text().trimmed(), "109,00");
         EXPECT_EQ(Linhas("select ITEM, QUANTIDADE, VALOR_TOTAL from ECF_VENDA_DETALHE order by ITEM"),
                   (QStringList{"1|1|10", "2|1|2", "3|4.4|88"}));
         ASSERT_NE(Cupom(), nullptr);

@@ -106,21 +106,29 @@ TEST_P(CaixaDigitacao, QuantidadeLidaComoDigitada)
 }
 
 // The external sale file's quantities: read as typed, within the same bounds; a line
-// beyond them is refused and the others are sold.
+// beyond them refuses the whole file, nothing of it sold.
 TEST_P(CaixaDigitacao, VendaExternaComQuantidadesDigitadas)
 {
     const auto item = [](const char* Codigo, const char* Quantidade) {
         return "I" + QByteArray(Codigo).leftJustified(20, ' ') + QByteArray(Quantidade).leftJustified(7, ' ') + "\r\n";
     };
     Caixa();
+    for (const char* fora : {"9999999", "1,5555"}) {
+        SCOPED_TRACE(fora);
+        TesteAmbiente::EscreveArquivo(PastaPrograma() + "vitem.txt",
+                                      item("7891000100103", "1.5") + item("7891000100104", fora));
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString("Arquivo de venda externa (vitem.txt) recusado: linha 2: quantidade "
+                                                 "inválida (%1).\nNada foi vendido; o arquivo foi mantido para conferência.")
+                                             .arg(fora));
+        FCaixa->Timer3Timer();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(Cupom()->Itens()->Count(), 0);
+    }
     TesteAmbiente::EscreveArquivo(PastaPrograma() + "vitem.txt",
-                                  item("7891000100103", "1.5") + item("7891000100104", "9999999") +
-                                      item("7891000100103", "0,250") + item("7891000100104", "1,5555") +
-                                      "D1.5           \r\n");
+                                  item("7891000100103", "1.5") + item("7891000100103", "0,250") + "D1.5           \r\n");
     TDialogosRoteiro dialogos;
-    dialogos.Mensagem(Dialogs::mrOk, "Quantidade inválida.")
-        .Mensagem(Dialogs::mrOk, "Quantidade inválida.")
-        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFEfetuaPagamento");
+    dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFEfetuaPagamento");
     FCaixa->Timer3Timer();
     EXPECT_EQ(dialogos.Pendentes(), 0);
     EXPECT_EQ(Linhas("select QUANTIDADE from ECF_VENDA_DETALHE order by ID"), QStringList({"1.5", "0.25"}));

@@ -4,6 +4,10 @@
 #include "CaixaTeste.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
+#include "DocumentosVendidos.h"
+#include "Formatacao.h"
+#include "PreVendaController.h"
+#include "ProdutoController.h"
 #include "RelogioTeste.h"
 #include "UMovimento.h"
 #include "UQuitacao.h"
@@ -411,6 +415,278 @@ TEST_P(CaixaOperacoes, CarregaDAV)
     // Selling composes the item from the product: its own description is printed.
     EXPECT_EQ(gListaVendaDetalhe.value(0).DescricaoPDV, "CESTA BASICA");
     EXPECT_EQ(gValorVenda, Currency::FromString("4.5"));
+}
+
+// A DAV (numbered Id) of the given items: product id, GTIN, quantity, unit price, total.
+void DAVDeItens(const std::function<void(const QString&, const QVariantList&)>& Balcao, int Id,
+                const QList<QVariantList>& Itens, const char* Desconto = "0")
+{
+    const QString numero = QString("%1").arg(Id, 10, 10, QChar('0'));
+    Balcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV, DESCONTO, "
+           "ACRESCIMO) values (?, ?, ?, '10:00:00', 'P', 0, ?, ?, 0)",
+           {Id, numero, QDate(2024, 3, 15), numero, Desconto});
+    int item = 0;
+    for (const QVariantList& i : Itens)
+        Balcao("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+               "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
+               "values (?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, 'ITEM DO DAV')",
+               {Id, numero, QDate(2024, 3, 15), i[0], ++item, i[2], i[3], i[4], i[1]});
+}
+
+// The discount and surcharge a document brings (a table's service rate and cover charges
+// are its surcharge) are the sale's however it is loaded: the amount to pay is the
+// document's total, to the cent. The coupon cancelled gives every document of the sale
+// back to any till.
+TEST_P(CaixaOperacoes, DescontoEAcrescimoDoDocumento)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    const auto preVenda = [&](int Id, const QVariant& Mesa, const char* Desconto, const char* Acrescimo,
+                              const char* Qtde, const char* Unitario, const char* Total) {
+        PreVenda(Id, Mesa);
+        Balcao("update PRE_VENDA_CABECALHO set DESCONTO = ?, ACRESCIMO = ? where ID = ?", {Desconto, Acrescimo, Id});
+        ItemPreVenda(Id, 1, "7891000100103", Qtde, Unitario, Total, "N");
+    };
+    preVenda(60, QVariant(), "2", "0", "2", "10", "20");
+    preVenda(61, "7", "0", "14.2", "1", "42", "42");   // 42,00 + 10 % + two cover charges of 5,00
+    preVenda(62, QVariant(), "1.5", "0", "1", "10", "10");
+    preVenda(63, QVariant(), "0", "0.25", "1", "10", "10");
+    preVenda(64, "9", "0", "6.55", "1", "65.5", "65.5");  // 65,50 + 10 %
+    DAVDeItens([this](const QString& Sql, const QVariantList& V) { Balcao(Sql, V); }, 80,
+               {{1, "7891000100103", 2, 10, 20}}, "2");
+    struct Caso {
+        const char* Nome;
+        std::function<void()> Carrega;
+        const char* Total;
+        const char* DescontoAcrescimo;  // of the sale's header
+    };
+    const Caso casos[] = {
+        {"pré-venda", [] { FCaixa->CarregaPreVenda("60"); }, "18,00", "2|0"},
+        {"mesa fechada no painel",
+         [] {
+             gListaPreVendas = QStringList{"61"};
+             FCaixa->CheckBox1->setChecked(true);
+         },
+         "56,20", "0|14.2"},
+        {"lote de pré-vendas",
+         [] {
+             gUsaDescontoCarregado = 1;
+             gVendaDePreVendas = 1;
+             gListaPreVendas = QStringList{"62", "63"};
+             FCaixa->CheckBox1->setChecked(true);
+         },
+         "18,75", "1.25|0"},
+        {"mesa pelo Ctrl+M",
+         [] {
+             gVendaDeComandas = 1;
+             gListaComandas = QStringList{"9"};
+             FCaixa->CheckBox1->setChecked(true);
+         },
+         "72,05", "0|6.55"},
+        {"DAV", [] { FCaixa->CarregaDAV("80"); }, "18,00", "2|0"},
+    };
+    gDesabilitaLoginGS = "SIM";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        c.Carrega();
+        EXPECT_EQ(gEstadoTerminal, 1);
+        EXPECT_EQ(gUsaDescontoCarregado, 0);
+        EXPECT_EQ(FCaixa->labelTotalGeral->text().trimmed(), c.Total);
+        EXPECT_EQ(FormatCurr("0.00", gVendaCabecalho.ValorFinal), c.Total);
+        EXPECT_EQ(Valor(QString("select DESCONTO, ACRESCIMO from ECF_VENDA_CABECALHO where ID = %1").arg(gVendaCabecalho.Id)),
+                  c.DescontoAcrescimo);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom atual?");
+        FCaixa->CancelaCupom();
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(Linhas("select ID from PRE_VENDA_CABECALHO where TERMINAL_RESERVA is not null union "
+                         "select ID from DAV_CABECALHO where TERMINAL_RESERVA is not null",
+                         QSqlDatabase::database("ConexaoBalcao")),
+                  QStringList());
+    }
+    gDesabilitaLoginGS.clear();
+}
+
+// A pre-sale or DAV with an item the till cannot sell is refused whole before its coupon
+// opens: the reason on screen, nothing printed, no sale, the document pending and free for
+// any till; the terminal sells the next customer.
+TEST_P(CaixaOperacoes, DocumentoComItemRuimRecusadoAntesDaImpressora)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    Produto(2, "7891000100110", "ARROZ", "10", 100, 1);
+    Produto(3, "7891000100127", "SEM ALIQUOTA", "10", 100, 2, "99");
+    struct Caso {
+        const char* Nome;
+        int Produto;
+        const char* Gtin;
+        const char* Qtde;
+        const char* Unitario;
+        const char* Motivo;
+    };
+    const Caso casos[] = {
+        {"produto que o caixa não tem", 9, "7890000000093", "1", "10", "produto não cadastrado"},
+        {"quantidade negativa", 1, "7891000100103", "-1", "10", "quantidade inválida (-1)"},
+        {"quantidade enorme", 1, "7891000100103", "999999999999", "0.01", "quantidade inválida (999999999999)"},
+        {"acima de 9999", 1, "7891000100103", "20000.5", "10", "quantidade inválida (20000,5)"},
+        {"fração de unidade", 1, "7891000100103", "1.5", "10", "quantidade fracionada (1,5) de produto vendido por UN"},
+        {"decimais demais", 2, "7891000100110", "1.2345", "10", "quantidade inválida (1,2345)"},
+        {"preço zero", 1, "7891000100103", "1", "0", "preço zerado ou negativo (0,00)"},
+        {"alíquota fora da impressora", 3, "7891000100127", "1", "10", "alíquota 99 não cadastrada na impressora fiscal"},
+    };
+    const QString coo = ECF().NumCupom();
+    const QSqlDatabase balcao = QSqlDatabase::database("ConexaoBalcao");
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ++n;
+        const QString total = QString::number(QString(c.Qtde).toDouble() * QString(c.Unitario).toDouble(), 'f', 2);
+        const QString ruim = QString("o item 2 (código %1) não pode ser vendido: %2.\nNada foi impresso; o documento "
+                                     "continua pendente na retaguarda.")
+                                 .arg(c.Gtin, c.Motivo);
+        // A pre-sale: its good item first.
+        const int preVenda = 100 + n;
+        PreVenda(preVenda);
+        Balcao("update PRE_VENDA_CABECALHO set OBS = 'ENTREGAR' where ID = ?", {preVenda});
+        ItemPreVenda(preVenda, 1, "7891000100103", "1", "10", "10", "N");
+        ItemPreVenda(preVenda, 2, c.Gtin, c.Qtde, c.Unitario, total.toLatin1().constData(), "N");
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, QString("Pré-Venda %1: ").arg(preVenda) + ruim);
+            FCaixa->CarregaPreVenda(QString::number(preVenda));
+        }
+        // The DAV.
+        const int dav = 200 + n;
+        DAVDeItens([this](const QString& Sql, const QVariantList& V) { Balcao(Sql, V); }, dav,
+                   {{1, "7891000100103", 1, 10, 10}, {c.Produto, c.Gtin, c.Qtde, c.Unitario, total}});
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, QString("DAV %1: ").arg(dav) + ruim);
+            gEstadoTerminal = 2;  // as the operations menu sets it before the load
+            FCaixa->CarregaDAV(QString::number(dav));
+        }
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_TRUE(gObservacaoPreVenda.isEmpty());
+        EXPECT_EQ(ECF().Estado(), estLivre);
+        EXPECT_EQ(ECF().NumCupom(), coo);
+        EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+        EXPECT_EQ(Linhas(QString("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = %1").arg(preVenda),
+                         balcao),
+                  QStringList{"P|<null>"});
+        EXPECT_EQ(Linhas(QString("select SITUACAO, TERMINAL_RESERVA from DAV_CABECALHO where ID = %1").arg(dav), balcao),
+                  QStringList{"P|<null>"});
+    }
+    // The next customer.
+    TesteCaixa::Digita("7891000100103", true);
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(Cupom()->Itens()->Count(), 1);
+}
+
+// A pre-sale or DAV a coupon of this till sold, whose close the back office has not taken
+// yet, is never sold again: the load says so, nothing is printed, and its claim stays.
+TEST_P(CaixaOperacoes, DocumentoVendidoNaoEhVendidoDeNovo)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    PreVenda(70);
+    ItemPreVenda(70, 1, "7891000100103", "1", "10", "10", "N");
+    DAVDeItens([this](const QString& Sql, const QVariantList& V) { Balcao(Sql, V); }, 90,
+               {{1, "7891000100103", 1, 10, 10}});
+    // The coupon's sale resumed after a stop (still open): its close waits.
+    Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, STATUS_VENDA, COO, CCF) values (500, ?, 'A', 1300, 600)",
+            {Movimento});
+    DocumentosVendidos::TVendidos nota;
+    nota.IdVenda = 500;
+    nota.COO = 1300;
+    nota.CCF = 600;
+    nota.PreVendas = {70};
+    nota.DAVs = {90};
+    DocumentosVendidos::Anota(nota);
+    ASSERT_TRUE(TPreVendaController::ReservaPreVenda(70));
+    const QString coo = ECF().NumCupom();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "A Pré-Venda 70 já foi vendida no cupom 1300; o seu fechamento na retaguarda "
+                                         "será refeito assim que a retaguarda responder.");
+        dialogos.Mensagem(Dialogs::mrOk, "O DAV 90 já foi vendido no cupom 1300; o seu fechamento na retaguarda será "
+                                         "refeito assim que a retaguarda responder.");
+        FCaixa->CarregaPreVenda("70");
+        FCaixa->CarregaDAV("90");
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().NumCupom(), coo);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "1");
+    const QStringList preVenda =
+        Linhas("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 70", QSqlDatabase::database("ConexaoBalcao"));
+    ASSERT_EQ(preVenda.size(), 1);
+    EXPECT_TRUE(preVenda[0].startsWith("P|") && !preVenda[0].endsWith("<null>")) << preVenda[0].toStdString();
+}
+
+// A DAV whose load a stop interrupted, the product of its next item gone meanwhile: the
+// restart refuses the rest of the DAV (its reason on screen) and leaves the sale open with
+// what it holds, never loading: it is cancelled, and the DAV is free again.
+TEST_P(CaixaOperacoes, RetomadaNaoRepeteItemRecusado)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    Produto(2, "7891000100104", "FEIJAO", "7");
+    DAVDeItens([this](const QString& Sql, const QVariantList& V) { Balcao(Sql, V); }, 95,
+               {{1, "7891000100103", 1, 10, 10}, {2, "7891000100104", 1, 7, 7}});
+    FCaixa->CarregaDAV("95");
+    ASSERT_EQ(Valor("select count(*) from ECF_VENDA_DETALHE"), "2");
+    // The stop: item 2 on the printer only; its product gone since.
+    Executa("delete from ECF_VENDA_DETALHE where ITEM > 1");
+    Executa("delete from PRODUTO where ID = 2");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "DAV 95: o item 2 (código 7891000100104) não pode ser vendido: produto não "
+                                         "cadastrado.\nNada foi impresso; o documento continua pendente na retaguarda.");
+        Inicia();
+    }
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(FCaixa->labelTotalGeral->text().trimmed(), "10,00");
+    gDesabilitaLoginGS = "SIM";
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom atual?");
+        FCaixa->CancelaCupom();
+    }
+    gDesabilitaLoginGS.clear();
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Linhas("select SITUACAO, TERMINAL_RESERVA from DAV_CABECALHO where ID = 95",
+                     QSqlDatabase::database("ConexaoBalcao")),
+              QStringList{"P|<null>"});
+}
+
+// A coupon with no item can always be cancelled, in the fuel station too (a fueling the
+// printer refused leaves one); one that holds a fueling is not cancelled there.
+TEST_P(CaixaOperacoes, CupomSemItemSempreCancelavel)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    gRamoEmpresa = 3;
+    gDesabilitaLoginGS = "SIM";
+    FCaixa->IniciaVenda();
+    ASSERT_EQ(ECF().Estado(), estVenda);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom atual?");
+        FCaixa->CancelaCupom();
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "C");
+
+    FCaixa->IniciaVenda();
+    gProduto = TProdutoController::ConsultaId(1).value_or(TProdutoVO());
+    gVendaDetalhe = TVendaDetalheVO();
+    FCaixa->editQuantidade->setText("1");
+    FCaixa->editUnitario->setText("10");
+    FCaixa->editTotalItem->setText("10");
+    FCaixa->VendeItem();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Cancelamento Não Permitido.");
+        FCaixa->CancelaCupom();
+    }
+    EXPECT_EQ(gEstadoTerminal, 1);
+    gDesabilitaLoginGS.clear();
 }
 
 // A sale holding an item without GTIN (sold from a DAV, its code the product's Id) is

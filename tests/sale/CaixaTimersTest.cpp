@@ -140,21 +140,91 @@ TEST_P(CaixaTimers, VendaExternaVendeItensEIniciaOEncerramento)
     EXPECT_EQ(FDataModule->temporaria->RecordCount(), 0);
 }
 
-TEST_P(CaixaTimers, VendaExternaComItemDesconhecidoEApagada)
+// An external sale file with a bad line is refused whole: its reason on screen and in the
+// log, nothing sold, no payment screen; the file stays for the operator and is not read
+// again until it is replaced. A negative discount is such a line.
+TEST_P(CaixaTimers, VendaExternaComLinhaRuimRecusada)
 {
-    Escreve("vitem.txt", Item("7891000100103", "1") + Item("999", "1") + Item("7891000100110", "1"));
+    struct Caso {
+        const char* Nome;
+        QByteArray Arquivo;
+        const char* Motivo;
+    };
+    const QByteArray cesta = Item("7891000100103", "1");
+    const Caso casos[] = {
+        {"item desconhecido", cesta + Item("999", "1") + Item("7891000100110", "1"),
+         "linha 2: item 999: produto não cadastrado"},
+        {"quantidade zero", cesta + Item("7891000100110", "0"), "linha 2: quantidade inválida (0)"},
+        {"fração de unidade", Item("7891000100103", "1,5"),
+         "linha 1: item 7891000100103: quantidade fracionada (1,5) de produto vendido por UN"},
+        {"desconto negativo", cesta + "D-50,00\r\n", "linha 2: desconto negativo (-50,00)"},
+        {"acréscimo ilegível", cesta + "Axx\r\n", "linha 2: valor de acréscimo inválido (xx)"},
+        {"pagamento sem valor", cesta + "P01" + QByteArray("abc").leftJustified(15, ' ') + "DINHEIRO\r\n",
+         "linha 2: valor de pagamento inválido (abc)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Escreve("vitem.txt", c.Arquivo);
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, QString("Arquivo de venda externa (vitem.txt) recusado: ") + c.Motivo +
+                                                 ".\nNada foi vendido; o arquivo foi mantido para conferência.");
+            FCaixa->Timer3Timer();
+        }
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "vitem.txt"), c.Arquivo);
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + "vitem.venda"));
+        EXPECT_EQ(ECF().Estado(), estLivre);
+        EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+        EXPECT_TRUE(Pagamentos().isEmpty());
+        EXPECT_EQ(FDataModule->temporaria->RecordCount(), 0);
+        // Left as it is, it is not read again (no message).
+        FCaixa->Timer3Timer();
+    }
+    // Replaced by a good file, it is sold, with its discount.
+    Escreve("vitem.txt", Item("7891000100103", "2") + "D1,50\r\n");
     TDialogosRoteiro dialogos;
-    dialogos.Mensagem(Dialogs::mrOk, "Código não encontrado.");
     Pagamento(dialogos);
     FCaixa->Timer3Timer();
     EXPECT_EQ(dialogos.Pendentes(), 0);
-    EXPECT_FALSE(QFile::exists(PastaPrograma() + "vitem.txt"));
-    EXPECT_EQ(Cupom()->Itens()->Count(), 2);
-    EXPECT_TRUE(Pagamentos().isEmpty());
-    // Not on a busy terminal.
-    Escreve("vitem.txt", Item("7891000100103", "1"));
+    EXPECT_EQ(Cupom()->Itens()->Count(), 1);
+    EXPECT_EQ(FCaixa->labelTotalGeral->text().trimmed(), "7,50");
+}
+
+// A restaurant account with an item the till cannot sell is refused before its coupon
+// opens: its reason on screen, the account left marked for its coupon; the next account is
+// taken, the refused one not again until its items change.
+TEST_P(CaixaTimers, ComandaComItemRuimRecusada)
+{
+    Produto(3, "3", "REFRIGERANTE", "5");
+    gRamoEmpresa = 2;
+    for (int conta : {7, 8})
+        Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, CUPOM, HASH_INCREMENTO) "
+                "values (?, 'MESA', 1, 'ABERTA', 'S', -1)",
+                {conta});
+    Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ID_PRODUTO, QTDE, VALOR, "
+            "CANCELADO, HASH_INCREMENTO) values (1, 7, 'MESA', 1, 3, 1, 5, 'N', -1)");
+    Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ID_PRODUTO, QTDE, VALOR, "
+            "CANCELADO, HASH_INCREMENTO) values (2, 7, 'MESA', 1, 99, 1, 5, 'N', -1)");
+    Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ID_PRODUTO, QTDE, VALOR, "
+            "CANCELADO, HASH_INCREMENTO) values (3, 8, 'MESA', 1, 3, 2, 5, 'N', -1)");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Comanda 7: o item 2 (código 99) não pode ser vendido: produto não cadastrado.\n"
+                                         "Nada foi impresso; o documento continua pendente na retaguarda.");
+        FCaixa->Timer3Timer();
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    EXPECT_EQ(Linhas("select ID, CUPOM from COMANDA_CABECALHO order by ID"), QStringList({"7|S", "8|S"}));
+    EXPECT_TRUE(FCaixa->ID_COMANDA.isEmpty());
+    TDialogosRoteiro dialogos;
+    Pagamento(dialogos);
     FCaixa->Timer3Timer();
-    EXPECT_TRUE(QFile::exists(PastaPrograma() + "vitem.txt"));
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_EQ(FCaixa->ID_COMANDA, "8");
+    EXPECT_EQ(Linhas("select QUANTIDADE from ECF_VENDA_DETALHE"), QStringList({"2"}));
 }
 
 // A tab marked for a coupon: its items sold, its payments handed over with BARREST

@@ -253,35 +253,39 @@ TEST_P(CaixaVenda, EntradaEmLote)
         t->SetValor("qtde", "1");
         t->SetValor("cancelado", Cancelado);
     };
+    // A row that cannot be sold refuses the whole batch before anything is printed.
+    const auto recusa = [&](const QString& Mensagem) {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, Mensagem + ".\nNada foi impresso; o documento continua pendente na retaguarda.");
+        EXPECT_THROW(caixa.btInserirItensClick(), EAbort);
+        EXPECT_EQ(t->RecordCount(), 0);
+    };
     linha("7891000100103", "N");
     linha("7899999999999", "S");
     linha("7891000100104", "N");
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk, "Código não encontrado.");
-        caixa.btInserirItensClick();
-    }
-    EXPECT_EQ(t->RecordCount(), 0);
-    ASSERT_EQ(gListaVendaDetalhe.size(), 2);
-    EXPECT_EQ(gListaVendaDetalhe[0].Cancelado, "N");
-    EXPECT_EQ(Linhas("select ID_ECF_PRODUTO, CANCELADO from ECF_VENDA_DETALHE order by ID"),
-              QStringList({"1|N", "2|N"}));
-    EXPECT_EQ(Cupom()->Itens()->Count(), 2);
+    recusa("Lote de itens: o item 2 (código 7899999999999) não pode ser vendido: produto não cadastrado");
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().Estado(), estLivre);
 
-    // A cancelled row cancels its own item; a refused row ends the batch.
+    // A cancelled row cancels its own item.
+    linha("7891000100103", "N");
     linha("7891000100103", "S");
-    linha("7891000100105", "N");
     linha("7891000100104", "N");
-    TDialogosRoteiro dialogos;
-    dialogos.Mensagem(Dialogs::mrOk, "Produto não pode ser vendido com valor Zerado ou negativo!");
-    EXPECT_THROW(caixa.btInserirItensClick(), EAbort);
-    EXPECT_EQ(t->RecordCount(), 2);
-    EXPECT_EQ(t->Valor("cod").toString(), "7891000100105");
+    caixa.btInserirItensClick();
+    EXPECT_EQ(t->RecordCount(), 0);
     EXPECT_EQ(Linhas("select ID_ECF_PRODUTO, CANCELADO from ECF_VENDA_DETALHE order by ID"),
-              QStringList({"1|N", "2|N", "1|S"}));
-    EXPECT_EQ(Cupom()->Itens()->Objects(2)->Qtd, 0);
+              QStringList({"1|N", "1|S", "2|N"}));
+    EXPECT_EQ(Cupom()->Itens()->Objects(1)->Qtd, 0);
     EXPECT_EQ(gValorVenda, Currency::FromDouble(11.5));
-    EXPECT_EQ(Fita(4).value(2), "ITEM CANCELADO");
+    EXPECT_EQ(Fita(6).value(2), "ITEM CANCELADO");
+
+    // In an open sale too: nothing of the batch is added.
+    linha("7891000100104", "N");
+    linha("7891000100105", "N");
+    recusa("Lote de itens: o item 2 (código 7891000100105) não pode ser vendido: preço zerado ou negativo (0,00)");
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(Cupom()->Itens()->Count(), 3);
+    EXPECT_EQ(gValorVenda, Currency::FromDouble(11.5));
 }
 
 // Refusals keep the item numbering equal to the printer's: before the printer, at the

@@ -1,11 +1,13 @@
 #include "Ambiente.h"
 #include "DAVController.h"
 #include "DialogosTeste.h"
+#include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "PreVendaController.h"
 #include "VendaController.h"
 #include "VendaTeste.h"
 
+#include <QFile>
 #include <QStandardItemModel>
 
 namespace {
@@ -36,7 +38,10 @@ protected:
         for (int id : Ids)
             ExecutaBalcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO) values (?, 'P')", {id});
     }
-    QStringList SituacaoPreVendas() { return Linhas("select ID, SITUACAO, CCF from PRE_VENDA_CABECALHO order by ID", ConexaoBalcao); }
+    QStringList SituacaoPreVendas()
+    {
+        return Linhas("select ID, SITUACAO, CCF, COO from PRE_VENDA_CABECALHO order by ID", ConexaoBalcao);
+    }
     // A pending back-office DAV numbered Id with one item.
     void DAV(int Id)
     {
@@ -50,6 +55,21 @@ protected:
                       {Id, numero, QDate(2024, 3, 15)});
     }
 
+    // The sale of pre-sale 42 (one item of 9,00) on the coupon COO 1234, CCF 567, paid,
+    // as the payment screen hands it to be closed with Status.
+    TVendaCabecalhoVO VendaDaPreVenda(const QString& Status)
+    {
+        TVendaCabecalhoVO v;
+        v.Id = AbreVenda();
+        Insere(Item(v.Id, 1, "2", "4.5", "9"));
+        v.COO = 1234;
+        v.CCF = 567;
+        v.IdPreVenda = 42;
+        v.StatusVenda = Status;
+        v.CupomFoiCancelado = "N";
+        v.ValorVenda = v.ValorFinal = v.ValorRecebido = Currency::FromInt(9);
+        return v;
+    }
     // Opens the coupon on the printer (COO 1234, CCF 567) and the sale's header.
     int AbreVenda(const char* Valor = "9")
     {
@@ -341,14 +361,14 @@ TEST_P(Venda, EncerraVenda)
         const char* Status;
         const char* NotaManual;  // too long: the update fails
         const char* Cabecalho;   // STATUS_VENDA|VALOR_FINAL|VALOR_CANCELADO|INTEGRADOR|NOTA_MANUAL|NOME_CLIENTE
-        const char* PreVenda;    // ID|SITUACAO|CCF of the back-office pre-sale
+        const char* PreVenda;    // ID|SITUACAO|CCF|COO of the back-office pre-sale
         QStringList Integracao;
         bool Erro;
     };
     const Caso casos[] = {
-        {"fechada", "F", "77", "F|9|0|N|77|CLIENTE DO CUPOM", "42|E|1234", {"1234|7|N"}, false},
-        {"fechada como problematica", "C", "", "C|9|9|N||CLIENTE DO CUPOM", "42|P|<null>", {}, false},
-        {"falha ao gravar", "F", "NOTA MANUAL LONGA DEMAIS PARA A COLUNA", "P|9|<null>|C|<null>|", "42|E|1234",
+        {"fechada", "F", "77", "F|9|0|N|77|CLIENTE DO CUPOM", "42|E|567|1234", {"1234|7|N"}, false},
+        {"fechada como problematica", "C", "", "C|9|9|N||CLIENTE DO CUPOM", "42|P|<null>|<null>", {}, false},
+        {"falha ao gravar", "F", "NOTA MANUAL LONGA DEMAIS PARA A COLUNA", "P|9|<null>|C|<null>|", "42|E|567|1234",
          {"1234|7|N"}, true},
     };
     for (const Caso& c : casos) {
@@ -357,16 +377,8 @@ TEST_P(Venda, EncerraVenda)
         Executa("delete from ECF_VENDA_CABECALHO");
         Executa("delete from INTEGRACAO");
         PreVendas({42});
-        const int venda = AbreVenda();
-        Insere(Item(venda, 1, "2", "4.5", "9"));
-        TVendaCabecalhoVO v;
-        v.Id = venda;
-        v.COO = 1234;
-        v.CCF = 567;
-        v.IdPreVenda = 42;
-        v.StatusVenda = c.Status;
-        v.CupomFoiCancelado = "N";
-        v.ValorVenda = v.ValorFinal = v.ValorRecebido = Currency::FromInt(9);
+        TVendaCabecalhoVO v = VendaDaPreVenda(c.Status);
+        const int venda = v.Id;
         gNotaManual = c.NotaManual;
         gClienteDocumento = "12345678909";
         gClienteNome = "CLIENTE DO CUPOM";
@@ -497,11 +509,70 @@ TEST_P(Venda, EncerraVendaFechaOsDocumentosCarregados)
         v.ValorVenda = v.ValorFinal = Currency::FromInt(9);
         TVendaController::EncerraVenda(v);
         EXPECT_EQ(Linhas("select ID, SITUACAO, CCF, COO from DAV_CABECALHO order by ID", ConexaoBalcao), c.Davs);
-        EXPECT_EQ(SituacaoPreVendas(), QStringList({"5|E|1234", "6|E|1234"}));
+        EXPECT_EQ(SituacaoPreVendas(), QStringList({"5|E|567|1234", "6|E|567|1234"}));
         EXPECT_EQ(Valor(QString("select ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = %1").arg(venda)), c.IdDav);
         EXPECT_EQ(Linhas("select MESA, STATUS from TBCOMANDA_DETALHE order by MESA", ConexaoBalcao),
                   QStringList({"3|F", "4|A"}));
     }
+}
+
+// The coupon paid while the back office is down: its documents are noted with the coupon
+// and closed by the next sale once the back office answers, with the coupon's CCF and
+// COO. A pre-sale of a note whose sale is still open is not cancelled as pending at the
+// day end; a note whose sale ended cancelled gives its documents back to any till.
+TEST_P(Venda, FechamentoQueFalhaEAnotadoERefeito)
+{
+    PreVendas({42, 43});
+    ExecutaBalcao("update PRE_VENDA_CABECALHO set DATA_PV = ?", {QDate(2024, 3, 14)});
+    DAV(8);
+    ASSERT_TRUE(TPreVendaController::ReservaPreVenda(42));
+    ASSERT_TRUE(TDAVController::ReservaDAV(8));
+    TVendaCabecalhoVO v = VendaDaPreVenda("F");
+    v.IdDAV = 8;
+    const int venda = v.Id;
+    ConexaoBalcao.close();
+    TVendaController::EncerraVenda(v);
+    ASSERT_TRUE(ConexaoBalcao.open());
+    EXPECT_EQ(Valor(QString("select STATUS_VENDA from ECF_VENDA_CABECALHO where ID = %1").arg(venda)), "F");
+    EXPECT_EQ(SituacaoPreVendas(), QStringList({"42|P|<null>|<null>", "43|P|<null>|<null>"}));
+    EXPECT_EQ(DocumentosVendidos::CupomDaPreVenda(42), 1234);
+    EXPECT_EQ(DocumentosVendidos::CupomDoDAV(8), 1234);
+    EXPECT_EQ(DocumentosVendidos::CupomDaPreVenda(43), 0);
+
+    // The next sale (one of typed items) closes them.
+    TVendaCabecalhoVO proxima = VendaDaPreVenda("F");
+    proxima.IdPreVenda = 0;
+    proxima.COO = 1235;
+    proxima.CCF = 568;
+    TVendaController::EncerraVenda(proxima);
+    EXPECT_EQ(SituacaoPreVendas(), QStringList({"42|E|567|1234", "43|P|<null>|<null>"}));
+    EXPECT_EQ(Linhas("select ID, SITUACAO, CCF, COO from DAV_CABECALHO", ConexaoBalcao), QStringList({"8|E|567|1234"}));
+    EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "DocumentosVendidos.ini"));
+
+    // A note whose sale is open yet (the coupon's sale resumed after a stop): it waits, and
+    // the day end leaves its pre-sale alone.
+    Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'A' where ID = %1").arg(venda));
+    DocumentosVendidos::TVendidos nota;
+    nota.IdVenda = venda;
+    nota.COO = 1240;
+    nota.CCF = 570;
+    nota.PreVendas = {43};
+    DocumentosVendidos::Anota(nota);
+    EXPECT_FALSE(DocumentosVendidos::Conclui());
+    EXPECT_EQ(SituacaoPreVendas().value(1), "43|P|<null>|<null>");
+    if (ECF().Estado() != estLivre)
+        ECF().CancelaCupom();
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(SituacaoPreVendas().value(1), "43|P|<null>|<null>");
+
+    // The sale cancelled: the pre-sale is free again, the note gone.
+    ASSERT_TRUE(TPreVendaController::ReservaPreVenda(43));
+    Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C' where ID = %1").arg(venda));
+    EXPECT_TRUE(DocumentosVendidos::Conclui());
+    EXPECT_EQ(Linhas("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 43", ConexaoBalcao),
+              QStringList({"P|<null>"}));
+    EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
 }
 
 TEST_P(Venda, VendaComProblemasCancelaAUltimaVenda)

@@ -118,6 +118,8 @@ protected:
         delete FDataModule;
         FDataModule = nullptr;
         TesteAmbiente::Apaga(Estado());
+        // The back-office closes a test left noted are not the next test's.
+        TesteAmbiente::Apaga(PastaPrograma() + "DocumentosVendidos.ini");
         TesteBanco::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
