@@ -109,7 +109,7 @@ try {
     if (semCampo && digitacao && editCodigo->isEnabled() && !gMenuAberto) {
         FocaEntrada();
         QKeyEvent copia(Evento->type(), Evento->key(), Evento->modifiers(), Evento->text());
-        QCoreApplication::sendEvent(editCodigo, &copia);
+        Entrega(editCodigo, copia);
         Evento->accept();
         return;
     }
@@ -189,25 +189,32 @@ void TFCaixa::EntregaTeclas()
     }
     FEntregando = true;
     struct TFim {
-        TFCaixa* Caixa;
-        ~TFim()
-        {
-            Caixa->FEntregando = false;
-            Caixa->FTeclaEntregue = nullptr;
-        }
-    } fim{this};
+        bool& Entregando;
+        ~TFim() { Entregando = false; }
+    } fim{FEntregando};
     // One at a time, each to whatever holds the keyboard once the one before is done (a
     // code's Enter sells it before the next code's digits are typed).
     while (!FTeclas.empty()) {
         const std::unique_ptr<QKeyEvent> tecla = std::move(FTeclas.front());
         FTeclas.erase(FTeclas.begin());
         QWidget* alvo = focusWidget();
-        if (!alvo || !alvo->isEnabled())
+        if (!alvo || !alvo->isEnabled() || !alvo->isVisibleTo(this))
             alvo = this;
-        FTeclaEntregue = tecla.get();
-        QCoreApplication::sendEvent(alvo, tecla.get());
-        FTeclaEntregue = nullptr;
+        Entrega(alvo, *tecla);
     }
+}
+
+void TFCaixa::Entrega(QWidget* Alvo, QKeyEvent& Tecla)
+{
+    // Past the keys that wait: it is their turn (or the one being delivered, passed on).
+    const QKeyEvent* anterior = FTeclaEntregue;
+    FTeclaEntregue = &Tecla;
+    struct TVolta {
+        const QKeyEvent*& Entregue;
+        const QKeyEvent* Anterior;
+        ~TVolta() { Entregue = Anterior; }
+    } volta{FTeclaEntregue, anterior};
+    QCoreApplication::sendEvent(Alvo, &Tecla);
 }
 
 bool TFCaixa::VerificaDireito(QString& Direito)

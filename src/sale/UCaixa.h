@@ -555,8 +555,10 @@ private:
     bool TeclaSubMenu(int Key, QListWidget* Lista);
     // A key of the screen's key map (F1-F12 but F4, Ctrl+M/C/B/G).
     static bool TeclaDoCaixa(const QKeyEvent& Tecla);
-    // The keys waiting (TOcupado) and their delivery.
+    // The keys waiting (TOcupado) and their delivery: Entrega sends Tecla to Alvo past
+    // the keys that wait.
     void EntregaTeclas();
+    void Entrega(QWidget* Alvo, QKeyEvent& Tecla);
     void AgendaEntrega(int Atraso);
     int FOcupado = 0;
     std::vector<std::unique_ptr<QKeyEvent>> FTeclas;

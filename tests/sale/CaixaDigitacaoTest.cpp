@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -175,9 +178,9 @@ TEST_P(CaixaDigitacao, CodigoComOTecladoDepoisDaVendaEDosDialogos)
 }
 
 // Codes sent back to back, as a scanner sends them, each line ended by CR, LF or CR LF:
-// the window system has every key queued before the first is handled, and the item
-// sale lets events in while the printer and the database work. Each code is sold once,
-// in the order sent; none is lost in a field cleared after the item before.
+// each code's keys reach the window while the item before is being sold (the printer's
+// and the database's waits let events in). Each code is sold once, in the order sent;
+// none is lost in a field cleared after the item before, none runs into the next.
 TEST_P(CaixaDigitacao, CodigosEmRajadaVendidosUmaVezEmOrdem)
 {
     TFCaixa& caixa = Caixa();
@@ -185,26 +188,50 @@ TEST_P(CaixaDigitacao, CodigosEmRajadaVendidosUmaVezEmOrdem)
     const QStringList codigos = {"7891000100104", "7891000100111", "7891000100103", "7891000100111", "7891000100104",
                                  "7891000100103", "7891000100104", "7891000100104", "7891000100111"};
     const QString fins[] = {"\r", "\n", "\r\n"};
-    // A key as X delivers it: CR the Return key, LF its own key (Linefeed) with "\n".
-    const auto posta = [&caixa](const QString& Texto) {
-        for (const QChar c : Texto) {
-            const int tecla = c == u'\r' ? int(Qt::Key_Return) : c == u'\n' ? 0x0a : c.unicode();
-            for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease})
-                QCoreApplication::postEvent(caixa.editCodigo, new QKeyEvent(tipo, tecla, Qt::NoModifier, QString(c)));
+    // A key as X delivers it: to the window, which hands it to whatever holds its keyboard;
+    // CR the Return key, LF its own key (Linefeed) with "\n".
+    caixa.winId();
+    QWindow* janela = caixa.windowHandle();
+    ASSERT_NE(janela, nullptr);
+    const auto tecla = [janela](QChar c) {
+        const int codigo = c == u'\r' ? int(Qt::Key_Return) : c == u'\n' ? 0x0a : c.unicode();
+        for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent k(tipo, codigo, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(janela, &k);
         }
     };
-    for (int i = 0; i < codigos.size(); ++i)
-        posta(codigos[i] + fins[i % 3]);
-    for (int i = 0; i < 200 && (caixa.TeclasEmEspera() > 0 || gListaVendaDetalhe.size() < codigos.size()); ++i)
-        QCoreApplication::processEvents();
+    QStringList vendidos;
+    // The code field holding the keyboard, then no field (the window itself holds it).
+    for (const bool campo : {true, false}) {
+        SCOPED_TRACE(campo ? "campo" : "janela");
+        if (!campo) {
+            caixa.editCodigo->clearFocus();
+            caixa.setFocus();
+        }
+        // Code i typed, the next one to come with the first events let in after it.
+        int proximo = 0;
+        std::function<void()> digita = [&] {
+            if (proximo >= codigos.size())
+                return;
+            const QString texto = codigos[proximo] + fins[proximo % 3];
+            ++proximo;
+            QTimer::singleShot(0, &caixa, digita);
+            for (const QChar c : texto)
+                tecla(c);
+        };
+        digita();
+        vendidos += codigos;
+        for (int i = 0; i < 200 && (caixa.TeclasEmEspera() > 0 || gListaVendaDetalhe.size() < vendidos.size()); ++i)
+            QCoreApplication::processEvents();
 
-    QStringList impressos;
-    for (int i = 0; i < Cupom()->Itens()->Count(); ++i)
-        impressos << Cupom()->Itens()->Objects(i)->Codigo;
-    EXPECT_EQ(impressos, codigos);
-    EXPECT_EQ(Linhas("select GTIN from ECF_VENDA_DETALHE order by ID"), codigos);
-    EXPECT_EQ(caixa.TeclasEmEspera(), 0);
-    EXPECT_EQ(caixa.editCodigo->text(), "");
+        QStringList impressos;
+        for (int i = 0; i < Cupom()->Itens()->Count(); ++i)
+            impressos << Cupom()->Itens()->Objects(i)->Codigo;
+        EXPECT_EQ(impressos, vendidos);
+        EXPECT_EQ(Linhas("select GTIN from ECF_VENDA_DETALHE order by ID"), vendidos);
+        EXPECT_EQ(caixa.TeclasEmEspera(), 0);
+        EXPECT_EQ(caixa.editCodigo->text(), "");
+    }
 
     // The keys typed while the export window that closes by itself is up (after a sale)
     // are the sale screen's: the next code sells.
@@ -228,7 +255,7 @@ TEST_P(CaixaDigitacao, CodigosEmRajadaVendidosUmaVezEmOrdem)
     for (int i = 0; i < 50 && caixa.TeclasEmEspera() > 0; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(Linhas("select GTIN from ECF_VENDA_DETALHE order by ID desc").value(0), "7891000100103");
-    EXPECT_EQ(gListaVendaDetalhe.size(), codigos.size() + 1);
+    EXPECT_EQ(gListaVendaDetalhe.size(), vendidos.size() + 1);
 }
 
 // The quantity field's own check on leaving it: the bounds of every quantity sold.
