@@ -38,13 +38,19 @@ QT_QPA_PLATFORM=offscreen build/bin/test_fiscal-menu --gtest_also_run_disabled_t
 # version yet), 45 ms before each table of the reference database. Goal: 2 s or less. Three starts on one folder, the first being
 # the first run; the times are the clock times of the program's own log lines.
 cmake --build build -j3 --target pdv pdv-db
-(
+# In a subshell: the real program's helpers, a program folder Nome of the first-run
+# routine and a display of its own under the window manager, all ended with the subshell.
+bancada_real() {
   raiz="$PWD"
   # shellcheck source=../tests/e2e/programa-real-comum.sh
   source tests/e2e/programa-real-comum.sh
   trap termina EXIT
-  prepara_pasta arranque build/bin/pdv-db
+  prepara_pasta "$1" build/bin/pdv-db
   inicia_display
+  inicia_gerenciador
+}
+(
+  bancada_real arranque
   # The rows a select gives on one database of the folder.
   conta() { printf 'set heading off;\n%s;\n' "$2" | isql-fb -q -user SYSDBA "$1" | tr -d ' \n'; }
   tabelas=$(conta "$base/C/QuellvarPDV/ATUALIZACAO/QUELLVARPDV.FDB" \
@@ -81,4 +87,56 @@ cmake --build build -j3 --target pdv pdv-db
   done
   mediana=$(printf '%s\n' "${figuras[@]}" | sort -n | sed -n 2p)
   echo "cold start, median of 3: ${mediana} s against the reference 2 s: $(awk -v f="$mediana" 'BEGIN {printf "%.2fx", f / 2}')"
+)
+
+# ---- Codes at a scanner's speed on the real program.
+# The real pdv on a program folder made by the first-run routine, under the window
+# manager (openbox), on an Xvfb display: bursts of 40 codes typed from outside as a
+# scanner sends them (xdotool, 13 digits and Enter a code), 15 ms a key (a common
+# scanner's pace: the reference), then 5 and 1 ms a key; each burst one sale, paid in
+# cash before the next. The figure: codes sold per second, from the first key sent to
+# the last item printed, every code sold once and in order (a burst that loses, doubles
+# or reorders a code says so and has no figure), against the rate the codes were sent
+# at and against the reference's. Goal: every code sold at each pace, 1.0x of the
+# rate sent at 15 ms (the till keeps up with the scanner).
+(
+  bancada_real leitor
+  inicia_programa build/bin/pdv
+  abre_o_dia
+  codigos=(7890000000017 7890000000024 7890000000031)
+  n=40
+  vendidos=0
+  venda=0
+  referencia=""
+  for atraso in 15 5 1; do
+    texto=""
+    esperado=""
+    for ((i = 0; i < n; i++)); do
+      texto+="${codigos[$(((i * 7 / 3) % 3))]}"$'\r'
+      esperado+="${esperado:+ }${codigos[$(((i * 7 / 3) % 3))]}"
+    done
+    venda=$((venda + 1))
+    inicio=$EPOCHREALTIME
+    xdotool type --delay "$atraso" "$texto"
+    enviado=$EPOCHREALTIME
+    espera_itens $((vendidos + n))
+    fim=$EPOCHREALTIME
+    sleep 0.5
+    vendidos=$((vendidos + n))
+    enviados=$(awk -v a="$inicio" -v b="$enviado" -v n="$n" 'BEGIN {printf "%.2f", n / (b - a)}')
+    if [ "$(itens_impressos)" -ne "$vendidos" ] || [ "$(itens_da_venda "$venda")" != "$esperado" ]; then
+      echo "scanner at $atraso ms a key ($enviados codes/s sent): $(itens_impressos) items printed in all," \
+        "not $vendidos: codes lost, doubled or out of order"
+      exit 1
+    fi
+    taxa=$(awk -v a="$inicio" -v b="$fim" -v n="$n" 'BEGIN {printf "%.2f", n / (b - a)}')
+    [ -n "$referencia" ] || referencia=$enviados
+    echo "scanner at $atraso ms a key: $n codes sent at $enviados codes/s, all sold once and in order at" \
+      "$taxa codes/s: $(awk -v t="$taxa" -v e="$enviados" 'BEGIN {printf "%.2fx", t / e}') of the rate sent," \
+      "$(awk -v t="$taxa" -v r="$referencia" 'BEGIN {printf "%.2fx", t / r}') of the scanner at 15 ms a key" \
+      "($referencia codes/s)"
+    pagamento
+    paga D "1000,00"
+    gaveta "TROCO"
+  done
 )

@@ -3,6 +3,7 @@
 #include "ConsultaBanco.h"
 #include "Formatacao.h"
 #include "RegistroCarga.h"
+#include "Relogio.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -141,6 +142,34 @@ std::optional<QList<TClienteVO>> TClienteController::ConsultaClienteSPED(const Q
         }
         return lista;
     });
+}
+
+int TClienteController::ClienteDoCaixa(const QString& pCPFouCNPJ, const QString& pNome, const QString& pLogradouro)
+{
+    const QString documento = pCPFouCNPJ.trimmed();
+    if (documento.isEmpty())
+        return 0;
+    try {
+        ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+        const TClienteVO existente = ConsultaCliente(QStringLiteral("CPF_CNPJ = ?"), documento);
+        if (existente.Id != 0)
+            return existente.Id;
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q, QStringLiteral("select max(ID) from CLIENTE where ID >= ?"), {kPrimeiroIdCaixa});
+        const int id = q.next() && !q.value(0).isNull() ? q.value(0).toInt() + 1 : kPrimeiroIdCaixa;
+        Executa(q,
+                QStringLiteral("insert into CLIENTE (ID, NOME, CPF_CNPJ, TIPO_PESSOA, LOGRADOURO, DATA_CADASTRO) "
+                               "values (?, ?, ?, ?, ?, ?)"),
+                {id, pNome.trimmed().left(150), documento,
+                 documento.size() == 11 ? QStringLiteral("F") : QStringLiteral("J"), pLogradouro.trimmed().left(250),
+                 Hoje()});
+        transacao.Confirma();
+        qCInfo(lcCliente).noquote() << "Cliente" << id << "cadastrado no caixa";
+        return id;
+    } catch (const std::exception& e) {
+        qCWarning(lcCliente) << "ClienteDoCaixa:" << e.what();
+        return 0;
+    }
 }
 
 bool TClienteController::ConsultaIdCliente(int pId) { return ConsultaIdTabela(QStringLiteral("CLIENTE"), pId); }

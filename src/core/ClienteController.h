@@ -29,6 +29,15 @@ public:
     static bool ConsultaIdCliente(int pId);
     // Stores a "CLIENTE" load record of the 27 CLIENTE columns (GravaRegistroCarga).
     static bool GravaCargaCliente(const QString& vTupla);
+    // The customers the till itself registers (a cheque's customer identified at the
+    // till) take ids from this one up: the back office's customers, loaded and copied
+    // with the back office's own ids, never reach it.
+    static constexpr int kPrimeiroIdCaixa = 2000000000;
+    // The id of the customer of document pCPFouCNPJ: the CLIENTE row that has it
+    // (ConsultaCPFCNPJ), else a new row of the till (NOME, CPF_CNPJ, TIPO_PESSOA "F" for
+    // 11 digits and "J" otherwise, LOGRADOURO, DATA_CADASTRO today) with the next id from
+    // kPrimeiroIdCaixa. 0 for an empty document, or when it can be neither read nor stored.
+    static int ClienteDoCaixa(const QString& pCPFouCNPJ, const QString& pNome, const QString& pLogradouro);
 };
 
 // Credit situations of the customers (SITUACAO_CLIENTE) on FDataModule->Conexao().

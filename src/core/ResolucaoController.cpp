@@ -2,6 +2,10 @@
 
 #include "RegistroCarga.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 bool TResolucaoController::ConsultaIdResolucao(int Id)
 {
     return ConsultaIdTabela(QStringLiteral("ECF_RESOLUCAO"), Id);
@@ -18,4 +22,20 @@ bool TResolucaoController::GravaCargaResolucao(const QString& vTupla)
                                    "EDITS_FONT_STYLE"};
     registro.ConsultaId = &TResolucaoController::ConsultaIdResolucao;
     return GravaRegistroCarga(registro, vTupla);
+}
+
+QSize TResolucaoController::Monitor(const QWidget& Janela)
+{
+    const QScreen* tela = Janela.screen();
+    if (!tela)
+        tela = QGuiApplication::primaryScreen();
+    return tela ? tela->geometry().size() : QSize();
+}
+
+bool TResolucaoController::CabeNoMonitor(int Largura, int Altura, const QWidget& Janela)
+{
+    const QSize monitor = Monitor(Janela);
+    if (Largura <= 0 || Altura <= 0 || monitor.isEmpty())
+        return true;
+    return Largura <= monitor.width() && Altura <= monitor.height();
 }

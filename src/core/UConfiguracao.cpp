@@ -10,6 +10,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "ResolucaoController.h"
 #include "Textos.h"
 #include "TotalTipoPagamentoController.h"
 #include "UConfigConexao.h"
@@ -700,8 +701,33 @@ QString TFConfiguracao::EmpacotaDiversos() const
                      PosicaoDe(cbxExcluirSufixo), PosicaoDe(cbxNotasManuais)});
 }
 
+bool TFConfiguracao::ResolucaoCabe()
+{
+    const QVariant id = cbxResolucao->currentData();
+    if (!id.isValid())
+        return true;
+    QSqlQuery q(FDataModule->Conexao());
+    if (!q.prepare(QStringLiteral("select RESOLUCAO_TELA, LARGURA, ALTURA from ECF_RESOLUCAO where ID = ?")))
+        throw Exception(q.lastError().text());
+    q.addBindValue(id);
+    if (!q.exec())
+        throw Exception(q.lastError().text());
+    if (!q.next() || TResolucaoController::CabeNoMonitor(q.value(1).toInt(), q.value(2).toInt(), *this))
+        return true;
+    const QSize monitor = TResolucaoController::Monitor(*this);
+    const QString tamanho = QStringLiteral("%1x%2").arg(monitor.width()).arg(monitor.height());
+    Dialogs::Informacao(QStringLiteral("A resolução %1 é maior que o monitor (%2) e não foi aplicada. Escolha uma "
+                                       "resolução de até %2.")
+                            .arg(q.value(0).toString().trimmed(), tamanho));
+    PageControl1->setCurrentWidget(cbxResolucao->parentWidget());
+    cbxResolucao->setFocus();
+    return false;
+}
+
 void TFConfiguracao::btnConfirmaClick()
 {
+    if (!ResolucaoCabe())
+        return;
     GravaCampo("CONFIGURACAO_BALANCA", EmpacotaBalanca());
     GravaCampo("PARAMETROS_DIVERSOS", EmpacotaDiversos());
     QCoreApplication::processEvents();

@@ -142,7 +142,9 @@ public:
     // Packs both texts into the row, applies the pending changes of the configuration
     // and of the positions (each in one transaction), exports the configuration
     // (TConfiguracaoController::IntegracaoConfiguracao) and closes. A database error
-    // raises Exception and the screen stays open with the tables as stored.
+    // raises Exception and the screen stays open with the tables as stored. A resolution
+    // chosen larger than the monitor stores nothing: the screen says so and stays open
+    // on it.
     void btnConfirmaClick();
     // Refused with the message "Já foram efetuadas vendas ..." while payments are
     // stored (TTotalTipoPagamentoController::QuantidadeRegistroTabela 1 or more);
@@ -186,6 +188,8 @@ private:
     void PastaImagens(QLineEdit* Edit, const char* Coluna);
     // The resolution whose positions the grid shows.
     void FiltraPosicoes();
+    // The resolution chosen fits the monitor; otherwise false, said and its box focused.
+    bool ResolucaoCabe();
     // A payment type row marked for deletion.
     bool TipoExcluido(int Linha) const;
     void PreencheFormasECF();

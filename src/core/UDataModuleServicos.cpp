@@ -28,6 +28,10 @@ const QString TFDataModule::ArquivoBalanca = QStringLiteral("C:\\Corvessa\\Balan
 
 namespace {
 
+// The speed of a receipt or kitchen printer configured without one (a serial port's
+// usual 9600).
+constexpr int kVelocidadePadrao = 9600;
+
 // ---- protected tables
 
 enum TBanco { bcLocal, bcBalcao };
@@ -222,7 +226,9 @@ void TFDataModule::CarregaConfigImpressao(const QString& impressora, const QStri
 {
     TZIVoPosPrinter& p = *ZIVoPosPrinter1;
     p.Desativar();
-    p.Device()->SetBaud(StrToInt(Velocidade));
+    // No speed set: the device's default (9600), not the last printer's.
+    const QString velocidade = Velocidade.trimmed();
+    p.Device()->SetBaud(velocidade.isEmpty() ? kVelocidadePadrao : StrToInt(velocidade));
     p.SetPorta(impressora);
 
     p.ArqLOG.clear();

@@ -2,6 +2,8 @@
 
 #include "BancoController.h"
 #include "ChequeController.h"
+#include "ClienteController.h"
+#include "ClienteVO.h"
 #include "ConfiguracaoVO.h"
 #include "Dialogs.h"
 #include "EmpresaController.h"
@@ -9,6 +11,7 @@
 #include "Globais.h"
 #include "Relogio.h"
 #include "UParcelamento.h"
+#include "VendaController.h"
 #include "VendaVO.h"
 #include "ZIVoDevice.h"
 #include "cheque/ZIVoCHQ.h"
@@ -340,8 +343,8 @@ Currency TFCheques::Total() const
 
 void TFCheques::btConfirmaClick()
 {
-    if (gVendaCabecalho.IdCliente <= 0)
-        return Avisa(QStringLiteral("Escolha um cliente para Parcelar!"), nullptr);
+    if (gVendaCabecalho.IdCliente <= 0 && !ClienteDaVenda())
+        return Avisa(QStringLiteral("Escolha um cliente para o Cheque!"), botaoLocalizaCliente);
     // The payment is taken with its cheques: the one typed and not yet added goes into
     // the list (with the checks of "Adicionar"); no cheque, no confirmation.
     if (CDSCheque->rowCount() == 0)
@@ -366,6 +369,23 @@ void TFCheques::btConfirmaClick()
     if (TChequeController::IncluirCheque(lista))
         FGravado = true;
     done(FGravado ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool TFCheques::ClienteDaVenda()
+{
+    const QString documento = gVendaCabecalho.CPFouCNPJCliente.trimmed();
+    if (documento.isEmpty())
+        return false;
+    // The address typed with F1 goes along when the identification is this sale's.
+    const QString endereco = gCliente && gCliente->CpfOuCnpj.trimmed() == documento ? gCliente->Logradouro : QString();
+    const int id = TClienteController::ClienteDoCaixa(documento, gVendaCabecalho.NomeCliente, endereco);
+    if (id <= 0)
+        return false;
+    TVendaController::AlteraClienteNaVenda(gVendaCabecalho.Id, id, documento, gVendaCabecalho.NomeCliente);
+    gVendaCabecalho.IdCliente = id;
+    if (gCliente && gCliente->CpfOuCnpj.trimmed() == documento)
+        gCliente->Id = id;
+    return true;
 }
 
 void TFCheques::botaoLocalizaClienteClick() { IdentificaClienteVenda(editNome, editCPF); }

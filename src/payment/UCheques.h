@@ -52,8 +52,17 @@ public:
     void edValorExit();
     void btAdicionarClick();
     void btRemoverClick();
+    // Stores the cheques of the sale's customer and closes. A sale whose customer was
+    // identified by document only (F1, or the search button here, with a CPF/CNPJ the
+    // till does not know) has it registered first (ClienteDaVenda); with no customer at
+    // all "Escolha um cliente para o Cheque!" and the dialog stays.
     void btConfirmaClick();
     void botaoLocalizaClienteClick();
+    // The customer identified on the sale (its header's CPF/CNPJ and name) made the
+    // sale's customer: found or registered at the till (TClienteController::
+    // ClienteDoCaixa) and written on the sale's header. False without a document or
+    // when it cannot be stored.
+    bool ClienteDaVenda();
     void btImprimirClick();
     void btImprimirVersoClick();
     // The optical reading of the cheque into bank, branch, number and account.

@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace Dialogs {
@@ -15,10 +16,33 @@ namespace {
 // program from outside.
 Q_LOGGING_CATEGORY(lcDialogos, "pdv.dialogos")
 
+// Once a modal dialog is gone, the window the operator goes back to (the dialog below
+// it, else the window that was active) takes the keyboard back. Under a window manager
+// the keyboard does not always follow by itself: a window that closes itself soon after
+// it showed leaves it with the manager, and the program's keys go nowhere.
+class TVoltaTeclado {
+public:
+    TVoltaTeclado() : FAntes(QApplication::activeWindow()) {}
+    ~TVoltaTeclado()
+    {
+        QWidget* alvo = QApplication::activeModalWidget();
+        if (!alvo)
+            alvo = FAntes;
+        if (alvo && alvo->isVisible() && !alvo->isMinimized())
+            alvo->activateWindow();
+    }
+    TVoltaTeclado(const TVoltaTeclado&) = delete;
+    TVoltaTeclado& operator=(const TVoltaTeclado&) = delete;
+
+private:
+    QPointer<QWidget> FAntes;
+};
+
 class TRespondedorQt : public TRespondedor {
 public:
     TResposta Mensagem(const TMensagem& M) override
     {
+        const TVoltaTeclado volta;
         qCInfo(lcDialogos).noquote() << "mensagem:" << QString(M.Texto).replace(u'\n', u' ').replace(u'\r', u' ');
         QMessageBox caixa(QApplication::activeWindow());
         caixa.setWindowTitle(M.Titulo);
@@ -67,6 +91,7 @@ public:
     bool Entrada(const QString& Titulo, const QString& Prompt, QString& Valor) override
     {
         qCInfo(lcDialogos).noquote() << "entrada:" << Titulo << "|" << Prompt;
+        const TVoltaTeclado volta;
         QInputDialog caixa(QApplication::activeWindow());
         caixa.setWindowTitle(Titulo);
         caixa.setLabelText(Prompt);
@@ -82,11 +107,13 @@ public:
     int Executa(QDialog& Form) override
     {
         qCInfo(lcDialogos).noquote() << "tela:" << Form.metaObject()->className();
+        const TVoltaTeclado volta;
         return Form.exec();
     }
 
     bool EscolhePasta(const QString& Titulo, QString& Pasta) override
     {
+        const TVoltaTeclado volta;
         const QString escolhida = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Titulo, Pasta);
         if (escolhida.isEmpty())
             return false;

@@ -606,6 +606,16 @@ void TFrmAdicionaItem::BitBtn1Click()
     }
     const Currency total = valor * qtde;
     edtTotalItem->setText(FormatCurr(FormatoValor, total));
+    // The table the screen shows was closed at another till: the item would start
+    // another account on it unseen.
+    if (!MesaAindaAberta()) {
+        Dialogs::Informacao(QStringLiteral("A mesa %1 foi fechada em outro terminal.").arg(Mesa()));
+        LimpaEntrada();
+        CarregaItensMesa();
+        AtualizaMapa(Mesa());
+        edtCodigo->setFocus();
+        return;
+    }
     try {
         TConsultaProduto produto;
         ConsultaProduto(codigo, produto);
@@ -632,6 +642,16 @@ void TFrmAdicionaItem::BitBtn1Click()
     LimpaEntrada();
     CarregaItensMesa();
     edtCodigo->setFocus();
+}
+
+bool TFrmAdicionaItem::MesaAindaAberta()
+{
+    if (cdsItens->rowCount() == 0)
+        return true;
+    QSqlQuery q(ConsultaBanco::Balcao());
+    Executa(q, QStringLiteral("select count(*) from TBCOMANDA_DETALHE where ID = ? and MESA = ? and STATUS = 'A'"),
+            {Campo(0, ciId), Mesa()});
+    return q.next() && q.value(0).toInt() > 0;
 }
 
 void TFrmAdicionaItem::GravaSel(int Linha, const QString& Sel)

@@ -167,7 +167,11 @@ public:
     void edtCodigoKeyDown();
     void EdtQtdeExit();
     void edtValorExit();
+    // Adds the item typed to the table, unless the table shown was closed at another
+    // till meanwhile ("A mesa N foi fechada em outro terminal.", the screen shows it anew).
     void BitBtn1Click();
+    // The first line shown is still open on this table (true when none was shown).
+    bool MesaAindaAberta();
     void JvDBGrid1DblClick();
     void CheckBox3Click();
     // Delete on the list: cancels the current line.

@@ -14,7 +14,9 @@
 #include "ZIVoDevice.h"
 #include "ZIVoPosPrinter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 using ConsultaBanco::Executa;
@@ -63,11 +65,22 @@ QList<CozinhaTicket::TItem> LeItens(int Mesa, int Grupo, QList<int>& Ids, QStrin
     return itens;
 }
 
-// A device, a serial or parallel device file, "TCP:host:port" or a print queue; never a file.
+// A file port ("FILE:path" or a plain file name) whose file lies in the program folder:
+// the path comes from the back office, and a ticket is never written elsewhere.
+bool ArquivoNaPasta(const QString& Caminho)
+{
+    const QString pasta = QDir::cleanPath(PastaPrograma());
+    const QString arquivo = QDir::cleanPath(TZIVoDevice::ArquivoDaPorta(Caminho));
+    return arquivo.startsWith(pasta + u'/') && !QFileInfo(arquivo).isSymLink();
+}
+
+// A device, a serial or parallel device file, "TCP:host:port", a print queue, or a file
+// in the program folder (ArquivoNaPasta).
 void ValidaCaminho(const QString& Caminho, bool Fila)
 {
     const TZIVoDeviceTipo tipo = TZIVoDevice::TipoDaPorta(Caminho);
-    bool valido = tipo == dtSerial || tipo == dtParalela || tipo == dtTCP || tipo == dtRAW || tipo == dtInterna;
+    bool valido = tipo == dtSerial || tipo == dtParalela || tipo == dtTCP || tipo == dtRAW || tipo == dtInterna ||
+                  (tipo == dtArquivo && ArquivoNaPasta(Caminho));
     if (Fila)
         valido = tipo == dtRAW || (!Caminho.isEmpty() && !Caminho.contains(u'/') && !Caminho.contains(u'\\')
                                    && !Caminho.contains(u':') && !Caminho.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive));

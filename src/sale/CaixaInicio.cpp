@@ -138,6 +138,9 @@ void TFCaixa::ConfiguraZIVo()
 
 void TFCaixa::Timer2Timer()
 {
+    // The start-up's work (a resumed sale, its load, a pending operation) lets events in:
+    // what is typed meanwhile waits for it.
+    const TOcupado ocupado(*this);
     Timer2->stop();
     try {
         VerificaEstadoImpressora();
@@ -538,7 +541,18 @@ void TFCaixa::ZIVoLCB1LeCodigo()
 {
     if (!editCodigo->hasFocus())
         return;
-    editCodigo->setText(QString::fromLatin1(ZIVoLCB1->UltimoCodigo()));
+    const QString codigo = QString::fromLatin1(ZIVoLCB1->UltimoCodigo());
+    // Read while the screen works (the item before is being sold): the code waits with
+    // the keys, typed after them.
+    if (FOcupado > 0 || !FTeclas.empty()) {
+        for (const QChar c : codigo)
+            FTeclas.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+        FTeclas.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+        if (FOcupado == 0)
+            AgendaEntrega(0);
+        return;
+    }
+    editCodigo->setText(codigo);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(editCodigo, &enter);
 }

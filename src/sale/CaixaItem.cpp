@@ -116,8 +116,8 @@ void TFCaixa::editCodigoKeyDown(int Key)
 
 void TFCaixa::editQuantidadeExit()
 {
-    const double v = ValorCampo(editQuantidade);
-    if (v <= 0 || v > 999) {
+    // The bounds of every quantity sold (above 0, at most 9999).
+    if (!QuantidadeValida(editQuantidade->text(), false)) {
         Dialogs::Mensagem(QStringLiteral("Quantidade inválida."), QStringLiteral("Erro"), Dialogs::icErro);
         editQuantidade->setText(QStringLiteral("1"));
     }
@@ -125,6 +125,9 @@ void TFCaixa::editQuantidadeExit()
 
 void TFCaixa::IniciaVendaDeItens()
 {
+    // The printer's and the database's waits let events in: the keys typed meanwhile (a
+    // scanner's next code) wait for the item and are then taken in order.
+    const TOcupado ocupado(*this);
     if (gRamoEmpresa == 3)
         VerificaR2Antescupom();
     TimeIntegracao->stop();

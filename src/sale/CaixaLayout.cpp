@@ -7,6 +7,7 @@
 #include "ConfiguracaoVO.h"
 #include "Cores.h"
 #include "Globais.h"
+#include "ResolucaoController.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -167,7 +168,16 @@ void DispoeTeclas(TFCaixa& Caixa);
 
 void TFCaixa::SetResolucao()
 {
-    const std::optional<QList<TPosicaoComponentesVO>> posicoes = TConfiguracaoController::VerificaPosicaoTamanho();
+    const TResolucaoVO& r = gConfiguracao.ResolucaoVO;
+    // A resolution larger than the monitor would leave the code field, the total and the
+    // F-keys off the screen: the window takes the monitor's size instead, laid out as the
+    // form (the resolution's own positions are for a window the monitor cannot show).
+    const bool cabe = TResolucaoController::CabeNoMonitor(r.Largura, r.Altura, *this);
+    if (!cabe)
+        qWarning().noquote() << "A resolução" << r.ResolucaoTela << "é maior que o monitor: a tela do caixa toma o"
+                             << "tamanho do monitor";
+    const std::optional<QList<TPosicaoComponentesVO>> posicoes =
+        cabe ? TConfiguracaoController::VerificaPosicaoTamanho() : std::nullopt;
     QSet<QString> posicionados;
     if (posicoes) {
         for (QWidget* w : findChildren<QWidget*>()) {
@@ -191,9 +201,10 @@ void TFCaixa::SetResolucao()
         }
     }
     // A resolution without a size keeps the form's.
-    const TResolucaoVO& r = gConfiguracao.ResolucaoVO;
     move(0, 0);
-    if (r.Largura > 0 && r.Altura > 0)
+    if (!cabe)
+        setFixedSize(TResolucaoController::Monitor(*this));
+    else if (r.Largura > 0 && r.Altura > 0)
         setFixedSize(r.Largura, r.Altura);
     AcompanhaJanela(*this, posicionados);
     DispoeTeclas(*this);

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <functional>
 #include <QLineEdit>
 #include <QTimer>
@@ -103,15 +104,16 @@ try {
     // A code typed (or scanned) while no field holds the keyboard goes to the code field.
     QWidget* foco = focusWidget();
     const bool semCampo = !foco || foco == this || !foco->isEnabled();
-    const bool digitacao = !TeclaDoCaixa(*Evento) && (Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter ||
+    const bool digitacao = !TeclaDoCaixa(*Evento) && (FimDeCodigo(*Evento) ||
                                                       (!Evento->text().isEmpty() && Evento->text().at(0).isPrint()));
     if (semCampo && digitacao && editCodigo->isEnabled() && !gMenuAberto) {
         FocaEntrada();
         QKeyEvent copia(Evento->type(), Evento->key(), Evento->modifiers(), Evento->text());
-        QCoreApplication::sendEvent(editCodigo, &copia);
+        Entrega(editCodigo, copia);
         Evento->accept();
         return;
     }
+    const TOcupado ocupado(*this);
     FormKeyDown(Evento->key(), Evento->modifiers());
     // F4 is the application filter's (it lets the key go on to its window).
     if (Evento->key() != Qt::Key_F4 && Evento->key() != Qt::Key_Escape)
@@ -120,6 +122,99 @@ try {
         QDialog::keyPressEvent(Evento);
 } catch (...) {
     FalhaNaEntrada();
+}
+
+// ---- keys typed while the screen works
+
+namespace {
+// The property of a window whose keys are the sale screen's.
+const char* const kTeclasDoCaixa = "pdvTeclasDoCaixa";
+// How often keys waiting for a dialog over the screen look again.
+constexpr int kEsperaDialogo = 50;
+}  // namespace
+
+TFCaixa::TOcupado::TOcupado(TFCaixa& Caixa) : FCaixa(Caixa) { ++FCaixa.FOcupado; }
+
+TFCaixa::TOcupado::~TOcupado()
+{
+    if (--FCaixa.FOcupado == 0 && !FCaixa.FTeclas.empty())
+        FCaixa.AgendaEntrega(0);
+}
+
+void TFCaixa::RepassaTeclas(QWidget& Janela) { Janela.setProperty(kTeclasDoCaixa, true); }
+
+bool TFCaixa::FimDeCodigo(const QKeyEvent& Tecla)
+{
+    // LF comes as its own key (X's Linefeed, or Ctrl+J) with the text "\n".
+    return Tecla.key() == Qt::Key_Return || Tecla.key() == Qt::Key_Enter || Tecla.text() == QLatin1String("\r") ||
+           Tecla.text() == QLatin1String("\n");
+}
+
+bool TFCaixa::GuardaTecla(QObject* Objeto, QKeyEvent* Evento)
+{
+    // The key being delivered goes its way, up to its window.
+    if (Evento == FTeclaEntregue || !Objeto->isWidgetType())
+        return false;
+    if (FOcupado == 0 && FTeclas.empty())
+        return false;
+    // A key typed after others that wait, waits behind them.
+    const QWidget* janela = static_cast<QWidget*>(Objeto)->window();
+    if (janela != this && !janela->property(kTeclasDoCaixa).toBool())
+        return false;
+    FTeclas.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(Evento->clone())));
+    if (FOcupado == 0)
+        AgendaEntrega(0);
+    return true;
+}
+
+void TFCaixa::AgendaEntrega(int Atraso)
+{
+    if (FEntregaAgendada)
+        return;
+    FEntregaAgendada = true;
+    QTimer::singleShot(Atraso, this, Protegido(this, &TFCaixa::EntregaTeclas));
+}
+
+void TFCaixa::EntregaTeclas()
+{
+    FEntregaAgendada = false;
+    // Busy again: the end of that work delivers them.
+    if (FEntregando || FOcupado > 0 || FTeclas.empty())
+        return;
+    // Not under a dialog of the program: its keys are its own.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        AgendaEntrega(kEsperaDialogo);
+        return;
+    }
+    FEntregando = true;
+    struct TFim {
+        bool& Entregando;
+        ~TFim() { Entregando = false; }
+    } fim{FEntregando};
+    // One at a time, each to whatever holds the keyboard once the one before is done (a
+    // code's Enter sells it before the next code's digits are typed).
+    while (!FTeclas.empty()) {
+        const std::unique_ptr<QKeyEvent> tecla = std::move(FTeclas.front());
+        FTeclas.erase(FTeclas.begin());
+        QWidget* alvo = focusWidget();
+        if (!alvo || !alvo->isEnabled() || !alvo->isVisibleTo(this))
+            alvo = this;
+        Entrega(alvo, *tecla);
+    }
+}
+
+void TFCaixa::Entrega(QWidget* Alvo, QKeyEvent& Tecla)
+{
+    // Past the keys that wait: it is their turn (or the one being delivered, passed on).
+    const QKeyEvent* anterior = FTeclaEntregue;
+    FTeclaEntregue = &Tecla;
+    struct TVolta {
+        const QKeyEvent*& Entregue;
+        const QKeyEvent* Anterior;
+        ~TVolta() { Entregue = Anterior; }
+    } volta{FTeclaEntregue, anterior};
+    QCoreApplication::sendEvent(Alvo, &Tecla);
 }
 
 bool TFCaixa::VerificaDireito(QString& Direito)
@@ -259,14 +354,18 @@ void TFCaixa::EntradaDadosNF()
 
 namespace {
 
-// F4 anywhere in the program: the fiscal menu, unless a login dialog is up; the press
-// that opened it goes no further. The mouse entering or leaving a control with a hint shows
+// Every key first to the sale screen, which keeps it while it works (GuardaTecla). F4
+// anywhere in the program: the fiscal menu, unless a login dialog is up; the press that
+// opened it goes no further. The mouse entering or leaving a control with a hint shows
 // it on the sale screen's message line.
 class TFiltroAplicacao : public QObject {
 public:
     explicit TFiltroAplicacao(TFCaixa* Dono) : QObject(Dono), FDono(Dono) {}
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
     try {
+        if ((Evento->type() == QEvent::KeyPress || Evento->type() == QEvent::KeyRelease) &&
+            FDono->GuardaTecla(Objeto, static_cast<QKeyEvent*>(Evento)))
+            return true;
         if (Evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Evento)->key() == Qt::Key_F4 &&
             Objeto->isWidgetType()) {
             // One press travels from the focused control up to its window: act on the
@@ -466,8 +565,8 @@ void TFCaixa::CriaImagensTeclas()
 }
 
 // The F-key captions in one row along the bottom of the window, sharing its width,
-// wrapped, and the status and server lines right above them: laid out again whenever
-// the window takes its resolution (CaixaLayout.cpp).
+// wrapped, the status and server lines right above them and the NFC-e button above
+// those: laid out again whenever the window takes its resolution (CaixaLayout.cpp).
 void DispoeTeclas(TFCaixa& Caixa)
 {
     QList<QWidget*> teclas;
@@ -488,6 +587,14 @@ void DispoeTeclas(TFCaixa& Caixa)
     Caixa.labelMensagens->setGeometry(0, topo - 58, Caixa.width(), 34);
     Caixa.lblMsg->setGeometry(0, topo - 22, Caixa.width(), 18);
     Caixa.Label6->setGeometry(0, topo - 58, Caixa.width(), 24);
+    // The NFC-e button whole above the status line, under the F6 caption.
+    QRect nfce = Caixa.btNFCE->geometry();
+    if (nfce.bottom() > Caixa.labelMensagens->y() - 2)
+        nfce.moveBottom(Caixa.labelMensagens->y() - 2);
+    const QRect f6 = Caixa.LabelF6->geometry();
+    if (f6.intersects(nfce) && f6.bottom() < nfce.bottom())
+        nfce.setTop(f6.bottom() + 1);
+    Caixa.btNFCE->setGeometry(nfce);
 }
 
 void TFCaixa::FechaTela() { close(); }

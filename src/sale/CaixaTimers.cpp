@@ -82,6 +82,7 @@ void TFCaixa::Timer1Timer()
 
 void TFCaixa::Timer3Timer()
 {
+    const TOcupado ocupado(*this);
     // A modal screen opened below runs its own event loop, in which this timer fires again.
     static bool emExecucao = false;
     if (emExecucao)
@@ -367,6 +368,7 @@ void TFCaixa::PagamentosDaComanda()
 
 void TFCaixa::Timer4Timer()
 {
+    const TOcupado ocupado(*this);
     if (gEstadoTerminal != 0 || gMovimento.Id == 0)
         return;
     TZIVoECF& ecf = ECF();
@@ -408,6 +410,7 @@ void TFCaixa::TimeIntegracaoTimer()
 
 void TFCaixa::RecebeCarga()
 {
+    const TOcupado ocupado(*this);
     TReiniciaTimer reinicia{TimeIntegracao};
     const QString pasta = FDataModule->RemoteAppPath + QStringLiteral("Caixa") + QString::number(gConfiguracao.IdCaixa);
     PathCarga = pasta + QStringLiteral("\\carga.txt");
@@ -423,7 +426,9 @@ void TFCaixa::RecebeCarga()
     } else if (QFileInfo(semaforo).isFile()) {
         labelMensagens->setText(QStringLiteral("Aguarde, Importando Dados"));
         labelMensagens->show();
+        // What is typed while the import runs is the sale screen's.
         TFCargaPDV tela(this);
+        RepassaTeclas(tela);
         tela.setGeometry(x(), tela.y(), width(), tela.height());
         tela.Tipo = 0;
         Dialogs::Executa(tela);

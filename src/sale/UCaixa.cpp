@@ -47,6 +47,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -513,6 +514,10 @@ try {
 
 bool TFCaixa::eventFilter(QObject* Objeto, QEvent* Evento)
 try {
+    // The screen at work on a key: the keys typed meanwhile wait for it.
+    std::optional<TOcupado> ocupado;
+    if (Evento->type() == QEvent::KeyPress)
+        ocupado.emplace(*this);
     if (Objeto == lblMsg && Evento->type() == QEvent::MouseButtonRelease) {
         lblMsgClick();
         return true;
@@ -555,8 +560,8 @@ try {
     }
     if (Objeto == editCodigo && Evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(Evento);
-        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            editCodigoKeyDown(tecla->key());
+        if (FimDeCodigo(*tecla)) {
+            editCodigoKeyDown(Qt::Key_Return);
             return true;
         }
         if (!tecla->text().isEmpty()) {
@@ -650,6 +655,23 @@ void TFCaixa::AplicaConfiguracao()
         ConfiguraCores();
     }
     ConfiguraConstantes();
+    // The fiscal printer keeps the connection it was started with (a coupon of the day
+    // may be open on it): a new one takes effect at the next start, as the operator is told.
+    QStringList impressora;
+    if (gConfiguracao.PortaECF.trimmed() != antes.PortaECF.trimmed())
+        impressora << QStringLiteral("Porta ECF");
+    if (gConfiguracao.BitsPorSegundo != antes.BitsPorSegundo)
+        impressora << QStringLiteral("Bits por Segundo");
+    if (gConfiguracao.TimeOutECF != antes.TimeOutECF)
+        impressora << QStringLiteral("TimeOut ECF");
+    if (gConfiguracao.IntervaloECF != antes.IntervaloECF)
+        impressora << QStringLiteral("Intervalo ECF");
+    if (!impressora.isEmpty()) {
+        const QString ultimo = impressora.takeLast();
+        const QString nomes = impressora.isEmpty() ? ultimo : impressora.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+        Dialogs::Informacao((impressora.isEmpty() ? QStringLiteral("A alteração de %1 vale") : QStringLiteral("As alterações de %1 valem")).arg(nomes) +
+                            QStringLiteral(" a partir do próximo início do sistema."));
+    }
     // The scale chosen runs from now on, or the one taken away stops.
     if (gConfiguracao.ConfiguracaoBalanca != antes.ConfiguracaoBalanca) {
         if (ZIVoBAL1->Ativo())
@@ -716,6 +738,7 @@ void TFCaixa::AtualizaTotaisTabelas()
 
 void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
 {
+    const TOcupado ocupado(*this);
     // The back-office poll waits for the export, whatever happens.
     TimeIntegracao->stop();
     struct TReinicia {
@@ -738,7 +761,9 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
             Label->setVisible(!gMensagemStatus.isEmpty());
         }
     } limpa{labelMensagens};
+    // The window closes by itself: what is typed meanwhile (the next code) is the sale's.
     TFCargaPDV carga(this);
+    RepassaTeclas(carga);
     carga.Tipo = Tipo;
     carga.NomeArquivo = Arquivo;
     Dialogs::Executa(carga);

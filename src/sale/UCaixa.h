@@ -8,6 +8,7 @@
 #include <QSet>
 #include <exception>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -223,7 +224,9 @@ public:
     void PegaConfiguracao();
     // After the settings screen: the configuration read again and applied at once (the
     // resolution's layout when it changed, the decimals, the scale connected again when
-    // its settings changed).
+    // its settings changed). A changed connection of the fiscal printer (port, speed,
+    // time-out, interval) waits for the next start: "A alteração de Porta ECF vale a
+    // partir do próximo início do sistema." (the settings changed named).
     void AplicaConfiguracao();
     void ConfiguraConstantes();
     void ConfiguraZIVo();
@@ -253,6 +256,8 @@ public:
     // Balança!" (0 and next to nothing), "Balança não conectada ou desligada!" (-9, no
     // answer or a read error).
     static QString MensagemBalanca(double Peso);
+    // A code of the serial reader with the code field holding the keyboard: put in it
+    // and sold (Enter); one read while the screen works waits behind the keys (TOcupado).
     void ZIVoLCB1LeCodigo();
     void AtualizaTotaisTabelas();
     // Shows Texto on the status line and keeps it as gMensagemStatus.
@@ -398,6 +403,31 @@ public:
     void ExportaParaRetaguarda(const QString& Arquivo, int Tipo);
 
     // ---- keys (CaixaTeclas.cpp)
+    // While the screen sells an item, acts on a key, runs its start-up checks or a timer's
+    // work, imports or exports for the back office (a TOcupado alive), the keys typed for
+    // it wait, and so do those typed in a window it
+    // hands its keys (RepassaTeclas: the export window that closes by itself). Once it
+    // is free, and no dialog of the program stands over it, they go in the order typed
+    // to the control that holds the keyboard: a scanner's codes sent back to back are
+    // each sold once and in order, none lost in a field cleared after the item before.
+    class TOcupado {
+    public:
+        explicit TOcupado(TFCaixa& Caixa);
+        ~TOcupado();
+        TOcupado(const TOcupado&) = delete;
+        TOcupado& operator=(const TOcupado&) = delete;
+
+    private:
+        TFCaixa& FCaixa;
+    };
+    // The keys typed in Janela are the sale screen's.
+    static void RepassaTeclas(QWidget& Janela);
+    // Every key press and release the program receives passes here first: true when the
+    // key was kept to wait.
+    bool GuardaTecla(QObject* Objeto, QKeyEvent* Evento);
+    qsizetype TeclasEmEspera() const { return qsizetype(FTeclas.size()); }
+    // Enter, or the CR or LF a scanner may end a code with.
+    static bool FimDeCodigo(const QKeyEvent& Tecla);
     // The key map. While gOperadorLogado is false only F1, F5, F6, F12 and Ctrl+G act.
     // Ctrl+C without a sale open shows "Não existe venda em andamento.".
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
@@ -552,6 +582,16 @@ private:
     bool TeclaSubMenu(int Key, QListWidget* Lista);
     // A key of the screen's key map (F1-F12 but F4, Ctrl+M/C/B/G).
     static bool TeclaDoCaixa(const QKeyEvent& Tecla);
+    // The keys waiting (TOcupado) and their delivery: Entrega sends Tecla to Alvo past
+    // the keys that wait.
+    void EntregaTeclas();
+    void Entrega(QWidget* Alvo, QKeyEvent& Tecla);
+    void AgendaEntrega(int Atraso);
+    int FOcupado = 0;
+    std::vector<std::unique_ptr<QKeyEvent>> FTeclas;
+    const QKeyEvent* FTeclaEntregue = nullptr;
+    bool FEntregando = false;
+    bool FEntregaAgendada = false;
     bool FAtivada = false;
     // The next code is the product the scale weighed just before.
     bool BalancaLePeso = false;

@@ -402,7 +402,8 @@ bool TFNotaFiscal::TrataTecla(QObject* Objeto, int Tecla, const QString& Texto)
 void TFNotaFiscal::QuantidadeDigitada()
 {
     double quantidade = 0;
-    if (TryStrToFloat(editCodigo->text().trimmed(), quantidade) && quantidade > 0 && quantidade <= 999) {
+    // The bounds of every quantity sold (above 0, at most 9999).
+    if (TryStrToFloat(editCodigo->text().trimmed(), quantidade) && quantidade > 0 && quantidade <= 9999) {
         editQuantidade->setValue(quantidade);
         editCodigo->clear();
         return;

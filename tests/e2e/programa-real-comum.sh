@@ -129,19 +129,23 @@ espera() {
   done
   falha "waited in vain for: $texto"
 }
-# Waits until a visible window has exactly that title, and gives it the keyboard.
+# Waits until a visible window of the program has exactly that title (a regular
+# expression; of several, the newest: the dialog over the others) and holds the
+# keyboard. Nothing here clicks or focuses it: the program gives its windows the
+# keyboard itself, under the window manager as without one, and a window that shows
+# without it fails the test.
 janela() {
-  local i w
+  local i w=""
   for ((i = 0; i < 300; i++)); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
-    if [ -n "$w" ]; then
-      xdotool windowfocus --sync "$w" 2>/dev/null || true
+    w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
+    if [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$w" ]; then
       sleep 0.2
       return 0
     fi
     sleep 0.1
   done
-  falha "no window \"$1\""
+  [ -n "$w" ] || falha "no window \"$1\""
+  falha "the window \"$1\" does not hold the keyboard (\"$(xdotool getwindowfocus getwindowname 2>/dev/null || true)\" does)"
 }
 # Waits until no visible window has that title.
 some() {
@@ -315,6 +319,20 @@ impresso_vezes() {
   done
   falha "the printer did not print \"$2\" $1 times"
 }
+# The item lines the printer printed so far ("NNN <GTIN> ...", after the printer's reset
+# sequence on a restart's first line).
+itens_impressos() { grep -a -c -E '(^|[^0-9])[0-9]{3} [0-9]{13} ' "$bin/cupom.txt" 2>/dev/null || true; }
+# Waits until the printer printed N item lines or more.
+espera_itens() {
+  local i
+  for ((i = 0; i < 1200; i++)); do
+    [ "$(itens_impressos)" -ge "$1" ] && return 0
+    sleep 0.05
+  done
+  falha "the printer printed $(itens_impressos) items, not $1"
+}
+# The GTINs of sale N in the order sold, on one line.
+itens_da_venda() { consulta "select GTIN from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = $1 order by ID"; }
 # The Redução Z from the manager's menu (its fifth row), the movement closed first with
 # Contado of cash counted; the emulator's question and the day's registers file after,
 # then the notice that the day is closed.

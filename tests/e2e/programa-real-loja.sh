@@ -25,6 +25,7 @@ trap encerra_balanca EXIT
 
 prepara_pasta programa-real-loja "$pdvdb"
 inicia_display 1920x1080
+inicia_gerenciador
 
 # A customer the back office sent, for the cheque.
 printf "insert into CLIENTE (ID, NOME, CPF_CNPJ) values (5, 'MARIA DA SILVA', '12345678909');\ncommit;\n" |

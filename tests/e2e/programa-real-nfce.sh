@@ -60,6 +60,7 @@ commit;
 FIM
 
 inicia_display
+inicia_gerenciador
 inicia_programa "$pdv" SOFTHSM2_CONF="$ESTADO_SOFTHSM2_CONF"
 abre_o_dia
 

@@ -47,6 +47,7 @@ FIM
 }
 
 inicia_display
+inicia_gerenciador
 inicia_programa "$pdv"
 abre_o_dia
 # The till imports the load file at its poll and removes both files.

@@ -36,6 +36,7 @@ insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO,
 commit;
 FIM
 inicia_display
+inicia_gerenciador
 inicia_programa "$pdv"
 abre_o_dia
 

@@ -25,6 +25,7 @@ insert into TBPRODUTO (ID, GRUPO, CODIGO, DESCRICAO, UNIDADE, VENDA, TECF)
 commit;
 FIM
 inicia_display
+inicia_gerenciador
 inicia_programa "$pdv"
 abre_o_dia
 

@@ -14,6 +14,7 @@ argumentos "$@"
 prepara_pasta programa-real-sem-balcao "$pdvdb"
 mv "$bin/dados/BALCAO.FDB" "$base/BALCAO-fora.FDB"
 inicia_display
+inicia_gerenciador
 inicia_programa "$pdv"
 abre_o_dia
 

@@ -19,6 +19,7 @@ trap termina EXIT
 
 prepara_pasta programa-real "$pdvdb"
 inicia_display
+inicia_gerenciador
 inicia_programa "$pdv"
 
 abre_movimento

@@ -6,6 +6,7 @@
 #include "Caminhos.h"
 #include "CHQGravador.h"
 #include "ChequeController.h"
+#include "ClienteController.h"
 #include "DialogosTeste.h"
 #include "Relogio.h"
 #include "UCheques.h"
@@ -122,7 +123,7 @@ TEST_P(Cheques, ConfirmaGravaOsChequesComSeusBancos)
     EXPECT_EQ(f.CDSCheque->rowCount(), 2);
     {
         TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk, "Escolha um cliente para Parcelar!");
+        dialogos.Mensagem(Dialogs::mrOk, "Escolha um cliente para o Cheque!");
         f.btConfirmaClick();
     }
     EXPECT_FALSE(f.Gravado());
@@ -138,6 +139,73 @@ TEST_P(Cheques, ConfirmaGravaOsChequesComSeusBancos)
     const int id = Valor("select min(ID) from ECF_CHEQUE_CLIENTE").toInt();
     EXPECT_TRUE(TChequeController::ExcluiCheque(id));
     EXPECT_EQ(Valor("select count(*) from ECF_CHEQUE_CLIENTE"), "1");
+}
+
+// A new shop's cheque: the customer identified on the sale by document only (F1) is
+// registered at the till the first time, with an id the back office's customers never
+// take, and made the sale's customer; a document the till knows keeps its customer.
+TEST_P(Cheques, ClienteIdentificadoNaVendaCadastradoUmaVez)
+{
+    Produto(1, "7891000100103", "ARROZ", "10");
+    AbreMovimento();
+    Inicia();
+    Executa("insert into CLIENTE (ID, NOME, CPF_CNPJ) values (5, 'MARIA DA SILVA', '12345678909')");
+    const int novo = TClienteController::kPrimeiroIdCaixa;
+    const struct {
+        const char* Documento;
+        const char* Nome;
+        int Id;
+    } casos[] = {
+        {"52998224725", "JOSE NOVO", novo},
+        {"52998224725", "JOSE NOVO", novo},  // the same customer again: stored once
+        {"11444777000161", "EMPRESA NOVA LTDA", novo + 1},
+        {"12345678909", "MARIA DA SILVA", 5},  // one the back office sent
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Documento);
+        // F1: the document and name typed, the sale opened with them by the first item.
+        gCliente = std::make_unique<TClienteVO>();
+        gCliente->CpfOuCnpj = QString::fromLatin1(c.Documento);
+        gCliente->Nome = QString::fromLatin1(c.Nome);
+        gCliente->Logradouro = "RUA DAS FLORES, 10";
+        Digita("7891000100103", true);
+        ASSERT_EQ(gEstadoTerminal, 1);
+        ASSERT_EQ(gVendaCabecalho.IdCliente, 0);
+        TFCheques f;
+        f.cbMes->setCurrentText("Abril");
+        f.edDia->setText("15");
+        f.edAno->setText("2025");
+        Cheque(f, "1", "100200", "10,00");
+        f.btConfirmaClick();
+        EXPECT_TRUE(f.Gravado());
+        EXPECT_EQ(gVendaCabecalho.IdCliente, c.Id);
+        EXPECT_EQ(Valor("select ID_CLIENTE, CPF_CNPJ_CLIENTE, NOME_CLIENTE from ECF_VENDA_CABECALHO where ID = " +
+                        QString::number(gVendaCabecalho.Id)),
+                  QString("%1|%2|%3").arg(c.Id).arg(c.Documento, c.Nome));
+        EXPECT_EQ(Valor("select ID_CLIENTE from ECF_CHEQUE_CLIENTE order by ID desc"), QString::number(c.Id));
+        // The sale over, the next customer.
+        ECF().CancelaCupom();
+        Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C' where STATUS_VENDA = 'A'");
+        gEstadoTerminal = 0;
+        gCliente.reset();
+    }
+    EXPECT_EQ(Linhas("select ID, NOME, CPF_CNPJ, TIPO_PESSOA, LOGRADOURO from CLIENTE order by ID"),
+              QStringList({"5|MARIA DA SILVA|12345678909|<null>|<null>",
+                           QString("%1|JOSE NOVO|52998224725|F|RUA DAS FLORES, 10").arg(novo),
+                           QString("%1|EMPRESA NOVA LTDA|11444777000161|J|RUA DAS FLORES, 10").arg(novo + 1)}));
+
+    // No customer on the sale: the message names the cheque, nothing is stored.
+    Digita("7891000100103", true);
+    TFCheques f;
+    Cheque(f, "1", "100201", "10,00");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Escolha um cliente para o Cheque!");
+        f.btConfirmaClick();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_FALSE(f.Gravado());
+    EXPECT_EQ(Valor("select count(*) from CLIENTE"), "3");
 }
 
 TEST_P(Cheques, FalhaNoSegundoNaoGuardaNenhum)

@@ -19,6 +19,8 @@
 #include "UPesqProduto.h"
 #include "UTouch.h"
 #include "VendaTeste.h"
+#include "ZIVoDevice.h"
+#include "ZIVoPosPrinter.h"
 
 #include <QLayout>
 #include <QCheckBox>
@@ -454,6 +456,44 @@ TEST_P(AdicionaItem, MesaBloqueadaNaoRecebeItens)
     EXPECT_TRUE(e->BitBtn1->isEnabled());
 }
 
+// The table shown here closed, or its lines moved to another table, at another till:
+// the item typed is not added to it (it would start another account unseen), the
+// operator is told and the screen shows the table as it is now.
+TEST_P(AdicionaItem, MesaFechadaEmOutroTerminalNaoRecebeItem)
+{
+    const struct {
+        const char* Nome;
+        const char* Outro;  // what the other till did to the table's lines
+    } casos[] = {{"fechada", "update TBCOMANDA_DETALHE set STATUS = 'F' where MESA = 7"},
+                 {"transferida", "update TBCOMANDA_DETALHE set MESA = 8 where MESA = 7"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Balcao("delete from TBCOMANDA_DETALHE");
+        Linha(7, "200", "1", "20", "20");
+        auto e = Entrada(7);
+        ASSERT_EQ(e->cdsItens->rowCount(), 1);
+        Balcao(QString::fromLatin1(c.Outro));
+        e->edtCodigo->setText("100");
+        e->edtCodigoKeyDown();
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "A mesa 7 foi fechada em outro terminal.");
+            e->BitBtn1Click();
+            EXPECT_EQ(dialogos.Pendentes(), 0);
+        }
+        EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_DETALHE where MESA = 7 and STATUS = 'A'"),
+                  QStringList({"0"}));
+        EXPECT_EQ(e->cdsItens->rowCount(), 0);
+        EXPECT_EQ(e->edtCodigo->text(), "");
+        // What is typed next starts the table's new account.
+        e->edtCodigo->setText("100");
+        e->edtCodigoKeyDown();
+        e->BitBtn1Click();
+        EXPECT_EQ(DoBalcao("select CODIGO_INTERNO from TBCOMANDA_DETALHE where MESA = 7 and STATUS = 'A'"),
+                  QStringList({"100"}));
+    }
+}
+
 TEST_P(AdicionaItem, GarcomObservacoesESelecao)
 {
     const int primeira = Linha(7, "100", "1", "10", "10");
@@ -732,16 +772,48 @@ TEST_P(Cozinha, FalhaOuCaminhoRecusadoDeixaMarcado)
         ASSERT_TRUE(pizzas.EsperaRecebido("GRUPO: PIZZAS"));
         EXPECT_EQ(Sel(), (QStringList{"N", "S"}));
     }
-    Balcao("update TBCOMANDA_DETALHE set SEL='S'");
-    Balcao("update TBTODOCAIXA set CAMINHO='FILE:cozinha.txt'");
-    pizzas.LimpaRecebido();
-    auto e = Entrada(12);
-    TDialogosRoteiro dialogos;
-    dialogos.Mensagem(Dialogs::mrOk, "Caminho de impressora inválido: FILE:cozinha.txt");
-    e->ImprimeCozinha();
-    EXPECT_EQ(Sel(), (QStringList{"S", "S"}));
-    EXPECT_TRUE(pizzas.Recebido().isEmpty());
-    EXPECT_FALSE(QFile::exists(CaminhoLocal("cozinha.txt")));
+    // A file outside the program folder: refused, nothing written, the lines still marked.
+    for (const char* fora : {"FILE:../cozinha.txt", "FILE:/tmp/cozinha.txt", "FILE:C:\\cozinha.txt"}) {
+        SCOPED_TRACE(fora);
+        Balcao("update TBCOMANDA_DETALHE set SEL='S'");
+        Balcao("update TBTODOCAIXA set CAMINHO=?", {QString::fromLatin1(fora)});
+        pizzas.LimpaRecebido();
+        auto e = Entrada(12);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Caminho de impressora inválido: " + QString::fromLatin1(fora));
+        e->ImprimeCozinha();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(Sel(), (QStringList{"S", "S"}));
+        EXPECT_TRUE(pizzas.Recebido().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "../cozinha.txt"));
+    EXPECT_FALSE(QFile::exists(CaminhoLocal("C:\\cozinha.txt")));
+}
+
+// The port forms of the devices for the kitchen printer too: a file of the program
+// folder ("FILE:path" or a plain file name), the ticket appended to it; no speed set is
+// the default one, not a refusal.
+TEST_P(Cozinha, ArquivoDaPastaESemVelocidade)
+{
+    gRetDIVGRUPO = "SIM";
+    Impressora(2, "FILE:cozinha.txt", "ppEscPosEpson", "NAO", "PIZZAS");
+    Impressora(3, "bebidas.txt", "ppEscPosEpson", "NAO", "BEBIDAS");
+    Balcao("update TBTODOCAIXA set VELOCIDADE = ''");
+    // The last printer's speed is not kept for a printer set without one.
+    FDataModule->ZIVoPosPrinter1->Device()->SetBaud(19200);
+    {
+        auto e = Entrada(12);
+        e->ImprimeCozinha();
+    }
+    EXPECT_EQ(Sel(), (QStringList{"N", "N"}));
+    const QByteArray pizzas = TesteAmbiente::LeArquivo(PastaPrograma() + "cozinha.txt");
+    const QByteArray bebidas = TesteAmbiente::LeArquivo(PastaPrograma() + "bebidas.txt");
+    TesteAmbiente::Apaga(PastaPrograma() + "cozinha.txt");
+    TesteAmbiente::Apaga(PastaPrograma() + "bebidas.txt");
+    EXPECT_TRUE(pizzas.contains("GRUPO: PIZZAS")) << pizzas.toStdString();
+    EXPECT_FALSE(pizzas.contains("SUCO"));
+    EXPECT_TRUE(bebidas.contains("GRUPO: BEBIDAS")) << bebidas.toStdString();
+    EXPECT_EQ(FDataModule->ZIVoPosPrinter1->Device()->Baud(), 9600);
 }
 
 TEST_P(Cozinha, ModeloNaFilaDeImpressao)

@@ -1,7 +1,8 @@
 // What the operator types and weighs on the sale screen: quantities read as typed (the
 // decimal comma or a keypad's lone point) within the printer's bounds, the same for the
-// external sale file; the code field holding the keyboard after a sale and a dialog; a
-// weighed item sold only with a stable weight of the configured scale.
+// external sale file and the quantity field; codes sent back to back at a scanner's
+// speed; the code field holding the keyboard after a sale and a dialog; a weighed item
+// sold only with a stable weight of the configured scale.
 #include "Ambiente.h"
 #include "CaixaTeste.h"
 #include "ConfiguracaoController.h"
@@ -17,6 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -181,6 +185,150 @@ TEST_P(CaixaDigitacao, CodigoComOTecladoDepoisDaVendaEDosDialogos)
     EXPECT_EQ(gEstadoTerminal, 1);
     EXPECT_EQ(gListaVendaDetalhe.size(), 1);
     EXPECT_EQ(caixa.focusWidget(), caixa.editCodigo);
+}
+
+// Codes sent back to back, as a scanner sends them, each line ended by CR, LF or CR LF:
+// each code's keys reach the window while the item before is being sold (the printer's
+// and the database's waits let events in). Each code is sold once, in the order sent;
+// none is lost in a field cleared after the item before, none runs into the next.
+TEST_P(CaixaDigitacao, CodigosEmRajadaVendidosUmaVezEmOrdem)
+{
+    TFCaixa& caixa = Caixa();
+    Produto(3, "7891000100111", "FEIJAO", "7");
+    const QStringList codigos = {"7891000100104", "7891000100111", "7891000100103", "7891000100111", "7891000100104",
+                                 "7891000100103", "7891000100104", "7891000100104", "7891000100111"};
+    const QString fins[] = {"\r", "\n", "\r\n"};
+    // A key as X delivers it: to the window, which hands it to whatever holds its keyboard;
+    // CR the Return key, LF its own key (Linefeed) with "\n".
+    caixa.winId();
+    QWindow* janela = caixa.windowHandle();
+    ASSERT_NE(janela, nullptr);
+    const auto tecla = [janela](QChar c) {
+        const int codigo = c == u'\r' ? int(Qt::Key_Return) : c == u'\n' ? 0x0a : c.unicode();
+        for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent k(tipo, codigo, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(janela, &k);
+        }
+    };
+    QStringList vendidos;
+    // The code field holding the keyboard, then no field (the window itself holds it).
+    for (const bool campo : {true, false}) {
+        SCOPED_TRACE(campo ? "campo" : "janela");
+        if (!campo) {
+            caixa.editCodigo->clearFocus();
+            caixa.setFocus();
+        }
+        // Code i typed, the next one to come with the first events let in after it.
+        int proximo = 0;
+        std::function<void()> digita = [&] {
+            if (proximo >= codigos.size())
+                return;
+            const QString texto = codigos[proximo] + fins[proximo % 3];
+            ++proximo;
+            QTimer::singleShot(0, &caixa, digita);
+            for (const QChar c : texto)
+                tecla(c);
+        };
+        digita();
+        vendidos += codigos;
+        for (int i = 0; i < 200 && (caixa.TeclasEmEspera() > 0 || gListaVendaDetalhe.size() < vendidos.size()); ++i)
+            QCoreApplication::processEvents();
+
+        QStringList impressos;
+        for (int i = 0; i < Cupom()->Itens()->Count(); ++i)
+            impressos << Cupom()->Itens()->Objects(i)->Codigo;
+        EXPECT_EQ(impressos, vendidos);
+        EXPECT_EQ(Linhas("select GTIN from ECF_VENDA_DETALHE order by ID"), vendidos);
+        EXPECT_EQ(caixa.TeclasEmEspera(), 0);
+        EXPECT_EQ(caixa.editCodigo->text(), "");
+    }
+
+    // The keys typed while the export window that closes by itself is up (after a sale)
+    // are the sale screen's: the next code sells.
+    gConfiguracao.UsaIntegracao = 1;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [](QDialog& Janela) {
+                for (const QChar c : QStringLiteral("7891000100103\r")) {
+                    QKeyEvent tecla(QEvent::KeyPress, c == u'\r' ? int(Qt::Key_Return) : c.unicode(), Qt::NoModifier,
+                                    QString(c));
+                    QCoreApplication::sendEvent(&Janela, &tecla);
+                }
+                return int(QDialog::Accepted);
+            },
+            "TFCargaPDV");
+        caixa.ExportaParaRetaguarda(QString(), 1);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    gConfiguracao.UsaIntegracao = 0;
+    for (int i = 0; i < 50 && caixa.TeclasEmEspera() > 0; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Linhas("select GTIN from ECF_VENDA_DETALHE order by ID desc").value(0), "7891000100103");
+    EXPECT_EQ(gListaVendaDetalhe.size(), vendidos.size() + 1);
+}
+
+// The quantity field's own check on leaving it: the bounds of every quantity sold.
+TEST_P(CaixaDigitacao, QuantidadeDoCampoComOsLimitesDaVenda)
+{
+    TFCaixa& caixa = Caixa();
+    const struct {
+        const char* Digitado;
+        bool Aceita;
+    } casos[] = {{"9999", true}, {"1.000,5", true}, {"1000", true}, {"0,001", true},
+                 {"10000", false}, {"9999,001", false}, {"0", false}, {"-1", false}, {"x", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Digitado);
+        caixa.editQuantidade->setText(QString::fromLatin1(c.Digitado));
+        TDialogosRoteiro dialogos;
+        if (!c.Aceita)
+            dialogos.Mensagem(Dialogs::mrOk, "Quantidade inválida.");
+        caixa.editQuantidadeExit();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(caixa.editQuantidade->text(), c.Aceita ? QString::fromLatin1(c.Digitado) : QStringLiteral("1"));
+    }
+}
+
+// A new connection of the fiscal printer typed on the settings screen waits for the
+// next start (the printer keeps the day's one), and the operator is told which.
+TEST_P(CaixaDigitacao, ConexaoDaImpressoraNovaValeNoProximoInicio)
+{
+    TFCaixa& caixa = Caixa();
+    const struct {
+        const char* Porta;
+        const char* Velocidade;
+        const char* Mensagem;  // empty: none
+    } casos[] = {
+        {"VIRTUAL", "", ""},
+        {"COM2", "", "A alteração de Porta ECF vale a partir do próximo início do sistema."},
+        {"COM2", "19200", "A alteração de Bits por Segundo vale a partir do próximo início do sistema."},
+        {"COM3", "9600", "As alterações de Porta ECF e Bits por Segundo valem a partir do próximo início do sistema."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Porta);
+        {
+            TFConfiguracao configuracao(&caixa);
+            configuracao.FormShow();
+            // As the operator types them.
+            configuracao.edtPortaECF->setText(QString::fromLatin1(c.Porta));
+            emit configuracao.edtPortaECF->textEdited(configuracao.edtPortaECF->text());
+            if (*c.Velocidade) {
+                configuracao.edtBitsPorSegundo->setText(QString::fromLatin1(c.Velocidade));
+                emit configuracao.edtBitsPorSegundo->textEdited(configuracao.edtBitsPorSegundo->text());
+            }
+            TDialogosRoteiro dialogos;
+            configuracao.btnConfirmaClick();
+        }
+        TDialogosRoteiro dialogos;
+        if (*c.Mensagem)
+            dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8(c.Mensagem));
+        caixa.AplicaConfiguracao();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(Valor("select PORTA_ECF from ECF_CONFIGURACAO"), QString::fromLatin1(c.Porta));
+        // The printer still runs where it started.
+        EXPECT_EQ(FDataModule->ZIVoECF->Porta(), "VIRTUAL");
+        EXPECT_TRUE(FDataModule->ZIVoECF->Ativo());
+    }
 }
 
 // The settings screen's scales, each the driver that the sale screen runs.

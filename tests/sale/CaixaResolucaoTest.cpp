@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStyle>
 
 namespace {
@@ -176,6 +177,73 @@ TEST_P(CaixaResolucao, ResolucaoEscolhidaNaConfiguracaoValeNaHora)
         for (QWidget* w : caixa.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (w->isVisibleTo(&caixa))
                 EXPECT_TRUE(caixa.rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
+}
+
+// A resolution larger than the monitor (1920x1080 in the tests) is not applied: the
+// settings screen says so, stores nothing and stays open; one stored all the same (sent
+// by the back office, or chosen on a larger monitor) lays the screen out at the
+// monitor's size at start, every control on it, its own positions left out.
+TEST_P(CaixaResolucao, ResolucaoMaiorQueOMonitorNaoSeAplica)
+{
+    AbreMovimento();
+    Executa("insert into ECF_RESOLUCAO (ID, RESOLUCAO_TELA, LARGURA, ALTURA) values (8, '2560x1440', 2560, 1440)");
+    TFCaixa& caixa = Inicia();
+    {
+        TFConfiguracao configuracao(&caixa);
+        configuracao.FormShow();
+        const int i = configuracao.cbxResolucao->findText("2560x1440");
+        ASSERT_GE(i, 0);
+        configuracao.cbxResolucao->setCurrentIndex(i);
+        emit configuracao.cbxResolucao->activated(i);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "A resolução 2560x1440 é maior que o monitor (1920x1080) e não foi aplicada. "
+                                         "Escolha uma resolução de até 1920x1080.");
+        configuracao.btnConfirmaClick();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_NE(configuracao.result(), int(QDialog::Accepted));
+    }
+    EXPECT_EQ(Valor("select ID_ECF_RESOLUCAO from ECF_CONFIGURACAO"), "1");
+    caixa.AplicaConfiguracao();
+    EXPECT_EQ(caixa.size(), QSize(1024, 768));
+
+    Executa("update ECF_CONFIGURACAO set ID_ECF_RESOLUCAO = 8");
+    Executa("insert into ECF_POSICAO_COMPONENTES (ID, ID_ECF_RESOLUCAO, NOME, ALTURA, LARGURA, TOPO, ESQUERDA, "
+            "TAMANHO_FONTE) values (900, 8, 'editCodigo', 36, 480, 100, 2000, 0)");
+    TFCaixa& grande = Inicia();
+    EXPECT_EQ(grande.size(), QSize(1920, 1080));
+    for (QWidget* w : grande.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(&grande))
+            EXPECT_TRUE(grande.rect().contains(w->geometry())) << w->objectName().toStdString();
+    for (QWidget* w : QList<QWidget*>{grande.editCodigo, grande.labelTotalGeral})
+        EXPECT_LE(grande.width() - 1 - w->geometry().right(), grande.width() / 50) << w->objectName().toStdString();
+}
+
+// The "NFC-e" button of the profiles that issue NFC-e lies whole on the window at each
+// starter resolution: nothing drawn over it (the status line, the F-keys).
+TEST_P(CaixaResolucao, BotaoNFCeInteiroEmCadaResolucao)
+{
+    AbreMovimento();
+    const QStringList resolucoes = Linhas("select ID, RESOLUCAO_TELA from ECF_RESOLUCAO order by ID");
+    ASSERT_EQ(resolucoes.size(), 7);
+    for (const QString& r : resolucoes) {
+        SCOPED_TRACE(r.toStdString());
+        Executa("update ECF_CONFIGURACAO set ID_ECF_RESOLUCAO = ?", {r.section('|', 0, 0).toInt()});
+        TFCaixa& caixa = Inicia();
+        caixa.MostraStatus("CAIXA ABERTO");
+        caixa.lblMsg->setText("Online com Servidor...");
+        caixa.lblMsg->show();
+        caixa.btNFCE->show();
+        const QRect botao = caixa.btNFCE->geometry();
+        EXPECT_TRUE(caixa.rect().contains(botao));
+        // The controls stacked above it (created or raised after it) leave it uncovered.
+        const QObjectList irmaos = caixa.children();
+        for (qsizetype i = irmaos.indexOf(caixa.btNFCE) + 1; i < irmaos.size(); ++i) {
+            auto* w = qobject_cast<QWidget*>(irmaos[i]);
+            if (w && w->isVisibleTo(&caixa) && w->width() > 1 && w->height() > 1)
+                EXPECT_FALSE(w->geometry().intersects(botao)) << w->objectName().toStdString();
+        }
+        caixa.grab().save(TesteAmbiente::PastaArtefatos() + "/caixa-nfce-" + r.section('|', 1) + ".png");
     }
 }
 

@@ -142,9 +142,12 @@ TEST_P(CaixaVenda, QuantidadeDigitada)
     }
     Digita("9999*");
     EXPECT_EQ(caixa.editQuantidade->text(), "9999");
+    // The quantity field's own check, the same bounds.
+    caixa.editQuantidadeExit();
+    EXPECT_EQ(caixa.editQuantidade->text(), "9999");
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "Quantidade inválida.");
-    caixa.editQuantidade->setText("1000");
+    caixa.editQuantidade->setText("10000");
     caixa.editQuantidadeExit();
     EXPECT_EQ(caixa.editQuantidade->text(), "1");
 }

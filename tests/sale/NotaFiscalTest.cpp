@@ -165,7 +165,8 @@ TEST_F(NotaFiscalTela, QuantidadePeloAsterisco)
         const char* Digitado;
         bool Aceita;
         double Quantidade;
-    } casos[] = {{"2,5", true, 2.5}, {"999", true, 999}, {"1000", false, 1}, {"0", false, 1}, {"abc", false, 1}};
+    } casos[] = {{"2,5", true, 2.5}, {"999", true, 999},   {"9999", true, 9999},
+                 {"10000", false, 1}, {"0", false, 1},   {"abc", false, 1}};
     for (const auto& c : casos) {
         Tela->editQuantidade->setValue(7);
         TDialogosRoteiro dialogos;

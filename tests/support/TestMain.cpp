@@ -3,6 +3,7 @@
 // instant sleeps (back at its start instant before every test) and scripted dialogs
 // that fail the test on any dialog no test expects.
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@ class TReiniciaRelogio : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LANG", "C");
     qputenv("LC_ALL", "C");
     ::testing::InitGoogleTest(&argc, argv);
@@ -41,6 +41,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "No test run: no temporary folder could be made in \"%s\".\n",
                      qPrintable(QDir::tempPath()));
         return 3;
+    }
+    // The offscreen monitor of the run: 1920x1080, the largest resolution of the starter
+    // data, so that each of them fits it (one larger than the monitor is not applied).
+    {
+        const QString monitor = pasta.path() + QStringLiteral("/monitor.json");
+        QFile f(monitor);
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(R"({"screens": [{"name": "monitor", "x": 0, "y": 0, "width": 1920, "height": 1080}]})") < 0) {
+            std::fprintf(stderr, "No test run: the offscreen monitor could not be written in \"%s\".\n",
+                         qPrintable(pasta.path()));
+            return 3;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(monitor));
     }
     const QString programa = pasta.path() + QStringLiteral("/programa");
     const QString drive = pasta.path() + QStringLiteral("/C");
