@@ -15,22 +15,6 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
 
-# Under the window manager its frames are visible windows too: a window is looked for
-# among the program's own (by its process), so that the keys go to it.
-janela() {
-  local i w
-  for ((i = 0; i < 300; i++)); do
-    w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | tail -n 1 || true)
-    if [ -n "$w" ]; then
-      xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null || true
-      sleep 0.2
-      return 0
-    fi
-    sleep 0.1
-  done
-  falha "no window \"$1\""
-}
-
 prepara_pasta programa-real-documentos "$pdvdb" --ramo 2
 balcao="$bin/dados/BALCAO.FDB"
 sql_em "$balcao" <<'FIM'
