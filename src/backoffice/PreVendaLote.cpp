@@ -868,11 +868,16 @@ void TPreVendaController::EmiteABAPendentes()
     // sell is set aside (listed for the manager) and one the printer refuses too: no
     // fueling stops the others nor the day's end.
     for (const TCobrancaAbastecimento& a : TAbastecimentoController::SeparaRecusados()) {
-        if (!a.Motivo.isEmpty() || !TAbastecimentoController::ReservaAbastecimento(a.Id))
+        if (!a.Motivo.isEmpty())
             continue;
         try {
-            TLote lote = LoteCombustivel(gMovimento.Id, a.IdProduto, a.Quantidade, a.Preco, a.Valor);
+            // Noted before it is claimed: a stop in between finds the claim to give back.
             AnotaCupom(cAbastecimentoEmCurso, ProximoCupom({QString::number(a.Id)}));
+            if (!TAbastecimentoController::ReservaAbastecimento(a.Id)) {
+                EsqueceNota(cAbastecimentoEmCurso);
+                continue;
+            }
+            TLote lote = LoteCombustivel(gMovimento.Id, a.IdProduto, a.Quantidade, a.Preco, a.Valor);
             Emite(lote);
             FechaAbastecimento(a.Id, lote.Venda);
             EsqueceNota(cAbastecimentoEmCurso);
