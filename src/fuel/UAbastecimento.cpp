@@ -276,7 +276,9 @@ void TAbastecimentos::EmiteCupomAbastecimento()
         JvXPProgressBar->setValue(std::min(JvXPProgressBar->maximum(), JvXPProgressBar->value() + Avanco));
     });
     gVendaAbastecimento = gVendaAbastecimento || vendidos > 0;
-    gQtdeAbastecimentos += selecionados;
+    // Only the fuelings the sale holds count: one refused leaves the screen open to the
+    // next choice.
+    gQtdeAbastecimentos += vendidos;
     Reabre();
     ZeraProgresso();
     done(QDialog::Accepted);

@@ -271,6 +271,45 @@ TEST_P(AbastecimentosTela, TrocaDePlacaRegistraIntervencao)
     EXPECT_EQ(Valor("select ENCERRANTE_FINAL from BICO"), "1080.25");
 }
 
+// A marked fueling whose figures the automation changed before F3 into ones the till
+// cannot sell: refused with its reason, no coupon, nothing counted for the sale (the
+// screen can be opened again); the next one is sold.
+TEST_P(AbastecimentosTela, MarcadoQueNaoPodeSerVendido)
+{
+    const QList<int> ids = Abastece({"10", "20"});
+    ASSERT_EQ(ids.size(), 2);
+    AbreMovimento();
+    Inicia();
+    TAbastecimentos tela;
+    tela.show();
+    Alterna(tela, 0);
+    Executa("update ABASTECIMENTO set VALOR_TOTAL = 99.99 where ID = ?", {ids[0]});
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString("O abastecimento %1 não pode ser vendido: Valor 99,99 não confere com "
+                                                 "10,000 L x 5,899 = 58,99.")
+                                             .arg(ids[0]));
+        Tecla(&tela, Qt::Key_F3);
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(gQtdeAbastecimentos, 0);
+    EXPECT_FALSE(gVendaAbastecimento);
+    EXPECT_EQ(Estados(), QStringList({"0|Recusado", "0|Aguardando"}));
+    // F2 on it says why, and marks nothing.
+    TAbastecimentos outra;
+    outra.show();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Abastecimento recusado: Valor 99,99 não confere com 10,000 L x 5,899 = 58,99.");
+        Alterna(outra, 0);
+    }
+    EXPECT_EQ(Estados()[0], "0|Recusado");
+    Alterna(outra, 1);
+    Tecla(&outra, Qt::Key_F3);
+    EXPECT_EQ(gQtdeAbastecimentos, 1);
+    EXPECT_EQ(Estados(), QStringList({"0|Recusado", "1|Cupom Emitido"}));
+}
+
 // The sale screen's entry: refused while the sale holds fuelings.
 TEST_P(AbastecimentosTela, ChamadaPeloCaixa)
 {
