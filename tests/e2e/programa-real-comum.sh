@@ -129,11 +129,16 @@ espera() {
   done
   falha "waited in vain for: $texto"
 }
-# Waits until a visible window has exactly that title, and gives it the keyboard.
+# Waits until a visible window has exactly that title, and gives it the keyboard. Under
+# a window manager the active window goes first (the window manager's own and the
+# toolkit's unnamed windows are visible too).
 janela() {
   local i w
   for ((i = 0; i < 300; i++)); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
+    w=$(xdotool getactivewindow 2>/dev/null || true)
+    if [ -z "$w" ] || ! xdotool getwindowname "$w" 2>/dev/null | grep -q -E "^$1\$"; then
+      w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
+    fi
     if [ -n "$w" ]; then
       xdotool windowfocus --sync "$w" 2>/dev/null || true
       sleep 0.2
