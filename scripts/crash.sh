@@ -34,10 +34,11 @@ done
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
 for i in 0 1 2; do casos+=("Firebird/QuedaNFCe.*/$i"); done
 # The Z's batches (fuelings and the loss, pre-sales issued and cancelled, on both
-# printers), a fueling sold from its screen (both printers), and the copies into the back
-# office.
+# printers), a fueling sold from its screen and that coupon cancelled (both printers), and
+# the copies into the back office.
 for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador PreVendasNaReducaoZ PreVendasNaReducaoZEmulador \
-         AbastecimentoNaVenda AbastecimentoNaVendaEmulador IntegracaoDasVendas; do
+         AbastecimentoNaVenda AbastecimentoNaVendaEmulador AbastecimentoCancelado AbastecimentoCanceladoEmulador \
+         IntegracaoDasVendas; do
   for i in 0 1 2; do casos+=("Firebird/QuedaLote.$t/$i"); done
 done
 # The sale screen's loads and payment windows: a restaurant account sold by the timer, a
