@@ -156,7 +156,8 @@ TCobrancaAbastecimento TAbastecimentoController::Cobranca(const TAbastecimentoLi
         return c;
     }
     const qint64 preco = PrecoDaImpressora(c.Preco, Regra);
-    if (preco <= 0) {
+    // (Up to 99.999,999 a litre: the products below stay within 64 bits.)
+    if (preco <= 0 || preco >= 1000000000) {
         c.Motivo = QStringLiteral("Preço por litro inválido: %1").arg(TextoPreco(c.Preco));
         return c;
     }
