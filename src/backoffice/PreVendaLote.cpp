@@ -4,6 +4,7 @@
 #include "PreVendaLote.h"
 
 #include "AbastecimentoController.h"
+#include "Aplicacao.h"
 #include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "Biblioteca.h"
@@ -920,9 +921,9 @@ void TPreVendaController::CancelaPreVendasPendentes(int Id)
 
 namespace {
 
-// One fuel coupon: the tank's product at the nozzle's price, its value on every total
-// of the header, paid by the printer's subtotal; its payment row stored with the
-// fueling's booking.
+// One fuel coupon: the tank's product at the quantity and price the fueling is charged
+// (the printer's item total its value), its value on every total of the header, paid by
+// the printer's subtotal; its payment row stored with the fueling's booking.
 TLote LoteCombustivel(int IdMovimento, int IdProduto, double Volume, Currency Preco, Currency Valor)
 {
     TLote lote;
@@ -961,10 +962,16 @@ void FechaCupomCombustivel(const TVendaCabecalhoVO& Venda, const std::function<v
 }
 
 // The fueling Id sold by the coupon of Venda: booked on its tank (the tank's stock
-// lowered) and nozzle, the coupon's data, "Cupom Emitido".
+// lowered) and nozzle (its period's volume too), the coupon's data, "Cupom Emitido". A
+// fueling this till no longer holds is left as it is (the coupon's sale still stored).
 void FechaAbastecimento(int Id, const TVendaCabecalhoVO& Venda)
 {
     FechaCupomCombustivel(Venda, [&] {
+        if (!TAbastecimentoController::ReservadoParaEsteCaixa(Id)) {
+            qCWarning(lcLote) << "abastecimento" << Id << "do cupom" << Venda.COO << "não estava reservado para este caixa";
+            return;
+        }
+        TAbastecimentoController::populadadoscupom(Id);
         TAbastecimentoController::GravaMovimentoTanqueid(Id);
         TAbastecimentoController::AtualizaAbastecimento(Id, DataECF(), HoraECF(), Venda.COO,
                                                         FDataModule->ZIVoECF->NumSerie());
@@ -1035,9 +1042,13 @@ void ConcluiCombustivelEmCurso(const QString& Arquivo, int PartesDaChave,
 void ConcluiAbastecimentoEmCurso()
 {
     TAbastecimentoController::ConcluiAbastecimentoNaVenda();
+    // The fueling of the note, when its coupon did not sell it, is given back.
+    const std::optional<TNotaCupom> abastecimento = LeNotaCupom(cAbastecimentoEmCurso, 1);
     ConcluiCombustivelEmCurso(cAbastecimentoEmCurso, 1, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
         FechaAbastecimento(Chave[0].toInt(), Venda);
     });
+    if (abastecimento)
+        TAbastecimentoController::DevolveReserva(abastecimento->Chave[0].toInt());
     ConcluiCombustivelEmCurso(cPerdaEmCurso, 2, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
         FechaPerda(Chave[0].toInt(), Chave[1].toDouble(), Venda);
     });
@@ -1048,31 +1059,37 @@ void ConcluiAbastecimentoEmCurso()
 void TPreVendaController::EmiteABAPendentes()
 {
     ConcluiAbastecimentoEmCurso();
-    struct TAbastecimento {
-        int Id;
-        int IdProduto;
-        double Volume;
-        Currency Preco;
-        Currency Valor;
-    };
-    QList<TAbastecimento> pendentes;
-    {
-        QSqlQuery q(ConsultaBanco::Local());
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        Executa(q,
-                QStringLiteral("select A.ID, T.ID_PRODUTO, A.VOLUME, B.PRECO_BICO, A.VALOR_TOTAL from ABASTECIMENTO A "
-                               "join BICO B on B.ID = A.ID_BICO join TANQUE T on T.ID = B.ID_TANQUE "
-                               "join PRODUTO P on P.ID = T.ID_PRODUTO where A.STATUS = 0 order by A.ID"));
-        while (q.next())
-            pendentes << TAbastecimento{q.value(0).toInt(), q.value(1).toInt(), Numero(q.value(2)), Moeda(q.value(3)),
-                                        Moeda(q.value(4))};
-    }
-    for (const TAbastecimento& a : pendentes) {
-        TLote lote = LoteCombustivel(gMovimento.Id, a.IdProduto, a.Volume, a.Preco, a.Valor);
-        AnotaCupom(cAbastecimentoEmCurso, ProximoCupom({QString::number(a.Id)}));
-        Emite(lote);
-        FechaAbastecimento(a.Id, lote.Venda);
-        EsqueceNota(cAbastecimentoEmCurso);
+    // Each fueling on a coupon of its own, as the pump charged it. One the till cannot
+    // sell is set aside (listed for the manager) and one the printer refuses too: no
+    // fueling stops the others nor the day's end.
+    for (const TCobrancaAbastecimento& a : TAbastecimentoController::SeparaRecusados()) {
+        if (!a.Motivo.isEmpty())
+            continue;
+        try {
+            // Noted before it is claimed: a stop in between finds the claim to give back.
+            AnotaCupom(cAbastecimentoEmCurso, ProximoCupom({QString::number(a.Id)}));
+            if (!TAbastecimentoController::ReservaAbastecimento(a.Id)) {
+                EsqueceNota(cAbastecimentoEmCurso);
+                continue;
+            }
+            TLote lote = LoteCombustivel(gMovimento.Id, a.IdProduto, a.Quantidade, a.Preco, a.Valor);
+            Emite(lote);
+            FechaAbastecimento(a.Id, lote.Venda);
+            EsqueceNota(cAbastecimentoEmCurso);
+        } catch (...) {
+            const QString erro = TAplicacao::MensagemDe(std::current_exception());
+            qCWarning(lcLote).noquote() << "abastecimento" << a.Id << "não emitido:" << erro;
+            try {
+                ConcluiAbastecimentoEmCurso();
+                TAbastecimentoController::PoeDeLado(a.Id, QStringLiteral("Recusado pela impressora: ") + erro);
+            } catch (...) {
+                qCWarning(lcLote).noquote() << "abastecimento" << a.Id << TAplicacao::MensagemDe(std::current_exception());
+            }
+            // A coupon whose fate the printer cannot tell now keeps its note (and its
+            // fueling's claim) for the next run: the others wait with it.
+            if (QFile::exists(CaminhoLocal(cAbastecimentoEmCurso)))
+                break;
+        }
     }
     if (gEmIntervencao == u"S")
         return;
@@ -1080,12 +1097,18 @@ void TPreVendaController::EmiteABAPendentes()
     QList<int> bicos;
     {
         QSqlQuery q(ConsultaBanco::Local());
-        Executa(q, QStringLiteral("select distinct ID_BICO from ABASTECIMENTO where ID_BICO is not null order by ID_BICO"));
+        Executa(q, QStringLiteral("select distinct A.ID_BICO from ABASTECIMENTO A join BICO B on B.ID = A.ID_BICO "
+                                  "order by A.ID_BICO"));
         while (q.next())
             bicos << q.value(0).toInt();
     }
-    for (int bico : bicos)
-        TAbastecimentoController::perda(bico);
+    for (int bico : bicos) {
+        try {
+            TAbastecimentoController::perda(bico);
+        } catch (...) {
+            qCWarning(lcLote).noquote() << "perda do bico" << bico << TAplicacao::MensagemDe(std::current_exception());
+        }
+    }
 }
 
 void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
@@ -1107,10 +1130,15 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
         while (q.next())
             bicos << TBico{q.value(0).toInt(), Moeda(q.value(1))};
     }
+    const TRegraTotalItem regra = TAbastecimentoController::RegraDaImpressora();
     for (const TBico& b : bicos) {
-        const Currency valor = b.Preco * volume;
+        // The value the printer makes of the loss: the coupon's and the sale's are one.
+        const double quantidade = ArredondaDecimais(volume, regra.DecimaisQtd, raMeioPar);
+        if (quantidade <= 0)
+            continue;
+        const Currency valor = TAbastecimentoController::TotalDoItem(quantidade, b.Preco, regra);
         // The open movement (a loss found at day end belongs to the day's movement).
-        TLote lote = LoteCombustivel(MovimentoAberto(), b.IdProduto, volume, b.Preco, valor);
+        TLote lote = LoteCombustivel(MovimentoAberto(), b.IdProduto, quantidade, b.Preco, valor);
         AnotaCupom(cPerdaEmCurso, ProximoCupom({QString::number(id_bico), QString::number(volume, 'g', 17)}));
         Emite(lote);
         FechaPerda(id_bico, volume, lote.Venda);

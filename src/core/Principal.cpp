@@ -59,6 +59,13 @@ int RotinaPrincipal()
 {
     TInstanciaUnica instancia(QStringLiteral("InstanciaIniciada"));
     if (!instancia.Adquire()) {
+        // A lock file that cannot be opened is no other copy: its cause is said.
+        if (!instancia.Erro().isEmpty()) {
+            qWarning("Trava de instância: %s", qUtf8Printable(instancia.Erro()));
+            Dialogs::Erro(QStringLiteral("Não foi possível verificar se outra cópia do aplicativo está em execução:\n") +
+                          instancia.Erro());
+            return 1;
+        }
         Dialogs::Mensagem(QStringLiteral("Você não pode executar outra cópia do aplicativo."), Dialogs::TituloInformacao,
                           Dialogs::icInformacao);
         return 0;

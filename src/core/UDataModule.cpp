@@ -59,11 +59,14 @@ TFDataModule::TFDataModule(QObject* Parent)
                                         this)),
       cdsDAVMANI(new QStandardItemModel(0, 1, this)),
       cdsAbastecimento(new TConsultaModelo(
-          QStringLiteral("SELECT P.ID AS ID_PRODUTO, A.ID, T.NUMERO_TANQUE, B.NUMERO_BICO, A.DATA_ABASTECIMENTO, "
-                         "A.HORA_ABASTATECIMENTO, P.DESCRICAO_PDV, B.PRECO_BICO, A.VOLUME, A.VALOR_TOTAL, "
-                         "A.SELECAO_ABASTECIMENTO, A.N_BICO FROM ABASTECIMENTO A "
-                         "INNER JOIN BICO B ON B.ID = A.ID_BICO INNER JOIN TANQUE T ON T.ID = B.ID_TANQUE "
-                         "INNER JOIN PRODUTO P ON P.ID = T.ID_PRODUTO WHERE A.STATUS = 0 ORDER BY A.ID"),
+          // Every pending fueling, one on a nozzle the till does not know too (set aside,
+          // with its reason); the price is the pump's, as the fueling is charged.
+          QStringLiteral("SELECT P.ID AS ID_PRODUTO, A.ID, T.NUMERO_TANQUE, COALESCE(B.NUMERO_BICO, A.N_BICO) AS "
+                         "NUMERO_BICO, A.DATA_ABASTECIMENTO, A.HORA_ABASTATECIMENTO, P.DESCRICAO_PDV, "
+                         "CASE WHEN A.VALOR_UNITARIO > 0 THEN A.VALOR_UNITARIO ELSE B.PRECO_BICO END AS PRECO_BICO, "
+                         "A.VOLUME, A.VALOR_TOTAL, A.SELECAO_ABASTECIMENTO, A.N_BICO, A.MOTIVO_RECUSA FROM ABASTECIMENTO A "
+                         "LEFT JOIN BICO B ON B.ID = A.ID_BICO LEFT JOIN TANQUE T ON T.ID = B.ID_TANQUE "
+                         "LEFT JOIN PRODUTO P ON P.ID = T.ID_PRODUTO WHERE A.STATUS = 0 ORDER BY A.ID"),
           this)),
       cdsBico(new TConsultaModelo(QStringLiteral("SELECT * FROM BICO"), this)),
       temporaria(new TTabelaMemoria({QStringLiteral("cod"), QStringLiteral("codigo"), QStringLiteral("qtde"),

@@ -332,6 +332,25 @@ void TFMenuFiscal::EmiteRelControleEncerrantes()
               QStringLiteral(" VOL:") + FloatToStr(ConsultaBanco::Numero(q.value(6))));
         linha(iguais);
     }
+    // The fuelings set aside (the till could not sell them): the manager decides them.
+    ConsultaBanco::Executa(q, QStringLiteral("select ID, ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, "
+                                             "VALOR_TOTAL, MOTIVO_RECUSA from ABASTECIMENTO where STATUS = 0 and "
+                                             "MOTIVO_RECUSA is not null order by ID"));
+    for (bool primeiro = true; q.next(); primeiro = false) {
+        if (primeiro) {
+            linha(QStringLiteral("ABASTECIMENTOS RECUSADOS"));
+            linha(iguais);
+        }
+        linha(QStringLiteral("Abast.:") + q.value(0).toString().trimmed() + QStringLiteral(" Bico:") +
+              q.value(1).toString().trimmed() + u' ' + q.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy")) + u' ' +
+              q.value(3).toTime().toString(QStringLiteral("hh:mm:ss")));
+        linha(QStringLiteral("VOL:") + FloatToStr(ConsultaBanco::Numero(q.value(4))) + QStringLiteral(" VALOR:") +
+              FormatCurr(QStringLiteral("#,##0.00"), ConsultaBanco::Moeda(q.value(5))));
+        const QString motivo = q.value(6).toString().trimmed();
+        for (int i = 0; i < motivo.size(); i += 48)
+            linha(motivo.mid(i, 48));
+        linha(iguais);
+    }
     ecf.FechaRelatorio();
     UPAF::GravaDocumentoR06(QStringLiteral("RG"), QStringLiteral("N"));
 }

@@ -296,32 +296,17 @@ int TAbastecimentoController::preenchedadosab()
 
 int TAbastecimentoController::printabpendentes()
 {
-    struct TPendente {
-        int Id;
-        QString Produto;
-        double Volume;
-        double Preco;
-    };
-    QList<TPendente> pendentes;
-    {
-        QSqlQuery q = Consulta(QStringLiteral("SELECT A.ID, T.ID_PRODUTO, A.VOLUME, B.PRECO_BICO FROM ABASTECIMENTO A "
-                                              "INNER JOIN BICO B ON B.ID = A.ID_BICO "
-                                              "INNER JOIN TANQUE T ON T.ID = B.ID_TANQUE "
-                                              "INNER JOIN PRODUTO P ON P.ID = T.ID_PRODUTO "
-                                              "WHERE A.STATUS = 0 ORDER BY A.ID"));
-        while (q.next())
-            pendentes.append({q.value(0).toInt(), q.value(1).toString().trimmed(), Numero(q.value(2)),
-                              Numero(q.value(3))});
-    }
-    for (const TPendente& p : pendentes) {
+    // The fuelings the till can sell, each charged as the pump showed it.
+    QList<TCobrancaAbastecimento> pendentes;
+    for (const TCobrancaAbastecimento& c : SeparaRecusados())
+        if (c.Motivo.isEmpty())
+            pendentes << c;
+    for (const TCobrancaAbastecimento& p : pendentes) {
         gPagamentoAutomatico = 1;
         gVendaAbastecimento = true;
         gIdAbastecimento = p.Id;
-        FCaixa->editCodigo->setText(p.Produto);
-        FCaixa->editQuantidade->setText(FloatToStr(p.Volume));
-        FCaixa->editUnitario->setText(FloatToStr(p.Preco));
         populadadoscupom(p.Id);
-        FCaixa->IniciaVendaDeItens();
+        VendeItemNoCaixa(p);
         FCaixa->IniciaEncerramentoVenda();
         GravaMovimentoTanqueid(p.Id);
         AtualizaStatusid(p.Id, 1);

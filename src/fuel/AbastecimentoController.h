@@ -1,9 +1,46 @@
 #pragma once
 
 #include "Currency.h"
+#include "Decimal.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
+
+// A fueling's figures as the till reads them to charge it.
+struct TAbastecimentoLido {
+    int Id = 0;
+    int IdBico = 0;             // ABASTECIMENTO.ID_BICO (0 when empty)
+    bool BicoCadastrado = false;  // a BICO row of that id
+    int IdProduto = 0;          // its tank's product; 0 without tank or product
+    double Volume = 0;
+    Currency PrecoBomba;        // VALOR_UNITARIO: the pump's price per litre
+    Currency PrecoBico;         // PRECO_BICO: the nozzle's current price
+    Currency Valor;             // VALOR_TOTAL: what the pump showed
+};
+
+// How the fiscal printer makes an item's total from its quantity and unit price (both
+// first rounded to its decimals, an exact half to the even neighbour): cut to cents, or
+// rounded to cents by Regra.
+struct TRegraTotalItem {
+    bool Trunca = false;
+    TRegraArredondamento Regra = raABNT;
+    int DecimaisQtd = 3;
+    int DecimaisPreco = 3;
+};
+
+// How a pending fueling is charged: the tank's product at the litres and price per litre
+// the printer gets so that the item's total is what the pump showed (the litres moved by
+// the least step that makes the printer's rounding or cut land on that value). Motivo,
+// when not empty, says why the till cannot sell it: the fueling is then set aside.
+struct TCobrancaAbastecimento {
+    int Id = 0;
+    int IdProduto = 0;
+    double Quantidade = 0;
+    Currency Preco;
+    Currency Valor;
+    QString Motivo;
+};
 
 // The fuel station's tables (ABASTECIMENTO, BICO, BOMBA, TANQUE, MOVIMENTO_BICO,
 // MOVIMENTO_TANQUE, MOVIMENTO_INTERVENCAO): every change the fuel screens, the
@@ -13,7 +50,9 @@
 // caller as an Exception (except where said otherwise).
 //
 // A fueling's state: STATUS 0 pending ("Aguardando", or "Selecionado" while picked on
-// the pending-fuelings screen), 1 "Cupom Emitido", 2 "Afericao", 3 "Nota Manual".
+// the pending-fuelings screen, or "Recusado" while set aside: MOTIVO_RECUSA says why),
+// 1 "Cupom Emitido" (or "Em Venda" while a till, named by ECF_SERIE, sells it), 2
+// "Afericao", 3 "Nota Manual".
 // Two nozzle keys are in use: the nozzle id (BICO.ID, ABASTECIMENTO.ID_BICO,
 // MOVIMENTO_BICO) and the nozzle number (BICO.NUMERO_BICO, ABASTECIMENTO.N_BICO).
 class TAbastecimentoController {
@@ -78,26 +117,70 @@ public:
     static QString populadadoscupomz(int ID);
     // populadadoscupom of every selected fueling. Result 0.
     static int preenchedadosab();
-    // Sells every pending fueling on a coupon of its own through the sale screen,
-    // books it and marks it "Cupom Emitido". Result 0.
+    // Sells every pending fueling the till can sell on a coupon of its own through the
+    // sale screen, charged as the pump showed it, books it and marks it "Cupom Emitido".
+    // Result 0.
     static int printabpendentes();
+
+    // ---- charging and claiming (AbastecimentoCobranca.cpp)
+    // The charge of fueling A for a printer of Regra. The fueling cannot be sold (Motivo)
+    // when its nozzle is unknown or has no tank or product, its volume is not above 0 or
+    // above 9999, its value or price not above 0, or its value is not its volume times
+    // its price (the pump's, else the nozzle's) within the rounding of a cent, or no
+    // quantity gives that value on the printer.
+    static TCobrancaAbastecimento Cobranca(const TAbastecimentoLido& A, const TRegraTotalItem& Regra);
+    // The item total the printer makes of Quantidade x Preco under Regra.
+    static Currency TotalDoItem(double Quantidade, Currency Preco, const TRegraTotalItem& Regra);
+    // The rule of the data module's fiscal printer (its rounding, decimals and quantity
+    // adjustment).
+    static TRegraTotalItem RegraDaImpressora();
+    // Every pending fueling (STATUS 0) charged under the printer's rule, in ID order; one
+    // the till cannot sell is set aside ("Recusado", its reason in MOTIVO_RECUSA, logged
+    // when it is new), one set aside whose reason no longer holds is pending again.
+    static QList<TCobrancaAbastecimento> SeparaRecusados();
+    // Sets aside pending fueling Id with Motivo (a refusal the rules did not foresee, as
+    // the printer's); the next SeparaRecusados looks at it again.
+    static void PoeDeLado(int Id, const QString& Motivo);
+    // Claims pending fueling Id for this till before its item is sold: one conditional
+    // update ("Em Venda", the till's printer serial). False when it is no longer pending
+    // or another till holds it.
+    static bool ReservaAbastecimento(int Id);
+    // Gives back this till's claim on fueling Id (its item was not sold): pending again.
+    static void DevolveReserva(int Id);
+    // Whether this till may book fueling Id as sold: it holds its claim, or the fueling is
+    // still pending (an item noted before claims were taken).
+    static bool ReservadoParaEsteCaixa(int Id);
+    // The fuelings sold on the coupon of sale IdVenda, given back as pending, their tank
+    // stock, tank and nozzle day rows and nozzle volume restored; in the caller's
+    // transaction (the cancellation's record). Each fueling once: one no longer sold is
+    // left alone. Answers how many.
+    static int DevolveAbastecimentosDaVenda(int IdVenda);
+    // The fuelings still sold on a coupon whose sale is cancelled, given back as
+    // DevolveAbastecimentosDaVenda does (a cancellation recorded before this settling
+    // existed, or by a path that did not settle them).
+    static void DevolveAbastecimentosCancelados();
+    // The fuelings sold on open sale IdVenda follow it to coupon CooNovo (the sale sold
+    // again on a new coupon after a restart); in the caller's transaction.
+    static void MudaCupomDosAbastecimentos(int IdVenda, int CooNovo);
 
     // ---- stock and day rows
     // Takes every selected fueling out of its tank's stock and, unless
-    // gAbastecimentoNota is "S", sells it as an item of the open sale (tank product,
-    // volume, the nozzle's price). Progresso (when given) is told each step of the
-    // pending-fuelings screen's bar: show it and advance it by the amount. Leaves
-    // gAbastecimentoNota "N". Result 1.
+    // gAbastecimentoNota is "S", sells it as an item of the open sale, charged as the
+    // pump showed it (one the till cannot sell is set aside and left out). Progresso
+    // (when given) is told each step of the pending-fuelings screen's bar: show it and
+    // advance it by the amount. Leaves gAbastecimentoNota "N". Result 1.
     static int DeclementaEstoqueTanque(const std::function<void(int Avanco)>& Progresso = {});
     // ---- fuelings sold on the open sale (the pending-fuelings screen's F3)
-    // Sells the pending fueling Id as an item of the open sale (the tank's product, its
-    // volume, the nozzle's price; the sale screen opens the sale when none is open) and,
-    // once the item is stored, books it in one transaction: the nozzle's sales volume,
-    // the tank's and nozzle's day rows, the tank's stock, the coupon's data and "Cupom
-    // Emitido". The fueling is noted in the program folder before its item goes out: a
-    // stop before its booking is settled by ConcluiAbastecimentoNaVenda. False when the
-    // fueling is not pending or the sale did not take the item (it stays pending);
-    // DiaExistia gets 1 when the tank already had its day row, 0 otherwise.
+    // Sells the pending fueling Id as an item of the open sale, charged as the pump showed
+    // it (the sale screen opens the sale when none is open) and, once the item is stored,
+    // books it in one transaction: the nozzle's sales volume, the tank's and nozzle's day
+    // rows, the tank's stock, the coupon's data and "Cupom Emitido". A fueling the till
+    // cannot sell is refused with its reason before anything opens (and set aside); the
+    // others are noted in the program folder and claimed (ReservaAbastecimento) before
+    // their item goes out, and a claim another till holds refuses it. A stop before the
+    // booking is settled by ConcluiAbastecimentoNaVenda. False when the fueling is not
+    // sold (it stays pending, its claim given back); DiaExistia gets 1 when the tank
+    // already had its day row, 0 otherwise.
     static bool VendeAbastecimento(int Id, int& DiaExistia);
     // VendeAbastecimento of every selected fueling in ID order, up to the first the sale
     // does not take; gIdAbastecimento and gIdAbastecimento2 get the first two. Progresso
@@ -105,7 +188,9 @@ public:
     // the last one.
     static int VendeSelecionados(int& Vendidos, const std::function<void(int Avanco)>& Progresso = {});
     // The fueling a stop left noted by VendeAbastecimento: booked as sold when its item
-    // is in a sale not cancelled, left pending otherwise; the note goes.
+    // is in a sale not cancelled, its claim given back otherwise; the note goes. Then the
+    // fuelings still sold on a cancelled coupon are given back
+    // (DevolveAbastecimentosCancelados).
     static void ConcluiAbastecimentoNaVenda();
 
     // Books every selected fueling on its tank's and nozzle's day rows; gIdAbastecimento
@@ -127,8 +212,9 @@ public:
     static int GravaMovimentoAfericao();
     // The totaliser loss check of nozzle id id_bico: the nozzle's ENCERRANTE_FINAL less
     // the opening totaliser of its latest CRZ, the coupons, invoices and calibrations of
-    // those days and the totaliser jumps of its interventions not yet counted (which
-    // are then marked counted). A positive loss goes to TPreVendaController::
+    // those days, the fuelings of those days set aside for the manager, and the
+    // totaliser jumps of its interventions not yet counted (which are then marked
+    // counted). A positive loss goes to TPreVendaController::
     // EmiteCupomPerda. Answers the loss handed over, 0 when none.
     static double perda(int id_bico);
 };

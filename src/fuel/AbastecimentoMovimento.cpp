@@ -9,7 +9,11 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "PreVendaController.h"
+#include "Dialogs.h"
+#include "ProdutoController.h"
+#include "ProdutoVO.h"
 #include "UCaixa.h"
+#include "VendaVO.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -127,29 +131,72 @@ QVariant DiaBico(int IdBico, const QVariant& Dia)
 
 }  // namespace
 
+namespace AbastecimentoInterno {
+
+bool VendeItemNoCaixa(const TCobrancaAbastecimento& Cobranca)
+{
+    TFCaixa& caixa = *FCaixa;
+    // The sale screen's own checks (printer, movement) and, without a sale, its opening.
+    caixa.editCodigo->clear();
+    caixa.IniciaVendaDeItens();
+    if (gEstadoTerminal != 1)
+        return false;
+    gProduto = TProdutoController::ConsultaId(Cobranca.IdProduto).value_or(TProdutoVO());
+    if (gProduto.Id == 0) {
+        caixa.MensagemDeProdutoNaoEncontrado();
+        return false;
+    }
+    // The item as the fueling is charged (the sale screen reads the fields of a sale in
+    // progress): quantity and price on the printer, the pump's value as its total.
+    gVendaDetalhe = TVendaDetalheVO();
+    caixa.editQuantidade->setText(FormatFloat(QStringLiteral("0.000"), Cobranca.Quantidade));
+    caixa.editUnitario->setText(FormatCurr(QStringLiteral("0.000"), Cobranca.Preco));
+    caixa.editTotalItem->setText(FormatCurr(QStringLiteral("0.00"), Cobranca.Valor));
+    caixa.labelDescricaoProduto->setText(gProduto.DescricaoPDV);
+    caixa.VendeItem();
+    caixa.SomaItem(1);
+    caixa.AtualizaTotais();
+    caixa.editCodigo->clear();
+    caixa.editQuantidade->setText(QStringLiteral("1"));
+    return true;
+}
+
+std::optional<TCobrancaAbastecimento> CobrancaPendente(int Id)
+{
+    for (const TCobrancaAbastecimento& c : TAbastecimentoController::SeparaRecusados())
+        if (c.Id == Id)
+            return c;
+    return std::nullopt;
+}
+
+}  // namespace AbastecimentoInterno
+
 int TAbastecimentoController::DeclementaEstoqueTanque(const std::function<void(int Avanco)>& Progresso)
 {
+    const bool nota = gAbastecimentoNota == QLatin1String("S");
     const QList<int> ids = Selecionados();
     for (int id : ids) {
-        QSqlQuery q = Consulta(QStringLiteral("SELECT A.VOLUME, B.ID_TANQUE, B.PRECO_BICO, T.ID_PRODUTO "
-                                              "FROM ABASTECIMENTO A INNER JOIN BICO B ON B.ID = A.ID_BICO "
-                                              "LEFT JOIN TANQUE T ON T.ID = B.ID_TANQUE WHERE A.ID = ?"),
+        QSqlQuery q = Consulta(QStringLiteral("SELECT A.VOLUME, B.ID_TANQUE FROM ABASTECIMENTO A "
+                                              "INNER JOIN BICO B ON B.ID = A.ID_BICO WHERE A.ID = ?"),
                                {id});
         if (!q.next())
             continue;
         const double volume = Numero(q.value(0));
-        const double preco = Numero(q.value(2));
-        const QString produto = q.value(3).toString().trimmed();
-        Consulta(QStringLiteral("UPDATE TANQUE SET ESTOQUE = COALESCE(ESTOQUE, 0) - ? WHERE ID = ?"),
-                 {volume, q.value(1)});
+        const QVariant tanque = q.value(1);
+        q.finish();
+        // A fueling the till cannot sell goes nowhere (set aside); the others are sold
+        // as the pump charged them.
+        std::optional<TCobrancaAbastecimento> cobranca;
+        if (!nota) {
+            cobranca = CobrancaPendente(id);
+            if (!cobranca || !cobranca->Motivo.isEmpty())
+                continue;
+        }
+        Consulta(QStringLiteral("UPDATE TANQUE SET ESTOQUE = COALESCE(ESTOQUE, 0) - ? WHERE ID = ?"), {volume, tanque});
         if (Progresso)
             Progresso(50);
-        if (gAbastecimentoNota != QLatin1String("S")) {
-            FCaixa->editCodigo->setText(produto);
-            FCaixa->editQuantidade->setText(FloatToStr(volume));
-            FCaixa->editUnitario->setText(FloatToStr(preco));
-            FCaixa->IniciaVendaDeItens();
-        }
+        if (cobranca)
+            VendeItemNoCaixa(*cobranca);
         if (ids.size() == 1 && Progresso)
             Progresso(50);
     }
@@ -159,10 +206,10 @@ int TAbastecimentoController::DeclementaEstoqueTanque(const std::function<void(i
 
 namespace {
 
-// The fueling being sold on the open sale, noted (synced) before its item goes to the
-// sale: "fueling;last item row" (the highest ECF_VENDA_DETALHE ID then). The note goes
-// once the fueling is booked with its item; a stop in between leaves it for
-// ConcluiAbastecimentoNaVenda.
+// The fueling being sold on the open sale, noted (synced) before it is claimed and its
+// item goes to the sale: "fueling;last item row" (the highest ECF_VENDA_DETALHE ID
+// then). The note goes once the fueling is booked with its item, or its claim given
+// back; a stop in between leaves it for ConcluiAbastecimentoNaVenda.
 const QString cAbastecimentoNaVenda = QStringLiteral("AbastecimentoNaVenda.txt");
 
 // The item a fueling became: its sale, the sale's coupon and date and time.
@@ -192,22 +239,23 @@ std::optional<TItemDoAbastecimento> ItemDoAbastecimento(int Id, int UltimoItem)
 }
 
 // Fueling Id sold by Item, in one transaction: its nozzle's sales volume, its tank's and
-// nozzle's day rows, the tank's stock, the coupon's data and "Cupom Emitido". A fueling
-// no longer pending is left as it is. Answers whether the tank had its day row.
-int FechaAbastecimentoNaVenda(int Id, const TItemDoAbastecimento& Item)
+// nozzle's day rows, the tank's stock, the coupon's data and "Cupom Emitido". Only a
+// fueling this till claimed (or one still pending, noted before claims were taken) is
+// booked; any other is left as it is. Answers whether it was booked; DiaExistia whether
+// the tank had its day row.
+bool FechaAbastecimentoNaVenda(int Id, const TItemDoAbastecimento& Item, int& DiaExistia)
 {
+    if (!TAbastecimentoController::ReservadoParaEsteCaixa(Id))
+        return false;
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
-    QSqlQuery q = Consulta(QStringLiteral("SELECT STATUS FROM ABASTECIMENTO WHERE ID = ?"), {Id});
-    if (!q.next() || q.value(0).toInt() != 0)
-        return 0;
     TAbastecimentoController::populadadoscupom(Id);
-    const int existia = MovimentaTanque(Id, false, true);
+    DiaExistia = MovimentaTanque(Id, false, true);
     TAbastecimentoController::AtualizaAbastecimento(Id, FormatDateTime(QStringLiteral("dd/mm/yyyy"), Item.Data),
                                                     Item.Hora.isEmpty() ? QStringLiteral("00:00:00") : Item.Hora,
                                                     Item.Coo, Item.Serie);
     TAbastecimentoController::AtualizaStatusid(Id, 1);
     t.Confirma();
-    return existia;
+    return true;
 }
 
 void EsqueceAbastecimentoNaVenda()
@@ -217,19 +265,41 @@ void EsqueceAbastecimentoNaVenda()
         SincronizaPasta(nome);
 }
 
+// The noted fueling Id after its item's sale (or a stop): booked when its item is in a
+// sale not cancelled, its claim given back otherwise; the note goes.
+bool ConcluiNota(int Id, int UltimoItem, int& DiaExistia)
+{
+    bool vendido = false;
+    if (const std::optional<TItemDoAbastecimento> item = ItemDoAbastecimento(Id, UltimoItem)) {
+        vendido = FechaAbastecimentoNaVenda(Id, *item, DiaExistia);
+        if (vendido)
+            qCInfo(lcAbastecimentoVenda) << "abastecimento" << Id << "vendido na venda" << item->IdVenda;
+        else
+            qCWarning(lcAbastecimentoVenda) << "abastecimento" << Id << "da venda" << item->IdVenda
+                                            << "não estava reservado para este caixa";
+    } else {
+        TAbastecimentoController::DevolveReserva(Id);
+    }
+    EsqueceAbastecimentoNaVenda();
+    return vendido;
+}
+
 }  // namespace
 
 bool TAbastecimentoController::VendeAbastecimento(int Id, int& DiaExistia)
 {
-    QSqlQuery q = Consulta(QStringLiteral("SELECT A.VOLUME, B.PRECO_BICO, T.ID_PRODUTO FROM ABASTECIMENTO A "
-                                          "INNER JOIN BICO B ON B.ID = A.ID_BICO LEFT JOIN TANQUE T ON T.ID = B.ID_TANQUE "
-                                          "WHERE A.ID = ? AND A.STATUS = 0"),
-                           {Id});
-    if (!q.next())
+    const QString vendido =
+        QStringLiteral("O abastecimento %1 já foi vendido ou está sendo vendido em outro caixa.").arg(Id);
+    const std::optional<TCobrancaAbastecimento> cobranca = CobrancaPendente(Id);
+    if (!cobranca) {
+        Dialogs::Informacao(vendido);
         return false;
-    const double volume = Numero(q.value(0));
-    const double preco = Numero(q.value(1));
-    const QString produto = q.value(2).toString().trimmed();
+    }
+    // Checked whole before the coupon opens: a fueling the till cannot sell opens nothing.
+    if (!cobranca->Motivo.isEmpty()) {
+        Dialogs::Informacao(QStringLiteral("O abastecimento %1 não pode ser vendido: %2.").arg(Id).arg(cobranca->Motivo));
+        return false;
+    }
     int ultimo = 0;
     {
         QSqlQuery u = Consulta(QStringLiteral("SELECT MAX(ID) FROM ECF_VENDA_DETALHE"));
@@ -238,15 +308,20 @@ bool TAbastecimentoController::VendeAbastecimento(int Id, int& DiaExistia)
     }
     GravaArquivoInteiro(CaminhoLocal(cAbastecimentoNaVenda),
                         QByteArray::number(Id) + ';' + QByteArray::number(ultimo) + "\r\n");
-    FCaixa->editCodigo->setText(produto);
-    FCaixa->editQuantidade->setText(FloatToStr(volume));
-    FCaixa->editUnitario->setText(FloatToStr(preco));
-    FCaixa->IniciaVendaDeItens();
-    const std::optional<TItemDoAbastecimento> item = ItemDoAbastecimento(Id, ultimo);
-    if (item)
-        DiaExistia = FechaAbastecimentoNaVenda(Id, *item);
-    EsqueceAbastecimentoNaVenda();
-    return item.has_value();
+    // Claimed before its item is sold: of two tills (or copies) only one sells it.
+    if (!ReservaAbastecimento(Id)) {
+        EsqueceAbastecimentoNaVenda();
+        Dialogs::Informacao(vendido);
+        return false;
+    }
+    try {
+        VendeItemNoCaixa(*cobranca);
+    } catch (...) {
+        // A refused item (the sale screen showed why) gives the fueling back.
+        ConcluiNota(Id, ultimo, DiaExistia);
+        throw;
+    }
+    return ConcluiNota(Id, ultimo, DiaExistia);
 }
 
 int TAbastecimentoController::VendeSelecionados(int& Vendidos, const std::function<void(int Avanco)>& Progresso)
@@ -275,18 +350,17 @@ int TAbastecimentoController::VendeSelecionados(int& Vendidos, const std::functi
 void TAbastecimentoController::ConcluiAbastecimentoNaVenda()
 {
     QFile arquivo(CaminhoLocal(cAbastecimentoNaVenda));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return;
-    const QList<QByteArray> nota = arquivo.readAll().trimmed().split(';');
-    arquivo.close();
-    if (nota.size() == 2) {
-        const int id = nota[0].toInt();
-        if (const std::optional<TItemDoAbastecimento> item = ItemDoAbastecimento(id, nota[1].toInt())) {
-            qCInfo(lcAbastecimentoVenda) << "abastecimento" << id << "vendido na venda" << item->IdVenda;
-            FechaAbastecimentoNaVenda(id, *item);
-        }
+    if (arquivo.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> nota = arquivo.readAll().trimmed().split(';');
+        arquivo.close();
+        int dia = 0;
+        if (nota.size() == 2)
+            ConcluiNota(nota[0].toInt(), nota[1].toInt(), dia);
+        else
+            EsqueceAbastecimentoNaVenda();
     }
-    EsqueceAbastecimentoNaVenda();
+    // A cancelled coupon whose fuelings a stop kept sold gives them back.
+    DevolveAbastecimentosCancelados();
 }
 
 int TAbastecimentoController::GravaMovimentoTanque()
@@ -402,6 +476,17 @@ double TAbastecimentoController::perda(int id_bico)
     const double cupons = volume(1);
     const double notas = volume(3);
     const double afericoes = volume(2);
+    // A fueling set aside for the manager is no loss: it waits for its outcome, which a
+    // later check counts.
+    double pendentes = 0;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = 0 "
+                                              "AND MOTIVO_RECUSA IS NOT NULL AND VOLUME > 0 AND "
+                                              "DATA_ABASTECIMENTO >= ? AND DATA_ABASTECIMENTO <= ?"),
+                               {id_bico, primeiroDia, ultimoDia});
+        if (q.next())
+            pendentes = Numero(q.value(0));
+    }
     // Every intervention not yet counted: the totaliser jump of each is no loss.
     double intervencoes = 0;
     {
@@ -411,7 +496,7 @@ double TAbastecimentoController::perda(int id_bico)
         while (q.next())
             intervencoes += Numero(q.value(1)) - Numero(q.value(0));
     }
-    const double perdido = Litros(encerranteFinal - abertura - cupons - notas - afericoes - intervencoes);
+    const double perdido = Litros(encerranteFinal - abertura - cupons - notas - afericoes - pendentes - intervencoes);
     Consulta(QStringLiteral("UPDATE MOVIMENTO_INTERVENCAO SET MOVIMENTO = 'S' WHERE ID_BICO = ?"), {id_bico});
     if (perdido <= 0)
         return 0;

@@ -35,10 +35,11 @@ struct TColuna {
 const TColuna kColunas[] = {{"NUMERO_BICO", "Bico"},           {"DATA_ABASTECIMENTO", "Data"},
                             {"HORA_ABASTATECIMENTO", "Hora"},  {"DESCRICAO_PDV", "Combustível"},
                             {"PRECO_BICO", "Valor Unitario"},  {"VOLUME", "Litros"},
-                            {"VALOR_TOTAL", "Valor Total"},    {"SELECAO_ABASTECIMENTO", "Seleção"}};
+                            {"VALOR_TOTAL", "Valor Total"},    {"SELECAO_ABASTECIMENTO", "Seleção"},
+                            {"MOTIVO_RECUSA", "Motivo"}};
 
 // The fuelings as the grid shows them: the titles, and a red font on fuelings waiting
-// ("Aguardando"), blue on the others.
+// ("Aguardando"), gray on those set aside ("Recusado"), blue on the others.
 class TGradeAbastecimento : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -56,9 +57,8 @@ public:
     {
         if (Papel == Qt::ForegroundRole) {
             const auto* m = static_cast<const TConsultaModelo*>(sourceModel());
-            const bool aguardando =
-                m->Valor(Indice.row(), QStringLiteral("SELECAO_ABASTECIMENTO")).toString() == u"Aguardando";
-            return QColor(aguardando ? Qt::red : Qt::blue);
+            const QString selecao = m->Valor(Indice.row(), QStringLiteral("SELECAO_ABASTECIMENTO")).toString();
+            return QColor(selecao == u"Aguardando" ? Qt::red : selecao == u"Recusado" ? Qt::darkGray : Qt::blue);
         }
         return QIdentityProxyModel::data(Indice, Papel);
     }
@@ -135,6 +135,8 @@ TAbastecimentos::~TAbastecimentos() { FechaAbastecimentos(); }
 
 void TAbastecimentos::AbreAbastecimentos()
 {
+    // The fuelings the till cannot sell are set aside (and listed with their reason).
+    TAbastecimentoController::SeparaRecusados();
     FDataModule->cdsAbastecimento->Abre();
     FDataModule->cdsBico->Abre();
     const QAbstractItemModel* m = JvDBGrid1->model();
@@ -192,8 +194,14 @@ void TAbastecimentos::AlternaSelecao()
     QSqlQuery q(ConsultaBanco::Local());
     ConsultaBanco::Executa(q, QStringLiteral("SELECT SELECAO_ABASTECIMENTO FROM ABASTECIMENTO WHERE ID = ?"),
                            {AbastecimentoAtual()});
-    if (q.next() && q.value(0).toString() == u"Selecionado")
+    if (!q.next())
+        return;
+    if (q.value(0).toString() == u"Selecionado")
         DesmarcaSelecao();
+    else if (q.value(0).toString() == u"Recusado")
+        Dialogs::Informacao(QStringLiteral("Abastecimento recusado: ") +
+                            FDataModule->cdsAbastecimento->Valor(atual.row(), QStringLiteral("MOTIVO_RECUSA")).toString() +
+                            QStringLiteral("."));
     else
         MarcaAbastecimento();
 }
@@ -268,7 +276,9 @@ void TAbastecimentos::EmiteCupomAbastecimento()
         JvXPProgressBar->setValue(std::min(JvXPProgressBar->maximum(), JvXPProgressBar->value() + Avanco));
     });
     gVendaAbastecimento = gVendaAbastecimento || vendidos > 0;
-    gQtdeAbastecimentos += selecionados;
+    // Only the fuelings the sale holds count: one refused leaves the screen open to the
+    // next choice.
+    gQtdeAbastecimentos += vendidos;
     Reabre();
     ZeraProgresso();
     done(QDialog::Accepted);

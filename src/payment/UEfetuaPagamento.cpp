@@ -46,6 +46,19 @@ const QString MascaraValor = QStringLiteral("#,###,###,##0.00");
 
 Currency Trunca(Currency Valor) { return TruncaDecimais(Valor, Biblioteca::gDecimaisValor); }
 
+// The position of cash among the payment types: the type named DINHEIRO, else the one
+// of code 01 (the fiscal printer's cash); the first when there is neither.
+int PosicaoDoDinheiro(const QList<TTipoPagamentoVO>& Tipos)
+{
+    for (int i = 0; i < Tipos.size(); ++i)
+        if (Tipos[i].Descricao.trimmed().compare(QLatin1String("DINHEIRO"), Qt::CaseInsensitive) == 0)
+            return i;
+    for (int i = 0; i < Tipos.size(); ++i)
+        if (Tipos[i].Codigo.trimmed() == QLatin1String("01"))
+            return i;
+    return Tipos.isEmpty() ? -1 : 0;
+}
+
 QLabel* Rotulo(const QString& Texto, QWidget* Pai)
 {
     auto* l = new QLabel(Texto, Pai);
@@ -345,7 +358,8 @@ void TFEfetuaPagamento::TelaPadrao()
     ListaTipoPagamento = TTipoPagamentoController::TabelaTipoPagamento().value_or(QList<TTipoPagamentoVO>());
     for (const TTipoPagamentoVO& t : ListaTipoPagamento)
         ComboTipoPagamento->addItem(t.Descricao);
-    ComboTipoPagamento->setCurrentIndex(ComboTipoPagamento->count() > 0 ? 0 : -1);
+    // The screen starts on cash (the types are listed by name).
+    ComboTipoPagamento->setCurrentIndex(PosicaoDoDinheiro(ListaTipoPagamento));
     if (gFormaPagamentoPreVenda > 0) {
         try {
             QSqlQuery q(ConsultaBanco::Balcao());
@@ -356,8 +370,8 @@ void TFEfetuaPagamento::TelaPadrao()
         } catch (const std::exception& e) {
             qCWarning(lcEfetuaPagamento) << "forma de pagamento da pré-venda:" << e.what();
         }
-        if (ComboTipoPagamento->currentIndex() < 0 && ComboTipoPagamento->count() > 0)
-            ComboTipoPagamento->setCurrentIndex(0);
+        if (ComboTipoPagamento->currentIndex() < 0)
+            ComboTipoPagamento->setCurrentIndex(PosicaoDoDinheiro(ListaTipoPagamento));
     }
     CDSValores->removeRows(0, CDSValores->rowCount());
 }
@@ -522,6 +536,8 @@ bool TFEfetuaPagamento::FormKeyDown(int Key)
 
 void TFEfetuaPagamento::FechamentoRapido()
 {
+    // The quick close pays the balance in cash, whatever type the box shows.
+    ComboTipoPagamento->setCurrentIndex(PosicaoDoDinheiro(ListaTipoPagamento));
     PagamentoAceito = true;
     botaoSimClick();
 }

@@ -2,49 +2,19 @@
 
 #include "Caminhos.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-// A folder of this user alone: a real folder (not a link) owned by the user, with no
-// rights for anyone else.
-bool PastaSoDoUsuario(const QString& Pasta)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(Pasta).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-           (st.st_mode & 077) == 0;
-}
-
-// Where the user's locks live: the user's runtime folder; without one, a folder of the
-// user made (mode 0700) in the temporary folder, never a shared name another user could
-// have created first; failing that, the program folder.
-QString PastaDasTravas()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return runtime;
-    const QString privada = QStringLiteral("%1/pdv-%2").arg(QDir::tempPath()).arg(uint(getuid()));
-    ::mkdir(QFile::encodeName(privada).constData(), 0700);
-    if (PastaSoDoUsuario(privada))
-        return privada;
-    return QDir(PastaPrograma()).absolutePath();
-}
-}  // namespace
 
 TInstanciaUnica::TInstanciaUnica(const QString& Nome)
 {
-    // Per user: the user's own folder (and the uid in the name); per program folder: its digest.
-    const QString pasta = PastaDasTravas();
-    QString programa = QDir(PastaPrograma()).canonicalPath();
-    if (programa.isEmpty())
-        programa = QDir(PastaPrograma()).absolutePath();
-    const QString resumo = QString::fromLatin1(QCryptographicHash::hash(programa.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
-    FCaminho = QStringLiteral("%1/pdv-%2-%3-%4.lock").arg(pasta, Nome).arg(uint(getuid())).arg(resumo);
+    // One lock per program folder, in that folder: two sessions, users or services
+    // started on the same folder meet on the same file.
+    FCaminho = QDir(PastaPrograma()).absoluteFilePath(Nome + QStringLiteral(".lock"));
 }
 
 TInstanciaUnica::~TInstanciaUnica() { Libera(); }
@@ -53,10 +23,20 @@ bool TInstanciaUnica::Adquire()
 {
     if (FArquivo >= 0)
         return true;
-    const int fd = ::open(QFile::encodeName(FCaminho).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    FErro.clear();
+    const QByteArray caminho = QFile::encodeName(FCaminho);
+    // Readable by all, so that a copy started by another user of the folder also finds
+    // it held (a lock needs no write access); never followed as a link.
+    int fd = ::open(caminho.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        FErro = QStringLiteral("%1: %2").arg(FCaminho, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            FErro = QStringLiteral("%1: %2").arg(FCaminho, QString::fromLocal8Bit(std::strerror(errno)));
         ::close(fd);
         return false;
     }

@@ -3,6 +3,7 @@
 // barcode reader.
 #include "UCaixa.h"
 
+#include "AbastecimentoController.h"
 #include "AliquotasController.h"
 #include "Aplicacao.h"
 #include "Biblioteca.h"
@@ -178,6 +179,13 @@ void TFCaixa::Timer2Timer()
         }
         // The back-office documents an earlier run sold and could not close.
         DocumentosVendidos::Conclui();
+        // A fueling a stop left between its claim and its booking: booked with the sale
+        // that holds its item, or given back; a cancelled coupon's fuelings given back.
+        try {
+            TAbastecimentoController::ConcluiAbastecimentoNaVenda();
+        } catch (...) {
+            qWarning().noquote() << "Abastecimento interrompido:" << TAplicacao::MensagemDe(std::current_exception());
+        }
         gVendaComProblemas = false;
     }
     if (gConfiguracao.BalancaModelo > 0) {

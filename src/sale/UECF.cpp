@@ -206,12 +206,11 @@ bool CupomDaVendaFechado()
     }
 }
 
+// A fuel station's fuelings of the cancelled coupon are given back by the record of the
+// sale's cancellation (TVendaController), in its transaction, with their bookings undone.
 void EcfCancelaCupom()
 {
-    // The coupon being cancelled is the printer's last document before the cancellation.
-    int cooCancelado = 0;
     Executa("Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
-        cooCancelado = ecf.NumCupom().trimmed().toInt();
         ecf.CancelaCupom();
         const QString coo = ecf.NumCupom().trimmed();
         bool ok = false;
@@ -219,14 +218,6 @@ void EcfCancelaCupom()
         if (!ok)
             throw Exception(QStringLiteral("'%1' não é um número de cupom válido").arg(coo));
     });
-    if (gRamoEmpresa != 3)
-        return;
-    QSqlQuery q(ConsultaBanco::Local());
-    ConsultaBanco::Executa(q,
-                           QStringLiteral("update ABASTECIMENTO set STATUS = 0, SELECAO_ABASTECIMENTO = 'Aguardando', "
-                                          "HASH_INCREMENTO = -1, COO = null, HORA_ECF = null, DATA_ECF = null, "
-                                          "ECF_SERIE = null where COO = ?"),
-                           {cooCancelado});
 }
 
 void EcfSuprimento(const QString& Observacao, double Valor)

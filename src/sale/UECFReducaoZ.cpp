@@ -86,13 +86,14 @@ void EmiteMesas()
         FCaixa->mesaAberta();
 }
 
-// The pending fuelings issued, with Relatorio the totaliser report printed, and every
-// nozzle on a new period.
+// The pending fuelings issued, with Relatorio the totaliser report printed (with the
+// fuelings set aside for the manager), and every nozzle on a new period. Nothing of it
+// stops the Z: a fueling the till cannot sell waits, set aside, for the manager.
 void EncerraCombustivel(bool Relatorio)
 {
-    TPreVendaController::EmiteABAPendentes();
+    Ignorando("EmiteABAPendentes", [] { TPreVendaController::EmiteABAPendentes(); });
     if (Relatorio)
-        TFMenuFiscal::EmiteRelControleEncerrantes();
+        Ignorando("EmiteRelControleEncerrantes", [] { TFMenuFiscal::EmiteRelControleEncerrantes(); });
     TAbastecimentoController::LimpaBico();
 }
 

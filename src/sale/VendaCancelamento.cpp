@@ -2,6 +2,7 @@
 
 #include "VendaController.h"
 
+#include "AbastecimentoController.h"
 #include "BibliotecaBanco.h"
 #include "ConsultaBanco.h"
 #include "DAVController.h"
@@ -103,12 +104,18 @@ std::optional<QList<TVendaDetalheVO>> TVendaController::VendaAberta()
     // which the sale then names as cancelled.
     QList<std::pair<int, int>> abertas;  // ID, COO
     try {
+        TTransacao t(ConsultaBanco::Local());
         QSqlQuery q(ConsultaBanco::Local());
         Executa(q, QStringLiteral("select ID, COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'A'"));
         while (q.next())
             abertas.append({q.value(0).toInt(), q.value(1).toInt()});
+        q.finish();
+        // A fueling booked on such a sale (its item cancelled since) is pending again.
+        for (const auto& [id, coo] : abertas)
+            TAbastecimentoController::DevolveAbastecimentosDaVenda(id);
         Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C', HASH_INCREMENTO = -1 "
                                   "where STATUS_VENDA = 'A'"));
+        t.Confirma();
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "VendaAberta:" << e.what();
     }
@@ -173,6 +180,8 @@ void TVendaController::RenumeraVendaAberta(TVendaCabecalhoVO& Venda, int COO, in
                                    "HASH_INCREMENTO = -1 where ID = ?"),
                     {COO, CCF, item, HashItem(v), id});
         }
+        // Its fuelings follow it to the new coupon.
+        TAbastecimentoController::MudaCupomDosAbastecimentos(Venda.Id, COO);
         QSqlQuery c(db);
         Executa(c, QStringLiteral("update ECF_VENDA_CABECALHO set COO = ?, CCF = ?, HASH_INCREMENTO = -1 where ID = ?"),
                 {COO, CCF, Venda.Id});
@@ -236,6 +245,8 @@ void TVendaController::CancelaVenda(TVendaCabecalhoVO& Venda, QList<TVendaDetalh
         for (const TVendaDetalheVO& i : Itens)
             CancelaLinhaItem(db, i.Id);
         EstornaPagamentos(db, Venda.Id);
+        // The fuelings of the coupon pending again, with the cancellation.
+        TAbastecimentoController::DevolveAbastecimentosDaVenda(Venda.Id);
         t.Confirma();
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "CancelaVenda:" << e.what();
@@ -316,6 +327,9 @@ void GravaCancelamentoVenda(QSqlDatabase Db, int Id, int COO)
     for (int item : itens)
         CancelaLinhaItem(Db, item);
     EstornaPagamentos(Db, Id);
+    // The fuelings of the coupon pending again in the same step: a stop or a retry that
+    // finds the printer's cancellation done records both or neither.
+    TAbastecimentoController::DevolveAbastecimentosDaVenda(Id);
     Biblioteca::GravaIntegracaoCupom(2, COO, 1);
     t.Confirma();
 }

@@ -4,6 +4,8 @@
 #include "AbastecimentoController.h"
 #include "ConsultaBanco.h"
 #include "PreVendaController.h"
+#include "UMenuFiscal.h"
+#include "ZIVoECFTipos.h"
 
 #include <QFile>
 
@@ -398,7 +400,8 @@ TEST_P(CupomCombustivel, AbastecimentoPendenteViraCupom)
 }
 
 // A loss on a nozzle of a station with three pumps: one coupon, the loss recorded as a
-// sold fueling of that coupon in the open movement.
+// sold fueling of that coupon in the open movement. The sale holds what the printer
+// charged for 2 l at 5,899 (it cuts to cents), not 11,798.
 TEST_P(CupomCombustivel, PerdaEmiteUmCupom)
 {
     Executa("update ECF_EMPRESA set UF = 'RJ'");  // no receipt programme on fuel coupons
@@ -406,8 +409,9 @@ TEST_P(CupomCombustivel, PerdaEmiteUmCupom)
     EXPECT_EQ(Programas, QStringList{"0|0"});
 
     EXPECT_EQ(Itens, QStringList{"50|GASOLINA COMUM|18|2|5.899"});
+    EXPECT_EQ(Pagamentos, QStringList{"01|11.79"});
     EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA, ID_ECF_MOVIMENTO, INTEGRADOR from ECF_VENDA_CABECALHO"),
-              QStringList{QString("F|11.798|%1|N").arg(Movimento)});
+              QStringList{QString("F|11.79|%1|N").arg(Movimento)});
     EXPECT_EQ(Linhas("select ID_BICO, VOLUME, STATUS, COO, STRING_ABASTECIMENTO from ABASTECIMENTO"),
               QStringList{"7|2|1|1234|Perda"});
     EXPECT_EQ(Valor("select VOLUME_VENDAS from BICO"), "2");
@@ -427,6 +431,138 @@ TEST_P(CupomCombustivel, PerdaMarcaSoALinhaQueInseriu)
     TPreVendaController::EmiteCupomPerda(7, 2);
     EXPECT_EQ(Linhas("select STRING_ABASTECIMENTO, STATUS, COO from ABASTECIMENTO order by ID"),
               (QStringList{"Perda|1|1234", "AUTO|0|<null>"}));
+}
+
+// A fueling as the automation writes it on nozzle Bico: volume, the pump's price and
+// value (texts, as the automation writes them).
+int AbasteceNoBico(QSqlDatabase Db, int Bico, const QString& Volume, const QString& Preco, const QString& Valor)
+{
+    return ConsultaBanco::InsereComId(Db,
+                                      "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, "
+                                      "VOLUME, VALOR_UNITARIO, VALOR_TOTAL, ENCERRANTE_FINAL, CRZ) values (?, "
+                                      "'2024-03-15', '09:00:00', ?, ?, ?, 1000, 1)",
+                                      {Bico, Volume, Preco, Valor});
+}
+
+// The day end's batch with fuelings the till cannot sell: none opens a coupon nor stops
+// the others; each is set aside with its reason, listed in the totaliser report, and
+// sold once its reason is gone. The others are charged what the pump showed (the
+// printer here cuts to cents: 5,5 l at 5,89 is 32,39 on it, so 5,501 l make 32,40).
+TEST_P(CupomCombustivel, AbastecimentosRecusadosFicamDeLado)
+{
+    gEmIntervencao = "S";  // no loss check here
+    Executa("insert into BICO (ID, ID_BOMBA, NUMERO_BICO, PRECO_BICO) values (8, 2, 13, 5.899)");  // no tank
+    struct TCaso {
+        int Bico;
+        const char *Volume, *Preco, *Valor, *Motivo;
+    };
+    const TCaso casos[] = {
+        {7, "0", "5.899", "0", "Volume inválido: 0,000 L"},
+        {7, "-3", "5.899", "-17.70", "Volume inválido: -3,000 L"},
+        {99, "10", "5.899", "58.99", "Bico 99 não cadastrado"},
+        {8, "10", "5.899", "58.99", "Bico 8 sem tanque ou combustível cadastrado"},
+        {7, "10", "5.89", "99.99", "Valor 99,99 não confere com 10,000 L x 5,890 = 58,90"},
+        {7, "10", "5.899", "0", "Valor inválido: 0,00"},
+        {7, "10", "0", "58.99", ""},  // no price of the pump: the nozzle's
+        {7, "5.5", "5.89", "32.40", ""},
+    };
+    QStringList esperados;
+    for (const TCaso& c : casos) {
+        const int id = AbasteceNoBico(Conexao, c.Bico, c.Volume, c.Preco, c.Valor);
+        if (*c.Motivo)
+            esperados << QString("%1|0|Recusado|%2").arg(id).arg(QString::fromUtf8(c.Motivo));
+    }
+
+    EXPECT_NO_THROW(TPreVendaController::EmiteABAPendentes());
+
+    EXPECT_EQ(Aberturas, 2);
+    EXPECT_EQ(Cancelamentos, 0);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Itens, (QStringList{"50|GASOLINA COMUM|18|10|5.899", "50|GASOLINA COMUM|18|5.501|5.89"}));
+    EXPECT_EQ(Pagamentos, (QStringList{"01|58.99", "01|32.40"}));
+    EXPECT_EQ(Linhas("select VALOR_VENDA from ECF_VENDA_CABECALHO order by ID"), (QStringList{"58.99", "32.4"}));
+    EXPECT_EQ(Linhas("select QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL from ECF_VENDA_DETALHE order by ID"),
+              (QStringList{"10|5.899|58.99", "5.501|5.89|32.4"}));
+    EXPECT_EQ(Linhas("select ID, STATUS, SELECAO_ABASTECIMENTO, MOTIVO_RECUSA from ABASTECIMENTO where STATUS = 0 "
+                     "order by ID"),
+              esperados);
+    // The tank lowered by the litres the pumps gave.
+    EXPECT_EQ(Valor("select ESTOQUE from TANQUE"), "9984.5");
+
+    // The manager's list: the totaliser report at the Z names each one and why.
+    QString relatorioGerencial = "RELATORIO";
+    ECF().ProgramaRelatoriosGerenciais(relatorioGerencial);
+    Virtual.LinhasRelatorio.clear();
+    TFMenuFiscal::EmiteRelControleEncerrantes();
+    // (The printer drops accents and wraps its lines.)
+    const auto semAcento = [](QString Texto) {
+        return Texto.normalized(QString::NormalizationForm_D).remove(QRegularExpression("\\p{Mn}"));
+    };
+    const QString relatorio = Virtual.LinhasRelatorio.join(QString()).remove(u'\r').remove(u'\n');
+    EXPECT_TRUE(relatorio.contains("ABASTECIMENTOS RECUSADOS")) << relatorio.toStdString();
+    for (const TCaso& c : casos)
+        if (*c.Motivo)
+            EXPECT_TRUE(relatorio.contains(semAcento(QString::fromUtf8(c.Motivo)))) << c.Motivo;
+
+    // The nozzle loaded later: its fueling is sold at the next batch, the others wait.
+    Executa("insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO, PRECO_BICO) values (99, 1, 3, 14, 5.899)");
+    TPreVendaController::EmiteABAPendentes();
+    EXPECT_EQ(Aberturas, 3);
+    EXPECT_EQ(Pagamentos.value(2), "01|58.99");
+    EXPECT_EQ(Valor("select count(*) from ABASTECIMENTO where STATUS = 0 and SELECAO_ABASTECIMENTO = 'Recusado'"),
+              QString::number(esperados.size() - 1));
+}
+
+// A printer that refuses a fueling's item: its coupon cancelled, the fueling set aside with
+// the printer's reason, the next one sold; the batch raises nothing (the day end goes
+// on). At the next batch the refused one is tried again.
+TEST_P(CupomCombustivel, ImpressoraQueRecusaOItemNaoParaOLote)
+{
+    gEmIntervencao = "S";
+    const int a = AbasteceNoBico(Conexao, 7, "10", "5.899", "58.99");
+    const int b = AbasteceNoBico(Conexao, 7, "20", "5.899", "117.98");
+    int recusas = 1;
+    ECF().OnAntesVendeItem = [&](const QString&, const QString&, const QString&, double, double, double,
+                                 const QString&, const QString&, const QString&) {
+        if (recusas-- > 0)
+            throw EZIVoECFErro(QStringLiteral("item recusado"));
+    };
+    EXPECT_NO_THROW(TPreVendaController::EmiteABAPendentes());
+    EXPECT_EQ(Cancelamentos, 1);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Pagamentos, QStringList{"01|117.98"});
+    EXPECT_EQ(Linhas("select ID, STATUS, SELECAO_ABASTECIMENTO, MOTIVO_RECUSA from ABASTECIMENTO order by ID"),
+              (QStringList{QString("%1|0|Recusado|Recusado pela impressora: item recusado").arg(a),
+                           QString("%1|1|Cupom Emitido|<null>").arg(b)}));
+    TPreVendaController::EmiteABAPendentes();
+    EXPECT_EQ(Pagamentos, (QStringList{"01|117.98", "01|58.99"}));
+    EXPECT_EQ(Valor(QString("select STATUS from ABASTECIMENTO where ID = %1").arg(a)), "1");
+}
+
+// A fueling another till holds (claimed, not yet booked) is not issued by this one; a
+// claim is taken only on a pending fueling, and given back only by its till.
+TEST_P(CupomCombustivel, AbastecimentoReservadoPorOutroCaixa)
+{
+    gEmIntervencao = "S";
+    const int a = AbasteceNoBico(Conexao, 7, "10", "5.899", "58.99");
+    Executa("update ABASTECIMENTO set STATUS = 1, SELECAO_ABASTECIMENTO = 'Em Venda', ECF_SERIE = 'OUTRO01' where ID = ?",
+            {a});
+    EXPECT_FALSE(TAbastecimentoController::ReservaAbastecimento(a));
+    TAbastecimentoController::DevolveReserva(a);
+    TPreVendaController::EmiteABAPendentes();
+    EXPECT_EQ(Aberturas, 0);
+    EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO, ECF_SERIE from ABASTECIMENTO where ID = %1").arg(a)),
+              QStringList{"1|Em Venda|OUTRO01"});
+
+    // Given back by that till: this one claims it, and a second claim of its own holds.
+    Executa("update ABASTECIMENTO set STATUS = 0, SELECAO_ABASTECIMENTO = 'Aguardando', ECF_SERIE = null");
+    EXPECT_TRUE(TAbastecimentoController::ReservaAbastecimento(a));
+    EXPECT_TRUE(TAbastecimentoController::ReservaAbastecimento(a));
+    EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO, ECF_SERIE from ABASTECIMENTO where ID = %1").arg(a)),
+              QStringList{"1|Em Venda|BE0123"});
+    TAbastecimentoController::DevolveReserva(a);
+    EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO where ID = %1").arg(a)),
+              QStringList{"0|Aguardando"});
 }
 
 PDV_TESTE_NOS_BANCOS(CupomLote);

@@ -1,13 +1,14 @@
 // The crash harness on what the Redução Z issues without an operator: the pending
 // fuelings of a fuel station (with the loss the totaliser check finds), the pending
 // pre-sales of earlier days issued and cancelled, and a fueling sold from the
-// pending-fuelings screen. A child process plays the window on copies of a till whose
-// movement is open and is killed (SIGKILL) at a point drawn from a seed: a database
-// commit (the till's or the back office's) or a printer state write. A second child
-// starts the till again on the same files and finishes; the parent then checks the
-// databases and the printer's journals: each fueling and pre-sale sold once, the
-// printer's paid and cancelled coupons those of the database. (The copies into the back
-// office have their own harness, QuedaIntegracaoTest.cpp.)
+// pending-fuelings screen (and that coupon cancelled as the last one). A child process
+// plays the window on copies of a till whose movement is open and is killed (SIGKILL) at
+// a point drawn from a seed: a database commit (the till's or the back office's) or a
+// printer state write. A second child starts the till again on the same files and
+// finishes; the parent then checks the databases and the printer's journals: each
+// fueling and pre-sale sold once, the printer's paid and cancelled coupons those of the
+// database. (The copies into the back office have their own harness,
+// QuedaIntegracaoTest.cpp.)
 //
 // The fuelings come from the pump automation's stand-in (isql-fb, a second process), as
 // the automation writes them into the till's database.
@@ -35,15 +36,16 @@ namespace {
 constexpr unsigned kSementeLote = 20240318;
 constexpr int kCasosLote = 3;
 
-enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda };
+enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda, cnAbastecimentoCancelado };
 
 // The points of a whole run of each window, about (virtual printer, emulator).
 int PontosDaJanela(TCenario Cenario, bool Emulador)
 {
     switch (Cenario) {
-    case cnCombustivel: return Emulador ? 79 : 81;
+    case cnCombustivel: return Emulador ? 82 : 84;
     case cnPreVendas: return Emulador ? 79 : 80;
-    case cnAbastecimentoNaVenda: return Emulador ? 62 : 64;
+    case cnAbastecimentoNaVenda: return Emulador ? 65 : 67;
+    case cnAbastecimentoCancelado: return 41;
     }
     return 0;
 }
@@ -118,7 +120,7 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao)
             q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
     };
-    if (Cenario == cnCombustivel || Cenario == cnAbastecimentoNaVenda) {
+    if (Cenario == cnCombustivel || Cenario == cnAbastecimentoNaVenda || Cenario == cnAbastecimentoCancelado) {
         executa(Local, "update ECF_CONFIGURACAO set RAMO_EMPRESA = 3");
         const QString colunas = QStringLiteral(
             "ID_UNIDADE_PRODUTO, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, TIPO_ITEM_SPED, "
@@ -231,6 +233,20 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
                 {"50,00 em dinheiro", dia[5].Acao,
                  [](TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'") > 0; }},
                 {"redução Z", dia.last().Acao, ZFeita}};
+    case cnAbastecimentoCancelado: {
+        // Paid: the sale finished, or cancelled after it.
+        const auto paga = [](TDia& D) { return D.Inteiro("select count(*) from ECF_TOTAL_TIPO_PGTO") > 0; };
+        return {{"abastecimento vendido pela tela de abastecimentos", VendeAbastecimentoNaTela,
+                 [paga](TDia& D) { return CombustivelNaVenda(D) || paga(D); }},
+                {"50,00 em dinheiro", dia[5].Acao, paga},
+                // F9 on the finished sale: "cancelar cupom anterior".
+                {"cupom do abastecimento cancelado como último cupom", dia[13].Acao,
+                 [](TDia& D) {
+                     return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'C' and "
+                                      "CUPOM_CANCELADO = 'S' and exists (select 1 from ECF_TOTAL_TIPO_PGTO p where "
+                                      "p.ID_ECF_VENDA_CABECALHO = ECF_VENDA_CABECALHO.ID)") > 0;
+                 }}};
+    }
     }
     return {};
 }
@@ -322,6 +338,33 @@ void ConfereCombustivel(TCenario Cenario, const QString& Pasta, QSqlDatabase Db)
     EXPECT_EQ(UmValor(Db, "select sum(VOLUME_SAIDA) from MOVIMENTO_TANQUE"), DoisDecimais(litros));
     ConfereCupons(Pasta, Db);
     EXPECT_EQ(UmValor(Db, "select count(*) from R02"), "1");
+}
+
+// The fuel coupon sold from the screen and cancelled as the last coupon: its fueling (and
+// the other, never sold) pending again, once; the tank, its day row and the nozzle's
+// figures as before the sale; the paid coupon cancelled with its payment reversed.
+void ConfereAbastecimentoCancelado(const QString& Pasta, QSqlDatabase Db)
+{
+    EXPECT_EQ(LinhasDaQueda(Db, "select VOLUME, STATUS, SELECAO_ABASTECIMENTO, coalesce(COO, 0) from ABASTECIMENTO "
+                                "order by ID"),
+              (QStringList{"10.00|0|Aguardando|0", "20.00|0|Aguardando|0"}));
+    EXPECT_EQ(UmValor(Db, "select ESTOQUE from TANQUE where ID = 1"), "10000.00");
+    EXPECT_EQ(UmValor(Db, "select count(*) from MOVIMENTO_TANQUE where VOLUME_SAIDA <> 0 or ESTOQUE_FINAL <> 10000"), "0")
+        << LinhasDaQueda(Db, "select DATA_MOVIMENTO, ESTOQUE_INICIAL, VOLUME_SAIDA, ESTOQUE_FINAL from MOVIMENTO_TANQUE")
+               .join('\n')
+               .toStdString();
+    EXPECT_EQ(UmValor(Db, "select count(*) from MOVIMENTO_BICO where VOLUME_VENDAS <> 0"), "0");
+    EXPECT_EQ(UmValor(Db, "select VOLUME_VENDAS from BICO where ID = 7"), "0.00");
+    // One paid coupon of the fuel, cancelled, its payment reversed; nothing else sold.
+    const QStringList pagas = LinhasDaQueda(
+        Db, "select c.STATUS_VENDA, c.CUPOM_CANCELADO, p.VALOR, p.ESTORNO from ECF_VENDA_CABECALHO c join "
+            "ECF_TOTAL_TIPO_PGTO p on p.ID_ECF_VENDA_CABECALHO = c.ID order by c.ID");
+    EXPECT_EQ(pagas, QStringList{"C|S|50.00|S"});
+    EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA <> 'C'"), "0")
+        << LinhasDaQueda(Db, "select ID, COO, STATUS_VENDA, CUPOM_CANCELADO from ECF_VENDA_CABECALHO order by ID")
+               .join('\n')
+               .toStdString();
+    ConfereCupons(Pasta, Db);
 }
 
 // The pre-sales of yesterday: each "C" in the back office, every sale of it cancelled,
@@ -424,6 +467,7 @@ protected:
             case cnCombustivel:
             case cnAbastecimentoNaVenda: ConfereCombustivel(Cenario, programa, db); break;
             case cnPreVendas: ConferePreVendas(programa, db, balcao); break;
+            case cnAbastecimentoCancelado: ConfereAbastecimentoCancelado(programa, db); break;
             }
         }
         QSqlDatabase::removeDatabase("QuedaLote");
@@ -453,6 +497,8 @@ TEST_P(QuedaLote, PreVendasNaReducaoZ) { Sorteia(cnPreVendas, false); }
 TEST_P(QuedaLote, PreVendasNaReducaoZEmulador) { Sorteia(cnPreVendas, true); }
 TEST_P(QuedaLote, AbastecimentoNaVenda) { Sorteia(cnAbastecimentoNaVenda, false); }
 TEST_P(QuedaLote, AbastecimentoNaVendaEmulador) { Sorteia(cnAbastecimentoNaVenda, true); }
+TEST_P(QuedaLote, AbastecimentoCancelado) { Sorteia(cnAbastecimentoCancelado, false); }
+TEST_P(QuedaLote, AbastecimentoCanceladoEmulador) { Sorteia(cnAbastecimentoCancelado, true); }
 
 // Cases side by side for the long runs (scripts/crash.sh).
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaLote,

@@ -176,7 +176,7 @@ responde "Coloque o produto sobre a Balança!"
 echo muda >"$base/mostra"
 digita 7890000000031; tecla Return
 responde "Balança não conectada ou desligada!"
-# Paid at once with the type first offered (CARTAO).
+# Paid at once in cash (F2), though the first type listed is CARTAO.
 pagamento
 tecla F2
 responde "Confirma valores e encerra venda por fechamento rápido?"
@@ -207,7 +207,7 @@ confere "select STATUS_VENDA, VALOR_FINAL, VALOR_RECEBIDO, TROCO, ID_CLIENTE fro
   "F 38.7000 45.0000 6.3000 <null> F 10.0000 10.0000 0.0000 5 F 16.1200 16.1200 0.0000 <null>"
 confere "select P.ID_ECF_VENDA_CABECALHO, T.DESCRICAO, P.VALOR from ECF_TOTAL_TIPO_PGTO P
   join ECF_TIPO_PAGAMENTO T on T.ID = P.ID_ECF_TIPO_PAGAMENTO order by P.ID" \
-  "1 CARTAO 5.0000 1 DINHEIRO 40.0000 2 DINHEIRO 5.0000 2 CHEQUE 5.0000 3 CARTAO 16.1200"
+  "1 CARTAO 5.0000 1 DINHEIRO 40.0000 2 DINHEIRO 5.0000 2 CHEQUE 5.0000 3 DINHEIRO 16.1200"
 confere "select C.ID_CLIENTE, B.CODIGO, C.NUMERO_CHEQUE, C.VALOR_CHEQUE from ECF_CHEQUE_CLIENTE C
   join BANCO B on B.ID = C.ID_BANCO" "5 001 100200 5.0000"
 
@@ -228,5 +228,5 @@ tail -n 1 "$bin/PAF_E.txt" | grep -q "^EAD[0-9A-F]\{256\}" || falha "PAF_E.txt i
   "CARTAO 5,00|DINHEIRO 40,00|" ] || falha "the card and the cash were not printed in the order typed"
 totais=$(tr -d '\r' <"$bin/ZIVoECF001.INI" | awk -F= '/^\[Forma_Pagamento/ {s = $0} /^TotalDia=/ && s {
   gsub(",", ".", $2); printf "%s %.2f|", substr(s, 17, 2), $2; s = ""}')
-[ "$totais" = "00 38.70|01 5.00|02 21.12|" ] || falha "the printer's totals per method: $totais"
+[ "$totais" = "00 54.82|01 5.00|02 5.00|" ] || falha "the printer's totals per method: $totais"
 echo "programa-real-loja: the shop's day ran through the program"

@@ -1,35 +1,32 @@
 #include "AbastecimentoController.h"
-#include "CaixaTeste.h"
 #include "ConsultaBanco.h"
 #include "DialogosTeste.h"
+#include "PostoTeste.h"
 
 #include <QLineEdit>
 
 namespace {
 
 // The stock decrement feeds the selected fuelings into the open sale of the sale
-// screen: product 50 (litres, 5.899) in tank 1 (ESTOQUE 10000), nozzle id 7 at 5.899.
-// The sale screen finds a typed code by GTIN: the fuel's GTIN is its ID.
-class AbastecimentoCaixa : public TesteCaixa {
+// screen (see TestePosto; no stock of the product). The sale screen finds a typed code
+// by GTIN: the fuel's GTIN is its ID.
+class AbastecimentoCaixa : public TestePosto {
 protected:
     void SetUp() override
     {
-        TesteCaixa::SetUp();
+        TestePosto::SetUp();
         if (HasFatalFailure())
             return;
-        gAbastecimentoNota = "N";
-        Produto(50, "50", "GASOLINA COMUM", "5.899", 0, 1);
-        Executa("insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO, ESTOQUE) values (1, '01', 50, 10000)");
-        Executa("insert into BOMBA (ID, NUMERO_BOMBA) values (1, 3)");
-        Executa("insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO, PRECO_BICO) values (7, 1, 1, 12, 5.899)");
+        PreparaPosto(0);
     }
-    int Abastece(double Volume)
+    // A fueling of Volume litres the pump valued Valor.
+    int Abastece(double Volume, const QString& Valor)
     {
         return ConsultaBanco::InsereComId(Conexao,
                                           "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, VOLUME, "
-                                          "VALOR_UNITARIO, ENCERRANTE_FINAL, CRZ) values (7, '2024-03-15', ?, 5.899, "
-                                          "1000, 1)",
-                                          {Volume});
+                                          "VALOR_UNITARIO, VALOR_TOTAL, ENCERRANTE_FINAL, CRZ) values (7, '2024-03-15', "
+                                          "?, 5.899, ?, 1000, 1)",
+                                          {Volume, Valor});
     }
     void Seleciona(std::initializer_list<int> Ids)
     {
@@ -41,8 +38,8 @@ protected:
 
 TEST_P(AbastecimentoCaixa, BaixaEstoqueEVendeItens)
 {
-    const int a = Abastece(40.5);
-    const int b = Abastece(20);
+    const int a = Abastece(40.5, "238.90");
+    const int b = Abastece(20, "117.98");
     AbreMovimento();
     TFCaixa& caixa = Inicia();
     ASSERT_EQ(gEstadoTerminal, 0);
@@ -85,7 +82,7 @@ TEST_P(AbastecimentoCaixa, BaixaEstoqueEVendeItens)
     EXPECT_EQ(gListaVendaDetalhe[0].IdProduto, 50);
     EXPECT_EQ(gListaVendaDetalhe[0].Quantidade, 40.5);
     EXPECT_EQ(gListaVendaDetalhe[1].Quantidade, 20);
-    EXPECT_TRUE(quantidades.contains("40,5")) << quantidades.join(' ').toStdString();
+    EXPECT_TRUE(quantidades.contains("40,500")) << quantidades.join(' ').toStdString();
     EXPECT_TRUE(unitarios.contains("5,899")) << unitarios.join(' ').toStdString();
     ASSERT_EQ(Cupom()->Itens()->Count(), 2);
     EXPECT_EQ(Cupom()->Itens()->Objects(0)->Qtd, 40.5);
@@ -95,11 +92,11 @@ TEST_P(AbastecimentoCaixa, BaixaEstoqueEVendeItens)
 // the nozzle takes the figures of its day row. (The payment screen is left unanswered.)
 TEST_P(AbastecimentoCaixa, VendeAbastecimentosPendentes)
 {
-    const int a = Abastece(40.5);
-    const int b = Abastece(20);
+    const int a = Abastece(40.5, "238.90");
+    const int b = Abastece(20, "117.98");
     Executa("update ABASTECIMENTO set ENCERRANTE_INICIAL = ENCERRANTE_FINAL - VOLUME");
     Executa("update ABASTECIMENTO set STATUS = 2, SELECAO_ABASTECIMENTO = 'Afericao' where ID = ?", {b});
-    const int c = Abastece(20);
+    const int c = Abastece(20, "117.98");
     AbreMovimento();
     Inicia();
     TDialogosRoteiro dialogos;

@@ -1,10 +1,10 @@
 #include "AbastecimentoController.h"
 #include "Ambiente.h"
 #include "BancoTeste.h"
-#include "CaixaTeste.h"
 #include "ConsultaBanco.h"
 #include "ConsultaModelo.h"
 #include "DialogosTeste.h"
+#include "PostoTeste.h"
 #include "UAbastecimento.h"
 #include "UDataModule.h"
 #include "uIntervecao.h"
@@ -18,23 +18,18 @@
 
 namespace {
 
-// The pending-fuelings screen over the sale screen: product 50 in tank 1 (ESTOQUE
-// 10000), nozzle id 7 (number 12) of pump 1 (number 3) at 5.899. The automation, a
-// second process, writes the fuelings.
-class AbastecimentosTela : public TesteCaixa {
+// The pending-fuelings screen over the sale screen (see TestePosto; 30 litres of the
+// product in stock, the nozzle's totaliser at 1070,5). The automation, a second process,
+// writes the fuelings.
+class AbastecimentosTela : public TestePosto {
 protected:
     void SetUp() override
     {
-        TesteCaixa::SetUp();
+        TestePosto::SetUp();
         if (HasFatalFailure())
             return;
-        gAbastecimentoNota = "N";
         gQtdeAbastecimentos = 0;
-        Produto(50, "50", "GASOLINA COMUM", "5.899", 30, 1);
-        Executa("insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO, ESTOQUE) values (1, '01', 50, 10000)");
-        Executa("insert into BOMBA (ID, NUMERO_BOMBA) values (1, 3)");
-        Executa("insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO, PRECO_BICO, ENCERRANTE_FINAL) "
-                "values (7, 1, 1, 12, 5.899, 1070.5)");
+        PreparaPosto(30, ", ENCERRANTE_FINAL", ", 1070.5");
     }
     void TearDown() override
     {
@@ -43,7 +38,7 @@ protected:
         gIdAbastecimento2 = 0;
         gQtdeAbastecimentos = 0;
         gEmIntervencao = "N";
-        TesteCaixa::TearDown();
+        TestePosto::TearDown();
     }
     // Fuelings of these volumes, in order, each totaliser following the last.
     QList<int> Abastece(const QStringList& Volumes)
@@ -51,12 +46,14 @@ protected:
         const QString insere =
             "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, VALOR_UNITARIO, "
             "VALOR_TOTAL, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, CRZ, HASH_INCREMENTO, N_BICO, N_TANQUE, N_BOMBA) "
-            "values (7, '2024-03-15', '09:%1:00', %2, 5.899, 1, %3, %4, 1, 0, 12, 1, 3)";
+            "values (7, '2024-03-15', '09:%1:00', %2, 5.899, %3, %4, %5, 1, 0, 12, 1, 3)";
         QString script;
         double ei = 1000;
         for (int i = 0; i < Volumes.size(); ++i) {
             const double ef = ei + Volumes[i].toDouble();
-            const QString s = insere.arg(10 + i).arg(Volumes[i]).arg(ei).arg(ef);
+            // The pump's value: volume x price, cut as the test printer cuts.
+            const Currency valor = TruncaDecimais(Currency::FromString("5.899") * Volumes[i].toDouble(), 2);
+            const QString s = insere.arg(10 + i).arg(Volumes[i]).arg(valor.ToString()).arg(ei).arg(ef);
             if (Tipo() == BancoDados::bdFirebird)
                 script += s + ";\n";
             else
@@ -272,6 +269,45 @@ TEST_P(AbastecimentosTela, TrocaDePlacaRegistraIntervencao)
                      "join INTERVENCAO I on I.ID = M.ID_INTERVENCAO"),
               QStringList({"1|7|4|5|PLACA QUEIMADA|1070.5|1080.25|N"}));
     EXPECT_EQ(Valor("select ENCERRANTE_FINAL from BICO"), "1080.25");
+}
+
+// A marked fueling whose figures the automation changed before F3 into ones the till
+// cannot sell: refused with its reason, no coupon, nothing counted for the sale (the
+// screen can be opened again); the next one is sold.
+TEST_P(AbastecimentosTela, MarcadoQueNaoPodeSerVendido)
+{
+    const QList<int> ids = Abastece({"10", "20"});
+    ASSERT_EQ(ids.size(), 2);
+    AbreMovimento();
+    Inicia();
+    TAbastecimentos tela;
+    tela.show();
+    Alterna(tela, 0);
+    Executa("update ABASTECIMENTO set VALOR_TOTAL = 99.99 where ID = ?", {ids[0]});
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString("O abastecimento %1 não pode ser vendido: Valor 99,99 não confere com "
+                                                 "10,000 L x 5,899 = 58,99.")
+                                             .arg(ids[0]));
+        Tecla(&tela, Qt::Key_F3);
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(gQtdeAbastecimentos, 0);
+    EXPECT_FALSE(gVendaAbastecimento);
+    EXPECT_EQ(Estados(), QStringList({"0|Recusado", "0|Aguardando"}));
+    // F2 on it says why, and marks nothing.
+    TAbastecimentos outra;
+    outra.show();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Abastecimento recusado: Valor 99,99 não confere com 10,000 L x 5,899 = 58,99.");
+        Alterna(outra, 0);
+    }
+    EXPECT_EQ(Estados()[0], "0|Recusado");
+    Alterna(outra, 1);
+    Tecla(&outra, Qt::Key_F3);
+    EXPECT_EQ(gQtdeAbastecimentos, 1);
+    EXPECT_EQ(Estados(), QStringList({"0|Recusado", "1|Cupom Emitido"}));
 }
 
 // The sale screen's entry: refused while the sale holds fuelings.

@@ -424,6 +424,9 @@ TEST_P(EfetuaPagamento, FechamentoRapidoEEsc)
     }
     TFEfetuaPagamento p(FCaixa);
     Ativa(p);
+    // The screen starts on cash, though the types are listed by name (CARTAO first).
+    EXPECT_EQ(p.ComboTipoPagamento->itemText(0), "CARTAO");
+    EXPECT_EQ(p.ComboTipoPagamento->currentText(), "DINHEIRO");
     Paga(p, "DINHEIRO", "10,00");
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "Já existem valores informados. Impossível utilizar Fechamento Rápido.");
@@ -433,10 +436,14 @@ TEST_P(EfetuaPagamento, FechamentoRapidoEEsc)
         .Mensagem(Dialogs::mrYes, "Confirma valores e encerra venda por fechamento rápido?");
     Gaveta(dialogos);
     p.GridValoresKeyDown(Qt::Key_Delete);
+    // The quick close pays cash whatever the box shows (no card asked of the manager).
+    p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CARTAO"));
     p.FormKeyDown(Qt::Key_F2);
     EXPECT_TRUE(p.Fechada());
     EXPECT_EQ(Cabecalho(), "F|100|0");
     EXPECT_EQ(Pagamentos(), QStringList({"100|1234|N|<null>"}));
+    EXPECT_EQ(Valor("select ID_ECF_TIPO_PAGAMENTO from ECF_TOTAL_TIPO_PGTO"), "1");
+    EXPECT_EQ(PagamentosECF.value(PagamentosECF.size() - 1), "01 100.00");
 }
 
 // The card is confirmed only after its sale is stored: when its vouchers print, the

@@ -10,8 +10,6 @@
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // Starts the helper process with PastaProgramaDele as its program folder.
@@ -76,31 +74,35 @@ TEST(InstanciaUnica, NoMesmoProcessoUmaVezSo)
     EXPECT_TRUE(b.Adquire());
 }
 
-// Without a runtime folder the lock goes to a folder of the user alone (0700), not to a
-// shared name; a folder of that name that others may write is not used.
-TEST(InstanciaUnica, SemPastaDeExecucaoUsaPastaPrivada)
+// The lock is the program folder's, whatever the session: a copy started with another
+// runtime and temporary folder (another login, su, a service) finds it held.
+TEST(InstanciaUnica, OutraSessaoNaMesmaPastaERecusada)
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    const QString privada = QStringLiteral("%1/pdv-%2").arg(QDir::tempPath()).arg(uint(getuid()));
-    TesteAmbiente::Apaga(privada);
-    {
-        TInstanciaUnica trava(QStringLiteral("TesteSemRuntime"));
-        EXPECT_EQ(QFileInfo(trava.Caminho()).absolutePath(), privada);
-        ASSERT_TRUE(trava.Adquire());
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(privada).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0700u);
-    }
-    TesteAmbiente::Apaga(privada);
-    // Made open to others first: refused, the lock goes elsewhere.
-    ASSERT_EQ(::mkdir(QFile::encodeName(privada).constData(), 0777), 0);
-    ::chmod(QFile::encodeName(privada).constData(), 0777);
-    {
-        TInstanciaUnica trava(QStringLiteral("TesteSemRuntime"));
-        EXPECT_NE(QFileInfo(trava.Caminho()).absolutePath(), privada);
-        EXPECT_NE(QFileInfo(trava.Caminho()).absolutePath(), QDir::tempPath());
-    }
-    TesteAmbiente::Apaga(privada);
-    qputenv("XDG_RUNTIME_DIR", runtime);
+    TInstanciaUnica aqui(QStringLiteral("InstanciaIniciada"));
+    EXPECT_TRUE(QFileInfo(aqui.Caminho()).absoluteDir() == QDir(PastaPrograma())) << qUtf8Printable(aqui.Caminho());
+    ASSERT_TRUE(aqui.Adquire());
+    QTemporaryDir runtime, temporaria;
+    QProcess outra;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PDV_APP_DIR"), PastaPrograma());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("TMPDIR"), temporaria.path());
+    outra.setProcessEnvironment(env);
+    outra.start(QStringLiteral(PDV_INSTANCIA_AUXILIAR), QStringList());
+    ASSERT_TRUE(outra.waitForFinished(10000));
+    EXPECT_EQ(outra.exitCode(), 1);
+    EXPECT_EQ(PrimeiraLinha(outra), QStringLiteral("ocupada"));
+    EXPECT_TRUE(aqui.Erro().isEmpty());
+}
+
+// A lock file that cannot be opened is no other copy: the cause is told apart.
+TEST(InstanciaUnica, TravaQueNaoAbreDizPorque)
+{
+    TInstanciaUnica trava(QStringLiteral("TesteSemTrava"));
+    ASSERT_TRUE(QDir().mkpath(trava.Caminho()));
+    EXPECT_FALSE(trava.Adquire());
+    EXPECT_TRUE(trava.Erro().contains(trava.Caminho())) << qUtf8Printable(trava.Erro());
+    TesteAmbiente::Apaga(trava.Caminho());
+    EXPECT_TRUE(trava.Adquire());
+    EXPECT_TRUE(trava.Erro().isEmpty());
 }

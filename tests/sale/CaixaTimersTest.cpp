@@ -756,6 +756,45 @@ TEST_P(CaixaTimers, VerificaR2AntesDoCupom)
     EXPECT_EQ(Linhas("select DENOMINACAO from R06"), QStringList({"RG"}));
 }
 
+// A fuel station's day end with fuelings the printer would refuse (0 and negative litres,
+// a nozzle the till does not know): the Z is made; the good fueling is sold, the others
+// set aside and listed after the pump meters in the totaliser report printed before it.
+TEST_P(CaixaTimers, ReducaoZDoPostoComAbastecimentosRecusados)
+{
+    gRamoEmpresa = 3;
+    Produto(50, "50", "GASOLINA COMUM", "5.899", 1000, 1);
+    Executa("insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO, ESTOQUE) values (1, '01', 50, 10000)");
+    Executa("insert into BOMBA (ID, NUMERO_BOMBA) values (1, 3)");
+    Executa("insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO, PRECO_BICO, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, "
+            "VOLUME_VENDAS) values (7, 1, 1, 12, 5.899, 1000, 1010, 0)");
+    const QString insere = "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, "
+                           "VALOR_UNITARIO, VALOR_TOTAL, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, CRZ) values (?, "
+                           "'2024-03-15', '09:00:00', ?, 5.899, ?, ?, ?, 0)";
+    Executa(insere, {7, "0", "0", 1000, 1000});
+    Executa(insere, {7, "-2", "-11.80", 1000, 1000});
+    Executa(insere, {9, "10", "58.99", 500, 510});
+    Executa(insere, {7, "10", "58.99", 1000, 1010});
+    const int antes = Reducoes();
+    Virtual.LinhasRelatorio.clear();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
+        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        UECF::EcfReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(Reducoes(), antes + 1);
+    EXPECT_EQ(Linhas("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID"),
+              (QStringList{"0|Recusado", "0|Recusado", "0|Recusado", "1|Cupom Emitido"}));
+    EXPECT_EQ(Linhas("select VALOR_VENDA from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"), QStringList{"58.99"});
+    const QString relatorio = Virtual.LinhasRelatorio.join(QString());
+    EXPECT_TRUE(relatorio.contains("Tanque:01 Bomba:3 Bico:12")) << relatorio.toStdString();
+    EXPECT_TRUE(relatorio.contains("ABASTECIMENTOS RECUSADOS")) << relatorio.toStdString();
+    EXPECT_TRUE(relatorio.contains("Bico 9 nao cadastrado")) << relatorio.toStdString();
+    // The nozzles start a new period.
+    EXPECT_EQ(Linhas("select ENCERRANTE_INICIAL, VOLUME_VENDAS from BICO"), QStringList{"1010|0"});
+}
+
 // The automatic coupon file is handed to the batch issue while the printer is active.
 TEST_P(CaixaTimers, CupomAutomatico)
 {

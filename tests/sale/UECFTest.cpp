@@ -106,32 +106,6 @@ TEST_P(ComandosECF, LeituraXRecusadaNaoAborta)
     EXPECT_NO_THROW(EcfLeituraX());
 }
 
-// At a fuel station the fuelings of the cancelled coupon wait again.
-TEST_P(ComandosECF, CancelaCupomLiberaOsAbastecimentos)
-{
-    for (int ramo : {1, 3}) {
-        SCOPED_TRACE(ramo);
-        gRamoEmpresa = ramo;
-        Executa("delete from ABASTECIMENTO");
-        Executa("insert into ABASTECIMENTO (ID, STATUS, SELECAO_ABASTECIMENTO, COO, HORA_ECF, DATA_ECF, ECF_SERIE, "
-                "HASH_INCREMENTO) values (1, 1, 'Selecionado', 1234, '10:00:00', '2024-03-15', 'BE0123', 0)");
-        Executa("insert into ABASTECIMENTO (ID, STATUS, SELECAO_ABASTECIMENTO, COO, HORA_ECF, DATA_ECF, ECF_SERIE, "
-                "HASH_INCREMENTO) values (2, 1, 'Selecionado', 1233, '09:00:00', '2024-03-15', 'BE0123', 0)");
-        ECF().AbreCupom();
-        ASSERT_EQ(ECF().NumCupom().toInt(), 1234);
-        EcfCancelaCupom();
-        EXPECT_EQ(ECF().Estado(), estLivre);
-        EXPECT_EQ(Linhas("select ID, STATUS, SELECAO_ABASTECIMENTO, COO, HORA_ECF, DATA_ECF, ECF_SERIE, HASH_INCREMENTO "
-                         "from ABASTECIMENTO order by ID"),
-                  ramo == 3 ? QStringList({"1|0|Aguardando|<null>|<null>|<null>|<null>|0",
-                                           "2|1|Selecionado|1233|09:00:00|2024-03-15|BE0123|0"})
-                            : QStringList({"1|1|Selecionado|1234|10:00:00|2024-03-15|BE0123|0",
-                                           "2|1|Selecionado|1233|09:00:00|2024-03-15|BE0123|0"}));
-        // The next coupon takes the same numbers again on this printer.
-        Contadores(1233, 566, 0);
-    }
-}
-
 TEST_P(ComandosECF, LeituraDaMemoriaFiscalSoNoPrimeiroZDoMes)
 {
     // The virtual printer has no fiscal-memory reading: asking for it raises. The

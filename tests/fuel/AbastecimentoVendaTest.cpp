@@ -1,0 +1,248 @@
+// A fueling charged what the pump showed, refused before any coupon when the till cannot
+// sell it, claimed before its item, and given back when its coupon is cancelled.
+#include "AbastecimentoController.h"
+#include "ConsultaBanco.h"
+#include "DialogosTeste.h"
+#include "PostoTeste.h"
+#include "PreVendaController.h"
+#include "UECF.h"
+#include "VendaController.h"
+
+namespace {
+
+// The charge of a fueling for each kind of printer: the reason it cannot be sold, or the
+// litres and price the printer gets so that its item total is the pump's value.
+TEST(CobrancaAbastecimento, RecusaOuQuantidadeDaImpressora)
+{
+    const TRegraTotalItem corta{true, raABNT, 3, 3};
+    const TRegraTotalItem arredonda{false, raABNT, 3, 3};
+    struct TCaso {
+        const char* Nome;
+        bool Bico;
+        int Produto;
+        double Volume;
+        const char *PrecoBomba, *PrecoBico, *Valor;
+        TRegraTotalItem Regra;
+        const char* Esperado;  // "quantity|price" or the reason
+    };
+    const TCaso casos[] = {
+        {"conta exata", true, 50, 10, "5.89", "5.899", "58.90", corta, "10|5.89"},
+        // 5,5 l x 5,89 = 32,395: the pump shows 32,40.
+        {"bomba arredonda, impressora corta", true, 50, 5.5, "5.89", "5.899", "32.40", corta, "5.501|5.89"},
+        {"bomba e impressora arredondam", true, 50, 5.5, "5.89", "5.899", "32.40", arredonda, "5.5|5.89"},
+        {"bomba corta, impressora arredonda", true, 50, 5.5, "5.89", "5.899", "32.39", arredonda, "5.499|5.89"},
+        {"bomba e impressora cortam", true, 50, 5.5, "5.89", "5.899", "32.39", corta, "5.5|5.89"},
+        {"sem preço da bomba: o do bico", true, 50, 10, "0", "5.899", "58.99", corta, "10|5.899"},
+        {"bico desconhecido", false, 0, 10, "5.89", "0", "58.90", corta, "Bico 9 não cadastrado"},
+        {"bico sem combustível", true, 0, 10, "5.89", "5.89", "58.90", corta, "Bico 9 sem tanque ou combustível cadastrado"},
+        {"zero litros", true, 50, 0, "5.89", "5.89", "0", corta, "Volume inválido: 0,000 L"},
+        {"litros negativos", true, 50, -3, "5.89", "5.89", "-17.67", corta, "Volume inválido: -3,000 L"},
+        {"acima de 9999 litros", true, 50, 10000, "5.89", "5.89", "58900", corta, "Volume acima de 9999 L: 10000,000 L"},
+        {"valor zero", true, 50, 10, "5.89", "5.89", "0", corta, "Valor inválido: 0,00"},
+        {"sem preço", true, 50, 10, "0", "0", "58.90", corta, "Preço por litro inválido: 0,000"},
+        {"valor de outro volume", true, 50, 10, "5.89", "5.89", "99.99", corta,
+         "Valor 99,99 não confere com 10,000 L x 5,890 = 58,90"},
+        {"um centavo a mais", true, 50, 10, "5.89", "5.89", "58.91", corta,
+         "Valor 58,91 não confere com 10,000 L x 5,890 = 58,90"},
+        {"fração de centavo", true, 50, 10, "5.89", "5.89", "58.9050", corta,
+         "Valor 58,91 não confere com 10,000 L x 5,890 = 58,90"},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        TAbastecimentoLido a;
+        a.Id = 1;
+        a.IdBico = 9;
+        a.BicoCadastrado = c.Bico;
+        a.IdProduto = c.Produto;
+        a.Volume = c.Volume;
+        a.PrecoBomba = Currency::FromString(QString::fromLatin1(c.PrecoBomba));
+        a.PrecoBico = Currency::FromString(QString::fromLatin1(c.PrecoBico));
+        a.Valor = Currency::FromString(QString::fromLatin1(c.Valor));
+        const TCobrancaAbastecimento r = TAbastecimentoController::Cobranca(a, c.Regra);
+        const QString obtido = r.Motivo.isEmpty() ? QString::number(r.Quantidade) + u'|' + r.Preco.ToString() : r.Motivo;
+        EXPECT_EQ(obtido, QString::fromUtf8(c.Esperado));
+        if (r.Motivo.isEmpty()) {
+            EXPECT_EQ(TAbastecimentoController::TotalDoItem(r.Quantidade, r.Preco, c.Regra), a.Valor);
+            EXPECT_EQ(r.IdProduto, 50);
+        }
+    }
+    // The printer's total of a loss: 2 l at 5,899 is 11,79 cut, 11,80 rounded.
+    EXPECT_EQ(TAbastecimentoController::TotalDoItem(2, Currency::FromString("5.899"), corta).ToString(), "11.79");
+    EXPECT_EQ(TAbastecimentoController::TotalDoItem(2, Currency::FromString("5.899"), arredonda).ToString(), "11.8");
+}
+
+// The sale screen over a fuel station (see TestePosto) with an open movement. The test
+// printer cuts item totals to cents.
+class AbastecimentoVenda : public TestePosto {
+protected:
+    void SetUp() override
+    {
+        TestePosto::SetUp();
+        if (HasFatalFailure())
+            return;
+        PreparaPosto(1000, ", ENCERRANTE_INICIAL, ENCERRANTE_FINAL, VOLUME_VENDAS", ", 1000, 1040, 0");
+        AbreMovimento();
+        Inicia();
+        gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
+        gEmIntervencao = "S";  // the batch without its loss check
+    }
+    void TearDown() override
+    {
+        gEmIntervencao = "N";
+        gIdAbastecimento = gIdAbastecimento2 = 0;
+        TestePosto::TearDown();
+    }
+    // A fueling the automation wrote on nozzle Bico, its totalisers Inicial to Inicial + Volume.
+    int Abastece(int Bico, const QString& Volume, const QString& Preco, const QString& Valor, double Inicial = 1000)
+    {
+        return ConsultaBanco::InsereComId(
+            Conexao,
+            "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, VALOR_UNITARIO, "
+            "VALOR_TOTAL, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, CRZ, N_BICO) values (?, '2024-03-15', '09:00:00', ?, ?, "
+            "?, ?, ?, 1, 12)",
+            {Bico, Volume, Preco, Valor, Inicial, Inicial + Volume.toDouble()});
+    }
+    QString Estado(int Id)
+    {
+        return Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO where ID = %1").arg(Id)).value(0);
+    }
+    // The tank's stock, its day row and the nozzle's (day and period) sold volumes.
+    QStringList Livros()
+    {
+        return {Valor("select ESTOQUE from TANQUE"),
+                Linhas("select coalesce(sum(VOLUME_SAIDA), 0), coalesce(sum(ESTOQUE_FINAL), 0) from MOVIMENTO_TANQUE").value(0),
+                Valor("select coalesce(sum(VOLUME_VENDAS), 0) from MOVIMENTO_BICO"), Valor("select VOLUME_VENDAS from BICO")};
+    }
+};
+
+// A fueling the till cannot sell opens no coupon: its reason on screen, the fueling set
+// aside, the printer free and no sale stored.
+TEST_P(AbastecimentoVenda, RecusadoNaoAbreCupom)
+{
+    struct TCaso {
+        int Bico;
+        const char *Volume, *Valor, *Motivo;
+    };
+    const TCaso casos[] = {{7, "0", "0", "Volume inválido: 0,000 L"},
+                           {7, "-2", "-11.80", "Volume inválido: -2,000 L"},
+                           {99, "10", "58.99", "Bico 99 não cadastrado"},
+                           {7, "10", "99.99", "Valor 99,99 não confere com 10,000 L x 5,899 = 58,99"}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Motivo);
+        const int id = Abastece(c.Bico, c.Volume, "5.899", c.Valor);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString("O abastecimento %1 não pode ser vendido: %2.").arg(id).arg(c.Motivo));
+        int dia = -1;
+        EXPECT_FALSE(TAbastecimentoController::VendeAbastecimento(id, dia));
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(ECF().Estado(), estLivre);
+        EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+        EXPECT_EQ(Estado(id), "0|Recusado");
+        EXPECT_EQ(Valor(QString("select MOTIVO_RECUSA from ABASTECIMENTO where ID = %1").arg(id)),
+                  QString::fromUtf8(c.Motivo));
+    }
+    EXPECT_EQ(Livros(), (QStringList{"10000", "0|0", "0", "0"}));
+    // Listed on the fuelings screen, the unknown nozzle's too.
+    FDataModule->cdsAbastecimento->Abre();
+    EXPECT_EQ(FDataModule->cdsAbastecimento->rowCount(), 4);
+    FDataModule->cdsAbastecimento->Fecha();
+}
+
+// The fuelings screen's sale charges what the pump showed: 5,5 l at 5,89 is 32,395, shown
+// 32,40 by the pump; the printer, which cuts, gets 5,501 l for 32,40. Item, sale and
+// printer say 32,40; the tank goes down by the pump's 5,5 l.
+TEST_P(AbastecimentoVenda, CobraOQueABombaMostrou)
+{
+    const int id = Abastece(7, "5.5", "5.89", "32.40");
+    int dia = -1;
+    TDialogosRoteiro dialogos;
+    ASSERT_TRUE(TAbastecimentoController::VendeAbastecimento(id, dia));
+    EXPECT_EQ(dialogos.Mostrados().size(), 0);
+    ASSERT_EQ(gListaVendaDetalhe.size(), 1);
+    EXPECT_EQ(gListaVendaDetalhe[0].Quantidade, 5.501);
+    EXPECT_EQ(gListaVendaDetalhe[0].ValorUnitario.ToString(), "5.89");
+    EXPECT_EQ(gListaVendaDetalhe[0].ValorTotal.ToString(), "32.4");
+    EXPECT_EQ(gVendaCabecalho.ValorFinal.ToString(), "32.4");
+    ASSERT_EQ(Cupom()->Itens()->Count(), 1);
+    EXPECT_DOUBLE_EQ(Cupom()->Itens()->Objects(0)->TotalLiquido(), 32.40);
+    EXPECT_EQ(Linhas("select QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL from ECF_VENDA_DETALHE"),
+              QStringList{"5.501|5.89|32.4"});
+    EXPECT_EQ(Estado(id), "1|Cupom Emitido");
+    EXPECT_EQ(Valor(QString("select COO from ABASTECIMENTO where ID = %1").arg(id)), "1234");
+    EXPECT_EQ(Livros(), (QStringList{"9994.5", "5.5|9994.5", "5.5", "5.5"}));
+}
+
+// A fueling another till claimed between the list and F3 is not sold here: a message,
+// no coupon.
+TEST_P(AbastecimentoVenda, ReservadoPorOutroCaixa)
+{
+    const int id = Abastece(7, "10", "5.899", "58.99");
+    Executa("update ABASTECIMENTO set STATUS = 1, SELECAO_ABASTECIMENTO = 'Em Venda', ECF_SERIE = 'OUTRO01'");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk,
+                      QString("O abastecimento %1 já foi vendido ou está sendo vendido em outro caixa.").arg(id));
+    int dia = -1;
+    EXPECT_FALSE(TAbastecimentoController::VendeAbastecimento(id, dia));
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Estado(id), "1|Em Venda");
+}
+
+// A cancelled fuel coupon gives its fuelings back with the cancellation's record, their
+// tank and nozzle books restored, once: an open coupon cancelled (F9), a closed one
+// cancelled as the last coupon, the cancellation recorded again, and a cancellation
+// recorded without them (settled by the next look at the fuelings). A fueling of
+// another coupon stays sold.
+TEST_P(AbastecimentoVenda, CupomCanceladoDevolveOsAbastecimentos)
+{
+    const int outro = Abastece(7, "20", "5.899", "117.98", 1010);
+    TPreVendaController::EmiteABAPendentes();
+    ASSERT_EQ(Estado(outro), "1|Cupom Emitido");
+    const QStringList soOutro{"9980", "20|9980", "20", "20"};
+    ASSERT_EQ(Livros(), soOutro);
+
+    // The open coupon (the fuelings screen's sale) cancelled.
+    const int id = Abastece(7, "10", "5.899", "58.99");
+    int dia = -1;
+    ASSERT_TRUE(TAbastecimentoController::VendeAbastecimento(id, dia));
+    ASSERT_EQ(Estado(id), "1|Cupom Emitido");
+    EXPECT_EQ(Livros(), (QStringList{"9970", "30|9970", "30", "30"}));
+    UECF::EcfCancelaCupom();
+    TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe);
+    gEstadoTerminal = 0;
+    EXPECT_EQ(Estado(id), "0|Aguardando");
+    EXPECT_EQ(Valor(QString("select coalesce(COO, 0) from ABASTECIMENTO where ID = %1").arg(id)), "0");
+    EXPECT_EQ(Livros(), soOutro);
+
+    // Sold on a coupon of its own, then cancelled as the last coupon: once, however often
+    // the cancellation is recorded.
+    TPreVendaController::EmiteABAPendentes();
+    ASSERT_EQ(Estado(id), "1|Cupom Emitido");
+    const int venda = Valor("select max(ID) from ECF_VENDA_CABECALHO").toInt();
+    ASSERT_TRUE(TVendaController::CancelaVendaAnterior());
+    EXPECT_EQ(Estado(id), "0|Aguardando");
+    EXPECT_EQ(Livros(), soOutro);
+    {
+        ConsultaBanco::TTransacao t(Conexao);
+        EXPECT_EQ(TAbastecimentoController::DevolveAbastecimentosDaVenda(venda), 0);
+        t.Confirma();
+    }
+    EXPECT_FALSE(TVendaController::CancelaVendaAnterior());
+    EXPECT_EQ(Livros(), soOutro);
+
+    // A cancellation recorded without its fuelings: settled when the fuelings are next
+    // looked at, once.
+    TPreVendaController::EmiteABAPendentes();
+    ASSERT_EQ(Estado(id), "1|Cupom Emitido");
+    Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C', CUPOM_CANCELADO = 'S' where ID = (select max(ID) from "
+            "ECF_VENDA_CABECALHO)");
+    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
+    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
+    EXPECT_EQ(Estado(id), "0|Aguardando");
+    EXPECT_EQ(Estado(outro), "1|Cupom Emitido");
+    EXPECT_EQ(Livros(), soOutro);
+}
+
+PDV_TESTE_NOS_BANCOS(AbastecimentoVenda);
+
+}  // namespace
