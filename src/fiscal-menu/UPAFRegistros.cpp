@@ -302,7 +302,9 @@ private:
         E3.MARCA_ECF = q.Texto("MARCA");
         E3.MODELO_ECF = q.Texto("MODELO");
         E3.DT_EST = q.DataHora("DATA_ATUALIZACAO_ESTOQUE", "HORA_AT");
-        E3.RegistroValido = !q.Marcado("HASH_INCREMENTO") && !q.Marcado("INCREMENT");
+        // The configuration's increment has no trigger: the program's own writes (the stock
+        // stamp, the last deletion) leave it at -1, so only a count above 0 marks it.
+        E3.RegistroValido = !q.Marcado("HASH_INCREMENTO") && q.Inteiro("INCREMENT") <= 0;
         TConsulta r01(Local(), QStringLiteral("SELECT E3 FROM R01 WHERE SERIE_ECF = ") + ConsultaBanco::TextoLivre(), {E3.NUM_FAB});
         if (r01.Proxima() && r01.Inteiro("E3") == 1)
             E3.RegistroValido = true;

@@ -137,8 +137,12 @@ for ((i = 0; i < 300; i++)); do
 done
 grep -q -F "mensagem: Você não pode executar outra cópia do aplicativo." "$base/pdv2.log" ||
   falha "the second copy was not refused: $(tail -n 20 "$base/pdv2.log")"
+# Its message box is the second copy's own window.
+principal=$pdv_pid
+pdv_pid=$segunda
 janela "Informação do Sistema"
 tecla Return
+pdv_pid=$principal
 for ((i = 0; i < 100; i++)); do
   kill -0 "$segunda" 2>/dev/null || break
   sleep 0.1
@@ -157,7 +161,7 @@ encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Confirma valores e encerra venda por fechamento rápido?" "Tem Certeza Que Deseja Executar a Redução Z?" \
-  "Movimento encerrado com sucesso."
+  "Movimento encerrado com sucesso." "Redução Z emitida:"
 confere "select count(*) from R02" "1"
 confere "select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID" \
   "1 Cupom Emitido 0 Recusado 0 Recusado 0 Recusado"

@@ -299,6 +299,12 @@ TEST_P(ArquivoRegistrosPAF, CupomCanceladoSemPagamentoEDataDoEstoque)
         ASSERT_EQ(DoTipo(L, "E3").size(), 1);
         EXPECT_EQ(DoTipo(L, "E3")[0].contains('?'), E3 == 0) << DoTipo(L, "E3")[0].toStdString();
     }
+    // The program's own stock stamp (INCREMENT -1) leaves E3 valid.
+    Executa("update R01 set E3 = 0 where ID = 1");
+    Executa("update ECF_CONFIGURACAO set INCREMENT = -1");
+    Gera("01/03/2024", "31/03/2024", "NAO", "PF");
+    ASSERT_EQ(DoTipo(Linhas(), "E3").size(), 1);
+    EXPECT_FALSE(DoTipo(Linhas(), "E3")[0].contains('?')) << DoTipo(Linhas(), "E3")[0].toStdString();
 }
 
 TEST_P(ArquivoRegistrosPAF, SemR01OArquivoAuxiliarIdentifica)

@@ -780,6 +780,7 @@ TEST_P(CaixaTimers, ReducaoZDoPostoComAbastecimentosRecusados)
         TDialogosRoteiro dialogos;
         dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
         dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
         UECF::EcfReducaoZ();
         EXPECT_EQ(dialogos.Pendentes(), 0);
     }
