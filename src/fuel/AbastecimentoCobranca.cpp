@@ -300,7 +300,8 @@ QList<int> AbastecimentosDoCupom(int Coo, const QDate& Dia)
 
 // The bookings of sold fueling Id undone and the fueling pending again, when it is
 // still sold: its tank's stock and day row, its nozzle's day row and period volume.
-bool DevolveAbastecimento(int Id)
+// Porque goes to the log.
+bool DevolveAbastecimento(int Id, const char* Porque = "o seu cupom foi cancelado")
 {
     QSqlQuery q = Consulta(QStringLiteral("select A.ID_BICO, A.VOLUME, A.ENCERRANTE_INICIAL, A.ENCERRANTE_FINAL, "
                                           "A.DATA_ABASTECIMENTO, A.STRING_ABASTECIMENTO, B.ID_TANQUE, B.NUMERO_BICO "
@@ -332,7 +333,7 @@ bool DevolveAbastecimento(int Id)
              {volume, bico, dia});
     Consulta(QStringLiteral("update BICO set VOLUME_VENDAS = COALESCE(VOLUME_VENDAS, 0) - ? where NUMERO_BICO = ?"),
              {volumeBico, numeroBico});
-    qCInfo(lcAbastecimentoVenda) << "abastecimento" << Id << "devolvido: o seu cupom foi cancelado";
+    qCInfo(lcAbastecimentoVenda).nospace() << "abastecimento " << Id << " devolvido: " << Porque;
     return true;
 }
 
@@ -349,6 +350,56 @@ int TAbastecimentoController::DevolveAbastecimentosDaVenda(int IdVenda)
     int devolvidos = 0;
     for (int id : AbastecimentosDoCupom(coo, dia))
         devolvidos += DevolveAbastecimento(id) ? 1 : 0;
+    return devolvidos;
+}
+
+int TAbastecimentoController::DevolveAbastecimentoDoItem(int IdItem)
+{
+    // The cancelled item's product and total, and its sale's coupon.
+    QSqlQuery q = Consulta(QStringLiteral("select D.ID_ECF_PRODUTO, D.VALOR_TOTAL, C.ID, C.COO, C.DATA_VENDA from "
+                                          "ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on C.ID = "
+                                          "D.ID_ECF_VENDA_CABECALHO where D.ID = ? and D.CANCELADO = 'S'"),
+                           {IdItem});
+    if (!q.next() || q.value(0).isNull() || q.value(3).isNull())
+        return 0;
+    const int produto = q.value(0).toInt();
+    const Currency total = Moeda(q.value(1));
+    const int venda = q.value(2).toInt();
+    const int coo = q.value(3).toInt();
+    const QDate dia = q.value(4).toDate();
+    q.finish();
+    // The coupon's fuelings of that product, latest first, with their values.
+    QList<std::pair<int, Currency>> vendidos;
+    for (int id : AbastecimentosDoCupom(coo, dia)) {
+        QSqlQuery a = Consulta(QStringLiteral("select A.VALOR_TOTAL from ABASTECIMENTO A join BICO B on B.ID = A.ID_BICO "
+                                              "join TANQUE T on T.ID = B.ID_TANQUE where A.ID = ? and T.ID_PRODUTO = ?"),
+                               {id, produto});
+        if (a.next())
+            vendidos.prepend({id, Moeda(a.value(0))});
+    }
+    // Each live item of the product still charges one of them: its value's first.
+    QList<Currency> vivos;
+    {
+        QSqlQuery v = Consulta(QStringLiteral("select VALOR_TOTAL from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? "
+                                              "and ID_ECF_PRODUTO = ? and CANCELADO = 'N'"),
+                               {venda, produto});
+        while (v.next())
+            vivos << Moeda(v.value(0));
+    }
+    const qsizetype sobra = vendidos.size() - vivos.size();
+    if (sobra <= 0)
+        return 0;
+    QList<std::pair<int, Currency>> livres = vendidos;
+    for (const Currency& valor : vivos) {
+        const auto par = std::find_if(livres.begin(), livres.end(), [&](const auto& f) { return f.second == valor; });
+        if (par != livres.end())
+            livres.erase(par);
+    }
+    // Given back: the one of the cancelled item's value, else the latest left uncharged.
+    std::stable_partition(livres.begin(), livres.end(), [&](const auto& f) { return f.second == total; });
+    int devolvidos = 0;
+    for (qsizetype i = 0; i < livres.size() && devolvidos < sobra; ++i)
+        devolvidos += DevolveAbastecimento(livres[i].first, "o seu item foi cancelado") ? 1 : 0;
     return devolvidos;
 }
 

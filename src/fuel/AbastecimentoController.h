@@ -155,6 +155,12 @@ public:
     // transaction (the cancellation's record). Each fueling once: one no longer sold is
     // left alone. Answers how many.
     static int DevolveAbastecimentosDaVenda(int IdVenda);
+    // The fueling sold on the coupon of the cancelled item IdItem given back as
+    // DevolveAbastecimentosDaVenda does, when the coupon's live items of its product no
+    // longer charge every fueling of that product sold on it (the one of the item's value
+    // first); in the caller's transaction. Answers how many (0 for an item of another
+    // product, or one run again).
+    static int DevolveAbastecimentoDoItem(int IdItem);
     // The fuelings still sold on a coupon whose sale is cancelled, given back as
     // DevolveAbastecimentosDaVenda does (a cancellation recorded before this settling
     // existed, or by a path that did not settle them).

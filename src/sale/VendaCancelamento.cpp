@@ -270,11 +270,16 @@ void TVendaController::CancelaItem(TVendaDetalheVO& Item)
         v.CCF = contadores.CCF;
         v.Totalizador = Item.TotalizadorParcial;
         v.Cancelado = Item.Cancelado;
+        // A fuel item's fueling is pending again with the item's cancellation.
+        TTransacao t(db);
         QSqlQuery q(db);
         Executa(q,
                 QStringLiteral("update ECF_VENDA_DETALHE set CANCELADO = ?, TOTALIZADOR_PARCIAL = ?, CCF = ?, COO = ?, "
                                "HASH_TRIPA = ?, HASH_INCREMENTO = -1 where ID = ?"),
                 {v.Cancelado, v.Totalizador, v.CCF, v.COO, HashItem(v), Item.Id});
+        q.finish();
+        TAbastecimentoController::DevolveAbastecimentoDoItem(Item.Id);
+        t.Confirma();
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "CancelaItem:" << e.what();
     }

@@ -243,6 +243,49 @@ TEST_P(AbastecimentoVenda, CupomCanceladoDevolveOsAbastecimentos)
     EXPECT_EQ(Livros(), soOutro);
 }
 
+// A fuel item cancelled on the open coupon (F8, or its cancellation finished at a
+// restart) gives its own fueling back with the item's record, once; the coupon's other
+// fueling of the same fuel stays sold, and so does it when a live item still charges it.
+TEST_P(AbastecimentoVenda, ItemCanceladoDevolveOSeuAbastecimento)
+{
+    const int primeiro = Abastece(7, "10", "5.899", "58.99", 1000);
+    const int segundo = Abastece(7, "20", "5.899", "117.98", 1010);
+    int dia = -1;
+    ASSERT_TRUE(TAbastecimentoController::VendeAbastecimento(primeiro, dia));
+    ASSERT_TRUE(TAbastecimentoController::VendeAbastecimento(segundo, dia));
+    ASSERT_EQ(gListaVendaDetalhe.size(), 2);
+    ASSERT_EQ(Livros(), (QStringList{"9970", "30|9970", "30", "30"}));
+
+    // The first item (the 10 l fueling) cancelled on the printer and in the sale.
+    UECF::EcfCancelaItem(1);
+    TVendaController::CancelaItem(gListaVendaDetalhe[0]);
+    EXPECT_EQ(Estado(primeiro), "0|Aguardando");
+    EXPECT_EQ(Estado(segundo), "1|Cupom Emitido");
+    const QStringList soSegundo{"9980", "20|9980", "20", "20"};
+    EXPECT_EQ(Livros(), soSegundo);
+    // Recorded again: nothing more given back.
+    {
+        ConsultaBanco::TTransacao t(Conexao);
+        EXPECT_EQ(TAbastecimentoController::DevolveAbastecimentoDoItem(gListaVendaDetalhe[0].Id), 0);
+        t.Confirma();
+    }
+    TVendaController::CancelaItem(gListaVendaDetalhe[0]);
+    EXPECT_EQ(Estado(segundo), "1|Cupom Emitido");
+    EXPECT_EQ(Livros(), soSegundo);
+
+    // The first fueling sold again on the same coupon, then the coupon's cancelled item
+    // looked at again: the live item charges it, it stays sold.
+    ASSERT_TRUE(TAbastecimentoController::VendeAbastecimento(primeiro, dia));
+    ASSERT_EQ(Estado(primeiro), "1|Cupom Emitido");
+    {
+        ConsultaBanco::TTransacao t(Conexao);
+        EXPECT_EQ(TAbastecimentoController::DevolveAbastecimentoDoItem(gListaVendaDetalhe[0].Id), 0);
+        t.Confirma();
+    }
+    EXPECT_EQ(Estado(primeiro), "1|Cupom Emitido");
+    EXPECT_EQ(Livros(), (QStringList{"9970", "30|9970", "30", "30"}));
+}
+
 PDV_TESTE_NOS_BANCOS(AbastecimentoVenda);
 
 }  // namespace
