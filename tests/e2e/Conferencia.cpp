@@ -375,11 +375,27 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
     EXPECT_EQ(ini.ReadInteger("Variaveis", "ReducoesZ", 0), 1);
     // The printer's day totals hold what the database holds, once: the net sales of the
     // rate, the discount and the cash receipts (the fund is on the opening report).
-    // Cancellations may differ: a coupon lost in a stop is cancelled and sold again.
+    // Cancellations may differ: a coupon lost in a stop is cancelled and sold again. The
+    // emulator, as a fiscal printer, keeps a cancelled coupon's discount in the day's
+    // discounts (its cancellation counts the coupon's net): its discounts are those
+    // printed on the day's coupons, each coupon once.
+    Currency descontos = f.Venda2Desconto;
+    if (emulador) {
+        descontos = Currency();
+        for (const QStringList& documento : PapelPorCOO(Pasta)) {
+            Currency desconto;
+            for (const QString& l : documento)
+                if (l.startsWith(QLatin1String("Desconto ")))
+                    desconto = ValorImpresso(l);
+            descontos += desconto < Currency() ? Currency() - desconto : desconto;
+        }
+    }
     EXPECT_EQ(Linhas(Db, "select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO from R03 where TOTALIZADOR_PARCIAL in "
                          "('07T1800', 'OPNF', 'DT') order by ID"),
               (QStringList{"07T1800|" + Reais(f.Venda1 + f.Venda2), "OPNF|" + Reais(f.Suprimento + f.Sangria),
-                           "DT|" + Reais(f.Venda2Desconto)}));
+                           "DT|" + Reais(descontos)}));
+    if (emulador)
+        EXPECT_GE(descontos, f.Venda2Desconto) << "o desconto da venda 2 no papel";
     ConfereHashes(Db);
 
     if (!Exato)
