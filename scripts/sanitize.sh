@@ -45,7 +45,9 @@ fi
 # Every report stops the process with an error; leaks are reported at exit.
 # Leaks inside the system's libraries (the database client's and engine's caches,
 # fontconfig, the dynamic loader) are theirs, not the project's: scripts/lsan.supp.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_odr_violation=0:allow_user_segv_handler=1:use_sigaltstack=0"
+# The three days' test preloads libfaketime into the program, ahead of the sanitizer's
+# runtime: the link-order check is off (libfaketime replaces only the clock calls).
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_odr_violation=0:allow_user_segv_handler=1:use_sigaltstack=0:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$raiz/scripts/lsan.supp:print_suppressions=0"
 
