@@ -34,9 +34,11 @@ done
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
 for i in 0 1 2; do casos+=("Firebird/QuedaNFCe.*/$i"); done
 # The Z's batches (fuelings and the loss, pre-sales issued and cancelled, on both
-# printers), a fueling sold from its screen and that coupon cancelled (both printers).
+# printers), a fueling sold from its screen and that coupon cancelled, or its item
+# cancelled and the fueling sold again (both printers).
 for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador PreVendasNaReducaoZ PreVendasNaReducaoZEmulador \
-         AbastecimentoNaVenda AbastecimentoNaVendaEmulador AbastecimentoCancelado AbastecimentoCanceladoEmulador; do
+         AbastecimentoNaVenda AbastecimentoNaVendaEmulador AbastecimentoCancelado AbastecimentoCanceladoEmulador \
+         ItemDoAbastecimentoCancelado ItemDoAbastecimentoCanceladoEmulador; do
   for i in 0 1 2; do casos+=("Firebird/QuedaLote.$t/$i"); done
 done
 # The copies into the back office (sales, receivables, cash receipts, a cancelled

@@ -76,7 +76,8 @@ void TFCaixa::CancelaItemVendido(TVendaDetalheVO& Item, int N)
     if (!OperacaoPendente::JaFeita(OperacaoPendente::TTipo::Item, gVendaCabecalho.Id, Item.Id))
         CancelaItemNaImpressora(Item, N);
     Item.Cancelado = QStringLiteral("S");
-    TVendaController::CancelaItem(Item);
+    // A fueling given back frees its place on the coupon for the fuelings screen.
+    gQtdeAbastecimentos = std::max(0, gQtdeAbastecimentos - TVendaController::CancelaItem(Item));
     OperacaoPendente::Esquece();
 }
 

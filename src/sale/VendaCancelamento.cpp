@@ -258,7 +258,7 @@ void TVendaController::CancelaVenda(TVendaCabecalhoVO& Venda, QList<TVendaDetalh
         TDAVController::LiberaDAV(Venda.IdDAV);
 }
 
-void TVendaController::CancelaItem(TVendaDetalheVO& Item)
+int TVendaController::CancelaItem(TVendaDetalheVO& Item)
 {
     Item.TotalizadorParcial = QStringLiteral("Can-T");
     Item.Cancelado = QStringLiteral("S");
@@ -278,11 +278,13 @@ void TVendaController::CancelaItem(TVendaDetalheVO& Item)
                                "HASH_TRIPA = ?, HASH_INCREMENTO = -1 where ID = ?"),
                 {v.Cancelado, v.Totalizador, v.CCF, v.COO, HashItem(v), Item.Id});
         q.finish();
-        TAbastecimentoController::DevolveAbastecimentoDoItem(Item.Id);
+        const int devolvidos = TAbastecimentoController::DevolveAbastecimentoDoItem(Item.Id);
         t.Confirma();
+        return devolvidos;
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "CancelaItem:" << e.what();
     }
+    return 0;
 }
 
 bool TVendaController::CupomJaFoiCancelado()

@@ -91,8 +91,9 @@ public:
     // cancelled. Failures are only logged.
     static void LiberaDocumentos(const TVendaCabecalhoVO& Venda);
     // Cancels one item: CANCELADO "S", totaliser "Can-T", COO and CCF the printer's
-    // current ones. The object gets "Can-T" and "S" even when the rest fails.
-    static void CancelaItem(TVendaDetalheVO& Item);
+    // current ones; a fuel item's fueling pending again with it. The object gets "Can-T"
+    // and "S" even when the rest fails. Answers how many fuelings were given back.
+    static int CancelaItem(TVendaDetalheVO& Item);
     // True when the coupon of the last sale (largest ID) was cancelled.
     static bool CupomJaFoiCancelado();
     // Cancels the last sale when it is finished ("F") or has problems ("P"): the coupon

@@ -83,6 +83,9 @@ struct TPasso {
     std::function<bool(TDia&)> Feito;
 };
 const QList<TPasso>& Roteiro();
+// F8 on the sale screen (the manager's login) for the live item of product Gtin the tape
+// shows last, by its number.
+void CancelaItemNaTela(TDia& D, const QString& Gtin);
 
 // Whether the payment screen F7 opens now asks the operator to confirm the payments of
 // a coupon the printer closed before its sale was stored (a resumed sale on a printer

@@ -1,7 +1,8 @@
 // The crash harness on what the Redução Z issues without an operator: the pending
 // fuelings of a fuel station (with the loss the totaliser check finds), the pending
 // pre-sales of earlier days issued and cancelled, and a fueling sold from the
-// pending-fuelings screen (and that coupon cancelled as the last one). A child process
+// pending-fuelings screen (and that coupon cancelled as the last one, or its item
+// cancelled and the fueling sold again on the same coupon). A child process
 // plays the window on copies of a till whose movement is open and is killed (SIGKILL) at
 // a point drawn from a seed: a database commit (the till's or the back office's) or a
 // printer state write. A second child starts the till again on the same files and
@@ -36,7 +37,7 @@ namespace {
 constexpr unsigned kSementeLote = 20240318;
 constexpr int kCasosLote = 3;
 
-enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda, cnAbastecimentoCancelado };
+enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda, cnAbastecimentoCancelado, cnItemDoAbastecimento };
 
 // The points of a whole run of each window, about (virtual printer, emulator).
 int PontosDaJanela(TCenario Cenario, bool Emulador)
@@ -46,6 +47,7 @@ int PontosDaJanela(TCenario Cenario, bool Emulador)
     case cnPreVendas: return Emulador ? 79 : 80;
     case cnAbastecimentoNaVenda: return Emulador ? 65 : 67;
     case cnAbastecimentoCancelado: return 41;
+    case cnItemDoAbastecimento: return 46;
     }
     return 0;
 }
@@ -120,7 +122,7 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao)
             q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
     };
-    if (Cenario == cnCombustivel || Cenario == cnAbastecimentoNaVenda || Cenario == cnAbastecimentoCancelado) {
+    if (Cenario != cnPreVendas) {
         executa(Local, "update ECF_CONFIGURACAO set RAMO_EMPRESA = 3");
         const QString colunas = QStringLiteral(
             "ID_UNIDADE_PRODUTO, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, TIPO_ITEM_SPED, "
@@ -247,6 +249,29 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
                                       "p.ID_ECF_VENDA_CABECALHO = ECF_VENDA_CABECALHO.ID)") > 0;
                  }}};
     }
+    case cnItemDoAbastecimento: {
+        // A fuel item in a sale still open or finished: live, or (Cancelado) cancelled.
+        const auto item = [](bool Cancelado) {
+            return [Cancelado](TDia& D) {
+                return D.Inteiro(QStringLiteral("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on "
+                                                "c.ID = d.ID_ECF_VENDA_CABECALHO where d.ID_ECF_PRODUTO = %1 and "
+                                                "d.CANCELADO = '%2' and c.STATUS_VENDA in ('A', 'F')")
+                                     .arg(IdCombustivel)
+                                     .arg(Cancelado ? QStringLiteral("S") : QStringLiteral("N"))) > 0;
+            };
+        };
+        const auto cancelado = item(true);
+        return {{"abastecimento vendido pela tela de abastecimentos", VendeAbastecimentoNaTela,
+                 [=](TDia& D) { return item(false)(D) || cancelado(D); }},
+                // F8 on the fuel's item, by the number the screen shows.
+                {"o item do abastecimento cancelado",
+                 [](TDia& D) { CancelaItemNaTela(D, QString::number(IdCombustivel)); },
+                 cancelado},
+                // The fueling pending again: the screen sells it again on the same coupon.
+                {"o abastecimento vendido outra vez", VendeAbastecimentoNaTela, item(false)},
+                {"50,00 em dinheiro", Roteiro()[5].Acao,
+                 [](TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'") > 0; }}};
+    }
     }
     return {};
 }
@@ -367,6 +392,27 @@ void ConfereAbastecimentoCancelado(const QString& Pasta, QSqlDatabase Db)
     ConfereCupons(Pasta, Db);
 }
 
+// The fuel item cancelled on its coupon and the fueling sold again on it: the fueling
+// sold once, on the finished coupon, which holds its live item and the cancelled one and
+// was paid its value; the tank and the nozzle lowered by it once; the other pending.
+void ConfereItemDoAbastecimento(const QString& Pasta, QSqlDatabase Db)
+{
+    const QString coo = UmValor(Db, "select COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'");
+    EXPECT_EQ(LinhasDaQueda(Db, "select VOLUME, STATUS, SELECAO_ABASTECIMENTO, coalesce(COO, 0) from ABASTECIMENTO "
+                                "order by ID"),
+              (QStringList{"10.00|1|Cupom Emitido|" + coo, "20.00|0|Aguardando|0"}));
+    ConfereVendido(Pasta, Db, coo.toInt(), IdCombustivel, "10.00", Currency::FromString("50"));
+    EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                          "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'F' and d.CANCELADO = 'S'"),
+              "1");
+    EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"), "1");
+    EXPECT_EQ(UmValor(Db, "select ESTOQUE from TANQUE where ID = 1"), "9990.00");
+    EXPECT_EQ(UmValor(Db, "select sum(VOLUME_SAIDA) from MOVIMENTO_TANQUE"), "10.00");
+    EXPECT_EQ(UmValor(Db, "select sum(VOLUME_VENDAS) from MOVIMENTO_BICO"), "10.00");
+    EXPECT_EQ(UmValor(Db, "select VOLUME_VENDAS from BICO where ID = 7"), "10.00");
+    ConfereCupons(Pasta, Db);
+}
+
 // The pre-sales of yesterday: each "C" in the back office, every sale of it cancelled,
 // exactly one of them paid (its coupon issued whole) with the pre-sale's value, reversed.
 void ConferePreVendas(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
@@ -468,6 +514,7 @@ protected:
             case cnAbastecimentoNaVenda: ConfereCombustivel(Cenario, programa, db); break;
             case cnPreVendas: ConferePreVendas(programa, db, balcao); break;
             case cnAbastecimentoCancelado: ConfereAbastecimentoCancelado(programa, db); break;
+            case cnItemDoAbastecimento: ConfereItemDoAbastecimento(programa, db); break;
             }
         }
         QSqlDatabase::removeDatabase("QuedaLote");
@@ -499,6 +546,8 @@ TEST_P(QuedaLote, AbastecimentoNaVenda) { Sorteia(cnAbastecimentoNaVenda, false)
 TEST_P(QuedaLote, AbastecimentoNaVendaEmulador) { Sorteia(cnAbastecimentoNaVenda, true); }
 TEST_P(QuedaLote, AbastecimentoCancelado) { Sorteia(cnAbastecimentoCancelado, false); }
 TEST_P(QuedaLote, AbastecimentoCanceladoEmulador) { Sorteia(cnAbastecimentoCancelado, true); }
+TEST_P(QuedaLote, ItemDoAbastecimentoCancelado) { Sorteia(cnItemDoAbastecimento, false); }
+TEST_P(QuedaLote, ItemDoAbastecimentoCanceladoEmulador) { Sorteia(cnItemDoAbastecimento, true); }
 
 // Cases side by side for the long runs (scripts/crash.sh).
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaLote,

@@ -188,6 +188,23 @@ void OperacaoDeCaixa(TDia& D, int Linha, Currency Valor, const QString& Descrica
 
 }  // namespace
 
+void CancelaItemNaTela(TDia& D, const QString& Gtin)
+{
+    const QString numero = NumeroNaBobina(Gtin);
+    TDialogosRoteiro dialogos;
+    dialogos.Form(&TDia::LoginGerente, "TFLoginGerenteSupervisor")
+        .Form(
+            [numero](QDialog& F) {
+                // The item number typed and looked up, then confirmed.
+                auto& e = static_cast<TFExcluiProdutoVenda&>(F);
+                e.EditLocaliza->setText(numero);
+                e.Localiza();
+                return e.GridPrincipal->rowCount() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            },
+            "TFExcluiProdutoVenda");
+    D.Tecla(Qt::Key_F8);
+}
+
 bool PerguntaDoCupomFechado()
 {
     try {
@@ -248,23 +265,9 @@ const QList<TPasso>& Roteiro()
         {"venda 2: dois cafés", [](TDia& D) { Item(D, QStringLiteral("2*") + Cafe); }, ItemFeito(2, 1)},
         {"venda 2: arroz", [](TDia& D) { Item(D, Arroz); }, ItemFeito(2, 2)},
         {"venda 2: cancela o arroz",
-         [](TDia& D) {
-             // The number the screen shows for the rice: 2 in a day played through; after a
-             // restart that cancelled an item the printer took unstored, the next one.
-             const QString numero = NumeroNaBobina(Arroz);
-             TDialogosRoteiro dialogos;
-             dialogos.Form(&TDia::LoginGerente, "TFLoginGerenteSupervisor")
-                 .Form(
-                     [numero](QDialog& F) {
-                         // The item number typed and looked up, then confirmed.
-                         auto& e = static_cast<TFExcluiProdutoVenda&>(F);
-                         e.EditLocaliza->setText(numero);
-                         e.Localiza();
-                         return e.GridPrincipal->rowCount() == 1 ? int(QDialog::Accepted) : int(QDialog::Rejected);
-                     },
-                     "TFExcluiProdutoVenda");
-             D.Tecla(Qt::Key_F8);
-         },
+         // The number the screen shows for the rice: 2 in a day played through; after a
+         // restart that cancelled an item the printer took unstored, the next one.
+         [](TDia& D) { CancelaItemNaTela(D, Arroz); },
          [](TDia& D) {
              return Encerradas(D) >= 2 ||
                     D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
