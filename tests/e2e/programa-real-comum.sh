@@ -293,6 +293,16 @@ isql_pasta() {
 }
 # sql_em <database>: the statements on the standard input run on that database.
 sql_em() { isql_pasta -bail "$1" >/dev/null; }
+# produtos_do_cardapio: the back office's two menu products (a taxed one at 10,00 and
+# one under tax substitution at 5,50), as statements for sql_em.
+produtos_do_cardapio() {
+  cat <<'FIM'
+insert into TBPRODUTO (ID, GRUPO, CODIGO, DESCRICAO, UNIDADE, VENDA, TECF)
+  values (9901, '1', '7890000000017', 'PRODUTO TESTE TRIBUTADO', 'UN', 10, '03');
+insert into TBPRODUTO (ID, GRUPO, CODIGO, DESCRICAO, UNIDADE, VENDA, TECF)
+  values (9902, '1', '7890000000024', 'PRODUTO TESTE SUBSTITUICAO', 'UN', 5.5, 'FF');
+FIM
+}
 # consulta <select> [database]: the rows on one line (the till's database by default).
 consulta() {
   printf 'set heading off;\n%s;\n' "$1" | isql_pasta "${2:-$bin/dados/PDV.FDB}" | tr -s ' \n' ' ' |

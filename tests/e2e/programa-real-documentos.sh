@@ -17,13 +17,11 @@ argumentos "$@"
 
 prepara_pasta programa-real-documentos "$pdvdb" --ramo 2
 balcao="$bin/dados/BALCAO.FDB"
-sql_em "$balcao" <<'FIM'
+{
+  produtos_do_cardapio
+  cat <<'FIM'
 insert into TBPARAMETROS (ID, PERGDIVIDE, PERGDESCONTO, PERGTAXA, PERGCOUVER, BLOQMESA, COUVERART, CONSUMACAO, PERGPDV)
   values (1, 'NAO', 'NAO', 'NAO', 'NAO', 'NAO', 5, 10, 'NAO');
-insert into TBPRODUTO (ID, GRUPO, CODIGO, DESCRICAO, UNIDADE, VENDA, TECF)
-  values (9901, '1', '7890000000017', 'PRODUTO TESTE TRIBUTADO', 'UN', 10, '03');
-insert into TBPRODUTO (ID, GRUPO, CODIGO, DESCRICAO, UNIDADE, VENDA, TECF)
-  values (9902, '1', '7890000000024', 'PRODUTO TESTE SUBSTITUICAO', 'UN', 5.5, 'FF');
 insert into DAV_CABECALHO (ID, NUMERO_DAV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, DATA_EMISSAO, HORA_EMISSAO,
   SITUACAO, SUBTOTAL, DESCONTO, ACRESCIMO, VALOR)
   values (700, '0000000700', 'CLIENTE DO DAV', '', current_date, '09:30:00', 'P', 20, 2, 0, 18);
@@ -41,6 +39,7 @@ insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO,
   values (701, '0000000701', current_date, 9999, 2, 1, 7, 7, 'N', '7890000099999', 'PRODUTO QUE O CAIXA NAO TEM', 'UN');
 commit;
 FIM
+} | sql_em "$balcao"
 inicia_display
 inicia_gerenciador
 inicia_programa "$pdv"

@@ -15,15 +15,14 @@ argumentos "$@"
 
 prepara_pasta programa-real-restaurante "$pdvdb" --ramo 2
 balcao="$bin/dados/BALCAO.FDB"
-sql_em "$balcao" <<'FIM'
+{
+  produtos_do_cardapio
+  cat <<'FIM'
 insert into TBPARAMETROS (ID, PERGDIVIDE, PERGDESCONTO, PERGTAXA, PERGCOUVER, BLOQMESA, COUVERART, CONSUMACAO, PERGPDV)
   values (1, 'NAO', 'NAO', 'NAO', 'NAO', 'NAO', 0, 0, 'NAO');
-insert into TBPRODUTO (ID, GRUPO, CODIGO, DESCRICAO, UNIDADE, VENDA, TECF)
-  values (9901, '1', '7890000000017', 'PRODUTO TESTE TRIBUTADO', 'UN', 10, '03');
-insert into TBPRODUTO (ID, GRUPO, CODIGO, DESCRICAO, UNIDADE, VENDA, TECF)
-  values (9902, '1', '7890000000024', 'PRODUTO TESTE SUBSTITUICAO', 'UN', 5.5, 'FF');
 commit;
 FIM
+} | sql_em "$balcao"
 inicia_display
 inicia_gerenciador
 inicia_programa "$pdv"

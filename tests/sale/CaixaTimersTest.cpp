@@ -110,6 +110,17 @@ protected:
         Dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
     }
     int Reducoes() { return ECF().NumCRZ().toInt(); }
+    // The day end from the menu, its closing screen confirmed: the registers file stored
+    // and the closed day told.
+    static void ReducaoZConfirmada()
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
+        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
+        UECF::EcfReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
     int Movimento = 0;
 };
 
@@ -454,14 +465,7 @@ TEST_P(CaixaTimers, ReducaoZNormal)
     EXPECT_EQ(Reducoes(), antes);
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "urz.txt"));
 
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
-        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
-        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
-        UECF::EcfReducaoZ();
-        EXPECT_EQ(dialogos.Pendentes(), 0);
-    }
+    ReducaoZConfirmada();
     EXPECT_EQ(UECF::MensagemDiaEncerrado(),
               "Redução Z emitida: o movimento do dia 15/03/2024 está encerrado.\rA impressora fiscal fica bloqueada até a "
               "meia-noite; as vendas recomeçam em 16/03/2024, com a Leitura X que o sistema pede ao iniciar.");
@@ -504,14 +508,7 @@ TEST_P(CaixaTimers, DiaDoRestauranteEmiteEListaAsMesasAbertas)
               {});
     Virtual.LinhasRelatorio.clear();
     const int antes = Reducoes();
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
-        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
-        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
-        UECF::EcfReducaoZ();
-        EXPECT_EQ(dialogos.Pendentes(), 0);
-    }
+    ReducaoZConfirmada();
     EXPECT_EQ(Reducoes(), antes + 1);
     EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO order by ID"),
               (QStringList{"F|9", "F|10"}));
@@ -776,14 +773,7 @@ TEST_P(CaixaTimers, ReducaoZDoPostoComAbastecimentosRecusados)
     Executa(insere, {7, "10", "58.99", 1000, 1010});
     const int antes = Reducoes();
     Virtual.LinhasRelatorio.clear();
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
-        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored
-        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
-        UECF::EcfReducaoZ();
-        EXPECT_EQ(dialogos.Pendentes(), 0);
-    }
+    ReducaoZConfirmada();
     EXPECT_EQ(Reducoes(), antes + 1);
     EXPECT_EQ(Linhas("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID"),
               (QStringList{"0|Recusado", "0|Recusado", "0|Recusado", "1|Cupom Emitido"}));
