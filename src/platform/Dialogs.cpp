@@ -1,7 +1,12 @@
 #include "Dialogs.h"
 
+#include "EntradaQt.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLoggingCategory>
@@ -83,6 +88,8 @@ public:
                 caixa.setEscapeButton(criados[i]);
                 break;
             }
+        // Keys typed while it shows (a scanner's code and its Enter) are not its answer.
+        const TGuardaResposta guarda(caixa);
         caixa.exec();
         const int escolhido = int(criados.indexOf(static_cast<QPushButton*>(caixa.clickedButton())));
         return escolhido < 0 ? mrCancel : botoes[escolhido].Resposta;
@@ -125,6 +132,65 @@ public:
 TRespondedorQt GQt;
 TRespondedor* GRespondedor = &GQt;
 }  // namespace
+
+TGuardaResposta::TGuardaResposta(QWidget& Caixa, std::function<qint64()> Milissegundos)
+    : FCaixa(&Caixa), FRelogio(std::move(Milissegundos))
+{
+    if (!FRelogio) {
+        auto relogio = std::make_shared<QElapsedTimer>();
+        relogio->start();
+        FRelogio = [relogio] { return relogio->elapsed(); };
+    }
+    FUltima = FRelogio();
+    qApp->installEventFilter(this);
+}
+
+TGuardaResposta::~TGuardaResposta()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool TGuardaResposta::eventFilter(QObject* Objeto, QEvent* Evento)
+try {
+    const QEvent::Type tipo = Evento->type();
+    if ((tipo != QEvent::KeyPress && tipo != QEvent::ShortcutOverride) || !Objeto->isWidgetType())
+        return false;
+    // A key travels from the focused control up to its window: it is judged once, at its
+    // first receiver.
+    auto* w = static_cast<QWidget*>(Objeto);
+    const QWidget* foco = QApplication::focusWidget();
+    if (w->window() != FCaixa || !(foco && foco->window() == FCaixa ? w == foco : w == FCaixa))
+        return false;
+    const qint64 agora = FRelogio();
+    const bool aposPausa = agora - FUltima >= PausaResposta;
+    // The shortcut check comes before the key itself: a mnemonic of the box acts only
+    // for a key that may answer.
+    if (tipo == QEvent::ShortcutOverride) {
+        if (aposPausa)
+            return false;
+        Evento->accept();
+        return true;
+    }
+    FUltima = agora;
+    if (aposPausa) {
+        FEmRajada = false;
+        return false;
+    }
+    ++FDescartadas;
+    if (!FEmRajada)
+        QApplication::beep();
+    FEmRajada = true;
+    const auto* tecla = static_cast<const QKeyEvent*>(Evento);
+    const bool caractere = !tecla->text().isEmpty() && tecla->text().at(0).isPrint();
+    qCInfo(lcDialogos).noquote() << "tecla descartada:"
+                                 << (caractere ? QStringLiteral("caractere")
+                                               : QKeySequence(tecla->keyCombination()).toString());
+    return true;
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
+}
 
 TRespondedor* InstalaRespondedor(TRespondedor* Respondedor)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <functional>
 
 class QDialog;
+class QWidget;
 
 // The one way the program shows message boxes, questions, input boxes and modal
 // forms. The program shows Qt dialogs; tests install a responder that answers
@@ -42,6 +45,34 @@ public:
     // Asks for a folder starting from Pasta; true when one was chosen (in Pasta). By
     // default answered as an input box with Titulo as caption and prompt.
     virtual bool EscolhePasta(const QString& Titulo, QString& Pasta) { return Entrada(Titulo, Titulo, Pasta); }
+};
+
+// How long the keyboard rests (ms) before a key may answer a message box: keys that come
+// faster were typed without the box in sight (the rest of a scanner's code, keys typed
+// ahead of it).
+inline constexpr int PausaResposta = 150;
+
+// Keeps a message box from being answered by keys that were not typed for it: while it
+// lives, a key reaching Caixa counts only when the keyboard rested PausaResposta ms since
+// the guard began (the box showing) and since the key before; any other key is dropped,
+// with a beep at the first of a run, and logged without its text. The mouse always
+// answers. Milissegundos: a monotonic clock in ms (the machine's when empty).
+class TGuardaResposta : public QObject {
+public:
+    explicit TGuardaResposta(QWidget& Caixa, std::function<qint64()> Milissegundos = {});
+    ~TGuardaResposta() override;
+    // The keys dropped so far.
+    int Descartadas() const { return FDescartadas; }
+
+protected:
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+
+private:
+    QWidget* FCaixa;
+    std::function<qint64()> FRelogio;
+    qint64 FUltima;
+    bool FEmRajada = false;
+    int FDescartadas = 0;
 };
 
 // Installs Respondedor (not owned; nullptr: Qt dialogs) and returns the one it replaces.

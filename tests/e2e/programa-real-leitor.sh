@@ -5,7 +5,8 @@
 # the coupon once and in the order sent; each burst typed right after the sale before
 # (the export window closes by itself meanwhile). The keyboard stays with the program
 # after Esc on "Inicia Movimento", after a back-office load and after a sale resumed at a
-# restart (the next code typed sells). A new shop takes a cheque: the customer typed
+# restart (the next code typed sells). An error box opened by a code at a scanner's speed
+# stays up until the cashier answers it. A new shop takes a cheque: the customer typed
 # with F1, whom the till did not know, becomes the sale's and the cheque's.
 #   programa-real-leitor.sh <pdv executable> <pdv-db executable>
 set -euo pipefail
@@ -34,6 +35,22 @@ encerra_programa
 
 inicia_programa "$pdv"
 abre_o_dia
+
+# A quantity mistyped at a scanner's speed: "Quantidade inválida." opens at the "*" and
+# stays up under the rest of the code and its Enter (keys without a pause are no
+# answer); the cashier's own Enter closes it, and nothing was sold.
+quantidade_invalida_no_leitor() {
+  digita $'10000*7890000000017\r'
+  espera "mensagem: Quantidade inválida."
+  espera "tecla descartada: Return"
+  xdotool search --onlyvisible --name '^Erro$' >/dev/null || falha "the error box did not stay up"
+  janela "Erro"
+  tecla Return
+  some "Erro"
+  janela "Cupom Fiscal"
+  confere "select count(*) from ECF_VENDA_CABECALHO" "0"
+}
+quantidade_invalida_no_leitor
 
 # Three sales of 15 codes each, sent as a scanner sends them (15 ms a key), one line
 # ending a sale, each burst typed right after the drawer banner of the sale before.
@@ -124,7 +141,7 @@ janela "Cupom Fiscal"
 encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Sistema somente consulta!"
+  "Sistema somente consulta!" "Quantidade inválida."
 
 confere "select ID, STATUS_VENDA from ECF_VENDA_CABECALHO order by ID" "1 F 2 F 3 F 4 F 5 F"
 # The cheque's customer, registered once by the till with an id of its own range.

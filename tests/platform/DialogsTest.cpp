@@ -3,6 +3,8 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
@@ -129,6 +131,51 @@ TEST(Dialogs, DialogoInesperadoFalhaOTesteComSeuTexto)
             Dialogs::Aviso(QStringLiteral("Aviso"));
         },
         "outro tipo");
+}
+
+// A message box under a stream of keys: only a key after the keyboard rested answers it.
+// Keys are given by the time they come (ms after the box showed).
+TEST(Dialogs, TeclasSemPausaNaoRespondemACaixa)
+{
+    struct TTecla {
+        qint64 Ms;
+        Qt::Key Tecla;
+    };
+    const QList<TTecla> codigo = {{60, Qt::Key_7},   {120, Qt::Key_8},  {180, Qt::Key_9},
+                                  {240, Qt::Key_0},  {300, Qt::Key_1},  {360, Qt::Key_Return}};
+    const struct {
+        const char* Nome;
+        QList<TTecla> Teclas;
+        bool Aberta;
+        int Descartadas;
+    } casos[] = {
+        {"the rest of a code at scanner speed and its Enter", codigo, true, 6},
+        {"an Enter typed ahead", {{40, Qt::Key_Return}}, true, 1},
+        {"an Esc typed ahead", {{100, Qt::Key_Escape}}, true, 1},
+        {"the stream, then Enter after a pause", codigo + QList<TTecla>{{360 + Dialogs::PausaResposta, Qt::Key_Return}},
+         false, 6},
+        {"Enter once the box is seen", {{Dialogs::PausaResposta + 50, Qt::Key_Return}}, false, 0},
+        {"Esc once the box is seen", {{900, Qt::Key_Escape}}, false, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        QMessageBox caixa;
+        caixa.setWindowTitle(QStringLiteral("Erro"));
+        caixa.setText(QStringLiteral("Quantidade inválida."));
+        QPushButton* ok = caixa.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+        caixa.setDefaultButton(ok);
+        caixa.setEscapeButton(ok);
+        qint64 agora = 0;
+        const Dialogs::TGuardaResposta guarda(caixa, [&agora] { return agora; });
+        caixa.show();
+        for (const TTecla& t : c.Teclas) {
+            agora = t.Ms;
+            QTest::keyClick(&caixa, t.Tecla);
+        }
+        EXPECT_EQ(caixa.isVisible(), c.Aberta);
+        EXPECT_EQ(caixa.clickedButton() == ok, !c.Aberta);
+        EXPECT_EQ(guarda.Descartadas(), c.Descartadas);
+    }
 }
 
 #include "DialogsTest.moc"
