@@ -252,6 +252,19 @@ void TDAVController::LiberaDAV(int Id)
     }
 }
 
+QString TDAVController::CaixaDoDAV(int Id)
+{
+    try {
+        const QSqlDatabase db = ConsultaBanco::Balcao();
+        const QString outro = ReservaDocumento::OutroTerminal(db, cDavs, NumeroDavIgual(db), qint64(Id), cDavsFechados,
+                                                              ReservaDocumento::Terminal());
+        return outro.isEmpty() ? QString() : ReservaDocumento::NomeDoTerminal(outro);
+    } catch (const Exception& E) {
+        qCWarning(lcDAV) << "CaixaDoDAV" << Id << E.what();
+        return QString();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Reads
 

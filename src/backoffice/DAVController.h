@@ -43,6 +43,9 @@ public:
     static bool ReservaDAV(QSqlDatabase Db, qint64 Id, const QString& Terminal);
     // Releases this till's claim on the open DAV Id; failures are only logged.
     static void LiberaDAV(int Id);
+    // The other till that holds the open DAV Id ("caixa 2 (ECF BE0123)"); empty when none
+    // does or on a failure (logged).
+    static QString CaixaDoDAV(int Id);
 
     // The header with that ID, or nullopt.
     static std::optional<TDavCabecalhoVO> ConsultaDAVId(int Id);

@@ -30,6 +30,9 @@ QTableView* ListaDAV::Grade(QWidget* Dono, QStandardItemModel* Modelo, const cha
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
+    // The name takes what the other columns leave: "Valor", the last, is never cut by
+    // the grid's edge or its scroll bar.
+    g->horizontalHeader()->setSectionResizeMode(cDestinatario, QHeaderView::Stretch);
     return g;
 }
 

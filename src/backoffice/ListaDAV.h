@@ -16,7 +16,8 @@ enum { cId, cNumero, cDestinatario, cCpfCnpj, cData, cHora, cValor };
 
 // An empty header model with those titles.
 QStandardItemModel* Modelo(QObject* Dono);
-// A read-only grid of whole rows over Modelo, without row headers.
+// A read-only grid of whole rows over Modelo, without row headers; "Destinatário" takes
+// the width the other columns leave.
 QTableView* Grade(QWidget* Dono, QStandardItemModel* Modelo, const char* Nome);
 // Fills Modelo with the DAV_CABECALHO rows of the back office that Condicao (what follows
 // "where", with its order) selects with Valores bound; "Valor" as "###,###,##0.00".

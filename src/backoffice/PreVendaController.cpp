@@ -185,3 +185,15 @@ void TPreVendaController::LiberaPreVenda(int Id)
         qCWarning(lcPreVenda) << "LiberaPreVenda" << Id << E.what();
     }
 }
+
+QString TPreVendaController::CaixaDaPreVenda(int Id)
+{
+    try {
+        const QString outro = ReservaDocumento::OutroTerminal(ConsultaBanco::Balcao(), cPreVendas, QStringLiteral("ID = ?"),
+                                                              Id, cFechadas, ReservaDocumento::Terminal());
+        return outro.isEmpty() ? QString() : ReservaDocumento::NomeDoTerminal(outro);
+    } catch (const Exception& E) {
+        qCWarning(lcPreVenda) << "CaixaDaPreVenda" << Id << E.what();
+        return QString();
+    }
+}

@@ -65,6 +65,9 @@ public:
     // Releases this till's claim on the pending pre-sale Id (the sale that loaded it was
     // cancelled); failures are only logged.
     static void LiberaPreVenda(int Id);
+    // The other till that holds the pending pre-sale Id ("caixa 2 (ECF BE0123)"); empty
+    // when none does or on a failure (logged).
+    static QString CaixaDaPreVenda(int Id);
 
     // ---- coupons issued without an operator (the fiscal printer's date and time,
     // payment type 1 and the printer's first payment method). Each account, pre-sale

@@ -72,6 +72,32 @@ void Libera(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const
             {Valor, Terminal});
 }
 
+QString OutroTerminal(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
+                      const QString& Fechadas, const QString& Terminal)
+{
+    if (!TemReserva(Db, Tabela))
+        return QString();
+    QSqlQuery q(Db);
+    Executa(q,
+            QStringLiteral("select TERMINAL_RESERVA from %1 where %2 and coalesce(SITUACAO, '') not in (%3)")
+                .arg(Tabela, Filtro, Fechadas),
+            {Valor});
+    while (q.next()) {
+        const QString reserva = q.value(0).toString().trimmed();
+        if (!reserva.isEmpty() && reserva != Terminal)
+            return reserva;
+    }
+    return QString();
+}
+
+QString NomeDoTerminal(const QString& Reserva)
+{
+    const qsizetype barra = Reserva.indexOf(u'/');
+    const QString numero = (barra < 0 ? Reserva : Reserva.left(barra)).trimmed();
+    const QString serie = barra < 0 ? QString() : Reserva.mid(barra + 1).trimmed();
+    return QStringLiteral("caixa ") + numero + (serie.isEmpty() ? QString() : QStringLiteral(" (ECF ") + serie + u')');
+}
+
 QString DoTerminal(QSqlDatabase Db, const QString& Tabela)
 {
     return TemReserva(Db, Tabela) ? QStringLiteral("(TERMINAL_RESERVA is null or TERMINAL_RESERVA = %1)")

@@ -34,6 +34,15 @@ bool Reserva(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, cons
 void Libera(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
             const QString& Fechadas, bool MarcaAlteracao, const QString& Terminal);
 
+// The till other than Terminal that holds the open document chosen by Filtro, as its
+// claim names it; empty when no other till holds it (or without the claim column).
+// Raises on a failed statement.
+QString OutroTerminal(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
+                      const QString& Fechadas, const QString& Terminal);
+
+// A claim's till as the operator reads it: "caixa 2 (ECF BE0123)" of "2/BE0123".
+QString NomeDoTerminal(const QString& Reserva);
+
 // The condition that a document is held by Terminal or by no till, for the updates that
 // close it: one placeholder, bound to Terminal (always true without the claim column).
 QString DoTerminal(QSqlDatabase Db, const QString& Tabela);

@@ -48,6 +48,13 @@ QVariant TConsultaModelo::data(const QModelIndex& Indice, int Papel) const
     const QVariant v = QSqlQueryModel::data(Indice, Papel);
     if (Papel != Qt::DisplayRole || v.isNull())
         return v;
+    // Dates and times as the shop reads them, never in the machine's locale.
+    switch (v.typeId()) {
+    case QMetaType::QDate: return FormatDateTime(QStringLiteral("dd/mm/yyyy"), v.toDate());
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime: return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), v.toDateTime());
+    default: break;
+    }
     const auto m = FMascaras.constFind(record().fieldName(Indice.column()).toUpper());
     if (m == FMascaras.constEnd())
         return v;

@@ -6,7 +6,8 @@
 
 // A read-only dataset of the data module over one fixed select on the local
 // connection: created inactive, filled by Abre (every row read at once), emptied by
-// Fecha. Columns given a mask show their decimal value through FormatFloat.
+// Fecha. Columns given a mask show their decimal value through FormatFloat; dates show
+// "dd/mm/yyyy" and times "hh:mm:ss".
 class TConsultaModelo : public QSqlQueryModel {
     Q_OBJECT
 public:

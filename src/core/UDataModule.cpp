@@ -126,6 +126,7 @@ TFDataModule::TFDataModule(QObject* Parent)
     cdsDAVMANI->setHorizontalHeaderLabels({QStringLiteral("NUMDAV")});
     cdsAbastecimento->DefineMascara(QStringLiteral("PRECO_BICO"), QStringLiteral("0.000"));
     cdsAbastecimento->DefineMascara(QStringLiteral("VOLUME"), QStringLiteral("0.000"));
+    cdsAbastecimento->DefineMascara(QStringLiteral("VALOR_TOTAL"), QStringLiteral("0.00"));
     CDSResumo->setHorizontalHeaderLabels(
         {QStringLiteral("TIPO_PAGAMENTO"), QStringLiteral("CALCULADO"), QStringLiteral("DECLARADO"), QStringLiteral("DIFERENCA")});
 

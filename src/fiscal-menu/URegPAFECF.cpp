@@ -50,8 +50,10 @@ TFRegPafEcf::TFRegPafEcf(QWidget* Parent) : QDialog(Parent)
     btnGerar = new QPushButton(QStringLiteral("Gerar"), this);
     btnSair = new QPushButton(QStringLiteral("Sair"), this);
     btnXML = new QPushButton(QStringLiteral("XML"), this);
-    btnAssinar = new QPushButton(this);
-    btnAtualizar = new QPushButton(this);
+    btnAssinar = new QPushButton(QStringLiteral("Assinar Arquivo"), this);
+    btnAtualizar = new QPushButton(QStringLiteral("Atualizar e Gerar"), this);
+    btnAssinar->setToolTip(QStringLiteral("Assina com o EAD um arquivo escolhido"));
+    btnAtualizar->setToolTip(QStringLiteral("Atualiza os meios de pagamento e gera o arquivo"));
     btnAssinar->setObjectName(QStringLiteral("btnAssinar"));
     btnAtualizar->setObjectName(QStringLiteral("btnAtualizar"));
     panAssinar = new QWidget(this);

@@ -212,6 +212,7 @@ TFCheques::TFCheques(QWidget* Parent) : QDialog(Parent)
     });
     Liga(edBanco, &QLineEdit::editingFinished, this, &TFCheques::edBancoExit);
     Liga(edValor, &QLineEdit::editingFinished, this, &TFCheques::edValorExit);
+    edValor->installEventFilter(this);
 
     // FormCreate
     PanelVerso->hide();
@@ -433,6 +434,19 @@ void TFCheques::btObterDadosClick()
     edAgencia->setText(d.mid(3, 4));
     edNumero->setText(d.mid(11, 6));
     edConta->setText(d.mid(21, 7) + u'-' + d.mid(28, 1));
+}
+
+bool TFCheques::eventFilter(QObject* Objeto, QEvent* Evento)
+try {
+    if (Objeto == edValor && Evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(Evento)->text() == QLatin1String(".")) {
+        edValor->insert(QStringLiteral(","));
+        return true;
+    }
+    return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFCheques::keyPressEvent(QKeyEvent* Evento)

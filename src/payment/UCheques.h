@@ -74,6 +74,8 @@ public:
 protected:
     void showEvent(QShowEvent* Evento) override;
     void keyPressEvent(QKeyEvent* Evento) override;
+    // A point typed in the value is its decimal comma.
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
 
 private:
     // The month box's month (1 to 12); 0 when its text names none.

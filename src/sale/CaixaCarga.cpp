@@ -185,6 +185,20 @@ void DescontoDoDocumento()
     gAcrescimo = ConfereCarga::ValorDoDocumento(gAcrescimoCarregado);
 }
 
+// Why a document did not load: another till sells it (named), else the usual message.
+void DocumentoNaoCarregado(const QString& Tipo, const QList<int>& Ids, QString (*CaixaDoDocumento)(int),
+                           const QString& Inexistente)
+{
+    for (int id : Ids)
+        if (const QString caixa = CaixaDoDocumento(id); !caixa.isEmpty()) {
+            Dialogs::Informacao(QStringLiteral("%1 %2 está em venda no %3: aguarde que aquele caixa encerre ou "
+                                               "cancele a venda.")
+                                    .arg(Tipo, QString::number(id), caixa));
+            return;
+        }
+    Dialogs::Informacao(Inexistente);
+}
+
 }  // namespace
 
 bool TFCaixa::VendaEmCurso()
@@ -219,7 +233,8 @@ void TFCaixa::CarregaPreVenda(const QString& Numero)
         }
     const std::optional<QList<TPreVendaDetalheVO>> itens = TPreVendaController::CarregaPreVenda(Numero);
     if (!itens || itens->isEmpty()) {
-        Dialogs::Informacao(QStringLiteral("Pré-Venda inexistente ou já efetivada/mesclada."));
+        DocumentoNaoCarregado(QStringLiteral("A Pré-Venda"), listadas, &TPreVendaController::CaixaDaPreVenda,
+                              QStringLiteral("Pré-Venda inexistente ou já efetivada/mesclada."));
         return;
     }
     // The whole document is checked before the coupon opens.
@@ -299,7 +314,8 @@ void TFCaixa::CarregaDAV(const QString& Numero)
     }
     const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(Numero);
     if (!itens || itens->isEmpty()) {
-        Dialogs::Informacao(QStringLiteral("DAV inexistente ou já efetivado/mesclado."));
+        DocumentoNaoCarregado(QStringLiteral("O DAV"), dav, &TDAVController::CaixaDoDAV,
+                              QStringLiteral("DAV inexistente ou já efetivado/mesclado."));
         return;
     }
     if (const QString recusa = PrimeiraRecusa(*itens, 0, MotivoDoDAV, DocumentoDAV); !recusa.isEmpty()) {
@@ -378,7 +394,8 @@ void TFCaixa::CarregaDAVMANI(const QString& Numero)
     TCargaEmCurso carga(*this, {}, jaIncluso ? QList<int>() : dav);
     const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(Numero);
     if (!itens || itens->isEmpty()) {
-        Dialogs::Informacao(QStringLiteral("DAV inexistente ou já efetivado/mesclado."));
+        DocumentoNaoCarregado(QStringLiteral("O DAV"), dav, &TDAVController::CaixaDoDAV,
+                              QStringLiteral("DAV inexistente ou já efetivado/mesclado."));
         return;
     }
     if (jaIncluso) {

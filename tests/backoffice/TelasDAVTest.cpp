@@ -9,11 +9,13 @@
 #include "UCarregaVendas.h"
 #include "ParametrosConexao.h"
 #include "fDAVMani.h"
+#include "ListaDAV.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -174,6 +176,34 @@ TEST_P(TelasDAV, ListaEProcuraDAV)
     EXPECT_EQ(gVendaCabecalho.IdDAV, 44);
     EXPECT_EQ(gEstadoTerminal, 1);
     tela.grab().save(TesteAmbiente::PastaArtefatos() + "/carrega-dav.png");
+}
+
+// Both lists of pending DAVs, longer than their grids: "Valor" is shown whole, inside
+// the grid beside its scroll bar.
+TEST_P(TelasDAV, ValorInteiroNasListas)
+{
+    for (int id = 1; id <= 15; ++id)
+        DAV(id, QString("CLIENTE %1").arg(id), "P", "22");
+    TFCarregaDAV carrega;
+    TF_DavMani mani;
+    mani.FormActivate();
+    for (QTableView* grade : {carrega.GridMestre, mani.Grid}) {
+        SCOPED_TRACE(grade->objectName().toStdString());
+        QWidget* janela = grade->window();
+        janela->show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grade->model()->rowCount(), 15);
+        ASSERT_TRUE(grade->verticalScrollBar()->isVisible());
+        const QString texto = grade->model()->index(0, ListaDAV::cValor).data().toString();
+        EXPECT_EQ(texto, "22,00");
+        const int inicio = grade->columnViewportPosition(ListaDAV::cValor);
+        const int largura = grade->columnWidth(ListaDAV::cValor);
+        EXPECT_LE(inicio + largura, grade->viewport()->width());
+        EXPECT_GE(largura, grade->fontMetrics().horizontalAdvance("123.456,00"));
+        EXPECT_GT(grade->columnWidth(ListaDAV::cDestinatario), 100);
+        janela->grab().save(TesteAmbiente::PastaArtefatos() + "/lista-dav-" + grade->objectName() + ".png");
+        janela->hide();
+    }
 }
 
 TEST_P(TelasDAV, ImprimeDAV)

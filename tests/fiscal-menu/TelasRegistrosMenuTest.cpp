@@ -153,6 +153,9 @@ TEST_P(TelasRegistros, RegistrosDoPafComTodosOuEscolhidos)
         EXPECT_EQ(d.Mostrados().value(1).Titulo, Dialogs::TituloErro);
     }
     EXPECT_EQ(Visualizador.Abertos.size(), 2);
+    // Every button of the screen says what it does.
+    for (const QPushButton* b : tela.findChildren<QPushButton*>())
+        EXPECT_FALSE(b->text().remove(u'&').trimmed().isEmpty()) << b->objectName().toStdString();
     tela.grab().save(TesteAmbiente::PastaArtefatos() + "/registrospaf.png");
 }
 

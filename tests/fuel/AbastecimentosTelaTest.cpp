@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMap>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -93,6 +94,18 @@ TEST_P(AbastecimentosTela, MarcaEVendeNoCupom)
     tela.show();
     ASSERT_EQ(FDataModule->cdsAbastecimento->rowCount(), 3);
     EXPECT_EQ(tela.JvDBGrid1->model()->headerData(3, Qt::Horizontal).toString(), "Bico");
+    // The first fueling as the grid shows it: Brazilian date, time and decimals.
+    {
+        const QAbstractItemModel* m = tela.JvDBGrid1->model();
+        QMap<QString, QString> linha;
+        for (int c = 0; c < m->columnCount(); ++c)
+            linha[m->headerData(c, Qt::Horizontal).toString()] = m->index(0, c).data().toString();
+        EXPECT_EQ(linha.value("Data"), "15/03/2024");
+        EXPECT_EQ(linha.value("Hora"), "09:10:00");
+        EXPECT_EQ(linha.value("Valor Unitario"), "5,899");
+        EXPECT_EQ(linha.value("Litros"), "40,500");
+        EXPECT_EQ(linha.value("Valor Total"), "238,90");
+    }
     tela.grab().save(TesteAmbiente::PastaArtefatos() + "/abastecimentos.png");
     {
         TDialogosRoteiro dialogos;

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -260,6 +261,22 @@ TEST_P(Cheques, ExtensoNasDuasLinhas)
     f.edValorExit();
     EXPECT_EQ(f.lExtenso1->text(), "(Um Real)");
     EXPECT_EQ(f.lExtenso2->text(), "");
+}
+
+// The value typed with a point (a numeric keypad's) shows the decimal comma.
+TEST_P(Cheques, ValorDigitadoComPontoMostraAVirgula)
+{
+    TFCheques f;
+    f.edValor->clear();
+    f.edValor->setFocus();
+    for (const QChar c : QStringLiteral("8.00")) {
+        QKeyEvent tecla(QEvent::KeyPress, c == u'.' ? Qt::Key_Period : Qt::Key_0 + c.digitValue(), Qt::NoModifier,
+                        QString(c));
+        QCoreApplication::sendEvent(f.edValor, &tecla);
+    }
+    EXPECT_EQ(f.edValor->text(), "8,00");
+    f.edValorExit();
+    EXPECT_EQ(f.lExtenso1->text(), "(Oito Reais)");
 }
 
 TEST_P(Cheques, ImprimeFrenteEVerso)

@@ -619,6 +619,40 @@ TEST_P(CaixaOperacoes, DocumentoVendidoNaoEhVendidoDeNovo)
     EXPECT_TRUE(preVenda[0].startsWith("P|") && !preVenda[0].endsWith("<null>")) << preVenda[0].toStdString();
 }
 
+// A pre-sale or DAV that another till is selling: the load names that till, nothing is
+// printed, and the claim stays the other till's; a document nobody holds that does not
+// exist keeps the usual message.
+TEST_P(CaixaOperacoes, DocumentoEmOutroCaixaNomeiaOCaixa)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    PreVenda(71);
+    ItemPreVenda(71, 1, "7891000100103", "1", "10", "10", "N");
+    DAVDeItens([this](const QString& Sql, const QVariantList& V) { Balcao(Sql, V); }, 91,
+               {{1, "7891000100103", 1, 10, 10}});
+    Balcao("update PRE_VENDA_CABECALHO set TERMINAL_RESERVA = '2/EMULADOR0002' where ID = 71");
+    Balcao("update DAV_CABECALHO set TERMINAL_RESERVA = '3/' where ID = 91");
+    const QString coo = ECF().NumCupom();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos
+            .Mensagem(Dialogs::mrOk, "A Pré-Venda 71 está em venda no caixa 2 (ECF EMULADOR0002): aguarde que aquele "
+                                     "caixa encerre ou cancele a venda.")
+            .Mensagem(Dialogs::mrOk, "O DAV 91 está em venda no caixa 3: aguarde que aquele caixa encerre ou cancele a "
+                                     "venda.")
+            .Mensagem(Dialogs::mrOk, "DAV inexistente ou já efetivado/mesclado.");
+        FCaixa->CarregaPreVenda("71");
+        FCaixa->CarregaDAV("0000000091");
+        FCaixa->CarregaDAV("92");
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().NumCupom(), coo);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    const QSqlDatabase balcao = QSqlDatabase::database("ConexaoBalcao");
+    EXPECT_EQ(Linhas("select TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 71", balcao),
+              QStringList("2/EMULADOR0002"));
+    EXPECT_EQ(Linhas("select TERMINAL_RESERVA from DAV_CABECALHO where ID = 91", balcao), QStringList("3/"));
+}
+
 // A DAV whose load a stop interrupted, the product of its next item gone meanwhile: the
 // restart refuses the rest of the DAV (its reason on screen) and leaves the sale open with
 // what it holds, never loading: it is cancelled, and the DAV is free again.
