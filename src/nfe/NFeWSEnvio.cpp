@@ -501,10 +501,11 @@ bool TNFeRetRecepcao::TratarRespostaFinal()
     QString Pendentes;
     for (int i = 0; i < FNotasFiscais.Count(); ++i) {
         const NotaFiscal& N = FNotasFiscais[i];
-        if (N.Confirmada()) {
-            Alguma = true;
+        // A denied document was processed too (its protocol is in it), but it is listed
+        // among those not confirmed.
+        Alguma = Alguma || N.Processada();
+        if (N.Confirmada())
             continue;
-        }
         Pendentes += QString::number(N.NFe().Ide.nNF) + QStringLiteral("->") + QString::number(N.cStat()) + u'-' +
                      N.Msg() + QStringLiteral("\r\n");
     }

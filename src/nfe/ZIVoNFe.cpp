@@ -155,17 +155,19 @@ bool TZIVoNFe::Consultar(const QString& AChave)
     return true;
 }
 
-bool TZIVoNFe::CstatConfirmada(int AValue)
+bool TZIVoNFe::CstatConfirmada(int AValue) { return AValue == 100 || AValue == 150; }
+
+bool TZIVoNFe::CstatDenegada(int AValue)
 {
     switch (AValue) {
-    case 100: case 110: case 150: case 301: case 302: case 303:
+    case 110: case 301: case 302: case 303:
         return true;
     default:
         return false;
     }
 }
 
-bool TZIVoNFe::CstatProcessado(int AValue) { return CstatConfirmada(AValue); }
+bool TZIVoNFe::CstatProcessado(int AValue) { return CstatConfirmada(AValue) || CstatDenegada(AValue); }
 
 bool TZIVoNFe::CstatCancelada(int AValue) { return AValue == 101 || AValue == 151 || AValue == 155; }
 

@@ -86,8 +86,12 @@ public:
                            const QStringList& sCC = {}, const QStringList& Anexos = {},
                            const QStringList& sReplyTo = {});
 
-    // 100, 110, 150, 301, 302, 303.
+    // Authorised: 100, 150. Only such a document circulates (and is printed).
     static bool CstatConfirmada(int AValue);
+    // Use denied: 110, 301, 302, 303. The state keeps the document and its number as
+    // used, with a protocol of the denial; it never circulates.
+    static bool CstatDenegada(int AValue);
+    // Processed by the state, authorised or denied: the protocol goes into the document.
     static bool CstatProcessado(int AValue);
     // 101, 151, 155.
     static bool CstatCancelada(int AValue);

@@ -111,6 +111,7 @@ QString NotaFiscal::XMLAssinado()
 }
 
 bool NotaFiscal::Confirmada() const { return TZIVoNFe::CstatConfirmada(cStat()); }
+bool NotaFiscal::Denegada() const { return TZIVoNFe::CstatDenegada(cStat()); }
 bool NotaFiscal::Processada() const { return TZIVoNFe::CstatProcessado(cStat()); }
 bool NotaFiscal::Cancelada() const { return TZIVoNFe::CstatCancelada(cStat()); }
 int NotaFiscal::cStat() const { return FNFe->procNFe.cStat; }

@@ -38,7 +38,9 @@ public:
     const QString& ErroValidacaoCompleto() const { return FErroValidacaoCompleto; }
     const QString& ErroRegrasdeNegocios() const { return FErroRegrasdeNegocios; }
 
+    // Authorised (TZIVoNFe::CstatConfirmada), denied (CstatDenegada), either (CstatProcessado).
     bool Confirmada() const;
+    bool Denegada() const;
     bool Processada() const;
     bool Cancelada() const;
     int cStat() const;

@@ -147,38 +147,43 @@ protected:
     void reject() override;
 
 private:
-    // The emission: the customer, the document, the call; true once the header is "E".
+    // The emission: the customer, the document, the call; true once the header is "E"
+    // (authorised) or "D" (use denied: its number is spent, the reason is raised).
     void Emite();
-    // Writes the emitted NFC-e into its header (then its stored send is dropped); false
-    // when the update failed.
+    // Writes the emitted or denied NFC-e into its header (then its stored send is
+    // dropped); false when the update failed.
     bool GravaEmissao();
     // A send of the NFC-e Numero kept on disk (program folder's "NFCe/<n>-envio.xml" and
-    // "-envio.txt" with "key|protocol", and "|receipt" while a lot received waits):
-    // written, synced, before the document leaves, with the lot's receipt once the state
-    // took it, and with the protocol once authorised, until the header holds them.
+    // "-envio.txt" with "key|protocol", and "|receipt" while a lot received waits; a
+    // denial is "key|protocol||D|reason"): written, synced, before the document leaves,
+    // with the lot's receipt once the state took it, and with the protocol once
+    // authorised or denied, until the header holds them.
     struct TEnvioGuardado {
         QString Chave;
         QString Protocolo;
         QString Recibo;
         QByteArray Xml;
+        bool Denegada = false;  // the protocol is the denial's
+        QString Motivo;         // of a denial: "cStat - reason"
     };
     TEnvioGuardado LeEnvioGuardado(int Numero) const;
     // Raises Exception when the files cannot be written.
     void GuardaEnvio(int Numero, const TEnvioGuardado& Envio);
     void DescartaEnvio(int Numero);
     QString ArquivoEnvio(int Numero, const char* Extensao) const;
-    // The protocol of the key's authorisation as the state's query answers it; empty when
-    // the state does not know the key (217, said so). Raises Exception without an answer
-    // or for another situation.
-    QString ProtocoloDaChave(const QString& Chave);
+    // The state's record of the send's key, into Envio: the protocol of its authorisation,
+    // or of its denial (Denegada, Motivo); no protocol when the state does not know the key
+    // (217, said so). Raises Exception without an answer or for another situation.
+    void SituacaoDaChave(TEnvioGuardado& Envio);
     // Asks the state for the lot of the receipt Recibo (LogoAposOEnvio: the lot was just
     // received, the component's wait first); true when it answered.
     bool ConsultaRecibo(const QString& Recibo, bool LogoAposOEnvio);
     // The state's decision on the document Chave of the NFC-e Numero, from the send's
-    // answer (Lote false) or the lot's receipt: authorised (Protocolo), refused (its send
-    // dropped; Motivo "cStat - reason"), or nothing decided (the send stays for the next
-    // emission). The answer tabs show it.
-    enum TDecisao { dcIndecisa, dcAutorizada, dcRecusada };
+    // answer (Lote false) or the lot's receipt: authorised (Protocolo), use denied
+    // (Protocolo of the denial, Motivo "cStat - reason"; the number is spent), refused (its
+    // send dropped; Motivo), or nothing decided (the send stays for the next emission).
+    // The answer tabs show it.
+    enum TDecisao { dcIndecisa, dcAutorizada, dcDenegada, dcRecusada };
     TDecisao DecideDocumento(int Numero, const QString& Chave, bool Lote, QString& Protocolo, QString& Motivo);
     // True (and said so) while the open NFC-e has a send on disk: its items are the
     // document's and stay as they are.
@@ -208,13 +213,15 @@ private:
     int FIdDav = 0;
     bool BalancaLePeso = false;
     bool FConfigurado = false;
-    // An authorised NFC-e whose header could not be written: the next emission only
-    // writes it again.
+    // An authorised (or denied) NFC-e whose header could not be written: the next
+    // emission only writes it again.
     struct TEmissaoPendente {
         int Numero = 0;
         QString Chave;
         QString Protocolo;
         Currency Total;
+        bool Denegada = false;
+        QString Motivo;
     };
     bool FPendente = false;
     TEmissaoPendente FEmissaoPendente;

@@ -87,6 +87,15 @@ Exception ERejeitada(int Numero, const QString& Motivo)
                          .arg(QString::number(Numero), Motivo));
 }
 
+// The state's denial of an NFC-e: its number is spent, the sale goes on another one.
+Exception EDenegada(int Numero, const QString& Motivo, const QString& Protocolo)
+{
+    return Exception(QStringLiteral("A SEFAZ denegou o uso da NFC-e %1: %2\nO número %1 fica registrado como denegado "
+                                    "(protocolo %3) e não será enviado de novo; os itens precisam ser lançados em uma "
+                                    "nova NFC-e.")
+                         .arg(QString::number(Numero), Motivo, Protocolo));
+}
+
 // The summaries of the state's answers kept off the screen while it lives.
 class TSemResumo {
 public:
@@ -297,6 +306,8 @@ void TFormNFCe::BitBtn2Click()
 
 void TFormNFCe::Emite()
 {
+    // Found authorised by the query of its key, whose summary is not shown: said here.
+    bool autorizadaNaConsulta = false;
     if (!FPendente) {
         if (!FConfigurado)
             throw Exception(QStringLiteral("Configuração da NFC-e (NFE_CONFIGURACAO) não encontrada na retaguarda."));
@@ -336,11 +347,17 @@ void TFormNFCe::Emite()
             // was received as one, else its record of the key decides.
             notas.LoadFromString(envio.Xml, false);
             QString motivo;
-            if (!envio.Recibo.isEmpty() && ConsultaRecibo(envio.Recibo, false) &&
-                DecideDocumento(numero, envio.Chave, true, envio.Protocolo, motivo) == dcRecusada)
-                throw ERejeitada(numero, motivo);
-            if (envio.Protocolo.isEmpty())
-                envio.Protocolo = ProtocoloDaChave(envio.Chave);
+            if (!envio.Recibo.isEmpty() && ConsultaRecibo(envio.Recibo, false)) {
+                const TDecisao decisao = DecideDocumento(numero, envio.Chave, true, envio.Protocolo, motivo);
+                if (decisao == dcRecusada)
+                    throw ERejeitada(numero, motivo);
+                envio.Denegada = decisao == dcDenegada;
+                envio.Motivo = envio.Denegada ? motivo : QString();
+            }
+            if (envio.Protocolo.isEmpty()) {
+                SituacaoDaChave(envio);
+                autorizadaNaConsulta = !envio.Protocolo.isEmpty() && !envio.Denegada;
+            }
         }
         if (envio.Protocolo.isEmpty()) {
             ws.Enviar().Clear();
@@ -379,6 +396,10 @@ void TFormNFCe::Emite()
             switch (DecideDocumento(numero, envio.Chave, lote, envio.Protocolo, motivo)) {
             case dcAutorizada:
                 break;
+            case dcDenegada:
+                envio.Denegada = true;
+                envio.Motivo = motivo;
+                break;
             case dcRecusada:
                 // The NFC-e stays open. A synchronous answer's summary said why; a lot's did not.
                 if (!lote)
@@ -399,6 +420,8 @@ void TFormNFCe::Emite()
         FEmissaoPendente.Chave = envio.Chave;
         FEmissaoPendente.Protocolo = envio.Protocolo;
         FEmissaoPendente.Total = FTotal;
+        FEmissaoPendente.Denegada = envio.Denegada;
+        FEmissaoPendente.Motivo = envio.Motivo;
         FPendente = true;
         // The protocol goes on disk before the header is written: either copy lets the
         // next emission finish the NFC-e, and the screen does not close without one.
@@ -417,11 +440,20 @@ void TFormNFCe::Emite()
     }
 
     ZIVoNFe1->NotasFiscais().Clear();
-    FTotalEmitido = FEmissaoPendente.Total;
+    const TEmissaoPendente feita = FEmissaoPendente;
+    // A denied NFC-e was not issued: nothing of it counts as emitted.
+    if (!feita.Denegada)
+        FTotalEmitido = feita.Total;
     LimpaCliente();
     eNumNota->setText(QStringLiteral("0"));
     VerificaVendaAndamento();
     eCodigo->setFocus();
+    if (feita.Denegada)
+        throw EDenegada(feita.Numero, feita.Motivo, feita.Protocolo);
+    if (autorizadaNaConsulta)
+        Dialogs::Informacao(QStringLiteral("A NFC-e %1 consta como autorizada na SEFAZ (protocolo %2) e foi registrada "
+                                           "como emitida.")
+                                .arg(QString::number(feita.Numero), feita.Protocolo));
 }
 
 bool TFormNFCe::ConsultaRecibo(const QString& Recibo, bool LogoAposOEnvio)
@@ -454,29 +486,37 @@ TFormNFCe::TDecisao TFormNFCe::DecideDocumento(int Numero, const QString& Chave,
     // The document's own answer: in a synchronous send the send's status carries it, for
     // a lot it is the processed lot's protocol of its key.
     int situacao = 0;
-    bool autorizada = false;
+    QString protocolo;
     if (!Lote) {
         situacao = ws.Enviar().cStat;
         Motivo = QString::number(situacao) + QStringLiteral(" - ") + ws.Enviar().xMotivo;
-        autorizada = notas.Count() > 0 && notas.Items(0).Confirmada();
-        if (autorizada)
-            Protocolo = notas.Items(0).NFe().procNFe.nProt;
+        if (notas.Count() > 0 && notas.Items(0).Processada())
+            protocolo = notas.Items(0).NFe().procNFe.nProt;
     } else if (const TProtDFeCollectionItem* p = ProtocoloNoRecibo(ws.Retorno().NFeRetorno(), Chave)) {
         situacao = p->cStat;
         Motivo = QString::number(situacao) + QStringLiteral(" - ") + p->xMotivo;
-        autorizada = TZIVoNFe::CstatConfirmada(situacao) && !p->nProt.isEmpty();
-        if (autorizada)
-            Protocolo = p->nProt;
+        protocolo = p->nProt;
     }
+    // Authorised or denied, the state's protocol says so; without one nothing is decided.
+    const bool autorizada = TZIVoNFe::CstatConfirmada(situacao) && !protocolo.isEmpty();
+    const bool denegada = TZIVoNFe::CstatDenegada(situacao) && !protocolo.isEmpty();
+    if (autorizada || denegada)
+        Protocolo = protocolo;
     // Without the document's answer, or refused as a duplicate of this very key ("204": a
     // send of it was taken before), nothing is decided: the document may be authorised,
     // and a new key for its number would be refused. The next emission asks the state.
-    if (situacao == 0 || situacao == 204) {
+    if (situacao == 0 || situacao == 204 || (TZIVoNFe::CstatProcessado(situacao) && protocolo.isEmpty())) {
         MostraResposta();
         return dcIndecisa;
     }
     if (autorizada)
         return dcAutorizada;
+    // Denied: the state keeps the document and its number; the send stays until the
+    // header holds the denial.
+    if (denegada) {
+        MostraResposta();
+        return dcDenegada;
+    }
     // Refused: the next attempt signs a new document of the NFC-e's items.
     DescartaEnvio(Numero);
     MostraResposta();
@@ -501,6 +541,8 @@ TFormNFCe::TEnvioGuardado TFormNFCe::LeEnvioGuardado(int Numero) const
     e.Chave = campos.value(0);
     e.Protocolo = campos.value(1);
     e.Recibo = campos.value(2);
+    e.Denegada = !e.Protocolo.isEmpty() && campos.value(3) == QLatin1String("D");
+    e.Motivo = e.Denegada ? campos.value(4) : QString();
     e.Xml = xml.readAll();
     if (e.Chave.size() != 44 || e.Xml.isEmpty())
         return TEnvioGuardado();
@@ -514,6 +556,8 @@ void TFormNFCe::GuardaEnvio(int Numero, const TEnvioGuardado& Envio)
     QString linha = Envio.Chave + u'|' + Envio.Protocolo;
     if (Envio.Protocolo.isEmpty() && !Envio.Recibo.isEmpty())
         linha += u'|' + Envio.Recibo;
+    else if (!Envio.Protocolo.isEmpty() && Envio.Denegada)
+        linha += QStringLiteral("||D|") + QString(Envio.Motivo).replace(u'|', u'/').replace(u'\r', u' ').replace(u'\n', u' ');
     GravaArquivoInteiro(ArquivoEnvio(Numero, "txt"), linha.toLatin1() + "\r\n");
 }
 
@@ -525,8 +569,9 @@ void TFormNFCe::DescartaEnvio(int Numero)
     SincronizaPasta(ArquivoEnvio(Numero, "txt"));
 }
 
-QString TFormNFCe::ProtocoloDaChave(const QString& Chave)
+void TFormNFCe::SituacaoDaChave(TEnvioGuardado& Envio)
 {
+    const QString& Chave = Envio.Chave;
     TNFeConsulta& consulta = ZIVoNFe1->WebServices().Consulta();
     consulta.Clear();
     consulta.SetNFeChave(Chave);
@@ -543,14 +588,19 @@ QString TFormNFCe::ProtocoloDaChave(const QString& Chave)
         }
     }
     FRespostaDe = rdConsulta;
-    if (TZIVoNFe::CstatConfirmada(consulta.cStat) && !consulta.Protocolo.isEmpty())
-        return consulta.Protocolo;
+    if (TZIVoNFe::CstatProcessado(consulta.cStat) && !consulta.Protocolo.isEmpty()) {
+        Envio.Protocolo = consulta.Protocolo;
+        Envio.Denegada = TZIVoNFe::CstatDenegada(consulta.cStat);
+        Envio.Motivo = Envio.Denegada ? QString::number(consulta.cStat) + QStringLiteral(" - ") + consulta.XMotivo
+                                      : QString();
+        return;
+    }
     // 217: the state does not know the key; the same document goes again.
     if (consulta.cStat == 217) {
         Dialogs::Informacao(QStringLiteral("A NFC-e %1 (chave %2) não consta na SEFAZ: o mesmo documento será "
                                            "enviado agora.")
                                 .arg(eNumNota->text(), Chave));
-        return QString();
+        return;
     }
     MostraResposta();
     throw Exception(QStringLiteral("NFC-e %1, chave %2: a SEFAZ respondeu %3 - %4. O documento não foi reenviado.")
@@ -562,10 +612,17 @@ bool TFormNFCe::GravaEmissao()
     const TEmissaoPendente& p = FEmissaoPendente;
     try {
         QSqlQuery q(ConsultaBanco::Local());
-        Executa(q,
-                QStringLiteral("update nfce_cabecalho set CHAVE_ACESSO = ?, PROTOCOLO = ?, VALOR_BASE = ?, "
-                               "VALOR_VENDA = ?, STATUS_VENDA = 'E' where ID = ?"),
-                {p.Chave, p.Protocolo, p.Total.ToString(), p.Total.ToString(), p.Numero});
+        // A denied NFC-e keeps its key and the denial's protocol, no value: nothing was sold.
+        if (p.Denegada)
+            Executa(q,
+                    QStringLiteral("update nfce_cabecalho set CHAVE_ACESSO = ?, PROTOCOLO = ?, STATUS_VENDA = 'D' "
+                                   "where ID = ?"),
+                    {p.Chave, p.Protocolo, p.Numero});
+        else
+            Executa(q,
+                    QStringLiteral("update nfce_cabecalho set CHAVE_ACESSO = ?, PROTOCOLO = ?, VALOR_BASE = ?, "
+                                   "VALOR_VENDA = ?, STATUS_VENDA = 'E' where ID = ?"),
+                    {p.Chave, p.Protocolo, p.Total.ToString(), p.Total.ToString(), p.Numero});
         if (q.numRowsAffected() != 1)
             throw Exception(QStringLiteral("NFC-e %1 não encontrada").arg(p.Numero));
     } catch (const std::exception&) {
@@ -585,9 +642,11 @@ bool TFormNFCe::PodeFechar()
     // the header, the screen may close; without it the protocol lives only here.
     if (LeEnvioGuardado(FEmissaoPendente.Numero).Protocolo == FEmissaoPendente.Protocolo)
         return true;
-    Dialogs::Mensagem(QStringLiteral("A NFC-e %1 foi autorizada (protocolo %2), mas não foi gravada.\n"
+    Dialogs::Mensagem(QStringLiteral("A NFC-e %1 foi %2 (protocolo %3), mas não foi gravada.\n"
                                      "Não é possível sair antes de gravá-la: tente \"Emitir NFC-e\" novamente.")
-                          .arg(QString::number(FEmissaoPendente.Numero), FEmissaoPendente.Protocolo),
+                          .arg(QString::number(FEmissaoPendente.Numero),
+                               FEmissaoPendente.Denegada ? QStringLiteral("denegada") : QStringLiteral("autorizada"),
+                               FEmissaoPendente.Protocolo),
                       Dialogs::TituloInformacao, Dialogs::icInformacao);
     return false;
 }

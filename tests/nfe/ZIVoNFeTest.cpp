@@ -182,8 +182,11 @@ TEST(ZIVoNFe, TabelasDeStatusAutorizacaoESchema)
     for (const auto& S : Schemas)
         EXPECT_EQ(TZIVoNFe::IdentificaSchema(S.XML), S.Schema) << S.XML.toStdString();
 
-    for (int C : {100, 110, 150, 301, 302, 303})
-        EXPECT_TRUE(TZIVoNFe::CstatConfirmada(C) && TZIVoNFe::CstatProcessado(C)) << C;
+    // Authorised, denied: both processed; only the authorised circulate.
+    for (int C : {100, 150})
+        EXPECT_TRUE(TZIVoNFe::CstatConfirmada(C) && !TZIVoNFe::CstatDenegada(C) && TZIVoNFe::CstatProcessado(C)) << C;
+    for (int C : {110, 301, 302, 303})
+        EXPECT_TRUE(!TZIVoNFe::CstatConfirmada(C) && TZIVoNFe::CstatDenegada(C) && TZIVoNFe::CstatProcessado(C)) << C;
     for (int C : {101, 151, 155})
         EXPECT_TRUE(TZIVoNFe::CstatCancelada(C) && !TZIVoNFe::CstatConfirmada(C)) << C;
     EXPECT_FALSE(TZIVoNFe::CstatConfirmada(204) || TZIVoNFe::CstatCancelada(100));

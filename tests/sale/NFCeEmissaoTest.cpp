@@ -75,6 +75,15 @@ protected:
                 const QByteArray k = Conteudo(R.Corpo, "chNFe");
                 const QByteArray registro = "<retConsSitNFe versao=\"3.10\" " + NS +
                                             "><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><cStat>";
+                if (Denegadas.contains(k)) {
+                    const QByteArray situacao = QByteArray::number(Denegadas.value(k));
+                    return Soap(registro + situacao + "</cStat><xMotivo>" + Motivo(Denegadas.value(k)) +
+                                "</xMotivo><cUF>35</cUF><chNFe>" + k + "</chNFe><protNFe versao=\"3.10\"><infProt>"
+                                "<tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><chNFe>" + k +
+                                "</chNFe><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto><nProt>" + Protocolo.toLatin1() +
+                                "</nProt><digVal></digVal><cStat>" + situacao + "</cStat><xMotivo>" +
+                                Motivo(Denegadas.value(k)) + "</xMotivo></infProt></protNFe></retConsSitNFe>");
+                }
                 if (!Autorizadas.contains(k))
                     return Soap(registro + "217</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ"
                                            "</xMotivo><cUF>35</cUF><chNFe>" + k + "</chNFe></retConsSitNFe>");
@@ -102,20 +111,27 @@ protected:
             }
             const QByteArray chave = Trecho(R.Corpo, "Id=\"NFe", "\"").mid(7, 44);
             const bool autorizado = cStatProtocolo == 100;
+            // Denied: the state keeps the document with a protocol of the denial.
+            const bool denegado = QList<int>{110, 301, 302}.contains(cStatProtocolo);
+            const auto registra = [&] {
+                if (autorizado)
+                    Autorizadas.insert(chave, Conteudo(R.Corpo, "DigestValue"));
+                else if (denegado)
+                    Denegadas.insert(chave, cStatProtocolo);
+            };
             // The answer lost on its way back: the state may have recorded it or not.
             if (Resposta != rsResponde) {
                 if (Resposta == rsAutorizaEPerde)
-                    Autorizadas.insert(chave, Conteudo(R.Corpo, "DigestValue"));
+                    registra();
                 return QByteArray("<html><body>502 Bad Gateway</body></html>");
             }
-            if (autorizado)
-                Autorizadas.insert(chave, Conteudo(R.Corpo, "DigestValue"));
+            registra();
             if (AoAutorizar)
                 AoAutorizar();
             const QByteArray protocolo =
                 "<protNFe versao=\"3.10\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_008i2</verAplic><chNFe>" +
                 chave + "</chNFe><dhRecbto>2019-03-15T10:00:01-03:00</dhRecbto>" +
-                (autorizado ? "<nProt>" + Protocolo.toLatin1() + "</nProt>" : QByteArray()) + "<digVal>" +
+                (autorizado || denegado ? "<nProt>" + Protocolo.toLatin1() + "</nProt>" : QByteArray()) + "<digVal>" +
                 Conteudo(R.Corpo, "DigestValue") + "</digVal><cStat>" + QByteArray::number(cStatProtocolo) +
                 "</cStat><xMotivo>" + MotivoDoProtocolo() + "</xMotivo></infProt></protNFe>";
             if (Lote) {
@@ -229,10 +245,14 @@ protected:
         return l;
     }
 
-    QByteArray MotivoDoProtocolo() const
+    QByteArray MotivoDoProtocolo() const { return Motivo(cStatProtocolo); }
+    static QByteArray Motivo(int Situacao)
     {
-        switch (cStatProtocolo) {
+        switch (Situacao) {
         case 100: return "Autorizado o uso da NF-e";
+        case 110: return "Uso Denegado";
+        case 301: return "Uso Denegado: Irregularidade fiscal do emitente";
+        case 302: return "Uso Denegado: Irregularidade fiscal do destinatario";
         case 204: return "Rejeicao: Duplicidade de NF-e";
         case 703: return "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento";
         default: return "Rejeicao: Falha no Schema XML da NF-e";
@@ -250,6 +270,7 @@ protected:
     int AtrasoMs = 0;  // before each answer
     enum { rsResponde, rsAutorizaEPerde, rsPerde } Resposta = rsResponde;
     QMap<QByteArray, QByteArray> Autorizadas;  // key: digest of the authorised documents
+    QMap<QByteArray, int> Denegadas;           // key: status of the denied documents
     std::mutex Trava;
     QStringList Progresso;
     int cStatProtocolo = 100;
@@ -535,14 +556,90 @@ TEST_P(NFCeEmissao, AbasDeRespostaDaNotaAtual)
     EXPECT_EQ(t.WBResposta->toPlainText(), "");
     EXPECT_EQ(t.MemoDados->toPlainText(), "");
 
-    // Found authorised by the query of its key: that answer, with its protocol.
+    // Found authorised by the query of its key: that answer, with its protocol, and the
+    // cashier told so.
     Resposta = rsResponde;
+    dialogos.Mensagem(Dialogs::mrOk, "A NFC-e 2 consta como autorizada na SEFAZ (protocolo " + Protocolo +
+                                         ") e foi registrada como emitida.");
     t.BitBtn2->click();
+    EXPECT_EQ(dialogos.Pendentes(), 0);
     EXPECT_EQ(Valor("select STATUS_VENDA from nfce_cabecalho where ID = 2"), "E");
     EXPECT_TRUE(t.MemoResp->toPlainText().contains("<retConsSitNFe")) << t.MemoResp->toPlainText().toStdString();
     EXPECT_TRUE(t.MemoDados->toPlainText().contains("cStat: 100\n"));
     EXPECT_TRUE(t.MemoDados->toPlainText().endsWith("Protocolo: " + Protocolo));
     EXPECT_EQ(t.MemoDados->toPlainText().count("Envio NFe"), 1);
+}
+
+// The state's answer to each NFC-e is stored as its status: authorised, "E" with its
+// values; use denied (110, 301, 302), "D" with its key and the denial's protocol and no
+// value, the state's reason shown, its number spent (never sent again: the next NFC-e
+// takes the next number). The same when the answer was lost and the query of the key
+// decides, an authorisation found there said to the cashier.
+TEST_P(NFCeEmissao, RespostaDoEstadoGravadaComoSuaSituacao)
+{
+    const struct {
+        int Situacao;
+        bool Perdida;  // the send's answer lost after the state decided
+        const char* Status;
+    } casos[] = {{100, false, "E"}, {110, false, "D"}, {301, false, "D"},
+                 {302, false, "D"}, {302, true, "D"},  {100, true, "E"}};
+    TDialogosRoteiro dialogos;
+    TFormNFCe& t = Prepara();
+    int numero = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString("%1%2").arg(c.Situacao).arg(c.Perdida ? " perdida" : "").toStdString());
+        ++numero;
+        Vende("7891000000701");
+        ASSERT_EQ(t.IdCabecalho(), numero);
+        cStatProtocolo = c.Situacao;
+        if (c.Perdida)
+            SemResposta(true);
+        Emite(dialogos);
+        dialogos.Mensagem(Dialogs::mrOk);  // the summary of the state's answer, or the call's error
+        const QString denegada = QString("A SEFAZ denegou o uso da NFC-e %1: %2 - %3\nO número %1 fica registrado como "
+                                         "denegado (protocolo %4) e não será enviado de novo; os itens precisam ser "
+                                         "lançados em uma nova NFC-e.")
+                                     .arg(numero)
+                                     .arg(c.Situacao)
+                                     .arg(QString::fromLatin1(Motivo(c.Situacao)), Protocolo);
+        if (c.Perdida) {
+            t.BitBtn2->click();
+            ASSERT_EQ(Valor(QString("select STATUS_VENDA from nfce_cabecalho where ID = %1").arg(numero)), "A");
+            Resposta = rsResponde;
+        }
+        if (QString(c.Status) == "D")
+            dialogos.Mensagem(Dialogs::mrOk, denegada);
+        else if (c.Perdida)
+            dialogos.Mensagem(Dialogs::mrOk, QString("A NFC-e %1 consta como autorizada na SEFAZ (protocolo %2) e foi "
+                                                     "registrada como emitida.")
+                                                 .arg(numero)
+                                                 .arg(Protocolo));
+        t.BitBtn2->click();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        if (QString(c.Status) == "D")
+            EXPECT_EQ(dialogos.Mostrados().last().Titulo, Dialogs::TituloErro);
+        QString chave;
+        for (const ServidorHttpTeste::TRequisicao& r : Pedidos())
+            if (r.Caminho.endsWith("NFeAutorizacao"))
+                chave = ChaveDe(r.Corpo);
+        EXPECT_EQ(Linhas(QString("select STATUS_VENDA, CHAVE_ACESSO, PROTOCOLO, VALOR_VENDA from nfce_cabecalho "
+                                 "where ID = %1")
+                             .arg(numero)),
+                  QStringList(QString("%1|%2|%3|%4").arg(c.Status, chave, Protocolo,
+                                                         QString(c.Status) == "E" ? "10" : "<null>")));
+        EXPECT_EQ(t.IdCabecalho(), 0);
+        EXPECT_EQ(t.eNumNota->text(), "0");
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + QString("NFCe/%1-envio.txt").arg(numero)));
+        // A denial counts nothing as emitted.
+        EXPECT_EQ(t.TotalEmitido(), Currency::FromInt(10));
+    }
+    // Each number went to the state once (and its key was asked once when the answer was lost).
+    QStringList numeros;
+    for (const ServidorHttpTeste::TRequisicao& r : Pedidos())
+        if (r.Caminho.endsWith("NFeAutorizacao"))
+            numeros << QString::fromLatin1(Conteudo(Trecho(r.Corpo, "<NFe xmlns", "</NFe>"), "nNF"));
+    EXPECT_EQ(numeros, (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(Servicos().count("NfeConsultaProtocolo"), 2);
 }
 
 TEST_P(NFCeEmissao, DuplicidadeDaMesmaChaveGuardaOEnvio)
@@ -660,9 +757,15 @@ TEST_P(NFCeEnvioGuardado, SemRespostaConsultaAChaveAntesDeReenviar)
         Resposta = rsResponde;
         Prepara();
         ASSERT_EQ(Tela->IdCabecalho(), numero);
-        // The query of the key shows no summary: a key the state does not know is said as
-        // such before the same document goes again (and its answer's summary shows).
-        if (!c.EstadoAutorizou)
+        // The query of the key shows no summary: an authorisation found there is said, a key
+        // the state does not know is said as such before the same document goes again (and
+        // its answer's summary shows).
+        if (c.EstadoAutorizou)
+            dialogos.Mensagem(Dialogs::mrOk, QString("A NFC-e %1 consta como autorizada na SEFAZ (protocolo %2) e foi "
+                                                     "registrada como emitida.")
+                                                 .arg(numero)
+                                                 .arg(Protocolo));
+        else
             dialogos
                 .Mensagem(Dialogs::mrOk, QString("A NFC-e %1 (chave %2) não consta na SEFAZ: o mesmo documento será "
                                                  "enviado agora.")

@@ -30,7 +30,8 @@ CREATE TABLE SINTEGRA_60A (
   PRIMARY KEY (ID)
 );
 
--- NFC-e: STATUS_VENDA 'A' while items are entered, 'E' once issued.
+-- NFC-e: STATUS_VENDA 'A' while items are entered, 'E' once issued, 'D' when the state
+-- denied its use (its number spent, PROTOCOLO the denial's).
 CREATE TABLE nfce_cabecalho (
   ID INTEGER NOT NULL,
   STATUS_VENDA VARCHAR(1),
