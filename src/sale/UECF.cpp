@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace UECF {
 
 TZIVoECFModelo ModeloPorNome(const QString& Nome)
@@ -138,9 +140,14 @@ void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& 
 
 void EcfVendeItem(const TVendaDetalheVO& Item)
 {
+    // The item's own discount (or surcharge) in value: the printer charges its total.
+    const bool acrescimo = Item.Desconto <= Currency() && Item.Acrescimo > Currency();
+    const Currency ajuste = acrescimo ? Item.Acrescimo : std::max(Item.Desconto, Currency());
     Executa("Falha ao Registrar Item!", [&](TZIVoECF& ecf) {
-        ecf.VendeItem(Item.GTIN, Item.DescricaoPDV, Item.ECFICMS, Item.Quantidade, Item.ValorUnitario.ToDouble(), 0,
-                      Item.UnidadeProduto, QStringLiteral("%"), QStringLiteral("D"), -1);
+        ecf.VendeItem(Item.GTIN, Item.DescricaoPDV, Item.ECFICMS, Item.Quantidade, Item.ValorUnitario.ToDouble(),
+                      ajuste.ToDouble(), Item.UnidadeProduto,
+                      ajuste > Currency() ? QStringLiteral("$") : QStringLiteral("%"),
+                      acrescimo ? QStringLiteral("A") : QStringLiteral("D"), -1);
     });
 }
 

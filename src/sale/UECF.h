@@ -30,7 +30,8 @@ void ConfiguraImpressora();
 // "Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!"
 void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& Endereco);
 // VendeItem(GTIN, DescricaoPDV, ECFICMS, Quantidade, ValorUnitario, 0, UnidadeProduto,
-// "%", "D", -1). "Falha ao Registrar Item!"
+// "%", "D", -1); an item with its own Desconto (or else Acrescimo) above 0 goes with it
+// in value ("$", "D" or "A"). "Falha ao Registrar Item!"
 void EcfVendeItem(const TVendaDetalheVO& Item);
 // CancelaItemVendido(Item). "Falha no Cancelamento do Ítem!"
 void EcfCancelaItem(int Item);
