@@ -343,6 +343,17 @@ void TFCaixa::IniciaEncerramentoVenda()
             CancelaCupom();
         return;
     }
+    // The printer charges what it holds: a coupon whose subtotal is not the sale's is not
+    // paid (nothing taken), and may be cancelled.
+    if (const QString divergente = UECF::SubtotalDivergente(gVendaCabecalho.ValorVenda);
+        !divergente.isEmpty()) {
+        if (Dialogs::Mensagem(divergente + QStringLiteral("\r\rA venda não pode ser paga: nada foi registrado como "
+                                                          "pago.\rDeseja cancelar o cupom?"),
+                              QStringLiteral("Cancelar o cupom"), Dialogs::icPergunta,
+                              Dialogs::btYesNo) == Dialogs::mrYes)
+            CancelaCupom();
+        return;
+    }
     gVendaComProblemas = false;
     {
         TFEfetuaPagamento pagamento(this);

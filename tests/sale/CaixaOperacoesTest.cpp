@@ -984,6 +984,121 @@ TEST_P(CaixaOperacoes, DocumentoComTotalOuDescontoRuimRecusado)
     }
 }
 
+// The printer is the truth of what a coupon charges. Its subtotal not the sale's (a
+// printer that sold the item without its discount): F7 says so before anything is paid
+// and offers to cancel the coupon. A coupon the printer does not close (it charged more
+// than it was paid; it refuses the closing) is never stored as paid: the sale stays open
+// on the payment screen, no payment, no drawer, the pre-sale not closed in the back
+// office; a closing refused once and tried again finishes the sale.
+TEST_P(CaixaOperacoes, CupomSoEhPagoFechadoNaImpressora)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    gConfiguracao.UsaIntegracao = 0;
+    gConfiguracao.GavetaDinheiro = 1;
+    gDesabilitaLoginGS = "SIM";
+    const QSqlDatabase balcao = QSqlDatabase::database("ConexaoBalcao");
+    int preVenda = 760;
+    const auto carrega = [&](const char* Total) {
+        ++preVenda;
+        PreVenda(preVenda);
+        ItemPreVenda(preVenda, 1, "7891000100103", "2", "10", Total, "N");
+        FCaixa->CarregaPreVenda(QString::number(preVenda));
+        ASSERT_EQ(gEstadoTerminal, 1);
+    };
+    const auto cancela = [&] {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom atual?");
+        FCaixa->CancelaCupom();
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO order by ID desc"), "C");
+    };
+
+    // The printer sells 2 x 10,00 as 20,00 where the sale charges 18,00.
+    Virtual.SemDescontoNoItem = true;
+    carrega("18");
+    Virtual.SemDescontoNoItem = false;
+    const QString divergente = "O subtotal da impressora fiscal (R$ 20,00) não confere com o da venda (R$ 18,00).\r\r"
+                               "A venda não pode ser paga: nada foi registrado como pago.\rDeseja cancelar o cupom?";
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrNo, divergente);
+        FCaixa->IniciaEncerramentoVenda();
+        EXPECT_EQ(gEstadoTerminal, 1);
+        dialogos.Mensagem(Dialogs::mrYes, divergente).Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom atual?");
+        FCaixa->IniciaEncerramentoVenda();
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "0");
+    EXPECT_EQ(Linhas(QString("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = %1").arg(preVenda),
+                     balcao),
+              QStringList{"P|<null>"});
+
+    // The printer adds 2,00 to the subtotal: paid 20,00 of 22,00, the coupon stays open.
+    Virtual.Sobretaxa = 2;
+    carrega("20");
+    {
+        const int aberto = gVendaCabecalho.COO;
+        TDialogosRoteiro dialogos;
+        dialogos.Form(PagaEmDinheiro("20,00"), "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrOk,
+                          QString("A impressora fiscal não fechou o cupom %1 (impressora em Pagamento, COO %1, subtotal "
+                                  "R$ 22,00, pago R$ 20,00).\r\rNada foi gravado como pago: a venda continua em aberto. "
+                                  "Confira a impressora; para desistir da venda, saia desta tela (Esc) e cancele o cupom "
+                                  "(F9).")
+                              .arg(aberto));
+        FCaixa->IniciaEncerramentoVenda();
+    }
+    Virtual.Sobretaxa = 0;
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(ECF().Estado(), estPagamento);
+    EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO order by ID desc"), "A");
+    EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "0");
+    EXPECT_EQ(Virtual.GavetasAbertas, 0);
+    EXPECT_EQ(Linhas(QString("select SITUACAO from PRE_VENDA_CABECALHO where ID = %1").arg(preVenda), balcao),
+              QStringList{"P"});
+    cancela();
+
+    // The closing refused: tried again it is refused again, then given up (the coupon
+    // cancelled, the payment reversed); refused once, tried again it closes.
+    for (const int recusas : {5, 1}) {
+        SCOPED_TRACE(recusas);
+        Virtual.FechamentosRecusados = recusas;
+        carrega("20");
+        TDialogosRoteiro dialogos;
+        dialogos.Form(PagaEmDinheiro("20,00"), "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrOk, "Falha ao Fechar o Cupom!");
+        if (recusas > 1) {
+            dialogos.Mensagem(Dialogs::mrYes, "Erro na impressão.\r\nDeseja tentar novamente ?");
+            dialogos.Mensagem(Dialogs::mrOk, "Falha ao Fechar o Cupom!");
+            dialogos.Mensagem(Dialogs::mrNo, "Erro na impressão.\r\nDeseja tentar novamente ?");
+            dialogos.Mensagem(Dialogs::mrOk, "Problemas no ECF. Cupom Fiscal Cancelado.");
+            dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        } else {
+            dialogos.Mensagem(Dialogs::mrYes, "Erro na impressão.\r\nDeseja tentar novamente ?");
+            dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        }
+        FCaixa->IniciaEncerramentoVenda();
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(ECF().Estado(), estLivre);
+        if (recusas > 1) {
+            EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO order by ID desc"), "C");
+            EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"), "0");
+            EXPECT_EQ(Virtual.GavetasAbertas, 0);
+            EXPECT_EQ(Linhas(QString("select SITUACAO from PRE_VENDA_CABECALHO where ID = %1").arg(preVenda), balcao),
+                      QStringList{"P"});
+        } else {
+            EXPECT_EQ(Valor("select STATUS_VENDA, VALOR_FINAL from ECF_VENDA_CABECALHO order by ID desc"), "F|20");
+            EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"), "1");
+            EXPECT_EQ(Virtual.GavetasAbertas, 1);
+            EXPECT_EQ(Linhas(QString("select SITUACAO from PRE_VENDA_CABECALHO where ID = %1").arg(preVenda), balcao),
+                      QStringList{"E"});
+        }
+    }
+    Virtual.FechamentosRecusados = 0;
+    gConfiguracao.GavetaDinheiro = 0;
+    gDesabilitaLoginGS.clear();
+}
+
 PDV_TESTE_NOS_BANCOS(CaixaOperacoes);
 
 }  // namespace
