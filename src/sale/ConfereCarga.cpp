@@ -59,18 +59,22 @@ double TTotalItem::Taxa() const
     return Bruto > Currency() ? Desconto.ToDouble() / Bruto.ToDouble() * 100 : 0;
 }
 
-TTotalItem TotalDoItem(double Quantidade, Currency Unitario, double Total)
+Currency TotalNaImpressora(double Quantidade, Currency Unitario)
 {
-    TTotalItem t;
-    // The printer's rule (its rounding, or the cut); without a printer, the cut.
-    double bruto = TruncaDecimais(Unitario.ToDouble() * Quantidade, 2);
+    double total = TruncaDecimais(Unitario.ToDouble() * Quantidade, 2);
     try {
         if (FDataModule)
-            bruto = FDataModule->ZIVoECF->CalculaTotalItem(Unitario.ToDouble(), Quantidade, 2, u' ');
+            total = FDataModule->ZIVoECF->CalculaTotalItem(Unitario.ToDouble(), Quantidade, 2, u' ');
     } catch (const std::exception& e) {
         qCWarning(lcConfereCarga) << "total do item pela regra da impressora:" << e.what();
     }
-    t.Bruto = ArredondaDecimais(Currency::FromDouble(bruto), 2, raMeioPar);
+    return ArredondaDecimais(Currency::FromDouble(total), 2, raMeioPar);
+}
+
+TTotalItem TotalDoItem(double Quantidade, Currency Unitario, double Total)
+{
+    TTotalItem t;
+    t.Bruto = TotalNaImpressora(Quantidade, Unitario);
     const Currency total = ValorDoDocumento(Total);
     if (total < t.Bruto)
         t.Desconto = t.Bruto - total;

@@ -21,6 +21,10 @@ namespace ConfereCarga {
 // it is the item's discount, TotalDoItem).
 QString Motivo(const TProdutoVO* Produto, double Quantidade, Currency Unitario, Currency Total);
 
+// Quantidade x Unitario as the printer totals it (its rounding, or the cut; the cut
+// without a printer).
+Currency TotalNaImpressora(double Quantidade, Currency Unitario);
+
 // How the printer charges a document's item of Quantidade at Unitario whose line total is
 // Total (to the cent, ValorDoDocumento): Bruto is quantity x price as the printer totals
 // it (its rounding or cut), Desconto the item's own discount that brings it down to Total
