@@ -52,6 +52,9 @@ struct TItem {
     QString Serie;
     Currency Quantidade, Unitario, Total, Desconto, Acrescimo;
     QString Icms;
+    // The item's own discount and surcharge (its Total already net of them); Desconto and
+    // Acrescimo are its shares of the sale's.
+    Currency DescontoItem, AcrescimoItem;
 };
 
 }  // namespace
@@ -186,7 +189,7 @@ void TPassosIntegrador::IntegraVendas()
         QList<TItem> itens;
         Executa(q,
                 QStringLiteral("select ID, COO, GTIN, SERIE_ECF, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, "
-                               "DESCONTO_RATEIO, ACRESCIMO_RATEIO, ECF_ICMS_ST, TOTALIZADOR_PARCIAL "
+                               "DESCONTO_RATEIO, ACRESCIMO_RATEIO, ECF_ICMS_ST, TOTALIZADOR_PARCIAL, DESCONTO, ACRESCIMO "
                                "from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ? order by ID"),
                 {idVenda});
         while (q.next()) {
@@ -195,7 +198,7 @@ void TPassosIntegrador::IntegraVendas()
             itens << TItem{q.value(0).toInt(),     q.value(1),          q.value(2).toString().trimmed(),
                            q.value(3).toString(), Moeda(q.value(4)),  Moeda(q.value(5)),
                            Moeda(q.value(6)),     Moeda(q.value(7)),  Moeda(q.value(8)),
-                           q.value(9).toString()};
+                           q.value(9).toString(), Moeda(q.value(11)), Moeda(q.value(12))};
         }
 
         // ---- the back office's copy, all or nothing, once: with its mark, which a copy
@@ -236,10 +239,11 @@ void TPassosIntegrador::IntegraVendas()
                                            "IDVENDEDOR) values ('', ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, '2D', ?, "
                                            "?, ?, ?, ?, ?, ?)"),
                             {i.Coo, Texto(produto.TECF), numeroECF, data, idCliente, i.Gtin, i.Quantidade.ToString(),
-                             i.Desconto.ToString(), idVendedor.isNull() ? QStringLiteral("0") : idVendedor.toString(),
+                             (i.Desconto + i.DescontoItem).ToString(),
+                             idVendedor.isNull() ? QStringLiteral("0") : idVendedor.toString(),
                              i.Unitario.ToString(), valorTotal.ToString(), Texto(produto.CFOPV), Texto(produto.CST), Texto(i.Serie),
                              tipoPagamento, base.ToString(), valorIcms.ToString(), i.Id, Texto(produto.CSTPIS),
-                             i.Acrescimo.ToString(), OuPadrao(idVendedor, 0)});
+                             (i.Acrescimo + i.AcrescimoItem).ToString(), OuPadrao(idVendedor, 0)});
                     QString resultado;
                     AtualizaEstoqueRetaguarda(QStringLiteral("1"), i.Gtin, i.Quantidade.ToString(), QStringLiteral("2"),
                                               QString(), resultado);

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "DialogosCliSiTef.h"
 #include "EntradaUsuario.h"
+#include "Formatacao.h"
 #include "Globais.h"
 #include "TabelaMemoria.h"
 #include "TipoPagamentoController.h"
@@ -153,6 +154,16 @@ void TFEfetuaPagamento::FinalizaVenda()
     bool naoGravada = false;
     try {
         ZIVoTEFD->FinalizarCupom();
+        // Stored finished, its documents closed and the drawer opened only once the printer
+        // shows the coupon closed (free, on the coupon's COO, closed as a sale): otherwise
+        // nothing is stored and the sale stays on this screen.
+        if (VendaConcluida && !UECF::CupomDaVendaFechado()) {
+            BlockInput(false);
+            FOcupada = false;
+            VendaConcluida = false;
+            CupomNaoFechado();
+            return;
+        }
         if (VendaConcluida && !ZIVoTEFD->RespostasPendentes().Vazia()) {
             if (GravaVendaFinalizada())
                 gravada = FVendaGravada = true;
@@ -225,6 +236,30 @@ void TFEfetuaPagamento::FinalizaVenda()
     }
     PodeFechar = true;
     reject();
+}
+
+void TFEfetuaPagamento::CupomNaoFechado()
+{
+    QString situacao;
+    try {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        const TZIVoECFEstado estado = ecf.Estado();
+        situacao = QStringLiteral(" (impressora em %1, COO %2").arg(UECF::EstadosECF[estado]).arg(ecf.NumCupom().toInt());
+        if (estado == estPagamento)
+            situacao += QStringLiteral(", subtotal R$ %1, pago R$ %2")
+                            .arg(FormatFloat(QStringLiteral("#,##0.00"), ecf.Subtotal()),
+                                 FormatFloat(QStringLiteral("#,##0.00"), ecf.TotalPago()));
+        situacao += u')';
+    } catch (const std::exception& e) {
+        situacao = QStringLiteral(" (a impressora não responde)");
+    }
+    const QString mensagem = QStringLiteral("A impressora fiscal não fechou o cupom %1%2.")
+                                 .arg(gVendaCabecalho.COO)
+                                 .arg(situacao);
+    qCWarning(lcEfetuaPagamento).noquote() << mensagem;
+    Dialogs::Erro(mensagem + QStringLiteral("\r\rNada foi gravado como pago: a venda continua em aberto. Confira a "
+                                            "impressora; para desistir da venda, saia desta tela (Esc) e cancele o "
+                                            "cupom (F9)."));
 }
 
 bool TFEfetuaPagamento::GravaVendaFinalizada()

@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "EmpresaController.h"
 #include "EntradaUsuario.h"
+#include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
 #include "IniFile.h"
@@ -132,7 +133,18 @@ void TFEfetuaPagamento::ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoT
         Comanda("opeFechaCupom", RetornoECF, [&] {
             if (gRamoEmpresa < 1 || gRamoEmpresa > 4)
                 return;
+            // The coupon closes only at the total this screen charges (less a card's own
+            // discount): one the printer totals otherwise is not closed, nothing paid.
+            const Currency total =
+                TotalReceber + Currency::FromDouble(ZIVoTEFD->RespostasPendentes().TotalDesconto());
+            if (const QString divergente = UECF::SubtotalDivergente(TotalVenda, total); !divergente.isEmpty()) {
+                Dialogs::Erro(divergente + QStringLiteral("\r\rO cupom não foi fechado: nada foi registrado como pago."));
+                throw Exception(divergente);
+            }
             UECF::EcfFechaCupom(ObservacaoCupom());
+            // A printer that takes the command and keeps the coupon open has not closed it.
+            if (ecf.Estado() != estLivre)
+                throw Exception(QStringLiteral("A impressora fiscal não fechou o cupom"));
         });
         break;
     case opeCancelaCupom:

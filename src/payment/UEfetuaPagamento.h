@@ -197,6 +197,9 @@ private:
     // After the finish raised: the sale counts as finished only with the printer free;
     // otherwise the pending cards are undone and an open coupon is cancelled.
     void FinalizaComExcecao();
+    // The finish ended with the coupon not closed on the printer: said, with what the
+    // printer shows; nothing is stored and the screen stays.
+    void CupomNaoFechado();
     // The finished sale's header from the screen's totals ("F"), stored with its
     // payments (GravaVendaConcluida).
     bool GravaVendaFinalizada();

@@ -5,6 +5,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <limits>
 
 int ItemDoResto(const QList<TItemRateio>& Itens)
@@ -55,6 +56,44 @@ QList<Currency> RateiaValor(const QList<TItemRateio>& Itens, Currency Valor, int
             rateado += partes[i];
         }
     }
-    partes[resto] += Valor - rateado;
+    Currency sobra = Valor - rateado;
+    if (sobra >= Currency()) {
+        partes[resto] += sobra;
+        return partes;
+    }
+    // A discount's cents. What an item can take and keep Piso: its net above the floor,
+    // in whole steps of the cut.
+    qint64 passo = 1;
+    for (int d = qBound(0, Decimais, 4); d < 4; ++d)
+        passo *= 10;
+    const auto pode = [&](int i, Currency Piso) {
+        const qint64 acima = (Itens[i].Base + partes[i] - Piso).Raw();
+        return acima > 0 ? Currency::FromRaw(acima / passo * passo) : Currency();
+    };
+    const Currency centavo = Currency::FromRaw(100);
+    if (pode(resto, centavo) >= -sobra) {
+        partes[resto] += sobra;
+        return partes;
+    }
+    // The largest first, a step of the cut each, round after round while one can take it.
+    QList<int> ordem(Itens.size());
+    for (int i = 0; i < ordem.size(); ++i)
+        ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return Itens[a].Base > Itens[b].Base; });
+    for (const Currency piso : {centavo, Currency()})
+        for (bool tomou = true; tomou && sobra != Currency();) {
+            tomou = false;
+            for (int i : ordem) {
+                const Currency toma = std::min({pode(i, piso), Currency::FromRaw(passo), -sobra});
+                if (toma <= Currency())
+                    continue;
+                partes[i] -= toma;
+                sobra += toma;
+                tomou = true;
+                if (sobra == Currency())
+                    return partes;
+            }
+        }
+    partes[resto] += sobra;
     return partes;
 }

@@ -28,4 +28,10 @@ int ItemDoResto(const QList<TItemRateio>& Itens);
 // of the Bases, cut towards zero to Decimais decimals (0 to 4); what the cuts leave goes
 // to ItemDoResto, so that the shares add up to Valor. A sum of 0 gives Valor whole to
 // that item.
+// A discount never takes an item below one cent (its Base plus its share): the cents the
+// cuts leave go to ItemDoResto when it can take them all and stay at a cent or more;
+// otherwise to the items that can take them, the largest first (between equal ones the
+// first), each down to one cent. Only a discount that leaves less than a cent an item
+// (which the till refuses) takes items below it: then down to 0, and what not even that
+// can carry (a discount above the sum) goes to ItemDoResto.
 QList<Currency> RateiaValor(const QList<TItemRateio>& Itens, Currency Valor, int Decimais = 2);

@@ -177,6 +177,40 @@ QString PrimeiraRecusa(const QList<TItem>& Itens, qsizetype Primeiro, TMotivo Mo
 QString DocumentoPreVenda(const TPreVendaDetalheVO& Item) { return QStringLiteral("Pré-Venda %1").arg(Item.IdPreVenda); }
 QString DocumentoDAV(const TDavDetalheVO& Item) { return QStringLiteral("DAV %1").arg(Item.IdDavCabecalho); }
 
+// The refusal of the whole document (ConfereCarga::MotivoDoDocumento) for the discount
+// and surcharge it brought (gDescontoCarregado, gAcrescimoCarregado) over what its live
+// items are charged; empty when it can be sold.
+template <class TItem, class TDocumento>
+QString RecusaDoDocumento(const QList<TItem>& Itens, TDocumento Documento)
+{
+    Currency itens;
+    int vivos = 0;
+    for (const TItem& i : Itens)
+        if (i.Cancelado != QLatin1String("S")) {
+            itens += ConfereCarga::TotalDoItem(i.Quantidade, Currency::FromDouble(i.ValorUnitario), i.ValorTotal).Liquido;
+            ++vivos;
+        }
+    const QString motivo = ConfereCarga::MotivoDoDocumento(gDescontoCarregado, gAcrescimoCarregado, itens, vivos);
+    return motivo.isEmpty() ? QString() : ConfereCarga::RecusaDocumento(Documento(Itens.first()), motivo);
+}
+
+// A document's item as gVendaDetalhe (a new one): its quantity and price, and the total
+// the printer charges for them, with the item's own discount when the document's total
+// is below quantity x price.
+template <class TItem>
+void ItemDoDocumento(const TItem& Item)
+{
+    const ConfereCarga::TTotalItem t =
+        ConfereCarga::TotalDoItem(Item.Quantidade, Currency::FromDouble(Item.ValorUnitario), Item.ValorTotal);
+    gVendaDetalhe = TVendaDetalheVO();
+    gVendaDetalhe.Quantidade = Item.Quantidade;
+    gVendaDetalhe.ValorUnitario = Currency::FromDouble(Item.ValorUnitario);
+    gVendaDetalhe.ValorTotal = t.Liquido;
+    gVendaDetalhe.TotalItem = t.Liquido;
+    gVendaDetalhe.Desconto = t.Desconto;
+    gVendaDetalhe.TaxaDesconto = t.Taxa();
+}
+
 // The discount and surcharge the document brought (a table's service and cover charges
 // in its surcharge) become the sale's, as the printer takes them.
 void DescontoDoDocumento()
@@ -242,6 +276,10 @@ void TFCaixa::CarregaPreVenda(const QString& Numero)
         RecusaCarga(recusa);
         return;
     }
+    if (const QString recusa = RecusaDoDocumento(*itens, DocumentoPreVenda); !recusa.isEmpty()) {
+        RecusaCarga(recusa);
+        return;
+    }
     // The pre-sales (and the hand-over list that named them) go with the sale's note
     // before its first item; the first one into its header.
     QStringList carregadas;
@@ -285,13 +323,10 @@ bool TFCaixa::VendeItensDaPreVenda(const QList<TPreVendaDetalheVO>& Itens, qsize
                               Dialogs::TituloAviso, Dialogs::icAviso);
             return false;
         }
-        gVendaDetalhe = TVendaDetalheVO();
-        gVendaDetalhe.Quantidade = item.Quantidade;
-        gVendaDetalhe.ValorUnitario = Currency::FromDouble(item.ValorUnitario);
-        gVendaDetalhe.ValorTotal = Currency::FromDouble(item.ValorTotal);
+        ItemDoDocumento(item);
         editQuantidade->setText(TextoCampo(item.Quantidade));
         editUnitario->setText(TextoCampo(item.ValorUnitario));
-        editTotalItem->setText(TextoCampo(item.ValorTotal));
+        editTotalItem->setText(TextoCampo(gVendaDetalhe.ValorTotal.ToDouble()));
         VendeItem();
         SomaECancela(*this, item.Cancelado == QLatin1String("S"));
     }
@@ -319,6 +354,10 @@ void TFCaixa::CarregaDAV(const QString& Numero)
         return;
     }
     if (const QString recusa = PrimeiraRecusa(*itens, 0, MotivoDoDAV, DocumentoDAV); !recusa.isEmpty()) {
+        RecusaCarga(recusa);
+        return;
+    }
+    if (const QString recusa = RecusaDoDocumento(*itens, DocumentoDAV); !recusa.isEmpty()) {
         RecusaCarga(recusa);
         return;
     }
@@ -367,12 +406,8 @@ void TFCaixa::VendeItensDoDAV(const QList<TDavDetalheVO>& Itens, qsizetype Prime
     for (qsizetype i = Primeiro; i < Itens.size(); ++i) {
         const TDavDetalheVO& item = Itens[i];
         gProduto = TProdutoController::ConsultaId(item.IdProduto).value_or(TProdutoVO());
-        gVendaDetalhe = TVendaDetalheVO();
+        ItemDoDocumento(item);
         gVendaDetalhe.DescricaoPDV = item.NomeProduto;
-        gVendaDetalhe.Quantidade = item.Quantidade;
-        gVendaDetalhe.ValorUnitario = Currency::FromDouble(item.ValorUnitario);
-        gVendaDetalhe.ValorTotal = Currency::FromDouble(item.ValorTotal);
-        gVendaDetalhe.TotalItem = gVendaDetalhe.ValorTotal;
         VendeItem();
         SomaECancela(*this, item.Cancelado == QLatin1String("S"));
     }

@@ -6,6 +6,7 @@
 #include "ComandaController.h"
 #include "ConfiguracaoVO.h"
 #include "OperacaoPendente.h"
+#include "ConfereCarga.h"
 #include "Dialogs.h"
 #include "DireitosOperador.h"
 #include "DocumentosVendidos.h"
@@ -238,12 +239,27 @@ void TFCaixa::DescontoOuAcrescimo()
     const QString acrescimoAlto = QStringLiteral("Valor do acréscimo não pode ser igual ou superior ao valor da venda!");
     // The share of a percentage of the sale, cut to the cents.
     const auto parte = [valor] { return Currency::FromDouble(Biblioteca::TruncaCasas(2, valor / 100 * gValorVenda.ToDouble())); };
+    // A discount spread over the items leaves each of them a cent at least.
+    int vivos = 0;
+    for (const TVendaDetalheVO& i : gListaVendaDetalhe)
+        vivos += i.Cancelado == QLatin1String("S") ? 0 : 1;
+    const Currency maximo = ConfereCarga::DescontoMaximo(V, vivos);
+    const auto semCentavo = [&](Currency Liquido) {
+        if (Liquido <= maximo)
+            return false;
+        Dialogs::Informacao(QStringLiteral("Desconto deixaria item da venda com menos de R$ 0,01: o desconto máximo é "
+                                           "R$ %1.")
+                                .arg(FormatCurr(QStringLiteral("#,##0.00"), maximo)));
+        return true;
+    };
     switch (p) {
     case 0:
         if (gDesconto + v >= V)
             return Dialogs::Informacao(descontoAlto);
         if (valor <= 0)
             return Dialogs::Informacao(zerado);
+        if (semCentavo(gDesconto + v - gAcrescimo))
+            return;
         gDesconto += v;
         break;
     case 1:
@@ -253,6 +269,8 @@ void TFCaixa::DescontoOuAcrescimo()
             return Dialogs::Informacao(zerado);
         if (gDesconto + parte() >= V)
             return Dialogs::Informacao(descontoAlto);
+        if (semCentavo(gDesconto + parte() - gAcrescimo))
+            return;
         c.TaxaDesconto = 100 - (100 - c.TaxaDesconto) * (100 - valor) / 100;
         gDesconto += parte();
         break;
@@ -286,6 +304,9 @@ void TFCaixa::DescontoOuAcrescimo()
             gAcrescimo = v - V;
             gDesconto = Currency();
         } else {
+            // A final value of 0 is every item cancelled (F7 offers to cancel the coupon).
+            if (v > Currency() && semCentavo(V - v))
+                return;
             c.TaxaAcrescimo = 0;
             c.TaxaDesconto = (V - v).ToDouble();
             gAcrescimo = Currency();
@@ -317,6 +338,17 @@ void TFCaixa::IniciaEncerramentoVenda()
     gVendaCabecalho.CupomFoiCancelado = QStringLiteral("N");
     if (gVendaCabecalho.ValorFinal - gVendaCabecalho.Acrescimo <= Currency()) {
         if (Dialogs::Mensagem(QStringLiteral("Todos os itens foram cancelados.\r\rDeseja cancelar o cupom?"),
+                              QStringLiteral("Cancelar o cupom"), Dialogs::icPergunta,
+                              Dialogs::btYesNo) == Dialogs::mrYes)
+            CancelaCupom();
+        return;
+    }
+    // The printer charges what it holds: a coupon whose subtotal is not the sale's is not
+    // paid (nothing taken), and may be cancelled.
+    if (const QString divergente = UECF::SubtotalDivergente(gVendaCabecalho.ValorVenda);
+        !divergente.isEmpty()) {
+        if (Dialogs::Mensagem(divergente + QStringLiteral("\r\rA venda não pode ser paga: nada foi registrado como "
+                                                          "pago.\rDeseja cancelar o cupom?"),
                               QStringLiteral("Cancelar o cupom"), Dialogs::icPergunta,
                               Dialogs::btYesNo) == Dialogs::mrYes)
             CancelaCupom();

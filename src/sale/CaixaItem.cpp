@@ -6,6 +6,7 @@
 #include "BibliotecaBanco.h"
 #include "ClienteVO.h"
 #include "ConfiguracaoController.h"
+#include "ConfereCarga.h"
 #include "ConfiguracaoVO.h"
 #include "Dialogs.h"
 #include "Exception.h"
@@ -247,8 +248,11 @@ void TFCaixa::IniciaVendaDeItens()
             editUnitario->setText(Biblioteca::FormataQuantidadeValor(letra, gProduto.ValorVenda));
             labelDescricaoProduto->setText(gProduto.DescricaoPDV);
             CarregaImagemProduto(gConfiguracao.CaminhoImagensProdutos + gProduto.GTIN + QStringLiteral(".jpg"));
+            // The total the printer charges for them (its rounding, or the cut).
             editTotalItem->setText(Biblioteca::FormataQuantidadeValor(
-                QStringLiteral("V"), Biblioteca::TruncaCasas(2, ValorCampo(editUnitario) * ValorCampo(editQuantidade))));
+                QStringLiteral("V"), ConfereCarga::TotalNaImpressora(ValorCampo(editQuantidade),
+                                                                     Currency::FromDouble(ValorCampo(editUnitario)))
+                                         .ToDouble()));
             gVendaDetalhe = TVendaDetalheVO();
             VendeItem();
             SomaItem(1);

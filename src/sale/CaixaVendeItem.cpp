@@ -207,10 +207,22 @@ void TFCaixa::ImprimeItemBobina()
     const TVendaDetalheVO& i = gVendaDetalhe;
     Bobina->addItem(Biblioteca::PreencheZeros(QString::number(gNumeroItem), 3) + QStringLiteral("  ") +
                     i.GTIN.leftJustified(14, u' ') + u' ' + i.DescricaoPDV.left(28));
+    // As the printer prints it: quantity x price, then the item's own discount or
+    // surcharge with the total charged.
+    const Currency bruto = i.ValorTotal + i.Desconto - i.Acrescimo;
     Bobina->addItem(Direita(FormatFloat(QStringLiteral("#,##0.000"), i.Quantidade), 8) + u' ' +
                     Direita(i.UnidadeProduto.left(3).trimmed(), 3) + QStringLiteral(" x ") +
                     Direita(FormatCurr(QStringLiteral("#,##0.00"), i.ValorUnitario), 13) + u' ' + Direita(i.ECFICMS, 5) +
-                    Direita(FormatCurr(QStringLiteral("#,##0.00"), i.ValorTotal), 14));
+                    Direita(FormatCurr(QStringLiteral("#,##0.00"), bruto), 14));
+    if (bruto != i.ValorTotal) {
+        const bool desconto = bruto > i.ValorTotal;
+        const Currency ajuste = desconto ? bruto - i.ValorTotal : i.ValorTotal - bruto;
+        Bobina->addItem((desconto ? QStringLiteral("DESCONTO NO ITEM") : QStringLiteral("ACRESCIMO ITEM")).leftJustified(16) +
+                        Direita((desconto ? QStringLiteral("-") : QStringLiteral("+")) +
+                                    FormatCurr(QStringLiteral("#,##0.00"), ajuste),
+                                14) +
+                        Direita(FormatCurr(QStringLiteral("#,##0.00"), i.ValorTotal), 14 + 4));
+    }
 }
 
 void TFCaixa::ImprimeItemCanceladoBobina()

@@ -5,8 +5,18 @@
 #include "Decimal.h"
 #include "Formatacao.h"
 #include "ProdutoVO.h"
+#include "UDataModule.h"
+#include "ZIVoECF.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
 
 namespace ConfereCarga {
+
+namespace {
+Q_LOGGING_CATEGORY(lcConfereCarga, "pdv.carga.confere")
+}
 
 QString Motivo(const TProdutoVO* Produto, double Quantidade, Currency Unitario, Currency Total)
 {
@@ -34,16 +44,78 @@ QString Motivo(const TProdutoVO* Produto, double Quantidade, Currency Unitario, 
         return QStringLiteral("preço zerado ou negativo (%1)").arg(FormatCurr(QStringLiteral("0.00##"), Unitario));
     if (Total <= Currency())
         return QStringLiteral("total zerado ou negativo (%1)").arg(FormatCurr(QStringLiteral("0.00##"), Total));
+    // Above quantity x price the printer cannot charge it: a surcharge per item is no
+    // document's.
+    const Currency produto = Unitario * Quantidade;
+    if (Total - produto >= Currency::FromRaw(100))
+        return QStringLiteral("total %1 maior que quantidade x preço (%2 x %3 = %4)")
+            .arg(FormatCurr(QStringLiteral("#,##0.00##"), Total), quantidade,
+                 FormatCurr(QStringLiteral("#,##0.00##"), Unitario), FormatCurr(QStringLiteral("#,##0.00##"), produto));
     return QString();
+}
+
+double TTotalItem::Taxa() const
+{
+    return Bruto > Currency() ? Desconto.ToDouble() / Bruto.ToDouble() * 100 : 0;
+}
+
+Currency TotalNaImpressora(double Quantidade, Currency Unitario)
+{
+    double total = TruncaDecimais(Unitario.ToDouble() * Quantidade, 2);
+    try {
+        if (FDataModule)
+            total = FDataModule->ZIVoECF->CalculaTotalItem(Unitario.ToDouble(), Quantidade, 2, u' ');
+    } catch (const std::exception& e) {
+        qCWarning(lcConfereCarga) << "total do item pela regra da impressora:" << e.what();
+    }
+    return ArredondaDecimais(Currency::FromDouble(total), 2, raMeioPar);
+}
+
+TTotalItem TotalDoItem(double Quantidade, Currency Unitario, double Total)
+{
+    TTotalItem t;
+    t.Bruto = TotalNaImpressora(Quantidade, Unitario);
+    const Currency total = ValorDoDocumento(Total);
+    if (total < t.Bruto)
+        t.Desconto = t.Bruto - total;
+    t.Liquido = t.Bruto - t.Desconto;
+    return t;
+}
+
+Currency DescontoMaximo(Currency Itens, int Vivos) { return Itens - Currency::FromRaw(100) * qint64(std::max(Vivos, 1)); }
+
+QString MotivoDoDocumento(double Desconto, double Acrescimo, Currency Itens, int Vivos)
+{
+    const Currency desconto = ValorDoDocumento(Desconto), acrescimo = ValorDoDocumento(Acrescimo);
+    if (desconto < Currency())
+        return QStringLiteral("desconto negativo (%1)").arg(FormatCurr(QStringLiteral("#,##0.00"), desconto));
+    if (acrescimo < Currency())
+        return QStringLiteral("acréscimo negativo (%1)").arg(FormatCurr(QStringLiteral("#,##0.00"), acrescimo));
+    const Currency liquido = desconto - acrescimo;
+    if (Vivos > 0 && liquido > DescontoMaximo(Itens, Vivos))
+        return QStringLiteral("desconto de %1 sobre itens de %2 (no máximo %3, um centavo por item)")
+            .arg(FormatCurr(QStringLiteral("#,##0.00"), liquido), FormatCurr(QStringLiteral("#,##0.00"), Itens),
+                 FormatCurr(QStringLiteral("#,##0.00"), DescontoMaximo(Itens, Vivos)));
+    return QString();
+}
+
+
+namespace {
+const QString NadaImpresso = QStringLiteral("\nNada foi impresso; o documento continua pendente na retaguarda.");
 }
 
 QString Recusa(const QString& Documento, int Item, const QString& Codigo, const QString& Motivo)
 {
-    return QStringLiteral("%1: o item %2 (código %3) não pode ser vendido: %4.\nNada foi impresso; o documento "
-                          "continua pendente na retaguarda.")
-        .arg(Documento)
-        .arg(Item)
-        .arg(Codigo.trimmed().isEmpty() ? QStringLiteral("sem código") : Codigo.trimmed(), Motivo);
+    return QStringLiteral("%1: o item %2 (código %3) não pode ser vendido: %4.")
+               .arg(Documento)
+               .arg(Item)
+               .arg(Codigo.trimmed().isEmpty() ? QStringLiteral("sem código") : Codigo.trimmed(), Motivo) +
+           NadaImpresso;
+}
+
+QString RecusaDocumento(const QString& Documento, const QString& Motivo)
+{
+    return QStringLiteral("%1 não pode ser vendido: %2.").arg(Documento, Motivo) + NadaImpresso;
 }
 
 Currency ValorDoDocumento(double Valor)

@@ -17,8 +17,37 @@ namespace ConfereCarga {
 // rate (its ECF_ICMS_ST in the tax-rate table), a code, a description and a unit; the
 // quantity is above 0, at most 9999, with no more decimals than the quantities keep
 // (gDecimaisQuantidade) and whole for a unit that cannot be split; price and total are
-// above 0.
+// above 0, and the total is not above quantity x price by a cent or more (a total below
+// it is the item's discount, TotalDoItem).
 QString Motivo(const TProdutoVO* Produto, double Quantidade, Currency Unitario, Currency Total);
+
+// Quantidade x Unitario as the printer totals it (its rounding, or the cut; the cut
+// without a printer).
+Currency TotalNaImpressora(double Quantidade, Currency Unitario);
+
+// How the printer charges a document's item of Quantidade at Unitario whose line total is
+// Total (to the cent, ValorDoDocumento): Bruto is quantity x price as the printer totals
+// it (its rounding or cut), Desconto the item's own discount that brings it down to Total
+// (0 when Total is not below Bruto: a total within the rounding of a cent above it is the
+// printer's), Liquido what the coupon charges for the item, Bruto - Desconto.
+struct TTotalItem {
+    Currency Bruto, Desconto, Liquido;
+    // The discount as a percentage of Bruto.
+    double Taxa() const;
+};
+TTotalItem TotalDoItem(double Quantidade, Currency Unitario, double Total);
+
+// Why a document whose live items (Vivos of them) are charged Itens cannot be sold with
+// the discount and surcharge it brings; empty when it can: neither is below 0, and the
+// discount (less the surcharge) leaves each live item a cent at least.
+QString MotivoDoDocumento(double Desconto, double Acrescimo, Currency Itens, int Vivos);
+
+// The largest discount on a sale of Vivos live items charged Itens that leaves each of
+// them a cent (the spread of a discount never takes an item below it).
+Currency DescontoMaximo(Currency Itens, int Vivos);
+
+// The message of a document refused as a whole (MotivoDoDocumento).
+QString RecusaDocumento(const QString& Documento, const QString& Motivo);
 
 // The message of a refused document: Documento ("Pré-Venda 41", "DAV 77" ...), the item
 // number (from 1), its code and the reason; nothing printed, the document left pending.

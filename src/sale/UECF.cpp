@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
+#include "Decimal.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "Formatacao.h"
@@ -24,6 +25,8 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace UECF {
 
@@ -138,9 +141,14 @@ void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& 
 
 void EcfVendeItem(const TVendaDetalheVO& Item)
 {
+    // The item's own discount (or surcharge) in value: the printer charges its total.
+    const bool acrescimo = Item.Desconto <= Currency() && Item.Acrescimo > Currency();
+    const Currency ajuste = acrescimo ? Item.Acrescimo : std::max(Item.Desconto, Currency());
     Executa("Falha ao Registrar Item!", [&](TZIVoECF& ecf) {
-        ecf.VendeItem(Item.GTIN, Item.DescricaoPDV, Item.ECFICMS, Item.Quantidade, Item.ValorUnitario.ToDouble(), 0,
-                      Item.UnidadeProduto, QStringLiteral("%"), QStringLiteral("D"), -1);
+        ecf.VendeItem(Item.GTIN, Item.DescricaoPDV, Item.ECFICMS, Item.Quantidade, Item.ValorUnitario.ToDouble(),
+                      ajuste.ToDouble(), Item.UnidadeProduto,
+                      ajuste > Currency() ? QStringLiteral("$") : QStringLiteral("%"),
+                      acrescimo ? QStringLiteral("A") : QStringLiteral("D"), -1);
     });
 }
 
@@ -177,8 +185,14 @@ bool CupomDaVendaFechado()
         if (!venda || venda->COO <= 0)
             return false;
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
-        bool ok = false;
-        const int ccf = ecf.NumCCF().toInt(&ok);
+        // A coupon still taking items or payments is not closed, whatever document the
+        // printer names as its last.
+        if (ecf.Estado() != estLivre)
+            return false;
+        // A model without the CCF counter (no text; the sale kept 0) tells by the COO alone.
+        const QString textoCcf = ecf.NumCCF().trimmed();
+        bool ok = textoCcf.isEmpty() && venda->CCF == 0;
+        const int ccf = ok ? 0 : textoCcf.toInt(&ok);
         const int coo = ecf.NumCupom().toInt();
         if ((coo != venda->COO && coo != venda->COO + 1) || !ok || ccf != venda->CCF)
             return false;
@@ -203,6 +217,30 @@ bool CupomDaVendaFechado()
     } catch (const std::exception& e) {
         qCWarning(lcECF) << "CupomDaVendaFechado:" << e.what();
         return false;
+    }
+}
+
+QString SubtotalDivergente(Currency Itens, std::optional<Currency> Total)
+{
+    try {
+        TZIVoECF& ecf = ECF();
+        const TZIVoECFEstado estado = ecf.Estado();
+        if (estado != estVenda && (estado != estPagamento || !Total))
+            return QString();
+        const Currency esperado = estado == estVenda ? Itens : *Total;
+        const Currency subtotal = ArredondaDecimais(Currency::FromDouble(ecf.Subtotal()), 2, raMeioPar);
+        // A printer that keeps no subtotal answers 0.
+        if (subtotal == Currency() || subtotal == ArredondaDecimais(esperado, 2, raMeioPar))
+            return QString();
+        const QString mensagem = QStringLiteral("O subtotal da impressora fiscal (R$ %1) não confere com o da venda "
+                                                "(R$ %2).")
+                                     .arg(FormatCurr(QStringLiteral("#,##0.00"), subtotal),
+                                          FormatCurr(QStringLiteral("#,##0.00"), esperado));
+        qCWarning(lcECF).noquote() << mensagem;
+        return mensagem;
+    } catch (const std::exception& e) {
+        qCWarning(lcECF) << "SubtotalDivergente:" << e.what();
+        return QString();
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Currency.h"
+
 #include <QString>
+
+#include <optional>
 
 struct TVendaDetalheVO;
 enum TZIVoECFModelo : int;
@@ -30,7 +34,8 @@ void ConfiguraImpressora();
 // "Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!"
 void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& Endereco);
 // VendeItem(GTIN, DescricaoPDV, ECFICMS, Quantidade, ValorUnitario, 0, UnidadeProduto,
-// "%", "D", -1). "Falha ao Registrar Item!"
+// "%", "D", -1); an item with its own Desconto (or else Acrescimo) above 0 goes with it
+// in value ("$", "D" or "A"). "Falha ao Registrar Item!"
 void EcfVendeItem(const TVendaDetalheVO& Item);
 // CancelaItemVendido(Item). "Falha no Cancelamento do Ítem!"
 void EcfCancelaItem(int Item);
@@ -48,6 +53,12 @@ void EcfCancelaCupom();
 // was stored. The coupon's card linked receipt may follow it (the printer then on the
 // next COO). A cancelled coupon or another document since: false.
 bool CupomDaVendaFechado();
+// The open coupon's subtotal on the printer against the sale's: Itens (its items' total)
+// while the coupon takes items (state Venda), Total (what the sale charges), when given,
+// once it is subtotalled (Pagamento). The message that tells the two amounts apart; empty
+// when they agree, when the printer is in another state, or when it cannot tell (no
+// subtotal, no answer; logged).
+QString SubtotalDivergente(Currency Itens, std::optional<Currency> Total = std::nullopt);
 // Suprimento(Valor, Observacao, "SUPRIMENTO", "DINHEIRO"); gHoraUltimoRelatorio the
 // printer's time minus 2 seconds.
 // "Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!"

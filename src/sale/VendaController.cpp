@@ -158,10 +158,12 @@ void Calcula(QSqlDatabase Db, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& 
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     Executa(q,
             QStringLiteral("select ID, CFOP, GTIN, ID_ECF_PRODUTO, VALOR_UNITARIO, VALOR_TOTAL, TOTALIZADOR_PARCIAL, "
-                           "TAXA_ICMS, TAXA_ISSQN from ECF_VENDA_DETALHE where CANCELADO = 'N' and "
+                           "TAXA_ICMS, TAXA_ISSQN, DESCONTO, ACRESCIMO from ECF_VENDA_DETALHE where CANCELADO = 'N' and "
                            "ID_ECF_VENDA_CABECALHO = ? order by ID"),
             {Venda.Id});
     Itens.clear();
+    // The items' own discounts and surcharges (their totals already net of them).
+    Venda.DescontoItens = Venda.AcrescimoItens = Currency();
     while (q.next()) {
         TVendaDetalheVO i;
         i.Id = q.value(0).toInt();
@@ -173,6 +175,10 @@ void Calcula(QSqlDatabase Db, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& 
         i.TotalizadorParcial = q.value(6).toString();
         i.TaxaICMS = q.value(7).toDouble();
         i.TaxaISSQN = q.value(8).toDouble();
+        i.Desconto = Moeda(q.value(9));
+        i.Acrescimo = Moeda(q.value(10));
+        Venda.DescontoItens += i.Desconto;
+        Venda.AcrescimoItens += i.Acrescimo;
         Itens << i;
     }
     q.finish();
@@ -284,13 +290,15 @@ TVendaDetalheVO* TVendaController::InserirItem(TVendaDetalheVO& Item)
             QStringLiteral("CFOP, ID_ECF_PRODUTO, ID_ECF_VENDA_CABECALHO, SERIE_ECF, MFD, "
                            "MODELO, GTIN, CCF, COO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TOTAL_ITEM, "
                            "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CST, HASH_TRIPA, CANCELADO, TAXA_ICMS, TAXA_ISSQN, "
-                           "CANCELAITEM, IMPOSTO, IMPOSTO_ESTADUAL, ID_OPERADOR, HASH_INCREMENTO, MOVIMENTA_ESTOQUE"),
-            QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, -1, ?"),
+                           "CANCELAITEM, IMPOSTO, IMPOSTO_ESTADUAL, ID_OPERADOR, HASH_INCREMENTO, MOVIMENTA_ESTOQUE, "
+                           "TAXA_DESCONTO, DESCONTO, TAXA_ACRESCIMO, ACRESCIMO"),
+            QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, -1, ?, ?, ?, ?, ?"),
             {Item.CFOP, Item.IdProduto, Item.IdVendaCabecalho, impressora.Serie, impressora.MFD, impressora.Modelo,
              Item.GTIN, contadores.CCF, contadores.COO, Item.Item, Item.Quantidade, Dinheiro(Item.ValorUnitario),
              Dinheiro(Item.ValorTotal), Dinheiro(Item.ValorTotal), Item.TotalizadorParcial, IcmsST(Item), Item.CST, hash,
              semAliquota ? 0.0 : Item.TaxaICMS, Item.TaxaISSQN, Item.CANCELAITEM, Dinheiro(Item.Imposto),
-             Dinheiro(Item.Imposto_ESTADUAL), gIdOperador == 0 ? 3 : gIdOperador, Item.MovimentaEstoque});
+             Dinheiro(Item.Imposto_ESTADUAL), gIdOperador == 0 ? 3 : gIdOperador, Item.MovimentaEstoque,
+             Item.TaxaDesconto, Dinheiro(Item.Desconto), Item.TaxaAcrescimo, Dinheiro(Item.Acrescimo)});
         return &Item;
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "InserirItem:" << e.what();
@@ -455,7 +463,7 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
                                "ICMS_NAO_TRIBUTADO = ?, ICMS_ISENTO = ?, ICMS = ?, ISSQN = ?, NOTA_MANUAL = ?, "
                                "NOME_CLIENTE = ?, CPF_CNPJ_CLIENTE = ?, HASH_INCREMENTO = -1, ID_ECF_FUNCIONARIO = ?, "
                                "ID_ECF_PRE_VENDA_CABECALHO = ?, ID_ECF_DAV = ?, INTEGRADOR = 'N', "
-                               "VALOR_CANCELADO = ? where ID = ?"),
+                               "VALOR_CANCELADO = ?, DESCONTO_ITENS = ?, ACRESCIMO_ITENS = ? where ID = ?"),
                 {Dinheiro(Venda.ValorVenda), Dinheiro(Venda.ValorVenda), Dinheiro(Venda.ValorVenda),
                  Dinheiro(Venda.ValorFinal), Dinheiro(Venda.ValorRecebido), Venda.TaxaDesconto, Dinheiro(Venda.Desconto),
                  Venda.TaxaAcrescimo, Dinheiro(Venda.Acrescimo), Dinheiro(Venda.Troco), Venda.StatusVenda,
@@ -463,7 +471,8 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
                  Dinheiro(Venda.imposto_ESTADUAL), Dinheiro(Venda.ICMSOutras), Dinheiro(Venda.IcmsSubstituicao),
                  Dinheiro(Venda.IcmsNaoTributado), Dinheiro(Venda.IcmsIsento), Dinheiro(Venda.ICMS),
                  Dinheiro(Venda.ISSQN), gNotaManual, nomeCliente, documentoCliente, IdOuNulo(Venda.IdVendedor),
-                 IdOuNulo(Venda.IdPreVenda), dav, Dinheiro(Venda.ValorCancelado), Venda.Id});
+                 IdOuNulo(Venda.IdPreVenda), dav, Dinheiro(Venda.ValorCancelado), Dinheiro(Venda.DescontoItens),
+                 Dinheiro(Venda.AcrescimoItens), Venda.Id});
         GravaHashCabecalho(db, Venda.Id);
         // The restaurant account the sale was loaded from closes with it, never apart.
         if (!falhou && FCaixa)

@@ -6,7 +6,8 @@
 # with two cover charges is closed on its panel and paid at the panel's total (56,20); a
 # DAV of 20,00 with a discount of 2,00 is paid at 18,00; a DAV with a product the till
 # does not have is refused with its reason, nothing printed, and the till sells the next
-# customer. The back office holds the table's pre-sale and the first DAV closed with
+# customer; a pre-sale whose item costs less than quantity x price (its own discount),
+# with a surcharge, is printed and paid at its total (20,35). The back office holds the table's pre-sale and the first DAV closed with
 # their coupons' CCF and COO, the refused DAV pending and free.
 #   programa-real-documentos.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
@@ -129,23 +130,54 @@ impresso "001 7890000000024"
 janela "Cupom Fiscal"
 paga_em_dinheiro "5,50"
 
+# ---- A pre-sale whose item's total is below quantity x price (2 x 10,00 for 18,00: the
+# item's own discount), with a surcharge of 2,35: F3, its first row, the number. The
+# printer prints the item's discount and charges 20,35.
+sql_em "$balcao" <<'FIM'
+insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, SITUACAO, NOME_DESTINATARIO,
+  CPF_CNPJ_DESTINATARIO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO, TAXA_DESCONTO, TAXA_ACRESCIMO)
+  values (702, 1, 1, current_date, '11:00:00', 'P', 'CONSUMIDOR FINAL', '', 20.35, 18, 0, 2.35, 0, 0);
+insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL,
+  CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST)
+  values (702, 9901, 1, 2, 10, 18, 'N', '7890000000017', 'PRODUTO TESTE TRIBUTADO', 'UN', '18');
+commit;
+FIM
+janela "Cupom Fiscal"
+tecla F3
+sleep 0.5
+tecla Return
+espera "tela: TFImportaNumero"
+janela "Carrega Pré-Venda"
+digita 702
+tecla F12
+some "Carrega Pré-Venda"
+impresso 'R$ -2,00'
+paga_em_dinheiro "20,35"
+
 encerra_programa
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "DAV 701: o item 2"
 
 # The sales charged what the documents say; the printer's coupons add up to the same.
 confere "select VALOR_VENDA, DESCONTO, ACRESCIMO, VALOR_FINAL from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' order by ID" \
-  "42.0000 0.0000 14.2000 56.2000 20.0000 2.0000 0.0000 18.0000 5.5000 0.0000 0.0000 5.5000"
+  "42.0000 0.0000 14.2000 56.2000 20.0000 2.0000 0.0000 18.0000 5.5000 0.0000 0.0000 5.5000 18.0000 0.0000 2.3500 20.3500"
 confere "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA <> 'F'" "0"
-for total in 56,20 18,00 5,50; do
+for total in 56,20 18,00 5,50 20,35; do
   grep -a "TOTAL" "$bin/cupom.txt" | grep -q -F "$total" || falha "no coupon of $total"
 done
 # The back office: the table's pre-sale and DAV 700 closed with their coupons' CCF and
 # COO; DAV 701 pending and held by no till.
-mesa=$(consulta "select CCF || ' ' || COO from ECF_VENDA_CABECALHO where ID_ECF_PRE_VENDA_CABECALHO is not null")
+mesa=$(consulta "select CCF || ' ' || COO from ECF_VENDA_CABECALHO where ID_ECF_PRE_VENDA_CABECALHO <> 702")
 confere "select SITUACAO, CCF, COO from PRE_VENDA_CABECALHO where MESA = '1'" "E $mesa" "$balcao"
 dav=$(consulta "select CCF || ' ' || COO from ECF_VENDA_CABECALHO where ID_ECF_DAV = 700")
 confere "select SITUACAO, CCF, COO from DAV_CABECALHO where ID = 700" "E $dav" "$balcao"
 confere "select SITUACAO, coalesce(TERMINAL_RESERVA, '-') from DAV_CABECALHO where ID = 701" "P -" "$balcao"
 [ ! -e "$bin/DocumentosVendidos.ini" ] || falha "a close was left pending: $(cat "$bin/DocumentosVendidos.ini")"
+# The pre-sale with the item's discount: the printed item (2 x 10,00, its discount, 18,00),
+# the stored item and sale, and the back office's pre-sale closed with the coupon.
+grep -a -F 'R$ -2,00' "$bin/cupom.txt" | grep -q -F "18,00" || falha "the item's discount line"
+confere "select D.DESCONTO, D.VALOR_TOTAL, C.ACRESCIMO, C.VALOR_FINAL from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO where C.ID_ECF_PRE_VENDA_CABECALHO = 702" \
+  "2.0000 18.0000 2.3500 20.3500"
+prevenda=$(consulta "select CCF || ' ' || COO from ECF_VENDA_CABECALHO where ID_ECF_PRE_VENDA_CABECALHO = 702")
+confere "select SITUACAO, CCF, COO from PRE_VENDA_CABECALHO where ID = 702" "E $prevenda" "$balcao"
 echo "programa-real-documentos: the table and the DAVs were charged what they say"

@@ -1,6 +1,7 @@
 // The spread of a subtotal discount or surcharge over a coupon's items: the shares are
-// cut to the cent, the cents left go to one item chosen by its tax rate's totaliser, and
-// the shares always add up to the amount spread.
+// cut to the cent, the cents left go to one item chosen by its tax rate's totaliser (or,
+// for a discount it cannot take and keep a cent, to the largest items), and the shares
+// always add up to the amount spread.
 #include "Rateio.h"
 
 #include <QStringList>
@@ -30,14 +31,16 @@ QStringList Textos(const QList<Currency>& Partes)
     return r;
 }
 
+// A coupon's items ("total|totaliser|rate"), the amount spread and the shares expected.
+struct Caso {
+    const char* Nome;
+    QStringList Itens;
+    const char* Valor;
+    QStringList Partes;
+};
+
 TEST(Rateio, OsCentavosVaoOndeOsTotaisFicamIguais)
 {
-    struct Caso {
-        const char* Nome;
-        QStringList Itens;
-        const char* Valor;
-        QStringList Partes;
-    };
     const Caso casos[] = {
         // 1,50 over three rates: 1,49 by the cut, the cent to the greatest total (18 %).
         {"acrescimo sobre tres aliquotas",
@@ -80,6 +83,112 @@ TEST(Rateio, CasasDecimais)
     const QList<TItemRateio> itens = Itens({"1|A|0", "1|B|0", "1|C|0"});
     EXPECT_EQ(Textos(RateiaValor(itens, C("1"), 3)), (QStringList{"0.334", "0.333", "0.333"}));
     EXPECT_EQ(Textos(RateiaValor(itens, C("1"), 0)), (QStringList{"1", "0", "0"}));
+}
+
+// A discount whose cents the rule's item cannot take and keep a cent (a first item of 0,05
+// among twenty-one under 10 % off; one of 0,01): the cents go to the items that can take
+// them, the largest first, a cent each, and no item ends below a cent.
+TEST(Rateio, DescontoNaoDeixaItemAbaixoDeUmCentavo)
+{
+    // 0,05 and twenty of 1,99 (39,85), 10 % off (3,98): the cut gives 0 and 0,19 each, and
+    // the 0,18 left no longer go to the first item (0,05 - 0,18 = -0,13) but a cent each
+    // to the first eighteen of the largest.
+    QStringList vinteUm{"0.05|01T1800|18"};
+    QStringList partesVinteUm{"0"};
+    for (int i = 0; i < 20; ++i) {
+        vinteUm << "1.99|01T1800|18";
+        partesVinteUm << (i < 18 ? "-0.2" : "-0.19");
+    }
+    const Caso casos[] = {
+        {"vinte e um itens, o primeiro de 0,05", vinteUm, "-3.98", partesVinteUm},
+        // The item the rule names (the first of the greatest rate) takes the cents when it
+        // can: the rule as before.
+        {"o item do resto pode", {"10|01T1800|18", "0.05|02T0700|7", "5|01T1800|18"}, "-1.5",
+         {"-1.01", "0", "-0.49"}},
+        // It cannot (0,01): the largest take them, a cent each.
+        {"o item do resto nao pode", {"0.01|01T1800|18", "10|01T1800|18", "1.99|02T0700|7", "1.99|02T0700|7"},
+         "-6", {"0", "-4.29", "-0.86", "-0.85"}},
+        // Surcharges never lower an item: the rule as before.
+        {"acrescimo", {"0.01|01T1800|18", "10|01T1800|18"}, "0.07", {"0.01", "0.06"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        EXPECT_EQ(Textos(RateiaValor(Itens(c.Itens), C(c.Valor))), c.Partes);
+    }
+}
+
+// Every discount from a cent to the largest that leaves a cent an item, over coupons of
+// tiny and large items under one to four rates: the shares add up to the discount, none is
+// positive, and no item ends below a cent. Where the item the rule names can take the
+// cents, the shares are the proportional cut with the cents on it (as before).
+TEST(Rateio, TodoDescontoPossivel)
+{
+    quint32 semente = 172;
+    const auto sorteio = [&semente](quint32 N) {
+        semente = semente * 1103515245u + 12345u;
+        return (semente >> 16) % N;
+    };
+    const char* valores[] = {"0.01", "0.02", "0.03", "0.05", "0.09", "0.1", "0.33", "0.99", "1.99", "3.34", "10", "25.5"};
+    const char* aliquotas[] = {"01T1800|18", "02T0700|7", "FF|0", "II|0"};
+    const Currency centavo = C("0.01");
+    int conferidos = 0;
+    for (int cupom = 0; cupom < 60; ++cupom) {
+        // Few items of any size, or many tiny ones.
+        const bool poucos = cupom < 30;
+        const int n = poucos ? 1 + int(sorteio(6)) : 7 + int(sorteio(19));
+        const int taxas = 1 + int(sorteio(4));
+        QStringList linhas;
+        Currency soma;
+        for (int i = 0; i < n; ++i) {
+            const char* v = valores[sorteio(poucos ? 12 : 6)];
+            linhas << QString::fromLatin1(v) + u'|' + QString::fromLatin1(aliquotas[sorteio(taxas)]);
+            soma += C(v);
+        }
+        const QList<TItemRateio> itens = Itens(linhas);
+        const int resto = ItemDoResto(itens);
+        for (Currency d = centavo; d <= soma - centavo * qint64(n); d += centavo) {
+            SCOPED_TRACE((linhas.join(u' ') + QStringLiteral(" desconto ") + d.ToString()).toStdString());
+            const QList<Currency> partes = RateiaValor(itens, -d);
+            ASSERT_EQ(partes.size(), n);
+            // The rule as before: the proportional cut, the cents on the rule's item.
+            QList<Currency> antes(n);
+            Currency cortado;
+            for (int i = 0; i < n; ++i) {
+                antes[i] = Currency::FromRaw(itens[i].Base.Raw() * -d.Raw() / soma.Raw() / 100 * 100);
+                cortado += antes[i];
+            }
+            antes[resto] += -d - cortado;
+            Currency total;
+            for (int i = 0; i < n; ++i) {
+                total += partes[i];
+                ASSERT_LE(partes[i], Currency());
+                ASSERT_GE(itens[i].Base + partes[i], centavo) << "item " << i;
+            }
+            ASSERT_EQ(total, -d);
+            if (itens[resto].Base + antes[resto] >= centavo)
+                ASSERT_EQ(Textos(partes), Textos(antes));
+            ++conferidos;
+        }
+    }
+    EXPECT_GT(conferidos, 1000);
+}
+
+// A discount that cannot leave a cent an item (what the till refuses) takes none below 0;
+// one above the sum puts the rest on the rule's item.
+TEST(Rateio, DescontoSemCentavoParaCadaItem)
+{
+    // The review's case: 19,96 of items, 19,95 off.
+    const QList<TItemRateio> itens = Itens({"0.01|01T1800|18", "10|01T1800|18", "1.99|02T0700|7", "1.99|02T0700|7",
+                                             "1.99|02T0700|7", "1.99|02T0700|7", "1.99|02T0700|7"});
+    const QList<Currency> partes = RateiaValor(itens, C("-19.95"));
+    Currency total;
+    for (int i = 0; i < itens.size(); ++i) {
+        total += partes[i];
+        EXPECT_GE(itens[i].Base + partes[i], Currency()) << i;
+    }
+    EXPECT_EQ(total, C("-19.95"));
+    // Above the sum: the proportional cut, the cent left on the rule's item.
+    EXPECT_EQ(Textos(RateiaValor(Itens({"1|A|0", "2|A|0"}), C("-4"))), (QStringList{"-1.34", "-2.66"}));
 }
 
 }  // namespace

@@ -136,7 +136,11 @@ TEST_P(CaixaCorrecoes, DescontoEAcrescimo)
         const char* Recusa;  // message of the last step; empty: accepted
         const char* Desconto;
         const char* Acrescimo;
+        const char* Outro = nullptr;  // a second item's product
     };
+    // A discount spread over the items leaves each of them a cent: on two items of 10,00
+    // the largest is 19,98 (a final value of 0 is a sale whose items are to be cancelled).
+    const char* umCentavo = "Desconto deixaria item da venda com menos de R$ 0,01: o desconto máximo é R$ 19,98.";
     const Caso casos[] = {
         {"10 %", "7891000100103", {{1, "10"}}, "", "10,00", "0,00"},
         {"99 %", "7891000100103", {{1, "99"}}, "", "99,00", "0,00"},
@@ -147,11 +151,16 @@ TEST_P(CaixaCorrecoes, DescontoEAcrescimo)
         {"valor final igual", "7891000100103", {{0, "5"}, {6, "100"}}, "", "0,00", "0,00"},
         {"valor final menor", "7891000100103", {{6, "80"}}, "", "20,00", "0,00"},
         {"zero", "7891000100103", {{2, "0"}}, "Valor zerado ou negativo. Operação não realizada.", "0,00", "0,00"},
+        {"19,99 em dois itens", "7891000100104", {{0, "19,99"}}, umCentavo, "0,00", "0,00", "7891000100104"},
+        {"19,98 em dois itens", "7891000100104", {{0, "19,98"}}, "", "19,98", "0,00", "7891000100104"},
+        {"valor final 0,01 de dois itens", "7891000100104", {{6, "0,01"}}, umCentavo, "0,00", "0,00", "7891000100104"},
+        {"valor final 0,02 de dois itens", "7891000100104", {{6, "0,02"}}, "", "19,98", "0,00", "7891000100104"},
+        {"valor final 0 de dois itens", "7891000100104", {{6, "0"}}, "", "20,00", "0,00", "7891000100104"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
         SemVendas();
-        TFCaixa& caixa = VendaCom({c.Produto});
+        TFCaixa& caixa = VendaCom(c.Outro ? QStringList{c.Produto, c.Outro} : QStringList{c.Produto});
         TDialogosRoteiro dialogos;
         for (const auto& [operacao, valor] : c.Passos)
             dialogos.Form(Desconto(operacao, valor), "TFDescontoAcrescimo");

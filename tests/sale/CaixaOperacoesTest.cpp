@@ -9,6 +9,7 @@
 #include "PreVendaController.h"
 #include "ProdutoController.h"
 #include "RelogioTeste.h"
+#include "UEfetuaPagamento.h"
 #include "UMovimento.h"
 #include "UQuitacao.h"
 #include "UImportaCliente.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTimer>
@@ -892,6 +894,243 @@ TEST_P(CaixaOperacoes, TelaDeQuitacao)
     EXPECT_EQ(Valor("select VALOR from ECF_SUPRIMENTO"), "15");
     EXPECT_EQ(Exportados, QStringList{"Suprimento.txt|3"});
     EXPECT_EQ(Valor("select count(*) from quitacao where quitado = 'N'"), "3");
+}
+
+// ---- What a document's items and coupon are charged, and a coupon paid only once closed.
+
+// The payment screen of F7 (its steps as the screen runs them) paid in cash with Valor.
+std::function<int(QDialog&)> PagaEmDinheiro(const QString& Valor)
+{
+    return [Valor](QDialog& D) {
+        auto& p = dynamic_cast<TFEfetuaPagamento&>(D);
+        p.FormShow();
+        p.FormActivate();
+        p.EditValorPago->setText(Valor);
+        p.EditValorPagoExit();
+        p.botaoSimClick();
+        return p.result();
+    };
+}
+
+// A pre-sale item whose total is below quantity x price is sold with the difference as its
+// own discount: the printer prints quantity x price, the discount and the document's total;
+// the sale's item, its register (R05), the coupon's total and the back office's copy keep
+// the same figures; a total within the cent above quantity x price is what the printer
+// makes of it (this one cuts). Paid, the coupon's total is the document's and the pre-sale is closed with it.
+TEST_P(CaixaOperacoes, TotalAbaixoDoPrecoEhDescontoDoItem)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    Produto(2, "7891000100110", "ARROZ", "5");
+    Produto(3, "7891000100127", "FEIJAO", "3.333");
+    PreVenda(700);
+    Balcao("update PRE_VENDA_CABECALHO set ACRESCIMO = 2.35 where ID = 700");
+    ItemPreVenda(700, 1, "7891000100103", "2", "10", "18", "N");
+    ItemPreVenda(700, 2, "7891000100110", "1", "5", "4.99", "N");
+    ItemPreVenda(700, 3, "7891000100127", "3", "3.333", "10", "N");  // 9,999: the printer cuts it to 9,99
+    gConfiguracao.UsaIntegracao = 0;
+    FCaixa->CarregaPreVenda("700");
+    ASSERT_EQ(gEstadoTerminal, 1);
+    ASSERT_EQ(Cupom()->Itens()->Count(), 3);
+    QStringList impressos;
+    for (int i = 0; i < 3; ++i) {
+        const TZIVoECFVirtualClassItemCupom* item = Cupom()->Itens()->Objects(i);
+        impressos << QString("%1|%2|%3").arg(item->TotalBruto()).arg(item->DescAcres).arg(item->TotalLiquido());
+    }
+    EXPECT_EQ(impressos, (QStringList{"20|-2|18", "5|-0.01|4.99", "9.99|0|9.99"}));
+    EXPECT_EQ(FCaixa->labelTotalGeral->text().trimmed(), "35,33");
+    EXPECT_EQ(Linhas("select ITEM, VALOR_TOTAL, TOTAL_ITEM, DESCONTO, TAXA_DESCONTO from ECF_VENDA_DETALHE order by ITEM"),
+              (QStringList{"1|18|18|2|10", "2|4.99|4.99|0.01|0.2", "3|9.99|9.99|0|0"}));
+    // The tape as the printer prints it.
+    const QStringList fita = Fita(FCaixa->Bobina->count());
+    const qsizetype desconto = fita.indexOf(QRegularExpression("^DESCONTO NO ITEM.*"));
+    ASSERT_GT(desconto, 0) << fita.join('\n').toStdString();
+    EXPECT_TRUE(fita[desconto - 1].endsWith(" 20,00")) << fita[desconto - 1].toStdString();
+    EXPECT_EQ(fita[desconto].simplified(), "DESCONTO NO ITEM -2,00 18,00");
+    EXPECT_EQ(fita.filter(QRegularExpression("^DESCONTO NO ITEM")).size(), 2);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(PagaEmDinheiro("35,33"), "TFEfetuaPagamento");
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        FCaixa->IniciaEncerramentoVenda();
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Valor("select STATUS_VENDA, VALOR_VENDA, ACRESCIMO, VALOR_FINAL, DESCONTO_ITENS from ECF_VENDA_CABECALHO"),
+              "F|32.98|2.35|35.33|2.01");
+    EXPECT_EQ(Linhas("select ITEM, DESCONTO, TOTAL_ITEM from VIEW_R05_N order by ITEM"),
+              (QStringList{"1|2|18", "2|0.01|4.99", "3|0|9.99"}));
+    EXPECT_EQ(Valor("select sum(ACRESCIMO_RATEIO) from ECF_VENDA_DETALHE"), "2.35");
+    const QString coo = Valor("select COO from ECF_VENDA_CABECALHO");
+    EXPECT_EQ(Linhas("select SITUACAO, COO from PRE_VENDA_CABECALHO where ID = 700", QSqlDatabase::database("ConexaoBalcao")),
+              QStringList{"E|" + coo});
+}
+
+// A document refused whole before its coupon opens for what it charges: an item total
+// above quantity x price (a cent is enough), a negative discount or surcharge, a discount
+// that would leave an item below a cent. Its reason on screen, nothing printed, no sale.
+TEST_P(CaixaOperacoes, DocumentoComTotalOuDescontoRuimRecusado)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    struct Caso {
+        const char* Nome;
+        const char* Qtde;
+        const char* Total;
+        const char* Desconto;
+        const char* Acrescimo;
+        const char* Mensagem;  // after "Pré-Venda N" / "DAV N"
+    };
+    const Caso casos[] = {
+        {"total muito acima", "1", "1000", "0", "0",
+         ": o item 1 (código 7891000100103) não pode ser vendido: total 1.000,00 maior que quantidade x preço "
+         "(1 x 10,00 = 10,00)."},
+        {"um centavo acima", "2", "20.01", "0", "0",
+         ": o item 1 (código 7891000100103) não pode ser vendido: total 20,01 maior que quantidade x preço "
+         "(2 x 10,00 = 20,00)."},
+        {"desconto negativo", "1", "10", "-50", "0", " não pode ser vendido: desconto negativo (-50,00)."},
+        {"acréscimo negativo", "1", "10", "0", "-1", " não pode ser vendido: acréscimo negativo (-1,00)."},
+        {"desconto de todo o total", "2", "20", "20", "0",
+         " não pode ser vendido: desconto de 20,00 sobre itens de 20,00 (no máximo 19,99, um centavo por item)."},
+    };
+    const QString coo = ECF().NumCupom();
+    const QString nadaImpresso = "\nNada foi impresso; o documento continua pendente na retaguarda.";
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ++n;
+        const int preVenda = 720 + n;
+        PreVenda(preVenda);
+        Balcao("update PRE_VENDA_CABECALHO set DESCONTO = ?, ACRESCIMO = ? where ID = ?", {c.Desconto, c.Acrescimo, preVenda});
+        ItemPreVenda(preVenda, 1, "7891000100103", c.Qtde, "10", c.Total, "N");
+        const int dav = 740 + n;
+        DAVDeItens([this](const QString& Sql, const QVariantList& V) { Balcao(Sql, V); }, dav,
+                   {{1, "7891000100103", c.Qtde, 10, c.Total}}, c.Desconto);
+        Balcao("update DAV_CABECALHO set ACRESCIMO = ? where ID = ?", {c.Acrescimo, dav});
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, QString("Pré-Venda %1").arg(preVenda) + c.Mensagem + nadaImpresso);
+            dialogos.Mensagem(Dialogs::mrOk, QString("DAV %1").arg(dav) + c.Mensagem + nadaImpresso);
+            FCaixa->CarregaPreVenda(QString::number(preVenda));
+            FCaixa->CarregaDAV(QString::number(dav));
+        }
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(ECF().NumCupom(), coo);
+        EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    }
+}
+
+// The printer is the truth of what a coupon charges. Its subtotal not the sale's (a
+// printer that sold the item without its discount): F7 says so before anything is paid
+// and offers to cancel the coupon. A coupon the printer does not close (it charged more
+// than it was paid; it refuses the closing) is never stored as paid: the sale stays open
+// on the payment screen, no payment, no drawer, the pre-sale not closed in the back
+// office; a closing refused once and tried again finishes the sale.
+TEST_P(CaixaOperacoes, CupomSoEhPagoFechadoNaImpressora)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "10");
+    gConfiguracao.UsaIntegracao = 0;
+    gConfiguracao.GavetaDinheiro = 1;
+    gDesabilitaLoginGS = "SIM";
+    const QSqlDatabase balcao = QSqlDatabase::database("ConexaoBalcao");
+    int preVenda = 760;
+    const auto carrega = [&](const char* Total) {
+        ++preVenda;
+        PreVenda(preVenda);
+        ItemPreVenda(preVenda, 1, "7891000100103", "2", "10", Total, "N");
+        FCaixa->CarregaPreVenda(QString::number(preVenda));
+        ASSERT_EQ(gEstadoTerminal, 1);
+    };
+    const auto cancela = [&] {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom atual?");
+        FCaixa->CancelaCupom();
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO order by ID desc"), "C");
+    };
+
+    // The printer sells 2 x 10,00 as 20,00 where the sale charges 18,00.
+    Virtual.SemDescontoNoItem = true;
+    carrega("18");
+    Virtual.SemDescontoNoItem = false;
+    const QString divergente = "O subtotal da impressora fiscal (R$ 20,00) não confere com o da venda (R$ 18,00).\r\r"
+                               "A venda não pode ser paga: nada foi registrado como pago.\rDeseja cancelar o cupom?";
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrNo, divergente);
+        FCaixa->IniciaEncerramentoVenda();
+        EXPECT_EQ(gEstadoTerminal, 1);
+        dialogos.Mensagem(Dialogs::mrYes, divergente).Mensagem(Dialogs::mrYes, "Deseja cancelar o cupom atual?");
+        FCaixa->IniciaEncerramentoVenda();
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "0");
+    EXPECT_EQ(Linhas(QString("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = %1").arg(preVenda),
+                     balcao),
+              QStringList{"P|<null>"});
+
+    // The printer adds 2,00 to the subtotal: paid 20,00 of 22,00, the coupon stays open.
+    Virtual.Sobretaxa = 2;
+    carrega("20");
+    {
+        const int aberto = gVendaCabecalho.COO;
+        TDialogosRoteiro dialogos;
+        dialogos.Form(PagaEmDinheiro("20,00"), "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrOk,
+                          QString("A impressora fiscal não fechou o cupom %1 (impressora em Pagamento, COO %1, subtotal "
+                                  "R$ 22,00, pago R$ 20,00).\r\rNada foi gravado como pago: a venda continua em aberto. "
+                                  "Confira a impressora; para desistir da venda, saia desta tela (Esc) e cancele o cupom "
+                                  "(F9).")
+                              .arg(aberto));
+        FCaixa->IniciaEncerramentoVenda();
+    }
+    Virtual.Sobretaxa = 0;
+    EXPECT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(ECF().Estado(), estPagamento);
+    EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO order by ID desc"), "A");
+    EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "0");
+    EXPECT_EQ(Virtual.GavetasAbertas, 0);
+    EXPECT_EQ(Linhas(QString("select SITUACAO from PRE_VENDA_CABECALHO where ID = %1").arg(preVenda), balcao),
+              QStringList{"P"});
+    cancela();
+
+    // The closing refused: tried again it is refused again, then given up (the coupon
+    // cancelled, the payment reversed); refused once, tried again it closes.
+    for (const int recusas : {5, 1}) {
+        SCOPED_TRACE(recusas);
+        Virtual.FechamentosRecusados = recusas;
+        carrega("20");
+        TDialogosRoteiro dialogos;
+        dialogos.Form(PagaEmDinheiro("20,00"), "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrOk, "Falha ao Fechar o Cupom!");
+        if (recusas > 1) {
+            dialogos.Mensagem(Dialogs::mrYes, "Erro na impressão.\r\nDeseja tentar novamente ?");
+            dialogos.Mensagem(Dialogs::mrOk, "Falha ao Fechar o Cupom!");
+            dialogos.Mensagem(Dialogs::mrNo, "Erro na impressão.\r\nDeseja tentar novamente ?");
+            dialogos.Mensagem(Dialogs::mrOk, "Problemas no ECF. Cupom Fiscal Cancelado.");
+            dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        } else {
+            dialogos.Mensagem(Dialogs::mrYes, "Erro na impressão.\r\nDeseja tentar novamente ?");
+            dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        }
+        FCaixa->IniciaEncerramentoVenda();
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(ECF().Estado(), estLivre);
+        if (recusas > 1) {
+            EXPECT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO order by ID desc"), "C");
+            EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"), "0");
+            EXPECT_EQ(Virtual.GavetasAbertas, 0);
+            EXPECT_EQ(Linhas(QString("select SITUACAO from PRE_VENDA_CABECALHO where ID = %1").arg(preVenda), balcao),
+                      QStringList{"P"});
+        } else {
+            EXPECT_EQ(Valor("select STATUS_VENDA, VALOR_FINAL from ECF_VENDA_CABECALHO order by ID desc"), "F|20");
+            EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"), "1");
+            EXPECT_EQ(Virtual.GavetasAbertas, 1);
+            EXPECT_EQ(Linhas(QString("select SITUACAO from PRE_VENDA_CABECALHO where ID = %1").arg(preVenda), balcao),
+                      QStringList{"E"});
+        }
+    }
+    Virtual.FechamentosRecusados = 0;
+    gConfiguracao.GavetaDinheiro = 0;
+    gDesabilitaLoginGS.clear();
 }
 
 PDV_TESTE_NOS_BANCOS(CaixaOperacoes);

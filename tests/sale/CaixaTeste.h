@@ -50,6 +50,12 @@ public:
     bool SemContadorCFC = false;
     // The drawer-open commands received.
     int GavetasAbertas = 0;
+    // A printer that does not charge what it is told: it sells items without their own
+    // discount or surcharge, adds Sobretaxa to the subtotal's adjustment, and refuses the
+    // next FechamentosRecusados closings of a coupon.
+    bool SemDescontoNoItem = false;
+    double Sobretaxa = 0;
+    int FechamentosRecusados = 0;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -63,9 +69,22 @@ protected:
         {
             QElapsedTimer r;
             r.start();
-            TZIVoECFVirtualClass::VendeItem(Codigo, Descricao, AliquotaECF, Qtd, ValorUnitario, ValorDescontoAcrescimo,
-                                            Unidade, TipoDescontoAcrescimo, DescontoAcrescimo, CodDepartamento);
+            TZIVoECFVirtualClass::VendeItem(Codigo, Descricao, AliquotaECF, Qtd, ValorUnitario,
+                                            FDono->SemDescontoNoItem ? 0 : ValorDescontoAcrescimo, Unidade,
+                                            TipoDescontoAcrescimo, DescontoAcrescimo, CodDepartamento);
             FDono->NsNaImpressora += r.nsecsElapsed();
+        }
+        void SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape) override
+        {
+            TZIVoECFVirtualClass::SubtotalizaCupom(DescontoAcrescimo + FDono->Sobretaxa, MensagemRodape);
+        }
+        void FechaCupom(const QByteArray& Observacao, int IndiceBMP) override
+        {
+            if (FDono->FechamentosRecusados > 0) {
+                --FDono->FechamentosRecusados;
+                throw EZIVoECFErro(QStringLiteral("Cupom não pode ser fechado"));
+            }
+            TZIVoECFVirtualClass::FechaCupom(Observacao, IndiceBMP);
         }
         void AbreCupom() override
         {

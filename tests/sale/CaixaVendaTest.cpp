@@ -125,6 +125,29 @@ TEST_P(CaixaVenda, EstoqueEPrecoComTresCasas)
     }
 }
 
+// A typed item's total is the one the printer charges, whether it cuts or rounds: the
+// sale's item, its sums and the printer's coupon agree, so the coupon can be paid.
+TEST_P(CaixaVenda, TotalDoItemPelaRegraDaImpressora)
+{
+    AbreMovimento();
+    Produto(1, "7890000000110", "BISCOITO", "1.999");
+    for (const auto& [arredonda, total] : {std::pair{false, "5,99"}, std::pair{true, "6,00"}}) {
+        SCOPED_TRACE(arredonda);
+        TFCaixa& caixa = Inicia();
+        ECF().SetArredondaItemMFD(arredonda);
+        Digita("3*7890000000110", true);
+        ASSERT_EQ(gEstadoTerminal, 1);
+        EXPECT_EQ(FormatCurr("0.00", gVendaDetalhe.ValorTotal), total);
+        EXPECT_EQ(FormatCurr("0.00", Currency::FromDouble(Cupom()->Itens()->Objects(0)->TotalLiquido())), total);
+        EXPECT_EQ(caixa.labelTotalGeral->text().trimmed(), total);
+        EXPECT_EQ(UECF::SubtotalDivergente(gValorVenda), QString());
+        ECF().CancelaCupom();
+        ECF().SetArredondaItemMFD(false);
+        Executa("delete from ECF_VENDA_DETALHE");
+        Executa("delete from ECF_VENDA_CABECALHO");
+    }
+}
+
 TEST_P(CaixaVenda, QuantidadeDigitada)
 {
     AbreMovimento();
