@@ -16,6 +16,10 @@
 #   version, main executable and its MD5) and, as a trial placeholder that a certified
 #   installation replaces, the certification report (laudo) and the software house;
 # - Conexao.ini and the two connection parameter files (mode 0600);
+# - PARAM.ini in the product folder below the drive root, when it has none, with the
+#   integration switches on: the back office's cash book gets the till's sales,
+#   withdrawals and top-ups, the opening fund too (LANCACAIXA), and its receivables the
+#   sales on account (CRECEBER);
 # - a trial RSA key pair for the signature of the legal files (Apublica.txt,
 #   Bprivada.txt), when the folder has no key;
 # - the schema upgrade's reference database below the drive root (PDV_DRIVE_C, else
@@ -201,6 +205,18 @@ if [ ! -f "$bin/Apublica.txt" ] && [ ! -f "$bin/Bprivada.txt" ]; then
   hexa privateExponent > "$bin/Bprivada.txt"
   echo "primeira-execucao: trial signing key for the legal files in $bin (Apublica.txt, Bprivada.txt);" \
     "a certified installation replaces it"
+fi
+
+# The integration switches of a till with a back office, once (the "Configura PDV" dialog
+# of the sale screen changes them): LANCACAIXA=1 posts its sales, withdrawals and top-ups
+# (the movement's opening fund among them) into the back office's cash book TBCAIXA, and
+# CRECEBER=1 its sales on account into TBCONTASRECEBER. The till's number and flag column
+# follow --caixa (below).
+param="${PDV_DRIVE_C:-$bin/C}/QuellvarPDV/PARAM.ini"
+if [ ! -f "$param" ]; then
+  mkdir -p "$(dirname "$param")"
+  printf '[CONFIGURA]\r\nLANCACAIXA=1\r\nCRECEBER=1\r\n[DADOS]\r\nNUMEROECF=%d\r\n[CAIXA]\r\nCAIXA=CAIXA%d\r\n' \
+    "$numero" "$numero" > "$param"
 fi
 
 # The options: the branch, the PAF-ECF profile and the till's number, in the till's

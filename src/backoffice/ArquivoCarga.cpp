@@ -283,10 +283,28 @@ QByteArray TArquivoCarga::Codifica(const QString& Texto) const
     return FUtf8 ? Texto.toUtf8() : CodificaPagina(Texto, cpSistema);
 }
 
+void TArquivoCarga::GuardaPendente(bool Recusada)
+{
+    if (!FPendente)
+        return;
+    FPendente = false;
+    if (Recusada) {
+        Grava(FPendenteFim);
+        return;
+    }
+    // The line as it came when nothing of it is to be blanked.
+    const QString guardada = Guardavel(FPendenteLinha, FTipos);
+    Grava(guardada == FPendenteLinha ? FPendenteBruta + FPendenteFim
+                                     : FPendenteBruta.left(FPendenteMarcas) + Codifica(guardada) + FPendenteFim);
+}
+
+void TArquivoCarga::Recusada() { GuardaPendente(true); }
+
 bool TArquivoCarga::Proxima(QString& Linha, int& Numero, bool& Longa)
 {
     if (!FLeitura)
         return false;
+    GuardaPendente(false);
     QByteArray bruta, fim;
     if (!LeLinhaBruta(bruta, fim, Longa))
         return false;
@@ -307,9 +325,12 @@ bool TArquivoCarga::Proxima(QString& Linha, int& Numero, bool& Longa)
     const qsizetype marcas = Marcas(bruta);
     const QByteArrayView texto = QByteArrayView(bruta).sliced(marcas);
     Linha = FUtf8 ? QString::fromUtf8(texto) : DecodificaPagina(texto.toByteArray(), cpSistema);
-    // The kept copy: the line as it came when nothing of it is to be blanked.
-    const QString guardada = Guardavel(Linha, FTipos);
-    Grava(guardada == Linha ? bruta + fim : bruta.left(marcas) + Codifica(guardada) + fim);
+    // To the kept copy with the next line, or at the end, unless it is refused meanwhile.
+    FPendente = true;
+    FPendenteBruta = bruta;
+    FPendenteMarcas = marcas;
+    FPendenteFim = fim;
+    FPendenteLinha = Linha;
     if (Longa)
         Linha.truncate(250);
     return true;
@@ -324,16 +345,11 @@ void TArquivoCarga::Conclui()
     bool longa = false;
     while (Proxima(linha, numero, longa)) {
     }
+    GuardaPendente(false);
     FLeitura.reset();
     std::unique_ptr<QSaveFile> saida = std::move(FSaida);
     if (!ConfirmaGravacao(*saida))
         throw Exception(QStringLiteral("erro ao gravar a cópia de trabalho %1: %2").arg(FCopia, saida->errorString()));
-}
-
-QString TArquivoCarga::TipoVisivel(const QString& Tipo)
-{
-    static const QRegularExpression nome(QStringLiteral("^[A-Za-z0-9_]{1,30}$"));
-    return nome.match(Tipo).hasMatch() ? Tipo : QString();
 }
 
 QString TArquivoCarga::Guardavel(const QString& Linha, const QStringList& Tipos, QStringList* Ocultos)
@@ -345,10 +361,8 @@ QString TArquivoCarga::Guardavel(const QString& Linha, const QStringList& Tipos,
     for (qsizetype i = 0; i < campos.size() && operador < 0; ++i)
         if (CampoOperador(campos[i]))
             operador = i;
-    if (operador != 0 && !Tipos.contains(campos[0])) {
-        const QString tipo = TipoVisivel(campos[0]);
-        return tipo.isEmpty() ? tipo : tipo + u'|';
-    }
+    if (operador != 0 && !Tipos.contains(campos[0]))
+        return QString();
     if (operador < 0)
         return Linha;
     // OPERADOR|ID|ID_ECF_FUNCIONARIO|LOGIN|SENHA|
@@ -368,16 +382,36 @@ QString TArquivoCarga::Guardavel(const QString& Linha, const QStringList& Tipos,
     return guardados.join(u'|');
 }
 
+bool TArquivoCarga::PodeTerSenha(const QString& Linha, const QStringList& Tipos)
+{
+    const QStringList campos = Linha.split(u'|');
+    return !Tipos.contains(campos[0]) || std::any_of(campos.begin(), campos.end(), CampoOperador);
+}
+
 QString TArquivoCarga::SemOcultos(const QString& Texto, const QString& Linha, const QStringList& Tipos)
 {
     QStringList ocultos;
     Guardavel(Linha, Tipos, &ocultos);
+    return SemTextos(Texto, ocultos);
+}
+
+QString TArquivoCarga::SemCampos(const QString& Texto, const QString& Linha)
+{
+    QStringList campos = Linha.split(u'|').mid(1);
+    const qsizetype n = campos.size();
+    for (qsizetype i = 0; i < n; ++i)
+        campos << Conteudo(campos[i]);
+    return SemTextos(Texto, campos);
+}
+
+QString TArquivoCarga::SemTextos(const QString& Texto, QStringList Ocultos)
+{
     // The longest first, so that a part of one never leaves the rest of it behind.
-    std::sort(ocultos.begin(), ocultos.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::sort(Ocultos.begin(), Ocultos.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     // A database quotes the values it names; a text of some length is taken wherever it
     // stands alone. (A short one alone would be the numbers of the reason itself.)
     QString texto = Texto;
-    for (const QString& oculto : std::as_const(ocultos)) {
+    for (const QString& oculto : std::as_const(Ocultos)) {
         if (oculto.isEmpty())
             continue;
         const QString valor = QRegularExpression::escape(oculto);

@@ -16,8 +16,10 @@ class QSaveFile;
 // a time. A file whose bytes are all UTF-8 (with some byte above 127, or a byte-order
 // mark) is read as UTF-8, any other as Windows-1252. Byte-order marks at the start of
 // any line (a file put together from pieces that each had one) are no part of the
-// line. Each line read goes to the kept copy as Guardavel leaves it, which ends as the
-// copy of the last load when the reading ends.
+// line. Each line read goes to the kept copy as Guardavel leaves it, or as an empty line
+// when the import refused it (Recusada), and the kept copy ends as the copy of the last
+// load when the reading ends: nothing of a refused line or one of an unknown kind is in
+// it.
 class TArquivoCarga {
 public:
     // Tipos: the record kinds the import stores (Guardavel).
@@ -42,31 +44,35 @@ public:
     // The next line without its line end and its leading byte-order marks, decoded, and
     // its number (from 1). A line longer than the line limit comes back as its first 250
     // characters with Longa set (the rest is skipped; the kept copy gets only its
-    // beginning). False after the last line.
+    // beginning). The line before goes to the kept copy. False after the last line.
     bool Proxima(QString& Linha, int& Numero, bool& Longa);
+    // The line Proxima gave last was refused: the kept copy gets an empty line for it.
+    void Recusada();
     // Reads what is left and puts the kept copy in place. Raises Exception when the
     // copy cannot be written.
     void Conclui();
 
-    // What of a line may be kept, logged or shown. The secret of a record is blanked by
-    // the record's kind before the line is taken apart any further:
+    // What of a line may be kept. The secret of a record is blanked by the record's kind
+    // before the line is taken apart any further:
     // - a line with an OPERADOR field (its kind, or a field of a line that another line
     //   ran into), the name compared without case, blanks, NULs or byte-order marks:
     //   every field after that one becomes '' (its fields separated by "|", an empty
     //   last one staying empty), but for an OPERADOR record exactly as it should come
     //   (ID and ID_ECF_FUNCIONARIO each a whole number or NULL, LOGIN an SQL literal,
     //   then SENHA and the final "|"), which keeps its first three fields;
-    // - a line of a kind not in Tipos: its kind and "|" only when the kind is a plain
-    //   name (letters, digits, '_', up to 30), else nothing; what it held cannot be told
-    //   from a secret;
+    // - a line of a kind not in Tipos: nothing; what it held cannot be told from a
+    //   secret;
     // - any other line as it is.
     // Ocultos, when given, receives the texts blanked (as they came and unquoted).
     static QString Guardavel(const QString& Linha, const QStringList& Tipos, QStringList* Ocultos = nullptr);
+    // Whether Linha may hold a password: a line of a kind not in Tipos, or one with an
+    // OPERADOR field (as Guardavel finds it).
+    static bool PodeTerSenha(const QString& Linha, const QStringList& Tipos);
     // Texto (a reason for refusing Linha) without any text Guardavel blanks in Linha.
     static QString SemOcultos(const QString& Texto, const QString& Linha, const QStringList& Tipos);
-    // The kind of a line as Guardavel shows it: itself when it is a plain name, else
-    // empty.
-    static QString TipoVisivel(const QString& Tipo);
+    // Texto (a database's reason for refusing Linha, which may quote a value) without any
+    // field of Linha after its kind.
+    static QString SemCampos(const QString& Texto, const QString& Linha);
     // Why a record (the line after its kind) cannot be stored as it came: the first field
     // that holds a control character or a character the database's code page
     // (Windows-1252) lacks; empty when every field is fine.
@@ -76,6 +82,11 @@ private:
     // Reads one line of FLeitura into FBuffer (without its line end); false at the end.
     bool LeLinhaBruta(QByteArray& Linha, QByteArray& FimDeLinha, bool& Longa);
     void Grava(const QByteArray& Bytes);
+    // Writes the line Proxima gave last to the kept copy: as Guardavel leaves it, or
+    // only its line end.
+    void GuardaPendente(bool Recusada);
+    // Texto with each of Ocultos that stands in it replaced by "***".
+    static QString SemTextos(const QString& Texto, QStringList Ocultos);
     QByteArray Codifica(const QString& Texto) const;
 
     qint64 FLimiteArquivo;
@@ -91,4 +102,11 @@ private:
     std::unique_ptr<QFile> FLeitura;
     std::unique_ptr<QSaveFile> FSaida;
     QByteArray FBuffer;
+    // The line Proxima gave last, not yet in the kept copy: its bytes (leading
+    // byte-order marks included), their count, its line end and its text.
+    bool FPendente = false;
+    QByteArray FPendenteBruta;
+    qsizetype FPendenteMarcas = 0;
+    QByteArray FPendenteFim;
+    QString FPendenteLinha;
 };

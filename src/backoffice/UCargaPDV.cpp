@@ -124,16 +124,21 @@ QString AssinaturaArquivo(const QString& Arquivo)
 // The load file whose import failed, as it was then.
 QString GCargaRecusada;
 
-// A refused line in the import log: its number, the reason and its beginning, as much
-// of both as may be shown (TArquivoCarga::Guardavel: never a password, nothing of a
-// line of unknown kind but its kind).
-void RegistraRecusa(int Numero, const QString& Motivo, const QString& Linha)
+// A refused line in the import log and the program's log: nothing of it but its number,
+// its kind (Tipo, empty when the till does not know it) and the reason. A reason in the
+// database's words (DoBanco) may quote the line's values: it goes without them, and for a
+// line that may hold a password (TArquivoCarga::PodeTerSenha) not at all; any reason
+// goes without what TArquivoCarga::Guardavel blanks.
+void RegistraRecusa(int Numero, const QString& Tipo, const QString& Motivo, bool DoBanco, const QString& Linha)
 {
-    const QString motivo = TArquivoCarga::SemOcultos(Motivo, Linha, TiposRegistro());
-    const QString visivel = TArquivoCarga::Guardavel(Linha, TiposRegistro());
-    qCWarning(lcCarga) << "carga: linha" << Numero << "recusada:" << motivo;
-    TLogImportacaoController::GravaLogImportacao(QStringLiteral("Linha %1: %2").arg(Numero).arg(motivo) +
-                                                 (visivel.isEmpty() ? QString() : QStringLiteral(": ") + visivel));
+    QString motivo = TArquivoCarga::SemOcultos(Motivo, Linha, TiposRegistro());
+    if (DoBanco)
+        motivo = TArquivoCarga::PodeTerSenha(Linha, TiposRegistro()) ? QStringLiteral("o banco de dados recusou o registro")
+                                                                     : TArquivoCarga::SemCampos(motivo, Linha);
+    const QString entrada =
+        QStringLiteral("Linha %1: ").arg(Numero) + (Tipo.isEmpty() ? QString() : Tipo + QStringLiteral(": ")) + motivo;
+    qCWarning(lcCarga).noquote() << "carga:" << entrada;
+    TLogImportacaoController::GravaLogImportacao(entrada);
 }
 
 // Why the shared folder's load file was not imported, said on screen and in both logs;
@@ -238,17 +243,19 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
                 continue;
             const TTipoRegistro* registro = TipoRegistro(tipo);
             if (!registro) {
-                RegistraRecusa(numero,
+                arquivo.Recusada();
+                RegistraRecusa(numero, QString(),
                                original.contains(u'|') ? QStringLiteral("tipo de registro desconhecido")
                                                        : QStringLiteral("linha sem tipo de registro"),
-                               original);
+                               false, original);
                 continue;
             }
             const QString invalido =
                 longa ? QStringLiteral("linha maior que o limite de %1 bytes").arg(arquivo.LimiteLinha())
                       : TArquivoCarga::CampoInvalido(linha);
             if (!invalido.isEmpty()) {
-                RegistraRecusa(numero, invalido, original);
+                arquivo.Recusada();
+                RegistraRecusa(numero, tipo, invalido, false, original);
                 continue;
             }
             if (noLote == 0) {
@@ -261,6 +268,8 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
             bool gravou = false;
             TomaRecusaCarga();
             QString motivo;
+            // (What escapes a store operation is taken as the database's words.)
+            bool doBanco = true;
             try {
                 gravou = registro->Grava(linha);
             } catch (const std::exception& e) {
@@ -271,8 +280,10 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
             if (!gravou) {
                 lote->Executa(QStringLiteral("ROLLBACK TO SAVEPOINT CARGA"));
                 if (motivo.isEmpty())
-                    motivo = TomaRecusaCarga();
-                RegistraRecusa(numero, motivo.isEmpty() ? QStringLiteral("registro recusado") : motivo, original);
+                    motivo = TomaRecusaCarga(&doBanco);
+                arquivo.Recusada();
+                RegistraRecusa(numero, tipo, motivo.isEmpty() ? QStringLiteral("registro recusado") : motivo, doBanco,
+                               original);
             }
             if (noLote == kLinhasPorLote)
                 confirma();

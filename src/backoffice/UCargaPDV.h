@@ -43,12 +43,12 @@ public:
     // Copies RemoteApp onto "Script\carga.txt" (TArquivoCarga: never through a link,
     // within the limits of Conexao.ini [IMPORTA]) and imports it line by line through
     // the store operations of the record kinds, in transactions of up to 1,000 lines
-    // with a savepoint per line. A line of a known kind that is longer than the line
-    // limit, has a field with a control character or a character the database cannot
-    // hold, or that its store operation rejects (false or an exception) goes back to its
-    // savepoint and to the import log with its number, the reason and its first
-    // characters (passwords blanked); the protected tables' counts are refreshed before
-    // each commit. False when the copy fails (MotivoFalha says why; CargaGrande when the
+    // with a savepoint per line. A line of an unknown kind, or of a known kind that is
+    // longer than the line limit, has a field with a control character or a character
+    // the database cannot hold, or that its store operation rejects (false or an
+    // exception) goes back to its savepoint and to the import log with nothing of it but
+    // its number, its kind when known and the reason; the kept copy gets an empty line
+    // for it. The protected tables' counts are refreshed before each commit. False when the copy fails (MotivoFalha says why; CargaGrande when the
     // file is above the limit); database errors outside a line (begin, commit, the
     // counts) are raised after the open batch was rolled back.
     bool ImportaCarga(const QString& RemoteApp);

@@ -144,6 +144,10 @@ bool TOperadorController::GravaCargaOperador(const QString& vTupla)
     registro.Colunas = QStringList{"ID", "ID_ECF_FUNCIONARIO", "LOGIN", "SENHA"};
     registro.ConsultaId = &TOperadorController::ConsultaIdOperador;
     registro.ConverteValor = [](const QString& Coluna, QVariant& Valor) {
+        // A quote inside the login is what a lost separator leaves between LOGIN and SENHA
+        // ('ana''S3nha'): the password would be stored, and shown, as the login.
+        if (Coluna == QLatin1String("LOGIN") && Valor.toString().contains(u'\''))
+            throw Exception(QStringLiteral("login com aspas, como fica quando se perde o separador da senha"));
         if (Coluna == QLatin1String("SENHA"))
             Valor = SenhaOperador::GeraHash(Valor.toString());
     };

@@ -31,7 +31,8 @@ public:
     static bool ConsultaIdOperador(int Id);
     // Stores an "OPERADOR" load record: ID, ID_ECF_FUNCIONARIO, LOGIN, SENHA
     // (GravaRegistroCarga); the delivered password is stored as its digest
-    // (SenhaOperador::GeraHash), a NULL one as NULL.
+    // (SenhaOperador::GeraHash), a NULL one as NULL. A LOGIN holding a quote (two
+    // fields run together) refuses the record.
     static bool GravaCargaOperador(const QString& vTupla);
     // The logins of ECF_OPERADOR ordered by LOGIN. Raises Exception when the read fails.
     static QStringList Logins();

@@ -315,10 +315,9 @@ bool TProdutoController::GravaCargaProduto(const QString& vTupla)
     if (!firebird && FDataModule->BancoPAF != QLatin1String("MYSQL"))
         return false;
 
-    QString linha = vTupla;
     QStringList c;
-    for (int i = 0; i < 30; ++i)
-        c << Biblioteca::SeparaCampo(QStringLiteral("|"), linha);
+    if (!SeparaCamposCarga(vTupla, 30, c))
+        return false;
 
     TProdutoVO p;
     bool inteiro = false;
@@ -381,7 +380,7 @@ bool TProdutoController::GravaCargaProduto(const QString& vTupla)
         try {
             outro = ValorNaCarga(QStringLiteral("select ID from PRODUTO where GTIN = ? and ID <> ?"), {p.GTIN, p.Id});
         } catch (const std::exception& E) {
-            RecusaCarga(QString::fromUtf8(E.what()));
+            RecusaCargaDoBanco(QString::fromUtf8(E.what()));
             return false;
         }
         if (!outro.isNull()) {

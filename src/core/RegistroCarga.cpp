@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -28,12 +29,29 @@ Q_LOGGING_CATEGORY(lcCarga, "pdv.carga")
 TLoteCarga* GLote = nullptr;
 
 thread_local QString GRecusa;
+thread_local bool GRecusaDoBanco = false;
 
 }  // namespace
 
-void RecusaCarga(const QString& Motivo) { GRecusa = Motivo; }
+void RecusaCarga(const QString& Motivo)
+{
+    GRecusa = Motivo;
+    GRecusaDoBanco = false;
+}
 
-QString TomaRecusaCarga() { return std::exchange(GRecusa, QString()); }
+void RecusaCargaDoBanco(const QString& Motivo)
+{
+    GRecusa = Motivo;
+    GRecusaDoBanco = true;
+}
+
+QString TomaRecusaCarga(bool* DoBanco)
+{
+    if (DoBanco)
+        *DoBanco = GRecusaDoBanco;
+    GRecusaDoBanco = false;
+    return std::exchange(GRecusa, QString());
+}
 
 // The statements of the open batch.
 class TAcessoLoteCarga {
@@ -122,14 +140,14 @@ bool Executa(const QString& Sql, const QVariantList& Valores, const QString& Tab
         // The database's text may quote a value of the record (a password where an id
         // should be): it goes to the import, which logs it without the record's secrets.
         if (!q->prepare(Sql)) {
-            RecusaCarga(q->lastError().text());
+            RecusaCargaDoBanco(q->lastError().text());
             return false;
         }
     }
     for (qsizetype i = 0; i < Valores.size(); ++i)
         q->bindValue(int(i), Valores[i]);
     if (!q->exec()) {
-        RecusaCarga(q->lastError().text());
+        RecusaCargaDoBanco(q->lastError().text());
         return false;
     }
     const bool lido = !Le || Le(*q);
@@ -230,7 +248,7 @@ bool GravaColunas(const TRegistroCarga& Registro, qsizetype N, bool Firebird, QV
                                 .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(N));
         return Executa(sql, Valores, Registro.Tabela);
     } catch (const std::exception& e) {
-        RecusaCarga(QString::fromUtf8(e.what()));
+        RecusaCargaDoBanco(QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -254,19 +272,31 @@ bool RecusaSemBanco()
     return false;
 }
 
-// Ids (the column ID and the ID_... columns) are never negative: such a value of a load
-// record is refused with the field's number (counted from 1).
-bool RecusaIdNegativo(const TRegistroCarga& Registro, qsizetype Campo, const QVariant& Valor)
+// Ids (the column ID and the ID_... columns) are whole numbers within their column (an
+// INTEGER): "0.0001" would be stored as 0 by Firebird and overwrite another row. Such a
+// value of a load record, a negative one or a NULL ID is refused with the field's number
+// (counted from 1); a good one becomes the integer bound. True when refused.
+bool RecusaId(const TRegistroCarga& Registro, qsizetype Campo, QVariant& Valor)
 {
     const QString& coluna = Registro.Colunas[Campo];
-    if (Valor.isNull() || !(coluna == QLatin1String("ID") || coluna.startsWith(QLatin1String("ID_"))))
+    if (!(Campo == 0 || coluna == QLatin1String("ID") || coluna.startsWith(QLatin1String("ID_"))))
         return false;
+    const auto recusa = [&](const QString& Motivo) {
+        qCWarning(lcCarga) << "carga" << Registro.Tabela << "campo" << (Campo + 1) << Motivo;
+        RecusaCarga(QStringLiteral("campo %1 (%2) %3").arg(Campo + 1).arg(coluna, Motivo));
+        return true;
+    };
+    if (Valor.isNull())
+        return Campo == 0 && recusa(QStringLiteral("nulo"));
+    const QString texto = Valor.toString();
     static const QRegularExpression negativo(QStringLiteral(R"(^\s*-\s*0*\.?0*[1-9])"));
-    if (!negativo.match(Valor.toString()).hasMatch())
-        return false;
-    qCWarning(lcCarga) << "carga" << Registro.Tabela << "campo" << (Campo + 1) << "negativo";
-    RecusaCarga(QStringLiteral("campo %1 (%2) negativo").arg(Campo + 1).arg(coluna));
-    return true;
+    if (negativo.match(texto).hasMatch())
+        return recusa(QStringLiteral("negativo"));
+    int id = 0;
+    if (!IdDaCarga(texto, id))
+        return recusa(QStringLiteral("não é um número inteiro de 0 a 2147483647"));
+    Valor = id;
+    return false;
 }
 
 bool RecusaIdNaoInteiro(const TRegistroCarga& Registro)
@@ -288,10 +318,10 @@ bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valor
         RecusaCarga(QStringLiteral("registro com %1 campos, esperados %2").arg(Valores.size()).arg(n));
         return false;
     }
-    for (qsizetype i = 0; i < n; ++i)
-        if (RecusaIdNegativo(Registro, i, Valores[i]))
-            return false;
     QVariantList valores = Valores;
+    for (qsizetype i = 0; i < n; ++i)
+        if (RecusaId(Registro, i, valores[i]))
+            return false;
     if (!firebird) {
         bool inteiro = false;
         valores[0] = valores[0].toInt(&inteiro);
@@ -301,29 +331,56 @@ bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valor
     return GravaColunas(Registro, n, firebird, valores);
 }
 
+bool SeparaCamposCarga(const QString& vTupla, qsizetype N, QStringList& Campos)
+{
+    Campos.clear();
+    QString linha = vTupla;
+    while (Campos.size() < N && linha.contains(u'|'))
+        Campos << Biblioteca::SeparaCampo(QStringLiteral("|"), linha);
+    // What follows the last "|": nothing but blanks, or a field more.
+    const qsizetype separadores = vTupla.count(u'|');
+    const bool resto = !vTupla.mid(vTupla.lastIndexOf(u'|') + 1).trimmed().isEmpty();
+    if (Campos.size() == N && separadores == N && !resto)
+        return true;
+    qCWarning(lcCarga) << "carga: registro com" << separadores << "separadores, esperados" << N;
+    RecusaCarga(QStringLiteral("registro com %1 campos, esperados %2")
+                    .arg(separadores < N ? separadores : separadores + (resto ? 1 : 0))
+                    .arg(N));
+    return false;
+}
+
+bool IdDaCarga(const QString& Texto, int& Id)
+{
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,10}$"));
+    if (!digitos.match(Texto).hasMatch())
+        return false;
+    const qlonglong valor = Texto.toLongLong();
+    if (valor > std::numeric_limits<qint32>::max())
+        return false;
+    Id = int(valor);
+    return true;
+}
+
 bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
 {
     bool firebird = false;
     const qsizetype n = ColunasGravadas(Registro, firebird);
     if (n < 1)
         return RecusaSemBanco();
-    QString linha = vTupla;
+    // Every field of the record is taken and checked, also those MySQL does not write.
     QStringList literais;
+    if (!SeparaCamposCarga(vTupla, Registro.Colunas.size(), literais))
+        return false;
     QVariantList valores;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!linha.contains(u'|')) {
-            // The record ends before this column.
-            RecusaCarga(QStringLiteral("registro com %1 campos, esperados %2").arg(i).arg(n));
-            return false;
-        }
-        const QString literal = Biblioteca::SeparaCampo(QStringLiteral("|"), linha);
+    for (qsizetype i = 0; i < literais.size(); ++i) {
+        const QString& literal = literais[i];
         QVariant valor;
         if (!DecodificaLiteral(literal, valor)) {
             qCWarning(lcCarga) << "carga" << Registro.Tabela << "campo" << (i + 1) << "não é um valor SQL";
             RecusaCarga(QStringLiteral("campo %1 não é um valor SQL").arg(i + 1));
             return false;
         }
-        if (RecusaIdNegativo(Registro, i, valor))
+        if (RecusaId(Registro, i, valor))
             return false;
         if (Registro.ConverteValor && !valor.isNull()) {
             try {
@@ -334,7 +391,6 @@ bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla)
                 return false;
             }
         }
-        literais << literal;
         valores << valor;
     }
     if (!firebird) {

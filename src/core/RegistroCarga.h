@@ -33,24 +33,39 @@ struct TRegistroCarga {
 // Stores the record on FDataModule->Conexao() by FDataModule->BancoPAF:
 // "FIREBIRD" one UPDATE OR INSERT ... MATCHING (ID); "MYSQL" (the ID must be a
 // bare integer) an UPDATE of the other columns when ConsultaId finds the ID, else
-// an INSERT. True when the statement ran; false for another BancoPAF, a record with
-// fewer fields than columns, a field that is not a literal, a negative id (the column
-// ID or an ID_... column), a MySQL ID that is not a bare integer, or a database
-// error. Extra fields are ignored.
+// an INSERT. The record holds exactly one field per column (also the columns MySQL
+// does not write). True when the statement ran; false for another BancoPAF, a record
+// with fewer or more fields (SeparaCamposCarga), a field that is not a literal, an id
+// (the column ID, never NULL, or an ID_... column) that is not a whole number of the
+// column's range (IdDaCarga), a MySQL ID that is not a bare integer, or a database error.
 bool GravaRegistroCarga(const TRegistroCarga& Registro, const QString& vTupla);
 
 // Stores one row of already decoded values (one per column of Registro, in its
 // order, the ID first) as GravaRegistroCarga does: on "FIREBIRD" all of them, on
 // "MYSQL" the first ColunasMySQL, updating when ConsultaId finds the ID (the first
 // value read as an integer; false when it is none) and inserting otherwise. False
-// for another BancoPAF, fewer values than columns, a negative id, or a database error.
+// for another BancoPAF, fewer values than columns, an id as GravaRegistroCarga refuses
+// it, or a database error.
 bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valores);
+
+// The N fields of a record, each followed by "|" ("[#]" inside one turned into "|";
+// blanks after the last "|" are no field). False, with the refusal named
+// (RecusaCarga), when the record holds fewer or more: two records run into one line
+// never pass for one.
+bool SeparaCamposCarga(const QString& vTupla, qsizetype N, QStringList& Campos);
+
+// Whether Texto is an id as a load record may bring it: a whole number of 0 to
+// 2147483647 (the range of the ID columns), digits only. The value, when it is one.
+bool IdDaCarga(const QString& Texto, int& Id);
 
 // Why a store operation refused its record: the writer (and a controller's own checks)
 // names the reason before answering false, and the import takes it for the log. The
 // reason of the thread's last refusal; TomaRecusaCarga answers it and forgets it.
+// RecusaCargaDoBanco names a refusal in the database's own words, which may quote the
+// record's values; DoBanco tells the import so.
 void RecusaCarga(const QString& Motivo);
-QString TomaRecusaCarga();
+void RecusaCargaDoBanco(const QString& Motivo);
+QString TomaRecusaCarga(bool* DoBanco = nullptr);
 
 // True when Tabela (a name fixed in the program) has a row with that ID
 // ("select ID from <Tabela> where (ID = ?)" on FDataModule->Conexao()); false when

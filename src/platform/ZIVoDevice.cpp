@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -27,6 +29,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -145,6 +148,64 @@ bool SeparaTCP(const QString& Porta, QString& Host, int& Numero)
     return !Host.isEmpty() && ok && Numero >= 1 && Numero <= 65535;
 }
 
+// The descriptors of the files and devices the program's own ports hold open.
+QMutex& TravaDescritores()
+{
+    static QMutex trava;
+    return trava;
+}
+
+QSet<int>& DescritoresDasPortas()
+{
+    static QSet<int> descritores;
+    return descritores;
+}
+
+void RegistraDescritor(int Fd, bool Aberto)
+{
+    QMutexLocker trava(&TravaDescritores());
+    if (Aberto)
+        DescritoresDasPortas().insert(Fd);
+    else
+        DescritoresDasPortas().remove(Fd);
+}
+
+// Whether the program holds the file of Alvo open through a descriptor that is not one of
+// its ports' (its databases, logs, working files ...).
+bool AbertoPeloPrograma(const struct stat& Alvo)
+{
+    DIR* pasta = ::opendir("/proc/self/fd");
+    if (!pasta)
+        return false;
+    bool aberto = false;
+    QMutexLocker trava(&TravaDescritores());
+    while (const dirent* e = ::readdir(pasta)) {
+        char* fim = nullptr;
+        const long fd = std::strtol(e->d_name, &fim, 10);
+        struct stat s {};
+        if (fim == e->d_name || *fim || fd == ::dirfd(pasta) || DescritoresDasPortas().contains(int(fd)) ||
+            ::fstat(int(fd), &s) != 0)
+            continue;
+        if (s.st_dev == Alvo.st_dev && s.st_ino == Alvo.st_ino) {
+            aberto = true;
+            break;
+        }
+    }
+    ::closedir(pasta);
+    return aberto;
+}
+
+// A serial, parallel or USB device name of /dev: "tty..." (ttyS0, ttyUSB0, ttyACM0, a
+// pseudo-terminal "pts/N"), "lpN", "usb/lpN", "rfcommN", or a link of "serial/by-id" or
+// "serial/by-path". Never "/dev/tty" (the controlling terminal), "/dev/fd/N",
+// "/dev/stdout" or a disk.
+bool NomeDePortaDeDispositivo(const QString& Caminho)
+{
+    static const QRegularExpression nome(QStringLiteral(
+        "^/dev/(tty[A-Za-z0-9_]+|pts/[0-9]+|lp[0-9]+|usb/lp[0-9]+|rfcomm[0-9]+|serial/by-(id|path)/[^/]+)$"));
+    return nome.match(Caminho).hasMatch() && QDir::cleanPath(Caminho) == Caminho;
+}
+
 // Whether Caminho is Pasta or lies below it (both canonical).
 bool Dentro(const QString& Caminho, const QString& Pasta)
 {
@@ -231,11 +292,25 @@ QString TZIVoDevice::RecusaPortaExterna(const QString& Porta)
     case dtInterna:
         return QString();
     case dtSerial:
-    case dtParalela:
+    case dtParalela: {
         // "COMn"/"LPTn" reach a device file through the till's own map.
-        if (Porta.startsWith(u'/') && (QDir::cleanPath(Porta) != Porta || !Porta.startsWith(QLatin1String("/dev/"))))
-            return recusa(QStringLiteral("um dispositivo é um nome de /dev/ sem . nem .."));
+        if (!Porta.startsWith(u'/'))
+            return QString();
+        const QString dispositivo = QStringLiteral("um dispositivo é uma porta serial, paralela ou USB de /dev "
+                                                   "(tty..., lp..., usb/lp..., serial/by-id/...)");
+        if (!NomeDePortaDeDispositivo(Porta))
+            return recusa(dispositivo);
+        // Present now, the name leads to such a device (a link of serial/by-id to its tty).
+        const QFileInfo info(Porta);
+        if (info.exists()) {
+            const QString alvo = info.canonicalFilePath();
+            struct stat s {};
+            if (!NomeDePortaDeDispositivo(alvo) || alvo.startsWith(QLatin1String("/dev/serial/")) ||
+                ::stat(QFile::encodeName(alvo).constData(), &s) != 0 || !S_ISCHR(s.st_mode))
+                return recusa(dispositivo);
+        }
         return QString();
+    }
     case dtTCP: {
         QString host;
         int numero = 0;
@@ -265,6 +340,15 @@ QString TZIVoDevice::RecusaPortaExterna(const QString& Porta)
         existente = QFileInfo(existente).path();
     if (info.isSymLink() || !Dentro(QFileInfo(existente).canonicalFilePath(), pasta))
         return recusa(QStringLiteral("o arquivo deve estar na pasta do programa (um link leva para fora)"));
+    // An existing one is a plain file that the program does not hold open for anything
+    // but a port (its database, a log): printer bytes would overwrite it.
+    struct stat s {};
+    if (::stat(QFile::encodeName(arquivo).constData(), &s) == 0) {
+        if (!S_ISREG(s.st_mode))
+            return recusa(QStringLiteral("não é um arquivo comum"));
+        if (AbertoPeloPrograma(s))
+            return recusa(QStringLiteral("o programa mantém esse arquivo aberto"));
+    }
     return QString();
 }
 
@@ -484,6 +568,7 @@ void TZIVoDevice::AbreSerial(const QString& Caminho)
     fsFd = ::open(QFile::encodeName(Caminho).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fsFd < 0)
         throw EZIVoDeviceErro(QStringLiteral("Erro ao abrir a porta %1 (%2): %3").arg(fsPorta, Caminho, TextoErro(errno)));
+    RegistraDescritor(fsFd, true);
     fsTerminal = ::isatty(fsFd) == 1;
 }
 
@@ -495,6 +580,7 @@ void TZIVoDevice::AbreArquivo(const QString& Caminho, bool Cria)
     fsFd = ::open(QFile::encodeName(Caminho).constData(), flags, 0666);
     if (fsFd < 0)
         throw EZIVoDeviceErro(QStringLiteral("Erro ao abrir a porta %1 (%2): %3").arg(fsPorta, Caminho, TextoErro(errno)));
+    RegistraDescritor(fsFd, true);
 }
 
 void TZIVoDevice::AbreTCP()
@@ -537,6 +623,7 @@ void TZIVoDevice::Fecha()
             if (pendente > 0)
                 ::tcflush(fsFd, TCOFLUSH);
         }
+        RegistraDescritor(fsFd, false);
         ::close(fsFd);
         fsFd = -1;
     }

@@ -197,11 +197,15 @@ public:
     static TZIVoDeviceTipo TipoDaPorta(const QString& Porta);
     // Why a port named from outside the till (a load record of the back office) is
     // refused; empty when it may be used: no port (empty), a device name ("COMn",
-    // "LPTn", a "/dev/..." path with no "." or ".." part, a print queue "RAW:name", a
-    // maker's "USB..."/"DLL..." port of letters and digits), "TCP:host:port", or a file
-    // port whose file lies inside the program folder (a relative name with no ".." part,
-    // not a link, in no folder that a link takes out of it). A port the till's own
-    // settings name is not limited.
+    // "LPTn", a serial, parallel or USB device of /dev: "/dev/tty...", "/dev/pts/N",
+    // "/dev/lpN", "/dev/usb/lpN", "/dev/rfcommN", "/dev/serial/by-id/..." or by-path,
+    // which when present is a character device of those names; a print queue
+    // "RAW:name", a maker's "USB..."/"DLL..." port of letters and digits),
+    // "TCP:host:port", or a file port whose file lies inside the program folder (a
+    // relative name with no ".." part, not a link, in no folder that a link takes out of
+    // it; when it exists a plain file that the program holds open for nothing but a
+    // port). Never "/dev/fd/N", "/dev/stdout", "/proc/..." or the open database. A port
+    // the till's own settings name is not limited.
     static QString RecusaPortaExterna(const QString& Porta);
     // "COM1".."COM64" whose device file exists, in order (a port in use or refused
     // still exists).

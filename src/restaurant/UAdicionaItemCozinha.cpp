@@ -14,9 +14,7 @@
 #include "ZIVoDevice.h"
 #include "ZIVoPosPrinter.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlQuery>
 
 using ConsultaBanco::Executa;
@@ -65,22 +63,15 @@ QList<CozinhaTicket::TItem> LeItens(int Mesa, int Grupo, QList<int>& Ids, QStrin
     return itens;
 }
 
-// A file port ("FILE:path" or a plain file name) whose file lies in the program folder:
-// the path comes from the back office, and a ticket is never written elsewhere.
-bool ArquivoNaPasta(const QString& Caminho)
-{
-    const QString pasta = QDir::cleanPath(PastaPrograma());
-    const QString arquivo = QDir::cleanPath(TZIVoDevice::ArquivoDaPorta(Caminho));
-    return arquivo.startsWith(pasta + u'/') && !QFileInfo(arquivo).isSymLink();
-}
-
 // A device, a serial or parallel device file, "TCP:host:port", a print queue, or a file
-// in the program folder (ArquivoNaPasta).
+// in the program folder: the path comes from the back office, and a ticket is never
+// written elsewhere (TZIVoDevice::RecusaPortaExterna).
 void ValidaCaminho(const QString& Caminho, bool Fila)
 {
     const TZIVoDeviceTipo tipo = TZIVoDevice::TipoDaPorta(Caminho);
-    bool valido = tipo == dtSerial || tipo == dtParalela || tipo == dtTCP || tipo == dtRAW || tipo == dtInterna ||
-                  (tipo == dtArquivo && ArquivoNaPasta(Caminho));
+    bool valido = (tipo == dtSerial || tipo == dtParalela || tipo == dtTCP || tipo == dtRAW || tipo == dtInterna ||
+                   tipo == dtArquivo) &&
+                  TZIVoDevice::RecusaPortaExterna(Caminho).isEmpty();
     if (Fila)
         valido = tipo == dtRAW || (!Caminho.isEmpty() && !Caminho.contains(u'/') && !Caminho.contains(u'\\')
                                    && !Caminho.contains(u':') && !Caminho.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive));

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -157,15 +158,15 @@ private:
 };
 
 // Every known kind stores its row (the fiscal operation codes and the technical sheets
-// too); a line of an unknown kind is logged with its kind; a rejected line is logged
-// with its number and the reason, and the import goes on; both files go.
+// too); a line of an unknown kind is logged without its kind; a rejected line is logged
+// with its number, its kind and the reason (the database's, without the line's values),
+// and the import goes on; both files go.
 TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
 {
     TFCaixa& caixa = Inicia();
     caixa.labelMensagens->setText("Aguarde, Importando Dados");
-    const QString clienteLongo =
-        "CLIENTE|8|1|'" + QString(200, u'N') + "'|'X'|'f@x.com'|'12345678909'|'123'|'SSP'|'2001-05-09'|'M'|'ISENTO'|NULL|";
-    ASSERT_GT(clienteLongo.size(), 250);
+    // A name longer than its column.
+    const QString clienteLongo = "CLIENTE|" + RegistroCliente(8, QString(200, u'N'));
     EscreveCarga({
         "UNIDADE|8|'LT'|'LITRO'|'S'|",
         "PRODUTO|" + RegistroProduto(10),
@@ -224,13 +225,13 @@ TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
     };
     for (const auto& l : linhas)
         EXPECT_EQ(Valor(l.Sql), l.Linha) << l.Sql;
-    // The entry: the line's number, the database's reason and the line, within the column.
+    // The entry: the line's number, its kind and the database's reason, nothing of the line.
     const QStringList log = Log();
     ASSERT_EQ(log.size(), 2);
-    EXPECT_EQ(log[0], "Linha 8: tipo de registro desconhecido: XYZ|");
-    EXPECT_TRUE(log[1].startsWith("Linha 9: ")) << log[1].toStdString();
-    EXPECT_TRUE(log[1].contains(": CLIENTE|8|1|'NNNN")) << log[1].toStdString();
-    EXPECT_EQ(log[1].size(), 250);
+    EXPECT_EQ(log[0], "Linha 8: tipo de registro desconhecido");
+    EXPECT_TRUE(log[1].startsWith("Linha 9: CLIENTE: ") && log[1].size() > 20) << log[1].toStdString();
+    for (const char* parte : {"NNNN", "FULANO", "12345678909", "BELTRANO"})
+        EXPECT_FALSE(log[1].contains(parte)) << log[1].toStdString();
     EXPECT_TRUE(caixa.GifAnimadoLogErro->isVisibleTo(&caixa));
     // The protected-table counts follow the rows.
     EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
@@ -282,9 +283,9 @@ TEST_P(CargaPDV, ImportaEmLotes)
 }
 
 // Every line ends stored or as a refusal in the log, whatever its bytes: the entry names
-// the line and the reason and holds what the column can (a control character written
-// out), passwords blanked; the lines around a refusal and everything committed before
-// stay. The kept copy has no password.
+// the line, its kind and the reason, nothing else of it; the lines around a refusal and
+// everything committed before stay. The kept copy has the lines stored (no password) and
+// an empty line for each refused one.
 TEST_P(CargaPDV, CadaLinhaGravadaOuRecusadaComNumeroEMotivo)
 {
     EscreveIni("[IMPORTA]\r\nLIMITELINHACARGA=1\r\n");
@@ -313,28 +314,25 @@ TEST_P(CargaPDV, CadaLinhaGravadaOuRecusadaComNumeroEMotivo)
     EXPECT_EQ(Valor("select count(*) from PRODUTO where ID = 11"), "0");
     EXPECT_EQ(Valor("select LOGIN from ECF_OPERADOR where ID = 7"), "bia");
     const QStringList log = Log();
-    const QStringList esperado = {
-        "Linha 2: campo 3 com o caractere de controle 0x81: CLIENTE|6|1|'JO\\x81O'|'FULANO ME'",
-        "Linha 3: campo 3 com o caractere de controle 0x00: CLIENTE|7|1|'MA\\x00RIA'|'FULANO ME'",
-        "Linha 5: GTIN 7891200000010 já pertence ao produto 10: PRODUTO|11|2|7891200000010|",
-        "Linha 6: campo 1 não é um valor SQL: OPERADOR|''|''|''|''|",
-        "Linha 7: linha maior que o limite de 1024 bytes: CLIENTE|9|1|'NNNN",
-        "Linha 8: tipo de registro desconhecido: XYZ|",
-    };
-    ASSERT_EQ(log.size(), esperado.size()) << log.join('\n').toStdString();
-    for (int i = 0; i < esperado.size(); ++i)
-        EXPECT_TRUE(log[i].startsWith(esperado[i])) << log[i].toStdString();
-    EXPECT_FALSE(log.join(' ').contains("segredo"));
+    EXPECT_EQ(log, QStringList({
+                       "Linha 2: CLIENTE: campo 3 com o caractere de controle 0x81",
+                       "Linha 3: CLIENTE: campo 3 com o caractere de controle 0x00",
+                       "Linha 5: PRODUTO: GTIN 7891200000010 já pertence ao produto 10",
+                       "Linha 6: OPERADOR: campo 1 não é um valor SQL",
+                       "Linha 7: CLIENTE: linha maior que o limite de 1024 bytes",
+                       "Linha 8: tipo de registro desconhecido",
+                   }));
 
-    // The kept copy: what came, but with every OPERADOR password blanked (and what a line
-    // that does not come as it should holds after OPERADOR), the beginning of a line
-    // above the limit, the kind of an unknown one; only its owner reads it.
-    QByteArray esperada = carga;
-    esperada.replace("OPERADOR|x|1|'ana'|'segredo'|", "OPERADOR|''|''|''|''|");
+    // The kept copy: the lines stored, every OPERADOR password blanked, and an empty line
+    // for each refused one; only its owner reads it.
+    QByteArray esperada;
+    for (const QByteArray& l : carga.split('\n')) {
+        if (l.isEmpty())
+            continue;
+        const bool guardada = l.startsWith("UNIDADE|") || l.startsWith("PRODUTO|10|") || l.startsWith("OPERADOR|7|");
+        esperada += (guardada ? l : QByteArray("\r")) + '\n';
+    }
     esperada.replace("'bia'|'1234'|", "'bia'|''|");
-    const QByteArray clienteLongo = CodificaPagina("CLIENTE|" + RegistroCliente(9, QString(2000, u'N')), 1252);
-    esperada.replace(clienteLongo, clienteLongo.left(1025));
-    esperada.replace("XYZ|" + QByteArray(2000, 'Z') + "|", "XYZ|");
     const QByteArray copia = TesteAmbiente::LeArquivo(PastaPrograma() + "Script/carga.txt");
     EXPECT_EQ(copia, esperada);
     EXPECT_EQ(QFileInfo(PastaPrograma() + "Script/carga.txt").permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
@@ -355,9 +353,7 @@ TEST_P(CargaPDV, CargaEmUtf8)
     EXPECT_EQ(Valor("select count(*) from CLIENTE where ID = 7"), "0");
     const QStringList log = Log();
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith("Linha 2: campo 3 com o caractere U+0141, que o banco de dados não guarda: "
-                                  "CLIENTE|7|1|'\\u{0141}UKASZ'"))
-        << log[0].toStdString();
+    EXPECT_EQ(log[0], "Linha 2: CLIENTE: campo 3 com o caractere U+0141, que o banco de dados não guarda");
 }
 
 // An import that fails says why once (message and log) and leaves the same file alone;
@@ -652,8 +648,7 @@ TEST_P(CargaPDV, PostoEPerfilDoEstado)
     EXPECT_EQ(Valor("select PERFIL from PERFIL_UNIDADE where UF = 'SP'"), "S");
     const QStringList log = Log();
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith("Linha 5: ") && log[0].endsWith(": BICO|4|2|1|'dois'|NULL|NULL|'02'|5.899|"))
-        << log[0].toStdString();
+    EXPECT_TRUE(log[0].startsWith("Linha 5: BICO: ") && !log[0].contains("dois")) << log[0].toStdString();
 
     Executa("update BICO set ENCERRANTE_INICIAL = 10, ENCERRANTE_FINAL = 25.5 where ID = 3");
     EscreveCarga({"BICO|3|2|1|1|NULL|NULL|'01'|6.199|"});
@@ -664,8 +659,9 @@ TEST_P(CargaPDV, PostoEPerfilDoEstado)
 }
 
 // No password of an OPERADOR line reaches the import log, the log screen, the program's
-// log or the kept copy, whatever the line's field count, byte-order marks, encoding or
-// case, or another line run into it; and every line ends stored or logged.
+// log, the kept copy or a table, whatever the line's field count, byte-order marks,
+// encoding or case, a damaged kind, a lost separator, or another line run into it; and
+// every line ends stored or logged, a line with a field too many or too few refused.
 TEST_P(CargaPDV, SenhaNuncaNoLogNaTelaNemNaCopia)
 {
     Inicia();
@@ -687,36 +683,47 @@ TEST_P(CargaPDV, SenhaNuncaNoLogNaTelaNemNaCopia)
     } casos[] = {
         {"como deve vir", "OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, true, {}},
         {"um campo a menos", "OPERADOR|7|'bia'|'Xq7Wz9'|\r\n", 1, false,
-         "Linha 1: registro com 3 campos, esperados 4: OPERADOR|''|''|''|"},
+         "Linha 1: OPERADOR: registro com 3 campos, esperados 4"},
         {"dois campos a menos", "OPERADOR|7|'Xq7Wz9'|\r\n", 1, false, {}},
         {"só a senha", "OPERADOR|'Xq7Wz9'|\r\n", 1, false, {}},
         {"sem o último separador", "OPERADOR|7|1|'bia'|'Xq7Wz9'\r\n", 1, false,
-         "Linha 1: registro com 3 campos, esperados 4: OPERADOR|''|''|''|''"},
+         "Linha 1: OPERADOR: registro com 3 campos, esperados 4"},
         {"separador dentro da senha", "OPERADOR|7|1|'bia'|'Xq7|Wz9'|\r\n", 1, false,
-         "Linha 1: campo 4 não é um valor SQL: OPERADOR|''|''|''|''|''|"},
+         "Linha 1: OPERADOR: registro com 5 campos, esperados 4"},
+        {"separador perdido: a senha no login", "OPERADOR|7|1|'bia''Xq7Wz9'|''|\r\n", 1, false,
+         "Linha 1: OPERADOR: campo 3: login com aspas, como fica quando se perde o separador da senha"},
+        {"separador perdido e aspas", "OPERADOR|7|1|'bia'Xq7Wz9'|''|\r\n", 1, false,
+         "Linha 1: OPERADOR: campo 3 não é um valor SQL"},
         {"separador a menos e dentro da senha", "OPERADOR|7|'bia'|'Xq7|Wz9'|\r\n", 1, false, {}},
         {"separador a mais", "OPERADOR|7||1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
-        {"campo a mais", "OPERADOR|7|1|'bia'|'Xq7Wz9'|'Xq7'|\r\n", 1, true, {}},
+        {"campo a mais", "OPERADOR|7|1|'bia'|'Xq7Wz9'|'Xq7'|\r\n", 1, false,
+         "Linha 1: OPERADOR: registro com 5 campos, esperados 4"},
         {"marca no começo do arquivo", bom + "OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, true, {}},
         {"marca no começo e campo a menos", bom + "OPERADOR|7|'Xq7Wz9'|\r\n" + unidade, 2, false, {}},
         {"marca no meio do arquivo", unidade + bom + "OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 2, true, {}},
         {"duas marcas e campo a menos", unidade + bom + bom + "OPERADOR|7|'Xq7Wz9'|\r\n", 2, false, {}},
-        {"minúsculas", "operador|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
-         "Linha 1: tipo de registro desconhecido: operador|7|1|'bia'|''|"},
+        {"minúsculas", "operador|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, "Linha 1: tipo de registro desconhecido"},
         {"brancos no tipo", " OPERADOR |7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
         {"tipo com uma letra a menos", "OPERADR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
-         "Linha 1: tipo de registro desconhecido: OPERADR|7|1|'bia'|''|"},
-        {"tipo desconhecido", "XYZ|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, "Linha 1: tipo de registro desconhecido: XYZ|"},
+         "Linha 1: tipo de registro desconhecido"},
+        {"tipo com duas letras a menos", "OPRADR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
+         "Linha 1: tipo de registro desconhecido"},
+        {"tipo desconhecido", "XYZ|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, "Linha 1: tipo de registro desconhecido"},
+        {"senha sem aspas no começo da linha", "OPERADOR|7|1|'bia'|\r\nXq7Wz9|\r\n", 2, false,
+         "Linha 1: OPERADOR: registro com 3 campos, esperados 4"},
         {"Windows-1252", CodificaPagina("OPERADOR|7|1|'bia'|'Xq7|Wz9çã'|\r\n", 1252), 1, false, {}},
         {"UTF-8 com marca", bom + QString("OPERADOR|7|'Xq7Wz9çã'|\r\n").toUtf8(), 1, false, {}},
         {"UTF-16", utf16("OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n"), 2, false, {}},
-        {"linhas emendadas", "UNIDADE|8|'LT'|'LITRO'|'S'|OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
+        {"linhas emendadas", "UNIDADE|8|'LT'|'LITRO'|'S'|OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
+         "Linha 1: UNIDADE: registro com 9 campos, esperados 4"},
+        {"emendadas com o tipo muito avariado", "UNIDADE|8|'LT'|'LITRO'|'S'|OPRADR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
+         "Linha 1: UNIDADE: registro com 9 campos, esperados 4"},
         {"emendadas com o tipo avariado", "UNIDADE|8|'LT'|'LITRO'|'S'|\rPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false, {}},
         {"linhas emendadas e recusadas", "UNIDADE|x|'LT'|'LITRO'|'S'|OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
-         "Linha 1: campo 1 não é um valor SQL: UNIDADE|x|'LT'|'LITRO'|'S'|OPERADOR|''|''|''|''|"},
+         "Linha 1: UNIDADE: registro com 9 campos, esperados 4"},
         {"quebra de linha na senha", "OPERADOR|7|1|'bia'|'Xq7\r\nWz9'|\r\n", 2, false, {}},
         {"linha longa", "OPERADOR|7|1|'bia'|'Xq7Wz9" + QByteArray(2000, 'x') + "'|\r\n", 1, false,
-         "Linha 1: linha maior que o limite de 1024 bytes: OPERADOR|''|''|''|''"},
+         "Linha 1: OPERADOR: linha maior que o limite de 1024 bytes"},
         {"senha onde vai o funcionário", "OPERADOR|7|'Xq7Wz9'|'bia'|'x'|\r\n", 1, false, {}},
     };
     for (const Caso& c : casos) {
@@ -742,7 +749,10 @@ TEST_P(CargaPDV, SenhaNuncaNoLogNaTelaNemNaCopia)
         }
         EXPECT_EQ(tela, log);
         const QByteArray copia = TesteAmbiente::LeArquivo(PastaPrograma() + "Script/carga.txt");
+        const QString tabelas = Linhas("select LOGIN, SENHA from ECF_OPERADOR").join('\n') +
+                                Linhas("select NOME, DESCRICAO from UNIDADE_PRODUTO").join('\n');
         for (const QString& parte : {QStringLiteral("Xq7"), QStringLiteral("Wz9")}) {
+            EXPECT_FALSE(tabelas.contains(parte)) << tabelas.toStdString();
             EXPECT_FALSE(log.join('\n').contains(parte)) << log.join('\n').toStdString();
             EXPECT_FALSE(programa.join('\n').contains(parte)) << programa.join('\n').toStdString();
             EXPECT_FALSE(copia.contains(parte.toLatin1())) << copia.toStdString();
@@ -775,18 +785,18 @@ TEST_P(CargaPDV, TodaLinhaGravadaOuRegistrada)
     EXPECT_EQ(Linhas("select ID, DESCRICAO from UNIDADE_PRODUTO where ID in (8, 9, 10, 11, 12) order by ID"),
               QStringList({"8|LÍTRO", "9|QUILO", "11|CAIXA", "12|PECA"}));
     EXPECT_EQ(Log(), QStringList({
-                         "Linha 4: tipo de registro desconhecido: XYZ|",
+                         "Linha 4: tipo de registro desconhecido",
                          "Linha 5: linha sem tipo de registro",
                          "Linha 6: tipo de registro desconhecido",
-                         "Linha 7: tipo de registro desconhecido: Unidade|",
+                         "Linha 7: tipo de registro desconhecido",
                          "Linha 9: tipo de registro desconhecido",
                          "Linha 10: linha sem tipo de registro",
                      }));
 }
 
-// A configuration record whose printer, scale or serial reader port is not a device name,
-// a TCP address or a file inside the program folder is refused and logged; the settings
-// stay as they were.
+// A configuration record whose printer, scale or serial reader port is not a serial,
+// parallel or USB device, a TCP address or a file inside the program folder is refused
+// and logged; the settings stay as they were.
 TEST_P(CargaPDV, PortaDaCargaSoDispositivoOuArquivoNaPasta)
 {
     EscreveCarga({
@@ -800,27 +810,39 @@ TEST_P(CargaPDV, PortaDaCargaSoDispositivoOuArquivoNaPasta)
         "CONFIGURACAO|" + RegistroConfiguracao("8", "'FILE:cupom.txt'",
                                                "'0[#]2[#]0[#]0[#]0[#]8[#]4800[#]COM1[#]2000[#]T[#]'",
                                                "'0[#]0[#]8[#]0[#]0[#]1[#]0[#]0[#]1[#]COM4[#]9600[#]'"),
+        "CONFIGURACAO|" + RegistroConfiguracao("9", "'/dev/fd/3'"),
+        "CONFIGURACAO|" + RegistroConfiguracao("10", "'/dev/ttyUSB0'", "'0[#]2[#]0[#]0[#]0[#]8[#]4800[#]/dev/stdout[#]2000[#]T[#]'"),
+        "CONFIGURACAO|" + RegistroConfiguracao("11", "'/dev/usb/lp0'", "'1[#]2[#]'",
+                                               "'0[#]0[#]8[#]0[#]0[#]1[#]0[#]0[#]1[#]/proc/self/fd/3[#]9600[#]'"),
     });
     Tarefa(0);
-    EXPECT_EQ(Linhas("select ID, PORTA_ECF from ECF_CONFIGURACAO where ID between 2 and 8 order by ID"),
+    EXPECT_EQ(Linhas("select ID, PORTA_ECF from ECF_CONFIGURACAO where ID between 2 and 11 order by ID"),
               QStringList({"2|TCP:10.0.0.5:9100", "8|FILE:cupom.txt"}));
     const QStringList log = Log();
     const QStringList esperado = {
-        "Linha 2: campo 7: porta FILE:/tmp/ecf.txt recusada: ",
-        "Linha 3: campo 7: porta FILE:../ecf.txt recusada: ",
-        "Linha 4: campo 7: porta /dev/../etc/passwd recusada: ",
-        "Linha 5: campo 32: porta FILE:/tmp/b.txt recusada: ",
-        "Linha 6: campo 33: porta ../leitor.txt recusada: ",
+        "Linha 2: CONFIGURACAO: campo 7: porta FILE:/tmp/ecf.txt recusada: ",
+        "Linha 3: CONFIGURACAO: campo 7: porta FILE:../ecf.txt recusada: ",
+        "Linha 4: CONFIGURACAO: campo 7: porta /dev/../etc/passwd recusada: ",
+        "Linha 5: CONFIGURACAO: campo 32: porta FILE:/tmp/b.txt recusada: ",
+        "Linha 6: CONFIGURACAO: campo 33: porta ../leitor.txt recusada: ",
+        "Linha 8: CONFIGURACAO: campo 7: porta /dev/fd/3 recusada: ",
+        "Linha 9: CONFIGURACAO: campo 32: porta /dev/stdout recusada: ",
+        "Linha 10: CONFIGURACAO: campo 33: porta /proc/self/fd/3 recusada: ",
     };
     ASSERT_EQ(log.size(), esperado.size()) << log.join('\n').toStdString();
     for (int i = 0; i < esperado.size(); ++i)
         EXPECT_TRUE(log[i].startsWith(esperado[i])) << log[i].toStdString();
 }
 
-// A negative id (the ID or an ID_... column) is refused and logged, on every path of the
-// store: a plain record, a quoted id, a product.
-TEST_P(CargaPDV, IdNegativoRecusado)
+// An id (the ID or an ID_... column) is a whole number of 0 to 2147483647 in digits: a
+// negative, fractional, out-of-range or NULL ID is refused and logged on every path of
+// the store (a plain record, a quoted id, a product), and no row of another id is
+// overwritten ("0.0001" would be 0 on Firebird, "1.5" 2).
+TEST_P(CargaPDV, IdsInteirosDaColuna)
 {
+    Executa("insert into CFOP (ID, CFOP, DESCRICAO, APLICACAO) values (0, 5102, 'ZERO', 'Z')");
+    Executa("insert into CFOP (ID, CFOP, DESCRICAO, APLICACAO) values (2, 5103, 'DOIS', 'D')");
+    Executa("insert into UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) values (0, 'ZR', 'ZERO', 'N')");
     EscreveCarga({
         "UNIDADE|-8|'LT'|'LITRO'|'S'|",
         "UNIDADE|'-9'|'KG'|'QUILO'|'S'|",
@@ -829,29 +851,58 @@ TEST_P(CargaPDV, IdNegativoRecusado)
         "FUNCIONARIO|9|'PEDRO'|'6133'|'6199'|'p@x.com'|2.5|1.25|'S'|",
         "OPERADOR|7|-9|'ana'|'1234'|",
         "UNIDADE|8|'LT'|'LITRO'|'S'|",
+        "CFOP|0.0001|5405|'FRACAO'|'X'|",
+        "CFOP|1.5|5405|'FRACAO'|'X'|",
+        "CFOP|'0.4'|5405|'FRACAO'|'X'|",
+        "UNIDADE|2147483648|'XX'|'GRANDE'|'S'|",
+        "UNIDADE|1e1|'XX'|'EXPOENTE'|'S'|",
+        "UNIDADE|NULL|'XX'|'NULO'|'S'|",
+        "FICHA|5|10.5|'KIT'|8|2.5|",
+        "PRODUTO|" + RegistroProduto(11, "7891200000098").replace("11|2|", "0.0001|2|"),
+        "CFOP|3|5405|'TRES'|'T'|",
     });
     Tarefa(0);
     EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID < 0"), "0");
-    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID < 0"), "0");
-    EXPECT_EQ(Valor("select count(*) from FICHA_TECNICA where ID = 4"), "0");
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID < 0 or GTIN = '7891200000098'"), "0");
+    EXPECT_EQ(Valor("select count(*) from FICHA_TECNICA where ID in (4, 5)"), "0");
     EXPECT_EQ(Valor("select count(*) from ECF_OPERADOR where ID = 7"), "0");
     EXPECT_EQ(Valor("select NOME from UNIDADE_PRODUTO where ID = 8"), "LT");
+    EXPECT_EQ(Linhas("select ID, DESCRICAO from CFOP where ID < 10 order by ID"), QStringList({"0|ZERO", "2|DOIS", "3|TRES"}));
+    EXPECT_EQ(Linhas("select ID, DESCRICAO from UNIDADE_PRODUTO where ID = 0 or NOME = 'XX'"), QStringList({"0|ZERO"}));
+    const QString inteiro = QStringLiteral("não é um número inteiro de 0 a 2147483647");
     EXPECT_EQ(Log(), QStringList({
-                         "Linha 1: campo 1 (ID) negativo: UNIDADE|-8|'LT'|'LITRO'|'S'|",
-                         "Linha 2: campo 1 (ID) negativo: UNIDADE|'-9'|'KG'|'QUILO'|'S'|",
-                         "Linha 3: campo 1 (ID) negativo: PRODUTO|-10|2|7891200000099|INT10|ARROZ|ARROZ 5KG|ARROZ PDV|12.5|8|10|"
-                         "1|50|A|T|10063021|00|2024-03-10|0|0|1.65|7.6|18|000|101|99T9999|18|0|T|TRIPA|5|",
-                         "Linha 4: campo 2 (ID_PRODUTO) negativo: FICHA|4|-10|'ARROZ KIT'|8|2.5|",
-                         "Linha 6: campo 2 (ID_ECF_FUNCIONARIO) negativo: OPERADOR|7|-9|'ana'|''|",
+                         "Linha 1: UNIDADE: campo 1 (ID) negativo",
+                         "Linha 2: UNIDADE: campo 1 (ID) negativo",
+                         "Linha 3: PRODUTO: campo 1 (ID) negativo",
+                         "Linha 4: FICHA: campo 2 (ID_PRODUTO) negativo",
+                         "Linha 6: OPERADOR: campo 2 (ID_ECF_FUNCIONARIO) negativo",
+                         "Linha 8: CFOP: campo 1 (ID) " + inteiro,
+                         "Linha 9: CFOP: campo 1 (ID) " + inteiro,
+                         "Linha 10: CFOP: campo 1 (ID) " + inteiro,
+                         "Linha 11: UNIDADE: campo 1 (ID) " + inteiro,
+                         "Linha 12: UNIDADE: campo 1 não é um valor SQL",
+                         "Linha 13: UNIDADE: campo 1 (ID) nulo",
+                         "Linha 14: FICHA: campo 2 (ID_PRODUTO) " + inteiro,
+                         "Linha 15: PRODUTO: ID não é um número inteiro",
                      }));
 }
 
 // Outside the test command (run it by name: --gtest_also_run_disabled_tests
-// --gtest_filter='*CargasMutadas*'): load files mutated from a shop's file (bytes
-// dropped, doubled or put in: separators, line ends, quotes, NULs, byte-order marks,
-// any byte), each imported by the job form as the poll imports it. None stops the
-// import, none leaves a piece of a password in the import log, the program's log or
-// the kept copy, and none stores a port the load may not name.
+// --gtest_filter='*CargasMutadas*'): load files mutated from a shop's file, each
+// imported by the job form as the poll imports it. Mutations: bytes dropped, doubled or
+// put in (separators, line ends, quotes, NULs, byte-order marks, any byte); records run
+// together (a line end lost, the second kind damaged or not); ids made fractional,
+// signed, out of range or written otherwise; passwords in every malformed shape (a
+// separator or quote lost around them, a line end before them, the OPERADOR word
+// damaged). Checked on each import, against the file as the test reads it:
+// - no line lost unlogged: every line that holds something, and is not logged, is
+//   stored (a row of its kind with its id), and a line of an unknown kind or with a field
+//   too many or too few is logged;
+// - no id overwritten: every row of the kinds' tables whose id no stored line names is
+//   as it was;
+// - no piece of a password in the import log, the program's log, the kept copy or a
+//   table;
+// - no port the load may not name is stored.
 // PDV_CARGA_SEMENTE and PDV_CARGA_MUTACOES choose the run (20240317, 300; each import
 // takes some tenths of a second, the passwords' digests most of it).
 TEST_P(CargaPDV, DISABLED_CargasMutadas)
@@ -862,63 +913,212 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
     const int mutacoes = qEnvironmentVariableIsSet("PDV_CARGA_MUTACOES") ? qEnvironmentVariableIntValue("PDV_CARGA_MUTACOES")
                                                                          : 300;
     const QStringList senhas = {"Xq7Wz9", "Kp4Jm2", "Rt8Yv5"};
-    const QByteArray base = CodificaLinhas(
-        {
-            "UNIDADE|8|'LT'|'LITRO'|'S'|",
-            "OPERADOR|7|1|'bia'|'" + senhas[0] + "'|",
-            "PRODUTO|" + RegistroProduto(10),
-            "CLIENTE|" + RegistroCliente(6, "JOAO"),
-            "OPERADOR|8|1|'ana'|'" + senhas[1] + "'|",
-            "CONFIGURACAO|" + RegistroConfiguracao("2", "'FILE:cupom.txt'"),
-            "FUNCIONARIO|9|'PEDRO'|'6133'|'6199'|'p@x.com'|2.5|1.25|'S'|",
-            "OPERADOR|9|9|'pedro'|'" + senhas[2] + "'|",
-            "BANCO|17|'341'|'ITAU'|'http://x'|",
-        },
-        1252);
+    const QStringList linhasBase = {
+        "UNIDADE|8|'LT'|'LITRO'|'S'|",
+        "OPERADOR|7|1|'bia'|'" + senhas[0] + "'|",
+        "PRODUTO|" + RegistroProduto(10),
+        "CLIENTE|" + RegistroCliente(6, "JOAO"),
+        "OPERADOR|8|1|'ana'|'" + senhas[1] + "'|",
+        "CFOP|3|5405|'VENDA ST'|'SAIDA'|",
+        "CONFIGURACAO|" + RegistroConfiguracao("2", "'FILE:cupom.txt'"),
+        "FUNCIONARIO|9|'PEDRO'|'6133'|'6199'|'p@x.com'|2.5|1.25|'S'|",
+        "OPERADOR|9|9|'pedro'|'" + senhas[2] + "'|",
+        "BANCO|17|'341'|'ITAU'|'http://x'|",
+    };
+    // The kinds of the file: their tables and field counts.
+    const QHash<QString, QPair<QString, int>> tipos = {
+        {"UNIDADE", {"UNIDADE_PRODUTO", 4}}, {"OPERADOR", {"ECF_OPERADOR", 4}},
+        {"PRODUTO", {"PRODUTO", 30}},        {"CLIENTE", {"CLIENTE", 27}},
+        {"CFOP", {"CFOP", 4}},               {"CONFIGURACAO", {"ECF_CONFIGURACAO", 38}},
+        {"FUNCIONARIO", {"ECF_FUNCIONARIO", 8}}, {"BANCO", {"BANCO", 4}},
+    };
+    // Rows no line names, next to ids a fraction or a lost digit would reach.
+    Executa("insert into CFOP (ID, CFOP, DESCRICAO, APLICACAO) values (0, 5102, 'ZERO', 'Z')");
+    Executa("insert into CFOP (ID, CFOP, DESCRICAO, APLICACAO) values (4, 5103, 'QUATRO', 'Q')");
+    Executa("insert into UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) values (0, 'ZR', 'ZERO', 'N')");
+    // Every row of those tables by table and id.
+    const auto retrato = [&] {
+        QHash<QString, QHash<int, QString>> linhas;
+        for (const auto& t : tipos)
+            for (const QString& l : Linhas("select ID, " + t.first + ".* from " + t.first))
+                linhas[t.first][l.section(u'|', 0, 0).toInt()] = l;
+        return linhas;
+    };
+
     QStringList pedacos;
     for (const QString& s : senhas)
         for (int i = 0; i + 3 <= s.size(); ++i)
             pedacos << s.mid(i, 3);
     const QList<QByteArray> insercoes = {"|", "\n", "\r\n", "'", QByteArray(1, '\0'), "\xEF\xBB\xBF", "[#]", "x", "-"};
+    const QList<QByteArray> ids = {"0.0001", "0.4", "1.5", "6.9999", "-0", "+7", " 7", "'7 '", "07.0", "1e1",
+                                   "2147483648", "99999999999999999999", "'0.0001'", "NULL", "''", "0x10"};
     std::mt19937 gerador(semente);
     const auto ate = [&gerador](int N) { return int(std::uniform_int_distribution<int>(0, N - 1)(gerador)); };
-    for (int m = 0; m < mutacoes; ++m) {
-        QByteArray carga = base;
-        for (int n = 1 + ate(3); n > 0; --n) {
-            const int p = ate(int(carga.size()));
-            switch (ate(4)) {
+    // Byte mutations: dropped, put in, a piece doubled (never one with a password: a
+    // password copied into another record would be that record's data), any byte.
+    const auto bytes = [&](QByteArray& Carga) {
+        const int p = ate(int(Carga.size()));
+        switch (ate(4)) {
+        case 0:
+            Carga.remove(p, 1 + ate(3));
+            break;
+        case 1:
+            Carga.insert(p, insercoes[ate(int(insercoes.size()))]);
+            break;
+        case 2: {
+            const QByteArray pedaco = Carga.mid(p, 1 + ate(40));
+            const bool comSenha = std::any_of(senhas.begin(), senhas.end(), [&](const QString& Senha) {
+                const qsizetype i = Carga.indexOf(Senha.toLatin1());
+                return i >= 0 && i < p + pedaco.size() && p < i + Senha.size();
+            });
+            if (!comSenha)
+                Carga.insert(p, pedaco);
+            break;
+        }
+        default:
+            Carga[p] = char(ate(256));
+            break;
+        }
+    };
+    // A line of the file changed as a whole (its kind, id or password).
+    const auto linhas = [&](QList<QByteArray>& Linhas) {
+        const int i = ate(int(Linhas.size()));
+        QByteArray& l = Linhas[i];
+        switch (ate(3)) {
+        case 0:
+            // Two records run into one line, the second kind damaged or not.
+            if (i + 1 < Linhas.size()) {
+                QByteArray proxima = Linhas.takeAt(i + 1);
+                if (ate(2))
+                    proxima.remove(ate(int(proxima.indexOf('|'))), 1 + ate(2));
+                Linhas[i] += proxima;
+            }
+            break;
+        case 1: {
+            // The id, or an ID_... field, written otherwise.
+            const int campo = 1 + ate(2);
+            QList<QByteArray> campos = l.split('|');
+            if (campos.size() > campo + 1)
+                campos[campo] = ids[ate(int(ids.size()))];
+            l = campos.join('|');
+            break;
+        }
+        default: {
+            // A password in a malformed shape.
+            QList<int> operadores;
+            for (int j = 0; j < Linhas.size(); ++j)
+                if (Linhas[j].startsWith("OPERADOR|"))
+                    operadores << j;
+            if (operadores.isEmpty())
+                break;
+            QByteArray& o = Linhas[operadores[ate(int(operadores.size()))]];
+            const qsizetype senha = o.lastIndexOf("|'");
+            switch (ate(7)) {
             case 0:
-                carga.remove(p, 1 + ate(3));
+                o.remove(senha, 1);  // separator lost: 'bia''Xq7Wz9'|
+                if (ate(2))
+                    o += "''|";
                 break;
             case 1:
-                carga.insert(p, insercoes[ate(int(insercoes.size()))]);
+                o.remove(senha + 1, 1);  // a quote lost
                 break;
-            case 2: {
-                // (A password copied into another record would be that record's data.)
-                const QByteArray pedaco = carga.mid(p, 1 + ate(40));
-                const bool comSenha = std::any_of(senhas.begin(), senhas.end(), [&](const QString& Senha) {
-                    const qsizetype i = carga.indexOf(Senha.toLatin1());
-                    return i >= 0 && i < p + pedaco.size() && p < i + Senha.size();
-                });
-                if (!comSenha)
-                    carga.insert(p, pedaco);
+            case 2:
+                o.insert(senha + 1, "\r\n");  // the password starts a line
+                if (ate(2))
+                    o.remove(senha + 3, 1);
                 break;
-            }
+            case 3:
+                o.replace(0, 8, QList<QByteArray>{"OPRADR", "0PERAD0R", "OPERA DOR", "OPERADORES", "Operador"}[ate(5)]);
+                break;
+            case 4:
+                o.remove(o.indexOf('|'), 1);  // the kind run into the id
+                break;
+            case 5:
+                o.replace("'|", "|");  // every closing quote lost
+                break;
             default:
-                carga[p] = char(ate(256));
+                o.remove(senha + 1, o.size());  // the password alone on a line of its own
+                o += "\r\n" + QByteArray(senhas[ate(3)].toLatin1()) + "|";
                 break;
             }
+            break;
         }
+        }
+    };
+    for (int m = 0; m < mutacoes; ++m) {
+        QList<QByteArray> partes;
+        for (const QString& l : linhasBase)
+            partes << CodificaPagina(l, 1252);
+        for (int n = ate(3); n > 0; --n)
+            linhas(partes);
+        QByteArray carga;
+        for (const QByteArray& l : partes)
+            carga += l + "\r\n";
+        for (int n = ate(3); n > 0; --n)
+            bytes(carga);
         SCOPED_TRACE(QStringLiteral("mutação %1: %2").arg(m).arg(QString::fromLatin1(carga.toPercentEncoding("|'=:/.,@ "))).toStdString());
         Executa("delete from LOG_IMPORTACAO");
+        const auto antes = retrato();
         const QStringList programa = ImportaComLog(carga);
         ASSERT_FALSE(QFile::exists(Carga()));
-        const QString log = Log().join('\n');
+        const QStringList log = Log();
+
+        // Each line as the file holds it, with what the import made of it.
+        QHash<QString, QSet<int>> gravados;
+        const QList<QByteArray> lidas = carga.split('\n');
+        for (int n = 1; n <= lidas.size(); ++n) {
+            QByteArray l = lidas[n - 1];
+            if (n == lidas.size() && l.isEmpty())
+                break;
+            if (l.endsWith('\r'))
+                l.chop(1);
+            while (l.startsWith("\xEF\xBB\xBF"))
+                l.remove(0, 3);
+            if (l.isEmpty())
+                continue;
+            const QString prefixo = QStringLiteral("Linha %1: ").arg(n);
+            const bool registrada = std::any_of(log.begin(), log.end(), [&](const QString& e) { return e.startsWith(prefixo); });
+            const QList<QByteArray> campos = l.split('|');
+            const auto tipo = tipos.constFind(QString::fromLatin1(campos[0]));
+            // (A bank record may lack its last "|".)
+            const bool formada = tipo != tipos.constEnd() &&
+                                 ((campos.size() == tipo->second + 2 && campos.last().trimmed().isEmpty()) ||
+                                  (campos[0] == "BANCO" && campos.size() == tipo->second + 1));
+            ASSERT_TRUE(registrada || formada) << "linha " << n << " não registrada";
+            if (registrada)
+                continue;
+            // The id: digits, bare or quoted (a product's plain field as a whole number).
+            QByteArray id = campos[1];
+            if (campos[0] == "PRODUTO")
+                id = QByteArray::number(id.trimmed().toInt());
+            if (id.startsWith('\'') && id.endsWith('\'') && id.size() > 1)
+                id = id.mid(1, id.size() - 2);
+            bool inteiro = false;
+            const int valor = id.toInt(&inteiro);
+            ASSERT_TRUE(inteiro && id == QByteArray::number(valor)) << "linha " << n << " gravada com o id " << id.toStdString();
+            EXPECT_EQ(Valor(QStringLiteral("select count(*) from %1 where ID = %2").arg(tipo->first).arg(valor)), "1")
+                << "linha " << n << " nem gravada nem registrada";
+            gravados[tipo->first] << valor;
+        }
+        // No row that no stored line names changed or went.
+        const auto depois = retrato();
+        for (auto t = antes.constBegin(); t != antes.constEnd(); ++t)
+            for (auto r = t->constBegin(); r != t->constEnd(); ++r)
+                if (!gravados.value(t.key()).contains(r.key()))
+                    ASSERT_EQ(depois.value(t.key()).value(r.key()), r.value()) << t.key().toStdString();
+
         const QString copia = DecodificaPagina(TesteAmbiente::LeArquivo(PastaPrograma() + "Script/carga.txt"), 1252);
+        // (An operator's SENHA is a salted digest: a piece of it may read like anything.)
+        QString tabelas = Linhas("select ID, ID_ECF_FUNCIONARIO, LOGIN from ECF_OPERADOR").join(u'\n');
+        for (auto t = depois.constBegin(); t != depois.constEnd(); ++t)
+            if (t.key() != QLatin1String("ECF_OPERADOR"))
+                for (const QString& l : *t)
+                    tabelas += u'\n' + l;
         for (const QString& pedaco : std::as_const(pedacos)) {
-            ASSERT_FALSE(log.contains(pedaco)) << log.toStdString();
+            ASSERT_FALSE(log.join('\n').contains(pedaco)) << log.join('\n').toStdString();
             ASSERT_FALSE(programa.join('\n').contains(pedaco)) << programa.join('\n').toStdString();
             ASSERT_FALSE(copia.contains(pedaco)) << copia.toStdString();
+            ASSERT_FALSE(tabelas.contains(pedaco)) << tabelas.toStdString();
         }
         for (const QString& porta : Linhas("select PORTA_ECF from ECF_CONFIGURACAO where ID <> 1"))
             ASSERT_TRUE(TZIVoDevice::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();

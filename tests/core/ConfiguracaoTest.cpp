@@ -309,7 +309,11 @@ TEST_P(Configuracao, RegistrosDeCarga)
         {"resolução existente", &TResolucaoController::GravaCargaResolucao, "50|" + resolucao, true,
          "select ID, RESOLUCAO_TELA, LARGURA, IMAGEM_TELA from ECF_RESOLUCAO where ID = 50", {"50|O'Brien | x|1366|<null>"}},
         {"componente existente", &TComponentesController::GravaCargaComponentes,
-         "7|2|'labelTotal'|40|300|500|10|20|'TOTAL: R$'|extra|", true,
+         "7|2|'labelTotal'|40|300|500|10|20|'TOTAL: R$'|", true,
+         "select ID, ID_ECF_RESOLUCAO, NOME, ALTURA, TAMANHO_FONTE, TEXTO from ECF_POSICAO_COMPONENTES",
+         {"7|2|labelTotal|40|20|TOTAL: R$"}},
+        {"campo a mais (dois registros numa linha)", &TComponentesController::GravaCargaComponentes,
+         "7|3|'outro'|41|300|500|10|20|'x'|COMPONENTES|8|", false,
          "select ID, ID_ECF_RESOLUCAO, NOME, ALTURA, TAMANHO_FONTE, TEXTO from ECF_POSICAO_COMPONENTES",
          {"7|2|labelTotal|40|20|TOTAL: R$"}},
         {"configuração nova", &TConfiguracaoController::GravaCargaConfiguracao,
@@ -328,8 +332,10 @@ TEST_P(Configuracao, RegistrosDeCarga)
          "select count(*) from ECF_CONFIGURACAO", {"2"}},
         {"campo que não é literal", &TComponentesController::GravaCargaComponentes,
          "8|2|labelTotal|40|300|500|10|20|'x'|", false, "select count(*) from ECF_POSICAO_COMPONENTES", {"1"}},
-        {"erro do banco", &TComponentesController::GravaCargaComponentes,
+        {"id que não é número", &TComponentesController::GravaCargaComponentes,
          "8|'dois'|'labelTotal'|40|300|500|10|20|'x'|", false, "select count(*) from ECF_POSICAO_COMPONENTES", {"1"}},
+        {"erro do banco", &TComponentesController::GravaCargaComponentes,
+         "8|2|'labelTotal'|'dois'|300|500|10|20|'x'|", false, "select count(*) from ECF_POSICAO_COMPONENTES", {"1"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);

@@ -313,6 +313,19 @@ confere() {
   obtido=$(consulta "$1" "${3:-}")
   [ "$obtido" = "$2" ] || falha "$1: got \"$obtido\", expected \"$2\""
 }
+# espera_consulta <select> <rows> [database]: waits until the select gives those rows (as
+# confere compares them), as a back office's reader sees what the integration thread
+# copied.
+espera_consulta() {
+  local i obtido=""
+  for ((i = 0; i < 300; i++)); do
+    obtido=$(consulta "$1" "${3:-}")
+    [ "$obtido" = "$2" ] && return 0
+    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended while waiting for: $1"
+    sleep 0.2
+  done
+  falha "$1: still \"$obtido\", waited for \"$2\""
+}
 # No message but the ones named (fixed texts) was shown by the program.
 so_mensagens() {
   local padroes=() p inesperadas

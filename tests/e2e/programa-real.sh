@@ -4,8 +4,9 @@
 # display, and the day played with key events from outside the process (xdotool):
 # login and movement with 100,00, three starter products (by GTIN, with "2*", found
 # with F6), an item cancelled, a discount, cash with change, a withdrawal, the closing
-# with counted amounts, the Redução Z, a legal file from the fiscal menu, the shutdown.
-# Then the database and the printer's file are checked.
+# with counted amounts, the Redução Z, a legal file from the fiscal menu, the opening
+# fund and the withdrawal in the back office's cash book, the shutdown. Then the
+# database and the printer's file are checked.
 #   programa-real.sh <pdv executable> <pdv-db executable>
 # The program logs every message and screen it shows (category pdv.dialogos); the
 # test waits for those lines before it answers them.
@@ -84,6 +85,11 @@ janela "Menu Fiscal"
 tecla alt+p
 responde "Deseja gerar o arquivo da Tabela de Produtos?"
 responde "Arquivo armazenado em: $bin/PAF_P.txt"
+
+# The back office's cash book: the first run switched LANCACAIXA on (PARAM.ini), so the
+# integration thread copies the opening fund (a top-up) and the withdrawal into TBCAIXA.
+espera_consulta "select TIPO, DESCRICAO, VALOR from TBCAIXA where TIPO in ('A', 'R') order by TIPO" \
+  "A SUPRIMENTO 100.0000 R SANGRIA 30.0000" "$bin/dados/BALCAO.FDB"
 
 # The end of the day.
 encerra_programa

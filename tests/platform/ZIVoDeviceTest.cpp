@@ -17,6 +17,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -378,9 +379,10 @@ TEST(ZIVoDevice, TipoDaPortaPeloNome)
         EXPECT_EQ(TZIVoDevice::TipoDaPorta(c.Nome), c.Tipo) << c.Nome;
 }
 
-// A port named from outside the till names a device, a TCP address, or a file inside
-// the program folder that no link takes out of it; anything else is refused with the
-// port and the reason.
+// A port named from outside the till names a serial, parallel or USB device, a TCP
+// address, or a plain file inside the program folder that no link takes out of it and
+// that the program holds open for nothing but a port; anything else (the descriptors and
+// files the program holds, /proc, a disk) is refused with the port and the reason.
 TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
 {
     const QString programa = PastaPrograma();
@@ -389,6 +391,19 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
     ASSERT_TRUE(QFile::link(fora, programa + "saida"));
     ASSERT_TRUE(QFile::link(fora + "/novo.txt", programa + "pendente.txt"));
     ASSERT_TRUE(QFile::link(programa + "impressoras/ecf.txt", programa + "atalho.txt"));
+    // A file the program holds open (as it holds its database), another name of it, one
+    // only a port of the program holds, a pipe; a pseudo-terminal (a serial port).
+    QFile banco(programa + "impressoras/banco.fdb");
+    ASSERT_TRUE(banco.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::link(QFile::encodeName(banco.fileName()).constData(),
+                     QFile::encodeName(programa + "impressoras/outro-nome.txt").constData()),
+              0);
+    TZIVoDevice porta;
+    porta.SetPorta("FILE:impressoras/cupom.txt");
+    porta.Ativar();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(programa + "impressoras/fila.txt").constData(), 0600), 0);
+    SerialFalsa serial;
+    const QByteArray pts = serial.Caminho().toLocal8Bit();
     const struct {
         const char* Porta;
         bool Aceita;
@@ -399,6 +414,13 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
         {"LPT1", true},
         {"/dev/ttyUSB0", true},
         {"/dev/usb/lp1", true},
+        {"/dev/ttyS0", true},
+        {"/dev/ttyACM0", true},
+        {"/dev/lp0", true},
+        {"/dev/rfcomm0", true},
+        {"/dev/serial/by-id/usb-Bematech_MP4200-if00", true},
+        {pts.constData(), true},
+        {"FILE:impressoras/cupom.txt", true},
         {"TCP:10.0.0.5:9100", true},
         {"TCP:[::1]:9100", true},
         {"RAW:Termica", true},
@@ -410,6 +432,22 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
         {"FILE:impressoras/ecf.txt", true},
         {"FILE:impressoras/nova/ecf.txt", true},
         {"/dev/../etc/passwd", false},
+        {"/dev/fd/3", false},
+        {"/dev/fd/0", false},
+        {"/dev/stdout", false},
+        {"/dev/stdin", false},
+        {"/dev/tty", false},
+        {"/dev/null", false},
+        {"/dev/sda", false},
+        {"/dev/mem", false},
+        {"/dev/shm/ecf.txt", false},
+        {"/dev/serial/by-id/..", false},
+        {"/dev/usb/../sda", false},
+        {"/proc/self/fd/3", false},
+        {"FILE:/proc/self/fd/3", false},
+        {"FILE:impressoras/banco.fdb", false},
+        {"impressoras/outro-nome.txt", false},
+        {"FILE:impressoras/fila.txt", false},
         {"/dev/./ttyS0", false},
         {"/dev//ttyS0", false},
         {"/dev/", false},
@@ -440,6 +478,10 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
         }
     }
     EXPECT_TRUE(QDir(fora).isEmpty());
+    // Closed, the database's file would be a file of the folder like any other.
+    banco.close();
+    EXPECT_TRUE(TZIVoDevice::RecusaPortaExterna("FILE:impressoras/banco.fdb").isEmpty());
+    porta.Desativar();
     for (const char* nome : {"saida", "pendente.txt", "atalho.txt", "impressoras"})
         TesteAmbiente::Apaga(programa + nome);
     TesteAmbiente::Apaga(fora);

@@ -772,8 +772,10 @@ TEST_P(Cozinha, FalhaOuCaminhoRecusadoDeixaMarcado)
         ASSERT_TRUE(pizzas.EsperaRecebido("GRUPO: PIZZAS"));
         EXPECT_EQ(Sel(), (QStringList{"N", "S"}));
     }
-    // A file outside the program folder: refused, nothing written, the lines still marked.
-    for (const char* fora : {"FILE:../cozinha.txt", "FILE:/tmp/cozinha.txt", "FILE:C:\\cozinha.txt"}) {
+    // A file outside the program folder or a descriptor of the program: refused, nothing
+    // written, the lines still marked.
+    for (const char* fora : {"FILE:../cozinha.txt", "FILE:/tmp/cozinha.txt", "FILE:C:\\cozinha.txt", "/dev/fd/3",
+                             "/dev/stdout"}) {
         SCOPED_TRACE(fora);
         Balcao("update TBCOMANDA_DETALHE set SEL='S'");
         Balcao("update TBTODOCAIXA set CAMINHO=?", {QString::fromLatin1(fora)});
