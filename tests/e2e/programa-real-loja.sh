@@ -237,4 +237,10 @@ for f in ZIVoECF001.INI ZIVoECF001.MFD; do
 done
 [ "$(grep -c '^D|[0-9]*|CF|' "$bin/ZIVoECF001.MFD")" = 3 ] || falha "the detail memory lacks the day's coupons"
 grep -q -a $'\x1b@' "$bin/cupom.txt" && falha "the printer's reset reached the printed text"
+# A lost memory is not made again over a till that has sold: the first run, run again
+# on the folder, says so and writes none.
+mv "$bin/ZIVoECF001.INI" "$base/ZIVoECF001.INI.guardado"
+aviso=$(PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" 2>&1 >/dev/null)
+[ ! -e "$bin/ZIVoECF001.INI" ] || falha "the first run wrote a new memory over a till that has sold"
+grep -q -F "ZIVoECF001.INI is missing" <<<"$aviso" || falha "the first run did not say the memory is missing: $aviso"
 echo "programa-real-loja: the shop's day ran through the program"
