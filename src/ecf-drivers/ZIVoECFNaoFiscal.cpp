@@ -250,7 +250,9 @@ void TZIVoECFNaoFiscal::AbreArqBuf()
     fsArqBuf = std::make_unique<QFile>(ArqBuf());
     try {
         if (fsArqBuf->exists()) {
-            if (!fsArqBuf->open(QIODevice::ReadWrite))
+            // The lines of a document are the owner's alone, as the memory is.
+            if (!fsArqBuf->open(QIODevice::ReadWrite) ||
+                !fsArqBuf->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 throw EZIVoECFErro(QStringLiteral("Erro ao abrir o arquivo: ") + ArqBuf());
             const QByteArray t = fsArqBuf->readAll();
             for (QByteArray l : t.split('\n')) {
@@ -612,9 +614,10 @@ void TZIVoECFNaoFiscal::ConfereMemoria() const
                                   .arg(DataTexto(z.DataMovimento)));
     }
     // ... nor behind the detail memory, which may hold one document more than the state
-    // file (a stop between the two writes: that document is made again).
-    const int ultimo = UltimoCOOdaMFD();
-    if (ultimo > fsE.NumCupom + 1)
+    // file, not yet written with it (a stop between the two writes: that document is made
+    // again).
+    const auto [ultimo, gravado] = UltimoDocumentoMFD();
+    if (ultimo > fsE.NumCupom + 1 || (ultimo == fsE.NumCupom + 1 && gravado))
         MemoriaDanificada(QStringLiteral("[%1] NumCupom=%2 é menor que o COO %3 da memória de fita detalhe (%4).")
                               .arg(Variaveis)
                               .arg(fsE.NumCupom)
@@ -905,6 +908,7 @@ void TZIVoECFNaoFiscal::FinalizaDocumento(TDiaDocumento Dia, const char* Denomin
     ImprimeLinhas(cabecalho);
     GravaBuffer();
     GravaArqINI();
+    AnotaMFD({QStringLiteral("K"), QString::number(fsE.NumCupom)});
     // The document is the printer's from here on: its COO and counters never go back. A
     // failure printing its body leaves the state as written and the body in the buffer
     // file, printed at the next activation.

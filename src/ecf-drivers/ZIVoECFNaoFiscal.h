@@ -327,8 +327,9 @@ private:
     struct TDocumentoMFD;
     // The detail memory read, by COO.
     QMap<int, TDocumentoMFD> LeMFD() const;
-    // The COO of the last document the detail memory holds, 0 when none.
-    int UltimoCOOdaMFD() const;
+    // The COO of the last document the detail memory holds (0 when none), and whether the
+    // state file was written with it (its "K" record follows).
+    std::pair<int, bool> UltimoDocumentoMFD() const;
     QList<TDocumentoMFD> DocumentosMFD(const std::function<bool(const TDocumentoMFD&)>& Escolhe,
                                        TZIVoECFTipoDocumentoSet Documentos) const;
     QStringList TextoMFD(const QList<TDocumentoMFD>& Documentos);

@@ -381,6 +381,8 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
         fsE.SubTotal = 0;
         GravaBuffer();
         GravaArqINI();
+        if (e != estVenda && e != estPagamento && e != estNaoFiscal)
+            AnotaMFD({QStringLiteral("K"), QString::number(fsE.NumCupom)});
         // Done for the printer: a failure printing keeps it, and the lines in the buffer file.
         SalvaEstado();
         zera.D = nullptr;

@@ -14,6 +14,7 @@
 //   S|COO|discount (-) or surcharge (+)|total           the subtotal
 //   P|COO|payment|method|amount                         a payment
 //   X|COO|total                                         the document cancelled
+//   K|COO                                               the state file written with it
 // A document told again (after a stop between the detail memory and the state file) is
 // what its last opening and the records after it say; an item or payment told again is
 // its last telling.
@@ -32,6 +33,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <optional>
 
@@ -133,12 +135,12 @@ void TZIVoECFNaoFiscal::GravaMFD()
         return;
     const QString arquivo = ArqMFD();
     ConfereArquivoDaMemoria(arquivo);
-    if (!QFile::exists(arquivo)) {
-        // Its owner's alone from the start.
-        QFile f(arquivo);
-        if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw EZIVoECFErro(QStringLiteral("Erro ao criar o arquivo: ") + arquivo);
-    }
+    // Its owner's alone, from its creation on.
+    QFile f(arquivo);
+    if ((!f.exists() && !f.open(QIODevice::WriteOnly)) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw EZIVoECFErro(QStringLiteral("Erro ao criar o arquivo: ") + arquivo);
+    f.close();
     AcrescentaArquivo(arquivo, fsMFDPendente);
     fsMFDPendente.clear();
     fsMFDNoSnapshot = 0;
@@ -212,11 +214,11 @@ QMap<int, TZIVoECFNaoFiscal::TDocumentoMFD> TZIVoECFNaoFiscal::LeMFD() const
     return documentos;
 }
 
-int TZIVoECFNaoFiscal::UltimoCOOdaMFD() const
+std::pair<int, bool> TZIVoECFNaoFiscal::UltimoDocumentoMFD() const
 {
     QFile f(ArqMFD());
     if (!f.exists())
-        return 0;
+        return {0, false};
     if (!f.open(QIODevice::ReadOnly))
         throw EZIVoECFErro(QStringLiteral("Erro ao abrir o arquivo: ") + ArqMFD());
     // The last opening is near the end: the file is read backwards in growing pieces.
@@ -225,22 +227,26 @@ int TZIVoECFNaoFiscal::UltimoCOOdaMFD() const
         f.seek(inicio);
         const QByteArray pedaco = f.read(f.size() - inicio);
         qsizetype fim = pedaco.size();
+        QSet<QByteArray> gravados;
         while (fim > 0) {
             const qsizetype antes = pedaco.lastIndexOf('\n', fim - 1);
             // The first line of a piece may be cut: only whole lines count.
             if (antes < 0 && inicio > 0)
                 break;
-            const QByteArray linha = pedaco.mid(antes + 1, fim - antes - 1);
-            if (linha.startsWith("D|")) {
+            const QByteArray linha = pedaco.mid(antes + 1, fim - antes - 1).trimmed();
+            const QByteArrayList c = linha.split('|');
+            if (c.size() == 2 && c.at(0) == "K")
+                gravados.insert(c.at(1));
+            else if (c.size() > 2 && c.at(0) == "D") {
                 bool ok = false;
-                const int coo = linha.split('|').value(1).toInt(&ok);
+                const int coo = c.at(1).toInt(&ok);
                 if (ok)
-                    return coo;
+                    return {coo, gravados.contains(c.at(1))};
             }
             fim = antes;
         }
         if (inicio == 0)
-            return 0;
+            return {0, false};
     }
 }
 

@@ -161,6 +161,35 @@ TEST_F(MemoriaEmulador, MemoriaDanificadaRecusada)
     EXPECT_EQ(Driver().NumCRZ(), "0002");
 }
 
+// The state file one document behind the detail memory: refused when it was written with
+// that document (a COO would be given twice); taken when the stop came between the two
+// writes, and that document is made again under its COO.
+TEST_F(MemoriaEmulador, EstadoAtrasDaFitaDetalhe)
+{
+    Ativa();
+    Driver().LeituraX();
+    const QByteArray umDocumento = TesteAmbiente::LeArquivo(Estado());
+    Driver().LeituraX();
+    Ecf.Desativar();
+    TesteAmbiente::EscreveArquivo(Estado(), umDocumento);
+    EXPECT_EQ(Recusa(), QString::fromUtf8("Memória do emulador danificada em %1: [Variaveis] NumCupom=1 é menor que o COO "
+                                          "2 da memória de fita detalhe (%2). A impressora não é usada até que o "
+                                          "arquivo seja restaurado de uma cópia.")
+                            .arg(Estado(), Arquivo("ZIVoECF001.MFD")));
+    // The detail memory as a stop right after the opening of COO 2 leaves it.
+    QByteArray mfd = TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.MFD"));
+    const qsizetype k = mfd.lastIndexOf("K|2\r\n");
+    ASSERT_GT(k, 0);
+    mfd.remove(k, 5);
+    TesteAmbiente::EscreveArquivo(Arquivo("ZIVoECF001.MFD"), mfd);
+    Ativa();
+    Driver().LeituraX();
+    EXPECT_EQ(Driver().NumCupom(), "000002");
+    QStringList leitura;
+    Ecf.LeituraMFDSerial(2, 2, leitura, {docTodos});
+    EXPECT_EQ(leitura.filter("COO:000002").size(), 1);
+}
+
 // A state file that is not there: a new memory only for a new printer (the component's
 // first activation, no detail memory of an earlier one); the program's emulator, and one
 // whose detail memory is there, refuse it and make no file.
@@ -224,11 +253,13 @@ TEST_F(MemoriaEmulador, LinkEForaDaPastaRecusados)
     Driver().SetNomeArqINI(QString());
     TesteAmbiente::Apaga(fora);
 
-    // A first run's memory (written readable by all) is its owner's from the first write.
-    QFile::setPermissions(Estado(), QFile::permissions(Estado()) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    // A first run's memory (written readable by all) is its owner's from the activation on.
+    for (const char* n : {"ZIVoECF001.INI", "ZIVoECF001.BUF", "ZIVoECF001.MFD"})
+        QFile::setPermissions(Arquivo(n), QFile::permissions(Arquivo(n)) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
     Ativa();
     Driver().LeituraX();
-    EXPECT_FALSE(QFile::permissions(Estado()) & outros);
+    for (const char* n : {"ZIVoECF001.INI", "ZIVoECF001.BUF", "ZIVoECF001.MFD"})
+        EXPECT_FALSE(QFile::permissions(Arquivo(n)) & outros) << n;
 }
 
 // A printer that stops printing after a document was opened keeps that document: its COO
