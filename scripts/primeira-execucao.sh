@@ -77,7 +77,9 @@ mkdir -p "$dados" "$bin/retaguarda"
 # the rows come back without headings.
 sql() { isql-fb -q -bail -user SYSDBA "$1"; }
 
+tilNovo=0
 if [ ! -f "$dados/PDV.FDB" ]; then
+  tilNovo=1
   "$pdvdb" local "$dados/PDV.FDB" --carga
   # The second field of the miscellaneous parameters switches the integration with
   # the back office on.
@@ -153,8 +155,15 @@ fi
 # company record), the rates FF, NN, II then 7, 12, 18, 25 and 30 % (indexes 04 to 08,
 # which the sale screen copies into the tax-rate table at every start) and the payment
 # methods of the starter payment types (codes 01 to 03). The emulator asks at every
-# start whether to go on with it: it prints no fiscal coupon.
-if [ ! -f "$bin/ZIVoECF001.INI" ]; then
+# start whether to go on with it: it prints no fiscal coupon. The memory is a new
+# printer's, written with a new till's database only: a till that has sold keeps its
+# printer's memory, and when that file is missing the till refuses the printer until it
+# is restored (a new memory under the same serial would number its documents again).
+# Like a fiscal printer's memory, it is its owner's alone.
+if [ ! -f "$bin/ZIVoECF001.INI" ] && [ "$tilNovo" = 0 ]; then
+  echo "primeira-execucao: the fiscal printer emulator's memory $bin/ZIVoECF001.INI is missing;" \
+    "the till refuses the printer until the file is restored from a copy" >&2
+elif [ ! -f "$bin/ZIVoECF001.INI" ]; then
   cnpj="substring(E.CNPJ from 1 for 2) || '.' || substring(E.CNPJ from 3 for 3) || '.' || substring(E.CNPJ from 6 for 3)
     || '/' || substring(E.CNPJ from 9 for 4) || '-' || substring(E.CNPJ from 13 for 2)"
   mapfile -t cabecalho < <(valores "$dados/PDV.FDB" <<FIM
@@ -189,7 +198,9 @@ FIM
       printf '[Forma_Pagamento%02d]\r\nIndice=%02d\r\nDescricao=%s\r\nTotalDia=0\r\n' $n $((n + 1)) $f
       n=$((n + 1))
     done
-  } > "$bin/ZIVoECF001.INI"
+  } > "$bin/ZIVoECF001.INI.novo"
+  chmod 600 "$bin/ZIVoECF001.INI.novo"
+  mv "$bin/ZIVoECF001.INI.novo" "$bin/ZIVoECF001.INI"
 fi
 
 # A trial key for the legal files' signature (the modulus and the private exponent in
@@ -233,11 +244,13 @@ fi
   fi
   printf 'commit;\n'
 } | sql "$dados/PDV.FDB" >/dev/null
-if [ -n "$caixa" ]; then
+if [ -n "$caixa" ] && [ -f "$bin/ZIVoECF001.INI" ]; then
   sed -i -e "s/^NumSerie=.*\r\$/NumSerie=ZIVO01NF$(printf %012d "$numero")\r/" \
     -e "s/^NumECF=.*\r\$/NumECF=$(printf %03d "$numero")\r/" "$bin/ZIVoECF001.INI"
   grep -q '^NumECF=' "$bin/ZIVoECF001.INI" ||
     sed -i "s/^\(NumSerie=.*\)\r\$/\1\r\nNumECF=$(printf %03d "$numero")\r/" "$bin/ZIVoECF001.INI"
+fi
+if [ -n "$caixa" ]; then
   # The integration's till number (the back office tells the tills' sales apart by it).
   produto="${PDV_DRIVE_C:-$bin/C}/QuellvarPDV"
   mkdir -p "$produto"

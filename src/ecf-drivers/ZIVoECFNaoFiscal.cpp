@@ -14,6 +14,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
 
 namespace {
 const QString Variaveis = QStringLiteral("Variaveis");
@@ -88,6 +92,8 @@ bool TZIVoECFNaoFiscalReducaoZ::DoTexto(const QString& Linha, TZIVoECFNaoFiscalR
 TZIVoECFNaoFiscal::TZIVoECFNaoFiscal(QObject* AOwner) : TZIVoECFClass(AOwner)
 {
     AplicaConfigModelo(ecfNaoFiscal);
+    // It keeps every document it prints (its detail memory) and gives the files of it.
+    fpMFD = true;
     fsIE = QStringLiteral("012.345.678.90");
     fsCNPJ = QStringLiteral("01.234.567/0001-22");
     fsPAF = QStringLiteral("ZIVoMonitor");
@@ -162,6 +168,7 @@ void TZIVoECFNaoFiscal::SetNomeArqINI(const QString& Valor)
 }
 
 QString TZIVoECFNaoFiscal::ArqBuf() const { return TrocaExtensao(fsArqINI, QStringLiteral(".BUF")); }
+QString TZIVoECFNaoFiscal::ArqMFD() const { return TrocaExtensao(fsArqINI, QStringLiteral(".MFD")); }
 
 // ---- layout
 
@@ -223,6 +230,8 @@ void TZIVoECFNaoFiscal::ImprimeLinhas(const QList<QByteArray>& Lista)
 {
     for (const QByteArray& l : Lista)
         EnviaStringImpressora(l + "\r\n");
+    AnotaImpresso(Lista);
+    GravaMFD();
 }
 
 QByteArray TZIVoECFNaoFiscal::EnviaComando_ECF(const QByteArray& cmd)
@@ -241,7 +250,9 @@ void TZIVoECFNaoFiscal::AbreArqBuf()
     fsArqBuf = std::make_unique<QFile>(ArqBuf());
     try {
         if (fsArqBuf->exists()) {
-            if (!fsArqBuf->open(QIODevice::ReadWrite))
+            // The lines of a document are the owner's alone, as the memory is.
+            if (!fsArqBuf->open(QIODevice::ReadWrite) ||
+                !fsArqBuf->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 throw EZIVoECFErro(QStringLiteral("Erro ao abrir o arquivo: ") + ArqBuf());
             const QByteArray t = fsArqBuf->readAll();
             for (QByteArray l : t.split('\n')) {
@@ -253,7 +264,8 @@ void TZIVoECFNaoFiscal::AbreArqBuf()
                 fsBuffer.removeLast();
             if (!fsArqBuf->seek(fsArqBuf->size()))
                 throw EZIVoECFErro(QStringLiteral("Erro ao posicionar em EOF no arquivo: ") + ArqBuf());
-        } else if (!fsArqBuf->open(QIODevice::ReadWrite | QIODevice::Truncate))
+        } else if (!fsArqBuf->open(QIODevice::ReadWrite | QIODevice::Truncate) ||
+                   !fsArqBuf->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw EZIVoECFErro(QStringLiteral("Erro ao criar o arquivo: ") + ArqBuf());
     } catch (...) {
         fsArqBuf->close();
@@ -284,7 +296,9 @@ void TZIVoECFNaoFiscal::ImprimeBuffer()
 {
     for (const QByteArray& l : fsBuffer)
         EnviaStringImpressora(l + "\r\n");
+    AnotaImpresso(fsBuffer);
     ZeraBuffer();
+    GravaMFD();
 }
 
 // ---- state file
@@ -300,9 +314,45 @@ void TZIVoECFNaoFiscal::AvisoLegal()
         throw EZIVoECFErro(QStringLiteral("Uso indevido do emulador"));
 }
 
+void TZIVoECFNaoFiscal::MemoriaDanificada(const QString& Motivo) const
+{
+    throw EZIVoECFMemoriaInvalida(QStringLiteral("Memória do emulador danificada em %1: %2 A impressora não é usada "
+                                                 "até que o arquivo seja restaurado de uma cópia.")
+                                      .arg(fsArqINI, Motivo));
+}
+
+void TZIVoECFNaoFiscal::ConfereArquivoDaMemoria(const QString& Arquivo) const
+{
+    const QFileInfo info(Arquivo);
+    if (info.isSymLink())
+        throw EZIVoECFMemoriaInvalida(
+            QStringLiteral("Memória do emulador recusada: %1 é um link simbólico. A memória da impressora é lida e "
+                           "gravada somente como arquivo comum na pasta do programa.")
+                .arg(Arquivo));
+    // Its folder, links resolved, is the program folder or one below it.
+    const QString pasta = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString programa = QFileInfo(PastaPrograma()).canonicalFilePath();
+    if (pasta.isEmpty() || programa.isEmpty() ||
+        (pasta != programa && !pasta.startsWith(programa + u'/')))
+        throw EZIVoECFMemoriaInvalida(
+            QStringLiteral("Memória do emulador recusada: %1 fica fora da pasta do programa (%2).")
+                .arg(Arquivo, PastaPrograma()));
+    if (info.exists() && !info.isFile())
+        throw EZIVoECFMemoriaInvalida(QStringLiteral("Memória do emulador recusada: %1 não é um arquivo.").arg(Arquivo));
+}
+
 void TZIVoECFNaoFiscal::LeArqINI()
 {
+    for (const QString& arquivo : {fsArqINI, ArqBuf(), ArqMFD()})
+        ConfereArquivoDaMemoria(arquivo);
     if (!QFile::exists(fsArqINI)) {
+        // A detail memory without its state file is an earlier printer's memory lost.
+        if (!fsPermiteNovaMemoria || QFile::exists(ArqMFD()))
+            throw EZIVoECFMemoriaInvalida(
+                QStringLiteral("Memória do emulador não encontrada: %1 não existe. A impressora não é usada sem a sua "
+                               "memória (contadores, totalizador geral e Reduções Z) e não começa outra com o número "
+                               "de série desta: restaure o arquivo de uma cópia.")
+                    .arg(fsArqINI));
         AvisoLegal();
         fsNumSerie = QStringLiteral("ZIVO01NF") + Agora().toString(QStringLiteral("ddMMyyHHmmss")) + u' ';
         fsE.Aliquotas.clear();
@@ -317,9 +367,38 @@ void TZIVoECFNaoFiscal::LeArqINI()
     TIniFile ini(fsArqINI);
     if (ini.ReadString(Variaveis, QStringLiteral("Aviso_Legal"), QStringLiteral("SIM")) == u"SIM")
         AvisoLegal();
+    // Every number is read as one: a value that is not refuses the memory (a default stands
+    // only for a key the file does not have).
+    auto valor = [&](const QString& Secao, const QString& Chave) -> std::optional<QString> {
+        if (!ini.ValueExists(Secao, Chave))
+            return std::nullopt;
+        return ini.ReadString(Secao, Chave);
+    };
+    auto naoNumero = [&](const QString& Secao, const QString& Chave, const QString& Valor) {
+        MemoriaDanificada(QStringLiteral("[%1] %2=\"%3\" não é um número.").arg(Secao, Chave, Valor));
+    };
+    auto inteiroEm = [&](const QString& Secao, const QString& Chave, int Padrao) {
+        const std::optional<QString> v = valor(Secao, Chave);
+        if (!v)
+            return Padrao;
+        bool ok = false;
+        const int n = Trim(*v).toInt(&ok);
+        if (!ok)
+            naoNumero(Secao, Chave, *v);
+        return n;
+    };
+    auto numeroEm = [&](const QString& Secao, const QString& Chave, double Padrao) {
+        const std::optional<QString> v = valor(Secao, Chave);
+        if (!v)
+            return Padrao;
+        double n = 0;
+        if (!TryStrToFloat(*v, n) || !std::isfinite(n))
+            naoNumero(Secao, Chave, *v);
+        return n;
+    };
     auto texto = [&](const char* Chave, QString& Valor) { Valor = ini.ReadString(Variaveis, QLatin1String(Chave), Valor); };
-    auto inteiro = [&](const char* Chave, int& Valor) { Valor = ini.ReadInteger(Variaveis, QLatin1String(Chave), Valor); };
-    auto numero = [&](const char* Chave, double& Valor) { Valor = ini.ReadFloat(Variaveis, QLatin1String(Chave), Valor); };
+    auto inteiro = [&](const char* Chave, int& Valor) { Valor = inteiroEm(Variaveis, QLatin1String(Chave), Valor); };
+    auto numero = [&](const char* Chave, double& Valor) { Valor = numeroEm(Variaveis, QLatin1String(Chave), Valor); };
     if (fsNumECF.isEmpty())
         texto("NumECF", fsNumECF);
     texto("IE", fsIE);
@@ -328,6 +407,8 @@ void TZIVoECFNaoFiscal::LeArqINI()
     texto("IM", fsIM);
     int estado = fsE.Estado;
     inteiro("Estado", estado);
+    if (estado < estNaoInicializada || estado > estNaoFiscal)
+        MemoriaDanificada(QStringLiteral("[%1] Estado=%2 não é um estado da impressora.").arg(Variaveis).arg(estado));
     fsE.Estado = TZIVoECFEstado(estado);
     texto("NumSerie", fsNumSerie);
     inteiro("CRO", fsCRO);
@@ -339,10 +420,13 @@ void TZIVoECFNaoFiscal::LeArqINI()
     numero("GrandeTotal", fsE.GrandeTotal);
     numero("VendaBruta", fsE.VendaBruta);
     inteiro("NumCCF", fsE.NumCCF);
-    QDate dia;
-    if (TryStrToDate(ini.ReadString(Variaveis, QStringLiteral("DiaMovimento")), dia))
-        fsE.Dia = QDateTime(dia, QTime(0, 0));
-    fsE.VERAO = ini.ReadBool(Variaveis, QStringLiteral("HorarioVerao"), fsE.VERAO);
+    if (const std::optional<QString> dia = valor(Variaveis, QStringLiteral("DiaMovimento"))) {
+        QDate d;
+        if (!TryStrToDate(*dia, d))
+            MemoriaDanificada(QStringLiteral("[%1] DiaMovimento=\"%2\" não é uma data.").arg(Variaveis, *dia));
+        fsE.Dia = QDateTime(d, QTime(0, 0));
+    }
+    fsE.VERAO = inteiroEm(Variaveis, QStringLiteral("HorarioVerao"), fsE.VERAO ? 1 : 0) != 0;
     inteiro("ReducoesZ", fsE.ReducoesZ);
     inteiro("LeiturasX", fsE.LeiturasX);
     inteiro("COOInicial", fsE.COOInicial);
@@ -372,7 +456,7 @@ void TZIVoECFNaoFiscal::LeArqINI()
     linhas(QStringLiteral("Cabecalho_Item"), fsCabecalhoItem);
     fsMascaraItem = ini.ReadString(QStringLiteral("Cabecalho_Item"), QStringLiteral("MascaraItem"), fsMascaraItem);
     // A column count below 1 would lay out nothing: it is ignored.
-    const int colunas = ini.ReadInteger(Impressora, QStringLiteral("Colunas"), Colunas());
+    const int colunas = inteiroEm(Impressora, QStringLiteral("Colunas"), Colunas());
     if (colunas >= 1)
         fpColunas = colunas;
     LeComandosGavetaCorte();
@@ -393,29 +477,29 @@ void TZIVoECFNaoFiscal::LeArqINI()
         TZIVoECFNaoFiscalItemCupom it;
         it.Descricao = d;
         it.Codigo = ini.ReadString(s, QStringLiteral("Codigo"));
-        it.Qtd = ini.ReadFloat(s, QStringLiteral("Qtd"), 0);
-        it.ValorUnit = ini.ReadFloat(s, QStringLiteral("ValorUnit"), 0);
-        it.PosAliq = ini.ReadInteger(s, QStringLiteral("PosAliq"), 0);
-        it.BaseICMS = ini.ReadFloat(s, QStringLiteral("BaseICMS"), 0);
-        it.Desconto = ini.ReadFloat(s, QStringLiteral("Desconto"), 0);
+        it.Qtd = numeroEm(s, QStringLiteral("Qtd"), 0);
+        it.ValorUnit = numeroEm(s, QStringLiteral("ValorUnit"), 0);
+        it.PosAliq = inteiroEm(s, QStringLiteral("PosAliq"), 0);
+        it.BaseICMS = numeroEm(s, QStringLiteral("BaseICMS"), 0);
+        it.Desconto = numeroEm(s, QStringLiteral("Desconto"), 0);
         fsE.ItensCupom.append(it);
     }
     fsItensCount = int(fsE.ItensCupom.size());
     fsE.PagamentosCupom.clear();
     for (int i = 0;; ++i) {
         const QString s = QStringLiteral("Pagamento_Cupom") + Dois(i);
-        const int pos = ini.ReadInteger(s, QStringLiteral("PosFPG"), -1);
+        const int pos = inteiroEm(s, QStringLiteral("PosFPG"), -1);
         if (pos == -1)
             break;
-        fsE.PagamentosCupom.append({ini.ReadFloat(s, QStringLiteral("ValorPago"), 0), pos});
+        fsE.PagamentosCupom.append({numeroEm(s, QStringLiteral("ValorPago"), 0), pos});
     }
     fsCNFCupom.clear();
     for (int i = 0;; ++i) {
         const QString s = QStringLiteral("CNF_Cupom") + Dois(i);
-        const int pos = ini.ReadInteger(s, QStringLiteral("PosCNF"), -1);
+        const int pos = inteiroEm(s, QStringLiteral("PosCNF"), -1);
         if (pos == -1)
             break;
-        fsCNFCupom.append({ini.ReadFloat(s, QStringLiteral("Valor"), 0), pos});
+        fsCNFCupom.append({numeroEm(s, QStringLiteral("Valor"), 0), pos});
     }
     fsE.Aliquotas.clear();
     for (int i = 0;; ++i) {
@@ -423,8 +507,9 @@ void TZIVoECFNaoFiscal::LeArqINI()
         const QString d = ini.ReadString(s, QStringLiteral("Descricao"), Fim);
         if (d == Fim)
             break;
-        fsE.Aliquotas.append({ini.ReadFloat(s, QStringLiteral("Aliquota"), 0), ini.ReadBool(s, QStringLiteral("ISS"), false),
-                              ini.ReadFloat(s, QStringLiteral("TotalDia"), 0), d});
+        fsE.Aliquotas.append({numeroEm(s, QStringLiteral("Aliquota"), 0),
+                              inteiroEm(s, QStringLiteral("ISS"), 0) != 0, numeroEm(s, QStringLiteral("TotalDia"), 0),
+                              d});
     }
     auto tabela = [&](const QString& Prefixo, auto& Lista) {
         Lista.clear();
@@ -433,27 +518,111 @@ void TZIVoECFNaoFiscal::LeArqINI()
             const QString d = ini.ReadString(s, QStringLiteral("Descricao"), Fim);
             if (d == Fim)
                 break;
-            Lista.append({d, ini.ReadFloat(s, QStringLiteral("TotalDia"), 0), ini.ReadString(s, QStringLiteral("Indice"))});
+            Lista.append({d, numeroEm(s, QStringLiteral("TotalDia"), 0), ini.ReadString(s, QStringLiteral("Indice"))});
         }
     };
     tabela(QStringLiteral("Forma_Pagamento"), fsE.FormasPagamento);
     tabela(QStringLiteral("Comprovante_nao_Fiscal"), fsE.ComprovantesNaoFiscais);
-    // The fiscal memory, RZ0001 onwards. A record that cannot be read stops the start:
-    // the Z counter and the day's data would be wrong from then on.
+    // The open document's entries name positions of the tables.
+    for (int i = 0; i < fsE.ItensCupom.size(); ++i)
+        if (fsE.ItensCupom.at(i).PosAliq < 0 || fsE.ItensCupom.at(i).PosAliq >= fsE.Aliquotas.size())
+            MemoriaDanificada(QStringLiteral("[Item_Cupom%1] PosAliq=%2 não é uma alíquota da impressora.")
+                                  .arg(Tres(i))
+                                  .arg(fsE.ItensCupom.at(i).PosAliq));
+    for (int i = 0; i < fsE.PagamentosCupom.size(); ++i)
+        if (fsE.PagamentosCupom.at(i).PosFPG < 0 || fsE.PagamentosCupom.at(i).PosFPG >= fsE.FormasPagamento.size())
+            MemoriaDanificada(QStringLiteral("[Pagamento_Cupom%1] PosFPG=%2 não é uma forma de pagamento da impressora.")
+                                  .arg(Dois(i))
+                                  .arg(fsE.PagamentosCupom.at(i).PosFPG));
+    for (int i = 0; i < fsCNFCupom.size(); ++i)
+        if (fsCNFCupom.at(i).PosCNF < 0 || fsCNFCupom.at(i).PosCNF >= fsE.ComprovantesNaoFiscais.size())
+            MemoriaDanificada(QStringLiteral("[CNF_Cupom%1] PosCNF=%2 não é um comprovante não fiscal da impressora.")
+                                  .arg(Dois(i))
+                                  .arg(fsCNFCupom.at(i).PosCNF));
+
+    // The fiscal memory: RZ0001 onwards, each Z in turn, none missing, the last the Z
+    // counter's. A file of a version that kept no Z's knows the earlier ones by their count
+    // only: the memory then holds those made since (CRZInicialMemoria tells where it began).
     fsE.Reducoes.clear();
-    for (int i = 1;; ++i) {
+    const QStringList chaves = ini.ReadSection(SecaoMemoriaFiscal);
+    QMap<int, QString> registros;
+    static const QRegularExpression chaveZ(QStringLiteral("^RZ(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& chave : chaves) {
+        const QRegularExpressionMatch m = chaveZ.match(Trim(chave));
+        if (!m.hasMatch())
+            MemoriaDanificada(QStringLiteral("[%1] %2 não é uma Redução Z.").arg(SecaoMemoriaFiscal, chave));
+        registros.insert(m.captured(1).toInt(), ini.ReadString(SecaoMemoriaFiscal, chave));
+    }
+    const std::optional<QString> inicial = valor(Variaveis, QStringLiteral("CRZInicialMemoria"));
+    int crzInicial = inteiroEm(Variaveis, QStringLiteral("CRZInicialMemoria"), 0);
+    for (int i = 1; i <= registros.size(); ++i) {
         const QString chave = QStringLiteral("RZ") + ZerosEsquerda(i, 4);
-        const QString linha = ini.ReadString(SecaoMemoriaFiscal, chave, Fim);
-        if (linha == Fim)
-            break;
+        if (!registros.contains(i))
+            MemoriaDanificada(QStringLiteral("[%1] %2 falta: a memória fiscal não tem todas as Reduções Z.")
+                                  .arg(SecaoMemoriaFiscal, chave));
         TZIVoECFNaoFiscalReducaoZ z;
-        if (!TZIVoECFNaoFiscalReducaoZ::DoTexto(linha, z))
-            throw EZIVoECFErro(QStringLiteral("Memória fiscal ilegível em %1: [%2] %3").arg(fsArqINI, SecaoMemoriaFiscal, chave));
+        if (!TZIVoECFNaoFiscalReducaoZ::DoTexto(registros.value(i), z))
+            MemoriaDanificada(QStringLiteral("[%1] %2 não é uma Redução Z legível.").arg(SecaoMemoriaFiscal, chave));
+        if (!fsE.Reducoes.isEmpty() && z.CRZ != fsE.Reducoes.last().CRZ + 1)
+            MemoriaDanificada(QStringLiteral("a memória fiscal passa da Redução Z %1 à %2 ([%3] %4).")
+                                  .arg(fsE.Reducoes.last().CRZ)
+                                  .arg(z.CRZ)
+                                  .arg(SecaoMemoriaFiscal, chave));
         fsE.Reducoes.append(z);
     }
-    // A state file written before the memory kept its Z's knows only their count.
-    if (fsE.Reducoes.size() > fsE.ReducoesZ)
-        fsE.ReducoesZ = int(fsE.Reducoes.size());
+    if (!inicial)
+        crzInicial = fsE.Reducoes.isEmpty() ? fsE.ReducoesZ + 1 : fsE.Reducoes.first().CRZ;
+    const int ultima = fsE.Reducoes.isEmpty() ? crzInicial - 1 : fsE.Reducoes.last().CRZ;
+    if (crzInicial < 1 || (!fsE.Reducoes.isEmpty() && fsE.Reducoes.first().CRZ != crzInicial))
+        MemoriaDanificada(QStringLiteral("a memória fiscal começa na Redução Z %1.").arg(crzInicial));
+    if (ultima != fsE.ReducoesZ)
+        MemoriaDanificada(fsE.ReducoesZ > ultima
+                              ? QStringLiteral("a Redução Z %1 não está na memória fiscal ([%2] ReducoesZ=%3).")
+                                    .arg(ultima + 1)
+                                    .arg(Variaveis)
+                                    .arg(fsE.ReducoesZ)
+                              : QStringLiteral("[%1] ReducoesZ=%2 é menor que a última Redução Z da memória fiscal (%3).")
+                                    .arg(Variaveis)
+                                    .arg(fsE.ReducoesZ)
+                                    .arg(ultima));
+    ConfereMemoria();
+}
+
+void TZIVoECFNaoFiscal::ConfereMemoria() const
+{
+    // Counters and the grand total never go back: none is behind the last Z ...
+    if (!fsE.Reducoes.isEmpty()) {
+        const TZIVoECFNaoFiscalReducaoZ& z = fsE.Reducoes.last();
+        auto atras = [&](const char* Chave, double Valor, double NaZ, bool Dinheiro = false) {
+            if (Valor < NaZ - (Dinheiro ? 0.005 : 0))
+                MemoriaDanificada(QStringLiteral("[%1] %2=%3 é menor que o da Redução Z %4 (%5).")
+                                      .arg(Variaveis, QLatin1String(Chave),
+                                           Dinheiro ? FloatToStr(Valor) : QString::number(qint64(Valor)))
+                                      .arg(z.CRZ)
+                                      .arg(Dinheiro ? FloatToStr(NaZ) : QString::number(qint64(NaZ))));
+        };
+        atras("NumCupom", fsE.NumCupom, z.COO);
+        atras("NumCCF", fsE.NumCCF, z.CCF);
+        atras("NumGNF", fsE.NumGNF, z.GNF);
+        atras("NumGRG", fsE.NumGRG, z.GRG);
+        atras("NumCDC", fsE.NumCDC, z.CDC);
+        atras("GrandeTotal", fsE.GrandeTotal, z.GrandeTotal, true);
+        if (fsE.Dia.date() < z.DataMovimento)
+            MemoriaDanificada(QStringLiteral("[%1] DiaMovimento=%2 é anterior ao da Redução Z %3 (%4).")
+                                  .arg(Variaveis, DataTexto(fsE.Dia.date()))
+                                  .arg(z.CRZ)
+                                  .arg(DataTexto(z.DataMovimento)));
+    }
+    // ... nor behind the detail memory, which may hold one document more than the state
+    // file, not yet written with it (a stop between the two writes: that document is made
+    // again).
+    const auto [ultimo, gravado] = UltimoDocumentoMFD();
+    if (ultimo > fsE.NumCupom + 1 || (ultimo == fsE.NumCupom + 1 && gravado))
+        MemoriaDanificada(QStringLiteral("[%1] NumCupom=%2 é menor que o COO %3 da memória de fita detalhe (%4).")
+                              .arg(Variaveis)
+                              .arg(fsE.NumCupom)
+                              .arg(ultimo)
+                              .arg(ArqMFD()));
 }
 
 void TZIVoECFNaoFiscal::LeComandosGavetaCorte()
@@ -470,10 +639,15 @@ void TZIVoECFNaoFiscal::LeComandosGavetaCorte()
 
 void TZIVoECFNaoFiscal::GravaArqINI()
 {
+    // The detail memory first: it never lags the state it goes with.
+    GravaMFD();
+    ConfereArquivoDaMemoria(fsArqINI);
     const bool existia = QFile::exists(fsArqINI);
     // The whole state in one replacement of the file: a stop in the middle never leaves a
-    // counter moved without its totals, or a payment without the amount paid.
+    // counter moved without its totals, or a payment without the amount paid. The memory
+    // is its owner's alone.
     TIniFile ini(fsArqINI);
+    ini.ApenasDono();
     ini.AdiaGravacao();
     const QString aviso = ini.ReadString(Variaveis, QStringLiteral("Aviso_Legal"), QStringLiteral("SIM"));
     auto w = [&](const char* Chave, const QString& Valor) { ini.WriteString(Variaveis, QLatin1String(Chave), Valor); };
@@ -511,6 +685,7 @@ void TZIVoECFNaoFiscal::GravaArqINI()
     wf("Acrescimos", fsE.Acrescimos);
     wf("Troco", fsE.Troco);
     w("Operador", Operador());
+    wi("CRZInicialMemoria", fsE.Reducoes.isEmpty() ? fsE.ReducoesZ + 1 : fsE.Reducoes.first().CRZ);
     for (int i = 0; i < fsE.Reducoes.size(); ++i)
         ini.WriteString(SecaoMemoriaFiscal, QStringLiteral("RZ") + ZerosEsquerda(i + 1, 4), fsE.Reducoes.at(i).Texto());
 
@@ -614,9 +789,21 @@ void TZIVoECFNaoFiscal::Ativar()
         if (!Device()->EmLinha(1))
             throw EZIVoECFErro(QStringLiteral("Impressora: %1 não está pronta.").arg(ModeloStr()));
         AbreArqBuf();
-        EnviaStringImpressora(fsCmdImpZera + fsCmdImpCondensado);
+        // A file port has no printer to reset: the reset command would stand in its text
+        // (its "@" opening the next line).
+        EnviaStringImpressora((Device()->IsTXTFilePort() ? QByteArray() : fsCmdImpZera) + fsCmdImpCondensado);
         if (!fsBuffer.isEmpty())
             ImprimeBuffer();
+    } catch (const EZIVoECFMemoriaInvalida&) {
+        // Nothing of a memory refused stays to be read.
+        fsE = TEstadoNF();
+        fsE.Dia = Agora();
+        SalvaEstado();
+        fsCNFCupom.clear();
+        fsMFDPendente.clear();
+        fsNumSerie.clear();
+        Desativar();
+        throw;
     } catch (...) {
         Desativar();
         throw;
@@ -692,11 +879,15 @@ void TZIVoECFNaoFiscal::InsereRodape()
         Adiciona(QByteArray());
 }
 
-void TZIVoECFNaoFiscal::FinalizaDocumento(TDiaDocumento Dia)
+void TZIVoECFNaoFiscal::FinalizaDocumento(TDiaDocumento Dia, const char* Denominacao)
 {
     struct Zera {
         TZIVoECFNaoFiscal* D;
-        ~Zera() { D->ZeraBuffer(); }
+        ~Zera()
+        {
+            if (D)
+                D->ZeraBuffer();
+        }
     } zera{this};
     if (Agora() < fsE.Dia)
         throw EZIVoECFErro(QStringLiteral("Erro ! A Data da Impressora: ") + DataTexto(fsE.Dia.date()) +
@@ -711,15 +902,23 @@ void TZIVoECFNaoFiscal::FinalizaDocumento(TDiaDocumento Dia)
         fsE.COOInicial = 0;
     else if (Dia == ddNovoDia || fsE.COOInicial == 0)
         fsE.COOInicial = fsE.NumCupom;
+    AnotaDocumento(Denominacao);
     QList<QByteArray> cabecalho;
     InsereCabecalho(cabecalho);
     ImprimeLinhas(cabecalho);
     GravaBuffer();
     GravaArqINI();
+    AnotaMFD({QStringLiteral("K"), QString::number(fsE.NumCupom)});
+    // The document is the printer's from here on: its COO and counters never go back. A
+    // failure printing its body leaves the state as written and the body in the buffer
+    // file, printed at the next activation.
+    SalvaEstado();
+    zera.D = nullptr;
     ImprimeBuffer();
 }
 
-void TZIVoECFNaoFiscal::AbreDocumento(TZIVoECFEstado Novo, const std::function<void()>& AposSnapshot)
+void TZIVoECFNaoFiscal::AbreDocumento(TZIVoECFEstado Novo, const char* Denominacao,
+                                      const std::function<void()>& AposSnapshot)
 {
     SalvaEstado();
     try {
@@ -731,7 +930,7 @@ void TZIVoECFNaoFiscal::AbreDocumento(TZIVoECFEstado Novo, const std::function<v
         fsE.Estado = Novo;
         if (AposSnapshot)
             AposSnapshot();
-        FinalizaDocumento(ddNoDia);
+        FinalizaDocumento(ddNoDia, Denominacao);
     } catch (...) {
         RestauraEstado();
         throw;

@@ -4,13 +4,25 @@
 // total and table a fiscal printer keeps in the state file "ZIVoECF" + printer number +
 // ".INI" beside the program, lays out each document as lines of text and prints them.
 // The lines of a document not yet known to be printed wait in the ".BUF" file of the same
-// name, so that a document cut by a crash is printed at the next activation.
+// name, so that a document cut by a crash is printed at the next activation. Every
+// document printed is kept in the ".MFD" file of the same name (the printer's detail
+// memory), from which it gives the detail-memory reading, its mirror and the Ato
+// COTEPE/ICMS 17/04 files.
+//
+// The state file is the printer's memory, kept as a fiscal printer keeps its own: it is
+// read and written only as a plain file inside the program folder (a link, or a name
+// outside that folder, is refused) and only its owner may read it; a value that is not
+// a number, a Z missing from its fiscal memory, or a counter or grand total behind its
+// last Z or its detail memory is refused (EZIVoECFMemoriaInvalida), never read as 0. A
+// missing state file starts a new memory (a new printer, with a serial of its own) only
+// while PermiteNovaMemoria holds and no detail memory of an earlier one is there.
 
 #include "ZIVoECFClass.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -89,6 +101,13 @@ public:
     QString NomeArqINI() const;
     void SetNomeArqINI(const QString& Valor);
     QString ArqBuf() const;
+    // The detail memory: the state file's name with the extension ".MFD".
+    QString ArqMFD() const;
+    // Whether a missing state file may start a new memory (true at creation). The program
+    // sets it false: there a new printer is set up before its first start, and a state
+    // file that is not there is a memory lost.
+    bool PermiteNovaMemoria() const { return fsPermiteNovaMemoria; }
+    void SetPermiteNovaMemoria(bool Valor) { fsPermiteNovaMemoria = Valor; }
 
     // Printer commands (bytes).
     QByteArray GavetaCmd() const { return fsGavetaCmd; }
@@ -164,6 +183,24 @@ public:
     QString DadosReducaoZ() override;
     QString DadosUltimaReducaoZ() override;
     QDateTime DataHoraUltimaReducaoZ() override;
+    // The detail memory: the printed text of the documents of a period (their emission
+    // days) or of a COO range, as lines or as a mirror file; and the Ato COTEPE/ICMS
+    // 17/04 file of the fiscal memory (finMF: the Z's, records E01, E02, E12, E13) or of
+    // the detail memory (finMFD: also the documents, E14, E15, E16, E21), by period or by
+    // a COO or CRZ range. Files are CP1252 with CR LF; a relative name lies in the program
+    // folder. Other purposes are refused (EZIVoECFCMDInvalido).
+    void LeituraMFDSerial(const QDateTime& DataInicial, const QDateTime& DataFinal, QStringList& Linhas,
+                          TZIVoECFTipoDocumentoSet Documentos) override;
+    void LeituraMFDSerial(int COOInicial, int COOFinal, QStringList& Linhas, TZIVoECFTipoDocumentoSet Documentos) override;
+    void EspelhoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void EspelhoMFD_DLL(int COOInicial, int COOFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos) override;
+    void ArquivoMFD_DLL(const QDateTime& DataInicial, const QDateTime& DataFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade) override;
+    void ArquivoMFD_DLL(int ContInicial, int ContFinal, const QByteArray& NomeArquivo,
+                        TZIVoECFTipoDocumentoSet Documentos, TZIVoECFFinalizaArqMFD Finalidade,
+                        TZIVoECFTipoContador TipoContador) override;
     void CarregaAliquotas() override;
     void LerTotaisAliquota() override { CarregaAliquotas(); }
     TZIVoECFAliquota* AchaICMSAliquota(QString& AliquotaICMS) override;
@@ -255,18 +292,63 @@ private:
     void ImprimeBuffer();
     void ImprimeLinhas(const QList<QByteArray>& Lista);
     void EnviaStringImpressora(const QByteArray& Bytes);
-    void SalvaEstado() { fsW = fsE; }
-    void RestauraEstado() { fsE = fsW; }
+    // The snapshot; the detail-memory records noted after it go with it when it is put back.
+    void SalvaEstado()
+    {
+        fsW = fsE;
+        fsMFDNoSnapshot = fsMFDPendente.size();
+    }
+    void RestauraEstado()
+    {
+        fsE = fsW;
+        if (fsMFDPendente.size() > fsMFDNoSnapshot)
+            fsMFDPendente.truncate(fsMFDNoSnapshot);
+    }
+    // A file of the memory (state, buffer, detail memory) as the emulator may use it: a
+    // plain file or none, not a link, inside the program folder. Refuses otherwise.
+    void ConfereArquivoDaMemoria(const QString& Arquivo) const;
+    // The state file's values and its fiscal memory against each other and against the
+    // detail memory (see the class comment); refuses a memory that does not hold.
+    void ConfereMemoria() const;
+    // The refusal of a damaged memory: the file and what is wrong.
+    [[noreturn]] void MemoriaDanificada(const QString& Motivo) const;
+
+    // ---- the detail memory. Records wait in fsMFDPendente and are appended to the
+    // ".MFD" file before the next state write (so the detail memory never lags the state
+    // file; after a stop a document may be told again, and the last telling counts).
+    void AnotaMFD(const QStringList& Campos);
+    // The lines printed, under the current COO.
+    void AnotaImpresso(const QList<QByteArray>& Linhas);
+    // The opening of the document the current COO numbers: Denominacao "CF" coupon, "CN"
+    // non-fiscal receipt, "CC" linked coupon, "RG" management report, "LX", "RZ", "MF"
+    // (fiscal-memory reading), "CA" (the cancellation of the last coupon).
+    void AnotaDocumento(const char* Denominacao);
+    void GravaMFD();
+    struct TDocumentoMFD;
+    // The detail memory read, by COO.
+    QMap<int, TDocumentoMFD> LeMFD() const;
+    // The COO of the last document the detail memory holds (0 when none), and whether the
+    // state file was written with it (its "K" record follows).
+    std::pair<int, bool> UltimoDocumentoMFD() const;
+    QList<TDocumentoMFD> DocumentosMFD(const std::function<bool(const TDocumentoMFD&)>& Escolhe,
+                                       TZIVoECFTipoDocumentoSet Documentos) const;
+    QStringList TextoMFD(const QList<TDocumentoMFD>& Documentos);
+    void GravaTextoMFD(const QString& Arquivo, const QStringList& Linhas) const;
+    // The Ato COTEPE/ICMS 17/04 file of the Z's and, for finMFD, the documents chosen.
+    void GravaArquivoCotepe(const QByteArray& NomeArquivo, TZIVoECFFinalizaArqMFD Finalidade,
+                            const QList<TZIVoECFNaoFiscalReducaoZ>& Reducoes, const QList<TDocumentoMFD>& Documentos,
+                            const QString& DiaInicial, const QString& DiaFinal);
     // How a document stands to the movement day: within it, opening a new one (the
     // first reading after a Z or a day change) or closing it (the Z: the next document
     // is the next day's first).
     enum TDiaDocumento { ddNoDia, ddNovoDia, ddFechaDia };
-    void FinalizaDocumento(TDiaDocumento Dia);
+    // Denominacao as AnotaDocumento tells it.
+    void FinalizaDocumento(TDiaDocumento Dia, const char* Denominacao);
     void InsereCabecalho(QList<QByteArray>& Lista);
     void InsereTituloCupom();
     void InsereRodape();
     // Opens a document the buffer describes: snapshot, lists emptied, state, FinalizaDocumento.
-    void AbreDocumento(TZIVoECFEstado Novo, const std::function<void()>& AposSnapshot = {});
+    void AbreDocumento(TZIVoECFEstado Novo, const char* Denominacao, const std::function<void()>& AposSnapshot = {});
     // Records after printing: snapshot, changes and their writing; a failure puts the snapshot back.
     void Registra(const std::function<void()>& Mudancas);
     void ImprimeTexto(const QByteArray& Linha);
@@ -310,4 +392,7 @@ private:
     TEstadoNF fsW;
     QList<TZIVoECFNaoFiscalCNFCupom> fsCNFCupom;
     int fsItensCount = 0;
+    bool fsPermiteNovaMemoria = true;
+    QByteArray fsMFDPendente;
+    qsizetype fsMFDNoSnapshot = 0;
 };

@@ -38,7 +38,7 @@ void TZIVoECFNaoFiscal::AbreCupom()
         Adiciona(LinhaDe(u'-'));
     }
     InsereTituloCupom();
-    AbreDocumento(estVenda, [this] { ++fsE.NumCCF; });
+    AbreDocumento(estVenda, "CF", [this] { ++fsE.NumCCF; });
     c->SetEnviado(true);
 }
 
@@ -125,6 +125,10 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
         it.BaseICMS = R2(total + m);
         it.Desconto = R2(m);
         fsE.ItensCupom.append(it);
+        AnotaMFD({QStringLiteral("I"), QString::number(fsE.NumCupom), QString::number(fsE.ItensCupom.size()), Codigo,
+                  Descricao, QString::number(Qtd, 'g', 15), QString::number(ValorUnitario, 'g', 15), Unidade,
+                  QString::number(pos), QString::number(it.Desconto, 'f', 2),
+                  ArredondaItemMFD() ? QStringLiteral("A") : QStringLiteral("T")});
         // The gross sale and the grand total grow by the item's total as printed; its own
         // discount or surcharge goes to the day's.
         fsE.GrandeTotal = R2(fsE.GrandeTotal + total);
@@ -161,6 +165,7 @@ void TZIVoECFNaoFiscal::CancelaItemVendido(int NumItem)
         fsE.ItensCanceladosTotal = R2(fsE.ItensCanceladosTotal + it.BaseICMS);
         it.BaseICMS = 0;
         fsItensCount = -1;  // the item's section is written again
+        AnotaMFD({QStringLiteral("C"), QString::number(fsE.NumCupom), QString::number(NumItem)});
         GravaArqINI();
     });
 }
@@ -211,6 +216,8 @@ void TZIVoECFNaoFiscal::SubtotalizaCupom(double DescontoAcrescimo, const QByteAr
             fsItensCount = -1;
         }
         fsE.SubTotal = R2(subtotal + valor);
+        AnotaMFD({QStringLiteral("S"), QString::number(fsE.NumCupom), QString::number(valor, 'f', 2),
+                  QString::number(fsE.SubTotal, 'f', 2)});
         fsE.Estado = estPagamento;
         fsE.TotalPago = 0;
         GravaArqINI();
@@ -252,6 +259,8 @@ void TZIVoECFNaoFiscal::EfetuaPagamento(const QString& CodFormaPagto, double Val
         fsE.TotalPago = pago;
         fsE.FormasPagamento[pos].TotalDia = R2(fsE.FormasPagamento[pos].TotalDia + Valor);
         fsE.PagamentosCupom.append({Valor, pos});
+        AnotaMFD({QStringLiteral("P"), QString::number(fsE.NumCupom), QString::number(fsE.PagamentosCupom.size()),
+                  fsE.FormasPagamento.at(pos).Descricao, QString::number(R2(Valor), 'f', 2)});
         if (troco > 0) {
             fsE.FormasPagamento[0].TotalDia = R2(fsE.FormasPagamento[0].TotalDia - troco);
             fsE.PagamentosCupom.append({-troco, 0});
@@ -326,12 +335,18 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
     const bool naoFiscal = fsE.ItensCupom.isEmpty() && (!fsCNFCupom.isEmpty() || e == estNaoFiscal);
     struct Zera {
         TZIVoECFNaoFiscal* D;
-        ~Zera() { D->ZeraBuffer(); }
+        ~Zera()
+        {
+            if (D)
+                D->ZeraBuffer();
+        }
     } zera{this};
     ZeraBuffer();
     Adiciona(Expandido(QStringLiteral("*** CUPOM CANCELADO ***"), false));
     SalvaEstado();
     try {
+        // The cancelled document in the detail memory, with its total.
+        AnotaMFD({QStringLiteral("X"), QString::number(fsE.NumCupom), QString::number(R2(fsE.SubTotal), 'f', 2)});
         if (e == estVenda) {
             fsBuffer.insert(0, Expandido(QStringLiteral("TOTAL  R$|") + F("#,###,##0.00", fsE.SubTotal), true));
             InsereRodape();
@@ -339,6 +354,7 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
             InsereRodape();
         else {
             ++fsE.NumCupom;
+            AnotaDocumento("CA");
             InsereCabecalho(fsBuffer);
             Adiciona(Justificado(QStringLiteral("COO do Cupom Cancelado:|") + Seis(fsE.NumCupom - 1)));
             Adiciona(Justificado(QStringLiteral("Valor da Operacao  R$:|") + F("#,###,##0.00", fsE.SubTotal)));
@@ -365,6 +381,11 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
         fsE.SubTotal = 0;
         GravaBuffer();
         GravaArqINI();
+        if (e != estVenda && e != estPagamento && e != estNaoFiscal)
+            AnotaMFD({QStringLiteral("K"), QString::number(fsE.NumCupom)});
+        // Done for the printer: a failure printing keeps it, and the lines in the buffer file.
+        SalvaEstado();
+        zera.D = nullptr;
         ImprimeBuffer();
     } catch (...) {
         RestauraEstado();
@@ -387,7 +408,7 @@ void TZIVoECFNaoFiscal::AbreNaoFiscal(const QString& CPF_CNPJ, const QString& No
             Adiciona(Texto(AlinhaEsquerda(QStringLiteral("Endereco: ") + Endereco, Colunas())));
         Adiciona(LinhaDe(u'-'));
     }
-    AbreDocumento(estNaoFiscal);
+    AbreDocumento(estNaoFiscal, "CN");
 }
 
 void TZIVoECFNaoFiscal::RegistraItemNaoFiscal(const QString& CodCNF, double Valor, const QByteArray& Obs)
@@ -448,7 +469,7 @@ void TZIVoECFNaoFiscal::AbreCupomVinculado(const QString& COO, const QString& Co
     Adiciona(Justificado(AlinhaEsquerda(fsE.FormasPagamento.at(pos).Descricao, 23) + QStringLiteral(" R$:|") +
                          F("##,###,##0.00", Valor)));
     Adiciona(QByteArray());
-    AbreDocumento(estRelatorio);
+    AbreDocumento(estRelatorio, "CC");
 }
 
 void TZIVoECFNaoFiscal::AbreRelatorioGerencial(int Indice)
@@ -467,7 +488,7 @@ void TZIVoECFNaoFiscal::AbreRelatorioGerencial(int Indice)
     Adiciona(Centro(QStringLiteral("NAO E DOCUMENTO FISCAL"), Colunas()));
     Adiciona(Expandido(QStringLiteral("RELATORIO GERENCIAL"), false));
     Adiciona(QByteArray());
-    AbreDocumento(estRelatorio);
+    AbreDocumento(estRelatorio, "RG");
 }
 
 void TZIVoECFNaoFiscal::ImprimeTexto(const QByteArray& Linha)
@@ -475,6 +496,11 @@ void TZIVoECFNaoFiscal::ImprimeTexto(const QByteArray& Linha)
     QByteArray t = QuebraLinhas(QString::fromLatin1(Linha), Colunas()).toLatin1();
     t.replace("\n", "\r\n");
     EnviaStringImpressora(t);
+    // The report's lines reach the detail memory now: no state write follows each.
+    if (t.endsWith("\r\n"))
+        t.chop(2);
+    AnotaImpresso(t.split('\n'));
+    GravaMFD();
 }
 
 void TZIVoECFNaoFiscal::LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP)

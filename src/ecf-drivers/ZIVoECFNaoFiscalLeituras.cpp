@@ -76,7 +76,7 @@ void TZIVoECFNaoFiscal::LeituraX()
         fsE.TotalPago = 0;
         fsE.SubTotal = 0;
         fsE.Estado = estLivre;
-        FinalizaDocumento(s == estRequerZ || s == estRequerX ? ddNovoDia : ddNoDia);
+        FinalizaDocumento(s == estRequerZ || s == estRequerX ? ddNovoDia : ddNoDia, "LX");
     } catch (...) {
         RestauraEstado();
         throw;
@@ -119,7 +119,7 @@ void TZIVoECFNaoFiscal::ReducaoZ(const QDateTime& DataHora)
             f.TotalDia = 0;
         for (TZIVoECFNaoFiscalComprovanteNaoFiscal& c : fsE.ComprovantesNaoFiscais)
             c.TotalDia = 0;
-        FinalizaDocumento(ddFechaDia);
+        FinalizaDocumento(ddFechaDia, "RZ");
     } catch (...) {
         RestauraEstado();
         throw;
@@ -286,7 +286,7 @@ void TZIVoECFNaoFiscal::ImprimeMemoriaFiscal(const QList<QByteArray>& Linhas)
     fsBuffer = Linhas;
     InsereRodape();
     // A document of its own (its COO); the day's state, blocked or not, stays.
-    AbreDocumento(fsE.Estado);
+    AbreDocumento(fsE.Estado, "MF");
 }
 
 namespace {

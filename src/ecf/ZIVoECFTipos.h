@@ -172,6 +172,13 @@ class EZIVoECFOcupado : public EZIVoECFErro {
 public:
     using EZIVoECFErro::EZIVoECFErro;
 };
+// The printer's own memory (its counters, grand total and Z's, as the plain-printer
+// emulator keeps them in its state file) is missing, damaged or not where the printer
+// keeps it: the printer is not used until it is mended.
+class EZIVoECFMemoriaInvalida : public EZIVoECFErro {
+public:
+    using EZIVoECFErro::EZIVoECFErro;
+};
 
 // ---------------------------------------------------------------------------
 

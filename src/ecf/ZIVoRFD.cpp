@@ -2,6 +2,7 @@
 
 #include "ArquivoSeguro.h"
 #include "CRC16.h"
+#include "Cotepe1704.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "Currency.h"
@@ -232,28 +233,11 @@ QChar Opcao(QChar Valor, char16_t A, char16_t B, const char* Propriedade)
 
 QChar PrimeiraLetra(const QString& Texto, QChar Padrao) { return Texto.isEmpty() ? Padrao : Texto[0]; }
 
-// Fields of the fixed-width lines: texts filled with blanks on the right and cut, numbers
-// filled with zeros on the left, money as cents (the value times 100, a half to the even
-// neighbour).
-QString Texto(const QString& Valor, int Largura) { return AlinhaEsquerda(Valor, Largura); }
-QString Numero(qint64 Valor, int Largura) { return ZerosEsquerda(Valor, Largura); }
+// Fields of the fixed-width lines (the layout's own rules).
+using Cotepe1704::Dinheiro;
+using Cotepe1704::Numero;
+using Cotepe1704::Texto;
 QString NumeroDe(const QString& Valor, int Largura) { return ZerosEsquerda(StrToInt64Def(Trim(Valor), 0), Largura); }
-
-qint64 Escalado(double Valor, int Decimais)
-{
-    static const qint64 Divisor[] = {10000, 1000, 100, 10, 1};
-    return Currency::FromDouble(ArredondaDecimais(Valor, Decimais, raMeioPar)).Raw() / Divisor[Decimais];
-}
-
-QString Dinheiro(double Valor, int Largura) { return Numero(Escalado(Valor, 2), Largura); }
-
-// 3 when the value's shortest text has more than two decimals, else 2.
-int CasasDecimais(double Valor)
-{
-    const QString t = FloatToStr(Valor);
-    const qsizetype virgula = t.indexOf(u',');
-    return virgula >= 0 && t.size() - virgula - 1 > 2 ? 3 : 2;
-}
 
 // The serial folder: the last 11 characters; more than 8 become "12345678.901".
 QString PastaSerie(const QString& NumSerie)
@@ -261,8 +245,6 @@ QString PastaSerie(const QString& NumSerie)
     const QString s = NumSerie.right(11);
     return s.size() > 8 ? s.left(8) + u'.' + s.mid(8, 3) : s;
 }
-
-bool Letra(QChar C) { return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z'); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -739,8 +721,7 @@ bool TZIVoRFD::LinhasJaAnexadas(const char* Arquivo, const QStringList& Corpos)
 
 QString TZIVoRFD::LinhaE21(int COO, int CCF, int GNF, const TZIVoRFDPagamentoCupom& Pagamento) const
 {
-    return Numero(COO, 6) + Numero(CCF, 6) + Numero(GNF, 6) + Texto(Pagamento.Descricao(), 15) +
-           Dinheiro(Pagamento.ValorPago, 13) + u'N' + QString(13, u'0');
+    return Cotepe1704::CorpoE21(COO, CCF, GNF, Pagamento.Descricao(), Pagamento.ValorPago);
 }
 
 TZIVoECF& TZIVoRFD::ECFAtivo() const
@@ -763,29 +744,18 @@ void TZIVoRFD::DescarregaCupom()
         return;
     }
     TZIVoECF& ecf = ECFAtivo();
-    const QStringList e14{Numero(c.CCF, 6) + Numero(c.COO, 6) + FormatDateTime(QStringLiteral("yyyymmdd"), c.DataEmissao) +
-                          Dinheiro(c.SubTotal, 14) + Dinheiro(c.Desconto, 13) + c.TipoDesconto() +
-                          Dinheiro(c.Acrescimo, 13) + c.TipoAcrescimo() + Dinheiro(c.TotalLiquido, 14) + c.Cancelado() +
-                          QString(13, u'0') + c.OrdemDA() + Texto(c.NomeConsumidor, 40) +
-                          ZerosEsquerda(c.DoctoConsumidor(), 14)};
+    const QStringList e14{Cotepe1704::CorpoE14(c.CCF, c.COO, c.DataEmissao.date(), c.SubTotal, c.Desconto,
+                                               c.TipoDesconto(), c.Acrescimo, c.TipoAcrescimo(), c.TotalLiquido,
+                                               c.Cancelado(), c.OrdemDA(), c.NomeConsumidor, c.DoctoConsumidor())};
 
     QStringList e15;
     if (c.Itens().Count() > 0) {
         const bool arredonda = ecf.Arredonda();
         for (int i = 0; i < c.Itens().Count(); ++i) {
             const TZIVoRFDItemCupom& item = c.Itens()[i];
-            const int casasQtd = CasasDecimais(item.Qtd);
-            const int casasPreco = CasasDecimais(item.ValorUnitario);
-            const double bruto = item.Qtd * item.ValorUnitario - item.Desconto + item.Acrescimo;
-            const double total = arredonda ? ArredondaDecimais(bruto, 2, raMeioPar)
-                                           : TruncaDecimais(ArredondaDecimais(bruto, 9, raMeioPar), 2);
-            const QString unidade = Trim(item.Unidade).isEmpty() ? QStringLiteral("UN") : item.Unidade;
-            e15 << Numero(c.COO, 6) + Numero(c.CCF, 6) + Numero(i + 1, 3) + Texto(item.Codigo, 14) +
-                       Texto(item.Descricao, 100) + Numero(Escalado(item.Qtd, casasQtd), 7) + Texto(unidade, 3) +
-                       Numero(Escalado(item.ValorUnitario, casasPreco), 8) + Dinheiro(item.Desconto, 8) +
-                       Dinheiro(item.Acrescimo, 8) + Dinheiro(total, 14) + Texto(item.Aliquota, 7) +
-                       item.Cancelado() + QString(33, u'0') + (arredonda ? u'A' : u'T') + QString::number(casasQtd) +
-                       QString::number(casasPreco);
+            e15 << Cotepe1704::CorpoE15(c.COO, c.CCF, i + 1, item.Codigo, item.Descricao, item.Qtd, item.Unidade,
+                                        item.ValorUnitario, item.Desconto, item.Acrescimo, item.Aliquota,
+                                        item.Cancelado(), arredonda);
         }
     }
 
@@ -1050,11 +1020,11 @@ void TZIVoRFD::Documento(const QString& Denominacao)
         VerificaDia();
     TZIVoECF& ecf = ECFAtivo();
     const QString tipo = Denominacao.toUpper();
-    AnexaLinhas("e16.txt", {NumeroDe(ecf.NumCupom(), 6) + NumeroDe(ecf.NumGNF(), 6) +
-                            (tipo == QLatin1String("RG") ? NumeroDe(ecf.NumGRG(), 6) : QStringLiteral("000000")) +
-                            (tipo == QLatin1String("CC") ? NumeroDe(ecf.NumCDC(), 4) : QStringLiteral("0000")) +
-                            (tipo == QLatin1String("RZ") ? NumeroDe(ecf.NumCRZ(), 6) : QStringLiteral("000000")) +
-                            Texto(tipo, 2) + FormatDateTime(MascaraDataHora, Agora())});
+    auto contador = [](const QString& Valor) { return StrToInt64Def(Trim(Valor), 0); };
+    AnexaLinhas("e16.txt", {Cotepe1704::CorpoE16(contador(ecf.NumCupom()), contador(ecf.NumGNF()),
+                                                 tipo == QLatin1String("RG") ? contador(ecf.NumGRG()) : 0,
+                                                 tipo == QLatin1String("CC") ? contador(ecf.NumCDC()) : 0,
+                                                 tipo == QLatin1String("RZ") ? contador(ecf.NumCRZ()) : 0, tipo, Agora())});
 }
 
 void TZIVoRFD::ReducaoZ(const QString& DadosReducaoZ)
@@ -1094,7 +1064,6 @@ void TZIVoRFD::GeraArquivoRFD()
     TZIVoECF& ecf = ECFAtivo();
     const TIniFile z = LeIni(temZ ? fsArqReducaoZ : QString());
     const QString totalizadores = QStringLiteral("Totalizadores");
-    const QString outras = QStringLiteral("OutrasICMS");
 
     // The identification pieces.
     QString marca = AchaRFDID(fsECF_RFDID), modelo;
@@ -1102,12 +1071,13 @@ void TZIVoRFD::GeraArquivoRFD()
         modelo = Trim(marca.mid(barra + 1));
         marca = Trim(marca.left(barra));
     }
-    const QString serie = Texto(fsNumSerie, 20);
-    const QChar letra = !fsNumSerie.isEmpty() && Letra(fsNumSerie.back()) ? fsNumSerie.back() : QChar(u' ');
+    Cotepe1704::TIdentificacao id{fsNumSerie, marca, modelo, fsCONT_NumUsuario};
+    const QString serie = id.Serie();
+    const QChar letra = id.Letra();
     const QString usuario = Numero(fsCONT_NumUsuario, 2);
-    const QString campoModelo = Texto(modelo, 20);
-    const QString prefixo = serie + letra + campoModelo + usuario;
-    const QString prefixoMarcado = serie + letra + QString(campoModelo).replace(u' ', u'?') + usuario;
+    const QString campoModelo = id.CampoModelo();
+    const QString prefixo = id.Prefixo();
+    const QString prefixoMarcado = id.PrefixoMarcado();
     const QString crz =
         ZerosEsquerda(Trim(z.ReadString(QStringLiteral("ECF"), QStringLiteral("NumCRZ"), QStringLiteral("0"))), 6);
     const QString dia = FormatDateTime(QStringLiteral("yyyymmdd"), fsDiaMov);
@@ -1118,48 +1088,17 @@ void TZIVoRFD::GeraArquivoRFD()
                   ZerosEsquerda(fsSH_CNPJ, 14) + ZerosEsquerda(fsSH_IE, 14) + ZerosEsquerda(fsSH_IM, 14) +
                   Texto(fsSH_RazaoSocial, 40) + Texto(fsSH_NomeAplicativo, 40) + Texto(fsSH_VersaoAplicativo, 10) +
                   Texto(fsSH_Linha1, 42) + Texto(fsSH_Linha2, 42);
-    linhas << QStringLiteral("E01") + serie + letra + QStringLiteral("ECF-IF ") + Texto(marca, 20) + campoModelo +
-                  Texto(ecf.NumVersao(), 10) +
-                  (fsECF_DataHoraSwBasico.isValid() ? FormatDateTime(MascaraDataHora, fsECF_DataHoraSwBasico)
-                                                    : QString(14, u' ')) +
-                  Numero(StrToIntDef(Trim(ecf.NumECF()), 1), 3) + ZerosEsquerda(fsCONT_CNPJ, 14) +
-                  QStringLiteral("ALT") + crz + crz + dia + dia + QStringLiteral("01.00.00") + Texto(fsAtoCotepe, 15);
-    linhas << QStringLiteral("E02") + serie + letra + campoModelo + ZerosEsquerda(fsCONT_CNPJ, 14) +
-                  Texto(fsCONT_IE, 14) + Texto(fsCONT_RazaoSocial, 40) + Texto(fsCONT_Endereco, 120) +
-                  FormatDateTime(MascaraDataHora, fsCONT_DataHoraCadastro) + Numero(fsCONT_CROCadastro, 6) +
-                  Dinheiro(z.ReadFloat(totalizadores, QStringLiteral("GrandeTotal"), 0), 18) + usuario;
+    linhas << Cotepe1704::RegistroE01(id, ecf.NumVersao(), fsECF_DataHoraSwBasico, StrToIntDef(Trim(ecf.NumECF()), 1),
+                                      fsCONT_CNPJ, crz, crz, dia, dia, fsAtoCotepe);
+    linhas << Cotepe1704::RegistroE02(
+        id, {fsCONT_CNPJ, fsCONT_IE, fsCONT_RazaoSocial, fsCONT_Endereco, fsCONT_DataHoraCadastro, fsCONT_CROCadastro},
+        z.ReadFloat(totalizadores, QStringLiteral("GrandeTotal"), 0));
 
     if (temZ) {
         QString emissao = Trim(z.ReadString(QStringLiteral("ECF"), QStringLiteral("DataHoraEmissao")));
         if (emissao.isEmpty())
             emissao = FormatDateTime(MascaraDataHora, Agora());
-        linhas << QStringLiteral("E12") + prefixo + crz +
-                      ZerosEsquerda(Trim(z.ReadString(QStringLiteral("ECF"), QStringLiteral("NumCOO"))), 6) +
-                      ZerosEsquerda(Trim(z.ReadString(QStringLiteral("ECF"), QStringLiteral("NumCRO"))), 6) + dia +
-                      Texto(emissao, 14) + Dinheiro(z.ReadFloat(totalizadores, QStringLiteral("VendaBruta"), 0), 14) +
-                      u'N';
-
-        QStringList totais;
-        auto total = [&](const char* Codigo, const QString& Secao, const char* Chave) {
-            totais << Texto(QLatin1String(Codigo), 7) + Dinheiro(z.ReadFloat(Secao, QLatin1String(Chave), 0), 13);
-        };
-        total("F1", outras, "TotalSubstituicaoTributaria");
-        total("I1", outras, "TotalIsencao");
-        total("N1", outras, "TotalNaoTributado");
-        total("AT", totalizadores, "TotalAcrescimos");
-        total("DT", totalizadores, "TotalDescontos");
-        total("Can-T", totalizadores, "TotalCancelamentos");
-        const QString aliquotas = QStringLiteral("Aliquotas");
-        const QStringList chaves = z.ReadSection(aliquotas);
-        for (qsizetype i = 0; i < chaves.size(); ++i)
-            totais << Numero(i + 1, 2) + Texto(chaves[i].mid(2, 5), 5) +
-                          Dinheiro(StrToFloatDef(Trim(z.ReadString(aliquotas, chaves[i])), 0), 13);
-        total("OPNF", totalizadores, "TotalNaoFiscal");
-        std::stable_sort(totais.begin(), totais.end(),
-                         [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
-        for (const QString& t : std::as_const(totais))
-            if (!t.isEmpty())
-                linhas << QStringLiteral("E13") + prefixo + crz + t;
+        linhas << Cotepe1704::RegistrosReducaoZ(prefixo, crz, dia, emissao, z);
     }
 
     QString conteudo = linhas.join(CRLF) + CRLF;

@@ -5,12 +5,16 @@
 #include "JanelaVenda.h"
 #include "UConfigConexao.h"
 #include "EntradaQt.h"
+#include "Exception.h"
+#include "UDataModule.h"
+#include "ZIVoECF.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +29,32 @@ const QString MensagemFalhaImpressora =
 void MostraFalhaImpressora()
 {
     Dialogs::Informacao(MensagemFalhaImpressora);
+}
+
+namespace {
+Q_LOGGING_CATEGORY(lcMenuFiscal, "pdv.menufiscal")
+}  // namespace
+
+QString FalhaImpressora(const QString& Titulo, const std::exception& Erro)
+{
+    const auto* excecao = dynamic_cast<const Exception*>(&Erro);
+    const QString causa = excecao ? excecao->Message() : QString::fromUtf8(Erro.what());
+    QByteArray comando, resposta;
+    if (FDataModule && FDataModule->ZIVoECF) {
+        comando = TZIVoECFClass::TraduzLog(FDataModule->ZIVoECF->ComandoEnviado());
+        resposta = TZIVoECFClass::TraduzLog(FDataModule->ZIVoECF->RespostaComando());
+    }
+    qCWarning(lcMenuFiscal).noquote() << Titulo << "Causa:" << causa << "| comando:" << QString::fromLatin1(comando)
+                                      << "| resposta:" << QString::fromLatin1(resposta);
+    const bool semResposta = dynamic_cast<const EZIVoECFTimeOut*>(&Erro) ||
+                             dynamic_cast<const EZIVoECFSemPapel*>(&Erro) ||
+                             dynamic_cast<const EZIVoECFNaoInicializado*>(&Erro);
+    return (semResposta ? MensagemFalhaImpressora : Titulo) + u'\r' + causa;
+}
+
+void MostraFalhaImpressora(const QString& Titulo, const std::exception& Erro)
+{
+    Dialogs::Informacao(FalhaImpressora(Titulo, Erro));
 }
 
 TFFaixaMemoria::TFFaixaMemoria(const QString& Unidade, const QString& Faixa, const QString& Mascara, QWidget* Parent)

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <exception>
+
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -47,5 +49,13 @@ protected:
 
 // The printer-failure message of the fiscal-menu screens ("Informação do Sistema").
 void MostraFalhaImpressora();
+// A fiscal-menu action that failed on the printer or on its file: Titulo says what was not
+// done, the failure's own message its cause, both shown ("Informação do Sistema") and
+// logged with the printer's last command and answer. A printer that did not answer (no
+// reply in time, out of paper, not active) is shown under the printer-failure message.
+void MostraFalhaImpressora(const QString& Titulo, const std::exception& Erro);
+// The logging of MostraFalhaImpressora (at once, before the printer is asked anything
+// else), and the message it would show.
+QString FalhaImpressora(const QString& Titulo, const std::exception& Erro);
 // The text of that message.
 extern const QString MensagemFalhaImpressora;

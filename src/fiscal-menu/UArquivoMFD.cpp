@@ -47,8 +47,8 @@ void TFArquivoMfd::Confirma()
         QDir().mkpath(CaminhoLocal(QStringLiteral("C:\\QuellvarPDV\\Arquivo MFD")));
         FDataModule->ZIVoECF->PafMF_MFD_Cotepe1704(QDateTime(edtDtInicial->date(), QTime(0, 0)),
                                                    QDateTime(edtDtFinal->date(), QTime(0, 0)), CaminhoLocal(arquivo));
-    } catch (const std::exception&) {
-        MostraFalhaImpressora();
+    } catch (const std::exception& e) {
+        MostraFalhaImpressora(QStringLiteral("O Arquivo MFD não foi gerado."), e);
         return;
     }
     Dialogs::Informacao(QStringLiteral("Arquivo MFD gerado com Sucesso em :\r\n") + arquivo);

@@ -57,8 +57,8 @@ void TFEspelhoMfd::FormActivate()
         mkeDataIni->setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), QDate(data.year(), data.month(), 1)));
         mkeDataFim->setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), data));
         editFim->setText(ecf.NumCOO());
-    } catch (const std::exception&) {
-        MostraFalhaImpressora();
+    } catch (const std::exception& e) {
+        MostraFalhaImpressora(QStringLiteral("A data e o COO da impressora não foram lidos."), e);
     }
 }
 
@@ -96,7 +96,7 @@ void TFEspelhoMfd::Confirma()
             ecf.EspelhoMFD_DLL(StrToInt(editInicio->text()), StrToInt(editFim->text()), Espelho.toLatin1(), {docTodos});
             Conclui(QStringLiteral("EspelhoMFD_COO.txt"));
         }
-    } catch (const std::exception&) {
-        MostraFalhaImpressora();
+    } catch (const std::exception& e) {
+        MostraFalhaImpressora(QStringLiteral("O espelho da MFD - Memória Fita Detalhe não foi gerado."), e);
     }
 }

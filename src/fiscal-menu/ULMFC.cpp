@@ -37,8 +37,8 @@ void TFLmfc::Confirma()
     QString nome;
     try {
         nome = NomeArquivo(ecf.NumSerie());
-    } catch (const std::exception&) {
-        MostraFalhaImpressora();
+    } catch (const std::exception& e) {
+        MostraFalhaImpressora(QStringLiteral("O número de série da impressora não foi lido."), e);
         return;
     }
     if (!Dialogs::Pergunta(QStringLiteral("Deseja gerar o arquivo da LMFC - Formato Ato Cotepe 17/04?")))
@@ -53,7 +53,7 @@ void TFLmfc::Confirma()
                                finMFD, tpcCOO);
         TEAD_Class::SingEAD(PastaPrograma() + nome);
         Dialogs::Informacao(UPAF::MensagemArquivo(nome));
-    } catch (const std::exception&) {
-        MostraFalhaImpressora();
+    } catch (const std::exception& e) {
+        MostraFalhaImpressora(QStringLiteral("O arquivo da LMFC - Formato Ato Cotepe 17/04 não foi gerado."), e);
     }
 }

@@ -40,7 +40,7 @@ void TFLmfs::Confirma()
                                      QDateTime(StrToDate(mkeDataFim->text()), QTime(0, 0)), simplificada);
         else
             ecf.LeituraMemoriaFiscal(StrToInt(editInicio->text()), StrToInt(editFim->text()), simplificada);
-    } catch (const std::exception&) {
-        MostraFalhaImpressora();
+    } catch (const std::exception& e) {
+        MostraFalhaImpressora(QStringLiteral("A LMF - Leitura Memória Fiscal não foi impressa."), e);
     }
 }

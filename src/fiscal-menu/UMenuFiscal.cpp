@@ -150,11 +150,9 @@ void TFMenuFiscal::btnLXClick()
 {
     try {
         FDataModule->ZIVoECF->LeituraX();
-    } catch (const std::exception&) {
-        if (UECF::DiaEncerrado())
-            Dialogs::Informacao(UECF::MensagemLeituraXDiaEncerrado());
-        else
-            MostraFalhaImpressora();
+    } catch (const std::exception& e) {
+        const QString falha = FalhaImpressora(QStringLiteral("A Leitura X não foi impressa."), e);
+        Dialogs::Informacao(UECF::DiaEncerrado() ? UECF::MensagemLeituraXDiaEncerrado() : falha);
     }
 }
 
@@ -172,16 +170,15 @@ void TFMenuFiscal::btnEspelhoMFDClick()
 
 void TFMenuFiscal::btnArqMFDClick()
 {
-    bool ativo = false;
     try {
         FDataModule->ZIVoECF->NumSerie();
-        ativo = FDataModule->ZIVoECF->Ativo();
-    } catch (const std::exception&) {
+        if (!FDataModule->ZIVoECF->Ativo())
+            throw EZIVoECFNaoInicializado(QStringLiteral("Componente ZIVoECF não está Ativo"));
+    } catch (const std::exception& e) {
+        MostraFalhaImpressora(QStringLiteral("O número de série da impressora não foi lido."), e);
+        return;
     }
-    if (ativo)
-        AbreTela<TFArquivoMfd>();
-    else
-        MostraFalhaImpressora();
+    AbreTela<TFArquivoMfd>();
 }
 
 void TFMenuFiscal::btnIdentificacaoPafEcfClick()
@@ -190,8 +187,8 @@ void TFMenuFiscal::btnIdentificacaoPafEcfClick()
         return;
     try {
         UPAF::ImprimeIdentificacaoPAF();
-    } catch (const std::exception&) {
-        MostraFalhaImpressora();
+    } catch (const std::exception& e) {
+        MostraFalhaImpressora(QStringLiteral("O relatório IDENTIFICAÇÃO DO PAF-ECF não foi impresso."), e);
     }
 }
 
@@ -205,8 +202,8 @@ void TFMenuFiscal::btnParametrosConfigClick()
         return;
     try {
         UPAF::ImprimeParametrosConfiguracao();
-    } catch (const std::exception&) {
-        MostraFalhaImpressora();
+    } catch (const std::exception& e) {
+        MostraFalhaImpressora(QStringLiteral("O relatório PARÂMETROS DE CONFIGURAÇÃO não foi impresso."), e);
         return;
     }
     LigaTimerCargaMovimento();

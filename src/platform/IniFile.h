@@ -43,6 +43,8 @@ public:
     // Writes a secret (a password, a key, a certificate's data): from this write on the
     // file is for its owner alone (mode 0600), whatever its mode before.
     void WriteSecreto(const QString& Section, const QString& Ident, const QString& Valor);
+    // From the next write on the file is for its owner alone (mode 0600), as after WriteSecreto.
+    void ApenasDono() { FSecreto = true; }
     // Writes the integer in decimal.
     void WriteInteger(const QString& Section, const QString& Ident, int Valor);
     // Writes "1" or "0".

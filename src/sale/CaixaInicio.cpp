@@ -66,7 +66,8 @@ void TFCaixa::ConfiguraZIVo()
     gIdImpressora = gConfiguracao.IdImpressora;
 
     MensagemSplash(QStringLiteral("Conectando ao ECF..."));
-    // A model the program cannot run is named in the message instead of the generic one.
+    // A model the program cannot run, or a printer's memory it cannot trust, is named in
+    // the message instead of the generic one.
     QString modeloRecusado;
     try {
         try {
@@ -78,7 +79,14 @@ void TFCaixa::ConfiguraZIVo()
         }
         if (gConfiguracao.ARREDONDAQTDE == QLatin1String("SIM"))
             ecf.SetArredondaItemMFD(true);
-        ecf.Ativar();
+        try {
+            ecf.Ativar();
+        } catch (const EZIVoECFMemoriaInvalida& e) {
+            // The printer's memory lost or damaged: said as it is, the printer refused.
+            modeloRecusado = e.Message();
+            qWarning().noquote() << "Impressora fiscal:" << modeloRecusado;
+            throw;
+        }
         MensagemSplash(QStringLiteral("ECF conectado!"));
         if (FSplash) {
             FSplash->imgECF->show();

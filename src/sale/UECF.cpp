@@ -19,6 +19,7 @@
 #include "VendaVO.h"
 #include "ZIVoDevice.h"
 #include "ZIVoECF.h"
+#include "ZIVoECFNaoFiscal.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,6 +71,10 @@ void ConfiguraImpressora()
         throw Exception(recusa);
     }
     ecf.SetModelo(ModeloPorNome(gConfiguracao.ModeloImpressora.trimmed()));
+    // The emulator's memory is set up with a new printer (the first run): a state file
+    // missing here is a memory lost, never the start of a new one.
+    if (auto* emulador = dynamic_cast<TZIVoECFNaoFiscal*>(ecf.ECF()))
+        emulador->SetPermiteNovaMemoria(false);
     ecf.SetPorta(gConfiguracao.PortaECF);
     ecf.SetTimeOut(gConfiguracao.TimeOutECF);
     ecf.SetIntervaloAposComando(gConfiguracao.IntervaloECF);

@@ -27,7 +27,9 @@ TZIVoECFModelo ModeloPorNome(const QString& Nome);
 QString ModeloRecusado(const QString& Nome, bool ComVirtual);
 // Sets FDataModule->ZIVoECF's model, port, time-out, pause after each command and
 // (when above 0) baud rate from gConfiguracao; the printer is not activated. A model
-// ModeloRecusado refuses raises Exception with its message and changes nothing.
+// ModeloRecusado refuses raises Exception with its message and changes nothing. The
+// plain-printer emulator is told never to start a new memory: its activation refuses a
+// missing state file (EZIVoECFMemoriaInvalida).
 void ConfiguraImpressora();
 
 // AbreCupom(document, name, address, not a pre-sale).

@@ -548,6 +548,7 @@ protected:
     void TearDown() override
     {
         TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.INI");
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.MFD");
         TesteAmbiente::Apaga(PastaPrograma() + "cupom.txt");
         TesteAmbiente::Apaga(PastaPrograma() + "vitem.txt");
         TesteJanelaDaQueda::TearDown();

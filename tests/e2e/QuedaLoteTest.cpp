@@ -483,7 +483,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString& a : {QStringLiteral("ZIVoECF001.INI"), QStringLiteral("cupom.txt")})
+        for (const QString& a : {QStringLiteral("ZIVoECF001.INI"), QStringLiteral("ZIVoECF001.MFD"), QStringLiteral("cupom.txt")})
             TesteAmbiente::Apaga(PastaPrograma() + a);
         for (const QString& a : {ArquivoPagamentosEmulador(PastaPrograma()), ArquivoCancelamentosImpressora(PastaPrograma())})
             TesteAmbiente::Apaga(a);

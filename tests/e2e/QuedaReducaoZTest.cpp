@@ -120,7 +120,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString& a : {QStringLiteral("ZIVoECF001.INI"), QStringLiteral("ZIVoECF001.BUF"), QStringLiteral("cupom.txt")})
+        for (const QString& a : {QStringLiteral("ZIVoECF001.INI"), QStringLiteral("ZIVoECF001.BUF"),
+                                 QStringLiteral("ZIVoECF001.MFD"), QStringLiteral("cupom.txt")})
             TesteAmbiente::Apaga(PastaPrograma() + a);
         for (const QString& a : {ArquivoPagamentosEmulador(PastaPrograma()), ArquivoCancelamentosImpressora(PastaPrograma())})
             TesteAmbiente::Apaga(a);

@@ -130,6 +130,7 @@ protected:
     void TearDown() override
     {
         TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.INI");
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.MFD");
         TesteQueda::TearDown();
     }
     // A fresh copy of the day's start in a new folder.

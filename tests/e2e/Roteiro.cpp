@@ -484,6 +484,8 @@ void TDia::PreparaEmulador(QSqlDatabase Db, const QString& Pasta)
         ++i;
     }
     TesteAmbiente::Apaga(Pasta + "zivoecf001.ini");
+    // A new printer: no detail memory of an earlier one.
+    TesteAmbiente::Apaga(Pasta + "ZIVoECF001.MFD");
     TesteAmbiente::EscreveArquivo(Pasta + "ZIVoECF001.INI", t);
 }
 

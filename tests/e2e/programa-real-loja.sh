@@ -229,4 +229,18 @@ tail -n 1 "$bin/PAF_E.txt" | grep -q "^EAD[0-9A-F]\{256\}" || falha "PAF_E.txt i
 totais=$(tr -d '\r' <"$bin/ZIVoECF001.INI" | awk -F= '/^\[Forma_Pagamento/ {s = $0} /^TotalDia=/ && s {
   gsub(",", ".", $2); printf "%s %.2f|", substr(s, 17, 2), $2; s = ""}')
 [ "$totais" = "00 54.82|01 5.00|02 5.00|" ] || falha "the printer's totals per method: $totais"
+# The printer's memory: its state file and detail memory its owner's alone, the day's
+# three coupons in the detail memory, and the printer's reset (ESC "@") never in the
+# printed text.
+for f in ZIVoECF001.INI ZIVoECF001.MFD; do
+  [ "$(stat -c %a "$bin/$f")" = 600 ] || falha "$f is not its owner's alone: $(stat -c %a "$bin/$f")"
+done
+[ "$(grep -c '^D|[0-9]*|CF|' "$bin/ZIVoECF001.MFD")" = 3 ] || falha "the detail memory lacks the day's coupons"
+grep -q -a $'\x1b@' "$bin/cupom.txt" && falha "the printer's reset reached the printed text"
+# A lost memory is not made again over a till that has sold: the first run, run again
+# on the folder, says so and writes none.
+mv "$bin/ZIVoECF001.INI" "$base/ZIVoECF001.INI.guardado"
+aviso=$(PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" 2>&1 >/dev/null)
+[ ! -e "$bin/ZIVoECF001.INI" ] || falha "the first run wrote a new memory over a till that has sold"
+grep -q -F "ZIVoECF001.INI is missing" <<<"$aviso" || falha "the first run did not say the memory is missing: $aviso"
 echo "programa-real-loja: the shop's day ran through the program"

@@ -5,6 +5,7 @@
 #include "Caminhos.h"
 #include "DialogosTeste.h"
 #include "DriversECF.h"
+#include "EmuladorTeste.h"
 #include "ErroTeste.h"
 #include "Decimal.h"
 #include "IniFile.h"
@@ -26,50 +27,15 @@
 
 namespace {
 
-const QString Aviso = QStringLiteral(
-    "Este Emulador destina-se EXCLUSIVAMENTE para auxiliar no desenvolvimento de aplicativos para as impressoras "
-    "fiscais. \r\n\r\nUsar o emulador para fins comerciais sem a devida impressão do Cupom Fiscal ou Nota Fiscal pode "
-    "caracterizar crime de Sonegação Fiscal.\r\n\r\nContinua com o uso do Emulador ?");
+const QString Aviso = AvisoLegalEmulador;
 
-class EmuladorNaoFiscal : public ::testing::Test {
+class EmuladorNaoFiscal : public TesteEmulador {
 protected:
-    QString Pasta;
-    QString Saida;
-    TZIVoECF Ecf;
     qsizetype fsLido = 0;
 
-    static QString Arquivo(const char* Nome) { return PastaPrograma() + QLatin1String(Nome); }
-    static void ApagaEstado()
-    {
-        for (const char* n : {"ZIVoECF001.INI", "ZIVoECF001.BUF", "ZIVoECF005.INI", "ZIVoECF005.BUF"})
-            TesteAmbiente::Apaga(Arquivo(n));
-    }
-
-    void SetUp() override
-    {
-        RegistraDriversECF();
-        RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0)));
-        ApagaEstado();
-        Pasta = TesteAmbiente::PastaNova(QStringLiteral("naofiscal"));
-        Saida = Pasta + QStringLiteral("saida.txt");
-        Ecf.SetModelo(ecfNaoFiscal);
-        Ecf.SetPorta(QStringLiteral("FILE:") + Saida);
-        Ecf.SetTimeOut(1);
-        Ecf.SetReTentar(false);
-    }
-    void TearDown() override
-    {
-        Ecf.Desativar();
-        ApagaEstado();
-        TesteAmbiente::Apaga(Pasta);
-    }
-
-    TZIVoECFNaoFiscal& Driver() { return static_cast<TZIVoECFNaoFiscal&>(*Ecf.ECF()); }
     void Ativa()
     {
-        TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrYes, Aviso);
-        Ecf.Ativar();
+        TesteEmulador::Ativa();
         Novo();
     }
     // What was printed since the last look.

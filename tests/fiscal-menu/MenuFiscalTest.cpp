@@ -5,6 +5,7 @@
 #include "EAD.h"
 #include "ECFGravador.h"
 #include "Globais.h"
+#include "LogCapturado.h"
 #include "RelogioTeste.h"
 #include "TesteFiscal.h"
 #include "TokenTeste.h"
@@ -135,12 +136,12 @@ TEST_P(MenuFiscal, TelaEBotoes)
     menu->grab().save(TesteAmbiente::PastaArtefatos() + "/menufiscal.png");
 
     {
-        // The X reading; a printer error shows the failure message.
+        // The X reading; a printer error shows its cause.
         menu->btnLX->click();
         EXPECT_EQ(Chamadas("LeituraX"), QStringList("LeituraX"));
         G->Falha("LeituraX", 0, "sem papel");
         TDialogosRoteiro d;
-        d.Mensagem(Dialogs::mrOk, FalhaImpressora);
+        d.Mensagem(Dialogs::mrOk, QString::fromUtf8("A Leitura X não foi impressa.\rsem papel"));
         menu->btnLXClick();
     }
     {
@@ -301,14 +302,15 @@ TEST_P(MenuFiscal, ArquivoLMFCNomeEAssinatura)
               QStringList("ArquivoMFD_DLL(15/03/2024 00:00:00, 15/03/2024 00:00:00, " + nome + ", [docTodos], finMFD)"));
     ConfereAssinado(nome, corpo);
 
-    // The COO range; a printer error shows the failure message.
+    // The COO range; a printer error shows its cause.
     G->LimpaChamadas();
     tela.RadioGroup2->SetItemIndex(1);
     tela.editInicio->setText("10");
     tela.editFim->setText("20");
     G->Falha("ArquivoMFD_DLL", 0, "sem papel");
     TDialogosRoteiro d;
-    d.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, FalhaImpressora);
+    d.Mensagem(Dialogs::mrYes).Mensagem(
+        Dialogs::mrOk, QString::fromUtf8("O arquivo da LMFC - Formato Ato Cotepe 17/04 não foi gerado.\rsem papel"));
     tela.Confirma();
     EXPECT_EQ(Chamadas("ArquivoMFD_DLL"), QStringList("ArquivoMFD_DLL(10, 20, " + nome + ", [docTodos], finMFD, tpcCOO)"));
 }
@@ -417,7 +419,7 @@ TEST_P(MenuFiscal, IdentificacaoEArquivoMFD)
     EXPECT_TRUE(G->Chamadas().join('|').contains("ArquivoMD5.txt"));
 
     // The MFD file: its folder made, the component's file, the message; a printer
-    // error shows the printer-failure message.
+    // error shows its cause.
     G->LimpaChamadas();
     const QString arquivo = PastaDriveC() + "QuellvarPDV/Arquivo MFD/ArquivoMFD.txt";
     QDir().mkpath(PastaDriveC() + "QuellvarPDV");
@@ -441,7 +443,7 @@ TEST_P(MenuFiscal, IdentificacaoEArquivoMFD)
               "ArquivoMFD_DLL(01/03/2024 00:00:00, 15/03/2024 00:00:00, " + arquivo);
     G->Falha("ArquivoMFD_DLL", 0, "sem papel");
     TDialogosRoteiro d;
-    d.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, FalhaImpressora);
+    d.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, QString::fromUtf8("O Arquivo MFD não foi gerado.\rsem papel"));
     tela.Confirma();
     ECF().OnPAFCalcEAD = nullptr;
 }
@@ -451,8 +453,72 @@ TEST_P(MenuFiscal, ArquivoMFDSemImpressora)
     TFMenuFiscal menu;
     ECF().SetAtivo(false);
     TDialogosRoteiro d;
-    d.Mensagem(Dialogs::mrOk, FalhaImpressora);
+    d.Mensagem(Dialogs::mrOk, FalhaImpressora + QString::fromUtf8("\rComponente ZIVoECF não está Ativo"));
     menu.btnArqMFDClick();
+}
+
+// Each reading, file and report of the menu that fails says what was not done and why
+// (the printer's own message), and logs it with the printer's last command and answer;
+// a printer that does not answer keeps the printer-failure message, its cause below.
+TEST_P(MenuFiscal, FalhasComSuasCausas)
+{
+    ChaveEAD();
+    const QString recusa = QString::fromUtf8("ECF NaoFiscal não é MFD");
+    const QString semResposta = QString::fromUtf8("Impressora Teste não está respondendo");
+    const struct {
+        const char* Operacao;
+        std::function<void()> Aciona;
+        QString Titulo;
+    } acoes[] = {
+        {"LeituraX", [] { TFMenuFiscal().btnLXClick(); }, QString::fromUtf8("A Leitura X não foi impressa.")},
+        {"LeituraMemoriaFiscal", [] { TFLmfs().Confirma(); },
+         QString::fromUtf8("A LMF - Leitura Memória Fiscal não foi impressa.")},
+        {"ArquivoMFD_DLL", [] { TFLmfc().Confirma(); },
+         QString::fromUtf8("O arquivo da LMFC - Formato Ato Cotepe 17/04 não foi gerado.")},
+        {"EspelhoMFD_DLL",
+         [] {
+             TFEspelhoMfd tela;
+             tela.FormActivate();
+             tela.mkeDataFim->setText("14/03/2024");
+             tela.Confirma();
+         },
+         QString::fromUtf8("O espelho da MFD - Memória Fita Detalhe não foi gerado.")},
+        {"AbreRelatorioGerencial", [] { TFMenuFiscal().btnIdentificacaoPafEcfClick(); },
+         QString::fromUtf8("O relatório IDENTIFICAÇÃO DO PAF-ECF não foi impresso.")},
+        {"NumSerie", [] { TFMenuFiscal().btnArqMFDClick(); },
+         QString::fromUtf8("O número de série da impressora não foi lido.")},
+    };
+    for (const auto& a : acoes) {
+        for (int timeout = 0; timeout < 2; ++timeout) {
+            SCOPED_TRACE(QString("%1 %2").arg(a.Operacao).arg(timeout).toStdString());
+            // A fresh recording driver for each case.
+            ECF().Desativar();
+            ECF().SetModelo(ecfNenhum);
+            ECF().SetModelo(ecfTeste);
+            ECF().Ativar();
+            G = &Gravador(ECF());
+            G->Responde("NumSerie", "BE0123456789").Responde("NumCupom", "1520")
+                .Responde("DataHora", QDateTime(QDate(2024, 3, 15), QTime(22, 10, 0)));
+            G->MudaMFD(true);
+            // The printer's answer to the command that fails.
+            G->Ao(a.Operacao, [this] { G->SetRespostaComando("\x02" "ERRO|recusado\x03"); });
+            if (timeout)
+                G->Falha<EZIVoECFTimeOut>(a.Operacao, 0, semResposta);
+            else
+                G->Falha(a.Operacao, 0, recusa);
+            TLogCapturado log;
+            TDialogosRoteiro d;
+            // Each action's own question first (the reading, the file, the report), answered Yes.
+            if (QByteArray(a.Operacao) != "LeituraX" && QByteArray(a.Operacao) != "NumSerie")
+                d.Mensagem(Dialogs::mrYes);
+            d.Mensagem(Dialogs::mrOk, (timeout ? FalhaImpressora : a.Titulo) + u'\r' + (timeout ? semResposta : recusa));
+            a.Aciona();
+            const QString registrado = TLogCapturado::Linhas().join('\n');
+            EXPECT_TRUE(registrado.contains(a.Titulo + " Causa: " + (timeout ? semResposta : recusa)))
+                << registrado.toStdString();
+            EXPECT_TRUE(registrado.contains("| resposta: [STX]ERRO|recusado[ETX]")) << registrado.toStdString();
+        }
+    }
 }
 
 TEST_P(MenuFiscal, TelaDeVendaETimerDaAbertura)

@@ -35,6 +35,7 @@ protected:
         // The virtual printer's state file goes: its name differs only in case.
         TesteAmbiente::Apaga(TesteCaixa::Estado());
         TesteAmbiente::Apaga(Estado());
+        TesteAmbiente::Apaga(DetalheImpressora());
         TesteAmbiente::Apaga(Cupom());
         {
             TIniFile ini(Estado());
@@ -69,9 +70,11 @@ protected:
         gVendaCabecalho = TVendaCabecalhoVO();
         TesteCaixa::TearDown();
         TesteAmbiente::Apaga(Estado());
+        TesteAmbiente::Apaga(DetalheImpressora());
         TesteAmbiente::Apaga(Cupom());
     }
     static QString Estado() { return PastaPrograma() + "ZIVoECF001.INI"; }
+    static QString DetalheImpressora() { return PastaPrograma() + "ZIVoECF001.MFD"; }
     static QString Cupom() { return PastaPrograma() + "cupom.txt"; }
     // The emulator's day total of each method: DINHEIRO, CHEQUE, CARTAO.
     QList<double> TotaisDoDia()
@@ -262,6 +265,90 @@ TEST_P(PagamentoEmulador, BancosDaPrimeiraExecucao)
         EXPECT_EQ(f.edBanco->text(), codigo);
         EXPECT_EQ(f.Banco.Id, QString::fromLatin1(codigo).toInt()) << codigo;
     }
+}
+
+// The till's start on an emulator whose memory was lost, damaged or swapped for a link
+// between two days: the printer is refused with what is wrong, the till opens for queries
+// only and nothing is numbered (the state file is left as it was); the memory put back,
+// the till sells on.
+TEST_P(PagamentoEmulador, MemoriaDoEmuladorRecusadaNaPartida)
+{
+    ECF().Desativar();
+    const QByteArray estado = TesteAmbiente::LeArquivo(Estado());
+    const QString fora = TesteAmbiente::PastaNova("memoria-fora");
+    const QString danificada = QString::fromUtf8("Memória do emulador danificada em %1: %2 A impressora não é usada até "
+                                                 "que o arquivo seja restaurado de uma cópia.")
+                                   .arg(Estado());
+    auto escreve = [this](const char* Secao, const char* Chave, const char* Valor) {
+        return [=] {
+            TIniFile ini(Estado());
+            ini.WriteString(Secao, Chave, Valor);
+            ini.UpdateFile();
+        };
+    };
+    const struct {
+        const char* Caso;
+        std::function<void()> Estraga;
+        QString Mensagem;
+    } casos[] = {
+        {"apagado", [] { TesteAmbiente::Apaga(Estado()); },
+         QString::fromUtf8("Memória do emulador não encontrada: %1 não existe. A impressora não é usada sem a sua memória "
+                           "(contadores, totalizador geral e Reduções Z) e não começa outra com o número de série desta: "
+                           "restaure o arquivo de uma cópia.")
+             .arg(Estado())},
+        {"total geral ilegível", escreve("Variaveis", "GrandeTotal", "abc"),
+         danificada.arg(QString::fromUtf8("[Variaveis] GrandeTotal=\"abc\" não é um número."))},
+        {"Z fora da memória",
+         [] {
+             TIniFile ini(Estado());
+             ini.WriteString("Variaveis", "ReducoesZ", "1");
+             ini.WriteString("Variaveis", "CRZInicialMemoria", "1");
+             ini.UpdateFile();
+         },
+         danificada.arg(QString::fromUtf8("a Redução Z 1 não está na memória fiscal ([Variaveis] ReducoesZ=1)."))},
+        {"link entre dois dias",
+         [&] {
+             TesteAmbiente::EscreveArquivo(fora + "ZIVoECF001.INI", estado);
+             TesteAmbiente::Apaga(Estado());
+             QFile::link(fora + "ZIVoECF001.INI", Estado());
+         },
+         QString::fromUtf8("Memória do emulador recusada: %1 é um link simbólico. A memória da impressora é lida e "
+                           "gravada somente como arquivo comum na pasta do programa.")
+             .arg(Estado())},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        TesteAmbiente::Apaga(Estado());
+        TesteAmbiente::EscreveArquivo(Estado(), estado);
+        c.Estraga();
+        const QByteArray estragado = TesteAmbiente::LeArquivo(Estado());
+        {
+            TDialogosRoteiro dialogos;
+            // The refusal; then the printer's tables, which an inactive printer does not give,
+            // and its state.
+            dialogos.Mensagem(Dialogs::mrOk, c.Mensagem + QString::fromUtf8(" Aplicação será aberta para somente consulta."))
+                .Mensagem(Dialogs::mrOk, QString::fromUtf8("ECF sem alíquotas cadastradas. Aplicação será aberta para "
+                                                           "somente consulta."))
+                .Mensagem(Dialogs::mrOk, QString::fromUtf8("ECF sem formas de pagamento cadastradas. Aplicação será "
+                                                           "aberta para somente consulta."))
+                .Mensagem(Dialogs::mrOk, QString::fromUtf8("Estado da impressora fiscal: Não Inicializada. Aplicação "
+                                                           "será aberta para somente consulta."));
+            Inicia();
+        }
+        EXPECT_EQ(gEstadoTerminal, 3);
+        EXPECT_FALSE(ECF().Ativo());
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Estado()), estragado);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(fora + "ZIVoECF001.INI"), c.Caso == QByteArray("link entre dois dias")
+                                                                          ? estado
+                                                                          : QByteArray("<ausente>"));
+        TesteAmbiente::Apaga(fora + "ZIVoECF001.INI");
+    }
+    TesteAmbiente::Apaga(Estado());
+    TesteAmbiente::EscreveArquivo(Estado(), estado);
+    Inicia();
+    EXPECT_TRUE(ECF().Ativo());
+    EXPECT_NE(gEstadoTerminal, 3);
+    TesteAmbiente::Apaga(fora);
 }
 
 PDV_TESTE_NOS_BANCOS(PagamentoEmulador);

@@ -1,0 +1,462 @@
+// The plain-printer emulator's memory kept as a fiscal printer keeps its own: a state file
+// lost, damaged or swapped for a link is refused (never read as 0, never a new memory),
+// the counters never go back, and the detail memory gives the printed text and the Ato
+// COTEPE/ICMS 17/04 files. Fixed clock 13/12/2026 10:00:00.
+
+#include "Ambiente.h"
+#include "Caminhos.h"
+#include "DialogosTeste.h"
+#include "DriversECF.h"
+#include "EmuladorTeste.h"
+#include "ErroTeste.h"
+#include "IniFile.h"
+#include "PortaInternaTeste.h"
+#include "RelogioTeste.h"
+#include "ZIVoDevice.h"
+#include "ZIVoECF.h"
+#include "ZIVoECFNaoFiscal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MemoriaEmulador : public TesteEmulador {
+protected:
+    static QString Estado() { return Arquivo("ZIVoECF001.INI"); }
+    // The activation refused (the legal notice answered Yes when it comes): its message,
+    // the printer left inactive.
+    QString Recusa()
+    {
+        TRespostaFixa sim(Dialogs::mrYes);
+        QString mensagem = QStringLiteral("<nada>");
+        try {
+            Ecf.Ativar();
+        } catch (const EZIVoECFMemoriaInvalida& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_FALSE(Ecf.Ativo());
+        return mensagem;
+    }
+    void Vende(const char* Codigo, const char* Descricao, const char* Aliquota, double Qtd, double Preco)
+    {
+        Driver().VendeItem(Codigo, Descricao, Aliquota, Qtd, Preco, 0, "UN", "%", "D", -1);
+    }
+    // The day the file tests read: COO 1 a coupon (2 x 10,00 at 18 %, 5,50 not taxed and
+    // cancelled, 2,00 off the subtotal, 20,00 in cash: 2,00 change); COO 2 a coupon of
+    // 7,99 cancelled open; COO 3 a withdrawal of 30,00; COO 4 a management report of one
+    // line; COO 5 the Z.
+    void Dia()
+    {
+        Ativa();
+        Driver().ProgramaAliquota(18, u'T', "");
+        Ecf.AbreCupom();
+        Vende("7891", "ARROZ", "04", 2, 10);
+        Vende("7892", "FEIJAO", "02", 1, 5.5);
+        Driver().CancelaItemVendido(2);
+        Driver().SubtotalizaCupom(-2, "");
+        Driver().EfetuaPagamento("01", 20, "", false, 0);
+        Driver().FechaCupom("", 0);
+        Ecf.AbreCupom();
+        Vende("7893", "OLEO", "04", 1, 7.99);
+        Driver().CancelaCupom(0);
+        Driver().Sangria(30, "COFRE", "SANGRIA", "DINHEIRO", 0);
+        Driver().AbreRelatorioGerencial(1);
+        Driver().LinhaRelatorioGerencial("LINHA DO RELATORIO", 0);
+        Driver().FechaRelatorio();
+        Driver().ReducaoZ(QDateTime());
+        ASSERT_EQ(Driver().NumCupom(), "000005");
+    }
+};
+
+// The state file of a day with its Z, damaged in each of the ways a memory is lost: the
+// activation refuses the printer with what is wrong, writes nothing and leaves nothing of
+// the memory to be read; the file is left as it was.
+TEST_F(MemoriaEmulador, MemoriaDanificadaRecusada)
+{
+    Dia();
+    Ecf.Desativar();
+    const QByteArray dia = TesteAmbiente::LeArquivo(Estado());
+    auto troca = [&dia](const char* De, const char* Para) {
+        return [&dia, De, Para] {
+            QByteArray t = dia;
+            const qsizetype n = t.count(De);
+            ASSERT_EQ(n, 1) << De;
+            TesteAmbiente::EscreveArquivo(Estado(), t.replace(De, Para));
+        };
+    };
+    auto apaga = [&dia](const char* Chave) {
+        return [&dia, Chave] {
+            QByteArray t;
+            for (const QByteArray& l : dia.split('\n'))
+                if (!l.startsWith(Chave) && !l.isEmpty())
+                    t += l + '\n';
+            TesteAmbiente::EscreveArquivo(Estado(), t);
+        };
+    };
+    const QString danificada = QString::fromUtf8("Memória do emulador danificada em %1: %2 A impressora não é usada até "
+                                                 "que o arquivo seja restaurado de uma cópia.");
+    const struct {
+        const char* Caso;
+        std::function<void()> Estraga;
+        QString Motivo;
+    } casos[] = {
+        {"total geral que não é número", troca("GrandeTotal=33,49", "GrandeTotal=abc"),
+         QString::fromUtf8("[Variaveis] GrandeTotal=\"abc\" não é um número.")},
+        {"contador que não é número", troca("NumCupom=5\r", "NumCupom=5a\r"),
+         QString::fromUtf8("[Variaveis] NumCupom=\"5a\" não é um número.")},
+        {"COO atrás da Z", troca("NumCupom=5\r", "NumCupom=1\r"),
+         QString::fromUtf8("[Variaveis] NumCupom=1 é menor que o da Redução Z 1 (5).")},
+        {"total geral atrás da Z", troca("GrandeTotal=33,49", "GrandeTotal=0"),
+         QString::fromUtf8("[Variaveis] GrandeTotal=0 é menor que o da Redução Z 1 (33,49).")},
+        {"Z ausente", apaga("RZ0001="),
+         QString::fromUtf8("a Redução Z 1 não está na memória fiscal ([Variaveis] ReducoesZ=1).")},
+        {"contador de Z zerado", troca("ReducoesZ=1\r", "ReducoesZ=0\r"),
+         QString::fromUtf8("[Variaveis] ReducoesZ=0 é menor que a última Redução Z da memória fiscal (1).")},
+        {"Z ilegível", troca("RZ0001=2026-12-13|", "RZ0001=2026-13-13|"),
+         QString::fromUtf8("[Memoria_Fiscal] RZ0001 não é uma Redução Z legível.")},
+        {"dia que não é data", troca("DiaMovimento=13/12/2026", "DiaMovimento=ontem"),
+         QString::fromUtf8("[Variaveis] DiaMovimento=\"ontem\" não é uma data.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        c.Estraga();
+        const QByteArray estragado = TesteAmbiente::LeArquivo(Estado());
+        EXPECT_EQ(Recusa(), danificada.arg(Estado(), c.Motivo));
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Estado()), estragado);
+        EXPECT_EQ(Driver().NumCupom(), "000000");
+        EXPECT_TRUE(Driver().MemoriaFiscal().isEmpty());
+    }
+
+    // A gap in the fiscal memory: the Z's that follow a missing one are refused too.
+    TesteAmbiente::EscreveArquivo(Estado(), dia);
+    Ativa();
+    Ecf.Desativar();
+    RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0)));
+    Ativa();
+    Driver().LeituraX();
+    Driver().ReducaoZ(QDateTime());
+    Ecf.Desativar();
+    const QByteArray doisDias = TesteAmbiente::LeArquivo(Estado());
+    QByteArray semPrimeira;
+    for (const QByteArray& l : doisDias.split('\n'))
+        if (!l.startsWith("RZ0001=") && !l.isEmpty())
+            semPrimeira += l + '\n';
+    TesteAmbiente::EscreveArquivo(Estado(), semPrimeira);
+    EXPECT_EQ(Recusa(), danificada.arg(Estado(), QString::fromUtf8("[Memoria_Fiscal] RZ0001 falta: a memória fiscal não "
+                                                                   "tem todas as Reduções Z.")));
+    // The detail memory holds the Z of COO 7: a state file put back to the first day is
+    // behind it.
+    TesteAmbiente::EscreveArquivo(Estado(), dia);
+    EXPECT_EQ(Recusa(), danificada.arg(Estado(), QString::fromUtf8("[Variaveis] NumCupom=5 é menor que o COO 7 da "
+                                                                   "memória de fita detalhe (%1).")
+                                                    .arg(Arquivo("ZIVoECF001.MFD"))));
+    TesteAmbiente::EscreveArquivo(Estado(), doisDias);
+    Ativa();
+    EXPECT_EQ(Driver().NumCRZ(), "0002");
+}
+
+// The state file one document behind the detail memory: refused when it was written with
+// that document (a COO would be given twice); taken when the stop came between the two
+// writes, and that document is made again under its COO.
+TEST_F(MemoriaEmulador, EstadoAtrasDaFitaDetalhe)
+{
+    Ativa();
+    Driver().LeituraX();
+    const QByteArray umDocumento = TesteAmbiente::LeArquivo(Estado());
+    Driver().LeituraX();
+    Ecf.Desativar();
+    TesteAmbiente::EscreveArquivo(Estado(), umDocumento);
+    EXPECT_EQ(Recusa(), QString::fromUtf8("Memória do emulador danificada em %1: [Variaveis] NumCupom=1 é menor que o COO "
+                                          "2 da memória de fita detalhe (%2). A impressora não é usada até que o "
+                                          "arquivo seja restaurado de uma cópia.")
+                            .arg(Estado(), Arquivo("ZIVoECF001.MFD")));
+    // The detail memory as a stop right after the opening of COO 2 leaves it.
+    QByteArray mfd = TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.MFD"));
+    const qsizetype k = mfd.lastIndexOf("K|2\r\n");
+    ASSERT_GT(k, 0);
+    mfd.remove(k, 5);
+    TesteAmbiente::EscreveArquivo(Arquivo("ZIVoECF001.MFD"), mfd);
+    Ativa();
+    Driver().LeituraX();
+    EXPECT_EQ(Driver().NumCupom(), "000002");
+    QStringList leitura;
+    Ecf.LeituraMFDSerial(2, 2, leitura, {docTodos});
+    EXPECT_EQ(leitura.filter("COO:000002").size(), 1);
+}
+
+// A state file that is not there: a new memory only for a new printer (the component's
+// first activation, no detail memory of an earlier one); the program's emulator, and one
+// whose detail memory is there, refuse it and make no file.
+TEST_F(MemoriaEmulador, EstadoAusenteRecusado)
+{
+    const QString ausente = QString::fromUtf8(
+        "Memória do emulador não encontrada: %1 não existe. A impressora não é usada sem a sua memória (contadores, "
+        "totalizador geral e Reduções Z) e não começa outra com o número de série desta: restaure o arquivo de uma "
+        "cópia.")
+                                .arg(Estado());
+    Driver().SetPermiteNovaMemoria(false);
+    EXPECT_EQ(Recusa(), ausente);
+    EXPECT_FALSE(QFile::exists(Estado()));
+
+    Driver().SetPermiteNovaMemoria(true);
+    Dia();
+    Ecf.Desativar();
+    TesteAmbiente::Apaga(Estado());
+    EXPECT_EQ(Recusa(), ausente);
+    EXPECT_FALSE(QFile::exists(Estado()));
+    EXPECT_EQ(Driver().NumSerie(), "");
+}
+
+// The memory is read and written only as the owner's plain file in the program folder: a
+// link put in its place between two days (to a copy, or to nothing) and a name outside
+// the folder are refused, and nothing is written where they lead.
+TEST_F(MemoriaEmulador, LinkEForaDaPastaRecusados)
+{
+    Dia();
+    Ecf.Desativar();
+    const QFileDevice::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const char* n : {"ZIVoECF001.INI", "ZIVoECF001.BUF", "ZIVoECF001.MFD"})
+        EXPECT_FALSE(QFile::permissions(Arquivo(n)) & outros) << n;
+
+    const QString fora = TesteAmbiente::PastaNova(QStringLiteral("memoria-fora"));
+    const QByteArray dia = TesteAmbiente::LeArquivo(Estado());
+    TesteAmbiente::EscreveArquivo(fora + "copia.INI", dia);
+    RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0)));
+    const QString link = QString::fromUtf8("Memória do emulador recusada: %1 é um link simbólico. A memória da impressora "
+                                           "é lida e gravada somente como arquivo comum na pasta do programa.");
+    for (const QString& alvo : {fora + "copia.INI", fora + "nada.INI"}) {
+        SCOPED_TRACE(alvo.toStdString());
+        TesteAmbiente::Apaga(Estado());
+        ASSERT_TRUE(QFile::link(alvo, Estado()));
+        EXPECT_EQ(Recusa(), link.arg(Estado()));
+        EXPECT_EQ(TesteAmbiente::LeArquivo(fora + "copia.INI"), dia);
+        EXPECT_FALSE(QFile::exists(fora + "nada.INI"));
+    }
+    TesteAmbiente::Apaga(Estado());
+    TesteAmbiente::EscreveArquivo(Estado(), dia);
+    TesteAmbiente::Apaga(Arquivo("ZIVoECF001.MFD"));
+    ASSERT_TRUE(QFile::link(fora + "nada.MFD", Arquivo("ZIVoECF001.MFD")));
+    EXPECT_EQ(Recusa(), link.arg(Arquivo("ZIVoECF001.MFD")));
+    TesteAmbiente::Apaga(Arquivo("ZIVoECF001.MFD"));
+
+    Driver().SetNomeArqINI(fora + "ZIVoECF.INI");
+    EXPECT_EQ(Recusa(), QString::fromUtf8("Memória do emulador recusada: %1 fica fora da pasta do programa (%2).")
+                            .arg(fora + "ZIVoECF.INI", PastaPrograma()));
+    EXPECT_FALSE(QFile::exists(fora + "ZIVoECF.INI"));
+    Driver().SetNomeArqINI(QString());
+    TesteAmbiente::Apaga(fora);
+
+    // A first run's memory (written readable by all) is its owner's from the activation on.
+    for (const char* n : {"ZIVoECF001.INI", "ZIVoECF001.BUF", "ZIVoECF001.MFD"})
+        QFile::setPermissions(Arquivo(n), QFile::permissions(Arquivo(n)) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    Ativa();
+    Driver().LeituraX();
+    for (const char* n : {"ZIVoECF001.INI", "ZIVoECF001.BUF", "ZIVoECF001.MFD"})
+        EXPECT_FALSE(QFile::permissions(Arquivo(n)) & outros) << n;
+}
+
+// A printer that stops printing after a document was opened keeps that document: its COO
+// is never given to another one, and its lines wait in the buffer file for the next
+// activation.
+TEST_F(MemoriaEmulador, DocumentoAbertoNaoVoltaOCOO)
+{
+    class TPortaQuePara : public TPortaInternaTeste {
+    public:
+        using TPortaInternaTeste::TPortaInternaTeste;
+        int Envios = 0;
+        int Para = -1;  // the send from which every send fails
+        void Envia(const QByteArray& Bytes) override
+        {
+            if (Para >= 0 && Envios >= Para)
+                throw EZIVoDeviceErro(QStringLiteral("impressora desligada"));
+            ++Envios;
+            TPortaInternaTeste::Envia(Bytes);
+        }
+    } porta(QStringLiteral("TESTE:EMULADOR"));
+    Ecf.SetPorta(porta.Nome());
+    Ativa();
+    // The header (the four lines of the cliché and the date and COO line) goes; the
+    // coupon's title does not.
+    porta.Para = porta.Envios + 5;
+    EXPECT_EQ(MensagemDe([&] { Ecf.AbreCupom(); }).left(15), QStringLiteral("impressora desl"));
+    EXPECT_EQ(Driver().NumCupom(), "000001");
+    EXPECT_EQ(Driver().Estado(), estVenda);
+    EXPECT_EQ(TIniFile(Estado()).ReadString("Variaveis", "NumCupom"), "1");
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.BUF")).contains("COMPROVANTE  * NAO FISCAL *"));
+
+    // Back on line: the title is printed at the activation, the coupon goes on with COO 1,
+    // and the next document is COO 2.
+    Ecf.Desativar();
+    porta.Para = -1;
+    const qsizetype antes = porta.Recebido().size();
+    Ativa();
+    EXPECT_TRUE(porta.Recebido().mid(antes).contains("COMPROVANTE  * NAO FISCAL *"));
+    Driver().CancelaCupom(0);
+    Driver().LeituraX();
+    EXPECT_EQ(Driver().NumCupom(), "000002");
+    EXPECT_EQ(porta.Recebido().count("COO:000001"), 1);
+    EXPECT_EQ(porta.Recebido().count("COO:000002"), 1);
+}
+
+// The printer's reset (ESC "@") goes to a printer, never into the text of a file port.
+TEST_F(MemoriaEmulador, ReinicioDaImpressoraForaDoArquivo)
+{
+    Ativa();
+    Driver().LeituraX();
+    Ecf.Desativar();
+    Ativa();
+    Driver().LeituraX();
+    EXPECT_FALSE(TesteAmbiente::LeArquivo(Saida).contains("\x1B@"));
+    EXPECT_FALSE(TesteAmbiente::LeArquivo(Saida).contains("\n@"));
+    Ecf.Desativar();
+    TPortaInternaTeste porta(QStringLiteral("TESTE:EMULADOR"));
+    Ecf.SetPorta(porta.Nome());
+    Ativa();
+    EXPECT_TRUE(porta.Recebido().startsWith("\x1B@\x0F"));
+}
+
+// The detail memory's text is the paper's: the mirror of a COO range and the reading by
+// days give every line printed, without the printer's commands.
+TEST_F(MemoriaEmulador, EspelhoEhOPapel)
+{
+    Dia();
+    QByteArray papel = TesteAmbiente::LeArquivo(Saida);
+    papel.replace(QByteArray(1, '\x0F'), "").replace(QByteArray(1, '\x0E'), "").replace(QByteArray(1, '\x14'), "");
+    Ecf.EspelhoMFD_DLL(1, 5, "espelho.txt", {docTodos});
+    EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "espelho.txt"), papel);
+    QStringList linhas;
+    Ecf.LeituraMFDSerial(QDateTime(QDate(2026, 12, 13), QTime()), QDateTime(QDate(2026, 12, 13), QTime()), linhas,
+                         {docTodos});
+    EXPECT_EQ((linhas.join("\r\n") + "\r\n").toLatin1(), papel);
+    // Only the management report, by kind.
+    Ecf.LeituraMFDSerial(1, 5, linhas, {docRG});
+    EXPECT_TRUE(linhas.join('\n').contains("LINHA DO RELATORIO"));
+    EXPECT_FALSE(linhas.join('\n').contains("ARROZ"));
+    TesteAmbiente::Apaga(PastaPrograma() + "espelho.txt");
+}
+
+// The Ato COTEPE/ICMS 17/04 files of the day, each field at its width: the fiscal memory's
+// (by CRZ) and the detail memory's (by COO), signed by the component.
+TEST_F(MemoriaEmulador, ArquivosCotepe1704)
+{
+    Dia();
+    // When each document was made, as its header printed it (the test clock moves with
+    // the printer's pauses).
+    QMap<int, QString> quando;
+    static const QRegularExpression cabecalho(
+        QStringLiteral("(\\d\\d)/(\\d\\d)/(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d) +COO:(\\d{6})"));
+    for (auto m = cabecalho.globalMatch(QString::fromLatin1(TesteAmbiente::LeArquivo(Saida))); m.hasNext();) {
+        const QRegularExpressionMatch c = m.next();
+        quando.insert(c.captured(7).toInt(), c.captured(3) + c.captured(2) + c.captured(1) + c.captured(4) +
+                                                c.captured(5) + c.captured(6));
+    }
+    ASSERT_EQ(quando.size(), 5);
+    const QString serie = QStringLiteral("ZIVO01NF131226100000");
+    const QString modelo = QStringLiteral("NaoFiscal").leftJustified(20);
+    const QString prefixo = serie + u' ' + modelo + QStringLiteral("01");
+    const QStringList identificacao{
+        // E01: serial, letter, kind, maker, model, version, basic software, ECF number,
+        // CNPJ, "ALT", CRZ 1 to 1, 13/12/2026 to 13/12/2026, library and layout versions.
+        QStringLiteral("E01") + serie + u' ' + QStringLiteral("ECF-IF ") + QStringLiteral("ZIVO").leftJustified(20) +
+            modelo + QStringLiteral("0.9.0a    ") + QStringLiteral("20040719080700") + QStringLiteral("001") +
+            QStringLiteral("01234567000122") + QStringLiteral("ALT") + QStringLiteral("000001000001") +
+            QStringLiteral("2026121320261213") + QStringLiteral("01.00.00") + QStringLiteral("PC5207 01.00.00"),
+        // E02: the shop (the header's name and address), registration unknown, CRO 1,
+        // grand total 33,49, user 01.
+        QStringLiteral("E02") + serie + u' ' + modelo + QStringLiteral("01234567000122") +
+            QStringLiteral("01234567890   ") + QStringLiteral("Nome da Empresa").leftJustified(40) +
+            QStringLiteral("Nome da Rua , 1234  -  Bairro Cidade  -  UF  -  99999-999").leftJustified(120) +
+            QStringLiteral("18991230000000") + QStringLiteral("000001") + QStringLiteral("000000000000003349") +
+            QStringLiteral("01"),
+    };
+    const QStringList reducao{
+        // E12: CRZ 1, COO 5, CRO 1, day, made when COO 5 was, gross sale 33,49.
+        QStringLiteral("E12") + prefixo + QStringLiteral("000001000005000001") + QStringLiteral("20261213") +
+            quando.value(5) + QStringLiteral("00000000003349N"),
+        // E13: 18 % 18,00; no surcharge; 13,49 cancelled (7,99 + 5,50); 2,00 off; nothing
+        // exempt, substituted or not taxed; 30,00 of non-fiscal operations.
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("01T1800") + QStringLiteral("0000000001800"),
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("AT     ") + QStringLiteral("0000000000000"),
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("Can-T  ") + QStringLiteral("0000000001349"),
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("DT     ") + QStringLiteral("0000000000200"),
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("F1     ") + QStringLiteral("0000000000000"),
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("I1     ") + QStringLiteral("0000000000000"),
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("N1     ") + QStringLiteral("0000000000000"),
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("OPNF   ") + QStringLiteral("0000000003000"),
+    };
+    const QString semConsumidor = QString(40, u' ') + QString(14, u'0');
+    const QString zeros33(33, u'0');
+    const QStringList documentos{
+        // E14: CCF, COO, day, subtotal, discount V, surcharge V, net, cancelled, 13 zeros,
+        // order D, no consumer.
+        QStringLiteral("E14") + prefixo + QStringLiteral("000001000001") + QStringLiteral("20261213") +
+            QStringLiteral("00000000002000") + QStringLiteral("0000000000200V") + QStringLiteral("0000000000000V") +
+            QStringLiteral("00000000001800") + QStringLiteral("N0000000000000D") + semConsumidor,
+        QStringLiteral("E14") + prefixo + QStringLiteral("000002000002") + QStringLiteral("20261213") +
+            QStringLiteral("00000000000799") + QStringLiteral("0000000000000V") + QStringLiteral("0000000000000V") +
+            QStringLiteral("00000000000799") + QStringLiteral("S0000000000000D") + semConsumidor,
+        // E15: COO, CCF, item, code, description, quantity and unit price with 2 decimals,
+        // unit, discount, surcharge, total, totaliser, cancelled, 33 zeros, truncated (the
+        // component's setting).
+        QStringLiteral("E15") + prefixo + QStringLiteral("000001000001001") + QStringLiteral("7891").leftJustified(14) +
+            QStringLiteral("ARROZ").leftJustified(100) + QStringLiteral("0000200UN 00001000") +
+            QStringLiteral("0000000000000000") + QStringLiteral("00000000002000") + QStringLiteral("01T1800N") + zeros33 +
+            QStringLiteral("T22"),
+        QStringLiteral("E15") + prefixo + QStringLiteral("000001000001002") + QStringLiteral("7892").leftJustified(14) +
+            QStringLiteral("FEIJAO").leftJustified(100) + QStringLiteral("0000100UN 00000550") +
+            QStringLiteral("0000000000000000") + QStringLiteral("00000000000550") + QStringLiteral("N1     S") + zeros33 +
+            QStringLiteral("T22"),
+        QStringLiteral("E15") + prefixo + QStringLiteral("000002000002001") + QStringLiteral("7893").leftJustified(14) +
+            QStringLiteral("OLEO").leftJustified(100) + QStringLiteral("0000100UN 00000799") +
+            QStringLiteral("0000000000000000") + QStringLiteral("00000000000799") + QStringLiteral("01T1800N") + zeros33 +
+            QStringLiteral("T22"),
+        // E16: COO, GNF, GRG, CDC, CRZ, kind, when.
+        QStringLiteral("E16") + prefixo + QStringLiteral("000003") + QStringLiteral("000000") + QStringLiteral("000000") +
+            QStringLiteral("0000") + QStringLiteral("000000") + QStringLiteral("CN") + quando.value(3),
+        QStringLiteral("E16") + prefixo + QStringLiteral("000004") + QStringLiteral("000001") + QStringLiteral("000001") +
+            QStringLiteral("0000") + QStringLiteral("000000") + QStringLiteral("RG") + quando.value(4),
+        QStringLiteral("E16") + prefixo + QStringLiteral("000005") + QStringLiteral("000001") + QStringLiteral("000000") +
+            QStringLiteral("0000") + QStringLiteral("000001") + QStringLiteral("RZ") + quando.value(5),
+        // E21: COO, CCF, GNF, method, amount, not reversed.
+        QStringLiteral("E21") + prefixo + QStringLiteral("000001000001000000") + QStringLiteral("DINHEIRO       ") +
+            QStringLiteral("0000000002000N0000000000000"),
+    };
+    auto arquivo = [](const QStringList& Linhas) { return Linhas.join("\r\n") + "\r\n"; };
+    auto lido = [](const char* Nome) { return QString::fromLatin1(TesteAmbiente::LeArquivo(PastaPrograma() + Nome)); };
+
+    QStringList assinados;
+    Ecf.OnPAFCalcEAD = [&assinados](const QString& A) { assinados << A; };
+    Ecf.PafMF_LMFC_Cotepe1704(1, 1, PastaPrograma() + "mf.txt");
+    EXPECT_EQ(lido("mf.txt"), arquivo(identificacao + reducao));
+    Ecf.PafMF_MFD_Cotepe1704(1, 5, PastaPrograma() + "mfd.txt");
+    EXPECT_EQ(lido("mfd.txt"), arquivo(identificacao + reducao + documentos));
+    EXPECT_EQ(assinados, (QStringList{PastaPrograma() + "mf.txt", PastaPrograma() + "mfd.txt"}));
+    const QMap<QString, int> larguras{{"E01", 166}, {"E02", 272}, {"E12", 101}, {"E13", 72},
+                                      {"E14", 191}, {"E15", 267}, {"E16", 90},  {"E21", 106}};
+    for (const QString& l : identificacao + reducao + documentos)
+        EXPECT_EQ(l.size(), larguras.value(l.left(3))) << l.toStdString();
+
+    // By days the same; a period with nothing in it holds the printer's records only; a
+    // purpose the emulator has no file of is refused.
+    Ecf.ArquivoMFD_DLL(QDateTime(QDate(2026, 12, 13), QTime()), QDateTime(QDate(2026, 12, 13), QTime()), "mfd2.txt",
+                       {docTodos}, finMFD);
+    EXPECT_EQ(lido("mfd2.txt"), arquivo(identificacao + reducao + documentos));
+    Ecf.ArquivoMFD_DLL(QDateTime(QDate(2026, 12, 1), QTime()), QDateTime(QDate(2026, 12, 2), QTime()), "vazio.txt",
+                       {docTodos}, finMF);
+    QStringList vazio = identificacao;
+    vazio[0].replace(QStringLiteral("ALT0000010000012026121320261213"), QStringLiteral("ALT0000000000002026120120261202"));
+    EXPECT_EQ(lido("vazio.txt"), arquivo(vazio));
+    EXPECT_EQ(MensagemDe([&] { Ecf.ArquivoMFD_DLL(1, 5, "x.txt", {docTodos}, finSPED, tpcCOO); }),
+              QString::fromUtf8("Arquivo de finalidade finSPED não é gerado pela Impressora: NaoFiscal"));
+    for (const char* f : {"mf.txt", "mfd.txt", "mfd2.txt", "vazio.txt"})
+        TesteAmbiente::Apaga(PastaPrograma() + f);
+}
+
+}  // namespace
