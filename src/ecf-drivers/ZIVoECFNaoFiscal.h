@@ -163,6 +163,8 @@ public:
     // text before the first).
     QString DadosReducaoZ() override;
     QString DadosUltimaReducaoZ() override;
+    // The Z of that counter from the fiscal memory; one it does not hold raises.
+    QString DadosReducaoZCRZ(int CRZ) override;
     QDateTime DataHoraUltimaReducaoZ() override;
     void CarregaAliquotas() override;
     void LerTotaisAliquota() override { CarregaAliquotas(); }
