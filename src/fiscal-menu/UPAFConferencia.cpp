@@ -30,9 +30,13 @@ Q_LOGGING_CATEGORY(lcConferencia, "pdv.conferencia")
 const QString cDia = QStringLiteral("dd/MM/yyyy");
 
 QString Dia(const QDate& Data) { return Data.toString(cDia); }
-QString Reais(Currency Valor) { return QStringLiteral("R$ ") + FormatFloat(QStringLiteral("#,##0.00"), Valor.ToDouble()); }
-// Money compared to the cent.
-qint64 Centavos(Currency Valor) { return qRound64(Valor.ToDouble() * 100); }
+QString Reais(Currency Valor) { return QStringLiteral("R$ ") + FormatCurr(QStringLiteral("#,##0.00"), Valor); }
+// Money compared to the cent (half a cent away from zero).
+qint64 Centavos(Currency Valor)
+{
+    const qint64 v = Valor.Raw();
+    return (v >= 0 ? v + 50 : v - 50) / 100;
+}
 
 int Numero(const QString& Texto)
 {
