@@ -128,9 +128,9 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLei
         c.Mensagem = Texto + cAte;
         return c;
     };
-    // Nothing configured, or a printer that does not tell its counters: nothing to hold
-    // it against.
-    if (B.Serie.isEmpty() || P.CRZ < 0 || P.COO < 0)
+    // Nothing configured, or a printer that does not tell its serial or its counters (a
+    // driver without those readings answers them empty): nothing to hold it against.
+    if (B.Serie.isEmpty() || P.Serie.trimmed().isEmpty() || P.CRZ < 0 || P.COO < 0)
         return c;
     if (Serie(P.Serie) != Serie(B.Serie))
         return recusa(siSerieDiferente,

@@ -6,7 +6,7 @@
 #include "TesteFiscal.h"
 
 #include "Ambiente.h"
-#include "IniFile.h"
+#include "EmuladorTeste.h"
 #include "RelogioTeste.h"
 #include "UPAF.h"
 #include "ZIVoECF.h"
@@ -21,23 +21,9 @@ protected:
         if (HasFatalFailure())
             return;
         TesteAmbiente::Apaga(Estado());
-        {
-            TIniFile ini(Estado());
-            ini.WriteString("Variaveis", "Aviso_Legal", "NAO");
-            ini.WriteString("Variaveis", "NumSerie", "BE0123456789");
-            ini.WriteInteger("Variaveis", "Estado", estLivre);
-            const char* aliquotas[] = {"FF", "NN", "II", "18"};
-            for (int i = 0; i < 4; ++i) {
-                const QString secao = QString("Aliquota%1").arg(i, 2, 10, QChar('0'));
-                ini.WriteString(secao, "Descricao", aliquotas[i]);
-                ini.WriteString(secao, "Aliquota", i == 3 ? "18" : "0");
-                ini.WriteString(secao, "ISS", "0");
-                ini.WriteString(secao, "TotalDia", "0");
-            }
-            ini.WriteString("Forma_Pagamento00", "Indice", "01");
-            ini.WriteString("Forma_Pagamento00", "Descricao", "DINHEIRO");
-            ini.WriteString("Forma_Pagamento00", "TotalDia", "0");
-        }
+        EscreveEstadoEmulador(Estado(), {"DINHEIRO"}, "BE0123456789");
+        // The emulator starts its day on the first day of the tests.
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 11), QTime(8, 0)));
         gConfiguracao.IdCaixa = 1;
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
         ecf.SetModelo(ecfNaoFiscal);
@@ -65,7 +51,7 @@ protected:
         if (ECF().Estado() == estRequerX)
             ECF().LeituraX();
         ECF().AbreCupom();
-        ECF().VendeItem("7890000000017", "PRODUTO", "T18", 1, Valor);
+        ECF().VendeItem("7890000000017", "PRODUTO", "18", 1, Valor);
         ECF().SubtotalizaCupom();
         ECF().EfetuaPagamento("01", Pago);
         ECF().FechaCupom();
@@ -122,8 +108,8 @@ TEST_P(ConferenciaImpressora, ComparaAImpressoraComOBanco)
         {"CRZ voltou", [](auto& P, auto&) { P.CRZ = 1; }, UPAF::siCRZVoltou,
          "O contador de Reduções Z da impressora fiscal (série BE0123456789) voltou: a impressora informa 1, e a Redução "
          "Z 3 de 13/03/2024 já está registrada."},
-        {"Z em curso de outro dia", [&](auto&, auto& B) { B.UltimaCRZ = 4; B.DiaUltimaCRZ = d3; }, UPAF::siCRZVoltou,
-         "a impressora informa 3, e a Redução Z 4 de 13/03/2024"},
+        {"Z em curso de outro dia", [&](auto&, auto& B) { B.UltimaCRZ = 4; B.DiaUltimaCRZ = d2; }, UPAF::siCRZVoltou,
+         "a impressora informa 3, e a Redução Z 4 de 12/03/2024"},
         {"outra memória", [&](auto& P, auto&) { P.DiaUltimaZ = d1; }, UPAF::siOutraMemoria,
          "A Redução Z 3 da impressora fiscal (série BE0123456789) é de 11/03/2024, mas a registrada no banco é de "
          "13/03/2024"},
@@ -148,6 +134,19 @@ TEST_P(ConferenciaImpressora, ComparaAImpressoraComOBanco)
     vazio.UltimaCRZ = vazio.CRZConferida = 0;
     vazio.DiaUltimaCRZ = vazio.DiaCRZImpressora = QDate();
     EXPECT_EQ(UPAF::ComparaImpressora(p, vazio).Situacao, UPAF::siConfere);
+
+    // A reading the printer does not give (a driver without it answers empty or -1), even
+    // with a counter gone back: nothing to hold it against.
+    const std::function<void(UPAF::TLeituraImpressora&)> semLeitura[] = {
+        [](auto& P) { P.Serie = "  "; P.COO = 1; },
+        [](auto& P) { P.CRZ = -1; },
+        [](auto& P) { P.COO = -1; P.CRZ = 1; },
+    };
+    for (const auto& muda : semLeitura) {
+        UPAF::TLeituraImpressora pp = p;
+        muda(pp);
+        EXPECT_EQ(UPAF::ComparaImpressora(pp, b).Situacao, UPAF::siConfere) << pp.Serie.toStdString() << pp.CRZ << pp.COO;
+    }
 }
 
 // The two Z's the database lost rebuilt from the printer's memory: R02 one row per CRZ
@@ -165,21 +164,21 @@ TEST_P(ConferenciaImpressora, ReconstroiAsReducoesQueOBancoPerdeu)
     EXPECT_TRUE(mensagem.startsWith("Redução Z 2 de 12/03/2024 não está no banco.\rRedução Z 3 de 13/03/2024 não está "
                                     "no banco.\r"))
         << mensagem.toStdString();
-    EXPECT_TRUE(mensagem.contains("12/03/2024 (COO 000005 a 000006): venda bruta de R$ 20,00 na impressora; 0 "
+    EXPECT_TRUE(mensagem.contains("12/03/2024 (COO 000003 a 000005): venda bruta de R$ 20,00 na impressora; 0 "
                                   "cupom(ns) de R$ 0,00 no banco."))
         << mensagem.toStdString();
     UPAF::ReconstroiReducoesZ(reducoes);
 
     EXPECT_EQ(Linhas(Conexao, "select CRZ, COO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, coalesce(RECONSTRUIDA, 'N'), "
                               "SERIE_ECF, ID_IMPRESSORA, HASH_INCREMENTO from R02 order by CRZ"),
-              (QStringList{"1|3|2024-03-11|10|10|N|BE0123456789|1|0", "2|6|2024-03-12|20|30|S|BE0123456789|1|0",
-                           "3|9|2024-03-13|30|60|S|BE0123456789|1|0"}));
+              (QStringList{"1|2|2024-03-11|10|10|N|BE0123456789|1|0", "2|5|2024-03-12|20|30|S|BE0123456789|1|0",
+                           "3|8|2024-03-13|30|60|S|BE0123456789|1|0"}));
     EXPECT_EQ(Linhas(Conexao, "select R02.CRZ, R03.TOTALIZADOR_PARCIAL, R03.VALOR_ACUMULADO from R03 join R02 on "
                               "R02.ID = R03.ID_R02 where R03.TOTALIZADOR_PARCIAL = '04T1800' order by R02.CRZ"),
               (QStringList{"1|04T1800|10", "2|04T1800|20", "3|04T1800|30"}));
     EXPECT_EQ(Linhas(Conexao, "select CRZ, DATA_EMISSAO, COO_INICIAL, COO_FINAL, VALOR_VENDA_BRUTA, "
                               "coalesce(RECONSTRUIDA, 'N') from SINTEGRA_60M order by CRZ"),
-              (QStringList{"1|2024-03-11|1|3|10|N", "2|2024-03-12|5|6|20|S", "3|2024-03-13|8|9|30|S"}));
+              (QStringList{"1|2024-03-11|1|2|10|N", "2|2024-03-12|3|5|20|S", "3|2024-03-13|6|8|30|S"}));
     EXPECT_EQ(Linhas(Conexao, "select A.SITUACAO_TRIBUTARIA, A.VALOR from SINTEGRA_60A A join SINTEGRA_60M M on "
                               "M.ID = A.ID_SINTEGRA_60M where M.CRZ = 3 and A.SITUACAO_TRIBUTARIA = '18'"),
               QStringList{"18|30"});
