@@ -311,7 +311,10 @@ dia_restaurado() {
   tecla F4
   espera "tela: QDialog"
   janela "Menu Fiscal"
+  # Alt+N is also Cancela's: the first press puts the focus on "Vendas do Período", the
+  # space presses it.
   tecla alt+n
+  tecla space
   janela "Vendas do Período"
   tecla F12
   responde "Deseja gerar o arquivo do SINTEGRA (Convenio 57/95)?"
