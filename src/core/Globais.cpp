@@ -135,6 +135,7 @@ QString gIniciaMinimizado;
 QString gTouch;
 QString gRZAutomatico;
 QString gRZPendente;
+QString gImpressoraRecusada;
 QDate gRZPendenteDataMovimento;
 Currency gRZPendenteVendaBruta;
 QString gDataMovimentoRZ;

@@ -308,6 +308,10 @@ extern QString gRZAutomatico;
 // "S" when the printer demanded a Redução Z of a past day at start-up, with the
 // printer's fiscal day and gross sale read just before it.
 extern QString gRZPendente;
+// Why the fiscal printer was refused at the last comparison with the database (another
+// printer's serial, counters gone back): nothing is sold, no movement opened and no Z
+// made while it is set; empty when the printer was accepted.
+extern QString gImpressoraRecusada;
 extern QDate gRZPendenteDataMovimento;
 extern Currency gRZPendenteVendaBruta;
 // The printer's fiscal day of the last day-end Redução Z, "dd/mm/yyyy".

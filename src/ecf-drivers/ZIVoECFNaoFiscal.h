@@ -182,6 +182,8 @@ public:
     // text before the first).
     QString DadosReducaoZ() override;
     QString DadosUltimaReducaoZ() override;
+    // The Z of that counter from the fiscal memory; one it does not hold raises.
+    QString DadosReducaoZCRZ(int CRZ) override;
     QDateTime DataHoraUltimaReducaoZ() override;
     // The detail memory: the printed text of the documents of a period (their emission
     // days) or of a COO range, as lines or as a mirror file; and the Ato COTEPE/ICMS

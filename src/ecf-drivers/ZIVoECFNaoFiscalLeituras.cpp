@@ -224,6 +224,14 @@ QString TZIVoECFNaoFiscal::DadosUltimaReducaoZ()
     return PreencheDadosReducaoZ(fsE.Reducoes.last());
 }
 
+QString TZIVoECFNaoFiscal::DadosReducaoZCRZ(int CRZ)
+{
+    for (const TZIVoECFNaoFiscalReducaoZ& z : fsE.Reducoes)
+        if (z.CRZ == CRZ)
+            return PreencheDadosReducaoZ(z);
+    throw EZIVoECFErro(QStringLiteral("A memória fiscal não tem a Redução Z %1").arg(CRZ));
+}
+
 QDateTime TZIVoECFNaoFiscal::DataHoraUltimaReducaoZ()
 {
     return fsE.Reducoes.isEmpty() ? QDateTime() : fsE.Reducoes.last().DataHoraEmissao;

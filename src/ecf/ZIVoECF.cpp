@@ -602,6 +602,12 @@ QString TZIVoECF::DadosUltimaReducaoZ()
     return fsECF->DadosUltimaReducaoZ();
 }
 
+QString TZIVoECF::DadosReducaoZCRZ(int CRZ)
+{
+    RotuloSeLivre("DadosReducaoZCRZ");
+    return fsECF->DadosReducaoZCRZ(CRZ);
+}
+
 TZIVoECFDadosRZ* TZIVoECF::DadosReducaoZClass()
 {
     RotuloSeLivre("DadosReducaoZClass");

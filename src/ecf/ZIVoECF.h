@@ -496,6 +496,7 @@ public:
     TZIVoECFTotalizadoresNaoTributados* TotalizadoresNaoTributados();  // always
     QString DadosReducaoZ();                // when free
     QString DadosUltimaReducaoZ();          // when free
+    QString DadosReducaoZCRZ(int CRZ);      // when free
     TZIVoECFDadosRZ* DadosReducaoZClass();  // when free; no printer command
     // "Estado", always. Paper-end errors are ignored during the read. A state other than
     // the last one reported fires OnChangeEstado(last, new) and is remembered even when

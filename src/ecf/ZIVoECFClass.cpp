@@ -271,6 +271,18 @@ QString TZIVoECFClass::NumCOOInicial() { return QString(); }
 int TZIVoECFClass::NumUltItem() { return 0; }
 QString TZIVoECFClass::DadosUltimaReducaoZ() { ErroNaoImplementado(QStringLiteral("DadosUltimaReducaoZ")); }
 
+QString TZIVoECFClass::DadosReducaoZCRZ(int CRZ)
+{
+    const QString texto = DadosUltimaReducaoZ();
+    if (DadosReducaoZClass()->CRZ != CRZ)
+        throw EZIVoECFCMDInvalido(
+            QStringLiteral("A impressora %1 não informa os dados da Redução Z %2 (a última é a %3)")
+                .arg(ModeloStr())
+                .arg(CRZ)
+                .arg(DadosReducaoZClass()->CRZ));
+    return texto;
+}
+
 void TZIVoECFClass::PrepararDadosReducaoZ()
 {
     TZIVoECFDadosRZ& z = *fpDadosReducaoZClass;

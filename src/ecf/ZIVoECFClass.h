@@ -222,6 +222,10 @@ public:
     virtual QString NumCOOInicial();
     virtual int NumUltItem();
     virtual QString DadosUltimaReducaoZ();
+    // The data of the Z of counter CRZ as the printer's fiscal memory keeps it, in
+    // DadosReducaoZClass and as its text. The base knows only the last Z (through
+    // DadosUltimaReducaoZ); an earlier one raises EZIVoECFCMDInvalido.
+    virtual QString DadosReducaoZCRZ(int CRZ);
     // Fills DadosReducaoZClass from the component's readings and returns its text.
     virtual QString DadosReducaoZ();
     virtual TZIVoECFEstado Estado();

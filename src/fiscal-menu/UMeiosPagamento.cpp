@@ -34,6 +34,7 @@ void TFMeiosPagamento::RecriaMeiosPagamento()
         ConsultaBanco::Executa(ins, insere,
                                {q.value(0), QStringLiteral("DINHEIRO"), QStringLiteral("NF"),
                                 ConsultaBanco::Moeda(q.value(1)).ToString()});
+    UPAF::MeiosPagamentoReconstruidos();
     transacao.Confirma();
 }
 

@@ -86,6 +86,11 @@ struct TRegistrosZ {
     QList<TR03VO> R03;
     TSintegra60MVO Dia;
     QList<TSintegra60AVO> Totais;
+    // A Z rebuilt from the printer's fiscal memory (the database lost it): its R02 and
+    // day are marked RECONSTRUIDA and its payment means (descriptions and totals net of
+    // change, as the printer keeps them) stored in R02_MEIO_PAGAMENTO.
+    bool Reconstruida = false;
+    QList<std::pair<QString, Currency>> MeiosPagamento;
 };
 TRegistrosZ LeRegistrosZ();
 void GravaRegistrosZ(TRegistrosZ& Registros);
@@ -173,8 +178,64 @@ void AtualizaMeiosPagamento(const QString& AtualizaTela);
 // ("CF", net of the change given), and one "NF" row "DINHEIRO" per day of the invoices
 // (NF-e other than CFOP 5929, manual invoices, NFC-e). Catches nothing.
 void ReconstroiMeiosPagamento();
+// The days of Z's rebuilt from the printer's memory (R02_MEIO_PAGAMENTO): their coupon
+// rows of M_PAGAMENTOS ("CF") become the printer's payment means of the day, the day's
+// sales being lost from the database. Runs inside the caller's rebuild.
+void MeiosPagamentoReconstruidos();
 // The movement-by-printer file is not produced by this version: says so.
 void GeraMovimentoECF(const QString& DataInicial, const QString& DataFinal, const QString& DataGeracao,
                       const TImpressoraVO& Impressora);
+
+// ---- the printer against the database (UPAFConferencia.cpp)
+
+// What the fiscal printer reports of itself.
+struct TLeituraImpressora {
+    QString Serie;
+    int CRZ = -1;  // its Z counter; -1: not told
+    int COO = -1;  // its document counter; -1: not told
+    Currency GrandeTotal;
+    QDate DiaMovimento;  // the fiscal day it has open (or is about to close)
+    QDate DiaUltimaZ;    // the movement day of its last Z; invalid when not told
+};
+// What the database holds of the configured printer (ECF_IMPRESSORA of the terminal).
+struct TLeituraBanco {
+    QString Serie;           // the configured serial; empty: no printer row
+    int UltimaCRZ = 0;       // the highest CRZ of its R02 rows (0: none)
+    QDate DiaUltimaCRZ;      // and its movement day
+    int CRZConferida = 0;    // the highest CRZ of its R02 at or below the printer's
+    Currency GrandeTotal;    // that R02's grand total
+    QDate DiaCRZImpressora;  // R02's day of the printer's last Z; invalid: none
+    int COO = 0;             // the highest COO of its sales, R06 and those Z's
+    QString OrigemCOO;       // what holds that COO
+};
+enum TSituacaoImpressora { siConfere, siSerieDiferente, siCRZVoltou, siOutraMemoria, siCOOVoltou, siGTVoltou, siBancoAtrasado };
+struct TConferenciaImpressora {
+    TSituacaoImpressora Situacao = siConfere;
+    QString Mensagem;            // a refusal's (every situation but siConfere and siBancoAtrasado)
+    QList<int> ReducoesFaltando;  // siBancoAtrasado: the Z counters R02 lacks, in order
+};
+// The printer against the database, in this order: another serial; a Z counter below
+// R02's (the records a Z writes before the printer makes it count as that Z); the
+// printer's last Z of another day than R02's of that counter; a document counter below
+// the highest the database holds; a grand total below R02's; then the Z's the printer
+// made and R02 lacks (only when R02 holds some Z of the printer).
+TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& Impressora, const TLeituraBanco& Banco);
+// The readings of the comparison; printer and database errors raise.
+TLeituraImpressora LeImpressora();
+TLeituraBanco LeBanco(const TLeituraImpressora& Impressora);
+// The registers of the Z's of those counters from the printer's fiscal memory (the ids
+// of the terminal's last movement), marked rebuilt; raises when the printer cannot
+// tell one.
+QList<TRegistrosZ> LeReducoesFaltando(const QList<int>& CRZs);
+// The message naming each missing Z ("Redução Z 5 de 25/12/2025 não está no banco.")
+// and, per day, the sales the database lacks (the printer's gross sale against the
+// coupons in the database): they cannot be rebuilt.
+QString MensagemReducoesFaltando(const QList<TRegistrosZ>& Reducoes);
+// Stores them all in one transaction.
+void ReconstroiReducoesZ(QList<TRegistrosZ>& Reducoes);
+// The printer of serial Serie becomes the terminal's (a new ECF_IMPRESSORA row copied
+// from the configured one, unless that serial has one; the configuration and
+// gConfiguracao/gIdImpressora point at it). Errors raise and change nothing.
+void RegistraNovaImpressora(const QString& Serie);
 
 }  // namespace UPAF

@@ -99,53 +99,42 @@ void ConfereContraR02(const QString& Serie, int CRZ, const QDate& Dia)
 
 }  // namespace
 
-QDate DiaDaReducaoZ()
+// The ids of the movement a Z closes: the open movement's, else those of the movement the
+// open-movement screen resumed; a day end finished at a restart finds its movement
+// already closed and neither set: the terminal's last movement is the one it closes.
+void Comum::IdsDaReducao(TR02VO& R02)
 {
-    return gReducaoZPendente == QLatin1String("S") ? gDataMovimentoZPendente : ECF().DataMovimento().date();
+    R02.IdCaixa = gMovimento.IdCaixa != 0 ? gMovimento.IdCaixa : gIdCaixa;
+    R02.IdOperador = gMovimento.IdOperador != 0 ? gMovimento.IdOperador : gIdOperador;
+    R02.IdImpressora = gMovimento.IdImpressora != 0 ? gMovimento.IdImpressora : gIdImpressora;
+    if (R02.IdCaixa != 0 && R02.IdOperador != 0 && R02.IdImpressora != 0)
+        return;
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q,
+            QStringLiteral("select ID_ECF_CAIXA, ID_ECF_OPERADOR, ID_ECF_IMPRESSORA from ECF_MOVIMENTO where ID = "
+                           "(select max(ID) from ECF_MOVIMENTO where ID_ECF_CAIXA = ?)"),
+            {gConfiguracao.IdCaixa});
+    if (!q.next())
+        return;
+    if (R02.IdCaixa == 0)
+        R02.IdCaixa = q.value(0).toInt();
+    if (R02.IdOperador == 0)
+        R02.IdOperador = q.value(1).toInt();
+    if (R02.IdImpressora == 0)
+        R02.IdImpressora = q.value(2).toInt();
 }
 
-void ConfereContadorReducaoZ(const QString& NumCRZ, const QDate& Dia)
+// The R03 rows of a Z's data: the rates with a total, then the thirteen fixed totalisers.
+QList<TR03VO> Comum::R03DaReducao(const TZIVoECFDadosRZ& z, const TR02VO& r02)
 {
-    bool ok = false;
-    const int crz = NumCRZ.trimmed().toInt(&ok);
-    if (!ok || crz < 0)
-        throw EContadorReducaoZ(cSemContador);
-    ConfereContraR02(SerieConfigurada(), crz + 1, Dia);
-}
-
-TRegistrosZ LeRegistrosZ()
-{
-    TZIVoECF& ecf = ECF();
-    TRegistrosZ registros;
-    TR02VO& r02 = registros.R02;
-    r02.IdCaixa = gMovimento.IdCaixa != 0 ? gMovimento.IdCaixa : gIdCaixa;
-    r02.IdOperador = gMovimento.IdOperador != 0 ? gMovimento.IdOperador : gIdOperador;
-    r02.IdImpressora = gMovimento.IdImpressora != 0 ? gMovimento.IdImpressora : gIdImpressora;
-
-    ecf.DadosReducaoZ();
-    const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
-    // A counter the printer did not give never numbers a Z (the first one would delete
-    // the records of the Z that had its number).
-    if (z.CRZ < 0)
-        throw EContadorReducaoZ(cSemContador);
-    r02.CRO = z.CRO;
-    const bool pendente = gReducaoZPendente == QLatin1String("S");
-    r02.CRZ = z.CRZ + 1;
-    r02.COO = Inteiro(ecf.NumCOO()) + 1;
-    r02.DataMovimento = Biblioteca::DataParaIso(pendente ? gDataMovimentoZPendente : ecf.DataMovimento().date());
-    r02.DataEmissao = Biblioteca::DataParaIso(z.DataDaImpressora.date());
-    // Near midnight only the time wraps: the date stays the Z data's.
-    r02.HoraEmissao = pendente ? Hora(ecf.DataHoraUltimaReducaoZ().time()) : Hora(z.DataDaImpressora.time().addSecs(3));
-    r02.VendaBruta = Currency::FromDouble(z.ValorVendaBruta == 0 ? ecf.VendaBruta() : z.ValorVendaBruta);
-    r02.GrandeTotal = Currency::FromDouble(z.ValorGrandeTotal);
-
+    QList<TR03VO> lista;
     auto adiciona = [&](const QString& Totalizador, double Valor) {
         TR03VO r;
         r.IDOPERADOR = r02.IdOperador;
         r.CRZ = r02.CRZ;
         r.TotalizadorParcial = Totalizador;
         r.ValorAcumulado = Currency::FromDouble(Valor < 0 ? 0 : Valor);  // -1: not informed by the printer
-        registros.R03 << r;
+        lista << r;
     };
     for (const auto& [aliquotas, tipo] : {std::pair{z.ICMS(), u'T'}, std::pair{z.ISSQN(), u'S'}})
         for (int i = 0; i < aliquotas->Count(); ++i) {
@@ -165,6 +154,48 @@ TRegistrosZ LeRegistrosZ()
     };
     for (const auto& [totalizador, valor] : fixos)
         adiciona(QString::fromLatin1(totalizador), z.*valor);
+    return lista;
+}
+
+QDate DiaDaReducaoZ()
+{
+    return gReducaoZPendente == QLatin1String("S") ? gDataMovimentoZPendente : ECF().DataMovimento().date();
+}
+
+void ConfereContadorReducaoZ(const QString& NumCRZ, const QDate& Dia)
+{
+    bool ok = false;
+    const int crz = NumCRZ.trimmed().toInt(&ok);
+    if (!ok || crz < 0)
+        throw EContadorReducaoZ(cSemContador);
+    ConfereContraR02(SerieConfigurada(), crz + 1, Dia);
+}
+
+TRegistrosZ LeRegistrosZ()
+{
+    TZIVoECF& ecf = ECF();
+    TRegistrosZ registros;
+    TR02VO& r02 = registros.R02;
+    Comum::IdsDaReducao(r02);
+
+    ecf.DadosReducaoZ();
+    const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
+    // A counter the printer did not give never numbers a Z (the first one would delete
+    // the records of the Z that had its number).
+    if (z.CRZ < 0)
+        throw EContadorReducaoZ(cSemContador);
+    r02.CRO = z.CRO;
+    const bool pendente = gReducaoZPendente == QLatin1String("S");
+    r02.CRZ = z.CRZ + 1;
+    r02.COO = Inteiro(ecf.NumCOO()) + 1;
+    r02.DataMovimento = Biblioteca::DataParaIso(pendente ? gDataMovimentoZPendente : ecf.DataMovimento().date());
+    r02.DataEmissao = Biblioteca::DataParaIso(z.DataDaImpressora.date());
+    // Near midnight only the time wraps: the date stays the Z data's.
+    r02.HoraEmissao = pendente ? Hora(ecf.DataHoraUltimaReducaoZ().time()) : Hora(z.DataDaImpressora.time().addSecs(3));
+    r02.VendaBruta = Currency::FromDouble(z.ValorVendaBruta == 0 ? ecf.VendaBruta() : z.ValorVendaBruta);
+    r02.GrandeTotal = Currency::FromDouble(z.ValorGrandeTotal);
+
+    registros.R03 = Comum::R03DaReducao(z, r02);
 
     registros.SerieConfigurada = SerieConfigurada();
     registros.SerieImpressora = ecf.NumSerie();
@@ -185,6 +216,18 @@ void GravaRegistrosZ(TRegistrosZ& Registros)
         r.IdR02 = Registros.R02.Id;
     TRegistroRController::GravaR03(Registros.R03);
     Comum::GravaDiaSintegra(Registros.Dia, Registros.Totais);
+    if (Registros.Reconstruida) {
+        QSqlQuery q(ConsultaBanco::Local());
+        Executa(q, QStringLiteral("update R02 set RECONSTRUIDA = 'S', HASH_INCREMENTO = -1 where ID = ?"),
+                {Registros.R02.Id});
+        Executa(q, QStringLiteral("update SINTEGRA_60M set RECONSTRUIDA = 'S' where ID = ?"), {Registros.Dia.Id});
+        for (const auto& [descricao, total] : Registros.MeiosPagamento)
+            ConsultaBanco::InsereComId(ConsultaBanco::Local(),
+                                       QStringLiteral("insert into R02_MEIO_PAGAMENTO (ID_R02, DATA_ACUMULADO, "
+                                                      "DESCRICAO, TOTAL) values (?, ?, ?, ?)"),
+                                       {Registros.R02.Id, Biblioteca::DataIsoParaData(Registros.R02.DataMovimento),
+                                        descricao, total.ToString()});
+    }
     transacao.Confirma();
 }
 

@@ -273,7 +273,29 @@ void ReconstroiMeiosPagamento()
     Executa(q, QStringLiteral("select DATA_VENDA, VALOR_VENDA from nfce_cabecalho order by ID"));
     while (q.next())
         SomaNotaDoDia(q.value(0), q.value(1));
+    MeiosPagamentoReconstruidos();
     transacao.Confirma();
+}
+
+void MeiosPagamentoReconstruidos()
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select DATA_ACUMULADO, DESCRICAO, TOTAL from R02_MEIO_PAGAMENTO order by DATA_ACUMULADO, ID"));
+    QList<std::tuple<QDate, QString, Currency>> linhas;
+    while (q.next())
+        linhas.append({q.value(0).toDate(), q.value(1).toString().trimmed(), ConsultaBanco::Moeda(q.value(2))});
+    QDate dia;
+    for (const auto& [data, descricao, total] : linhas) {
+        if (data != dia) {
+            dia = data;
+            Executa(q, QStringLiteral("delete from M_PAGAMENTOS where DATA_ACUMULADO = ? and TIPODOC = 'CF'"), {data});
+        }
+        ConsultaBanco::InsereComId(ConsultaBanco::Local(),
+                                   QStringLiteral("insert into M_PAGAMENTOS (DATA_ACUMULADO, DESCRICAO, TIPODOC, TOTAL, "
+                                                  "HASH_INCREMENTO) values (?, ?, 'CF', ?, 0)"),
+                                   {data, descricao, total.ToString()});
+    }
 }
 
 void GeraMovimentoECF(const QString& DataInicial, const QString& DataFinal, const QString& DataGeracao,

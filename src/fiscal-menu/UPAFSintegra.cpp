@@ -48,13 +48,6 @@ QList<TSintegra60AVO> Linhas60A(const TZIVoECFDadosRZ& Z, int Id60M)
     return lista;
 }
 
-// Stores the day row and its 60A rows together.
-void GravaDia(TSintegra60MVO& Dia, const TZIVoECFDadosRZ& Z)
-{
-    QList<TSintegra60AVO> totais = Linhas60A(Z, 0);
-    Comum::GravaDiaSintegra(Dia, totais);
-}
-
 // The COO after the Z before CRZ of the printer (its R02), else COOFinal.
 int PrimeiroCOODoDia(int IdImpressora, int CRZ, int COOFinal)
 {
@@ -98,6 +91,23 @@ TSintegra60MVO Comum::LeDiaSintegraReducaoZ(int IdImpressora, QList<TSintegra60A
     return dia;
 }
 
+TSintegra60MVO Comum::DiaSintegraDoRegistro(const TZIVoECFDadosRZ& Z, QList<TSintegra60AVO>& Totais)
+{
+    TSintegra60MVO dia;
+    dia.DataEmissao = Biblioteca::DataParaIso(Z.DataDoMovimento());
+    dia.SerieImpressora = Z.NumeroDeSerie;
+    dia.NumeroEquipamento = Inteiro(Z.NumeroDoECF);
+    dia.ModeloDocumentoFiscal = QStringLiteral("2D");
+    dia.COOInicial = Inteiro(Z.NumeroCOOInicial);
+    dia.COOFinal = Z.COO;
+    dia.CRZ = Z.CRZ;
+    dia.CRO = Z.CRO;
+    dia.VendaBruta = Total(Z.ValorVendaBruta);
+    dia.GrandeTotal = Total(Z.ValorGrandeTotal);
+    Totais = Linhas60A(Z, 0);
+    return dia;
+}
+
 void Comum::GravaDiaSintegra(TSintegra60MVO& Dia, QList<TSintegra60AVO>& Totais)
 {
     ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
@@ -125,18 +135,9 @@ void GravaDadosReducaoZSintegra()
         const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
         if (!z.DataDoMovimento().isValid() || ExisteDia(z.DataDoMovimento()))
             return;
-        TSintegra60MVO dia;
-        dia.DataEmissao = Biblioteca::DataParaIso(z.DataDoMovimento());
-        dia.SerieImpressora = z.NumeroDeSerie;
-        dia.NumeroEquipamento = Inteiro(z.NumeroDoECF);
-        dia.ModeloDocumentoFiscal = QStringLiteral("2D");
-        dia.COOInicial = Inteiro(z.NumeroCOOInicial);
-        dia.COOFinal = z.COO;
-        dia.CRZ = z.CRZ;
-        dia.CRO = z.CRO;
-        dia.VendaBruta = Total(z.ValorVendaBruta);
-        dia.GrandeTotal = Total(z.ValorGrandeTotal);
-        GravaDia(dia, z);
+        QList<TSintegra60AVO> totais;
+        TSintegra60MVO dia = Comum::DiaSintegraDoRegistro(z, totais);
+        Comum::GravaDiaSintegra(dia, totais);
     } catch (const std::exception& e) {
         qCWarning(lcSintegra) << "GravaDadosReducaoZSintegra" << e.what();
     }

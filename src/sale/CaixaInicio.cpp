@@ -152,14 +152,25 @@ void TFCaixa::Timer2Timer()
     const TOcupado ocupado(*this);
     Timer2->stop();
     try {
-        VerificaEstadoImpressora();
-        UECF::RetomaReducaoZ();
+        // Registers a stop kept for later are stored before the printer is held against
+        // the database, which a refused printer ends here.
+        UECF::CompletaRegistrosZ();
+        if (UECF::ConfereImpressora()) {
+            VerificaEstadoImpressora();
+            UECF::RetomaReducaoZ();
+        }
         InicializaGerenciadoresTEF(gpNenhum);
         QCoreApplication::processEvents();
     } catch (...) {
         // Ends the block (a read that failed leaves the printer's coupon and the pending
         // cards as they are); logged.
         qWarning().noquote() << "Verificações da partida:" << TAplicacao::MensagemDe(std::current_exception());
+    }
+    if (!gImpressoraRecusada.isEmpty()) {
+        // Nothing is done on a refused printer: no movement opened or resumed, no sale.
+        gEstadoTerminal = 3;
+        TelaPadrao(2);
+        return;
     }
     TelaPadrao(1);
     if (gMovimento.Id == 0) {

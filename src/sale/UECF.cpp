@@ -313,6 +313,10 @@ void EcfLeituraX()
 
 bool EcfEstadoValido(int Modo)
 {
+    if (!gImpressoraRecusada.isEmpty()) {
+        Dialogs::Erro(gImpressoraRecusada);
+        return false;
+    }
     const int estado = int(ECF().Estado());
     const QString nome = estado >= 0 && estado < 10 ? EstadosECF[estado] : QString();
     if (estado != estNaoInicializada && estado != estDesconhecido && estado != estBloqueada)

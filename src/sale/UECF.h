@@ -117,6 +117,19 @@ QString MensagemDiaEncerrado();
 // the Z when its Z counter is past the mark's or it is blocked by today's Z: then it
 // is never asked for another one.
 void RetomaReducaoZ();
+// Registers of an earlier Z the database refused (kept in RegistrosZPendentes.txt)
+// stored now, the day's registers file written again with them; on failure the message
+// shows and they wait for the next start.
+void CompletaRegistrosZ();
+// The printer against the database (at start and before each Z, UPAF): a database
+// behind the printer names the Z's it lacks and the sales lost with them, and those
+// Z's are rebuilt from the printer's memory (their registers files written again); a
+// printer refused (another serial, a counter or the grand total gone back, another
+// memory) shows why, sets gImpressoraRecusada and the query-only state; for another
+// serial a manager may register it as the terminal's new printer, and it is compared
+// again. True when the till may use the printer. A printer that cannot be read is not
+// judged here (its activation and state checks do).
+bool ConfereImpressora();
 // With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
 // transferred (TRANSFERIDO "N" or none) lower the back-office stock of their
 // technical-sheet components and of their product by the sold quantity (UPAF), in one

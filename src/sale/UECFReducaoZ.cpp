@@ -8,6 +8,7 @@
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "ConfiguracaoController.h"
+#include "DireitosOperador.h"
 #include "Dialogs.h"
 #include "EmpresaController.h"
 #include "Exception.h"
@@ -22,6 +23,7 @@
 #include "UDataModule.h"
 #include "UEncerraMovimento.h"
 #include "UIniciaMovimento.h"
+#include "ULoginGerenteSupervisor.h"
 #include "UMenuFiscal.h"
 #include "UPAF.h"
 #include "UPAFArquivos.h"
@@ -193,26 +195,6 @@ void AvisaRegistrosZ(TZIVoECF& Ecf, const QString& Erro, std::optional<UPAF::TRe
                                    : QStringLiteral("\nO dia ficará fora dos arquivos fiscais até que sejam gravados.")));
 }
 
-// Registers of an earlier Z kept for later stored now, the day's registers file written
-// again with them; on failure the message shows and they wait for the next start.
-void CompletaRegistrosZ()
-{
-    const QString nome = CaminhoLocal(cRegistrosZ);
-    QFile arquivo(nome);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray texto = arquivo.readAll();
-    arquivo.close();
-    Mostrando([&] {
-        UPAF::TRegistrosZ registros = UPAF::RegistrosZDoTexto(texto);
-        UPAF::GravaRegistrosZ(registros);
-        if (!QFile::remove(nome))
-            throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(nome));
-        SincronizaPasta(nome);
-        const QString dia = FormatDateTime(cDia, QDateTime(Biblioteca::DataIsoParaData(registros.R02.DataMovimento), QTime(0, 0)));
-        UPAF::GeraRegistrosPAF(dia, dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
-    });
-}
 
 // The start-up is resuming a day-end: the sale screen's start says the day is closed
 // once, after it.
@@ -250,11 +232,127 @@ void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia, bool R02Gravado 
 
 }  // namespace
 
+void CompletaRegistrosZ()
+{
+    const QString nome = CaminhoLocal(cRegistrosZ);
+    QFile arquivo(nome);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray texto = arquivo.readAll();
+    arquivo.close();
+    Mostrando([&] {
+        UPAF::TRegistrosZ registros = UPAF::RegistrosZDoTexto(texto);
+        UPAF::GravaRegistrosZ(registros);
+        if (!QFile::remove(nome))
+            throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(nome));
+        SincronizaPasta(nome);
+        const QString dia = FormatDateTime(cDia, QDateTime(Biblioteca::DataIsoParaData(registros.R02.DataMovimento), QTime(0, 0)));
+        UPAF::GeraRegistrosPAF(dia, dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
+    });
+}
+
+bool ConfereImpressora()
+{
+    gImpressoraRecusada.clear();
+    if (!FDataModule || !FDataModule->ZIVoECF->Ativo())
+        return true;
+    const int estadoAntes = gEstadoTerminal;
+    UPAF::TLeituraImpressora impressora;
+    UPAF::TConferenciaImpressora conferencia;
+    try {
+        impressora = UPAF::LeImpressora();
+        conferencia = UPAF::ComparaImpressora(impressora, UPAF::LeBanco(impressora));
+    } catch (...) {
+        qCWarning(lcReducaoZ) << "conferência da impressora:" << TAplicacao::MensagemDe(std::current_exception());
+        return true;
+    }
+    auto recusa = [](const QString& Mensagem) {
+        qCWarning(lcReducaoZ).noquote() << "impressora recusada:" << Mensagem;
+        gImpressoraRecusada = Mensagem;
+        gEstadoTerminal = 3;
+        if (FCaixa)
+            FCaixa->MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
+        Dialogs::Erro(Mensagem);
+        return false;
+    };
+    if (conferencia.Situacao == UPAF::siConfere)
+        return true;
+    if (conferencia.Situacao == UPAF::siBancoAtrasado) {
+        const QList<int>& faltando = conferencia.ReducoesFaltando;
+        QList<UPAF::TRegistrosZ> reducoes;
+        try {
+            reducoes = UPAF::LeReducoesFaltando(faltando);
+        } catch (...) {
+            return recusa(QStringLiteral("A impressora fiscal fez as Reduções Z %1 a %2, que não estão no banco, e não "
+                                         "foi possível lê-las da sua memória fiscal: %3\rO caixa fica somente para "
+                                         "consulta até que elas sejam registradas.")
+                              .arg(faltando.first())
+                              .arg(faltando.last())
+                              .arg(TAplicacao::MensagemDe(std::current_exception())));
+        }
+        Dialogs::Informacao(UPAF::MensagemReducoesFaltando(reducoes));
+        try {
+            UPAF::ReconstroiReducoesZ(reducoes);
+        } catch (...) {
+            return recusa(QStringLiteral("Não foi possível reconstruir as Reduções Z %1 a %2: %3\rO caixa fica somente "
+                                         "para consulta até que elas sejam registradas.")
+                              .arg(faltando.first())
+                              .arg(faltando.last())
+                              .arg(TAplicacao::MensagemDe(std::current_exception())));
+        }
+        // Each rebuilt day gets its registers file, as its Z would have written it.
+        for (const UPAF::TRegistrosZ& r : reducoes) {
+            const QString dia = FormatDateTime(cDia, QDateTime(Biblioteca::DataIsoParaData(r.R02.DataMovimento), QTime(0, 0)));
+            Mostrando([&dia] {
+                UPAF::GeraRegistrosPAF(dia, dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
+            });
+        }
+        return true;
+    }
+    recusa(conferencia.Mensagem);
+    if (conferencia.Situacao != UPAF::siSerieDiferente)
+        return false;
+    // Another printer may become the terminal's, by a manager: its records start anew
+    // under its own serial.
+    const QString serie = impressora.Serie.trimmed();
+    if (Dialogs::Mensagem(QStringLiteral("Registrar a impressora fiscal de série %1 como a nova impressora deste caixa?\r"
+                                         "É necessário o login de um gerente.")
+                              .arg(serie),
+                          QStringLiteral("Nova Impressora Fiscal"), Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
+        return false;
+    {
+        TDireitosOperador direitos;
+        TFLoginGerenteSupervisor login(FCaixa);
+        login.cbxGerenteSupervisor->setCurrentIndex(0);
+        if (Dialogs::Executa(login) != QDialog::Accepted || !login.LoginOK ||
+            login.GerenteOuSupervisor != QLatin1String("G")) {
+            Dialogs::Informacao(QStringLiteral("Login - dados incorretos."));
+            return false;
+        }
+    }
+    try {
+        UPAF::RegistraNovaImpressora(serie);
+    } catch (...) {
+        Dialogs::Erro(QStringLiteral("Não foi possível registrar a impressora fiscal: ") +
+                      TAplicacao::MensagemDe(std::current_exception()));
+        return false;
+    }
+    Dialogs::Informacao(QStringLiteral("Impressora fiscal de série %1 registrada como a impressora deste caixa.").arg(serie));
+    if (!ConfereImpressora())
+        return false;
+    gEstadoTerminal = estadoAntes;
+    return true;
+}
+
 void EcfReducaoZ()
 {
     if (!FDataModule)
         throw Exception(QStringLiteral("sem módulo de dados"));
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    // Before each Z the printer is held against the database: a refused printer makes
+    // no Z here (and closes no movement); Z's the database lacks are rebuilt first.
+    if (!ConfereImpressora())
+        return;
     const bool pendente = gRZPendente == QLatin1String("S");
 
     const std::optional<TEmpresaVO> empresa = TEmpresaController::PegaEmpresa(FDataModule->EmpresaID);

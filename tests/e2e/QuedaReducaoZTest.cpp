@@ -74,6 +74,9 @@ void ConfereReducaoZ(const QString& Programa, QSqlDatabase Db, bool Emulador)
     EXPECT_EQ(r[4], grandeTotal);
     if (Emulador)
         EXPECT_EQ(r[5], brutoDaImpressora);
+    // The Z finished at a restart keeps the operator and till of the movement it closes.
+    EXPECT_EQ(LinhasDaQueda(Db, "select ID_OPERADOR, ID_ECF_CAIXA from R02"),
+              LinhasDaQueda(Db, "select ID_ECF_OPERADOR, ID_ECF_CAIXA from ECF_MOVIMENTO"));
     // Each totaliser once, all of that Z.
     EXPECT_EQ(LinhasDaQueda(Db, "select TOTALIZADOR_PARCIAL from R03 group by TOTALIZADOR_PARCIAL having count(*) > 1"),
               QStringList());

@@ -9,7 +9,11 @@
 # printer's file (cupom.txt) and its memory: R02 one row a day with CRZ 1, 2, 3; R03 per
 # totaliser equal to the Z's printed totals and to the sold items of the database; the
 # gross sale and the grand total; the day's registers file with its R02, R04 and A2, and
-# no byte outside its layout.
+# no byte outside its layout. The database copied aside after the first day is put
+# back after the third: the fourth day's start names the two Z's it lacks, rebuilds them
+# from the printer's memory, and the day sells and closes on; R02, the registers files
+# and the Sintegra file of the month then agree with the printer's four Z's, no COO,
+# CRZ or sale numbered twice.
 #   programa-real-tres-dias.sh <pdv executable> <pdv-db executable>
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -271,6 +275,122 @@ sys.exit(1 if erros else 0)
 FIM
 }
 
+# ---- The database put back from a copy (a restored backup two days behind the printer).
+copia_banco="$base/PDV-primeiro-dia.FDB"
+guarda_banco() { cp "$bin/dados/PDV.FDB" "$copia_banco"; }
+# The cash of days 2 and 3 (their sales, net of change) as the database held them
+# before the copy came back: the rebuilt A2 must give it again.
+dinheiro_antes=()
+restaura_banco() {
+  local n
+  for n in 2 3; do
+    dinheiro_antes[n]=$(consulta "select sum(VALOR_FINAL) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' and DATA_VENDA = '${dias[$((n - 1))]}'")
+  done
+  cp "$copia_banco" "$bin/dados/PDV.FDB"
+}
+# The start after the copy came back: the Z's it lacks named and rebuilt, their days'
+# registers files written again; then the day sells a coupon and closes with Z 4.
+dia_restaurado() {
+  local data="$1"
+  inicia_no_dia "$data"
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  responde "Redução Z 2 de $(date -d "${dias[1]}" +%d/%m/%Y) não está no banco."
+  grep -F "mensagem:" "$log" | tail -n 1 | grep -q -F "Redução Z 3 de $(date -d "${dias[2]}" +%d/%m/%Y) não está no banco." ||
+    falha "the start did not name Z 3: $(grep -F "mensagem:" "$log" | tail -n 1)"
+  responde "Arquivo armazenado em:"
+  responde "Arquivo armazenado em:"
+  marca
+  responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
+  novo "LEITURA X"
+  inicia_movimento
+  item 7890000000017 "001 7890000000017"
+  em_dinheiro "10,00" "N A O   E   C U P O M"
+  reducao_z "10,00"
+  # The Sintegra file of the month from the fiscal menu (its period by default).
+  tecla F4
+  espera "tela: QDialog"
+  janela "Menu Fiscal"
+  # Alt+N is also Cancela's: the first press puts the focus on "Vendas do Período", the
+  # space presses it.
+  tecla alt+n
+  tecla space
+  janela "Vendas do Período"
+  tecla F12
+  responde "Deseja gerar o arquivo do SINTEGRA (Convenio 57/95)?"
+  responde "Arquivo armazenado em:"
+  janela "Vendas do Período"
+  tecla Escape
+  some "Vendas do Período"
+  janela "Menu Fiscal"
+  tecla Escape
+  some "Menu Fiscal"
+  encerra_programa
+}
+# R02 one row per CRZ, no gap, the rebuilt ones marked; each COO, CRZ and sale once;
+# the rebuilt days' registers files with their Z's R02 (the operator of the till's
+# movement) and the cash A2 of the lost sales; the Sintegra file's 60M and 60A as the
+# printer's fiscal memory keeps each Z.
+confere_restauracao() {
+  confere "select CRZ || ':' || coalesce(RECONSTRUIDA, 'N') from R02 order by CRZ" "1:N 2:S 3:S 4:N"
+  confere "select count(*) - count(distinct COO) from ECF_VENDA_CABECALHO" "0"
+  confere "select count(*) from (select COO from R02 union all select COO from ECF_VENDA_CABECALHO union all select COO from R06) x" \
+    "$(consulta "select count(distinct COO) from (select COO from R02 union all select COO from ECF_VENDA_CABECALHO union all select COO from R06) x")"
+  confere "select count(*) - count(distinct CRZ) from SINTEGRA_60M" "0"
+  local sintegra
+  sintegra=$(ls -t "$bin"/*.txt | xargs grep -l -a "^60M" 2>/dev/null | head -n 1)
+  [ -n "$sintegra" ] || falha "no Sintegra file"
+  /usr/bin/python3 - "$bin" "$sintegra" "${dias[1]}" "${dias[2]}" "${dinheiro_antes[2]}" "${dinheiro_antes[3]}" <<'FIM' || falha "the restored database disagrees with the printer (above)"
+import configparser, glob, sys
+from decimal import Decimal
+bin_, sintegra, dia2, dia3, din2, din3 = sys.argv[1:7]
+erros = []
+# The printer's fiscal memory: RZnnnn = day|emission|CRZ|CRO|COO first|COO|...|GT|gross|...
+ini = configparser.RawConfigParser(strict=False)
+ini.optionxform = str
+ini.read(glob.glob(bin_ + "/[Zz][Ii][Vv][Oo][Ee][Cc][Ff]001.[Ii][Nn][Ii]")[0], encoding="cp1252")
+memoria = {}
+for chave, linha in ini["Memoria_Fiscal"].items():
+    c = linha.split("|")
+    memoria[int(c[2])] = {"dia": c[0].replace("-", ""), "cooi": int(c[4]), "coo": int(c[5]), "gt": Decimal(c[11]),
+                          "vb": Decimal(c[12])}
+if sorted(memoria) != [1, 2, 3, 4]:
+    erros.append("the printer keeps the Z's %s" % sorted(memoria))
+# The Sintegra file: one 60M per Z with its day, COO range, CRZ, gross sale and grand total.
+linhas = open(sintegra, "rb").read().decode("cp1252").split("\r\n")
+m60 = {}
+for l in linhas:
+    if l.startswith("60M"):
+        crz = int(l[48:54])
+        if crz in m60:
+            erros.append("60M of CRZ %d twice" % crz)
+        m60[crz] = {"dia": l[3:11], "cooi": int(l[36:42]), "coo": int(l[42:48]), "vb": Decimal(l[57:73]) / 100,
+                    "gt": Decimal(l[73:89]) / 100}
+for crz, z in memoria.items():
+    if m60.get(crz) != z:
+        erros.append("60M of CRZ %d is %s, the printer's Z %s" % (crz, m60.get(crz), z))
+# The rebuilt days' registers files: their R02 the printer's Z with the till's operator,
+# their cash A2 the sales the database lost.
+for n, dia, dinheiro in ((2, dia2, din2), (3, dia3, din3)):
+    ddmm = dia[8:10] + dia[5:7] + dia[0:4]
+    arquivos = glob.glob(bin_ + "/0NF*" + ddmm + ".txt")
+    if len(arquivos) != 1:
+        erros.append("day %d: registers files %s" % (n, arquivos))
+        continue
+    registros = open(arquivos[0], "rb").read().decode("cp1252").split("\r\n")
+    r02 = [l for l in registros if l.startswith("R02")]
+    if len(r02) != 1 or int(r02[0][46:52]) != n or r02[0][44:46] != "01" or int(r02[0][52:61]) != memoria[n]["coo"]:
+        erros.append("day %d: R02 records %s" % (n, r02))
+    a2 = sum(Decimal(int(l[36:48])) / 100 for l in registros
+             if l.startswith("A2" + dia.replace("-", "")) and l[10:35].strip() == "DINHEIRO")
+    if a2 != Decimal(dinheiro):
+        erros.append("day %d: A2 of DINHEIRO %s, the day's cash %s" % (n, a2, dinheiro))
+for e in erros:
+    print("restored database: %s" % e, file=sys.stderr)
+sys.exit(1 if erros else 0)
+FIM
+}
+
 # ---- Day 1: the first run's start, the movement, the sales, the Z.
 dias=(2025-03-10 2025-03-11 2025-03-12)
 inicia_no_dia "${dias[0]}"
@@ -279,6 +399,7 @@ dia_de_vendas 2 2 "1,5" "51,85" "60,00"
 reducao_z "141,85"
 encerra_programa
 confere_dia 1 "${dias[0]}"
+guarda_banco
 
 # ---- Days 2 and 3: the printer closed the day before; the start asks for the X reading
 # that opens the new day, then the movement.
@@ -308,4 +429,12 @@ so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aber
 for n in 1 2 3; do
   confere_registros "$n" "${dias[$((n - 1))]}"
 done
-echo "programa-real-tres-dias: three days closed by three Z's, their records as the printer printed them"
+
+# ---- Day 4 on the copy of the first day's database.
+restaura_banco
+dia_restaurado 2025-03-13
+confere_restauracao
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
+  "É necessário emitir uma Leitura X." "não está no banco." "Deseja gerar o arquivo do SINTEGRA"
+echo "programa-real-tres-dias: three days closed by three Z's, their records as the printer printed them; a copy two days behind rebuilt from the printer's memory"

@@ -5,8 +5,8 @@
 #include "../sale/CaixaTeste.h"
 #include "Ambiente.h"
 #include "DialogosTeste.h"
+#include "EmuladorTeste.h"
 #include "Formatacao.h"
-#include "IniFile.h"
 #include "UCheques.h"
 #include "UEfetuaPagamento.h"
 #include "ZIVoECFNaoFiscal.h"
@@ -37,26 +37,7 @@ protected:
         TesteAmbiente::Apaga(Estado());
         TesteAmbiente::Apaga(DetalheImpressora());
         TesteAmbiente::Apaga(Cupom());
-        {
-            TIniFile ini(Estado());
-            ini.WriteString("Variaveis", "Aviso_Legal", "NAO");
-            ini.WriteInteger("Variaveis", "Estado", estLivre);
-            const char* aliquotas[] = {"FF", "NN", "II", "18"};
-            for (int i = 0; i < 4; ++i) {
-                const QString secao = QString("Aliquota%1").arg(i, 2, 10, QChar('0'));
-                ini.WriteString(secao, "Descricao", aliquotas[i]);
-                ini.WriteString(secao, "Aliquota", i == 3 ? "18" : "0");
-                ini.WriteString(secao, "ISS", "0");
-                ini.WriteString(secao, "TotalDia", "0");
-            }
-            int n = 0;
-            for (const char* f : {"DINHEIRO", "CHEQUE", "CARTAO"}) {
-                const QString secao = QString("Forma_Pagamento%1").arg(n, 2, 10, QChar('0'));
-                ini.WriteString(secao, "Indice", QString("%1").arg(++n, 2, 10, QChar('0')));
-                ini.WriteString(secao, "Descricao", f);
-                ini.WriteString(secao, "TotalDia", "0");
-            }
-        }
+        EscreveEstadoEmulador(Estado(), {"DINHEIRO", "CHEQUE", "CARTAO"});
         Executa("update ECF_IMPRESSORA set MODELO_ZIVO = 'ecfNaoFiscal' where ID = 1");
         Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'FILE:cupom.txt'");
         Executa("insert into CLIENTE (ID, NOME, CPF_CNPJ) values (5, 'MARIA DA SILVA', '12345678909')");

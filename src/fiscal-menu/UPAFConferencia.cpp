@@ -1,0 +1,297 @@
+// The printer against the database: what the fiscal printer reports of itself (serial,
+// Z counter, document counter, grand total, its last Z's day) compared with what the
+// till holds of its configured printer, and the Z's a database put back from a copy
+// lost, rebuilt from the printer's fiscal memory.
+#include "UPAF.h"
+
+#include "UPAFComum.h"
+
+#include "Biblioteca.h"
+#include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Globais.h"
+#include "ZIVoECF.h"
+#include "ZIVoECFClass.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+namespace UPAF {
+
+using Comum::ECF;
+using ConsultaBanco::Executa;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcConferencia, "pdv.conferencia")
+
+const QString cDia = QStringLiteral("dd/MM/yyyy");
+
+QString Dia(const QDate& Data) { return Data.toString(cDia); }
+QString Reais(Currency Valor) { return QStringLiteral("R$ ") + FormatCurr(QStringLiteral("#,##0.00"), Valor); }
+// Money compared to the cent (half a cent away from zero).
+qint64 Centavos(Currency Valor)
+{
+    const qint64 v = Valor.Raw();
+    return (v >= 0 ? v + 50 : v - 50) / 100;
+}
+
+int Numero(const QString& Texto)
+{
+    bool ok = false;
+    const int n = Texto.trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+QString Serie(const QString& Texto) { return Texto.trimmed().toUpper(); }
+
+const QString cAte = QStringLiteral(
+    "\rO caixa fica somente para consulta: nada é vendido nesta impressora até que um gerente a registre como nova "
+    "impressora do caixa.");
+
+}  // namespace
+
+TLeituraImpressora LeImpressora()
+{
+    TZIVoECF& ecf = ECF();
+    TLeituraImpressora l;
+    l.Serie = ecf.NumSerie().trimmed();
+    l.CRZ = Numero(ecf.NumCRZ());
+    l.COO = Numero(ecf.NumCOO());
+    l.GrandeTotal = Currency::FromDouble(ecf.GrandeTotal());
+    l.DiaMovimento = ecf.DataMovimento().date();
+    if (l.CRZ > 0) {
+        // A printer that cannot tell its last Z leaves the day unknown (not compared).
+        try {
+            ecf.DadosUltimaReducaoZ();
+            const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
+            if (z.CRZ == l.CRZ)
+                l.DiaUltimaZ = z.DataDoMovimento();
+        } catch (const std::exception& e) {
+            qCInfo(lcConferencia) << "última Redução Z não informada:" << e.what();
+        }
+    }
+    return l;
+}
+
+TLeituraBanco LeBanco(const TLeituraImpressora& Impressora)
+{
+    TLeituraBanco b;
+    QSqlQuery q(ConsultaBanco::Local());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select SERIE from ECF_IMPRESSORA where ID = ?"), {gConfiguracao.IdImpressora});
+    if (q.next())
+        b.Serie = q.value(0).toString().trimmed();
+    const QString serie = b.Serie;
+    Executa(q, QStringLiteral("select CRZ, DATA_MOVIMENTO from R02 where SERIE_ECF = ? order by CRZ desc"), {serie});
+    if (q.next()) {
+        b.UltimaCRZ = q.value(0).toInt();
+        b.DiaUltimaCRZ = q.value(1).toDate();
+    }
+    const int limite = std::max(Impressora.CRZ, 0);
+    Executa(q,
+            QStringLiteral("select CRZ, GRANDE_TOTAL, COO from R02 where SERIE_ECF = ? and CRZ <= ? order by CRZ desc"),
+            {serie, limite});
+    if (q.next()) {
+        b.CRZConferida = q.value(0).toInt();
+        b.GrandeTotal = ConsultaBanco::Moeda(q.value(1));
+        b.COO = q.value(2).toInt();
+        b.OrigemCOO = QStringLiteral("Redução Z %1").arg(b.CRZConferida);
+    }
+    if (Impressora.CRZ > 0) {
+        Executa(q, QStringLiteral("select DATA_MOVIMENTO from R02 where SERIE_ECF = ? and CRZ = ?"),
+                {serie, Impressora.CRZ});
+        if (q.next())
+            b.DiaCRZImpressora = q.value(0).toDate();
+    }
+    const std::pair<const char*, const char*> documentos[] = {
+        {"select max(COO) from ECF_VENDA_CABECALHO where SERIE_ECF = ?", "venda"},
+        {"select max(COO) from R06 where SERIE_ECF = ?", "documento não fiscal"},
+    };
+    for (const auto& [sql, origem] : documentos) {
+        Executa(q, QString::fromLatin1(sql), {serie});
+        if (q.next() && !q.value(0).isNull() && q.value(0).toInt() > b.COO) {
+            b.COO = q.value(0).toInt();
+            b.OrigemCOO = QString::fromUtf8(origem);
+        }
+    }
+    return b;
+}
+
+TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLeituraBanco& B)
+{
+    TConferenciaImpressora c;
+    auto recusa = [&c](TSituacaoImpressora Situacao, const QString& Texto) {
+        c.Situacao = Situacao;
+        c.Mensagem = Texto + cAte;
+        return c;
+    };
+    // Nothing configured, or a printer that does not tell its serial or its counters (a
+    // driver without those readings answers them empty): nothing to hold it against.
+    if (B.Serie.isEmpty() || P.Serie.trimmed().isEmpty() || P.CRZ < 0 || P.COO < 0)
+        return c;
+    if (Serie(P.Serie) != Serie(B.Serie))
+        return recusa(siSerieDiferente,
+                      QStringLiteral("A impressora fiscal conectada (série %1) não é a impressora deste caixa "
+                                     "(série %2).")
+                          .arg(P.Serie.trimmed(), B.Serie));
+    // The Z about to be made has its records already (written before the printer makes
+    // it): the next counter, on the day the printer has open. Any other is a Z the
+    // printer has not.
+    if (B.UltimaCRZ > P.CRZ + 1 || (B.UltimaCRZ == P.CRZ + 1 && B.DiaUltimaCRZ != P.DiaMovimento))
+        return recusa(siCRZVoltou, QStringLiteral("O contador de Reduções Z da impressora fiscal (série %1) voltou: a "
+                                                  "impressora informa %2, e a Redução Z %3 de %4 já está registrada.")
+                                       .arg(B.Serie)
+                                       .arg(P.CRZ)
+                                       .arg(B.UltimaCRZ)
+                                       .arg(Dia(B.DiaUltimaCRZ)));
+    if (P.CRZ > 0 && B.DiaCRZImpressora.isValid() && P.DiaUltimaZ.isValid() && B.DiaCRZImpressora != P.DiaUltimaZ)
+        return recusa(siOutraMemoria, QStringLiteral("A Redução Z %1 da impressora fiscal (série %2) é de %3, mas a "
+                                                     "registrada no banco é de %4: a memória da impressora não é a "
+                                                     "deste caixa.")
+                                          .arg(P.CRZ)
+                                          .arg(B.Serie, Dia(P.DiaUltimaZ), Dia(B.DiaCRZImpressora)));
+    if (P.COO < B.COO)
+        return recusa(siCOOVoltou, QStringLiteral("O contador de documentos (COO) da impressora fiscal (série %1) "
+                                                  "voltou: a impressora informa %2, e o COO %3 (%4) já está "
+                                                  "registrado.")
+                                       .arg(B.Serie)
+                                       .arg(P.COO)
+                                       .arg(B.COO)
+                                       .arg(B.OrigemCOO));
+    if (B.CRZConferida > 0 && Centavos(P.GrandeTotal) < Centavos(B.GrandeTotal))
+        return recusa(siGTVoltou, QStringLiteral("O grande total da impressora fiscal (série %1) voltou: a impressora "
+                                                 "informa %2, e a Redução Z %3 registrou %4.")
+                                      .arg(B.Serie, Reais(P.GrandeTotal))
+                                      .arg(B.CRZConferida)
+                                      .arg(Reais(B.GrandeTotal)));
+    // A database that never recorded a Z of this printer has nothing to hold its Z's
+    // against (a till put on a printer already in use).
+    if (B.CRZConferida > 0 && P.CRZ > B.CRZConferida) {
+        c.Situacao = siBancoAtrasado;
+        for (int crz = B.CRZConferida + 1; crz <= P.CRZ; ++crz)
+            c.ReducoesFaltando << crz;
+    }
+    return c;
+}
+
+QList<TRegistrosZ> LeReducoesFaltando(const QList<int>& CRZs)
+{
+    TZIVoECF& ecf = ECF();
+    QList<TRegistrosZ> lista;
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("select SERIE from ECF_IMPRESSORA where ID = ?"), {gConfiguracao.IdImpressora});
+    const QString serieConfigurada = q.next() ? q.value(0).toString().trimmed() : QString();
+    for (const int crz : CRZs) {
+        ecf.DadosReducaoZCRZ(crz);
+        const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
+        if (z.CRZ != crz || !z.DataDoMovimento().isValid())
+            throw Exception(QStringLiteral("A impressora fiscal não informou a Redução Z %1").arg(crz));
+        TRegistrosZ r;
+        r.Reconstruida = true;
+        r.SerieConfigurada = serieConfigurada;
+        r.SerieImpressora = ecf.NumSerie();
+        TR02VO& r02 = r.R02;
+        Comum::IdsDaReducao(r02);
+        r02.IdImpressora = gConfiguracao.IdImpressora;
+        r02.CRZ = z.CRZ;
+        r02.COO = z.COO;
+        r02.CRO = z.CRO;
+        r02.DataMovimento = Biblioteca::DataParaIso(z.DataDoMovimento());
+        const QDateTime emissao = z.DataHoraEmissao.isValid() ? z.DataHoraEmissao : z.DataDaImpressora;
+        r02.DataEmissao = Biblioteca::DataParaIso(emissao.date());
+        r02.HoraEmissao = emissao.time().toString(QStringLiteral("HH:mm:ss"));
+        r02.VendaBruta = Currency::FromDouble(z.ValorVendaBruta < 0 ? 0 : z.ValorVendaBruta);
+        r02.GrandeTotal = Currency::FromDouble(z.ValorGrandeTotal < 0 ? 0 : z.ValorGrandeTotal);
+        r.R03 = Comum::R03DaReducao(z, r02);
+        r.Dia = Comum::DiaSintegraDoRegistro(z, r.Totais);
+        for (const TZIVoECFFormaPagamento* f : *z.MeiosDePagamento())
+            if (f->Total() > 0)
+                r.MeiosPagamento << std::pair{f->Descricao().trimmed(), Currency::FromDouble(f->Total())};
+        lista << r;
+    }
+    return lista;
+}
+
+QString MensagemReducoesFaltando(const QList<TRegistrosZ>& Reducoes)
+{
+    QStringList linhas;
+    for (const TRegistrosZ& r : Reducoes) {
+        const QDate dia = Biblioteca::DataIsoParaData(r.R02.DataMovimento);
+        linhas << QStringLiteral("Redução Z %1 de %2 não está no banco.").arg(r.R02.CRZ).arg(Dia(dia));
+    }
+    linhas << QString() << QStringLiteral("Elas serão reconstruídas a partir da memória fiscal da impressora (R02, R03, "
+                                          "meios de pagamento e Sintegra 60M/60A), marcadas como reconstruídas.");
+    // The sales of those days the database lacks cannot be rebuilt: the printer keeps
+    // the day's totals, not its coupons. Each day is named with what is missing.
+    QStringList perdidas;
+    for (const TRegistrosZ& r : Reducoes) {
+        const int cooInicial = r.Dia.COOInicial;
+        QSqlQuery q(ConsultaBanco::Local());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        Executa(q,
+                QStringLiteral("select count(*), sum(VALOR_FINAL) from ECF_VENDA_CABECALHO where SERIE_ECF = ? and "
+                               "COO between ? and ? and STATUS_VENDA = 'F'"),
+                {r.SerieConfigurada, cooInicial, r.R02.COO});
+        const int cupons = q.next() ? q.value(0).toInt() : 0;
+        const Currency noBanco = cupons > 0 ? ConsultaBanco::Moeda(q.value(1)) : Currency();
+        if (r.R02.VendaBruta == Currency() && cupons == 0)
+            continue;
+        perdidas << QStringLiteral("%1 (COO %2 a %3): venda bruta de %4 na impressora; %5 cupom(ns) de %6 no banco.")
+                        .arg(Dia(Biblioteca::DataIsoParaData(r.R02.DataMovimento)))
+                        .arg(cooInicial, 6, 10, QChar(u'0'))
+                        .arg(r.R02.COO, 6, 10, QChar(u'0'))
+                        .arg(Reais(r.R02.VendaBruta))
+                        .arg(cupons)
+                        .arg(Reais(noBanco));
+    }
+    if (!perdidas.isEmpty())
+        linhas << QString() << QStringLiteral("Vendas sem registro no banco, que não podem ser refeitas:") << perdidas;
+    return linhas.join(u'\r');
+}
+
+void ReconstroiReducoesZ(QList<TRegistrosZ>& Reducoes)
+{
+    ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+    for (TRegistrosZ& r : Reducoes)
+        GravaRegistrosZ(r);
+    transacao.Confirma();
+    for (const TRegistrosZ& r : Reducoes)
+        qCWarning(lcConferencia) << "Redução Z reconstruída da memória fiscal:" << r.R02.CRZ << r.R02.DataMovimento;
+}
+
+void RegistraNovaImpressora(const QString& Serie)
+{
+    const QString serie = Serie.trimmed();
+    if (serie.isEmpty())
+        throw Exception(QStringLiteral("A impressora fiscal não informou o número de série"));
+    ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("select ID from ECF_IMPRESSORA where SERIE = ?"), {serie});
+    int id = q.next() ? q.value(0).toInt() : 0;
+    if (id == 0) {
+        // ECF_IMPRESSORA has no identity: its ids come from the back office's load.
+        Executa(q, QStringLiteral("select coalesce(max(ID), 0) + 1 from ECF_IMPRESSORA"));
+        id = q.next() ? q.value(0).toInt() : 1;
+        Executa(q,
+                QStringLiteral("insert into ECF_IMPRESSORA (ID, NUMERO, CODIGO, SERIE, IDENTIFICACAO, MC, MD, VR, TIPO, "
+                               "MARCA, MODELO, MODELO_ZIVO, MODELO_DOCUMENTO_FISCAL, VERSAO, LE, LEF, MFD, LACRE_NA_MFD, "
+                               "DOCTO, DATA_INSTALACAO_SB, HORA_INSTALACAO_SB, ECF_IMPRESSORA, HASH_INCREMENTO) "
+                               "select ?, NUMERO, CODIGO, ?, IDENTIFICACAO, MC, MD, VR, TIPO, MARCA, MODELO, MODELO_ZIVO, "
+                               "MODELO_DOCUMENTO_FISCAL, VERSAO, LE, LEF, MFD, LACRE_NA_MFD, DOCTO, DATA_INSTALACAO_SB, "
+                               "HORA_INSTALACAO_SB, ECF_IMPRESSORA, -1 from ECF_IMPRESSORA where ID = ?"),
+                {id, serie, gConfiguracao.IdImpressora});
+        if (q.numRowsAffected() != 1)
+            throw Exception(QStringLiteral("A impressora %1 do caixa não está cadastrada").arg(gConfiguracao.IdImpressora));
+    }
+    Executa(q, QStringLiteral("update ECF_CONFIGURACAO set ID_ECF_IMPRESSORA = ?, SERIE_ECF = ?, INCREMENT = -1 where ID = ?"),
+            {id, serie, gConfiguracao.Id});
+    transacao.Confirma();
+    qCWarning(lcConferencia) << "impressora fiscal registrada:" << serie << "id" << id;
+    gConfiguracao.IdImpressora = id;
+    gIdImpressora = id;
+}
+
+}  // namespace UPAF

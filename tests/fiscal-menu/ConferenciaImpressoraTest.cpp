@@ -1,0 +1,195 @@
+// The printer against the database, on the plain-printer emulator: the comparison's
+// verdicts (another serial, the Z counter, the document counter or the grand total gone
+// back, another memory, a database behind by one or two Z's), and the Z's a database
+// put back from a copy lost, rebuilt from the emulator's fiscal memory with their R02,
+// R03, Sintegra day and payment means, marked rebuilt, and the day's A2 from them.
+#include "TesteFiscal.h"
+
+#include "Ambiente.h"
+#include "EmuladorTeste.h"
+#include "RelogioTeste.h"
+#include "UPAF.h"
+#include "ZIVoECF.h"
+
+namespace {
+
+class ConferenciaImpressora : public TesteFiscal {
+protected:
+    void SetUp() override
+    {
+        TesteFiscal::SetUp();
+        if (HasFatalFailure())
+            return;
+        TesteAmbiente::Apaga(Estado());
+        EscreveEstadoEmulador(Estado(), {"DINHEIRO"}, "BE0123456789");
+        // The emulator starts its day on the first day of the tests.
+        RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 11), QTime(8, 0)));
+        gConfiguracao.IdCaixa = 1;
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        ecf.SetModelo(ecfNaoFiscal);
+        ecf.SetPorta(PastaPrograma() + "cupom.txt");
+        ecf.Ativar();
+    }
+    void TearDown() override
+    {
+        if (FDataModule)
+            FDataModule->ZIVoECF->Desativar();
+        TesteAmbiente::Apaga(Estado());
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.BUF");
+        TesteAmbiente::Apaga(PastaPrograma() + "cupom.txt");
+        TesteFiscal::TearDown();
+    }
+    static QString Estado() { return PastaPrograma() + "ZIVoECF001.INI"; }
+    TZIVoECF& ECF() { return *FDataModule->ZIVoECF; }
+
+    // A day of the printer: the X reading that opens it (after the first), one coupon of
+    // Valor at 18 % paid with Pago in cash, the Z; its R02 stored as the till stores it
+    // before the Z when Grava.
+    void Dia(const QDate& Data, double Valor, double Pago, bool Grava)
+    {
+        RelogioTeste().Ajusta(QDateTime(Data, QTime(9, 0)));
+        if (ECF().Estado() == estRequerX)
+            ECF().LeituraX();
+        ECF().AbreCupom();
+        ECF().VendeItem("7890000000017", "PRODUTO", "18", 1, Valor);
+        ECF().SubtotalizaCupom();
+        ECF().EfetuaPagamento("01", Pago);
+        ECF().FechaCupom();
+        RelogioTeste().Ajusta(QDateTime(Data, QTime(22, 0)));
+        if (Grava)
+            UPAF::GravaR02R03();
+        ECF().ReducaoZ();
+    }
+    UPAF::TConferenciaImpressora Compara()
+    {
+        const UPAF::TLeituraImpressora p = UPAF::LeImpressora();
+        return UPAF::ComparaImpressora(p, UPAF::LeBanco(p));
+    }
+};
+
+// The verdicts, each from the printer's and the database's readings as they stand.
+TEST_P(ConferenciaImpressora, ComparaAImpressoraComOBanco)
+{
+    const QDate d1(2024, 3, 11), d2(2024, 3, 12), d3(2024, 3, 13);
+    Dia(d1, 10, 10, true);
+    EXPECT_EQ(Compara().Situacao, UPAF::siConfere);
+
+    // Behind by one Z, then by two.
+    Dia(d2, 20, 50, false);
+    UPAF::TConferenciaImpressora c = Compara();
+    EXPECT_EQ(c.Situacao, UPAF::siBancoAtrasado);
+    EXPECT_EQ(c.ReducoesFaltando, QList<int>{2});
+    Dia(d3, 30, 30, false);
+    c = Compara();
+    EXPECT_EQ(c.Situacao, UPAF::siBancoAtrasado);
+    EXPECT_EQ(c.ReducoesFaltando, (QList<int>{2, 3}));
+
+    // The readings changed one at a time against a database that holds Z 1 to 3.
+    UPAF::TLeituraImpressora p = UPAF::LeImpressora();
+    UPAF::TLeituraBanco b = UPAF::LeBanco(p);
+    b.UltimaCRZ = b.CRZConferida = 3;
+    b.DiaUltimaCRZ = b.DiaCRZImpressora = d3;
+    b.GrandeTotal = p.GrandeTotal;
+    EXPECT_EQ(UPAF::ComparaImpressora(p, b).Situacao, UPAF::siConfere);
+    // The records of the coming Z, written before the printer makes it, on its open day.
+    UPAF::TLeituraBanco emCurso = b;
+    emCurso.UltimaCRZ = 4;
+    emCurso.DiaUltimaCRZ = p.DiaMovimento;
+    EXPECT_EQ(UPAF::ComparaImpressora(p, emCurso).Situacao, UPAF::siConfere);
+
+    struct {
+        const char* Caso;
+        std::function<void(UPAF::TLeituraImpressora&, UPAF::TLeituraBanco&)> Muda;
+        UPAF::TSituacaoImpressora Esperada;
+        const char* Trecho;
+    } casos[] = {
+        {"outra série", [](auto& P, auto&) { P.Serie = "ZIVO01NF150324100000"; }, UPAF::siSerieDiferente,
+         "A impressora fiscal conectada (série ZIVO01NF150324100000) não é a impressora deste caixa (série BE0123456789)."},
+        {"CRZ voltou", [](auto& P, auto&) { P.CRZ = 1; }, UPAF::siCRZVoltou,
+         "O contador de Reduções Z da impressora fiscal (série BE0123456789) voltou: a impressora informa 1, e a Redução "
+         "Z 3 de 13/03/2024 já está registrada."},
+        {"Z em curso de outro dia", [&](auto&, auto& B) { B.UltimaCRZ = 4; B.DiaUltimaCRZ = d2; }, UPAF::siCRZVoltou,
+         "a impressora informa 3, e a Redução Z 4 de 12/03/2024"},
+        {"outra memória", [&](auto& P, auto&) { P.DiaUltimaZ = d1; }, UPAF::siOutraMemoria,
+         "A Redução Z 3 da impressora fiscal (série BE0123456789) é de 11/03/2024, mas a registrada no banco é de "
+         "13/03/2024"},
+        {"COO voltou", [](auto& P, auto& B) { B.COO = P.COO + 1; B.OrigemCOO = "venda"; }, UPAF::siCOOVoltou,
+         "voltou: a impressora informa"},
+        {"grande total voltou", [](auto& P, auto& B) { B.GrandeTotal = P.GrandeTotal + Currency::FromString("0,01"); },
+         UPAF::siGTVoltou, "O grande total da impressora fiscal (série BE0123456789) voltou"},
+    };
+    for (const auto& k : casos) {
+        UPAF::TLeituraImpressora pp = p;
+        UPAF::TLeituraBanco bb = b;
+        k.Muda(pp, bb);
+        const UPAF::TConferenciaImpressora r = UPAF::ComparaImpressora(pp, bb);
+        EXPECT_EQ(r.Situacao, k.Esperada) << k.Caso;
+        EXPECT_TRUE(r.Mensagem.contains(QString::fromUtf8(k.Trecho))) << k.Caso << ": " << r.Mensagem.toStdString();
+        EXPECT_TRUE(r.Mensagem.contains("nada é vendido nesta impressora")) << k.Caso;
+        EXPECT_TRUE(r.ReducoesFaltando.isEmpty()) << k.Caso;
+    }
+
+    // Nothing of the printer in R02 (a till put on a printer in use): no Z is asked for.
+    UPAF::TLeituraBanco vazio = b;
+    vazio.UltimaCRZ = vazio.CRZConferida = 0;
+    vazio.DiaUltimaCRZ = vazio.DiaCRZImpressora = QDate();
+    EXPECT_EQ(UPAF::ComparaImpressora(p, vazio).Situacao, UPAF::siConfere);
+
+    // A reading the printer does not give (a driver without it answers empty or -1), even
+    // with a counter gone back: nothing to hold it against.
+    const std::function<void(UPAF::TLeituraImpressora&)> semLeitura[] = {
+        [](auto& P) { P.Serie = "  "; P.COO = 1; },
+        [](auto& P) { P.CRZ = -1; },
+        [](auto& P) { P.COO = -1; P.CRZ = 1; },
+    };
+    for (const auto& muda : semLeitura) {
+        UPAF::TLeituraImpressora pp = p;
+        muda(pp);
+        EXPECT_EQ(UPAF::ComparaImpressora(pp, b).Situacao, UPAF::siConfere) << pp.Serie.toStdString() << pp.CRZ << pp.COO;
+    }
+}
+
+// The two Z's the database lost rebuilt from the printer's memory: R02 one row per CRZ
+// with the printer's counters and totals, marked; R03 and the Sintegra day as the Z's;
+// A2 of those days the printer's cash net of change; the lost sales named.
+TEST_P(ConferenciaImpressora, ReconstroiAsReducoesQueOBancoPerdeu)
+{
+    Dia(QDate(2024, 3, 11), 10, 10, true);
+    Dia(QDate(2024, 3, 12), 20, 50, false);
+    Dia(QDate(2024, 3, 13), 30, 30, false);
+    const UPAF::TConferenciaImpressora c = Compara();
+    ASSERT_EQ(c.ReducoesFaltando, (QList<int>{2, 3}));
+    QList<UPAF::TRegistrosZ> reducoes = UPAF::LeReducoesFaltando(c.ReducoesFaltando);
+    const QString mensagem = UPAF::MensagemReducoesFaltando(reducoes);
+    EXPECT_TRUE(mensagem.startsWith("Redução Z 2 de 12/03/2024 não está no banco.\rRedução Z 3 de 13/03/2024 não está "
+                                    "no banco.\r"))
+        << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains("12/03/2024 (COO 000003 a 000005): venda bruta de R$ 20,00 na impressora; 0 "
+                                  "cupom(ns) de R$ 0,00 no banco."))
+        << mensagem.toStdString();
+    UPAF::ReconstroiReducoesZ(reducoes);
+
+    EXPECT_EQ(Linhas(Conexao, "select CRZ, COO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, coalesce(RECONSTRUIDA, 'N'), "
+                              "SERIE_ECF, ID_IMPRESSORA, HASH_INCREMENTO from R02 order by CRZ"),
+              (QStringList{"1|2|2024-03-11|10|10|N|BE0123456789|1|0", "2|5|2024-03-12|20|30|S|BE0123456789|1|0",
+                           "3|8|2024-03-13|30|60|S|BE0123456789|1|0"}));
+    EXPECT_EQ(Linhas(Conexao, "select R02.CRZ, R03.TOTALIZADOR_PARCIAL, R03.VALOR_ACUMULADO from R03 join R02 on "
+                              "R02.ID = R03.ID_R02 where R03.TOTALIZADOR_PARCIAL = '04T1800' order by R02.CRZ"),
+              (QStringList{"1|04T1800|10", "2|04T1800|20", "3|04T1800|30"}));
+    EXPECT_EQ(Linhas(Conexao, "select CRZ, DATA_EMISSAO, COO_INICIAL, COO_FINAL, VALOR_VENDA_BRUTA, "
+                              "coalesce(RECONSTRUIDA, 'N') from SINTEGRA_60M order by CRZ"),
+              (QStringList{"1|2024-03-11|1|2|10|N", "2|2024-03-12|3|5|20|S", "3|2024-03-13|6|8|30|S"}));
+    EXPECT_EQ(Linhas(Conexao, "select A.SITUACAO_TRIBUTARIA, A.VALOR from SINTEGRA_60A A join SINTEGRA_60M M on "
+                              "M.ID = A.ID_SINTEGRA_60M where M.CRZ = 3 and A.SITUACAO_TRIBUTARIA = '18'"),
+              QStringList{"18|30"});
+    // The day's A2: the printer's cash of the day, net of the change given.
+    UPAF::ReconstroiMeiosPagamento();
+    EXPECT_EQ(Linhas(Conexao, "select DATA_ACUMULADO, DESCRICAO, TIPODOC, TOTAL from M_PAGAMENTOS order by DATA_ACUMULADO"),
+              (QStringList{"2024-03-12|DINHEIRO|CF|20", "2024-03-13|DINHEIRO|CF|30"}));
+    // Afterwards the printer and the database agree.
+    EXPECT_EQ(Compara().Situacao, UPAF::siConfere);
+}
+
+PDV_TESTE_NOS_BANCOS(ConferenciaImpressora);
+
+}  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The plain-printer emulator's state file as the tests start it: the legal notice
+// already accepted, the printer free, the rates FF, NN, II and 18 %, and the payment
+// methods Formas with indexes 01, 02, ... in that order, every day total at zero.
+// A NumSerie not empty is the serial the emulator reports; empty, it makes its own.
+void EscreveEstadoEmulador(const QString& Arquivo, const QStringList& Formas, const QString& NumSerie = QString());
