@@ -76,8 +76,6 @@ void TFCaixa::ConfiguraZIVo()
             qWarning().noquote() << "Impressora fiscal:" << modeloRecusado;
             throw;
         }
-        if (gConfiguracao.ARREDONDAQTDE == QLatin1String("SIM"))
-            ecf.SetArredondaItemMFD(true);
         ecf.Ativar();
         MensagemSplash(QStringLiteral("ECF conectado!"));
         if (FSplash) {

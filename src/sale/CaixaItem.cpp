@@ -7,6 +7,7 @@
 #include "ClienteVO.h"
 #include "ConfiguracaoController.h"
 #include "ConfiguracaoVO.h"
+#include "Decimal.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "Formatacao.h"
@@ -247,8 +248,12 @@ void TFCaixa::IniciaVendaDeItens()
             editUnitario->setText(Biblioteca::FormataQuantidadeValor(letra, gProduto.ValorVenda));
             labelDescricaoProduto->setText(gProduto.DescricaoPDV);
             CarregaImagemProduto(gConfiguracao.CaminhoImagensProdutos + gProduto.GTIN + QStringLiteral(".jpg"));
+            // The total the printer charges: rounded when it rounds item totals (the
+            // configuration's ARREDONDAQTDE), else cut.
+            const double bruto = ValorCampo(editUnitario) * ValorCampo(editQuantidade);
             editTotalItem->setText(Biblioteca::FormataQuantidadeValor(
-                QStringLiteral("V"), Biblioteca::TruncaCasas(2, ValorCampo(editUnitario) * ValorCampo(editQuantidade))));
+                QStringLiteral("V"), FDataModule->ZIVoECF->ArredondaItemMFD() ? ArredondaDecimais(bruto, 2, raABNT)
+                                                                            : Biblioteca::TruncaCasas(2, bruto)));
             gVendaDetalhe = TVendaDetalheVO();
             VendeItem();
             SomaItem(1);

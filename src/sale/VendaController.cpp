@@ -284,13 +284,15 @@ TVendaDetalheVO* TVendaController::InserirItem(TVendaDetalheVO& Item)
             QStringLiteral("CFOP, ID_ECF_PRODUTO, ID_ECF_VENDA_CABECALHO, SERIE_ECF, MFD, "
                            "MODELO, GTIN, CCF, COO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, TOTAL_ITEM, "
                            "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CST, HASH_TRIPA, CANCELADO, TAXA_ICMS, TAXA_ISSQN, "
-                           "CANCELAITEM, IMPOSTO, IMPOSTO_ESTADUAL, ID_OPERADOR, HASH_INCREMENTO, MOVIMENTA_ESTOQUE"),
-            QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, -1, ?"),
+                           "CANCELAITEM, IMPOSTO, IMPOSTO_ESTADUAL, ID_OPERADOR, HASH_INCREMENTO, MOVIMENTA_ESTOQUE, "
+                           "DESCONTO, ACRESCIMO"),
+            QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, -1, ?, ?, ?"),
             {Item.CFOP, Item.IdProduto, Item.IdVendaCabecalho, impressora.Serie, impressora.MFD, impressora.Modelo,
              Item.GTIN, contadores.CCF, contadores.COO, Item.Item, Item.Quantidade, Dinheiro(Item.ValorUnitario),
              Dinheiro(Item.ValorTotal), Dinheiro(Item.ValorTotal), Item.TotalizadorParcial, IcmsST(Item), Item.CST, hash,
              semAliquota ? 0.0 : Item.TaxaICMS, Item.TaxaISSQN, Item.CANCELAITEM, Dinheiro(Item.Imposto),
-             Dinheiro(Item.Imposto_ESTADUAL), gIdOperador == 0 ? 3 : gIdOperador, Item.MovimentaEstoque});
+             Dinheiro(Item.Imposto_ESTADUAL), gIdOperador == 0 ? 3 : gIdOperador, Item.MovimentaEstoque,
+             Dinheiro(Item.Desconto), Dinheiro(Item.Acrescimo)});
         return &Item;
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "InserirItem:" << e.what();
