@@ -184,10 +184,10 @@ confere "select count(*) from ECF_VENDA_CABECALHO" "2"
 # The Z's coupon as the till's: the fuel's litres, value and ICMS; the day's coupons add up
 # to the nozzle's meters (1038,456 - 1000); the back office's stock down by the litres of
 # the sale the Z lowered (its own coupon is lowered at the next one).
-confere "select D.QUANTIDADE, D.VALOR_TOTAL, D.ICMS, V.ICMS from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO V
-  on V.ID = D.ID_ECF_VENDA_CABECALHO where V.ID = (select max(ID) from ECF_VENDA_CABECALHO)" \
-  "15.0000 86.8400 15.6300 15.6300"
-confere "select sum(QUANTIDADE) from ECF_VENDA_DETALHE where ID_ECF_PRODUTO = 20" "38.4560"
+confere "select D.QUANTIDADE, D.VALOR_TOTAL, D.ICMS, V.ICMS,
+  (select sum(QUANTIDADE) from ECF_VENDA_DETALHE where ID_ECF_PRODUTO = 20) from ECF_VENDA_DETALHE D
+  join ECF_VENDA_CABECALHO V on V.ID = D.ID_ECF_VENDA_CABECALHO where V.ID = (select max(ID) from ECF_VENDA_CABECALHO)" \
+  "15.0000 86.8400 15.6300 15.6300 38.4560"
 confere "select QTD_ESTOQUE from PRODUTO where ID = 20" "49976.5440" "$bin/dados/BALCAO.FDB"
 echo "programa-real-posto: the fuel station sold the automation's fuelings for the pump's litres and values," \
   "set aside the fuelings it cannot sell and closed its day"
