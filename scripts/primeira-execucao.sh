@@ -28,6 +28,8 @@
 # folder made before):
 #   --ramo N        the shop's branch: 1 retail (the default), 2 restaurant, 3 fuel
 #                   station, 4 compounding pharmacy (ECF_CONFIGURACAO.RAMO_EMPRESA)
+#                   A fuel station also gets the litre unit (UNIDADE_PRODUTO 8 "LT")
+#                   and a printer that rounds item totals (ARREDONDAQTDE "SIM").
 #   --perfil P      the PAF-ECF requirement profile of the company's state (PERFIL_PAF
 #                   and the state's PERFIL_UNIDADE row); W, Z or S offer the NFC-e screen
 #   --caixa N       this till's number in the shop, 1 to 20 (the default 1): its name
@@ -234,6 +236,12 @@ fi
 # database and the emulator's memory (a folder made before keeps its sales).
 [ -z "$ramo$perfil$caixa" ] || {
   [ -z "$ramo" ] || printf 'update ECF_CONFIGURACAO set RAMO_EMPRESA = %d;\n' "$ramo"
+  # A fuel station sells by the litre, and its printer rounds each item's total as the
+  # pump does, so that a coupon charges the pump's litres at the pump's value.
+  if [ "$ramo" = 3 ]; then
+    printf "update or insert into UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) values (8, 'LT', 'LITRO', 'S') matching (ID);\n"
+    printf "update ECF_CONFIGURACAO set ARREDONDAQTDE = 'SIM';\n"
+  fi
   if [ -n "$perfil" ]; then
     printf "update ECF_CONFIGURACAO set PERFIL_PAF = '%s';\n" "$perfil"
     printf "update or insert into PERFIL_UNIDADE (ID, UF, PERFIL) values (1, (select UF from ECF_EMPRESA where ID = 1), '%s') matching (ID);\n" "$perfil"

@@ -254,6 +254,8 @@ void Emite(TLote& Lote)
             item.Quantidade = i.Quantidade;
             item.ValorUnitario = i.ValorUnitario;
             item.ValorTotal = i.ValorTotal;
+            item.Desconto = i.Desconto;
+            item.Acrescimo = i.Acrescimo;
             item.GTIN = produto.GTIN.trimmed().isEmpty() ? QString::number(produto.Id) : produto.GTIN;
             item.Item = n + 1;
             item.MovimentaEstoque = produto.IPPT == u"T" ? QStringLiteral("S") : QStringLiteral("N");
@@ -261,8 +263,7 @@ void Emite(TLote& Lote)
                 throw Exception(QStringLiteral("Não foi possível gravar o item da venda"));
             Lote.Vendidos << item;
             if (i.DoProduto)
-                ecf.VendeItem(item.GTIN, item.DescricaoPDV, item.ECFICMS, item.Quantidade, item.ValorUnitario.ToDouble(),
-                              0, QStringLiteral("UN"), QStringLiteral("%"), QStringLiteral("D"), -1);
+                UECF::VendeItemNaImpressora(ecf, item);
             else
                 ecf.VendeItem(i.Codigo, i.Descricao, i.Aliquota, item.Quantidade, item.ValorUnitario.ToDouble(), 0,
                               QStringLiteral("UN"), QStringLiteral("%"), QStringLiteral("D"), -1);
@@ -293,6 +294,13 @@ void Emite(TLote& Lote)
         rodape->CupomMania = Lote.CupomMania;
         rodape->ParaibaLegal = Lote.ParaibaLegal;
         rodape->MinasLegal = false;
+        // The consumer programme's line carries the coupon's taxes, as the sale screen's.
+        if (rodape->NotaLegalDF.Imprimir) {
+            TVendaCabecalhoVO impostos = venda;
+            TVendaController::CalculaImpostos(impostos, false);
+            rodape->NotaLegalDF.ValorICMS = impostos.ICMS.ToDouble();
+            rodape->NotaLegalDF.ValorISS = impostos.ISSQN.ToDouble();
+        }
         if (Lote.Restaurante)
             rodape->Restaurante = *Lote.Restaurante;
         UECF::EcfFechaCupom(gConfiguracao.MensagemCupom);
@@ -921,21 +929,24 @@ void TPreVendaController::CancelaPreVendasPendentes(int Id)
 
 namespace {
 
-// One fuel coupon: the tank's product at the quantity and price the fueling is charged
-// (the printer's item total its value), its value on every total of the header, paid by
-// the printer's subtotal; its payment row stored with the fueling's booking.
-TLote LoteCombustivel(int IdMovimento, int IdProduto, double Volume, Currency Preco, Currency Valor)
+// One fuel coupon: the tank's product at the quantity and price the fueling is charged,
+// with the item's own discount or surcharge (the printer's item total its value), its
+// value on every total of the header, paid by the printer's subtotal; its payment row
+// stored with the fueling's booking.
+TLote LoteCombustivel(int IdMovimento, const TCobrancaAbastecimento& Cobranca)
 {
     TLote lote;
     lote.Venda.IdMovimento = IdMovimento;
     lote.Venda.StatusVenda = QStringLiteral("F");
-    lote.Venda.ValorVenda = Valor;
-    lote.Venda.ValorFinal = lote.Venda.TotalProdutos = Valor;
+    lote.Venda.ValorVenda = Cobranca.Valor;
+    lote.Venda.ValorFinal = lote.Venda.TotalProdutos = Cobranca.Valor;
     TItemLote i;
-    i.IdProduto = IdProduto;
-    i.Quantidade = Volume;
-    i.ValorUnitario = Preco;
-    i.ValorTotal = Valor;
+    i.IdProduto = Cobranca.IdProduto;
+    i.Quantidade = Cobranca.Quantidade;
+    i.ValorUnitario = Cobranca.Preco;
+    i.ValorTotal = Cobranca.Valor;
+    i.Desconto = Cobranca.Desconto;
+    i.Acrescimo = Cobranca.Acrescimo;
     i.DoProduto = true;
     lote.Itens << i;
     lote.AtualizaCabecalho = true;
@@ -955,9 +966,18 @@ void FechaCupomCombustivel(const TVendaCabecalhoVO& Venda, const std::function<v
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
     InserePagamento(Venda, QStringLiteral("N"), false, -1);
     Livro();
+    // The item's and the coupon's taxes, as the sale screen stores its own.
+    TVendaCabecalhoVO impostos = Venda;
+    if (!TVendaController::CalculaImpostos(impostos, true))
+        throw Exception(QStringLiteral("Não foi possível calcular os impostos da venda %1").arg(Venda.Id));
     QSqlQuery q(ConsultaBanco::Local());
-    Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set INTEGRADOR = 'N', HASH_INCREMENTO = -1 where ID = ?"),
-            {Venda.Id});
+    Executa(q,
+            QStringLiteral("update ECF_VENDA_CABECALHO set BASE_ICMS = ?, ICMS = ?, ICMS_OUTRAS = ?, ICMS_ISENTO = ?, "
+                           "ICMS_NAO_TRIBUTADO = ?, ICMS_SUBSTITUICAO = ?, ISSQN = ?, INTEGRADOR = 'N', "
+                           "HASH_INCREMENTO = -1 where ID = ?"),
+            {impostos.BaseICMS.ToString(), impostos.ICMS.ToString(), impostos.ICMSOutras.ToString(),
+             impostos.IcmsIsento.ToString(), impostos.IcmsNaoTributado.ToString(), impostos.IcmsSubstituicao.ToString(),
+             impostos.ISSQN.ToString(), Venda.Id});
     t.Confirma();
 }
 
@@ -1059,6 +1079,8 @@ void ConcluiAbastecimentoEmCurso()
 void TPreVendaController::EmiteABAPendentes()
 {
     ConcluiAbastecimentoEmCurso();
+    // The fuelings another till of the station holds are not this till's to issue.
+    TAbastecimentoController::AcertaReservasDoPosto();
     // Each fueling on a coupon of its own, as the pump charged it. One the till cannot
     // sell is set aside (listed for the manager) and one the printer refuses too: no
     // fueling stops the others nor the day's end.
@@ -1068,11 +1090,14 @@ void TPreVendaController::EmiteABAPendentes()
         try {
             // Noted before it is claimed: a stop in between finds the claim to give back.
             AnotaCupom(cAbastecimentoEmCurso, ProximoCupom({QString::number(a.Id)}));
-            if (!TAbastecimentoController::ReservaAbastecimento(a.Id)) {
+            QString recusa;
+            if (!TAbastecimentoController::ReservaAbastecimento(a.Id, &recusa)) {
                 EsqueceNota(cAbastecimentoEmCurso);
+                if (!recusa.isEmpty())
+                    qCWarning(lcLote).noquote() << recusa;
                 continue;
             }
-            TLote lote = LoteCombustivel(gMovimento.Id, a.IdProduto, a.Quantidade, a.Preco, a.Valor);
+            TLote lote = LoteCombustivel(gMovimento.Id, a);
             Emite(lote);
             FechaAbastecimento(a.Id, lote.Venda);
             EsqueceNota(cAbastecimentoEmCurso);
@@ -1136,9 +1161,13 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
         const double quantidade = ArredondaDecimais(volume, regra.DecimaisQtd, raMeioPar);
         if (quantidade <= 0)
             continue;
-        const Currency valor = TAbastecimentoController::TotalDoItem(quantidade, b.Preco, regra);
+        TCobrancaAbastecimento perda;
+        perda.IdProduto = b.IdProduto;
+        perda.Quantidade = quantidade;
+        perda.Preco = b.Preco;
+        perda.Valor = TAbastecimentoController::TotalDoItem(quantidade, b.Preco, regra);
         // The open movement (a loss found at day end belongs to the day's movement).
-        TLote lote = LoteCombustivel(MovimentoAberto(), b.IdProduto, quantidade, b.Preco, valor);
+        TLote lote = LoteCombustivel(MovimentoAberto(), perda);
         AnotaCupom(cPerdaEmCurso, ProximoCupom({QString::number(id_bico), QString::number(volume, 'g', 17)}));
         Emite(lote);
         FechaPerda(id_bico, volume, lote.Venda);

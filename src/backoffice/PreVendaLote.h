@@ -17,8 +17,11 @@ struct TItemLote {
     int IdProduto = 0;
     double Quantidade = 0;
     Currency ValorUnitario;
-    Currency ValorTotal;
-    // Sold under the product's GTIN, description and tax code; otherwise under these.
+    Currency ValorTotal;  // net of the item's own Desconto or Acrescimo
+    Currency Desconto;
+    Currency Acrescimo;
+    // Sold under the product's GTIN, description, unit and tax code, as the sale screen
+    // sells it; otherwise under these, in units ("UN").
     bool DoProduto = false;
     QString Codigo;
     QString Descricao;

@@ -23,6 +23,7 @@ TConexaoIni LeIni()
     r.BDBalcao = ini.ReadString(QStringLiteral("SGBD"), QStringLiteral("BDBalcao")).toUpper();
     r.RemoteApp = ini.ReadString(QStringLiteral("IMPORTA"), QStringLiteral("REMOTEAPP")).toUpper();
     r.Empresa = ini.ReadInteger(QStringLiteral("ECFS"), QStringLiteral("EMPRESA"), 1);
+    r.Quantidade = ini.ReadInteger(QStringLiteral("ECFS"), QStringLiteral("QUANTIDADE"), 1);
     r.ModuloCertificado = ini.ReadString(QStringLiteral("CERTIFICADO"), QStringLiteral("MODULO")).trimmed();
     r.ArquivoCA = ini.ReadString(QStringLiteral("CERTIFICADO"), QStringLiteral("ARQUIVOCA")).trimmed();
     if (!r.ArquivoCA.isEmpty() && QDir::isRelativePath(r.ArquivoCA))

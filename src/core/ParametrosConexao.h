@@ -19,6 +19,9 @@ struct TConexaoIni {
     QString BDBalcao;   // [SGBD] BDBalcao, upper case
     QString RemoteApp;  // [IMPORTA] REMOTEAPP, upper case; empty when missing
     int Empresa = 1;    // [ECFS] EMPRESA; 1 when missing or not a number
+    // [ECFS] QUANTIDADE: the tills of the shop (of a fuel station: the tills that sell
+    // the same fuelings); 1 when missing or not a number.
+    int Quantidade = 1;
     QString ModuloCertificado;  // [CERTIFICADO] MODULO: the PKCS#11 module of the card; empty: the p11-kit proxy
     // [CERTIFICADO] ARQUIVOCA: PEM bundle of roots added to the system's for the state services
     // and Bloco X (relative names in the program folder); empty: the system's alone.

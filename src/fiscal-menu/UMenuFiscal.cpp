@@ -1,5 +1,6 @@
 #include "UMenuFiscal.h"
 
+#include "AbastecimentoController.h"
 #include "FaixaMemoria.h"
 #include "UArquivoMFD.h"
 #include "UDAVEmitidos.h"
@@ -315,8 +316,10 @@ void TFMenuFiscal::EmiteRelControleEncerrantes()
         indice = q.value(0).toInt();
     ecf.AbreRelatorioGerencial(indice);
     linha(iguais);
+    // The opening meter of each nozzle's period as the till holds it (not only the
+    // nozzle's column, which a first day may not have).
     ConsultaBanco::Executa(
-        q, QStringLiteral("select T.NUMERO_TANQUE, BO.NUMERO_BOMBA, B.NUMERO_BICO, B.ENCERRANTE_INICIAL, "
+        q, QStringLiteral("select T.NUMERO_TANQUE, BO.NUMERO_BOMBA, B.NUMERO_BICO, B.ID, "
                           "B.ENCERRANTE_FINAL, P.DESCRICAO_PDV, B.VOLUME_VENDAS from BICO B "
                           "join TANQUE T on T.ID = B.ID_TANQUE join PRODUTO P on P.ID = T.ID_PRODUTO "
                           "join BOMBA BO on BO.ID = B.ID_BOMBA order by B.ID"));
@@ -324,8 +327,10 @@ void TFMenuFiscal::EmiteRelControleEncerrantes()
         linha(iguais);
         linha(QStringLiteral("Tanque:") + q.value(0).toString().trimmed() + QStringLiteral(" Bomba:") +
               q.value(1).toString().trimmed() + QStringLiteral(" Bico:") + q.value(2).toString().trimmed() +
-              QStringLiteral(" EI:") + FloatToStr(ConsultaBanco::Numero(q.value(3))) + QStringLiteral(" EF:") +
-              FloatToStr(ConsultaBanco::Numero(q.value(4))) + u' ' + q.value(5).toString().trimmed() +
+              QStringLiteral(" EI:") +
+              FloatToStr(TAbastecimentoController::EncerranteInicialDoPeriodo(q.value(3).toInt())) +
+              QStringLiteral(" EF:") + FloatToStr(ConsultaBanco::Numero(q.value(4))) + u' ' +
+              q.value(5).toString().trimmed() +
               QStringLiteral(" VOL:") + FloatToStr(ConsultaBanco::Numero(q.value(6))));
         linha(iguais);
     }

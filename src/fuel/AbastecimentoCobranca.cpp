@@ -165,33 +165,24 @@ TCobrancaAbastecimento TAbastecimentoController::Cobranca(const TAbastecimentoLi
     // (10^5) away from the value.
     const qint64 produto = volume * preco;
     const qint64 valor = A.Valor.Raw() * 1000;
-    const QString naoConfere = QStringLiteral("Valor %1 não confere com %2 L x %3 = %4")
-                                   .arg(TextoDinheiro(A.Valor), TextoLitros(volume), TextoPreco(Currency::FromRaw(preco)),
-                                        TextoDinheiro(Currency::FromRaw(CentavosDoItem(volume, preco, Regra) * 100)));
     if (std::llabs(produto - valor) >= 100000 || A.Valor.Raw() % 100 != 0) {
-        c.Motivo = naoConfere;
+        c.Motivo = QStringLiteral("Valor %1 não confere com %2 L x %3 = %4")
+                       .arg(TextoDinheiro(A.Valor), TextoLitros(volume), TextoPreco(Currency::FromRaw(preco)),
+                            TextoDinheiro(Currency::FromRaw(CentavosDoItem(volume, preco, Regra) * 100)));
         return c;
     }
-    // The quantity nearest the volume, in the printer's steps, whose total on the printer
-    // is the value: the volume itself when the pump and the printer agree.
+    // The pump's litres at its price, in the printer's steps (the litres themselves with
+    // three decimals); the cent by which the printer's rounding or cut of the item misses
+    // the pump's value is the item's own surcharge or discount.
     const qint64 passo = Potencia10(3 - std::clamp(Regra.DecimaisQtd, 0, 3));
-    const qint64 base = Divide(volume, passo, false, raMeioPar) * passo;
-    const qint64 centavos = A.Valor.Raw() / 100;
-    // Far enough to cross two cents either way.
-    const qint64 limite = std::min<qint64>(2 * 100000 / (passo * preco) + 2, 1000);
-    for (qint64 k = 0; k <= limite; ++k)
-        for (const qint64 q : {base + k * passo, base - k * passo}) {
-            if (q <= 0 || q > 9999000)
-                continue;
-            if (CentavosDoItem(q, preco, Regra) == centavos) {
-                c.Quantidade = double(q) / 1000.0;
-                c.Preco = Currency::FromRaw(preco);
-                return c;
-            }
-            if (k == 0)
-                break;
-        }
-    c.Motivo = naoConfere;
+    const qint64 quantidade = Divide(volume, passo, false, raMeioPar) * passo;
+    const Currency impressora = Currency::FromRaw(CentavosDoItem(quantidade, preco, Regra) * 100);
+    c.Quantidade = double(quantidade) / 1000.0;
+    c.Preco = Currency::FromRaw(preco);
+    if (impressora < A.Valor)
+        c.Acrescimo = A.Valor - impressora;
+    else
+        c.Desconto = impressora - A.Valor;
     return c;
 }
 
@@ -248,7 +239,7 @@ void TAbastecimentoController::PoeDeLado(int Id, const QString& Motivo)
     GravaMotivo(Id, Motivo.isEmpty() ? QStringLiteral("Recusado") : Motivo);
 }
 
-bool TAbastecimentoController::ReservaAbastecimento(int Id)
+bool TAbastecimentoController::ReservaAbastecimento(int Id, QString* Recusa)
 {
     const QString serie = SerieDoCaixa();
     Consulta(QStringLiteral("update ABASTECIMENTO set STATUS = 1, SELECAO_ABASTECIMENTO = ?, ECF_SERIE = ?, COO = null, "
@@ -259,8 +250,18 @@ bool TAbastecimentoController::ReservaAbastecimento(int Id)
     QSqlQuery q = Consulta(QStringLiteral("select STATUS, SELECAO_ABASTECIMENTO, ECF_SERIE from ABASTECIMENTO "
                                           "where ID = ?"),
                            {Id});
-    return q.next() && q.value(0).toInt() == 1 && q.value(1).toString() == cEmVenda &&
-           q.value(2).toString().trimmed() == serie;
+    if (!(q.next() && q.value(0).toInt() == 1 && q.value(1).toString() == cEmVenda &&
+          q.value(2).toString().trimmed() == serie))
+        return false;
+    q.finish();
+    // The station's other tills: the claim in the back office they share.
+    const QString recusa = ReservaNoPosto(Id);
+    if (recusa.isEmpty())
+        return true;
+    if (Recusa)
+        *Recusa = recusa;
+    DevolveReserva(Id);
+    return false;
 }
 
 void TAbastecimentoController::DevolveReserva(int Id)
@@ -269,6 +270,7 @@ void TAbastecimentoController::DevolveReserva(int Id)
                             "HASH_INCREMENTO = -1 where ID = ? and STATUS = 1 and SELECAO_ABASTECIMENTO = ? and "
                             "coalesce(ECF_SERIE, '') = ?"),
              {Id, cEmVenda, SerieDoCaixa()});
+    LiberaNoPosto(Id);
 }
 
 bool TAbastecimentoController::ReservadoParaEsteCaixa(int Id)
@@ -333,6 +335,8 @@ bool DevolveAbastecimento(int Id, const char* Porque = "o seu cupom foi cancelad
              {volume, bico, dia});
     Consulta(QStringLiteral("update BICO set VOLUME_VENDAS = COALESCE(VOLUME_VENDAS, 0) - ? where NUMERO_BICO = ?"),
              {volumeBico, numeroBico});
+    // Any till of the station may sell it again.
+    LiberaNoPosto(Id);
     qCInfo(lcAbastecimentoVenda).nospace() << "abastecimento " << Id << " devolvido: " << Porque;
     return true;
 }

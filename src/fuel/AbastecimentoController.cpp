@@ -8,8 +8,12 @@
 #include "Relogio.h"
 #include "UCaixa.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <QList>
+
+#include <algorithm>
+#include <optional>
 
 using ConsultaBanco::Numero;
 
@@ -240,6 +244,36 @@ int TAbastecimentoController::LimpaBico()
         // As in atualizabaseBico.
     }
     return 1;
+}
+
+double TAbastecimentoController::EncerranteInicialDoPeriodo(int IdBico)
+{
+    double inicial = 0;
+    QVariant ultimoDia;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT B.ENCERRANTE_INICIAL, (SELECT MAX(DATA_MOVIMENTO) FROM R02) "
+                                              "FROM BICO B WHERE B.ID = ?"),
+                               {IdBico});
+        if (!q.next())
+            return 0;
+        inicial = Numero(q.value(0));
+        ultimoDia = q.value(1).isNull() ? QVariant(QDate(1900, 1, 1)) : q.value(1);
+    }
+    // The meters the till holds since the last Z's day: its day rows and its fuelings
+    // (a loss has none). The period's opening is at or below each.
+    std::optional<double> menor;
+    for (const QString& sql :
+         {QStringLiteral("SELECT MIN(ENCERRANTE_INICIAL) FROM MOVIMENTO_BICO WHERE ID_BICO = ? AND "
+                         "ENCERRANTE_INICIAL IS NOT NULL AND DATA_MOVIMENTO > ?"),
+          QStringLiteral("SELECT MIN(ENCERRANTE_INICIAL) FROM ABASTECIMENTO WHERE ID_BICO = ? AND "
+                         "ENCERRANTE_INICIAL IS NOT NULL AND ENCERRANTE_FINAL > 0 AND DATA_ABASTECIMENTO > ?")}) {
+        QSqlQuery q = Consulta(sql, {IdBico, ultimoDia});
+        if (q.next() && !q.value(0).isNull())
+            menor = std::min(menor.value_or(Numero(q.value(0))), Numero(q.value(0)));
+    }
+    if (!menor)
+        return inicial;
+    return inicial > 0 ? std::min(inicial, *menor) : *menor;
 }
 
 int TAbastecimentoController::AtualizaBico(int ID)

@@ -29,16 +29,19 @@ struct TRegraTotalItem {
     int DecimaisPreco = 3;
 };
 
-// How a pending fueling is charged: the tank's product at the litres and price per litre
-// the printer gets so that the item's total is what the pump showed (the litres moved by
-// the least step that makes the printer's rounding or cut land on that value). Motivo,
-// when not empty, says why the till cannot sell it: the fueling is then set aside.
+// How a pending fueling is charged: the tank's product at the pump's litres and price per
+// litre as the printer takes them, its total what the pump showed: the printer's total of
+// litres times price (rounded or cut to the cent) plus Acrescimo or less Desconto, the
+// item's own surcharge or discount of the cent the printer's rule misses. Motivo, when not
+// empty, says why the till cannot sell it: the fueling is then set aside.
 struct TCobrancaAbastecimento {
     int Id = 0;
     int IdProduto = 0;
     double Quantidade = 0;
     Currency Preco;
     Currency Valor;
+    Currency Desconto;
+    Currency Acrescimo;
     QString Motivo;
 };
 
@@ -106,6 +109,12 @@ public:
     static int atualizabaseBicoG(int Id, double EncFinal, double encIncial);
     // A new period on every nozzle: ENCERRANTE_INICIAL = ENCERRANTE_FINAL, VOLUME_VENDAS 0.
     static int LimpaBico();
+    // The opening totaliser of nozzle id IdBico's period (from one Redução Z to the
+    // next): its ENCERRANTE_INICIAL (the last Z's new period, or the automation's), or
+    // the lowest meter the till holds for the nozzle since the last Z's day (its day
+    // rows' and its fuelings' opening meters) when that one is lower or the nozzle's is
+    // empty or 0. 0 for a nozzle without any.
+    static double EncerranteInicialDoPeriodo(int IdBico);
     // No effect.
     static int AtualizaBico(int ID);
 
@@ -126,8 +135,7 @@ public:
     // The charge of fueling A for a printer of Regra. The fueling cannot be sold (Motivo)
     // when its nozzle is unknown or has no tank or product, its volume is not above 0 or
     // above 9999, its value or price not above 0, or its value is not its volume times
-    // its price (the pump's, else the nozzle's) within the rounding of a cent, or no
-    // quantity gives that value on the printer.
+    // its price (the pump's, else the nozzle's) within the rounding of a cent.
     static TCobrancaAbastecimento Cobranca(const TAbastecimentoLido& A, const TRegraTotalItem& Regra);
     // The item total the printer makes of Quantidade x Preco under Regra.
     static Currency TotalDoItem(double Quantidade, Currency Preco, const TRegraTotalItem& Regra);
@@ -142,11 +150,19 @@ public:
     // the printer's); the next SeparaRecusados looks at it again.
     static void PoeDeLado(int Id, const QString& Motivo);
     // Claims pending fueling Id for this till before its item is sold: one conditional
-    // update ("Em Venda", the till's printer serial). False when it is no longer pending
-    // or another till holds it.
-    static bool ReservaAbastecimento(int Id);
-    // Gives back this till's claim on fueling Id (its item was not sold): pending again.
+    // update ("Em Venda", the till's printer serial), then its claim in the back office
+    // the station's tills share (see AbastecimentoPosto.cpp). False when it is no longer
+    // pending, or another till holds it, or a station of several tills cannot reach the
+    // back office; Recusa (when given) then gets the message naming why (empty: the
+    // fueling is gone or taken in this database).
+    static bool ReservaAbastecimento(int Id, QString* Recusa = nullptr);
+    // Gives back this till's claim on fueling Id (its item was not sold): pending again,
+    // here and in the back office.
     static void DevolveReserva(int Id);
+    // This till's copies of the fuelings the station's other tills hold or gave back, as
+    // the back office's claims say: a pending one another till holds leaves the lists
+    // ("Em Outro Caixa"), one given back is pending again. Nothing without the back office.
+    static void AcertaReservasDoPosto();
     // Whether this till may book fueling Id as sold: it holds its claim, or the fueling is
     // still pending (an item noted before claims were taken).
     static bool ReservadoParaEsteCaixa(int Id);

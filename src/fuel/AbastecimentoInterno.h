@@ -32,5 +32,15 @@ bool VendeItemNoCaixa(const TCobrancaAbastecimento& Cobranca);
 // The charge of pending fueling Id (set aside when it cannot be sold); none when the
 // fueling is not pending.
 std::optional<TCobrancaAbastecimento> CobrancaPendente(int Id);
+// The claim of fueling Id, already claimed in this till's database, in the back office
+// the station's tills share (AbastecimentoPosto.cpp): empty when this till holds it there,
+// or when the back office cannot be reached (or has no claims) and the station has one
+// till; otherwise the message refusing it: another till holds it (this till's copy is
+// then marked "Em Outro Caixa" with that till's printer serial), or a station of several
+// tills ([ECFS] QUANTIDADE) cannot reach the back office.
+QString ReservaNoPosto(int Id);
+// Gives back this till's claim of fueling Id in the back office (its item was not sold,
+// its coupon cancelled): any till may sell it again. A failure is logged.
+void LiberaNoPosto(int Id);
 
 }  // namespace AbastecimentoInterno

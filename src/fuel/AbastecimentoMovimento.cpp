@@ -147,8 +147,11 @@ bool VendeItemNoCaixa(const TCobrancaAbastecimento& Cobranca)
         return false;
     }
     // The item as the fueling is charged (the sale screen reads the fields of a sale in
-    // progress): quantity and price on the printer, the pump's value as its total.
+    // progress): quantity and price on the printer, the pump's value as its total, the
+    // cent the printer's rule misses as the item's own discount or surcharge.
     gVendaDetalhe = TVendaDetalheVO();
+    gVendaDetalhe.Desconto = Cobranca.Desconto;
+    gVendaDetalhe.Acrescimo = Cobranca.Acrescimo;
     caixa.editQuantidade->setText(FormatFloat(QStringLiteral("0.000"), Cobranca.Quantidade));
     caixa.editUnitario->setText(FormatCurr(QStringLiteral("0.000"), Cobranca.Preco));
     caixa.editTotalItem->setText(FormatCurr(QStringLiteral("0.00"), Cobranca.Valor));
@@ -309,9 +312,10 @@ bool TAbastecimentoController::VendeAbastecimento(int Id, int& DiaExistia)
     GravaArquivoInteiro(CaminhoLocal(cAbastecimentoNaVenda),
                         QByteArray::number(Id) + ';' + QByteArray::number(ultimo) + "\r\n");
     // Claimed before its item is sold: of two tills (or copies) only one sells it.
-    if (!ReservaAbastecimento(Id)) {
+    QString recusa;
+    if (!ReservaAbastecimento(Id, &recusa)) {
         EsqueceAbastecimentoNaVenda();
-        Dialogs::Informacao(vendido);
+        Dialogs::Informacao(recusa.isEmpty() ? vendido : recusa);
         return false;
     }
     try {

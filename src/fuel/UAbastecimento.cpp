@@ -413,6 +413,8 @@ try {
 void TAbastecimentos::showEvent(QShowEvent* Evento)
 try {
     QDialog::showEvent(Evento);
+    // The fuelings another till of the station holds are not listed.
+    TAbastecimentoController::AcertaReservasDoPosto();
     Reabre();
 } catch (...) {
     FalhaNaEntrada();

@@ -77,8 +77,6 @@ void TFCaixa::ConfiguraZIVo()
             qWarning().noquote() << "Impressora fiscal:" << modeloRecusado;
             throw;
         }
-        if (gConfiguracao.ARREDONDAQTDE == QLatin1String("SIM"))
-            ecf.SetArredondaItemMFD(true);
         try {
             ecf.Ativar();
         } catch (const EZIVoECFMemoriaInvalida& e) {

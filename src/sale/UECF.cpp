@@ -80,6 +80,9 @@ void ConfiguraImpressora()
     ecf.SetIntervaloAposComando(gConfiguracao.IntervaloECF);
     if (gConfiguracao.BitsPorSegundo > 0)
         ecf.Device()->SetBaud(gConfiguracao.BitsPorSegundo);
+    // Every configuration of the printer (also one made again after a failure) keeps it.
+    if (gConfiguracao.ARREDONDAQTDE == QLatin1String("SIM"))
+        ecf.SetArredondaItemMFD(true);
 }
 
 namespace {
@@ -144,17 +147,19 @@ void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& 
             [&](TZIVoECF& ecf) { ecf.AbreCupom(Documento, Nome, Endereco, false); });
 }
 
-void EcfVendeItem(const TVendaDetalheVO& Item)
+void VendeItemNaImpressora(TZIVoECF& Ecf, const TVendaDetalheVO& Item)
 {
     // The item's own discount (or surcharge) in value: the printer charges its total.
     const bool acrescimo = Item.Desconto <= Currency() && Item.Acrescimo > Currency();
     const Currency ajuste = acrescimo ? Item.Acrescimo : std::max(Item.Desconto, Currency());
-    Executa("Falha ao Registrar Item!", [&](TZIVoECF& ecf) {
-        ecf.VendeItem(Item.GTIN, Item.DescricaoPDV, Item.ECFICMS, Item.Quantidade, Item.ValorUnitario.ToDouble(),
-                      ajuste.ToDouble(), Item.UnidadeProduto,
-                      ajuste > Currency() ? QStringLiteral("$") : QStringLiteral("%"),
-                      acrescimo ? QStringLiteral("A") : QStringLiteral("D"), -1);
-    });
+    Ecf.VendeItem(Item.GTIN, Item.DescricaoPDV, Item.ECFICMS, Item.Quantidade, Item.ValorUnitario.ToDouble(),
+                  ajuste.ToDouble(), Item.UnidadeProduto, ajuste > Currency() ? QStringLiteral("$") : QStringLiteral("%"),
+                  acrescimo ? QStringLiteral("A") : QStringLiteral("D"), -1);
+}
+
+void EcfVendeItem(const TVendaDetalheVO& Item)
+{
+    Executa("Falha ao Registrar Item!", [&](TZIVoECF& ecf) { VendeItemNaImpressora(ecf, Item); });
 }
 
 void EcfCancelaItem(int Item)
@@ -346,18 +351,23 @@ void BaixaEstoqueVendas()
 {
     if (gConfiguracao.UsaIntegracao != 1)
         return;
+    // What the back office could not lower, said to the manager at the end.
+    QStringList naoBaixadas;
+    bool haVendas = false;
     try {
         // The sale screen stores its items with no TRANSFERIDO: not transferred yet, as "N".
         QSqlQuery q(ConsultaBanco::Local());
         ConsultaBanco::Executa(q,
                                QStringLiteral("select C.ID, coalesce(C.SERIE_ECF, ''), C.COO, D.ID, D.ID_ECF_PRODUTO, "
-                                              "D.QUANTIDADE from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on "
-                                              "C.ID = D.ID_ECF_VENDA_CABECALHO where C.STATUS_VENDA = 'F' and "
+                                              "D.QUANTIDADE, P.DESCRICAO_PDV from ECF_VENDA_DETALHE D join "
+                                              "ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO left join PRODUTO P "
+                                              "on P.ID = D.ID_ECF_PRODUTO where C.STATUS_VENDA = 'F' and "
                                               "coalesce(D.TRANSFERIDO, 'N') = 'N' and D.CANCELADO = 'N' order by C.ID, D.ID"));
         struct TBaixa {
             int Id;
             int Produto;
             double Quantidade;
+            QString Descricao;
         };
         struct TVendaBaixa {
             int Id;
@@ -369,31 +379,46 @@ void BaixaEstoqueVendas()
         while (q.next()) {
             if (vendas.isEmpty() || vendas.last().Id != q.value(0).toInt())
                 vendas << TVendaBaixa{q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2), {}};
-            vendas.last().Itens << TBaixa{q.value(3).toInt(), q.value(4).toInt(), q.value(5).toDouble()};
+            vendas.last().Itens << TBaixa{q.value(3).toInt(), q.value(4).toInt(), q.value(5).toDouble(),
+                                          q.value(6).toString().trimmed()};
         }
         q.finish();
+        haVendas = !vendas.isEmpty();
+        if (!haVendas)
+            return;
         const QString terminal = TParamIntegracao().NumeroECF();
         QSqlDatabase balcao = ConsultaBanco::Balcao();
-        const bool marcas = !vendas.isEmpty() && CopiaParaRetaguarda::TemMarcas(balcao);
+        const bool marcas = CopiaParaRetaguarda::TemMarcas(balcao);
         for (const TVendaBaixa& v : vendas) {
             // A sale's items, their components and its mark change together or not at all:
             // a sale lowered before a stop (its mark in the back office) is not lowered
             // again, and one with an item that could not be lowered waits for the next pass.
             const CopiaParaRetaguarda::TDocumento documento{terminal, v.Serie, CopiaParaRetaguarda::Estoque,
                                                              CopiaParaRetaguarda::ChaveNumerada(v.Coo, v.Id), v.Coo, v.Id};
+            QStringList produtos;
             const bool baixada = CopiaParaRetaguarda::UmaVez(balcao, marcas, documento, [&] {
                 bool baixou = true;
+                produtos.clear();
                 for (const TBaixa& b : v.Itens) {
-                    baixou = UPAF::BaixaFichaTecnica(b.Produto, -b.Quantidade) &&
-                             UPAF::ParametrosBaixaInsumo(b.Produto, -b.Quantidade) && baixou;
+                    const bool item = UPAF::BaixaFichaTecnica(b.Produto, -b.Quantidade) &&
+                                      UPAF::ParametrosBaixaInsumo(b.Produto, -b.Quantidade);
+                    const QString produto = (QString::number(b.Produto) + u' ' + b.Descricao).trimmed();
+                    if (!item && !produtos.contains(produto))
+                        produtos << produto;
+                    baixou = item && baixou;
                     QCoreApplication::processEvents();
                 }
                 if (!baixou)
                     qCWarning(lcECF) << "BaixaEstoqueVendas: venda" << v.Id << "não baixada";
                 return baixou;
             });
-            if (!baixada)
+            if (!baixada) {
+                naoBaixadas << QStringLiteral("Venda %1%2: produto %3")
+                                   .arg(v.Id)
+                                   .arg(v.Coo.isNull() ? QString() : QStringLiteral(" (COO %1)").arg(v.Coo.toString()),
+                                        produtos.join(QStringLiteral(", ")));
                 continue;
+            }
             ConsultaBanco::TTransacao local(ConsultaBanco::Local());
             for (const TBaixa& b : v.Itens)
                 ConsultaBanco::Executa(
@@ -403,7 +428,21 @@ void BaixaEstoqueVendas()
         }
     } catch (const std::exception& e) {
         qCWarning(lcECF) << "BaixaEstoqueVendas" << e.what();
+        if (haVendas)
+            naoBaixadas << QStringLiteral("Erro: %1").arg(QString::fromUtf8(e.what()));
     }
+    if (naoBaixadas.isEmpty())
+        return;
+    // The manager learns it at the day end, not only the log: the stock lowering is
+    // tried again at the next Redução Z.
+    constexpr int kLinhas = 10;
+    QStringList linhas = naoBaixadas.mid(0, kLinhas);
+    if (naoBaixadas.size() > kLinhas)
+        linhas << QStringLiteral("e mais %1 venda(s)").arg(naoBaixadas.size() - kLinhas);
+    Dialogs::Informacao(QStringLiteral("O estoque destas vendas não foi baixado na retaguarda:\n") +
+                        linhas.join(u'\n') +
+                        QStringLiteral("\nCada produto vendido precisa do seu registro na retaguarda (PRODUTO com o mesmo "
+                                       "ID). A baixa será tentada outra vez na próxima Redução Z."));
 }
 
 void GravaArquivoTexto(const QString& Arquivo, const QString& Linha)

@@ -7,6 +7,7 @@
 #include <optional>
 
 struct TVendaDetalheVO;
+class TZIVoECF;
 enum TZIVoECFModelo : int;
 
 // The fiscal printer commands as the screens use them, on FDataModule->ZIVoECF. A
@@ -25,8 +26,9 @@ TZIVoECFModelo ModeloPorNome(const QString& Nome);
 // chosen, a name of no model, or ecfECFVirtual while no virtual printer is linked to
 // the component, ComVirtual false: the program itself has none).
 QString ModeloRecusado(const QString& Nome, bool ComVirtual);
-// Sets FDataModule->ZIVoECF's model, port, time-out, pause after each command and
-// (when above 0) baud rate from gConfiguracao; the printer is not activated. A model
+// Sets FDataModule->ZIVoECF's model, port, time-out, pause after each command,
+// (when above 0) baud rate and (ARREDONDAQTDE "SIM") the rounding of item totals
+// (ArredondaItemMFD) from gConfiguracao; the printer is not activated. A model
 // ModeloRecusado refuses raises Exception with its message and changes nothing. The
 // plain-printer emulator is told never to start a new memory: its activation refuses a
 // missing state file (EZIVoECFMemoriaInvalida).
@@ -35,9 +37,11 @@ void ConfiguraImpressora();
 // AbreCupom(document, name, address, not a pre-sale).
 // "Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!"
 void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& Endereco);
-// VendeItem(GTIN, DescricaoPDV, ECFICMS, Quantidade, ValorUnitario, 0, UnidadeProduto,
-// "%", "D", -1); an item with its own Desconto (or else Acrescimo) above 0 goes with it
-// in value ("$", "D" or "A"). "Falha ao Registrar Item!"
+// Ecf.VendeItem(GTIN, DescricaoPDV, ECFICMS, Quantidade, ValorUnitario, 0, UnidadeProduto,
+// "%", "D", -1); an item with its own surcharge (Acrescimo) or discount (Desconto) carries
+// it as a value ("$", "A" or "D"). The component's errors reach the caller.
+void VendeItemNaImpressora(TZIVoECF& Ecf, const TVendaDetalheVO& Item);
+// VendeItemNaImpressora on the data module's printer. "Falha ao Registrar Item!"
 void EcfVendeItem(const TVendaDetalheVO& Item);
 // CancelaItemVendido(Item). "Falha no Cancelamento do Ítem!"
 void EcfCancelaItem(int Item);
@@ -136,7 +140,8 @@ bool ConfereImpressora();
 // back-office transaction per sale with the sale's mark (CopiaParaRetaguarda::Estoque,
 // keyed by the sale's COO), and are marked TRANSFERIDO "S"; a sale found marked (lowered
 // before a stop) is only marked here, and a sale with an item that could not be lowered
-// stays untransferred. Any other failure ends it silently.
+// stays untransferred. The sales not lowered (the products the back office refused, or
+// the failure that stopped the pass) are shown to the manager in one message.
 void BaixaEstoqueVendas();
 // Creates or empties the file (a path for CaminhoLocal) and writes Linha as its only
 // line (CR LF, Windows-1252). File errors raise.

@@ -38,7 +38,8 @@ public:
     // serial, MFD and model, VALOR_TOTAL and TOTAL_ITEM = ValorTotal, CANCELADO "N",
     // ECF_ICMS_ST by ECFICMS and the totaliser ("NN" N, "FF" F, "II" I; a taxed or
     // service totaliser its four rate digits; "Can-T" CANC; else TaxaICMS as a plain
-    // number), TAXA_ICMS 0 for "II" and "NN", ID_OPERADOR gIdOperador (3 when 0).
+    // number), TAXA_ICMS 0 for "II" and "NN", ID_OPERADOR gIdOperador (3 when 0), the
+    // item's own DESCONTO and ACRESCIMO (ValorTotal already net of them).
     // Answers &Item with Id set; nullptr on failure (no row).
     static TVendaDetalheVO* InserirItem(TVendaDetalheVO& Item);
 

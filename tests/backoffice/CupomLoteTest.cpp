@@ -417,6 +417,48 @@ TEST_P(CupomCombustivel, PerdaEmiteUmCupom)
     EXPECT_EQ(Valor("select VOLUME_VENDAS from BICO"), "2");
 }
 
+// A pending fueling issued at the day end is the coupon the till prints for it: the
+// pump's 23,456 l at 5,789 (135,786784, shown 135,79 by the pump; the printer here cuts,
+// so the item carries its own 0,01), sold by the litre under the fuel's tax rate, its
+// ICMS on the stored item and sale and in the consumer programme's line.
+TEST_P(CupomCombustivel, AbastecimentoDoLoteComoODoCaixa)
+{
+    gEmIntervencao = "S";
+    Executa("insert into UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) values (8, 'LT', 'LITRO', 'S')");
+    Executa("update PRODUTO set ID_UNIDADE_PRODUTO = 8 where ID = 50");
+    ConsultaBanco::InsereComId(Conexao,
+                               "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, VOLUME, VALOR_UNITARIO, VALOR_TOTAL, "
+                               "ENCERRANTE_FINAL, CRZ) values (7, '2024-03-15', 23.456, 5.789, 135.79, 1023.456, 1)",
+                               {});
+    QStringList vendidos;
+    ECF().OnAntesVendeItem = [&](const QString&, const QString&, const QString&, double Qtd, double Unitario,
+                                 double Ajuste, const QString& Unidade, const QString& Tipo, const QString& DescAcres) {
+        vendidos << QStringList{QString::number(Qtd), QString::number(Unitario), Unidade, QString::number(Ajuste), Tipo,
+                                DescAcres}
+                        .join('|');
+    };
+    ECF().InfoRodapeCupom()->NotaLegalDF.Imprimir = true;
+    double icmsDoRodape = -1;
+    const auto fecha = ECF().OnAntesFechaCupom;
+    ECF().OnAntesFechaCupom = [&](const QByteArray& Obs, int Bmp) {
+        icmsDoRodape = ECF().InfoRodapeCupom()->NotaLegalDF.ValorICMS;
+        fecha(Obs, Bmp);
+    };
+
+    TPreVendaController::EmiteABAPendentes();
+
+    EXPECT_EQ(vendidos, QStringList{"23.456|5.789|LT|0.01|$|A"});
+    EXPECT_EQ(Pagamentos, QStringList{"01|135.79"});
+    EXPECT_DOUBLE_EQ(icmsDoRodape, 24.44);
+    EXPECT_EQ(Linhas("select QUANTIDADE, VALOR_UNITARIO, DESCONTO, ACRESCIMO, VALOR_TOTAL, TOTAL_ITEM, BASE_ICMS, ICMS "
+                     "from ECF_VENDA_DETALHE"),
+              QStringList{"23.456|5.789|0|0.01|135.79|135.79|135.79|24.44"});
+    EXPECT_EQ(Linhas("select VALOR_FINAL, BASE_ICMS, ICMS from ECF_VENDA_CABECALHO"),
+              QStringList{"135.79|135.79|24.44"});
+    // The tank goes down by the pump's litres.
+    EXPECT_EQ(Valor("select ESTOQUE from TANQUE"), "9976.544");
+}
+
 // Another writer adds a fueling right after the loss row (the pump automation, played
 // by a trigger): only the loss row is sold with the coupon. Firebird only: MariaDB
 // cannot write the table its trigger belongs to.
@@ -446,8 +488,9 @@ int AbasteceNoBico(QSqlDatabase Db, int Bico, const QString& Volume, const QStri
 
 // The day end's batch with fuelings the till cannot sell: none opens a coupon nor stops
 // the others; each is set aside with its reason, listed in the totaliser report, and
-// sold once its reason is gone. The others are charged what the pump showed (the
-// printer here cuts to cents: 5,5 l at 5,89 is 32,39 on it, so 5,501 l make 32,40).
+// sold once its reason is gone. The others are charged what the pump showed for the
+// pump's litres (the printer here cuts to cents: 5,5 l at 5,89 is 32,39 on it, and the
+// item's own surcharge of 0,01 makes 32,40).
 TEST_P(CupomCombustivel, AbastecimentosRecusadosFicamDeLado)
 {
     gEmIntervencao = "S";  // no loss check here
@@ -478,11 +521,11 @@ TEST_P(CupomCombustivel, AbastecimentosRecusadosFicamDeLado)
     EXPECT_EQ(Aberturas, 2);
     EXPECT_EQ(Cancelamentos, 0);
     EXPECT_EQ(ECF().Estado(), estLivre);
-    EXPECT_EQ(Itens, (QStringList{"50|GASOLINA COMUM|18|10|5.899", "50|GASOLINA COMUM|18|5.501|5.89"}));
+    EXPECT_EQ(Itens, (QStringList{"50|GASOLINA COMUM|18|10|5.899", "50|GASOLINA COMUM|18|5.5|5.89"}));
     EXPECT_EQ(Pagamentos, (QStringList{"01|58.99", "01|32.40"}));
     EXPECT_EQ(Linhas("select VALOR_VENDA from ECF_VENDA_CABECALHO order by ID"), (QStringList{"58.99", "32.4"}));
-    EXPECT_EQ(Linhas("select QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL from ECF_VENDA_DETALHE order by ID"),
-              (QStringList{"10|5.899|58.99", "5.501|5.89|32.4"}));
+    EXPECT_EQ(Linhas("select QUANTIDADE, VALOR_UNITARIO, ACRESCIMO, VALOR_TOTAL from ECF_VENDA_DETALHE order by ID"),
+              (QStringList{"10|5.899|0|58.99", "5.5|5.89|0.01|32.4"}));
     EXPECT_EQ(Linhas("select ID, STATUS, SELECAO_ABASTECIMENTO, MOTIVO_RECUSA from ABASTECIMENTO where STATUS = 0 "
                      "order by ID"),
               esperados);

@@ -6,7 +6,10 @@
 # program keeps beside itself) writes a fueling into the till's database while the
 # program runs, as the automation does; the fueling is picked on the fuelings screen
 # (F11), sold on the coupon and paid in cash (F2) with the vehicle's plate; its coupon
-# charges what the pump showed for a volume whose value rounds. The automation also
+# prints the pump's litres and charges what the pump showed at a three-decimal price. A
+# fueling left pending is the Z's coupon, in litres with its ICMS; the meter report
+# opens each nozzle at its real meter, and the back office's stock falls by the pump's
+# litres (file integration on). The automation also
 # writes fuelings the till cannot sell (0 and negative litres, an unknown nozzle): they
 # open no coupon, are listed, and the day reaches its Redução Z with the pump meters
 # printed. A second copy started in another session (its own XDG_RUNTIME_DIR) on the
@@ -20,34 +23,40 @@ argumentos "$@"
 
 prepara_pasta programa-real-posto "$pdvdb" --ramo 3
 # The back office's load file, claimed already (its semaphore beside it): the fuel,
-# product 20 sold by the fraction (its GTIN is its id: the fuelings screen sells it by
-# the id), pump 1, tank 01 of it, nozzle 1 on the automation's channel 01 at 5,89.
+# product 20 sold by the litre (the first run's unit 8; its GTIN is its id: the fuelings
+# screen sells it by the id), pump 1, tank 01 of it, nozzle 1 on the automation's channel
+# 01 at 5,789.
 mkdir -p "$bin/retaguarda/Caixa1"
 {
-  printf 'PRODUTO|20|1|20|20|GASOLINA COMUM|GASOLINA COMUM|GASOLINA COMUM|5.89|0|5000|0|50000|A|T|27101259|00|'
+  printf 'PRODUTO|20|8|20|20|GASOLINA COMUM|GASOLINA COMUM|GASOLINA COMUM|5.789|0|5000|0|50000|A|T|27101259|00|'
   printf '2024-03-10|0|0|0|0|18|000|101|06T1800|18|0|T|TRIPA|5|\r\n'
-  printf "BOMBA|1|1|\r\nTANQUE|1|'01'|20|\r\nBICO|1|1|1|1|NULL|NULL|'01'|5.89|\r\n"
+  printf "BOMBA|1|1|\r\nTANQUE|1|'01'|20|\r\nBICO|1|1|1|1|NULL|NULL|'01'|5.789|\r\n"
 } > "$bin/retaguarda/Caixa1/carga.txt"
 : > "$bin/retaguarda/Caixa1/semaforo"
+# File integration on (the Redução Z lowers the back office's stock), and the back
+# office's stock row of the fuel, as the README asks of it.
+sql_em "$bin/dados/PDV.FDB" <<'FIM'
+update ECF_CONFIGURACAO set PARAMETROS_DIVERSOS = '0|1|8|0|0|1|0|0|0|COM1|9600||0|8|0|0|0|0|0|0|0|0|';
+commit;
+FIM
+sql_em "$bin/dados/BALCAO.FDB" <<'FIM'
+insert into PRODUTO (ID, QTD_ESTOQUE, DATA_ESTOQUE) values (20, 50000, current_date);
+commit;
+FIM
 
-# The pump automation's stand-in: one fueling of Volume litres ending at totaliser
-# Final on nozzle 1, written as the automation writes it (the nozzle's, tank's and
-# pump's numbers, the last CRZ, no tamper mark; then the nozzle's totalisers), valued
-# Valor (by default the litres at 5,89).
+# The pump automation's stand-in: one fueling of Volume litres at 5,789 ending at
+# totaliser Final on nozzle 1, valued Valor, written as the README says (the nozzle's,
+# tank's and pump's numbers, the last CRZ, no tamper mark; then the nozzle's meter).
 automacao_abastece() {
-  local volume="$1" final="$2" valor="${3:-}"
-  [ -n "$valor" ] || valor=$(awk -v v="$volume" 'BEGIN {printf "%.2f", v * 5.89}')
+  local volume="$1" final="$2" valor="$3"
   sql_em "$bin/dados/PDV.FDB" <<FIM
 insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, VALOR_UNITARIO, VALOR_TOTAL,
   ENCERRANTE_INICIAL, ENCERRANTE_FINAL, ID_AUTOMACAO, ID_MOVIMENTO, STRING_ABASTECIMENTO, CRZ, HASH_INCREMENTO,
   N_BICO, N_TANQUE, N_BOMBA)
-  select B.ID, current_date, current_time, $volume, 5.89, $valor, $final - $volume, $final, 1, 1, 'AUTOMACAO',
+  select B.ID, current_date, current_time, $volume, 5.789, $valor, $final - $volume, $final, 1, 1, 'AUTOMACAO',
     (select max(CRZ) from R02), 0, B.NUMERO_BICO, T.NUMERO_TANQUE, M.NUMERO_BOMBA
   from BICO B join TANQUE T on T.ID = B.ID_TANQUE join BOMBA M on M.ID = B.ID_BOMBA where B.ID = 1;
-update BICO set ENCERRANTE_FINAL = $final,
-  ENCERRANTE_INICIAL = coalesce((select first 1 ENCERRANTE_INICIAL from MOVIMENTO_BICO
-    where ID_BICO = 1 and DATA_MOVIMENTO = current_date order by ID), $final - $volume)
-  where NUMERO_BICO = 1;
+update BICO set ENCERRANTE_FINAL = $final where NUMERO_BICO = 1;
 commit;
 FIM
 }
@@ -77,8 +86,8 @@ done
 [ ! -e "$bin/retaguarda/Caixa1/carga.txt" ] || falha "the load file was not imported"
 confere "select B.NUMERO_LOGICO, T.NUMERO_TANQUE, M.NUMERO_BOMBA from BICO B, TANQUE T, BOMBA M" "01 01 1"
 
-# 5,5 l at 5,89 is 32,395: the pump shows 32,40. Then what the till cannot sell.
-automacao_abastece 5.5 1005.5 32.40
+# 23,456 l at 5,789 is 135,786784: the pump shows 135,79. Then what the till cannot sell.
+automacao_abastece 23.456 1023.456 135.79
 automacao_grava 1 0 0 1005.5
 automacao_grava 1 -2 -11.78 1005.5
 automacao_grava 9 10 58.90 510
@@ -110,14 +119,14 @@ tecla Return
 some "Efetua Pagamento para Encerrar Venda"
 impresso "PLACA: ABC1D23"
 
-# The fueling sold, with the coupon that sold it, for what the pump showed, in cash.
+# The fueling sold, with the coupon that sold it, for the pump's litres and value, in cash.
 confere "select A.STATUS, A.SELECAO_ABASTECIMENTO, iif(A.COO = V.COO and A.ECF_SERIE = V.SERIE_ECF, 'ok', 'outro')
-  from ABASTECIMENTO A, ECF_VENDA_CABECALHO V where A.VOLUME = 5.5" "1 Cupom Emitido ok"
-confere "select V.STATUS_VENDA, V.VALOR_FINAL, D.ID_ECF_PRODUTO, D.VALOR_TOTAL from ECF_VENDA_CABECALHO V
-  join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = V.ID" "F 32.4000 20 32.4000"
+  from ABASTECIMENTO A, ECF_VENDA_CABECALHO V where A.VOLUME = 23.456" "1 Cupom Emitido ok"
+confere "select V.STATUS_VENDA, V.VALOR_FINAL, D.ID_ECF_PRODUTO, D.QUANTIDADE, D.VALOR_TOTAL from ECF_VENDA_CABECALHO V
+  join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = V.ID" "F 135.7900 20 23.4560 135.7900"
 confere "select T.DESCRICAO, P.VALOR from ECF_TOTAL_TIPO_PGTO P join ECF_TIPO_PAGAMENTO T
-  on T.ID = P.ID_ECF_TIPO_PAGAMENTO" "DINHEIRO 32.4000"
-grep -a -q "32,40" "$bin/cupom.txt" || falha "the coupon does not charge 32,40"
+  on T.ID = P.ID_ECF_TIPO_PAGAMENTO" "DINHEIRO 135.7900"
+grep -a -q "23,456 *LTx5,789 .* 135,79" "$bin/cupom.txt" || falha "the coupon does not print 23,456 l at 5,789 for 135,79"
 # The others set aside, with their reasons; no coupon opened for them.
 confere "select count(*) from ABASTECIMENTO where STATUS = 0 and SELECAO_ABASTECIMENTO = 'Recusado'
   and MOTIVO_RECUSA is not null" "3"
@@ -150,13 +159,19 @@ done
 kill -0 "$segunda" 2>/dev/null && falha "the second copy did not end"
 wait "$segunda" || falha "the second copy ended with an error"
 
-# The day end: the movement closed with 132,40 counted, the fuelings the till cannot
-# sell listed (no coupon for them), the pump meters printed, then the Z.
+# The day end: a fueling left pending (15 l at 5,789, 86,835: the pump shows 86,84), the
+# movement closed with 235,79 counted, the pending fueling on a coupon of its own in
+# litres with its ICMS (18 % of 86,84), the fuelings the till cannot sell listed (no
+# coupon for them), the pump meters printed from the nozzle's real opening, then the Z.
+automacao_abastece 15 1038.456 86.84
 janela "Cupom Fiscal"
-reducao_z "132,40"
+reducao_z "235,79"
+grep -a -q "15 *LTx5,789 .* 86,84" "$bin/cupom.txt" || falha "the Z's fuel coupon does not print 15 l at 5,789 for 86,84"
+grep -a -q "ICMS = 15,63" "$bin/cupom.txt" || falha "the Z's fuel coupon does not carry its ICMS"
 grep -a -q "ABASTECIMENTOS RECUSADOS" "$bin/cupom.txt" || falha "the set-aside fuelings were not listed"
 grep -a -q "Bico 9 n" "$bin/cupom.txt" || falha "the unknown nozzle's fueling was not listed"
-grep -a -q "Tanque:01 Bomba:1 Bico:1 EI:" "$bin/cupom.txt" || falha "the pump meters were not printed"
+grep -a -q "Tanque:01 Bomba:1 Bico:1 EI:1000 EF:1038,456" "$bin/cupom.txt" ||
+  falha "the pump meters were not printed from the nozzle's opening: $(grep -a "Tanque:" "$bin/cupom.txt")"
 encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
@@ -164,7 +179,15 @@ so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aber
   "Movimento encerrado com sucesso." "Redução Z emitida:"
 confere "select count(*) from R02" "1"
 confere "select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID" \
-  "1 Cupom Emitido 0 Recusado 0 Recusado 0 Recusado"
-confere "select count(*) from ECF_VENDA_CABECALHO" "1"
-echo "programa-real-posto: the fuel station sold the automation's fueling for what the pump showed, set aside" \
-  "the fuelings it cannot sell and closed its day"
+  "1 Cupom Emitido 0 Recusado 0 Recusado 0 Recusado 1 Cupom Emitido"
+confere "select count(*) from ECF_VENDA_CABECALHO" "2"
+# The Z's coupon as the till's: the fuel's litres, value and ICMS; the day's coupons add up
+# to the nozzle's meters (1038,456 - 1000); the back office's stock down by the litres of
+# the sale the Z lowered (its own coupon is lowered at the next one).
+confere "select D.QUANTIDADE, D.VALOR_TOTAL, D.ICMS, V.ICMS,
+  (select sum(QUANTIDADE) from ECF_VENDA_DETALHE where ID_ECF_PRODUTO = 20) from ECF_VENDA_DETALHE D
+  join ECF_VENDA_CABECALHO V on V.ID = D.ID_ECF_VENDA_CABECALHO where V.ID = (select max(ID) from ECF_VENDA_CABECALHO)" \
+  "15.0000 86.8400 15.6300 15.6300 38.4560"
+confere "select QTD_ESTOQUE from PRODUTO where ID = 20" "49976.5440" "$bin/dados/BALCAO.FDB"
+echo "programa-real-posto: the fuel station sold the automation's fuelings for the pump's litres and values," \
+  "set aside the fuelings it cannot sell and closed its day"

@@ -220,6 +220,42 @@ TEST_P(Abastecimento, PeriodoDoBico)
               QStringList({"7|1234.5|1234.5|0", "8|1234.5|1234.5|0"}));
 }
 
+// The opening meter of a nozzle's period (since the last Z, of the 10th): the nozzle's own
+// column when it is there and not above what the till holds; else the lowest opening
+// meter of the nozzle's day rows and fuelings since that Z (not an earlier one, nor a
+// loss's row without meters); 0 only when the till holds no meter.
+TEST_P(Abastecimento, EncerranteInicialDoPeriodo)
+{
+    Executa("update R02 set DATA_MOVIMENTO = '2024-03-10' where CRZ = 42");
+    const auto inicial = [] { return TAbastecimentoController::EncerranteInicialDoPeriodo(7); };
+    EXPECT_EQ(inicial(), 0);
+    Executa("insert into MOVIMENTO_BICO (ID_BICO, DATA_MOVIMENTO, ENCERRANTE_INICIAL, ENCERRANTE_FINAL) values "
+            "(7, '2024-03-09', 500, 520)");
+    EXPECT_EQ(inicial(), 0);  // a day row of the earlier period
+    Executa("insert into MOVIMENTO_BICO (ID_BICO, DATA_MOVIMENTO, ENCERRANTE_INICIAL, ENCERRANTE_FINAL) values "
+            "(7, '2024-03-12', 3000, 3010)");
+    Executa("insert into MOVIMENTO_BICO (ID_BICO, DATA_MOVIMENTO, ENCERRANTE_INICIAL, ENCERRANTE_FINAL) values "
+            "(7, '2024-03-11', 1000, 1040)");
+    Executa("insert into MOVIMENTO_BICO (ID_BICO, DATA_MOVIMENTO, VOLUME_VENDAS) values (7, '2024-03-13', 2)");
+    EXPECT_EQ(inicial(), 1000);
+    Abastece(7, Dia(11), 10, 1000);  // pending, from 990
+    ConsultaBanco::InsereComId(Conexao,
+                               "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, VOLUME, ENCERRANTE_INICIAL, "
+                               "ENCERRANTE_FINAL, STRING_ABASTECIMENTO) values (7, '2024-03-12', 3, 0, 0, 'Perda')",
+                               {});
+    EXPECT_EQ(inicial(), 990);
+    Executa("update BICO set ENCERRANTE_INICIAL = null where ID = 7");
+    EXPECT_EQ(inicial(), 990);
+    Executa("update BICO set ENCERRANTE_INICIAL = 995 where ID = 7");
+    EXPECT_EQ(inicial(), 990);
+    Executa("update BICO set ENCERRANTE_INICIAL = 980 where ID = 7");
+    EXPECT_EQ(inicial(), 980);
+    // A nozzle the till holds no meter of: its own column.
+    Executa("insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO, ENCERRANTE_INICIAL) values (8, 1, 1, 13, 1234.5)");
+    EXPECT_EQ(TAbastecimentoController::EncerranteInicialDoPeriodo(8), 1234.5);
+    EXPECT_EQ(TAbastecimentoController::EncerranteInicialDoPeriodo(99), 0);
+}
+
 // Tank day rows: the first booking of a tank takes the tank's stock, a later one of the
 // same day adds to the row, the next day opens from the last row's closing stock.
 TEST_P(Abastecimento, MovimentoDoTanque)

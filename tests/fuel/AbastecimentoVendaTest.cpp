@@ -4,15 +4,18 @@
 #include "ConsultaBanco.h"
 #include "DialogosTeste.h"
 #include "PostoTeste.h"
+#include "ParametrosConexao.h"
 #include "PreVendaController.h"
+#include "ReservaDocumento.h"
 #include "UECF.h"
 #include "VendaController.h"
 
 namespace {
 
 // The charge of a fueling for each kind of printer: the reason it cannot be sold, or the
-// litres and price the printer gets so that its item total is the pump's value.
-TEST(CobrancaAbastecimento, RecusaOuQuantidadeDaImpressora)
+// pump's litres at its price with the cent the printer's rule misses as the item's own
+// surcharge (+) or discount (-), so that the item's total is the pump's value.
+TEST(CobrancaAbastecimento, LitrosDaBombaEOCentavoDoItem)
 {
     const TRegraTotalItem corta{true, raABNT, 3, 3};
     const TRegraTotalItem arredonda{false, raABNT, 3, 3};
@@ -23,16 +26,27 @@ TEST(CobrancaAbastecimento, RecusaOuQuantidadeDaImpressora)
         double Volume;
         const char *PrecoBomba, *PrecoBico, *Valor;
         TRegraTotalItem Regra;
-        const char* Esperado;  // "quantity|price" or the reason
+        const char* Esperado;  // "quantity|price|item's surcharge (+) or discount (-)" or the reason
     };
     const TCaso casos[] = {
-        {"conta exata", true, 50, 10, "5.89", "5.899", "58.90", corta, "10|5.89"},
-        // 5,5 l x 5,89 = 32,395: the pump shows 32,40.
-        {"bomba arredonda, impressora corta", true, 50, 5.5, "5.89", "5.899", "32.40", corta, "5.501|5.89"},
-        {"bomba e impressora arredondam", true, 50, 5.5, "5.89", "5.899", "32.40", arredonda, "5.5|5.89"},
-        {"bomba corta, impressora arredonda", true, 50, 5.5, "5.89", "5.899", "32.39", arredonda, "5.499|5.89"},
-        {"bomba e impressora cortam", true, 50, 5.5, "5.89", "5.899", "32.39", corta, "5.5|5.89"},
-        {"sem preço da bomba: o do bico", true, 50, 10, "0", "5.899", "58.99", corta, "10|5.899"},
+        {"conta exata", true, 50, 10, "5.89", "5.899", "58.90", corta, "10|5.89|0"},
+        // 5,5 l x 5,89 = 32,395: a pump that rounds shows 32,40, one that cuts 32,39.
+        {"bomba arredonda, impressora corta", true, 50, 5.5, "5.89", "5.899", "32.40", corta, "5.5|5.89|+0.01"},
+        {"bomba e impressora arredondam", true, 50, 5.5, "5.89", "5.899", "32.40", arredonda, "5.5|5.89|0"},
+        {"bomba corta, impressora arredonda", true, 50, 5.5, "5.89", "5.899", "32.39", arredonda, "5.5|5.89|-0.01"},
+        {"bomba e impressora cortam", true, 50, 5.5, "5.89", "5.899", "32.39", corta, "5.5|5.89|0"},
+        // Three-decimal prices: 23,456 l x 5,789 = 135,786784; 15 l x 5,789 = 86,835.
+        {"preço de três casas, impressora arredonda", true, 50, 23.456, "5.789", "5.789", "135.79", arredonda,
+         "23.456|5.789|0"},
+        {"preço de três casas, impressora corta", true, 50, 23.456, "5.789", "5.789", "135.79", corta,
+         "23.456|5.789|+0.01"},
+        {"meio centavo, impressora arredonda", true, 50, 15, "5.789", "5.789", "86.84", arredonda, "15|5.789|0"},
+        {"meio centavo, impressora corta", true, 50, 15, "5.789", "5.789", "86.84", corta, "15|5.789|+0.01"},
+        // 0,5 l x 2,005 = 1,0025: ABNT keeps the even cent (1,00), a pump rounding up
+        // shows 1,01.
+        {"meio centavo par, bomba arredonda para cima", true, 50, 0.5, "2.005", "2.005", "1.01", arredonda,
+         "0.5|2.005|+0.01"},
+        {"sem preço da bomba: o do bico", true, 50, 10, "0", "5.899", "58.99", corta, "10|5.899|0"},
         {"bico desconhecido", false, 0, 10, "5.89", "0", "58.90", corta, "Bico 9 não cadastrado"},
         {"bico sem combustível", true, 0, 10, "5.89", "5.89", "58.90", corta, "Bico 9 sem tanque ou combustível cadastrado"},
         {"zero litros", true, 50, 0, "5.89", "5.89", "0", corta, "Volume inválido: 0,000 L"},
@@ -59,10 +73,16 @@ TEST(CobrancaAbastecimento, RecusaOuQuantidadeDaImpressora)
         a.PrecoBico = Currency::FromString(QString::fromLatin1(c.PrecoBico));
         a.Valor = Currency::FromString(QString::fromLatin1(c.Valor));
         const TCobrancaAbastecimento r = TAbastecimentoController::Cobranca(a, c.Regra);
-        const QString obtido = r.Motivo.isEmpty() ? QString::number(r.Quantidade) + u'|' + r.Preco.ToString() : r.Motivo;
+        const QString ajuste = r.Acrescimo > Currency()  ? "+" + r.Acrescimo.ToString()
+                               : r.Desconto > Currency() ? "-" + r.Desconto.ToString()
+                                                         : QString("0");
+        const QString obtido =
+            r.Motivo.isEmpty() ? QString::number(r.Quantidade) + u'|' + r.Preco.ToString() + u'|' + ajuste : r.Motivo;
         EXPECT_EQ(obtido, QString::fromUtf8(c.Esperado));
         if (r.Motivo.isEmpty()) {
-            EXPECT_EQ(TAbastecimentoController::TotalDoItem(r.Quantidade, r.Preco, c.Regra), a.Valor);
+            EXPECT_EQ(r.Quantidade, c.Volume);
+            EXPECT_EQ(TAbastecimentoController::TotalDoItem(r.Quantidade, r.Preco, c.Regra) + r.Acrescimo - r.Desconto,
+                      a.Valor);
             EXPECT_EQ(r.IdProduto, 50);
         }
     }
@@ -148,9 +168,10 @@ TEST_P(AbastecimentoVenda, RecusadoNaoAbreCupom)
     FDataModule->cdsAbastecimento->Fecha();
 }
 
-// The fuelings screen's sale charges what the pump showed: 5,5 l at 5,89 is 32,395, shown
-// 32,40 by the pump; the printer, which cuts, gets 5,501 l for 32,40. Item, sale and
-// printer say 32,40; the tank goes down by the pump's 5,5 l.
+// The fuelings screen's sale charges what the pump showed for the pump's litres: 5,5 l at
+// 5,89 is 32,395, shown 32,40 by the pump; the printer, which cuts, makes 32,39 of it and
+// the item carries its own surcharge of 0,01. Item, sale and printer say 5,5 l and
+// 32,40; the tank goes down by the pump's 5,5 l.
 TEST_P(AbastecimentoVenda, CobraOQueABombaMostrou)
 {
     const int id = Abastece(7, "5.5", "5.89", "32.40");
@@ -159,14 +180,18 @@ TEST_P(AbastecimentoVenda, CobraOQueABombaMostrou)
     ASSERT_TRUE(TAbastecimentoController::VendeAbastecimento(id, dia));
     EXPECT_EQ(dialogos.Mostrados().size(), 0);
     ASSERT_EQ(gListaVendaDetalhe.size(), 1);
-    EXPECT_EQ(gListaVendaDetalhe[0].Quantidade, 5.501);
+    EXPECT_EQ(gListaVendaDetalhe[0].Quantidade, 5.5);
     EXPECT_EQ(gListaVendaDetalhe[0].ValorUnitario.ToString(), "5.89");
     EXPECT_EQ(gListaVendaDetalhe[0].ValorTotal.ToString(), "32.4");
     EXPECT_EQ(gVendaCabecalho.ValorFinal.ToString(), "32.4");
     ASSERT_EQ(Cupom()->Itens()->Count(), 1);
+    EXPECT_DOUBLE_EQ(Cupom()->Itens()->Objects(0)->Qtd, 5.5);
+    EXPECT_DOUBLE_EQ(Cupom()->Itens()->Objects(0)->DescAcres, 0.01);
     EXPECT_DOUBLE_EQ(Cupom()->Itens()->Objects(0)->TotalLiquido(), 32.40);
-    EXPECT_EQ(Linhas("select QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL from ECF_VENDA_DETALHE"),
-              QStringList{"5.501|5.89|32.4"});
+    EXPECT_DOUBLE_EQ(ECF().Subtotal(), 32.40);
+    EXPECT_EQ(Linhas("select QUANTIDADE, VALOR_UNITARIO, DESCONTO, ACRESCIMO, VALOR_TOTAL, TOTAL_ITEM from "
+                     "ECF_VENDA_DETALHE"),
+              QStringList{"5.5|5.89|0|0.01|32.4|32.4"});
     EXPECT_EQ(Estado(id), "1|Cupom Emitido");
     EXPECT_EQ(Valor(QString("select COO from ABASTECIMENTO where ID = %1").arg(id)), "1234");
     EXPECT_EQ(Livros(), (QStringList{"9994.5", "5.5|9994.5", "5.5", "5.5"}));
@@ -186,6 +211,98 @@ TEST_P(AbastecimentoVenda, ReservadoPorOutroCaixa)
     EXPECT_EQ(gEstadoTerminal, 0);
     EXPECT_EQ(ECF().Estado(), estLivre);
     EXPECT_EQ(Estado(id), "1|Em Venda");
+}
+
+// Two tills of one station, each with its own database, into both of which the automation
+// wrote fueling 77, sharing one back office: the till that claims it holds it there, and
+// the other refuses it naming that till and keeps its copy out of its list; given back,
+// it is pending on both again, and the other sells it. A station of two tills does not
+// sell a fueling while the back office is out of reach; one of a single till does.
+TEST_P(AbastecimentoVenda, DoisCaixasVendemCadaAbastecimentoUmaVez)
+{
+    // Till B's database: its printer BE0456, the same fueling.
+    const QStringList caixaA = BancoTeste::Parametros("Conexao");
+    BancoTeste::Abre(Tipo(), "local", "CaixaB", true);
+    const QStringList caixaB = BancoTeste::Parametros("CaixaB");
+    BancoTeste::Fecha("CaixaB");
+    const auto caixa = [&](const QStringList& Parametros) {
+        Conexao = QSqlDatabase();
+        Conexao = ParametrosConexao::ConfiguraConexao("Conexao", Tipo(), Parametros);
+        ASSERT_TRUE(Conexao.open());
+    };
+    const auto abastece = [&] {
+        const int id = Abastece(7, "15", "5.789", "86.84");
+        Executa("update ABASTECIMENTO set ID_AUTOMACAO = 77 where ID = ?", {id});
+        return id;
+    };
+    const int a = abastece();
+    caixa(caixaB);
+    Executa("update ECF_IMPRESSORA set SERIE = 'BE0456' where ID = 1");
+    const int b = abastece();
+    const QString terminal = ReservaDocumento::Terminal().section('/', 0, 0);
+    const auto caixaDe = [&](const QString& Serie) { return QString("%1 (ECF %2)").arg(terminal, Serie); };
+
+    // B claims it first.
+    ASSERT_TRUE(TAbastecimentoController::ReservaAbastecimento(b));
+    EXPECT_EQ(Estado(b), "1|Em Venda");
+    caixa(caixaA);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString("O abastecimento %1 já foi vendido ou está sendo vendido no caixa %2.")
+                                             .arg(a)
+                                             .arg(caixaDe("BE0456")));
+        int dia = -1;
+        EXPECT_FALSE(TAbastecimentoController::VendeAbastecimento(a, dia));
+    }
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO, ECF_SERIE from ABASTECIMENTO where ID = %1").arg(a)),
+              QStringList{"1|Em Outro Caixa|BE0456"});
+    TPreVendaController::EmiteABAPendentes();  // not this till's to issue
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+
+    // B gives it back unsold: pending on A again, and A sells it.
+    caixa(caixaB);
+    TAbastecimentoController::DevolveReserva(b);
+    EXPECT_EQ(Estado(b), "0|Aguardando");
+    caixa(caixaA);
+    TAbastecimentoController::AcertaReservasDoPosto();
+    EXPECT_EQ(Estado(a), "0|Aguardando");
+    int dia = -1;
+    ASSERT_TRUE(TAbastecimentoController::VendeAbastecimento(a, dia));
+    EXPECT_EQ(Estado(a), "1|Cupom Emitido");
+
+    // B, its copy still pending, is refused with A's name; its copy leaves its list.
+    caixa(caixaB);
+    QString recusa;
+    EXPECT_FALSE(TAbastecimentoController::ReservaAbastecimento(b, &recusa));
+    EXPECT_EQ(recusa, QString("O abastecimento %1 já foi vendido ou está sendo vendido no caixa %2.")
+                          .arg(b)
+                          .arg(caixaDe("BE0123")));
+    EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO, ECF_SERIE from ABASTECIMENTO where ID = %1").arg(b)),
+              QStringList{"1|Em Outro Caixa|BE0123"});
+    TAbastecimentoController::AcertaReservasDoPosto();
+    EXPECT_EQ(Estado(b), "1|Em Outro Caixa");
+    caixa(caixaA);
+    EXPECT_EQ(Linhas("select TERMINAL from RESERVA_ABASTECIMENTO", ConexaoBalcao),
+              QStringList{ReservaDocumento::Terminal()});
+
+    // The back office out of reach: two tills sell nothing, one till sells on.
+    ConexaoBalcao.close();
+    const int c = Abastece(7, "10", "5.899", "58.99", 1015);
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini", "[ECFS]\r\nQUANTIDADE=2\r\n");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString("O abastecimento %1 não pode ser vendido agora: sem conexão com a "
+                                                 "retaguarda, onde os caixas do posto reservam cada abastecimento.")
+                                             .arg(c));
+        EXPECT_FALSE(TAbastecimentoController::VendeAbastecimento(c, dia));
+    }
+    EXPECT_EQ(Estado(c), "0|Aguardando");
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini", "[ECFS]\r\nQUANTIDADE=1\r\n");
+    EXPECT_TRUE(TAbastecimentoController::VendeAbastecimento(c, dia));
+    EXPECT_EQ(Estado(c), "1|Cupom Emitido");
+    TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
+    ASSERT_TRUE(ConexaoBalcao.open());
 }
 
 // A cancelled fuel coupon gives its fuelings back with the cancellation's record, their

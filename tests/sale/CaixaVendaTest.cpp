@@ -148,6 +148,25 @@ TEST_P(CaixaVenda, TotalDoItemPelaRegraDaImpressora)
     }
 }
 
+// The item's total is the printer's: 0,5 kg at 1,99 is 0,995, cut to 0,99 by a printer
+// that cuts and rounded to 1,00 by one that rounds item totals (the configuration's
+// ARREDONDAQTDE, applied whenever the printer is configured).
+TEST_P(CaixaVenda, TotalDoItemComoODaImpressora)
+{
+    Produto(1, "7891000100103", "FEIJAO A GRANEL", "1.99", 100, 1);
+    AbreMovimento();
+    for (const auto& [arredonda, total] : {std::pair{"NAO", "0,99"}, std::pair{"SIM", "1,00"}}) {
+        SCOPED_TRACE(arredonda);
+        Executa("update ECF_CONFIGURACAO set ARREDONDAQTDE = ?", {arredonda});
+        Inicia();
+        EXPECT_EQ(ECF().ArredondaItemMFD(), QLatin1String(arredonda) == "SIM");
+        Digita("0,5*7891000100103", true);
+        EXPECT_EQ(FormatCurr("0.00", gVendaDetalhe.ValorTotal), total);
+        ASSERT_GE(Cupom()->Itens()->Count(), 1);
+        EXPECT_EQ(FormatFloat("0.00", Cupom()->Itens()->Objects(Cupom()->Itens()->Count() - 1)->TotalLiquido()), total);
+    }
+}
+
 TEST_P(CaixaVenda, QuantidadeDigitada)
 {
     AbreMovimento();

@@ -159,6 +159,13 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     BaixaEstoqueVendas();
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), inicial);
     gConfiguracao.UsaIntegracao = 1;
+    // The sale the back office refused is named to the manager, with its product, at
+    // every pass until it is lowered.
+    const QString naoBaixada = "O estoque destas vendas não foi baixado na retaguarda:\nVenda 3: produto 13\nCada "
+                               "produto vendido precisa do seu registro na retaguarda (PRODUTO com o mesmo ID). A baixa "
+                               "será tentada outra vez na próxima Redução Z.";
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, naoBaixada).Mensagem(Dialogs::mrOk, naoBaixada);
     BaixaEstoqueVendas();
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
     EXPECT_EQ(Linhas("select ID, TRANSFERIDO from ECF_VENDA_DETALHE order by ID"),
@@ -173,6 +180,13 @@ TEST_P(ComandosECF, BaixaEstoqueDasVendasFinalizadas)
     EXPECT_EQ(Linhas(estoque, ConexaoBalcao), QStringList({"10|97.5", "11|97", "12|100", "13|100", "30|95"}));
     // The items' mark is the program's own write: they stay unaltered for the legal files.
     EXPECT_EQ(Linhas("select count(*) from ECF_VENDA_DETALHE where coalesce(HASH_INCREMENTO, 0) <> 0"), QStringList{"0"});
+
+    // Once the back office has the stock row, the sale is lowered and nothing is said.
+    ExecutaBalcao("insert into PRODUTO (ID, QTD_ESTOQUE) values (31, 100)");
+    BaixaEstoqueVendas();
+    EXPECT_EQ(Linhas(estoque, ConexaoBalcao),
+              QStringList({"10|97.5", "11|97", "12|100", "13|99", "30|94", "31|99"}));
+    EXPECT_EQ(dialogos.Mostrados().size(), 2);
 }
 
 TEST_P(ComandosECF, TabelasDoModoDeTeste)

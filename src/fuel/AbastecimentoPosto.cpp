@@ -1,0 +1,213 @@
+// The fuelings a station's tills share. A station whose pump automation writes each
+// fueling into the database of every till that may sell it holds each fueling, in the
+// back office the tills share (RESERVA_ABASTECIMENTO), by the one till that takes it on
+// a coupon. The other tills keep their copy out of their lists ("Em Outro Caixa", the
+// holder's printer serial in ECF_SERIE) until that till gives it back unsold.
+#include "AbastecimentoController.h"
+
+#include "AbastecimentoInterno.h"
+#include "ConsultaBanco.h"
+#include "ParametrosConexao.h"
+#include "Relogio.h"
+#include "ReservaDocumento.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+
+using ConsultaBanco::Numero;
+using namespace AbastecimentoInterno;
+
+namespace {
+
+const QString cEmOutroCaixa = QStringLiteral("Em Outro Caixa");
+
+// The fueling as every till's copy of it reads: "<nozzle id>;<the automation's
+// number>;<day>;<time>;<litres>;<final totaliser>". Empty when the fueling is not there.
+QString Chave(int Id)
+{
+    QSqlQuery q = Consulta(QStringLiteral("select ID_BICO, ID_AUTOMACAO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, "
+                                          "VOLUME, ENCERRANTE_FINAL from ABASTECIMENTO where ID = ?"),
+                           {Id});
+    if (!q.next())
+        return QString();
+    return QStringList{q.value(0).toString(),
+                       q.value(1).toString(),
+                       q.value(2).toDate().toString(QStringLiteral("yyyy-MM-dd")),
+                       q.value(3).toTime().toString(QStringLiteral("hh:mm:ss")),
+                       QString::number(Numero(q.value(4)), 'f', 3),
+                       QString::number(Numero(q.value(5)), 'f', 3)}
+        .join(u';');
+}
+
+// The back office with the claims' table; none when it cannot be reached, or was made
+// before the table (logged).
+std::optional<QSqlDatabase> Retaguarda()
+{
+    try {
+        QSqlDatabase db = ConsultaBanco::Balcao();
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select CHAVE from RESERVA_ABASTECIMENTO where 1 = 0")))
+            return db;
+        qCWarning(lcAbastecimentoVenda) << "retaguarda sem a tabela RESERVA_ABASTECIMENTO: abastecimentos reservados "
+                                           "só neste caixa";
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "reserva do posto:" << e.what();
+    }
+    return std::nullopt;
+}
+
+// The till that holds the fueling of Chave in the back office; empty when none does.
+QString Detentor(QSqlDatabase Db, const QString& Chave)
+{
+    QSqlQuery q(Db);
+    ConsultaBanco::Executa(q, QStringLiteral("select TERMINAL from RESERVA_ABASTECIMENTO where CHAVE = ?"), {Chave});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+// The printer serial of a till as the claims name it ("<terminal number>/<serial>").
+QString SerieDe(const QString& Terminal)
+{
+    const qsizetype barra = Terminal.indexOf(u'/');
+    return (barra < 0 ? Terminal : Terminal.mid(barra + 1)).left(20);
+}
+
+// The till as the operator knows it: its number and its printer's serial.
+QString NomeDoCaixa(const QString& Terminal)
+{
+    const qsizetype barra = Terminal.indexOf(u'/');
+    if (barra < 0)
+        return Terminal;
+    return QStringLiteral("%1 (ECF %2)").arg(Terminal.left(barra), Terminal.mid(barra + 1));
+}
+
+// Whether the station has several tills selling the same fuelings ([ECFS] QUANTIDADE):
+// then no fueling is sold without its claim in the back office.
+bool VariosCaixas()
+{
+    try {
+        return ParametrosConexao::LeIni().Quantidade > 1;
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "Conexao.ini:" << e.what();
+        return false;
+    }
+}
+
+}  // namespace
+
+namespace AbastecimentoInterno {
+
+QString ReservaNoPosto(int Id)
+{
+    const QString chave = Chave(Id);
+    const std::optional<QSqlDatabase> db = chave.isEmpty() ? std::nullopt : Retaguarda();
+    if (!db) {
+        if (!VariosCaixas())
+            return QString();
+        return QStringLiteral("O abastecimento %1 não pode ser vendido agora: sem conexão com a retaguarda, onde os "
+                              "caixas do posto reservam cada abastecimento.")
+            .arg(Id);
+    }
+    const QString terminal = ReservaDocumento::Terminal();
+    QString detentor;
+    try {
+        // One insert takes it: of two tills at the same moment the second's fails on the
+        // key (so does the holder's own again) and finds the first one's name.
+        try {
+            QSqlQuery q(*db);
+            ConsultaBanco::Executa(
+                q, QStringLiteral("insert into RESERVA_ABASTECIMENTO (CHAVE, TERMINAL, DATA_RESERVA) values (?, ?, ?)"),
+                {chave, terminal, Agora()});
+        } catch (const std::exception&) {
+        }
+        detentor = Detentor(*db, chave);
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "reserva do posto do abastecimento" << Id << e.what();
+    }
+    if (detentor == terminal)
+        return QString();
+    if (detentor.isEmpty()) {
+        if (!VariosCaixas())
+            return QString();
+        return QStringLiteral("O abastecimento %1 não pode ser vendido agora: a retaguarda não o reservou para este "
+                              "caixa.")
+            .arg(Id);
+    }
+    // Held by another till: out of this till's lists while that till holds it.
+    Consulta(QStringLiteral("update ABASTECIMENTO set SELECAO_ABASTECIMENTO = ?, ECF_SERIE = ?, HASH_INCREMENTO = -1 "
+                            "where ID = ? and STATUS = 1 and SELECAO_ABASTECIMENTO = 'Em Venda'"),
+             {cEmOutroCaixa, SerieDe(detentor), Id});
+    qCInfo(lcAbastecimentoVenda).noquote() << "abastecimento" << Id << "reservado pelo caixa" << detentor;
+    return QStringLiteral("O abastecimento %1 já foi vendido ou está sendo vendido no caixa %2.")
+        .arg(Id)
+        .arg(NomeDoCaixa(detentor));
+}
+
+void LiberaNoPosto(int Id)
+{
+    const QString chave = Chave(Id);
+    if (chave.isEmpty())
+        return;
+    const std::optional<QSqlDatabase> db = Retaguarda();
+    if (!db)
+        return;
+    try {
+        QSqlQuery q(*db);
+        ConsultaBanco::Executa(q, QStringLiteral("delete from RESERVA_ABASTECIMENTO where CHAVE = ? and TERMINAL = ?"),
+                               {chave, ReservaDocumento::Terminal()});
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "reserva do posto do abastecimento" << Id << "não devolvida:" << e.what();
+    }
+}
+
+}  // namespace AbastecimentoInterno
+
+void TAbastecimentoController::AcertaReservasDoPosto()
+{
+    struct TCopia {
+        int Id;
+        bool Pendente;
+        QString Serie;
+    };
+    QList<TCopia> copias;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("select ID, STATUS, ECF_SERIE from ABASTECIMENTO where (STATUS = 0 and "
+                                              "MOTIVO_RECUSA is null) or (STATUS = 1 and SELECAO_ABASTECIMENTO = ?) "
+                                              "order by ID"),
+                               {cEmOutroCaixa});
+        while (q.next())
+            copias << TCopia{q.value(0).toInt(), q.value(1).toInt() == 0, q.value(2).toString().trimmed()};
+    }
+    if (copias.isEmpty())
+        return;
+    const std::optional<QSqlDatabase> db = Retaguarda();
+    if (!db)
+        return;
+    const QString terminal = ReservaDocumento::Terminal();
+    for (const TCopia& c : copias) {
+        QString detentor;
+        try {
+            detentor = Detentor(*db, Chave(c.Id));
+        } catch (const std::exception& e) {
+            qCWarning(lcAbastecimentoVenda) << "reserva do posto do abastecimento" << c.Id << e.what();
+            return;
+        }
+        const bool outro = !detentor.isEmpty() && detentor != terminal;
+        if (outro && (c.Pendente || c.Serie != SerieDe(detentor))) {
+            Consulta(QStringLiteral("update ABASTECIMENTO set STATUS = 1, SELECAO_ABASTECIMENTO = ?, ECF_SERIE = ?, "
+                                    "HASH_INCREMENTO = -1 where ID = ? and (STATUS = 0 or SELECAO_ABASTECIMENTO = ?)"),
+                     {cEmOutroCaixa, SerieDe(detentor), c.Id, cEmOutroCaixa});
+            qCInfo(lcAbastecimentoVenda).noquote() << "abastecimento" << c.Id << "reservado pelo caixa" << detentor;
+        } else if (!outro && !c.Pendente) {
+            // Given back by the till that held it (or held by this one): pending here again.
+            Consulta(QStringLiteral("update ABASTECIMENTO set STATUS = 0, SELECAO_ABASTECIMENTO = 'Aguardando', "
+                                    "ECF_SERIE = null, HASH_INCREMENTO = -1 where ID = ? and STATUS = 1 and "
+                                    "SELECAO_ABASTECIMENTO = ?"),
+                     {c.Id, cEmOutroCaixa});
+            qCInfo(lcAbastecimentoVenda) << "abastecimento" << c.Id << "pendente outra vez: devolvido pelo outro caixa";
+        }
+    }
+}
