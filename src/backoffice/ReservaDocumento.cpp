@@ -72,6 +72,23 @@ void Libera(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const
             {Valor, Terminal});
 }
 
+QString OutroTerminal(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
+                      const QString& Fechadas, const QString& Terminal)
+{
+    if (!TemReserva(Db, Tabela))
+        return QString();
+    QSqlQuery q(Db);
+    Executa(q,
+            QStringLiteral("select TERMINAL_RESERVA from %1 where %2 and coalesce(SITUACAO, '') not in (%3) and "
+                           "TERMINAL_RESERVA is not null")
+                .arg(Tabela, Filtro, Fechadas),
+            {Valor});
+    while (q.next())
+        if (const QString dono = q.value(0).toString().trimmed(); !dono.isEmpty() && dono != Terminal)
+            return dono;
+    return QString();
+}
+
 QString DoTerminal(QSqlDatabase Db, const QString& Tabela)
 {
     return TemReserva(Db, Tabela) ? QStringLiteral("(TERMINAL_RESERVA is null or TERMINAL_RESERVA = %1)")

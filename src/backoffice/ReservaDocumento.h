@@ -34,6 +34,12 @@ bool Reserva(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, cons
 void Libera(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
             const QString& Fechadas, bool MarcaAlteracao, const QString& Terminal);
 
+// The till other than Terminal that holds an open document of Tabela chosen by Filtro
+// (one placeholder, bound to Valor); empty when none does, or without the claim column.
+// Raises on a failed statement.
+QString OutroTerminal(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
+                      const QString& Fechadas, const QString& Terminal);
+
 // The condition that a document is held by Terminal or by no till, for the updates that
 // close it: one placeholder, bound to Terminal (always true without the claim column).
 QString DoTerminal(QSqlDatabase Db, const QString& Tabela);
