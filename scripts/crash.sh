@@ -48,13 +48,15 @@ for i in 0 1 2; do casos+=("Firebird/QuedaIntegracao.*/$i"); done
 for t in ReducaoZ ReducaoZEmulador; do
   for i in 0 1 2; do casos+=("Firebird/QuedaReducaoZ.$t/$i"); done
 done
-# The sale screen's loads and payment windows: a restaurant account sold by the timer, a
-# pre-sale and a DAV with a cancelled item, vitem.txt, a coupon closed before its sale was
-# stored (virtual printer and emulator), the cash receipts, a card without its vouchers,
-# a pre-sale and a DAV whose close the back office refuses until the restart.
+# The sale screen's loads and payment windows: a restaurant account sold by the timer or
+# handed over by the tab check (both printers), a pre-sale and a DAV with a cancelled
+# item, vitem.txt, a coupon closed before its sale was stored (virtual printer and
+# emulator), the cash receipts, a card without its vouchers, a pre-sale and a DAV whose
+# close the back office refuses until the restart.
 for t in ComandaPeloTimer PreVendaComItemCancelado DAVComItemCancelado VendaExterna CupomFechadoAntesDaVenda \
          CupomFechadoAntesDaVendaNoEmulador Lancamentos CartaoSemPapelECupomMantido \
-         PreVendaFechadaNaRetaguardaDepois DAVFechadoNaRetaguardaDepois; do
+         PreVendaFechadaNaRetaguardaDepois DAVFechadoNaRetaguardaDepois ComandaPelaConferencia \
+         ComandaPelaConferenciaNoEmulador; do
   for i in 0 1 2; do casos+=("Firebird/QuedaCarga.$t/$i"); done
 done
 

@@ -45,17 +45,88 @@ void Grava(const QList<TVendidos>& Notas)
         ini.WriteInteger(secao, QStringLiteral("CCF"), n.CCF);
         ini.WriteString(secao, QStringLiteral("PREVENDAS"), Junta(n.PreVendas));
         ini.WriteString(secao, QStringLiteral("DAVS"), Junta(n.DAVs));
-        ini.WriteString(secao, QStringLiteral("MESAS"), Junta(n.Mesas));
+        ini.WriteString(secao, QStringLiteral("LINHAS"), Junta(n.Linhas));
     }
     GravaArquivoInteiro(Arquivo(), ini.Texto().toUtf8());
 }
 
-// The local sale's STATUS_VENDA; empty when there is no such sale. Raises on a failed read.
-QString SituacaoDaVenda(int IdVenda)
+// The local sale as stored: its STATUS_VENDA (empty when there is no such sale), its
+// coupon and the pre-sale and DAV it names. Raises on a failed read.
+struct TVendaGravada {
+    QString Situacao;
+    int COO = 0;
+    int PreVenda = 0;
+    int DAV = 0;
+};
+TVendaGravada VendaGravada(int IdVenda)
 {
     QSqlQuery q(ConsultaBanco::Local());
-    ConsultaBanco::Executa(q, QStringLiteral("select STATUS_VENDA from ECF_VENDA_CABECALHO where ID = ?"), {IdVenda});
-    return q.next() ? q.value(0).toString().trimmed() : QString();
+    ConsultaBanco::Executa(q,
+                           QStringLiteral("select STATUS_VENDA, COO, ID_ECF_PRE_VENDA_CABECALHO, ID_ECF_DAV from "
+                                          "ECF_VENDA_CABECALHO where ID = ?"),
+                           {IdVenda});
+    TVendaGravada v;
+    if (q.next()) {
+        v.Situacao = q.value(0).toString().trimmed();
+        v.COO = q.value(1).toInt();
+        v.PreVenda = q.value(2).toInt();
+        v.DAV = q.value(3).toInt();
+    }
+    return v;
+}
+
+// What of Nota the stored sale Venda carried: a sale of another coupon nothing; one
+// without a pre-sale none of its pre-sales and table lines, one without a DAV none of its
+// DAVs. What is left out is logged.
+TVendidos DoQueAVendaLevou(TVendidos Nota, const TVendaGravada& Venda)
+{
+    if (Nota.COO > 0 && Venda.COO > 0 && Nota.COO != Venda.COO) {
+        qCWarning(lcVendidos) << "venda" << Nota.IdVenda << "gravada com o cupom" << Venda.COO
+                              << "e não com o cupom anotado" << Nota.COO << ": pré-vendas" << Junta(Nota.PreVendas)
+                              << "DAVs" << Junta(Nota.DAVs) << "linhas" << Junta(Nota.Linhas) << "deixadas como estão";
+        return TVendidos{Nota.IdVenda};
+    }
+    if (Venda.PreVenda <= 0 && !(Nota.PreVendas.isEmpty() && Nota.Linhas.isEmpty())) {
+        qCWarning(lcVendidos) << "venda" << Nota.IdVenda << "cupom" << Nota.COO << "sem pré-venda: pré-vendas"
+                              << Junta(Nota.PreVendas) << "e linhas de mesa" << Junta(Nota.Linhas) << "deixadas como estão";
+        Nota.PreVendas.clear();
+        Nota.Linhas.clear();
+    }
+    if (Venda.DAV <= 0 && !Nota.DAVs.isEmpty()) {
+        qCWarning(lcVendidos) << "venda" << Nota.IdVenda << "cupom" << Nota.COO << "sem DAV: DAVs" << Junta(Nota.DAVs)
+                              << "deixados como estão";
+        Nota.DAVs.clear();
+    }
+    return Nota;
+}
+
+// Order line Linha sold by the coupon of Nota closed, while it is still open; one closed
+// already or gone is logged. True when nothing is left of it to do; false (for the next
+// call) when the back office cannot be reached.
+bool FechaLinha(int Linha, const TVendidos& Nota)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Balcao());
+        ConsultaBanco::Executa(q, QStringLiteral("select MESA, STATUS from TBCOMANDA_DETALHE where ID = ?"), {Linha});
+        if (!q.next()) {
+            qCWarning(lcVendidos) << "linha" << Linha << "do cupom" << Nota.COO << "não existe mais na retaguarda";
+            return true;
+        }
+        const int mesa = q.value(0).toInt();
+        const QString status = q.value(1).toString().trimmed();
+        q.finish();
+        if (status != QLatin1String("A")) {
+            qCWarning(lcVendidos) << "linha" << Linha << "da mesa" << mesa << "do cupom" << Nota.COO
+                                  << "já estava fechada (" << status << ")";
+            return true;
+        }
+        ConsultaBanco::Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where ID = ? and STATUS = 'A'"),
+                               {Linha});
+        return true;
+    } catch (const std::exception& E) {
+        qCWarning(lcVendidos) << "linha" << Linha << "do cupom" << Nota.COO << "não fechada:" << E.what();
+        return false;
+    }
 }
 
 // Whether the back-office document is no longer pending (or no longer there): nothing
@@ -90,19 +161,21 @@ bool FechaDocumento(const char* Tipo, int Id, const TVendidos& Nota, bool (*Fech
 // The note Nota brought as far as the back office and the sale allow: what is left of it.
 TVendidos ConcluiNota(TVendidos Nota)
 {
-    QString situacao;
+    TVendaGravada venda;
     try {
-        situacao = SituacaoDaVenda(Nota.IdVenda);
+        venda = VendaGravada(Nota.IdVenda);
     } catch (const std::exception& E) {
         qCWarning(lcVendidos) << "venda" << Nota.IdVenda << E.what();
         return Nota;
     }
+    const QString situacao = venda.Situacao;
     if (situacao == QLatin1String("A"))
         return Nota;
     if (situacao.isEmpty()) {
         qCWarning(lcVendidos) << "venda" << Nota.IdVenda << "não encontrada: documentos esquecidos";
         return TVendidos{Nota.IdVenda};
     }
+    Nota = DoQueAVendaLevou(Nota, venda);
     if (situacao == QLatin1String("C")) {
         // The coupon was cancelled: its documents are free again for any till.
         for (int id : Nota.PreVendas)
@@ -120,18 +193,7 @@ TVendidos ConcluiNota(TVendidos Nota)
     Nota.DAVs.removeIf([&](int Id) {
         return FechaDocumento("DAV", Id, Nota, fechaDAV, QStringLiteral("select SITUACAO from DAV_CABECALHO where ID = ?"));
     });
-    Nota.Mesas.removeIf([&](int Mesa) {
-        try {
-            QSqlQuery q(ConsultaBanco::Balcao());
-            ConsultaBanco::Executa(q,
-                                   QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where MESA = ? and STATUS = 'A'"),
-                                   {Mesa});
-            return true;
-        } catch (const std::exception& E) {
-            qCWarning(lcVendidos) << "mesa" << Mesa << "do cupom" << Nota.COO << "não fechada:" << E.what();
-            return false;
-        }
-    });
+    Nota.Linhas.removeIf([&](int Linha) { return FechaLinha(Linha, Nota); });
     return Nota;
 }
 
@@ -175,7 +237,12 @@ QList<TVendidos> Pendentes()
         n.CCF = ini.ReadInteger(secao, QStringLiteral("CCF"));
         n.PreVendas = Ids(ini.ReadString(secao, QStringLiteral("PREVENDAS")));
         n.DAVs = Ids(ini.ReadString(secao, QStringLiteral("DAVS")));
-        n.Mesas = Ids(ini.ReadString(secao, QStringLiteral("MESAS")));
+        n.Linhas = Ids(ini.ReadString(secao, QStringLiteral("LINHAS")));
+        // A note that names its tables only (not the lines sold) cannot tell a line its
+        // coupon sold from one ordered since: its tables are left open.
+        if (const QString mesas = ini.ReadString(secao, QStringLiteral("MESAS")); !mesas.isEmpty())
+            qCWarning(lcVendidos) << "venda" << n.IdVenda << "cupom" << n.COO << "mesas" << mesas
+                                  << "anotadas sem as suas linhas: não fechadas";
         notas << n;
     }
     std::sort(notas.begin(), notas.end(), [](const TVendidos& A, const TVendidos& B) { return A.IdVenda < B.IdVenda; });
@@ -194,6 +261,14 @@ int CupomDoDAV(int Id)
 {
     for (const TVendidos& n : Pendentes())
         if (n.DAVs.contains(Id))
+            return n.COO;
+    return 0;
+}
+
+int CupomDaLinha(int Id)
+{
+    for (const TVendidos& n : Pendentes())
+        if (n.Linhas.contains(Id))
             return n.COO;
     return 0;
 }
@@ -223,7 +298,7 @@ bool Conclui(const TVendidos& Vendidos)
         return true;
     qCWarning(lcVendidos) << "venda" << resto.IdVenda << "cupom" << resto.COO
                           << "documentos não fechados na retaguarda: pré-vendas" << Junta(resto.PreVendas) << "DAVs"
-                          << Junta(resto.DAVs) << "mesas" << Junta(resto.Mesas);
+                          << Junta(resto.DAVs) << "linhas de mesa" << Junta(resto.Linhas);
     return false;
 }
 

@@ -3,10 +3,10 @@
 #include <QList>
 #include <QString>
 
-// The back-office documents a paid coupon sold (pre-sales, DAVs, the restaurant tables
-// whose order lines it closes), noted in the program folder (synced) before the sale is
-// stored finished and kept until the back office holds them closed with the coupon's CCF
-// and COO. A close the back office refuses or misses (the back office down, a stop in
+// The back-office documents a paid coupon sold (pre-sales, DAVs, the order lines of the
+// restaurant tables whose pre-sales it sold), noted in the program folder (synced) before
+// the sale is stored finished and kept until the back office holds them closed with the
+// coupon's CCF and COO. A close the back office refuses or misses (the back office down, a stop in
 // between) is tried again at the next sale, the next start, a load and the day end, until
 // it is done; meanwhile the document is never loaded again on this till (it is held by
 // it) and never cancelled as pending at the day end.
@@ -18,9 +18,11 @@ struct TVendidos {
     int CCF = 0;
     QList<int> PreVendas;
     QList<int> DAVs;
-    QList<int> Mesas;  // back-office tables whose open order lines (TBCOMANDA_DETALHE) the sale closes
+    // The order lines (TBCOMANDA_DETALHE ids) of the tables the sale sold, as noted when
+    // their pre-sales were loaded: these are closed, never a line ordered since.
+    QList<int> Linhas;
 
-    bool Vazio() const { return PreVendas.isEmpty() && DAVs.isEmpty() && Mesas.isEmpty(); }
+    bool Vazio() const { return PreVendas.isEmpty() && DAVs.isEmpty() && Linhas.isEmpty(); }
 };
 
 // The ids of a "|"-joined list of documents: numbers above 0, each once, in order.
@@ -33,17 +35,22 @@ void Anota(const TVendidos& Vendidos);
 // The notes left, in the order of their sales.
 QList<TVendidos> Pendentes();
 
-// The COO of the noted sale that sold pre-sale Id (DAV Id), 0 when none did.
+// The COO of the noted sale that sold pre-sale Id (DAV Id, order line Id), 0 when none did.
 int CupomDaPreVenda(int Id);
 int CupomDoDAV(int Id);
+int CupomDaLinha(int Id);
 
-// Brings every note to the back office. For each one, by its sale's state in the local
-// database: a finished sale ("F", or "P" paid with problems) has its pre-sales and DAVs
-// closed (TPreVendaController::FechaPreVenda, TDAVController::FechaDAV) and its tables'
-// open lines "F"; a sale that ended cancelled ("C") gives its documents back (their
-// claims released); a sale still open ("A") waits. What the back office took, or what it
-// shows no longer pending (closed by this coupon before, merged, cancelled, gone), leaves
-// the note; what failed stays for the next call. True when no note is left. Never raises:
+// Brings every note to the back office. Each one is checked against its sale as stored
+// in the local database first: a sale of another coupon (its COO not the note's) owns
+// none of it, and a sale that carries no pre-sale (no DAV) owns none of the note's
+// pre-sales and table lines (DAVs); what it does not own is logged and left alone. Then,
+// by the sale's state: a finished sale ("F", or "P" paid with problems) has its pre-sales
+// and DAVs closed (TPreVendaController::FechaPreVenda, TDAVController::FechaDAV) and its
+// table lines "F", each by its id while still open (one closed already or gone is
+// logged); a sale that ended cancelled ("C") gives its documents back (their claims
+// released); a sale still open ("A") waits. What the back office took, or what it shows
+// no longer pending (closed by this coupon before, merged, cancelled, gone), leaves the
+// note; what failed stays for the next call. True when no note is left. Never raises:
 // failures are logged.
 bool Conclui();
 // The same for Vendidos alone, which could not be noted: what is left of it is lost

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QString>
 #include <optional>
@@ -28,6 +29,9 @@ struct TMesaAberta {
     int Id = 0;
     QString Abertura;
     Currency Total;
+    // Why the day end left it (another till sells it ...), printed under it; empty when
+    // it did not.
+    QString Observacao;
 };
 
 // The pre-sales of the back office (PRE_VENDA_CABECALHO, PRE_VENDA_DETALHE): loading
@@ -83,11 +87,16 @@ public:
     // (the lines and their paid extras, as the table's close sells them; no service,
     // cover charge or discount, which only the close decides); then the sale "F" with its
     // payment row, and the table's lines sold and its open headers "F" in the back
-    // office. Each table is noted before its sale is stored, as the accounts are: one a
-    // stop left with its coupon closed is closed with that coupon at the next run, never
-    // printed again. A table that fails (a product the till cannot find) stays open and
-    // the next one is issued; failures are logged.
-    static void EmiteMesasDoMapa(const QDate& DataMovimento);
+    // office. Each table is claimed first, as a load claims a pre-sale: its pending
+    // pre-sales taken for this till (ReservaDocumento), and closed with its coupon. A table
+    // another till holds a pre-sale of, or that a coupon of this till sold and whose close
+    // the back office has not taken yet (DocumentosVendidos, tried again first), is left
+    // alone: the answer names those tables with what the open-tables report says of them.
+    // Each table is noted before its sale is stored, as the accounts are: one a stop left
+    // with its coupon closed is closed with that coupon at the next run, never printed
+    // again. A table that fails (a product the till cannot find) stays open, its claim
+    // given back, and the next one is issued; failures are logged.
+    static QMap<int, QString> EmiteMesasDoMapa(const QDate& DataMovimento);
     // The tabs open now, local accounts of COMANDA_CABECALHO ("ABERTA") and tables of the
     // map, ordered by number; a table of the map opens at its first line. Raises on a
     // database failure.

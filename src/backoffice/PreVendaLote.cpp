@@ -418,9 +418,7 @@ void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda)
     const QString serie = ecf.NumSerie();
     const QString empresa = QString::number(Conta.IdEmpresa), id = QString::number(Conta.Id);
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
-    TComandaController::FechaComanda(Conta.Tipo, empresa, id, coo, serie, false);
-    UPAF::GravaRegistroS2(empresa, Conta.Tipo, id, QStringLiteral("NAO"), QString(), QString());
-    TComandaController::ApagaItensComanda(Conta.Tipo, empresa, id);
+    TComandaController::FechaComCupom(Conta.Tipo, empresa, id, false, coo, serie, true);
     ConcluiVenda(Venda, QStringLiteral("N"), true, UsuarioDasContas());
     t.Confirma();
 }
@@ -536,9 +534,41 @@ namespace {
 // The table of the map being issued: "MAPA;table;last order line" (see TNotaCupom).
 const QString cMesaDoMapaEmCurso = QStringLiteral("MesaDoMapaEmCurso.txt");
 
+// The day end's claim on a table of the map: its pending pre-sales (PRE_VENDA_CABECALHO
+// with its MESA) taken for this till, as a load takes a pre-sale (ReservaDocumento), so
+// that no other till loads one while the day end issues the table.
+const QString cPreVendasDaMesa = QStringLiteral("PRE_VENDA_CABECALHO");
+const QString cPreVendasFechadas = QStringLiteral("'E', 'M', 'C'");
+const QString cFiltroMesa = QStringLiteral("MESA = ?");
+
+// The till that holds a pending pre-sale of table Mesa (the table is left to it); empty
+// when this till holds them now, or the table has none. Raises on a database failure.
+QString ReservaMesa(int Mesa)
+{
+    const QSqlDatabase db = ConsultaBanco::Balcao();
+    const QString terminal = ReservaDocumento::Terminal();
+    ReservaDocumento::Reserva(db, cPreVendasDaMesa, cFiltroMesa, QString::number(Mesa), cPreVendasFechadas, false,
+                              terminal);
+    return ReservaDocumento::OutroTerminal(db, cPreVendasDaMesa, cFiltroMesa, QString::number(Mesa), cPreVendasFechadas,
+                                           terminal);
+}
+
+// This till's claim on the pending pre-sales of table Mesa given back (the table was not
+// issued); failures are logged.
+void LiberaMesa(int Mesa)
+{
+    try {
+        ReservaDocumento::Libera(ConsultaBanco::Balcao(), cPreVendasDaMesa, cFiltroMesa, QString::number(Mesa),
+                                 cPreVendasFechadas, false, ReservaDocumento::Terminal());
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "mesa" << Mesa << "não devolvida:" << E.what();
+    }
+}
+
 // The table's order lines up to UltimaLinha that are still open, sold; its open headers
-// closed (the map would otherwise hold the table as one of an earlier day).
-void FechaMesaDoMapa(int Mesa, int UltimaLinha)
+// closed (the map would otherwise hold the table as one of an earlier day); its pending
+// pre-sales this till holds closed with the coupon of Venda, which sold what they hold.
+void FechaMesaDoMapa(int Mesa, int UltimaLinha, const TVendaCabecalhoVO& Venda)
 {
     QSqlDatabase db = ConsultaBanco::Balcao();
     ConsultaBanco::TTransacao t(db);
@@ -546,6 +576,20 @@ void FechaMesaDoMapa(int Mesa, int UltimaLinha)
     Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ? and ID <= ?"),
             {Mesa, UltimaLinha});
     Executa(q, QStringLiteral("update TBCOMANDA_CABECALHO set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {Mesa});
+    if (ReservaDocumento::TemReserva(db, cPreVendasDaMesa)) {
+        Executa(q,
+                QStringLiteral("select ID from PRE_VENDA_CABECALHO where MESA = ? and coalesce(SITUACAO, '') not in (%1) "
+                               "and TERMINAL_RESERVA = ?")
+                    .arg(cPreVendasFechadas),
+                {QString::number(Mesa), ReservaDocumento::Terminal()});
+        QList<int> preVendas;
+        while (q.next())
+            preVendas << q.value(0).toInt();
+        q.finish();
+        for (int id : preVendas)
+            if (!TPreVendaController::FechaPreVenda(id, Venda.CCF, Venda.COO))
+                throw Exception(QStringLiteral("Pré-venda %1 da mesa %2 não fechada").arg(id).arg(Mesa));
+    }
     t.Confirma();
 }
 
@@ -571,9 +615,10 @@ void ConcluiMesaDoMapaEmCurso()
         qCInfo(lcLote) << "mesa" << mesa << "fechada com o cupom" << venda.COO << "já impresso";
         if (!achada->Paga)
             ConcluiVenda(venda, QStringLiteral("N"), true, UsuarioDasContas());
-        FechaMesaDoMapa(mesa, ultima);
+        FechaMesaDoMapa(mesa, ultima, venda);
     } else {
         DesfazVenda(desfecho, venda);
+        LiberaMesa(mesa);
     }
     EsqueceNota(cMesaDoMapaEmCurso);
 }
@@ -603,11 +648,39 @@ QList<TItemLote> ItensDaMesaDoMapa(const QList<TComandaController::TItemMesa>& I
     return r;
 }
 
+// Why the day end leaves table Mesa (Itens, its open lines) to be sold elsewhere, as the
+// open-tables report says it: a coupon of this till sold it and the back office has not
+// taken its close yet, or another till holds its pre-sale (it is being sold there).
+// Empty when the day end issues it: its pending pre-sales are this till's now. Raises on
+// a database failure.
+QString MesaDeixada(int Mesa, const QList<TComandaController::TItemMesa>& Itens)
+{
+    const auto vendida = [](int COO) { return QStringLiteral("   VENDIDA NO CUPOM %1").arg(COO, 6, 10, QChar(u'0')); };
+    for (const TComandaController::TItemMesa& i : Itens)
+        if (const int coo = DocumentosVendidos::CupomDaLinha(i.Linha))
+            return vendida(coo);
+    QSqlQuery q(ConsultaBanco::Balcao());
+    Executa(q,
+            QStringLiteral("select ID from PRE_VENDA_CABECALHO where MESA = ? and coalesce(SITUACAO, '') not in (%1)")
+                .arg(cPreVendasFechadas),
+            {QString::number(Mesa)});
+    while (q.next())
+        if (const int coo = DocumentosVendidos::CupomDaPreVenda(q.value(0).toInt()))
+            return vendida(coo);
+    q.finish();
+    if (const QString outro = ReservaMesa(Mesa); !outro.isEmpty())
+        return QStringLiteral("   EM ATENDIMENTO NO CAIXA ") + outro;
+    return QString();
+}
+
 }  // namespace
 
-void TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovimento)
+QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovimento)
 {
+    QMap<int, QString> deixadas;
     try {
+        // What an earlier sale of this till left to close is closed first.
+        DocumentosVendidos::Conclui();
         ConcluiMesaDoMapaEmCurso();
         QList<int> mesas;
         {
@@ -620,7 +693,7 @@ void TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovimento)
                 mesas << q.value(0).toInt();
         }
         if (mesas.isEmpty())
-            return;
+            return deixadas;
         gIdMovimentoAtual = MovimentoAberto();
         const QString uf = UfEmpresa();
         for (int mesa : mesas) {
@@ -632,6 +705,12 @@ void TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovimento)
                     TComandaController::ItensDaMesa(mesa, ConsultaBanco::Balcao());
                 if (itens.isEmpty())
                     continue;
+                // Claimed before it is issued: a table another till is selling is left to it.
+                if (const QString motivo = MesaDeixada(mesa, itens); !motivo.isEmpty()) {
+                    qCInfo(lcLote) << "mesa" << mesa << "não emitida:" << motivo.trimmed();
+                    deixadas.insert(mesa, motivo);
+                    continue;
+                }
                 TLote lote;
                 lote.Itens = ItensDaMesaDoMapa(itens);
                 int ultima = 0;
@@ -659,10 +738,13 @@ void TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovimento)
                 // A failure from here leaves the note: the next run closes the table with
                 // this coupon before it issues any other.
                 ConcluiVenda(lote.Venda, QStringLiteral("N"), true, lote.Usuario);
-                FechaMesaDoMapa(mesa, ultima);
+                FechaMesaDoMapa(mesa, ultima, lote.Venda);
                 EsqueceNota(cMesaDoMapaEmCurso);
             } catch (const std::exception& E) {
                 qCWarning(lcLote) << "mesa" << mesa << E.what();
+                // Not issued (nothing left to follow on the printer): any till may sell it.
+                if (!deixadas.contains(mesa) && !LeNotaCupom(cMesaDoMapaEmCurso, 3))
+                    LiberaMesa(mesa);
             }
         }
         ConcluiMesaDoMapaEmCurso();
@@ -670,6 +752,7 @@ void TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovimento)
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "EmiteMesasDoMapa" << E.what();
     }
+    return deixadas;
 }
 
 void TPreVendaController::ConcluiContaInterrompida()

@@ -90,6 +90,8 @@ int NumeroDoECF(const QString& Texto);
 int MovimentoAberto();
 // UF of the configured company, upper case; empty when it cannot be read.
 QString UfEmpresa();
+// The serial number of the configured fiscal printer's row (empty without one).
+QString SerieDaImpressora();
 
 // Reads every item's product (a missing one raises before anything is stored or
 // printed), stores the header (the printer's date, time and next COO and CCF), opens

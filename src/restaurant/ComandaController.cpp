@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "UConsultaProduto.h"
+#include "UPAF.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -42,6 +43,29 @@ void TComandaController::ApagaItensComanda(const QString& TipoComanda, const QSt
                                    .arg(QLatin1String(tabela)),
                                {TipoComanda, empresa, id});
     t.Confirma();
+}
+
+bool TComandaController::FechaComCupom(const QString& TipoComanda, const QString& IdEmpresa, const QString& IdComanda,
+                                       bool Cancelado, const QString& COO, const QString& NumFab, bool ExigeS2)
+{
+    ConsultaBanco::TTransacao t(ConsultaBanco::Local());
+    if (Cancelado) {
+        // The S2 row reads the account's total before the close zeroes it.
+        try {
+            UPAF::GravaRegistroS2(IdEmpresa, TipoComanda, IdComanda, QStringLiteral("CANCELADO"), NumFab, COO);
+        } catch (const std::exception& E) {
+            qCWarning(lcComanda) << "S2 da comanda" << TipoComanda << IdComanda << "cancelada:" << E.what();
+            if (ExigeS2)
+                return false;
+        }
+        FechaComanda(TipoComanda, IdEmpresa, IdComanda, COO, NumFab, true);
+    } else {
+        FechaComanda(TipoComanda, IdEmpresa, IdComanda, COO, NumFab, false);
+        UPAF::GravaRegistroS2(IdEmpresa, TipoComanda, IdComanda, QStringLiteral("NAO"), NumFab, COO);
+    }
+    ApagaItensComanda(TipoComanda, IdEmpresa, IdComanda);
+    t.Confirma();
+    return true;
 }
 
 int TComandaController::ProximoNumeroVenda(const QString& Selector)
@@ -135,4 +159,32 @@ QList<TComandaController::TItemMesa> TComandaController::ItensDaMesa(int Mesa, Q
         }
     }
     return itens;
+}
+
+QList<int> TComandaController::LinhasDaPreVenda(int Mesa, int PreVenda, QSqlDatabase Db)
+{
+    QSqlQuery q(Db);
+    ConsultaBanco::Executa(q, QStringLiteral("select DATA_PV, HORA_PV from PRE_VENDA_CABECALHO where ID = ?"), {PreVenda});
+    QDate dia;
+    QString hora;
+    if (q.next()) {
+        dia = q.value(0).toDate();
+        hora = ConsultaBanco::Texto(q.value(1)).trimmed();
+    }
+    q.finish();
+    ConsultaBanco::Executa(q,
+                           QStringLiteral("select ID, DATA, HORA from TBCOMANDA_DETALHE where MESA = ? and STATUS = 'A' "
+                                          "order by ID"),
+                           {Mesa});
+    QList<int> linhas;
+    while (q.next()) {
+        const QDate diaLinha = q.value(1).toDate();
+        const QString horaLinha = ConsultaBanco::Texto(q.value(2)).trimmed();
+        // "hh:nn:ss" texts compare as the times they hold.
+        const bool depois = dia.isValid() && diaLinha.isValid() &&
+                            (diaLinha > dia || (diaLinha == dia && !hora.isEmpty() && !horaLinha.isEmpty() && horaLinha > hora));
+        if (!depois)
+            linhas << q.value(0).toInt();
+    }
+    return linhas;
 }

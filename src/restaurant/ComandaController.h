@@ -22,6 +22,14 @@ public:
                              const QString& COO, const QString& NumFab, bool ZeraTotal);
     // Deletes the account's items and payments, in one transaction.
     static void ApagaItensComanda(const QString& TipoComanda, const QString& IdEmpresa, const QString& IdComanda);
+    // The account ended by its coupon, in one transaction (the caller's, when one is
+    // open): paid, FechaComanda with the coupon's COO of printer NumFab, then its S2
+    // row; Cancelado, its S2 row "CANCELADO" with NumFab and COO (the printer's current
+    // one), then FechaComanda with its total zeroed; either way its items and payments
+    // removed. A failed S2 row of a cancelled coupon is only logged unless ExigeS2: then
+    // nothing is written and the answer is false. Other failures raise, nothing written.
+    static bool FechaComCupom(const QString& TipoComanda, const QString& IdEmpresa, const QString& IdComanda,
+                              bool Cancelado, const QString& COO, const QString& NumFab, bool ExigeS2);
 
     // The next pre-sale number of a closed restaurant table, from the back-office
     // counter tbNumVenda (Selector "1") or tbNumVenda1 (any other): its one row's NUMERO
@@ -48,4 +56,10 @@ public:
     // each item's rate is its product's. Raises Exception for an extra whose product is
     // unknown.
     static QList<TItemMesa> ItensDaMesa(int Mesa, QSqlDatabase Db);
+
+    // The open order lines (their ids, in order) of table Mesa that its pre-sale PreVenda
+    // was made of: those ordered no later than the pre-sale was written (its DATA_PV and
+    // HORA_PV against the line's DATA and HORA; where either lacks them, the line counts).
+    // A line ordered since is another party's. On Db; raises on a database failure.
+    static QList<int> LinhasDaPreVenda(int Mesa, int PreVenda, QSqlDatabase Db);
 };

@@ -388,6 +388,10 @@ void TFConfMesa::Button2Click()
     const QString tipo = celula(0, cTipoComanda).toString();
     const QString empresa = celula(0, cIdEmpresa).toString();
     const QString comanda = celula(0, cIdComanda).toString();
+    // The account goes with the sale, noted as its load: the sale ends it when it is paid
+    // or cancelled.
+    if (FCaixa && !FCaixa->CarregaComanda(tipo, empresa, comanda, false))
+        return;
     QSqlQuery q(ConsultaBanco::Local());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     Executa(q,
@@ -397,12 +401,8 @@ void TFConfMesa::Button2Click()
     const bool achou = q.next();
     const Currency desconto = achou ? ConsultaBanco::Moeda(q.value(0)) : Currency();
     const Currency couvert = achou ? ConsultaBanco::Moeda(q.value(1)) : Currency();
-    if (FCaixa) {
-        FCaixa->ID_COMANDA = comanda;
-        FCaixa->TIPOCOMANDA = tipo;
-        FCaixa->IDEMPRESACOM = empresa;
+    if (FCaixa)
         FCaixa->LabelDescontoAcrescimo->setText(CurrToStr(desconto));
-    }
     gDesconto = desconto;
     gAcrescimo = couvert;
     gAcrescimoMesa = ValorDaCaixa(eAcrescimo);

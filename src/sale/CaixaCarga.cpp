@@ -15,11 +15,11 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "PreVendaController.h"
+#include "PreVendaLote.h"
 #include "ProdutoController.h"
 #include "ProdutoVO.h"
 #include "UDataModule.h"
 #include "UECF.h"
-#include "UPAF.h"
 #include "VendaController.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
@@ -249,7 +249,7 @@ void TFCaixa::RecusaCarga(const QString& Mensagem)
     Dialogs::Mensagem(Mensagem, Dialogs::TituloAviso, Dialogs::icAviso);
 }
 
-void TFCaixa::CarregaPreVenda(const QString& Numero)
+void TFCaixa::CarregaPreVenda(const QString& Numero, const QStringList& Mesas)
 {
     FCargaRecusada = false;
     // A close an earlier sale left pending is done first; a pre-sale this till sold and
@@ -291,8 +291,22 @@ void TFCaixa::CarregaPreVenda(const QString& Numero)
     nota.PreVendas = carregadas.join(u'|');
     if (!gListaPreVendas.isEmpty() && Numero == gListaPreVendas.join(u'|'))
         nota.ListaPreVendas = gListaPreVendas;
-    else
-        nota.ListaComandas = gListaComandas;
+    nota.ListaComandas = Mesas;
+    // The tables' order lines their pre-sales sell, as they stand now.
+    for (const QString& mesa : Mesas) {
+        const int numero = mesa.trimmed().toInt();
+        try {
+            const int preVenda = ObtemNumDAV(numero).toInt();
+            if (preVenda > 0 && carregadas.contains(QString::number(preVenda)))
+                nota.LinhasMesas << TComandaController::LinhasDaPreVenda(numero, preVenda, ConsultaBanco::Balcao());
+        } catch (const std::exception& e) {
+            RecusaCarga(QStringLiteral("Não foi possível ler os pedidos da mesa %1 na retaguarda (%2): a mesa não "
+                                       "foi vendida.")
+                            .arg(numero)
+                            .arg(QString::fromUtf8(e.what())));
+            return;
+        }
+    }
     FCarga = nota;
     IniciaVenda();
     if (!TFCaixa::VendaEmCurso())
@@ -517,7 +531,7 @@ void TFCaixa::CheckBox1Click()
                     return;
                 ids << ObtemNumDAV(numero);
             }
-            CarregaPreVenda(ids.join(u'|'));
+            CarregaPreVenda(ids.join(u'|'), gListaComandas);
             gVendaDeComandas = 1;
         }
     } catch (...) {
@@ -627,8 +641,12 @@ void TFCaixa::CompletaCargaInterrompida()
         ID_COMANDA = QString::number(nota->IdComanda);
         TIPOCOMANDA = nota->TipoComanda;
         IDEMPRESACOM = QString::number(nota->IdEmpresa);
-        QList<bool> cancelados;
-        ItensDaComanda(ItensVendidos(), &cancelados);
+        if (!nota->Pagamentos)
+            BARREST = QStringLiteral("SIM");
+        // The sale's items before the account's (handed to a sale already open) are not
+        // the account's.
+        QList<bool> cancelados(nota->Primeiro, false);
+        ItensDaComanda(std::max<qsizetype>(0, ItensVendidos() - nota->Primeiro), &cancelados);
         CancelaItensDaCarga(cancelados);
         try {
             btInserirItensClick();
@@ -639,7 +657,8 @@ void TFCaixa::CompletaCargaInterrompida()
             break;
         }
         AtualizaTotais();
-        PagamentosDaComanda();
+        if (nota->Pagamentos)
+            PagamentosDaComanda();
         break;
     }
     case CargaDaVenda::TTipo::PreVenda: {
@@ -679,6 +698,15 @@ void TFCaixa::AcertaCargaDaVenda()
     if (nota && gEstadoTerminal == 1 && gVendaCabecalho.Id == nota->IdVenda)
         return;
     bool devolve = QFile::exists(tomado);
+    if (nota && nota->Tipo == CargaDaVenda::TTipo::Comanda) {
+        // The account's sale is over: one a stop kept from ending the account ends it now.
+        try {
+            ConcluiComandaDaNota(*nota);
+        } catch (const std::exception& e) {
+            qCWarning(lcCarga) << "comanda" << nota->TipoComanda << nota->IdComanda << "da venda" << nota->IdVenda
+                               << "não encerrada:" << e.what();
+        }
+    }
     if (nota) {
         // The sale is over: a finished or cancelled one took its external file, which goes;
         // one that never stored an item took nothing of it.
@@ -700,23 +728,130 @@ void TFCaixa::FechaCargaDaVenda(const TVendaCabecalhoVO& Venda)
 {
     if (!FCarga || FCarga->IdVenda != Venda.Id || FCarga->Tipo != CargaDaVenda::TTipo::Comanda)
         return;
-    // An account no longer there (removed by the ordering program) has nothing to close.
+    // An account no longer open (removed by the ordering program, or ended already) has
+    // nothing to close.
+    if (!ComandaAberta(*FCarga)) {
+        qCWarning(lcCarga) << "Comanda" << FCarga->IdComanda << "não está aberta ao encerrar a venda" << Venda.Id;
+        return;
+    }
+    const bool cancelada = Venda.StatusVenda == QLatin1String("C");
+    TComandaController::FechaComCupom(FCarga->TipoComanda, QString::number(FCarga->IdEmpresa),
+                                      QString::number(FCarga->IdComanda), cancelada,
+                                      cancelada ? CupomAtual(Venda.COO) : QString::number(Venda.COO), SerieDaImpressora(),
+                                      !cancelada);
+}
+
+bool TFCaixa::ComandaAberta(const CargaDaVenda::TCarga& Carga)
+{
     QSqlQuery q(ConsultaBanco::Local());
     ConsultaBanco::Executa(q,
                            QStringLiteral("select count(*) from COMANDA_CABECALHO where TIPO_COMANDA = ? and "
-                                          "ID_EMPRESA = ? and ID = ?"),
-                           {FCarga->TipoComanda, FCarga->IdEmpresa, FCarga->IdComanda});
-    if (!q.next() || q.value(0).toInt() == 0) {
-        qWarning().noquote() << "Comanda" << FCarga->IdComanda << "não encontrada ao fechar a venda" << Venda.Id;
+                                          "ID_EMPRESA = ? and ID = ? and coalesce(STATUS, '') <> 'FECHADA'"),
+                           {Carga.TipoComanda, Carga.IdEmpresa, Carga.IdComanda});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+QString TFCaixa::SerieDaImpressora()
+{
+    try {
+        if (const QString serie = FDataModule->ZIVoECF->NumSerie().trimmed(); !serie.isEmpty())
+            return serie;
+    } catch (const std::exception& e) {
+        qCWarning(lcCarga) << "número de série da impressora:" << e.what();
+    }
+    return PreVendaLote::SerieDaImpressora().trimmed();
+}
+
+QString TFCaixa::CupomAtual(int Padrao)
+{
+    try {
+        if (const int coo = FDataModule->ZIVoECF->NumCupom().trimmed().toInt(); coo > 0)
+            return QString::number(coo);
+    } catch (const std::exception& e) {
+        qCWarning(lcCarga) << "COO da impressora:" << e.what();
+    }
+    return QString::number(Padrao);
+}
+
+void TFCaixa::ConcluiComandaDaNota(const CargaDaVenda::TCarga& Nota)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q, QStringLiteral("select STATUS_VENDA, COO from ECF_VENDA_CABECALHO where ID = ?"),
+                           {Nota.IdVenda});
+    if (!q.next())
+        return;
+    const QString situacao = q.value(0).toString().trimmed();
+    const int coo = q.value(1).toInt();
+    q.finish();
+    if (situacao == QLatin1String("A") || !ComandaAberta(Nota))
+        return;
+    const QString empresa = QString::number(Nota.IdEmpresa), id = QString::number(Nota.IdComanda);
+    if (situacao == QLatin1String("C")) {
+        // A coupon cancelled with the account's items on it (F9 stopped before it ended
+        // the account) ends it as cancelled; one cancelled at the start before any of them
+        // was sold never carried the account, which stays as it was.
+        ConsultaBanco::Executa(q, QStringLiteral("select count(*) from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ?"),
+                               {Nota.IdVenda});
+        if (!q.next() || q.value(0).toInt() <= Nota.Primeiro)
+            return;
+        q.finish();
+        if (TComandaController::FechaComCupom(Nota.TipoComanda, empresa, id, true, CupomAtual(coo), SerieDaImpressora(),
+                                              true))
+            qCInfo(lcCarga) << "comanda" << Nota.TipoComanda << id << "do cupom cancelado" << coo << "encerrada na partida";
         return;
     }
-    q.finish();
-    const QString serie = FDataModule->ZIVoECF->NumSerie();
-    const QString coo = QString::number(Venda.COO);
-    const QString empresa = QString::number(FCarga->IdEmpresa), id = QString::number(FCarga->IdComanda);
-    TComandaController::FechaComanda(FCarga->TipoComanda, empresa, id, coo, serie, false);
-    UPAF::GravaRegistroS2(empresa, FCarga->TipoComanda, id, QStringLiteral("NAO"), serie, coo);
-    TComandaController::ApagaItensComanda(FCarga->TipoComanda, empresa, id);
+    // Paid ("F", or "P" stored with problems): closed with its coupon.
+    TComandaController::FechaComCupom(Nota.TipoComanda, empresa, id, false, QString::number(coo), SerieDaImpressora(),
+                                      true);
+    qCInfo(lcCarga) << "comanda" << Nota.TipoComanda << id << "fechada na partida com o cupom" << coo;
+}
+
+void TFCaixa::LargaComandaNaoVendida()
+{
+    if (!FCarga || FCarga->Tipo != CargaDaVenda::TTipo::Comanda || FCarga->IdVenda != gVendaCabecalho.Id ||
+        ItensVendidos() > FCarga->Primeiro)
+        return;
+    CargaDaVenda::Esquece();
+    FCarga.reset();
+    ID_COMANDA.clear();
+    TIPOCOMANDA.clear();
+    IDEMPRESACOM.clear();
+    BARREST.clear();
+}
+
+bool TFCaixa::CarregaComanda(const QString& Tipo, const QString& Empresa, const QString& Comanda, bool Pagamentos)
+{
+    // One load per sale: an open sale that carries a document already takes no account.
+    if (VendaEmCurso() && FCarga && FCarga->IdVenda == gVendaCabecalho.Id) {
+        RecusaCarga(QStringLiteral("A venda em andamento já traz uma comanda ou pré-venda: encerre-a antes de emitir a "
+                                   "comanda %1.")
+                        .arg(Comanda));
+        return false;
+    }
+    CargaDaVenda::TCarga carga;
+    carga.Tipo = CargaDaVenda::TTipo::Comanda;
+    carga.TipoComanda = Tipo;
+    carga.IdEmpresa = Empresa.toInt();
+    carga.IdComanda = Comanda.toInt();
+    carga.Pagamentos = Pagamentos;
+    if (VendaEmCurso()) {
+        // Handed to the open sale: noted with it now, after the items it holds.
+        carga.IdVenda = gVendaCabecalho.Id;
+        carga.Primeiro = int(ItensVendidos());
+        try {
+            CargaDaVenda::Anota(carga);
+        } catch (const std::exception& e) {
+            RecusaCarga(QStringLiteral("Não foi possível gravar a anotação da carga da venda (%1).\r\nVerifique o "
+                                       "espaço em disco: a comanda %2 não foi vendida.")
+                            .arg(QString::fromUtf8(e.what()), Comanda));
+            return false;
+        }
+    }
+    FCarga = carga;
+    ID_COMANDA = Comanda;
+    TIPOCOMANDA = Tipo;
+    IDEMPRESACOM = Empresa;
+    return true;
 }
 
 void TFCaixa::EsqueceCargaDaVenda()

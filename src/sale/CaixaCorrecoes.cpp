@@ -21,7 +21,6 @@
 #include "UEfetuaPagamento.h"
 #include "UExcluiProdutoVenda.h"
 #include "ULoginGerenteSupervisor.h"
-#include "UPAF.h"
 #include "VendaController.h"
 #include "ZIVoECF.h"
 
@@ -191,15 +190,10 @@ bool TFCaixa::LiberaComanda()
 {
     const QString serie = ECF().NumSerie();
     const QString coo = ECF().NumCupom();
-    try {
-        UPAF::GravaRegistroS2(IDEMPRESACOM, TIPOCOMANDA, ID_COMANDA, QStringLiteral("CANCELADO"), serie, coo);
-    } catch (const std::exception&) {
-        // Only a cancellation a manager authorised stops on it.
-        if (gDesabilitaLoginGS != QLatin1String("SIM"))
-            return false;
-    }
-    TComandaController::FechaComanda(TIPOCOMANDA, IDEMPRESACOM, ID_COMANDA, coo, serie, true);
-    TComandaController::ApagaItensComanda(TIPOCOMANDA, IDEMPRESACOM, ID_COMANDA);
+    // In one step; only a cancellation a manager authorised stops on a failed S2 row.
+    if (!TComandaController::FechaComCupom(TIPOCOMANDA, IDEMPRESACOM, ID_COMANDA, true, coo, serie,
+                                           gDesabilitaLoginGS != QLatin1String("SIM")))
+        return false;
     ID_COMANDA.clear();
     IDEMPRESACOM.clear();
     TIPOCOMANDA.clear();

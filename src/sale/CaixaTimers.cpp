@@ -305,12 +305,10 @@ void TFCaixa::LeComandaCupom()
             return;
         }
         // The account goes with the sale's note before its first item.
-        CargaDaVenda::TCarga carga;
-        carga.Tipo = CargaDaVenda::TTipo::Comanda;
-        carga.TipoComanda = TIPOCOMANDA;
-        carga.IdEmpresa = IDEMPRESACOM.toInt();
-        carga.IdComanda = ID_COMANDA.toInt();
-        FCarga = carga;
+        if (!CarregaComanda(TIPOCOMANDA, IDEMPRESACOM, ID_COMANDA, true)) {
+            larga();
+            return;
+        }
         btInserirItensClick();
         AtualizaTotais();
         PagamentosDaComanda();
@@ -473,10 +471,13 @@ void TFCaixa::mesaAberta(const QList<TMesaAberta>& Mesas)
         q.finish();
         QStringList linhas{QStringLiteral("************ MESAS ABERTAS ************"),
                            QStringLiteral("MESA -  DATA E HORA  -   VALOR TOTAL")};
-        for (const TMesaAberta& m : Mesas)
+        for (const TMesaAberta& m : Mesas) {
             linhas << QString::number(m.Id) + QStringLiteral(" - ") + m.Abertura + QStringLiteral(" - ") +
-                          FormatCurr(QStringLiteral("0.00"), m.Total)
-                   << QString(48, u'=');
+                          FormatCurr(QStringLiteral("0.00"), m.Total);
+            if (!m.Observacao.isEmpty())
+                linhas << m.Observacao.left(48);
+            linhas << QString(48, u'=');
+        }
         linhas << QStringLiteral("FIM");
 
         TZIVoECF& ecf = ECF();

@@ -384,6 +384,8 @@ void TFCaixa::btInserirItensClick()
             FCarga.reset();
             gDesconto = Currency();
             gAcrescimo = Currency();
+        } else {
+            LargaComandaNaoVendida();
         }
         RecusaCarga(recusa);
         Abort();

@@ -29,9 +29,15 @@ void Anota(const TCarga& Carga)
     ini.WriteString(Secao, QStringLiteral("TIPOCOMANDA"), Carga.TipoComanda);
     ini.WriteInteger(Secao, QStringLiteral("EMPRESA"), Carga.IdEmpresa);
     ini.WriteInteger(Secao, QStringLiteral("COMANDA"), Carga.IdComanda);
+    ini.WriteInteger(Secao, QStringLiteral("PRIMEIRO"), Carga.Primeiro);
+    ini.WriteBool(Secao, QStringLiteral("PAGAMENTOS"), Carga.Pagamentos);
     ini.WriteString(Secao, QStringLiteral("PREVENDAS"), Carga.PreVendas);
     ini.WriteString(Secao, QStringLiteral("LISTAPREVENDAS"), Carga.ListaPreVendas.join(u'|'));
     ini.WriteString(Secao, QStringLiteral("LISTACOMANDAS"), Carga.ListaComandas.join(u'|'));
+    QStringList linhas;
+    for (int l : Carga.LinhasMesas)
+        linhas << QString::number(l);
+    ini.WriteString(Secao, QStringLiteral("LINHASMESAS"), linhas.join(u'|'));
     GravaArquivoInteiro(Arquivo(), ini.Texto().toUtf8());
 }
 
@@ -54,9 +60,14 @@ std::optional<TCarga> Le()
     c.TipoComanda = ini.ReadString(Secao, QStringLiteral("TIPOCOMANDA"));
     c.IdEmpresa = ini.ReadInteger(Secao, QStringLiteral("EMPRESA"));
     c.IdComanda = ini.ReadInteger(Secao, QStringLiteral("COMANDA"));
+    c.Primeiro = qMax(0, ini.ReadInteger(Secao, QStringLiteral("PRIMEIRO")));
+    c.Pagamentos = ini.ReadBool(Secao, QStringLiteral("PAGAMENTOS"), true);
     c.PreVendas = ini.ReadString(Secao, QStringLiteral("PREVENDAS"));
     c.ListaPreVendas = ini.ReadString(Secao, QStringLiteral("LISTAPREVENDAS")).split(u'|', Qt::SkipEmptyParts);
     c.ListaComandas = ini.ReadString(Secao, QStringLiteral("LISTACOMANDAS")).split(u'|', Qt::SkipEmptyParts);
+    for (const QString& l : ini.ReadString(Secao, QStringLiteral("LINHASMESAS")).split(u'|', Qt::SkipEmptyParts))
+        if (const int id = l.toInt(); id > 0)
+            c.LinhasMesas << id;
     return c;
 }
 

@@ -22,11 +22,19 @@ struct TCarga {
     QString TipoComanda;
     int IdEmpresa = 0;
     int IdComanda = 0;
+    // The items the sale held before the account's (an account handed to a sale already
+    // open), and whether the account's payments go with it (the timer's pick-up of an
+    // account marked for a coupon; the tab check takes none).
+    int Primeiro = 0;
+    bool Pagamentos = true;
     // Pre-sales: their ids as loaded ("|"-joined), and the hand-over lists the sale closes
     // with them (the pre-sales chosen in a batch, the tables typed after Ctrl+M).
     QString PreVendas;
     QStringList ListaPreVendas;
     QStringList ListaComandas;
+    // The order lines (TBCOMANDA_DETALHE ids) of those tables that their pre-sales sell,
+    // read when they were loaded: the sale closes these and no line ordered since.
+    QList<int> LinhasMesas;
 };
 
 // Writes the note (synced) for sale Carga.IdVenda.

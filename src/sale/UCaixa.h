@@ -141,8 +141,11 @@ public:
 
     // ---- loading pre-sales and DAVs (CaixaCarga.cpp)
     // The pre-sales of Numero ("|"-joined ids) as a new sale, item by item, the items
-    // the document cancelled sold and cancelled at once.
-    void CarregaPreVenda(const QString& Numero);
+    // the document cancelled sold and cancelled at once. Mesas: the restaurant tables
+    // (Ctrl+M) whose pre-sales Numero names; the order lines each pre-sale sells (the
+    // table's open lines ordered no later than its pre-sale) are noted with the sale, which
+    // closes them and none ordered since.
+    void CarregaPreVenda(const QString& Numero, const QStringList& Mesas = QStringList());
     // The DAVs of Numero as a new sale (state 2 until the last item); the DAV is stored
     // with the sale before its items.
     void CarregaDAV(const QString& Numero);
@@ -177,10 +180,31 @@ public:
     // forgotten (its external file removed); an external file taken by no sale is given
     // back as vitem.txt.
     void AcertaCargaDaVenda();
-    // In the transaction that stores sale Venda finished: the restaurant account it was
-    // loaded from is closed with its coupon (its S2 row written, its items and payments
-    // removed). Raises what the database raises.
+    // In the transaction that stores sale Venda over, the restaurant account it was
+    // loaded from (FCarga) ends with its coupon (TComandaController::FechaComCupom): paid
+    // ("F", "P"), closed with the coupon's COO; cancelled ("C"), released with the
+    // printer's current COO. Raises what the database raises.
     void FechaCargaDaVenda(const TVendaCabecalhoVO& Venda);
+    // At start-up, the account of a note whose sale is over and which is still open: its
+    // sale paid, closed with its coupon; cancelled with some of the account's items on it
+    // (a stop before F9 ended the account), released. Raises on a database failure.
+    void ConcluiComandaDaNota(const CargaDaVenda::TCarga& Nota);
+    // Whether the account of Carga is there and not "FECHADA".
+    static bool ComandaAberta(const CargaDaVenda::TCarga& Carga);
+    // The fiscal printer's serial number (the configured printer's row when it does not
+    // answer) and its current COO (Padrao when it does not answer).
+    static QString SerieDaImpressora();
+    static QString CupomAtual(int Padrao);
+    // Account Comanda of kind Tipo and company Empresa handed to the sale (the tab check,
+    // the timer's pick-up): the screen's fields set and the load noted as the sale's
+    // (FCarga; with a sale open, written with it at once, after the items it holds), so
+    // that the sale ends the account whatever happens. Pagamentos: the account's payments
+    // go with it. False, with the refusal shown, when the open sale carries a document
+    // already or the note cannot be written.
+    bool CarregaComanda(const QString& Tipo, const QString& Empresa, const QString& Comanda, bool Pagamentos);
+    // The account handed to the open sale was refused before any of its items was sold:
+    // its note goes, and the sale ends without it.
+    void LargaComandaNaoVendida();
     // The sale is over (stored or cancelled): the note and the external file go.
     void EsqueceCargaDaVenda();
     // Item Item (printer number N) of the open sale cancelled on the printer under the

@@ -72,20 +72,29 @@ void Mostrando(F&& Passo)
 }
 
 // The tabs open at the day end (local accounts and tables of the map) issued, and listed
-// in the open-tables report as they stood before.
+// in the open-tables report as they stood before, a table left to another till (or to
+// the close of a coupon of this one) said so.
 void EmiteMesas()
 {
     const QDate dia = QDate::fromString(gDataMovimentoRZ, QStringLiteral("dd/MM/yyyy"));
     std::optional<QList<TMesaAberta>> abertas;
+    QMap<int, QString> deixadas;
     Ignorando("MesasAbertas", [&abertas] { abertas = TPreVendaController::MesasAbertas(); });
     Ignorando("EmiteMesasPendentes", [&dia] { TPreVendaController::EmiteMesasPendentes(dia); });
-    Ignorando("EmiteMesasDoMapa", [&dia] { TPreVendaController::EmiteMesasDoMapa(dia); });
+    Ignorando("EmiteMesasDoMapa", [&dia, &deixadas] { deixadas = TPreVendaController::EmiteMesasDoMapa(dia); });
     if (!FCaixa)
         return;
-    if (abertas)
-        FCaixa->mesaAberta(*abertas);
-    else
+    if (!abertas) {
         FCaixa->mesaAberta();
+        return;
+    }
+    // A local account and a table of the map may share a number: the table is the one
+    // listed from the back office, after the accounts.
+    for (auto m = abertas->rbegin(); m != abertas->rend(); ++m)
+        if (deixadas.contains(m->Id)) {
+            m->Observacao = deixadas.take(m->Id);
+        }
+    FCaixa->mesaAberta(*abertas);
 }
 
 // The pending fuelings issued, with Relatorio the totaliser report printed (with the

@@ -350,9 +350,9 @@ void AcrescentaId(QList<int>& Ids, const QString& Texto)
 }
 
 // The back-office documents that fed sale Venda: its pre-sale and DAV (the
-// compounded-formula DAVs of the pharmacy), the pre-sales handed over in a list, the
-// tables loaded with Ctrl+M (their pre-sales as loaded, else as the back office names
-// them now, and their order lines).
+// compounded-formula DAVs of the pharmacy), and what its load noted with it (the
+// pre-sales whose items it loaded, the order lines of the tables loaded with Ctrl+M).
+// Nothing else: a hand-over list a load refused is no sale's.
 DocumentosVendidos::TVendidos DocumentosDaVenda(const TVendaCabecalhoVO& Venda)
 {
     DocumentosVendidos::TVendidos d;
@@ -369,27 +369,12 @@ DocumentosVendidos::TVendidos DocumentosDaVenda(const TVendaCabecalhoVO& Venda)
         }
     }
     AcrescentaId(d.PreVendas, QString::number(Venda.IdPreVenda));
-    if (gVendaDePreVendas)
-        for (const QString& id : gListaPreVendas)
-            AcrescentaId(d.PreVendas, id);
-    const bool carregadas = FCaixa && FCaixa->FCarga && FCaixa->FCarga->IdVenda == Venda.Id &&
-                            FCaixa->FCarga->Tipo == CargaDaVenda::TTipo::PreVenda;
-    if (carregadas)
+    if (FCaixa && FCaixa->FCarga && FCaixa->FCarga->IdVenda == Venda.Id &&
+        FCaixa->FCarga->Tipo == CargaDaVenda::TTipo::PreVenda) {
         for (const QString& id : FCaixa->FCarga->PreVendas.split(u'|', Qt::SkipEmptyParts))
             AcrescentaId(d.PreVendas, id);
-    if (gVendaDeComandas)
-        for (const QString& comanda : gListaComandas) {
-            const int mesa = comanda.trimmed().toInt();
-            if (mesa > 0 && !d.Mesas.contains(mesa))
-                d.Mesas << mesa;
-            if (carregadas)
-                continue;
-            try {
-                AcrescentaId(d.PreVendas, TFCaixa::ObtemNumDAV(mesa));
-            } catch (const std::exception& e) {
-                qCWarning(lcVenda) << "EncerraVenda: pré-venda da mesa" << mesa << e.what();
-            }
-        }
+        d.Linhas = FCaixa->FCarga->LinhasMesas;
+    }
     return d;
 }
 
@@ -417,8 +402,8 @@ void TVendaController::LiberaDocumentos(const TVendaCabecalhoVO& Venda)
 //    that failed ("C") also stores VALOR_CANCELADO = VALOR_FINAL.
 // 3. When that fails: "ERRO NO EncerraVenda", and the header alone goes to "P" (or "C"
 //    for a failed sale), so that the paid coupon is never taken for an open sale.
-//    Unless the sale failed, the restaurant account it was loaded from is closed in the
-//    same transaction (TFCaixa::FechaCargaDaVenda).
+//    The restaurant account the sale was loaded from ends in the same transaction
+//    (TFCaixa::FechaCargaDaVenda): closed by a paid coupon, released by a failed one.
 // 4. Unless the sale failed: the noted documents (and those an earlier sale left noted)
 //    are closed in the back office with the coupon's CCF and COO (what fails is tried
 //    again later, DocumentosVendidos::Conclui) and its coupon is queued for the back
@@ -474,8 +459,9 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
                  IdOuNulo(Venda.IdPreVenda), dav, Dinheiro(Venda.ValorCancelado), Dinheiro(Venda.DescontoItens),
                  Dinheiro(Venda.AcrescimoItens), Venda.Id});
         GravaHashCabecalho(db, Venda.Id);
-        // The restaurant account the sale was loaded from closes with it, never apart.
-        if (!falhou && FCaixa)
+        // The restaurant account the sale was loaded from ends with it, never apart: closed
+        // by the paid coupon, released by the cancelled one.
+        if (FCaixa)
             FCaixa->FechaCargaDaVenda(Venda);
         t.Confirma();
     } catch (const std::exception& e) {
@@ -485,11 +471,16 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
             QSqlDatabase db = ConsultaBanco::Local();
             TTransacao t(db);
             QSqlQuery q(db);
-            Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = ?, HASH_INCREMENTO = -1 where ID = ?"),
-                    {falhou ? QStringLiteral("C") : QStringLiteral("P"), Venda.Id});
+            // With the documents it carried, which the closes of its noted documents are
+            // checked against (DocumentosVendidos).
+            Executa(q,
+                    QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = ?, ID_ECF_PRE_VENDA_CABECALHO = ?, "
+                                   "ID_ECF_DAV = ?, HASH_INCREMENTO = -1 where ID = ?"),
+                    {falhou ? QStringLiteral("C") : QStringLiteral("P"), IdOuNulo(Venda.IdPreVenda), dav, Venda.Id});
             GravaHashCabecalho(db, Venda.Id);
-            // A paid coupon with problems still sold its account (what fails of it is logged).
-            if (!falhou && FCaixa)
+            // A paid coupon with problems still sold its account, a cancelled one released
+            // it (what fails of it is logged).
+            if (FCaixa)
                 Passo("comanda", [&] { FCaixa->FechaCargaDaVenda(Venda); });
             t.Confirma();
         });

@@ -3,6 +3,7 @@
 
 #include "AbastecimentoController.h"
 #include "ConsultaBanco.h"
+#include "DocumentosVendidos.h"
 #include "PreVendaController.h"
 #include "UMenuFiscal.h"
 #include "ZIVoECFTipos.h"
@@ -262,6 +263,45 @@ TEST_P(CupomLote, MesaDoMapaInterrompidaFechaComOCupomJaImpresso)
     EXPECT_EQ(Linhas("select COO, VALOR from ECF_TOTAL_TIPO_PGTO order by ID"), (QStringList{"1234|10", "1235|7.5"}));
     EXPECT_EQ(LinhasBalcao("select STATUS from TBCOMANDA_DETALHE order by ID"), (QStringList{"F", "F"}));
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
+}
+
+// The day end claims a table of the map before it issues it, as a load claims a
+// pre-sale: a table whose pending pre-sale another till holds is left to that till, and
+// one a coupon of this till sold (its close in the back office still noted) is not
+// issued again, both named for the open-tables report; a table whose pre-sale no till
+// holds is issued, the pre-sale taken first and closed with the table's coupon.
+TEST_P(CupomLote, MesaDoMapaReservadaAntesDeEmitida)
+{
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
+    MesaDoMapa(13, "2024-03-15", "789100", "1", "5");
+    MesaDoMapa(14, "2024-03-15", "789100", "3", "5");
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR", "MESA", "TERMINAL_RESERVA"},
+                 {60, QDate(2024, 3, 15), "20:30:00", "P", "10", "12", "002/OUTRA"});
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR", "MESA"},
+                 {61, QDate(2024, 3, 15), "20:30:00", "P", "5", "13"});
+    // Table 14 sold by a coupon of this till whose sale is still open (resumed after a stop).
+    Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, STATUS_VENDA, COO, CCF) values (900, ?, 'A', 1200, "
+            "500)",
+            {Movimento});
+    DocumentosVendidos::TVendidos nota;
+    nota.IdVenda = 900;
+    nota.COO = 1200;
+    nota.CCF = 500;
+    nota.Linhas = {LinhasBalcao("select ID from TBCOMANDA_DETALHE where MESA = 14").value(0).toInt()};
+    DocumentosVendidos::Anota(nota);
+
+    const QMap<int, QString> deixadas = TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(deixadas, (QMap<int, QString>{{12, "   EM ATENDIMENTO NO CAIXA 002/OUTRA"},
+                                            {14, "   VENDIDA NO CUPOM 001200"}}));
+    EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|1|5"});
+    EXPECT_EQ(LinhasBalcao("select MESA, STATUS from TBCOMANDA_DETALHE order by ID"),
+              (QStringList{"12|A", "13|F", "14|A"}));
+    const QString cupom = Linhas("select CCF, COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'").value(0);
+    ASSERT_FALSE(cupom.isEmpty());
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, CCF, COO from PRE_VENDA_CABECALHO order by ID"),
+              (QStringList{"60|P|<null>|<null>", "61|E|" + cupom}));
+    EXPECT_EQ(LinhasBalcao("select TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 60"), QStringList{"002/OUTRA"});
+    TesteAmbiente::Apaga(PastaPrograma() + "DocumentosVendidos.ini");
 }
 
 // The tabs open at the day end, for its report: the local accounts and the tables of the

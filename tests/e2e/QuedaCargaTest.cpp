@@ -1,5 +1,6 @@
 // The crash harness on the sale screen's loads and payment windows: a restaurant account
-// the sale screen's timer sells, a pre-sale and a DAV with an item they cancelled, the
+// the sale screen's timer sells, one the tab check hands over (F2) and cash pays (on both
+// printers), a pre-sale and a DAV with an item they cancelled, the
 // external sale file, a pre-sale and a DAV whose close the back office refuses until the
 // till is started again, a coupon the printer closed before its sale was stored (on the virtual printer,
 // which does not keep the coupon's payments, and on the plain-printer emulator, which
@@ -21,6 +22,7 @@
 
 #include "UEfetuaPagamento.h"
 #include "UValorReal.h"
+#include "uConfMesa.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -45,7 +47,9 @@ enum TCenario {
     cnCartaoSemPapel,
     cnDAV,
     cnPreVendaSemBalcao,
-    cnDAVSemBalcao
+    cnDAVSemBalcao,
+    cnComandaConferencia,
+    cnComandaConferenciaEmulador
 };
 
 // Each window: its points in a whole run (about), and whether it runs on the emulator.
@@ -56,7 +60,8 @@ struct TJanela {
 const TJanela& Janela(TCenario C)
 {
     static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true},
-                                      {39, false}, {40, false}, {43, false}, {43, false}, {43, false}};
+                                      {39, false}, {40, false}, {43, false}, {43, false}, {43, false},
+                                      {41, false}, {41, true}};
     return janelas[C];
 }
 
@@ -99,9 +104,12 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
     };
     const QList<TItemDocumento>& itens = ItensDoDocumento();
     switch (Cenario) {
-    case cnComanda: {
-        // Table 21 sent to the till by the ordering program: CUPOM 'S'. The sale screen
-        // takes an account's items by their product's Id as its code (GTIN).
+    case cnComanda:
+    case cnComandaConferencia:
+    case cnComandaConferenciaEmulador: {
+        // Table 21 sent to the till by the ordering program: CUPOM 'S' (the timer takes
+        // it), or left for the tab check. The sale screen takes an account's items by
+        // their product's Id as its code (GTIN).
         executa(Local, "update ECF_CONFIGURACAO set RAMO_EMPRESA = 2");
         executa(Local, "update PRODUTO set GTIN = cast(ID as varchar(14)) where ID in (1, 2, 4)");
         for (int i = 0; i < itens.size(); ++i) {
@@ -116,8 +124,9 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
         }
         executa(Local,
                 "insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, ABERTURA, TOTAL, "
-                "CONFERIDO, COO, CUPOM) values (21, 'MESA', 1, 'ABERTA', ?, ?, ?, 'N', 0, 'S')",
-                {QDate(2024, 3, 15), QDateTime(QDate(2024, 3, 15), QTime(8, 30)), TotalDocumento});
+                "CONFERIDO, COO, CUPOM) values (21, 'MESA', 1, 'ABERTA', ?, ?, ?, 'N', 0, ?)",
+                {QDate(2024, 3, 15), QDateTime(QDate(2024, 3, 15), QTime(8, 30)), TotalDocumento,
+                 Cenario == cnComanda ? "S" : "N"});
         executa(Local,
                 "insert into COMANDA_TIPO_PAGAMENTO (ID_COMANDA, ID_EMPRESA, TIPO_COMANDA, TIPO, VALOR) values "
                 "(21, 1, 'MESA', 'DINHEIRO', ?)",
@@ -304,6 +313,19 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
     switch (Cenario) {
     case cnComanda:
         return {VendaDoTimer("mesa 21 vendida pelo timer")};
+    case cnComandaConferencia:
+    case cnComandaConferenciaEmulador:
+        // F11's tab check: kind 1 (MESA), number 21, F2; then 50,00 in cash with change.
+        return {{"mesa 21 entregue pela conferência (F2)",
+                 [](TDia&) {
+                     TFConfMesa f(FCaixa);
+                     f.Edit2->setText("1");
+                     f.Edit1->setText("21");
+                     f.Edit1Exit();
+                     f.Button2Click();
+                 },
+                 DocumentoNaVenda()},
+                dia[5]};
     case cnPreVenda:
     case cnPreVendaSemBalcao:
         return {{"pré-venda 501", [](TDia&) { FCaixa->CarregaPreVenda("501"); }, DocumentoNaVenda()},
@@ -445,13 +467,18 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
     ConfereTotaisDaImpressora(Pasta, Db);
     switch (Cenario) {
     case cnComanda:
+    case cnComandaConferencia:
+    case cnComandaConferenciaEmulador:
+        // Sold once, and the account closed once with that coupon: its S2 row, its items
+        // and payments gone.
         ConfereItensDoDocumento(Db, id, true);
-        EXPECT_EQ(LinhasDe(Db, "select STATUS, CUPOM, COO_CUPOM from COMANDA_CABECALHO where ID = 21"),
-                  QStringList{"FECHADA|N|" + coo});
+        EXPECT_EQ(LinhasDe(Db, "select STATUS, CUPOM, COO_CUPOM, NUM_FAB_C from COMANDA_CABECALHO where ID = 21"),
+                  QStringList{"FECHADA|N|" + coo + "|" + LinhasDe(Db, "select SERIE from ECF_IMPRESSORA").value(0)});
         EXPECT_EQ(LinhasDe(Db, "select count(*) from COMANDA_DETALHE"), QStringList{"0"});
-        EXPECT_EQ(LinhasDe(Db, "select count(*) from S2 where MESA = 21"), QStringList{"1"});
+        EXPECT_EQ(LinhasDe(Db, "select count(*) from COMANDA_TIPO_PAGAMENTO"), QStringList{"0"});
+        EXPECT_EQ(LinhasDe(Db, "select COO from S2 where MESA = 21"), QStringList{coo.rightJustified(6, '0')});
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
-                  QStringList{QString("1|") + TotalDocumento});
+                  QStringList{QString("1|") + (Cenario == cnComanda ? TotalDocumento : "50.00")});
         break;
     case cnDAV:
         ConfereItensDoDocumento(Db, id, true);
@@ -612,6 +639,10 @@ TEST_P(QuedaCarga, DAVComItemCancelado) { Sorteia(cnDAV); }
 TEST_P(QuedaCarga, PreVendaFechadaNaRetaguardaDepois) { Sorteia(cnPreVendaSemBalcao); }
 
 TEST_P(QuedaCarga, DAVFechadoNaRetaguardaDepois) { Sorteia(cnDAVSemBalcao); }
+
+TEST_P(QuedaCarga, ComandaPelaConferencia) { Sorteia(cnComandaConferencia); }
+
+TEST_P(QuedaCarga, ComandaPelaConferenciaNoEmulador) { Sorteia(cnComandaConferenciaEmulador); }
 
 // Cases side by side for the long runs (scripts/crash.sh); one point each by default.
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaCarga,

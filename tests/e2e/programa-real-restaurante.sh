@@ -5,7 +5,8 @@
 # writes them; two tables opened on the table map (F11) with items added on the order
 # screen, one closed with "Fechar Mesa" and its closing panel (F7) and paid on the
 # sale screen, the other left open for the Redução Z, which issues it as a coupon and
-# lists it among the open tables.
+# lists it among the open tables; a tab of the ordering program sold through the tab
+# check (F11, F2) and paid, closed with its coupon and never issued again by the Z.
 #   programa-real-restaurante.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -88,19 +89,74 @@ recebe_em_dinheiro "15,50"
 some "Quellvar - Cotrole de Mesas.*"
 janela "Cupom Fiscal"
 
+# ---- A tab of the ordering program (the till's local accounts) sold through the tab
+# check: F11, kind 1 (MESA) and its number, F2 hands it to the sale screen (then the map,
+# closed), paid in cash. The account ends with the coupon: "FECHADA" with its COO, its S2
+# row, its items gone; the tab check no longer finds it, and the Z issues no coupon for it.
+# The ordering program's menu item 9904 (its code is its id, as the tab check hands items
+# over), the till's product 9902 under another id and price.
+conta_da_conferencia() {
+  sql_em "$bin/dados/PDV.FDB" <<'FIM'
+insert into PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, VALOR_VENDA,
+  QTD_ESTOQUE, IAT, IPPT, NCM, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CST, CFOPV, CSOSN, TAXA_ICMS, PAF_P_ST, HASH_INCREMENTO)
+  select 9904, ID_UNIDADE_PRODUTO, '9904', '9904', 'PRATO DO DIA', 'PRATO DO DIA', 'PRATO DO DIA', 20, QTD_ESTOQUE, IAT,
+  IPPT, NCM, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CST, CFOPV, CSOSN, TAXA_ICMS, PAF_P_ST, -1 from PRODUTO where ID = 9902;
+insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, ABERTURA, VALOR, TOTAL, CONFERIDO, COO,
+  CUPOM, HASH_INCREMENTO) values (5, 'MESA', 1, 'ABERTA', current_date, current_timestamp, 20, 20, 'N', 0, 'N', -1);
+insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, REG, ITEM, ID_PRODUTO, GTIN, PRODUTO, QTDE, VALOR,
+  TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO, HASH_INCREMENTO) values (1, 5, 'MESA', 1, 1, 1, 9904, '9904', 'PRATO DO DIA',
+  1, 20, 20, 'UN', 'FF', 'N', -1);
+commit;
+FIM
+  local pdv_db="$bin/dados/PDV.FDB" coo
+  conferencia 5
+  tecla F2
+  fecha_o_mapa
+  paga_em_dinheiro "20,00"
+  coo=$(consulta "select COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' and VALOR_FINAL = 20")
+  [ -n "$coo" ] || falha "the tab's sale was not stored finished"
+  confere "select STATUS, CUPOM, COO_CUPOM from COMANDA_CABECALHO where ID = 5" "FECHADA N $coo" "$pdv_db"
+  confere "select count(*) from COMANDA_DETALHE where ID_COMANDA = 5" "0" "$pdv_db"
+  confere "select MESA, COO from S2" "5 $(printf '%06d' "$coo")" "$pdv_db"
+  # The tab check no longer offers it.
+  conferencia 5
+  responde "Itens Não Encontrado."
+  tecla Escape
+  fecha_o_mapa
+}
+# F11: the tab check, its kind 1 and the number typed and searched (Enter leaves the field).
+conferencia() {
+  tecla F11
+  espera "tela: TFConfMesa"
+  janela "Confência"
+  tecla Tab
+  digita "$1"
+  tecla Return
+}
+# The table map F11 opens after the tab check, closed.
+fecha_o_mapa() {
+  espera "tela: TFrmMesas"
+  janela "Quellvar - Cotrole de Mesas.*"
+  tecla Escape
+  some "Quellvar - Cotrole de Mesas.*"
+}
+conta_da_conferencia
+
 # The Redução Z with table 2 open.
-reducao_z "115,50"
+reducao_z "135,50"
 encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:"
+  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
+  "Itens Não Encontrado."
 # Table 1 became pre-sale 1, sold and closed; table 2, open at the day end, was issued
 # as a coupon of its item before the Z and its line closed in the back office.
 confere "select MESA, SITUACAO, VALOR from PRE_VENDA_CABECALHO" "1 E 15.500000" "$balcao"
 confere "select MESA, STATUS, count(*) from TBCOMANDA_DETALHE group by MESA, STATUS" "1 F 2 2 F 1" "$balcao"
+# The tab sold through the tab check once: no coupon of the Z for it.
 confere "select STATUS_VENDA, VALOR_FINAL, coalesce(ID_ECF_PRE_VENDA_CABECALHO, 0) from ECF_VENDA_CABECALHO order by ID" \
-  "F 15.5000 1 F 5.5000 0"
-confere "select count(*), sum(VALOR) from ECF_TOTAL_TIPO_PGTO" "2 21.0000"
+  "F 15.5000 1 F 20.0000 0 F 5.5000 0"
+confere "select count(*), sum(VALOR) from ECF_TOTAL_TIPO_PGTO" "3 41.0000"
 # On paper, in this order: the table's coupon, the open tables (table 2 with its
 # opening and total), then the Z.
 cupom_mesa=$(grep -n -F "001 7890000000024" "$bin/cupom.txt" | tail -n 1 | cut -d: -f1)

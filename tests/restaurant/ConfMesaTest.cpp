@@ -1,5 +1,8 @@
 #include "CaixaTeste.h"
+#include "CargaDaVenda.h"
 #include "DialogosTeste.h"
+#include "UECF.h"
+#include "VendaController.h"
 #include "ULoginGerenteSupervisor.h"
 #include "UDescontoAcrescimo.h"
 #include "uConfMesa.h"
@@ -69,6 +72,16 @@ protected:
         F.Edit2->setText(Tipo);
         F.Edit1->setText(Numero);
         F.Edit1Exit();
+    }
+    // The BALCAO account 15 as the sale left it: status, CUPOM, TOTAL, COO_CUPOM, NUM_FAB_C,
+    // then its items and payments left.
+    QString ContaBalcao()
+    {
+        return Linhas("select STATUS, CUPOM, TOTAL, COO_CUPOM, NUM_FAB_C from COMANDA_CABECALHO where TIPO_COMANDA = "
+                      "'BALCAO'")
+                   .value(0) +
+               "|" + Valor("select count(*) from COMANDA_DETALHE where TIPO_COMANDA = 'BALCAO'") + "|" +
+               Valor("select count(*) from COMANDA_TIPO_PAGAMENTO where TIPO_COMANDA = 'BALCAO'");
     }
     // A manager login answered with LoginOK as given.
     static std::function<int(QDialog&)> Login(bool Ok)
@@ -301,6 +314,141 @@ TEST_P(ConfMesa, CancelarOCupomLiberaAConta)
     EXPECT_EQ(caixa.TIPOCOMANDA, "");
     EXPECT_EQ(caixa.IDEMPRESACOM, "");
     EXPECT_EQ(caixa.FECHAAUTO, "NAO");
+}
+
+// F2 hands the account to a sale already open (an item typed before it): the account is
+// noted as the sale's load, after that item, and a second account is refused for that
+// sale. Paid, the sale ends the account in the transaction that stores it: "FECHADA" with
+// the coupon's COO and the printer's serial, its S2 row, its items and payments gone
+// (another kind's account of the same number untouched); the tab check finds it no more.
+TEST_P(ConfMesa, ContaDaConferenciaFechaComOCupomPago)
+{
+    Contas();
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    Digita("3", true);
+    ASSERT_EQ(gEstadoTerminal, 1);
+    {
+        TFConfMesa f;
+        Busca(f, "2", "15");
+        f.Button2Click();
+    }
+    ASSERT_EQ(gListaVendaDetalhe.size(), 3);
+    const std::optional<CargaDaVenda::TCarga> nota = CargaDaVenda::Le();
+    ASSERT_TRUE(nota.has_value());
+    EXPECT_EQ(nota->IdVenda, gVendaCabecalho.Id);
+    EXPECT_EQ(nota->IdComanda, 15);
+    EXPECT_EQ(nota->TipoComanda, "BALCAO");
+    EXPECT_EQ(nota->Primeiro, 1);
+    EXPECT_FALSE(nota->Pagamentos);
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "A venda em andamento já traz uma comanda ou pré-venda: encerre-a antes de "
+                                         "emitir a comanda 15.");
+        TFConfMesa f;
+        Busca(f, "1", "15");
+        f.Button2Click();
+    }
+    EXPECT_EQ(gListaVendaDetalhe.size(), 3);
+    EXPECT_EQ(caixa.TIPOCOMANDA, "BALCAO");
+
+    PagaEmDinheiro("100,00");
+    ASSERT_EQ(gEstadoTerminal, 0);
+    const QString coo = Valor("select COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'");
+    ASSERT_FALSE(coo.isEmpty());
+    EXPECT_EQ(ContaBalcao(), "FECHADA|N|50|" + coo + "|BE0123|0|0");
+    EXPECT_EQ(Linhas("select MESA, SITU, COO, NUM_FAB from S2"),
+              QStringList{"15|F|" + coo.rightJustified(6, '0') + "|BE0123"});
+    EXPECT_EQ(Valor("select count(*) from COMANDA_DETALHE where TIPO_COMANDA = 'MESA'"), "1");
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "CargaDaVenda.ini"));
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "Itens Não Encontrado.");
+    TFConfMesa f;
+    Busca(f, "2", "15");
+    EXPECT_EQ(f.cdsComanda_Detalhe->rowCount(), 0);
+}
+
+// The coupon of an account handed over by the tab check ended otherwise than paid:
+// cancelled by the payment screen (the printer failed), the account is released as F9
+// releases it; at the next start, the note of a sale a stop left over ends its account as
+// that sale ended (cancelled with the account's items on it: released; paid with
+// problems: closed with its coupon), while a sale the start cancelled before any of the
+// account's items was sold leaves the account as it was.
+TEST_P(ConfMesa, ContaEncerradaComoACargaTerminou)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    gDesabilitaLoginGS = "SIM";
+    struct Caso {
+        const char* Nome;
+        std::function<void()> Termina;
+        std::function<QString()> Esperado;  // ContaBalcao()
+        bool S2;
+    };
+    const QString fechada = "FECHADA|N|0|%1|BE0123|0|0";
+    const Caso casos[] = {
+        {"cancelado pela tela de pagamento",
+         [] {
+             UECF::EcfCancelaCupom();
+             gVendaCabecalho.StatusVenda = "C";
+             FCaixa->ConcluiEncerramentoVenda();
+         },
+         [&] { return fechada.arg(ECF().NumCupom().toInt()); }, true},
+        {"F9 parado antes de liberar a conta",
+         [&caixa] {
+             UECF::EcfCancelaCupom();
+             TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe);
+             // The stop: nothing of the screen's memory is left; the next start.
+             caixa.FCarga.reset();
+             caixa.ID_COMANDA.clear();
+             gEstadoTerminal = 0;
+             caixa.AcertaCargaDaVenda();
+         },
+         [&] { return fechada.arg(ECF().NumCupom().toInt()); }, true},
+        {"pago com problemas, parado antes de fechar a conta",
+         [&caixa, this] {
+             Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'P' where ID = ?", {gVendaCabecalho.Id});
+             caixa.FCarga.reset();
+             gEstadoTerminal = 0;
+             caixa.AcertaCargaDaVenda();
+         },
+         [this] { return "FECHADA|N|50|" + Valor("select COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'P'") + "|BE0123|0|0"; },
+         true},
+        {"cancelado na partida antes dos itens da conta",
+         [&caixa, this] {
+             Executa("delete from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ?", {gVendaCabecalho.Id});
+             Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C' where ID = ?", {gVendaCabecalho.Id});
+             caixa.FCarga.reset();
+             gEstadoTerminal = 0;
+             caixa.AcertaCargaDaVenda();
+         },
+         [] { return QString("ABERTA|N|50|<null>|<null>|2|1"); }, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Executa("delete from S2");
+        Executa("delete from COMANDA_CABECALHO");
+        Executa("delete from COMANDA_DETALHE");
+        Executa("delete from COMANDA_TIPO_PAGAMENTO");
+        Contas();
+        if (ECF().Estado() != estLivre)
+            ECF().CancelaCupom();
+        {
+            TFConfMesa f;
+            Busca(f, "2", "15");
+            f.Button2Click();
+        }
+        ASSERT_EQ(gEstadoTerminal, 1);
+        ASSERT_TRUE(QFile::exists(PastaPrograma() + "CargaDaVenda.ini"));
+        c.Termina();
+        EXPECT_EQ(ContaBalcao(), c.Esperado());
+        EXPECT_EQ(Valor("select count(*) from S2"), c.S2 ? "1" : "0");
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + "CargaDaVenda.ini"));
+        caixa.ID_COMANDA.clear();
+        caixa.TIPOCOMANDA.clear();
+        caixa.IDEMPRESACOM.clear();
+        gEstadoTerminal = 0;
+    }
 }
 
 PDV_TESTE_NOS_BANCOS(ConfMesa);

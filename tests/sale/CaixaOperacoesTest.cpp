@@ -375,6 +375,41 @@ TEST_P(CaixaOperacoes, ComandasPeloGatilho)
     EXPECT_EQ(Cupom()->Itens()->Count(), 1);
 }
 
+// Tables loaded with Ctrl+M: the sale notes with its load the order lines the tables'
+// pre-sales were made of (those ordered no later than the pre-sale) and, paid, closes
+// exactly those with the pre-sale: a line ordered after the pre-sale, or after the load,
+// stays open for the next party, as does another table's.
+TEST_P(CaixaOperacoes, MesasPeloCtrlMFechamSoAsLinhasVendidas)
+{
+    Produto(1, "7891000100103", "CESTA BASICA", "4.5");
+    PreVenda(50, "12");
+    ItemPreVenda(50, 1, "7891000100103", "2", "4.5", "9", "N");
+    const auto linha = [this](int Mesa, const char* Hora) {
+        Balcao("insert into TBCOMANDA_DETALHE (MESA, DATA, HORA, STATUS) values (?, ?, ?, 'A')",
+               {Mesa, QDate(2024, 3, 15), Hora});
+        return Linhas("select max(ID) from TBCOMANDA_DETALHE", QSqlDatabase::database("ConexaoBalcao")).value(0).toInt();
+    };
+    const int vendida = linha(12, "08:45:00"), depoisDaPreVenda = linha(12, "09:30:00"), outraMesa = linha(13, "08:00:00");
+    gVendaDeComandas = 1;
+    gListaComandas = QStringList{"12"};
+    FCaixa->CheckBox1->setChecked(true);
+    ASSERT_EQ(gVendaCabecalho.IdPreVenda, 50);
+    ASSERT_TRUE(FCaixa->FCarga.has_value());
+    EXPECT_EQ(FCaixa->FCarga->LinhasMesas, QList<int>{vendida});
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(PastaPrograma() + "CargaDaVenda.ini").contains("LINHASMESAS=" + QByteArray::number(vendida)));
+    const int depoisDaCarga = linha(12, "10:00:00");
+
+    gConfiguracao.UsaIntegracao = 0;
+    PagaEmDinheiro("9,00");
+    ASSERT_EQ(gEstadoTerminal, 0);
+    const QSqlDatabase balcao = QSqlDatabase::database("ConexaoBalcao");
+    EXPECT_EQ(Linhas("select ID, STATUS from TBCOMANDA_DETALHE order by ID", balcao),
+              (QStringList{QString("%1|F").arg(vendida), QString("%1|A").arg(depoisDaPreVenda),
+                           QString("%1|A").arg(outraMesa), QString("%1|A").arg(depoisDaCarga)}));
+    EXPECT_EQ(Linhas("select SITUACAO from PRE_VENDA_CABECALHO where ID = 50", balcao), QStringList{"E"});
+    EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
+}
+
 // Both lists filled: one sale, of the pre-sales handed over.
 TEST_P(CaixaOperacoes, UmaVendaComAsDuasListas)
 {

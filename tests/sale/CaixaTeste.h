@@ -17,11 +17,14 @@
 #include "UCaixa.h"
 #include "UCargaPDV.h"
 #include "UDataModule.h"
+#include "UEfetuaPagamento.h"
+#include "DialogosTeste.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
 #include "VendaTeste.h"
 #include "ZIVoECFVirtual.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -264,6 +267,27 @@ protected:
         return linhas;
     }
     TZIVoECFVirtualClassCupom* Cupom() { return Virtual.ECFVirtualClass()->Cupom(); }
+    // The open sale closed (F7) and paid with Valor in cash on the payment screen, the
+    // drawer banner closed.
+    void PagaEmDinheiro(const QString& Valor)
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [Valor](QDialog& D) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(D);
+                p.FormShow();
+                p.FormActivate();
+                p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("DINHEIRO"));
+                p.EditValorPago->setText(Valor);
+                p.EditValorPagoExit();
+                p.botaoSimClick();
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        FCaixa->IniciaEncerramentoVenda();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
 
 
     TVirtualAdiantado Virtual;

@@ -524,6 +524,32 @@ TEST_P(CaixaTimers, DiaDoRestauranteEmiteEListaAsMesasAbertas)
     EXPECT_EQ(Linhas("select DENOMINACAO from R06"), QStringList{"RG"});
 }
 
+// A table of the map whose pending pre-sale another till holds (it is being sold there)
+// is left to that till by the day end: no coupon, its lines open, and the open-tables
+// report says so under it.
+TEST_P(CaixaTimers, DiaDoRestauranteDeixaAMesaDeOutroCaixa)
+{
+    gRamoEmpresa = 2;
+    Executa("insert into RGERENCIAL (FUNCAO, CODIGO, GERENCIAL) values ('MesaAberta', 1, 'DIVERSOS')");
+    ExecutaEm(ConexaoBalcao,
+              "insert into TBCOMANDA_DETALHE (MESA, DATA, CODIGO_INTERNO, GTIN, PRODUTO, UNIDADE, ECF_ICMS_ST, QTDE, VALOR, "
+              "TOTAL, ACRESCIMO, STATUS, SEL, CANCELADO, ID_VENDEDOR, HORA_ABERT) values (12, '2024-03-15', "
+              "'7891000100110', '7891000100110', 'ARROZ', 'KG', '03', 1, 10, 10, 0, 'A', 'N', 'N', 1, '19:30:00')",
+              {});
+    ExecutaEm(ConexaoBalcao,
+              "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, MESA, TERMINAL_RESERVA) values "
+              "(70, '2024-03-15', '20:00:00', 'P', 10, '12', '002/OUTRA')",
+              {});
+    Virtual.LinhasRelatorio.clear();
+    ReducaoZConfirmada();
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    EXPECT_EQ(Linhas("select MESA, STATUS from TBCOMANDA_DETALHE", ConexaoBalcao), QStringList{"12|A"});
+    const QString relatorio = Virtual.LinhasRelatorio.join(QString());
+    EXPECT_TRUE(relatorio.contains("12 - 15/03/2024 19:30:00 - 10,00\n   EM ATENDIMENTO NO CAIXA 002/OUTRA\n" +
+                                   QString(48, '=') + "\nFIM\n"))
+        << relatorio.toStdString();
+}
+
 // A Z whose registers the database refuses: the Z is printed all the same, the failure
 // shows and the last R02 (an earlier Z's) keeps its time; the next start stores them as
 // read before the Z, with the Z's time, and writes the day's registers file again.

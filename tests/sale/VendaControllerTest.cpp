@@ -3,6 +3,7 @@
 #include "DialogosTeste.h"
 #include "DocumentosVendidos.h"
 #include "Exception.h"
+#include "LogCapturado.h"
 #include "PreVendaController.h"
 #include "VendaController.h"
 #include "VendaTeste.h"
@@ -465,7 +466,10 @@ TEST_P(Venda, GravaNotaManualCopiaAVenda)
     EXPECT_EQ(Valor("select count(*) from NOTA_FISCAL_CABECALHO"), "2");
 }
 
-// The back-office documents that fed the sale are closed with its coupon.
+// The back-office documents that fed the sale are closed with its coupon: its pre-sale
+// and DAV (the pharmacy's formula DAVs). Hand-over lists left set by a load that did not
+// happen (a table typed after Ctrl+M, pre-sales chosen in a batch) are no sale's: their
+// documents and the table's lines stay as they are.
 TEST_P(Venda, EncerraVendaFechaOsDocumentosCarregados)
 {
     struct Caso {
@@ -505,14 +509,15 @@ TEST_P(Venda, EncerraVendaFechaOsDocumentosCarregados)
         v.COO = 1234;
         v.CCF = 567;
         v.IdDAV = 8;
+        v.IdPreVenda = 5;
         v.StatusVenda = "F";
         v.ValorVenda = v.ValorFinal = Currency::FromInt(9);
         TVendaController::EncerraVenda(v);
         EXPECT_EQ(Linhas("select ID, SITUACAO, CCF, COO from DAV_CABECALHO order by ID", ConexaoBalcao), c.Davs);
-        EXPECT_EQ(SituacaoPreVendas(), QStringList({"5|E|567|1234", "6|E|567|1234"}));
+        EXPECT_EQ(SituacaoPreVendas(), QStringList({"5|E|567|1234", "6|P|<null>|<null>"}));
         EXPECT_EQ(Valor(QString("select ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = %1").arg(venda)), c.IdDav);
         EXPECT_EQ(Linhas("select MESA, STATUS from TBCOMANDA_DETALHE order by MESA", ConexaoBalcao),
-                  QStringList({"3|F", "4|A"}));
+                  QStringList({"3|A", "4|A"}));
     }
 }
 
@@ -555,8 +560,8 @@ TEST_P(Venda, FechamentoQueFalhaEAnotadoERefeito)
     Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'A' where ID = %1").arg(venda));
     DocumentosVendidos::TVendidos nota;
     nota.IdVenda = venda;
-    nota.COO = 1240;
-    nota.CCF = 570;
+    nota.COO = 1234;
+    nota.CCF = 567;
     nota.PreVendas = {43};
     DocumentosVendidos::Anota(nota);
     EXPECT_FALSE(DocumentosVendidos::Conclui());
@@ -573,6 +578,65 @@ TEST_P(Venda, FechamentoQueFalhaEAnotadoERefeito)
     EXPECT_EQ(Linhas("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 43", ConexaoBalcao),
               QStringList({"P|<null>"}));
     EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
+}
+
+// A close the back office refused, tried again: the order lines its coupon sold are
+// closed by their ids and no other (a line ordered since stays open); a line closed
+// meanwhile or gone is logged, not guessed. The note is checked against its sale as
+// stored first: one of another coupon, or naming a pre-sale and lines of a sale that
+// carried no pre-sale, is logged and its documents left as they are.
+TEST_P(Venda, FechamentoRefeitoFechaSoAsLinhasVendidas)
+{
+    const auto linha = [this](int Mesa, const char* Status) {
+        ExecutaBalcao("insert into TBCOMANDA_DETALHE (MESA, STATUS) values (?, ?)", {Mesa, Status});
+        return Linhas("select max(ID) from TBCOMANDA_DETALHE", ConexaoBalcao).value(0).toInt();
+    };
+    struct Caso {
+        const char* Nome;
+        int COO;         // of the note (the stored sale's is 1234)
+        int PreVenda;    // of the stored sale
+        bool Fechados;   // the documents closed
+        const char* Log;
+    };
+    const Caso casos[] = {
+        {"a nota da venda", 1234, 42, true, "já estava fechada"},
+        {"outro cupom", 1300, 42, false, "e não com o cupom anotado 1300"},
+        {"venda sem pré-venda", 1234, 0, false, "sem pré-venda"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ExecutaBalcao("delete from TBCOMANDA_DETALHE");
+        PreVendas({42});
+        const int vendida = linha(3, "A"), fechada = linha(3, "A"), outraMesa = linha(4, "A");
+        TVendaCabecalhoVO v = VendaDaPreVenda("F");
+        v.IdPreVenda = c.PreVenda;
+        // Paid while the back office was down.
+        ConexaoBalcao.close();
+        TVendaController::EncerraVenda(v);
+        ASSERT_TRUE(ConexaoBalcao.open());
+        DocumentosVendidos::TVendidos nota;
+        nota.IdVenda = v.Id;
+        nota.COO = c.COO;
+        nota.CCF = 567;
+        nota.PreVendas = {42};
+        nota.Linhas = {vendida, fechada, 99999};
+        DocumentosVendidos::Anota(nota);
+        // Meanwhile: a line of the sold table closed elsewhere, a new party's line ordered.
+        ExecutaBalcao("update TBCOMANDA_DETALHE set STATUS = 'F' where ID = ?", {fechada});
+        const int depois = linha(3, "A");
+
+        TLogCapturado log;
+        EXPECT_TRUE(DocumentosVendidos::Conclui());
+        EXPECT_EQ(Linhas("select ID, STATUS from TBCOMANDA_DETALHE order by ID", ConexaoBalcao),
+                  (QStringList{QString("%1|%2").arg(vendida).arg(c.Fechados ? "F" : "A"), QString("%1|F").arg(fechada),
+                               QString("%1|A").arg(outraMesa), QString("%1|A").arg(depois)}));
+        EXPECT_EQ(SituacaoPreVendas(), QStringList{c.Fechados ? "42|E|567|1234" : "42|P|<null>|<null>"});
+        const QString registrado = TLogCapturado::Linhas().join('\n');
+        EXPECT_TRUE(registrado.contains(c.Log)) << registrado.toStdString();
+        if (c.Fechados)
+            EXPECT_TRUE(registrado.contains("linha 99999 do cupom 1234 não existe mais")) << registrado.toStdString();
+        EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
+    }
 }
 
 TEST_P(Venda, VendaComProblemasCancelaAUltimaVenda)
