@@ -934,7 +934,7 @@ TEST_P(CaixaOperacoes, TelaDeQuitacao)
 // ---- What a document's items and coupon are charged, and a coupon paid only once closed.
 
 // The payment screen of F7 (its steps as the screen runs them) paid in cash with Valor.
-std::function<int(QDialog&)> PagaEmDinheiro(const QString& Valor)
+std::function<int(QDialog&)> TelaPagaEmDinheiro(const QString& Valor)
 {
     return [Valor](QDialog& D) {
         auto& p = dynamic_cast<TFEfetuaPagamento&>(D);
@@ -984,7 +984,7 @@ TEST_P(CaixaOperacoes, TotalAbaixoDoPrecoEhDescontoDoItem)
     EXPECT_EQ(fita.filter(QRegularExpression("^DESCONTO NO ITEM")).size(), 2);
     {
         TDialogosRoteiro dialogos;
-        dialogos.Form(PagaEmDinheiro("35,33"), "TFEfetuaPagamento");
+        dialogos.Form(TelaPagaEmDinheiro("35,33"), "TFEfetuaPagamento");
         dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
         FCaixa->IniciaEncerramentoVenda();
     }
@@ -1108,7 +1108,7 @@ TEST_P(CaixaOperacoes, CupomSoEhPagoFechadoNaImpressora)
     {
         const int aberto = gVendaCabecalho.COO;
         TDialogosRoteiro dialogos;
-        dialogos.Form(PagaEmDinheiro("20,00"), "TFEfetuaPagamento");
+        dialogos.Form(TelaPagaEmDinheiro("20,00"), "TFEfetuaPagamento");
         dialogos.Mensagem(Dialogs::mrOk,
                           QString("A impressora fiscal não fechou o cupom %1 (impressora em Pagamento, COO %1, subtotal "
                                   "R$ 22,00, pago R$ 20,00).\r\rNada foi gravado como pago: a venda continua em aberto. "
@@ -1134,7 +1134,7 @@ TEST_P(CaixaOperacoes, CupomSoEhPagoFechadoNaImpressora)
         Virtual.FechamentosRecusados = recusas;
         carrega("20");
         TDialogosRoteiro dialogos;
-        dialogos.Form(PagaEmDinheiro("20,00"), "TFEfetuaPagamento");
+        dialogos.Form(TelaPagaEmDinheiro("20,00"), "TFEfetuaPagamento");
         dialogos.Mensagem(Dialogs::mrOk, "Falha ao Fechar o Cupom!");
         if (recusas > 1) {
             dialogos.Mensagem(Dialogs::mrYes, "Erro na impressão.\r\nDeseja tentar novamente ?");
