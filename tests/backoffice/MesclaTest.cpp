@@ -22,6 +22,8 @@ protected:
         TesteLote::SetUp();
         if (HasFatalFailure())
             return;
+        // The till's printer is the one connected: the start holds it against its row.
+        Executa("update ECF_IMPRESSORA set SERIE = 'ZV0000000000001'");
         Inicia();
         ASSERT_EQ(gMovimento.Id, Movimento);
     }

@@ -108,6 +108,11 @@ insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, REG, ITEM
   1, 20, 20, 'UN', 'FF', 'N', -1);
 commit;
 FIM
+  # Its stock row in the back office, as a menu item of the shop has.
+  sql_em "$balcao" <<'FIM'
+insert into PRODUTO (ID, QTD_ESTOQUE, DATA_ESTOQUE) values (9904, 0, current_date);
+commit;
+FIM
   local pdv_db="$bin/dados/PDV.FDB" coo
   conferencia 5
   tecla F2

@@ -296,8 +296,9 @@ dia_restaurado() {
   responde "Arquivo armazenado em:"
   responde "Este Emulador destina-se"
   responde "Redução Z 2 de $(date -d "${dias[1]}" +%d/%m/%Y) não está no banco."
-  grep -F "mensagem:" "$log" | tail -n 1 | grep -q -F "Redução Z 3 de $(date -d "${dias[2]}" +%d/%m/%Y) não está no banco." ||
-    falha "the start did not name Z 3: $(grep -F "mensagem:" "$log" | tail -n 1)"
+  # The same message names Z 3 (the registers files it writes next may already be logged).
+  grep -F "mensagem: Redução Z 2 de" "$log" | tail -n 1 | grep -q -F "Redução Z 3 de $(date -d "${dias[2]}" +%d/%m/%Y) não está no banco." ||
+    falha "the start did not name Z 3: $(grep -F "mensagem: Redução Z 2 de" "$log" | tail -n 1)"
   responde "Arquivo armazenado em:"
   responde "Arquivo armazenado em:"
   marca
