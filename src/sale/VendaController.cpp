@@ -465,9 +465,12 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
                  Dinheiro(Venda.ISSQN), gNotaManual, nomeCliente, documentoCliente, IdOuNulo(Venda.IdVendedor),
                  IdOuNulo(Venda.IdPreVenda), dav, Dinheiro(Venda.ValorCancelado), Venda.Id});
         GravaHashCabecalho(db, Venda.Id);
-        // The restaurant account the sale was loaded from closes with it, never apart.
+        // The restaurant account the sale was loaded from closes with it, never apart;
+        // a sale that sold nothing takes its receivables and cheques with it.
         if (!falhou && FCaixa)
             FCaixa->FechaCargaDaVenda(Venda);
+        if (falhou)
+            TParcelaController::ExcluiContasDaVenda(db, Venda.Id);
         t.Confirma();
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "EncerraVenda:" << e.what();
@@ -482,6 +485,8 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
             // A paid coupon with problems still sold its account (what fails of it is logged).
             if (!falhou && FCaixa)
                 Passo("comanda", [&] { FCaixa->FechaCargaDaVenda(Venda); });
+            if (falhou)
+                TParcelaController::ExcluiContasDaVenda(db, Venda.Id);
             t.Confirma();
         });
     }
@@ -489,17 +494,6 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
     if (falhou) {
         // Nothing was sold: the documents are free again for any till.
         DevolveDocumentos(documentos);
-        Passo("contas a receber", [&] {
-            QSqlDatabase db = ConsultaBanco::Local();
-            TTransacao t(db);
-            QSqlQuery q(db);
-            Executa(q,
-                    QStringLiteral("delete from CONTAS_PARCELAS where ID_CONTAS_PAGAR_RECEBER in "
-                                   "(select ID from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ?)"),
-                    {Venda.Id});
-            Executa(q, QStringLiteral("delete from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ?"), {Venda.Id});
-            t.Confirma();
-        });
         return;
     }
 

@@ -63,6 +63,12 @@ adiciona() {
   falha "table $1 did not get $2"
 }
 
+# The table's coupon splits the bill as its panel did: its people and each one's share.
+conta_dividida_no_cupom() {
+  impresso "NUMERO DE PESSOAS: 2"
+  impresso "TOTAL POR PESSOA: 7,75"
+}
+
 mapa
 abre_mesa 1
 adiciona 1 7890000000017
@@ -85,6 +91,7 @@ tecla F7
 some "Adiciona Item"
 impresso "002 7890000000024"
 recebe_em_dinheiro "15,50"
+conta_dividida_no_cupom
 some "Quellvar - Cotrole de Mesas.*"
 janela "Cupom Fiscal"
 

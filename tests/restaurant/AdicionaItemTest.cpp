@@ -998,6 +998,12 @@ TEST_P(FechaMesa, PainelEImpressoraNaoInicializada)
     e->CalculaTotalComanda();
     EXPECT_EQ(e->edtTotalComanda->text(), "131,00");
     EXPECT_EQ(e->edtPessoa->text(), "32,75");
+    // Shares that do not divide to the cent: who pays the odd cents.
+    e->edtPessoas->setText("3");
+    e->CalculaTotalComanda();
+    EXPECT_EQ(e->edtPessoa->text(), "43,66 (2 X 43,67)");
+    e->edtPessoas->setText("4");
+    e->CalculaTotalComanda();
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "Estado da impressora fiscal: Não Inicializada. Aplicação será aberta para somente "
                                      "consulta.");
