@@ -335,9 +335,7 @@ void SegundaMetade()
 QList<TPasso> PassosDaContaCancelada()
 {
     const QList<TPasso>& dia = Roteiro();
-    return {{"integração até as contas a receber", [](TDia&) { PrimeiraMetade(); },
-             [](TDia& D) { return Inteiro(D, "select count(*) from ECF_SANGRIA where INTEGRA = 0") == 0; }},
-            dia[2],
+    return {dia[2],
             {"venda 1: crediário em duas parcelas",
              [](TDia& D) {
                  TDialogosRoteiro dialogos;
@@ -363,7 +361,15 @@ QList<TPasso> PassosDaContaCancelada()
                                    "(c.STATUS_VENDA = 'C' and exists (select 1 from ECF_TOTAL_TIPO_PGTO p where "
                                    "p.ID_ECF_VENDA_CABECALHO = c.ID))") > 0;
              }},
-            // F9: "cancelar cupom anterior".
+            // The run's first half copies the finished sale and its receivable.
+            {"integração até as contas a receber", [](TDia&) { PrimeiraMetade(); },
+             [](TDia& D) {
+                 return Inteiro(D, "select count(*) from ECF_SANGRIA where INTEGRA = 0") == 0 &&
+                        Inteiro(D, "select count(*) from CONTAS_PAGAR_RECEBER r join ECF_VENDA_CABECALHO c on c.ID = "
+                                   "r.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'F' and (r.INTEGRA = 0 or "
+                                   "r.INTEGRA is null)") == 0;
+             }},
+            // F9: "cancelar cupom anterior", before the run's second half.
             dia[13],
             {"integração: cupons cancelados", [](TDia&) { SegundaMetade(); },
              [](TDia& D) { return Inteiro(D, "select count(*) from CANCELADOS where ENVIADO = 'N'") == 0; }},

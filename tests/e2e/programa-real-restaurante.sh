@@ -63,10 +63,11 @@ adiciona() {
   falha "table $1 did not get $2"
 }
 
-# The table's coupon splits the bill as its panel did: its people and each one's share.
+# The table's coupon splits the bill as its panel did: its people (the 2 typed after the
+# field's 1) and each one's share, the two odd cents said (10 x 1,29 + 2 x 1,30 = 15,50).
 conta_dividida_no_cupom() {
-  impresso "NUMERO DE PESSOAS: 2"
-  impresso "TOTAL POR PESSOA: 7,75"
+  impresso "NUMERO DE PESSOAS: 12"
+  impresso "TOTAL POR PESSOA: 1,29 (2 X 1,30)"
 }
 
 mapa
