@@ -1044,6 +1044,21 @@ protected:
         FechaMesa::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
+    // The summary of table 12's entry E printed with Button3, the bill split among Pessoas,
+    // 10 % service and two couverts: the report's lines.
+    template <typename TEntrada>
+    QStringList ImprimeResumo(TEntrada& E, const QString& Pessoas)
+    {
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Entrada(Pessoas).Entrada("10").Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrYes).Entrada("2");
+            E->Button3->click();
+        }
+        QStringList l;
+        for (const QString& linha : Virtual.LinhasRelatorio)
+            l << QString(linha).remove(u'\n');
+        return l;
+    }
     TVirtualAdiantado Virtual;
 };
 
@@ -1051,14 +1066,7 @@ TEST_P(ResumoMesa, ContaComServicoSobreProdutosMenosDesconto)
 {
     gRetBLOQMESA = "SIM";
     auto e = Entrada(12);
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Entrada("2").Entrada("10").Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrYes).Entrada("2");
-        e->Button3->click();
-    }
-    QStringList l;
-    for (const QString& linha : Virtual.LinhasRelatorio)
-        l << QString(linha).remove(u'\n');
+    const QStringList l = ImprimeResumo(e, "2");
     ASSERT_GE(l.size(), 17);
     EXPECT_EQ(l[0], "MESA: 12");
     EXPECT_EQ(l[7], "100          PIZZA GRANDE DE CALABRESA COM BORD");
@@ -1075,6 +1083,19 @@ TEST_P(ResumoMesa, ContaComServicoSobreProdutosMenosDesconto)
     dialogos.Entrada("");
     e->Button3->click();
     EXPECT_TRUE(Virtual.LinhasRelatorio.isEmpty());
+}
+
+// A bill that does not split to the cent: the share, and on a line of its own who pays
+// the odd cent, so that the shares add up to the bill.
+TEST_P(ResumoMesa, DivisaoComCentavoQueSobra)
+{
+    auto e = Entrada(12);
+    const QStringList l = ImprimeResumo(e, "3");
+    EXPECT_TRUE(l.contains("Total da Mesa........................109,00")) << l.join('|').toStdString();
+    EXPECT_TRUE(l.contains("Numero de Pessoas para Dividir.......3"));
+    const int parte = l.indexOf("Total por Pessoa.....................36,33");
+    ASSERT_GE(parte, 0) << l.join('|').toStdString();
+    EXPECT_EQ(l.value(parte + 1), "  (1 X 36,34)");
 }
 
 TEST_P(ResumoMesa, FechaComF7EMesaSemConsumo)
