@@ -36,24 +36,6 @@ TContadores LeContadores()
     return c;
 }
 
-namespace {
-
-// The serial the connected printer reports; empty when it reports none or does not answer.
-QString SerieInformada()
-{
-    if (!FDataModule || !FDataModule->ECFNumSerie)
-        return QString();
-    try {
-        // As wide as the sale's column.
-        return FDataModule->ECFNumSerie().trimmed().left(20);
-    } catch (const std::exception& e) {
-        qCWarning(lcVendaCategoria) << "número de série da impressora:" << e.what();
-        return QString();
-    }
-}
-
-}  // namespace
-
 TImpressoraVenda LeImpressora()
 {
     const std::optional<TImpressoraVO> i = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
@@ -62,8 +44,7 @@ TImpressoraVenda LeImpressora()
     // The coupon is the connected printer's: its own serial, the configured one only when
     // it tells none (a record nothing updates must not lend one printer's serial to another's
     // coupons).
-    const QString serie = SerieInformada();
-    return {serie.isEmpty() ? i->Serie : serie, i->MFD, i->Modelo};
+    return {TImpressoraController::SerieDoCupom(i->Serie), i->MFD, i->Modelo};
 }
 
 namespace {
