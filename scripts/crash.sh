@@ -42,7 +42,8 @@ for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador PreVendasNaReducaoZ
   for i in 0 1 2; do casos+=("Firebird/QuedaLote.$t/$i"); done
 done
 # The copies into the back office (sales, receivables, cash receipts, a cancelled
-# coupon, a Z summary, the Z's stock lowering).
+# coupon, a Z summary, the Z's stock lowering), and a credit sale cancelled between the
+# receivables and the cancelled-coupons halves of a run.
 for i in 0 1 2; do casos+=("Firebird/QuedaIntegracao.*/$i"); done
 # The Redução Z of a day's sales, on both printers.
 for t in ReducaoZ ReducaoZEmulador; do

@@ -44,6 +44,46 @@ struct TMovimentoCaixa {
     QString Abertura;  // the movement's opening, "yyyy-MM-dd hh:mm:ss"; empty without it
 };
 
+// The withdrawals (ECF_SANGRIA) or top-ups (ECF_SUPRIMENTO) of the till that Condicao
+// (on the table's alias s, with Valores) picks, with their movement's operator. Tabela
+// and ColunaData are this file's own names, never input.
+QList<TMovimentoCaixa> LeLancamentos(QSqlDatabase Local, const QString& Tabela, const QString& ColunaData,
+                                     const QString& Condicao, const QVariantList& Valores = {})
+{
+    QList<TMovimentoCaixa> linhas;
+    QSqlQuery q(Local);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q, QStringLiteral("select s.ID, s.%1, s.VALOR, o.ID, o.LOGIN, s.COO, s.SERIE_ECF, m.DATA_ABERTURA, "
+                              "m.HORA_ABERTURA from %2 s "
+                              "left join ECF_MOVIMENTO m on m.ID = s.ID_ECF_MOVIMENTO "
+                              "left join ECF_OPERADOR o on o.ID = m.ID_ECF_OPERADOR "
+                              "where %3 order by s.ID")
+                   .arg(ColunaData, Tabela, Condicao),
+            Valores);
+    while (q.next()) {
+        TMovimentoCaixa l;
+        l.Id = q.value(0).toInt();
+        l.Data = q.value(1);
+        l.Valor = q.value(2);
+        // A movement or operator that cannot be found books the till itself.
+        l.IdOperador = q.value(3).isNull() ? 0 : q.value(3).toInt();
+        l.Login = q.value(3).isNull() ? QStringLiteral("CAIXA") : q.value(4).toString();
+        l.Coo = q.value(5);
+        l.Serie = q.value(6).toString().trimmed();
+        if (!q.value(7).isNull())
+            l.Abertura = q.value(7).toDate().toString(Qt::ISODate) + u' ' + q.value(8).toString().trimmed();
+        linhas << l;
+    }
+    return linhas;
+}
+
+// A receipt's copy: keyed by its COO; one stored without it (the opening fund, stored
+// before its receipt is printed) by its ID within its movement.
+CopiaParaRetaguarda::TDocumento DocumentoDoLancamento(const QString& Terminal, char Etapa, const TMovimentoCaixa& L)
+{
+    return {Terminal, L.Serie, Etapa, CopiaParaRetaguarda::ChaveNumerada(L.Coo, L.Id, L.Abertura), L.Coo, L.Id};
+}
+
 }  // namespace
 
 void TPassosIntegrador::PegaNomeComputador(QString& Nome) { Nome = Biblioteca::NomeComputador(); }
@@ -58,47 +98,27 @@ void TPassosIntegrador::IntegraCaixa(const QString& Tabela, const QString& Colun
     PegaNomeComputador(computador);
     computador = computador.toUpper();
 
-    // Tabela and ColunaData are this file's own names, never input.
-    QList<TMovimentoCaixa> linhas;
-    {
-        QSqlQuery q(FLocal);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        Executa(q, QStringLiteral("select s.ID, s.%1, s.VALOR, o.ID, o.LOGIN, s.COO, s.SERIE_ECF, m.DATA_ABERTURA, "
-                                  "m.HORA_ABERTURA from %2 s "
-                                  "left join ECF_MOVIMENTO m on m.ID = s.ID_ECF_MOVIMENTO "
-                                  "left join ECF_OPERADOR o on o.ID = m.ID_ECF_OPERADOR "
-                                  "where s.INTEGRA = 0 order by s.ID")
-                       .arg(ColunaData, Tabela));
-        while (q.next()) {
-            TMovimentoCaixa l;
-            l.Id = q.value(0).toInt();
-            l.Data = q.value(1);
-            l.Valor = q.value(2);
-            // A movement or operator that cannot be found books the till itself.
-            l.IdOperador = q.value(3).isNull() ? 0 : q.value(3).toInt();
-            l.Login = q.value(3).isNull() ? QStringLiteral("CAIXA") : q.value(4).toString();
-            l.Coo = q.value(5);
-            l.Serie = q.value(6).toString().trimmed();
-            if (!q.value(7).isNull())
-                l.Abertura = q.value(7).toDate().toString(Qt::ISODate) + u' ' + q.value(8).toString().trimmed();
-            linhas << l;
-        }
-    }
-    // A receipt is keyed by its COO; one stored without it (the opening fund, stored
-    // before its receipt is printed) by its ID within its movement.
+    const QList<TMovimentoCaixa> linhas = LeLancamentos(FLocal, Tabela, ColunaData, QStringLiteral("s.INTEGRA = 0"));
     const bool marcas = !linhas.isEmpty() && CopiaParaRetaguarda::TemMarcas(FBalcao);
+    const bool comLinha = marcas && CopiaParaRetaguarda::TemLinhaDaCopia(FBalcao);
     int contador = 0;
     for (const TMovimentoCaixa& l : linhas) {
-        const CopiaParaRetaguarda::TDocumento documento{
-            numeroECF, l.Serie, Etapa, CopiaParaRetaguarda::ChaveNumerada(l.Coo, l.Id, l.Abertura), l.Coo, l.Id};
-        CopiaParaRetaguarda::UmaVez(FBalcao, marcas, documento, [&] {
-            QSqlQuery b(FBalcao);
-            Executa(b,
-                    QStringLiteral("insert into TBCAIXA (DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, "
-                                   "COMPUTADOR, FECHADO, VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO, IDS) "
-                                   "values (?, ?, ?, ?, 1, 'DINHEIRO', ?, ?, 'N', ?, ?, ?, 0, 0, ?)"),
-                    {l.Data, Agora().toString(QStringLiteral("hh:mm:ss")), Tipo, Descricao, numeroECF, computador,
-                     ConsultaBanco::Moeda(l.Valor).ToString(), l.IdOperador, l.Login, l.Id});
+        CopiaParaRetaguarda::UmaVez(FBalcao, marcas, DocumentoDoLancamento(numeroECF, Etapa, l), [&](QVariant& IdRetaguarda) {
+            const QString insere = QStringLiteral(
+                "insert into TBCAIXA (DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, COMPUTADOR, FECHADO, "
+                "VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO, IDS) values (?, ?, ?, ?, 1, 'DINHEIRO', ?, ?, 'N', ?, ?, "
+                "?, 0, 0, ?)");
+            const QVariantList valores{l.Data,   Agora().toString(QStringLiteral("hh:mm:ss")),
+                                       Tipo,     Descricao,
+                                       numeroECF, computador,
+                                       ConsultaBanco::Moeda(l.Valor).ToString(), l.IdOperador,
+                                       l.Login,  l.Id};
+            if (comLinha) {
+                IdRetaguarda = ConsultaBanco::InsereComId(FBalcao, insere, valores);
+            } else {
+                QSqlQuery b(FBalcao);
+                Executa(b, insere, valores);
+            }
             return true;
         });
         QSqlQuery q(FLocal);
@@ -186,4 +206,55 @@ void TPassosIntegrador::IntegraReducoesZ()
         QSqlQuery q(FLocal);
         Executa(q, QStringLiteral("update SINTEGRA_60M set INTEGRA = 1 where ID = ?"), {id});
     }
+}
+
+int CopiaParaRetaguarda::ExcluiLancamento(QSqlDatabase Local, QSqlDatabase Balcao, bool EhSangria, int IdLocal,
+                                          const QString& Terminal)
+{
+    const QString tabela = EhSangria ? QStringLiteral("ECF_SANGRIA") : QStringLiteral("ECF_SUPRIMENTO");
+    const QString tipo = EhSangria ? QStringLiteral("R") : QStringLiteral("A");
+    const QString descricao = EhSangria ? QStringLiteral("SANGRIA") : QStringLiteral("SUPRIMENTO");
+    const QList<TMovimentoCaixa> lidos =
+        LeLancamentos(Local, tabela, EhSangria ? QStringLiteral("DATA_SANGRIA") : QStringLiteral("DATA_SUPRIMENTO"),
+                      QStringLiteral("s.ID = ?"), {IdLocal});
+    if (lidos.isEmpty())
+        return 0;
+    const TDocumento documento = DocumentoDoLancamento(Terminal, EhSangria ? Sangria : Suprimento, lidos.first());
+    ConsultaBanco::TTransacao transacao(Balcao);
+    QSqlQuery q(Balcao);
+    // The till's own rows of that kind and ID: what a copy made before the marks kept its
+    // row left, and all a back office without marks can tell.
+    const auto doCaixa = [&] {
+        Executa(q, QStringLiteral("delete from TBCAIXA where TIPO = ? and DESCRICAO = ? and TERMINAL = ? and IDS = ?"),
+                {tipo, descricao, Terminal, IdLocal});
+        return q.numRowsAffected();
+    };
+    int excluidas = 0;
+    if (!TemMarcas(Balcao)) {
+        excluidas = doCaixa();
+    } else {
+        const bool comLinha = TemLinhaDaCopia(Balcao);
+        Executa(q,
+                QStringLiteral("select %1 from INTEGRACAO_DOCUMENTO_PDV where TERMINAL = ? and SERIE_ECF = ? and "
+                               "ETAPA = ? and DOCUMENTO = ?")
+                    .arg(comLinha ? QStringLiteral("ID_RETAGUARDA") : QStringLiteral("DOCUMENTO")),
+                {documento.Terminal, documento.Serie.isNull() ? QStringLiteral("") : documento.Serie,
+                 QString(QLatin1Char(documento.Etapa)), documento.Chave});
+        if (!q.next()) {
+            q.finish();
+            // Not copied yet: it never will be.
+            Marca(Balcao, documento);
+        } else if (!comLinha || q.value(0).isNull()) {
+            q.finish();
+            excluidas = doCaixa();
+        } else {
+            const int linha = q.value(0).toInt();
+            q.finish();
+            Executa(q, QStringLiteral("delete from TBCAIXA where ID = ? and TIPO = ? and TERMINAL = ?"),
+                    {linha, tipo, Terminal});
+            excluidas = q.numRowsAffected();
+        }
+    }
+    transacao.Confirma();
+    return excluidas;
 }

@@ -92,28 +92,56 @@ bool Feita(QSqlDatabase Balcao, const TDocumento& Documento)
     return q.next() && q.value(0).toInt() > 0;
 }
 
-void Marca(QSqlDatabase Balcao, const TDocumento& Documento)
+bool TemLinhaDaCopia(QSqlDatabase Balcao)
 {
     QSqlQuery q(Balcao);
-    Executa(q,
-            QStringLiteral("insert into INTEGRACAO_DOCUMENTO_PDV (TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO, COO, ID_LOCAL, "
-                           "DATA_INTEGRACAO) values (?, ?, ?, ?, ?, ?, ?)"),
-            {Documento.Terminal, Texto(Documento.Serie), QString(QLatin1Char(Documento.Etapa)), Documento.Chave,
-             Documento.Coo.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(Documento.Coo.toInt()),
-             Documento.IdLocal, Agora()});
+    if (q.exec(QStringLiteral("select ID_RETAGUARDA from INTEGRACAO_DOCUMENTO_PDV where 1 = 0")))
+        return true;
+    qWarning().noquote() << "Retaguarda sem a coluna INTEGRACAO_DOCUMENTO_PDV.ID_RETAGUARDA: cópias marcadas sem a "
+                            "sua linha";
+    return false;
+}
+
+void Marca(QSqlDatabase Balcao, const TDocumento& Documento, const QVariant& IdRetaguarda)
+{
+    const QVariantList valores{Documento.Terminal,
+                               Texto(Documento.Serie),
+                               QString(QLatin1Char(Documento.Etapa)),
+                               Documento.Chave,
+                               Documento.Coo.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(Documento.Coo.toInt()),
+                               Documento.IdLocal,
+                               Agora()};
+    QSqlQuery q(Balcao);
+    if (IdRetaguarda.isNull())
+        Executa(q,
+                QStringLiteral("insert into INTEGRACAO_DOCUMENTO_PDV (TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO, COO, "
+                               "ID_LOCAL, DATA_INTEGRACAO) values (?, ?, ?, ?, ?, ?, ?)"),
+                valores);
+    else
+        Executa(q,
+                QStringLiteral("insert into INTEGRACAO_DOCUMENTO_PDV (TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO, COO, "
+                               "ID_LOCAL, DATA_INTEGRACAO, ID_RETAGUARDA) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                valores + QVariantList{IdRetaguarda.toInt()});
+}
+
+bool UmaVez(QSqlDatabase Balcao, bool Marcas, const TDocumento& Documento,
+            const std::function<bool(QVariant& IdRetaguarda)>& Copia)
+{
+    ConsultaBanco::TTransacao transacao(Balcao);
+    if (!Marcas || !Feita(Balcao, Documento)) {
+        QVariant linha;
+        if (!Copia(linha))
+            return false;
+        if (Marcas)
+            Marca(Balcao, Documento, linha);
+    }
+    transacao.Confirma();
+    return true;
 }
 
 bool UmaVez(QSqlDatabase Balcao, bool Marcas, const TDocumento& Documento, const std::function<bool()>& Copia)
 {
-    ConsultaBanco::TTransacao transacao(Balcao);
-    if (!Marcas || !Feita(Balcao, Documento)) {
-        if (!Copia())
-            return false;
-        if (Marcas)
-            Marca(Balcao, Documento);
-    }
-    transacao.Confirma();
-    return true;
+    return UmaVez(Balcao, Marcas, Documento, std::function<bool(QVariant&)>([&Copia](QVariant&) { return Copia(); }));
 }
 
 }  // namespace CopiaParaRetaguarda
@@ -274,17 +302,22 @@ void TPassosIntegrador::IntegraContasReceber()
         QVariant IdVenda, Data, Vencimento;
         Currency Valor;
     };
+    // Only a finished sale's: an open one's may still be removed with its payment line,
+    // and a cancelled sale owes nothing.
     QList<TConta> contas;
     {
         QSqlQuery q(FLocal);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         Executa(q,
-                QStringLiteral("select ID, ID_ECF_VENDA_CABECALHO, VALOR, DATA_LANCAMENTO, PRIMEIRO_VENCIMENTO "
-                               "from CONTAS_PAGAR_RECEBER where INTEGRA = 0 or INTEGRA is null order by ID"));
+                QStringLiteral("select r.ID, r.ID_ECF_VENDA_CABECALHO, r.VALOR, r.DATA_LANCAMENTO, r.PRIMEIRO_VENCIMENTO "
+                               "from CONTAS_PAGAR_RECEBER r join ECF_VENDA_CABECALHO c on c.ID = "
+                               "r.ID_ECF_VENDA_CABECALHO where (r.INTEGRA = 0 or r.INTEGRA is null) and "
+                               "c.STATUS_VENDA = 'F' order by r.ID"));
         while (q.next())
             contas << TConta{q.value(0).toInt(), q.value(1), q.value(3), q.value(4), Moeda(q.value(2))};
     }
     const bool marcas = !contas.isEmpty() && CopiaParaRetaguarda::TemMarcas(FBalcao);
+    const bool linhas = marcas && CopiaParaRetaguarda::TemLinhaDaCopia(FBalcao);
     for (const TConta& c : contas) {
         QSqlQuery q(FLocal);
         Executa(q, QStringLiteral("select COO, ID_CLIENTE, SERIE_ECF from ECF_VENDA_CABECALHO where ID = ?"), {c.IdVenda});
@@ -296,27 +329,49 @@ void TPassosIntegrador::IntegraContasReceber()
             cliente = OuPadrao(q.value(1), 1);
             serie = q.value(2).toString().trimmed();
         }
-        // A receivable is its coupon's first, second ... (the sale's receivables are
-        // only ever added to).
+        // A receivable is its coupon's first, second ... (a finished sale's receivables
+        // no longer change).
         QString chave = CopiaParaRetaguarda::ChaveNumerada(QVariant(), c.Id);
         if (coo > 0) {
             Executa(q, QStringLiteral("select count(*) from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ? and ID <= ?"),
                     {c.IdVenda, c.Id});
             chave = QStringLiteral("%1/%2").arg(coo).arg(q.next() ? q.value(0).toInt() : 0);
         }
+        q.finish();
         const QString textoCoo = QString::number(coo);
         const CopiaParaRetaguarda::TDocumento documento{numeroECF, serie, CopiaParaRetaguarda::ContaReceber, chave,
                                                          coo, c.Id};
-        CopiaParaRetaguarda::UmaVez(FBalcao, marcas, documento, [&] {
-            QSqlQuery b(FBalcao);
-            Executa(b,
-                    QStringLiteral("insert into TBCONTASRECEBER (PEDIDO, DOCUMENTO, CODCLIENTE, VALOR, DATAMOVIMENTO, "
-                                   "STATUS, VENCIMENTO, EMPRESA, OBSERVACOES, TIPO, NOTA, FILIAL, COO, NECF) "
-                                   "values (?, ?, ?, ?, ?, 'EM ABERTO', ?, '1', '', '2', ?, '1', ?, ?)"),
-                    {textoCoo, QStringLiteral("CP") + textoCoo, cliente, c.Valor.ToString(), c.Data, c.Vencimento,
-                     textoCoo, coo, numeroECF});
+        // The coupon's take-out already made in the back office (its cancellation met
+        // before its receivable): nothing is owed for it.
+        const CopiaParaRetaguarda::TDocumento cancelamento{numeroECF, serie, CopiaParaRetaguarda::Cancelamento,
+                                                            textoCoo, coo, 0};
+        const bool copiada = CopiaParaRetaguarda::UmaVez(FBalcao, marcas, documento, [&](QVariant& IdRetaguarda) {
+            // Cancelled since it was read: its cancellation takes it out of the till.
+            QSqlQuery v(FLocal);
+            Executa(v,
+                    QStringLiteral("select count(*) from CONTAS_PAGAR_RECEBER r join ECF_VENDA_CABECALHO c on c.ID = "
+                                   "r.ID_ECF_VENDA_CABECALHO where r.ID = ? and c.STATUS_VENDA = 'F'"),
+                    {c.Id});
+            if (!v.next() || v.value(0).toInt() == 0)
+                return false;
+            if (marcas && coo > 0 && CopiaParaRetaguarda::Feita(FBalcao, cancelamento))
+                return true;
+            const QString insere = QStringLiteral(
+                "insert into TBCONTASRECEBER (PEDIDO, DOCUMENTO, CODCLIENTE, VALOR, DATAMOVIMENTO, STATUS, VENCIMENTO, "
+                "EMPRESA, OBSERVACOES, TIPO, NOTA, FILIAL, COO, NECF) values (?, ?, ?, ?, ?, 'EM ABERTO', ?, '1', '', "
+                "'2', ?, '1', ?, ?)");
+            const QVariantList valores{textoCoo, QStringLiteral("CP") + textoCoo, cliente, c.Valor.ToString(), c.Data,
+                                       c.Vencimento, textoCoo, coo, numeroECF};
+            if (linhas) {
+                IdRetaguarda = ConsultaBanco::InsereComId(FBalcao, insere, valores);
+            } else {
+                QSqlQuery b(FBalcao);
+                Executa(b, insere, valores);
+            }
             return true;
         });
+        if (!copiada)
+            continue;
         Executa(q, QStringLiteral("update CONTAS_PAGAR_RECEBER set INTEGRA = 1 where ID = ?"), {c.Id});
         Progresso(texto, ++contador);
     }
@@ -327,29 +382,46 @@ void TPassosIntegrador::IntegraVendasCanceladas()
     const QString texto = QStringLiteral("Integrando Registros / Vendas Canceladas...- ");
     const QString numeroECF = FParam.NumeroECF();
     int contador = 0;
-    QList<QPair<int, QVariant>> cancelados;
+    struct TCancelado {
+        int Id;
+        QVariant Coo;
+        QString Serie;
+    };
+    QList<TCancelado> cancelados;
     {
         QSqlQuery q(FLocal);
-        Executa(q, QStringLiteral("select ID, COO from CANCELADOS where ENVIADO = 'N' order by ID"));
+        Executa(q, QStringLiteral("select ID, COO, SERIE_ECF from CANCELADOS where ENVIADO = 'N' order by ID"));
         while (q.next())
-            cancelados << qMakePair(q.value(0).toInt(), q.value(1));
+            cancelados << TCancelado{q.value(0).toInt(), q.value(1), q.value(2).toString().trimmed()};
     }
     const bool marcas = !cancelados.isEmpty() && CopiaParaRetaguarda::TemMarcas(FBalcao);
-    for (const auto& [id, coo] : cancelados) {
-        // The printer of the cancelled coupon: that of the till's last sale of that COO.
+    const bool linhas = marcas && CopiaParaRetaguarda::TemLinhaDaCopia(FBalcao);
+    for (const TCancelado& c : cancelados) {
+        const QVariant coo = c.Coo;
         QSqlQuery q(FLocal);
-        Executa(q, QStringLiteral("select SERIE_ECF from ECF_VENDA_CABECALHO where COO = ? order by ID desc"), {coo});
-        const QString serie = q.next() ? q.value(0).toString().trimmed() : QString();
-        q.finish();
+        // The printer of the cancelled coupon: its own serial; one noted without it, that
+        // of the till's last sale of that COO cancelled (else of any).
+        QString serie = c.Serie;
+        if (serie.isEmpty()) {
+            Executa(q,
+                    QStringLiteral("select SERIE_ECF from ECF_VENDA_CABECALHO where COO = ? order by "
+                                   "case when STATUS_VENDA = 'C' then 0 else 1 end, ID desc"),
+                    {coo});
+            serie = q.next() ? q.value(0).toString().trimmed() : QString();
+            q.finish();
+        }
         const CopiaParaRetaguarda::TDocumento documento{numeroECF, serie, CopiaParaRetaguarda::Cancelamento,
-                                                         CopiaParaRetaguarda::ChaveNumerada(coo, id), coo, id};
+                                                         CopiaParaRetaguarda::ChaveNumerada(coo, c.Id), coo, c.Id};
         CopiaParaRetaguarda::UmaVez(FBalcao, marcas, documento, [&] {
+            // The coupon's items: those of its printer (any, when its serial is unknown).
+            const QString doCupom = serie.isEmpty()
+                                        ? QStringLiteral("NUMEROCUPOM = ? and NUMEROECF = ?")
+                                        : QStringLiteral("NUMEROCUPOM = ? and NUMEROECF = ? and coalesce(NSERIE, '') = ?");
+            const QVariantList chave = serie.isEmpty() ? QVariantList{coo, numeroECF} : QVariantList{coo, numeroECF, serie};
             QList<QPair<QString, QString>> itens;
             QSqlQuery b(FBalcao);
             b.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            Executa(b,
-                    QStringLiteral("select CODIGO, QUANTIDADE from TBITENSVENDA where NUMEROCUPOM = ? and NUMEROECF = ?"),
-                    {coo, numeroECF});
+            Executa(b, QStringLiteral("select CODIGO, QUANTIDADE from TBITENSVENDA where ") + doCupom, chave);
             while (b.next())
                 itens << qMakePair(b.value(0).toString(), Moeda(b.value(1)).ToString());
             for (const auto& [codigo, quantidade] : itens) {
@@ -358,12 +430,23 @@ void TPassosIntegrador::IntegraVendasCanceladas()
                                           resultado);
                 MarcaProdutoAlterado(codigo);
             }
-            Executa(b, QStringLiteral("delete from TBITENSVENDA where NUMEROCUPOM = ? and NUMEROECF = ?"),
-                    {coo, numeroECF});
-            Executa(b, QStringLiteral("delete from TBCONTASRECEBER where COO = ? and NECF = ?"), {coo, numeroECF});
+            Executa(b, QStringLiteral("delete from TBITENSVENDA where ") + doCupom, chave);
+            // Its receivables: those its printer's marks hold, and those no mark holds
+            // (copied before the marks kept their rows); never another printer's.
+            if (linhas && !serie.isEmpty())
+                Executa(b,
+                        QStringLiteral("delete from TBCONTASRECEBER where COO = ? and NECF = ? and (ID in (select "
+                                       "ID_RETAGUARDA from INTEGRACAO_DOCUMENTO_PDV where TERMINAL = ? and SERIE_ECF = ? "
+                                       "and ETAPA = ? and COO = ?) or ID not in (select ID_RETAGUARDA from "
+                                       "INTEGRACAO_DOCUMENTO_PDV where TERMINAL = ? and ETAPA = ? and ID_RETAGUARDA is "
+                                       "not null))"),
+                        {coo, numeroECF, numeroECF, serie, QString(QLatin1Char(CopiaParaRetaguarda::ContaReceber)), coo,
+                         numeroECF, QString(QLatin1Char(CopiaParaRetaguarda::ContaReceber))});
+            else
+                Executa(b, QStringLiteral("delete from TBCONTASRECEBER where COO = ? and NECF = ?"), {coo, numeroECF});
             return true;
         });
-        Executa(q, QStringLiteral("update CANCELADOS set ENVIADO = 'S' where ID = ?"), {id});
+        Executa(q, QStringLiteral("update CANCELADOS set ENVIADO = 'S' where ID = ?"), {c.Id});
         Progresso(texto, ++contador);
     }
 }

@@ -66,10 +66,11 @@ QString UfEmpresa()
     return empresa ? empresa->Uf.trimmed().toUpper() : QString();
 }
 
+// The serial the batch's sales are stored under (as every sale's header).
 QString SerieDaImpressora()
 {
     const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
-    return impressora ? impressora->Serie : QString();
+    return TImpressoraController::SerieDoCupom(impressora ? impressora->Serie : QString());
 }
 
 void InserePagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario)

@@ -65,14 +65,30 @@ QString ChaveNumerada(const QVariant& Numero, int IdLocal, const QString& Comple
 // Whether the back office keeps the marks. A back office older than the marks (without
 // the table) copies as before, unmarked, with a warning logged.
 bool TemMarcas(QSqlDatabase Balcao);
+// Whether the marks keep the back office's row of a one-row copy (ID_RETAGUARDA); a back
+// office whose marks are older marks without it, with a warning logged.
+bool TemLinhaDaCopia(QSqlDatabase Balcao);
 bool Feita(QSqlDatabase Balcao, const TDocumento& Documento);
-void Marca(QSqlDatabase Balcao, const TDocumento& Documento);
+// The document's mark; IdRetaguarda (when not NULL) the ID of the back office's row the
+// copy wrote.
+void Marca(QSqlDatabase Balcao, const TDocumento& Documento, const QVariant& IdRetaguarda = QVariant());
 
 // Copia in one back-office transaction with the document's mark (Marcas: TemMarcas),
 // unless the mark shows it copied already. Copia answers false to leave the document for
-// a later run: nothing of it is kept. True when the document is in the back office (copied
-// now or before). Raises when a statement or the commit fails (nothing kept).
+// a later run: nothing of it is kept; it may give the ID of the one back-office row it
+// wrote (IdRetaguarda), kept with the mark. True when the document is in the back office
+// (copied now or before). Raises when a statement or the commit fails (nothing kept).
+bool UmaVez(QSqlDatabase Balcao, bool Marcas, const TDocumento& Documento,
+            const std::function<bool(QVariant& IdRetaguarda)>& Copia);
 bool UmaVez(QSqlDatabase Balcao, bool Marcas, const TDocumento& Documento, const std::function<bool()>& Copia);
+
+// The till's withdrawal (EhSangria) or top-up IdLocal taken out of the back office's cash
+// book, in one back-office transaction: the row its copy's mark holds (the mark keyed as
+// the copy keys it: the till's number Terminal, its kind, the receipt's printer serial and
+// COO); one copied before the marks kept their row, the rows of the till, its kind and that
+// ID. One not copied yet is marked copied, so that it never reaches the back office.
+// Answers the rows deleted; a database failure raises (nothing changed).
+int ExcluiLancamento(QSqlDatabase Local, QSqlDatabase Balcao, bool EhSangria, int IdLocal, const QString& Terminal);
 }  // namespace CopiaParaRetaguarda
 
 // The steps of one integration run, on the run's two connections (local and back

@@ -385,7 +385,7 @@ bool ExisteTipoPagamento(const QString& Codigo)
 
 // --- Back-office integration queues ---
 
-void GravaIntegracaoCupom(int Tipo, int Cupom, int Caixa)
+void GravaIntegracaoCupom(int Tipo, int Cupom, int Caixa, const QString& Serie)
 {
     if (Tipo != 1 && Tipo != 2)
         return;
@@ -394,7 +394,9 @@ void GravaIntegracaoCupom(int Tipo, int Cupom, int Caixa)
         Executa(q, QStringLiteral("INSERT INTO INTEGRACAO (CUPOM, CAIXA, ENVIADO) VALUES (?, ?, ?)"),
                 {Cupom, Caixa, QStringLiteral("N")});
     else
-        Executa(q, QStringLiteral("INSERT INTO CANCELADOS (COO, ENVIADO) VALUES (?, ?)"), {Cupom, QStringLiteral("N")});
+        Executa(q, QStringLiteral("INSERT INTO CANCELADOS (COO, ENVIADO, SERIE_ECF) VALUES (?, ?, ?)"),
+                {Cupom, QStringLiteral("N"),
+                 Serie.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Serie)});
 }
 
 // --- One-value queries ---

@@ -83,9 +83,10 @@ bool ExisteTipoPagamento(const QString& Codigo);
 
 // --- Back-office integration queues ---
 
-// Tipo 1: (CUPOM, CAIXA, 'N') into INTEGRACAO; Tipo 2: (COO, 'N') into CANCELADOS
-// (Caixa not used); any other Tipo: nothing.
-void GravaIntegracaoCupom(int Tipo, int Cupom, int Caixa);
+// Tipo 1: (CUPOM, CAIXA, 'N') into INTEGRACAO; Tipo 2: (COO, 'N', SERIE_ECF Serie, the
+// serial of the coupon's printer, NULL when empty) into CANCELADOS (Caixa not used); any
+// other Tipo: nothing.
+void GravaIntegracaoCupom(int Tipo, int Cupom, int Caixa, const QString& Serie = QString());
 
 // --- One-value queries ---
 

@@ -23,6 +23,8 @@ TFrmOperador* FrmOperador = nullptr;
 TFrmAdiantamento* FrmAdiantamento = nullptr;
 TFrmTouch* FrmTouch = nullptr;
 int gMesaAtual = 0;
+int gPessoasDividir = 0;
+int gPreVendaPessoasDividir = 0;
 QString gMesaConsulta;
 QString gPermissaoPedida;
 QString gOrigemChamada;

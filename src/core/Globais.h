@@ -91,6 +91,11 @@ extern TFrmTouch* FrmTouch;
 // opened the search, "MOV" a table cancellation, "USU" an item cancellation awaits
 // authorisation); this computer's name, kept by the map when it is activated.
 extern int gMesaAtual;
+// The people a table's bill is split among (the closing panel's "Pessoas Dividir") and the
+// pre-sale the table was closed into: the payment screen of the sale loaded from that
+// pre-sale takes them for the coupon's split. 0: none.
+extern int gPessoasDividir;
+extern int gPreVendaPessoasDividir;
 extern QString gMesaConsulta;
 extern QString gPermissaoPedida;
 extern QString gOrigemChamada;

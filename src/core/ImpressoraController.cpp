@@ -2,6 +2,7 @@
 
 #include "ConsultaBanco.h"
 #include "RegistroCarga.h"
+#include "UDataModule.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -91,4 +92,17 @@ bool TImpressoraController::GravaCargaImpressora(const QString& vTupla)
     registro.ColunasMySQL = 21;
     registro.ConsultaId = &TImpressoraController::ConsultaIdImpressora;
     return GravaRegistroCarga(registro, vTupla);
+}
+
+QString TImpressoraController::SerieDoCupom(const QString& Configurada)
+{
+    QString serie;
+    if (FDataModule && FDataModule->ECFNumSerie) {
+        try {
+            serie = FDataModule->ECFNumSerie().trimmed().left(20);
+        } catch (const std::exception& e) {
+            qCWarning(lcImpressora) << "número de série da impressora:" << e.what();
+        }
+    }
+    return serie.isEmpty() ? Configurada : serie;
 }

@@ -17,6 +17,11 @@ public:
     static std::optional<QList<TImpressoraVO>> TabelaImpressora();
     // True when ECF_IMPRESSORA has a row with that ID; false when not or on error.
     static bool ConsultaIdImpressora(int Id);
+    // The serial a coupon of the connected printer is stored under: the one the printer
+    // reports (FDataModule->ECFNumSerie, as wide as the sales' SERIE_ECF), Configurada (the
+    // configured record's, which nothing updates) only when it reports none or does not
+    // answer (logged).
+    static QString SerieDoCupom(const QString& Configurada);
     // Stores an "IMPRESSORA" load record of the 22 ECF_IMPRESSORA columns
     // (GravaRegistroCarga); under MySQL the first 21 only, so an existing row keeps
     // its ECF_IMPRESSORA.

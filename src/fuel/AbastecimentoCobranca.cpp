@@ -286,14 +286,22 @@ bool TAbastecimentoController::ReservadoParaEsteCaixa(int Id)
 
 namespace CobrancaAbastecimento {
 
-// The fuelings sold on coupon Coo of a sale of Dia: the coupon's data are the printer's
-// at the item or the payment, the same fiscal day give or take one (a COO repeats only
-// after a million coupons, or on another printer).
-QList<int> AbastecimentosDoCupom(int Coo, const QDate& Dia)
+// The fuelings sold on coupon Coo of printer Serie of a sale of Dia: the coupon's data
+// are the printer's at the item or the payment, the same fiscal day give or take one (a
+// COO repeats only after a million coupons, or on another printer: a fueling of another
+// printer's coupon is never this one's; one stored without its printer's serial, or a
+// coupon whose serial is unknown, is matched by its COO and day).
+QList<int> AbastecimentosDoCupom(int Coo, const QDate& Dia, const QString& Serie)
 {
+    const QString serie = Serie.trimmed();
+    QVariantList valores{Coo, Dia.addDays(-1), Dia.addDays(1)};
+    if (!serie.isEmpty())
+        valores << serie;
     QSqlQuery q = Consulta(QStringLiteral("select ID from ABASTECIMENTO where STATUS = 1 and SELECAO_ABASTECIMENTO = "
-                                          "'Cupom Emitido' and COO = ? and DATA_ECF between ? and ? order by ID"),
-                           {Coo, Dia.addDays(-1), Dia.addDays(1)});
+                                          "'Cupom Emitido' and COO = ? and DATA_ECF between ? and ?%1 order by ID")
+                               .arg(serie.isEmpty() ? QString()
+                                                    : QStringLiteral(" and coalesce(trim(ECF_SERIE), '') in ('', ?)")),
+                           valores);
     QList<int> ids;
     while (q.next())
         ids << q.value(0).toInt();
@@ -345,14 +353,16 @@ bool DevolveAbastecimento(int Id, const char* Porque = "o seu cupom foi cancelad
 
 int TAbastecimentoController::DevolveAbastecimentosDaVenda(int IdVenda)
 {
-    QSqlQuery q = Consulta(QStringLiteral("select COO, DATA_VENDA from ECF_VENDA_CABECALHO where ID = ?"), {IdVenda});
+    QSqlQuery q =
+        Consulta(QStringLiteral("select COO, DATA_VENDA, SERIE_ECF from ECF_VENDA_CABECALHO where ID = ?"), {IdVenda});
     if (!q.next() || q.value(0).isNull())
         return 0;
     const int coo = q.value(0).toInt();
     const QDate dia = q.value(1).toDate();
+    const QString serie = q.value(2).toString();
     q.finish();
     int devolvidos = 0;
-    for (int id : AbastecimentosDoCupom(coo, dia))
+    for (int id : AbastecimentosDoCupom(coo, dia, serie))
         devolvidos += DevolveAbastecimento(id) ? 1 : 0;
     return devolvidos;
 }
@@ -360,7 +370,7 @@ int TAbastecimentoController::DevolveAbastecimentosDaVenda(int IdVenda)
 int TAbastecimentoController::DevolveAbastecimentoDoItem(int IdItem)
 {
     // The cancelled item's product and total, and its sale's coupon.
-    QSqlQuery q = Consulta(QStringLiteral("select D.ID_ECF_PRODUTO, D.VALOR_TOTAL, C.ID, C.COO, C.DATA_VENDA from "
+    QSqlQuery q = Consulta(QStringLiteral("select D.ID_ECF_PRODUTO, D.VALOR_TOTAL, C.ID, C.COO, C.DATA_VENDA, C.SERIE_ECF from "
                                           "ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on C.ID = "
                                           "D.ID_ECF_VENDA_CABECALHO where D.ID = ? and D.CANCELADO = 'S'"),
                            {IdItem});
@@ -371,10 +381,11 @@ int TAbastecimentoController::DevolveAbastecimentoDoItem(int IdItem)
     const int venda = q.value(2).toInt();
     const int coo = q.value(3).toInt();
     const QDate dia = q.value(4).toDate();
+    const QString serie = q.value(5).toString();
     q.finish();
     // The coupon's fuelings of that product, latest first, with their values.
     QList<std::pair<int, Currency>> vendidos;
-    for (int id : AbastecimentosDoCupom(coo, dia)) {
+    for (int id : AbastecimentosDoCupom(coo, dia, serie)) {
         QSqlQuery a = Consulta(QStringLiteral("select A.VALOR_TOTAL from ABASTECIMENTO A join BICO B on B.ID = A.ID_BICO "
                                               "join TANQUE T on T.ID = B.ID_TANQUE where A.ID = ? and T.ID_PRODUTO = ?"),
                                {id, produto});
@@ -414,9 +425,10 @@ void TAbastecimentoController::DevolveAbastecimentosCancelados()
     {
         QSqlQuery q = Consulta(QStringLiteral(
             "select distinct C.ID from ECF_VENDA_CABECALHO C join ABASTECIMENTO A on A.COO = C.COO and A.STATUS = 1 "
-            "and A.SELECAO_ABASTECIMENTO = 'Cupom Emitido' where C.STATUS_VENDA = 'C' and not exists (select 1 from "
-            "ECF_VENDA_CABECALHO O where O.COO = C.COO and O.STATUS_VENDA <> 'C' and O.DATA_VENDA = C.DATA_VENDA) "
-            "order by C.ID"));
+            "and A.SELECAO_ABASTECIMENTO = 'Cupom Emitido' and coalesce(trim(A.ECF_SERIE), '') in ('', "
+            "coalesce(trim(C.SERIE_ECF), '')) where C.STATUS_VENDA = 'C' and not exists (select 1 from "
+            "ECF_VENDA_CABECALHO O where O.COO = C.COO and O.STATUS_VENDA <> 'C' and O.DATA_VENDA = C.DATA_VENDA "
+            "and coalesce(trim(O.SERIE_ECF), '') = coalesce(trim(C.SERIE_ECF), '')) order by C.ID"));
         while (q.next())
             vendas << q.value(0).toInt();
     }
@@ -429,12 +441,14 @@ void TAbastecimentoController::DevolveAbastecimentosCancelados()
 
 void TAbastecimentoController::MudaCupomDosAbastecimentos(int IdVenda, int CooNovo)
 {
-    QSqlQuery q = Consulta(QStringLiteral("select COO, DATA_VENDA from ECF_VENDA_CABECALHO where ID = ?"), {IdVenda});
+    QSqlQuery q =
+        Consulta(QStringLiteral("select COO, DATA_VENDA, SERIE_ECF from ECF_VENDA_CABECALHO where ID = ?"), {IdVenda});
     if (!q.next() || q.value(0).isNull() || q.value(0).toInt() == CooNovo)
         return;
     const int coo = q.value(0).toInt();
     const QDate dia = q.value(1).toDate();
+    const QString serie = q.value(2).toString();
     q.finish();
-    for (int id : AbastecimentosDoCupom(coo, dia))
+    for (int id : AbastecimentosDoCupom(coo, dia, serie))
         Consulta(QStringLiteral("update ABASTECIMENTO set COO = ?, HASH_INCREMENTO = -1 where ID = ?"), {CooNovo, id});
 }

@@ -5,9 +5,11 @@
 #include <QString>
 
 // One customer cheque taken at the till: a row of ECF_CHEQUE_CLIENTE. DataCheque
-// "yyyy-mm-dd"; TipoCheque "N" normal or "P" post-dated.
+// "yyyy-mm-dd"; TipoCheque "N" normal or "P" post-dated; IdEcfVendaCabecalho the sale
+// the cheque pays (0: a cheque entered outside a payment).
 struct TChequeClienteVO {
     int Id = 0;
+    int IdEcfVendaCabecalho = 0;
     int IdBanco = 0;
     int IdCliente = 0;
     int IdEcfMovimento = 0;

@@ -398,6 +398,9 @@ bool TFEfetuaPagamento::FormCloseQuery()
             }
         }
     }
+    // Left with the sale still to pay: its lines, and what they stored, are gone.
+    if (PodeFechar)
+        ExcluiContasAoSair();
     gVendaAbastecimento = false;
     const bool pode = PodeFechar;
     gPagamentoAutomatico = 0;

@@ -26,6 +26,7 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <utility>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
@@ -150,15 +151,20 @@ void TFEfetuaPagamento::controlaForma()
             f.editDesconto->setText(FormatCurr(QStringLiteral("#,##0.00"), v.Acrescimo));
         }
         resposta = Dialogs::Executa(f);
+        if (resposta == QDialog::Accepted && f.IdContaGravada() > 0)
+            FContasDaForma.Receber = {f.IdContaGravada()};
     } else {
         TFCheques f(this);
         f.editNome->setText(v.NomeCliente);
         f.editCPF->setText(v.CPFouCNPJCliente);
         // What is left to pay, not the sale's total: another type may have paid part.
         f.edValor->setText(FormatCurr(QStringLiteral("#,##0.00"), SaldoRestante));
+        f.IdVenda = IdVenda;
         resposta = Dialogs::Executa(f);
         // The line is the cheques taken.
         valor = f.Total();
+        if (resposta == QDialog::Accepted)
+            FContasDaForma.Cheques = f.ChequesGravados();
     }
     FDialogoForma = false;
     if (resposta == QDialog::Accepted) {
@@ -169,6 +175,11 @@ void TFEfetuaPagamento::controlaForma()
             ~TConfirmada() { Valor = false; }
         } confirmada{FFormaConfirmada};
         botaoSimClick();
+        // A line refused takes nothing: what its dialog stored goes.
+        const TContasDaLinha recusadas = std::exchange(FContasDaForma, TContasDaLinha());
+        if (!recusadas.Vazia())
+            ExcluiContas("linha recusada",
+                         [&](QSqlDatabase Db) { TParcelaController::ExcluiContasDaLinha(Db, recusadas); });
     } else {
         EscondeConfirmacao();
         FocaTipoPagamento();
@@ -431,6 +442,9 @@ void TFEfetuaPagamento::RegistraLinha(const TTipoPagamentoVO& Tipo, Currency Val
     t.SetValor(QStringLiteral("T"), Tipo.TEF);
     t.SetValor(QStringLiteral("TEMTEF"), TEFF);
     t.SetValor(QStringLiteral("CODPAGAMENTO"), Pagamento.CodigoPagamento);
+    // What the line's dialog stored is the line's.
+    if (!FContasDaForma.Vazia())
+        FContasDasLinhas.insert(IDT, std::exchange(FContasDaForma, TContasDaLinha()));
     IDT = IDT + 1;
 }
 

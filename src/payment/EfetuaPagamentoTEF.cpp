@@ -2,6 +2,7 @@
 // the coupon footer, the printer information, messages, waits and blocking.
 #include "UEfetuaPagamento.h"
 
+#include "DivisaoConta.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "ConfiguracaoVO.h"
@@ -275,13 +276,9 @@ QString TFEfetuaPagamento::ObservacaoCupom()
         return QString();
     }
 
-    // Restaurant: the bill split among the people and the order ticket.
-    int pessoas = editpessoas->text().trimmed().toInt();
-    if (pessoas < 1)
-        pessoas = 1;
-    QString total = labelTotalReceber->text();
-    total.remove(u'.');
-    const Currency porPessoa = StrToCurrDef(total, Currency()) / qint64(pessoas);
+    // Restaurant: the bill split among the people (to the cent, the odd cents said) and the
+    // order ticket.
+    const TDivisaoConta divisao = DivideConta(TotalReceber, editpessoas->text().trimmed().toInt());
     if (FCaixa && !FCaixa->ID_COMANDA.trimmed().isEmpty()) {
         try {
             QSqlQuery q(ConsultaBanco::Local());
@@ -331,8 +328,8 @@ QString TFEfetuaPagamento::ObservacaoCupom()
         qCWarning(lcEfetuaPagamento) << "senha do pedido:" << e.what();
     }
     const QString pessoasParte = (notaManual ? QStringLiteral("\r\r\n\r\r") : QStringLiteral("\r\n\r\r")) +
-                                 QStringLiteral("NUMERO DE PESSOAS: ") + editpessoas->text() +
-                                 QStringLiteral("\nTOTAL POR PESSOA: ") + FormatCurr(QStringLiteral("0.00"), porPessoa) +
+                                 QStringLiteral("NUMERO DE PESSOAS: ") + QString::number(divisao.Pessoas) +
+                                 QStringLiteral("\nTOTAL POR PESSOA: ") + divisao.Texto(QStringLiteral("0.00")) +
                                  CRLF + senha + QStringLiteral("\n\r");
     return pessoasParte + QStringLiteral("\r") + mensagem + CRLF + fim;
 }

@@ -1,5 +1,6 @@
 #include "ParcelaController.h"
 
+#include "ChequeController.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -81,6 +82,27 @@ void TParcelaController::InserirDetalhe(const QList<TContasParcelasVO>& pListaPa
                  Data(p.DataVencimento), p.NumeroParcela, p.Valor.ToString(), p.TaxaJuros.ToString(),
                  p.TaxaMulta.ToString(), p.TaxaDesconto.ToString(), p.ValorJuros.ToString(), p.ValorMulta.ToString(),
                  p.ValorDesconto.ToString(), p.TotalParcela.ToString(), p.Historico, p.Situacao});
+}
+
+void TParcelaController::ExcluiContasDaLinha(QSqlDatabase Db, const TContasDaLinha& Contas)
+{
+    QSqlQuery q(Db);
+    for (int id : Contas.Receber) {
+        Executa(q, QStringLiteral("delete from CONTAS_PARCELAS where ID_CONTAS_PAGAR_RECEBER = ?"), {id});
+        Executa(q, QStringLiteral("delete from CONTAS_PAGAR_RECEBER where ID = ?"), {id});
+    }
+    TChequeController::ExcluiCheques(Db, Contas.Cheques);
+}
+
+void TParcelaController::ExcluiContasDaVenda(QSqlDatabase Db, int IdVenda)
+{
+    QSqlQuery q(Db);
+    Executa(q,
+            QStringLiteral("delete from CONTAS_PARCELAS where ID_CONTAS_PAGAR_RECEBER in "
+                           "(select ID from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ?)"),
+            {IdVenda});
+    Executa(q, QStringLiteral("delete from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ?"), {IdVenda});
+    TChequeController::ExcluiChequesDaVenda(Db, IdVenda);
 }
 
 std::optional<TContasPagarReceberVO> TParcelaController::RetornaCabecalhoDaParcela(int& IdVenda)

@@ -357,6 +357,7 @@ void TFCheques::btConfirmaClick()
         TChequeClienteVO c;
         c.IdEcfMovimento = gVendaCabecalho.IdMovimento;
         c.IdCliente = gVendaCabecalho.IdCliente;
+        c.IdEcfVendaCabecalho = IdVenda;
         c.DataCheque = CDSCheque->item(i, ccData)->data(Qt::EditRole).toDate().toString(QStringLiteral("yyyy-MM-dd"));
         c.NumeroCheque = StrToInt(CDSCheque->item(i, ccCheque)->text().trimmed());
         c.ValorCheque = Currency::FromString(CDSCheque->item(i, ccValor)->data(Qt::UserRole).toString());
@@ -367,7 +368,7 @@ void TFCheques::btConfirmaClick()
         c.TipoCheque = CDSCheque->item(i, ccTipo)->text();
         lista << c;
     }
-    if (TChequeController::IncluirCheque(lista))
+    if (TChequeController::IncluirCheque(lista, &FGravados))
         FGravado = true;
     done(FGravado ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -3,6 +3,7 @@
 #include "ChequeVO.h"
 
 #include <QDialog>
+#include <QList>
 
 class QComboBox;
 class QLabel;
@@ -68,8 +69,13 @@ public:
     // The optical reading of the cheque into bank, branch, number and account.
     void btObterDadosClick();
     bool Gravado() const { return FGravado; }
+    // The IDs of the cheques stored.
+    QList<int> ChequesGravados() const { return FGravados; }
     // The sum of the cheques of the list.
     Currency Total() const;
+    // The sale whose payment line the cheques are (set by the payment screen; 0 for
+    // cheques entered outside a payment): stored with them, they go with that line.
+    int IdVenda = 0;
 
 protected:
     void showEvent(QShowEvent* Evento) override;
@@ -83,4 +89,5 @@ private:
     // The typed value; 0 when it is no number.
     Currency Valor() const;
     bool FGravado = false;
+    QList<int> FGravados;
 };

@@ -330,9 +330,17 @@ void TFEfetuaPagamento::FormActivate()
         FocaTipoPagamento();
     ListaTotalTipoPagamento.clear();
     TelaPadrao();
+    // A table closed on its panel: the people its bill is split among.
+    if (gPessoasDividir > 0 && v.IdPreVenda > 0 && v.IdPreVenda == gPreVendaPessoasDividir)
+        editpessoas->setText(QString::number(gPessoasDividir));
     RetomaPagamentosNaImpressora();
     if (FFechada)
         return;
+    // A sale resumed with no line of an earlier screen back: what that screen's lines
+    // stored (the till stopped before they were paid) is no line's any more.
+    if (CDSValores->rowCount() == 0 && IdVenda > 0)
+        ExcluiContas("linhas de uma tela anterior",
+                     [this](QSqlDatabase Db) { TParcelaController::ExcluiContasDaVenda(Db, IdVenda); });
     if (gPagamentoAutomatico == 1)
         FormKeyDown(Qt::Key_F2);
     if (FCaixa && FCaixa->CheckBox1->isChecked()) {
@@ -428,6 +436,36 @@ void TFEfetuaPagamento::EditValorPagoExit()
     }
 }
 
+bool TFEfetuaPagamento::ExcluiContas(const char* Onde, const std::function<void(QSqlDatabase)>& Exclui)
+{
+    try {
+        QSqlDatabase db = ConsultaBanco::Local();
+        ConsultaBanco::TTransacao t(db);
+        Exclui(db);
+        t.Confirma();
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "contas a receber e cheques," << Onde << e.what();
+        return false;
+    }
+}
+
+void TFEfetuaPagamento::ExcluiContasAoSair()
+{
+    if (gEstadoTerminal != 1 || IdVenda <= 0)
+        return;
+    // Lines given back from the printer (a resumed coupon it was already paid on) come
+    // back at the next screen with what they stored; the others' go.
+    if (FLinhasNaImpressora.isEmpty() && FCartoesMantidos.isEmpty()) {
+        ExcluiContas("saída da tela", [this](QSqlDatabase Db) { TParcelaController::ExcluiContasDaVenda(Db, IdVenda); });
+    } else {
+        for (auto i = FContasDasLinhas.cbegin(); i != FContasDasLinhas.cend(); ++i)
+            ExcluiContas("saída da tela",
+                         [&](QSqlDatabase Db) { TParcelaController::ExcluiContasDaLinha(Db, i.value()); });
+    }
+    FContasDasLinhas.clear();
+}
+
 void TFEfetuaPagamento::botaoNaoClick()
 {
     EscondeConfirmacao();
@@ -451,6 +489,18 @@ void TFEfetuaPagamento::GridValoresKeyDown(int Key)
     }
     if (Dialogs::Mensagem(QStringLiteral("Deseja remover o valor selecionado?"), QStringLiteral("Remover "),
                           Dialogs::icPergunta, Dialogs::btYesNo) == Dialogs::mrYes) {
+        // The line's receivables and cheques go with it, or the line stays.
+        const int id = CDSValores->item(linha, cvDESCRICAO)->data(Qt::UserRole).toInt();
+        if (const TContasDaLinha contas = FContasDasLinhas.value(id); !contas.Vazia()) {
+            if (!ExcluiContas("linha removida",
+                              [&](QSqlDatabase Db) { TParcelaController::ExcluiContasDaLinha(Db, contas); })) {
+                Dialogs::Erro(QStringLiteral("Não foi possível excluir as contas a receber e os cheques do valor "
+                                             "selecionado: ele não foi removido."));
+                FocaTipoPagamento();
+                return;
+            }
+            FContasDasLinhas.remove(id);
+        }
         const Currency valor = StrToCurrDef(CDSValores->item(linha, cvVALOR)->text(), Currency());
         TotalRecebido = Trunca(TotalRecebido - valor);
         TotalTroco = Trunca(TotalRecebido - TotalReceber);
@@ -466,7 +516,6 @@ void TFEfetuaPagamento::GridValoresKeyDown(int Key)
                     item->setText(QString::number(item->text().toInt() - 1));
             }
         }
-        const int id = CDSValores->item(linha, cvDESCRICAO)->data(Qt::UserRole).toInt();
         TTabelaMemoria& t = *FDataModule->cdsTotalVEnda;
         for (t.First(); !t.Eof(); t.Next()) {
             if (t.Valor(QStringLiteral("ID")).toInt() == id) {

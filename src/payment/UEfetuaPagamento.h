@@ -3,12 +3,15 @@
 #include <optional>
 
 #include "Currency.h"
+#include "ParcelaController.h"
 #include "TipoPagamentoVO.h"
 #include "TotalTipoPagamentoVO.h"
 #include "ZIVoTEFD.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -261,6 +264,18 @@ private:
     bool FDialogoForma = false;
     int FFormaOferecida = -1;
     bool FFormaConfirmada = false;
+    // The receivables and cheques the dialog of the line being recorded stored, and those
+    // of each recorded line (by the line's ID in the sale payment table): they belong to
+    // their line. A refused line, a removed one (Del) and leaving the screen with the sale
+    // still to pay delete them; a resumed sale's screen that gets back no line of an
+    // earlier one deletes what that one left.
+    TContasDaLinha FContasDaForma;
+    QHash<int, TContasDaLinha> FContasDasLinhas;
+    // Exclui run on the local database in one unit of work: false (logged) when it fails.
+    static bool ExcluiContas(const char* Onde, const std::function<void(QSqlDatabase)>& Exclui);
+    // Leaving the screen with the sale still open on the sale screen: what its lines
+    // stored goes with them.
+    void ExcluiContasAoSair();
 };
 
 // Creates a payment screen unshown, initialises its TEF component for manager GP

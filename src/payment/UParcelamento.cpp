@@ -294,6 +294,7 @@ void TFParcelamento::Button1Click()
         }
         TParcelaController::InserirDetalhe(lista);
         transacao.Confirma();
+        FIdConta = gravado->Id;
     } catch (const std::exception& e) {
         qCWarning(lcParcelamento) << "gravação:" << e.what();
         Dialogs::Erro(QStringLiteral("Não foi possível gravar as contas a receber."));

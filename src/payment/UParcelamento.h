@@ -46,8 +46,9 @@ public:
     void botaoLocalizaClienteClick();
     // Stores the receivable and its instalments in one transaction and closes with OK.
     void Button1Click();
-    // Whether the receivable was stored.
+    // Whether the receivable was stored, and its ID.
     bool Gravado() const { return FGravado; }
+    int IdContaGravada() const { return FIdConta; }
 
     // The amount of a row.
     Currency ValorParcela(int Linha) const;
@@ -62,6 +63,7 @@ private:
     // The amount of "Valor a Parcelar" (its "." separators removed).
     Currency ValorParcelar() const;
     bool FGravado = false;
+    int FIdConta = 0;
     bool FAtivada = false;
 };
 

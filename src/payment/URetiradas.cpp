@@ -14,6 +14,7 @@
 #include "ULoginGerenteSupervisor.h"
 #include "ZIVoECF.h"
 #include "EntradaQt.h"
+#include "UIntegrador.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -22,10 +23,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+
+Q_LOGGING_CATEGORY(lcRetiradas, "pdv.payment.retiradas")
 
 TFrmRetiradas::TFrmRetiradas(QWidget* Parent) : QDialog(Parent), cdsRetiradas(new QStandardItemModel(0, rtCOLUNAS, this))
 {
@@ -135,12 +139,15 @@ void TFrmRetiradas::ExcluiLancamento()
         return;
     }
     const int id = cdsRetiradas->index(atual.row(), rtID).data().toInt();
-    QSqlDatabase balcao = ConsultaBanco::Balcao();
-    ConsultaBanco::TTransacao t(balcao);
-    QSqlQuery q(balcao);
-    ConsultaBanco::Executa(q, QStringLiteral("delete from TBSUPRIMENTOPV where ID = ?"), {id});
-    ConsultaBanco::Executa(q, QStringLiteral("delete from TBCAIXA where IDS = ?"), {id});
-    t.Confirma();
+    // Only the entry's own rows: its kind, this till, its receipt's printer and COO.
+    try {
+        CopiaParaRetaguarda::ExcluiLancamento(ConsultaBanco::Local(), ConsultaBanco::Balcao(), rbSangria->isChecked(), id,
+                                              TParamIntegracao().NumeroECF());
+    } catch (const std::exception& e) {
+        qCWarning(lcRetiradas) << "ExcluiLancamento:" << e.what();
+        Dialogs::Erro(QStringLiteral("Não foi possível excluir o lançamento na retaguarda: ") + QString::fromUtf8(e.what()));
+        return;
+    }
     ConsultaRetiradas();
 }
 

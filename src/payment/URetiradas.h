@@ -35,8 +35,9 @@ public:
     void ConsultaRetiradas();
     void RadioButton1Click() { ConsultaRetiradas(); }
     // Del: "Deseja Realmente Excluír este lançamento ?"; on Yes and after a manager or
-    // supervisor login, the back office's TBSUPRIMENTOPV (ID) and TBCAIXA (IDS) rows of
-    // the selected entry are deleted and the list reloaded; the local row stays.
+    // supervisor login, the selected entry's own back-office cash-book row is deleted
+    // (CopiaParaRetaguarda::ExcluiLancamento: its kind, this till, its receipt's printer
+    // serial and COO) and the list reloaded; the local row stays.
     void ExcluiLancamento();
     // "Reimprimir Lançamento": the selected entry's receipt as a management report.
     void ReimprimirLancamento1Click();

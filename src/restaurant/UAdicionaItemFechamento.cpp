@@ -1,6 +1,8 @@
 // The order entry's closing panel and the close of a table into a pending pre-sale.
 #include "UAdicionaItem.h"
 
+#include "DivisaoConta.h"
+
 #include "BibliotecaBanco.h"
 #include "ComandaController.h"
 #include "ConsultaBanco.h"
@@ -181,8 +183,8 @@ void TFrmAdicionaItem::CalculaTotalComanda()
     MostraValor(edtTotalCouver, conta.Couvert);
     const Currency total = conta.Total();
     MostraValor(edtTotalComanda, total);
-    const int pessoas = Inteiro(edtPessoas);
-    MostraValor(edtPessoa, pessoas > 0 ? total / pessoas : total);
+    // The shares to the cent, the odd cents said.
+    edtPessoa->setText(DivideConta(total, Inteiro(edtPessoas)).Texto(FormatoValor));
 }
 
 void TFrmAdicionaItem::Button9Click()
@@ -231,6 +233,9 @@ void TFrmAdicionaItem::Button4Click()
     const TContaMesa conta = ContaDoPainel();
     if (!FechaMesaPreVenda(mesa, &conta))
         return;
+    // The coupon of the pre-sale's sale prints the split.
+    gPessoasDividir = std::max(1, Inteiro(edtPessoas));
+    gPreVendaPessoasDividir = gListaPreVendas.value(0).toInt();
     gOrigemChamada = QStringLiteral("MESA");
     CheckBox1->setChecked(true);
 }

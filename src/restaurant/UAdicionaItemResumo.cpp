@@ -1,6 +1,8 @@
 // The order entry's bill summary on the fiscal printer.
 #include "UAdicionaItem.h"
 
+#include "DivisaoConta.h"
+
 #include "BibliotecaBanco.h"
 #include "CodePage.h"
 #include "ConsultaBanco.h"
@@ -105,7 +107,7 @@ void TFrmAdicionaItem::ImprimeResumo(int mesa, bool Touch)
     conta.Taxa = e.Taxa ? gRetCONSUMACAO.ToDouble() : 0;
     const Currency servico = conta.Servico();
     const Currency total = conta.Total();
-    const Currency porPessoa = total / e.Pessoas;
+    const TDivisaoConta divisao = DivideConta(total, e.Pessoas);
     const QString fmt = QStringLiteral("#,##0.00");
 
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
@@ -132,7 +134,10 @@ void TFrmAdicionaItem::ImprimeResumo(int mesa, bool Touch)
     if (Touch)
         linha(totalMesa);
     linha(QStringLiteral("Numero de Pessoas para Dividir.......") + QString::number(e.Pessoas));
-    linha(QStringLiteral("Total por Pessoa.....................") + FormatCurr(fmt, porPessoa));
+    // The shares add up to the bill: who pays the odd cent on a line of its own.
+    linha(QStringLiteral("Total por Pessoa.....................") + FormatCurr(fmt, divisao.Parte));
+    if (divisao.Maiores > 0)
+        linha(QStringLiteral("  (%1 X %2)").arg(divisao.Maiores).arg(FormatCurr(fmt, divisao.ParteMaior())));
     if (!Touch)
         linha(totalMesa);
     linha(QStringLiteral("    ________________________________________    "), 48);

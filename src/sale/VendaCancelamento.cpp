@@ -9,6 +9,7 @@
 #include "OperacaoPendente.h"
 #include "Exception.h"
 #include "Globais.h"
+#include "ParcelaController.h"
 #include "PreVendaController.h"
 #include "UDataModule.h"
 #include "UECF.h"
@@ -110,9 +111,12 @@ std::optional<QList<TVendaDetalheVO>> TVendaController::VendaAberta()
         while (q.next())
             abertas.append({q.value(0).toInt(), q.value(1).toInt()});
         q.finish();
-        // A fueling booked on such a sale (its item cancelled since) is pending again.
-        for (const auto& [id, coo] : abertas)
+        // A fueling booked on such a sale (its item cancelled since) is pending again; the
+        // receivables and cheques of its payment lines go with it.
+        for (const auto& [id, coo] : abertas) {
             TAbastecimentoController::DevolveAbastecimentosDaVenda(id);
+            TParcelaController::ExcluiContasDaVenda(ConsultaBanco::Local(), id);
+        }
         Executa(q, QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C', HASH_INCREMENTO = -1 "
                                   "where STATUS_VENDA = 'A'"));
         t.Confirma();
@@ -245,7 +249,9 @@ void TVendaController::CancelaVenda(TVendaCabecalhoVO& Venda, QList<TVendaDetalh
         for (const TVendaDetalheVO& i : Itens)
             CancelaLinhaItem(db, i.Id);
         EstornaPagamentos(db, Venda.Id);
-        // The fuelings of the coupon pending again, with the cancellation.
+        // Its receivables and cheques, and the fuelings of the coupon pending again, with
+        // the cancellation.
+        TParcelaController::ExcluiContasDaVenda(db, Venda.Id);
         TAbastecimentoController::DevolveAbastecimentosDaVenda(Venda.Id);
         t.Confirma();
     } catch (const std::exception& e) {
@@ -334,10 +340,16 @@ void GravaCancelamentoVenda(QSqlDatabase Db, int Id, int COO)
     for (int item : itens)
         CancelaLinhaItem(Db, item);
     EstornaPagamentos(Db, Id);
-    // The fuelings of the coupon pending again in the same step: a stop or a retry that
-    // finds the printer's cancellation done records both or neither.
+    // Its receivables and cheques, and the fuelings of the coupon pending again, in the
+    // same step: a stop or a retry that finds the printer's cancellation done records all
+    // or none of it.
+    TParcelaController::ExcluiContasDaVenda(Db, Id);
     TAbastecimentoController::DevolveAbastecimentosDaVenda(Id);
-    Biblioteca::GravaIntegracaoCupom(2, COO, 1);
+    // The coupon's take-out in the back office, keyed by its printer's serial.
+    Executa(q, QStringLiteral("select SERIE_ECF from ECF_VENDA_CABECALHO where ID = ?"), {Id});
+    const QString serie = q.next() ? q.value(0).toString().trimmed() : QString();
+    q.finish();
+    Biblioteca::GravaIntegracaoCupom(2, COO, 1, serie);
     t.Confirma();
 }
 

@@ -460,9 +460,12 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
                  Dinheiro(Venda.AcrescimoItens), Venda.Id});
         GravaHashCabecalho(db, Venda.Id);
         // The restaurant account the sale was loaded from ends with it, never apart: closed
-        // by the paid coupon, released by the cancelled one.
+        // by the paid coupon, released by the cancelled one; a sale that sold nothing takes
+        // its receivables and cheques with it.
         if (FCaixa)
             FCaixa->FechaCargaDaVenda(Venda);
+        if (falhou)
+            TParcelaController::ExcluiContasDaVenda(db, Venda.Id);
         t.Confirma();
     } catch (const std::exception& e) {
         qCWarning(lcVenda) << "EncerraVenda:" << e.what();
@@ -482,6 +485,8 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
             // it (what fails of it is logged).
             if (FCaixa)
                 Passo("comanda", [&] { FCaixa->FechaCargaDaVenda(Venda); });
+            if (falhou)
+                TParcelaController::ExcluiContasDaVenda(db, Venda.Id);
             t.Confirma();
         });
     }
@@ -489,17 +494,6 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
     if (falhou) {
         // Nothing was sold: the documents are free again for any till.
         DevolveDocumentos(documentos);
-        Passo("contas a receber", [&] {
-            QSqlDatabase db = ConsultaBanco::Local();
-            TTransacao t(db);
-            QSqlQuery q(db);
-            Executa(q,
-                    QStringLiteral("delete from CONTAS_PARCELAS where ID_CONTAS_PAGAR_RECEBER in "
-                                   "(select ID from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ?)"),
-                    {Venda.Id});
-            Executa(q, QStringLiteral("delete from CONTAS_PAGAR_RECEBER where ID_ECF_VENDA_CABECALHO = ?"), {Venda.Id});
-            t.Confirma();
-        });
         return;
     }
 

@@ -41,7 +41,10 @@ TImpressoraVenda LeImpressora()
     const std::optional<TImpressoraVO> i = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
     if (!i)
         throw Exception(QStringLiteral("Não foi possível ler a impressora %1").arg(gConfiguracao.IdImpressora));
-    return {i->Serie, i->MFD, i->Modelo};
+    // The coupon is the connected printer's: its own serial, the configured one only when
+    // it tells none (a record nothing updates must not lend one printer's serial to another's
+    // coupons).
+    return {TImpressoraController::SerieDoCupom(i->Serie), i->MFD, i->Modelo};
 }
 
 namespace {
@@ -73,6 +76,18 @@ TImpressoraVenda ImpressoraDaVenda(int IdVenda)
     const TImpressoraGuardada& g = Guardada();
     if (IdVenda != 0 && g.IdVenda == IdVenda && g.IdImpressora == gConfiguracao.IdImpressora && g.Banco == BancoLocal())
         return g.Impressora;
+    // A stored sale's items follow its header (its coupon's printer).
+    if (IdVenda != 0) {
+        QSqlQuery q(ConsultaBanco::Local());
+        ConsultaBanco::Executa(q, QStringLiteral("select SERIE_ECF, MFD, MODELO from ECF_VENDA_CABECALHO where ID = ?"),
+                               {IdVenda});
+        if (q.next() && !q.value(0).toString().trimmed().isEmpty()) {
+            const TImpressoraVenda impressora{q.value(0).toString().trimmed(), q.value(1).toString(),
+                                              q.value(2).toString()};
+            GuardaImpressoraDaVenda(IdVenda, impressora);
+            return impressora;
+        }
+    }
     const TImpressoraVenda impressora = LeImpressora();
     GuardaImpressoraDaVenda(IdVenda, impressora);
     return impressora;

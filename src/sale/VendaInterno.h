@@ -25,8 +25,9 @@ struct TContadores {
 };
 TContadores LeContadores();
 
-// Serial, MFD and model of the configured printer record (gConfiguracao.IdImpressora);
-// raises Exception when it cannot be read.
+// The serial the connected printer reports (the configured record's when it reports
+// none), MFD and model of the configured printer record (gConfiguracao.IdImpressora);
+// raises Exception when the record cannot be read.
 struct TImpressoraVenda {
     QString Serie;
     QString MFD;
@@ -35,8 +36,9 @@ struct TImpressoraVenda {
 TImpressoraVenda LeImpressora();
 // The printer record of sale IdVenda: read (LeImpressora) and kept when the sale
 // opens (GuardaImpressoraDaVenda), so that its items do not read it again; a sale of
-// another Id, printer setting or database reads it anew. The record cannot change
-// under an open coupon: its serial and model are those of the coupon's header.
+// another Id, printer setting or database takes it from the sale's stored header (read
+// anew when there is none). The record cannot change under an open coupon: its serial
+// and model are those of the coupon's header.
 TImpressoraVenda ImpressoraDaVenda(int IdVenda);
 void GuardaImpressoraDaVenda(int IdVenda, const TImpressoraVenda& Impressora);
 

@@ -110,20 +110,20 @@ protected:
                 {++id, Codigo, Estoque, Receita, Tecf});
     }
 
-    // A closed sale (COO 1233 + Id unless given, printer SERIE1, seller 7, pre-sale 55)
-    // with its payments and items (IDs Id * 10 + 1 ...).
+    // A closed sale (finished, COO 1233 + Id unless given, printer SERIE1 unless given,
+    // seller 7, pre-sale 55) with its payments and items (IDs Id * 10 + 1 ...).
     struct TItemTeste {
         QString Gtin, Quantidade, Total, Desconto, Icms, Totalizador;
     };
     void Venda(int Id, const QList<QPair<int, QString>>& Pagamentos, const QList<TItemTeste>& Itens,
-               const QString& Troco = QStringLiteral("5"), int Coo = 0)
+               const QString& Troco = QStringLiteral("5"), int Coo = 0, const QString& Serie = QStringLiteral("SERIE1"))
     {
         Coo = Coo ? Coo : 1233 + Id;
         Executa(Conexao,
                 QStringLiteral("insert into ECF_VENDA_CABECALHO (ID, COO, SERIE_ECF, DATA_VENDA, HORA_VENDA, ID_CLIENTE, "
-                               "ID_ECF_FUNCIONARIO, ID_ECF_PRE_VENDA_CABECALHO, TROCO, VALOR_FINAL, INTEGRADOR) "
-                               "values (?, ?, 'SERIE1', ?, '10:20:30', NULL, 7, 55, ?, 100, 'N')"),
-                {Id, Coo, QDate(2026, 12, 10), Troco});
+                               "ID_ECF_FUNCIONARIO, ID_ECF_PRE_VENDA_CABECALHO, TROCO, VALOR_FINAL, INTEGRADOR, "
+                               "STATUS_VENDA) values (?, ?, ?, ?, '10:20:30', NULL, 7, 55, ?, 100, 'N', 'F')"),
+                {Id, Coo, Serie, QDate(2026, 12, 10), Troco});
         for (const auto& [tipo, valor] : Pagamentos)
             Executa(Conexao,
                     QStringLiteral("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR) "
@@ -134,16 +134,16 @@ protected:
             Executa(Conexao,
                     QStringLiteral("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, GTIN, COO, SERIE_ECF, "
                                    "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, DESCONTO_RATEIO, ACRESCIMO_RATEIO, "
-                                   "ECF_ICMS_ST, TOTALIZADOR_PARCIAL) values (?, ?, ?, ?, 'SERIE1', ?, 10, ?, ?, 0, ?, ?)"),
-                    {++item, Id, i.Gtin, Coo, i.Quantidade, i.Total, i.Desconto, i.Icms, i.Totalizador});
+                                   "ECF_ICMS_ST, TOTALIZADOR_PARCIAL) values (?, ?, ?, ?, ?, ?, 10, ?, ?, 0, ?, ?)"),
+                    {++item, Id, i.Gtin, Coo, Serie, i.Quantidade, i.Total, i.Desconto, i.Icms, i.Totalizador});
     }
     // A sale of one item of product P1 paid 10 in cash.
-    void VendaSimples(int Id, int Coo = 0)
+    void VendaSimples(int Id, int Coo = 0, const QString& Serie = QStringLiteral("SERIE1"))
     {
         Venda(Id, {{1, QStringLiteral("10")}},
               {{QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("18"),
                 QStringLiteral("T18,00")}},
-              QStringLiteral("0"), Coo);
+              QStringLiteral("0"), Coo, Serie);
     }
     // A receivable of sale IdVenda (ID Id).
     void Conta(int Id, int IdVenda, const QString& Valor)
@@ -637,6 +637,142 @@ TEST_P(IntegradorTeste, CupomCanceladoEContasAReceber)
     EXPECT_EQ(Local("select INTEGRA from CONTAS_PAGAR_RECEBER"), "1");
     Passos().IntegraContasReceber();
     EXPECT_EQ(Balcao("select count(*) from TBCONTASRECEBER"), "2");
+}
+
+// Receivables reach the back office only for finished sales (an open sale's may still go
+// with its payment line, a cancelled one owes nothing), and a coupon's cancellation takes
+// its receivable out whatever the order the steps meet them: copied first, exactly the
+// row its mark holds goes (another printer's receivable of the same COO and till stays);
+// cancelled first, the receivable the till still holds is never copied.
+TEST_P(IntegradorTeste, ContasAReceberSoDeVendaFinalizadaETiradasComOCancelamento)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CONFIGURA]\nCRECEBER=1\n");
+    // Another printer of this till, whose COO 1234 was copied with its receivable.
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBCONTASRECEBER (COO, NECF, VALOR) values (1234, '1', 77)"));
+    Executa(ConexaoBalcao,
+            QStringLiteral("insert into INTEGRACAO_DOCUMENTO_PDV (TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO, COO, "
+                           "ID_RETAGUARDA) select '1', 'OUTRA', 'R', '1234/1', 1234, max(ID) from TBCONTASRECEBER"));
+    for (const auto& [venda, status] : {std::pair{1, "F"}, std::pair{2, "A"}, std::pair{3, "C"}, std::pair{4, "F"}}) {
+        Venda(venda, {}, {});
+        Executa(Conexao, QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = ? where ID = ?"),
+                {QString::fromLatin1(status), venda});
+        Conta(venda, venda, QStringLiteral("30"));
+    }
+    // Sale 4's cancellation (COO 1237) met first: taken out while its receivable waited.
+    Executa(Conexao, QStringLiteral("insert into CANCELADOS (COO, ENVIADO, SERIE_ECF) values (1237, 'N', 'SERIE1')"));
+    Passos().IntegraVendasCanceladas();
+
+    Passos().IntegraContasReceber();
+    EXPECT_EQ(Balcao("select count(*), sum(VALOR) from TBCONTASRECEBER"), "2|107");
+    EXPECT_EQ(Balcao("select count(*) from TBCONTASRECEBER where COO = 1234"), "2");
+    EXPECT_EQ(Balcao("select count(*) from TBCONTASRECEBER r join INTEGRACAO_DOCUMENTO_PDV m on m.ID_RETAGUARDA = r.ID "
+                     "where m.SERIE_ECF = 'SERIE1' and m.DOCUMENTO = '1234/1'"),
+              "1");
+    EXPECT_EQ(Local("select count(*) from CONTAS_PAGAR_RECEBER where INTEGRA = 1"), "2");
+    EXPECT_EQ(Local("select INTEGRA from CONTAS_PAGAR_RECEBER where ID = 2"), "0");
+    EXPECT_EQ(Local("select INTEGRA from CONTAS_PAGAR_RECEBER where ID = 3"), "0");
+
+    // Sale 1 cancelled after its receivable was copied (the till takes it out of its own
+    // database with the cancellation).
+    Executa(Conexao, QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C' where ID = 1"));
+    Executa(Conexao, QStringLiteral("delete from CONTAS_PAGAR_RECEBER where ID = 1"));
+    Executa(Conexao, QStringLiteral("insert into CANCELADOS (COO, ENVIADO, SERIE_ECF) values (1234, 'N', 'SERIE1')"));
+    Passos().IntegraVendasCanceladas();
+    Passos().IntegraContasReceber();
+    EXPECT_EQ(Balcao("select COO, VALOR from TBCONTASRECEBER"), "1234|77");
+    EXPECT_EQ(Balcao("select count(*) from TBCONTASRECEBER"), "1");
+}
+
+// A printer that starts its COO again under another serial (its memory replaced): the
+// sales it numbers as the old printer did are its own documents, copied with their items,
+// payments and cash book, none skipped as already copied; the cancellation of one of them
+// takes out only its own items.
+TEST_P(IntegradorTeste, OutraImpressoraComOsMesmosCOOsNaoPulaVendas)
+{
+    Param("[DADOS]\nNUMEROECF=1\n[CONFIGURA]\nLANCACAIXA=1\n");
+    Produto(QStringLiteral("P1"), QStringLiteral("100"));
+    VendaSimples(1, 1234, QStringLiteral("SERIE1"));
+    VendaSimples(2, 1235, QStringLiteral("SERIE1"));
+    Passos().IntegraVendas();
+    VendaSimples(3, 1234, QStringLiteral("SERIE2"));
+    VendaSimples(4, 1235, QStringLiteral("SERIE2"));
+    VendaSimples(5, 1236, QStringLiteral("SERIE2"));
+    Passos().IntegraVendas();
+    // Each of the till's sales in the back office, once, by its printer and COO.
+    QStringList doCaixa;
+    {
+        QSqlQuery q(Conexao);
+        ASSERT_TRUE(q.exec("select SERIE_ECF, COO from ECF_VENDA_CABECALHO order by SERIE_ECF, COO"));
+        while (q.next())
+            doCaixa << q.value(0).toString().trimmed() + u'|' + q.value(1).toString();
+    }
+    QStringList naRetaguarda;
+    {
+        QSqlQuery q(ConexaoBalcao);
+        ASSERT_TRUE(q.exec("select NSERIE, NUMEROCUPOM from TBITENSVENDA order by NSERIE, NUMEROCUPOM"));
+        while (q.next())
+            naRetaguarda << q.value(0).toString().trimmed() + u'|' + q.value(1).toString();
+    }
+    EXPECT_EQ(naRetaguarda, doCaixa);
+    EXPECT_EQ(Balcao("select count(*), sum(VALOR) from TBTIPOPAGTOCP"), "5|50");
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA where TIPO = 'V'"), "5");
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'P1'"), "95");
+    EXPECT_EQ(Local("select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'S'"), "5");
+
+    // The new printer's coupon 1234 cancelled: the old printer's stays.
+    Executa(Conexao, QStringLiteral("insert into CANCELADOS (COO, ENVIADO, SERIE_ECF) values (1234, 'N', 'SERIE2')"));
+    Passos().IntegraVendasCanceladas();
+    EXPECT_EQ(Balcao("select count(*) from TBITENSVENDA where NUMEROCUPOM = 1234"), "1");
+    EXPECT_EQ(Balcao("select NSERIE from TBITENSVENDA where NUMEROCUPOM = 1234"), "SERIE1");
+    EXPECT_EQ(Balcao("select ESTOQUE from TBPRODUTO where CODIGO = 'P1'"), "96");
+}
+
+// The withdrawal and top-up list's delete takes out of the cash book only the entry's own
+// row: not the opening fund, a sale or another till's rows numbered as it is, nor the row
+// of another printer's receipt that a restored till numbered the same. One not copied yet
+// is never copied afterwards.
+TEST_P(IntegradorTeste, ExclusaoDeLancamentoSoLevaASuaLinha)
+{
+    Executa(Conexao, QStringLiteral("insert into ECF_MOVIMENTO (ID, ID_ECF_OPERADOR, DATA_ABERTURA, HORA_ABERTURA) "
+                                    "values (3, 7, ?, '08:00:00')"),
+            {QDate(2026, 12, 10)});
+    Produto(QStringLiteral("P1"), QStringLiteral("10"));
+    // A new till: the opening fund, sale 1 and withdrawal 1 all numbered 1.
+    Lancamento(QStringLiteral("ECF_SUPRIMENTO"), 1, 0, QStringLiteral("100"));
+    VendaSimples(1);
+    Lancamento(QStringLiteral("ECF_SANGRIA"), 1, 501, QStringLiteral("30"));
+    // Till 2's withdrawal 1, and this till's withdrawal 1 of another printer (a restored
+    // database numbered it again), both copied.
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBCAIXA (TIPO, DESCRICAO, TERMINAL, IDS, VALOR) "
+                                          "values ('R', 'SANGRIA', '2', 1, 11)"));
+    Executa(ConexaoBalcao, QStringLiteral("insert into TBCAIXA (TIPO, DESCRICAO, TERMINAL, IDS, VALOR) "
+                                          "values ('R', 'SANGRIA', '1', 1, 12)"));
+    Executa(ConexaoBalcao,
+            QStringLiteral("insert into INTEGRACAO_DOCUMENTO_PDV (TERMINAL, SERIE_ECF, ETAPA, DOCUMENTO, COO, ID_LOCAL, "
+                           "ID_RETAGUARDA) select '1', 'OUTRA', 'S', '9', 9, 1, max(ID) from TBCAIXA"));
+    TPassosIntegrador passos = Passos();
+    passos.IntegraVendas();
+    passos.IntegraSangrias();
+    passos.IntegraSuprimentos();
+    ASSERT_EQ(Balcao("select count(*) from TBCAIXA where IDS = 1"), "5");
+
+    EXPECT_EQ(CopiaParaRetaguarda::ExcluiLancamento(Conexao, ConexaoBalcao, true, 1, QStringLiteral("1")), 1);
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA where TIPO = 'R' and VALOR = 30"), "0");
+    QSqlQuery q(ConexaoBalcao);
+    ASSERT_TRUE(q.exec("select TIPO, TERMINAL, VALOR from TBCAIXA order by TIPO, TERMINAL, VALOR"));
+    QStringList ficam;
+    while (q.next())
+        ficam << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + QString::number(q.value(2).toDouble());
+    EXPECT_EQ(ficam, QStringList({"A|1|100", "R|1|12", "R|2|11", "V|1|10"}));
+    // Deleted again: nothing more goes.
+    EXPECT_EQ(CopiaParaRetaguarda::ExcluiLancamento(Conexao, ConexaoBalcao, true, 1, QStringLiteral("1")), 0);
+
+    // A top-up deleted before it was copied: it never reaches the cash book.
+    Lancamento(QStringLiteral("ECF_SUPRIMENTO"), 2, 502, QStringLiteral("40"));
+    EXPECT_EQ(CopiaParaRetaguarda::ExcluiLancamento(Conexao, ConexaoBalcao, false, 2, QStringLiteral("1")), 0);
+    passos.IntegraSuprimentos();
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA where TIPO = 'A'"), "1");
+    EXPECT_EQ(Local("select INTEGRA from ECF_SUPRIMENTO where ID = 2"), "1");
 }
 
 TEST_P(IntegradorTeste, PreVendasAntigasTriggersEColunasDeTerminal)

@@ -92,6 +92,13 @@ void CancelaItemNaTela(TDia& D, const QString& Gtin);
 // that does not keep the last coupon's payments): the scripts answer it Yes.
 bool PerguntaDoCupomFechado();
 
+// The payment screen F (a TFEfetuaPagamento) shown and activated as the sale screen's F7
+// shows it, with Tipo chosen in its payment-type box: the screen, or none when the
+// activation already finished the sale (a resumed coupon the printer had been paid on).
+class QDialog;
+class TFEfetuaPagamento;
+TFEfetuaPagamento* PagamentoAberto(QDialog& F, const QString& Tipo);
+
 // The day's driver: the keys and scripted dialogs of each step over the global sale
 // screen FCaixa, the virtual printer and the fake payment manager.
 class TDia {

@@ -5,6 +5,7 @@
 #include "FalhasTeste.h"
 #include "GerenciadorTEFFalso.h"
 #include "LimiteGravacao.h"
+#include "ParcelamentoTeste.h"
 #include "UParcelamento.h"
 
 #include <QDir>
@@ -205,15 +206,9 @@ TEST_P(DiscoCheio, ContratoDoCrediarioImpressoUmaVezAposGravar)
         // The instalments are stored; the disk is full from then on.
         dialogos.Form(
             [&limite](QDialog& d) {
-                auto& f = dynamic_cast<TFParcelamento&>(d);
-                gVendaCabecalho.IdCliente = 5;
-                gVendaCabecalho.NomeCliente = "FULANO DE TAL";
-                f.editNome->setText("FULANO DE TAL");
-                f.qtdParcelas->setMaximum(12);
-                f.qtdParcelas->setValue(2);
-                f.Button1Click();
+                const int resultado = ConfirmaParcelamento(d);
                 limite = std::make_unique<TLimiteGravacao>(Espaco);
-                return f.result();
+                return resultado;
             },
             "TFParcelamento");
         dialogos.Mensagem(Dialogs::mrYes);

@@ -282,16 +282,13 @@ TPasso CartaoSemPapel()
                 TDialogosRoteiro dialogos;
                 dialogos.Form(
                     [](QDialog& F) {
-                        auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
-                        p.FormShow();
-                        p.FormActivate();
-                        if (p.Fechada())
-                            return p.result();
-                        p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CARTAO"));
-                        p.EditValorPago->setText("30,00");
-                        p.EditValorPagoExit();
-                        p.botaoSimClick();
-                        return p.result();
+                        TFEfetuaPagamento* p = PagamentoAberto(F, "CARTAO");
+                        if (!p)
+                            return F.result();
+                        p->EditValorPago->setText("30,00");
+                        p->EditValorPagoExit();
+                        p->botaoSimClick();
+                        return p->result();
                     },
                     "TFEfetuaPagamento");
                 // The vouchers: no paper, not tried again; the coupon stays. Resumed with its

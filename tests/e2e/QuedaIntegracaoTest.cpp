@@ -7,15 +7,22 @@
 // parent then checks that the back office counts each document once, marked once, and
 // that the till shows each one copied.
 //
+// A second window puts a credit sale and its cancellation between the two halves of a
+// run (its receivables step and its cancelled-coupons step), then the next run: the back
+// office must end with no receivable, nor item, of the cancelled coupon.
+//
 // PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (default 1; three
 // cases), PDV_QUEDA_PONTO replays one point.
 #include "Ambiente.h"
+#include "DialogosTeste.h"
 #include "FilhoDaQueda.h"
 #include "TesteDia.h"
 
 #include "ConsultaBanco.h"
 #include "UECF.h"
+#include "UEfetuaPagamento.h"
 #include "UIntegrador.h"
+#include "ParcelamentoTeste.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -286,36 +293,175 @@ void ConfereIntegracao(QSqlDatabase Db, QSqlDatabase Balcao)
               QStringList{"S"});
 }
 
-TRodadaDaQueda RodaIntegracao(const QString& Pasta, int Alvo, bool Retomada)
+// ---------------------------------------------------------------------------
+// The credit sale cancelled between the halves of a run.
+
+// The points of the window, about.
+constexpr int kPontosContaCancelada = 51;
+
+// The till of the window's start: the instalment payment type, and a withdrawal of the
+// day before waiting for its copy (what the run's first half copies).
+void PreparaContaCancelada(QSqlDatabase Local)
+{
+    const auto executa = [&Local](const QString& Sql, const QVariantList& Valores = {}) {
+        QSqlQuery q(Local);
+        ASSERT_TRUE(q.prepare(Sql)) << Sql.toStdString();
+        for (const QVariant& v : Valores)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    executa("insert into ECF_TIPO_PAGAMENTO (ID, CODIGO, DESCRICAO, TEF, IMPRIME_VINCULADO, PERMITE_TROCO, TEF_TIPO_GP, "
+            "GERA_PARCELAS) values (9, '01', 'CREDIARIO', 'N', 'N', 'N', '0', 'S')");
+    executa("insert into ECF_SANGRIA (ID, DATA_SANGRIA, VALOR, COO, SERIE_ECF, INTEGRA) values (900, ?, 5, 1200, ?, 0)",
+            {QDate(2024, 3, 14), QString::fromLatin1(Serie)});
+}
+
+// The first half of a run of the copies (up to the receivables) and the second (the
+// cancelled coupons).
+void PrimeiraMetade()
+{
+    TPassosIntegrador passos(ConsultaBanco::Local(), ConsultaBanco::Balcao(), TParamIntegracao(), {});
+    passos.IntegraVendas();
+    passos.IntegraReducoesZ();
+    passos.IntegraSangrias();
+    passos.IntegraSuprimentos();
+    passos.IntegraContasReceber();
+}
+void SegundaMetade()
+{
+    TPassosIntegrador(ConsultaBanco::Local(), ConsultaBanco::Balcao(), TParamIntegracao(), {}).IntegraVendasCanceladas();
+}
+
+QList<TPasso> PassosDaContaCancelada()
+{
+    const QList<TPasso>& dia = Roteiro();
+    return {dia[2],
+            {"venda 1: crediário em duas parcelas",
+             [](TDia& D) {
+                 TDialogosRoteiro dialogos;
+                 const bool pergunta = PerguntaDoCupomFechado();
+                 dialogos.Form(
+                     [](QDialog& F) {
+                         if (TFEfetuaPagamento* p = PagamentoAberto(F, "CREDIARIO"))
+                             p->ComboTipoPagamentoExit();
+                         return F.result();
+                     },
+                     "TFEfetuaPagamento");
+                 if (pergunta) {
+                     dialogos.Mensagem(Dialogs::mrYes);
+                 } else {
+                     dialogos.Form([](QDialog& d) { return ConfirmaParcelamento(d); }, "TFParcelamento");
+                 }
+                 dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+                 D.Tecla(Qt::Key_F7);
+             },
+             // Paid: finished, or cancelled after it (a sale a restart cancelled took no payment).
+             [](TDia& D) {
+                 return Inteiro(D, "select count(*) from ECF_VENDA_CABECALHO c where c.STATUS_VENDA = 'F' or "
+                                   "(c.STATUS_VENDA = 'C' and exists (select 1 from ECF_TOTAL_TIPO_PGTO p where "
+                                   "p.ID_ECF_VENDA_CABECALHO = c.ID))") > 0;
+             }},
+            // The run's first half copies the finished sale and its receivable.
+            {"integração até as contas a receber", [](TDia&) { PrimeiraMetade(); },
+             [](TDia& D) {
+                 return Inteiro(D, "select count(*) from ECF_SANGRIA where INTEGRA = 0") == 0 &&
+                        Inteiro(D, "select count(*) from CONTAS_PAGAR_RECEBER r join ECF_VENDA_CABECALHO c on c.ID = "
+                                   "r.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'F' and (r.INTEGRA = 0 or "
+                                   "r.INTEGRA is null)") == 0;
+             }},
+            // F9: "cancelar cupom anterior", before the run's second half.
+            dia[13],
+            {"integração: cupons cancelados", [](TDia&) { SegundaMetade(); },
+             [](TDia& D) { return Inteiro(D, "select count(*) from CANCELADOS where ENVIADO = 'N'") == 0; }},
+            {"a rodada seguinte da integração",
+             [](TDia&) {
+                 PrimeiraMetade();
+                 SegundaMetade();
+             },
+             [](TDia& D) {
+                 return Inteiro(D, "select count(*) from ECF_VENDA_CABECALHO where INTEGRADOR = 'N'") == 0;
+             }}};
+}
+
+// The cancelled coupons owe nothing in the back office: no receivable, no item of theirs;
+// the till holds no receivable or instalment of them, and everything else was copied.
+void ConfereContaCancelada(QSqlDatabase Db, QSqlDatabase Balcao)
+{
+    const QStringList cancelados = LinhasDaQueda(Db, "select COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'C'");
+    EXPECT_FALSE(cancelados.isEmpty());
+    for (const QString& coo : cancelados) {
+        SCOPED_TRACE(("COO " + coo).toStdString());
+        EXPECT_EQ(LinhasDaQueda(Balcao, "select COO, STATUS, VALOR from TBCONTASRECEBER where COO = ?", {coo}),
+                  QStringList());
+        EXPECT_EQ(LinhasDaQueda(Balcao, "select count(*) from TBITENSVENDA where NUMEROCUPOM = ?", {coo}),
+                  QStringList{"0"});
+    }
+    EXPECT_EQ(LinhasDaQueda(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA not in ('F', 'C')"),
+              QStringList{"0"});
+    EXPECT_EQ(LinhasDaQueda(Db, "select count(*) from CONTAS_PAGAR_RECEBER r join ECF_VENDA_CABECALHO c on c.ID = "
+                                "r.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'C'"),
+              QStringList{"0"});
+    EXPECT_EQ(LinhasDaQueda(Db, "select count(*) from CONTAS_PARCELAS where ID_CONTAS_PAGAR_RECEBER not in "
+                                "(select ID from CONTAS_PAGAR_RECEBER)"),
+              QStringList{"0"});
+    EXPECT_EQ(LinhasDaQueda(Db, "select count(*) from CANCELADOS where ENVIADO = 'N'"), QStringList{"0"});
+    EXPECT_EQ(LinhasDaQueda(Balcao, "select count(*) from TBCAIXA where TIPO = 'R' and IDS = 900"), QStringList{"1"});
+}
+
+TRodadaDaQueda RodaIntegracao(const QString& Pasta, int Alvo, bool Retomada, bool ContaCancelada = false)
 {
     return RodaFilhoDaQueda(Pasta, PontosDoFilho(Pasta), "QuedaIntegracaoFilho.*",
                             {{"PDV_QUEDA_INTEGRACAO_FILHO", Pasta},
                              {"PDV_QUEDA_ALVO", QString::number(Alvo)},
-                             {"PDV_QUEDA_RETOMADA", Retomada ? "1" : "0"}});
+                             {"PDV_QUEDA_RETOMADA", Retomada ? "1" : "0"},
+                             {"PDV_QUEDA_CONTA_CANCELADA", ContaCancelada ? "1" : "0"}});
 }
 
-class QuedaIntegracao : public TesteJanelaDaQueda {};
+class QuedaIntegracao : public TesteJanelaDaQueda {
+protected:
+    // The points of window Nome: its till prepared by Prepara (with the sale screen's
+    // movement and the files Arquivos when ContaCancelada), the copies' PARAM.ini written,
+    // each point killed and finished by the child and checked by Confere. In the test
+    // command (no PDV_QUEDA_PONTOS) the first case alone plays its point: the others are
+    // for scripts/crash.sh.
+    void Sorteia(const QString& Nome, unsigned Desvio, int Total, const std::function<void()>& Prepara,
+                 const QStringList& Arquivos, bool ContaCancelada,
+                 const std::function<void(QSqlDatabase, QSqlDatabase)>& Confere)
+    {
+        const QString caso = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (!qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") && !qEnvironmentVariableIsSet("PDV_QUEDA_PONTO") &&
+            caso.section('/', -1).toInt() != 0)
+            return;
+        JogaPontosDaQueda(
+            kSementeIntegracao, Desvio, Total,
+            [&] {
+                GuardaJanela(Nome, Prepara, Arquivos, ContaCancelada);
+                if (!HasFatalFailure())
+                    TesteAmbiente::EscreveArquivo(Origem + "C/QuellvarPDV/PARAM.ini",
+                                                  "[DADOS]\r\nNUMEROECF=1\r\n[CONFIGURA]\r\nLANCACAIXA=1\r\n"
+                                                  "CRECEBER=1\r\n");
+            },
+            [&](int Ponto, unsigned Semente, int Pontos) {
+                PontoDaJanela(
+                    Nome, Ponto, Semente, Pontos,
+                    [ContaCancelada](const QString& Pasta, int Alvo, bool Retomada) {
+                        return RodaIntegracao(Pasta, Alvo, Retomada, ContaCancelada);
+                    },
+                    [&Confere](const QString&, QSqlDatabase Db, QSqlDatabase Balcao) { Confere(Db, Balcao); });
+            });
+    }
+};
 
 TEST_P(QuedaIntegracao, CopiasParaARetaguarda)
 {
-    // In the test command (no PDV_QUEDA_PONTOS) the first case alone plays its point: the
-    // others are for scripts/crash.sh.
-    const QString nome = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    if (!qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") && !qEnvironmentVariableIsSet("PDV_QUEDA_PONTO") &&
-        nome.section('/', -1).toInt() != 0)
-        return;
-    JogaPontosDaQueda(
-        kSementeIntegracao, 0, kPontosIntegracao,
-        [&] {
-            GuardaJanela("queda-integracao", [&] { PreparaIntegracao(Conexao, ConexaoBalcao); }, {}, false);
-            if (!HasFatalFailure())
-                TesteAmbiente::EscreveArquivo(Origem + "C/QuellvarPDV/PARAM.ini",
-                                              "[DADOS]\r\nNUMEROECF=1\r\n[CONFIGURA]\r\nLANCACAIXA=1\r\nCRECEBER=1\r\n");
-        },
-        [&](int Ponto, unsigned Semente, int Total) {
-            PontoDaJanela("queda-integracao", Ponto, Semente, Total, RodaIntegracao,
-                          [](const QString&, QSqlDatabase Db, QSqlDatabase Balcao) { ConfereIntegracao(Db, Balcao); });
-        });
+    Sorteia("queda-integracao", 0, kPontosIntegracao, [&] { PreparaIntegracao(Conexao, ConexaoBalcao); }, {}, false,
+            ConfereIntegracao);
+}
+
+TEST_P(QuedaIntegracao, ContaDaVendaCanceladaEntreOsPassos)
+{
+    Sorteia("queda-conta-cancelada", 1000, kPontosContaCancelada, [&] { PreparaContaCancelada(Conexao); },
+            {Estado(), ArquivoPagamentosImpressora(PastaPrograma())}, true, ConfereContaCancelada);
 }
 
 // Cases side by side for the long runs (scripts/crash.sh).
@@ -331,6 +477,16 @@ TEST(QuedaIntegracaoFilho, Joga)
     if (pasta.isEmpty())
         GTEST_SKIP() << "só como filho do teste de queda da integração";
     const bool retomada = qEnvironmentVariableIntValue("PDV_QUEDA_RETOMADA") != 0;
+    if (qEnvironmentVariableIntValue("PDV_QUEDA_CONTA_CANCELADA") != 0) {
+        JogaNoFilhoDaQueda(pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)), [&](TDia& Dia) {
+            Dia.Liga();
+            // The instalments' contract is a report printed after the coupon: a printer that
+            // still cancels its last coupon then (the virtual one refuses on its own).
+            Dia.Virtual().SetQuandoCancelarCupom([](int, TZIVoECFVirtualClassCupom*, bool& Permite) { Permite = true; });
+            JogaPassosDaQueda(Dia, PassosDaContaCancelada(), retomada);
+        });
+        return;
+    }
     JogaNoFilhoDaQueda(pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(18, 0, 0)), [&](TDia& Dia) {
         gConfiguracao.UsaIntegracao = 1;
         JogaPassosDaQueda(Dia, PassosDaIntegracao(), retomada);

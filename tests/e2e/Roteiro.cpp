@@ -205,6 +205,17 @@ void CancelaItemNaTela(TDia& D, const QString& Gtin)
     D.Tecla(Qt::Key_F8);
 }
 
+TFEfetuaPagamento* PagamentoAberto(QDialog& F, const QString& Tipo)
+{
+    auto& p = dynamic_cast<TFEfetuaPagamento&>(F);
+    p.FormShow();
+    p.FormActivate();
+    if (p.Fechada())
+        return nullptr;
+    p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText(Tipo));
+    return &p;
+}
+
 bool PerguntaDoCupomFechado()
 {
     try {

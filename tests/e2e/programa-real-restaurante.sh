@@ -64,6 +64,13 @@ adiciona() {
   falha "table $1 did not get $2"
 }
 
+# The table's coupon splits the bill as its panel did: its people (the 2 typed after the
+# field's 1) and each one's share, the two odd cents said (10 x 1,29 + 2 x 1,30 = 15,50).
+conta_dividida_no_cupom() {
+  impresso "NUMERO DE PESSOAS: 12"
+  impresso "TOTAL POR PESSOA: 1,29 (2 X 1,30)"
+}
+
 mapa
 abre_mesa 1
 adiciona 1 7890000000017
@@ -86,6 +93,7 @@ tecla F7
 some "Adiciona Item"
 impresso "002 7890000000024"
 recebe_em_dinheiro "15,50"
+conta_dividida_no_cupom
 some "Quellvar - Cotrole de Mesas.*"
 janela "Cupom Fiscal"
 

@@ -360,6 +360,28 @@ TEST_P(AbastecimentoVenda, CupomCanceladoDevolveOsAbastecimentos)
     EXPECT_EQ(Livros(), soOutro);
 }
 
+// A coupon's fuelings are those of its own printer: the cancelled coupon gives back its
+// fueling, not another printer's fueling sold on a coupon of the same COO and day.
+TEST_P(AbastecimentoVenda, CupomCanceladoNaoDevolveOAbastecimentoDeOutraImpressora)
+{
+    const int id = Abastece(7, "10", "5.899", "58.99");
+    const int outro = Abastece(7, "20", "5.899", "117.98", 1010);
+    int dia = -1;
+    ASSERT_TRUE(TAbastecimentoController::VendeAbastecimento(id, dia));
+    ASSERT_EQ(Valor(QString("select COO from ABASTECIMENTO where ID = %1").arg(id)), "1234");
+    Executa(QString("update ABASTECIMENTO set STATUS = 1, SELECAO_ABASTECIMENTO = 'Cupom Emitido', COO = 1234, "
+                    "DATA_ECF = (select DATA_ECF from ABASTECIMENTO where ID = %1), ECF_SERIE = 'OUTRA-SERIE' "
+                    "where ID = %2")
+                .arg(id)
+                .arg(outro));
+    UECF::EcfCancelaCupom();
+    TVendaController::CancelaVenda(gVendaCabecalho, gListaVendaDetalhe);
+    gEstadoTerminal = 0;
+    EXPECT_EQ(Estado(id), "0|Aguardando");
+    EXPECT_EQ(Estado(outro), "1|Cupom Emitido");
+    EXPECT_EQ(Valor(QString("select COO, ECF_SERIE from ABASTECIMENTO where ID = %1").arg(outro)), "1234|OUTRA-SERIE");
+}
+
 // A fuel item cancelled on the open coupon (F8, or its cancellation finished at a
 // restart) gives its own fueling back with the item's record, once; the coupon's other
 // fueling of the same fuel stays sold, and so does it when a live item still charges it.

@@ -5,6 +5,7 @@
 #include "DialogosTeste.h"
 #include "GerenciadorTEFFalso.h"
 #include "ClienteVO.h"
+#include "ParcelamentoTeste.h"
 #include "ConsultaBanco.h"
 #include "UCheques.h"
 #include "UConsVendedor.h"
@@ -381,10 +382,14 @@ TEST_P(EfetuaPagamento, RodapeDoRestauranteEDaPreVenda)
     Ativa(p);
     p.editpessoas->setText("3");
     const QString obs = p.ObservacaoCupom();
-    EXPECT_EQ(obs, "\r\n\r\rNUMERO DE PESSOAS: 3\nTOTAL POR PESSOA: 33,33\r\n>>>>>>>>>>>>>>>>>>>>  S E N H A: 00042\n\r"
-                   "\rOBRIGADO PELA PREFERENCIA\r\n");
+    // The shares add up to the bill: one of the three pays the odd cent.
+    EXPECT_EQ(obs, "\r\n\r\rNUMERO DE PESSOAS: 3\nTOTAL POR PESSOA: 33,33 (1 X 33,34)\r\n>>>>>>>>>>>>>>>>>>>>  S E N H A: "
+                   "00042\n\r\rOBRIGADO PELA PREFERENCIA\r\n");
     EXPECT_EQ(Valor("select SENHA_PEDIDO from COMANDA_CONFIGURACAO"), "42");
     EXPECT_EQ(ECF().InfoRodapeCupom()->PreVenda, "0000000123");
+    // No number of people typed: the whole bill is one person's, and said so.
+    p.editpessoas->clear();
+    EXPECT_TRUE(p.ObservacaoCupom().startsWith("\r\n\r\rNUMERO DE PESSOAS: 1\nTOTAL POR PESSOA: 100,00\r\n"));
 }
 
 TEST_P(EfetuaPagamento, CupomAutomaticoPagoSemOperador)
@@ -642,13 +647,7 @@ TEST_P(EfetuaPagamento, CrediarioAbreOParcelamentoEImprimeOContrato)
             EXPECT_EQ(f.editValorParcelar->text(), "60,00");
             EXPECT_EQ(f.editValorVenda->text(), "100,00");
             EXPECT_EQ(f.editValorRecebido->text(), "40,00");
-            gVendaCabecalho.IdCliente = 5;
-            gVendaCabecalho.NomeCliente = "FULANO DE TAL";
-            f.editNome->setText("FULANO DE TAL");
-            f.qtdParcelas->setMaximum(12);
-            f.qtdParcelas->setValue(2);
-            f.Button1Click();
-            return f.result();
+            return ConfirmaParcelamento(d);
         },
         "TFParcelamento");
     Gaveta(dialogos);
@@ -689,6 +688,70 @@ TEST_P(EfetuaPagamento, ChequeAbreOCadastroDeCheques)
     EXPECT_EQ(Cabecalho(), "F|100|0");
     // Bank 001 of the starter data.
     EXPECT_EQ(Valor("select ID_BANCO, ID_CLIENTE, NUMERO_CHEQUE, VALOR_CHEQUE from ECF_CHEQUE_CLIENTE"), "1|5|123|100");
+}
+
+// The cheques and receivables a payment line's dialog stored are the line's: Del takes
+// the line's own (another line's stay), Esc with the sale still to pay takes every one
+// of the sale's, and a screen that gets back no line of an earlier, stopped one starts
+// without what that one stored. Another sale's stay throughout.
+TEST_P(EfetuaPagamento, ContasEChequesSaemComASuaLinha)
+{
+    Venda();
+    gVendaCabecalho.IdCliente = 5;
+    const int venda = gVendaCabecalho.Id;
+    for (int v : {venda, venda + 1}) {
+        Executa("insert into CONTAS_PAGAR_RECEBER (ID_ECF_VENDA_CABECALHO, VALOR) values (?, 100)", {v});
+        Executa("insert into CONTAS_PARCELAS (ID_CONTAS_PAGAR_RECEBER, VALOR) select max(ID), 100 from "
+                "CONTAS_PAGAR_RECEBER");
+        Executa("insert into ECF_CHEQUE_CLIENTE (ID_ECF_VENDA_CABECALHO, NUMERO_CHEQUE) values (?, 9)", {v});
+    }
+    const QString outra = QString::number(venda + 1);
+    const auto cheques = [this] {
+        return Linhas("select coalesce(ID_ECF_VENDA_CABECALHO, 0), NUMERO_CHEQUE, VALOR_CHEQUE from ECF_CHEQUE_CLIENTE "
+                      "order by NUMERO_CHEQUE");
+    };
+    // The cheque dialog of a line: one cheque of Valor numbered Numero.
+    const auto cheque = [](TDialogosRoteiro& D, const char* Numero, const char* Valor) {
+        D.Form(
+            [=](QDialog& d) {
+                auto& f = dynamic_cast<TFCheques&>(d);
+                f.edAgencia->setText("1234");
+                f.edConta->setText("9-9");
+                f.edNumero->setText(Numero);
+                f.edValor->setText(Valor);
+                f.btAdicionarClick();
+                f.btConfirmaClick();
+                return f.result();
+            },
+            "TFCheques");
+    };
+    {
+        TFEfetuaPagamento p(FCaixa);
+        Ativa(p);
+        EXPECT_EQ(Linhas("select ID_ECF_VENDA_CABECALHO from CONTAS_PAGAR_RECEBER"), QStringList{outra});
+        EXPECT_EQ(Valor("select count(*) from CONTAS_PARCELAS"), "1");
+        EXPECT_EQ(cheques(), QStringList{outra + "|9|<null>"});
+        TDialogosRoteiro dialogos;
+        cheque(dialogos, "123", "30,00");
+        cheque(dialogos, "124", "20,00");
+        p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CHEQUE"));
+        p.ComboTipoPagamentoExit();
+        Paga(p, "CHEQUE", "20,00");
+        EXPECT_EQ(p.labelAindaFalta->text(), "50,00");
+        const QString daVenda = QString::number(venda);
+        EXPECT_EQ(cheques(), QStringList({outra + "|9|<null>", daVenda + "|123|30", daVenda + "|124|20"}));
+        dialogos.Mensagem(Dialogs::mrYes, "Deseja remover o valor selecionado?");
+        p.GridValores->setCurrentIndex(p.CDSValores->index(0, 0));
+        p.GridValoresKeyDown(Qt::Key_Delete);
+        EXPECT_EQ(p.labelAindaFalta->text(), "80,00");
+        EXPECT_EQ(cheques(), QStringList({outra + "|9|<null>", daVenda + "|124|20"}));
+        p.FormKeyDown(Qt::Key_Escape);
+        EXPECT_TRUE(p.Fechada());
+        EXPECT_EQ(gEstadoTerminal, 1);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(cheques(), QStringList{outra + "|9|<null>"});
+    EXPECT_EQ(Linhas("select ID_ECF_VENDA_CABECALHO from CONTAS_PAGAR_RECEBER"), QStringList{outra});
 }
 
 // A sale loaded from a restaurant account (noted with it) closes the account in the

@@ -1000,6 +1000,12 @@ TEST_P(FechaMesa, PainelEImpressoraNaoInicializada)
     e->CalculaTotalComanda();
     EXPECT_EQ(e->edtTotalComanda->text(), "131,00");
     EXPECT_EQ(e->edtPessoa->text(), "32,75");
+    // Shares that do not divide to the cent: who pays the odd cents.
+    e->edtPessoas->setText("3");
+    e->CalculaTotalComanda();
+    EXPECT_EQ(e->edtPessoa->text(), "43,66 (2 X 43,67)");
+    e->edtPessoas->setText("4");
+    e->CalculaTotalComanda();
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "Estado da impressora fiscal: Não Inicializada. Aplicação será aberta para somente "
                                      "consulta.");
@@ -1040,6 +1046,21 @@ protected:
         FechaMesa::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }
+    // The summary of table 12's entry E printed with Button3, the bill split among Pessoas,
+    // 10 % service and two couverts: the report's lines.
+    template <typename TEntrada>
+    QStringList ImprimeResumo(TEntrada& E, const QString& Pessoas)
+    {
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Entrada(Pessoas).Entrada("10").Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrYes).Entrada("2");
+            E->Button3->click();
+        }
+        QStringList l;
+        for (const QString& linha : Virtual.LinhasRelatorio)
+            l << QString(linha).remove(u'\n');
+        return l;
+    }
     TVirtualAdiantado Virtual;
 };
 
@@ -1047,14 +1068,7 @@ TEST_P(ResumoMesa, ContaComServicoSobreProdutosMenosDesconto)
 {
     gRetBLOQMESA = "SIM";
     auto e = Entrada(12);
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Entrada("2").Entrada("10").Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrYes).Entrada("2");
-        e->Button3->click();
-    }
-    QStringList l;
-    for (const QString& linha : Virtual.LinhasRelatorio)
-        l << QString(linha).remove(u'\n');
+    const QStringList l = ImprimeResumo(e, "2");
     ASSERT_GE(l.size(), 17);
     EXPECT_EQ(l[0], "MESA: 12");
     EXPECT_EQ(l[7], "100          PIZZA GRANDE DE CALABRESA COM BORD");
@@ -1071,6 +1085,19 @@ TEST_P(ResumoMesa, ContaComServicoSobreProdutosMenosDesconto)
     dialogos.Entrada("");
     e->Button3->click();
     EXPECT_TRUE(Virtual.LinhasRelatorio.isEmpty());
+}
+
+// A bill that does not split to the cent: the share, and on a line of its own who pays
+// the odd cent, so that the shares add up to the bill.
+TEST_P(ResumoMesa, DivisaoComCentavoQueSobra)
+{
+    auto e = Entrada(12);
+    const QStringList l = ImprimeResumo(e, "3");
+    EXPECT_TRUE(l.contains("Total da Mesa........................109,00")) << l.join('|').toStdString();
+    EXPECT_TRUE(l.contains("Numero de Pessoas para Dividir.......3"));
+    const int parte = l.indexOf("Total por Pessoa.....................36,33");
+    ASSERT_GE(parte, 0) << l.join('|').toStdString();
+    EXPECT_EQ(l.value(parte + 1), "  (1 X 36,34)");
 }
 
 TEST_P(ResumoMesa, FechaComF7EMesaSemConsumo)

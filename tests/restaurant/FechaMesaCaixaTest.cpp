@@ -9,9 +9,12 @@
 #include "RelogioTeste.h"
 #include "UAdicionaItem.h"
 #include "UCargaPDV.h"
+#include "UEfetuaPagamento.h"
 #include "UMesas.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -152,6 +155,39 @@ TEST_P(FechaMesaCaixa, TelaDeVendaCarregaAPreVendaEIniciaOPagamento)
     FechaAtePagamento();
     PreVendaNaTelaDeVenda();
     EXPECT_EQ(mapa->Panel2->text(), "Pedido N° 0000000001 Salvo com Sucesso... Valor R$ 109,00");
+}
+
+// The bill split on the panel among three: the payment screen takes the people, and the
+// coupon prints them with the shares that add up to the bill (109,00: one pays the odd
+// cent).
+TEST_P(FechaMesaCaixa, CupomDaContaDivididaMostraPessoasEParte)
+{
+    QByteArray observacao;
+    ECF().OnAntesFechaCupom = [&observacao](const QByteArray& Observacao, int) { observacao = Observacao; };
+    gRamoEmpresa = 2;
+    entrada->edtPessoas->setText("3");
+    entrada->CalculaTotalComanda();
+    EXPECT_EQ(entrada->edtPessoa->text(), "36,33 (1 X 36,34)");
+    TDialogosRoteiro dialogos;
+    dialogos.Form(
+        [](QDialog& d) {
+            auto& p = dynamic_cast<TFEfetuaPagamento&>(d);
+            p.FormShow();
+            p.FormActivate();
+            EXPECT_EQ(p.editpessoas->text(), "3");
+            p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("DINHEIRO"));
+            p.EditValorPago->setText("109,00");
+            p.EditValorPagoExit();
+            p.botaoSimClick();
+            return p.result();
+        },
+        "TFEfetuaPagamento");
+    dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+    Fecha();
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_TRUE(QString::fromLatin1(observacao).contains("NUMERO DE PESSOAS: 3\nTOTAL POR PESSOA: 36,33 (1 X 36,34)"))
+        << observacao.toStdString();
+    gRamoEmpresa = 1;
 }
 
 // A pre-sale number already taken: the message, nothing written, the lines open, the

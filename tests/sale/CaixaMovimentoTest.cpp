@@ -10,7 +10,9 @@
 #include "UIniciaMovimento.h"
 #include "UMovimento.h"
 #include "UPAF.h"
+#include "UIntegrador.h"
 #include "URetiradas.h"
+#include "Caminhos.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -117,6 +119,7 @@ protected:
     static QSqlDatabase Balcao() { return QSqlDatabase::database("ConexaoBalcao"); }
     void ExecutaBalcao(const QString& Sql, const QVariantList& Valores = {}) { ExecutaEm(Balcao(), Sql, Valores); }
     QString ValorBalcao(const QString& Sql) { return Linhas(Sql, Balcao()).value(0); }
+    QStringList LinhasBalcao(const QString& Sql) { return Linhas(Sql, Balcao()); }
     QString Relatorio() const { return Virtual.LinhasRelatorio.join(QString()); }
     static void Logins(TFIniciaMovimento& Tela, const QString& Gerente, const QString& SenhaOperador = "12")
     {
@@ -451,8 +454,15 @@ TEST_P(CaixaMovimento, ListaDeRetiradas)
                                QString(47, '-') + "\n\n\n\n\n\n");
 
     const int id = lista.cdsRetiradas->index(0, TFrmRetiradas::rtID).data().toInt();
-    ExecutaBalcao("insert into TBCAIXA (IDS) values (?)", {id});
-    ExecutaBalcao("insert into TBCAIXA (IDS) values (?)", {id + 1});
+    // The withdrawal in the back office's cash book (copied by the integration), beside
+    // rows of the same number: the opening fund's, a sale's, another till's withdrawal.
+    const QString param = CaminhoLocal("C:\\QuellvarPDV\\PARAM.ini");
+    TesteAmbiente::EscreveArquivo(param, "[DADOS]\r\nNUMEROECF=1\r\n[CONFIGURA]\r\nLANCACAIXA=1\r\n");
+    TPassosIntegrador(Conexao, Balcao(), TParamIntegracao(param), {}).IntegraSangrias();
+    ExecutaBalcao("insert into TBCAIXA (TIPO, DESCRICAO, TERMINAL, IDS, VALOR) values ('A', 'SUPRIMENTO', '1', ?, 100)",
+                  {id});
+    ExecutaBalcao("insert into TBCAIXA (TIPO, DESCRICAO, TERMINAL, IDS, VALOR) values ('V', 'CLIENTE', '1', ?, 10)", {id});
+    ExecutaBalcao("insert into TBCAIXA (TIPO, DESCRICAO, TERMINAL, IDS, VALOR) values ('R', 'SANGRIA', '2', ?, 5)", {id});
     ExecutaBalcao("insert into TBSUPRIMENTOPV (ID) values (?)", {id});
     {
         // No back office configured.
@@ -480,14 +490,17 @@ TEST_P(CaixaMovimento, ListaDeRetiradas)
                 return int(QDialog::Accepted);
             }, "TFLoginGerenteSupervisor");
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(ValorBalcao("select count(*) from TBCAIXA"), "2");
+            EXPECT_EQ(ValorBalcao("select count(*) from TBCAIXA"), "4");
             QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
             QCoreApplication::sendEvent(lista.Grade, &del);
         }
     }
-    EXPECT_EQ(ValorBalcao("select IDS from TBCAIXA"), QString::number(id + 1));
-    EXPECT_EQ(ValorBalcao("select count(*) from TBSUPRIMENTOPV"), "0");
+    // Only the withdrawal's own row.
+    EXPECT_EQ(LinhasBalcao("select TIPO, TERMINAL, VALOR from TBCAIXA order by TIPO, TERMINAL"),
+              QStringList({"A|1|100", "R|2|5", "V|1|10"}));
+    EXPECT_EQ(ValorBalcao("select count(*) from TBSUPRIMENTOPV"), "1");
     EXPECT_EQ(Valor("select count(*) from ECF_SANGRIA"), "1");
+    TesteAmbiente::Apaga(param);
     TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
     TesteAmbiente::Apaga(ParametrosConexao::ArquivoParametros(Tipo(), true));
 }

@@ -656,6 +656,116 @@ TEST_P(Venda, VendaComProblemasCancelaAUltimaVenda)
     EXPECT_EQ(ECF().Estado(), estLivre);
 }
 
+// A sale's receivables (with their instalments) and cheques go with its cancellation, on
+// every road: F9 on the coupon in progress, F9 on the previous coupon, the troubled sale
+// the restart cancels, the open sale without a live item the restart cancels, the sale
+// the payment screen closes as cancelled. Another sale's, and a cheque taken outside a
+// payment, stay; the cancelled coupon is queued with its printer's serial.
+TEST_P(Venda, CancelamentoLevaAsContasEOsChequesDaVenda)
+{
+    Virtual.SetNumSerie("SERIE-REAL");
+    const auto contas = [this](int IdVenda) {
+        Executa("insert into CONTAS_PAGAR_RECEBER (ID_ECF_VENDA_CABECALHO, VALOR) values (?, 9)", {IdVenda});
+        for (int parcela : {1, 2})
+            Executa("insert into CONTAS_PARCELAS (ID_CONTAS_PAGAR_RECEBER, NUMERO_PARCELA, VALOR) select max(ID), ?, 4.5 "
+                    "from CONTAS_PAGAR_RECEBER",
+                    {parcela});
+        Executa("insert into ECF_CHEQUE_CLIENTE (ID_ECF_VENDA_CABECALHO, NUMERO_CHEQUE, VALOR_CHEQUE) values (?, 7, 9)",
+                {IdVenda});
+    };
+    // The coupon closed on the printer and the sale stored with Status.
+    const auto fechada = [this](const char* Status) {
+        const int venda = AbreVenda();
+        Insere(Item(venda, 1, "2", "4.5", "9"));
+        ECF().VendeItem("7891000100103", "ITEM", "18", 2, 4.5);
+        ECF().SubtotalizaCupom();
+        ECF().EfetuaPagamento("01", 9);
+        ECF().FechaCupom();
+        Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = ?, VALOR_FINAL = 9 where ID = ?", {Status, venda});
+        return venda;
+    };
+    struct TCaso {
+        const char* Nome;
+        std::function<int()> Prepara;  // the sale, as the road finds it
+        std::function<void(int)> Cancela;
+        const char* Cancelados;        // CANCELADOS: COO|SERIE_ECF
+    };
+    const QList<TCaso> casos = {
+        {"F9 no cupom em andamento",
+         [&] {
+             const int venda = AbreVenda();
+             Insere(Item(venda, 1, "2", "4.5", "9"));
+             return venda;
+         },
+         [&](int Venda) {
+             TVendaCabecalhoVO v;
+             v.Id = Venda;
+             v.ValorVenda = Currency::FromInt(9);
+             QList<TVendaDetalheVO> itens;
+             TVendaController::CancelaVenda(v, itens);
+             ECF().CancelaCupom();
+         },
+         ""},
+        {"F9 no cupom anterior", [&] { return fechada("F"); },
+         [](int) { ASSERT_TRUE(TVendaController::CancelaVendaAnterior()); }, "1234|SERIE-REAL"},
+        {"venda com problemas cancelada na retomada", [&] { return fechada("P"); },
+         [](int) { ASSERT_TRUE(TVendaController::VendaComProblemas().has_value()); }, "1234|SERIE-REAL"},
+        {"venda aberta sem item vivo cancelada na retomada",
+         [&] {
+             const int venda = AbreVenda();
+             const int item = Insere(Item(venda, 1, "2", "4.5", "9"));
+             Executa("update ECF_VENDA_DETALHE set CANCELADO = 'S' where ID = ?", {item});
+             return venda;
+         },
+         [](int) { EXPECT_FALSE(TVendaController::VendaAberta().has_value()); }, ""},
+        {"venda fechada como cancelada pela tela de pagamento",
+         [&] {
+             const int venda = AbreVenda();
+             Insere(Item(venda, 1, "2", "4.5", "9"));
+             return venda;
+         },
+         [this](int Venda) {
+             TVendaCabecalhoVO v;
+             v.Id = Venda;
+             v.StatusVenda = "C";
+             v.CupomFoiCancelado = "S";
+             TVendaController::EncerraVenda(v);
+             ECF().CancelaCupom();
+         },
+         ""},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        for (const char* tabela : {"CONTAS_PARCELAS", "CONTAS_PAGAR_RECEBER", "ECF_CHEQUE_CLIENTE", "CANCELADOS",
+                                   "ECF_VENDA_DETALHE", "ECF_VENDA_CABECALHO"})
+            Executa(QString("delete from %1").arg(tabela));
+        Contadores(1233, 566, 0);
+        const int venda = c.Prepara();
+        contas(venda);
+        contas(venda + 100);
+        Executa("insert into ECF_CHEQUE_CLIENTE (NUMERO_CHEQUE, VALOR_CHEQUE) values (8, 5)");
+        c.Cancela(venda);
+        EXPECT_EQ(Valor(QString("select STATUS_VENDA from ECF_VENDA_CABECALHO where ID = %1").arg(venda)), "C");
+        EXPECT_EQ(Linhas("select ID_ECF_VENDA_CABECALHO from CONTAS_PAGAR_RECEBER"), QStringList{QString::number(venda + 100)});
+        EXPECT_EQ(Valor("select count(*) from CONTAS_PARCELAS"), "2");
+        EXPECT_EQ(Linhas("select coalesce(ID_ECF_VENDA_CABECALHO, 0), NUMERO_CHEQUE from ECF_CHEQUE_CLIENTE order by 2"),
+                  QStringList({QString::number(venda + 100) + "|7", "0|8"}));
+        EXPECT_EQ(Linhas("select COO, SERIE_ECF from CANCELADOS"),
+                  QString(c.Cancelados).isEmpty() ? QStringList() : QStringList{c.Cancelados});
+    }
+}
+
+// A sale's header and items name the serial the printer reports, not the configured
+// record's that nothing updates.
+TEST_P(Venda, VendaLevaASerieQueAImpressoraInforma)
+{
+    Virtual.SetNumSerie("SERIE-REAL");
+    const int venda = AbreVenda();
+    Insere(Item(venda, 1, "2", "4.5", "9"));
+    EXPECT_EQ(Valor("select SERIE_ECF from ECF_VENDA_CABECALHO"), "SERIE-REAL");
+    EXPECT_EQ(Valor("select SERIE_ECF from ECF_VENDA_DETALHE"), "SERIE-REAL");
+}
+
 PDV_TESTE_NOS_BANCOS(Venda);
 
 }  // namespace

@@ -84,6 +84,7 @@ protected:
         gClienteDocumento.clear();
         gClienteNome.clear();
         gListaPreVendas.clear();
+        gPessoasDividir = gPreVendaPessoasDividir = 0;
         gVendaDePreVendas = 0;
         gListaComandas.clear();
         gVendaDeComandas = 0;
