@@ -47,9 +47,67 @@ fi
 # fontconfig, the dynamic loader) are theirs, not the project's: scripts/lsan.supp.
 # The three days' test preloads libfaketime into the program, ahead of the sanitizer's
 # runtime: the link-order check is off (libfaketime replaces only the clock calls).
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_odr_violation=0:allow_user_segv_handler=1:use_sigaltstack=0:verify_asan_link_order=0"
+# The runtime's watch on __tls_get_addr is off (intercept_tls_get_addr=0): GCC 12's
+# libasan guesses the extent of a dlopen'ed library's thread-local block from a header
+# that glibc before 2.25 put in front of it ("glibc >=2.19 suspected" at verbosity=2).
+# This glibc has no such header: a block malloc'ed 16 bytes into a page (a new thread's
+# first chunk of its size class often is) gets the allocator's own chunk header read as
+# its start and size, e.g. "DTLS 15 at 0x0000000012d2-0x0028000023d4" (15: the embedded
+# Firebird engine, libEngine12.so, touched by its worker threads), and the leak check
+# crashes at exit scanning it when such a thread is still alive ("Tracer caught signal
+# 11 ... LeakSanitizer has encountered a fatal error"). A few lines of C that dlopen a
+# library with one __thread variable do the same. Without the watch those blocks are
+# plain heap blocks that glibc keeps pointers to, so the leak check still scans what
+# they hold and nothing is hidden: confere_tls below checks on this machine's runtime
+# that the check ends, that a block held by a thread-local pointer is not reported and
+# that one held by nothing is. use_tls stays on: turning it off reports what glib and
+# the loader keep in TLS as leaked.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_odr_violation=0:allow_user_segv_handler=1:use_sigaltstack=0:verify_asan_link_order=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$raiz/scripts/lsan.supp:print_suppressions=0"
+
+# The leak check with these settings on a library with thread-local data that two
+# threads use: what a thread-local pointer holds is not reported, what nothing holds is.
+confere_tls() {
+  local t
+  t=$(mktemp -d)
+  cat > "$t/lib.c" <<'FIM'
+#include <stdlib.h>
+__thread void *guardado;
+void *perdido;
+void guarda(void) { guardado = malloc(123); perdido = malloc(321); perdido = 0; }
+FIM
+  cat > "$t/main.c" <<'FIM'
+#include <dlfcn.h>
+#include <pthread.h>
+#include <unistd.h>
+static void (*guarda)(void);
+static void *fio(void *a) { guarda(); for (;;) pause(); return a; }
+int main(int argc, char **argv)
+{
+    guarda = (void (*)(void))dlsym(dlopen(argv[1], RTLD_NOW), "guarda");
+    guarda();
+    pthread_t t;
+    pthread_create(&t, 0, fio, 0);
+    sleep(1);
+    return 0;
+}
+FIM
+  gcc -shared -fPIC -o "$t/lib.so" "$t/lib.c"
+  gcc -fsanitize=address -g -o "$t/main" "$t/main.c" -lpthread
+  "$t/main" "$t/lib.so" > "$t/saida" 2>&1 || true
+  local certo=1
+  grep -q "fatal error" "$t/saida" && certo=0
+  grep -q "of 123 byte" "$t/saida" && certo=0
+  grep -q "Direct leak of 321 byte" "$t/saida" || certo=0
+  if [ $certo = 0 ]; then
+    echo "sanitize.sh: the leak check of dynamic thread-local data is not sound here:" >&2
+    cat "$t/saida" >&2
+  fi
+  rm -rf "$t"
+  [ $certo = 1 ]
+}
+confere_tls
 
 mysqldir="$dir/mysql-test"
 trap 'bash scripts/mysql-server.sh stop "$mysqldir"' EXIT
