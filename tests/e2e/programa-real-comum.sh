@@ -56,8 +56,26 @@ prepara_pasta() {
   base="$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")"
   bin="$base/bin"
   log="$base/pdv.log"
+  pdvdb_modelos "$2"
   # The program folder exactly as run.sh's first run makes it.
-  PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$2" "${@:3}" >/dev/null
+  PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" "${@:3}" >/dev/null
+}
+# pdvdb_modelos <pdv-db>: pdvdb becomes a pdv-db of the test's folder whose new databases
+# are copies of templates made once per build (tests/support/pdv-db-modelo.sh, in the
+# build's testdb-cache beside the gtests' templates), for this script's first runs
+# after it too. The program beside it (pdv, whose MD5 the first run registers) is the
+# same.
+pdvdb_modelos() {
+  local real
+  real="$(realpath -e -- "$1")"
+  mkdir -p "$base/ferramentas"
+  ln -s "$(dirname "$real")/pdv" "$base/ferramentas/pdv"
+  printf '#!/bin/sh
+exec bash %q %q %q "$@"
+' "$raiz/tests/support/pdv-db-modelo.sh" "$real" \
+    "${PDV_TEST_CACHE_DIR:-$(dirname "$(dirname "$real")")/testdb-cache}" >"$base/ferramentas/pdv-db"
+  chmod +x "$base/ferramentas/pdv-db"
+  pdvdb="$base/ferramentas/pdv-db"
 }
 
 # inicia_display [WxH]: the screen's size, 1024x768 by default.
@@ -83,11 +101,12 @@ inicia_gerenciador() {
   env XDG_CONFIG_HOME="$base/openbox" XDG_CACHE_HOME="$base/openbox" openbox --sm-disable \
     >"$base/openbox.log" 2>&1 &
   outros_pids="$outros_pids $!"
-  for ((i = 0; i < 100; i++)); do
+  # Generous: a loaded machine starts it slowly.
+  for ((i = 0; i < 600; i++)); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     sleep 0.1
   done
-  falha "openbox did not start"
+  falha "openbox did not start within 60 s"
 }
 
 inicia_programa() {
@@ -167,7 +186,7 @@ impresso() {
   falha "the printer never printed: $1"
 }
 tecla() { xdotool key --delay 80 "$@"; }
-digita() { xdotool type --delay 60 "$1"; }
+digita() { xdotool type --delay 20 "$1"; }
 # A message box of the program answered with Enter (its default button).
 responde() {
   espera "mensagem: $1"
