@@ -84,11 +84,11 @@ inicia_display() {
   # Xvfb picks a free number and writes it to the descriptor.
   Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
   xvfb_pid=$!
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < 600; i++)); do
     [ -s "$base/display" ] && break
     sleep 0.1
   done
-  [ -s "$base/display" ] || falha "Xvfb did not start"
+  [ -s "$base/display" ] || falha "Xvfb did not start within 60 s"
   export DISPLAY=":$(head -n 1 "$base/display")"
 }
 
@@ -186,7 +186,7 @@ impresso() {
   falha "the printer never printed: $1"
 }
 tecla() { xdotool key --delay 80 "$@"; }
-digita() { xdotool type --delay 20 "$1"; }
+digita() { xdotool type --delay 60 "$1"; }
 # A message box of the program answered with Enter (its default button).
 responde() {
   espera "mensagem: $1"
