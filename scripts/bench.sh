@@ -21,10 +21,13 @@ tempos_do_teste() {
     return 0
   fi
   [ ! -f build/tempos-teste.txt ] || sed 's/^/test command: /; s/$/ s/' build/tempos-teste.txt
-  # Read before ctest lists the entries' labels: listing them starts a new log.
-  local tempos
+  # Listing the entries' labels starts a new log: the run's is read first and put back.
+  local tempos rotulos
   tempos=$(grep -E '^[0-9]+/[0-9]+ Test: |^Test time = ' "$log")
-  (cd build && ctest --show-only=json-v1) | /usr/bin/python3 -c '
+  cp "$log" "$log.guardado"
+  rotulos=$(cd build && ctest --show-only=json-v1)
+  mv "$log.guardado" "$log"
+  printf '%s\n' "$rotulos" | /usr/bin/python3 -c '
 import collections, json, re, sys
 rotulos = {t["name"]: [v for p in t.get("properties", []) if p["name"] == "LABELS" for v in p["value"]]
            for t in json.load(sys.stdin)["tests"]}
