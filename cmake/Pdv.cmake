@@ -18,10 +18,14 @@ endfunction()
 # CTest runs the executable as a few shards (GoogleTest's GTEST_TOTAL_SHARDS and
 # GTEST_SHARD_INDEX), not one process per case: every process starts Qt and the
 # fixtures again, which costs more than most cases. A folder gets one shard per
-# about 30 cases, at most 8, unless SHARDS says how many. A failing shard's
+# about 30 cases, at most 8, unless SHARDS says how many; the MySQL cases as
+# many, since each of them builds its schemas on the server. A failing shard's
 # output names the failed cases.
+# LONGOS <filter> <count>: cases that each take far longer than the others (a
+# harness that replays a day) run apart as <folder>_longos_<i>/<count>, so that
+# the round-robin of the shards does not stack two of them on one entry.
 function(pdv_tests folder)
-  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;LONGOS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(_exe test_${folder})
   add_executable(${_exe} ${_sources})
@@ -60,10 +64,16 @@ function(pdv_tests folder)
       set(_shards 8)
     endif()
   endif()
-  pdv_test_shards(${_exe} ${folder} "-*Mysql*" ${_shards} "${folder}")
+  set(_fora "*Mysql*")
+  if(ARG_LONGOS)
+    list(GET ARG_LONGOS 0 _longos)
+    list(GET ARG_LONGOS 1 _shards_longos)
+    string(APPEND _fora ":${_longos}")
+    pdv_test_shards(${_exe} ${folder}_longos "${_longos}" ${_shards_longos} "${folder}")
+  endif()
+  pdv_test_shards(${_exe} ${folder} "-${_fora}" ${_shards} "${folder}")
   if(_mysql)
-    math(EXPR _shards_mysql "(${_shards} + 1) / 2")
-    pdv_test_shards(${_exe} ${folder}_mysql "*Mysql*" ${_shards_mysql} "mysql;${folder}")
+    pdv_test_shards(${_exe} ${folder}_mysql "*Mysql*" ${_shards} "mysql;${folder}")
   endif()
 endfunction()
 

@@ -6,8 +6,51 @@
 # commit on the same database, one timed after each item, goal: p99 1.5x or less) with the page writes (synced
 # under forced writes) of each, and, for information, the serial time of the item's
 # printer frame at 9,600 baud.
+#   scripts/bench.sh tempos   only the first section below, the test command's times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# ---- The test command's time (scripts/test.sh; goal: 10 minutes or less on 8 cores, the
+# build included), from its last run in build/: the build's and the whole command's
+# seconds, and per ctest label the entries, their summed time and the longest entry,
+# which bounds the run however many run at once.
+tempos_do_teste() {
+  local log=build/Testing/Temporary/LastTest.log
+  if [ ! -f "$log" ]; then
+    echo "test command: no run in build/ yet (bash scripts/test.sh)"
+    return 0
+  fi
+  [ ! -f build/tempos-teste.txt ] || sed 's/^/test command: /; s/$/ s/' build/tempos-teste.txt
+  # Listing the entries' labels starts a new log: the run's is read first and put back.
+  local tempos rotulos
+  tempos=$(grep -E '^[0-9]+/[0-9]+ Test: |^Test time = ' "$log")
+  cp "$log" "$log.guardado"
+  rotulos=$(cd build && ctest --show-only=json-v1)
+  mv "$log.guardado" "$log"
+  printf '%s\n' "$rotulos" | /usr/bin/python3 -c '
+import collections, json, re, sys
+rotulos = {t["name"]: [v for p in t.get("properties", []) if p["name"] == "LABELS" for v in p["value"]]
+           for t in json.load(sys.stdin)["tests"]}
+tempos, nome = {}, None
+for linha in sys.argv[1].splitlines():
+    m = re.match(r"\d+/\d+ Test: (\S+)$", linha.strip())
+    if m:
+        nome = m.group(1)
+    m = re.match(r"Test time = +([\d.]+) sec", linha)
+    if m and nome:
+        tempos[nome], nome = float(m.group(1)), None
+por = collections.defaultdict(list)
+for t, s in tempos.items():
+    for r in rotulos.get(t) or ["(none)"]:
+        por[r].append((s, t))
+print("test command: %d entries, %.0f s summed; by label (an entry may carry two):" % (len(tempos), sum(tempos.values())))
+for r, l in sorted(por.items(), key=lambda x: -max(x[1])[0]):
+    s, t = max(l)
+    print("  %-14s %3d entries %7.0f s summed, longest %6.0f s %s" % (r, len(l), sum(x[0] for x in l), s, t))
+' "$tempos"
+}
+tempos_do_teste
+[ "${1:-}" != tempos ] || exit 0
 [ -d build ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j3 --target test_sale
 QT_QPA_PLATFORM=offscreen build/bin/test_sale --gtest_also_run_disabled_tests \

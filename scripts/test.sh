@@ -8,7 +8,10 @@ start=$(date +%s)
 bash scripts/build.sh
 # Pinned npm packages that the validator tests use as oracles.
 bash tests/validators/oracles/instalar.sh "$PWD/build/oracles/validators"
-echo "test.sh: build took $(( $(date +%s) - start )) s"
+build_s=$(( $(date +%s) - start ))
+echo "test.sh: build took $build_s s"
+# The figures scripts/bench.sh prints beside the tests' times of the run.
+printf 'build %s\n' "$build_s" > build/tempos-teste.txt
 
 mysqldir="$PWD/build/mysql-test"
 trap 'bash scripts/mysql-server.sh stop "$mysqldir"' EXIT
@@ -20,5 +23,7 @@ export PDV_TEST_MYSQL_USER=root
 # MariaDB server, child processes and real time-outs rather than on a core.
 status=0
 (cd build && ctest --output-on-failure -j"$(( 2 * $(nproc) ))" --timeout 600 "$@") || status=$?
-echo "test.sh: build and tests took $(( $(date +%s) - start )) s"
+total_s=$(( $(date +%s) - start ))
+echo "test.sh: build and tests took $total_s s"
+printf 'total %s\n' "$total_s" >> build/tempos-teste.txt
 exit $status

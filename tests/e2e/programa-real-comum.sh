@@ -56,8 +56,26 @@ prepara_pasta() {
   base="$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")"
   bin="$base/bin"
   log="$base/pdv.log"
+  pdvdb_modelos "$2"
   # The program folder exactly as run.sh's first run makes it.
-  PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$2" "${@:3}" >/dev/null
+  PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" "${@:3}" >/dev/null
+}
+# pdvdb_modelos <pdv-db>: pdvdb becomes a pdv-db of the test's folder whose new databases
+# are copies of templates made once per build (tests/support/pdv-db-modelo.sh, in the
+# build's testdb-cache beside the gtests' templates), for this script's first runs
+# after it too. The program beside it (pdv, whose MD5 the first run registers) is the
+# same.
+pdvdb_modelos() {
+  local real
+  real="$(realpath -e -- "$1")"
+  mkdir -p "$base/ferramentas"
+  ln -s "$(dirname "$real")/pdv" "$base/ferramentas/pdv"
+  printf '#!/bin/sh
+exec bash %q %q %q "$@"
+' "$raiz/tests/support/pdv-db-modelo.sh" "$real" \
+    "${PDV_TEST_CACHE_DIR:-$(dirname "$(dirname "$real")")/testdb-cache}" >"$base/ferramentas/pdv-db"
+  chmod +x "$base/ferramentas/pdv-db"
+  pdvdb="$base/ferramentas/pdv-db"
 }
 
 # inicia_display [WxH]: the screen's size, 1024x768 by default.
@@ -66,11 +84,11 @@ inicia_display() {
   # Xvfb picks a free number and writes it to the descriptor.
   Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
   xvfb_pid=$!
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < 600; i++)); do
     [ -s "$base/display" ] && break
     sleep 0.1
   done
-  [ -s "$base/display" ] || falha "Xvfb did not start"
+  [ -s "$base/display" ] || falha "Xvfb did not start within 60 s"
   export DISPLAY=":$(head -n 1 "$base/display")"
 }
 
@@ -83,11 +101,12 @@ inicia_gerenciador() {
   env XDG_CONFIG_HOME="$base/openbox" XDG_CACHE_HOME="$base/openbox" openbox --sm-disable \
     >"$base/openbox.log" 2>&1 &
   outros_pids="$outros_pids $!"
-  for ((i = 0; i < 100; i++)); do
+  # Generous: a loaded machine starts it slowly.
+  for ((i = 0; i < 600; i++)); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     sleep 0.1
   done
-  falha "openbox did not start"
+  falha "openbox did not start within 60 s"
 }
 
 inicia_programa() {
