@@ -247,8 +247,8 @@ void TFEfetuaPagamento::CupomNaoFechado()
         situacao = QStringLiteral(" (impressora em %1, COO %2").arg(UECF::EstadosECF[estado]).arg(ecf.NumCupom().toInt());
         if (estado == estPagamento)
             situacao += QStringLiteral(", subtotal R$ %1, pago R$ %2")
-                            .arg(FormatFloat(QStringLiteral("#,##0.00"), ecf.Subtotal()),
-                                 FormatFloat(QStringLiteral("#,##0.00"), ecf.TotalPago()));
+                            .arg(FormatCurr(QStringLiteral("#,##0.00"), Currency::FromDouble(ecf.Subtotal())),
+                                 FormatCurr(QStringLiteral("#,##0.00"), Currency::FromDouble(ecf.TotalPago())));
         situacao += u')';
     } catch (const std::exception& e) {
         situacao = QStringLiteral(" (a impressora não responde)");

@@ -143,9 +143,6 @@ void TFEfetuaPagamento::ZIVoTEFDComandaECF(TZIVoTEFDOperacaoECF Operacao, TZIVoT
                 throw Exception(divergente);
             }
             UECF::EcfFechaCupom(ObservacaoCupom());
-            // A printer that takes the command and keeps the coupon open has not closed it.
-            if (ecf.Estado() != estLivre)
-                throw Exception(QStringLiteral("A impressora fiscal não fechou o cupom"));
         });
         break;
     case opeCancelaCupom:

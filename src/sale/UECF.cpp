@@ -186,6 +186,10 @@ void EcfFechaCupom(const QString& Observacao)
     OperacaoPendente::Executa(nota, [&] {
         Executa("Falha ao Fechar o Cupom!", [&](TZIVoECF& ecf) { ecf.FechaCupom(Texto(Observacao), 0); });
     });
+    // A printer that takes the command and keeps the coupon open has not closed it: no
+    // road (the payment screen, the day end's coupons, an ordering program's) stores it paid.
+    if (ECF().Estado() != estLivre)
+        throw Exception(QStringLiteral("A impressora fiscal não fechou o cupom"));
 }
 
 bool CupomDaVendaFechado()

@@ -38,14 +38,15 @@ void ConfiguraImpressora();
 // "Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!"
 void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& Endereco);
 // Ecf.VendeItem(GTIN, DescricaoPDV, ECFICMS, Quantidade, ValorUnitario, 0, UnidadeProduto,
-// "%", "D", -1); an item with its own surcharge (Acrescimo) or discount (Desconto) carries
-// it as a value ("$", "A" or "D"). The component's errors reach the caller.
+// "%", "D", -1); an item with its own discount (Desconto), or else surcharge (Acrescimo),
+// carries it as a value ("$", "D" or "A"). The component's errors reach the caller.
 void VendeItemNaImpressora(TZIVoECF& Ecf, const TVendaDetalheVO& Item);
 // VendeItemNaImpressora on the data module's printer. "Falha ao Registrar Item!"
 void EcfVendeItem(const TVendaDetalheVO& Item);
 // CancelaItemVendido(Item). "Falha no Cancelamento do Ítem!"
 void EcfCancelaItem(int Item);
-// FechaCupom(Observacao, no picture). "Falha ao Fechar o Cupom!"
+// FechaCupom(Observacao, no picture). "Falha ao Fechar o Cupom!"; a printer that is not
+// free afterwards (the coupon kept open) raises Exception: the coupon is not closed.
 void EcfFechaCupom(const QString& Observacao);
 // CancelaCupom and the COO read right after it (the cancellation's own number, or the
 // open coupon's). At a fuel station (gRamoEmpresa 3) the fuelings of the cancelled

@@ -397,6 +397,27 @@ TEST_P(CupomLote, PreVendaInterrompidaNaoDeixaCupomAberto)
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
 }
 
+// A printer that answers the day end's close and keeps the coupon open: the coupon is
+// cancelled with its sale, nothing is stored paid and the pre-sale waits.
+TEST_P(CupomLote, PreVendaQueAImpressoraNaoFechaNaoEhPaga)
+{
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR"},
+                 {44, QDate(2024, 3, 14), "09:00:00", "P", "10"});
+    InsereBalcao("PRE_VENDA_DETALHE",
+                 {"ID_PRE_VENDA_CABECALHO", "ID_PRODUTO", "ITEM", "QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL",
+                  "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
+                 {44, 10, 1, "2", "5", "10", "N", "789100", "REFRIGERANTE", "UN", "18"});
+    Virtual.FechamentosIgnorados = 1;
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Virtual.FechamentosIgnorados, 0);
+    EXPECT_EQ(Aberturas, 1);
+    EXPECT_EQ(Cancelamentos, 1);
+    EXPECT_EQ(ECF().Estado(), estLivre);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"), "0");
+    EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "0");
+    EXPECT_EQ(LinhasBalcao("select SITUACAO from PRE_VENDA_CABECALHO where ID = 44"), QStringList{"P"});
+}
+
 // The fuel station: product 50 in tank 1 (10000 l), nozzle id 7 (number 12) of pump 1.
 class CupomCombustivel : public CupomLote {
 protected:

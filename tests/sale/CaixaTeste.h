@@ -55,10 +55,12 @@ public:
     int GavetasAbertas = 0;
     // A printer that does not charge what it is told: it sells items without their own
     // discount or surcharge, adds Sobretaxa to the subtotal's adjustment, and refuses the
-    // next FechamentosRecusados closings of a coupon.
+    // next FechamentosRecusados closings of a coupon; it answers the next
+    // FechamentosIgnorados closings without error and keeps the coupon open.
     bool SemDescontoNoItem = false;
     double Sobretaxa = 0;
     int FechamentosRecusados = 0;
+    int FechamentosIgnorados = 0;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -86,6 +88,10 @@ protected:
             if (FDono->FechamentosRecusados > 0) {
                 --FDono->FechamentosRecusados;
                 throw EZIVoECFErro(QStringLiteral("Cupom não pode ser fechado"));
+            }
+            if (FDono->FechamentosIgnorados > 0) {
+                --FDono->FechamentosIgnorados;
+                return;
             }
             TZIVoECFVirtualClass::FechaCupom(Observacao, IndiceBMP);
         }
