@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 void LimpaGlobais()
 {
@@ -109,19 +110,34 @@ QStringList Linhas(QSqlDatabase Db, const QString& Sql)
 
 namespace {
 
-// The digest as `openssl md5` prints it for the text's bytes (one byte per character).
-QString Md5(const QString& Texto)
+// The digests as `openssl md5` prints them for the texts' bytes (one byte per
+// character), in their order: one run for all, each text in a file of its own.
+QStringList Md5s(const QStringList& Textos)
 {
+    if (Textos.isEmpty())
+        return {};
+    QTemporaryDir pasta(TesteAmbiente::PastaTemporaria() + "/md5-XXXXXX");
+    QStringList arquivos;
+    for (int i = 0; i < Textos.size(); ++i) {
+        QFile f(pasta.filePath(QString::number(i)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(Textos[i].toLatin1()) < 0) {
+            ADD_FAILURE() << "não foi possível gravar " << f.fileName().toStdString();
+            return {};
+        }
+        arquivos << f.fileName();
+    }
     QProcess openssl;
-    openssl.start("openssl", {"md5", "-r"});
+    openssl.start("openssl", QStringList{"md5", "-r"} << arquivos);
     if (!openssl.waitForStarted(10000)) {
         ADD_FAILURE() << "openssl não iniciou";
-        return QString();
+        return {};
     }
-    openssl.write(Texto.toLatin1());
-    openssl.closeWriteChannel();
-    openssl.waitForFinished(10000);
-    return QString::fromLatin1(openssl.readAllStandardOutput()).section(' ', 0, 0).trimmed();
+    openssl.waitForFinished(60000);
+    QStringList digestos;
+    for (const QString& linha : QString::fromLatin1(openssl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        digestos << linha.section(' ', 0, 0).trimmed();
+    EXPECT_EQ(digestos.size(), Textos.size()) << openssl.readAllStandardError().toStdString();
+    return digestos;
 }
 
 // Money and quantities as the hash texts hold them: fixed decimals, decimal comma.
@@ -151,13 +167,21 @@ void ConfereHashes(QSqlDatabase Db)
         {"select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO, CRZ, HASH_TRIPA from R03 order by ID",
          [&](const QStringList& c) { return c[0] + V(c[1]) + c[2] + serie + "0"; }},
     };
-    for (const TTabela& t : tabelas) {
-        const QStringList linhas = Linhas(Db, t.Sql);
-        for (const QString& l : linhas) {
+    struct TLinha {
+        const char* Sql;
+        QString Linha, Hash;
+    };
+    QList<TLinha> linhas;
+    QStringList textos;
+    for (const TTabela& t : tabelas)
+        for (const QString& l : Linhas(Db, t.Sql)) {
             const QStringList c = l.split('|');
-            EXPECT_EQ(c.last(), Md5(t.Texto(c))) << t.Sql << "\n" << l.toStdString();
+            linhas.append({t.Sql, l, c.last()});
+            textos << t.Texto(c);
         }
-    }
+    const QStringList digestos = Md5s(textos);
+    for (int i = 0; i < linhas.size() && i < digestos.size(); ++i)
+        EXPECT_EQ(linhas[i].Hash, digestos[i]) << linhas[i].Sql << "\n" << linhas[i].Linha.toStdString();
 }
 
 // The sale rows of the day, in a form that does not depend on the ids.

@@ -20,6 +20,16 @@ log=""
 xvfb_pid=""
 pdv_pid=""
 lidas=0
+# The program's log as espera reads it: an open descriptor (from inicia_programa) and
+# the start of a line the program has not ended yet.
+log_fd=""
+log_resto=""
+
+# dorme <seconds>: a pause without starting a process (a read with a time-out on a pipe
+# nothing writes to). The waits below poll several times a second in up to ten scripts
+# at once, and a process per poll cost the machine more than the program under test.
+exec {dorme_fd}<> <(:)
+dorme() { read -r -t "$1" -u "$dorme_fd" _ || true; }
 
 # Processes of a script besides the program (a stand-in of an outside party), ended
 # with it.
@@ -86,7 +96,7 @@ inicia_display() {
   xvfb_pid=$!
   for ((i = 0; i < 600; i++)); do
     [ -s "$base/display" ] && break
-    sleep 0.1
+    dorme 0.1
   done
   [ -s "$base/display" ] || falha "Xvfb did not start within 60 s"
   export DISPLAY=":$(head -n 1 "$base/display")"
@@ -104,7 +114,7 @@ inicia_gerenciador() {
   # Generous: a loaded machine starts it slowly.
   for ((i = 0; i < 600; i++)); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-    sleep 0.1
+    dorme 0.1
   done
   falha "openbox did not start within 60 s"
 }
@@ -115,8 +125,12 @@ inicia_programa() {
   # The program's own temporary and runtime folders stay inside the test's folder.
   mkdir -p -m 700 "$base/tmp" "$base/run"
   lidas=0
+  : >"$log"
+  [ -z "$log_fd" ] || exec {log_fd}<&-
+  exec {log_fd}<"$log"
+  log_resto=""
   env -u QT_QPA_PLATFORM -u FIREBIRD TMPDIR="$base/tmp" XDG_RUNTIME_DIR="$base/run" PDV_APP_DIR="$bin" \
-    PDV_DRIVE_C="$base/C" "$@" "$pdv" >"$log" 2>&1 &
+    PDV_DRIVE_C="$base/C" "$@" "$pdv" >>"$log" 2>&1 &
   pdv_pid=$!
 }
 
@@ -126,7 +140,7 @@ encerra_programa() {
   kill -TERM "$pdv_pid"
   for ((i = 0; i < 300; i++)); do
     kill -0 "$pdv_pid" 2>/dev/null || break
-    sleep 0.1
+    dorme 0.1
   done
   kill -0 "$pdv_pid" 2>/dev/null && falha "the program did not end"
   wait "$pdv_pid" || true
@@ -135,16 +149,20 @@ encerra_programa() {
 
 # Waits for the next log line of the program that holds Texto (fixed text) and
 # consumes the log up to it (the line is then "sed -n ${lidas}p $log").
+# The log is read on from where the last wait stopped, by the shell itself: a line the
+# program is still writing waits for its end.
 espera() {
-  local texto="$1" limite=$((${2:-60} * 10)) i n
+  local texto="$1" limite=$((${2:-60} * 10)) i parte
   for ((i = 0; i < limite; i++)); do
-    n=$(tail -n +"$((lidas + 1))" "$log" | grep -n -F -m1 -- "$texto" | cut -d: -f1 || true)
-    if [ -n "$n" ]; then
-      lidas=$((lidas + n))
-      return 0
-    fi
+    while IFS= read -r -u "$log_fd" parte; do
+      parte="$log_resto$parte"
+      log_resto=""
+      lidas=$((lidas + 1))
+      [[ "$parte" == *"$texto"* ]] && return 0
+    done
+    log_resto="$log_resto$parte"
     kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended while waiting for: $texto"
-    sleep 0.1
+    dorme 0.1
   done
   falha "waited in vain for: $texto"
 }
@@ -153,16 +171,23 @@ espera() {
 # keyboard. Nothing here clicks or focuses it: the program gives its windows the
 # keyboard itself, under the window manager as without one, and a window that shows
 # without it fails the test.
+# Polled by one xdotool run (the window with the keyboard, its pid and title); once
+# one of the program's windows with that title holds it, the search confirms it is
+# the newest.
 janela() {
-  local i w=""
+  local i w="" foco=()
   for ((i = 0; i < 300; i++)); do
-    w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
-    if [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$w" ]; then
-      sleep 0.2
-      return 0
+    mapfile -t foco < <(xdotool getwindowfocus getwindowpid getwindowname 2>/dev/null || true)
+    if [ "${#foco[@]}" -ge 2 ] && [ "${foco[0]}" = "$pdv_pid" ] && [[ "${foco[1]}" =~ ^$1$ ]]; then
+      w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
+      if [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$w" ]; then
+        dorme 0.2
+        return 0
+      fi
     fi
-    sleep 0.1
+    dorme 0.1
   done
+  w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
   [ -n "$w" ] || falha "no window \"$1\""
   falha "the window \"$1\" does not hold the keyboard (\"$(xdotool getwindowfocus getwindowname 2>/dev/null || true)\" does)"
 }
@@ -170,8 +195,8 @@ janela() {
 some() {
   local i
   for ((i = 0; i < 300; i++)); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { sleep 0.2; return 0; }
-    sleep 0.1
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { dorme 0.2; return 0; }
+    dorme 0.1
   done
   falha "the window \"$1\" stayed"
 }
@@ -181,7 +206,7 @@ impresso() {
   local i
   for ((i = 0; i < 300; i++)); do
     grep -q -F -- "$1" "$bin/cupom.txt" 2>/dev/null && return 0
-    sleep 0.1
+    dorme 0.1
   done
   falha "the printer never printed: $1"
 }
@@ -219,7 +244,7 @@ entra_gerente() {
 # The menu of the manager (F2, second row), its row N (0 the first) chosen.
 menu_gerente() {
   tecla F2
-  sleep 0.5
+  dorme 0.5
   tecla Down Return
   entra_gerente
   local i
@@ -269,10 +294,10 @@ recebe_em_dinheiro() {
   tecla Tab ctrl+a
   digita "$1"
   tecla Return
-  sleep 0.5
+  dorme 0.5
   tecla alt+s
   espera "tela: TFFechaEfetuaPagamento"
-  sleep 0.5
+  dorme 0.5
   tecla Return
   some "Efetua Pagamento para Encerrar Venda"
 }
@@ -289,14 +314,14 @@ paga() {
   tecla Tab ctrl+a
   digita "$2"
   tecla Return
-  sleep 0.5
+  dorme 0.5
   tecla alt+s
 }
 # The drawer banner after the sale, once the printer printed Texto, closed with Enter.
 gaveta() {
   espera "tela: TFFechaEfetuaPagamento"
   impresso "$1"
-  sleep 0.5
+  dorme 0.5
   tecla Return
   some "Efetua Pagamento para Encerrar Venda"
 }
@@ -341,7 +366,7 @@ espera_consulta() {
     obtido=$(consulta "$1" "${3:-}")
     [ "$obtido" = "$2" ] && return 0
     kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended while waiting for: $1"
-    sleep 0.2
+    dorme 0.2
   done
   falha "$1: still \"$obtido\", waited for \"$2\""
 }
@@ -357,7 +382,7 @@ impresso_vezes() {
   local i
   for ((i = 0; i < 300; i++)); do
     [ "$(grep -c -F -- "$2" "$bin/cupom.txt" 2>/dev/null || true)" -ge "$1" ] && return 0
-    sleep 0.1
+    dorme 0.1
   done
   falha "the printer did not print \"$2\" $1 times"
 }
@@ -369,7 +394,7 @@ espera_itens() {
   local i
   for ((i = 0; i < 1200; i++)); do
     [ "$(itens_impressos)" -ge "$1" ] && return 0
-    sleep 0.05
+    dorme 0.05
   done
   falha "the printer printed $(itens_impressos) items, not $1"
 }
@@ -380,7 +405,7 @@ itens_da_venda() { consulta "select GTIN from ECF_VENDA_DETALHE where ID_ECF_VEN
 # then the notice that the day is closed.
 reducao_z() {
   tecla F2
-  sleep 0.5
+  dorme 0.5
   tecla Down Return
   entra_gerente
   tecla Down Down Down Down Return
@@ -392,7 +417,7 @@ reducao_z() {
   tecla Tab
   digita "$1"
   tecla Return
-  sleep 0.5
+  dorme 0.5
   # From the payment type back to the operator's password.
   tecla shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
   digita 1234; tecla Return

@@ -56,7 +56,7 @@ espera "tela: TFrmMesas"
 janela "Quellvar - Cotrole de Mesas.*"
 tecla F11
 espera "entrada: Constrole de Mesas"
-sleep 0.5
+dorme 0.5
 tecla ctrl+a
 digita 1
 tecla Return
@@ -72,7 +72,7 @@ adiciona() {
   tecla Return Return Return Return Return Return
   for ((i = 0; i < 100; i++)); do
     [ "$(linhas_da_mesa)" -gt "$antes" ] && return 0
-    sleep 0.1
+    dorme 0.1
   done
   falha "the table did not get $1"
 }
@@ -86,12 +86,12 @@ done
 # charge: 2. Enter totals the panel; F7 closes the table into its pre-sale, which the
 # sale screen loads and hands to payment at the panel's total.
 tecla shift+Tab space
-sleep 0.5
+dorme 0.5
 tecla shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 tecla ctrl+a
 digita 2
 tecla Return
-sleep 0.5
+dorme 0.5
 tecla F7
 some "Adiciona Item"
 impresso "006 7890000000024"
@@ -104,7 +104,7 @@ impresso "Acrescimo"
 carrega_dav() {
   janela "Cupom Fiscal"
   tecla F3
-  sleep 0.5
+  dorme 0.5
   tecla Down Down Down Return
   espera "tela: TFCarregaDAV"
   janela "Carregagem de DAVs"
@@ -120,7 +120,7 @@ impresso "Desconto"
 impresso_antes=$(wc -c <"$bin/cupom.txt")
 carrega_dav
 responde "DAV 701: o item 2 (código 7890000099999) não pode ser vendido: produto não cadastrado."
-sleep 0.5
+dorme 0.5
 [ "$(wc -c <"$bin/cupom.txt")" = "$impresso_antes" ] || falha "the refused DAV printed"
 # The next customer.
 janela "Cupom Fiscal"
@@ -144,7 +144,7 @@ commit;
 FIM
 janela "Cupom Fiscal"
 tecla F3
-sleep 0.5
+dorme 0.5
 tecla Return
 espera "tela: TFImportaNumero"
 janela "Carrega Pré-Venda"

@@ -69,7 +69,7 @@ for venda in 1 2 3; do
   xdotool type --delay 15 "$texto"
   vendidos=$((vendidos + ${#ordem[@]}))
   espera_itens "$vendidos"
-  sleep 0.5
+  dorme 0.5
   [ "$(itens_impressos)" -eq "$vendidos" ] || falha "sale $venda: $(itens_impressos) items printed, not $vendidos"
   [ "$(itens_da_venda "$venda")" = "$esperado" ] || falha "sale $venda sold \"$(itens_da_venda "$venda")\""
   pagamento
@@ -113,7 +113,7 @@ mkdir -p "$bin/retaguarda/Caixa1"
 : >"$bin/retaguarda/Caixa1/semaforo"
 for ((i = 0; i < 300; i++)); do
   [ -e "$bin/retaguarda/Caixa1/carga.txt" ] || break
-  sleep 0.1
+  dorme 0.1
 done
 [ ! -e "$bin/retaguarda/Caixa1/carga.txt" ] || falha "the load file was not imported"
 digita 7890000000048; tecla Return

@@ -54,7 +54,7 @@ while True:
         os.write(mestre, b"\x02" + (b"00000" if mostra == "vazia" else mostra.encode()) + b"\x03")
 FIM
 balanca_pid=$!
-for ((i = 0; i < 100; i++)); do [ -s "$base/balanca" ] && break; sleep 0.1; done
+for ((i = 0; i < 100; i++)); do [ -s "$base/balanca" ] && break; dorme 0.1; done
 [ -s "$base/balanca" ] || falha "the fake scale did not start"
 
 inicia_programa "$pdv" PDV_PORTA_COM2="$(cat "$base/balanca")"
@@ -76,7 +76,7 @@ digita "1,5*7890000000031"; tecla Return
 impresso "002 7890000000031"
 pagamento
 paga CA "5,00"
-sleep 0.5
+dorme 0.5
 paga D "40,00"
 gaveta "TROCO"
 
@@ -86,7 +86,7 @@ digita 7890000000017; tecla Return
 impresso "001 7890000000017"
 pagamento
 paga D "5,00"
-sleep 0.5
+dorme 0.5
 digita CH
 tecla Tab
 espera "tela: TFCheques"
@@ -97,7 +97,7 @@ espera "tela: TFIdentificaCliente"
 janela "Identificação do Cliente"
 digita 12345678909
 tecla Tab
-sleep 0.5
+dorme 0.5
 tecla F12
 some "Identificação do Cliente"
 janela "Cadastro de Cheques"
@@ -129,7 +129,7 @@ some "Estoque - Geração de Arquivo Eletrônico de Estoque"
 janela "Menu Fiscal"
 tecla Escape
 some "Menu Fiscal"
-sleep 1
+dorme 1
 xdotool search --onlyvisible --name "^Menu Fiscal\$" >/dev/null 2>&1 && falha "the fiscal menu opened again"
 
 # The settings screen ("Configurações Caixa", the manager menu's row 6): the resolution
@@ -142,16 +142,16 @@ configuracoes() {
   espera "tela: TFConfiguracao"
   janela "Configurações do Caixa"
   tecla ctrl+Tab
-  sleep 0.3
+  dorme 0.3
   tecla Tab
   digita "$1"
-  sleep 0.3
+  dorme 0.3
   tecla shift+Tab
 }
 configuracoes 136
 # The tab "Balança": "Balanca", "Porta Serial" and, six fields on, "TimeOut".
 tecla Right Right
-sleep 0.3
+dorme 0.3
 tecla Tab Tab
 digita F
 tecla Tab ctrl+a
@@ -162,7 +162,7 @@ digita 500
 tecla F12
 some "Configurações do Caixa"
 tecla Escape Escape
-sleep 0.5
+dorme 0.5
 [ "$(tamanho)" = "1366x768" ] || falha "the layout at 1366x768 is $(tamanho)"
 
 # Sale 3, weighed: 1,250 kg read from the scale; the empty scale and the silent one refuse
@@ -187,7 +187,7 @@ configuracoes 19
 tecla F12
 some "Configurações do Caixa"
 tecla Escape Escape
-sleep 0.5
+dorme 0.5
 [ "$(tamanho)" = "1920x1080" ] || falha "the layout at 1920x1080 is $(tamanho)"
 
 encerra_programa

@@ -29,7 +29,7 @@ outros_pids="$estado_pid"
 for ((i = 0; i < 600; i++)); do
   [ -s "$estado/estado.env" ] && break
   kill -0 "$estado_pid" 2>/dev/null || { cat "$estado/saida.txt"; falha "the state's stand-in ended"; }
-  sleep 0.1
+  dorme 0.1
 done
 # shellcheck disable=SC1091
 source "$estado/estado.env"
@@ -74,7 +74,7 @@ digita 7890000000017
 tecla Return Return
 for ((i = 0; i < 100; i++)); do
   [ "$(consulta "select count(*) from NFCE_DETALHE")" = "1" ] && break
-  sleep 0.1
+  dorme 0.1
 done
 # "Emitir NFC-e" (Alt+E): the customer look-up left with Esc, then the state's answer.
 tecla alt+e
@@ -84,7 +84,7 @@ tecla Escape
 responde ""
 for ((i = 0; i < 300; i++)); do
   [ "$(consulta "select STATUS_VENDA from NFCE_CABECALHO")" = "E" ] && break
-  sleep 0.1
+  dorme 0.1
 done
 encerra_programa
 : > "$estado/para"

@@ -81,7 +81,7 @@ abre_o_dia
 # The till imports the load file at its poll and removes both files.
 for ((i = 0; i < 300; i++)); do
   [ -e "$bin/retaguarda/Caixa1/carga.txt" ] || break
-  sleep 0.1
+  dorme 0.1
 done
 [ ! -e "$bin/retaguarda/Caixa1/carga.txt" ] || falha "the load file was not imported"
 confere "select B.NUMERO_LOGICO, T.NUMERO_TANQUE, M.NUMERO_BOMBA from BICO B, TANQUE T, BOMBA M" "01 01 1"
@@ -97,7 +97,7 @@ tecla F11
 espera "tela: TAbastecimentos"
 janela "Abastecimetos"
 tecla F2
-sleep 0.5
+dorme 0.5
 tecla F3
 some "Abastecimetos"
 espera "tela: TFrmMesas"
@@ -114,7 +114,7 @@ digita ABC1D23
 tecla F2
 responde "Confirma valores e encerra venda por fechamento rápido?"
 espera "tela: TFFechaEfetuaPagamento"
-sleep 0.5
+dorme 0.5
 tecla Return
 some "Efetua Pagamento para Encerrar Venda"
 impresso "PLACA: ABC1D23"
@@ -142,7 +142,7 @@ outros_pids="$outros_pids $segunda"
 for ((i = 0; i < 300; i++)); do
   grep -q -F "mensagem: Você não pode executar outra cópia do aplicativo." "$base/pdv2.log" && break
   kill -0 "$segunda" 2>/dev/null || falha "the second copy ended without its message: $(cat "$base/pdv2.log")"
-  sleep 0.1
+  dorme 0.1
 done
 grep -q -F "mensagem: Você não pode executar outra cópia do aplicativo." "$base/pdv2.log" ||
   falha "the second copy was not refused: $(tail -n 20 "$base/pdv2.log")"
@@ -154,7 +154,7 @@ tecla Return
 pdv_pid=$principal
 for ((i = 0; i < 100; i++)); do
   kill -0 "$segunda" 2>/dev/null || break
-  sleep 0.1
+  dorme 0.1
 done
 kill -0 "$segunda" 2>/dev/null && falha "the second copy did not end"
 wait "$segunda" || falha "the second copy ended with an error"

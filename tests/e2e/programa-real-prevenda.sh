@@ -43,7 +43,7 @@ abre_o_dia
 # F3, its first row: a pre-sale number that does not exist, then 500.
 carrega_prevenda() {
   tecla F3
-  sleep 0.5
+  dorme 0.5
   tecla Return
   espera "tela: TFImportaNumero"
   janela "Carrega Pré-Venda"
@@ -60,7 +60,7 @@ impresso "PV0000000500"
 
 # F3, its fourth row: the DAV list, the pending DAV 600 confirmed.
 tecla F3
-sleep 0.5
+dorme 0.5
 tecla Down Down Down Return
 espera "tela: TFCarregaDAV"
 janela "Carregagem de DAVs"
@@ -71,11 +71,11 @@ paga_em_dinheiro "20,00"
 
 # A manager login (F2, "Gerente"), then out of the menus.
 tecla F2
-sleep 0.5
+dorme 0.5
 tecla Down Return
 entra_gerente
 tecla Escape Escape
-sleep 0.5
+dorme 0.5
 # A coupon cancelled (F9, with the manager's login).
 digita 7890000000024; tecla Return
 impresso "001 7890000000024"

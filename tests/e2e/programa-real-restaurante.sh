@@ -42,7 +42,7 @@ mapa() {
 abre_mesa() {
   tecla F11
   espera "entrada: Constrole de Mesas"
-  sleep 0.5
+  dorme 0.5
   tecla ctrl+a
   digita "$1"
   tecla Return
@@ -59,7 +59,7 @@ adiciona() {
   tecla Return Return Return Return Return Return
   for ((i = 0; i < 100; i++)); do
     [ "$(linhas_da_mesa "$1")" -gt "$antes" ] && return 0
-    sleep 0.1
+    dorme 0.1
   done
   falha "table $1 did not get $2"
 }
@@ -86,7 +86,7 @@ some "Adiciona Item"
 # from the keyboard, F7: the pre-sale goes to the sale screen, which asks for payment.
 abre_mesa 1
 tecla shift+Tab space
-sleep 0.5
+dorme 0.5
 digita 2
 tecla Return
 tecla F7

@@ -41,7 +41,7 @@ novo() {
   local i
   for ((i = 0; i < 300; i++)); do
     tail -c +"$((marcado + 1))" "$bin/cupom.txt" 2>/dev/null | grep -q -F -- "$1" && return 0
-    sleep 0.1
+    dorme 0.1
   done
   falha "the printer never printed: $1"
 }
@@ -69,7 +69,7 @@ em_dinheiro() {
   paga D "$1"
   espera "tela: TFFechaEfetuaPagamento"
   novo "$2"
-  sleep 0.5
+  dorme 0.5
   tecla Return
   some "Efetua Pagamento para Encerrar Venda"
 }
@@ -110,7 +110,7 @@ dia_de_vendas() {
   some "Sangria"
   novo "COFRE"
   tecla Escape Escape
-  sleep 0.5
+  dorme 0.5
 }
 
 # The checks after the Z of day N (its date yyyy-mm-dd): the records against the

@@ -35,7 +35,7 @@ tecla F6
 espera "tela: TFImportaProduto"
 janela "Localiza Produto"
 tecla F2
-sleep 0.5
+dorme 0.5
 tecla F12
 some "Localiza Produto"
 impresso "003 7890000000031"
@@ -44,7 +44,7 @@ login
 espera "tela: TFExcluiProdutoVenda"
 janela "Localiza Produto da Venda para Exclusão"
 digita 3; tecla Return
-sleep 0.5
+dorme 0.5
 tecla F12
 some "Localiza Produto da Venda para Exclusão"
 impresso "CANCELADO ITEM: 003"
@@ -71,7 +71,7 @@ tecla F12
 some "Sangria"
 impresso "RETIRADA"
 tecla Escape Escape
-sleep 0.5
+dorme 0.5
 
 # The Redução Z (manager menu): it closes the movement first on the closing screen,
 # with the counted cash (100,00 + 20,00 - 30,00) typed in, then the emulator is
