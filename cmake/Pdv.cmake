@@ -33,6 +33,10 @@ function(pdv_tests folder)
   pdv_unidades(${_exe} ${_sources})
   target_link_libraries(${_exe} PRIVATE pdv_test_support ${ARG_LIBS})
   target_precompile_headers(${_exe} REUSE_FROM pdv_test_pch)
+  # The shortcut of the engine's ICU lookups (tests/support/atalho-icu), exported so
+  # that the engine's calls reach it.
+  target_sources(${_exe} PRIVATE $<TARGET_OBJECTS:pdv_atalho_icu_obj>)
+  target_link_options(${_exe} PRIVATE -Wl,--export-dynamic-symbol=dlopen)
   # A test file compiled in a batch is not the main file, so GCC would warn on every case
   # whose fixture lives in the file's anonymous namespace.
   target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
@@ -82,12 +86,14 @@ function(pdv_test_shards exe name filter count labels)
   math(EXPR _ultimo "${count} - 1")
   foreach(_i RANGE ${_ultimo})
     set(_teste ${name}_${_i}/${count})
-    add_test(NAME ${_teste} COMMAND ${exe} --gtest_filter=${filter})
+    # Niced: the real-program days beside them wait on a program that answers keys in
+    # real time, and on a machine the suite keeps busy they are its longest entries.
+    add_test(NAME ${_teste} COMMAND nice -n 10 $<TARGET_FILE:${exe}> --gtest_filter=${filter})
     set_tests_properties(${_teste} PROPERTIES
       LABELS "${labels}"
       TIMEOUT 600
       FIXTURES_REQUIRED pdv_pasta_temporaria
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_i};TMPDIR=${PDV_TEST_TMPDIR}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_i};TMPDIR=${PDV_TEST_TMPDIR};PDV_ATALHO_ICU=$<TARGET_FILE:pdv_atalho_icu>")
   endforeach()
 endfunction()
 

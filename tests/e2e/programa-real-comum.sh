@@ -330,10 +330,17 @@ gaveta() {
 # folder "firebird", SuperClassic), as a back office or a pump automation does.
 isql_pasta() {
   if [ -d "$bin/firebird" ]; then
-    FIREBIRD="$bin/firebird" isql-fb -q -user SYSDBA "$@"
+    FIREBIRD="$bin/firebird" isql_fb -q -user SYSDBA "$@"
   else
-    isql-fb -q -user SYSDBA "$@"
+    isql_fb -q -user SYSDBA "$@"
   fi
+}
+# isql-fb with the tests' shortcut of the engine's ICU lookups preloaded
+# (tests/support/atalho-icu) when the run names it in PDV_ATALHO_ICU.
+isql_fb() {
+  local pre="${LD_PRELOAD:-}"
+  [ -z "${PDV_ATALHO_ICU:-}" ] || pre="${pre:+$pre:}$PDV_ATALHO_ICU"
+  LD_PRELOAD="$pre" isql-fb "$@"
 }
 # sql_em <database>: the statements on the standard input run on that database.
 sql_em() { isql_pasta -bail "$1" >/dev/null; }

@@ -29,7 +29,7 @@ inicia_gerenciador
 
 # A customer the back office sent, for the cheque.
 printf "insert into CLIENTE (ID, NOME, CPF_CNPJ) values (5, 'MARIA DA SILVA', '12345678909');\ncommit;\n" |
-  isql-fb -q -bail -user SYSDBA "$bin/dados/PDV.FDB"
+  isql_fb -q -bail -user SYSDBA "$bin/dados/PDV.FDB"
 
 # The scale: a pseudo-terminal whose far end answers every ENQ as a Filizola does, with
 # what the file "mostra" says: a weight in grams, "vazia" (nothing on it) or "muda" (no

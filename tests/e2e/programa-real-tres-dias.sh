@@ -134,6 +134,8 @@ def consulta(sql):
     env = dict(os.environ)
     if os.path.isdir(bin_ + "/firebird"):
         env["FIREBIRD"] = bin_ + "/firebird"
+    if env.get("PDV_ATALHO_ICU"):
+        env["LD_PRELOAD"] = ":".join(p for p in (env.get("LD_PRELOAD"), env["PDV_ATALHO_ICU"]) if p)
     saida = subprocess.run(["isql-fb", "-q", "-user", "SYSDBA", bin_ + "/dados/PDV.FDB"],
                            input="set heading off;\n" + sql + ";\n", capture_output=True, text=True, env=env).stdout
     return [l.split() for l in saida.splitlines() if l.strip()]

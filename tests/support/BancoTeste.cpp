@@ -182,6 +182,13 @@ QString RodaIsql(const QString& NomeConexao, const QStringList& Extras, const QB
     QProcess isql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), BancoDados::PastaConfigFirebird());
+    // The shortcut of the engine's ICU lookups (tests/support/atalho-icu), after any
+    // library already preloaded.
+    const QString atalho = qEnvironmentVariable("PDV_ATALHO_ICU");
+    if (!atalho.isEmpty()) {
+        const QString antes = env.value(QStringLiteral("LD_PRELOAD"));
+        env.insert(QStringLiteral("LD_PRELOAD"), antes.isEmpty() ? atalho : antes + u':' + atalho);
+    }
     isql.setProcessEnvironment(env);
     isql.start(QStringLiteral("isql-fb"), QStringList{QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}
                                               << Extras << parametros.first().mid(9));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -130,6 +131,38 @@ QByteArray Pkcs12(EVP_PKEY* Chave, X509* Cert, X509* AC, bool Legado)
     return Bytes(Bio);
 }
 
+// The RSA key of a kind of certificate: made once per build and kept in its cache
+// folder beside the database templates, as a 2048-bit key costs a tenth of a second
+// or more to make and the crash harness's every child process would make its own.
+EVP_PKEY* ChaveDoTipo(const char* Nome)
+{
+    const QString pasta = QStringLiteral(PDV_TEST_CACHE_DIR "/chaves");
+    const QString arquivo = pasta + u'/' + QString::fromLatin1(Nome) + QStringLiteral(".key");
+    const QByteArray guardada = TesteAmbiente::LeArquivo(arquivo);
+    if (!guardada.isEmpty()) {
+        BIO* Bio = BIO_new_mem_buf(guardada.constData(), int(guardada.size()));
+        EVP_PKEY* Chave = PEM_read_bio_PrivateKey(Bio, nullptr, nullptr, nullptr);
+        BIO_free(Bio);
+        if (Chave)
+            return Chave;
+    }
+    EVP_PKEY* Chave = EVP_RSA_gen(2048);
+    if (!Chave)
+        Falha("EVP_RSA_gen");
+    BIO* Bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(Bio, Chave, nullptr, nullptr, 0, nullptr, nullptr);
+    // Written aside and renamed, so that a process beside this one reads a whole key.
+    QDir().mkpath(pasta);
+    QTemporaryFile novo(arquivo + QStringLiteral(".XXXXXX"));
+    novo.setAutoRemove(false);
+    if (novo.open() && novo.write(Bytes(Bio)) >= 0 && novo.flush()) {
+        novo.close();
+        if (!QFile::rename(novo.fileName(), arquivo))
+            QFile::remove(novo.fileName());
+    }
+    return Chave;
+}
+
 TGerado* Gera(TCertificadoTesteTipo Tipo, std::map<TCertificadoTesteTipo, TGerado>& Feitos)
 {
     if (auto It = Feitos.find(Tipo); It != Feitos.end())
@@ -138,9 +171,7 @@ TGerado* Gera(TCertificadoTesteTipo Tipo, std::map<TCertificadoTesteTipo, TGerad
     TGerado* Emissor = P.Emissor == Tipo ? nullptr : Gera(P.Emissor, Feitos);
 
     TGerado G;
-    G.Chave = EVP_RSA_gen(2048);
-    if (!G.Chave)
-        Falha("EVP_RSA_gen");
+    G.Chave = ChaveDoTipo(P.Nome);
     G.Cert = X509_new();
     X509_set_version(G.Cert, 2);
     static long Serie = 0x1A2B3C00;
