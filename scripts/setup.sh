@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev libqt6sql6-ibase libqt6sql6-mysql qt6-serialport-dev libgl-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   mariadb-server
