@@ -3,7 +3,10 @@
 # socket under the given folder, its data folder linked there as "data". The data
 # is thrown away at every start, so it lives in memory (/dev/shm) when it can: the
 # tests create two schemas per case, and the table files' syncs to disk would cost
-# most of their time. Prints nothing on success.
+# most of their time. For the same reason the tables share one tablespace (no file
+# made and removed per table) and their statistics stay in memory (no write to the
+# statistics tables per CREATE and ALTER: with them the MySQL cases queued on the
+# server's DDL and took near twice as long). Prints nothing on success.
 #   scripts/mysql-server.sh start <folder>   |   scripts/mysql-server.sh stop <folder>
 set -euo pipefail
 cmd=$1
@@ -36,7 +39,7 @@ start)
   mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --pid-file="$pidf" \
     --skip-networking --user="$user" --innodb-buffer-pool-size=64M \
     --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --skip-log-bin \
-    --innodb-log-file-size=16M \
+    --innodb-log-file-size=16M --innodb-file-per-table=0 --innodb-stats-persistent=0 \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     >"$dir/server.log" 2>&1 &
   for _ in $(seq 1 300); do
