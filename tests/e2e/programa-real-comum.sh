@@ -67,8 +67,9 @@ prepara_pasta() {
   bin="$base/bin"
   log="$base/pdv.log"
   pdvdb_modelos "$2"
-  # The program folder exactly as run.sh's first run makes it.
-  PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" "${@:3}" >/dev/null
+  # The program folder exactly as run.sh's first run makes it (its isql-fb and pdv-db
+  # runs with the tests' shortcut of the engine's ICU lookups).
+  PDV_DRIVE_C="$base/C" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" "${@:3}" >/dev/null
 }
 # pdvdb_modelos <pdv-db>: pdvdb becomes a pdv-db of the test's folder whose new databases
 # are copies of templates made once per build (tests/support/pdv-db-modelo.sh, in the
@@ -335,13 +336,15 @@ isql_pasta() {
     isql_fb -q -user SYSDBA "$@"
   fi
 }
-# isql-fb with the tests' shortcut of the engine's ICU lookups preloaded
-# (tests/support/atalho-icu) when the run names it in PDV_ATALHO_ICU.
-isql_fb() {
+# A command with the tests' shortcut of the engine's ICU lookups preloaded
+# (tests/support/atalho-icu) when the run names it in PDV_ATALHO_ICU. It answers only
+# the lookups of ICU versions that are not installed, so any process may carry it.
+com_atalho() {
   local pre="${LD_PRELOAD:-}"
   [ -z "${PDV_ATALHO_ICU:-}" ] || pre="${pre:+$pre:}$PDV_ATALHO_ICU"
-  LD_PRELOAD="$pre" isql-fb "$@"
+  LD_PRELOAD="$pre" "$@"
 }
+isql_fb() { com_atalho isql-fb "$@"; }
 # sql_em <database>: the statements on the standard input run on that database.
 sql_em() { isql_pasta -bail "$1" >/dev/null; }
 # produtos_do_cardapio: the back office's two menu products (a taxed one at 10,00 and

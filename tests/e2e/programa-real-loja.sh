@@ -240,7 +240,7 @@ grep -q -a $'\x1b@' "$bin/cupom.txt" && falha "the printer's reset reached the p
 # A lost memory is not made again over a till that has sold: the first run, run again
 # on the folder, says so and writes none.
 mv "$bin/ZIVoECF001.INI" "$base/ZIVoECF001.INI.guardado"
-aviso=$(PDV_DRIVE_C="$base/C" bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" 2>&1 >/dev/null)
+aviso=$(PDV_DRIVE_C="$base/C" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" 2>&1 >/dev/null)
 [ ! -e "$bin/ZIVoECF001.INI" ] || falha "the first run wrote a new memory over a till that has sold"
 grep -q -F "ZIVoECF001.INI is missing" <<<"$aviso" || falha "the first run did not say the memory is missing: $aviso"
 echo "programa-real-loja: the shop's day ran through the program"

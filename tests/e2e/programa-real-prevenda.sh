@@ -107,7 +107,7 @@ confere "select SITUACAO from DAV_CABECALHO where ID = 600" "E" "$bin/dados/BALC
 # A second till of the shop on the same back office: its own name, printer number and
 # serial, and its own number for the back office's integration.
 caixa2="$base/caixa2"
-PDV_DRIVE_C="$base/C2" bash "$raiz/scripts/primeira-execucao.sh" "$caixa2" "$pdvdb" --caixa 2 \
+PDV_DRIVE_C="$base/C2" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$caixa2" "$pdvdb" --caixa 2 \
   --balcao "$bin/dados/BALCAO.FDB" >/dev/null
 [ ! -e "$caixa2/dados/BALCAO.FDB" ] || falha "the second till made a back office of its own"
 grep -q "^Database=$bin/dados/BALCAO.FDB" "$caixa2/Firebird_Balcao_conn.txt" || falha "the second till's back office"

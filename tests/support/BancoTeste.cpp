@@ -67,10 +67,32 @@ void ApagaSchemasMysql()
     SchemasMysql().clear();
 }
 
+// The starter data's manager GERENTE (password 1234) keeps the password, with a digest
+// of 1,000 iterations instead of the starter data's 600,000: the tests log in as him
+// thousands of times, and each login derives the digest again. The stored count is the
+// one checked, so the login runs the same code.
+const char* const kSenhaGerenteTeste =
+    "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMQ==$9WUbD836q5JhugIEADbS01Asj76qOGjM1wv4cyN4Fww=";
+
+void CriaEstruturaDeTeste(QSqlDatabase Db, BancoDados::TipoBanco Tipo, const QString& Banco, bool Carga)
+{
+    BancoDados::CriaEstrutura(Db, Tipo, Banco, Carga);
+    if (!Carga || Banco != QLatin1String("local"))
+        return;
+    QSqlQuery q(Db);
+    q.prepare(QStringLiteral("UPDATE ECF_OPERADOR SET SENHA = ? WHERE LOGIN = 'GERENTE'"));
+    q.addBindValue(QString::fromLatin1(kSenhaGerenteTeste));
+    // Each statement commits by itself, as the scripts' do.
+    if (!q.exec() || q.lastError().isValid() || q.numRowsAffected() != 1)
+        throw Exception(QStringLiteral("Não foi possível ajustar a senha do GERENTE: %1").arg(q.lastError().text()));
+}
+
 // Template file for this set of scripts, made once and shared by every test process.
 QString ModeloFirebird(const QString& Banco, bool Carga)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (Carga)
+        hash.addData(QByteArrayView(kSenhaGerenteTeste));
     for (const QString& arquivo : BancoDados::ScriptsDoBanco(BancoDados::bdFirebird, Banco, Carga)) {
         QFile f(arquivo);
         if (f.open(QIODevice::ReadOnly)) {
@@ -94,7 +116,7 @@ QString ModeloFirebird(const QString& Banco, bool Carga)
             BancoDados::CriaBancoFirebird(temporario);
             {
                 QSqlDatabase db = BancoDados::AbreFirebird(nome, temporario);
-                BancoDados::CriaEstrutura(db, BancoDados::bdFirebird, Banco, Carga);
+                CriaEstruturaDeTeste(db, BancoDados::bdFirebird, Banco, Carga);
                 db.close();
             }
             QSqlDatabase::removeDatabase(nome);
@@ -139,7 +161,7 @@ QSqlDatabase Abre(BancoDados::TipoBanco Tipo, const QString& Banco, const QStrin
     BancoDados::AplicaParametros(db, BancoDados::bdMySQL, Parametros(kAdminMysql) << QStringLiteral("Database=") + schema);
     if (!db.open())
         throw Exception(QStringLiteral("Não foi possível abrir %1: %2").arg(schema, db.lastError().text()));
-    BancoDados::CriaEstrutura(db, BancoDados::bdMySQL, Banco, Carga);
+    CriaEstruturaDeTeste(db, BancoDados::bdMySQL, Banco, Carga);
     Abertos()[NomeConexao] = {Tipo, schema};
     return db;
 }
