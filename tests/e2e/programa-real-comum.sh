@@ -182,7 +182,6 @@ janela() {
     if [ "${#foco[@]}" -ge 2 ] && [ "${foco[0]}" = "$pdv_pid" ] && [[ "${foco[1]}" =~ ^$1$ ]]; then
       w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
       if [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$w" ]; then
-        dorme 0.2
         return 0
       fi
     fi
@@ -192,14 +191,34 @@ janela() {
   [ -n "$w" ] || falha "no window \"$1\""
   falha "the window \"$1\" does not hold the keyboard (\"$(xdotool getwindowfocus getwindowname 2>/dev/null || true)\" does)"
 }
-# Waits until no visible window has that title.
+# Waits until no visible window has that title and a window of the program holds the
+# keyboard again (the keys typed next reach the program, not the window manager).
 some() {
-  local i
+  local i foco
   for ((i = 0; i < 300; i++)); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { dorme 0.2; return 0; }
+    if ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then
+      for ((; i < 300; i++)); do
+        foco=$(xdotool getwindowfocus getwindowpid 2>/dev/null || true)
+        [ "$foco" = "$pdv_pid" ] && return 0
+        dorme 0.05
+      done
+      falha "the window \"$1\" is gone, but no window of the program holds the keyboard"
+    fi
     dorme 0.1
   done
   falha "the window \"$1\" stayed"
+}
+# The drawer banner that closes a sale (it has no title) holds the keyboard: the
+# focused window is the program's and no longer the payment screen.
+banner_da_gaveta() {
+  local i foco=()
+  for ((i = 0; i < 300; i++)); do
+    mapfile -t foco < <(xdotool getwindowfocus getwindowpid getwindowname 2>/dev/null || true)
+    [ "${#foco[@]}" -ge 1 ] && [ "${foco[0]}" = "$pdv_pid" ] &&
+      [ "${foco[1]:-}" != "Efetua Pagamento para Encerrar Venda" ] && return 0
+    dorme 0.05
+  done
+  falha "the drawer banner does not hold the keyboard"
 }
 # Waits until the printer's file (the emulator's port) holds Texto (fixed text): the
 # program is done with the operation that prints it and takes keys again.
@@ -298,7 +317,7 @@ recebe_em_dinheiro() {
   dorme 0.5
   tecla alt+s
   espera "tela: TFFechaEfetuaPagamento"
-  dorme 0.5
+  banner_da_gaveta
   tecla Return
   some "Efetua Pagamento para Encerrar Venda"
 }
@@ -322,7 +341,7 @@ paga() {
 gaveta() {
   espera "tela: TFFechaEfetuaPagamento"
   impresso "$1"
-  dorme 0.5
+  banner_da_gaveta
   tecla Return
   some "Efetua Pagamento para Encerrar Venda"
 }

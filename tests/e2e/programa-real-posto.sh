@@ -114,7 +114,7 @@ digita ABC1D23
 tecla F2
 responde "Confirma valores e encerra venda por fechamento rápido?"
 espera "tela: TFFechaEfetuaPagamento"
-dorme 0.5
+banner_da_gaveta
 tecla Return
 some "Efetua Pagamento para Encerrar Venda"
 impresso "PLACA: ABC1D23"

@@ -69,7 +69,7 @@ em_dinheiro() {
   paga D "$1"
   espera "tela: TFFechaEfetuaPagamento"
   novo "$2"
-  dorme 0.5
+  banner_da_gaveta
   tecla Return
   some "Efetua Pagamento para Encerrar Venda"
 }
