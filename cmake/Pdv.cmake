@@ -94,7 +94,16 @@ function(pdv_test_shards exe name filter count labels)
       TIMEOUT 600
       FIXTURES_REQUIRED pdv_pasta_temporaria
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_i};TMPDIR=${PDV_TEST_TMPDIR};PDV_ATALHO_ICU=$<TARGET_FILE:pdv_atalho_icu>")
+    pdv_custo(${_teste})
   endforeach()
+endfunction()
+
+# The entry's seconds in tests/custos.txt (read by tests/CMakeLists.txt) as its COST:
+# the order in which a build folder without ctest's record of a run starts them.
+function(pdv_custo teste)
+  if(DEFINED "PDV_CUSTO_${teste}")
+    set_tests_properties(${teste} PROPERTIES COST ${PDV_CUSTO_${teste}})
+  endif()
 endfunction()
 
 # AUTOMOC only where a header or source of the target declares a Q_OBJECT.
