@@ -95,6 +95,12 @@ function(pdv_test_shards exe name filter count labels)
       FIXTURES_REQUIRED pdv_pasta_temporaria
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_i};TMPDIR=${PDV_TEST_TMPDIR};PDV_ATALHO_ICU=$<TARGET_FILE:pdv_atalho_icu>")
     pdv_custo(${_teste})
+    # The MySQL entries each take a place on the tests' MariaDB server
+    # (tests/recursos.json, given to ctest by scripts/test.sh): many at once queue on its
+    # DDL and leave the cores idle, a few run beside the other entries.
+    if("mysql" IN_LIST labels)
+      set_tests_properties(${_teste} PROPERTIES RESOURCE_GROUPS "mysql:1")
+    endif()
   endforeach()
 endfunction()
 
