@@ -95,11 +95,18 @@ function(pdv_test_shards exe name filter count labels)
       FIXTURES_REQUIRED pdv_pasta_temporaria
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_i};TMPDIR=${PDV_TEST_TMPDIR};PDV_ATALHO_ICU=$<TARGET_FILE:pdv_atalho_icu>")
     pdv_custo(${_teste})
-    # The MySQL entries each take a place on the tests' MariaDB server
-    # (tests/recursos.json, given to ctest by scripts/test.sh): many at once queue on its
-    # DDL and leave the cores idle, a few run beside the other entries.
+    # The MySQL entries take turns at six places on the tests' MariaDB server, one lock
+    # each, dealt in turn: many at once queue on its DDL and leave the cores idle, a few
+    # run beside the other entries.
     if("mysql" IN_LIST labels)
-      set_tests_properties(${_teste} PROPERTIES RESOURCE_GROUPS "mysql:1")
+      get_property(_vez GLOBAL PROPERTY PDV_VEZ_MYSQL)
+      if(NOT _vez)
+        set(_vez 0)
+      endif()
+      math(EXPR _lugar "${_vez} % 6")
+      math(EXPR _vez "${_vez} + 1")
+      set_property(GLOBAL PROPERTY PDV_VEZ_MYSQL ${_vez})
+      set_tests_properties(${_teste} PROPERTIES RESOURCE_LOCK "servidor_mysql_${_lugar}")
     endif()
   endforeach()
 endfunction()

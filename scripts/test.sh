@@ -22,9 +22,7 @@ export PDV_TEST_MYSQL_USER=root
 # Twice as many test processes as cores: much of the suite waits on devices, the
 # MariaDB server, child processes and real time-outs rather than on a core.
 status=0
-# The MySQL entries take a place on the server each (tests/recursos.json).
-(cd build && ctest --output-on-failure -j"$(( 2 * $(nproc) ))" --timeout 600 \
-  --resource-spec-file "$PWD/../tests/recursos.json" "$@") || status=$?
+(cd build && ctest --output-on-failure -j"$(( 2 * $(nproc) ))" --timeout 600 "$@") || status=$?
 total_s=$(( $(date +%s) - start ))
 echo "test.sh: build and tests took $total_s s"
 printf 'total %s\n' "$total_s" >> build/tempos-teste.txt

@@ -1,5 +1,6 @@
 #include "OperadorTeste.h"
 
+#include "BancoTeste.h"
 #include "Globais.h"
 
 #include <QHash>
@@ -41,7 +42,7 @@ void TesteOperador::InsereOperador(int Id, int IdFuncionario, const QString& Log
     // Fixed digests of 1,000 iterations (computed with Python's hashlib.pbkdf2_hmac),
     // so a login in a fixture costs little; the stored count is the one checked.
     static const QHash<QString, QString> digests = {
-        {"1234", "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMQ==$9WUbD836q5JhugIEADbS01Asj76qOGjM1wv4cyN4Fww="},
+        {"1234", BancoTeste::DigestoSenha1234},
         {"g1l", "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMg==$i5W1y35yyFS5OjcUk8Ac9ZWvF/1x3mBu1Mb/9uHVBuQ="},
         {"sup", "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMw==$KQSSyECvlDuXesNZSMRvtAtzxWkFPG1Om0wg8Z+7PUI="},
     };

@@ -71,9 +71,6 @@ void ApagaSchemasMysql()
 // of 1,000 iterations instead of the starter data's 600,000: the tests log in as him
 // thousands of times, and each login derives the digest again. The stored count is the
 // one checked, so the login runs the same code.
-const char* const kSenhaGerenteTeste =
-    "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMQ==$9WUbD836q5JhugIEADbS01Asj76qOGjM1wv4cyN4Fww=";
-
 void CriaEstruturaDeTeste(QSqlDatabase Db, BancoDados::TipoBanco Tipo, const QString& Banco, bool Carga)
 {
     BancoDados::CriaEstrutura(Db, Tipo, Banco, Carga);
@@ -81,7 +78,7 @@ void CriaEstruturaDeTeste(QSqlDatabase Db, BancoDados::TipoBanco Tipo, const QSt
         return;
     QSqlQuery q(Db);
     q.prepare(QStringLiteral("UPDATE ECF_OPERADOR SET SENHA = ? WHERE LOGIN = 'GERENTE'"));
-    q.addBindValue(QString::fromLatin1(kSenhaGerenteTeste));
+    q.addBindValue(QString::fromLatin1(DigestoSenha1234));
     // Each statement commits by itself, as the scripts' do.
     if (!q.exec() || q.lastError().isValid() || q.numRowsAffected() != 1)
         throw Exception(QStringLiteral("Não foi possível ajustar a senha do GERENTE: %1").arg(q.lastError().text()));
@@ -92,7 +89,7 @@ QString ModeloFirebird(const QString& Banco, bool Carga)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     if (Carga)
-        hash.addData(QByteArrayView(kSenhaGerenteTeste));
+        hash.addData(QByteArrayView(DigestoSenha1234));
     for (const QString& arquivo : BancoDados::ScriptsDoBanco(BancoDados::bdFirebird, Banco, Carga)) {
         QFile f(arquivo);
         if (f.open(QIODevice::ReadOnly)) {

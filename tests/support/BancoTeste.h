@@ -11,6 +11,12 @@
 // a template made once per set of scripts). MySQL: a new schema on the MariaDB
 // server of scripts/test.sh (PDV_TEST_MYSQL_SOCKET), dropped at the end of the run.
 namespace BancoTeste {
+// The digest of the password "1234" with 1,000 iterations (computed with Python's
+// hashlib.pbkdf2_hmac): the tests' operators log in with it at little cost, the stored
+// count being the one checked. The templates give it to the starter manager GERENTE.
+inline constexpr const char* DigestoSenha1234 =
+    "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMQ==$9WUbD836q5JhugIEADbS01Asj76qOGjM1wv4cyN4Fww=";
+
 // Creates the database ("local" or "backoffice") and opens it under NomeConexao.
 QSqlDatabase Abre(BancoDados::TipoBanco Tipo, const QString& Banco, const QString& NomeConexao, bool Carga = false);
 // Closes and forgets the connection.
