@@ -232,10 +232,15 @@ impresso() {
 }
 tecla() { xdotool key --delay 80 "$@"; }
 digita() { xdotool type --delay 60 "$1"; }
+# A message box takes a key only once the keyboard rested 150 ms since it began and
+# since the key before (faster keys were not typed for it and are dropped). It began
+# before it took the keyboard, so a rest from then on is enough.
+descansa_teclado() { dorme 0.2; }
 # A message box of the program answered with Enter (its default button).
 responde() {
   espera "mensagem: $1"
   janela "${2:-.*}"
+  descansa_teclado
   tecla Return
 }
 

@@ -45,6 +45,7 @@ quantidade_invalida_no_leitor() {
   espera "tecla descartada: Return"
   xdotool search --onlyvisible --name '^Erro$' >/dev/null || falha "the error box did not stay up"
   janela "Erro"
+  descansa_teclado
   tecla Return
   some "Erro"
   janela "Cupom Fiscal"
