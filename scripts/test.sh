@@ -5,17 +5,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 start=$(date +%s)
+# The private MariaDB server and the pinned npm packages that the validator tests use
+# as oracles are made ready while the build runs.
+mysqldir="$PWD/build/mysql-test"
+# A failed build still stops the server, once its start is over.
+trap 'wait; bash scripts/mysql-server.sh stop "$mysqldir"' EXIT
+bash scripts/mysql-server.sh start "$mysqldir" &
+mysql_pid=$!
+bash tests/validators/oracles/instalar.sh "$PWD/build/oracles/validators" &
+oraculos_pid=$!
 bash scripts/build.sh
-# Pinned npm packages that the validator tests use as oracles.
-bash tests/validators/oracles/instalar.sh "$PWD/build/oracles/validators"
+wait "$mysql_pid"
+wait "$oraculos_pid"
 build_s=$(( $(date +%s) - start ))
 echo "test.sh: build took $build_s s"
 # The figures scripts/bench.sh prints beside the tests' times of the run.
 printf 'build %s\n' "$build_s" > build/tempos-teste.txt
 
-mysqldir="$PWD/build/mysql-test"
-trap 'bash scripts/mysql-server.sh stop "$mysqldir"' EXIT
-bash scripts/mysql-server.sh start "$mysqldir"
 export PDV_TEST_MYSQL_SOCKET="$mysqldir/mysqld.sock"
 export PDV_TEST_MYSQL_USER=root
 

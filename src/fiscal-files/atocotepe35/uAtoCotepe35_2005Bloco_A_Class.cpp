@@ -25,6 +25,12 @@ const TContador<TBloco_A> Contadores[] = {
 };
 }  // namespace
 
+TRegistroA020& TBloco_A::RegistroA020New() { return FAbertura->RegistroA020.New(); }
+TRegistroA300& TBloco_A::RegistroA300New() { return FAbertura->RegistroA300.New(); }
+TRegistroA320& TBloco_A::RegistroA320New() { return FAbertura->RegistroA320.New(); }
+TRegistroA350& TBloco_A::RegistroA350New() { return FAbertura->RegistroA350.New(); }
+TRegistroA370& TBloco_A::RegistroA370New() { return FAbertura->RegistroA370.New(); }
+
 void TBloco_A::ZeraContadores() { Zera(*this, Contadores); }
 
 QList<TContagemSPED> TBloco_A::Contagens() const { return Conta(*this, Contadores); }

@@ -31,11 +31,11 @@ public:
 
     // The opening record (it creates nothing).
     TRegistroA001& RegistroA001New() { return *FAbertura; }
-    TRegistroA020& RegistroA020New() { return FAbertura->RegistroA020.New(); }
-    TRegistroA300& RegistroA300New() { return FAbertura->RegistroA300.New(); }
-    TRegistroA320& RegistroA320New() { return FAbertura->RegistroA320.New(); }
-    TRegistroA350& RegistroA350New() { return FAbertura->RegistroA350.New(); }
-    TRegistroA370& RegistroA370New() { return FAbertura->RegistroA370.New(); }
+    TRegistroA020& RegistroA020New();
+    TRegistroA300& RegistroA300New();
+    TRegistroA320& RegistroA320New();
+    TRegistroA350& RegistroA350New();
+    TRegistroA370& RegistroA370New();
     // Below the last record of the parent; raise when there is none.
     TRegistroA025& RegistroA025New();
     TRegistroA030& RegistroA030New();

@@ -40,6 +40,17 @@ const TContador<TBloco_C> Contadores[] = {
 };
 }  // namespace
 
+TRegistroC005& TBloco_C::RegistroC005New() { return FAbertura->RegistroC005.New(); }
+TRegistroC020& TBloco_C::RegistroC020New() { return FAbertura->RegistroC020.New(); }
+TRegistroC550& TBloco_C::RegistroC550New() { return FAbertura->RegistroC550.New(); }
+TRegistroC570& TBloco_C::RegistroC570New() { return FAbertura->RegistroC570.New(); }
+TRegistroC580& TBloco_C::RegistroC580New() { return FAbertura->RegistroC580.New(); }
+TRegistroC600& TBloco_C::RegistroC600New() { return FAbertura->RegistroC600.New(); }
+TRegistroC620& TBloco_C::RegistroC620New() { return FAbertura->RegistroC620.New(); }
+TRegistroC640& TBloco_C::RegistroC640New() { return FAbertura->RegistroC640.New(); }
+TRegistroC700& TBloco_C::RegistroC700New() { return FAbertura->RegistroC700.New(); }
+TRegistroC770& TBloco_C::RegistroC770New() { return FAbertura->RegistroC770.New(); }
+
 void TBloco_C::ZeraContadores() { Zera(*this, Contadores); }
 
 QList<TContagemSPED> TBloco_C::Contagens() const { return Conta(*this, Contadores); }

@@ -47,16 +47,16 @@ public:
 
     // The opening record (it creates nothing).
     TRegistroC001& RegistroC001New() { return *FAbertura; }
-    TRegistroC005& RegistroC005New() { return FAbertura->RegistroC005.New(); }
-    TRegistroC020& RegistroC020New() { return FAbertura->RegistroC020.New(); }
-    TRegistroC550& RegistroC550New() { return FAbertura->RegistroC550.New(); }
-    TRegistroC570& RegistroC570New() { return FAbertura->RegistroC570.New(); }
-    TRegistroC580& RegistroC580New() { return FAbertura->RegistroC580.New(); }
-    TRegistroC600& RegistroC600New() { return FAbertura->RegistroC600.New(); }
-    TRegistroC620& RegistroC620New() { return FAbertura->RegistroC620.New(); }
-    TRegistroC640& RegistroC640New() { return FAbertura->RegistroC640.New(); }
-    TRegistroC700& RegistroC700New() { return FAbertura->RegistroC700.New(); }
-    TRegistroC770& RegistroC770New() { return FAbertura->RegistroC770.New(); }
+    TRegistroC005& RegistroC005New();
+    TRegistroC020& RegistroC020New();
+    TRegistroC550& RegistroC550New();
+    TRegistroC570& RegistroC570New();
+    TRegistroC580& RegistroC580New();
+    TRegistroC600& RegistroC600New();
+    TRegistroC620& RegistroC620New();
+    TRegistroC640& RegistroC640New();
+    TRegistroC700& RegistroC700New();
+    TRegistroC770& RegistroC770New();
     // Below the last record of the parent; raise when there is none.
     TRegistroC030& RegistroC030New();
     TRegistroC040& RegistroC040New();

@@ -5,6 +5,17 @@
 
 #include <QVariant>
 
+TRegistro0015& TBloco_0::Registro0015New() { return Registro0001().Registro0015.New(); }
+TRegistro0150& TBloco_0::Registro0150New() { return Registro0001().Registro0150.New(); }
+TRegistro0190& TBloco_0::Registro0190New() { return Registro0001().Registro0190.New(); }
+TRegistro0200& TBloco_0::Registro0200New() { return Registro0001().Registro0200.New(); }
+TRegistro0300& TBloco_0::Registro0300New() { return Registro0001().Registro0300.New(); }
+TRegistro0400& TBloco_0::Registro0400New() { return Registro0001().Registro0400.New(); }
+TRegistro0450& TBloco_0::Registro0450New() { return Registro0001().Registro0450.New(); }
+TRegistro0460& TBloco_0::Registro0460New() { return Registro0001().Registro0460.New(); }
+TRegistro0500& TBloco_0::Registro0500New() { return Registro0001().Registro0500.New(); }
+TRegistro0600& TBloco_0::Registro0600New() { return Registro0001().Registro0600.New(); }
+
 TBloco_0::TBloco_0() : FRegistro0000(std::make_unique<TRegistro0000>()) {}
 
 void TBloco_0::CriaRegistros()

@@ -19,16 +19,16 @@ public:
     TRegistro0001& Registro0001New() { return Registro0001(); }
     TRegistro0005& Registro0005New() { return Registro0001().Registro0005; }
     TRegistro0100& Registro0100New() { return Registro0001().Registro0100; }
-    TRegistro0015& Registro0015New() { return Registro0001().Registro0015.New(); }
-    TRegistro0150& Registro0150New() { return Registro0001().Registro0150.New(); }
-    TRegistro0190& Registro0190New() { return Registro0001().Registro0190.New(); }
-    TRegistro0200& Registro0200New() { return Registro0001().Registro0200.New(); }
-    TRegistro0300& Registro0300New() { return Registro0001().Registro0300.New(); }
-    TRegistro0400& Registro0400New() { return Registro0001().Registro0400.New(); }
-    TRegistro0450& Registro0450New() { return Registro0001().Registro0450.New(); }
-    TRegistro0460& Registro0460New() { return Registro0001().Registro0460.New(); }
-    TRegistro0500& Registro0500New() { return Registro0001().Registro0500.New(); }
-    TRegistro0600& Registro0600New() { return Registro0001().Registro0600.New(); }
+    TRegistro0015& Registro0015New();
+    TRegistro0150& Registro0150New();
+    TRegistro0190& Registro0190New();
+    TRegistro0200& Registro0200New();
+    TRegistro0300& Registro0300New();
+    TRegistro0400& Registro0400New();
+    TRegistro0450& Registro0450New();
+    TRegistro0460& Registro0460New();
+    TRegistro0500& Registro0500New();
+    TRegistro0600& Registro0600New();
     // Children of the last 0150 / 0200; EZIVoSPEDFiscalException when there is none.
     TRegistro0175& Registro0175New();
     TRegistro0205& Registro0205New();

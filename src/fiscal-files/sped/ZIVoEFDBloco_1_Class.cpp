@@ -31,6 +31,16 @@ bool SoDigitos(const QString& Valor)
 
 }  // namespace
 
+TRegistro1100& TBloco_1::Registro1100New() { return Registro1001().Registro1100.New(); }
+TRegistro1200& TBloco_1::Registro1200New() { return Registro1001().Registro1200.New(); }
+TRegistro1300& TBloco_1::Registro1300New() { return Registro1001().Registro1300.New(); }
+TRegistro1350& TBloco_1::Registro1350New() { return Registro1001().Registro1350.New(); }
+TRegistro1390& TBloco_1::Registro1390New() { return Registro1001().Registro1390.New(); }
+TRegistro1500& TBloco_1::Registro1500New() { return Registro1001().Registro1500.New(); }
+TRegistro1700& TBloco_1::Registro1700New() { return Registro1001().Registro1700.New(); }
+TRegistro1900& TBloco_1::Registro1900New() { return Registro1001().Registro1900.New(); }
+TRegistro1970& TBloco_1::Registro1970New() { return Registro1001().Registro1970.New(); }
+
 void TBloco_1::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();

@@ -16,19 +16,19 @@ public:
     TRegistro1001& Registro1001New() { return Registro1001(); }
 
     TRegistro1010& Registro1010New() { return Registro1001().Registro1010.New(Registro1001()); }
-    TRegistro1100& Registro1100New() { return Registro1001().Registro1100.New(); }
-    TRegistro1200& Registro1200New() { return Registro1001().Registro1200.New(); }
-    TRegistro1300& Registro1300New() { return Registro1001().Registro1300.New(); }
-    TRegistro1350& Registro1350New() { return Registro1001().Registro1350.New(); }
-    TRegistro1390& Registro1390New() { return Registro1001().Registro1390.New(); }
+    TRegistro1100& Registro1100New();
+    TRegistro1200& Registro1200New();
+    TRegistro1300& Registro1300New();
+    TRegistro1350& Registro1350New();
+    TRegistro1390& Registro1390New();
     TRegistro1400& Registro1400New() { return Registro1001().Registro1400.New(Registro1001()); }
-    TRegistro1500& Registro1500New() { return Registro1001().Registro1500.New(); }
+    TRegistro1500& Registro1500New();
     TRegistro1600& Registro1600New() { return Registro1001().Registro1600.New(Registro1001()); }
-    TRegistro1700& Registro1700New() { return Registro1001().Registro1700.New(); }
+    TRegistro1700& Registro1700New();
     TRegistro1800& Registro1800New() { return Registro1001().Registro1800.New(Registro1001()); }
-    TRegistro1900& Registro1900New() { return Registro1001().Registro1900.New(); }
+    TRegistro1900& Registro1900New();
     TRegistro1960& Registro1960New() { return Registro1001().Registro1960.New(Registro1001()); }
-    TRegistro1970& Registro1970New() { return Registro1001().Registro1970.New(); }
+    TRegistro1970& Registro1970New();
     TRegistro1980& Registro1980New() { return Registro1001().Registro1980.New(Registro1001()); }
 
     TRegistro1105& Registro1105New();

@@ -2,6 +2,18 @@
 
 #include "ZIVoEFDBloco_0_Class.h"
 
+TRegistroB020& TBloco_B::RegistroB020New() { return RegistroB001().RegistroB020.New(); }
+TRegistroB030& TBloco_B::RegistroB030New() { return RegistroB001().RegistroB030.New(); }
+TRegistroB350& TBloco_B::RegistroB350New() { return RegistroB001().RegistroB350.New(); }
+TRegistroB420& TBloco_B::RegistroB420New() { return RegistroB001().RegistroB420.New(); }
+TRegistroB440& TBloco_B::RegistroB440New() { return RegistroB001().RegistroB440.New(); }
+TRegistroB460& TBloco_B::RegistroB460New() { return RegistroB001().RegistroB460.New(); }
+TRegistroB470& TBloco_B::RegistroB470New() { return RegistroB001().RegistroB470.New(); }
+TRegistroB500& TBloco_B::RegistroB500New() { return RegistroB001().RegistroB500.New(); }
+TRegistroB025& TBloco_B::RegistroB025New() { return RegistroB001().RegistroB020.Ultimo().RegistroB025.New(); }
+TRegistroB035& TBloco_B::RegistroB035New() { return RegistroB001().RegistroB030.Ultimo().RegistroB035.New(); }
+TRegistroB510& TBloco_B::RegistroB510New() { return RegistroB001().RegistroB500.Ultimo().RegistroB510.New(); }
+
 void TBloco_B::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();

@@ -12,18 +12,18 @@ public:
     TRegistroB990& RegistroB990() const { return *FFechamento; }
     TRegistroB001& RegistroB001New() { return RegistroB001(); }
 
-    TRegistroB020& RegistroB020New() { return RegistroB001().RegistroB020.New(); }
-    TRegistroB030& RegistroB030New() { return RegistroB001().RegistroB030.New(); }
-    TRegistroB350& RegistroB350New() { return RegistroB001().RegistroB350.New(); }
-    TRegistroB420& RegistroB420New() { return RegistroB001().RegistroB420.New(); }
-    TRegistroB440& RegistroB440New() { return RegistroB001().RegistroB440.New(); }
-    TRegistroB460& RegistroB460New() { return RegistroB001().RegistroB460.New(); }
-    TRegistroB470& RegistroB470New() { return RegistroB001().RegistroB470.New(); }
-    TRegistroB500& RegistroB500New() { return RegistroB001().RegistroB500.New(); }
+    TRegistroB020& RegistroB020New();
+    TRegistroB030& RegistroB030New();
+    TRegistroB350& RegistroB350New();
+    TRegistroB420& RegistroB420New();
+    TRegistroB440& RegistroB440New();
+    TRegistroB460& RegistroB460New();
+    TRegistroB470& RegistroB470New();
+    TRegistroB500& RegistroB500New();
     // Children of the last B020, B030 or B500 (an Exception when there is none).
-    TRegistroB025& RegistroB025New() { return RegistroB001().RegistroB020.Ultimo().RegistroB025.New(); }
-    TRegistroB035& RegistroB035New() { return RegistroB001().RegistroB030.Ultimo().RegistroB035.New(); }
-    TRegistroB510& RegistroB510New() { return RegistroB001().RegistroB500.Ultimo().RegistroB510.New(); }
+    TRegistroB025& RegistroB025New();
+    TRegistroB035& RegistroB035New();
+    TRegistroB510& RegistroB510New();
 
     // B001 while nothing of the block is counted yet; with data and "DF", every record.
     void WriteRegistroB001();

@@ -14,6 +14,18 @@ auto& UltimoOuErro(const L& Lista, const QString& Mensagem)
 }
 }  // namespace
 
+TBloco_C::TBloco_C(TZIVoSPEDFiscal* AOwner) : FOwner(AOwner) {}
+TRegistroC100& TBloco_C::RegistroC100New() { return RegistroC001().RegistroC100.New(); }
+TRegistroC300& TBloco_C::RegistroC300New() { return RegistroC001().RegistroC300.New(); }
+TRegistroC350& TBloco_C::RegistroC350New() { return RegistroC001().RegistroC350.New(); }
+TRegistroC400& TBloco_C::RegistroC400New() { return RegistroC001().RegistroC400.New(); }
+TRegistroC495& TBloco_C::RegistroC495New() { return RegistroC001().RegistroC495.New(); }
+TRegistroC500& TBloco_C::RegistroC500New() { return RegistroC001().RegistroC500.New(); }
+TRegistroC600& TBloco_C::RegistroC600New() { return RegistroC001().RegistroC600.New(); }
+TRegistroC700& TBloco_C::RegistroC700New() { return RegistroC001().RegistroC700.New(); }
+TRegistroC800& TBloco_C::RegistroC800New() { return RegistroC001().RegistroC800.New(); }
+TRegistroC860& TBloco_C::RegistroC860New() { return RegistroC001().RegistroC860.New(); }
+
 void TBloco_C::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();

@@ -15,7 +15,7 @@ class TChecksBloco_C;
 // written; while it has not (block C written ahead of it) they are checked at C990.
 class TBloco_C : public TZIVoSPEDBloco<TRegistroC001, TRegistroC990, &TRegistroC990::QTD_LIN_C> {
 public:
-    explicit TBloco_C(TZIVoSPEDFiscal* AOwner = nullptr) : FOwner(AOwner) {}
+    explicit TBloco_C(TZIVoSPEDFiscal* AOwner = nullptr);
 
     QString Bloco() const override { return QStringLiteral("C"); }
 
@@ -23,16 +23,16 @@ public:
     TRegistroC990& RegistroC990() const { return *FFechamento; }
     TRegistroC001& RegistroC001New() { return RegistroC001(); }
 
-    TRegistroC100& RegistroC100New() { return RegistroC001().RegistroC100.New(); }
-    TRegistroC300& RegistroC300New() { return RegistroC001().RegistroC300.New(); }
-    TRegistroC350& RegistroC350New() { return RegistroC001().RegistroC350.New(); }
-    TRegistroC400& RegistroC400New() { return RegistroC001().RegistroC400.New(); }
-    TRegistroC495& RegistroC495New() { return RegistroC001().RegistroC495.New(); }
-    TRegistroC500& RegistroC500New() { return RegistroC001().RegistroC500.New(); }
-    TRegistroC600& RegistroC600New() { return RegistroC001().RegistroC600.New(); }
-    TRegistroC700& RegistroC700New() { return RegistroC001().RegistroC700.New(); }
-    TRegistroC800& RegistroC800New() { return RegistroC001().RegistroC800.New(); }
-    TRegistroC860& RegistroC860New() { return RegistroC001().RegistroC860.New(); }
+    TRegistroC100& RegistroC100New();
+    TRegistroC300& RegistroC300New();
+    TRegistroC350& RegistroC350New();
+    TRegistroC400& RegistroC400New();
+    TRegistroC495& RegistroC495New();
+    TRegistroC500& RegistroC500New();
+    TRegistroC600& RegistroC600New();
+    TRegistroC700& RegistroC700New();
+    TRegistroC800& RegistroC800New();
+    TRegistroC860& RegistroC860New();
 
     // Children of the last record of each level above. C105 and C110 raise
     // EZIVoSPEDFiscalException without a C100; C310, C320 and C321 raise Exception

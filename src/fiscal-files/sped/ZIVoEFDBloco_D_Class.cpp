@@ -1,5 +1,13 @@
 #include "ZIVoEFDBloco_D_Class.h"
 
+TRegistroD100& TBloco_D::RegistroD100New() { return RegistroD001().RegistroD100.New(); }
+TRegistroD300& TBloco_D::RegistroD300New() { return RegistroD001().RegistroD300.New(); }
+TRegistroD350& TBloco_D::RegistroD350New() { return RegistroD001().RegistroD350.New(); }
+TRegistroD400& TBloco_D::RegistroD400New() { return RegistroD001().RegistroD400.New(); }
+TRegistroD500& TBloco_D::RegistroD500New() { return RegistroD001().RegistroD500.New(); }
+TRegistroD600& TBloco_D::RegistroD600New() { return RegistroD001().RegistroD600.New(); }
+TRegistroD695& TBloco_D::RegistroD695New() { return RegistroD001().RegistroD695.New(); }
+
 void TBloco_D::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();

@@ -13,13 +13,13 @@ public:
     TRegistroD990& RegistroD990() const { return *FFechamento; }
     TRegistroD001& RegistroD001New() { return RegistroD001(); }
 
-    TRegistroD100& RegistroD100New() { return RegistroD001().RegistroD100.New(); }
-    TRegistroD300& RegistroD300New() { return RegistroD001().RegistroD300.New(); }
-    TRegistroD350& RegistroD350New() { return RegistroD001().RegistroD350.New(); }
-    TRegistroD400& RegistroD400New() { return RegistroD001().RegistroD400.New(); }
-    TRegistroD500& RegistroD500New() { return RegistroD001().RegistroD500.New(); }
-    TRegistroD600& RegistroD600New() { return RegistroD001().RegistroD600.New(); }
-    TRegistroD695& RegistroD695New() { return RegistroD001().RegistroD695.New(); }
+    TRegistroD100& RegistroD100New();
+    TRegistroD300& RegistroD300New();
+    TRegistroD350& RegistroD350New();
+    TRegistroD400& RegistroD400New();
+    TRegistroD500& RegistroD500New();
+    TRegistroD600& RegistroD600New();
+    TRegistroD695& RegistroD695New();
 
     // Children of the last record of each level above. RegistroD110New raises
     // EZIVoSPEDFiscalException without a D100; the others fail with the list's index

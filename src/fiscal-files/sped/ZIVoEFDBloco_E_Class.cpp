@@ -9,6 +9,11 @@ QString ProcessoB(TZIVoOrigemProcesso Valor) { return TextoDaTabela(Valor, {"0",
 
 }  // namespace
 
+TRegistroE100& TBloco_E::RegistroE100New() { return RegistroE001().RegistroE100.New(); }
+TRegistroE200& TBloco_E::RegistroE200New() { return RegistroE001().RegistroE200.New(); }
+TRegistroE300& TBloco_E::RegistroE300New() { return RegistroE001().RegistroE300.New(); }
+TRegistroE500& TBloco_E::RegistroE500New() { return RegistroE001().RegistroE500.New(); }
+
 void TBloco_E::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();

@@ -16,7 +16,7 @@ public:
     TRegistroE001& RegistroE001New() { return RegistroE001(); }
 
     // A new E100 with its E110.
-    TRegistroE100& RegistroE100New() { return RegistroE001().RegistroE100.New(); }
+    TRegistroE100& RegistroE100New();
     // The one E110 of the last E100 (nothing is created).
     TRegistroE110& RegistroE110New() { return RegistroE001().RegistroE100.Ultimo().RegistroE110; }
     TRegistroE111& RegistroE111New();
@@ -25,21 +25,21 @@ public:
     TRegistroE115& RegistroE115New();
     TRegistroE116& RegistroE116New();
 
-    TRegistroE200& RegistroE200New() { return RegistroE001().RegistroE200.New(); }
+    TRegistroE200& RegistroE200New();
     TRegistroE210& RegistroE210New();
     TRegistroE220& RegistroE220New();
     TRegistroE230& RegistroE230New();
     TRegistroE240& RegistroE240New();
     TRegistroE250& RegistroE250New();
 
-    TRegistroE300& RegistroE300New() { return RegistroE001().RegistroE300.New(); }
+    TRegistroE300& RegistroE300New();
     TRegistroE310& RegistroE310New();
     TRegistroE311& RegistroE311New();
     TRegistroE312& RegistroE312New();
     TRegistroE313& RegistroE313New();
     TRegistroE316& RegistroE316New();
 
-    TRegistroE500& RegistroE500New() { return RegistroE001().RegistroE500.New(); }
+    TRegistroE500& RegistroE500New();
     TRegistroE510& RegistroE510New();
     TRegistroE520& RegistroE520New();
     TRegistroE530& RegistroE530New();

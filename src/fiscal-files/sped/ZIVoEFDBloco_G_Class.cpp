@@ -2,6 +2,8 @@
 
 #include "ZIVoEFDBloco_0_Class.h"
 
+TRegistroG110& TBloco_G::RegistroG110New() { return RegistroG001().RegistroG110.New(); }
+
 void TBloco_G::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();

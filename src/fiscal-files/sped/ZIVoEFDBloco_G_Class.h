@@ -13,7 +13,7 @@ public:
     TRegistroG990& RegistroG990() const { return *FFechamento; }
     TRegistroG001& RegistroG001New() { return RegistroG001(); }
 
-    TRegistroG110& RegistroG110New() { return RegistroG001().RegistroG110.New(); }
+    TRegistroG110& RegistroG110New();
     TRegistroG125& RegistroG125New();
     TRegistroG126& RegistroG126New();
     TRegistroG130& RegistroG130New();

@@ -7,6 +7,8 @@ bool TRegistroH010List::LocalizaRegistro(const QString& pCOD_ITEM) const
     return Localiza([&](const TRegistroH010& R) { return R.COD_ITEM == pCOD_ITEM; }) >= 0;
 }
 
+TRegistroH005& TBloco_H::RegistroH005New() { return RegistroH001().RegistroH005.New(); }
+
 void TBloco_H::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();

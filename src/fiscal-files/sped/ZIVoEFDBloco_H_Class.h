@@ -13,7 +13,7 @@ public:
     TRegistroH990& RegistroH990() const { return *FFechamento; }
     TRegistroH001& RegistroH001New() { return RegistroH001(); }
 
-    TRegistroH005& RegistroH005New() { return RegistroH001().RegistroH005.New(); }
+    TRegistroH005& RegistroH005New();
     TRegistroH010& RegistroH010New();
     TRegistroH020& RegistroH020New();
 

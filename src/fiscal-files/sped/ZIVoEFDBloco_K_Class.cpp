@@ -38,6 +38,8 @@ void VerificaQtd(double Qtd, const char* REG)
 
 }  // namespace
 
+TRegistroK100& TBloco_K::RegistroK100New() { return RegistroK001().RegistroK100.New(); }
+
 void TBloco_K::CriaRegistros()
 {
     TZIVoSPEDBloco::CriaRegistros();

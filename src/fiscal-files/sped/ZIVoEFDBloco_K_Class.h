@@ -15,7 +15,7 @@ public:
     TRegistroK990& RegistroK990() const { return *FFechamento; }
     TRegistroK001& RegistroK001New() { return RegistroK001(); }
 
-    TRegistroK100& RegistroK100New() { return RegistroK001().RegistroK100.New(); }
+    TRegistroK100& RegistroK100New();
     TRegistroK200& RegistroK200New();
     TRegistroK210& RegistroK210New();
     TRegistroK215& RegistroK215New();
