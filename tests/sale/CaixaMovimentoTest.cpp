@@ -5,7 +5,7 @@
 #include "ResumoCaixa.h"
 #include "ULoginGerenteSupervisor.h"
 #include "RelogioTeste.h"
-#include "SenhaOperador.h"
+#include "BancoTeste.h"
 #include "UEncerraMovimento.h"
 #include "UIniciaMovimento.h"
 #include "UMovimento.h"
@@ -44,7 +44,7 @@ protected:
             Executa("insert into ECF_FUNCIONARIO (ID, NOME, NIVEL_AUTORIZACAO) values (?, ?, ?)", {id, login, nivel});
             Executa("insert into ECF_OPERADOR (ID, ID_ECF_FUNCIONARIO, LOGIN, SENHA, F8, F9, F10) values (?, ?, ?, ?, "
                     "'NAO', 'NAO', 'NAO')",
-                    {id, id, login, SenhaOperador::GeraHash("12")});
+                    {id, id, login, QString::fromLatin1(BancoTeste::DigestoSenha12)});
         }
         QString relatorio = "DIVERSOS";
         ECF().ProgramaRelatoriosGerenciais(relatorio);

@@ -16,6 +16,9 @@ namespace BancoTeste {
 // count being the one checked. The templates give it to the starter manager GERENTE.
 inline constexpr const char* DigestoSenha1234 =
     "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMQ==$9WUbD836q5JhugIEADbS01Asj76qOGjM1wv4cyN4Fww=";
+// The same for the password "12".
+inline constexpr const char* DigestoSenha12 =
+    "pbkdf2_sha256$1000$cGR2LXRlc3RlLXNhbC0wMg==$UKBUf33w0W2QGNLW0VavgcVY3ric4Lr4Bh0nq0jQEiM=";
 
 // Creates the database ("local" or "backoffice") and opens it under NomeConexao.
 QSqlDatabase Abre(BancoDados::TipoBanco Tipo, const QString& Banco, const QString& NomeConexao, bool Carga = false);
