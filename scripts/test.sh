@@ -25,10 +25,14 @@ printf 'build %s\n' "$build_s" > build/tempos-teste.txt
 export PDV_TEST_MYSQL_SOCKET="$mysqldir/mysqld.sock"
 export PDV_TEST_MYSQL_USER=root
 
-# Twice as many test processes as cores: much of the suite waits on devices, the
-# MariaDB server, child processes and real time-outs rather than on a core.
+# Half again as many test processes as cores: much of the suite waits on devices, the
+# MariaDB server, child processes and real time-outs rather than on a core, but with
+# twice as many the run took longer (on 8 cores the test phase took 283 s at 16, 263 s
+# at 12 and 262 s at 10).
 status=0
-(cd build && ctest --output-on-failure -j"$(( 2 * $(nproc) ))" --timeout 600 "$@") || status=$?
+jobs=$(( 3 * $(nproc) / 2 ))
+[ "$jobs" -ge 2 ] || jobs=2
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 600 "$@") || status=$?
 total_s=$(( $(date +%s) - start ))
 echo "test.sh: build and tests took $total_s s"
 printf 'total %s\n' "$total_s" >> build/tempos-teste.txt
