@@ -150,6 +150,7 @@ grep -q -F "mensagem: Você não pode executar outra cópia do aplicativo." "$ba
 principal=$pdv_pid
 pdv_pid=$segunda
 janela "Informação do Sistema"
+descansa_teclado
 tecla Return
 pdv_pid=$principal
 for ((i = 0; i < 100; i++)); do
