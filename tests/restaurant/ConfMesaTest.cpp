@@ -26,7 +26,8 @@ protected:
         TesteCaixa::SetUp();
         if (HasFatalFailure())
             return;
-        // The sale screen looks the handed product ids up as codes: here the codes are the ids.
+        // Products whose codes are their ids (the sale takes an account's item as the product
+        // of its id whatever its code: ContaVendeOProdutoDoSeuId).
         Produto(1, "1", "ARROZ", "4.5");
         Produto(2, "2", "FEIJAO", "6", 100, 1);
         Produto(3, "3", "CAFE", "10");
