@@ -170,16 +170,22 @@ void TFCaixa::IniciaVendaDeItens()
             const QString codigo = editCodigo->text().trimmed();
             if (codigo.isEmpty())
                 return;
-            DesmembraCodigoDigitado(codigo);
-            QCoreApplication::processEvents();
-            if (gProduto.Id == 0) {
-                try {
-                    Biblioteca::ImportaProdutoRetaguarda(codigo);
-                } catch (...) {
-                    // A product the back office cannot give is simply not found.
-                }
+            if (FIdProdutoEntregue > 0) {
+                // An item handed over by its product is that product, whatever its code.
+                ZIVoInStore1->ZerarDados();
+                ConsultaProduto(QString::number(FIdProdutoEntregue), 4);
+            } else {
                 DesmembraCodigoDigitado(codigo);
                 QCoreApplication::processEvents();
+                if (gProduto.Id == 0) {
+                    try {
+                        Biblioteca::ImportaProdutoRetaguarda(codigo);
+                    } catch (...) {
+                        // A product the back office cannot give is simply not found.
+                    }
+                    DesmembraCodigoDigitado(codigo);
+                    QCoreApplication::processEvents();
+                }
             }
             if (gProduto.Id == 0) {
                 MensagemDeProdutoNaoEncontrado();
