@@ -435,15 +435,25 @@ espera_itens() {
 # The GTINs of sale N in the order sold, on one line.
 itens_da_venda() { consulta "select GTIN from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = $1 order by ID"; }
 # The Redução Z from the manager's menu (its fifth row), the movement closed first with
-# Contado of cash counted; the emulator's question and the day's registers file after,
-# then the notice that the day is closed.
+# Contado of cash counted; the emulator's question and the day's registers file after
+# (the message of its file: by default "Arquivo armazenado em:"), then the notice that
+# the day is closed.
+#   reducao_z <counted cash> [the registers file's message]
 reducao_z() {
+  pede_reducao_z
+  encerra_e_reduz "$@"
+}
+# The Z asked for from the manager's menu and confirmed.
+pede_reducao_z() {
   tecla F2
   dorme 0.5
   tecla Down Return
   entra_gerente
   tecla Down Down Down Down Return
   responde "Tem Certeza Que Deseja Executar a Redução Z?"
+}
+# The rest of reducao_z from its closing screen (the same arguments).
+encerra_e_reduz() {
   espera "tela: TFEncerraMovimento"
   janela "Encerra Movimento de Caixa"
   tecla alt+t
@@ -460,7 +470,7 @@ reducao_z() {
   tecla F12
   responde "Movimento encerrado com sucesso."
   responde "Este Emulador destina-se"
-  responde "Arquivo armazenado em:"
+  responde "${2:-Arquivo armazenado em:}"
   impresso "REDUCAO Z"
   responde "Redução Z emitida:"
 }
