@@ -103,7 +103,9 @@ void EcfLeituraMemoriaFiscalMes();
 // refuses do not stop the Z: after it "Os registros desta Redução Z (R02 e R03) não
 // foram gravados:" shows with the error, and those read from the printer are kept in
 // "RegistrosZPendentes.txt" beside the program for RetomaReducaoZ (the last R02, an
-// earlier Z's, is then left as it is).
+// earlier Z's, is then left as it is). The day's registers file is due from before it
+// is written ("ArquivosZPendentes.txt" beside the program); one that cannot be made (no
+// back office, say) is said with the reason and left for the next start.
 void EcfReducaoZ();
 // The printer blocked by today's Redução Z: the day is closed for sales until midnight.
 bool DiaEncerrado();
@@ -120,7 +122,11 @@ QString MensagemDiaEncerrado();
 // the printer has no Z yet (and does not demand one of a past day), "É necessário
 // emitir uma Redução Z. Deseja fazer isso agora?" runs the Z on Yes. The printer did
 // the Z when its Z counter is past the mark's or it is blocked by today's Z: then it
-// is never asked for another one.
+// is never asked for another one. Last, the registers files still due (a Z's that could
+// not be made, a rebuild's that a stop cut short) are made, those made said in one
+// message ("Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados
+// agora: ..."), those that cannot be made said with the reason; a due day without a Z
+// in the database has none to make.
 void RetomaReducaoZ();
 // Registers of an earlier Z the database refused (kept in RegistrosZPendentes.txt)
 // stored now, the day's registers file written again with them; on failure the message
@@ -128,7 +134,8 @@ void RetomaReducaoZ();
 void CompletaRegistrosZ();
 // The printer against the database (at start and before each Z, UPAF): a database
 // behind the printer names the Z's it lacks and the sales lost with them, and those
-// Z's are rebuilt from the printer's memory (their registers files written again); a
+// Z's are rebuilt from the printer's memory (their registers files due from before
+// their records are stored, then written; a day file holding more of the day kept); a
 // printer refused (another serial, a counter or the grand total gone back, another
 // memory) shows why, sets gImpressoraRecusada and the query-only state; for another
 // serial a manager may register it as the terminal's new printer, and it is compared

@@ -927,6 +927,27 @@ TEST_P(ExecucaoIntegrador, BancoDaRetaguardaAusenteMostraOErroERearma)
     EXPECT_FALSE(QFile::exists(TPassosIntegrador::ArquivoMarcador()));
 }
 
+// The program's end waits for the run under way: after Aguarda the thread has ended (a
+// run left going used the connections' registry while the program's statics were
+// destroyed, a crash at exit); its queued output then reaches the screen as ever.
+TEST_P(ExecucaoIntegrador, FimDoProgramaAguardaAExecucao)
+{
+    Configura();
+    Integrador::Aguarda();  // none under way: returns at once
+    QObject contexto;
+    bool rearmado = false;
+    TSaidaIntegrador saida;
+    saida.Contexto = &contexto;
+    saida.Rearma = [&] { rearmado = true; };
+    const QPointer<Integrador> execucao = Integrador::Inicia(saida);
+    Integrador::Aguarda();
+    ASSERT_FALSE(execucao.isNull());
+    EXPECT_TRUE(execucao->isFinished());
+    Espera(execucao, rearmado);
+    EXPECT_TRUE(rearmado);
+    EXPECT_TRUE(execucao.isNull());
+}
+
 TEST_P(ExecucaoIntegrador, ContagemParteAZero)
 {
     // The countdown's tick: the run starts only at 00:00:00, and the timer goes off.

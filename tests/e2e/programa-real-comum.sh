@@ -453,15 +453,24 @@ itens_da_venda() { consulta "select GTIN from ECF_VENDA_DETALHE where ID_ECF_VEN
 # The Redução Z from the manager's menu (its fifth row), the movement closed first with
 # Contado of cash counted; the emulator's question and the day's registers file after,
 # then the notice that the day is closed. Further arguments are the messages the day's
-# end shows after the emulator's question instead (each answered), in their order.
+# end shows after the emulator's question instead of the registers file's (each
+# answered), in their order.
+#   reducao_z <counted cash> [message ...]
 reducao_z() {
-  local m
+  pede_reducao_z
+  encerra_e_reduz "$@"
+}
+# The Z asked for from the manager's menu and confirmed.
+pede_reducao_z() {
   tecla F2
   dorme 0.5
   tecla Down Return
   entra_gerente
   tecla Down Down Down Down Return
   responde "Tem Certeza Que Deseja Executar a Redução Z?"
+}
+# The rest of reducao_z from its closing screen (the same arguments).
+encerra_e_reduz() {
   espera "tela: TFEncerraMovimento"
   janela "Encerra Movimento de Caixa"
   tecla alt+t
@@ -478,6 +487,7 @@ reducao_z() {
   tecla F12
   responde "Movimento encerrado com sucesso."
   responde "Este Emulador destina-se"
+  local m
   if [ $# -gt 1 ]; then
     for m in "${@:2}"; do responde "$m"; done
   else
