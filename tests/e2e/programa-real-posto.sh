@@ -267,11 +267,14 @@ cp "$bin2/Firebird_Balcao_conn.txt" "$base/balcao_conn.txt"
 sed -i "s|^Database=.*\r\$|Database=$base/fora/BALCAO.FDB\r|" "$bin2/Firebird_Balcao_conn.txt"
 # The second till on the morning of Dia (yyyy-mm-dd) by its clock, its printer closed the
 # day before: the X reading that opens the day, then the movement.
+# Further arguments: the messages the start shows after the X reading, in their order.
 abre_dia_caixa2() {
+  local m
   inicia_caixa2 LD_PRELOAD="$faketime" FAKETIME="@$1 08:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1
   responde "Arquivo armazenado em:"
   responde "Este Emulador destina-se"
   responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
+  for m in "${@:2}"; do responde "$m"; done
   inicia_movimento
 }
 mensagens_do_caixa2() {
@@ -285,12 +288,14 @@ abre_dia_caixa2 "$dia1"
 # A withdrawal of 30,00, printed while the back office is out of reach.
 sangria "30,00" COFRE
 # The Z: the fuelings the first till sold are pending here, and it cannot tell them
-# from fuel lost: no loss coupon, said so (the day's registers file, which lists the
-# back office's DAVs, is not written without it).
+# from fuel lost: no loss coupon, said so; the day's registers file, which lists the
+# back office's DAVs, is not written without it, said so too, and made at the next start.
 marca=$(stat -c %s "$bin2/cupom.txt")
-reducao_z "70,00" "A perda dos bicos não foi apurada: sem conexão com a retaguarda"
+reducao_z "70,00" "A perda dos bicos não foi apurada: sem conexão com a retaguarda" \
+  "O arquivo de registros PAF-ECF deste dia não foi gerado:"
 encerra_programa
-mensagens_do_caixa2 "A perda dos bicos não foi apurada: sem conexão com a retaguarda, este caixa não sabe quais"
+mensagens_do_caixa2 "A perda dos bicos não foi apurada: sem conexão com a retaguarda, este caixa não sabe quais" \
+  "O arquivo de registros PAF-ECF deste dia não foi gerado:"
 ! desde "$marca" | grep -a -q "LTx" || falha "the second till printed a fuel coupon without its back office: $(desde "$marca" | grep -a "LTx")"
 confere "select count(*) from ECF_VENDA_CABECALHO" "0" "$bin2/dados/PDV.FDB"
 confere "select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID" "0 Aguardando 0 Aguardando" \
@@ -302,7 +307,7 @@ confere "select count(*) from TBCAIXA where TIPO = 'R'" "0" "$bin1/dados/BALCAO.
 # receipt, the day's opening fund at the time the day's movement opened.
 cp "$base/balcao_conn.txt" "$bin2/Firebird_Balcao_conn.txt"
 automacao_abastece 4 1043.456 23.16 "$dia2"
-abre_dia_caixa2 "$dia2"
+abre_dia_caixa2 "$dia2" "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
 espera_consulta "select DATA, HORA from TBCAIXA where TIPO = 'R'" "$dia1 $(consulta "select R.HORA_EMISSAO from R06 R
   join ECF_SANGRIA S on S.COO = R.COO and S.DATA_SANGRIA = R.DATA_EMISSAO where R.DENOMINACAO = 'CN'")" \
   "$bin1/dados/BALCAO.FDB"
@@ -314,7 +319,7 @@ espera_consulta "select HORA from TBCAIXA where TIPO = 'A' and TERMINAL = '2' an
 marca=$(stat -c %s "$bin2/cupom.txt")
 reducao_z "100,00"
 encerra_programa
-mensagens_do_caixa2
+mensagens_do_caixa2 "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
 [ "$(desde "$marca" | grep -a -c "LTx")" = 2 ] || falha "the second till's Z printed: $(desde "$marca" | grep -a "LTx")"
 desde "$marca" | grep -a -q -E "(^|[^0-9,])4 *LTx5,789 .* 23,16" || falha "the new fueling's coupon was not printed"
 desde "$marca" | grep -a -q -E "(^|[^0-9,])1 *LTx5,789 .* 5,79" || falha "the loss coupon was not printed for 1 l"
