@@ -130,7 +130,7 @@ void RetomaReducaoZ();
 // shows and they wait for the next start.
 void CompletaRegistrosZ();
 // The printer against the database (at start, before each Z, and when ImpressoraConferida
-// finds the printer changed or back, UPAF): a database behind the printer names the Z's it
+// finds another printer, UPAF): a database behind the printer names the Z's it
 // lacks and the sales lost with them, and those Z's are rebuilt from the printer's memory
 // (their registers files written again); Z's the printer does not tell refuse it, and a
 // manager may record them as it tells them (those it tells, the others named as left out
