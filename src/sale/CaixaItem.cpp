@@ -306,7 +306,9 @@ void TFCaixa::IniciaVenda()
             UECF::EcfAbreCupom(QString(), QString(), QString());
         } catch (...) {
             gEstadoTerminal = 3;
-            Dialogs::Informacao(ImpressoraDesligada);
+            // A printer the check refused has said why.
+            if (gImpressoraRecusada.isEmpty())
+                Dialogs::Informacao(ImpressoraDesligada);
             Abort();
         }
     }

@@ -9,7 +9,6 @@
 #include "Caminhos.h"
 #include "ConsultaBanco.h"
 #include "ConfiguracaoController.h"
-#include "DireitosOperador.h"
 #include "Dialogs.h"
 #include "EmpresaController.h"
 #include "Exception.h"
@@ -24,7 +23,6 @@
 #include "UDataModule.h"
 #include "UEncerraMovimento.h"
 #include "UIniciaMovimento.h"
-#include "ULoginGerenteSupervisor.h"
 #include "UMenuFiscal.h"
 #include "UPAF.h"
 #include "UPAFArquivos.h"
@@ -407,21 +405,58 @@ void CompletaRegistrosZ()
         GeraArquivosDosDias({dia});
 }
 
+namespace {
+
+// The Z's a printer ahead of the database does not tell (it keeps, or its driver reads,
+// its last Z only): the printer refused, and a manager may record them as it tells them,
+// those it tells (Reducoes, from its memory) and not the others, which stay out of the
+// till's registers. True when a manager chose so.
+template <class Recusa>
+bool RegistraReducoesInformadas(const QList<int>& Faltando, const QList<UPAF::TRegistrosZ>& Reducoes,
+                                const QList<int>& NaoInformadas, Recusa&& recusa)
+{
+    QStringList naoInformadas, informadas;
+    for (const int crz : NaoInformadas)
+        naoInformadas << QString::number(crz);
+    for (const UPAF::TRegistrosZ& r : Reducoes)
+        informadas << QString::number(r.R02.CRZ);
+    recusa(QStringLiteral("A impressora fiscal fez as Reduções Z %1 a %2, que não estão no banco, e não informa da sua "
+                          "memória fiscal a(s) Redução(ões) Z %3.\rO caixa fica somente para consulta até que elas "
+                          "sejam registradas.")
+               .arg(Faltando.first())
+               .arg(Faltando.last())
+               .arg(naoInformadas.join(QStringLiteral(", "))));
+    if (Reducoes.isEmpty())
+        return false;
+    if (Dialogs::Mensagem(QStringLiteral("Registrar as Reduções Z como a impressora fiscal as informa?\rA(s) Redução(ões) "
+                                         "Z %1 é(são) registrada(s) da memória fiscal; a(s) Redução(ões) Z %2 fica(m) "
+                                         "fora dos registros do caixa (R02, R03, Sintegra e SPED) e deve(m) ser "
+                                         "lançada(s) a partir da Leitura da Memória Fiscal.\rÉ necessário o login de "
+                                         "um gerente.")
+                              .arg(informadas.join(QStringLiteral(", ")), naoInformadas.join(QStringLiteral(", "))),
+                          QStringLiteral("Reduções Z da Impressora"), Dialogs::icPergunta,
+                          Dialogs::btYesNo) != Dialogs::mrYes ||
+        !LoginGerente())
+        return false;
+    qCWarning(lcReducaoZ) << "Reduções Z registradas como a impressora as informa; sem registro:" << NaoInformadas;
+    gImpressoraRecusada.clear();
+    return true;
+}
+
+}  // namespace
+
 bool ConfereImpressora()
 {
-    gImpressoraRecusada.clear();
-    if (!FDataModule || !FDataModule->ZIVoECF->Ativo())
+    if (!FDataModule)
         return true;
+    // A printer refused at its activation (a model the program cannot run, a memory it
+    // cannot trust) stays refused; one that did not answer is said by the start-up.
+    if (!FDataModule->ZIVoECF->Ativo())
+        return gImpressoraRecusada.isEmpty();
+    gImpressoraRecusada.clear();
     const int estadoAntes = gEstadoTerminal;
     UPAF::TLeituraImpressora impressora;
     UPAF::TConferenciaImpressora conferencia;
-    try {
-        impressora = UPAF::LeImpressora();
-        conferencia = UPAF::ComparaImpressora(impressora, UPAF::LeBanco(impressora));
-    } catch (...) {
-        qCWarning(lcReducaoZ) << "conferência da impressora:" << TAplicacao::MensagemDe(std::current_exception());
-        return true;
-    }
     auto recusa = [](const QString& Mensagem) {
         qCWarning(lcReducaoZ).noquote() << "impressora recusada:" << Mensagem;
         gImpressoraRecusada = Mensagem;
@@ -431,13 +466,26 @@ bool ConfereImpressora()
         Dialogs::Erro(Mensagem);
         return false;
     };
-    if (conferencia.Situacao == UPAF::siConfere)
+    try {
+        impressora = UPAF::LeImpressora();
+        conferencia = UPAF::ComparaImpressora(impressora, UPAF::LeBanco(impressora));
+    } catch (...) {
+        // A printer (or a database) that cannot be read is not taken unchecked.
+        return recusa(QStringLiteral("Não foi possível conferir a impressora fiscal com o banco de dados: %1\rO caixa "
+                                     "fica somente para consulta até ser aberto de novo com a impressora e o banco de "
+                                     "dados legíveis.")
+                          .arg(TAplicacao::MensagemDe(std::current_exception())));
+    }
+    if (conferencia.Situacao == UPAF::siConfere) {
+        ImpressoraAceita(impressora.Serie);
         return true;
+    }
     if (conferencia.Situacao == UPAF::siBancoAtrasado) {
         const QList<int>& faltando = conferencia.ReducoesFaltando;
         QList<UPAF::TRegistrosZ> reducoes;
+        QList<int> naoInformadas;
         try {
-            reducoes = UPAF::LeReducoesFaltando(faltando);
+            reducoes = UPAF::LeReducoesInformadas(faltando, naoInformadas);
         } catch (...) {
             return recusa(QStringLiteral("A impressora fiscal fez as Reduções Z %1 a %2, que não estão no banco, e não "
                                          "foi possível lê-las da sua memória fiscal: %3\rO caixa fica somente para "
@@ -446,6 +494,9 @@ bool ConfereImpressora()
                               .arg(faltando.last())
                               .arg(TAplicacao::MensagemDe(std::current_exception())));
         }
+        // Z's the printer does not tell: a manager may record them as it tells them.
+        if (!naoInformadas.isEmpty() && !RegistraReducoesInformadas(faltando, reducoes, naoInformadas, recusa))
+            return false;
         Dialogs::Informacao(UPAF::MensagemReducoesFaltando(reducoes));
         QStringList dias;
         for (const UPAF::TRegistrosZ& r : reducoes)
@@ -463,29 +514,26 @@ bool ConfereImpressora()
         // Each rebuilt day gets its registers file, as its Z would have written it (a day
         // file that holds more of the day is kept).
         GeraArquivosDosDias(dias);
+        if (!naoInformadas.isEmpty()) {
+            gEstadoTerminal = estadoAntes;
+            return ConfereImpressora();
+        }
+        ImpressoraAceita(impressora.Serie);
         return true;
     }
     recusa(conferencia.Mensagem);
-    if (conferencia.Situacao != UPAF::siSerieDiferente)
-        return false;
-    // Another printer may become the terminal's, by a manager: its records start anew
-    // under its own serial.
+    // Another printer (or the printer of a till that does not know its printer's serial)
+    // may become the terminal's, by a manager: its records start anew under its own serial.
     const QString serie = impressora.Serie.trimmed();
+    if ((conferencia.Situacao != UPAF::siSerieDiferente && conferencia.Situacao != UPAF::siSemSerie) || serie.isEmpty())
+        return false;
     if (Dialogs::Mensagem(QStringLiteral("Registrar a impressora fiscal de série %1 como a nova impressora deste caixa?\r"
                                          "É necessário o login de um gerente.")
                               .arg(serie),
                           QStringLiteral("Nova Impressora Fiscal"), Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
         return false;
-    {
-        TDireitosOperador direitos;
-        TFLoginGerenteSupervisor login(FCaixa);
-        login.cbxGerenteSupervisor->setCurrentIndex(0);
-        if (Dialogs::Executa(login) != QDialog::Accepted || !login.LoginOK ||
-            login.GerenteOuSupervisor != QLatin1String("G")) {
-            Dialogs::Informacao(QStringLiteral("Login - dados incorretos."));
-            return false;
-        }
-    }
+    if (!LoginGerente())
+        return false;
     try {
         UPAF::RegistraNovaImpressora(serie);
     } catch (...) {
