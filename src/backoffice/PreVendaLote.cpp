@@ -157,6 +157,13 @@ TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo)
     Ultimo = false;
     const TZIVoECFEstado estado = ecf.Estado();
     const int coo = NumeroDoECF(ecf.NumCupom());
+    // The note took the printer's counter before the coupon: a printer behind it is not the
+    // one that numbered the coupon (another memory), and cannot tell its fate.
+    if (coo < Nota.Coo - 1)
+        throw Exception(QStringLiteral("A impressora fiscal informa o COO %1, anterior ao cupom anotado %2: o cupom "
+                                       "fica para ser conferido")
+                            .arg(coo)
+                            .arg(Nota.Coo));
     if ((estado == estVenda || estado == estPagamento) && coo == Nota.Coo) {
         UECF::EcfCancelaCupom();
         return dsCancelado;
@@ -1143,10 +1150,10 @@ void ConcluiCombustivelEmCurso(const QString& Arquivo, int PartesDaChave,
     EsqueceNota(Arquivo);
 }
 
-void ConcluiAbastecimentoEmCurso()
+// The notes of the fueling and of the loss being issued, followed on the printer; the
+// fueling of the note, when its coupon did not sell it, given back.
+void ConcluiNotasDeCombustivel()
 {
-    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
-    // The fueling of the note, when its coupon did not sell it, is given back.
     const std::optional<TNotaCupom> abastecimento = LeNotaCupom(cAbastecimentoEmCurso, 1);
     ConcluiCombustivelEmCurso(cAbastecimentoEmCurso, 1, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
         FechaAbastecimento(Chave[0].toInt(), Venda);
@@ -1156,6 +1163,12 @@ void ConcluiAbastecimentoEmCurso()
     ConcluiCombustivelEmCurso(cPerdaEmCurso, 2, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
         FechaPerda(Chave[0].toInt(), Chave[1].toDouble(), Venda);
     });
+}
+
+void ConcluiAbastecimentoEmCurso()
+{
+    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
+    ConcluiNotasDeCombustivel();
 }
 
 }  // namespace
@@ -1258,4 +1271,32 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
         EsqueceNota(cPerdaEmCurso);
     }
     LeMovimento();
+}
+
+void TPreVendaController::ConcluiCuponsInterrompidos()
+{
+    // The till's own printer only: VendaDaNota looks for the sales of its serial, and
+    // another printer's counters say nothing of them.
+    try {
+        const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
+        const QString configurada = impressora ? impressora->Serie.trimmed().toUpper() : QString();
+        const QString serie = FDataModule->ZIVoECF->NumSerie().trimmed().toUpper();
+        if (configurada.isEmpty() || serie != configurada) {
+            qCWarning(lcLote) << "cupons interrompidos não conferidos: impressora" << serie << "configurada" << configurada;
+            return;
+        }
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "cupons interrompidos não conferidos:" << E.what();
+        return;
+    }
+    ConcluiContaInterrompida();
+    const auto conclui = [](const char* Nome, const std::function<void()>& Passo) {
+        try {
+            Passo();
+        } catch (const std::exception& E) {
+            qCWarning(lcLote) << "ConcluiCuponsInterrompidos:" << Nome << E.what();
+        }
+    };
+    conclui("pré-venda", [] { ConcluiPreVendaEmCurso(); });
+    conclui("abastecimento", [] { ConcluiNotasDeCombustivel(); });
 }

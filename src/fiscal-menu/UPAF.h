@@ -205,7 +205,7 @@ struct TLeituraBanco {
     int CRZConferida = 0;    // the highest CRZ of its R02 at or below the printer's
     Currency GrandeTotal;    // that R02's grand total
     QDate DiaCRZImpressora;  // R02's day of the printer's last Z; invalid: none
-    int COO = 0;             // the highest COO of its sales, R06 and those Z's
+    int COO = 0;             // the highest COO of its issued sales (UltimoCOOEmitido), R06 and those Z's
     QString OrigemCOO;       // what holds that COO
 };
 enum TSituacaoImpressora { siConfere, siSerieDiferente, siCRZVoltou, siOutraMemoria, siCOOVoltou, siGTVoltou, siBancoAtrasado };
@@ -223,6 +223,12 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& Impressora, c
 // The readings of the comparison; printer and database errors raise.
 TLeituraImpressora LeImpressora();
 TLeituraBanco LeBanco(const TLeituraImpressora& Impressora);
+// The highest COO of the sales of printer Serie that the printer issued, as far as the
+// database tells: past the printer's counter COOImpressora a sale counts only when its
+// coupon was opened (the sale open, cancelled, or with an item or a payment stored), never
+// a sale stored with the next COO for a coupon a stop kept from opening. 0 without any;
+// database errors raise.
+int UltimoCOOEmitido(const QString& Serie, int COOImpressora);
 // The registers of the Z's of those counters from the printer's fiscal memory (the ids
 // of the terminal's last movement), marked rebuilt; raises when the printer cannot
 // tell one.

@@ -19,6 +19,7 @@
 #include "MovimentoController.h"
 #include "MovimentoVO.h"
 #include "OperacaoPendente.h"
+#include "PreVendaController.h"
 #include "ProdutoVO.h"
 #include "Relogio.h"
 #include "UDataModule.h"
@@ -153,6 +154,9 @@ void TFCaixa::Timer2Timer()
         // Registers a stop kept for later are stored before the printer is held against
         // the database, which a refused printer ends here.
         UECF::CompletaRegistrosZ();
+        // What the printer did with the coupons a stop interrupted is settled before its
+        // counters are held against the database's.
+        TPreVendaController::ConcluiCuponsInterrompidos();
         if (UECF::ConfereImpressora()) {
             VerificaEstadoImpressora();
             UECF::RetomaReducaoZ();
