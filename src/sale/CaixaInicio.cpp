@@ -207,6 +207,11 @@ void TFCaixa::Timer2Timer()
         } catch (...) {
             qWarning().noquote() << "Abastecimento interrompido:" << TAplicacao::MensagemDe(std::current_exception());
         }
+        try {
+            GravaCupomFechadoNaRetomada();
+        } catch (...) {
+            qWarning().noquote() << "Cupom fechado na retomada:" << TAplicacao::MensagemDe(std::current_exception());
+        }
         gVendaComProblemas = false;
     }
     if (gConfiguracao.BalancaModelo > 0) {
@@ -390,6 +395,45 @@ bool TFCaixa::VerificaVendaAberta()
     gEstadoTerminal = 1;
     CompletaCargaInterrompida();
     return true;
+}
+
+void TFCaixa::GravaCupomFechadoNaRetomada()
+{
+    if (gEstadoTerminal != 1 || CupomFechadoNaRetomada == 0 || CupomFechadoNaRetomada != gVendaCabecalho.Id)
+        return;
+    const int coo = gVendaCabecalho.COO;
+    QString pagamentos;
+    bool paga = false;
+    {
+        TFEfetuaPagamento pagamento(this);
+        paga = pagamento.GravaCupomFechadoNaPartida(pagamentos);
+    }
+    if (paga) {
+        CupomFechadoNaRetomada = 0;
+        Dialogs::Informacao(MensagemCupomPagoNaRetomada(coo, pagamentos));
+        return;
+    }
+    if (gEstadoTerminal != 1 || CupomFechadoNaRetomada != gVendaCabecalho.Id)
+        return;
+    MostraStatus(QStringLiteral("Cupom fechado na impressora: encerre a venda (F7)"));
+    Dialogs::Informacao(MensagemCupomFechadoSemPagamentos(coo));
+}
+
+QString TFCaixa::MensagemCupomPagoNaRetomada(int COO, const QString& Pagamentos)
+{
+    return QStringLiteral("Venda recuperada: o cupom nº %1 foi fechado e pago na impressora antes de a venda ser "
+                          "gravada (%2).\rA venda foi gravada como paga, e o troco já foi dado: não há nada a "
+                          "receber do cliente nem troco a devolver.")
+        .arg(COO)
+        .arg(Pagamentos);
+}
+
+QString TFCaixa::MensagemCupomFechadoSemPagamentos(int COO)
+{
+    return QStringLiteral("Venda recuperada: o cupom nº %1 foi fechado na impressora antes de a venda ser gravada, e a "
+                          "impressora não informa os seus pagamentos.\rEncerre a venda com F7, informando os "
+                          "pagamentos impressos no cupom, antes de registrar outro item.")
+        .arg(COO);
 }
 
 void TFCaixa::CancelaItensNaoGravados()

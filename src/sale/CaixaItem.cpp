@@ -170,6 +170,12 @@ void TFCaixa::IniciaVendaDeItens()
             const QString codigo = editCodigo->text().trimmed();
             if (codigo.isEmpty())
                 return;
+            // The resumed sale's coupon is closed on the printer: it takes no item.
+            if (gEstadoTerminal == 1 && CupomFechadoNaRetomada != 0 && CupomFechadoNaRetomada == gVendaCabecalho.Id) {
+                editCodigo->clear();
+                Dialogs::Informacao(MensagemCupomFechadoSemPagamentos(gVendaCabecalho.COO));
+                Abort();
+            }
             DesmembraCodigoDigitado(codigo);
             QCoreApplication::processEvents();
             if (gProduto.Id == 0) {

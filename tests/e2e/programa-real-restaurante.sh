@@ -7,6 +7,10 @@
 # sale screen, the other left open for the Redução Z, which issues it as a coupon and
 # lists it among the open tables; a tab of the ordering program sold through the tab
 # check (F11, F2) and paid, closed with its coupon and never issued again by the Z.
+# The first table's coupon is paid with change and the program killed after the printer
+# closed it and before its sale was stored: the restart stores it paid from the printer
+# and tells the cashier, who sees no payment screen nor change again.
+# The stop at that commit is the library tests/support/parada-commit (PDV_PARADA_COMMIT).
 #   programa-real-restaurante.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -24,9 +28,10 @@ insert into TBPARAMETROS (ID, PERGDIVIDE, PERGDESCONTO, PERGTAXA, PERGCOUVER, BL
 commit;
 FIM
 } | sql_em "$balcao"
+[ -n "${PDV_PARADA_COMMIT:-}" ] || falha "PDV_PARADA_COMMIT names no library (ctest sets it: tests/support/parada-commit)"
 inicia_display
 inicia_gerenciador
-inicia_programa "$pdv"
+inicia_programa "$pdv" LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
 abre_o_dia
 
 # F11: the branch's tab check (closed), then the table map.
@@ -82,8 +87,28 @@ adiciona 2 7890000000024
 tecla Escape
 some "Adiciona Item"
 
+# The payment screen paid in cash with $1 (Alt+S), the program stopped at its first
+# commit after the printer printed the coupon to its end (the store of the sale), and
+# killed there.
+recebe_e_para() {
+  local fim="N A O   E   C U P O M   F I S C A L" i
+  linha_em_dinheiro "$1"
+  printf '%s\n%s\n%s\n' "$bin/cupom.txt" "$fim" "$(($(grep -c -F "$fim" "$bin/cupom.txt") + 1))" >"$base/parada"
+  tecla alt+s
+  for ((i = 0; i < 600; i++)); do
+    [ -e "$base/parada.parado" ] && break
+    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended before the sale's store"
+    dorme 0.1
+  done
+  [ -e "$base/parada.parado" ] || falha "the program did not reach the sale's store"
+  kill -KILL "$pdv_pid"
+  wait "$pdv_pid" 2>/dev/null || true
+  rm -f "$base/parada" "$base/parada.parado"
+}
+
 # Table 1: "Fechar Mesa" (Shift+Tab from the code goes back to it), its panel filled
 # from the keyboard, F7: the pre-sale goes to the sale screen, which asks for payment.
+# Paid with 20,00 (4,50 of change); stopped dead before the sale is stored.
 abre_mesa 1
 tecla shift+Tab space
 dorme 0.5
@@ -92,10 +117,32 @@ tecla Return
 tecla F7
 some "Adiciona Item"
 impresso "002 7890000000024"
-recebe_em_dinheiro "15,50"
+recebe_e_para "20,00"
 conta_dividida_no_cupom
-some "Quellvar - Cotrole de Mesas.*"
+confere "select STATUS_VENDA from ECF_VENDA_CABECALHO" "A"
+# The restart: the coupon closed and paid on the printer is stored paid from it, its
+# pre-sale closed, and the cashier told with its payment and change; no payment screen,
+# no drawer banner, nothing printed again.
+inicia_programa "$pdv"
+responde "Arquivo armazenado em:"
+responde "Este Emulador destina-se"
+espera "tela: TFMovimentoAberto"
+janela "Movimento Aberto - Confirme Dados"
+digita 1234
+tecla F12
+espera "mensagem: Venda recuperada: o cupom nº"
+grep -q -F "foi fechado e pago na impressora antes de a venda ser gravada (DINHEIRO R\$ 20,00; troco R\$ 4,50)" "$log" ||
+  falha "the cashier was not told of the paid coupon: $(grep -F 'Venda recuperada' "$log")"
+janela ".*"
+descansa_teclado
+tecla Return
 janela "Cupom Fiscal"
+confere "select STATUS_VENDA, VALOR_RECEBIDO, TROCO, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO" \
+  "F 20.0000 4.5000 1"
+confere "select VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO" "20.0000 N"
+espera_consulta "select MESA, SITUACAO from PRE_VENDA_CABECALHO" "1 E" "$balcao"
+! grep -q -E "tela: TF(Efetua|FechaEfetua)Pagamento" "$log" || falha "the restart showed the payment or its change"
+[ "$(grep -c -F "TOTAL POR PESSOA" "$bin/cupom.txt")" -eq 1 ] || falha "the table's coupon was printed again"
 
 # ---- A tab of the ordering program (the till's local accounts) sold through the tab
 # check: F11, kind 1 (MESA) and its number, F2 hands it to the sale screen (then the map,
@@ -161,7 +208,7 @@ encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
-  "Itens Não Encontrado."
+  "Itens Não Encontrado." "Venda recuperada: o cupom nº"
 # Table 1 became pre-sale 1, sold and closed; table 2, open at the day end, was issued
 # as a coupon of its item before the Z and its line closed in the back office.
 confere "select MESA, SITUACAO, VALOR from PRE_VENDA_CABECALHO" "1 E 15.500000" "$balcao"
@@ -169,7 +216,7 @@ confere "select MESA, STATUS, count(*) from TBCOMANDA_DETALHE group by MESA, STA
 # The tab sold through the tab check once: no coupon of the Z for it.
 confere "select STATUS_VENDA, VALOR_FINAL, coalesce(ID_ECF_PRE_VENDA_CABECALHO, 0) from ECF_VENDA_CABECALHO order by ID" \
   "F 15.5000 1 F 20.0000 0 F 5.5000 0"
-confere "select count(*), sum(VALOR) from ECF_TOTAL_TIPO_PGTO" "3 41.0000"
+confere "select count(*), sum(VALOR) from ECF_TOTAL_TIPO_PGTO" "3 45.5000"
 # On paper, in this order: the table's coupon, the open tables (table 2 with its
 # opening and total), then the Z.
 cupom_mesa=$(grep -n -F "001 7890000000024" "$bin/cupom.txt" | tail -n 1 | cut -d: -f1)
