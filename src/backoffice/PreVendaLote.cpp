@@ -1273,6 +1273,37 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
     LeMovimento();
 }
 
+namespace {
+
+// A sale stored with the printer's next COO and CCF for a coupon a stop kept from opening
+// (the automatic coupon orders number their sale before they open it, and leave no note):
+// no item, no payment, neither open on the sale screen nor cancelled. Taken out; left
+// while a note of the day end still waits, whose own coupon it may be.
+void ApagaVendaNaoAberta()
+{
+    for (const QString& nota : {cContaEmCurso, cMesaDoMapaEmCurso, cPreVendaEmCurso, cAbastecimentoEmCurso, cPerdaEmCurso})
+        if (QFile::exists(CaminhoLocal(nota)))
+            return;
+    const TNotaCupom proximo = ProximoCupom();
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q,
+            QStringLiteral("select c.ID from ECF_VENDA_CABECALHO c where c.SERIE_ECF = ? and c.COO = ? and c.CCF = ? and "
+                           "c.STATUS_VENDA <> 'A' and coalesce(c.CUPOM_CANCELADO, 'N') <> 'S' and not exists (select 1 "
+                           "from ECF_VENDA_DETALHE d where d.ID_ECF_VENDA_CABECALHO = c.ID) and not exists (select 1 "
+                           "from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID)"),
+            {SerieDaImpressora(), proximo.Coo, proximo.Ccf});
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    q.finish();
+    for (const int id : ids) {
+        qCWarning(lcLote) << "venda" << id << "do COO" << proximo.Coo << "sem cupom aberto na impressora: retirada";
+        ApagaVenda(id);
+    }
+}
+
+}  // namespace
+
 void TPreVendaController::ConcluiCuponsInterrompidos()
 {
     // The till's own printer only: VendaDaNota looks for the sales of its serial, and
@@ -1299,4 +1330,5 @@ void TPreVendaController::ConcluiCuponsInterrompidos()
     };
     conclui("pré-venda", [] { ConcluiPreVendaEmCurso(); });
     conclui("abastecimento", [] { ConcluiNotasDeCombustivel(); });
+    conclui("venda não aberta", [] { ApagaVendaNaoAberta(); });
 }

@@ -424,9 +424,10 @@ TEST_P(CupomLote, PreVendaQueAImpressoraNaoFechaNaoEhPaga)
 
 // The start after a stop between a pre-sale's sale stored with the next COO and its
 // coupon opened: the sale the printer never numbered is taken out before the printer's
-// counters are compared (the note gone, the pre-sale pending for the next day end). Not
-// on another printer (another serial) nor on one whose counter is behind the note: they
-// cannot tell what became of the coupon, and the sale and its note stay.
+// counters are compared (the note gone, the pre-sale pending for the next day end), as
+// is such a sale an automatic coupon left without a note. Not on another printer
+// (another serial) nor on one whose counter is behind the note, nor a sale past the
+// printer's next coupon: they cannot tell what became of it, and the sale stays.
 TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
 {
     const QString nota = PastaPrograma() + "PreVendaEmCurso.txt";
@@ -434,11 +435,14 @@ TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
         const char* Caso;
         const char* Serie;  // the configured printer's
         int Adiante;        // COOs the note is ahead of the printer's next
+        bool Anotada;       // a day end's note (else an automatic coupon's sale, unnoted)
         bool Tirado;
     } casos[] = {
-        {"a impressora do caixa", "ZV0000000000001", 0, true},
-        {"outra impressora", "BE0123", 0, false},
-        {"impressora atrás da nota", "ZV0000000000001", 3, false},
+        {"a impressora do caixa", "ZV0000000000001", 0, true, true},
+        {"sem nota", "ZV0000000000001", 0, false, true},
+        {"outra impressora", "BE0123", 0, true, false},
+        {"impressora atrás da nota", "ZV0000000000001", 3, true, false},
+        {"sem nota, além do próximo cupom", "ZV0000000000001", 1, false, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Caso);
@@ -447,7 +451,8 @@ TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
         PreVendaLote::TNotaCupom proximo = PreVendaLote::ProximoCupom({"45"});
         proximo.Coo += c.Adiante;
         proximo.Ccf += c.Adiante;
-        PreVendaLote::AnotaCupom("PreVendaEmCurso.txt", proximo);
+        if (c.Anotada)
+            PreVendaLote::AnotaCupom("PreVendaEmCurso.txt", proximo);
         TVendaCabecalhoVO venda;
         venda.IdMovimento = Movimento;
         venda.StatusVenda = "C";
@@ -459,7 +464,7 @@ TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
 
         TPreVendaController::ConcluiCuponsInterrompidos();
         EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), c.Tirado ? "0" : "1");
-        EXPECT_EQ(QFile::exists(nota), !c.Tirado);
+        EXPECT_EQ(QFile::exists(nota), c.Anotada && !c.Tirado);
         EXPECT_EQ(Aberturas, 0);
         EXPECT_EQ(Cancelamentos, 0);
         TesteAmbiente::Apaga(nota);
