@@ -1306,13 +1306,14 @@ void ApagaVendaNaoAberta()
 
 void TPreVendaController::ConcluiCuponsInterrompidos()
 {
-    // The till's own printer only: VendaDaNota looks for the sales of its serial, and
-    // another printer's counters say nothing of them.
+    // Not on another printer (another serial than the configured one): its counters say
+    // nothing of this till's coupons. One that tells no serial is held only by its
+    // counter against each note (Desfecho), as the printer check holds it.
     try {
         const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
         const QString configurada = impressora ? impressora->Serie.trimmed().toUpper() : QString();
         const QString serie = FDataModule->ZIVoECF->NumSerie().trimmed().toUpper();
-        if (configurada.isEmpty() || serie != configurada) {
+        if (!configurada.isEmpty() && !serie.isEmpty() && serie != configurada) {
             qCWarning(lcLote) << "cupons interrompidos não conferidos: impressora" << serie << "configurada" << configurada;
             return;
         }

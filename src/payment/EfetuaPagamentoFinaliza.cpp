@@ -212,13 +212,16 @@ void TFEfetuaPagamento::FinalizaVenda()
         if (FCaixa)
             Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(false); });
         FPagaNaPartida = FSemTela;
-        // The coupon a stop left closed was paid and its change given before the stop:
-        // the start-up stores it without opening the drawer again.
+        // A coupon a stop left closed was paid, and its change given, before the stop:
+        // stored now without opening the drawer again (nor, below, the banner with the
+        // change); on the screen (F7) the cashier is told as the start-up tells it.
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
         if (gConfiguracao.SinalInvertido == 1)
             ecf.SetGavetaSinalInvertido(true);
-        if (gConfiguracao.GavetaDinheiro > 0 && !FSemTela)
+        if (gConfiguracao.GavetaDinheiro > 0 && !FCupomFechadoAntes)
             Protegido("AbreGaveta", [&ecf] { ecf.AbreGaveta(); });
+        if (FCupomFechadoAntes && !FSemTela)
+            Dialogs::Informacao(TFCaixa::MensagemCupomPagoNaRetomada(COOVenda, PagamentosDoCupom()));
     } else if (CupomCancelado) {
         Dialogs::Informacao(QStringLiteral("Problemas no ECF. Cupom Fiscal Cancelado."));
         gVendaComProblemas = true;
@@ -403,14 +406,20 @@ bool TFEfetuaPagamento::GravaCupomFechadoNaPartida(QString& Pagamentos)
         }
         return false;
     }
+    Pagamentos = PagamentosDoCupom();
+    return true;
+}
+
+QString TFEfetuaPagamento::PagamentosDoCupom() const
+{
     QStringList linhas;
     for (int i = 0; i < CDSValores->rowCount(); ++i)
         linhas << CDSValores->item(i, cvDESCRICAO)->text().trimmed() + QStringLiteral(" R$ ") +
                       FormatCurr(QStringLiteral("#,##0.00"), StrToCurrDef(CDSValores->item(i, cvVALOR)->text(), Currency()));
-    Pagamentos = linhas.join(QStringLiteral(", "));
+    QString texto = linhas.join(QStringLiteral(", "));
     if (TotalTroco > Currency())
-        Pagamentos += QStringLiteral("; troco R$ ") + FormatCurr(QStringLiteral("#,##0.00"), TotalTroco);
-    return true;
+        texto += QStringLiteral("; troco R$ ") + FormatCurr(QStringLiteral("#,##0.00"), TotalTroco);
+    return texto;
 }
 
 void TFEfetuaPagamento::FechaVendaComProblemas()
@@ -444,8 +453,8 @@ bool TFEfetuaPagamento::FormCloseQuery()
                 FCaixa->ExportaParaRetaguarda(QString(), 1);
         } else {
             FCaixa->ExportaParaRetaguarda(QString(), 1);
-            // No banner (nor its change) for the coupon the start-up stores.
-            if (!carregaDAVs && !FSemTela) {
+            // No banner (nor its change) for a coupon closed before a stop.
+            if (!carregaDAVs && !FCupomFechadoAntes) {
                 // A database error of the banner is shown as the application's handler
                 // shows it; the sale is finished and its screen closes all the same.
                 try {

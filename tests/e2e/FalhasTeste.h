@@ -3,6 +3,7 @@
 // The sale screen over a virtual printer whose cable can be pulled, for the tests of a
 // till that loses its printer or its disk in the middle of a sale.
 #include "CaixaTeste.h"
+#include "DiaTeste.h"
 #include "DialogosTeste.h"
 #include "UEfetuaPagamento.h"
 #include "ZIVoECFTipos.h"
@@ -216,11 +217,8 @@ protected:
         P.FormShow();
         P.FormActivate();
     }
-    // The drawer banner after a finished sale, closed at once.
-    static void Gaveta(TDialogosRoteiro& D)
-    {
-        D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
-    }
+    // The drawer banner after a finished sale, closed at once (see FimDoPagamento).
+    static void Gaveta(TDialogosRoteiro& D) { FimDoPagamento(D); }
     // The sale closed through the payment screen: cash rows typed in this order, then
     // the drawer banner.
     void Encerra(TFCaixa& Caixa, const QStringList& Valores)

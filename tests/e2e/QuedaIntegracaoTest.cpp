@@ -368,7 +368,7 @@ QList<TPasso> PassosDaContaCancelada()
                  } else if (!pagoAntes) {
                      dialogos.Form([](QDialog& d) { return ConfirmaParcelamento(d); }, "TFParcelamento");
                  }
-                 dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+                 FimDoPagamento(dialogos);
                  D.Tecla(Qt::Key_F7);
              },
              // Paid: finished, or cancelled after it (a sale a restart cancelled took no payment).

@@ -66,8 +66,9 @@ TEST_P(Retomada, PagamentoJaNaImpressoraNaoSeRepete)
 // keep the coupon's payments and with none noted: the restart does not print the sale
 // again and tells the cashier to enter the printed payments with F7; an item typed
 // before that is refused with the same words (nothing reaches the printer); F7 then
-// stores the sale under that coupon. A coupon the printer did not finish (cancelled) is
-// still printed again.
+// stores the sale under that coupon, the cashier told it was paid and its change given
+// (no banner with the change). A coupon the printer did not finish (cancelled) is still
+// printed again.
 TEST_P(Retomada, CupomJaFechadoNaoEImpressoDeNovo)
 {
     Venda();
@@ -97,7 +98,20 @@ TEST_P(Retomada, CupomJaFechadoNaoEImpressoDeNovo)
         EXPECT_EQ(dialogos.Pendentes(), 0);
     }
     EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|" + coo + "|7891000100103 x1|100.00");
-    Encerra(*caixa, {"100,00"});
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&](QDialog& f) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                Ativa(p);
+                Paga(p, "DINHEIRO", "100,00");
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrOk, TFCaixa::MensagemCupomPagoNaRetomada(coo.toInt(), "DINHEIRO R$ 100,00"));
+        caixa->IniciaEncerramentoVenda();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
     EXPECT_EQ(ECF().NumCupom(), coo);
     EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|" + coo + "|7891000100103 x1|100.00");
     EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|" + QString::number(coo.toInt())}));
@@ -111,8 +125,8 @@ TEST_P(Retomada, CupomJaFechadoNaoEImpressoDeNovo)
 // cashier that it was paid and its change given. The payments come from the printer
 // where the model keeps them, else from the rows the till noted before they went out,
 // confirmed by the operator on the printed coupon. Not confirmed, the sale waits for F7,
-// which takes only those same amounts: another amount is refused. The next item opens a
-// new coupon.
+// which takes only those same amounts (another amount is refused) and tells the cashier
+// the same. The next item opens a new coupon.
 TEST_P(Retomada, CupomJaFechadoEPagoGravadoNaRetomada)
 {
     enum TOrigem { oImpressora, oConfirmados, oDigitados };
@@ -158,8 +172,9 @@ TEST_P(Retomada, CupomJaFechadoEPagoGravadoNaRetomada)
                 "TFEfetuaPagamento")
                 .Mensagem(Dialogs::mrNo, pergunta)
                 .Mensagem(Dialogs::mrOk, "O cupom já foi fechado pela impressora: informe os pagamentos impressos nele "
-                                         "(DINHEIRO 120,00).");
-            Gaveta(dialogos);
+                                         "(DINHEIRO 120,00).")
+                .Mensagem(Dialogs::mrOk,
+                          TFCaixa::MensagemCupomPagoNaRetomada(coo.toInt(), "DINHEIRO R$ 120,00; troco R$ 20,00"));
             caixa->IniciaEncerramentoVenda();
             EXPECT_EQ(dialogos.Pendentes(), 0);
         }

@@ -95,11 +95,6 @@ void Paga(TFEfetuaPagamento& P, const QString& Tipo, const QString& Valor)
     P.botaoSimClick();
 }
 
-TDialogosRoteiro& Gaveta(TDialogosRoteiro& D)
-{
-    return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
-}
-
 // Sales paid (finished, or cancelled after their payment): the sale n of the day is
 // done when n of them exist. A coupon the program cancelled before its payment (an
 // interrupted sale it could not resume) is sold again.
@@ -163,7 +158,7 @@ void PagaEmDinheiro(TDia& D, Currency Valor)
     // The printed coupon's payments checked by the operator: the ones typed before the stop.
     if (pergunta)
         dialogos.Mensagem(Dialogs::mrYes);
-    Gaveta(dialogos);
+    FimDoPagamento(dialogos);
     D.Tecla(Qt::Key_F7);
 }
 
@@ -231,6 +226,13 @@ bool PagamentosAnotadosSemImpressora()
 }
 
 }  // namespace
+
+TDialogosRoteiro& FimDoPagamento(TDialogosRoteiro& D)
+{
+    if (FCaixa && gVendaCabecalho.Id > 0 && FCaixa->CupomFechadoNaRetomada == gVendaCabecalho.Id)
+        return D.Mensagem(Dialogs::mrOk);
+    return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+}
 
 bool PerguntaDoCupomFechado()
 {
@@ -330,7 +332,7 @@ const QList<TPasso>& Roteiro()
                      return p.result();
                  },
                  "TFEfetuaPagamento");
-             Gaveta(dialogos);
+             FimDoPagamento(dialogos);
              D.Tecla(Qt::Key_F7);
          },
          [](TDia& D) { return Encerradas(D) >= 2; }},
