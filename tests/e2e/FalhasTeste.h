@@ -219,20 +219,23 @@ protected:
     }
     // The drawer banner after a finished sale, closed at once (see FimDoPagamento).
     static void Gaveta(TDialogosRoteiro& D) { FimDoPagamento(D); }
+    // The payment screen's work as a scripted form: cash rows typed in this order.
+    static std::function<int(QDialog&)> PagaEmDinheiro(const QStringList& Valores)
+    {
+        return [Valores](QDialog& f) {
+            auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+            Ativa(p);
+            for (const QString& valor : Valores)
+                Paga(p, "DINHEIRO", valor);
+            return p.result();
+        };
+    }
     // The sale closed through the payment screen: cash rows typed in this order, then
     // the drawer banner.
     void Encerra(TFCaixa& Caixa, const QStringList& Valores)
     {
         TDialogosRoteiro dialogos;
-        dialogos.Form(
-            [&](QDialog& f) {
-                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
-                Ativa(p);
-                for (const QString& valor : Valores)
-                    Paga(p, "DINHEIRO", valor);
-                return p.result();
-            },
-            "TFEfetuaPagamento");
+        dialogos.Form(PagaEmDinheiro(Valores), "TFEfetuaPagamento");
         Gaveta(dialogos);
         Caixa.IniciaEncerramentoVenda();
     }

@@ -100,14 +100,7 @@ TEST_P(Retomada, CupomJaFechadoNaoEImpressoDeNovo)
     EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|" + coo + "|7891000100103 x1|100.00");
     {
         TDialogosRoteiro dialogos;
-        dialogos.Form(
-            [&](QDialog& f) {
-                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
-                Ativa(p);
-                Paga(p, "DINHEIRO", "100,00");
-                return p.result();
-            },
-            "TFEfetuaPagamento");
+        dialogos.Form(PagaEmDinheiro({"100,00"}), "TFEfetuaPagamento");
         dialogos.Mensagem(Dialogs::mrOk, TFCaixa::MensagemCupomPagoNaRetomada(coo.toInt(), "DINHEIRO R$ 100,00"));
         caixa->IniciaEncerramentoVenda();
         EXPECT_EQ(dialogos.Pendentes(), 0);
