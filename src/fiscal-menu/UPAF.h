@@ -205,7 +205,7 @@ struct TLeituraBanco {
     int CRZConferida = 0;    // the highest CRZ of its R02 at or below the printer's
     Currency GrandeTotal;    // that R02's grand total
     QDate DiaCRZImpressora;  // R02's day of the printer's last Z; invalid: none
-    int COO = 0;             // the highest COO of its sales, R06 and those Z's
+    int COO = 0;             // the highest COO of its issued sales (UltimoCOOEmitido), R06 and those Z's
     QString OrigemCOO;       // what holds that COO
 };
 enum TSituacaoImpressora { siConfere, siSerieDiferente, siCRZVoltou, siOutraMemoria, siCOOVoltou, siGTVoltou, siBancoAtrasado, siSemSerie };
@@ -225,6 +225,12 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& Impressora, c
 // printer's driver does not have (EZIVoECFCMDInvalido) is not told.
 TLeituraImpressora LeImpressora();
 TLeituraBanco LeBanco(const TLeituraImpressora& Impressora);
+// The highest COO of the sales of printer Serie that the printer issued, as far as the
+// database tells: past the printer's counter COOImpressora a sale counts only when its
+// coupon was opened (the sale open, cancelled, or with an item or a payment stored), never
+// a sale stored with the next COO for a coupon a stop kept from opening. 0 without any;
+// database errors raise.
+int UltimoCOOEmitido(const QString& Serie, int COOImpressora);
 // The registers of the Z's of those counters from the printer's fiscal memory (the ids
 // of the terminal's last movement), marked rebuilt; raises when the printer cannot
 // tell one.

@@ -118,18 +118,39 @@ TLeituraBanco LeBanco(const TLeituraImpressora& Impressora)
         if (q.next())
             b.DiaCRZImpressora = q.value(0).toDate();
     }
-    const std::pair<const char*, const char*> documentos[] = {
-        {"select max(COO) from ECF_VENDA_CABECALHO where SERIE_ECF = ?", "venda"},
-        {"select max(COO) from R06 where SERIE_ECF = ?", "documento não fiscal"},
-    };
-    for (const auto& [sql, origem] : documentos) {
-        Executa(q, QString::fromLatin1(sql), {serie});
-        if (q.next() && !q.value(0).isNull() && q.value(0).toInt() > b.COO) {
-            b.COO = q.value(0).toInt();
-            b.OrigemCOO = QString::fromUtf8(origem);
-        }
+    if (const int venda = UltimoCOOEmitido(serie, Impressora.COO); venda > b.COO) {
+        b.COO = venda;
+        b.OrigemCOO = QStringLiteral("venda");
+    }
+    Executa(q, QStringLiteral("select max(COO) from R06 where SERIE_ECF = ?"), {serie});
+    if (q.next() && !q.value(0).isNull() && q.value(0).toInt() > b.COO) {
+        b.COO = q.value(0).toInt();
+        b.OrigemCOO = QStringLiteral("documento não fiscal");
     }
     return b;
+}
+
+int UltimoCOOEmitido(const QString& Serie, int COOImpressora)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    // At or below the printer's counter every sale may count: none of them is past it.
+    Executa(q, QStringLiteral("select max(COO) from ECF_VENDA_CABECALHO where SERIE_ECF = ? and COO <= ?"),
+            {Serie, COOImpressora});
+    int coo = q.next() ? q.value(0).toInt() : 0;
+    // Past it, only a coupon the printer opened: a sale still open (the sale screen stores
+    // it once its coupon is open), cancelled, or holding an item or a payment (stored
+    // after the coupon opened). The day end's and the automatic pre-sales' coupons store
+    // their sale with the next COO before they open it: a stop in between leaves a sale
+    // the printer never numbered, which the start then takes out.
+    Executa(q,
+            QStringLiteral("select max(c.COO) from ECF_VENDA_CABECALHO c where c.SERIE_ECF = ? and c.COO > ? and "
+                           "(c.STATUS_VENDA = 'A' or c.CUPOM_CANCELADO = 'S' or exists (select 1 from ECF_VENDA_DETALHE "
+                           "d where d.ID_ECF_VENDA_CABECALHO = c.ID) or exists (select 1 from ECF_TOTAL_TIPO_PGTO p "
+                           "where p.ID_ECF_VENDA_CABECALHO = c.ID))"),
+            {Serie, COOImpressora});
+    if (q.next() && !q.value(0).isNull())
+        coo = std::max(coo, q.value(0).toInt());
+    return coo;
 }
 
 TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLeituraBanco& B)

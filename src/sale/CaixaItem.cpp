@@ -170,6 +170,12 @@ void TFCaixa::IniciaVendaDeItens()
             const QString codigo = editCodigo->text().trimmed();
             if (codigo.isEmpty())
                 return;
+            // The resumed sale's coupon is closed on the printer: it takes no item.
+            if (gEstadoTerminal == 1 && CupomFechadoNaRetomada != 0 && CupomFechadoNaRetomada == gVendaCabecalho.Id) {
+                editCodigo->clear();
+                Dialogs::Informacao(MensagemCupomFechadoSemPagamentos(gVendaCabecalho.COO));
+                Abort();
+            }
             if (FIdProdutoEntregue > 0) {
                 // An item handed over by its product is that product, whatever its code.
                 ZIVoInStore1->ZerarDados();

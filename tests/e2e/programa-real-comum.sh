@@ -329,6 +329,16 @@ paga_em_dinheiro() {
 }
 # The payment screen, opened by F7 or by the program, paid in cash.
 recebe_em_dinheiro() {
+  linha_em_dinheiro "$1"
+  tecla alt+s
+  espera "tela: TFFechaEfetuaPagamento"
+  banner_da_gaveta
+  tecla Return
+  some "Efetua Pagamento para Encerrar Venda"
+}
+# The payment screen (opened by F7 or by the program) with a cash line of that amount
+# typed, not yet confirmed (Alt+S).
+linha_em_dinheiro() {
   espera "tela: TFEfetuaPagamento"
   janela "Efetua Pagamento para Encerrar Venda"
   digita D
@@ -336,11 +346,6 @@ recebe_em_dinheiro() {
   digita "$1"
   tecla Return
   dorme 0.5
-  tecla alt+s
-  espera "tela: TFFechaEfetuaPagamento"
-  banner_da_gaveta
-  tecla Return
-  some "Efetua Pagamento para Encerrar Venda"
 }
 
 # F7: the payment screen of the sale.

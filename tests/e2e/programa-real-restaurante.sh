@@ -7,7 +7,11 @@
 # sale screen, the other left open for the Redução Z, which issues it as a coupon and
 # lists it among the open tables; a tab of the ordering program naming the shop's own
 # product by its id sold through the tab check (F11, F2) and paid, closed with its coupon
-# and never issued again by the Z. Then a second till of the shop on the same back office
+# and never issued again by the Z. The first table's coupon is paid with change and the
+# program killed after the printer closed it and before its sale was stored: the restart
+# stores it paid from the printer and tells the cashier, who sees no payment screen nor
+# change again (the stop at that commit is the library tests/support/parada-commit,
+# PDV_PARADA_COMMIT). Then a second till of the shop on the same back office
 # (--caixa 2 --balcao), on a display of its own, with both programs running: till 2
 # closes table 7 and waits on its payment screen while till 1's order screen of table 7,
 # opened before, tries to delete one of its items (refused, naming till 2) and till 1's
@@ -41,9 +45,10 @@ FIM
 caixa2="$base/caixa2"
 PDV_DRIVE_C="$base/C2" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$caixa2" "$pdvdb" --ramo 2 --caixa 2 \
   --balcao "$balcao" >/dev/null
+[ -n "${PDV_PARADA_COMMIT:-}" ] || falha "PDV_PARADA_COMMIT names no library (ctest sets it: tests/support/parada-commit)"
 inicia_display
 inicia_gerenciador
-inicia_programa "$pdv"
+inicia_programa "$pdv" LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
 abre_o_dia
 
 # caixa <n>: the keys, waits and queries that follow play till n (1 or 2): its program
@@ -112,8 +117,28 @@ adiciona 2 7890000000024
 tecla Escape
 some "Adiciona Item"
 
+# The payment screen paid in cash with $1 (Alt+S), the program stopped at its first
+# commit after the printer printed the coupon to its end (the store of the sale), and
+# killed there.
+recebe_e_para() {
+  local fim="N A O   E   C U P O M   F I S C A L" i
+  linha_em_dinheiro "$1"
+  printf '%s\n%s\n%s\n' "$bin/cupom.txt" "$fim" "$(($(grep -c -F "$fim" "$bin/cupom.txt") + 1))" >"$base/parada"
+  tecla alt+s
+  for ((i = 0; i < 600; i++)); do
+    [ -e "$base/parada.parado" ] && break
+    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended before the sale's store"
+    dorme 0.1
+  done
+  [ -e "$base/parada.parado" ] || falha "the program did not reach the sale's store"
+  kill -KILL "$pdv_pid"
+  wait "$pdv_pid" 2>/dev/null || true
+  rm -f "$base/parada" "$base/parada.parado"
+}
+
 # Table 1: "Fechar Mesa" (Shift+Tab from the code goes back to it), its panel filled
 # from the keyboard, F7: the pre-sale goes to the sale screen, which asks for payment.
+# Paid with 20,00 (4,50 of change); stopped dead before the sale is stored.
 abre_mesa 1
 tecla shift+Tab space
 dorme 0.5
@@ -122,10 +147,32 @@ tecla Return
 tecla F7
 some "Adiciona Item"
 impresso "002 7890000000024"
-recebe_em_dinheiro "15,50"
+recebe_e_para "20,00"
 conta_dividida_no_cupom
-some "Quellvar - Cotrole de Mesas.*"
+confere "select STATUS_VENDA from ECF_VENDA_CABECALHO" "A"
+# The restart: the coupon closed and paid on the printer is stored paid from it, its
+# pre-sale closed, and the cashier told with its payment and change; no payment screen,
+# no drawer banner, nothing printed again.
+inicia_programa "$pdv"
+responde "Arquivo armazenado em:"
+responde "Este Emulador destina-se"
+espera "tela: TFMovimentoAberto"
+janela "Movimento Aberto - Confirme Dados"
+digita 1234
+tecla F12
+espera "mensagem: Venda recuperada: o cupom nº"
+grep -q -F "foi fechado e pago na impressora antes de a venda ser gravada (DINHEIRO R\$ 20,00; troco R\$ 4,50)" "$log" ||
+  falha "the cashier was not told of the paid coupon: $(grep -F 'Venda recuperada' "$log")"
+janela ".*"
+descansa_teclado
+tecla Return
 janela "Cupom Fiscal"
+confere "select STATUS_VENDA, VALOR_RECEBIDO, TROCO, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO" \
+  "F 20.0000 4.5000 1"
+confere "select VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO" "20.0000 N"
+espera_consulta "select MESA, SITUACAO from PRE_VENDA_CABECALHO" "1 E" "$balcao"
+! grep -q -E "tela: TF(Efetua|FechaEfetua)Pagamento" "$log" || falha "the restart showed the payment or its change"
+[ "$(grep -c -F "TOTAL POR PESSOA" "$bin/cupom.txt")" -eq 1 ] || falha "the table's coupon was printed again"
 
 # ---- A tab of the ordering program (the till's local accounts) sold through the tab
 # check: F11, kind 1 (MESA) and its number, F2 hands it to the sale screen (then the map,
@@ -306,18 +353,20 @@ encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
-  "Itens Não Encontrado." "Confirma cancelamento do Item selecionado ?" "A mesa 7 está sendo cobrada no $caixa2_ecf"
-# Table 1 became pre-sale 1, sold and closed by till 1, table 7 pre-sale 2, by till 2;
-# the back office's pre-sale 900 of table 12 sold by till 1. Tables 2 and 12 (the line
-# moved in), open at till 1's day end, were issued as coupons of their items before the
-# Z and their lines closed in the back office.
+  "Itens Não Encontrado." "Confirma cancelamento do Item selecionado ?" "A mesa 7 está sendo cobrada no $caixa2_ecf" \
+  "Venda recuperada: o cupom nº"
+# Table 1 became pre-sale 1, sold and closed by till 1 (paid 20,00, stored from the
+# printer at the restart), table 7 pre-sale 2, by till 2; the back office's pre-sale 900
+# of table 12 sold by till 1. Tables 2 and 12 (the line moved in), open at till 1's day
+# end, were issued as coupons of their items before the Z and their lines closed in the
+# back office.
 confere "select MESA, SITUACAO, VALOR from PRE_VENDA_CABECALHO order by ID" \
   "1 E 15.500000 7 E 15.500000 12 E 10.000000" "$balcao"
 confere "select MESA, STATUS, count(*) from TBCOMANDA_DETALHE group by MESA, STATUS" "1 F 2 2 F 1 7 F 2 12 F 2" "$balcao"
 # The tab sold through the tab check once: no coupon of the Z for it.
 confere "select STATUS_VENDA, VALOR_FINAL, coalesce(ID_ECF_PRE_VENDA_CABECALHO, 0) from ECF_VENDA_CABECALHO order by ID" \
   "F 15.5000 1 F 20.0000 0 F 10.0000 900 F 5.5000 0 F 5.5000 0"
-confere "select count(*), sum(VALOR) from ECF_TOTAL_TIPO_PGTO" "5 56.5000"
+confere "select count(*), sum(VALOR) from ECF_TOTAL_TIPO_PGTO" "5 61.0000"
 confere "select GTIN from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO where
   C.ID > 3 order by C.ID, D.ITEM" "7890000000024 7890000000024"
 # On paper, in this order: the table's coupon, the open tables (table 2 with its
