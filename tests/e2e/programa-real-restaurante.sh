@@ -179,4 +179,12 @@ z=$(grep -n -F "REDUCAO Z" "$bin/cupom.txt" | tail -n 1 | cut -d: -f1)
   falha "the table's coupon, the open tables and the Z are not on paper in that order ($cupom_mesa, $mesas, $z)"
 sed -n "$mesas,\$p" "$bin/cupom.txt" | grep -q -E "^ *2 - [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]+ - 5,50" ||
   falha "the open tables do not list table 2: $(sed -n "$mesas,$((mesas + 6))p" "$bin/cupom.txt")"
+# The day's registers file: every item's totaliser (R05) is one of its Z's (R03), the
+# printer's own (the starter product 9901's 18 % is the emulator's 06T1800).
+registros=$(ls "$bin"/0NF*.txt 2>/dev/null | head -n 1)
+[ -n "$registros" ] || falha "no registers file"
+totalizadores=$(awk '/^R03/ {z[substr($0, 53, 7)] = 1} /^R05/ {i[substr($0, 230, 7)] = 1}
+  END {for (t in i) printf "%s%s\n", (t in z) ? "" : "fora do Z: ", t}' "$registros" | sort | tr '\n' '|')
+[ "$totalizadores" = "06T1800|F1     |" ] ||
+  falha "the items' totalisers are not the Z's: $totalizadores ($(grep -a '^R03' "$registros" | cut -c53-59 | tr '\n' ' '))"
 echo "programa-real-restaurante: the restaurant's day ran through the program"
