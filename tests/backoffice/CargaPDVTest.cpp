@@ -17,6 +17,8 @@
 #include "ZIVoDevice.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +33,8 @@
 #include <cstring>
 #include <functional>
 #include <random>
+
+#include <unistd.h>
 
 namespace {
 
@@ -834,6 +838,55 @@ TEST_P(CargaPDV, PortaDaCargaSoDispositivoOuArquivoNaPasta)
         EXPECT_TRUE(log[i].startsWith(esperado[i])) << log[i].toStdString();
 }
 
+// A load record cannot point a port at the till's own files: its keys, settings,
+// database engine's settings, the emulator's memory, a second name of a key, a legal
+// file; each such record is refused and logged, and the files keep their bytes.
+TEST_P(CargaPDV, PortaDaCargaNuncaNumArquivoDoPrograma)
+{
+    const QString pasta = PastaPrograma();
+    const bool firebird = QFileInfo::exists(pasta + "firebird");
+    QDir().mkpath(pasta + "firebird");
+    QStringList arquivos = {"Apublica.txt", "Bprivada.txt", "ZIVoECF001.INI", "ZIVoECF001.MFD", "0NF0001.txt"};
+    if (!QFileInfo::exists(pasta + "firebird/firebird.conf"))
+        arquivos << "firebird/firebird.conf";
+    for (const QString& a : arquivos) {
+        ASSERT_FALSE(QFileInfo::exists(pasta + a)) << a.toStdString();
+        TesteAmbiente::EscreveArquivo(pasta + a, a == "0NF0001.txt" ? "R01\r\nEAD" + QByteArray(256, 'F') + "\r\n"
+                                                                     : QByteArray("0123ABCD\r\n"));
+    }
+    ASSERT_EQ(::link(QFile::encodeName(pasta + "Apublica.txt").constData(), QFile::encodeName(pasta + "ecf.txt").constData()),
+              0);
+    const QStringList portas = {"FILE:Bprivada.txt",      "FILE:Conexao.ini", "FILE:ZIVoECF001.INI", "FILE:ZIVoECF001.MFD",
+                                "FILE:firebird/firebird.conf", "FILE:ecf.txt", "Apublica.txt", "FILE:0NF0001.txt",
+                                "FILE:dados/PDV.FDB"};
+    QStringList carga, esperado;
+    for (int i = 0; i < portas.size(); ++i) {
+        carga << "CONFIGURACAO|" + RegistroConfiguracao(QString::number(20 + i), "'" + portas[i] + "'");
+        esperado << QStringLiteral("Linha %1: CONFIGURACAO: campo 7: porta %2 recusada: ").arg(i + 1).arg(portas[i]);
+    }
+    // The scale's port in the packed field, and a print file beside them, stored.
+    carga << "CONFIGURACAO|" + RegistroConfiguracao("40", "'COM2'", "'0[#]2[#]0[#]0[#]0[#]8[#]4800[#]FILE:Conexao.ini[#]2000[#]T[#]'");
+    esperado << QStringLiteral("Linha %1: CONFIGURACAO: campo 32: porta FILE:Conexao.ini recusada: ").arg(carga.size());
+    carga << "CONFIGURACAO|" + RegistroConfiguracao("41", "'FILE:impressoras/ecf.prn'");
+    QMap<QString, QByteArray> antes;
+    for (const QString& a : arquivos + QStringList{"Conexao.ini", "firebird/firebird.conf"})
+        antes[a] = TesteAmbiente::LeArquivo(pasta + a);
+    EscreveCarga(carga);
+    Tarefa(0);
+    EXPECT_EQ(Linhas("select ID, PORTA_ECF from ECF_CONFIGURACAO where ID between 20 and 41 order by ID"),
+              QStringList({"41|FILE:impressoras/ecf.prn"}));
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), esperado.size()) << log.join('\n').toStdString();
+    for (int i = 0; i < esperado.size(); ++i)
+        EXPECT_TRUE(log[i].startsWith(esperado[i])) << log[i].toStdString();
+    for (auto a = antes.cbegin(); a != antes.cend(); ++a)
+        EXPECT_EQ(TesteAmbiente::LeArquivo(pasta + a.key()), a.value()) << a.key().toStdString();
+    for (const QString& a : arquivos + QStringList{"ecf.txt"})
+        TesteAmbiente::Apaga(pasta + a);
+    if (!firebird)
+        TesteAmbiente::Apaga(pasta + "firebird");
+}
+
 // An id (the ID or an ID_... column) is a whole number of 0 to 2147483647 in digits: a
 // negative, fractional, out-of-range or NULL ID is refused and logged on every path of
 // the store (a plain record, a quoted id, a product), and no row of another id is
@@ -952,6 +1005,20 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
     const QList<QByteArray> insercoes = {"|", "\n", "\r\n", "'", QByteArray(1, '\0'), "\xEF\xBB\xBF", "[#]", "x", "-"};
     const QList<QByteArray> ids = {"0.0001", "0.4", "1.5", "6.9999", "-0", "+7", " 7", "'7 '", "07.0", "1e1",
                                    "2147483648", "99999999999999999999", "'0.0001'", "NULL", "''", "0x10"};
+    // The till's own files beside the load (its key, one of them under a second name, the
+    // emulator's memory), and the ports a record may try on them.
+    const QString pasta = PastaPrograma();
+    const QStringList proprios = {"Apublica.txt", "Bprivada.txt", "ZIVoECF001.INI", "ZIVoECF001.MFD"};
+    for (const QString& a : proprios) {
+        ASSERT_FALSE(QFileInfo::exists(pasta + a)) << a.toStdString();
+        TesteAmbiente::EscreveArquivo(pasta + a, "0123ABCD\r\n");
+    }
+    ASSERT_EQ(::link(QFile::encodeName(pasta + "Apublica.txt").constData(),
+                     QFile::encodeName(pasta + "segundo.txt").constData()),
+              0);
+    const QList<QByteArray> portas = {"FILE:Bprivada.txt", "Apublica.txt", "FILE:segundo.txt", "FILE:Conexao.ini",
+                                      "FILE:ZIVoECF001.INI", "FILE:ZIVoECF001.MFD", "FILE:firebird/firebird.conf",
+                                      "FILE:dados/PDV.FDB", "FILE:ArquivoMD5.txt", "FILE:PreVendaEmCurso.txt"};
     std::mt19937 gerador(semente);
     const auto ate = [&gerador](int N) { return int(std::uniform_int_distribution<int>(0, N - 1)(gerador)); };
     // Byte mutations: dropped, put in, a piece doubled (never one with a password: a
@@ -984,7 +1051,16 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
     const auto linhas = [&](QList<QByteArray>& Linhas) {
         const int i = ate(int(Linhas.size()));
         QByteArray& l = Linhas[i];
-        switch (ate(3)) {
+        switch (ate(4)) {
+        case 3:
+            // A port on one of the till's own files, in the printer's field.
+            if (l.startsWith("CONFIGURACAO|")) {
+                QList<QByteArray> campos = l.split('|');
+                if (campos.size() > 7)
+                    campos[7] = "'" + portas[ate(int(portas.size()))] + "'";
+                l = campos.join('|');
+            }
+            break;
         case 0:
             // Two records run into one line, the second kind damaged or not.
             if (i + 1 < Linhas.size()) {
@@ -1123,6 +1199,11 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
         for (const QString& porta : Linhas("select PORTA_ECF from ECF_CONFIGURACAO where ID <> 1"))
             ASSERT_TRUE(TZIVoDevice::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();
     }
+    for (const QString& a : proprios) {
+        EXPECT_EQ(TesteAmbiente::LeArquivo(pasta + a), "0123ABCD\r\n") << a.toStdString();
+        TesteAmbiente::Apaga(pasta + a);
+    }
+    TesteAmbiente::Apaga(pasta + "segundo.txt");
 }
 
 PDV_TESTE_NOS_BANCOS(CargaPDV);
