@@ -798,6 +798,49 @@ TEST_P(CargaPDV, TodaLinhaGravadaOuRegistrada)
                      }));
 }
 
+// A load file is read in one encoding for all its lines, whatever lines carry a
+// byte-order mark (a UTF-8 file put together from pieces): the names come out as they
+// were written, and a line that is not text of the file's encoding is refused and
+// logged, never stored garbled.
+TEST_P(CargaPDV, UmaCodificacaoParaOArquivoTodo)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const auto utf8 = [](const char* Texto) { return QByteArray(Texto); };
+    const auto cp1252 = [](const char* Texto) { return CodificaPagina(QString::fromUtf8(Texto), 1252); };
+    const QByteArray acucar = "UNIDADE|20|'AC'|'AÇÚCAR G'|'S'|", pao = "UNIDADE|21|'PA'|'PÃO G'|'S'|",
+                     sal = "UNIDADE|22|'SL'|'SAL ÁGUA'|'S'|";
+    const QString semUtf8 = "Linha 3: UNIDADE: linha que não é texto UTF-8, a codificação do arquivo";
+    const QString emUtf8 = "Linha 3: UNIDADE: linha em UTF-8 num arquivo em Windows-1252";
+    const struct {
+        const char* Caso;
+        QList<QByteArray> Linhas;
+        QStringList Gravadas, Log;
+    } casos[] = {
+        {"UTF-8, marca só na segunda linha",
+         {utf8(acucar), bom + utf8(pao), utf8(sal)},
+         {"20|AÇÚCAR G", "21|PÃO G", "22|SAL ÁGUA"}, {}},
+        {"UTF-8, marca em cada pedaço",
+         {bom + utf8(acucar), bom + bom + utf8(pao), bom + utf8(sal)},
+         {"20|AÇÚCAR G", "21|PÃO G", "22|SAL ÁGUA"}, {}},
+        {"UTF-8 com uma linha em Windows-1252",
+         {utf8(acucar), bom + utf8(pao), cp1252(sal)},
+         {"20|AÇÚCAR G", "21|PÃO G"}, {semUtf8}},
+        {"Windows-1252 com marcas e uma linha em UTF-8",
+         {cp1252(acucar), bom + cp1252(pao), utf8(sal)},
+         {"20|AÇÚCAR G", "21|PÃO G"}, {emUtf8}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Executa("delete from UNIDADE_PRODUTO where ID between 20 and 22");
+        Executa("delete from LOG_IMPORTACAO");
+        TesteAmbiente::EscreveArquivo(Carga(), c.Linhas.join("\r\n") + "\r\n");
+        TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+        Tarefa(0);
+        EXPECT_EQ(Linhas("select ID, DESCRICAO from UNIDADE_PRODUTO where ID between 20 and 22 order by ID"), c.Gravadas);
+        EXPECT_EQ(Log(), c.Log);
+    }
+}
+
 // A configuration record whose printer, scale or serial reader port is not a serial,
 // parallel or USB device, a TCP address or a file inside the program folder is refused
 // and logged; the settings stay as they were.
@@ -889,8 +932,9 @@ TEST_P(CargaPDV, PortaDaCargaNuncaNumArquivoDoPrograma)
 
 // An id (the ID or an ID_... column) is a whole number of 0 to 2147483647 in digits: a
 // negative, fractional, out-of-range or NULL ID is refused and logged on every path of
-// the store (a plain record, a quoted id, a product), and no row of another id is
-// overwritten ("0.0001" would be 0 on Firebird, "1.5" 2).
+// the store (a plain record, a quoted id, a product, whose ids are digits too: "+12" and
+// " 13" are refused), and no row of another id is overwritten ("0.0001" would be 0 on
+// Firebird, "1.5" 2).
 TEST_P(CargaPDV, IdsInteirosDaColuna)
 {
     Executa("insert into CFOP (ID, CFOP, DESCRICAO, APLICACAO) values (0, 5102, 'ZERO', 'Z')");
@@ -913,10 +957,13 @@ TEST_P(CargaPDV, IdsInteirosDaColuna)
         "FICHA|5|10.5|'KIT'|8|2.5|",
         "PRODUTO|" + RegistroProduto(11, "7891200000098").replace("11|2|", "0.0001|2|"),
         "CFOP|3|5405|'TRES'|'T'|",
+        "PRODUTO|" + RegistroProduto(12).replace("12|2|", "+12|2|"),
+        "PRODUTO|" + RegistroProduto(13).replace("13|2|", " 13|2|"),
+        "PRODUTO|" + RegistroProduto(14).replace("14|2|", "14|+2|"),
     });
     Tarefa(0);
     EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID < 0"), "0");
-    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID < 0 or GTIN = '7891200000098'"), "0");
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID < 0 or ID between 12 and 14 or GTIN = '7891200000098'"), "0");
     EXPECT_EQ(Valor("select count(*) from FICHA_TECNICA where ID in (4, 5)"), "0");
     EXPECT_EQ(Valor("select count(*) from ECF_OPERADOR where ID = 7"), "0");
     EXPECT_EQ(Valor("select NOME from UNIDADE_PRODUTO where ID = 8"), "LT");
@@ -937,6 +984,9 @@ TEST_P(CargaPDV, IdsInteirosDaColuna)
                          "Linha 13: UNIDADE: campo 1 (ID) nulo",
                          "Linha 14: FICHA: campo 2 (ID_PRODUTO) " + inteiro,
                          "Linha 15: PRODUTO: ID não é um número inteiro",
+                         "Linha 17: PRODUTO: campo 1 (ID) " + inteiro,
+                         "Linha 18: PRODUTO: campo 1 (ID) " + inteiro,
+                         "Linha 19: PRODUTO: campo 2 (ID_UNIDADE_PRODUTO) " + inteiro,
                      }));
 }
 
@@ -970,7 +1020,8 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
         "UNIDADE|8|'LT'|'LITRO'|'S'|",
         "OPERADOR|7|1|'bia'|'" + senhas[0] + "'|",
         "PRODUTO|" + RegistroProduto(10),
-        "CLIENTE|" + RegistroCliente(6, "JOAO"),
+        "CLIENTE|" + RegistroCliente(6, "JOÃO"),
+        "UNIDADE|5|'AC'|'AÇÚCAR G'|'S'|",
         "OPERADOR|8|1|'ana'|'" + senhas[1] + "'|",
         "CFOP|3|5405|'VENDA ST'|'SAIDA'|",
         "CONFIGURACAO|" + RegistroConfiguracao("2", "'FILE:cupom.txt'"),
@@ -1121,10 +1172,19 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
         }
         }
     };
+    // A text stored garbled: UTF-8 bytes taken as Windows-1252 ("AÃ‡ÃšCAR").
+    const auto embaralhado = [](const QString& Texto) {
+        const QByteArray bytes = CodificaPagina(Texto, 1252);
+        return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; }) &&
+               QString::fromUtf8(bytes).toUtf8() == bytes;
+    };
     for (int m = 0; m < mutacoes; ++m) {
+        // The file in Windows-1252, or in UTF-8 put together from pieces, some of whose
+        // lines start with a byte-order mark.
+        const bool utf8 = ate(2);
         QList<QByteArray> partes;
         for (const QString& l : linhasBase)
-            partes << CodificaPagina(l, 1252);
+            partes << (utf8 ? (ate(3) ? QByteArray() : QByteArray("\xEF\xBB\xBF")) + l.toUtf8() : CodificaPagina(l, 1252));
         for (int n = ate(3); n > 0; --n)
             linhas(partes);
         QByteArray carga;
@@ -1163,11 +1223,9 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
             ASSERT_TRUE(registrada || formada) << "linha " << n << " não registrada";
             if (registrada)
                 continue;
-            // The id: digits, bare or quoted (a product's plain field as a whole number).
+            // The id: digits, bare or quoted (a product's bare).
             QByteArray id = campos[1];
-            if (campos[0] == "PRODUTO")
-                id = QByteArray::number(id.trimmed().toInt());
-            if (id.startsWith('\'') && id.endsWith('\'') && id.size() > 1)
+            if (id.startsWith('\'') && id.endsWith('\'') && id.size() > 1 && campos[0] != "PRODUTO")
                 id = id.mid(1, id.size() - 2);
             bool inteiro = false;
             const int valor = id.toInt(&inteiro);
@@ -1198,6 +1256,10 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
         }
         for (const QString& porta : Linhas("select PORTA_ECF from ECF_CONFIGURACAO where ID <> 1"))
             ASSERT_TRUE(TZIVoDevice::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();
+        // No text stored garbled.
+        for (auto t = depois.constBegin(); t != depois.constEnd(); ++t)
+            for (const QString& l : *t)
+                ASSERT_FALSE(embaralhado(l)) << l.toStdString();
     }
     for (const QString& a : proprios) {
         EXPECT_EQ(TesteAmbiente::LeArquivo(pasta + a), "0123ABCD\r\n") << a.toStdString();
