@@ -1163,8 +1163,9 @@ void ConcluiAbastecimentoEmCurso()
 void TPreVendaController::EmiteABAPendentes()
 {
     ConcluiAbastecimentoEmCurso();
-    // The fuelings another till of the station holds are not this till's to issue.
-    TAbastecimentoController::AcertaReservasDoPosto();
+    // The fuelings another till of the station holds are not this till's to issue. A
+    // till that cannot tell which those are cannot tell a loss either.
+    const bool postoConhecido = TAbastecimentoController::AcertaReservasDoPosto();
     // Each fueling on a coupon of its own, as the pump charged it. One the till cannot
     // sell is set aside (listed for the manager) and one the printer refuses too: no
     // fueling stops the others nor the day's end.
@@ -1203,21 +1204,7 @@ void TPreVendaController::EmiteABAPendentes()
     if (gEmIntervencao == u"S")
         return;
     LeMovimento();
-    QList<int> bicos;
-    {
-        QSqlQuery q(ConsultaBanco::Local());
-        Executa(q, QStringLiteral("select distinct A.ID_BICO from ABASTECIMENTO A join BICO B on B.ID = A.ID_BICO "
-                                  "order by A.ID_BICO"));
-        while (q.next())
-            bicos << q.value(0).toInt();
-    }
-    for (int bico : bicos) {
-        try {
-            TAbastecimentoController::perda(bico);
-        } catch (...) {
-            qCWarning(lcLote).noquote() << "perda do bico" << bico << TAplicacao::MensagemDe(std::current_exception());
-        }
-    }
+    TAbastecimentoController::ApuraPerdas(postoConhecido);
 }
 
 void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)

@@ -99,21 +99,31 @@ void TFCaixa::ConfiguraZIVo()
         lblMsg->setText(causa);
         lblMsg->show();
         MensagemSplash(QStringLiteral("Falha ao tentar conectar ECF!"));
-        Dialogs::Informacao(modeloRecusado.isEmpty()
-                                ? QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
-                                : modeloRecusado + QStringLiteral(" Aplicação será aberta para somente consulta."));
-        show();
-        DesabilitaControlesVenda();
-        // Only the managers a card payment type uses: with none configured the start
-        // does not wait for any.
-        for (TZIVoTEFDTipo gp : GerenciadoresConfigurados({gpTefDial, gpTefDisc, gpHiperTef})) {
-            try {
-                InicializaGerenciadoresTEF(gp);
-            } catch (...) {
+        // A printer refused (its model, its memory) is said once, and no movement opens on
+        // it; the emulator's memory rebuilt by a manager lets the start go on.
+        const bool recusada = !modeloRecusado.isEmpty();
+        if (recusada && UECF::RecusaImpressora(modeloRecusado)) {
+            MensagemSplash(QStringLiteral("ECF conectado!"));
+            lblMsg->hide();
+        } else {
+            if (!recusada)
+                Dialogs::Informacao(
+                    QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."));
+            show();
+            DesabilitaControlesVenda();
+            // Only the managers a card payment type uses: with none configured the start
+            // does not wait for any.
+            for (TZIVoTEFDTipo gp : GerenciadoresConfigurados({gpTefDial, gpTefDisc, gpHiperTef})) {
+                try {
+                    InicializaGerenciadoresTEF(gp);
+                } catch (...) {
+                }
             }
+            gEstadoTerminal = 3;
+            TelaPadrao(recusada ? 2 : 1);
+            if (recusada)
+                return;
         }
-        gEstadoTerminal = 3;
-        TelaPadrao(1);
     }
 
     ecf.CarregaAliquotas();

@@ -171,16 +171,22 @@ void TFCaixa::IniciaVendaDeItens()
             const QString codigo = editCodigo->text().trimmed();
             if (codigo.isEmpty())
                 return;
-            DesmembraCodigoDigitado(codigo);
-            QCoreApplication::processEvents();
-            if (gProduto.Id == 0) {
-                try {
-                    Biblioteca::ImportaProdutoRetaguarda(codigo);
-                } catch (...) {
-                    // A product the back office cannot give is simply not found.
-                }
+            if (FIdProdutoEntregue > 0) {
+                // An item handed over by its product is that product, whatever its code.
+                ZIVoInStore1->ZerarDados();
+                ConsultaProduto(QString::number(FIdProdutoEntregue), 4);
+            } else {
                 DesmembraCodigoDigitado(codigo);
                 QCoreApplication::processEvents();
+                if (gProduto.Id == 0) {
+                    try {
+                        Biblioteca::ImportaProdutoRetaguarda(codigo);
+                    } catch (...) {
+                        // A product the back office cannot give is simply not found.
+                    }
+                    DesmembraCodigoDigitado(codigo);
+                    QCoreApplication::processEvents();
+                }
             }
             if (gProduto.Id == 0) {
                 MensagemDeProdutoNaoEncontrado();
@@ -314,7 +320,9 @@ void TFCaixa::IniciaVenda()
             UECF::EcfAbreCupom(QString(), QString(), QString());
         } catch (...) {
             gEstadoTerminal = 3;
-            Dialogs::Informacao(ImpressoraDesligada);
+            // A printer the check refused has said why.
+            if (gImpressoraRecusada.isEmpty())
+                Dialogs::Informacao(ImpressoraDesligada);
             Abort();
         }
     }

@@ -568,8 +568,16 @@ private:
     void ItensDaComanda(qsizetype Primeiro, QList<bool>* Cancelados = nullptr);
     void PagamentosDaComanda();
     // Why an item of Codigo (resolved as typed; digits only) in Quantidade cannot be sold
-    // at the product's price (ConfereCarga::Motivo); empty when it can.
-    QString MotivoDoCodigo(const QString& Codigo, const QString& Quantidade);
+    // at the product's price (ConfereCarga::Motivo); empty when it can. IdProduto above 0:
+    // the item is that product, whatever its code.
+    QString MotivoDoCodigo(const QString& Codigo, const QString& Quantidade, int IdProduto = 0);
+    // The product id of the batch table's current row (its column idproduto: an item of an
+    // ordering program's account, handed over as the product the account names); 0 when
+    // the row names its item by code.
+    int IdProdutoDaTabela() const;
+    // The product the item being sold is, by its id (IniciaVendaDeItens takes it instead of
+    // resolving the code field); 0: the code field says.
+    int FIdProdutoEntregue = 0;
     // The batch table's rows (temporaria) checked whole: the refusal of the first that
     // cannot be sold (Documento names them), empty when all can.
     QString ConfereItensDaTabela(const QString& Documento);

@@ -151,6 +151,8 @@ const QString EstadosECF[10] = {
 
 void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& Endereco)
 {
+    if (!ImpressoraConferida())
+        Abort();
     Executa("Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!",
             [&](TZIVoECF& ecf) { ecf.AbreCupom(Documento, Nome, Endereco, false); });
 }
@@ -282,6 +284,8 @@ void EcfCancelaCupom()
 
 void EcfSuprimento(const QString& Observacao, double Valor)
 {
+    if (!ImpressoraConferida())
+        Abort();
     Executa("Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
         ecf.Suprimento(Valor, Texto(Observacao), QStringLiteral("SUPRIMENTO"), QStringLiteral("DINHEIRO"));
         gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora().addSecs(-2));
@@ -290,6 +294,8 @@ void EcfSuprimento(const QString& Observacao, double Valor)
 
 void EcfQuitacao(const QString& Descricao, double Valor)
 {
+    if (!ImpressoraConferida())
+        Abort();
     Executa("Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
         ecf.Suprimento(Valor, QByteArrayLiteral("QUITACAO"), Descricao, QStringLiteral("DINHEIRO"));
     });
@@ -297,6 +303,8 @@ void EcfQuitacao(const QString& Descricao, double Valor)
 
 void EcfSangria(const QString& Observacao, double Valor)
 {
+    if (!ImpressoraConferida())
+        Abort();
     Executa("Falha ao Registrar a Sangria de Caixa! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
         ecf.Sangria(Valor, Texto(Observacao), QStringLiteral("SANGRIA"), QStringLiteral("DINHEIRO"));
         gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora());
@@ -312,6 +320,8 @@ QString MensagemLeituraXDiaEncerrado()
 
 void EcfLeituraX()
 {
+    if (!ImpressoraConferida())
+        return;
     try {
         ECF().LeituraX();
     } catch (const std::exception& e) {

@@ -589,8 +589,8 @@ protected:
                 if (Janela(Cenario).Emulador)
                     TDia::PreparaEmulador(Conexao, PastaPrograma());
             },
-            {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "cupom.txt", PastaPrograma() + "vitem.txt",
-             ArquivoPagamentosImpressora(PastaPrograma())});
+            {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "ZIVoECF001.MFD", PastaPrograma() + "cupom.txt",
+             PastaPrograma() + "vitem.txt", ArquivoPagamentosImpressora(PastaPrograma())});
     }
     // Points drawn from the seed over the points of a whole run of the window; each case
     // of the suite draws its own: each run killed, the till started again to finish it,

@@ -473,8 +473,9 @@ protected:
                     TDia::PreparaEmulador(Conexao, pasta);
                 PreparaJanela(Cenario, Conexao, ConexaoBalcao);
             },
-            // The printer's state under either name (the emulator's is made by Prepara).
-            {pasta + "ZIVoECF001.INI", pasta + "zivoecf001.ini", ArquivoPagamentosImpressora(pasta),
+            // The printer's state under either name (the emulator's is made by Prepara, with
+            // its detail memory).
+            {pasta + "ZIVoECF001.INI", pasta + "ZIVoECF001.MFD", pasta + "zivoecf001.ini", ArquivoPagamentosImpressora(pasta),
              ArquivoPagamentosEmulador(pasta), ArquivoCancelamentosImpressora(pasta), pasta + "cupom.txt"});
         if (HasFatalFailure())
             return;

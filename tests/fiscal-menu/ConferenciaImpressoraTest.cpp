@@ -21,6 +21,8 @@ protected:
         if (HasFatalFailure())
             return;
         TesteAmbiente::Apaga(Estado());
+        // A new printer: no detail memory of an earlier case's.
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.MFD");
         EscreveEstadoEmulador(Estado(), {"DINHEIRO"}, "BE0123456789");
         // The emulator starts its day on the first day of the tests.
         RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 11), QTime(8, 0)));
@@ -36,6 +38,7 @@ protected:
             FDataModule->ZIVoECF->Desativar();
         TesteAmbiente::Apaga(Estado());
         TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.BUF");
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.MFD");
         TesteAmbiente::Apaga(PastaPrograma() + "cupom.txt");
         TesteFiscal::TearDown();
     }
