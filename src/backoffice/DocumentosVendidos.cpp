@@ -273,6 +273,22 @@ int CupomDaLinha(int Id)
     return 0;
 }
 
+QString PreVendaJaVendida(int Id, int COO)
+{
+    return QStringLiteral("A Pré-Venda %1 já foi vendida no cupom %2; o seu fechamento na retaguarda será refeito "
+                          "assim que a retaguarda responder.")
+        .arg(Id)
+        .arg(COO);
+}
+
+QString DAVJaVendido(int Id, int COO)
+{
+    return QStringLiteral("O DAV %1 já foi vendido no cupom %2; o seu fechamento na retaguarda será refeito assim "
+                          "que a retaguarda responder.")
+        .arg(Id)
+        .arg(COO);
+}
+
 bool Conclui()
 {
     try {

@@ -40,6 +40,11 @@ int CupomDaPreVenda(int Id);
 int CupomDoDAV(int Id);
 int CupomDaLinha(int Id);
 
+// The refusal of a pre-sale (DAV) that the coupon COO of this till sold and whose close
+// the back office has not taken yet, as a load or a merge says it.
+QString PreVendaJaVendida(int Id, int COO);
+QString DAVJaVendido(int Id, int COO);
+
 // Brings every note to the back office. Each one is checked against its sale as stored
 // in the local database first: a sale of another coupon (its COO not the note's) owns
 // none of it, and a sale that carries no pre-sale (no DAV) owns none of the note's

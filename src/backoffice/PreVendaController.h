@@ -166,10 +166,13 @@ public:
     static void EmiteCupomAUTO(const QString& CAMINHO);
 
     // ---- merging
-    // The pre-sales of Cabecalhos become "M" and one new pending pre-sale holds Itens
-    // (numbered 1..n), with the truncated sums of their SUBTOTAL, VALOR, DESCONTO and
-    // ACRESCIMO, in one back-office transaction; then each merged pre-sale is issued
-    // and cancelled on the printer and the new one is loaded into the sale screen.
-    // Raises, with nothing written, when the merge fails.
+    // The pre-sales of Cabecalhos, each taken for this till as a load takes it
+    // (ReservaDocumento), become "M" and one new pending pre-sale holds Itens (numbered
+    // 1..n), with the truncated sums of their SUBTOTAL, VALOR, DESCONTO and ACRESCIMO, in
+    // one back-office transaction; then each merged pre-sale is issued and cancelled on
+    // the printer and the new one is loaded into the sale screen. Raises, with nothing
+    // written, when the merge fails: a pre-sale another till holds (the refusal names
+    // that till), one a coupon of this till sold whose close is still noted
+    // (DocumentosVendidos), or one no longer pending.
     static void MesclaPreVenda(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens);
 };

@@ -18,6 +18,7 @@
 #include "PreVendaLote.h"
 #include "ProdutoController.h"
 #include "ProdutoVO.h"
+#include "ReservaDocumento.h"
 #include "UDataModule.h"
 #include "UECF.h"
 #include "VendaController.h"
@@ -225,9 +226,7 @@ void DocumentoNaoCarregado(const QString& Tipo, const QList<int>& Ids, QString (
 {
     for (int id : Ids)
         if (const QString caixa = CaixaDoDocumento(id); !caixa.isEmpty()) {
-            Dialogs::Informacao(QStringLiteral("%1 %2 está em venda no %3: aguarde que aquele caixa encerre ou "
-                                               "cancele a venda.")
-                                    .arg(Tipo, QString::number(id), caixa));
+            Dialogs::Informacao(ReservaDocumento::EmVendaNoCaixa(Tipo + u' ' + QString::number(id), caixa));
             return;
         }
     Dialogs::Informacao(Inexistente);
@@ -259,10 +258,7 @@ void TFCaixa::CarregaPreVenda(const QString& Numero, const QStringList& Mesas)
     TCargaEmCurso carga(*this, listadas, {});
     for (int id : listadas)
         if (const int coo = DocumentosVendidos::CupomDaPreVenda(id)) {
-            RecusaCarga(QStringLiteral("A Pré-Venda %1 já foi vendida no cupom %2; o seu fechamento na retaguarda será "
-                                       "refeito assim que a retaguarda responder.")
-                            .arg(id)
-                            .arg(coo));
+            RecusaCarga(DocumentosVendidos::PreVendaJaVendida(id, coo));
             return;
         }
     const std::optional<QList<TPreVendaDetalheVO>> itens = TPreVendaController::CarregaPreVenda(Numero);
@@ -358,10 +354,7 @@ void TFCaixa::CarregaDAV(const QString& Numero)
     const QList<int> dav = DocumentosVendidos::Ids(Numero);
     TCargaEmCurso carga(*this, {}, dav);
     if (const int coo = dav.isEmpty() ? 0 : DocumentosVendidos::CupomDoDAV(dav.first())) {
-        RecusaCarga(QStringLiteral("O DAV %1 já foi vendido no cupom %2; o seu fechamento na retaguarda será refeito "
-                                   "assim que a retaguarda responder.")
-                        .arg(dav.first())
-                        .arg(coo));
+        RecusaCarga(DocumentosVendidos::DAVJaVendido(dav.first(), coo));
         return;
     }
     const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(Numero);
