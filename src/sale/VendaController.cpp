@@ -664,7 +664,7 @@ void TVendaController::GravaDocumentosCarregados(QSqlDatabase Db, int IdVenda, c
         Executa(q,
                 QStringLiteral("select count(*) from ECF_VENDA_DOCUMENTO where ID_ECF_VENDA_CABECALHO = ? and TIPO = ? "
                                "and ID_DOCUMENTO = ? and coalesce(TIPO_COMANDA, '') = ? and coalesce(ID_EMPRESA, 0) = ?"),
-                {IdVenda, Tipo, Id, TipoComanda, Empresa});
+                {IdVenda, Tipo, Id, Texto(TipoComanda), Empresa});
         if (q.next() && q.value(0).toInt() > 0)
             return;
         q.finish();

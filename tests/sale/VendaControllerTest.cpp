@@ -701,6 +701,15 @@ TEST_P(Venda, NotaSoFechaOQueAVendaCarrega)
         ConexaoBalcao.close();
         TVendaController::EncerraVenda(v);
         ASSERT_TRUE(ConexaoBalcao.open());
+        // What the sale carries, each once: what it loaded and what it was stored with.
+        QStringList guardados;
+        for (int id : c.Carregadas)
+            guardados << QString("PREVENDA|%1").arg(id);
+        guardados << "PREVENDA|500" << "DAV|8";
+        EXPECT_EQ(Linhas(QString("select TIPO, ID_DOCUMENTO from ECF_VENDA_DOCUMENTO where ID_ECF_VENDA_CABECALHO = %1 "
+                                 "order by ID")
+                             .arg(v.Id)),
+                  guardados);
         DocumentosVendidos::TVendidos nota;
         nota.IdVenda = v.Id;
         nota.COO = 1234;
