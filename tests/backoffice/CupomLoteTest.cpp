@@ -317,7 +317,8 @@ TEST_P(CupomLote, MesaVendidaEmOutroCaixaNaoEEmitidaDeNovo)
 {
     MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
     MesaDoMapa(13, "2024-03-15", "789100", "1", "5");
-    ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set HORA = '20:00:00' where MESA = 12", {});
+    // Table 12's lines, taken by its bill (pre-sale 60).
+    ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set HORA = '20:00:00', ID_PRE_VENDA = 60 where MESA = 12", {});
     ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set HORA = '21:10:00' where MESA = 13", {});
     InsereBalcao("PRE_VENDA_CABECALHO",
                  {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR", "MESA", "TERMINAL_RESERVA", "CCF", "COO"},

@@ -613,6 +613,8 @@ TEST_P(Venda, FechamentoRefeitoFechaSoAsLinhasVendidas)
         PreVendas({42});
         ExecutaBalcao("update PRE_VENDA_CABECALHO set MESA = '3'");
         const int vendida = linha(3, "A"), fechada = linha(3, "A"), outraMesa = linha(4, "A");
+        // The lines the pre-sale's bill took.
+        ExecutaBalcao("update TBCOMANDA_DETALHE set ID_PRE_VENDA = 42 where ID in (?, ?)", {vendida, fechada});
         TVendaCabecalhoVO v = VendaDaPreVenda("F");
         v.IdPreVenda = c.PreVenda;
         // Paid while the back office was down.
@@ -691,6 +693,7 @@ TEST_P(Venda, NotaSoFechaOQueAVendaCarrega)
         DAV(8);
         DAV(9);
         const int daMesa = linha(3), outraMesa = linha(4);
+        ExecutaBalcao("update TBCOMANDA_DETALHE set ID_PRE_VENDA = 500 where ID = ?", {daMesa});
         // The sale of pre-sale 500 and DAV 8, paid while the back office was down.
         TVendaCabecalhoVO v = VendaDaPreVenda("F");
         v.IdPreVenda = 500;
@@ -743,7 +746,7 @@ TEST_P(Venda, PreVendaESuasLinhasFechamJuntas)
 {
     PreVendas({42});
     ExecutaBalcao("update PRE_VENDA_CABECALHO set MESA = '3'");
-    ExecutaBalcao("insert into TBCOMANDA_DETALHE (MESA, STATUS) values (3, 'A')");
+    ExecutaBalcao("insert into TBCOMANDA_DETALHE (MESA, STATUS, ID_PRE_VENDA) values (3, 'A', 42)");
     const int linha = Linhas("select max(ID) from TBCOMANDA_DETALHE", ConexaoBalcao).value(0).toInt();
     ExecutaBalcao("create table FALHA_LINHA (ID integer)");
     ExecutaBalcao("insert into FALHA_LINHA values (1)");
