@@ -691,11 +691,14 @@ QString MesaDeixada(int Mesa, const QList<TComandaController::TItemMesa>& Itens)
             return vendida(coo);
     q.finish();
     // The emitted pre-sales of the table that may hold its open lines: made on the day of
-    // its first open line or later (a bill is made after what it holds was ordered).
+    // its first open line or later (a bill is made after what it holds was ordered). Their
+    // coupon is the COO (the CCF on a back office older than that column).
+    const bool comCOO = QSqlQuery(db).exec(QStringLiteral("select COO from PRE_VENDA_CABECALHO where 1 = 0"));
     Executa(q,
-            QStringLiteral("select ID, COO from PRE_VENDA_CABECALHO where MESA = ? and SITUACAO = 'E' and (DATA_PV is "
+            QStringLiteral("select ID, %1 from PRE_VENDA_CABECALHO where MESA = ? and SITUACAO = 'E' and (DATA_PV is "
                            "null or DATA_PV >= (select min(DATA) from TBCOMANDA_DETALHE where MESA = ? and STATUS = 'A')) "
-                           "order by ID"),
+                           "order by ID")
+                .arg(comCOO ? QStringLiteral("COO") : QStringLiteral("CCF")),
             {QString::number(Mesa), Mesa});
     QList<std::pair<int, int>> emitidas;
     while (q.next())

@@ -312,7 +312,8 @@ TEST_P(CupomLote, MesaDoMapaReservadaAntesDeEmitida)
 // till's notes say: table 12, whose pre-sale another till emitted with its coupon 777 and
 // whose lines that till has not closed yet (it stopped between the two), is left to it;
 // table 13, sold earlier the same way and its lines closed, with a new party's line
-// ordered since, is issued for that line.
+// ordered since, is issued for that line; on a back office without the pre-sale's COO the
+// table is left all the same.
 TEST_P(CupomLote, MesaVendidaEmOutroCaixaNaoEEmitidaDeNovo)
 {
     MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
@@ -333,6 +334,13 @@ TEST_P(CupomLote, MesaVendidaEmOutroCaixaNaoEEmitidaDeNovo)
     EXPECT_EQ(LinhasBalcao("select MESA, STATUS from TBCOMANDA_DETALHE order by ID"), (QStringList{"12|A", "13|F"}));
     EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, COO from PRE_VENDA_CABECALHO order by ID"),
               (QStringList{"60|E|777", "61|E|778"}));
+
+    // A back office older than the pre-sale's COO: its CCF names the coupon.
+    ExecutaEm(ConexaoBalcao, "alter table PRE_VENDA_CABECALHO drop COO", {});
+    Itens.clear();
+    EXPECT_EQ(TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15)),
+              (QMap<int, QString>{{12, "   VENDIDA NO CUPOM 000300"}}));
+    EXPECT_TRUE(Itens.isEmpty());
 }
 
 // The tabs open at the day end, for its report: the local accounts and the tables of the
