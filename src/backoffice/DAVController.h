@@ -104,7 +104,10 @@ public:
                                    QString& Numero);
 
     // ---- merging
-    // The DAVs of Cabecalhos become "M" (their digests over the rows as read, with
+    // The DAVs of Cabecalhos, each taken for this till as a load takes it
+    // (ReservaDocumento; one another till holds, one a coupon of this till sold whose
+    // close is still noted, or one no longer pending fails the merge, the refusal naming
+    // the till that holds it), become "M" (their digests over the rows as read, with
     // "M") and one new pending DAV holds Itens (numbered 1..n, digests over the values
     // written), worth ValorNovoDav, for NomeDestinatario and CpfCnpjDestinatario of
     // the first header, ID_PESSOA 4, in one back-office transaction; then the sale

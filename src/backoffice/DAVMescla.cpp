@@ -3,9 +3,11 @@
 
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
+#include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "Globais.h"
 #include "Relogio.h"
+#include "ReservaDocumento.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
 #include "ZIVoECF.h"
@@ -78,16 +80,30 @@ bool TDAVController::MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const Q
         QSqlDatabase db = ConsultaBanco::Balcao();
         ConsultaBanco::TTransacao t(db);
         QSqlQuery q(db);
+        // Each one taken for this till first, as a load takes it: one another till is
+        // selling, one a coupon of this till sold (its close still noted) or one no longer
+        // pending stops the merge, with nothing written.
+        const QString terminal = ReservaDocumento::Terminal();
         for (const TDavCabecalhoVO& c : Cabecalhos) {
             std::optional<TDavCabecalhoVO> lido = ConsultaDAVId(c.Id);
             if (!lido)
                 throw Exception(QStringLiteral("DAV %1 não encontrado").arg(c.Id));
+            const int numero = lido->NumeroDav.trimmed().toInt();
+            if (const int coo = numero > 0 ? DocumentosVendidos::CupomDoDAV(numero) : 0)
+                throw Exception(DocumentosVendidos::DAVJaVendido(numero, coo));
+            const QString nome = numero > 0 ? QString::number(numero) : lido->NumeroDav.trimmed();
+            const QString fechado = QStringLiteral("DAV %1 inexistente ou já efetivado/mesclado.").arg(nome);
+            ReservaDocumento::ReservaOuRecusa(db, QStringLiteral("DAV_CABECALHO"), c.Id, QStringLiteral("'E', 'M'"), true,
+                                              terminal, QStringLiteral("O DAV ") + nome, fechado);
             lido->Situacao = QStringLiteral("M");
             const THashes h = HashesCabecalho(*lido, numEcf);
             Executa(q,
                     QStringLiteral("UPDATE DAV_CABECALHO SET SITUACAO = 'M', HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 "
-                                   "WHERE ID = ?"),
-                    {h.HashTripa, h.Hash, c.Id});
+                                   "WHERE ID = ? AND COALESCE(SITUACAO, '') NOT IN ('E', 'M') AND ") +
+                        ReservaDocumento::DoTerminal(db, QStringLiteral("DAV_CABECALHO")),
+                    {h.HashTripa, h.Hash, c.Id, terminal});
+            if (q.numRowsAffected() != 1)
+                throw Exception(fechado);
         }
 
         const QString valor = QString::number(ValorNovoDav, 'f', 6);

@@ -2,10 +2,12 @@
 
 #include "ArquivoSeguro.h"
 #include "Caminhos.h"
+#include "ComandaController.h"
 #include "ConsultaBanco.h"
 #include "DAVController.h"
 #include "IniFile.h"
 #include "PreVendaController.h"
+#include "VendaController.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -51,33 +53,44 @@ void Grava(const QList<TVendidos>& Notas)
 }
 
 // The local sale as stored: its STATUS_VENDA (empty when there is no such sale), its
-// coupon and the pre-sale and DAV it names. Raises on a failed read.
+// coupon and the documents it carries. Raises on a failed read.
 struct TVendaGravada {
     QString Situacao;
     int COO = 0;
-    int PreVenda = 0;
-    int DAV = 0;
+    TVendaController::TDocumentosCarregados Documentos;
 };
 TVendaGravada VendaGravada(int IdVenda)
 {
     QSqlQuery q(ConsultaBanco::Local());
-    ConsultaBanco::Executa(q,
-                           QStringLiteral("select STATUS_VENDA, COO, ID_ECF_PRE_VENDA_CABECALHO, ID_ECF_DAV from "
-                                          "ECF_VENDA_CABECALHO where ID = ?"),
-                           {IdVenda});
+    ConsultaBanco::Executa(q, QStringLiteral("select STATUS_VENDA, COO from ECF_VENDA_CABECALHO where ID = ?"), {IdVenda});
     TVendaGravada v;
     if (q.next()) {
         v.Situacao = q.value(0).toString().trimmed();
         v.COO = q.value(1).toInt();
-        v.PreVenda = q.value(2).toInt();
-        v.DAV = q.value(3).toInt();
+        q.finish();
+        v.Documentos = TVendaController::DocumentosCarregados(IdVenda);
     }
     return v;
 }
 
-// What of Nota the stored sale Venda carried: a sale of another coupon nothing; one
-// without a pre-sale none of its pre-sales and table lines, one without a DAV none of its
-// DAVs. What is left out is logged.
+// The documents of Ids the stored sale does not carry, taken out of Ids: those not in
+// Carregados (of a local database without the sale's documents, none when its header
+// names one).
+QList<int> TiraOsQueNaoCarrega(QList<int>& Ids, const QList<int>& Carregados, bool Completos)
+{
+    QList<int> fora;
+    Ids.removeIf([&](int Id) {
+        if (Carregados.contains(Id) || (!Completos && !Carregados.isEmpty()))
+            return false;
+        fora << Id;
+        return true;
+    });
+    return fora;
+}
+
+// What of Nota the stored sale Venda carried: a sale of another coupon nothing; of the
+// pre-sales and DAVs, those it carries (the order lines go with the pre-sales that hold
+// them, none without one). What is left out is logged.
 TVendidos DoQueAVendaLevou(TVendidos Nota, const TVendaGravada& Venda)
 {
     if (Nota.COO > 0 && Venda.COO > 0 && Nota.COO != Venda.COO) {
@@ -86,45 +99,46 @@ TVendidos DoQueAVendaLevou(TVendidos Nota, const TVendaGravada& Venda)
                               << "DAVs" << Junta(Nota.DAVs) << "linhas" << Junta(Nota.Linhas) << "deixadas como estão";
         return TVendidos{Nota.IdVenda};
     }
-    if (Venda.PreVenda <= 0 && !(Nota.PreVendas.isEmpty() && Nota.Linhas.isEmpty())) {
+    const TVendaController::TDocumentosCarregados& d = Venda.Documentos;
+    if (d.PreVendas.isEmpty() && !(Nota.PreVendas.isEmpty() && Nota.Linhas.isEmpty())) {
         qCWarning(lcVendidos) << "venda" << Nota.IdVenda << "cupom" << Nota.COO << "sem pré-venda: pré-vendas"
                               << Junta(Nota.PreVendas) << "e linhas de mesa" << Junta(Nota.Linhas) << "deixadas como estão";
         Nota.PreVendas.clear();
         Nota.Linhas.clear();
     }
-    if (Venda.DAV <= 0 && !Nota.DAVs.isEmpty()) {
-        qCWarning(lcVendidos) << "venda" << Nota.IdVenda << "cupom" << Nota.COO << "sem DAV: DAVs" << Junta(Nota.DAVs)
-                              << "deixados como estão";
-        Nota.DAVs.clear();
+    if (const QList<int> estranhas = TiraOsQueNaoCarrega(Nota.PreVendas, d.PreVendas, d.Completos); !estranhas.isEmpty())
+        qCWarning(lcVendidos) << "venda" << Nota.IdVenda << "cupom" << Nota.COO << "não carrega as pré-vendas"
+                              << Junta(estranhas) << ": deixadas como estão";
+    if (Nota.PreVendas.isEmpty() && !Nota.Linhas.isEmpty()) {
+        qCWarning(lcVendidos) << "venda" << Nota.IdVenda << "cupom" << Nota.COO << "linhas de mesa" << Junta(Nota.Linhas)
+                              << "sem pré-venda da venda que as tenha: deixadas como estão";
+        Nota.Linhas.clear();
     }
+    if (const QList<int> estranhos = TiraOsQueNaoCarrega(Nota.DAVs, d.DAVs, d.Completos); !estranhos.isEmpty())
+        qCWarning(lcVendidos) << "venda" << Nota.IdVenda << "cupom" << Nota.COO
+                              << (d.DAVs.isEmpty() ? "sem DAV: DAVs" : "não carrega os DAVs") << Junta(estranhos)
+                              << "deixados como estão";
     return Nota;
 }
 
-// Order line Linha sold by the coupon of Nota closed, while it is still open; one closed
-// already or gone is logged. True when nothing is left of it to do; false (for the next
-// call) when the back office cannot be reached.
-bool FechaLinha(int Linha, const TVendidos& Nota)
+// Order line Linha of Nota that no pre-sale of the sale holds (or holds no more): logged
+// and left as it is. False (for the next call) when the back office cannot be read.
+bool LinhaDeixada(int Linha, const TVendidos& Nota)
 {
     try {
         QSqlQuery q(ConsultaBanco::Balcao());
         ConsultaBanco::Executa(q, QStringLiteral("select MESA, STATUS from TBCOMANDA_DETALHE where ID = ?"), {Linha});
-        if (!q.next()) {
+        if (!q.next())
             qCWarning(lcVendidos) << "linha" << Linha << "do cupom" << Nota.COO << "não existe mais na retaguarda";
-            return true;
-        }
-        const int mesa = q.value(0).toInt();
-        const QString status = q.value(1).toString().trimmed();
-        q.finish();
-        if (status != QLatin1String("A")) {
-            qCWarning(lcVendidos) << "linha" << Linha << "da mesa" << mesa << "do cupom" << Nota.COO
+        else if (const QString status = q.value(1).toString().trimmed(); status != QLatin1String("A"))
+            qCWarning(lcVendidos) << "linha" << Linha << "da mesa" << q.value(0).toInt() << "do cupom" << Nota.COO
                                   << "já estava fechada (" << status << ")";
-            return true;
-        }
-        ConsultaBanco::Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where ID = ? and STATUS = 'A'"),
-                               {Linha});
+        else
+            qCWarning(lcVendidos) << "linha" << Linha << "da mesa" << q.value(0).toInt() << "anotada com o cupom"
+                                  << Nota.COO << "não é de uma pré-venda que ele vendeu: deixada aberta";
         return true;
     } catch (const std::exception& E) {
-        qCWarning(lcVendidos) << "linha" << Linha << "do cupom" << Nota.COO << "não fechada:" << E.what();
+        qCWarning(lcVendidos) << "linha" << Linha << "do cupom" << Nota.COO << "não conferida:" << E.what();
         return false;
     }
 }
@@ -141,19 +155,57 @@ bool JaNaoPendente(const QString& Sql, int Id)
     return situacao == QLatin1String("E") || situacao == QLatin1String("M") || situacao == QLatin1String("C");
 }
 
-// One pre-sale or DAV of a finished sale closed; true when nothing is left of it to do.
-bool FechaDocumento(const char* Tipo, int Id, const TVendidos& Nota, bool (*Fecha)(int, int, int),
-                    const QString& Situacao)
+// Pre-sale Id of a finished sale closed with its coupon and, in the same back-office
+// transaction, the order lines of the note that it holds (those of its table that
+// TComandaController::LinhasDaPreVenda gives it): never one without the other. Fechadas
+// gets those lines once they are closed. True when nothing is left of it to do (one no
+// longer pending, closed by another coupon, merged or cancelled, is logged and keeps its
+// lines as they are); false, for the next call, when the back office does not take it.
+bool FechaPreVendaDaNota(int Id, const TVendidos& Nota, QList<int>& Fechadas)
 {
-    if (Fecha(Id, Nota.CCF, Nota.COO))
-        return true;
     try {
-        if (!JaNaoPendente(Situacao, Id))
-            return false;
-        qCWarning(lcVendidos) << Tipo << Id << "já não estava pendente ao fechar com o cupom" << Nota.COO;
+        QSqlDatabase db = ConsultaBanco::Balcao();
+        ConsultaBanco::TTransacao t(db);
+        QSqlQuery q(db);
+        ConsultaBanco::Executa(q, QStringLiteral("select MESA from PRE_VENDA_CABECALHO where ID = ?"), {Id});
+        const int mesa = q.next() ? q.value(0).toString().trimmed().toInt() : 0;
+        q.finish();
+        QList<int> linhas;
+        if (mesa > 0)
+            for (int linha : TComandaController::LinhasDaPreVenda(mesa, Id, db))
+                if (Nota.Linhas.contains(linha))
+                    linhas << linha;
+        if (!TPreVendaController::FechaPreVenda(Id, Nota.CCF, Nota.COO)) {
+            if (!JaNaoPendente(QStringLiteral("select SITUACAO from PRE_VENDA_CABECALHO where ID = ?"), Id))
+                return false;
+            qCWarning(lcVendidos) << "pré-venda" << Id << "já não estava pendente ao fechar com o cupom" << Nota.COO;
+            return true;
+        }
+        for (int linha : linhas)
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where ID = ? and STATUS = 'A'"),
+                                   {linha});
+        t.Confirma();
+        Fechadas << linhas;
         return true;
     } catch (const std::exception& E) {
-        qCWarning(lcVendidos) << Tipo << Id << "do cupom" << Nota.COO << "não fechado:" << E.what();
+        qCWarning(lcVendidos) << "pré-venda" << Id << "do cupom" << Nota.COO << "não fechada:" << E.what();
+        return false;
+    }
+}
+
+// One DAV of a finished sale closed; true when nothing is left of it to do.
+bool FechaDAVDaNota(int Id, const TVendidos& Nota)
+{
+    if (TDAVController::FechaDAV(Id, Nota.CCF, Nota.COO))
+        return true;
+    try {
+        if (!JaNaoPendente(QStringLiteral("select SITUACAO from DAV_CABECALHO where ID = ?"), Id))
+            return false;
+        qCWarning(lcVendidos) << "DAV" << Id << "já não estava pendente ao fechar com o cupom" << Nota.COO;
+        return true;
+    } catch (const std::exception& E) {
+        qCWarning(lcVendidos) << "DAV" << Id << "do cupom" << Nota.COO << "não fechado:" << E.what();
         return false;
     }
 }
@@ -184,16 +236,19 @@ TVendidos ConcluiNota(TVendidos Nota)
             TDAVController::LiberaDAV(id);
         return TVendidos{Nota.IdVenda};
     }
-    const auto fechaPreVenda = [](int Id, int CCF, int COO) { return TPreVendaController::FechaPreVenda(Id, CCF, COO); };
-    const auto fechaDAV = [](int Id, int CCF, int COO) { return TDAVController::FechaDAV(Id, CCF, COO); };
+    QList<int> fechadas;
+    bool falhou = false;
     Nota.PreVendas.removeIf([&](int Id) {
-        return FechaDocumento("pré-venda", Id, Nota, fechaPreVenda,
-                              QStringLiteral("select SITUACAO from PRE_VENDA_CABECALHO where ID = ?"));
+        const bool feito = FechaPreVendaDaNota(Id, Nota, fechadas);
+        falhou = falhou || !feito;
+        return feito;
     });
-    Nota.DAVs.removeIf([&](int Id) {
-        return FechaDocumento("DAV", Id, Nota, fechaDAV, QStringLiteral("select SITUACAO from DAV_CABECALHO where ID = ?"));
-    });
-    Nota.Linhas.removeIf([&](int Linha) { return FechaLinha(Linha, Nota); });
+    Nota.Linhas.removeIf([&](int Linha) { return fechadas.contains(Linha); });
+    // The lines no pre-sale of the sale took are left as they are, once every pre-sale is
+    // done (until then one of them may still take its own).
+    if (!falhou)
+        Nota.Linhas.removeIf([&](int Linha) { return LinhaDeixada(Linha, Nota); });
+    Nota.DAVs.removeIf([&](int Id) { return FechaDAVDaNota(Id, Nota); });
     return Nota;
 }
 
@@ -271,6 +326,22 @@ int CupomDaLinha(int Id)
         if (n.Linhas.contains(Id))
             return n.COO;
     return 0;
+}
+
+QString PreVendaJaVendida(int Id, int COO)
+{
+    return QStringLiteral("A Pré-Venda %1 já foi vendida no cupom %2; o seu fechamento na retaguarda será refeito "
+                          "assim que a retaguarda responder.")
+        .arg(Id)
+        .arg(COO);
+}
+
+QString DAVJaVendido(int Id, int COO)
+{
+    return QStringLiteral("O DAV %1 já foi vendido no cupom %2; o seu fechamento na retaguarda será refeito assim "
+                          "que a retaguarda responder.")
+        .arg(Id)
+        .arg(COO);
 }
 
 bool Conclui()

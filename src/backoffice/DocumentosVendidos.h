@@ -40,18 +40,25 @@ int CupomDaPreVenda(int Id);
 int CupomDoDAV(int Id);
 int CupomDaLinha(int Id);
 
+// The refusal of a pre-sale (DAV) that the coupon COO of this till sold and whose close
+// the back office has not taken yet, as a load or a merge says it.
+QString PreVendaJaVendida(int Id, int COO);
+QString DAVJaVendido(int Id, int COO);
+
 // Brings every note to the back office. Each one is checked against its sale as stored
 // in the local database first: a sale of another coupon (its COO not the note's) owns
-// none of it, and a sale that carries no pre-sale (no DAV) owns none of the note's
-// pre-sales and table lines (DAVs); what it does not own is logged and left alone. Then,
-// by the sale's state: a finished sale ("F", or "P" paid with problems) has its pre-sales
-// and DAVs closed (TPreVendaController::FechaPreVenda, TDAVController::FechaDAV) and its
-// table lines "F", each by its id while still open (one closed already or gone is
-// logged); a sale that ended cancelled ("C") gives its documents back (their claims
-// released); a sale still open ("A") waits. What the back office took, or what it shows
-// no longer pending (closed by this coupon before, merged, cancelled, gone), leaves the
-// note; what failed stays for the next call. True when no note is left. Never raises:
-// failures are logged.
+// none of it, and of the note's pre-sales and DAVs the sale owns only those it carries
+// (TVendaController::DocumentosCarregados); what it does not own is logged and left
+// alone. Then, by the sale's state: a finished sale ("F", or "P" paid with problems) has
+// each pre-sale closed (TPreVendaController::FechaPreVenda) together with the note's
+// table lines it holds (TComandaController::LinhasDaPreVenda), "F" by their ids while
+// still open, in one back-office transaction, and its DAVs closed
+// (TDAVController::FechaDAV); a line no pre-sale of the sale holds (closed already,
+// gone, or another party's) is logged and left; a sale that ended cancelled ("C") gives
+// its documents back (their claims released); a sale still open ("A") waits. What the
+// back office took, or what it shows no longer pending (closed by this coupon before,
+// merged, cancelled, gone), leaves the note; what failed stays for the next call. True
+// when no note is left. Never raises: failures are logged.
 bool Conclui();
 // The same for Vendidos alone, which could not be noted: what is left of it is lost
 // (logged). True when nothing was left.

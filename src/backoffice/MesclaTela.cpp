@@ -97,6 +97,11 @@ void TMesclaTela::Inicia()
 {
     Liga(GradeMestre->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& Atual) { MostraDetalhe(Atual.row()); });
+    PrimeiraLinha();
+}
+
+void TMesclaTela::PrimeiraLinha()
+{
     if (CDSMestre->rowCount() > 0)
         GradeMestre->setCurrentIndex(CDSMestre->index(0, 0));
     else

@@ -40,6 +40,8 @@ protected:
     virtual void MostraDetalhe(int Linha) = 0;
     // Starts on the first row once the master grid is filled.
     void Inicia();
+    // The first row made current again (the master grid read again).
+    void PrimeiraLinha();
     // A grid cell with Texto; a number formatted by Mascara, right-aligned.
     static QStandardItem* Celula(const QString& Texto, Qt::Alignment Alinhamento = Qt::AlignLeft | Qt::AlignVCenter);
     static QStandardItem* Numerica(const QString& Mascara, double Valor);

@@ -82,8 +82,10 @@ public:
     // the rest pending for the next run.
 
     // Day end: one coupon per local account of any kind (COMANDA_CABECALHO "ABERTA":
-    // table, counter, card, delivery ...) opened on DataMovimento or before. Every
-    // failure ends it silently.
+    // table, counter, card, delivery ...) opened on DataMovimento or before, but the one
+    // a sale of this till sold whose close is still noted (CargaDaVenda: settled first,
+    // TFCaixa::ConcluiCargaAnterior, and left open while it cannot be). Every failure
+    // ends it silently.
     static void EmiteMesasPendentes(const QDate& DataMovimento);
     // Day end: one coupon per table of the map (the back office's open order lines,
     // TBCOMANDA_DETALHE "A") opened on DataMovimento or before, of what was ordered
@@ -92,9 +94,12 @@ public:
     // payment row, and the table's lines sold and its open headers "F" in the back
     // office. Each table is claimed first, as a load claims a pre-sale: its pending
     // pre-sales taken for this till (ReservaDocumento), and closed with its coupon. A table
-    // another till holds a pre-sale of, or that a coupon of this till sold and whose close
-    // the back office has not taken yet (DocumentosVendidos, tried again first), is left
-    // alone: the answer names those tables with what the open-tables report says of them.
+    // another till holds a pre-sale of, that a coupon of this till sold and whose close
+    // the back office has not taken yet (DocumentosVendidos, tried again first), or that
+    // the back office shows sold (an emitted pre-sale of it holds some of its open lines,
+    // TComandaController::LinhasDaPreVenda: a till between its coupon and that close) is
+    // left alone: the answer names those tables with what the open-tables report says of
+    // them.
     // Each table is noted before its sale is stored, as the accounts are: one a stop left
     // with its coupon closed is closed with that coupon at the next run, never printed
     // again. A table that fails (a product the till cannot find) stays open, its claim
@@ -166,10 +171,13 @@ public:
     static void EmiteCupomAUTO(const QString& CAMINHO);
 
     // ---- merging
-    // The pre-sales of Cabecalhos become "M" and one new pending pre-sale holds Itens
-    // (numbered 1..n), with the truncated sums of their SUBTOTAL, VALOR, DESCONTO and
-    // ACRESCIMO, in one back-office transaction; then each merged pre-sale is issued
-    // and cancelled on the printer and the new one is loaded into the sale screen.
-    // Raises, with nothing written, when the merge fails.
+    // The pre-sales of Cabecalhos, each taken for this till as a load takes it
+    // (ReservaDocumento), become "M" and one new pending pre-sale holds Itens (numbered
+    // 1..n), with the truncated sums of their SUBTOTAL, VALOR, DESCONTO and ACRESCIMO, in
+    // one back-office transaction; then each merged pre-sale is issued and cancelled on
+    // the printer and the new one is loaded into the sale screen. Raises, with nothing
+    // written, when the merge fails: a pre-sale another till holds (the refusal names
+    // that till), one a coupon of this till sold whose close is still noted
+    // (DocumentosVendidos), or one no longer pending.
     static void MesclaPreVenda(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens);
 };

@@ -497,6 +497,11 @@ void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
 {
     try {
         ConcluiContaEmCurso();
+        // An account a sale of this till sold and whose close failed is closed with that
+        // sale first; while it cannot be, its note stays and the account is not issued.
+        if (FCaixa)
+            FCaixa->ConcluiCargaAnterior();
+        const std::optional<CargaDaVenda::TCarga> vendida = CargaDaVenda::Le();
         QSqlQuery q(ConsultaBanco::Local());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         Executa(q,
@@ -510,6 +515,12 @@ void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
             c.IdEmpresa = q.value(1).toInt();
             c.Id = q.value(2).toInt();
             c.Total = ConsultaBanco::Moeda(q.value(3));
+            if (vendida && vendida->Tipo == CargaDaVenda::TTipo::Comanda && vendida->TipoComanda == c.Tipo &&
+                vendida->IdEmpresa == c.IdEmpresa && vendida->IdComanda == c.Id) {
+                qCWarning(lcLote) << "comanda" << c.Tipo << c.Id << "vendida na venda" << vendida->IdVenda
+                                  << "e ainda não encerrada: não emitida";
+                continue;
+            }
             contas << c;
         }
         for (TContaPendente& c : contas) {
@@ -658,16 +669,19 @@ QList<TItemLote> ItensDaMesaDoMapa(const QList<TComandaController::TItemMesa>& I
 
 // Why the day end leaves table Mesa (Itens, its open lines) to be sold elsewhere, as the
 // open-tables report says it: a coupon of this till sold it and the back office has not
-// taken its close yet, or another till holds its pre-sale (it is being sold there).
-// Empty when the day end issues it: its pending pre-sales are this till's now. Raises on
-// a database failure.
+// taken its close yet; the back office shows it sold (a pre-sale of the table emitted
+// with a coupon holds some of its open lines: a till between its coupon and that close,
+// whatever this till's notes say); or another till holds its pending pre-sale (it is
+// being sold there). Empty when the day end issues it: unsold, and its pending pre-sales
+// this till's now. Raises on a database failure.
 QString MesaDeixada(int Mesa, const QList<TComandaController::TItemMesa>& Itens)
 {
     const auto vendida = [](int COO) { return QStringLiteral("   VENDIDA NO CUPOM %1").arg(COO, 6, 10, QChar(u'0')); };
     for (const TComandaController::TItemMesa& i : Itens)
         if (const int coo = DocumentosVendidos::CupomDaLinha(i.Linha))
             return vendida(coo);
-    QSqlQuery q(ConsultaBanco::Balcao());
+    const QSqlDatabase db = ConsultaBanco::Balcao();
+    QSqlQuery q(db);
     Executa(q,
             QStringLiteral("select ID from PRE_VENDA_CABECALHO where MESA = ? and coalesce(SITUACAO, '') not in (%1)")
                 .arg(cPreVendasFechadas),
@@ -676,6 +690,29 @@ QString MesaDeixada(int Mesa, const QList<TComandaController::TItemMesa>& Itens)
         if (const int coo = DocumentosVendidos::CupomDaPreVenda(q.value(0).toInt()))
             return vendida(coo);
     q.finish();
+    // The emitted pre-sales of the table that may hold its open lines: made on the day of
+    // its first open line or later (a bill is made after what it holds was ordered). Their
+    // coupon is the COO (the CCF on a back office older than that column).
+    const bool comCOO = QSqlQuery(db).exec(QStringLiteral("select COO from PRE_VENDA_CABECALHO where 1 = 0"));
+    Executa(q,
+            QStringLiteral("select ID, %1 from PRE_VENDA_CABECALHO where MESA = ? and SITUACAO = 'E' and (DATA_PV is "
+                           "null or DATA_PV >= (select min(DATA) from TBCOMANDA_DETALHE where MESA = ? and STATUS = 'A')) "
+                           "order by ID")
+                .arg(comCOO ? QStringLiteral("COO") : QStringLiteral("CCF")),
+            {QString::number(Mesa), Mesa});
+    QList<std::pair<int, int>> emitidas;
+    while (q.next())
+        emitidas << std::pair{q.value(0).toInt(), q.value(1).toInt()};
+    q.finish();
+    for (const auto& [preVenda, coo] : emitidas) {
+        const QList<int> linhas = TComandaController::LinhasDaPreVenda(Mesa, preVenda, db);
+        for (const TComandaController::TItemMesa& i : Itens)
+            if (linhas.contains(i.Linha)) {
+                qCWarning(lcLote) << "mesa" << Mesa << "linha" << i.Linha << "aberta, da pré-venda" << preVenda
+                                  << "já emitida com o cupom" << coo;
+                return vendida(coo);
+            }
+    }
     if (const QString outro = ReservaMesa(Mesa); !outro.isEmpty())
         return QStringLiteral("   EM ATENDIMENTO NO CAIXA ") + outro;
     return QString();

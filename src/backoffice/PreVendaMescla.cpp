@@ -4,9 +4,11 @@
 #include "BancoDados.h"
 #include "Biblioteca.h"
 #include "ConsultaBanco.h"
+#include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "Globais.h"
 #include "Relogio.h"
+#include "ReservaDocumento.h"
 #include "UCaixa.h"
 
 #include <QSqlQuery>
@@ -44,8 +46,24 @@ void TPreVendaController::MesclaPreVenda(const QList<TPreVendaCabecalhoVO>& Cabe
     {
         ConsultaBanco::TTransacao t(db);
         QSqlQuery q(db);
-        for (const TPreVendaCabecalhoVO& c : Cabecalhos)
-            Executa(q, QStringLiteral("UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'M' WHERE ID = ?"), {c.Id});
+        // Each one taken for this till first, as a load takes it: one another till is
+        // selling, one a coupon of this till sold (its close still noted) or one no longer
+        // pending stops the merge, with nothing written.
+        const QString terminal = ReservaDocumento::Terminal();
+        for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
+            if (const int coo = DocumentosVendidos::CupomDaPreVenda(c.Id))
+                throw Exception(DocumentosVendidos::PreVendaJaVendida(c.Id, coo));
+            const QString fechada = QStringLiteral("Pré-Venda %1 inexistente ou já efetivada/mesclada.").arg(c.Id);
+            ReservaDocumento::ReservaOuRecusa(db, QStringLiteral("PRE_VENDA_CABECALHO"), c.Id, QStringLiteral("'E', 'M', 'C'"),
+                                              false, terminal, QStringLiteral("A Pré-Venda %1").arg(c.Id), fechada);
+            Executa(q,
+                    QStringLiteral("UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'M' WHERE ID = ? AND "
+                                   "COALESCE(SITUACAO, '') NOT IN ('E', 'M', 'C') AND ") +
+                        ReservaDocumento::DoTerminal(db, QStringLiteral("PRE_VENDA_CABECALHO")),
+                    {c.Id, terminal});
+            if (q.numRowsAffected() != 1)
+                throw Exception(fechada);
+        }
         // The new number with the highest row locked, so that no other till draws it too.
         Executa(q, db.driverName() == BancoDados::DriverQt(BancoDados::bdMySQL)
                        ? QStringLiteral("SELECT ID FROM PRE_VENDA_CABECALHO ORDER BY ID DESC LIMIT 1 FOR UPDATE")

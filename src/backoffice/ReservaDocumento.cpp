@@ -2,6 +2,7 @@
 
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
+#include "Exception.h"
 #include "Globais.h"
 #include "ImpressoraController.h"
 #include "ImpressoraVO.h"
@@ -59,6 +60,16 @@ bool Reserva(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, cons
     return encontrado;
 }
 
+void ReservaOuRecusa(QSqlDatabase Db, const QString& Tabela, int Id, const QString& Fechadas, bool MarcaAlteracao,
+                     const QString& Terminal, const QString& Documento, const QString& Fechado)
+{
+    const QString filtro = QStringLiteral("ID = ?");
+    if (Reserva(Db, Tabela, filtro, Id, Fechadas, MarcaAlteracao, Terminal))
+        return;
+    const QString outro = OutroTerminal(Db, Tabela, filtro, Id, Fechadas, Terminal);
+    throw Exception(outro.isEmpty() ? Fechado : EmVendaNoCaixa(Documento, NomeDoTerminal(outro)));
+}
+
 void Libera(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
             const QString& Fechadas, bool MarcaAlteracao, const QString& Terminal)
 {
@@ -96,6 +107,12 @@ QString NomeDoTerminal(const QString& Reserva)
     const QString numero = (barra < 0 ? Reserva : Reserva.left(barra)).trimmed();
     const QString serie = barra < 0 ? QString() : Reserva.mid(barra + 1).trimmed();
     return QStringLiteral("caixa ") + numero + (serie.isEmpty() ? QString() : QStringLiteral(" (ECF ") + serie + u')');
+}
+
+QString EmVendaNoCaixa(const QString& Documento, const QString& Caixa)
+{
+    return QStringLiteral("%1 está em venda no %2: aguarde que aquele caixa encerre ou cancele a venda.")
+        .arg(Documento, Caixa);
 }
 
 QString DoTerminal(QSqlDatabase Db, const QString& Tabela)

@@ -29,6 +29,12 @@ bool TemReserva(QSqlDatabase Db, const QString& Tabela);
 bool Reserva(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
              const QString& Fechadas, bool MarcaAlteracao, const QString& Terminal);
 
+// Reserva of the document of Tabela whose ID is Id, or a refusal that names why: raises
+// Exception with EmVendaNoCaixa(Documento, ...) when another till holds it, with Fechado
+// when it is closed or gone (a merge takes each document this way, in its transaction).
+void ReservaOuRecusa(QSqlDatabase Db, const QString& Tabela, int Id, const QString& Fechadas, bool MarcaAlteracao,
+                     const QString& Terminal, const QString& Documento, const QString& Fechado);
+
 // Releases the claim of Terminal on the open document chosen by Filtro (its sale was
 // cancelled): any till may load it again. Raises on a failed statement.
 void Libera(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
@@ -42,6 +48,10 @@ QString OutroTerminal(QSqlDatabase Db, const QString& Tabela, const QString& Fil
 
 // A claim's till as the operator reads it: "caixa 2 (ECF BE0123)" of "2/BE0123".
 QString NomeDoTerminal(const QString& Reserva);
+
+// The refusal of a document another till holds, as a load or a merge says it: Documento
+// is "A Pré-Venda 502" or "O DAV 7", Caixa the till as NomeDoTerminal names it.
+QString EmVendaNoCaixa(const QString& Documento, const QString& Caixa);
 
 // The condition that a document is held by Terminal or by no till, for the updates that
 // close it: one placeholder, bound to Terminal (always true without the claim column).

@@ -4,9 +4,11 @@
 #include "ConsultaBanco.h"
 #include "DAVController.h"
 #include "Dialogs.h"
+#include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "JanelaVenda.h"
+#include "ReservaDocumento.h"
 #include "EntradaQt.h"
 
 #include <QFormLayout>
@@ -58,11 +60,19 @@ void TFMesclaDAV::CarregaDAVs()
 {
     CDSMestre->removeRows(0, CDSMestre->rowCount());
     try {
-        QSqlQuery q(ConsultaBanco::Balcao());
+        const QSqlDatabase db = ConsultaBanco::Balcao();
+        QSqlQuery q(db);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        Executa(q, QStringLiteral("SELECT ID, NUMERO_DAV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, DATA_EMISSAO, "
-                                  "HORA_EMISSAO, VALOR FROM DAV_CABECALHO WHERE SITUACAO = 'P' ORDER BY ID"));
+        // A DAV another till holds (it is being sold there) is not offered, nor one a coupon
+        // of this till sold whose close the back office has not taken yet.
+        Executa(q,
+                QStringLiteral("SELECT ID, NUMERO_DAV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, DATA_EMISSAO, "
+                               "HORA_EMISSAO, VALOR FROM DAV_CABECALHO WHERE SITUACAO = 'P' AND ") +
+                    ReservaDocumento::DoTerminal(db, QStringLiteral("DAV_CABECALHO")) + QStringLiteral(" ORDER BY ID"),
+                {ReservaDocumento::Terminal()});
         while (q.next()) {
+            if (DocumentosVendidos::CupomDoDAV(Texto(q.value(1)).trimmed().toInt()))
+                continue;
             auto* marca = Celula(QString(), Qt::AlignCenter);
             marca->setData(q.value(0).toInt(), Qt::UserRole);
             CDSMestre->appendRow({marca, Celula(Texto(q.value(1))), Celula(Texto(q.value(2))), Celula(Texto(q.value(3))),
@@ -191,6 +201,7 @@ void TFMesclaDAV::Confirma()
     }
     if (!TDAVController::MesclaDAV(cabecalhos, itens, valor)) {
         CarregaDAVs();
+        PrimeiraLinha();
         return;
     }
     MensagemCaixa(QStringLiteral("Venda em andamento."));

@@ -2,9 +2,11 @@
 
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
+#include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "PreVendaController.h"
+#include "ReservaDocumento.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -14,10 +16,6 @@
 using ConsultaBanco::Executa;
 using ConsultaBanco::Numero;
 using ConsultaBanco::Texto;
-
-namespace {
-
-}  // namespace
 
 TFMesclaPreVenda::TFMesclaPreVenda(QWidget* Parent)
     : TMesclaTela(Parent, QStringLiteral("FMesclaPreVenda"), QStringLiteral("Mesclagem de Pre-Vendas"), 400,
@@ -35,11 +33,18 @@ void TFMesclaPreVenda::CarregaPreVendas()
 {
     CDSMestre->removeRows(0, CDSMestre->rowCount());
     try {
-        QSqlQuery q(ConsultaBanco::Balcao());
+        const QSqlDatabase db = ConsultaBanco::Balcao();
+        QSqlQuery q(db);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        Executa(q, QStringLiteral("SELECT ID, DATA_PV, HORA_PV, VALOR FROM PRE_VENDA_CABECALHO WHERE SITUACAO = 'P' "
-                                  "ORDER BY ID"));
+        // A pre-sale another till holds (it is being sold there) is not offered, nor one a
+        // coupon of this till sold whose close the back office has not taken yet.
+        Executa(q,
+                QStringLiteral("SELECT ID, DATA_PV, HORA_PV, VALOR FROM PRE_VENDA_CABECALHO WHERE SITUACAO = 'P' AND ") +
+                    ReservaDocumento::DoTerminal(db, QStringLiteral("PRE_VENDA_CABECALHO")) + QStringLiteral(" ORDER BY ID"),
+                {ReservaDocumento::Terminal()});
         while (q.next()) {
+            if (DocumentosVendidos::CupomDaPreVenda(q.value(0).toInt()))
+                continue;
             auto* marca = Celula(QString(), Qt::AlignCenter);
             marca->setData(q.value(0).toInt(), Qt::UserRole);
             CDSMestre->appendRow({marca, Celula(QString::number(q.value(0).toInt()).rightJustified(10, u'0')),
@@ -138,6 +143,7 @@ void TFMesclaPreVenda::Confirma()
     } catch (const std::exception& E) {
         Dialogs::Erro(QString::fromUtf8(E.what()));
         CarregaPreVendas();
+        PrimeiraLinha();
         return;
     }
     MensagemCaixa(QStringLiteral("Venda em andamento."));

@@ -3,8 +3,10 @@
 #include "MesclaTela.h"
 
 // "Mesclagem de Pre-Vendas": the pending pre-sales of the back office (SITUACAO "P")
-// with the items of the current one; the marked ones are merged into a new pre-sale
-// (TPreVendaController::MesclaPreVenda), which the sale screen then loads.
+// that no other till holds and no coupon of this till sold (its close still noted), with
+// the items of the current one; the marked ones are merged into a new pre-sale
+// (TPreVendaController::MesclaPreVenda), which the sale screen then loads. A merge
+// refused (another till took one meanwhile) is said and the list read again.
 class TFMesclaPreVenda : public TMesclaTela {
     Q_OBJECT
 public:

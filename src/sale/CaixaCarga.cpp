@@ -18,6 +18,7 @@
 #include "PreVendaLote.h"
 #include "ProdutoController.h"
 #include "ProdutoVO.h"
+#include "ReservaDocumento.h"
 #include "UDataModule.h"
 #include "UECF.h"
 #include "VendaController.h"
@@ -225,12 +226,44 @@ void DocumentoNaoCarregado(const QString& Tipo, const QList<int>& Ids, QString (
 {
     for (int id : Ids)
         if (const QString caixa = CaixaDoDocumento(id); !caixa.isEmpty()) {
-            Dialogs::Informacao(QStringLiteral("%1 %2 está em venda no %3: aguarde que aquele caixa encerre ou "
-                                               "cancele a venda.")
-                                    .arg(Tipo, QString::number(id), caixa));
+            Dialogs::Informacao(ReservaDocumento::EmVendaNoCaixa(Tipo + u' ' + QString::number(id), caixa));
             return;
         }
     Dialogs::Informacao(Inexistente);
+}
+
+// The documents and the account a load's note names, as the sale that carries them
+// stores them.
+TVendaController::TDocumentosCarregados DocumentosDaCarga(const CargaDaVenda::TCarga& Carga)
+{
+    TVendaController::TDocumentosCarregados d;
+    if (Carga.Tipo == CargaDaVenda::TTipo::PreVenda)
+        d.PreVendas = DocumentosVendidos::Ids(Carga.PreVendas);
+    else if (Carga.Tipo == CargaDaVenda::TTipo::Comanda)
+        d.Contas << TVendaController::TContaCarregada{Carga.TipoComanda, Carga.IdEmpresa, Carga.IdComanda};
+    return d;
+}
+
+// Whether the stored sale of note Nota carries what the note names; what it does not is
+// logged (the note is then acted on for nothing). Raises on a failed read.
+bool NotaDaVenda(const CargaDaVenda::TCarga& Nota)
+{
+    const TVendaController::TDocumentosCarregados venda = TVendaController::DocumentosCarregados(Nota.IdVenda);
+    const TVendaController::TDocumentosCarregados nota = DocumentosDaCarga(Nota);
+    if (!venda.Completos && Nota.Tipo != CargaDaVenda::TTipo::PreVenda)
+        return true;
+    QStringList estranhos;
+    for (int id : nota.PreVendas)
+        if (!venda.PreVendas.contains(id) && (venda.Completos || venda.PreVendas.isEmpty()))
+            estranhos << QStringLiteral("pré-venda %1").arg(id);
+    for (const TVendaController::TContaCarregada& c : nota.Contas)
+        if (!venda.Contas.contains(c))
+            estranhos << QStringLiteral("comanda %1 %2 da empresa %3").arg(c.Tipo).arg(c.Id).arg(c.IdEmpresa);
+    if (estranhos.isEmpty())
+        return true;
+    qCWarning(lcCarga).noquote() << "carga anotada com a venda" << Nota.IdVenda << "que não a carrega:"
+                                 << estranhos.join(QStringLiteral(", ")) << "- deixada como está";
+    return false;
 }
 
 }  // namespace
@@ -259,10 +292,7 @@ void TFCaixa::CarregaPreVenda(const QString& Numero, const QStringList& Mesas)
     TCargaEmCurso carga(*this, listadas, {});
     for (int id : listadas)
         if (const int coo = DocumentosVendidos::CupomDaPreVenda(id)) {
-            RecusaCarga(QStringLiteral("A Pré-Venda %1 já foi vendida no cupom %2; o seu fechamento na retaguarda será "
-                                       "refeito assim que a retaguarda responder.")
-                            .arg(id)
-                            .arg(coo));
+            RecusaCarga(DocumentosVendidos::PreVendaJaVendida(id, coo));
             return;
         }
     const std::optional<QList<TPreVendaDetalheVO>> itens = TPreVendaController::CarregaPreVenda(Numero);
@@ -295,13 +325,17 @@ void TFCaixa::CarregaPreVenda(const QString& Numero, const QStringList& Mesas)
     if (!gListaPreVendas.isEmpty() && Numero == gListaPreVendas.join(u'|'))
         nota.ListaPreVendas = gListaPreVendas;
     nota.ListaComandas = Mesas;
-    // The tables' order lines their pre-sales sell, as they stand now.
-    for (const QString& mesa : Mesas) {
-        const int numero = mesa.trimmed().toInt();
+    // The order lines each table's pre-sale sells, as they stand now, however the pre-sale
+    // came (Ctrl+M, the table's close, its number typed).
+    for (const QString& preVenda : carregadas) {
+        int numero = 0;
         try {
-            const int preVenda = ObtemNumDAV(numero).toInt();
-            if (preVenda > 0 && carregadas.contains(QString::number(preVenda)))
-                nota.LinhasMesas << TComandaController::LinhasDaPreVenda(numero, preVenda, ConsultaBanco::Balcao());
+            QSqlQuery q(ConsultaBanco::Balcao());
+            ConsultaBanco::Executa(q, QStringLiteral("select MESA from PRE_VENDA_CABECALHO where ID = ?"), {preVenda.toInt()});
+            numero = q.next() ? q.value(0).toString().trimmed().toInt() : 0;
+            q.finish();
+            if (numero > 0)
+                nota.LinhasMesas << TComandaController::LinhasDaPreVenda(numero, preVenda.toInt(), ConsultaBanco::Balcao());
         } catch (const std::exception& e) {
             RecusaCarga(QStringLiteral("Não foi possível ler os pedidos da mesa %1 na retaguarda (%2): a mesa não "
                                        "foi vendida.")
@@ -358,10 +392,7 @@ void TFCaixa::CarregaDAV(const QString& Numero)
     const QList<int> dav = DocumentosVendidos::Ids(Numero);
     TCargaEmCurso carga(*this, {}, dav);
     if (const int coo = dav.isEmpty() ? 0 : DocumentosVendidos::CupomDoDAV(dav.first())) {
-        RecusaCarga(QStringLiteral("O DAV %1 já foi vendido no cupom %2; o seu fechamento na retaguarda será refeito "
-                                   "assim que a retaguarda responder.")
-                        .arg(dav.first())
-                        .arg(coo));
+        RecusaCarga(DocumentosVendidos::DAVJaVendido(dav.first(), coo));
         return;
     }
     const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(Numero);
@@ -468,6 +499,14 @@ void TFCaixa::CarregaDAVMANI(const QString& Numero)
         return;
     carga.Aberta();
     davs->appendRow(new QStandardItem(numero));
+    // Each formula's DAV goes with the sale (the sale's close stores them all again).
+    try {
+        TVendaController::TDocumentosCarregados formula;
+        formula.DAVs << numero.toInt();
+        TVendaController::GravaDocumentosCarregados(ConsultaBanco::Local(), gVendaCabecalho.Id, formula);
+    } catch (const std::exception& e) {
+        qCWarning(lcCarga) << "DAV" << numero << "da venda" << gVendaCabecalho.Id << "não gravado com ela:" << e.what();
+    }
     gEstadoTerminal = 2;
     gVendaCabecalho.IdDAV = itens->first().IdDavCabecalho;
     gProduto = *formula;
@@ -575,17 +614,27 @@ void TFCaixa::AnotaCargaDaVenda()
         return;
     }
     // Before the coupon opens (no sale yet) the note is only tried, so that a disk that
-    // refuses it stops the load before anything is printed.
+    // refuses it stops the load before anything is printed. A note an earlier sale left
+    // (its account's close failed) is settled first: the new one would take its place.
     const bool antesDoCupom = gVendaCabecalho.Id <= 0;
+    QString recusa;
     try {
-        CargaDaVenda::TCarga carga = *FCarga;
-        carga.IdVenda = gVendaCabecalho.Id;
-        CargaDaVenda::Anota(carga);
         if (antesDoCupom)
-            CargaDaVenda::Esquece();
-        else
-            FCarga->IdVenda = gVendaCabecalho.Id;
-        return;
+            recusa = ConcluiCargaAnterior();
+        if (recusa.isEmpty()) {
+            CargaDaVenda::TCarga carga = *FCarga;
+            carga.IdVenda = gVendaCabecalho.Id;
+            // What the sale carries is stored with it before the note that names it.
+            if (!antesDoCupom)
+                TVendaController::GravaDocumentosCarregados(ConsultaBanco::Local(), carga.IdVenda,
+                                                            DocumentosDaCarga(carga));
+            CargaDaVenda::Anota(carga);
+            if (antesDoCupom)
+                CargaDaVenda::Esquece();
+            else
+                FCarga->IdVenda = gVendaCabecalho.Id;
+            return;
+        }
     } catch (const std::exception& e) {
         qWarning().noquote() << "CargaDaVenda:" << e.what();
         // Sold without its note, the document would be sold again after a stop: it is not
@@ -598,10 +647,11 @@ void TFCaixa::AnotaCargaDaVenda()
             QList<TVendaDetalheVO> nenhum;
             TVendaController::CancelaVenda(gVendaCabecalho, nenhum);
         }
-        Dialogs::Erro(QStringLiteral("Não foi possível gravar a anotação da carga da venda (%1).\r\nVerifique o espaço "
-                                     "em disco: a carga não foi vendida.")
-                          .arg(QString::fromUtf8(e.what())));
+        recusa = QStringLiteral("Não foi possível gravar a anotação da carga da venda (%1).\r\nVerifique o espaço em "
+                                "disco: a carga não foi vendida.")
+                     .arg(QString::fromUtf8(e.what()));
     }
+    Dialogs::Erro(recusa);
     // The document is left as it came: an external sale file is given back.
     gEstadoTerminal = 0;
     if (FCarga->Tipo == CargaDaVenda::TTipo::Comanda) {
@@ -638,6 +688,17 @@ void TFCaixa::CompletaCargaInterrompida()
     const std::optional<CargaDaVenda::TCarga> nota = CargaDaVenda::Le();
     if (!nota || nota->IdVenda != gVendaCabecalho.Id)
         return;
+    // Only what the sale carries is sold into it: a note naming a document the sale never
+    // loaded goes (logged); one that cannot be checked waits, the sale left as it stands.
+    try {
+        if (!NotaDaVenda(*nota)) {
+            CargaDaVenda::Esquece();
+            return;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCarga) << "carga da venda" << nota->IdVenda << "não conferida:" << e.what();
+        return;
+    }
     FCarga = nota;
     switch (nota->Tipo) {
     case CargaDaVenda::TTipo::Comanda: {
@@ -701,16 +762,11 @@ void TFCaixa::AcertaCargaDaVenda()
     if (nota && gEstadoTerminal == 1 && gVendaCabecalho.Id == nota->IdVenda)
         return;
     bool devolve = QFile::exists(tomado);
+    // The account's sale is over: one a stop kept from ending the account ends it now; a
+    // close that fails keeps its note, tried again before the next load.
     if (nota && nota->Tipo == CargaDaVenda::TTipo::Comanda) {
-        // The account's sale is over: one a stop kept from ending the account ends it now.
-        try {
-            ConcluiComandaDaNota(*nota);
-        } catch (const std::exception& e) {
-            qCWarning(lcCarga) << "comanda" << nota->TipoComanda << nota->IdComanda << "da venda" << nota->IdVenda
-                               << "não encerrada:" << e.what();
-        }
-    }
-    if (nota) {
+        ConcluiCargaAnterior();
+    } else if (nota) {
         // The sale is over: a finished or cancelled one took its external file, which goes;
         // one that never stored an item took nothing of it.
         if (nota->Tipo == CargaDaVenda::TTipo::VendaExterna) {
@@ -776,6 +832,31 @@ QString TFCaixa::CupomAtual(int Padrao)
     return QString::number(Padrao);
 }
 
+QString TFCaixa::ConcluiCargaAnterior()
+{
+    const std::optional<CargaDaVenda::TCarga> nota = CargaDaVenda::Le();
+    if (!nota || nota->Tipo != CargaDaVenda::TTipo::Comanda || (VendaEmCurso() && nota->IdVenda == gVendaCabecalho.Id))
+        return QString();
+    return ConcluiNotaDaComanda(*nota);
+}
+
+QString TFCaixa::ConcluiNotaDaComanda(const CargaDaVenda::TCarga& Nota)
+{
+    try {
+        ConcluiComandaDaNota(Nota);
+    } catch (const std::exception& e) {
+        qCWarning(lcCarga) << "comanda" << Nota.TipoComanda << Nota.IdComanda << "da venda" << Nota.IdVenda
+                           << "não encerrada:" << e.what() << "- a anotação fica para a próxima tentativa";
+        return QStringLiteral("A comanda %1 da venda %2 não pôde ser encerrada (%3).\r\nNenhuma carga é vendida antes "
+                              "que ela seja encerrada.")
+            .arg(Nota.IdComanda)
+            .arg(Nota.IdVenda)
+            .arg(QString::fromUtf8(e.what()));
+    }
+    CargaDaVenda::Esquece();
+    return QString();
+}
+
 void TFCaixa::ConcluiComandaDaNota(const CargaDaVenda::TCarga& Nota)
 {
     QSqlQuery q(ConsultaBanco::Local());
@@ -788,6 +869,9 @@ void TFCaixa::ConcluiComandaDaNota(const CargaDaVenda::TCarga& Nota)
     q.finish();
     if (situacao == QLatin1String("A") || !ComandaAberta(Nota))
         return;
+    // Only the account the sale carries: a note naming another one leaves it as it is.
+    if (!NotaDaVenda(Nota))
+        return;
     const QString empresa = QString::number(Nota.IdEmpresa), id = QString::number(Nota.IdComanda);
     if (situacao == QLatin1String("C")) {
         // A coupon cancelled with the account's items on it (F9 stopped before it ended
@@ -798,15 +882,16 @@ void TFCaixa::ConcluiComandaDaNota(const CargaDaVenda::TCarga& Nota)
         if (!q.next() || q.value(0).toInt() <= Nota.Primeiro)
             return;
         q.finish();
-        if (TComandaController::FechaComCupom(Nota.TipoComanda, empresa, id, true, CupomAtual(coo), SerieDaImpressora(),
-                                              true))
-            qCInfo(lcCarga) << "comanda" << Nota.TipoComanda << id << "do cupom cancelado" << coo << "encerrada na partida";
+        if (!TComandaController::FechaComCupom(Nota.TipoComanda, empresa, id, true, CupomAtual(coo), SerieDaImpressora(),
+                                               true))
+            throw Exception(QStringLiteral("registro S2 da comanda %1 não gravado").arg(id));
+        qCInfo(lcCarga) << "comanda" << Nota.TipoComanda << id << "do cupom cancelado" << coo << "encerrada";
         return;
     }
     // Paid ("F", or "P" stored with problems): closed with its coupon.
     TComandaController::FechaComCupom(Nota.TipoComanda, empresa, id, false, QString::number(coo), SerieDaImpressora(),
                                       true);
-    qCInfo(lcCarga) << "comanda" << Nota.TipoComanda << id << "fechada na partida com o cupom" << coo;
+    qCInfo(lcCarga) << "comanda" << Nota.TipoComanda << id << "fechada com o cupom" << coo;
 }
 
 void TFCaixa::LargaComandaNaoVendida()
@@ -838,10 +923,16 @@ bool TFCaixa::CarregaComanda(const QString& Tipo, const QString& Empresa, const 
     carga.IdComanda = Comanda.toInt();
     carga.Pagamentos = Pagamentos;
     if (VendaEmCurso()) {
-        // Handed to the open sale: noted with it now, after the items it holds.
+        // Handed to the open sale: noted with it now, after the items it holds (a note an
+        // earlier sale left is settled first, or the account is not taken).
         carga.IdVenda = gVendaCabecalho.Id;
         carga.Primeiro = int(ItensVendidos());
         try {
+            if (const QString recusa = ConcluiCargaAnterior(); !recusa.isEmpty()) {
+                RecusaCarga(recusa);
+                return false;
+            }
+            TVendaController::GravaDocumentosCarregados(ConsultaBanco::Local(), carga.IdVenda, DocumentosDaCarga(carga));
             CargaDaVenda::Anota(carga);
         } catch (const std::exception& e) {
             RecusaCarga(QStringLiteral("Não foi possível gravar a anotação da carga da venda (%1).\r\nVerifique o "
@@ -869,7 +960,11 @@ void TFCaixa::EsqueceCargaDaVenda()
     }
     if (FCarga->Tipo == CargaDaVenda::TTipo::VendaExterna)
         QFile::remove(CargaDaVenda::ArquivoVendaExterna());
-    if (FCarga->IdVenda != 0)
+    // An account whose sale is over and that the sale's close left open (the database
+    // refused it) keeps its note until it is closed.
+    if (FCarga->IdVenda != 0 && FCarga->Tipo == CargaDaVenda::TTipo::Comanda)
+        ConcluiNotaDaComanda(*FCarga);
+    else if (FCarga->IdVenda != 0)
         CargaDaVenda::Esquece();
     FCarga.reset();
 }

@@ -177,28 +177,43 @@ public:
     // them), and left to F7.
     static QString MensagemCupomPagoNaRetomada(int COO, const QString& Pagamentos);
     static QString MensagemCupomFechadoSemPagamentos(int COO);
-    // The load's note: tried before the coupon opens, written once the sale's header is
-    // stored. A disk that refuses it stops the load with a message (the coupon opened for
-    // it cancelled with its sale, an external sale file given back) and aborts.
+    // The load's note: tried before the coupon opens (a note an earlier sale left is
+    // settled first, ConcluiCargaAnterior), written once the sale's header is stored,
+    // after what it names is stored with the sale (GravaDocumentosCarregados). A disk that
+    // refuses it, or an earlier note that cannot be settled, stops the load with a message
+    // (the coupon opened for it cancelled with its sale, an external sale file given back)
+    // and aborts.
     void AnotaCargaDaVenda();
     // A resumed sale whose load a stop interrupted: the document's items not yet in the
     // sale are sold, those the document cancelled are cancelled, and what the load set
     // for the closing (the account's payments, the external file's customer and
-    // payments, the hand-over lists) is set again.
+    // payments, the hand-over lists) is set again. A note naming a pre-sale or an account
+    // the sale does not carry is forgotten (logged), nothing sold from it.
     void CompletaCargaInterrompida();
     // At start-up, after the open sale was resumed: a note whose sale is over is
-    // forgotten (its external file removed); an external file taken by no sale is given
-    // back as vitem.txt.
+    // forgotten (its external file removed; its account closed first, the note kept when
+    // that fails); an external file taken by no sale is given back as vitem.txt.
     void AcertaCargaDaVenda();
     // In the transaction that stores sale Venda over, the restaurant account it was
     // loaded from (FCarga) ends with its coupon (TComandaController::FechaComCupom): paid
     // ("F", "P"), closed with the coupon's COO; cancelled ("C"), released with the
     // printer's current COO. Raises what the database raises.
     void FechaCargaDaVenda(const TVendaCabecalhoVO& Venda);
-    // At start-up, the account of a note whose sale is over and which is still open: its
-    // sale paid, closed with its coupon; cancelled with some of the account's items on it
-    // (a stop before F9 ended the account), released. Raises on a database failure.
+    // The account of a note whose sale is over and which is still open: its sale paid,
+    // closed with its coupon; cancelled with some of the account's items on it (a stop
+    // before F9 ended the account), released; an account the sale does not carry
+    // (TVendaController::DocumentosCarregados) is left as it is (logged). Raises on a
+    // database failure.
     void ConcluiComandaDaNota(const CargaDaVenda::TCarga& Nota);
+    // Note Nota of an account whose sale is over settled (ConcluiComandaDaNota) and then
+    // forgotten; a close that fails keeps the note (logged), and the answer is the
+    // refusal a new load then shows (empty when settled).
+    QString ConcluiNotaDaComanda(const CargaDaVenda::TCarga& Nota);
+    // The account's note an earlier sale left (at the start, after a sale whose close of
+    // the account failed), settled by ConcluiNotaDaComanda before a new note takes its
+    // place: the refusal of the new load while it cannot be; empty when there is none
+    // (or it is the open sale's). Raises when the note cannot be read.
+    QString ConcluiCargaAnterior();
     // Whether the account of Carga is there and not "FECHADA".
     static bool ComandaAberta(const CargaDaVenda::TCarga& Carga);
     // The fiscal printer's serial number (the configured printer's row when it does not
@@ -210,7 +225,8 @@ public:
     // (FCarga; with a sale open, written with it at once, after the items it holds), so
     // that the sale ends the account whatever happens. Pagamentos: the account's payments
     // go with it. False, with the refusal shown, when the open sale carries a document
-    // already or the note cannot be written.
+    // already, an earlier note cannot be settled (ConcluiCargaAnterior) or the note
+    // cannot be written.
     bool CarregaComanda(const QString& Tipo, const QString& Empresa, const QString& Comanda, bool Pagamentos);
     // The account handed to the open sale was refused before any of its items was sold:
     // its note goes, and the sale ends without it.

@@ -378,6 +378,21 @@ DocumentosVendidos::TVendidos DocumentosDaVenda(const TVendaCabecalhoVO& Venda)
     return d;
 }
 
+// What sale Venda carries as it is stored: the documents of its closes (Documentos) and
+// the restaurant account it was loaded from.
+TVendaController::TDocumentosCarregados Carregados(const DocumentosVendidos::TVendidos& Documentos,
+                                                   const TVendaCabecalhoVO& Venda)
+{
+    TVendaController::TDocumentosCarregados c;
+    c.PreVendas = Documentos.PreVendas;
+    c.DAVs = Documentos.DAVs;
+    if (FCaixa && FCaixa->FCarga && FCaixa->FCarga->IdVenda == Venda.Id &&
+        FCaixa->FCarga->Tipo == CargaDaVenda::TTipo::Comanda)
+        c.Contas << TVendaController::TContaCarregada{FCaixa->FCarga->TipoComanda, FCaixa->FCarga->IdEmpresa,
+                                                      FCaixa->FCarga->IdComanda};
+    return c;
+}
+
 // Gives the documents back to any till (their claims released).
 void DevolveDocumentos(const DocumentosVendidos::TVendidos& Documentos)
 {
@@ -398,8 +413,9 @@ void TVendaController::LiberaDocumentos(const TVendaCabecalhoVO& Venda)
 //    coupon (DocumentosVendidos), unless the sale failed ("C").
 // 2. In one transaction: the shares and taxes of the items, then the header's totals,
 //    status, customer (the one identified when the coupon was opened, when there is
-//    one), manual invoice number, documents and INTEGRADOR "N", and its hash. A sale
-//    that failed ("C") also stores VALOR_CANCELADO = VALOR_FINAL.
+//    one), manual invoice number, documents and INTEGRADOR "N", and its hash; the
+//    documents and the account it carries (GravaDocumentosCarregados). A sale that
+//    failed ("C") also stores VALOR_CANCELADO = VALOR_FINAL.
 // 3. When that fails: "ERRO NO EncerraVenda", and the header alone goes to "P" (or "C"
 //    for a failed sale), so that the paid coupon is never taken for an open sale.
 //    The restaurant account the sale was loaded from ends in the same transaction
@@ -459,6 +475,7 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
                  IdOuNulo(Venda.IdPreVenda), dav, Dinheiro(Venda.ValorCancelado), Dinheiro(Venda.DescontoItens),
                  Dinheiro(Venda.AcrescimoItens), Venda.Id});
         GravaHashCabecalho(db, Venda.Id);
+        GravaDocumentosCarregados(db, Venda.Id, Carregados(documentos, Venda));
         // The restaurant account the sale was loaded from ends with it, never apart: closed
         // by the paid coupon, released by the cancelled one; a sale that sold nothing takes
         // its receivables and cheques with it.
@@ -481,6 +498,7 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
                                    "ID_ECF_DAV = ?, HASH_INCREMENTO = -1 where ID = ?"),
                     {falhou ? QStringLiteral("C") : QStringLiteral("P"), IdOuNulo(Venda.IdPreVenda), dav, Venda.Id});
             GravaHashCabecalho(db, Venda.Id);
+            Passo("documentos da venda", [&] { GravaDocumentosCarregados(db, Venda.Id, Carregados(documentos, Venda)); });
             // A paid coupon with problems still sold its account, a cancelled one released
             // it (what fails of it is logged).
             if (FCaixa)
@@ -616,6 +634,91 @@ bool TVendaController::GravaDAVDaVenda(int IdVenda, int IdDAV)
 bool TVendaController::GravaPreVendaDaVenda(int IdVenda, int IdPreVenda)
 {
     return GravaDocumentoDaVenda("ID_ECF_PRE_VENDA_CABECALHO", IdVenda, IdPreVenda);
+}
+
+namespace {
+
+const QString cPreVenda = QStringLiteral("PREVENDA");
+const QString cDAV = QStringLiteral("DAV");
+const QString cComanda = QStringLiteral("COMANDA");
+
+// Whether the local database has ECF_VENDA_DOCUMENTO (a MySQL one made before it has not).
+bool TemDocumentosDaVenda(QSqlDatabase Db)
+{
+    QSqlQuery q(Db);
+    if (q.exec(QStringLiteral("select ID from ECF_VENDA_DOCUMENTO where 1 = 0")))
+        return true;
+    qCWarning(lcVenda) << "ECF_VENDA_DOCUMENTO não existe: os documentos de cada venda são só os do seu cabeçalho";
+    return false;
+}
+
+}  // namespace
+
+void TVendaController::GravaDocumentosCarregados(QSqlDatabase Db, int IdVenda, const TDocumentosCarregados& Documentos)
+{
+    if (IdVenda <= 0 || (Documentos.PreVendas.isEmpty() && Documentos.DAVs.isEmpty() && Documentos.Contas.isEmpty()) ||
+        !TemDocumentosDaVenda(Db))
+        return;
+    QSqlQuery q(Db);
+    const auto grava = [&](const QString& Tipo, int Id, const QString& TipoComanda, int Empresa) {
+        Executa(q,
+                QStringLiteral("select count(*) from ECF_VENDA_DOCUMENTO where ID_ECF_VENDA_CABECALHO = ? and TIPO = ? "
+                               "and ID_DOCUMENTO = ? and coalesce(TIPO_COMANDA, '') = ? and coalesce(ID_EMPRESA, 0) = ?"),
+                {IdVenda, Tipo, Id, Texto(TipoComanda), Empresa});
+        if (q.next() && q.value(0).toInt() > 0)
+            return;
+        q.finish();
+        Executa(q,
+                QStringLiteral("insert into ECF_VENDA_DOCUMENTO (ID_ECF_VENDA_CABECALHO, TIPO, ID_DOCUMENTO, TIPO_COMANDA, "
+                               "ID_EMPRESA) values (?, ?, ?, ?, ?)"),
+                {IdVenda, Tipo, Id, TipoComanda.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(TipoComanda),
+                 Empresa > 0 ? QVariant(Empresa) : QVariant(QMetaType(QMetaType::Int))});
+    };
+    for (int id : Documentos.PreVendas)
+        grava(cPreVenda, id, QString(), 0);
+    for (int numero : Documentos.DAVs)
+        grava(cDAV, numero, QString(), 0);
+    for (const TContaCarregada& c : Documentos.Contas)
+        grava(cComanda, c.Id, c.Tipo, c.IdEmpresa);
+}
+
+TVendaController::TDocumentosCarregados TVendaController::DocumentosCarregados(int IdVenda)
+{
+    QSqlDatabase db = ConsultaBanco::Local();
+    QSqlQuery q(db);
+    TDocumentosCarregados d;
+    const auto acrescenta = [](QList<int>& Ids, int Id) {
+        if (Id > 0 && !Ids.contains(Id))
+            Ids << Id;
+    };
+    Executa(q, QStringLiteral("select ID_ECF_PRE_VENDA_CABECALHO, ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = ?"),
+            {IdVenda});
+    if (q.next()) {
+        acrescenta(d.PreVendas, q.value(0).toInt());
+        acrescenta(d.DAVs, q.value(1).toInt());
+    }
+    q.finish();
+    d.Completos = TemDocumentosDaVenda(db);
+    if (!d.Completos)
+        return d;
+    Executa(q,
+            QStringLiteral("select TIPO, ID_DOCUMENTO, TIPO_COMANDA, ID_EMPRESA from ECF_VENDA_DOCUMENTO where "
+                           "ID_ECF_VENDA_CABECALHO = ? order by ID"),
+            {IdVenda});
+    while (q.next()) {
+        const QString tipo = q.value(0).toString().trimmed();
+        const int id = q.value(1).toInt();
+        if (tipo == cPreVenda) {
+            acrescenta(d.PreVendas, id);
+        } else if (tipo == cDAV) {
+            acrescenta(d.DAVs, id);
+        } else if (tipo == cComanda) {
+            const TContaCarregada c{q.value(2).toString().trimmed(), q.value(3).toInt(), id};
+            if (!d.Contas.contains(c))
+                d.Contas << c;
+        }
+    }
+    return d;
 }
 
 QStringList TVendaController::CartoesDaUltimaVendaFinalizada()

@@ -3,6 +3,7 @@
 #include "VendaVO.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -129,6 +130,32 @@ public:
     // The same for the pre-sale being loaded (ID_ECF_PRE_VENDA_CABECALHO), so a resumed
     // sale closes it.
     static bool GravaPreVendaDaVenda(int IdVenda, int IdPreVenda);
+
+    // ---- the documents a sale carries: its header's pre-sale and DAV, and the rows of
+    // ECF_VENDA_DOCUMENTO, written as they are loaded (before the load's note) and with
+    // the sale when it is stored. The closes a note asks for are held against them: a
+    // note is acted on only for what its sale carries.
+    struct TContaCarregada {
+        QString Tipo;  // TIPO_COMANDA
+        int IdEmpresa = 0;
+        int Id = 0;
+        bool operator==(const TContaCarregada&) const = default;
+    };
+    struct TDocumentosCarregados {
+        QList<int> PreVendas;  // ids
+        QList<int> DAVs;       // numbers
+        QList<TContaCarregada> Contas;
+        // False on a local database without ECF_VENDA_DOCUMENTO (a MySQL one made before
+        // it): only the header's pre-sale and DAV are known.
+        bool Completos = true;
+    };
+    // Adds to sale IdVenda, on Db (in the caller's transaction, if any), what Documentos
+    // holds that the sale does not carry yet. Without the table only a warning is
+    // logged. Raises on a failed statement.
+    static void GravaDocumentosCarregados(QSqlDatabase Db, int IdVenda, const TDocumentosCarregados& Documentos);
+    // What sale IdVenda carries. Raises on a failed read.
+    static TDocumentosCarregados DocumentosCarregados(int IdVenda);
+
     // The NSUs (trimmed) of the card payments not reversed of the last sale (largest ID)
     // when it is finished ("F"); none otherwise. A read that fails raises Exception (with
     // the database's message): it is never "no cards", which would undo them.

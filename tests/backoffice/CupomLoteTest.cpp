@@ -308,6 +308,41 @@ TEST_P(CupomLote, MesaDoMapaReservadaAntesDeEmitida)
     TesteAmbiente::Apaga(PastaPrograma() + "DocumentosVendidos.ini");
 }
 
+// The day end issues a table only when the back office shows it unsold, whatever this
+// till's notes say: table 12, whose pre-sale another till emitted with its coupon 777 and
+// whose lines that till has not closed yet (it stopped between the two), is left to it;
+// table 13, sold earlier the same way and its lines closed, with a new party's line
+// ordered since, is issued for that line; on a back office without the pre-sale's COO the
+// table is left all the same.
+TEST_P(CupomLote, MesaVendidaEmOutroCaixaNaoEEmitidaDeNovo)
+{
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
+    MesaDoMapa(13, "2024-03-15", "789100", "1", "5");
+    // Table 12's lines, taken by its bill (pre-sale 60).
+    ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set HORA = '20:00:00', ID_PRE_VENDA = 60 where MESA = 12", {});
+    ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set HORA = '21:10:00' where MESA = 13", {});
+    InsereBalcao("PRE_VENDA_CABECALHO",
+                 {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR", "MESA", "TERMINAL_RESERVA", "CCF", "COO"},
+                 {60, QDate(2024, 3, 15), "20:30:00", "E", "10", "12", "002/OUTRA", 300, 777});
+    InsereBalcao("PRE_VENDA_CABECALHO",
+                 {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR", "MESA", "TERMINAL_RESERVA", "CCF", "COO"},
+                 {61, QDate(2024, 3, 15), "20:40:00", "E", "7.5", "13", "002/OUTRA", 301, 778});
+
+    const QMap<int, QString> deixadas = TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(deixadas, (QMap<int, QString>{{12, "   VENDIDA NO CUPOM 000777"}}));
+    EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|1|5"});
+    EXPECT_EQ(LinhasBalcao("select MESA, STATUS from TBCOMANDA_DETALHE order by ID"), (QStringList{"12|A", "13|F"}));
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, COO from PRE_VENDA_CABECALHO order by ID"),
+              (QStringList{"60|E|777", "61|E|778"}));
+
+    // A back office older than the pre-sale's COO: its CCF names the coupon.
+    ExecutaEm(ConexaoBalcao, "alter table PRE_VENDA_CABECALHO drop COO", {});
+    Itens.clear();
+    EXPECT_EQ(TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15)),
+              (QMap<int, QString>{{12, "   VENDIDA NO CUPOM 000300"}}));
+    EXPECT_TRUE(Itens.isEmpty());
+}
+
 // The tabs open at the day end, for its report: the local accounts and the tables of the
 // map (products and extras of the open lines; opened at the first line), by number.
 TEST_P(CupomLote, MesasAbertasDasContasEDoMapa)

@@ -4,6 +4,8 @@
 #include "Ambiente.h"
 #include "DAVController.h"
 #include "DialogosTeste.h"
+#include "DocumentosVendidos.h"
+#include "Exception.h"
 #include "PreVendaController.h"
 #include "UMesclaDAV.h"
 #include "UMesclaPreVenda.h"
@@ -196,6 +198,93 @@ TEST_P(Mescla, PreVendasMescladasNumaNova)
               (QStringList{"C|5", "C|6"}));
     EXPECT_EQ(gVendaCabecalho.IdPreVenda, 7);
     EXPECT_EQ(gEstadoTerminal, 1);
+}
+
+// A merge takes each pre-sale as a load does: one another till holds (it is being sold
+// there) or one a coupon of this till sold (its close still noted) is not listed; one
+// another till took after the list was read stops the merge naming that till, with
+// nothing merged, issued or loaded, and the list is read again; the noted one is refused
+// by the merge too.
+TEST_P(Mescla, PreVendaDeOutroCaixaNaoEMesclada)
+{
+    for (int id : {5, 6, 7, 8})
+        PreVenda(id, QString::number(id), "0", "0");
+    const QString outro = "2/ZV0000000000002";
+    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET TERMINAL_RESERVA = ? WHERE ID = 6", {outro});
+    DocumentosVendidos::TVendidos nota;
+    nota.IdVenda = 900;
+    nota.COO = 1200;
+    nota.CCF = 500;
+    nota.PreVendas = {7};
+    DocumentosVendidos::Anota(nota);
+
+    TFMesclaPreVenda tela;
+    ASSERT_EQ(tela.CDSMestre->rowCount(), 2);
+    EXPECT_EQ(tela.CDSMestre->item(0, 1)->text(), "0000000005");
+    EXPECT_EQ(tela.CDSMestre->item(1, 1)->text(), "0000000008");
+    // The other till loads pre-sale 8 while the screen is open.
+    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET TERMINAL_RESERVA = ? WHERE ID = 8", {outro});
+    {
+        TDialogosRoteiro dialogos;
+        tela.Marca();
+        Linha(tela, 1);
+        tela.Marca();
+        dialogos.Mensagem(Dialogs::mrYes)
+            .Mensagem(Dialogs::mrOk, "A Pré-Venda 8 está em venda no caixa 2 (ECF ZV0000000000002): aguarde que aquele "
+                                     "caixa encerre ou cancele a venda.");
+        tela.Confirma();
+    }
+    const QStringList antes{"5|P|-", "6|P|" + outro, "7|P|-", "8|P|" + outro};
+    const QString situacao = "SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM PRE_VENDA_CABECALHO ORDER BY ID";
+    EXPECT_EQ(LinhasBalcao(situacao), antes);
+    EXPECT_EQ(tela.CDSMestre->rowCount(), 1);
+    EXPECT_EQ(Cancelamentos, 0);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    EXPECT_EQ(gEstadoTerminal, 0);
+
+    // The noted one, handed to the merge all the same.
+    TPreVendaCabecalhoVO c5, c7;
+    c5.Id = 5;
+    c7.Id = 7;
+    try {
+        TPreVendaController::MesclaPreVenda({c5, c7}, {});
+        ADD_FAILURE() << "merged a pre-sale a coupon of this till sold";
+    } catch (const Exception& E) {
+        EXPECT_EQ(QString::fromUtf8(E.what()), DocumentosVendidos::PreVendaJaVendida(7, 1200));
+    }
+    EXPECT_EQ(LinhasBalcao(situacao), antes);
+}
+
+// A DAV merge takes each DAV as a load does: one another till holds is not listed, and
+// one it took after the list was read stops the merge naming that till, nothing written.
+TEST_P(Mescla, DAVDeOutroCaixaNaoEMesclado)
+{
+    const QString outro = "2/ZV0000000000002";
+    for (int id : {97, 98, 99}) {
+        DAV(id, "ANA", "5");
+        ItemDAV(id - 96, id, 10, "1", "5", "5", "N");
+    }
+    ExecutaEm(ConexaoBalcao, "UPDATE DAV_CABECALHO SET TERMINAL_RESERVA = ? WHERE ID = 97", {outro});
+    TFMesclaDAV tela;
+    ASSERT_EQ(tela.CDSMestre->rowCount(), 2);
+    EXPECT_EQ(tela.CDSMestre->item(0, 1)->text(), "0000000098");
+    ExecutaEm(ConexaoBalcao, "UPDATE DAV_CABECALHO SET TERMINAL_RESERVA = ? WHERE ID = 99", {outro});
+    {
+        TDialogosRoteiro dialogos;
+        tela.Marca();
+        Linha(tela, 1);
+        tela.Marca();
+        tela.editCpfCnpj->setText("12345678909");
+        dialogos.Mensagem(Dialogs::mrYes)
+            .Mensagem(Dialogs::mrOk, "Não foi possível mesclar os DAVs: O DAV 99 está em venda no caixa 2 (ECF "
+                                     "ZV0000000000002): aguarde que aquele caixa encerre ou cancele a venda.");
+        tela.Confirma();
+    }
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO ORDER BY ID"),
+              (QStringList{"97|P|" + outro, "98|P|-", "99|P|" + outro}));
+    EXPECT_EQ(LinhasBalcao("SELECT COUNT(*) FROM DAV_DETALHE"), QStringList{"3"});
+    EXPECT_EQ(tela.CDSMestre->rowCount(), 1);
+    EXPECT_EQ(gEstadoTerminal, 0);
 }
 
 PDV_TESTE_NOS_BANCOS(Mescla);

@@ -1,6 +1,7 @@
 // The crash harness on the sale screen's loads and payment windows: a restaurant account
 // the sale screen's timer sells, one the tab check hands over (F2) and cash pays (on both
-// printers), a pre-sale and a DAV with an item they cancelled, the
+// printers), a pre-sale and a DAV with an item they cancelled, a table's pre-sale loaded
+// with Ctrl+M (closed in the back office with the order lines its bill took), the
 // external sale file, a pre-sale and a DAV whose close the back office refuses until the
 // till is started again, a coupon the printer closed before its sale was stored (on the virtual printer,
 // which does not keep the coupon's payments, and on the plain-printer emulator, which
@@ -49,7 +50,8 @@ enum TCenario {
     cnPreVendaSemBalcao,
     cnDAVSemBalcao,
     cnComandaConferencia,
-    cnComandaConferenciaEmulador
+    cnComandaConferenciaEmulador,
+    cnMesa
 };
 
 // Each window: its points in a whole run (about), and whether it runs on the emulator.
@@ -61,7 +63,7 @@ const TJanela& Janela(TCenario C)
 {
     static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true},
                                       {39, false}, {40, false}, {43, false}, {43, false}, {43, false},
-                                      {41, false}, {41, true}};
+                                      {41, false}, {41, true}, {45, false}};
     return janelas[C];
 }
 
@@ -140,20 +142,35 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
         executa(Balcao, "create trigger PRE_VENDA_FORA for PRE_VENDA_CABECALHO before update as begin "
                         "if (new.SITUACAO = 'E') then exception RETAGUARDA_FORA; end");
         [[fallthrough]];
-    case cnPreVenda:
+    case cnMesa:
+        // Table 9's bill, pre-sale 502, took its three order lines; a fourth, another
+        // party's, was ordered since.
         executa(Balcao,
-                "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO) "
-                "values (501, ?, '08:30:00', 'P', ?, ?, 0, 0)",
+                "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO, "
+                "MESA) values (502, ?, '08:30:00', 'P', ?, ?, 0, 0, '9')",
                 {QDate(2024, 3, 15), TotalDocumento, TotalDocumento});
+        for (int i = 0; i < itens.size(); ++i)
+            executa(Balcao, "insert into TBCOMANDA_DETALHE (MESA, DATA, HORA, GTIN, STATUS, ID_PRE_VENDA) values "
+                            "(9, ?, '08:00:00', ?, 'A', 502)",
+                    {QDate(2024, 3, 15), itens[i].Gtin});
+        executa(Balcao, "insert into TBCOMANDA_DETALHE (MESA, DATA, HORA, GTIN, STATUS) values (9, ?, '08:45:00', ?, 'A')",
+                {QDate(2024, 3, 15), itens[0].Gtin});
+        [[fallthrough]];
+    case cnPreVenda:
+        if (Cenario != cnMesa)
+            executa(Balcao,
+                    "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, SUBTOTAL, DESCONTO, "
+                    "ACRESCIMO) values (501, ?, '08:30:00', 'P', ?, ?, 0, 0)",
+                    {QDate(2024, 3, 15), TotalDocumento, TotalDocumento});
         for (int i = 0; i < itens.size(); ++i) {
             const TItemDocumento& t = itens[i];
             const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
             executa(Balcao,
                     "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
-                    "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (501, ?, ?, "
+                    "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, "
                     "?, ?, ?, ?, ?, ?, 'UN', '18')",
-                    {t.Produto, i + 1, t.Quantidade, t.Preco, QString::number(total, 'f', 2), t.Cancelado ? "S" : "N",
-                     t.Gtin, t.Nome});
+                    {Cenario == cnMesa ? 502 : 501, t.Produto, i + 1, t.Quantidade, t.Preco,
+                     QString::number(total, 'f', 2), t.Cancelado ? "S" : "N", t.Gtin, t.Nome});
         }
         return;
     case cnDAVSemBalcao:
@@ -323,6 +340,10 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
         return {{"pré-venda 501", [](TDia&) { FCaixa->CarregaPreVenda("501"); }, DocumentoNaVenda()},
                 // 50,00 in cash with change (the sale day's first payment).
                 dia[5]};
+    case cnMesa:
+        // Ctrl+M, table 9: its pre-sale; 50,00 in cash with change.
+        return {{"mesa 9 pelo Ctrl+M", [](TDia&) { FCaixa->CarregaPreVenda("502", {"9"}); }, DocumentoNaVenda()},
+                dia[5]};
     case cnVendaExterna:
         return {VendaDoTimer("vitem.txt vendido pelo timer")};
     case cnDAV:
@@ -486,6 +507,18 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
                   QStringList{"1|50.00"});
         break;
+    case cnMesa:
+        // Sold once; the pre-sale and the three lines its bill took closed together with
+        // that coupon (never the one without the others), the later party's line open.
+        ConfereItensDoDocumento(Db, id, true);
+        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from PRE_VENDA_CABECALHO where ID = 502"), QStringList{"E|" + coo});
+        EXPECT_EQ(LinhasDe(Balcao, "select STATUS, count(*) from TBCOMANDA_DETALHE group by STATUS, ID_PRE_VENDA "
+                                   "order by STATUS"),
+                  (QStringList{"A|1", "F|3"}));
+        EXPECT_FALSE(QFile::exists(programa + "DocumentosVendidos.ini"));
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
+                  QStringList{"1|50.00"});
+        break;
     case cnPreVendaSemBalcao:
     case cnDAVSemBalcao: {
         // Sold once; closed in the back office with the coupon's CCF and COO by the restart,
@@ -635,6 +668,8 @@ TEST_P(QuedaCarga, DAVFechadoNaRetaguardaDepois) { Sorteia(cnDAVSemBalcao); }
 TEST_P(QuedaCarga, ComandaPelaConferencia) { Sorteia(cnComandaConferencia); }
 
 TEST_P(QuedaCarga, ComandaPelaConferenciaNoEmulador) { Sorteia(cnComandaConferenciaEmulador); }
+
+TEST_P(QuedaCarga, MesaPeloCtrlM) { Sorteia(cnMesa); }
 
 // Cases side by side for the long runs (scripts/crash.sh); one point each by default.
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaCarga,

@@ -93,6 +93,7 @@ exec bash %q %q %q "$@"
 inicia_display() {
   local i
   # Xvfb picks a free number and writes it to the descriptor.
+  rm -f "$base/display"
   Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for ((i = 0; i < 600; i++)); do
@@ -500,4 +501,65 @@ encerra_e_reduz() {
   fi
   impresso "REDUCAO Z"
   responde "Redução Z emitida:"
+}
+
+# ---- Two tills of one shop at once, each on a display of its own (two computers): the
+# state of the till played now (its folder, log, program, display) is kept under a name
+# and made current again by that name; termina ends both.
+#   guarda_caixa <name>   keeps the current till as <name>
+#   usa_caixa <name>      the till kept as <name> is current again
+#   inicia_caixa <name> <folder> <drive root> <pdv> [VAR=value ...]  a till on a display
+#                         of its own under the window manager, its log in <folder>.log,
+#                         kept as <name> and current
+#   reinicia_caixa <pdv>  the current till's program started again on its folder, its
+#                         open movement confirmed
+#   dois_caixas <pdv> <folder> <drive root>  the till played so far (its program ended,
+#                         its movement open) started again and kept as 1, and a second
+#                         till on <folder> started with its day opened, kept as 2 and current
+caixa_estado="bin log pdv_pid xvfb_pid log_fd log_resto lidas DISPLAY caixa_drive"
+caixa_drive=""
+# estado_caixa <name> guarda|usa: each variable of the state copied to its kept copy, or back.
+estado_caixa() {
+  local v k
+  for v in $caixa_estado; do
+    k="caixa_${1}_$v"
+    if [ "$2" = guarda ]; then printf -v "$k" '%s' "${!v}"; else printf -v "$v" '%s' "${!k}"; fi
+  done
+}
+guarda_caixa() {
+  estado_caixa "$1" guarda
+  outros_pids="$outros_pids $pdv_pid $xvfb_pid"
+}
+usa_caixa() {
+  estado_caixa "$1" usa
+  export DISPLAY
+}
+inicia_caixa() {
+  local nome="$1" pasta="$2" drive="$3" pdv_caixa="$4"
+  shift 4
+  bin="$pasta"
+  log="$pasta.log"
+  caixa_drive="$drive"
+  log_fd=""
+  mkdir -p -m 700 "$pasta.tmp"
+  inicia_display
+  inicia_gerenciador
+  inicia_programa "$pdv_caixa" PDV_DRIVE_C="$drive" TMPDIR="$pasta.tmp" "$@"
+  guarda_caixa "$nome"
+}
+reinicia_caixa() {
+  if [ -n "$caixa_drive" ]; then
+    inicia_programa "$1" PDV_DRIVE_C="$caixa_drive" TMPDIR="$bin.tmp"
+  else
+    inicia_programa "$1"
+  fi
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  confirma_movimento
+}
+dois_caixas() {
+  reinicia_caixa "$1"
+  guarda_caixa 1
+  inicia_caixa 2 "$2" "$3" "$1"
+  abre_o_dia
 }

@@ -8,7 +8,10 @@
 # does not have is refused with its reason, nothing printed, and the till sells the next
 # customer; a pre-sale whose item costs less than quantity x price (its own discount),
 # with a surcharge, is printed and paid at its total (20,35). The back office holds the table's pre-sale and the first DAV closed with
-# their coupons' CCF and COO, the refused DAV pending and free.
+# their coupons' CCF and COO, the refused DAV pending and free. Then a second till on the
+# same back office sells a table and is killed between its coupon and the close of that
+# table in the back office, while the first till's Redução Z issues the other open table
+# and leaves that one to it.
 #   programa-real-documentos.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -180,4 +183,136 @@ confere "select D.DESCONTO, D.VALOR_TOTAL, C.ACRESCIMO, C.VALOR_FINAL from ECF_V
   "2.0000 18.0000 2.3500 20.3500"
 prevenda=$(consulta "select CCF || ' ' || COO from ECF_VENDA_CABECALHO where ID_ECF_PRE_VENDA_CABECALHO = 702")
 confere "select SITUACAO, CCF, COO from PRE_VENDA_CABECALHO where ID = 702" "E $prevenda" "$balcao"
-echo "programa-real-documentos: the table and the DAVs were charged what they say"
+
+# ---- A second till of the restaurant on the same back office, both at once, each on a
+# display of its own. Tables 5 (two of 7890000000017) and 6 (one of 7890000000024) ordered
+# at the waiters' terminal, table 5's bill made by the back office (pre-sale 800). Till 2
+# loads table 5 with Ctrl+M and stops (killed) between its coupon and the back office's
+# close of that table: the close waits on an order line the waiters' terminal holds (an
+# open transaction of isql-fb). Till 1's Redução Z then issues table 6 and leaves table 5
+# to till 2, which closes its pre-sale and lines together when it starts again: one coupon
+# per table, on the till that sold it.
+caixa2="$base/caixa2"
+PDV_DRIVE_C="$base/C2" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$caixa2" "$pdvdb" --ramo 2 --caixa 2 \
+  --balcao "$balcao" >/dev/null
+{
+  for pedido in "5 7890000000017 10 PRODUTO TESTE TRIBUTADO" "5 7890000000017 10 PRODUTO TESTE TRIBUTADO" \
+    "6 7890000000024 5.5 PRODUTO TESTE SUBSTITUICAO"; do
+    read -r m gtin valor nome <<<"$pedido"
+    printf "insert into TBCOMANDA_DETALHE (MESA, DATA, HORA, ITEM, ID_COMANDA, ID_VENDEDOR, CODIGO_INTERNO, QTDE, VALOR,
+  TOTAL, TIPO_COMANDA, UNIDADE, PRODUTO, GTIN, ECF_ICMS_ST, STATUS, SEL, CANCELADO) values (%s, current_date,
+  '00:00:00', 0, 0, 1, '%s', 1, %s, %s, 'MESA', 'UN', '%s', '%s', 'FF', 'A', 'S', 'N');\n" \
+      "$m" "$gtin" "$valor" "$valor" "$nome" "$gtin"
+  done
+  cat <<'FIM'
+insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, SITUACAO, NOME_DESTINATARIO,
+  CPF_CNPJ_DESTINATARIO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO, TAXA_DESCONTO, TAXA_ACRESCIMO, FPGTO, MESA)
+  values (800, 1, 1, current_date, '23:59:59', 'P', 'CONSUMIDOR FINAL', '', 20, 20, 0, 0, 0, 0, 1, '5');
+insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL,
+  CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST)
+  values (800, 9901, 1, 1, 10, 10, 'N', '7890000000017', 'PRODUTO TESTE TRIBUTADO', 'UN', '18');
+insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL,
+  CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST)
+  values (800, 9901, 2, 1, 10, 10, 'N', '7890000000017', 'PRODUTO TESTE TRIBUTADO', 'UN', '18');
+update TBCOMANDA_DETALHE set ID_PRE_VENDA = 800 where MESA = 5 and STATUS = 'A';
+commit;
+FIM
+} | sql_em "$balcao"
+vendas1=$(consulta "select max(ID) from ECF_VENDA_CABECALHO")
+impresso1=$(wc -c <"$bin/cupom.txt")
+dois_caixas "$pdv" "$caixa2" "$base/C2"
+tecla ctrl+m
+espera "tela: TFImportaNumero"
+janela "Carrega Comanda / Mesa"
+digita 5
+tecla F12
+some "Carrega Comanda / Mesa"
+impresso "002 7890000000017"
+# The waiters' terminal holds table 5's first line in an open transaction.
+linha=$(consulta "select min(ID) from TBCOMANDA_DETALHE where MESA = 5" "$balcao")
+mkfifo "$base/trava"
+(
+  export FIREBIRD="$bin/firebird"
+  [ -z "${PDV_ATALHO_ICU:-}" ] || export LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$PDV_ATALHO_ICU"
+  exec isql-fb -q -user SYSDBA "$balcao"
+) <"$base/trava" >"$base/trava.log" 2>&1 &
+trava_pid=$!
+outros_pids="$outros_pids $trava_pid"
+exec {trava_fd}>"$base/trava"
+# isql-fb ignores the signal that ends the script's processes: its input closed ends it.
+trap 'rc=$?; exec {trava_fd}>&- 2>/dev/null; termina $rc' EXIT
+printf 'update TBCOMANDA_DETALHE set STATUS = STATUS where ID = %s;\n' "$linha" >&"$trava_fd"
+# (isql-fb ends with an error there; its output says why.)
+travada() {
+  local saida
+  saida=$(printf 'set transaction no wait;\nupdate TBCOMANDA_DETALHE set STATUS = STATUS where ID = %s;\nrollback;\n' \
+    "$linha" | isql_pasta "$balcao" 2>&1 || true)
+  [[ "$saida" == *"update conflicts with concurrent update"* ]]
+}
+for ((i = 0; i < 100; i++)); do
+  travada && break
+  dorme 0.1
+done
+travada || falha "the waiters' terminal did not hold table 5's line"
+# Paid in cash: the coupon closes, the sale is stored and its close in the back office
+# waits on the line. Till 2 is killed there.
+janela "Cupom Fiscal"
+tecla F7
+espera "tela: TFEfetuaPagamento"
+janela "Efetua Pagamento para Encerrar Venda"
+digita D
+tecla Tab ctrl+a
+digita "20,00"
+tecla Return
+dorme 0.5
+tecla alt+s
+espera_consulta "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'" "1"
+dorme 1
+kill -KILL "$pdv_pid"
+wait "$pdv_pid" 2>/dev/null || true
+pdv_pid=""
+guarda_caixa 2
+printf 'rollback;\n' >&"$trava_fd"
+exec {trava_fd}>&-
+trap termina EXIT
+wait "$trava_pid" || true
+coo2=$(consulta "select COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'" "$caixa2/dados/PDV.FDB")
+# Nothing of it reached the back office: the pre-sale pending and held by till 2, its
+# lines open (never emitted with its lines left open).
+confere "select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 800" "P 2/ZIVO01NF000000000002" \
+  "$balcao"
+confere "select STATUS from TBCOMANDA_DETALHE where MESA = 5" "A A" "$balcao"
+[ -e "$caixa2/DocumentosVendidos.ini" ] || falha "till 2 did not note its table's close"
+
+# Till 1's Redução Z: table 6 issued, table 5 left to till 2 and said so.
+usa_caixa 1
+reducao_z "200,05"
+encerra_programa
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento encerrado com sucesso." \
+  "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:"
+guarda_caixa 1
+tail -c +"$((impresso1 + 1))" "$bin/cupom.txt" >"$base/cupom1.txt"
+grep -a -q -F "001 7890000000024" "$base/cupom1.txt" || falha "till 1's Z did not issue table 6"
+grep -a -q -E "[0-9]{3} 7890000000017" "$base/cupom1.txt" && falha "till 1 issued table 5 again"
+grep -a -q "EM ATENDIMENTO NO CAIXA 2/ZIVO01NF" "$base/cupom1.txt" ||
+  falha "the open tables do not leave table 5 to till 2: $(grep -a -A8 "MESAS ABERTAS" "$base/cupom1.txt")"
+
+# Till 2 starts again and closes table 5's pre-sale and lines with its coupon.
+usa_caixa 2
+reinicia_caixa "$pdv"
+espera_consulta "select SITUACAO, COO from PRE_VENDA_CABECALHO where ID = 800" "E $coo2" "$balcao"
+encerra_programa
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso."
+[ ! -e "$caixa2/DocumentosVendidos.ini" ] || falha "till 2's close was left pending: $(cat "$caixa2/DocumentosVendidos.ini")"
+
+# Line for line: table 5 on till 2's coupon and database, its two lines closed; table 6
+# on till 1's; no table on both.
+confere "select MESA, STATUS from TBCOMANDA_DETALHE where MESA in (5, 6) order by ID" "5 F 5 F 6 F" "$balcao"
+confere "select V.ID_ECF_PRE_VENDA_CABECALHO, D.GTIN from ECF_VENDA_CABECALHO V join ECF_VENDA_DETALHE D
+  on D.ID_ECF_VENDA_CABECALHO = V.ID where V.STATUS_VENDA = 'F' order by D.ID" \
+  "800 7890000000017 800 7890000000017" "$caixa2/dados/PDV.FDB"
+[ "$(grep -a -c -F "002 7890000000017" "$caixa2/cupom.txt")" = 1 ] || falha "till 2 did not print table 5 once"
+confere "select V.STATUS_VENDA, V.VALOR_FINAL, D.GTIN from ECF_VENDA_CABECALHO V join ECF_VENDA_DETALHE D
+  on D.ID_ECF_VENDA_CABECALHO = V.ID where V.ID > $vendas1 order by D.ID" "F 5.5000 7890000000024" \
+  "$base/bin/dados/PDV.FDB"
+echo "programa-real-documentos: the table and the DAVs were charged what they say; two tills sold each table once"

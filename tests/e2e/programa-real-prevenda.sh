@@ -6,7 +6,11 @@
 # those loads (which close the back-office connection) a manager login, a cancelled
 # coupon and the table map (F11) still work, and the back office holds both as sold.
 # Then a second till of the shop is made on the same back office (--caixa 2 --balcao)
-# and its own number and serial are checked.
+# and its own number and serial are checked, and both play at once, each on a display of
+# its own: till 2 loads pre-sale 502 while till 1 has the merge screen open, till 1's merge
+# of 502 and 503 is refused naming till 2 and nothing is merged, 503 and 504 are merged
+# and sold on till 1, 502 on till 2; the printers' coupons, both tills' databases and the
+# back office agree that each was sold once.
 #   programa-real-prevenda.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -116,4 +120,92 @@ grep -q "^NumECF=002" "$caixa2/ZIVoECF001.INI" || falha "the second till's print
 grep -q "^NUMEROECF=2" "$base/C2/QuellvarPDV/PARAM.ini" || falha "the second till's PARAM.ini"
 confere "select C.NOME, I.SERIE from ECF_CAIXA C, ECF_IMPRESSORA I" "CAIXA 002 ZIVO01NF000000000002" \
   "$caixa2/dados/PDV.FDB"
-echo "programa-real-prevenda: the pre-sale and the DAV were sold through the program"
+
+# ---- Both tills at once, each on a display of its own: a merge on till 1 while till 2
+# sells one of its parts. Pre-sales 502 (7890000000017, 10,00), 503 (7890000000024,
+# 5,50) and 504 (7890000000017, 10,00).
+balcao="$bin/dados/BALCAO.FDB"
+for pv in "502 9901 7890000000017 10 PRODUTO TESTE TRIBUTADO" "503 9902 7890000000024 5.5 PRODUTO TESTE SUBSTITUICAO" \
+  "504 9901 7890000000017 10 PRODUTO TESTE TRIBUTADO"; do
+  read -r id produto gtin valor nome <<<"$pv"
+  printf "insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, SITUACAO, NOME_DESTINATARIO,
+  CPF_CNPJ_DESTINATARIO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO, TAXA_DESCONTO, TAXA_ACRESCIMO, FPGTO)
+  values (%s, 1, 1, current_date, '10:00:00', 'P', 'CONSUMIDOR FINAL', '', %s, %s, 0, 0, 0, 0, 1);
+insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL,
+  CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST)
+  values (%s, %s, 1, 1, %s, %s, 'N', '%s', '%s', '2', '18');
+commit;
+" "$id" "$valor" "$valor" "$id" "$produto" "$valor" "$valor" "$gtin" "$nome" | sql_em "$balcao"
+done
+vendas1=$(consulta "select max(ID) from ECF_VENDA_CABECALHO")
+impresso1=$(wc -c <"$bin/cupom.txt")
+dois_caixas "$pdv" "$caixa2" "$base/C2"
+
+# Till 1 opens F3 "Mesclar Pré-Vendas": the three are pending and free.
+usa_caixa 1
+mesclagem() {
+  tecla F3
+  dorme 0.5
+  tecla Down Return
+  espera "tela: TFMesclaPreVenda"
+  janela "Mesclagem de Pre-Vendas"
+}
+mesclagem
+# Till 2 loads 502 meanwhile: its coupon is open, the pre-sale held by till 2.
+usa_caixa 2
+carrega_prevenda 502
+impresso "001 7890000000017"
+confere "select TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 502" "2/ZIVO01NF000000000002" "$balcao"
+# Till 1 marks 502 and 503 and confirms: refused, naming till 2, nothing merged; the list
+# read again holds 503 and 504, which are merged into 505 and sold.
+usa_caixa 1
+tecla space Down space F12
+responde "Tem certeza que deseja mesclar as Pré-Vendas selecionadas?"
+responde "A Pré-Venda 502 está em venda no caixa 2 (ECF ZIVO01NF000000000002): aguarde que aquele caixa encerre ou cancele a venda."
+confere "select ID, SITUACAO from PRE_VENDA_CABECALHO where ID between 502 and 599 order by ID" "502 P 503 P 504 P" "$balcao"
+janela "Mesclagem de Pre-Vendas"
+segundos=$(grep -a -c -F "002 7890000000017" "$bin/cupom.txt" || true)
+tecla space Down space F12
+responde "Tem certeza que deseja mesclar as Pré-Vendas selecionadas?"
+some "Mesclagem de Pre-Vendas"
+impresso_vezes $((segundos + 1)) "002 7890000000017"
+paga_em_dinheiro "15,50"
+impresso "PV0000000505"
+# Till 2 pays 502.
+usa_caixa 2
+paga_em_dinheiro "10,00"
+impresso "PV0000000502"
+encerra_programa
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso."
+guarda_caixa 2
+usa_caixa 1
+encerra_programa
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+  "Pré-Venda inexistente ou já efetivada/mesclada." "Deseja cancelar o cupom atual?" \
+  "Tem certeza que deseja mesclar as Pré-Vendas selecionadas?" "A Pré-Venda 502 está em venda no caixa 2"
+
+# The back office: 502 sold once, by till 2's coupon; 503 and 504 merged into 505, sold
+# by till 1's.
+coo2=$(consulta "select COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'" "$caixa2/dados/PDV.FDB")
+coo1=$(consulta "select COO from ECF_VENDA_CABECALHO where ID > $vendas1 and STATUS_VENDA = 'F'")
+confere "select ID, SITUACAO, coalesce(COO, 0) from PRE_VENDA_CABECALHO where ID between 502 and 599 order by ID" \
+  "502 E $coo2 503 M 0 504 M 0 505 E $coo1" "$balcao"
+# Till 2's database: one sale, of 502, its item; till 1's: 503 and 504 issued and
+# cancelled, 505 sold with both their items.
+confere "select V.STATUS_VENDA, V.VALOR_FINAL, V.ID_ECF_PRE_VENDA_CABECALHO, D.GTIN from ECF_VENDA_CABECALHO V
+  join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = V.ID order by V.ID, D.ID" \
+  "F 10.0000 502 7890000000017" "$caixa2/dados/PDV.FDB"
+confere "select V.STATUS_VENDA, V.VALOR_FINAL, V.ID_ECF_PRE_VENDA_CABECALHO, D.GTIN from ECF_VENDA_CABECALHO V
+  join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = V.ID where V.ID > $vendas1 order by V.ID, D.ID" \
+  "C 5.5000 503 7890000000024 C 10.0000 504 7890000000017 F 15.5000 505 7890000000024 F 15.5000 505 7890000000017"
+# The printers: 502 on till 2's paper only; 503 and 504 cancelled and 505 sold on till 1's.
+tail -c +"$((impresso1 + 1))" "$bin/cupom.txt" >"$base/cupom1.txt"
+grep -a -q "PV0000000502" "$base/cupom1.txt" && falha "till 1 printed pre-sale 502"
+for pv in 503 504 505; do
+  grep -a -q "PV0000000$pv" "$base/cupom1.txt" || falha "till 1 did not print pre-sale $pv"
+done
+[ "$(grep -a -c "PV0000000502" "$caixa2/cupom.txt")" = 1 ] || falha "till 2 did not print pre-sale 502 once"
+grep -a -q -E "PV0000000(503|504|505)" "$caixa2/cupom.txt" && falha "till 2 printed another till's pre-sale"
+[ "$(grep -a -c "CUPOM CANCELADO" "$base/cupom1.txt")" = 2 ] || falha "till 1 did not cancel the two merged pre-sales"
+echo "programa-real-prevenda: the pre-sale and the DAV were sold through the program, and two tills merged and sold"\
+  "pre-sales on one back office, each once"

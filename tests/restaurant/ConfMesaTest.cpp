@@ -1,6 +1,9 @@
 #include "CaixaTeste.h"
 #include "CargaDaVenda.h"
 #include "DialogosTeste.h"
+#include "Exception.h"
+#include "LogCapturado.h"
+#include "PreVendaController.h"
 #include "UECF.h"
 #include "VendaController.h"
 #include "ULoginGerenteSupervisor.h"
@@ -502,6 +505,91 @@ TEST_P(ConfMesa, ContaEncerradaComoACargaTerminou)
         caixa.IDEMPRESACOM.clear();
         gEstadoTerminal = 0;
     }
+}
+
+// The note of an account whose sale is over is kept until the account's close succeeds:
+// while the database refuses it (here a trigger), the start keeps the note, a new load is
+// refused naming the account, and the day end does not issue the account again; once it
+// takes it, the account closes with the sale's coupon. A note naming an account its sale
+// never carried (a plain sale) is forgotten and the account left open, logged.
+TEST_P(ConfMesa, NotaDaContaFicaAteFecharESoDaVendaQueALevou)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    Contas();
+    Executa("update COMANDA_CABECALHO set DATA_ABERT = ? where TIPO_COMANDA = 'BALCAO'", {QDate(2024, 3, 15)});
+    Executa("create table FALHA_CONTA (ID integer)");
+    if (Tipo() == BancoDados::bdMySQL) {
+        Executa("create trigger CONTA_FALHA before update on COMANDA_CABECALHO for each row begin if exists(select 1 "
+                "from FALHA_CONTA) and NEW.TIPO_COMANDA = 'BALCAO' then signal sqlstate '45000' set message_text = "
+                "'falha de teste'; end if; end");
+    } else {
+        Executa("create exception E_CONTA_TESTE 'falha de teste'");
+        Executa("create trigger CONTA_FALHA for COMANDA_CABECALHO before update as begin if (exists(select 1 from "
+                "FALHA_CONTA) and new.TIPO_COMANDA = 'BALCAO') then exception E_CONTA_TESTE; end");
+    }
+    {
+        TFConfMesa f;
+        Busca(f, "2", "15");
+        f.Button2Click();
+    }
+    ASSERT_EQ(gEstadoTerminal, 1);
+    const int venda = gVendaCabecalho.Id;
+    // Paid with problems, then a stop before the account was closed; the database refuses
+    // the close at the start.
+    Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'P' where ID = ?", {venda});
+    Executa("insert into FALHA_CONTA values (1)");
+    caixa.FCarga.reset();
+    gEstadoTerminal = 0;
+    caixa.AcertaCargaDaVenda();
+    const QString aberta = "ABERTA|N|50|<null>|<null>|2|1";
+    EXPECT_EQ(ContaBalcao(), aberta);
+    ASSERT_TRUE(QFile::exists(PastaPrograma() + "CargaDaVenda.ini"));
+
+    // A new load is refused while the note stands, and the day end leaves the account.
+    gVendaCabecalho = TVendaCabecalhoVO();
+    CargaDaVenda::TCarga outra;
+    outra.TipoComanda = "MESA";
+    outra.IdEmpresa = 1;
+    outra.IdComanda = 15;
+    caixa.FCarga = outra;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        EXPECT_THROW(caixa.AnotaCargaDaVenda(), EAbort);
+        EXPECT_TRUE(dialogos.Mostrados().value(0).Texto.startsWith(QString("A comanda 15 da venda %1 não pôde ser "
+                                                                           "encerrada").arg(venda)))
+            << dialogos.Mostrados().value(0).Texto.toStdString();
+    }
+    EXPECT_EQ(CargaDaVenda::Le().value_or(CargaDaVenda::TCarga()).IdVenda, venda);
+    const QString vendas = Valor("select count(*) from ECF_VENDA_CABECALHO");
+    TPreVendaController::EmiteMesasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), vendas);
+    EXPECT_EQ(ContaBalcao(), aberta);
+
+    // The database takes it: the next start closes the account with the sale's coupon.
+    Executa("delete from FALHA_CONTA");
+    caixa.AcertaCargaDaVenda();
+    const QString coo = Valor(QString("select COO from ECF_VENDA_CABECALHO where ID = %1").arg(venda));
+    EXPECT_EQ(ContaBalcao(), "FECHADA|N|50|" + coo + "|BE0123|0|0");
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "CargaDaVenda.ini"));
+
+    // A note naming the open MESA account under a plain sale: the account stays open.
+    Executa("insert into ECF_VENDA_CABECALHO (STATUS_VENDA, COO, ID_ECF_MOVIMENTO) values ('F', 2, ?)", {gMovimento.Id});
+    const int simples = Valor("select max(ID) from ECF_VENDA_CABECALHO").toInt();
+    outra.IdVenda = simples;
+    CargaDaVenda::Anota(outra);
+    TLogCapturado log;
+    caixa.AcertaCargaDaVenda();
+    EXPECT_EQ(Linhas("select STATUS, COO_CUPOM from COMANDA_CABECALHO where TIPO_COMANDA = 'MESA'"),
+              QStringList{"ABERTA|<null>"});
+    EXPECT_EQ(Valor("select count(*) from COMANDA_DETALHE where TIPO_COMANDA = 'MESA'"), "1");
+    EXPECT_EQ(Valor("select count(*) from S2"), "1");
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "CargaDaVenda.ini"));
+    const QString registrado = TLogCapturado::Linhas().join('\n');
+    EXPECT_TRUE(registrado.contains(QString("carga anotada com a venda %1 que não a carrega").arg(simples)))
+        << registrado.toStdString();
+    gEstadoTerminal = 0;
 }
 
 PDV_TESTE_NOS_BANCOS(ConfMesa);

@@ -558,6 +558,9 @@ TEST_P(Venda, FechamentoQueFalhaEAnotadoERefeito)
     // A note whose sale is open yet (the coupon's sale resumed after a stop): it waits, and
     // the day end leaves its pre-sale alone.
     Executa(QString("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'A' where ID = %1").arg(venda));
+    TVendaController::TDocumentosCarregados carregada;
+    carregada.PreVendas = {43};
+    TVendaController::GravaDocumentosCarregados(Conexao, venda, carregada);
     DocumentosVendidos::TVendidos nota;
     nota.IdVenda = venda;
     nota.COO = 1234;
@@ -580,11 +583,12 @@ TEST_P(Venda, FechamentoQueFalhaEAnotadoERefeito)
     EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
 }
 
-// A close the back office refused, tried again: the order lines its coupon sold are
-// closed by their ids and no other (a line ordered since stays open); a line closed
-// meanwhile or gone is logged, not guessed. The note is checked against its sale as
-// stored first: one of another coupon, or naming a pre-sale and lines of a sale that
-// carried no pre-sale, is logged and its documents left as they are.
+// A close the back office refused, tried again: the order lines its coupon sold (those
+// of the note that its table's pre-sale holds) are closed by their ids and no other (a
+// line ordered since stays open); a line closed meanwhile or gone is logged, not
+// guessed. The note is checked against its sale as stored first: one of another coupon,
+// or naming a pre-sale and lines of a sale that carried no pre-sale, is logged and its
+// documents left as they are.
 TEST_P(Venda, FechamentoRefeitoFechaSoAsLinhasVendidas)
 {
     const auto linha = [this](int Mesa, const char* Status) {
@@ -607,7 +611,10 @@ TEST_P(Venda, FechamentoRefeitoFechaSoAsLinhasVendidas)
         SCOPED_TRACE(c.Nome);
         ExecutaBalcao("delete from TBCOMANDA_DETALHE");
         PreVendas({42});
+        ExecutaBalcao("update PRE_VENDA_CABECALHO set MESA = '3'");
         const int vendida = linha(3, "A"), fechada = linha(3, "A"), outraMesa = linha(4, "A");
+        // The lines the pre-sale's bill took.
+        ExecutaBalcao("update TBCOMANDA_DETALHE set ID_PRE_VENDA = 42 where ID in (?, ?)", {vendida, fechada});
         TVendaCabecalhoVO v = VendaDaPreVenda("F");
         v.IdPreVenda = c.PreVenda;
         // Paid while the back office was down.
@@ -637,6 +644,139 @@ TEST_P(Venda, FechamentoRefeitoFechaSoAsLinhasVendidas)
             EXPECT_TRUE(registrado.contains("linha 99999 do cupom 1234 não existe mais")) << registrado.toStdString();
         EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
     }
+}
+
+// A note is acted on only for what its sale carries (its header's pre-sale and DAV, the
+// pre-sales and DAVs loaded into it): a pre-sale, DAV or table line the sale never
+// carried stays as it is in the back office, pending and free, and is logged; what the
+// sale carries is closed with its coupon.
+TEST_P(Venda, NotaSoFechaOQueAVendaCarrega)
+{
+    const auto linha = [this](int Mesa) {
+        ExecutaBalcao("insert into TBCOMANDA_DETALHE (MESA, STATUS) values (?, 'A')", {Mesa});
+        return Linhas("select max(ID) from TBCOMANDA_DETALHE", ConexaoBalcao).value(0).toInt();
+    };
+    struct Caso {
+        const char* Nome;
+        QList<int> Carregadas;       // pre-sales loaded into the sale besides its header's 500
+        QList<int> NotaPreVendas;    // of the note
+        QList<int> NotaDAVs;         // of the note (the sale carries DAV 8)
+        bool LinhaDaOutraMesa;       // the note also names a line of table 4
+        QStringList PreVendas;       // ID|SITUACAO|COO after
+        QStringList DAVs;            // ID|SITUACAO after
+        QStringList Linhas;          // MESA|STATUS after
+        const char* Log;
+    };
+    const Caso casos[] = {
+        {"pré-venda que a venda não levou", {}, {510}, {}, false,
+         {"500|P|<null>", "501|P|<null>", "510|P|<null>"}, {"8|P", "9|P"}, {"3|A", "4|A"},
+         "não carrega as pré-vendas \"510\""},
+        {"a da venda e outra", {}, {500, 510}, {}, false,
+         {"500|E|1234", "501|P|<null>", "510|P|<null>"}, {"8|P", "9|P"}, {"3|F", "4|A"},
+         "não carrega as pré-vendas \"510\""},
+        {"pré-vendas carregadas juntas", {501}, {500, 501}, {}, false,
+         {"500|E|1234", "501|E|1234", "510|P|<null>"}, {"8|P", "9|P"}, {"3|F", "4|A"}, ""},
+        {"DAV que a venda não levou", {}, {}, {8, 9}, false,
+         {"500|P|<null>", "501|P|<null>", "510|P|<null>"}, {"8|E", "9|P"}, {"3|A", "4|A"},
+         "não carrega os DAVs \"9\""},
+        {"linha de outra mesa", {}, {500}, {}, true,
+         {"500|E|1234", "501|P|<null>", "510|P|<null>"}, {"8|P", "9|P"}, {"3|F", "4|A"},
+         "não é de uma pré-venda que ele vendeu"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        ExecutaBalcao("delete from TBCOMANDA_DETALHE");
+        ExecutaBalcao("delete from DAV_DETALHE");
+        ExecutaBalcao("delete from DAV_CABECALHO");
+        PreVendas({500, 501, 510});
+        ExecutaBalcao("update PRE_VENDA_CABECALHO set MESA = '3' where ID = 500");
+        DAV(8);
+        DAV(9);
+        const int daMesa = linha(3), outraMesa = linha(4);
+        ExecutaBalcao("update TBCOMANDA_DETALHE set ID_PRE_VENDA = 500 where ID = ?", {daMesa});
+        // The sale of pre-sale 500 and DAV 8, paid while the back office was down.
+        TVendaCabecalhoVO v = VendaDaPreVenda("F");
+        v.IdPreVenda = 500;
+        v.IdDAV = 8;
+        TVendaController::TDocumentosCarregados carregados;
+        carregados.PreVendas = c.Carregadas;
+        TVendaController::GravaDocumentosCarregados(Conexao, v.Id, carregados);
+        ConexaoBalcao.close();
+        TVendaController::EncerraVenda(v);
+        ASSERT_TRUE(ConexaoBalcao.open());
+        // What the sale carries, each once: what it loaded and what it was stored with.
+        QStringList guardados;
+        for (int id : c.Carregadas)
+            guardados << QString("PREVENDA|%1").arg(id);
+        guardados << "PREVENDA|500" << "DAV|8";
+        EXPECT_EQ(Linhas(QString("select TIPO, ID_DOCUMENTO from ECF_VENDA_DOCUMENTO where ID_ECF_VENDA_CABECALHO = %1 "
+                                 "order by ID")
+                             .arg(v.Id)),
+                  guardados);
+        DocumentosVendidos::TVendidos nota;
+        nota.IdVenda = v.Id;
+        nota.COO = 1234;
+        nota.CCF = 567;
+        nota.PreVendas = c.NotaPreVendas;
+        nota.DAVs = c.NotaDAVs;
+        nota.Linhas = {daMesa};
+        if (c.LinhaDaOutraMesa)
+            nota.Linhas << outraMesa;
+        DocumentosVendidos::Anota(nota);
+
+        TLogCapturado log;
+        EXPECT_TRUE(DocumentosVendidos::Conclui());
+        EXPECT_EQ(Linhas("select ID, SITUACAO, COO from PRE_VENDA_CABECALHO order by ID", ConexaoBalcao), c.PreVendas);
+        EXPECT_EQ(Linhas("select ID, SITUACAO from DAV_CABECALHO order by ID", ConexaoBalcao), c.DAVs);
+        EXPECT_EQ(Linhas("select MESA, STATUS from TBCOMANDA_DETALHE order by ID", ConexaoBalcao), c.Linhas);
+        // What the sale never carried is left free for any till.
+        EXPECT_EQ(Linhas("select count(*) from PRE_VENDA_CABECALHO where ID = 510 and TERMINAL_RESERVA is not null",
+                         ConexaoBalcao),
+                  QStringList{"0"});
+        const QString registrado = TLogCapturado::Linhas().join('\n');
+        EXPECT_TRUE(registrado.contains(c.Log)) << registrado.toStdString();
+        EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
+    }
+}
+
+// A table's pre-sale and the order lines it sold are closed together: while the back
+// office refuses the lines' close, the pre-sale stays pending too (no other till sees it
+// sold with its lines open) and the note stays; once it takes it, both are closed.
+TEST_P(Venda, PreVendaESuasLinhasFechamJuntas)
+{
+    PreVendas({42});
+    ExecutaBalcao("update PRE_VENDA_CABECALHO set MESA = '3'");
+    ExecutaBalcao("insert into TBCOMANDA_DETALHE (MESA, STATUS, ID_PRE_VENDA) values (3, 'A', 42)");
+    const int linha = Linhas("select max(ID) from TBCOMANDA_DETALHE", ConexaoBalcao).value(0).toInt();
+    ExecutaBalcao("create table FALHA_LINHA (ID integer)");
+    ExecutaBalcao("insert into FALHA_LINHA values (1)");
+    if (Tipo() == BancoDados::bdMySQL) {
+        ExecutaBalcao("create trigger LINHA_FALHA before update on TBCOMANDA_DETALHE for each row begin "
+                      "if exists(select 1 from FALHA_LINHA) then signal sqlstate '45000' set message_text = "
+                      "'falha de teste'; end if; end");
+    } else {
+        ExecutaBalcao("create exception E_LINHA_TESTE 'falha de teste'");
+        ExecutaBalcao("create trigger LINHA_FALHA for TBCOMANDA_DETALHE before update as begin "
+                      "if (exists(select 1 from FALHA_LINHA)) then exception E_LINHA_TESTE; end");
+    }
+    TVendaCabecalhoVO v = VendaDaPreVenda("F");
+    ConexaoBalcao.close();
+    TVendaController::EncerraVenda(v);
+    ASSERT_TRUE(ConexaoBalcao.open());
+    DocumentosVendidos::TVendidos nota = DocumentosVendidos::Pendentes().value(0);
+    nota.Linhas = {linha};
+    DocumentosVendidos::Anota(nota);
+
+    EXPECT_FALSE(DocumentosVendidos::Conclui());
+    EXPECT_EQ(SituacaoPreVendas(), QStringList{"42|P|<null>|<null>"});
+    EXPECT_EQ(Linhas("select STATUS from TBCOMANDA_DETALHE", ConexaoBalcao), QStringList{"A"});
+    EXPECT_EQ(DocumentosVendidos::CupomDaPreVenda(42), 1234);
+    EXPECT_EQ(DocumentosVendidos::CupomDaLinha(linha), 1234);
+
+    ExecutaBalcao("delete from FALHA_LINHA");
+    EXPECT_TRUE(DocumentosVendidos::Conclui());
+    EXPECT_EQ(SituacaoPreVendas(), QStringList{"42|E|567|1234"});
+    EXPECT_EQ(Linhas("select STATUS from TBCOMANDA_DETALHE", ConexaoBalcao), QStringList{"F"});
 }
 
 TEST_P(Venda, VendaComProblemasCancelaAUltimaVenda)
