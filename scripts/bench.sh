@@ -116,6 +116,9 @@ bancada_real() {
       espera "mensagem: $mensagem"
       mostrada=$(carimbo)
       janela ".*"
+      # The box drops a key that comes before the keyboard rested (the rest counts as
+      # the message's wait, not as start-up time).
+      descansa_teclado
       respondida=$(awk -v a="$inicio" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.3f", b - a}')
       tecla Return
       esperas=$(awk -v s="$esperas" -v m="$mostrada" -v r="$respondida" 'BEGIN {printf "%.3f", s + r - m}')
