@@ -7,9 +7,9 @@
 # office's copies) three cases each; each case is one process, PDV_QUEDA_PROCESSOS of them side
 # by side (default: the cores, at most 10).
 #   scripts/crash.sh [seed] [points per case]
-# A failure prints the seed and the point; PDV_QUEDA_SEMENTE=s PDV_QUEDA_PONTO=p
-# build/bin/test_e2e --gtest_filter='Firebird/Queda.*/0' (or 'Emulador/Queda.*/0')
-# replays that one point.
+# A failure prints the seed, the point and the command that replays that one point
+# alone (PDV_QUEDA_SEMENTE=s PDV_QUEDA_PONTO=p build/bin/test_e2e with the case's
+# --gtest_filter, its first instance: 'Firebird/QuedaLote.CombustivelNaReducaoZ/0').
 set -euo pipefail
 cd "$(dirname "$0")/.."
 semente="${1:-$(date +%s)}"

@@ -160,11 +160,13 @@ fi
 # start whether to go on with it: it prints no fiscal coupon. The memory is a new
 # printer's, written with a new till's database only: a till that has sold keeps its
 # printer's memory, and when that file is missing the till refuses the printer until it
-# is restored (a new memory under the same serial would number its documents again).
+# is restored or a manager rebuilds it from the detail memory at the start (a new memory
+# under the same serial would number its documents again).
 # Like a fiscal printer's memory, it is its owner's alone.
 if [ ! -f "$bin/ZIVoECF001.INI" ] && [ "$tilNovo" = 0 ]; then
   echo "primeira-execucao: the fiscal printer emulator's memory $bin/ZIVoECF001.INI is missing;" \
-    "the till refuses the printer until the file is restored from a copy" >&2
+    "the till refuses the printer until the file is restored from a copy or a manager rebuilds it from" \
+    "ZIVoECF001.MFD at the till's start" >&2
 elif [ ! -f "$bin/ZIVoECF001.INI" ]; then
   cnpj="substring(E.CNPJ from 1 for 2) || '.' || substring(E.CNPJ from 3 for 3) || '.' || substring(E.CNPJ from 6 for 3)
     || '/' || substring(E.CNPJ from 9 for 4) || '-' || substring(E.CNPJ from 13 for 2)"

@@ -42,11 +42,14 @@ struct TMovimentoCaixa {
     QVariant Coo;
     QString Serie;
     QString Abertura;  // the movement's opening, "yyyy-MM-dd hh:mm:ss"; empty without it
+    QString Hora;      // when the entry was made, "hh:mm:ss"; empty when the till cannot tell
 };
 
 // The withdrawals (ECF_SANGRIA) or top-ups (ECF_SUPRIMENTO) of the till that Condicao
 // (on the table's alias s, with Valores) picks, with their movement's operator. Tabela
-// and ColunaData are this file's own names, never input.
+// and ColunaData are this file's own names, never input. An entry's time is its
+// receipt's (the printer's time the R06 record of its COO keeps); the opening fund,
+// stored with its movement before its receipt has a COO, has the movement's opening time.
 QList<TMovimentoCaixa> LeLancamentos(QSqlDatabase Local, const QString& Tabela, const QString& ColunaData,
                                      const QString& Condicao, const QVariantList& Valores = {})
 {
@@ -54,7 +57,8 @@ QList<TMovimentoCaixa> LeLancamentos(QSqlDatabase Local, const QString& Tabela, 
     QSqlQuery q(Local);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     Executa(q, QStringLiteral("select s.ID, s.%1, s.VALOR, o.ID, o.LOGIN, s.COO, s.SERIE_ECF, m.DATA_ABERTURA, "
-                              "m.HORA_ABERTURA from %2 s "
+                              "m.HORA_ABERTURA, (select max(r.HORA_EMISSAO) from R06 r where r.COO = s.COO and "
+                              "r.DATA_EMISSAO = s.%1 and r.DENOMINACAO = 'CN') from %2 s "
                               "left join ECF_MOVIMENTO m on m.ID = s.ID_ECF_MOVIMENTO "
                               "left join ECF_OPERADOR o on o.ID = m.ID_ECF_OPERADOR "
                               "where %3 order by s.ID")
@@ -72,6 +76,9 @@ QList<TMovimentoCaixa> LeLancamentos(QSqlDatabase Local, const QString& Tabela, 
         l.Serie = q.value(6).toString().trimmed();
         if (!q.value(7).isNull())
             l.Abertura = q.value(7).toDate().toString(Qt::ISODate) + u' ' + q.value(8).toString().trimmed();
+        l.Hora = q.value(9).toString().trimmed();
+        if (l.Hora.isEmpty() && l.Coo.isNull())
+            l.Hora = q.value(8).toString().trimmed();
         linhas << l;
     }
     return linhas;
@@ -108,7 +115,10 @@ void TPassosIntegrador::IntegraCaixa(const QString& Tabela, const QString& Colun
                 "insert into TBCAIXA (DATA, HORA, TIPO, DESCRICAO, FPGTO, DESCFORMA, TERMINAL, COMPUTADOR, FECHADO, "
                 "VALOR, CODVENDEDOR, VENDEDOR, NPV, CANCELADO, IDS) values (?, ?, ?, ?, 1, 'DINHEIRO', ?, ?, 'N', ?, ?, "
                 "?, 0, 0, ?)");
-            const QVariantList valores{l.Data,   Agora().toString(QStringLiteral("hh:mm:ss")),
+            // A copy made later (the back office out of reach meanwhile) keeps the entry's
+            // time; the copy's own only when the till cannot tell it.
+            const QVariantList valores{l.Data,
+                                       l.Hora.isEmpty() ? Agora().toString(QStringLiteral("hh:mm:ss")) : l.Hora,
                                        Tipo,     Descricao,
                                        numeroECF, computador,
                                        ConsultaBanco::Moeda(l.Valor).ToString(), l.IdOperador,

@@ -157,6 +157,13 @@ TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo)
     Ultimo = false;
     const TZIVoECFEstado estado = ecf.Estado();
     const int coo = NumeroDoECF(ecf.NumCupom());
+    // The note took the printer's counter before the coupon: a printer behind it is not the
+    // one that numbered the coupon (another memory), and cannot tell its fate.
+    if (coo < Nota.Coo - 1)
+        throw Exception(QStringLiteral("A impressora fiscal informa o COO %1, anterior ao cupom anotado %2: o cupom "
+                                       "fica para ser conferido")
+                            .arg(coo)
+                            .arg(Nota.Coo));
     if ((estado == estVenda || estado == estPagamento) && coo == Nota.Coo) {
         UECF::EcfCancelaCupom();
         return dsCancelado;
@@ -1143,10 +1150,10 @@ void ConcluiCombustivelEmCurso(const QString& Arquivo, int PartesDaChave,
     EsqueceNota(Arquivo);
 }
 
-void ConcluiAbastecimentoEmCurso()
+// The notes of the fueling and of the loss being issued, followed on the printer; the
+// fueling of the note, when its coupon did not sell it, given back.
+void ConcluiNotasDeCombustivel()
 {
-    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
-    // The fueling of the note, when its coupon did not sell it, is given back.
     const std::optional<TNotaCupom> abastecimento = LeNotaCupom(cAbastecimentoEmCurso, 1);
     ConcluiCombustivelEmCurso(cAbastecimentoEmCurso, 1, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
         FechaAbastecimento(Chave[0].toInt(), Venda);
@@ -1158,13 +1165,20 @@ void ConcluiAbastecimentoEmCurso()
     });
 }
 
+void ConcluiAbastecimentoEmCurso()
+{
+    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
+    ConcluiNotasDeCombustivel();
+}
+
 }  // namespace
 
 void TPreVendaController::EmiteABAPendentes()
 {
     ConcluiAbastecimentoEmCurso();
-    // The fuelings another till of the station holds are not this till's to issue.
-    TAbastecimentoController::AcertaReservasDoPosto();
+    // The fuelings another till of the station holds are not this till's to issue. A
+    // till that cannot tell which those are cannot tell a loss either.
+    const bool postoConhecido = TAbastecimentoController::AcertaReservasDoPosto();
     // Each fueling on a coupon of its own, as the pump charged it. One the till cannot
     // sell is set aside (listed for the manager) and one the printer refuses too: no
     // fueling stops the others nor the day's end.
@@ -1203,21 +1217,7 @@ void TPreVendaController::EmiteABAPendentes()
     if (gEmIntervencao == u"S")
         return;
     LeMovimento();
-    QList<int> bicos;
-    {
-        QSqlQuery q(ConsultaBanco::Local());
-        Executa(q, QStringLiteral("select distinct A.ID_BICO from ABASTECIMENTO A join BICO B on B.ID = A.ID_BICO "
-                                  "order by A.ID_BICO"));
-        while (q.next())
-            bicos << q.value(0).toInt();
-    }
-    for (int bico : bicos) {
-        try {
-            TAbastecimentoController::perda(bico);
-        } catch (...) {
-            qCWarning(lcLote).noquote() << "perda do bico" << bico << TAplicacao::MensagemDe(std::current_exception());
-        }
-    }
+    TAbastecimentoController::ApuraPerdas(postoConhecido);
 }
 
 void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
@@ -1258,4 +1258,65 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
         EsqueceNota(cPerdaEmCurso);
     }
     LeMovimento();
+}
+
+namespace {
+
+// A sale stored with the printer's next COO and CCF for a coupon a stop kept from opening
+// (the automatic coupon orders number their sale before they open it, and leave no note):
+// no item, no payment, neither open on the sale screen nor cancelled. Taken out; left
+// while a note of the day end still waits, whose own coupon it may be.
+void ApagaVendaNaoAberta()
+{
+    for (const QString& nota : {cContaEmCurso, cMesaDoMapaEmCurso, cPreVendaEmCurso, cAbastecimentoEmCurso, cPerdaEmCurso})
+        if (QFile::exists(CaminhoLocal(nota)))
+            return;
+    const TNotaCupom proximo = ProximoCupom();
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q,
+            QStringLiteral("select c.ID from ECF_VENDA_CABECALHO c where c.SERIE_ECF = ? and c.COO = ? and c.CCF = ? and "
+                           "c.STATUS_VENDA <> 'A' and coalesce(c.CUPOM_CANCELADO, 'N') <> 'S' and not exists (select 1 "
+                           "from ECF_VENDA_DETALHE d where d.ID_ECF_VENDA_CABECALHO = c.ID) and not exists (select 1 "
+                           "from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID)"),
+            {SerieDaImpressora(), proximo.Coo, proximo.Ccf});
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    q.finish();
+    for (const int id : ids) {
+        qCWarning(lcLote) << "venda" << id << "do COO" << proximo.Coo << "sem cupom aberto na impressora: retirada";
+        ApagaVenda(id);
+    }
+}
+
+}  // namespace
+
+void TPreVendaController::ConcluiCuponsInterrompidos()
+{
+    // Not on another printer (another serial than the configured one): its counters say
+    // nothing of this till's coupons. One that tells no serial is held only by its
+    // counter against each note (Desfecho), as the printer check holds it.
+    try {
+        const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
+        const QString configurada = impressora ? impressora->Serie.trimmed().toUpper() : QString();
+        const QString serie = FDataModule->ZIVoECF->NumSerie().trimmed().toUpper();
+        if (!configurada.isEmpty() && !serie.isEmpty() && serie != configurada) {
+            qCWarning(lcLote) << "cupons interrompidos não conferidos: impressora" << serie << "configurada" << configurada;
+            return;
+        }
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "cupons interrompidos não conferidos:" << E.what();
+        return;
+    }
+    ConcluiContaInterrompida();
+    const auto conclui = [](const char* Nome, const std::function<void()>& Passo) {
+        try {
+            Passo();
+        } catch (const std::exception& E) {
+            qCWarning(lcLote) << "ConcluiCuponsInterrompidos:" << Nome << E.what();
+        }
+    };
+    conclui("pré-venda", [] { ConcluiPreVendaEmCurso(); });
+    conclui("abastecimento", [] { ConcluiNotasDeCombustivel(); });
+    conclui("venda não aberta", [] { ApagaVendaNaoAberta(); });
 }

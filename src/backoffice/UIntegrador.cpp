@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -178,6 +179,8 @@ void TPassosIntegrador::ExcluiPreVendasAntigas()
 
 namespace {
 std::atomic<int> gNumeroExecucao{0};
+// The run in progress (the GUI thread starts one at a time and sets and reads this).
+QPointer<Integrador> gEmExecucao;
 
 QSqlDatabase AbreConexao(const QString& Nome, const QString& Kind, bool Balcao)
 {
@@ -199,8 +202,15 @@ Integrador* Integrador::Inicia(TSaidaIntegrador Saida)
 {
     auto* t = new Integrador(std::move(Saida));
     Liga(t, &QThread::finished, t, &QObject::deleteLater);
+    gEmExecucao = t;
     t->start(QThread::NormalPriority);
     return t;
+}
+
+void Integrador::Aguarda()
+{
+    if (gEmExecucao)
+        gEmExecucao->wait();
 }
 
 void Integrador::Envia(std::function<void()> Acao)

@@ -183,6 +183,10 @@ public:
 
     // Starts a run that frees itself when it ends.
     static Integrador* Inicia(TSaidaIntegrador Saida);
+    // Waits for the run in progress, if any, to end. The program's end calls it before
+    // the screens and the databases go: a run left behind would use the database
+    // connections' registry while the program's statics are destroyed.
+    static void Aguarda();
     // The sale screen's output (FCaixa's lblMsg and TmrIntegrador).
     static TSaidaIntegrador SaidaDoCaixa();
     // One tick of the countdown (TmrIntegrador, 1000 ms): one second less; at

@@ -70,7 +70,7 @@ TFDataModule::TFDataModule(QObject* Parent)
           this)),
       cdsBico(new TConsultaModelo(QStringLiteral("SELECT * FROM BICO"), this)),
       temporaria(new TTabelaMemoria({QStringLiteral("cod"), QStringLiteral("codigo"), QStringLiteral("qtde"),
-                                      QStringLiteral("cancelado")},
+                                      QStringLiteral("cancelado"), QStringLiteral("idproduto")},
                                      this)),
       temppagamento(new TTabelaMemoria({QStringLiteral("VALOR"), QStringLiteral("PAGAMENTO")}, this)),
       CDSResumo(new QStandardItemModel(0, 4, this)),

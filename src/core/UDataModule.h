@@ -82,7 +82,9 @@ public:
 
     // Items waiting to be sold by the sale screen's batch entry (btInserirItens),
     // filled by the restaurant and external-sale readers: text columns cod, codigo,
-    // qtde and cancelado ("S" cancels the item right after selling it).
+    // qtde and cancelado ("S" cancels the item right after selling it), and idproduto
+    // (an ordering program's account names its items by product id: the item is that
+    // product, cod showing the id; empty for an item given by its code).
     TTabelaMemoria* const temporaria;
     // The payments of an automatic coupon waiting for the payment screen: text columns
     // VALOR (up to 15 characters, the amount as typed) and PAGAMENTO (the payment

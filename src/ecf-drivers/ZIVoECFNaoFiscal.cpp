@@ -24,6 +24,15 @@ const QString Variaveis = QStringLiteral("Variaveis");
 const QString Impressora = QStringLiteral("Impressora");
 const QString Fim = QStringLiteral("*FIM*");
 const QString SecaoMemoriaFiscal = QStringLiteral("Memoria_Fiscal");
+// The keys of [Variaveis] every state file the emulator writes holds (COOInicialMFD came
+// later: a file without it has its detail memory begin at the first document it holds).
+const char* const ChavesEstado[] = {
+    "Estado",      "Aviso_Legal", "NumECF",      "IE",          "CNPJ",        "PAF",
+    "IM",          "NumSerie",    "CRO",         "NumCupom",    "NumGNF",      "NumGRG",
+    "NumCDC",      "NumCER",      "GrandeTotal", "VendaBruta",  "NumCCF",      "DiaMovimento",
+    "HorarioVerao", "ReducoesZ",  "LeiturasX",   "COOInicial",  "COOFinal",    "SubTotal",
+    "TotalPago",   "CuponsCancelados", "CuponsCanceladosTotal", "ItensCanceladosTotal", "Descontos",
+    "Acrescimos",  "Troco",       "Operador",    "CRZInicialMemoria"};
 
 QString Dois(int n) { return ZerosEsquerda(n, 2); }
 QString Tres(int n) { return ZerosEsquerda(n, 3); }
@@ -316,6 +325,9 @@ void TZIVoECFNaoFiscal::AvisoLegal()
 
 void TZIVoECFNaoFiscal::MemoriaDanificada(const QString& Motivo) const
 {
+    if (fsReconstruindo)
+        throw EZIVoECFMemoriaInvalida(
+            QStringLiteral("A memória do emulador não pode ser reconstruída de %1: %2").arg(ArqMFD(), Motivo));
     throw EZIVoECFMemoriaInvalida(QStringLiteral("Memória do emulador danificada em %1: %2 A impressora não é usada "
                                                  "até que o arquivo seja restaurado de uma cópia.")
                                       .arg(fsArqINI, Motivo));
@@ -341,7 +353,7 @@ void TZIVoECFNaoFiscal::ConfereArquivoDaMemoria(const QString& Arquivo) const
         throw EZIVoECFMemoriaInvalida(QStringLiteral("Memória do emulador recusada: %1 não é um arquivo.").arg(Arquivo));
 }
 
-void TZIVoECFNaoFiscal::LeArqINI()
+TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::LeArqINI()
 {
     for (const QString& arquivo : {fsArqINI, ArqBuf(), ArqMFD()})
         ConfereArquivoDaMemoria(arquivo);
@@ -361,12 +373,39 @@ void TZIVoECFNaoFiscal::LeArqINI()
         fpAliquotas.reset();
         fsE.FormasPagamento = {{QStringLiteral("DINHEIRO"), 0, QStringLiteral("01")}};
         fpFormasPagamento.reset();
+        fsAvisoLegal = QStringLiteral("SIM");
+        fsCOOInicialMFD = fsE.NumCupom + 1;
+        fsCRZInicialMemoria = fsE.ReducoesZ + 1;
         GravaArqINI();
-        return;
+        return TResumoMFD();
     }
-    TIniFile ini(fsArqINI);
-    if (ini.ReadString(Variaveis, QStringLiteral("Aviso_Legal"), QStringLiteral("SIM")) == u"SIM")
+    const TResumoMFD fita = ResumoMFD();
+    const TIniFile ini(fsArqINI);
+    // A file the emulator wrote (its detail memory holds a document, or it has the keys
+    // only the emulator writes) holds every key: one missing is a file cut or damaged,
+    // never an older format. (A new printer's file stopped at its first activation, after
+    // the detail memory kept its state and before the file was written whole, is still
+    // the new printer's.)
+    const bool completo = fita.UltimoCOO > 0 || ini.ValueExists(Variaveis, QStringLiteral("CRZInicialMemoria")) ||
+                          ini.ValueExists(Variaveis, QStringLiteral("COOInicialMFD"));
+    LeEstado(ini, completo, fita.PrimeiroCOO);
+    LeMemoriaFiscal(ini);
+    ConfereMemoriaFiscal();
+    ConfereMemoria(fita);
+    // Asked of a memory that holds only: a refused one shows nothing but its refusal.
+    if (fsAvisoLegal == u"SIM")
         AvisoLegal();
+    return fita;
+}
+
+void TZIVoECFNaoFiscal::LeEstado(const TIniFile& ini, bool Completo, int PrimeiroCOOFita)
+{
+    if (Completo)
+        for (const char* chave : ChavesEstado)
+            if (!ini.ValueExists(Variaveis, QLatin1String(chave)))
+                MemoriaDanificada(QStringLiteral("[%1] %2 falta: o arquivo não está inteiro.")
+                                      .arg(Variaveis, QLatin1String(chave)));
+    fsAvisoLegal = ini.ReadString(Variaveis, QStringLiteral("Aviso_Legal"), QStringLiteral("SIM"));
     // Every number is read as one: a value that is not refuses the memory (a default stands
     // only for a key the file does not have).
     auto valor = [&](const QString& Secao, const QString& Chave) -> std::optional<QString> {
@@ -540,9 +579,21 @@ void TZIVoECFNaoFiscal::LeArqINI()
                                   .arg(Dois(i))
                                   .arg(fsCNFCupom.at(i).PosCNF));
 
-    // The fiscal memory: RZ0001 onwards, each Z in turn, none missing, the last the Z
-    // counter's. A file of a version that kept no Z's knows the earlier ones by their count
-    // only: the memory then holds those made since (CRZInicialMemoria tells where it began).
+    // Where the fiscal memory and the detail memory begin. A set-up file without them
+    // begins both now: its earlier Z's are known by their count only.
+    const std::optional<QString> inicial = valor(Variaveis, QStringLiteral("CRZInicialMemoria"));
+    fsCRZInicialMemoria = inicial ? inteiroEm(Variaveis, QStringLiteral("CRZInicialMemoria"), 0) : 0;
+    if (valor(Variaveis, QStringLiteral("COOInicialMFD")))
+        fsCOOInicialMFD = inteiroEm(Variaveis, QStringLiteral("COOInicialMFD"), 0);
+    else if (PrimeiroCOOFita > 0)
+        fsCOOInicialMFD = PrimeiroCOOFita;
+    else
+        fsCOOInicialMFD = Completo ? 1 : fsE.NumCupom + 1;
+}
+
+void TZIVoECFNaoFiscal::LeMemoriaFiscal(const TIniFile& ini)
+{
+    // The fiscal memory: RZ0001 onwards, each Z in turn, none missing.
     fsE.Reducoes.clear();
     const QStringList chaves = ini.ReadSection(SecaoMemoriaFiscal);
     QMap<int, QString> registros;
@@ -553,8 +604,6 @@ void TZIVoECFNaoFiscal::LeArqINI()
             MemoriaDanificada(QStringLiteral("[%1] %2 não é uma Redução Z.").arg(SecaoMemoriaFiscal, chave));
         registros.insert(m.captured(1).toInt(), ini.ReadString(SecaoMemoriaFiscal, chave));
     }
-    const std::optional<QString> inicial = valor(Variaveis, QStringLiteral("CRZInicialMemoria"));
-    int crzInicial = inteiroEm(Variaveis, QStringLiteral("CRZInicialMemoria"), 0);
     for (int i = 1; i <= registros.size(); ++i) {
         const QString chave = QStringLiteral("RZ") + ZerosEsquerda(i, 4);
         if (!registros.contains(i))
@@ -570,11 +619,16 @@ void TZIVoECFNaoFiscal::LeArqINI()
                                   .arg(SecaoMemoriaFiscal, chave));
         fsE.Reducoes.append(z);
     }
-    if (!inicial)
-        crzInicial = fsE.Reducoes.isEmpty() ? fsE.ReducoesZ + 1 : fsE.Reducoes.first().CRZ;
-    const int ultima = fsE.Reducoes.isEmpty() ? crzInicial - 1 : fsE.Reducoes.last().CRZ;
-    if (crzInicial < 1 || (!fsE.Reducoes.isEmpty() && fsE.Reducoes.first().CRZ != crzInicial))
-        MemoriaDanificada(QStringLiteral("a memória fiscal começa na Redução Z %1.").arg(crzInicial));
+    if (fsCRZInicialMemoria == 0)
+        fsCRZInicialMemoria = fsE.Reducoes.isEmpty() ? fsE.ReducoesZ + 1 : fsE.Reducoes.first().CRZ;
+}
+
+void TZIVoECFNaoFiscal::ConfereMemoriaFiscal() const
+{
+    // The last Z of the fiscal memory is the Z counter's.
+    const int ultima = fsE.Reducoes.isEmpty() ? fsCRZInicialMemoria - 1 : fsE.Reducoes.last().CRZ;
+    if (fsCRZInicialMemoria < 1 || (!fsE.Reducoes.isEmpty() && fsE.Reducoes.first().CRZ != fsCRZInicialMemoria))
+        MemoriaDanificada(QStringLiteral("a memória fiscal começa na Redução Z %1.").arg(fsCRZInicialMemoria));
     if (ultima != fsE.ReducoesZ)
         MemoriaDanificada(fsE.ReducoesZ > ultima
                               ? QStringLiteral("a Redução Z %1 não está na memória fiscal ([%2] ReducoesZ=%3).")
@@ -585,44 +639,6 @@ void TZIVoECFNaoFiscal::LeArqINI()
                                     .arg(Variaveis)
                                     .arg(fsE.ReducoesZ)
                                     .arg(ultima));
-    ConfereMemoria();
-}
-
-void TZIVoECFNaoFiscal::ConfereMemoria() const
-{
-    // Counters and the grand total never go back: none is behind the last Z ...
-    if (!fsE.Reducoes.isEmpty()) {
-        const TZIVoECFNaoFiscalReducaoZ& z = fsE.Reducoes.last();
-        auto atras = [&](const char* Chave, double Valor, double NaZ, bool Dinheiro = false) {
-            if (Valor < NaZ - (Dinheiro ? 0.005 : 0))
-                MemoriaDanificada(QStringLiteral("[%1] %2=%3 é menor que o da Redução Z %4 (%5).")
-                                      .arg(Variaveis, QLatin1String(Chave),
-                                           Dinheiro ? FloatToStr(Valor) : QString::number(qint64(Valor)))
-                                      .arg(z.CRZ)
-                                      .arg(Dinheiro ? FloatToStr(NaZ) : QString::number(qint64(NaZ))));
-        };
-        atras("NumCupom", fsE.NumCupom, z.COO);
-        atras("NumCCF", fsE.NumCCF, z.CCF);
-        atras("NumGNF", fsE.NumGNF, z.GNF);
-        atras("NumGRG", fsE.NumGRG, z.GRG);
-        atras("NumCDC", fsE.NumCDC, z.CDC);
-        atras("GrandeTotal", fsE.GrandeTotal, z.GrandeTotal, true);
-        if (fsE.Dia.date() < z.DataMovimento)
-            MemoriaDanificada(QStringLiteral("[%1] DiaMovimento=%2 é anterior ao da Redução Z %3 (%4).")
-                                  .arg(Variaveis, DataTexto(fsE.Dia.date()))
-                                  .arg(z.CRZ)
-                                  .arg(DataTexto(z.DataMovimento)));
-    }
-    // ... nor behind the detail memory, which may hold one document more than the state
-    // file, not yet written with it (a stop between the two writes: that document is made
-    // again).
-    const auto [ultimo, gravado] = UltimoDocumentoMFD();
-    if (ultimo > fsE.NumCupom + 1 || (ultimo == fsE.NumCupom + 1 && gravado))
-        MemoriaDanificada(QStringLiteral("[%1] NumCupom=%2 é menor que o COO %3 da memória de fita detalhe (%4).")
-                              .arg(Variaveis)
-                              .arg(fsE.NumCupom)
-                              .arg(ultimo)
-                              .arg(ArqMFD()));
 }
 
 void TZIVoECFNaoFiscal::LeComandosGavetaCorte()
@@ -649,12 +665,26 @@ void TZIVoECFNaoFiscal::GravaArqINI()
     TIniFile ini(fsArqINI);
     ini.ApenasDono();
     ini.AdiaGravacao();
-    const QString aviso = ini.ReadString(Variaveis, QStringLiteral("Aviso_Legal"), QStringLiteral("SIM"));
+    EscreveEstado(ini, !existia, true, false);
+    ini.UpdateFile();
+    // The item sections are on disk only now.
+    fsItensCount = int(fsE.ItensCupom.size());
+}
+
+QString TZIVoECFNaoFiscal::TextoEstado()
+{
+    TIniFile ini = TIniFile::DoTexto(QString());
+    EscreveEstado(ini, true, false, true);
+    return ini.Texto();
+}
+
+void TZIVoECFNaoFiscal::EscreveEstado(TIniFile& ini, bool Novo, bool ComMemoriaFiscal, bool TodosItens)
+{
     auto w = [&](const char* Chave, const QString& Valor) { ini.WriteString(Variaveis, QLatin1String(Chave), Valor); };
     auto wi = [&](const char* Chave, int Valor) { ini.WriteInteger(Variaveis, QLatin1String(Chave), Valor); };
     auto wf = [&](const char* Chave, double Valor) { ini.WriteFloat(Variaveis, QLatin1String(Chave), Valor); };
     wi("Estado", fsE.Estado);
-    w("Aviso_Legal", aviso);
+    w("Aviso_Legal", fsAvisoLegal);
     w("NumECF", fsNumECF);
     w("IE", fsIE);
     w("CNPJ", fsCNPJ);
@@ -686,10 +716,12 @@ void TZIVoECFNaoFiscal::GravaArqINI()
     wf("Troco", fsE.Troco);
     w("Operador", Operador());
     wi("CRZInicialMemoria", fsE.Reducoes.isEmpty() ? fsE.ReducoesZ + 1 : fsE.Reducoes.first().CRZ);
-    for (int i = 0; i < fsE.Reducoes.size(); ++i)
-        ini.WriteString(SecaoMemoriaFiscal, QStringLiteral("RZ") + ZerosEsquerda(i + 1, 4), fsE.Reducoes.at(i).Texto());
+    wi("COOInicialMFD", fsCOOInicialMFD);
+    if (ComMemoriaFiscal)
+        for (int i = 0; i < fsE.Reducoes.size(); ++i)
+            ini.WriteString(SecaoMemoriaFiscal, QStringLiteral("RZ") + ZerosEsquerda(i + 1, 4), fsE.Reducoes.at(i).Texto());
 
-    if (!existia) {
+    if (Novo) {
         ini.EraseSection(QStringLiteral("Cabecalho"));
         for (int i = 0; i < fsCabecalho.size(); ++i)
             ini.WriteString(QStringLiteral("Cabecalho"), QStringLiteral("LIN") + Tres(i), fsCabecalho.at(i));
@@ -720,7 +752,7 @@ void TZIVoECFNaoFiscal::GravaArqINI()
                 break;
         }
     };
-    if (fsItensCount != fsE.ItensCupom.size()) {
+    if (TodosItens || fsItensCount != fsE.ItensCupom.size()) {
         secoes(QStringLiteral("Item_Cupom"), 3, int(fsE.ItensCupom.size()), [&](const QString& s, int i) {
             const TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom.at(i);
             ini.WriteString(s, QStringLiteral("Descricao"), it.Descricao);
@@ -757,9 +789,6 @@ void TZIVoECFNaoFiscal::GravaArqINI()
         ini.WriteBool(s, QStringLiteral("ISS"), fsE.Aliquotas.at(i).Iss);
         ini.WriteFloat(s, QStringLiteral("TotalDia"), fsE.Aliquotas.at(i).TotalDia);
     });
-    ini.UpdateFile();
-    // The item sections are on disk only now.
-    fsItensCount = int(fsE.ItensCupom.size());
 }
 
 // ---- activation and state
@@ -772,16 +801,8 @@ void TZIVoECFNaoFiscal::Ativar()
         fsNumECF.clear();
         fsCRO = 1;
         fpIdentificaConsumidorRodape = true;
-        if (fsNomeArqINI.isEmpty()) {
-            const int tag = Device() ? Device()->Tag() : 0;
-            fsArqINI = PastaPrograma() + QStringLiteral("ZIVoECF") + Tres(tag < 2 ? 1 : tag) + QStringLiteral(".INI");
-            // The port's tag numbers the printer; without one, the state file's NumECF
-            // does (a shop's second till has its own), else 001.
-            if (tag >= 2)
-                fsNumECF = Tres(tag);
-        } else
-            fsArqINI = CaminhoLocal(fsNomeArqINI);
-        LeArqINI();
+        DefineArquivos();
+        const TResumoMFD fita = LeArqINI();
         if (fsNomeArqINI.isEmpty() && fsNumECF.isEmpty())
             fsNumECF = Tres(1);
         if (Device()->IsSerialPort())
@@ -789,25 +810,43 @@ void TZIVoECFNaoFiscal::Ativar()
         if (!Device()->EmLinha(1))
             throw EZIVoECFErro(QStringLiteral("Impressora: %1 não está pronta.").arg(ModeloStr()));
         AbreArqBuf();
+        CompletaMFD(fita);
         // A file port has no printer to reset: the reset command would stand in its text
         // (its "@" opening the next line).
         EnviaStringImpressora((Device()->IsTXTFilePort() ? QByteArray() : fsCmdImpZera) + fsCmdImpCondensado);
         if (!fsBuffer.isEmpty())
             ImprimeBuffer();
     } catch (const EZIVoECFMemoriaInvalida&) {
-        // Nothing of a memory refused stays to be read.
-        fsE = TEstadoNF();
-        fsE.Dia = Agora();
-        SalvaEstado();
-        fsCNFCupom.clear();
-        fsMFDPendente.clear();
-        fsNumSerie.clear();
+        EsqueceMemoria();
         Desativar();
         throw;
     } catch (...) {
         Desativar();
         throw;
     }
+}
+
+void TZIVoECFNaoFiscal::EsqueceMemoria()
+{
+    fsE = TEstadoNF();
+    fsE.Dia = Agora();
+    SalvaEstado();
+    fsCNFCupom.clear();
+    fsMFDPendente.clear();
+    fsNumSerie.clear();
+}
+
+void TZIVoECFNaoFiscal::DefineArquivos()
+{
+    if (fsNomeArqINI.isEmpty()) {
+        const int tag = Device() ? Device()->Tag() : 0;
+        fsArqINI = PastaPrograma() + QStringLiteral("ZIVoECF") + Tres(tag < 2 ? 1 : tag) + QStringLiteral(".INI");
+        // The port's tag numbers the printer; without one, the state file's NumECF
+        // does (a shop's second till has its own), else 001.
+        if (tag >= 2)
+            fsNumECF = Tres(tag);
+    } else
+        fsArqINI = CaminhoLocal(fsNomeArqINI);
 }
 
 void TZIVoECFNaoFiscal::Desativar()

@@ -11,11 +11,18 @@
 //
 // The state file is the printer's memory, kept as a fiscal printer keeps its own: it is
 // read and written only as a plain file inside the program folder (a link, or a name
-// outside that folder, is refused) and only its owner may read it; a value that is not
-// a number, a Z missing from its fiscal memory, or a counter or grand total behind its
-// last Z or its detail memory is refused (EZIVoECFMemoriaInvalida), never read as 0. A
-// missing state file starts a new memory (a new printer, with a serial of its own) only
-// while PermiteNovaMemoria holds and no detail memory of an earlier one is there.
+// outside that folder, is refused) and only its owner may read it. The state file and
+// the detail memory are held against each other at every activation: a value that is
+// not a number, a key the emulator writes that is missing (once it has written the
+// file), a Z missing from its fiscal memory, a counter or grand total behind its last Z,
+// a grand total below zero, a detail memory that does not run from its first COO to the
+// state's, or a Z of either that the other does not hold as it is, refuses the printer
+// (EZIVoECFMemoriaInvalida) before anything is printed, never read as 0. A missing state
+// file starts a new memory (a new printer, with a serial of its own) only while
+// PermiteNovaMemoria holds and no detail memory of an earlier one is there; a state file
+// the emulator has not written yet (a new printer's, set up by hand or by the first run)
+// may leave out keys, and takes their defaults. A state file lost or put back from an
+// older copy is rebuilt from the detail memory (ReconstroiMemoria).
 
 #include "ZIVoECFClass.h"
 
@@ -30,6 +37,7 @@
 #include <memory>
 
 class QFile;
+class TIniFile;
 
 struct TZIVoECFNaoFiscalAliquota {
     double Aliquota = 0;  // percent
@@ -259,6 +267,31 @@ public:
     const QList<TZIVoECFNaoFiscalItemCupom>& ItensCupom() const { return fsE.ItensCupom; }
     const QList<TZIVoECFNaoFiscalReducaoZ>& MemoriaFiscal() const { return fsE.Reducoes; }
 
+    // What a rebuilt memory holds: its last COO, its Z counter and grand total, and the
+    // name the state file it replaced was kept under (empty when there was none).
+    struct TReconstrucao {
+        int COO = 0;
+        int CRZ = 0;
+        double GrandeTotal = 0;
+        QString ArquivoAnterior;
+    };
+    // The state file rebuilt from the detail memory, for a state file lost or put back
+    // from an older copy (the emulator inactive): the last state the detail memory keeps
+    // (an "E" record: it keeps one at every activation that finds the state changed since
+    // the last, and after a table or the summer time changes), its fiscal memory from the
+    // Z records, and every document after that state done again on it as the printer did
+    // it (counters, the day's totals per rate, payment method and non-fiscal kind,
+    // cancellations, discounts, change, grand total, each Z). The serial must be
+    // SerieEsperada (the till's printer; empty, or a memory without one: not compared).
+    // The result is held against
+    // the detail memory as an activation holds it before it replaces anything; the file
+    // it replaces is kept beside it as "<name>.<yyyyMMddHHmmss>". Raises
+    // EZIVoECFMemoriaInvalida naming what cannot be rebuilt (nothing written then).
+    TReconstrucao ReconstroiMemoria(const QString& SerieEsperada);
+    // Whether ReconstroiMemoria has what it starts from: the files of the memory plain
+    // files of the program folder (or none), and a detail memory that keeps a state.
+    bool PodeReconstruirMemoria();
+
 private:
     // Everything the snapshot keeps.
     struct TEstadoNF {
@@ -282,11 +315,48 @@ private:
         QList<TZIVoECFNaoFiscalPagamentoCupom> PagamentosCupom;
     };
 
+    // What the detail memory holds, read once at an activation (ResumoMFD).
+    struct TResumoMFD {
+        int PrimeiroCOO = 0;  // the first document's COO (0: none)
+        int UltimoCOO = 0;    // the last document's
+        bool UltimoGravado = false;  // the state file was written with the last document
+        int CCF = 0, GNF = 0, GRG = 0, CDC = 0;  // the last document's counters
+        QMap<int, int> Reducoes;     // each Z document's COO and its CRZ
+        QMap<int, QString> RegistrosZ;  // each Z's record (its fiscal-memory line) by CRZ
+        QString UltimoEstado;        // the last state kept ("E"), empty when none
+        bool EstadoPorUltimo = false;  // the file ends with that state
+        QString Desordem;            // documents out of sequence, said as the refusal says it
+    };
+
     // The document's state as the commands check it: a cash receipt being paid is in
     // estPagamento here (Estado tells estNaoFiscal).
     TZIVoECFEstado EstadoInterno();
-    void LeArqINI();
+    // The state file's name (and so the buffer's and the detail memory's) of the port's tag
+    // or of NomeArqINI, and the printer number the tag gives.
+    void DefineArquivos();
+    // The state file read and held against the detail memory (see the class comment);
+    // what the detail memory holds, for CompletaMFD.
+    TResumoMFD LeArqINI();
+    // The state's values and tables of Ini (the state file, or a state kept in the detail
+    // memory). Completo: a file the emulator wrote, which holds every key it writes;
+    // PrimeiroCOOFita: the detail memory's first COO (0: none), where a file without
+    // COOInicialMFD has it begin.
+    void LeEstado(const TIniFile& Ini, bool Completo, int PrimeiroCOOFita);
+    // The fiscal memory of the state file's Memoria_Fiscal section.
+    void LeMemoriaFiscal(const TIniFile& Ini);
+    // The fiscal memory against the state's Z counter: every Z from CRZInicialMemoria on,
+    // none missing, the last the counter's.
+    void ConfereMemoriaFiscal() const;
     void GravaArqINI();
+    // The whole state into Ini: Novo writes the layout sections of a new file too;
+    // ComMemoriaFiscal the Memoria_Fiscal section; TodosItens every open item's section
+    // (else only when their count changed since the last write).
+    void EscreveEstado(TIniFile& Ini, bool Novo, bool ComMemoriaFiscal, bool TodosItens);
+    // The state as the detail memory keeps it (an "E" record's text): the state file as a
+    // new one would be written, without its fiscal memory (kept by the Z records).
+    QString TextoEstado();
+    // Notes the state in the detail memory (an "E" record, written with the next records).
+    void AnotaEstadoMFD();
     void AvisoLegal();
     void AbreArqBuf();
     void ZeraBuffer();
@@ -309,11 +379,21 @@ private:
     // A file of the memory (state, buffer, detail memory) as the emulator may use it: a
     // plain file or none, not a link, inside the program folder. Refuses otherwise.
     void ConfereArquivoDaMemoria(const QString& Arquivo) const;
+    TResumoMFD ResumoMFD() const;
     // The state file's values and its fiscal memory against each other and against the
     // detail memory (see the class comment); refuses a memory that does not hold.
-    void ConfereMemoria() const;
-    // The refusal of a damaged memory: the file and what is wrong.
+    void ConfereMemoria(const TResumoMFD& Fita) const;
+    // At an activation: the Z's of the fiscal memory the detail memory has no record of,
+    // and the state when it changed since the last one kept, written to the detail memory
+    // (with the state file, then whole).
+    void CompletaMFD(const TResumoMFD& Fita);
+    // The refusal of a damaged memory: the file and what is wrong (while rebuilding, the
+    // detail memory the rebuild could not use and why).
     [[noreturn]] void MemoriaDanificada(const QString& Motivo) const;
+    // Nothing of a memory refused stays to be read.
+    void EsqueceMemoria();
+    // ReconstroiMemoria's work, the rebuild flag set.
+    TReconstrucao RefazMemoria(const QString& SerieEsperada);
 
     // ---- the detail memory. Records wait in fsMFDPendente and are appended to the
     // ".MFD" file before the next state write (so the detail memory never lags the state
@@ -329,9 +409,6 @@ private:
     struct TDocumentoMFD;
     // The detail memory read, by COO.
     QMap<int, TDocumentoMFD> LeMFD() const;
-    // The COO of the last document the detail memory holds (0 when none), and whether the
-    // state file was written with it (its "K" record follows).
-    std::pair<int, bool> UltimoDocumentoMFD() const;
     QList<TDocumentoMFD> DocumentosMFD(const std::function<bool(const TDocumentoMFD&)>& Escolhe,
                                        TZIVoECFTipoDocumentoSet Documentos) const;
     QStringList TextoMFD(const QList<TDocumentoMFD>& Documentos);
@@ -358,6 +435,20 @@ private:
     void MontaCorpoLeitura(bool Reducao);
     // The Z of the day as it would be made now.
     TZIVoECFNaoFiscalReducaoZ ReducaoDoDia() const;
+    // What each command does to the state once its lines are printed, shared by the command
+    // and the rebuild from the detail memory: an item of that total (its own discount (-)
+    // or surcharge) sold; item NumItem of that total cancelled; the subtotal with its
+    // discount (-) or surcharge, in the document's state Estado; a payment of method Pos
+    // (answers its number among the coupon's payments, before the change); a non-fiscal
+    // item of kind Pos; the open or last document cancelled; the day closed by a Z emitted
+    // then (answers the Z).
+    void SomaItem(TZIVoECFNaoFiscalItemCupom Item, double Total, double DescontoAcrescimo);
+    void TiraItem(int NumItem, double Total);
+    void Subtotaliza(double Valor, TZIVoECFEstado Estado);
+    int Paga(int Pos, double Valor);
+    void SomaItemNaoFiscal(int Pos, double Valor);
+    void Cancela(bool NaoFiscal);
+    TZIVoECFNaoFiscalReducaoZ FechaDia(const QDateTime& Emissao);
     // The Z data object (the component's DadosReducaoZClass) filled with Z, its text.
     QString PreencheDadosReducaoZ(const TZIVoECFNaoFiscalReducaoZ& Z);
     // The reading of the fiscal memory's Z's that Escolhe picks, for the period told by Periodo.
@@ -397,4 +488,12 @@ private:
     bool fsPermiteNovaMemoria = true;
     QByteArray fsMFDPendente;
     qsizetype fsMFDNoSnapshot = 0;
+    // The state file's Aviso_Legal ("SIM": the legal notice at every activation).
+    QString fsAvisoLegal = QStringLiteral("SIM");
+    // The first COO of the detail memory (COOInicialMFD of the state file).
+    int fsCOOInicialMFD = 1;
+    // The first Z counter of the fiscal memory (CRZInicialMemoria).
+    int fsCRZInicialMemoria = 1;
+    // A rebuild under way (MemoriaDanificada says so).
+    bool fsReconstruindo = false;
 };

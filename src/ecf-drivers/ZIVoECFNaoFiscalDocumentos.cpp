@@ -122,25 +122,30 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
         it.Qtd = Qtd;
         it.ValorUnit = ValorUnitario;
         it.PosAliq = pos;
-        it.BaseICMS = R2(total + m);
-        it.Desconto = R2(m);
-        fsE.ItensCupom.append(it);
+        SomaItem(it, total, m);
         AnotaMFD({QStringLiteral("I"), QString::number(fsE.NumCupom), QString::number(fsE.ItensCupom.size()), Codigo,
                   Descricao, QString::number(Qtd, 'g', 15), QString::number(ValorUnitario, 'g', 15), Unidade,
-                  QString::number(pos), QString::number(it.Desconto, 'f', 2),
+                  QString::number(pos), QString::number(fsE.ItensCupom.last().Desconto, 'f', 2),
                   ArredondaItemMFD() ? QStringLiteral("A") : QStringLiteral("T")});
-        // The gross sale and the grand total grow by the item's total as printed; its own
-        // discount or surcharge goes to the day's.
-        fsE.GrandeTotal = R2(fsE.GrandeTotal + total);
-        fsE.VendaBruta = R2(fsE.VendaBruta + total);
-        if (it.Desconto < 0)
-            fsE.Descontos = R2(fsE.Descontos - it.Desconto);
-        else
-            fsE.Acrescimos = R2(fsE.Acrescimos + it.Desconto);
-        fsE.Aliquotas[pos].TotalDia = R2(fsE.Aliquotas[pos].TotalDia + total + m);
-        fsE.SubTotal = R2(fsE.SubTotal + total + m);
         GravaArqINI();
     });
+}
+
+void TZIVoECFNaoFiscal::SomaItem(TZIVoECFNaoFiscalItemCupom Item, double Total, double DescontoAcrescimo)
+{
+    Item.BaseICMS = R2(Total + DescontoAcrescimo);
+    Item.Desconto = R2(DescontoAcrescimo);
+    fsE.ItensCupom.append(Item);
+    // The gross sale and the grand total grow by the item's total as printed; its own
+    // discount or surcharge goes to the day's.
+    fsE.GrandeTotal = R2(fsE.GrandeTotal + Total);
+    fsE.VendaBruta = R2(fsE.VendaBruta + Total);
+    if (Item.Desconto < 0)
+        fsE.Descontos = R2(fsE.Descontos - Item.Desconto);
+    else
+        fsE.Acrescimos = R2(fsE.Acrescimos + Item.Desconto);
+    fsE.Aliquotas[Item.PosAliq].TotalDia = R2(fsE.Aliquotas[Item.PosAliq].TotalDia + Total + DescontoAcrescimo);
+    fsE.SubTotal = R2(fsE.SubTotal + Total + DescontoAcrescimo);
 }
 
 void TZIVoECFNaoFiscal::CancelaItemVendido(int NumItem)
@@ -157,17 +162,23 @@ void TZIVoECFNaoFiscal::CancelaItemVendido(int NumItem)
     Adiciona(Texto(QStringLiteral("CANCELADO ITEM: ") + ZerosEsquerda(NumItem, 3)));
     ImprimeBuffer();
     Registra([&] {
-        TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom[NumItem - 1];
-        fsE.SubTotal = R2(fsE.SubTotal - (TotalItem(it.ValorUnit, it.Qtd) + it.Desconto));
-        it.Qtd = 0;
-        double& dia = fsE.Aliquotas[it.PosAliq].TotalDia;
-        dia = std::max(0.0, R2(dia - it.BaseICMS));
-        fsE.ItensCanceladosTotal = R2(fsE.ItensCanceladosTotal + it.BaseICMS);
-        it.BaseICMS = 0;
-        fsItensCount = -1;  // the item's section is written again
+        const TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom.at(NumItem - 1);
+        TiraItem(NumItem, TotalItem(it.ValorUnit, it.Qtd));
         AnotaMFD({QStringLiteral("C"), QString::number(fsE.NumCupom), QString::number(NumItem)});
         GravaArqINI();
     });
+}
+
+void TZIVoECFNaoFiscal::TiraItem(int NumItem, double Total)
+{
+    TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom[NumItem - 1];
+    fsE.SubTotal = R2(fsE.SubTotal - (Total + it.Desconto));
+    it.Qtd = 0;
+    double& dia = fsE.Aliquotas[it.PosAliq].TotalDia;
+    dia = std::max(0.0, R2(dia - it.BaseICMS));
+    fsE.ItensCanceladosTotal = R2(fsE.ItensCanceladosTotal + it.BaseICMS);
+    it.BaseICMS = 0;
+    fsItensCount = -1;  // the item's section is written again
 }
 
 void TZIVoECFNaoFiscal::SubtotalizaCupom(double DescontoAcrescimo, const QByteArray& MensagemRodape)
@@ -189,39 +200,44 @@ void TZIVoECFNaoFiscal::SubtotalizaCupom(double DescontoAcrescimo, const QByteAr
     Adiciona(Expandido(QStringLiteral("TOTAL  R$|") + F("#,###,##0.00", subtotal + valor), true));
     ImprimeBuffer();
     Registra([&] {
-        if (valor != 0 && e == estVenda) {
-            // The live items share the amount to the cent (the program's own rule for
-            // the sale it stores): the rates' totals move by exactly the amount.
-            QList<int> vivos;
-            QList<TItemRateio> itens;
-            for (int i = 0; i < fsE.ItensCupom.size(); ++i) {
-                const TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom.at(i);
-                if (it.Qtd == 0)
-                    continue;
-                vivos << i;
-                itens.append({Currency::FromDouble(it.BaseICMS), QString::number(it.PosAliq),
-                              fsE.Aliquotas.at(it.PosAliq).Aliquota});
-            }
-            const QList<Currency> partes = RateiaValor(itens, Currency::FromDouble(valor));
-            for (int n = 0; n < vivos.size(); ++n) {
-                TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom[vivos[n]];
-                const double parte = partes[n].ToDouble();
-                it.BaseICMS = R2(it.BaseICMS + parte);
-                fsE.Aliquotas[it.PosAliq].TotalDia = R2(fsE.Aliquotas[it.PosAliq].TotalDia + parte);
-            }
-            if (valor < 0)
-                fsE.Descontos = R2(fsE.Descontos - valor);
-            else
-                fsE.Acrescimos = R2(fsE.Acrescimos + valor);
-            fsItensCount = -1;
-        }
-        fsE.SubTotal = R2(subtotal + valor);
+        Subtotaliza(valor, e);
         AnotaMFD({QStringLiteral("S"), QString::number(fsE.NumCupom), QString::number(valor, 'f', 2),
                   QString::number(fsE.SubTotal, 'f', 2)});
-        fsE.Estado = estPagamento;
-        fsE.TotalPago = 0;
         GravaArqINI();
     });
+}
+
+void TZIVoECFNaoFiscal::Subtotaliza(double Valor, TZIVoECFEstado Estado)
+{
+    if (Valor != 0 && Estado == estVenda) {
+        // The live items share the amount to the cent (the program's own rule for
+        // the sale it stores): the rates' totals move by exactly the amount.
+        QList<int> vivos;
+        QList<TItemRateio> itens;
+        for (int i = 0; i < fsE.ItensCupom.size(); ++i) {
+            const TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom.at(i);
+            if (it.Qtd == 0)
+                continue;
+            vivos << i;
+            itens.append({Currency::FromDouble(it.BaseICMS), QString::number(it.PosAliq),
+                          fsE.Aliquotas.at(it.PosAliq).Aliquota});
+        }
+        const QList<Currency> partes = RateiaValor(itens, Currency::FromDouble(Valor));
+        for (int n = 0; n < vivos.size(); ++n) {
+            TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom[vivos[n]];
+            const double parte = partes[n].ToDouble();
+            it.BaseICMS = R2(it.BaseICMS + parte);
+            fsE.Aliquotas[it.PosAliq].TotalDia = R2(fsE.Aliquotas[it.PosAliq].TotalDia + parte);
+        }
+        if (Valor < 0)
+            fsE.Descontos = R2(fsE.Descontos - Valor);
+        else
+            fsE.Acrescimos = R2(fsE.Acrescimos + Valor);
+        fsItensCount = -1;
+    }
+    fsE.SubTotal = R2(fsE.SubTotal + Valor);
+    fsE.Estado = estPagamento;
+    fsE.TotalPago = 0;
 }
 
 void TZIVoECFNaoFiscal::EfetuaPagamento(const QString& CodFormaPagto, double Valor, const QByteArray& Observacao,
@@ -256,18 +272,28 @@ void TZIVoECFNaoFiscal::EfetuaPagamento(const QString& CodFormaPagto, double Val
     }
     ImprimeBuffer();
     Registra([&] {
-        fsE.TotalPago = pago;
-        fsE.FormasPagamento[pos].TotalDia = R2(fsE.FormasPagamento[pos].TotalDia + Valor);
-        fsE.PagamentosCupom.append({Valor, pos});
-        AnotaMFD({QStringLiteral("P"), QString::number(fsE.NumCupom), QString::number(fsE.PagamentosCupom.size()),
+        const int n = Paga(pos, Valor);
+        AnotaMFD({QStringLiteral("P"), QString::number(fsE.NumCupom), QString::number(n),
                   fsE.FormasPagamento.at(pos).Descricao, QString::number(R2(Valor), 'f', 2)});
-        if (troco > 0) {
-            fsE.FormasPagamento[0].TotalDia = R2(fsE.FormasPagamento[0].TotalDia - troco);
-            fsE.PagamentosCupom.append({-troco, 0});
-            fsE.Troco = R2(fsE.Troco + troco);
-        }
         GravaArqINI();
     });
+}
+
+int TZIVoECFNaoFiscal::Paga(int Pos, double Valor)
+{
+    const double pago = R2(Valor + fsE.TotalPago);
+    const double troco = pago > fsE.SubTotal ? R2(pago - fsE.SubTotal) : 0;
+    fsE.TotalPago = pago;
+    fsE.FormasPagamento[Pos].TotalDia = R2(fsE.FormasPagamento[Pos].TotalDia + Valor);
+    fsE.PagamentosCupom.append({Valor, Pos});
+    const int n = int(fsE.PagamentosCupom.size());
+    // The change comes out of the first method, the cash.
+    if (troco > 0) {
+        fsE.FormasPagamento[0].TotalDia = R2(fsE.FormasPagamento[0].TotalDia - troco);
+        fsE.PagamentosCupom.append({-troco, 0});
+        fsE.Troco = R2(fsE.Troco + troco);
+    }
+    return n;
 }
 
 void TZIVoECFNaoFiscal::FechaCupom(const QByteArray& Observacao, int IndiceBMP)
@@ -292,6 +318,7 @@ void TZIVoECFNaoFiscal::FechaDocumento(const QByteArray& Observacao, bool ExigeP
     Registra([&] {
         fsE.Estado = estLivre;
         fsE.TotalPago = 0;
+        AnotaMFD({QStringLiteral("F"), QString::number(fsE.NumCupom)});
         GravaArqINI();
     });
 }
@@ -362,23 +389,7 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
                 Adiciona(QByteArray(l));
             InsereRodape();
         }
-        // A non-fiscal receipt cancelled takes its amount off its kinds only: the fiscal
-        // cancellations count coupons.
-        if (!naoFiscal) {
-            ++fsE.CuponsCancelados;
-            fsE.CuponsCanceladosTotal = R2(fsE.CuponsCanceladosTotal + fsE.SubTotal);
-        }
-        for (const TZIVoECFNaoFiscalItemCupom& it : fsE.ItensCupom)
-            fsE.Aliquotas[it.PosAliq].TotalDia = R2(fsE.Aliquotas[it.PosAliq].TotalDia - it.BaseICMS);
-        for (const TZIVoECFNaoFiscalPagamentoCupom& pg : fsE.PagamentosCupom)
-            fsE.FormasPagamento[pg.PosFPG].TotalDia = R2(fsE.FormasPagamento[pg.PosFPG].TotalDia - pg.ValorPago);
-        for (const TZIVoECFNaoFiscalCNFCupom& c : fsCNFCupom)
-            fsE.ComprovantesNaoFiscais[c.PosCNF].TotalDia = R2(fsE.ComprovantesNaoFiscais[c.PosCNF].TotalDia - c.Valor);
-        fsE.ItensCupom.clear();
-        fsE.PagamentosCupom.clear();
-        fsCNFCupom.clear();
-        fsE.Estado = estLivre;
-        fsE.SubTotal = 0;
+        Cancela(naoFiscal);
         GravaBuffer();
         GravaArqINI();
         if (e != estVenda && e != estPagamento && e != estNaoFiscal)
@@ -391,6 +402,27 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
         RestauraEstado();
         throw;
     }
+}
+
+void TZIVoECFNaoFiscal::Cancela(bool NaoFiscal)
+{
+    // A non-fiscal receipt cancelled takes its amount off its kinds only: the fiscal
+    // cancellations count coupons.
+    if (!NaoFiscal) {
+        ++fsE.CuponsCancelados;
+        fsE.CuponsCanceladosTotal = R2(fsE.CuponsCanceladosTotal + fsE.SubTotal);
+    }
+    for (const TZIVoECFNaoFiscalItemCupom& it : fsE.ItensCupom)
+        fsE.Aliquotas[it.PosAliq].TotalDia = R2(fsE.Aliquotas[it.PosAliq].TotalDia - it.BaseICMS);
+    for (const TZIVoECFNaoFiscalPagamentoCupom& pg : fsE.PagamentosCupom)
+        fsE.FormasPagamento[pg.PosFPG].TotalDia = R2(fsE.FormasPagamento[pg.PosFPG].TotalDia - pg.ValorPago);
+    for (const TZIVoECFNaoFiscalCNFCupom& c : fsCNFCupom)
+        fsE.ComprovantesNaoFiscais[c.PosCNF].TotalDia = R2(fsE.ComprovantesNaoFiscais[c.PosCNF].TotalDia - c.Valor);
+    fsE.ItensCupom.clear();
+    fsE.PagamentosCupom.clear();
+    fsCNFCupom.clear();
+    fsE.Estado = estLivre;
+    fsE.SubTotal = 0;
 }
 
 // ---- non-fiscal receipt
@@ -426,11 +458,18 @@ void TZIVoECFNaoFiscal::RegistraItemNaoFiscal(const QString& CodCNF, double Valo
     AdicionaPedacos(QString::fromLatin1(Obs));
     ImprimeBuffer();
     Registra([&] {
-        fsE.SubTotal = R2(fsE.SubTotal + Valor);
-        fsE.ComprovantesNaoFiscais[pos].TotalDia = R2(fsE.ComprovantesNaoFiscais[pos].TotalDia + Valor);
-        fsCNFCupom.append({Valor, pos});
+        SomaItemNaoFiscal(pos, Valor);
+        AnotaMFD({QStringLiteral("N"), QString::number(fsE.NumCupom), QString::number(fsCNFCupom.size()),
+                  QString::number(pos), QString::number(Valor, 'g', 15)});
         GravaArqINI();
     });
+}
+
+void TZIVoECFNaoFiscal::SomaItemNaoFiscal(int Pos, double Valor)
+{
+    fsE.SubTotal = R2(fsE.SubTotal + Valor);
+    fsE.ComprovantesNaoFiscais[Pos].TotalDia = R2(fsE.ComprovantesNaoFiscais[Pos].TotalDia + Valor);
+    fsCNFCupom.append({Valor, Pos});
 }
 
 // ---- linked coupon and management report
@@ -520,6 +559,7 @@ void TZIVoECFNaoFiscal::FechaRelatorio()
     ImprimeBuffer();
     Registra([&] {
         fsE.Estado = estLivre;
+        AnotaMFD({QStringLiteral("F"), QString::number(fsE.NumCupom)});
         GravaArqINI();
     });
 }
@@ -550,6 +590,7 @@ void TZIVoECFNaoFiscal::MudaHorarioVerao()
         fsE.VERAO = !fsE.VERAO;
         throw;
     }
+    AnotaEstadoMFD();
 }
 
 void TZIVoECFNaoFiscal::MudaHorarioVerao(bool EHorarioVerao)

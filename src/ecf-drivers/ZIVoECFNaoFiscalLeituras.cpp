@@ -96,34 +96,40 @@ void TZIVoECFNaoFiscal::ReducaoZ(const QDateTime& DataHora)
     MontaCorpoLeitura(true);
     SalvaEstado();
     try {
-        // The day as it closes goes into the fiscal memory, with the Z's own counters.
-        TZIVoECFNaoFiscalReducaoZ z = ReducaoDoDia();
-        ++z.CRZ;
-        ++z.COO;
-        z.DataHoraEmissao = Agora();
-        fsE.Reducoes.append(z);
-        fsE.ItensCupom.clear();
-        fsE.PagamentosCupom.clear();
-        fsCNFCupom.clear();
-        ++fsE.ReducoesZ;
-        fsE.Estado = fsE.Estado == estRequerZ ? estLivre : estBloqueada;
-        fsE.TotalPago = fsE.SubTotal = 0;
-        fsE.CuponsCancelados = 0;
-        fsE.CuponsCanceladosTotal = fsE.ItensCanceladosTotal = 0;
-        fsE.Descontos = fsE.Acrescimos = fsE.Troco = 0;
-        fsE.VendaBruta = 0;
-        fsE.NumCER = 0;
-        for (TZIVoECFNaoFiscalAliquota& a : fsE.Aliquotas)
-            a.TotalDia = 0;
-        for (TZIVoECFNaoFiscalFormaPagamento& f : fsE.FormasPagamento)
-            f.TotalDia = 0;
-        for (TZIVoECFNaoFiscalComprovanteNaoFiscal& c : fsE.ComprovantesNaoFiscais)
-            c.TotalDia = 0;
+        FechaDia(Agora());
         FinalizaDocumento(ddFechaDia, "RZ");
     } catch (...) {
         RestauraEstado();
         throw;
     }
+}
+
+TZIVoECFNaoFiscalReducaoZ TZIVoECFNaoFiscal::FechaDia(const QDateTime& Emissao)
+{
+    // The day as it closes goes into the fiscal memory, with the Z's own counters.
+    TZIVoECFNaoFiscalReducaoZ z = ReducaoDoDia();
+    ++z.CRZ;
+    ++z.COO;
+    z.DataHoraEmissao = Emissao;
+    fsE.Reducoes.append(z);
+    fsE.ItensCupom.clear();
+    fsE.PagamentosCupom.clear();
+    fsCNFCupom.clear();
+    ++fsE.ReducoesZ;
+    fsE.Estado = fsE.Estado == estRequerZ ? estLivre : estBloqueada;
+    fsE.TotalPago = fsE.SubTotal = 0;
+    fsE.CuponsCancelados = 0;
+    fsE.CuponsCanceladosTotal = fsE.ItensCanceladosTotal = 0;
+    fsE.Descontos = fsE.Acrescimos = fsE.Troco = 0;
+    fsE.VendaBruta = 0;
+    fsE.NumCER = 0;
+    for (TZIVoECFNaoFiscalAliquota& a : fsE.Aliquotas)
+        a.TotalDia = 0;
+    for (TZIVoECFNaoFiscalFormaPagamento& f : fsE.FormasPagamento)
+        f.TotalDia = 0;
+    for (TZIVoECFNaoFiscalComprovanteNaoFiscal& c : fsE.ComprovantesNaoFiscais)
+        c.TotalDia = 0;
+    return z;
 }
 
 TZIVoECFNaoFiscalReducaoZ TZIVoECFNaoFiscal::ReducaoDoDia() const
@@ -388,6 +394,8 @@ void TZIVoECFNaoFiscal::ProgramaAliquota(double Aliquota, QChar Tipo, const QStr
         fsE.Aliquotas.append({Aliquota, iss, 0, FloatToStr(Aliquota)});
         GravaArqINI();
     });
+    // The detail memory keeps the tables as they are from here on.
+    AnotaEstadoMFD();
     if (fpAliquotas) {
         auto* a = new TZIVoECFAliquota;
         a->SetIndice(ZerosEsquerda(fpAliquotas->Count() + 1, 2));
@@ -434,6 +442,8 @@ void TZIVoECFNaoFiscal::ProgramaFormaPagamento(QByteArray& Descricao, bool Permi
         fsE.FormasPagamento.append({descricao, 0, indice});
         GravaArqINI();
     });
+    // The detail memory keeps the tables as they are from here on.
+    AnotaEstadoMFD();
     if (fpFormasPagamento) {
         TZIVoECFFormaPagamento* r = fpFormasPagamento->New();
         r->SetIndice(indice);
@@ -480,6 +490,8 @@ void TZIVoECFNaoFiscal::ProgramaComprovanteNaoFiscal(QByteArray& Descricao, cons
         fsE.ComprovantesNaoFiscais.append({descricao, 0, indice});
         GravaArqINI();
     });
+    // The detail memory keeps the tables as they are from here on.
+    AnotaEstadoMFD();
     if (fpComprovantesNaoFiscais) {
         auto* r = new TZIVoECFComprovanteNaoFiscal;
         r->SetIndice(indice);

@@ -13,8 +13,15 @@
 //   C|COO|item                                          the item cancelled
 //   S|COO|discount (-) or surcharge (+)|total           the subtotal
 //   P|COO|payment|method|amount                         a payment
+//   N|COO|item|kind position|amount                     a non-fiscal receipt's item
+//   F|COO                                               the document closed
 //   X|COO|total                                         the document cancelled
+//   Z|COO|fiscal-memory line                            the Z the document made
 //   K|COO                                               the state file written with it
+//   E|COO|state file text                               the state after the documents
+//     before it (without the fiscal memory, which the Z records keep): at an activation
+//     that finds it changed since the last one, and after a table or the summer time
+//     changed
 // A document told again (after a stop between the detail memory and the state file) is
 // what its last opening and the records after it say; an item or payment told again is
 // its last telling.
@@ -122,11 +129,20 @@ void TZIVoECFNaoFiscal::AnotaDocumento(const char* Denominacao)
     const bool cupom = denominacao == u"CF";
     const bool reducao = denominacao == u"RZ" && !fsE.Reducoes.isEmpty();
     const TZIVoECFConsumidor* c = Consumidor();
-    AnotaMFD({QStringLiteral("D"), QString::number(fsE.NumCupom), denominacao, Agora().toString(FormatoEmissao),
+    // A Z is emitted when its fiscal-memory line says.
+    const QDateTime emissao = reducao ? fsE.Reducoes.last().DataHoraEmissao : Agora();
+    AnotaMFD({QStringLiteral("D"), QString::number(fsE.NumCupom), denominacao, emissao.toString(FormatoEmissao),
               QString::number(fsE.NumCCF), QString::number(fsE.NumGNF), QString::number(fsE.NumGRG),
               QString::number(fsE.NumCDC), QString::number(reducao ? fsE.ReducoesZ : fsE.ReducoesZ + 1),
               (reducao ? fsE.Reducoes.last().DataMovimento : fsE.Dia.date()).toString(FormatoDia),
               cupom ? c->Nome() : QString(), cupom ? c->Documento() : QString()});
+    if (reducao)
+        AnotaMFD({QStringLiteral("Z"), QString::number(fsE.NumCupom), fsE.Reducoes.last().Texto()});
+}
+
+void TZIVoECFNaoFiscal::AnotaEstadoMFD()
+{
+    AnotaMFD({QStringLiteral("E"), QString::number(fsE.NumCupom), TextoEstado()});
 }
 
 void TZIVoECFNaoFiscal::GravaMFD()
@@ -212,42 +228,6 @@ QMap<int, TZIVoECFNaoFiscal::TDocumentoMFD> TZIVoECFNaoFiscal::LeMFD() const
             d.Cancelado = numero(2);
     }
     return documentos;
-}
-
-std::pair<int, bool> TZIVoECFNaoFiscal::UltimoDocumentoMFD() const
-{
-    QFile f(ArqMFD());
-    if (!f.exists())
-        return {0, false};
-    if (!f.open(QIODevice::ReadOnly))
-        throw EZIVoECFErro(QStringLiteral("Erro ao abrir o arquivo: ") + ArqMFD());
-    // The last opening is near the end: the file is read backwards in growing pieces.
-    for (qint64 tamanho = 65536;; tamanho *= 4) {
-        const qint64 inicio = std::max<qint64>(0, f.size() - tamanho);
-        f.seek(inicio);
-        const QByteArray pedaco = f.read(f.size() - inicio);
-        qsizetype fim = pedaco.size();
-        QSet<QByteArray> gravados;
-        while (fim > 0) {
-            const qsizetype antes = pedaco.lastIndexOf('\n', fim - 1);
-            // The first line of a piece may be cut: only whole lines count.
-            if (antes < 0 && inicio > 0)
-                break;
-            const QByteArray linha = pedaco.mid(antes + 1, fim - antes - 1).trimmed();
-            const QByteArrayList c = linha.split('|');
-            if (c.size() == 2 && c.at(0) == "K")
-                gravados.insert(c.at(1));
-            else if (c.size() > 2 && c.at(0) == "D") {
-                bool ok = false;
-                const int coo = c.at(1).toInt(&ok);
-                if (ok)
-                    return {coo, gravados.contains(c.at(1))};
-            }
-            fim = antes;
-        }
-        if (inicio == 0)
-            return {0, false};
-    }
 }
 
 QList<TZIVoECFNaoFiscal::TDocumentoMFD> TZIVoECFNaoFiscal::DocumentosMFD(

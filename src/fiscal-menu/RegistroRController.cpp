@@ -211,6 +211,7 @@ std::optional<QList<TR02VO>> TRegistroRController::TabelaR02(const QString& Data
                           r.HashTripa = l.Texto("HASH_TRIPA");
                           r.HashIncremento = l.Inteiro("HASH_INCREMENTO");
                           r.CRZ1 = l.Inteiro("CRZ1");
+                          r.Reconstruida = l.Texto("RECONSTRUIDA") == QLatin1String("S");
                           return r;
                       });
 }

@@ -60,6 +60,7 @@ struct TR02VO {
     QString HashTripa;
     int HashIncremento = 0;
     int CRZ1 = 0;
+    bool Reconstruida = false;  // rebuilt from the printer's fiscal memory (RECONSTRUIDA 'S')
 };
 
 // R03: a partial totaliser of a Redução Z ("01T1800", "Can-T" ...).

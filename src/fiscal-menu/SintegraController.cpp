@@ -83,6 +83,7 @@ std::optional<QList<TSintegra60MVO>> TSintegraController::Tabela60M(const QStrin
             m.CRO = c.Inteiro("CRO");
             m.VendaBruta = c.Numero("VALOR_VENDA_BRUTA");
             m.GrandeTotal = c.Numero("VALOR_GRANDE_TOTAL");
+            m.Reconstruida = c.Texto("RECONSTRUIDA") == QLatin1String("S");
             return m;
         });
 }

@@ -18,6 +18,7 @@ struct TSintegra60MVO {
     int CRO = 0;
     double VendaBruta = 0;
     double GrandeTotal = 0;
+    bool Reconstruida = false;  // the day of a Z rebuilt from the printer's fiscal memory
 };
 
 // SINTEGRA_60A: the day's total of a rate ("18", "4,5") or situation ("F", "I", "N",

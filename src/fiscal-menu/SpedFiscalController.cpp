@@ -1,15 +1,34 @@
 #include "SpedFiscalController.h"
 
 #include "Biblioteca.h"
+#include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
 #include "Formatacao.h"
+#include "Globais.h"
 #include "LeituraFiscal.h"
 #include "MovimentoVO.h"
+
+#include <QRegularExpression>
+#include <tuple>
 
 
 namespace {
 
 using LeituraFiscal::TCampos;
+
+// Valor x Taxa (in hundredths of a percent: 1800 is 18 %) to the cent, exactly, by the
+// ABNT rule (half to the even cent when nothing follows the half).
+Currency ImpostoNoCentavo(Currency Valor, qint64 Taxa)
+{
+    // Ten-thousandths times hundredths of a percent: hundred-millionths of a real.
+    const qint64 produto = Valor.Raw() * Taxa;
+    const qint64 unidade = 1000000;  // a cent
+    qint64 centavos = produto / unidade;
+    const qint64 resto = produto % unidade;
+    if (resto > unidade / 2 || (resto == unidade / 2 && centavos % 2 != 0))
+        ++centavos;
+    return Currency::FromRaw(centavos * 100);
+}
 
 template <typename T, typename F>
 QList<T> Le(const QString& Sql, const QVariantList& Valores, F Monta)
@@ -104,6 +123,58 @@ QMap<QDate, QList<TSpedFiscalC490VO>> TSpedFiscalController::TabelaC490Periodo(c
                 return 0;
             });
     return dias;
+}
+
+QList<TSpedFiscalC490VO> TSpedFiscalController::TabelaC490Reducao(int IdR02)
+{
+    static const QRegularExpression aliquota(QStringLiteral("^\\d\\dT(\\d{4})$"));
+    const int cfop = gConfiguracao.CFOPECF > 0 ? gConfiguracao.CFOPECF : 5102;
+    struct TGrupo {
+        TSpedFiscalC490VO Grupo;
+        qint64 Taxa = 0;
+        Currency Valor;
+    };
+    QMap<std::tuple<QString, int, qint64>, TGrupo> grupos;
+    Le<int>(QStringLiteral("select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO from R03 where ID_R02 = ? order by ID"), {IdR02},
+            [&](const TCampos& q) {
+                const QString totalizador = q.Texto("TOTALIZADOR_PARCIAL").trimmed();
+                const Currency valor = q.Moeda("VALOR_ACUMULADO");
+                if (valor == Currency())
+                    return 0;
+                TSpedFiscalC490VO r;
+                qint64 taxa = 0;
+                if (const QRegularExpressionMatch m = aliquota.match(totalizador); m.hasMatch()) {
+                    r.CST = QStringLiteral("000");
+                    r.CFOP = cfop;
+                    taxa = m.captured(1).toLongLong();
+                } else if (totalizador == u"F1") {
+                    r.CST = QStringLiteral("060");
+                    r.CFOP = 5405;
+                } else if (totalizador == u"I1" || totalizador == u"N1") {
+                    r.CST = totalizador == u"I1" ? QStringLiteral("040") : QStringLiteral("041");
+                    r.CFOP = cfop;
+                } else {
+                    return 0;
+                }
+                TGrupo& g = grupos[std::make_tuple(r.CST, r.CFOP, taxa)];
+                g.Grupo.CST = r.CST;
+                g.Grupo.CFOP = r.CFOP;
+                g.Taxa = taxa;
+                g.Valor += valor;
+                return 0;
+            });
+    QList<TSpedFiscalC490VO> lista;
+    for (const TGrupo& g : grupos) {
+        TSpedFiscalC490VO r = g.Grupo;
+        r.SomaValor = g.Valor.ToDouble();
+        if (g.Taxa != 0) {
+            r.TaxaICMS = double(g.Taxa) / 100;
+            r.SomaBaseICMS = r.SomaValor;
+            r.SomaICMS = ImpostoNoCentavo(g.Valor, g.Taxa).ToDouble();
+        }
+        lista << r;
+    }
+    return lista;
 }
 
 QList<TMeiosPagamentoVO> TSpedFiscalController::TabelaE110(const QString& DataInicio, const QString& DataFim)

@@ -30,6 +30,14 @@ public:
     // CST, CFOP and rate order.
     static QMap<QDate, QList<TSpedFiscalC490VO>> TabelaC490Periodo(const QString& DataInicio, const QString& DataFim,
                                                                    int IdImpressora);
+    // The tax groups of a Z rebuilt from the printer's memory (R02 IdR02), whose day's
+    // items the database lost: from its R03 rate totals. Each ICMS rate ("01T1800") is CST
+    // "000" at the configured coupon CFOP (5102 when none) with its total as value and
+    // base and the ICMS of it rounded to the cent; F1 is CST "060" at 5405, I1 "040" and
+    // N1 "041" at the coupon CFOP, with their totals as value only. Totals of 0 and the
+    // other totalisers (ISSQN, discounts, surcharges, cancellations, non-fiscal) give
+    // none; rows of the same CST, CFOP and rate are one. In CST, CFOP and rate order.
+    static QList<TSpedFiscalC490VO> TabelaC490Reducao(int IdR02);
     // The ICMS of VIEW_E110 in the period per month, in month order: DataHora
     // "yyyy-mm" of the month, Total its sum (not cut).
     static QList<TMeiosPagamentoVO> TabelaE110(const QString& DataInicio, const QString& DataFim);

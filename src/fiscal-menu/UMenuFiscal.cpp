@@ -149,6 +149,9 @@ try {
 
 void TFMenuFiscal::btnLXClick()
 {
+    // Only on the till's own printer: a printer refused prints nothing.
+    if (!UECF::ImpressoraConferida())
+        return;
     try {
         FDataModule->ZIVoECF->LeituraX();
     } catch (const std::exception& e) {
@@ -184,7 +187,8 @@ void TFMenuFiscal::btnArqMFDClick()
 
 void TFMenuFiscal::btnIdentificacaoPafEcfClick()
 {
-    if (!Dialogs::Pergunta(QStringLiteral("Deseja imprimir o relatório IDENTIFICAÇÃO DO PAF-ECF?")))
+    if (!Dialogs::Pergunta(QStringLiteral("Deseja imprimir o relatório IDENTIFICAÇÃO DO PAF-ECF?")) ||
+        !UECF::ImpressoraConferida())
         return;
     try {
         UPAF::ImprimeIdentificacaoPAF();

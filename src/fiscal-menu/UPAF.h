@@ -205,28 +205,40 @@ struct TLeituraBanco {
     int CRZConferida = 0;    // the highest CRZ of its R02 at or below the printer's
     Currency GrandeTotal;    // that R02's grand total
     QDate DiaCRZImpressora;  // R02's day of the printer's last Z; invalid: none
-    int COO = 0;             // the highest COO of its sales, R06 and those Z's
+    int COO = 0;             // the highest COO of its issued sales (UltimoCOOEmitido), R06 and those Z's
     QString OrigemCOO;       // what holds that COO
 };
-enum TSituacaoImpressora { siConfere, siSerieDiferente, siCRZVoltou, siOutraMemoria, siCOOVoltou, siGTVoltou, siBancoAtrasado };
+enum TSituacaoImpressora { siConfere, siSerieDiferente, siCRZVoltou, siOutraMemoria, siCOOVoltou, siGTVoltou, siBancoAtrasado, siSemSerie };
 struct TConferenciaImpressora {
     TSituacaoImpressora Situacao = siConfere;
     QString Mensagem;            // a refusal's (every situation but siConfere and siBancoAtrasado)
     QList<int> ReducoesFaltando;  // siBancoAtrasado: the Z counters R02 lacks, in order
 };
-// The printer against the database, in this order: another serial; a Z counter below
+// The printer against the database, in this order: no serial configured for the till's
+// printer (siSemSerie: nothing to hold the printer against); another serial; a Z counter below
 // R02's (the records a Z writes before the printer makes it count as that Z); the
 // printer's last Z of another day than R02's of that counter; a document counter below
 // the highest the database holds; a grand total below R02's; then the Z's the printer
 // made and R02 lacks (only when R02 holds some Z of the printer).
 TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& Impressora, const TLeituraBanco& Banco);
-// The readings of the comparison; printer and database errors raise.
+// The readings of the comparison; printer and database errors raise. A reading the
+// printer's driver does not have (EZIVoECFCMDInvalido) is not told.
 TLeituraImpressora LeImpressora();
 TLeituraBanco LeBanco(const TLeituraImpressora& Impressora);
+// The highest COO of the sales of printer Serie that the printer issued, as far as the
+// database tells: past the printer's counter COOImpressora a sale counts only when its
+// coupon was opened (the sale open, cancelled, or with an item or a payment stored), never
+// a sale stored with the next COO for a coupon a stop kept from opening. 0 without any;
+// database errors raise.
+int UltimoCOOEmitido(const QString& Serie, int COOImpressora);
 // The registers of the Z's of those counters from the printer's fiscal memory (the ids
 // of the terminal's last movement), marked rebuilt; raises when the printer cannot
 // tell one.
 QList<TRegistrosZ> LeReducoesFaltando(const QList<int>& CRZs);
+// The same of the Z's the printer tells: by their counter, or the last one as the
+// printer's last Z; those it tells neither way go to NaoInformadas. Errors of a printer
+// that does not answer raise.
+QList<TRegistrosZ> LeReducoesInformadas(const QList<int>& CRZs, QList<int>& NaoInformadas);
 // The message naming each missing Z ("Redução Z 5 de 25/12/2025 não está no banco.")
 // and, per day, the sales the database lacks (the printer's gross sale against the
 // coupons in the database): they cannot be rebuilt.

@@ -90,12 +90,18 @@ QVariantList IdsDosProdutos(const QString& Produtos);
 // EConvertError before any SQL). SoImpressoraAtual "SIM" limits R01 to R07 to the
 // connected printer (FDataModule->ECFNumSerie). Tipo "RZ" is the Redução Z copy: A2
 // and H2 of DataInicial only, no U1 inclusion mark, P2/E2 left out when ECF_IMP_RZ's
-// PRINT is "SIM"; the signed file is copied to the day file (NomeArquivoReducaoZ) in
-// the program folder and in its "REDUCAOZ" folder (created when missing). The file is
-// signed once and announced (the day file for "RZ") after its signature; a file that
-// cannot be signed is removed. Database and copy errors reach the caller.
-void GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
+// PRINT is "SIM"; the signed file is copied, whole, to the day file (NomeArquivoReducaoZ)
+// in the program folder and in its "REDUCAOZ" folder (created when missing). A day file
+// that exists is never replaced by one with fewer records of some kind of the day's
+// documents (A2, D2 to D4, H2, R02 to R07: a database put back from an older copy lost
+// them): it is kept, and announced with MensagemArquivoMantido. The file is signed once
+// and announced (the day file for "RZ") after its signature; a file that cannot be signed
+// is removed. Database and copy errors reach the caller. False when the day file was kept.
+bool GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
                       const QString& SoImpressoraAtual, const QString& Tipo);
+// The message of a day file kept: "Arquivo mantido em: " + the program folder + Arquivo,
+// and why.
+QString MensagemArquivoMantido(const QString& Arquivo);
 // The Redução Z day file: Codigo, the serial right-aligned in 14 characters (filled
 // with "0" on the left, or its last 14), the day as "ddmmyyyy" and ".txt".
 QString NomeArquivoReducaoZ(const QString& Codigo, const QString& Serie, const QDate& Data);

@@ -18,6 +18,8 @@
 #include <QLoggingCategory>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace UPAF {
 
 using Comum::ECF;
@@ -57,11 +59,21 @@ TLeituraImpressora LeImpressora()
 {
     TZIVoECF& ecf = ECF();
     TLeituraImpressora l;
-    l.Serie = ecf.NumSerie().trimmed();
-    l.CRZ = Numero(ecf.NumCRZ());
-    l.COO = Numero(ecf.NumCOO());
-    l.GrandeTotal = Currency::FromDouble(ecf.GrandeTotal());
-    l.DiaMovimento = ecf.DataMovimento().date();
+    // A reading the driver does not have leaves the value untold; a printer that does not
+    // answer is not read at all.
+    auto le = [](auto Leitura, auto Padrao) {
+        try {
+            return Leitura();
+        } catch (const EZIVoECFCMDInvalido& e) {
+            qCInfo(lcConferencia) << "leitura não informada:" << e.what();
+            return Padrao;
+        }
+    };
+    l.Serie = le([&ecf] { return ecf.NumSerie().trimmed(); }, QString());
+    l.CRZ = le([&ecf] { return Numero(ecf.NumCRZ()); }, -1);
+    l.COO = le([&ecf] { return Numero(ecf.NumCOO()); }, -1);
+    l.GrandeTotal = le([&ecf] { return Currency::FromDouble(ecf.GrandeTotal()); }, Currency());
+    l.DiaMovimento = le([&ecf] { return ecf.DataMovimento().date(); }, QDate());
     if (l.CRZ > 0) {
         // A printer that cannot tell its last Z leaves the day unknown (not compared).
         try {
@@ -106,18 +118,39 @@ TLeituraBanco LeBanco(const TLeituraImpressora& Impressora)
         if (q.next())
             b.DiaCRZImpressora = q.value(0).toDate();
     }
-    const std::pair<const char*, const char*> documentos[] = {
-        {"select max(COO) from ECF_VENDA_CABECALHO where SERIE_ECF = ?", "venda"},
-        {"select max(COO) from R06 where SERIE_ECF = ?", "documento não fiscal"},
-    };
-    for (const auto& [sql, origem] : documentos) {
-        Executa(q, QString::fromLatin1(sql), {serie});
-        if (q.next() && !q.value(0).isNull() && q.value(0).toInt() > b.COO) {
-            b.COO = q.value(0).toInt();
-            b.OrigemCOO = QString::fromUtf8(origem);
-        }
+    if (const int venda = UltimoCOOEmitido(serie, Impressora.COO); venda > b.COO) {
+        b.COO = venda;
+        b.OrigemCOO = QStringLiteral("venda");
+    }
+    Executa(q, QStringLiteral("select max(COO) from R06 where SERIE_ECF = ?"), {serie});
+    if (q.next() && !q.value(0).isNull() && q.value(0).toInt() > b.COO) {
+        b.COO = q.value(0).toInt();
+        b.OrigemCOO = QStringLiteral("documento não fiscal");
     }
     return b;
+}
+
+int UltimoCOOEmitido(const QString& Serie, int COOImpressora)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    // At or below the printer's counter every sale may count: none of them is past it.
+    Executa(q, QStringLiteral("select max(COO) from ECF_VENDA_CABECALHO where SERIE_ECF = ? and COO <= ?"),
+            {Serie, COOImpressora});
+    int coo = q.next() ? q.value(0).toInt() : 0;
+    // Past it, only a coupon the printer opened: a sale still open (the sale screen stores
+    // it once its coupon is open), cancelled, or holding an item or a payment (stored
+    // after the coupon opened). The day end's and the automatic pre-sales' coupons store
+    // their sale with the next COO before they open it: a stop in between leaves a sale
+    // the printer never numbered, which the start then takes out.
+    Executa(q,
+            QStringLiteral("select max(c.COO) from ECF_VENDA_CABECALHO c where c.SERIE_ECF = ? and c.COO > ? and "
+                           "(c.STATUS_VENDA = 'A' or c.CUPOM_CANCELADO = 'S' or exists (select 1 from ECF_VENDA_DETALHE "
+                           "d where d.ID_ECF_VENDA_CABECALHO = c.ID) or exists (select 1 from ECF_TOTAL_TIPO_PGTO p "
+                           "where p.ID_ECF_VENDA_CABECALHO = c.ID))"),
+            {Serie, COOImpressora});
+    if (q.next() && !q.value(0).isNull())
+        coo = std::max(coo, q.value(0).toInt());
+    return coo;
 }
 
 TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLeituraBanco& B)
@@ -128,9 +161,18 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLei
         c.Mensagem = Texto + cAte;
         return c;
     };
-    // Nothing configured, or a printer that does not tell its serial or its counters (a
-    // driver without those readings answers them empty): nothing to hold it against.
-    if (B.Serie.isEmpty() || P.Serie.trimmed().isEmpty() || P.CRZ < 0 || P.COO < 0)
+    // A till that does not know its printer's serial cannot tell the printer in use from
+    // another one.
+    if (B.Serie.isEmpty())
+        return recusa(siSemSerie, QStringLiteral("O caixa não tem o número de série da sua impressora fiscal (a "
+                                                 "impressora %1 do cadastro não o informa): a impressora conectada%2 "
+                                                 "não pode ser conferida com o banco de dados.")
+                                      .arg(gConfiguracao.IdImpressora)
+                                      .arg(P.Serie.trimmed().isEmpty() ? QString()
+                                                                       : QStringLiteral(" (série %1)").arg(P.Serie.trimmed())));
+    // A printer that does not tell its serial or its counters (a driver without those
+    // readings answers them empty): nothing to hold it against.
+    if (P.Serie.trimmed().isEmpty() || P.CRZ < 0 || P.COO < 0)
         return c;
     if (Serie(P.Serie) != Serie(B.Serie))
         return recusa(siSerieDiferente,
@@ -177,40 +219,90 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLei
     return c;
 }
 
+namespace {
+
+// The registers of the Z the printer's Z data object holds.
+TRegistrosZ RegistrosDaReducao(TZIVoECF& ecf, const TZIVoECFDadosRZ& z, const QString& serieConfigurada)
+{
+    TRegistrosZ r;
+    r.Reconstruida = true;
+    r.SerieConfigurada = serieConfigurada;
+    r.SerieImpressora = ecf.NumSerie();
+    TR02VO& r02 = r.R02;
+    Comum::IdsDaReducao(r02);
+    r02.IdImpressora = gConfiguracao.IdImpressora;
+    r02.CRZ = z.CRZ;
+    r02.COO = z.COO;
+    r02.CRO = z.CRO;
+    r02.DataMovimento = Biblioteca::DataParaIso(z.DataDoMovimento());
+    const QDateTime emissao = z.DataHoraEmissao.isValid() ? z.DataHoraEmissao : z.DataDaImpressora;
+    r02.DataEmissao = Biblioteca::DataParaIso(emissao.date());
+    r02.HoraEmissao = emissao.time().toString(QStringLiteral("HH:mm:ss"));
+    r02.VendaBruta = Currency::FromDouble(z.ValorVendaBruta < 0 ? 0 : z.ValorVendaBruta);
+    r02.GrandeTotal = Currency::FromDouble(z.ValorGrandeTotal < 0 ? 0 : z.ValorGrandeTotal);
+    r.R03 = Comum::R03DaReducao(z, r02);
+    r.Dia = Comum::DiaSintegraDoRegistro(z, r.Totais);
+    for (const TZIVoECFFormaPagamento* f : *z.MeiosDePagamento())
+        if (f->Total() > 0)
+            r.MeiosPagamento << std::pair{f->Descricao().trimmed(), Currency::FromDouble(f->Total())};
+    return r;
+}
+
+QString SerieDoCadastro()
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("select SERIE from ECF_IMPRESSORA where ID = ?"), {gConfiguracao.IdImpressora});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+// Whether the Z data object holds the Z of that counter.
+bool ReducaoInformada(const TZIVoECFDadosRZ& z, int CRZ) { return z.CRZ == CRZ && z.DataDoMovimento().isValid(); }
+
+}  // namespace
+
 QList<TRegistrosZ> LeReducoesFaltando(const QList<int>& CRZs)
 {
     TZIVoECF& ecf = ECF();
     QList<TRegistrosZ> lista;
-    QSqlQuery q(ConsultaBanco::Local());
-    Executa(q, QStringLiteral("select SERIE from ECF_IMPRESSORA where ID = ?"), {gConfiguracao.IdImpressora});
-    const QString serieConfigurada = q.next() ? q.value(0).toString().trimmed() : QString();
+    const QString serieConfigurada = SerieDoCadastro();
     for (const int crz : CRZs) {
         ecf.DadosReducaoZCRZ(crz);
         const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
-        if (z.CRZ != crz || !z.DataDoMovimento().isValid())
+        if (!ReducaoInformada(z, crz))
             throw Exception(QStringLiteral("A impressora fiscal não informou a Redução Z %1").arg(crz));
-        TRegistrosZ r;
-        r.Reconstruida = true;
-        r.SerieConfigurada = serieConfigurada;
-        r.SerieImpressora = ecf.NumSerie();
-        TR02VO& r02 = r.R02;
-        Comum::IdsDaReducao(r02);
-        r02.IdImpressora = gConfiguracao.IdImpressora;
-        r02.CRZ = z.CRZ;
-        r02.COO = z.COO;
-        r02.CRO = z.CRO;
-        r02.DataMovimento = Biblioteca::DataParaIso(z.DataDoMovimento());
-        const QDateTime emissao = z.DataHoraEmissao.isValid() ? z.DataHoraEmissao : z.DataDaImpressora;
-        r02.DataEmissao = Biblioteca::DataParaIso(emissao.date());
-        r02.HoraEmissao = emissao.time().toString(QStringLiteral("HH:mm:ss"));
-        r02.VendaBruta = Currency::FromDouble(z.ValorVendaBruta < 0 ? 0 : z.ValorVendaBruta);
-        r02.GrandeTotal = Currency::FromDouble(z.ValorGrandeTotal < 0 ? 0 : z.ValorGrandeTotal);
-        r.R03 = Comum::R03DaReducao(z, r02);
-        r.Dia = Comum::DiaSintegraDoRegistro(z, r.Totais);
-        for (const TZIVoECFFormaPagamento* f : *z.MeiosDePagamento())
-            if (f->Total() > 0)
-                r.MeiosPagamento << std::pair{f->Descricao().trimmed(), Currency::FromDouble(f->Total())};
-        lista << r;
+        lista << RegistrosDaReducao(ecf, z, serieConfigurada);
+    }
+    return lista;
+}
+
+QList<TRegistrosZ> LeReducoesInformadas(const QList<int>& CRZs, QList<int>& NaoInformadas)
+{
+    TZIVoECF& ecf = ECF();
+    QList<TRegistrosZ> lista;
+    NaoInformadas.clear();
+    const QString serieConfigurada = SerieDoCadastro();
+    for (const int crz : CRZs) {
+        // The Z the printer's Z data object holds after Le, when it is that one.
+        auto informa = [&](const std::function<void()>& Le) {
+            try {
+                Le();
+            } catch (const EZIVoECFErro& e) {
+                if (dynamic_cast<const EZIVoECFSemResposta*>(&e) || dynamic_cast<const EZIVoECFTimeOut*>(&e))
+                    throw;
+                qCInfo(lcConferencia) << "Redução Z" << crz << "não informada:" << e.what();
+                return false;
+            }
+            const TZIVoECFDadosRZ& z = *ecf.DadosReducaoZClass();
+            if (!ReducaoInformada(z, crz))
+                return false;
+            lista << RegistrosDaReducao(ecf, z, serieConfigurada);
+            return true;
+        };
+        // A printer that keeps its last Z only (or whose driver reads no other) tells that
+        // one as its last.
+        if (!informa([&] { ecf.DadosReducaoZCRZ(crz); }) &&
+            !(crz == CRZs.last() && informa([&] { ecf.DadosUltimaReducaoZ(); })))
+            NaoInformadas << crz;
     }
     return lista;
 }
@@ -286,8 +378,14 @@ void RegistraNovaImpressora(const QString& Serie)
         if (q.numRowsAffected() != 1)
             throw Exception(QStringLiteral("A impressora %1 do caixa não está cadastrada").arg(gConfiguracao.IdImpressora));
     }
-    Executa(q, QStringLiteral("update ECF_CONFIGURACAO set ID_ECF_IMPRESSORA = ?, SERIE_ECF = ?, INCREMENT = -1 where ID = ?"),
-            {id, serie, gConfiguracao.Id});
+    // The till's configuration is the row of its configured printer (the configuration's
+    // own id is not read at the start).
+    Executa(q,
+            QStringLiteral("update ECF_CONFIGURACAO set ID_ECF_IMPRESSORA = ?, SERIE_ECF = ?, INCREMENT = -1 where "
+                           "ID_ECF_IMPRESSORA = ?"),
+            {id, serie, gConfiguracao.IdImpressora});
+    if (q.numRowsAffected() < 1)
+        throw Exception(QStringLiteral("A configuração do caixa não aponta a impressora %1").arg(gConfiguracao.IdImpressora));
     transacao.Confirma();
     qCWarning(lcConferencia) << "impressora fiscal registrada:" << serie << "id" << id;
     gConfiguracao.IdImpressora = id;

@@ -1,6 +1,7 @@
 // The PAF-ECF registers file (RegistrosPAF.txt) and its Redução Z day copies.
 #include "UPAFArquivos.h"
 
+#include "ArquivoSeguro.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "ConsultaBanco.h"
@@ -14,9 +15,9 @@
 #include "UPAF.h"
 #include "paf/ZIVoPAF.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -703,12 +704,47 @@ QString CodigoImpressora()
     }
 }
 
-// Copies the signed file over Destino.
-void Copia(const QString& Origem, const QString& Destino)
+// The records of a registers file that belong to the day's documents (its payment means,
+// DAVs, change records, its Z with its totals, coupons, items, other documents and
+// payments), counted by kind. The other kinds (company, products, stock, open accounts)
+// tell the state of the till when the file is written, not the day.
+QMap<QByteArray, int> RegistrosDoDia(const QByteArray& Texto)
 {
-    QFile::remove(Destino);
-    if (!QFile::copy(Origem, Destino))
-        throw Exception(QStringLiteral("Não foi possível copiar o arquivo para %1").arg(Destino));
+    static const QList<QByteArray> Tipos{"A2", "D2", "D3", "D4", "H2", "R02", "R03", "R04", "R05", "R06", "R07"};
+    QMap<QByteArray, int> Contagem;
+    for (const QByteArray& Linha : Texto.split('\n')) {
+        const QByteArray Tipo = Linha.startsWith('R') ? Linha.left(3) : Linha.left(2);
+        if (Tipos.contains(Tipo))
+            ++Contagem[Tipo];
+    }
+    return Contagem;
+}
+
+// Writes the signed file Origem as the day file Destino, whole or not at all. A day file
+// that exists is kept when the new one holds fewer records of some kind of the day's
+// documents (a database put back from an older copy lost them): false then.
+bool GravaArquivoDoDia(const QString& Origem, const QString& Destino)
+{
+    QFile Novo(Origem);
+    if (!Novo.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(Origem, Novo.errorString()));
+    const QByteArray Bytes = Novo.readAll();
+    QFile Existente(Destino);
+    if (Existente.exists()) {
+        if (!Existente.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(Destino, Existente.errorString()));
+        const QMap<QByteArray, int> Antes = RegistrosDoDia(Existente.readAll());
+        const QMap<QByteArray, int> Depois = RegistrosDoDia(Bytes);
+        for (auto i = Antes.cbegin(); i != Antes.cend(); ++i)
+            if (Depois.value(i.key()) < i.value()) {
+                qCWarning(lcArquivoRegistros).noquote()
+                    << "arquivo do dia mantido:" << Destino << "tem" << i.value() << "registros" << i.key()
+                    << "e o novo" << Depois.value(i.key());
+                return false;
+            }
+    }
+    GravaArquivoInteiro(Destino, Bytes);
+    return true;
 }
 
 }  // namespace
@@ -735,7 +771,7 @@ QString NomeArquivoReducaoZ(const QString& Codigo, const QString& Serie, const Q
     return Codigo + MontaTexto(Serie, 14, u'0') + Data.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".txt");
 }
 
-void GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
+bool GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
                       const QString& SoImpressoraAtual, const QString& Tipo)
 {
     if (Tipo == QLatin1String("RZ")) {
@@ -766,16 +802,22 @@ void GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, cons
     }
     if (Tipo != QLatin1String("RZ")) {
         Dialogs::Informacao(MensagemArquivo(Arquivo));
-        return;
+        return true;
     }
     const QString Serie = FDataModule->ECFNumSerie ? FDataModule->ECFNumSerie().trimmed() : QString();
     const QString Dia = NomeArquivoReducaoZ(CodigoImpressora(), Serie, StrToDate(DataInicial));
-    Copia(Nome, PastaPrograma() + Dia);
-    Dialogs::Informacao(MensagemArquivo(Dia));
+    const bool Gravado = GravaArquivoDoDia(Nome, PastaPrograma() + Dia);
+    Dialogs::Informacao(Gravado ? MensagemArquivo(Dia) : MensagemArquivoMantido(Dia));
     const QString Pasta = PastaPrograma() + QStringLiteral("REDUCAOZ");
-    if (!QDir().mkpath(Pasta))
-        throw Exception(QStringLiteral("Não foi possível criar a pasta %1").arg(Pasta));
-    Copia(Nome, Pasta + u'/' + Dia);
+    CriaPasta(Pasta);
+    GravaArquivoDoDia(Nome, Pasta + u'/' + Dia);
+    return Gravado;
+}
+
+QString MensagemArquivoMantido(const QString& Arquivo)
+{
+    return QStringLiteral("Arquivo mantido em: ") + PastaPrograma() + Arquivo +
+           QStringLiteral("\rEle tem registros do dia que o banco de dados não tem mais e não foi substituído.");
 }
 
 }  // namespace UPAF

@@ -15,11 +15,13 @@
 #include "ProdutoController.h"
 #include "Relogio.h"
 #include "SintegraController.h"
+#include "SpedFiscalController.h"
 #include "UDataModule.h"
 #include "sintegra/ZIVoSintegra.h"
 
 #include <QFile>
 #include <QMap>
+#include <QSet>
 
 namespace USintegra {
 
@@ -34,6 +36,8 @@ struct TGeracao {
     QDate Inicio;
     QDate Fim;
     TZIVoSintegra& Sintegra;
+    // The days (60M) of Z's rebuilt from the printer's memory.
+    QList<TSintegra60MVO> Reconstruidos;
 };
 
 template <class T>
@@ -171,6 +175,8 @@ void GerarRegistro60MA(TGeracao& G)
         m->ValorGT = d.GrandeTotal;
         const QDate emissao = m->Emissao;
         G.Sintegra.Registros60M().Add(std::move(m));
+        if (d.Reconstruida)
+            G.Reconstruidos << d;
         const std::optional<QList<TSintegra60AVO>> totais = TSintegraController::Tabela60A(d.Id);
         if (!totais)
             continue;
@@ -185,9 +191,64 @@ void GerarRegistro60MA(TGeracao& G)
     }
 }
 
+// The 60D of a day whose Z was rebuilt from the printer's memory, the day's items lost:
+// one per tax situation of the Z's rate totals (the groups the SPED file reports of it),
+// under a code of its own, "RZ" and the situation ("RZ1800", "RZF"), that a 75 names.
+void GerarRegistro60DReconstruido(TGeracao& G, const TSintegra60MVO& Dia, QSet<QString>& Codigos)
+{
+    const QList<int> reducoes = LeituraFiscal::Todos<int>(
+        ConsultaBanco::Local(),
+        QStringLiteral("select ID from R02 where CRZ = ? and DATA_MOVIMENTO = ? and RECONSTRUIDA = 'S' order by ID"),
+        {Dia.CRZ, Biblioteca::DataIsoParaData(Dia.DataEmissao)}, [](const TCampos& c) { return c.Inteiro("ID"); });
+    if (reducoes.isEmpty())
+        return;
+    for (const TSpedFiscalC490VO& g : TSpedFiscalController::TabelaC490Reducao(reducoes.first())) {
+        const QString situacao = g.CST == u"060"   ? QStringLiteral("F")
+                                 : g.CST == u"040" ? QStringLiteral("I")
+                                 : g.CST == u"041" ? QStringLiteral("N")
+                                                   : QStringLiteral("%1").arg(qRound(g.TaxaICMS * 100), 4, 10, QChar(u'0'));
+        auto r = Novo<TRegistro60D>();
+        r->Emissao = Biblioteca::DataIsoParaData(Dia.DataEmissao);
+        r->NumSerie = Dia.SerieImpressora;
+        r->Codigo = QStringLiteral("RZ") + situacao;
+        r->Quantidade = 1;
+        r->Valor = g.SomaValor;
+        r->BaseDeCalculo = g.SomaBaseICMS;
+        r->StAliquota = situacao;
+        r->ValorIcms = g.SomaICMS;
+        const QString codigo = r->Codigo;
+        G.Sintegra.Registros60D().Add(std::move(r));
+        if (Codigos.contains(codigo))
+            continue;
+        Codigos.insert(codigo);
+        auto r75 = Novo<TRegistro75>();
+        r75->DataInicial = G.Sintegra.Registro10().DataInicial;
+        r75->DataFinal = G.Sintegra.Registro10().DataFinal;
+        r75->Codigo = codigo;
+        r75->Descricao = QStringLiteral("TOTAL DE REDUCAO Z RECONSTRUIDA ") +
+                         (situacao == u"F"   ? QStringLiteral("SUBST. TRIBUTARIA")
+                          : situacao == u"I" ? QStringLiteral("ISENTO")
+                          : situacao == u"N" ? QStringLiteral("NAO TRIBUTADO")
+                                             : QStringLiteral("ALIQ. ") + FormatFloat(QStringLiteral("0.00"), g.TaxaICMS) +
+                                                   u'%');
+        r75->Unidade = QStringLiteral("UN");
+        r75->AliquotaICMS = g.TaxaICMS;
+        G.Sintegra.Registros75().Add(std::move(r75));
+    }
+}
+
 void GerarRegistro60DeR(TGeracao& G)
 {
+    auto reconstruido = [&G](const QDate& Dia, const QString& Serie) {
+        for (const TSintegra60MVO& d : G.Reconstruidos)
+            if (Biblioteca::DataIsoParaData(d.DataEmissao) == Dia && d.SerieImpressora.trimmed() == Serie.trimmed())
+                return true;
+        return false;
+    };
     for (const TSintegra60DVO& d : TSintegraController::Tabela60D(G.DataIni, G.DataFim)) {
+        // A rebuilt day's items in the database are not the day's: its Z's totals stand for them.
+        if (reconstruido(StrToDate(d.DataEmissao), d.SerieECF))
+            continue;
         auto r = Novo<TRegistro60D>();
         r->Emissao = StrToDate(d.DataEmissao);
         r->NumSerie = d.SerieECF;
@@ -200,6 +261,9 @@ void GerarRegistro60DeR(TGeracao& G)
         G.Sintegra.Registros60D().Add(std::move(r));
         Registro75DoProduto(G, d.GTIN, true);
     }
+    QSet<QString> codigos;
+    for (const TSintegra60MVO& d : G.Reconstruidos)
+        GerarRegistro60DReconstruido(G, d, codigos);
     for (const TSintegra60RVO& d : TSintegraController::Tabela60R(G.DataIni, G.DataFim)) {
         auto r = Novo<TRegistro60R>();
         r->MesAno = d.MesEmissao + d.AnoEmissao;
@@ -314,7 +378,7 @@ void GerarSintegra(const QString& DataIni, const QString& DataFim, int CodigoCon
         throw Exception(QStringLiteral("sem módulo de dados"));
     TZIVoSintegra& sintegra = *FDataModule->ZIVoSintegra;
     sintegra.LimparRegistros();
-    TGeracao g{DataIni, DataFim, StrToDate(DataIni), StrToDate(DataFim), sintegra};
+    TGeracao g{DataIni, DataFim, StrToDate(DataIni), StrToDate(DataFim), sintegra, {}};
     const QString nome = gConfiguracao.Laudo + Agora().toString(QStringLiteral("ddMMyyyyhhmmss")) + QStringLiteral(".txt");
     const QString arquivo = PastaPrograma() + nome;
     try {

@@ -347,7 +347,12 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                 }
             if (Perfil == PerfilA)
                 GerarCupons(Bloco, dia, imp.Id);
-            for (const TSpedFiscalC490VO& g : gruposPorDia.value(Biblioteca::DataIsoParaData(z.DataMovimento))) {
+            // A Z rebuilt from the printer's memory: the day's items are lost, its rate
+            // totals are not.
+            const QList<TSpedFiscalC490VO> grupos = z.Reconstruida
+                                                        ? TSpedFiscalController::TabelaC490Reducao(z.Id)
+                                                        : gruposPorDia.value(Biblioteca::DataIsoParaData(z.DataMovimento));
+            for (const TSpedFiscalC490VO& g : grupos) {
                 TRegistroC490& c490 = Bloco.RegistroC490New();
                 c490.CST_ICMS = g.CST;
                 c490.CFOP = QString::number(g.CFOP);

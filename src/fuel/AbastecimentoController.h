@@ -162,7 +162,10 @@ public:
     // This till's copies of the fuelings the station's other tills hold or gave back, as
     // the back office's claims say: a pending one another till holds leaves the lists
     // ("Em Outro Caixa"), one given back is pending again. Nothing without the back office.
-    static void AcertaReservasDoPosto();
+    // Answers whether the till knows which of its fuelings are its own to sell: false only
+    // for a station of several tills ([ECFS] QUANTIDADE) that could not read the claims
+    // of its copies in the back office.
+    static bool AcertaReservasDoPosto();
     // Whether this till may book fueling Id as sold: it holds its claim, or the fueling is
     // still pending (an item noted before claims were taken).
     static bool ReservadoParaEsteCaixa(int Id);
@@ -233,10 +236,23 @@ public:
     // Every selected fueling as calibration on its nozzle's day row; tanks untouched. Result 1.
     static int GravaMovimentoAfericao();
     // The totaliser loss check of nozzle id id_bico: the nozzle's ENCERRANTE_FINAL less
-    // the opening totaliser of its latest CRZ, the coupons, invoices and calibrations of
-    // those days, the fuelings of those days set aside for the manager, and the
-    // totaliser jumps of its interventions not yet counted (which are then marked
-    // counted). A positive loss goes to TPreVendaController::
-    // EmiteCupomPerda. Answers the loss handed over, 0 when none.
+    // the opening totaliser of its latest CRZ (of the first CRZ whose check was put off,
+    // see AdiaPerda), the coupons, invoices and calibrations of those days, the fuelings
+    // of those days set aside for the manager, and the totaliser jumps of its
+    // interventions not yet counted (which are then marked counted). A positive loss goes
+    // to TPreVendaController::EmiteCupomPerda; the check put off is then done. Answers
+    // the loss handed over, 0 when none.
     static double perda(int id_bico);
+    // Puts off the loss check of nozzle id id_bico: the next check measures from the
+    // opening of its latest CRZ (or of the earlier one already put off). Kept in the
+    // program folder until a check is done. False (nothing to put off) for a nozzle
+    // without fuelings of a known CRZ.
+    static bool AdiaPerda(int id_bico);
+    // The loss check (perda) of every known nozzle with fuelings. A nozzle with a fueling
+    // of the period still pending (neither sold nor set aside: it may yet be sold, here
+    // or on another till) has its check put off (AdiaPerda); with PostoConhecido false (a
+    // station's till that cannot tell which fuelings the other tills sold, see
+    // AcertaReservasDoPosto) every check is put off and the manager told so (when there
+    // was one to put off). A failure on one nozzle is logged and the others go on.
+    static void ApuraPerdas(bool PostoConhecido);
 };

@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMap>
 
+#include <algorithm>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcAbastecimentoVenda, "pdv.abastecimento")
@@ -435,22 +437,84 @@ int TAbastecimentoController::GravaMovimentoAfericao()
     return 1;
 }
 
+namespace {
+
+// The nozzles whose loss check was put off, one line each: "<nozzle id>;<CRZ>", the CRZ of
+// the first period not yet checked. The check that runs measures from that period's
+// opening and takes the line out.
+const QString cPerdaAdiada = QStringLiteral("PerdaAdiada.txt");
+
+QMap<int, int> PerdasAdiadas()
+{
+    QMap<int, int> adiadas;
+    QFile arquivo(CaminhoLocal(cPerdaAdiada));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return adiadas;
+    for (const QByteArray& linha : arquivo.readAll().split('\n')) {
+        const QList<QByteArray> campos = linha.trimmed().split(';');
+        bool bico = false, crz = false;
+        if (campos.size() == 2) {
+            const int id = campos[0].toInt(&bico);
+            const int desde = campos[1].toInt(&crz);
+            if (bico && crz)
+                adiadas.insert(id, desde);
+        }
+    }
+    return adiadas;
+}
+
+void GravaPerdasAdiadas(const QMap<int, int>& Adiadas)
+{
+    const QString nome = CaminhoLocal(cPerdaAdiada);
+    if (Adiadas.isEmpty()) {
+        if (QFile::remove(nome))
+            SincronizaPasta(nome);
+        return;
+    }
+    QByteArray texto;
+    for (auto a = Adiadas.cbegin(); a != Adiadas.cend(); ++a)
+        texto += QByteArray::number(a.key()) + ';' + QByteArray::number(a.value()) + "\r\n";
+    GravaArquivoInteiro(nome, texto);
+}
+
+// The latest CRZ of the nozzle's fuelings; null without any.
+QVariant UltimoCrz(int IdBico)
+{
+    QSqlQuery q = Consulta(QStringLiteral("SELECT MAX(CRZ) FROM ABASTECIMENTO WHERE ID_BICO = ?"), {IdBico});
+    return q.next() ? q.value(0) : QVariant();
+}
+
+}  // namespace
+
+bool TAbastecimentoController::AdiaPerda(int id_bico)
+{
+    QMap<int, int> adiadas = PerdasAdiadas();
+    if (adiadas.contains(id_bico))
+        return true;
+    const QVariant crz = UltimoCrz(id_bico);
+    if (crz.isNull())
+        return false;
+    adiadas.insert(id_bico, crz.toInt());
+    GravaPerdasAdiadas(adiadas);
+    qCInfo(lcAbastecimentoVenda) << "perda do bico" << id_bico << "adiada: será apurada desde o CRZ" << crz.toInt();
+    return true;
+}
+
 double TAbastecimentoController::perda(int id_bico)
 {
-    // The latest CRZ of the nozzle: its first fueling gives the opening totaliser and
-    // the first day, its last fueling the last day.
-    QVariant crz;
-    {
-        QSqlQuery q = Consulta(QStringLiteral("SELECT MAX(CRZ) FROM ABASTECIMENTO WHERE ID_BICO = ?"), {id_bico});
-        if (q.next())
-            crz = q.value(0);
-    }
+    // The latest CRZ of the nozzle, or the first one whose check was put off: its first
+    // fueling gives the opening totaliser and the first day, the last fueling the last day.
+    const QVariant crz = UltimoCrz(id_bico);
+    if (crz.isNull())
+        return 0;
+    const QMap<int, int> adiadas = PerdasAdiadas();
+    const int desde = std::min(adiadas.value(id_bico, crz.toInt()), crz.toInt());
     double abertura = 0;
     QDate primeiroDia, ultimoDia;
     {
         QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_INICIAL, DATA_ABASTECIMENTO FROM ABASTECIMENTO "
-                                              "WHERE ID_BICO = ? AND CRZ = ? ORDER BY ID"),
-                               {id_bico, crz});
+                                              "WHERE ID_BICO = ? AND CRZ >= ? AND CRZ <= ? ORDER BY ID"),
+                               {id_bico, desde, crz});
         bool primeiro = true;
         while (q.next()) {
             if (primeiro) {
@@ -502,8 +566,62 @@ double TAbastecimentoController::perda(int id_bico)
     }
     const double perdido = Litros(encerranteFinal - abertura - cupons - notas - afericoes - pendentes - intervencoes);
     Consulta(QStringLiteral("UPDATE MOVIMENTO_INTERVENCAO SET MOVIMENTO = 'S' WHERE ID_BICO = ?"), {id_bico});
-    if (perdido <= 0)
-        return 0;
-    TPreVendaController::EmiteCupomPerda(id_bico, perdido);
-    return perdido;
+    if (perdido > 0)
+        TPreVendaController::EmiteCupomPerda(id_bico, perdido);
+    // Checked (a stop before this line checks again from the same opening, and finds the
+    // loss's own coupon among the coupons).
+    if (adiadas.contains(id_bico)) {
+        QMap<int, int> restantes = PerdasAdiadas();
+        restantes.remove(id_bico);
+        GravaPerdasAdiadas(restantes);
+        qCInfo(lcAbastecimentoVenda) << "perda do bico" << id_bico << "adiada apurada desde o CRZ" << desde << ":"
+                                     << perdido;
+    }
+    return perdido > 0 ? perdido : 0;
+}
+
+void TAbastecimentoController::ApuraPerdas(bool PostoConhecido)
+{
+    QList<int> bicos;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT DISTINCT A.ID_BICO FROM ABASTECIMENTO A JOIN BICO B ON "
+                                              "B.ID = A.ID_BICO ORDER BY A.ID_BICO"));
+        while (q.next())
+            bicos << q.value(0).toInt();
+    }
+    bool adiadas = false;
+    for (int bico : bicos) {
+        try {
+            if (!PostoConhecido) {
+                adiadas = AdiaPerda(bico) || adiadas;
+                continue;
+            }
+            // A fueling of the period still pending (its coupon's fate unknown, or not
+            // claimed) may yet be sold, here or on another till: no loss can be told
+            // before it is.
+            const QVariant crz = UltimoCrz(bico);
+            const int desde = std::min(PerdasAdiadas().value(bico, crz.toInt()), crz.toInt());
+            QSqlQuery q = Consulta(QStringLiteral("SELECT COUNT(*) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = 0 "
+                                                  "AND MOTIVO_RECUSA IS NULL AND CRZ >= ?"),
+                                   {bico, desde});
+            const int pendentes = q.next() ? q.value(0).toInt() : 0;
+            q.finish();
+            if (pendentes > 0) {
+                qCWarning(lcAbastecimentoVenda) << "perda do bico" << bico << "não apurada:" << pendentes
+                                                << "abastecimento(s) ainda pendente(s)";
+                AdiaPerda(bico);
+                continue;
+            }
+            perda(bico);
+        } catch (const std::exception& e) {
+            qCWarning(lcAbastecimentoVenda) << "perda do bico" << bico << e.what();
+        }
+    }
+    if (!adiadas)
+        return;
+    const QString aviso = QStringLiteral(
+        "A perda dos bicos não foi apurada: sem conexão com a retaguarda, este caixa não sabe quais abastecimentos os "
+        "outros caixas do posto venderam. Ela será apurada na próxima Redução Z com a retaguarda disponível.");
+    qCWarning(lcAbastecimentoVenda).noquote() << aviso;
+    Dialogs::Informacao(aviso);
 }

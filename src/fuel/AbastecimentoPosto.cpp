@@ -165,7 +165,7 @@ void LiberaNoPosto(int Id)
 
 }  // namespace AbastecimentoInterno
 
-void TAbastecimentoController::AcertaReservasDoPosto()
+bool TAbastecimentoController::AcertaReservasDoPosto()
 {
     struct TCopia {
         int Id;
@@ -182,10 +182,11 @@ void TAbastecimentoController::AcertaReservasDoPosto()
             copias << TCopia{q.value(0).toInt(), q.value(1).toInt() == 0, q.value(2).toString().trimmed()};
     }
     if (copias.isEmpty())
-        return;
+        return true;
+    // A till alone knows its fuelings without the back office; one of several does not.
     const std::optional<QSqlDatabase> db = Retaguarda();
     if (!db)
-        return;
+        return !VariosCaixas();
     const QString terminal = ReservaDocumento::Terminal();
     for (const TCopia& c : copias) {
         QString detentor;
@@ -193,7 +194,7 @@ void TAbastecimentoController::AcertaReservasDoPosto()
             detentor = Detentor(*db, Chave(c.Id));
         } catch (const std::exception& e) {
             qCWarning(lcAbastecimentoVenda) << "reserva do posto do abastecimento" << c.Id << e.what();
-            return;
+            return !VariosCaixas();
         }
         const bool outro = !detentor.isEmpty() && detentor != terminal;
         if (outro && (c.Pendente || c.Serie != SerieDe(detentor))) {
@@ -210,4 +211,5 @@ void TAbastecimentoController::AcertaReservasDoPosto()
             qCInfo(lcAbastecimentoVenda) << "abastecimento" << c.Id << "pendente outra vez: devolvido pelo outro caixa";
         }
     }
+    return true;
 }

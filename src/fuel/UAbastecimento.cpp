@@ -249,6 +249,7 @@ bool TAbastecimentos::EstoqueSuficiente()
 void TAbastecimentos::ZeraProgresso()
 {
     JvXPProgressBar->setValue(0);
+    JvXPProgressBar->resetFormat();
     JvXPProgressBar->hide();
 }
 
@@ -268,12 +269,17 @@ void TAbastecimentos::EmiteCupomAbastecimento()
         return;
     }
     // Each fueling booked with its item as soon as the sale took it: a stop never leaves
-    // a sold fueling pending nor a pending one booked.
+    // a sold fueling pending nor a pending one booked. Each is claimed first in the back
+    // office the station's tills share, where a till stopped while it held it keeps the
+    // others waiting a moment: the bar says so (painted at once, as the screen takes no
+    // events meanwhile).
     JvXPProgressBar->setValue(0);
+    JvXPProgressBar->setFormat(QStringLiteral("Aguarde: reservando o abastecimento no posto (%p%)"));
     int vendidos = 0;
     TAbastecimentoController::VendeSelecionados(vendidos, [this](int Avanco) {
         JvXPProgressBar->show();
         JvXPProgressBar->setValue(std::min(JvXPProgressBar->maximum(), JvXPProgressBar->value() + Avanco));
+        JvXPProgressBar->repaint();
     });
     gVendaAbastecimento = gVendaAbastecimento || vendidos > 0;
     // Only the fuelings the sale holds count: one refused leaves the screen open to the

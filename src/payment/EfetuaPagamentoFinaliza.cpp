@@ -211,11 +211,17 @@ void TFEfetuaPagamento::FinalizaVenda()
         gEstadoTerminal = 0;
         if (FCaixa)
             Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(false); });
+        FPagaNaPartida = FSemTela;
+        // A coupon a stop left closed was paid, and its change given, before the stop:
+        // stored now without opening the drawer again (nor, below, the banner with the
+        // change); on the screen (F7) the cashier is told as the start-up tells it.
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
         if (gConfiguracao.SinalInvertido == 1)
             ecf.SetGavetaSinalInvertido(true);
-        if (gConfiguracao.GavetaDinheiro > 0)
+        if (gConfiguracao.GavetaDinheiro > 0 && !FCupomFechadoAntes)
             Protegido("AbreGaveta", [&ecf] { ecf.AbreGaveta(); });
+        if (FCupomFechadoAntes && !FSemTela)
+            Dialogs::Informacao(TFCaixa::MensagemCupomPagoNaRetomada(COOVenda, PagamentosDoCupom()));
     } else if (CupomCancelado) {
         Dialogs::Informacao(QStringLiteral("Problemas no ECF. Cupom Fiscal Cancelado."));
         gVendaComProblemas = true;
@@ -337,8 +343,23 @@ void TFEfetuaPagamento::FinalizaComExcecao()
         }
     };
     // A closed coupon is a finished sale; anything else cannot be one.
-    if (estado() == estLivre)
+    const TZIVoECFEstado antes = estado();
+    if (antes == estLivre)
         return;
+    if (antes == estDesconhecido && estado() == estLivre) {
+        // The printer did not answer, then shows itself free: the coupon may have closed
+        // paid, or been cancelled. It is not taken as cancelled (nor this screen's cards
+        // undone) before its fate is known: the printer's word, else the operator's, who
+        // holds the printed coupon. Closed, it is a finished sale.
+        if (CupomFechadoOuPerguntado()) {
+            VendaConcluida = true;
+            return;
+        }
+        CancelarTransacoesPendentes();
+        CupomCancelado = true;
+        VendaConcluida = false;
+        return;
+    }
     CancelarTransacoesPendentes();
     const TZIVoECFEstado agora = estado();
     if (agora == estVenda || agora == estPagamento) {
@@ -352,6 +373,53 @@ void TFEfetuaPagamento::FinalizaComExcecao()
         CupomCancelado = true;
     }
     VendaConcluida = false;
+}
+
+bool TFEfetuaPagamento::CupomFechadoOuPerguntado()
+{
+    if (UECF::CupomDaVendaFechado())
+        return true;
+    // A printer that names the cancellation as its last document has told it.
+    try {
+        if (FDataModule->ZIVoECF->TipoUltimoDocumento() == docCFCancelamento)
+            return false;
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "TipoUltimoDocumento:" << MensagemDe(e);
+    }
+    return Dialogs::Mensagem(QStringLiteral("A impressora fiscal não informou se o cupom nº %1 foi fechado ou "
+                                            "cancelado.\r\rConfira o cupom impresso: ele foi fechado com os "
+                                            "pagamentos (e não cancelado)?")
+                                 .arg(gVendaCabecalho.COO),
+                             QStringLiteral("Cupom Fiscal"), Dialogs::icPergunta, Dialogs::btYesNo) == Dialogs::mrYes;
+}
+
+bool TFEfetuaPagamento::GravaCupomFechadoNaPartida(QString& Pagamentos)
+{
+    FSemTela = true;
+    FormShow();
+    FormActivate();
+    if (!FPagaNaPartida) {
+        // Its payments are entered on the screen (F7): this one leaves as Esc leaves it.
+        if (!FFechada) {
+            PodeFechar = true;
+            reject();
+        }
+        return false;
+    }
+    Pagamentos = PagamentosDoCupom();
+    return true;
+}
+
+QString TFEfetuaPagamento::PagamentosDoCupom() const
+{
+    QStringList linhas;
+    for (int i = 0; i < CDSValores->rowCount(); ++i)
+        linhas << CDSValores->item(i, cvDESCRICAO)->text().trimmed() + QStringLiteral(" R$ ") +
+                      FormatCurr(QStringLiteral("#,##0.00"), StrToCurrDef(CDSValores->item(i, cvVALOR)->text(), Currency()));
+    QString texto = linhas.join(QStringLiteral(", "));
+    if (TotalTroco > Currency())
+        texto += QStringLiteral("; troco R$ ") + FormatCurr(QStringLiteral("#,##0.00"), TotalTroco);
+    return texto;
 }
 
 void TFEfetuaPagamento::FechaVendaComProblemas()
@@ -385,7 +453,8 @@ bool TFEfetuaPagamento::FormCloseQuery()
                 FCaixa->ExportaParaRetaguarda(QString(), 1);
         } else {
             FCaixa->ExportaParaRetaguarda(QString(), 1);
-            if (!carregaDAVs) {
+            // No banner (nor its change) for a coupon closed before a stop.
+            if (!carregaDAVs && !FCupomFechadoAntes) {
                 // A database error of the banner is shown as the application's handler
                 // shows it; the sale is finished and its screen closes all the same.
                 try {

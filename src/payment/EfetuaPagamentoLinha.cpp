@@ -625,6 +625,7 @@ void TFEfetuaPagamento::RetomaPagamentosNaImpressora()
     FPagamentosDoCupom.reset();
     int coo = 0, ccf = 0, gnf = 0;
     const bool fechado = FCaixa && IdVenda > 0 && FCaixa->CupomFechadoNaRetomada == IdVenda;
+    FCupomFechadoAntes = fechado;
     const Currency livre = PagoAoAbrirLivre();
     if (!fechado && (livre <= Currency() || !QFile::exists(ArquivoPagamentosAnotados())))
         return;

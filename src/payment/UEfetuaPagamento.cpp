@@ -334,7 +334,8 @@ void TFEfetuaPagamento::FormActivate()
     if (gPessoasDividir > 0 && v.IdPreVenda > 0 && v.IdPreVenda == gPreVendaPessoasDividir)
         editpessoas->setText(QString::number(gPessoasDividir));
     RetomaPagamentosNaImpressora();
-    if (FFechada)
+    // Unshown at the start-up, the screen does nothing but take the closed coupon's payments.
+    if (FFechada || FSemTela)
         return;
     // A sale resumed with no line of an earlier screen back: what that screen's lines
     // stored (the till stopped before they were paid) is no line's any more.

@@ -153,6 +153,14 @@ public:
     // The observation of the coupon by business branch, with the footer fields set.
     QString ObservacaoCupom();
 
+    // At the start-up, the resumed sale whose coupon the printer closed before the sale
+    // was stored: stored paid from the printer's payments (or the noted ones the operator
+    // confirms), as this screen stores it, without being shown, without the drawer or the
+    // banner with the change (given before the stop). True when stored, with Pagamentos
+    // the payments and change ("DINHEIRO R$ 50,00; troco R$ 3,50"); false when its
+    // payments must be entered on the screen (F7), nothing stored.
+    bool GravaCupomFechadoNaPartida(QString& Pagamentos);
+
     // Closing goes through FormCloseQuery; a refused close keeps the screen.
     void done(int Resultado) override;
     // The screen was closed (FormClose ran).
@@ -203,6 +211,19 @@ private:
     // The finish ended with the coupon not closed on the printer: said, with what the
     // printer shows; nothing is stored and the screen stays.
     void CupomNaoFechado();
+    // The printer free after a state it could not tell: true when it shows the sale's
+    // coupon closed, or, when it cannot tell and names no cancellation, the operator says
+    // the printed coupon was closed with its payments.
+    bool CupomFechadoOuPerguntado();
+    // GravaCupomFechadoNaPartida: the screen is not shown; the sale was stored paid by it.
+    bool FSemTela = false;
+    bool FPagaNaPartida = false;
+    // The resumed sale's coupon was closed on the printer before the stop: finished with
+    // no drawer and no banner with the change (given before the stop).
+    bool FCupomFechadoAntes = false;
+    // The screen's lines and change as the cashier is told them ("DINHEIRO R$ 50,00;
+    // troco R$ 3,50").
+    QString PagamentosDoCupom() const;
     // The finished sale's header from the screen's totals ("F"), stored with its
     // payments (GravaVendaConcluida).
     bool GravaVendaFinalizada();

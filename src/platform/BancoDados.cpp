@@ -149,6 +149,11 @@ void PreparaFirebirdEmbarcado(const QString& Pasta)
         // default: too few to keep the product table's index and the pages of the
         // sale in memory, so every item read its pages again. 2,048 pages of 8 KB.
         conf += "DefaultDbCachePages = 2048\n";
+        // The locks of a process that died (a till killed while it held the back office
+        // the station's tills share) are freed when another process waiting on them finds
+        // it gone, at this interval: the engine's 10 s froze the other till's screen for
+        // as long. 2 s bounds that wait; the check runs only while a request waits.
+        conf += "DeadlockTimeout = 2\n";
         GravaSeMudou(pasta + "/firebird.conf", conf);
     }
     CopiaArquivo(raiz + "/plugins.conf", pasta + "/plugins.conf");

@@ -3,6 +3,7 @@
 #include "ConsultaBanco.h"
 #include "Exception.h"
 #include "Formatacao.h"
+#include "MesaController.h"
 #include "UConsultaProduto.h"
 #include "UPAF.h"
 
@@ -164,6 +165,24 @@ QList<TComandaController::TItemMesa> TComandaController::ItensDaMesa(int Mesa, Q
 QList<int> TComandaController::LinhasDaPreVenda(int Mesa, int PreVenda, QSqlDatabase Db)
 {
     QSqlQuery q(Db);
+    if (TMesaController::GuardaPreVenda(Db)) {
+        // The lines the bill took that are still open.
+        ConsultaBanco::Executa(q,
+                               QStringLiteral("select ID, STATUS from TBCOMANDA_DETALHE where ID_PRE_VENDA = ? order by ID"),
+                               {PreVenda});
+        QList<int> linhas;
+        bool tomou = false;
+        while (q.next()) {
+            tomou = true;
+            if (ConsultaBanco::Texto(q.value(1)) == QLatin1String("A"))
+                linhas << q.value(0).toInt();
+        }
+        if (!tomou)
+            qCWarning(lcComanda) << "a pré-venda" << PreVenda << "da mesa" << Mesa
+                                 << "não tomou nenhuma linha: nenhuma é fechada com ela";
+        return linhas;
+    }
+    // A back office that keeps no line's pre-sale: the lines ordered up to the pre-sale.
     ConsultaBanco::Executa(q, QStringLiteral("select DATA_PV, HORA_PV from PRE_VENDA_CABECALHO where ID = ?"), {PreVenda});
     QDate dia;
     QString hora;

@@ -57,9 +57,12 @@ public:
     // unknown.
     static QList<TItemMesa> ItensDaMesa(int Mesa, QSqlDatabase Db);
 
-    // The open order lines (their ids, in order) of table Mesa that its pre-sale PreVenda
-    // was made of: those ordered no later than the pre-sale was written (its DATA_PV and
-    // HORA_PV against the line's DATA and HORA; where either lacks them, the line counts).
-    // A line ordered since is another party's. On Db; raises on a database failure.
+    // The open order lines (their ids, in order) that the pre-sale PreVenda of table Mesa
+    // charges: those its bill took (TBCOMANDA_DETALHE.ID_PRE_VENDA), wherever they are now;
+    // a line ordered or moved into the table since is another party's, and a pre-sale
+    // that took no line (logged) charges none. A back office without that column: the
+    // table's open lines ordered no later than the pre-sale was written (its DATA_PV and
+    // HORA_PV against the line's DATA and HORA; where either lacks them, the line
+    // counts). On Db; raises on a database failure.
     static QList<int> LinhasDaPreVenda(int Mesa, int PreVenda, QSqlDatabase Db);
 };

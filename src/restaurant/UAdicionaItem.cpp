@@ -8,7 +8,7 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "GradeMesa.h"
-#include "Relogio.h"
+#include "MesaController.h"
 #include "Som.h"
 #include "UConsultaProduto.h"
 #include "UGarcon.h"
@@ -608,31 +608,44 @@ void TFrmAdicionaItem::BitBtn1Click()
     edtTotalItem->setText(FormatCurr(FormatoValor, total));
     // The table the screen shows was closed at another till: the item would start
     // another account on it unseen.
-    if (!MesaAindaAberta()) {
-        Dialogs::Informacao(QStringLiteral("A mesa %1 foi fechada em outro terminal.").arg(Mesa()));
+    const int mesa = Mesa();
+    const auto recusa = [&](const QString& Motivo) {
+        Dialogs::Informacao(Motivo);
         LimpaEntrada();
         CarregaItensMesa();
-        AtualizaMapa(Mesa());
+        AtualizaMapa(mesa);
         edtCodigo->setFocus();
+    };
+    if (const QString cobranca = TMesaController::MesaEmCobranca(mesa); !cobranca.isEmpty()) {
+        recusa(cobranca);
+        return;
+    }
+    if (!MesaAindaAberta()) {
+        recusa(QStringLiteral("A mesa %1 foi fechada em outro terminal.").arg(mesa));
         return;
     }
     try {
         TConsultaProduto produto;
         ConsultaProduto(codigo, produto);
+        TMesaController::TLinhaNova nova;
         bool grupoOk = false;
         const int grupo = produto.GRUPO.trimmed().toInt(&grupoOk);
-        const int garcom = edtGarcom->currentIndex() < 0 ? -1 : edtGarcom->currentData().toInt();
-        QSqlQuery q(ConsultaBanco::Balcao());
-        Executa(q,
-                QStringLiteral("insert into TBCOMANDA_DETALHE (MESA, DATA, ITEM, ID_COMANDA, ID_VENDEDOR, CODIGO_INTERNO, "
-                               "QTDE, VALOR, TOTAL, TIPO_COMANDA, UNIDADE, PRODUTO, GTIN, ECF_ICMS_ST, STATUS, SEL, "
-                               "CANCELADO, CODGRUPO, HORA) values (?, ?, 0, 0, ?, ?, ?, ?, ?, 'MESA', ?, ?, ?, ?, 'A', "
-                               "'S', 'N', ?, ?)"),
-                {Mesa(), Hoje(), garcom, codigo, QString::number(qtde, 'g', 15), valor.ToString(), total.ToString(),
-                 edtUnidade->text(), edtProduto->text(), edtGTIN->text(), edtECF_ICMS_ST->text(),
-                 grupoOk ? QVariant(grupo) : QVariant(QMetaType(QMetaType::Int)),
-                 FormatDateTime(QStringLiteral("hh:nn:ss"), Agora())});
-        AtualizaMapa(Mesa());
+        if (grupoOk)
+            nova.Grupo = grupo;
+        nova.Vendedor = edtGarcom->currentIndex() < 0 ? -1 : edtGarcom->currentData().toInt();
+        nova.Codigo = codigo;
+        nova.Quantidade = qtde;
+        nova.Valor = valor;
+        nova.Total = total;
+        nova.Unidade = edtUnidade->text();
+        nova.Produto = edtProduto->text();
+        nova.Gtin = edtGTIN->text();
+        nova.Icms = edtECF_ICMS_ST->text();
+        if (const QString motivo = TMesaController::Adiciona(mesa, nova); !motivo.isEmpty()) {
+            recusa(motivo);
+            return;
+        }
+        AtualizaMapa(mesa);
     } catch (...) {
         LimpaEntrada();
         CarregaItensMesa();

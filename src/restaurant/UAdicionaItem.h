@@ -174,12 +174,15 @@ public:
     bool MesaAindaAberta();
     void JvDBGrid1DblClick();
     void CheckBox3Click();
-    // Delete on the list: cancels the current line.
+    // Delete on the list: cancels the current line, then shows the table as it is now.
     void CancelaItem();
-    // Cancels the line Id of the table (Ultima: the table's only line), asking and
-    // authorising over Pai; false when nothing changed (also for the touch screen).
-    static bool CancelaItemMesa(QWidget* Pai, int Mesa, int Id, bool Ultima);
-    // Cancels the whole table over Pai; false when nothing changed.
+    // Cancels the line Id of the table (the table's last open line is closed), asking and
+    // authorising over Pai; a line that is no longer open here or a table another till
+    // is charging is refused with the reason (TMesaController). False when nothing
+    // changed (also for the touch screen).
+    static bool CancelaItemMesa(QWidget* Pai, int Mesa, int Id);
+    // Cancels the whole table over Pai, refused as TMesaController says; false when
+    // nothing changed.
     static bool CancelaMesa(QWidget* Pai, int Mesa);
     // "Transferir Mesa", "Juntar Mesas".
     void Button5Click();

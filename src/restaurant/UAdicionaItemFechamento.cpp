@@ -11,6 +11,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "MesaController.h"
 #include "Relogio.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
@@ -293,6 +294,11 @@ bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa, const TContaMesa* Painel)
             FrmMesas->FechaMesaSM(mesa);
         return false;
     }
+    // Another till charging the table, or a pre-sale holding some of its lines: no second bill.
+    if (const QString recusa = TMesaController::RecusaFechamento(mesa); !recusa.isEmpty()) {
+        Dialogs::Mensagem(recusa, Dialogs::TituloAviso, Dialogs::icAviso);
+        return false;
+    }
     const int numero = TComandaController::ProximoNumeroVenda(QStringLiteral("1"));
     if (numero <= 0) {
         // No pre-sale number from the back office: nothing is written, the table stays open.
@@ -380,7 +386,12 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& Cp
                                       "UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?)"),
                     {Numero, d.IdProduto, ++item, d.Quantidade, d.Valor, d.Total.ToString(), d.Gtin,
                      d.Nome.left(34).trimmed(), UnidadePreVenda(d.Unidade), IcmsPreVenda(d.Icms)});
-        Executa(i, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {mesa});
+        // Exactly the lines it charges are closed, as its own.
+        QList<int> linhas;
+        for (const TComandaController::TItemMesa& d : itens)
+            if (!linhas.contains(d.Linha))
+                linhas << d.Linha;
+        TMesaController::FechaNaPreVenda(mesa, Numero, linhas, db);
         transacao.Confirma();
     } catch (const std::exception& E) {
         qCWarning(lcFechamento) << "GravaPreVendaMesa" << mesa << E.what();

@@ -7,8 +7,8 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "GradeMesa.h"
+#include "MesaController.h"
 #include "MovimentoVO.h"
-#include "Relogio.h"
 #include "UAdiantamento.h"
 #include "UConsultaProduto.h"
 #include "UJuntaMesa.h"
@@ -41,11 +41,11 @@ void TFrmAdicionaItem::CancelaItem()
     const int linha = LinhaAtual();
     if (linha < 0)
         return;
-    if (CancelaItemMesa(this, Mesa(), Campo(linha, ciId).toInt(), cdsItens->rowCount() == 1))
-        CarregaItensMesa();
+    CancelaItemMesa(this, Mesa(), Campo(linha, ciId).toInt());
+    CarregaItensMesa();
 }
 
-bool TFrmAdicionaItem::CancelaItemMesa(QWidget* Pai, int mesa, int id, bool Ultima)
+bool TFrmAdicionaItem::CancelaItemMesa(QWidget* Pai, int mesa, int id)
 {
     if (Dialogs::Mensagem(QStringLiteral("Confirma cancelamento do Item selecionado ?"),
                           QStringLiteral("Pergunta do sistema"), Dialogs::icPergunta,
@@ -63,18 +63,16 @@ bool TFrmAdicionaItem::CancelaItemMesa(QWidget* Pai, int mesa, int id, bool Ulti
             return false;
         PermissaoConcedida = false;
     }
-    QSqlQuery q(ConsultaBanco::Balcao());
-    if (Ultima) {
-        Executa(q, QStringLiteral("delete from TBCOMANDA where NPREVENDA = ?"), {mesa});
-        Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where MESA = ? and STATUS = 'A'"), {mesa});
+    bool ultima = false;
+    if (const QString recusa = TMesaController::Apaga(mesa, id, ultima); !recusa.isEmpty()) {
+        Dialogs::Mensagem(recusa, Dialogs::TituloAviso, Dialogs::icAviso);
+        return false;
+    }
+    if (ultima) {
         if (FrmMesas)
             FrmMesas->ZeraMesa(mesa);
     } else {
-        try {
-            Executa(q, QStringLiteral("delete from TBCOMANDA_DETALHE where ID = ?"), {id});
-            AtualizaMapa(mesa);
-        } catch (const std::exception&) {
-        }
+        AtualizaMapa(mesa);
     }
     return true;
 }
@@ -100,14 +98,10 @@ bool TFrmAdicionaItem::CancelaMesa(QWidget* Pai, int mesa)
         if (!gUsuarioAutorizado)
             return false;
     }
-    QSqlQuery q(ConsultaBanco::Balcao());
-    Executa(q, QStringLiteral("delete from TBCOMANDA where NPREVENDA = ?"), {mesa});
-    Executa(q,
-            QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F', CANCELADO = 'S', CANCUSUARIO = ?, CANCHORARIO = ? "
-                           "where MESA = ? and STATUS = 'A'"),
-            {gMovimento.LoginOperador, FormatDateTime(QStringLiteral("hh:nn:ss"), Agora()), mesa});
-    // The table's open header goes with it, or the map would see it as left open from an earlier day.
-    Executa(q, QStringLiteral("update TBCOMANDA_CABECALHO set STATUS = 'F' where MESA = ? and STATUS = 'A'"), {mesa});
+    if (const QString recusa = TMesaController::Cancela(mesa, gMovimento.LoginOperador); !recusa.isEmpty()) {
+        Dialogs::Mensagem(recusa, Dialogs::TituloAviso, Dialogs::icAviso);
+        return false;
+    }
     if (mesa <= TFrmMesas::Lugares && FrmMesas)
         FrmMesas->ZeraMesa(mesa);
     Dialogs::Mensagem(QStringLiteral("Mesa Cancelada com Sucesso..."), QStringLiteral("Aviso do sistema..."),
@@ -128,6 +122,8 @@ void TFrmAdicionaItem::Button5Click()
         if (Campo(r, ciSel).toString() == QLatin1String("S"))
             selecionados << Campo(r, ciId).toInt();
     TFrmTransfere::Abre(this, Mesa(), selecionados);
+    // A transfer refused (the lines changed at another till) leaves the screen showing them as they are now.
+    CarregaItensMesa();
 }
 
 void TFrmAdicionaItem::Button7Click()

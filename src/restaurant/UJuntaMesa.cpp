@@ -1,8 +1,8 @@
 #include "UJuntaMesa.h"
 
-#include "ConsultaBanco.h"
 #include "Dialogs.h"
 #include "Globais.h"
+#include "MesaController.h"
 #include "UMesas.h"
 #include "UTransfere.h"
 #include "EntradaQt.h"
@@ -11,10 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QVBoxLayout>
-
-using ConsultaBanco::Executa;
 
 namespace {
 
@@ -92,15 +89,14 @@ void TFrmJuntarMesas::Button1Click()
             continue;
         edtMesa1->setValue(origem);
         // Each table moves whole, or not at all.
+        QString recusa;
         try {
-            QSqlDatabase db = ConsultaBanco::Balcao();
-            ConsultaBanco::TTransacao transacao(db);
-            QSqlQuery q(db);
-            Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set MESA = ?, COMANDA_ANTERIOR = ?, "
-                                      "ORIGEM_LANCAMENTO = 'TRANSFERENCIA' where MESA = ? and STATUS = 'A'"),
-                    {destino, origem, origem});
-            transacao.Confirma();
+            recusa = TMesaController::Junta(origem, destino);
         } catch (const std::exception&) {
+            continue;
+        }
+        if (!recusa.isEmpty()) {
+            Dialogs::Mensagem(recusa, Dialogs::TituloAviso, Dialogs::icAviso);
             continue;
         }
         moveu = true;

@@ -7,9 +7,10 @@ class QPushButton;
 class QSpinBox;
 
 // "Juntar Mesas": moves every open line of the tables listed in edtMesas (separated by
-// "/") onto the table edtPara, each table in one back-office transaction (a failing
-// table is skipped), marking the lines as the transfer does; the map's places follow and
-// the order screen is told to close.
+// "/") onto the table edtPara, each table in one back-office transaction
+// (TMesaController::Junta: a table refused, with its reason shown, or failing is
+// skipped), marking the lines as the transfer does; the map's places follow and the
+// order screen is told to close.
 class TFrmJuntarMesas : public QDialog {
     Q_OBJECT
 public:

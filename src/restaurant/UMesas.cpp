@@ -7,6 +7,7 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "IniFile.h"
+#include "MesaController.h"
 #include "Relogio.h"
 #include "UAdicionaItem.h"
 #include "UCaixa.h"
@@ -373,6 +374,11 @@ void TFrmMesas::DesabilitaMesas()
 
 void TFrmMesas::MostraMesa(int Mesa)
 {
+    // A table another till is charging takes no change here: its till is named instead.
+    if (const QString cobranca = TMesaController::MesaEmCobranca(Mesa); !cobranca.isEmpty()) {
+        Dialogs::Informacao(cobranca);
+        return;
+    }
     if (gRetTOUCH == QLatin1String("SIM")) {
         if (FrmTouch)
             return;

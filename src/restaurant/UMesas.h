@@ -61,6 +61,8 @@ public:
 
     void AtualizaMapaMesas();
     void DesabilitaMesas();
+    // Opens the order screen of table Mesa; a table another till is charging is not
+    // opened, the till that charges it is named.
     void MostraMesa(int Mesa);
     // gMesaAtual := the trailing digits of the picture's name.
     void ItemClick(const QString& NomeImagem);

@@ -10,7 +10,7 @@
 #include "Globais.h"
 #include "GradeMesa.h"
 #include "GradePaineis.h"
-#include "Relogio.h"
+#include "MesaController.h"
 #include "UAdiantamento.h"
 #include "UConsultaProduto.h"
 #include "UJuntaMesa.h"
@@ -405,21 +405,24 @@ void TFrmTouch::ProdutoClick(int Linha)
     try {
         TConsultaProduto produto;
         ConsultaProduto(codigo, produto);
+        TMesaController::TLinhaNova nova;
         bool grupoOk = false;
         const int grupo = produto.GRUPO.trimmed().toInt(&grupoOk);
-        const Currency valor = Currency::FromDouble(produto.VENDA);
-        const Currency total = Currency::FromDouble(Biblioteca::ArredondaCasas(2, qtde * produto.VENDA));
-        QSqlQuery q(ConsultaBanco::Balcao());
-        Executa(q,
-                QStringLiteral("insert into TBCOMANDA_DETALHE (MESA, DATA, ITEM, ID_COMANDA, ID_VENDEDOR, CODIGO_INTERNO, "
-                               "QTDE, VALOR, TOTAL, TIPO_COMANDA, UNIDADE, PRODUTO, GTIN, ECF_ICMS_ST, STATUS, SEL, "
-                               "CANCELADO, CODGRUPO, HORA, MEIAPIZZA, IDPIZZA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {mesa, Hoje(), 0, 0, 1, produto.CODIGO, QString::number(qtde, 'g', 15), valor.ToString(),
-                 total.ToString(), QStringLiteral("MESA"), produto.UNIDADE, produto.DESCRICAO, produto.CODIGO,
-                 produto.TECF, QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("N"),
-                 grupoOk ? QVariant(grupo) : QVariant(QMetaType(QMetaType::Int)),
-                 FormatDateTime(QStringLiteral("hh:nn:ss"), Agora()), QStringLiteral("NAO"), FIdPizza});
+        if (grupoOk)
+            nova.Grupo = grupo;
+        nova.Vendedor = 1;
+        nova.Codigo = produto.CODIGO;
+        nova.Quantidade = qtde;
+        nova.Valor = Currency::FromDouble(produto.VENDA);
+        nova.Total = Currency::FromDouble(Biblioteca::ArredondaCasas(2, qtde * produto.VENDA));
+        nova.Unidade = produto.UNIDADE;
+        nova.Produto = produto.DESCRICAO;
+        nova.Gtin = produto.CODIGO;
+        nova.Icms = produto.TECF;
+        nova.MeiaPizza = QStringLiteral("NAO");
+        nova.IdPizza = FIdPizza;
+        if (const QString recusa = TMesaController::Adiciona(mesa, nova); !recusa.isEmpty())
+            Dialogs::Informacao(recusa);
         TFrmAdicionaItem::AtualizaMapa(mesa);
     } catch (...) {
         FIdPizza = 0;
@@ -544,8 +547,8 @@ void TFrmTouch::CancelaItem()
     const int linha = LinhaAtual();
     if (linha < 0 || !JvDBGrid1->isEnabled())
         return;
-    if (TFrmAdicionaItem::CancelaItemMesa(this, Mesa(), Campo(linha, ctId).toInt(), cdsItens->rowCount() == 1))
-        CarregaItensMesa();
+    TFrmAdicionaItem::CancelaItemMesa(this, Mesa(), Campo(linha, ctId).toInt());
+    CarregaItensMesa();
 }
 
 // --- Composition of the selected line ---
@@ -678,6 +681,8 @@ void TFrmTouch::Button5Click()
         if (Campo(r, ctSel).toString() == QLatin1String("S"))
             selecionados << Campo(r, ctId).toInt();
     TFrmTransfere::Abre(this, Mesa(), selecionados);
+    // A transfer refused (the lines changed at another till) leaves the screen showing them as they are now.
+    CarregaItensMesa();
 }
 
 void TFrmTouch::Button2Click()

@@ -1,9 +1,9 @@
 #include "UTransfere.h"
 
-#include "ConsultaBanco.h"
 #include "Dialogs.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "MesaController.h"
 #include "Relogio.h"
 #include "UAdicionaItem.h"
 #include "UMesas.h"
@@ -17,9 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlQuery>
-
-using ConsultaBanco::Executa;
 
 namespace Transferencia {
 
@@ -112,19 +109,18 @@ void TFrmTransfere::BitBtn1Click()
         return;
     }
     // Every selected line moves, or none.
+    QString recusa;
     try {
-        QSqlDatabase db = ConsultaBanco::Balcao();
-        ConsultaBanco::TTransacao transacao(db);
-        QSqlQuery q(db);
-        for (int id : std::as_const(Itens))
-            Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set MESA = ?, COMANDA_ANTERIOR = ?, "
-                                      "ORIGEM_LANCAMENTO = 'TRANSFERENCIA' where ID = ?"),
-                    {destino, origem, id});
-        transacao.Confirma();
+        recusa = TMesaController::Transfere(origem, destino, Itens);
     } catch (const std::exception&) {
         Dialogs::Mensagem(QStringLiteral("Os dados não puderam ser gravados\nse o erro persistir entre em contato com o "
                                          "desenvolvedor"),
                           QStringLiteral("Aviso do sistema..."), Dialogs::icInformacao);
+        return;
+    }
+    if (!recusa.isEmpty()) {
+        Dialogs::Mensagem(recusa, Dialogs::TituloAviso, Dialogs::icAviso);
+        reject();
         return;
     }
     if (FrmMesas) {

@@ -10,7 +10,9 @@ class QSpinBox;
 // edtMesa1 to the table edtMesa2 (both 1 to 1000) in one back-office transaction, each
 // line keeping everything but MESA, COMANDA_ANTERIOR (the source) and
 // ORIGEM_LANCAMENTO "TRANSFERENCIA"; the map's places follow and the order screen is
-// told to close.
+// told to close. A transfer TMesaController refuses (a line no longer open on the
+// source, a table another till is charging) moves nothing: the reason is shown and the
+// dialog closes.
 class TFrmTransfere : public QDialog {
     Q_OBJECT
 public:

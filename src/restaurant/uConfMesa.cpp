@@ -285,10 +285,13 @@ void TFConfMesa::bitBuscaClick()
         return;
     }
     // The items of this very account: the same number of another kind is another account.
+    // Every item, its product known or not: the sale refuses an account with an item the
+    // till lacks, rather than leave the item out.
     Executa(q,
-            QStringLiteral("select D.ID_PRODUTO, P.NOME, U.NOME, D.QTDE, D.VALOR, D.TOTAL, D.CANCELADO, D.ID_EMPRESA, "
-                           "D.TIPO_COMANDA, D.ID_COMANDA, D.REG, D.COMANDA_ANTERIOR from COMANDA_DETALHE D "
-                           "join PRODUTO P on P.ID = D.ID_PRODUTO "
+            QStringLiteral("select D.ID_PRODUTO, coalesce(P.NOME, D.PRODUTO), coalesce(U.NOME, D.UNIDADE), D.QTDE, "
+                           "D.VALOR, D.TOTAL, D.CANCELADO, D.ID_EMPRESA, D.TIPO_COMANDA, D.ID_COMANDA, D.REG, "
+                           "D.COMANDA_ANTERIOR from COMANDA_DETALHE D "
+                           "left join PRODUTO P on P.ID = D.ID_PRODUTO "
                            "left join UNIDADE_PRODUTO U on U.ID = P.ID_UNIDADE_PRODUTO "
                            "where D.ID_COMANDA = ? and D.TIPO_COMANDA = ? and D.ID_EMPRESA = 1 order by D.ITEM, D.REG"),
             {numero, FTipoComanda});
@@ -412,7 +415,9 @@ void TFConfMesa::Button2Click()
         t->Posiciona(t->RecordCount());
         t->Insere();
         t->SetValor(QStringLiteral("qtde"), CurrToStr(Currency::FromRaw(celula(r, cQtde).toLongLong())));
+        // The product the account names and the check listed, by its id.
         t->SetValor(QStringLiteral("cod"), celula(r, cCodigo).toString());
+        t->SetValor(QStringLiteral("idproduto"), celula(r, cCodigo).toString());
         t->SetValor(QStringLiteral("cancelado"), celula(r, cCancelado).toString());
     }
     if (FCaixa) {

@@ -375,6 +375,7 @@ void TFCaixa::ConcluiEncerramentoVenda(bool Encerra)
     if (!Encerra)
         DocumentosVendidos::Conclui();
     EsqueceCargaDaVenda();
+    CupomFechadoNaRetomada = 0;
     if (gVendaDePreVendas == 1)
         gListaPreVendas.clear();
     if (gVendaDeComandas == 1)

@@ -19,6 +19,7 @@
 #include "MovimentoController.h"
 #include "MovimentoVO.h"
 #include "OperacaoPendente.h"
+#include "PreVendaController.h"
 #include "ProdutoVO.h"
 #include "Relogio.h"
 #include "UDataModule.h"
@@ -99,21 +100,31 @@ void TFCaixa::ConfiguraZIVo()
         lblMsg->setText(causa);
         lblMsg->show();
         MensagemSplash(QStringLiteral("Falha ao tentar conectar ECF!"));
-        Dialogs::Informacao(modeloRecusado.isEmpty()
-                                ? QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta.")
-                                : modeloRecusado + QStringLiteral(" Aplicação será aberta para somente consulta."));
-        show();
-        DesabilitaControlesVenda();
-        // Only the managers a card payment type uses: with none configured the start
-        // does not wait for any.
-        for (TZIVoTEFDTipo gp : GerenciadoresConfigurados({gpTefDial, gpTefDisc, gpHiperTef})) {
-            try {
-                InicializaGerenciadoresTEF(gp);
-            } catch (...) {
+        // A printer refused (its model, its memory) is said once, and no movement opens on
+        // it; the emulator's memory rebuilt by a manager lets the start go on.
+        const bool recusada = !modeloRecusado.isEmpty();
+        if (recusada && UECF::RecusaImpressora(modeloRecusado)) {
+            MensagemSplash(QStringLiteral("ECF conectado!"));
+            lblMsg->hide();
+        } else {
+            if (!recusada)
+                Dialogs::Informacao(
+                    QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."));
+            show();
+            DesabilitaControlesVenda();
+            // Only the managers a card payment type uses: with none configured the start
+            // does not wait for any.
+            for (TZIVoTEFDTipo gp : GerenciadoresConfigurados({gpTefDial, gpTefDisc, gpHiperTef})) {
+                try {
+                    InicializaGerenciadoresTEF(gp);
+                } catch (...) {
+                }
             }
+            gEstadoTerminal = 3;
+            TelaPadrao(recusada ? 2 : 1);
+            if (recusada)
+                return;
         }
-        gEstadoTerminal = 3;
-        TelaPadrao(1);
     }
 
     ecf.CarregaAliquotas();
@@ -153,6 +164,14 @@ void TFCaixa::Timer2Timer()
         // Registers a stop kept for later are stored before the printer is held against
         // the database, which a refused printer ends here.
         UECF::CompletaRegistrosZ();
+        // What the printer did with the coupons a stop interrupted is settled before its
+        // counters are held against the database's; a failure there (logged) leaves the
+        // notes for the next start and never skips the check.
+        try {
+            TPreVendaController::ConcluiCuponsInterrompidos();
+        } catch (...) {
+            qWarning().noquote() << "Cupons interrompidos:" << TAplicacao::MensagemDe(std::current_exception());
+        }
         if (UECF::ConfereImpressora()) {
             VerificaEstadoImpressora();
             UECF::RetomaReducaoZ();
@@ -202,6 +221,11 @@ void TFCaixa::Timer2Timer()
             TAbastecimentoController::ConcluiAbastecimentoNaVenda();
         } catch (...) {
             qWarning().noquote() << "Abastecimento interrompido:" << TAplicacao::MensagemDe(std::current_exception());
+        }
+        try {
+            GravaCupomFechadoNaRetomada();
+        } catch (...) {
+            qWarning().noquote() << "Cupom fechado na retomada:" << TAplicacao::MensagemDe(std::current_exception());
         }
         gVendaComProblemas = false;
     }
@@ -386,6 +410,45 @@ bool TFCaixa::VerificaVendaAberta()
     gEstadoTerminal = 1;
     CompletaCargaInterrompida();
     return true;
+}
+
+void TFCaixa::GravaCupomFechadoNaRetomada()
+{
+    if (gEstadoTerminal != 1 || CupomFechadoNaRetomada == 0 || CupomFechadoNaRetomada != gVendaCabecalho.Id)
+        return;
+    const int coo = gVendaCabecalho.COO;
+    QString pagamentos;
+    bool paga = false;
+    {
+        TFEfetuaPagamento pagamento(this);
+        paga = pagamento.GravaCupomFechadoNaPartida(pagamentos);
+    }
+    if (paga) {
+        CupomFechadoNaRetomada = 0;
+        Dialogs::Informacao(MensagemCupomPagoNaRetomada(coo, pagamentos));
+        return;
+    }
+    if (gEstadoTerminal != 1 || CupomFechadoNaRetomada != gVendaCabecalho.Id)
+        return;
+    MostraStatus(QStringLiteral("Cupom fechado na impressora: encerre a venda (F7)"));
+    Dialogs::Informacao(MensagemCupomFechadoSemPagamentos(coo));
+}
+
+QString TFCaixa::MensagemCupomPagoNaRetomada(int COO, const QString& Pagamentos)
+{
+    return QStringLiteral("Venda recuperada: o cupom nº %1 foi fechado e pago na impressora antes de a venda ser "
+                          "gravada (%2).\rA venda foi gravada como paga, e o troco já foi dado: não há nada a "
+                          "receber do cliente nem troco a devolver.")
+        .arg(COO)
+        .arg(Pagamentos);
+}
+
+QString TFCaixa::MensagemCupomFechadoSemPagamentos(int COO)
+{
+    return QStringLiteral("Venda recuperada: o cupom nº %1 foi fechado na impressora antes de a venda ser gravada, e a "
+                          "impressora não informa os seus pagamentos.\rEncerre a venda com F7, informando os "
+                          "pagamentos impressos no cupom, antes de registrar outro item.")
+        .arg(COO);
 }
 
 void TFCaixa::CancelaItensNaoGravados()

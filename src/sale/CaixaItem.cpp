@@ -170,16 +170,28 @@ void TFCaixa::IniciaVendaDeItens()
             const QString codigo = editCodigo->text().trimmed();
             if (codigo.isEmpty())
                 return;
-            DesmembraCodigoDigitado(codigo);
-            QCoreApplication::processEvents();
-            if (gProduto.Id == 0) {
-                try {
-                    Biblioteca::ImportaProdutoRetaguarda(codigo);
-                } catch (...) {
-                    // A product the back office cannot give is simply not found.
-                }
+            // The resumed sale's coupon is closed on the printer: it takes no item.
+            if (gEstadoTerminal == 1 && CupomFechadoNaRetomada != 0 && CupomFechadoNaRetomada == gVendaCabecalho.Id) {
+                editCodigo->clear();
+                Dialogs::Informacao(MensagemCupomFechadoSemPagamentos(gVendaCabecalho.COO));
+                Abort();
+            }
+            if (FIdProdutoEntregue > 0) {
+                // An item handed over by its product is that product, whatever its code.
+                ZIVoInStore1->ZerarDados();
+                ConsultaProduto(QString::number(FIdProdutoEntregue), 4);
+            } else {
                 DesmembraCodigoDigitado(codigo);
                 QCoreApplication::processEvents();
+                if (gProduto.Id == 0) {
+                    try {
+                        Biblioteca::ImportaProdutoRetaguarda(codigo);
+                    } catch (...) {
+                        // A product the back office cannot give is simply not found.
+                    }
+                    DesmembraCodigoDigitado(codigo);
+                    QCoreApplication::processEvents();
+                }
             }
             if (gProduto.Id == 0) {
                 MensagemDeProdutoNaoEncontrado();
@@ -300,7 +312,9 @@ void TFCaixa::IniciaVenda()
             UECF::EcfAbreCupom(QString(), QString(), QString());
         } catch (...) {
             gEstadoTerminal = 3;
-            Dialogs::Informacao(ImpressoraDesligada);
+            // A printer the check refused has said why.
+            if (gImpressoraRecusada.isEmpty())
+                Dialogs::Informacao(ImpressoraDesligada);
             Abort();
         }
     }

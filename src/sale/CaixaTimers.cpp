@@ -337,7 +337,9 @@ void TFCaixa::ItensDaComanda(qsizetype Primeiro, QList<bool>* Cancelados)
         itens->Posiciona(itens->RecordCount());
         itens->Insere();
         itens->SetValor(QStringLiteral("qtde"), CurrToStr(ConsultaBanco::Moeda(q.value(0))));
+        // The account's item is the product of its id.
         itens->SetValor(QStringLiteral("cod"), q.value(2).toString());
+        itens->SetValor(QStringLiteral("idproduto"), q.value(2).toString());
         itens->SetValor(QStringLiteral("cancelado"), q.value(1).toString());
     }
 }

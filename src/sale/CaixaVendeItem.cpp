@@ -315,7 +315,7 @@ void TFCaixa::btNFCEClick()
     Dialogs::Executa(Form);
 }
 
-QString TFCaixa::MotivoDoCodigo(const QString& Codigo, const QString& Quantidade)
+QString TFCaixa::MotivoDoCodigo(const QString& Codigo, const QString& Quantidade, int IdProduto)
 {
     // The code resolved as typed (a GTIN, a product id, a scale label); a text that is no
     // code would open the product search, which a document cannot answer.
@@ -323,17 +323,22 @@ QString TFCaixa::MotivoDoCodigo(const QString& Codigo, const QString& Quantidade
     bool digitos = !codigo.isEmpty();
     for (QChar c : codigo)
         digitos = digitos && c >= u'0' && c <= u'9';
-    if (!digitos)
+    if (!digitos && IdProduto <= 0)
         return ConfereCarga::Motivo(nullptr, 0, Currency(), Currency());
     const bool lePeso = BalancaLePeso;
     BalancaLePeso = false;
-    DesmembraCodigoDigitado(codigo);
-    if (gProduto.Id == 0) {
-        try {
-            Biblioteca::ImportaProdutoRetaguarda(codigo);
-        } catch (...) {
-        }
+    if (IdProduto > 0) {
+        ZIVoInStore1->ZerarDados();
+        ConsultaProduto(QString::number(IdProduto), 4);
+    } else {
         DesmembraCodigoDigitado(codigo);
+        if (gProduto.Id == 0) {
+            try {
+                Biblioteca::ImportaProdutoRetaguarda(codigo);
+            } catch (...) {
+            }
+            DesmembraCodigoDigitado(codigo);
+        }
     }
     BalancaLePeso = lePeso;
     const TProdutoVO produto = gProduto;
@@ -359,11 +364,19 @@ QString TFCaixa::ConfereItensDaTabela(const QString& Documento)
     for (int l = 0; l < t->RecordCount() && recusa.isEmpty(); ++l) {
         t->Posiciona(l);
         const QString codigo = t->Valor(QStringLiteral("cod")).toString();
-        if (const QString motivo = MotivoDoCodigo(codigo, t->Valor(QStringLiteral("qtde")).toString()); !motivo.isEmpty())
+        if (const QString motivo = MotivoDoCodigo(codigo, t->Valor(QStringLiteral("qtde")).toString(), IdProdutoDaTabela());
+            !motivo.isEmpty())
             recusa = ConfereCarga::Recusa(Documento, l + 1, codigo, motivo);
     }
     t->Posiciona(atual);
     return recusa;
+}
+
+int TFCaixa::IdProdutoDaTabela() const
+{
+    bool ok = false;
+    const int id = FDataModule->temporaria->Valor(QStringLiteral("idproduto")).toString().trimmed().toInt(&ok);
+    return ok && id > 0 ? id : 0;
 }
 
 void TFCaixa::btInserirItensClick()
@@ -398,6 +411,11 @@ void TFCaixa::btInserirItensClick()
         const bool cancelado = t->Valor(QStringLiteral("cancelado")).toString() == QLatin1String("S");
         editCodigo->setFocus();
         const int vendidos = gListaVendaDetalhe.size();
+        FIdProdutoEntregue = IdProdutoDaTabela();
+        struct TEntregue {
+            int& Id;
+            ~TEntregue() { Id = 0; }
+        } entregue{FIdProdutoEntregue};
         IniciaVendaDeItens();  // a refusal aborts: this row and the rest stay
         t->removeRow(0);
         // Only an item this row sold is cancelled.

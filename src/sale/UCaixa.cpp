@@ -281,6 +281,10 @@ void TFCaixa::CriaControles()
 
 TFCaixa::~TFCaixa()
 {
+    // The integration run this screen started ends first: the program's end, which comes
+    // next, must not leave it using the database connections.
+    TmrIntegrador->stop();
+    Integrador::Aguarda();
     if (FCaixa == this)
         FCaixa = nullptr;
     // An exception in a later event must not reach a screen that is gone: its handler

@@ -167,6 +167,16 @@ public:
     // The resumed sale (its Id) whose coupon the printer had closed before the sale was
     // stored: the payment screen takes the coupon's printed payments (0: none).
     int CupomFechadoNaRetomada = 0;
+    // At start-up, after the open sale was resumed: a coupon the printer closed before the
+    // sale was stored is stored paid from the printer (the payment screen unshown, no
+    // drawer, no change shown again) and the cashier is told so; one whose payments the
+    // printer does not tell (and the operator did not confirm) stays on the screen, the
+    // cashier told to enter them with F7.
+    void GravaCupomFechadoNaRetomada();
+    // The cashier's messages of it: stored paid (Pagamentos as the payment screen gives
+    // them), and left to F7.
+    static QString MensagemCupomPagoNaRetomada(int COO, const QString& Pagamentos);
+    static QString MensagemCupomFechadoSemPagamentos(int COO);
     // The load's note: tried before the coupon opens, written once the sale's header is
     // stored. A disk that refuses it stops the load with a message (the coupon opened for
     // it cancelled with its sale, an external sale file given back) and aborts.
@@ -568,8 +578,16 @@ private:
     void ItensDaComanda(qsizetype Primeiro, QList<bool>* Cancelados = nullptr);
     void PagamentosDaComanda();
     // Why an item of Codigo (resolved as typed; digits only) in Quantidade cannot be sold
-    // at the product's price (ConfereCarga::Motivo); empty when it can.
-    QString MotivoDoCodigo(const QString& Codigo, const QString& Quantidade);
+    // at the product's price (ConfereCarga::Motivo); empty when it can. IdProduto above 0:
+    // the item is that product, whatever its code.
+    QString MotivoDoCodigo(const QString& Codigo, const QString& Quantidade, int IdProduto = 0);
+    // The product id of the batch table's current row (its column idproduto: an item of an
+    // ordering program's account, handed over as the product the account names); 0 when
+    // the row names its item by code.
+    int IdProdutoDaTabela() const;
+    // The product the item being sold is, by its id (IniciaVendaDeItens takes it instead of
+    // resolving the code field); 0: the code field says.
+    int FIdProdutoEntregue = 0;
     // The batch table's rows (temporaria) checked whole: the refusal of the first that
     // cannot be sold (Documento names them), empty when all can.
     QString ConfereItensDaTabela(const QString& Documento);

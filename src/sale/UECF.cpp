@@ -143,6 +143,8 @@ const QString EstadosECF[10] = {
 
 void EcfAbreCupom(const QString& Documento, const QString& Nome, const QString& Endereco)
 {
+    if (!ImpressoraConferida())
+        Abort();
     Executa("Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!",
             [&](TZIVoECF& ecf) { ecf.AbreCupom(Documento, Nome, Endereco, false); });
 }
@@ -274,6 +276,8 @@ void EcfCancelaCupom()
 
 void EcfSuprimento(const QString& Observacao, double Valor)
 {
+    if (!ImpressoraConferida())
+        Abort();
     Executa("Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
         ecf.Suprimento(Valor, Texto(Observacao), QStringLiteral("SUPRIMENTO"), QStringLiteral("DINHEIRO"));
         gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora().addSecs(-2));
@@ -282,6 +286,8 @@ void EcfSuprimento(const QString& Observacao, double Valor)
 
 void EcfQuitacao(const QString& Descricao, double Valor)
 {
+    if (!ImpressoraConferida())
+        Abort();
     Executa("Falha ao Registrar o Suprimento de Caixa! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
         ecf.Suprimento(Valor, QByteArrayLiteral("QUITACAO"), Descricao, QStringLiteral("DINHEIRO"));
     });
@@ -289,6 +295,8 @@ void EcfQuitacao(const QString& Descricao, double Valor)
 
 void EcfSangria(const QString& Observacao, double Valor)
 {
+    if (!ImpressoraConferida())
+        Abort();
     Executa("Falha ao Registrar a Sangria de Caixa! Verifique a impressora e tente novamente!", [&](TZIVoECF& ecf) {
         ecf.Sangria(Valor, Texto(Observacao), QStringLiteral("SANGRIA"), QStringLiteral("DINHEIRO"));
         gHoraUltimoRelatorio = FormatDateTime(QStringLiteral("hh:nn:ss"), ecf.DataHora());
@@ -304,6 +312,8 @@ QString MensagemLeituraXDiaEncerrado()
 
 void EcfLeituraX()
 {
+    if (!ImpressoraConferida())
+        return;
     try {
         ECF().LeituraX();
     } catch (const std::exception& e) {

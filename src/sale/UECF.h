@@ -14,6 +14,9 @@ enum TZIVoECFModelo : int;
 // wrapper whose command the printer refuses shows its message ("Informação do
 // Sistema", information icon) and raises the silent abort (EAbort), so nothing of the
 // caller's action after it runs; none retries. Amounts go to the printer as doubles.
+// The wrappers that start a document (the coupon, the top-up, the withdrawal, the X
+// reading) first hold the printer to the one the till accepted (ImpressoraConferida): a
+// printer refused aborts them silently after its own message.
 namespace UECF {
 
 // Display name of each printer state, in the order of TZIVoECFEstado.
@@ -103,7 +106,9 @@ void EcfLeituraMemoriaFiscalMes();
 // refuses do not stop the Z: after it "Os registros desta Redução Z (R02 e R03) não
 // foram gravados:" shows with the error, and those read from the printer are kept in
 // "RegistrosZPendentes.txt" beside the program for RetomaReducaoZ (the last R02, an
-// earlier Z's, is then left as it is).
+// earlier Z's, is then left as it is). The day's registers file is due from before it
+// is written ("ArquivosZPendentes.txt" beside the program); one that cannot be made (no
+// back office, say) is said with the reason and left for the next start.
 void EcfReducaoZ();
 // The printer blocked by today's Redução Z: the day is closed for sales until midnight.
 bool DiaEncerrado();
@@ -120,21 +125,48 @@ QString MensagemDiaEncerrado();
 // the printer has no Z yet (and does not demand one of a past day), "É necessário
 // emitir uma Redução Z. Deseja fazer isso agora?" runs the Z on Yes. The printer did
 // the Z when its Z counter is past the mark's or it is blocked by today's Z: then it
-// is never asked for another one.
+// is never asked for another one. Last, the registers files still due (a Z's that could
+// not be made, a rebuild's that a stop cut short) are made, those made said in one
+// message ("Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados
+// agora: ..."), those that cannot be made said with the reason; a due day without a Z
+// in the database has none to make.
 void RetomaReducaoZ();
 // Registers of an earlier Z the database refused (kept in RegistrosZPendentes.txt)
 // stored now, the day's registers file written again with them; on failure the message
 // shows and they wait for the next start.
 void CompletaRegistrosZ();
-// The printer against the database (at start and before each Z, UPAF): a database
-// behind the printer names the Z's it lacks and the sales lost with them, and those
-// Z's are rebuilt from the printer's memory (their registers files written again); a
-// printer refused (another serial, a counter or the grand total gone back, another
-// memory) shows why, sets gImpressoraRecusada and the query-only state; for another
-// serial a manager may register it as the terminal's new printer, and it is compared
-// again. True when the till may use the printer. A printer that cannot be read is not
-// judged here (its activation and state checks do).
+// The printer against the database (at start, before each Z, and when ImpressoraConferida
+// finds another printer, UPAF): a database behind the printer names the Z's it
+// lacks and the sales lost with them, and those Z's are rebuilt from the printer's memory
+// (their registers files due from before their records are stored, then written; a day
+// file holding more of the day kept); Z's the printer does not tell refuse it, and a
+// manager may record them as it tells them (those it tells, the others named as left out
+// of the registers). A printer refused (one that cannot be read, a till without its
+// printer's serial, another serial, a counter or the grand total gone back, another
+// memory) shows why, sets gImpressoraRecusada and the query-only state; for another serial
+// (or none configured) a manager may register it as the terminal's new printer, and it is
+// compared again. True when the till may use the printer. A printer that is not active is
+// not read: it stays refused when its activation refused it (gImpressoraRecusada).
 bool ConfereImpressora();
+// Before a document the till prints (a coupon, a top-up or withdrawal, the X reading):
+// the printer is the one ConfereImpressora accepted, its serial read again (a printer
+// swapped, or back after it stopped answering, is caught at its first document); another
+// serial, or a printer never accepted, is held against the database again whole
+// (ConfereImpressora). False, said, when the till may not print on it: a printer refused
+// shows its refusal, one whose serial cannot be read "A impressora fiscal não informou o
+// seu número de série: ...". A printer that is not active passes (its command fails).
+bool ImpressoraConferida();
+// The serial of the printer ConfereImpressora accepted, which ImpressoraConferida goes by.
+void ImpressoraAceita(const QString& Serie);
+// The printer refused at its activation (Motivo: its model, or its memory): one message,
+// the till for queries only (gImpressoraRecusada). For the plain-printer emulator whose
+// detail memory can give it back, the message asks whether to rebuild its memory from it (a
+// manager's login; the serial of the till's printer row); rebuilt, the printer is
+// activated again and True is answered (gImpressoraRecusada empty).
+bool RecusaImpressora(const QString& Motivo);
+// The manager's login (TFLoginGerenteSupervisor, a manager only); "Login - dados
+// incorretos." and False otherwise.
+bool LoginGerente();
 // With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
 // transferred (TRANSFERIDO "N" or none) lower the back-office stock of their
 // technical-sheet components and of their product by the sold quantity (UPAF), in one

@@ -7,8 +7,8 @@
 #include "ArquivoSeguro.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
+#include "ConsultaBanco.h"
 #include "ConfiguracaoController.h"
-#include "DireitosOperador.h"
 #include "Dialogs.h"
 #include "EmpresaController.h"
 #include "Exception.h"
@@ -23,7 +23,6 @@
 #include "UDataModule.h"
 #include "UEncerraMovimento.h"
 #include "UIniciaMovimento.h"
-#include "ULoginGerenteSupervisor.h"
 #include "UMenuFiscal.h"
 #include "UPAF.h"
 #include "UPAFArquivos.h"
@@ -31,6 +30,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QSqlQuery>
 
 #include <optional>
 
@@ -205,6 +205,151 @@ void AvisaRegistrosZ(TZIVoECF& Ecf, const QString& Erro, std::optional<UPAF::TRe
 }
 
 
+// The days whose registers file is still to be written, one "dd/mm/yyyy" a line: a Z's
+// day until its file is written (one that cannot be made, without the back office say,
+// waits there), and the days of Z's rebuilt from the printer's memory from before their
+// records are stored (a stop in between leaves them to the next start).
+const QString cArquivosPendentes = QStringLiteral("ArquivosZPendentes.txt");
+
+QStringList DiasPendentes()
+{
+    QFile arquivo(CaminhoLocal(cArquivosPendentes));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return {};
+    QStringList dias;
+    for (const QByteArray& linha : arquivo.readAll().split('\n')) {
+        const QString dia = QString::fromLatin1(linha).trimmed();
+        if (QDate::fromString(dia, QStringLiteral("dd/MM/yyyy")).isValid() && !dias.contains(dia))
+            dias << dia;
+    }
+    return dias;
+}
+
+void GravaDiasPendentes(const QStringList& Dias)
+{
+    const QString nome = CaminhoLocal(cArquivosPendentes);
+    if (!Dias.isEmpty()) {
+        GravaArquivoInteiro(nome, (Dias.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    } else if (QFile::exists(nome)) {
+        if (!QFile::remove(nome))
+            throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(nome));
+        SincronizaPasta(nome);
+    }
+}
+
+void MarcaArquivosPendentes(const QStringList& Dias)
+{
+    Ignorando("ArquivosZPendentes.txt", [&Dias] {
+        QStringList dias = DiasPendentes();
+        for (const QString& d : Dias)
+            if (!dias.contains(d))
+                dias << d;
+        GravaDiasPendentes(dias);
+    });
+}
+
+void DesmarcaArquivoPendente(const QString& Dia)
+{
+    Ignorando("ArquivosZPendentes.txt", [&Dia] {
+        QStringList dias = DiasPendentes();
+        if (dias.removeAll(Dia) > 0)
+            GravaDiasPendentes(dias);
+    });
+}
+
+// The movement day of a Z's registers as "dd/mm/yyyy".
+QString DiaDaReducao(const UPAF::TRegistrosZ& Registros)
+{
+    return FormatDateTime(cDia, QDateTime(Biblioteca::DataIsoParaData(Registros.R02.DataMovimento), QTime(0, 0)));
+}
+
+// The registers file of Dia ("dd/mm/yyyy") written (Gravado) or, one holding more of the
+// day being there, kept; announced, and the day off the pending list. Answers the
+// failure's message (empty when done); the day then stays pending.
+QString GeraArquivoDoDia(const QString& Dia, bool& Gravado)
+{
+    Gravado = false;
+    try {
+        Gravado = UPAF::GeraRegistrosPAF(Dia, Dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
+    } catch (...) {
+        const QString erro = TAplicacao::MensagemDe(std::current_exception());
+        qCWarning(lcReducaoZ).noquote() << "arquivo de registros do dia" << Dia << "não gerado:" << erro;
+        return erro.isEmpty() ? QStringLiteral("erro não informado") : erro;
+    }
+    DesmarcaArquivoPendente(Dia);
+    return QString();
+}
+
+// The days whose files could not be made, each with its reason: said once.
+void AvisaArquivosNaoGerados(const QStringList& Falhas)
+{
+    if (Falhas.isEmpty())
+        return;
+    const bool um = Falhas.size() == 1;
+    Dialogs::Informacao((um ? QStringLiteral("O arquivo de registros PAF-ECF deste dia não foi gerado:\r")
+                            : QStringLiteral("Os arquivos de registros PAF-ECF destes dias não foram gerados:\r")) +
+                        Falhas.join(u'\r') +
+                        (um ? QStringLiteral("\rEle será gerado na próxima abertura do sistema.")
+                            : QStringLiteral("\rEles serão gerados na próxima abertura do sistema.")));
+}
+
+// The registers files of the days of Z's (Dias), pending until each is written; those
+// that cannot be made are said and wait for the next start.
+void GeraArquivosDosDias(const QStringList& Dias)
+{
+    MarcaArquivosPendentes(Dias);
+    QStringList falhas;
+    for (const QString& dia : Dias) {
+        bool gravado = false;
+        const QString erro = GeraArquivoDoDia(dia, gravado);
+        if (!erro.isEmpty())
+            falhas << dia + QStringLiteral(": ") + erro;
+    }
+    AvisaArquivosNaoGerados(falhas);
+}
+
+// Whether the database holds a Z of the day; a database that cannot tell holds one.
+bool TemReducaoZ(const QString& Dia)
+{
+    try {
+        QSqlQuery q(ConsultaBanco::Local());
+        ConsultaBanco::Executa(q, QStringLiteral("select count(*) from R02 where DATA_MOVIMENTO = ?"),
+                               {QDate::fromString(Dia, QStringLiteral("dd/MM/yyyy"))});
+        return !q.next() || q.value(0).toInt() > 0;
+    } catch (...) {
+        qCWarning(lcReducaoZ) << "R02 do dia" << Dia << TAplicacao::MensagemDe(std::current_exception());
+        return true;
+    }
+}
+
+// At start: the registers files an earlier run left to be made, made now and said (a day
+// file that holds more of the day is kept, and said so). A day without a Z in the
+// database (a rebuild a stop cut short before its records were stored, and not made
+// again) has none to make.
+void GeraArquivosPendentes()
+{
+    QStringList feitos, falhas;
+    for (const QString& dia : DiasPendentes()) {
+        if (!TemReducaoZ(dia)) {
+            qCWarning(lcReducaoZ) << "arquivo de registros do dia" << dia << "sem Redução Z no banco: deixado";
+            DesmarcaArquivoPendente(dia);
+            continue;
+        }
+        bool gravado = false;
+        const QString erro = GeraArquivoDoDia(dia, gravado);
+        if (!erro.isEmpty())
+            falhas << dia + QStringLiteral(": ") + erro;
+        else if (gravado)
+            feitos << dia;
+    }
+    if (!feitos.isEmpty())
+        Dialogs::Informacao(QStringLiteral("Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados "
+                                           "agora: ") +
+                            feitos.join(QStringLiteral(", ")) + u'.');
+    AvisaArquivosNaoGerados(falhas);
+}
+
+
 // The start-up is resuming a day-end: the sale screen's start says the day is closed
 // once, after it.
 bool gNaRetomada = false;
@@ -218,9 +363,7 @@ void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia, bool R02Gravado 
         // Without this Z's R02 the last row is an earlier Z's: it keeps its time.
         if (FCaixa && R02Gravado)
             FCaixa->ATUALIZAR02();
-        Ignorando("GeraRegistrosPAF", [&Dia] {
-            UPAF::GeraRegistrosPAF(Dia, Dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
-        });
+        GeraArquivosDosDias({Dia});
     }
     // The month's reading does not stop the routine: the Z is done and its mark must go.
     // A printer without the reading has none to print.
@@ -249,32 +392,71 @@ void CompletaRegistrosZ()
         return;
     const QByteArray texto = arquivo.readAll();
     arquivo.close();
+    QString dia;
     Mostrando([&] {
         UPAF::TRegistrosZ registros = UPAF::RegistrosZDoTexto(texto);
         UPAF::GravaRegistrosZ(registros);
         if (!QFile::remove(nome))
             throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(nome));
         SincronizaPasta(nome);
-        const QString dia = FormatDateTime(cDia, QDateTime(Biblioteca::DataIsoParaData(registros.R02.DataMovimento), QTime(0, 0)));
-        UPAF::GeraRegistrosPAF(dia, dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
+        dia = DiaDaReducao(registros);
     });
+    if (!dia.isEmpty())
+        GeraArquivosDosDias({dia});
 }
+
+namespace {
+
+// The Z's a printer ahead of the database does not tell (it keeps, or its driver reads,
+// its last Z only): the printer refused, and a manager may record them as it tells them,
+// those it tells (Reducoes, from its memory) and not the others, which stay out of the
+// till's registers. True when a manager chose so.
+template <class Recusa>
+bool RegistraReducoesInformadas(const QList<int>& Faltando, const QList<UPAF::TRegistrosZ>& Reducoes,
+                                const QList<int>& NaoInformadas, Recusa&& recusa)
+{
+    QStringList naoInformadas, informadas;
+    for (const int crz : NaoInformadas)
+        naoInformadas << QString::number(crz);
+    for (const UPAF::TRegistrosZ& r : Reducoes)
+        informadas << QString::number(r.R02.CRZ);
+    recusa(QStringLiteral("A impressora fiscal fez as Reduções Z %1 a %2, que não estão no banco, e não informa da sua "
+                          "memória fiscal a(s) Redução(ões) Z %3.\rO caixa fica somente para consulta até que elas "
+                          "sejam registradas.")
+               .arg(Faltando.first())
+               .arg(Faltando.last())
+               .arg(naoInformadas.join(QStringLiteral(", "))));
+    if (Reducoes.isEmpty())
+        return false;
+    if (Dialogs::Mensagem(QStringLiteral("Registrar as Reduções Z como a impressora fiscal as informa?\rA(s) Redução(ões) "
+                                         "Z %1 é(são) registrada(s) da memória fiscal; a(s) Redução(ões) Z %2 fica(m) "
+                                         "fora dos registros do caixa (R02, R03, Sintegra e SPED) e deve(m) ser "
+                                         "lançada(s) a partir da Leitura da Memória Fiscal.\rÉ necessário o login de "
+                                         "um gerente.")
+                              .arg(informadas.join(QStringLiteral(", ")), naoInformadas.join(QStringLiteral(", "))),
+                          QStringLiteral("Reduções Z da Impressora"), Dialogs::icPergunta,
+                          Dialogs::btYesNo) != Dialogs::mrYes ||
+        !LoginGerente())
+        return false;
+    qCWarning(lcReducaoZ) << "Reduções Z registradas como a impressora as informa; sem registro:" << NaoInformadas;
+    gImpressoraRecusada.clear();
+    return true;
+}
+
+}  // namespace
 
 bool ConfereImpressora()
 {
-    gImpressoraRecusada.clear();
-    if (!FDataModule || !FDataModule->ZIVoECF->Ativo())
+    if (!FDataModule)
         return true;
+    // A printer refused at its activation (a model the program cannot run, a memory it
+    // cannot trust) stays refused; one that did not answer is said by the start-up.
+    if (!FDataModule->ZIVoECF->Ativo())
+        return gImpressoraRecusada.isEmpty();
+    gImpressoraRecusada.clear();
     const int estadoAntes = gEstadoTerminal;
     UPAF::TLeituraImpressora impressora;
     UPAF::TConferenciaImpressora conferencia;
-    try {
-        impressora = UPAF::LeImpressora();
-        conferencia = UPAF::ComparaImpressora(impressora, UPAF::LeBanco(impressora));
-    } catch (...) {
-        qCWarning(lcReducaoZ) << "conferência da impressora:" << TAplicacao::MensagemDe(std::current_exception());
-        return true;
-    }
     auto recusa = [](const QString& Mensagem) {
         qCWarning(lcReducaoZ).noquote() << "impressora recusada:" << Mensagem;
         gImpressoraRecusada = Mensagem;
@@ -284,13 +466,26 @@ bool ConfereImpressora()
         Dialogs::Erro(Mensagem);
         return false;
     };
-    if (conferencia.Situacao == UPAF::siConfere)
+    try {
+        impressora = UPAF::LeImpressora();
+        conferencia = UPAF::ComparaImpressora(impressora, UPAF::LeBanco(impressora));
+    } catch (...) {
+        // A printer (or a database) that cannot be read is not taken unchecked.
+        return recusa(QStringLiteral("Não foi possível conferir a impressora fiscal com o banco de dados: %1\rO caixa "
+                                     "fica somente para consulta até ser aberto de novo com a impressora e o banco de "
+                                     "dados legíveis.")
+                          .arg(TAplicacao::MensagemDe(std::current_exception())));
+    }
+    if (conferencia.Situacao == UPAF::siConfere) {
+        ImpressoraAceita(impressora.Serie);
         return true;
+    }
     if (conferencia.Situacao == UPAF::siBancoAtrasado) {
         const QList<int>& faltando = conferencia.ReducoesFaltando;
         QList<UPAF::TRegistrosZ> reducoes;
+        QList<int> naoInformadas;
         try {
-            reducoes = UPAF::LeReducoesFaltando(faltando);
+            reducoes = UPAF::LeReducoesInformadas(faltando, naoInformadas);
         } catch (...) {
             return recusa(QStringLiteral("A impressora fiscal fez as Reduções Z %1 a %2, que não estão no banco, e não "
                                          "foi possível lê-las da sua memória fiscal: %3\rO caixa fica somente para "
@@ -299,7 +494,14 @@ bool ConfereImpressora()
                               .arg(faltando.last())
                               .arg(TAplicacao::MensagemDe(std::current_exception())));
         }
+        // Z's the printer does not tell: a manager may record them as it tells them.
+        if (!naoInformadas.isEmpty() && !RegistraReducoesInformadas(faltando, reducoes, naoInformadas, recusa))
+            return false;
         Dialogs::Informacao(UPAF::MensagemReducoesFaltando(reducoes));
+        QStringList dias;
+        for (const UPAF::TRegistrosZ& r : reducoes)
+            dias << DiaDaReducao(r);
+        MarcaArquivosPendentes(dias);
         try {
             UPAF::ReconstroiReducoesZ(reducoes);
         } catch (...) {
@@ -309,36 +511,29 @@ bool ConfereImpressora()
                               .arg(faltando.last())
                               .arg(TAplicacao::MensagemDe(std::current_exception())));
         }
-        // Each rebuilt day gets its registers file, as its Z would have written it.
-        for (const UPAF::TRegistrosZ& r : reducoes) {
-            const QString dia = FormatDateTime(cDia, QDateTime(Biblioteca::DataIsoParaData(r.R02.DataMovimento), QTime(0, 0)));
-            Mostrando([&dia] {
-                UPAF::GeraRegistrosPAF(dia, dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
-            });
+        // Each rebuilt day gets its registers file, as its Z would have written it (a day
+        // file that holds more of the day is kept).
+        GeraArquivosDosDias(dias);
+        if (!naoInformadas.isEmpty()) {
+            gEstadoTerminal = estadoAntes;
+            return ConfereImpressora();
         }
+        ImpressoraAceita(impressora.Serie);
         return true;
     }
     recusa(conferencia.Mensagem);
-    if (conferencia.Situacao != UPAF::siSerieDiferente)
-        return false;
-    // Another printer may become the terminal's, by a manager: its records start anew
-    // under its own serial.
+    // Another printer (or the printer of a till that does not know its printer's serial)
+    // may become the terminal's, by a manager: its records start anew under its own serial.
     const QString serie = impressora.Serie.trimmed();
+    if ((conferencia.Situacao != UPAF::siSerieDiferente && conferencia.Situacao != UPAF::siSemSerie) || serie.isEmpty())
+        return false;
     if (Dialogs::Mensagem(QStringLiteral("Registrar a impressora fiscal de série %1 como a nova impressora deste caixa?\r"
                                          "É necessário o login de um gerente.")
                               .arg(serie),
                           QStringLiteral("Nova Impressora Fiscal"), Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
         return false;
-    {
-        TDireitosOperador direitos;
-        TFLoginGerenteSupervisor login(FCaixa);
-        login.cbxGerenteSupervisor->setCurrentIndex(0);
-        if (Dialogs::Executa(login) != QDialog::Accepted || !login.LoginOK ||
-            login.GerenteOuSupervisor != QLatin1String("G")) {
-            Dialogs::Informacao(QStringLiteral("Login - dados incorretos."));
-            return false;
-        }
-    }
+    if (!LoginGerente())
+        return false;
     try {
         UPAF::RegistraNovaImpressora(serie);
     } catch (...) {
@@ -456,10 +651,7 @@ void EcfReducaoZ()
         gEmIntervencao = QStringLiteral("N");
         if (gRamoEmpresa == 3)
             EncerraCombustivel(estado != QLatin1String("Bloqueada"));
-        Mostrando([] {
-            UPAF::GeraRegistrosPAF(gDataMovimentoRZ, gDataMovimentoRZ, QStringLiteral("NAO"), QStringLiteral("NAO"),
-                                   QStringLiteral("RZ"));
-        });
+        GeraArquivosDosDias({gDataMovimentoRZ});
         Mostrando([] {
             UPAF::GeraXmlReducaoZ(gDataMovimentoRZ);
             UPAF::AvisaReducoesZPendentes();
@@ -496,18 +688,11 @@ QString MensagemDiaEncerrado()
         .arg(hoje.toString(QStringLiteral("dd/MM/yyyy")), hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-void RetomaReducaoZ()
+namespace {
+
+// A day-end a stop cut short (its mark ZEmCurso.txt): finished, or asked for again.
+void RetomaZEmCurso()
 {
-    if (!FDataModule)
-        return;
-    gNaRetomada = true;
-    struct Fim {
-        ~Fim() { gNaRetomada = false; }
-    } fim;
-    // An account a stop left half issued is settled first: its coupon's sale and payment
-    // belong to the movement and registers to come.
-    TPreVendaController::ConcluiContaInterrompida();
-    CompletaRegistrosZ();
     QFile arquivo(CaminhoLocal(cZEmCurso));
     if (!arquivo.open(QIODevice::ReadOnly))
         return;
@@ -543,6 +728,24 @@ void RetomaReducaoZ()
         }
         EcfReducaoZ();
     });
+}
+
+}  // namespace
+
+void RetomaReducaoZ()
+{
+    if (!FDataModule)
+        return;
+    gNaRetomada = true;
+    struct Fim {
+        ~Fim() { gNaRetomada = false; }
+    } fim;
+    // An account a stop left half issued is settled first: its coupon's sale and payment
+    // belong to the movement and registers to come.
+    TPreVendaController::ConcluiContaInterrompida();
+    CompletaRegistrosZ();
+    RetomaZEmCurso();
+    GeraArquivosPendentes();
 }
 
 }  // namespace UECF

@@ -1,10 +1,14 @@
 // Coupons issued without an operator at day end: table accounts, pre-sales, fuelings.
 #include "LoteTeste.h"
 
+#include "Ambiente.h"
+
 #include "AbastecimentoController.h"
 #include "ConsultaBanco.h"
 #include "DocumentosVendidos.h"
 #include "PreVendaController.h"
+#include "PreVendaLote.h"
+#include "VendaController.h"
 #include "UMenuFiscal.h"
 #include "ZIVoECFTipos.h"
 
@@ -416,6 +420,55 @@ TEST_P(CupomLote, PreVendaQueAImpressoraNaoFechaNaoEhPaga)
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"), "0");
     EXPECT_EQ(Valor("select count(*) from ECF_TOTAL_TIPO_PGTO"), "0");
     EXPECT_EQ(LinhasBalcao("select SITUACAO from PRE_VENDA_CABECALHO where ID = 44"), QStringList{"P"});
+}
+
+// The start after a stop between a pre-sale's sale stored with the next COO and its
+// coupon opened: the sale the printer never numbered is taken out before the printer's
+// counters are compared (the note gone, the pre-sale pending for the next day end), as
+// is such a sale an automatic coupon left without a note. Not on another printer
+// (another serial) nor on one whose counter is behind the note, nor a sale past the
+// printer's next coupon: they cannot tell what became of it, and the sale stays.
+TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
+{
+    const QString nota = PastaPrograma() + "PreVendaEmCurso.txt";
+    struct {
+        const char* Caso;
+        const char* Serie;  // the configured printer's
+        int Adiante;        // COOs the note is ahead of the printer's next
+        bool Anotada;       // a day end's note (else an automatic coupon's sale, unnoted)
+        bool Tirado;
+    } casos[] = {
+        {"a impressora do caixa", "ZV0000000000001", 0, true, true},
+        {"sem nota", "ZV0000000000001", 0, false, true},
+        {"outra impressora", "BE0123", 0, true, false},
+        {"impressora atrás da nota", "ZV0000000000001", 3, true, false},
+        {"sem nota, além do próximo cupom", "ZV0000000000001", 1, false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Executa("delete from ECF_VENDA_CABECALHO");
+        Executa("update ECF_IMPRESSORA set SERIE = ?", {QString::fromLatin1(c.Serie)});
+        PreVendaLote::TNotaCupom proximo = PreVendaLote::ProximoCupom({"45"});
+        proximo.Coo += c.Adiante;
+        proximo.Ccf += c.Adiante;
+        if (c.Anotada)
+            PreVendaLote::AnotaCupom("PreVendaEmCurso.txt", proximo);
+        TVendaCabecalhoVO venda;
+        venda.IdMovimento = Movimento;
+        venda.StatusVenda = "C";
+        venda.IdPreVenda = 45;
+        venda.COO = proximo.Coo;
+        venda.CCF = proximo.Ccf;
+        venda.ValorVenda = Currency::FromString("10");
+        ASSERT_TRUE(TVendaController::IniciaVenda(venda));
+
+        TPreVendaController::ConcluiCuponsInterrompidos();
+        EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), c.Tirado ? "0" : "1");
+        EXPECT_EQ(QFile::exists(nota), c.Anotada && !c.Tirado);
+        EXPECT_EQ(Aberturas, 0);
+        EXPECT_EQ(Cancelamentos, 0);
+        TesteAmbiente::Apaga(nota);
+    }
 }
 
 // The fuel station: product 50 in tank 1 (10000 l), nozzle id 7 (number 12) of pump 1.

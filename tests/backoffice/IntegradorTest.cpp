@@ -927,6 +927,27 @@ TEST_P(ExecucaoIntegrador, BancoDaRetaguardaAusenteMostraOErroERearma)
     EXPECT_FALSE(QFile::exists(TPassosIntegrador::ArquivoMarcador()));
 }
 
+// The program's end waits for the run under way: after Aguarda the thread has ended (a
+// run left going used the connections' registry while the program's statics were
+// destroyed, a crash at exit); its queued output then reaches the screen as ever.
+TEST_P(ExecucaoIntegrador, FimDoProgramaAguardaAExecucao)
+{
+    Configura();
+    Integrador::Aguarda();  // none under way: returns at once
+    QObject contexto;
+    bool rearmado = false;
+    TSaidaIntegrador saida;
+    saida.Contexto = &contexto;
+    saida.Rearma = [&] { rearmado = true; };
+    const QPointer<Integrador> execucao = Integrador::Inicia(saida);
+    Integrador::Aguarda();
+    ASSERT_FALSE(execucao.isNull());
+    EXPECT_TRUE(execucao->isFinished());
+    Espera(execucao, rearmado);
+    EXPECT_TRUE(rearmado);
+    EXPECT_TRUE(execucao.isNull());
+}
+
 TEST_P(ExecucaoIntegrador, ContagemParteAZero)
 {
     // The countdown's tick: the run starts only at 00:00:00, and the timer goes off.
@@ -1010,6 +1031,49 @@ TEST_P(IntegradorTeste, SangriasESuprimentosNoLivroCaixa)
     // Copied once only.
     Passos().IntegraSangrias();
     EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "3");
+}
+
+// Entries copied late (the back office out of reach when they were made) keep the time
+// they were made: a withdrawal's and a top-up's is their receipt's (its R06 record), the
+// opening fund's its movement's opening; an entry the till cannot time (no receipt of its
+// COO that day) takes the copy's.
+TEST_P(IntegradorTeste, CopiaAtrasadaGuardaAHoraDoLancamento)
+{
+    Executa(Conexao, QStringLiteral("insert into ECF_MOVIMENTO (ID, ID_ECF_OPERADOR, DATA_ABERTURA, HORA_ABERTURA) "
+                                    "values (3, 1, ?, '04:30:12')"),
+            {QDate(2026, 12, 10)});
+    const auto recibo = [&](int Coo, const QDate& Dia, const char* Denominacao, const char* Hora) {
+        Executa(Conexao,
+                QStringLiteral("insert into R06 (COO, SERIE_ECF, DENOMINACAO, DATA_EMISSAO, HORA_EMISSAO) "
+                               "values (?, 'SERIE1', ?, ?, ?)"),
+                {Coo, QString::fromLatin1(Denominacao), Dia, QString::fromLatin1(Hora)});
+    };
+    Lancamento(QStringLiteral("ECF_SANGRIA"), 11, 501, QStringLiteral("30"));
+    recibo(501, QDate(2026, 12, 10), "CN", "04:51:35");
+    Lancamento(QStringLiteral("ECF_SUPRIMENTO"), 21, 502, QStringLiteral("20"));
+    recibo(502, QDate(2026, 12, 10), "CN", "04:51:50");
+    Lancamento(QStringLiteral("ECF_SUPRIMENTO"), 22, 0, QStringLiteral("100"));  // the opening fund
+    // The receipt of COO 503 is of another day; COO 504 is a report's, no receipt's.
+    Lancamento(QStringLiteral("ECF_SANGRIA"), 12, 503, QStringLiteral("5"));
+    recibo(503, QDate(2026, 12, 9), "CN", "23:10:00");
+    Lancamento(QStringLiteral("ECF_SANGRIA"), 13, 504, QStringLiteral("6"));
+    recibo(504, QDate(2026, 12, 10), "RG", "04:40:00");
+
+    Param("[DADOS]\nNUMEROECF=4\n[CONFIGURA]\nLANCACAIXA=1\n");
+    Passos().IntegraSangrias();
+    Passos().IntegraSuprimentos();
+    const QString copia = RelogioTeste().Agora().toString(QStringLiteral("hh:mm:ss"));
+    const struct {
+        const char* Tipo;
+        int Ids;
+        QString Hora;
+    } esperados[] = {{"R", 11, "04:51:35"}, {"A", 21, "04:51:50"}, {"A", 22, "04:30:12"}, {"R", 12, copia},
+                     {"R", 13, copia}};
+    EXPECT_EQ(Balcao("select count(*) from TBCAIXA"), "5");
+    for (const auto& e : esperados)
+        EXPECT_EQ(Balcao(QStringLiteral("select HORA from TBCAIXA where TIPO = '%1' and IDS = %2").arg(e.Tipo).arg(e.Ids)),
+                  e.Hora)
+            << e.Tipo << e.Ids;
 }
 
 TEST_P(IntegradorTeste, VendedoresViramOperadores)

@@ -91,6 +91,11 @@ void CancelaItemNaTela(TDia& D, const QString& Gtin);
 // a coupon the printer closed before its sale was stored (a resumed sale on a printer
 // that does not keep the last coupon's payments): the scripts answer it Yes.
 bool PerguntaDoCupomFechado();
+// What ends the payment of the open sale, scripted on D: the drawer banner, closed; for a
+// resumed sale whose coupon the printer closed before the stop, the cashier's message
+// that it was paid and its change given (no banner).
+class TDialogosRoteiro;
+TDialogosRoteiro& FimDoPagamento(TDialogosRoteiro& D);
 
 // The payment screen F (a TFEfetuaPagamento) shown and activated as the sale screen's F7
 // shows it, with Tipo chosen in its payment-type box: the screen, or none when the

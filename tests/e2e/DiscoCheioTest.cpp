@@ -98,8 +98,9 @@ TEST_P(DiscoCheio, DesistindoNadaEDadoPorConcluido)
 
 // A card paid the coupon, the full disk kept the sale from being stored, and the till
 // was started again with the printer refusing to cancel that coupon (no paper): the card
-// is confirmed instead of undone, and the resumed sale is stored with it, once. With
-// Vinculado the card's linked receipt followed the coupon (the printer on the next COO).
+// is confirmed instead of undone, and the start stores the resumed sale with it, once
+// (the cashier told, no drawer banner). With Vinculado the card's linked receipt followed
+// the coupon (the printer on the next COO).
 void DiscoCheio::CartaoDoCupomQueAImpressoraNaoCancela(bool Vinculado)
 {
     DiscoCheio& T = *this;
@@ -139,23 +140,13 @@ void DiscoCheio::CartaoDoCupomQueAImpressoraNaoCancela(bool Vinculado)
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!")
             .Mensagem(Dialogs::mrOk, "Não foi possível cancelar o cupom fiscal: a venda permanece finalizada e o "
-                                     "cartão foi confirmado, sem os comprovantes.");
+                                     "cartão foi confirmado, sem os comprovantes.")
+            .Mensagem(Dialogs::mrOk, TFCaixa::MensagemCupomPagoNaRetomada(1234, "CARTAO R$ 100,00"));
         retomado = &T.Reinicia();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
     }
-    ASSERT_EQ(retomado->CupomFechadoNaRetomada, venda);
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Form(
-            [](QDialog& f) {
-                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
-                DiscoCheio::Ativa(p);
-                EXPECT_TRUE(p.Fechada());
-                return p.result();
-            },
-            "TFEfetuaPagamento");
-        DiscoCheio::Gaveta(dialogos);
-        retomado->IniciaEncerramentoVenda();
-    }
+    EXPECT_EQ(retomado->CupomFechadoNaRetomada, 0);
+    EXPECT_EQ(gEstadoTerminal, 0);
     EXPECT_EQ(T.Vendas(), QStringList({QString::number(venda) + "|F|1234"}));
     EXPECT_EQ(T.Linhas("select VALOR, ESTORNO, NSU, REDE, COO from ECF_TOTAL_TIPO_PGTO"),
               QStringList({"100|N|111|REDECARD|1234"}));

@@ -6,6 +6,8 @@
 
 #include "Caminhos.h"
 #include "Exception.h"
+#include "OperacaoPendente.h"
+#include "UECF.h"
 #include "UExcluiProdutoVenda.h"
 
 #include <QFile>
@@ -256,6 +258,69 @@ TEST_P(Dispositivo, CancelamentoSemRespostaNaoSeRepete)
     EXPECT_EQ(Vendas(), QStringList({v + "|C|1234"}));
     EXPECT_EQ(ECF().NumCFC().toInt(), 1);
     EXPECT_FALSE(QFile::exists(nota));
+}
+
+// The finish of a sale raising (here the card component, at its first step) with the
+// coupon closed and paid on the printer, which does not answer the first read of the
+// finish's own check and is free at the second. Nothing is taken as cancelled: the close
+// noted before the command tells the coupon closed, and the sale is stored paid; a
+// printer that cannot tell (no note, no last document) has the operator asked, whose
+// word stores it paid or cancels it.
+TEST_P(Dispositivo, CupomLivreAposEstadoSemRespostaNaoETidoPorCancelado)
+{
+    struct {
+        const char* Caso;
+        bool Anotado;
+        Dialogs::TResposta Resposta;  // mrNone: not asked
+        const char* Situacao;
+    } casos[] = {
+        {"a impressora diz", true, Dialogs::mrNone, "F"},
+        {"o operador diz fechado", false, Dialogs::mrYes, "F"},
+        {"o operador diz cancelado", false, Dialogs::mrNo, "C"},
+    };
+    const QString falha = QStringLiteral("teclado travado");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Executa("delete from ECF_TOTAL_TIPO_PGTO");
+        TFCaixa& caixa = Venda();
+        const int venda = gVendaCabecalho.Id;
+        const QString coo = ECF().NumCupom();
+        ECF().SubtotalizaCupom(0);
+        ECF().EfetuaPagamento(ECF().AchaFPGDescricao("DINHEIRO", false, true, true)->Indice(), 100);
+        UECF::EcfFechaCupom(QString());
+        if (!c.Anotado)
+            OperacaoPendente::Esquece();
+        TDialogosComAcao dialogos;
+        // The failure shown: the printer then misses one read.
+        dialogos.Acao = [&](const Dialogs::TMensagem& M) {
+            if (M.Texto == falha)
+                Impressora.EstadosSemResposta = 1;
+        };
+        dialogos.Form(
+            [&](QDialog& f) {
+                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+                Ativa(p);
+                p.ZIVoTEFD->OnBloqueiaMouseTeclado = [&](bool, bool&) { throw Exception(falha); };
+                Paga(p, "DINHEIRO", "100,00");
+                return p.result();
+            },
+            "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrOk, falha);
+        if (c.Resposta != Dialogs::mrNone)
+            dialogos.Mensagem(c.Resposta, "A impressora fiscal não informou se o cupom nº " + QString::number(coo.toInt()) +
+                                              " foi fechado ou cancelado.\r\rConfira o cupom impresso: ele foi fechado "
+                                              "com os pagamentos (e não cancelado)?");
+        if (c.Resposta == Dialogs::mrNo)
+            dialogos.Mensagem(Dialogs::mrOk, "Problemas no ECF. Cupom Fiscal Cancelado.");
+        Gaveta(dialogos);
+        caixa.IniciaEncerramentoVenda();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(Impressora.EstadosSemResposta, 0);
+        EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|" + coo + "|7891000100103 x1|100.00");
+        EXPECT_EQ(Linhas("select STATUS_VENDA from ECF_VENDA_CABECALHO where ID = " + QString::number(venda)),
+                  QStringList{QString::fromLatin1(c.Situacao)});
+        EXPECT_EQ(Pagamentos(), QStringList{QString::number(venda) + (*c.Situacao == 'F' ? "|100|N" : "|100|S")});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Firebird, Dispositivo, ::testing::Values(BancoDados::bdFirebird));

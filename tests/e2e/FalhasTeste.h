@@ -3,6 +3,7 @@
 // The sale screen over a virtual printer whose cable can be pulled, for the tests of a
 // till that loses its printer or its disk in the middle of a sale.
 #include "CaixaTeste.h"
+#include "DiaTeste.h"
 #include "DialogosTeste.h"
 #include "UEfetuaPagamento.h"
 #include "ZIVoECFTipos.h"
@@ -24,13 +25,27 @@ public:
     TZIVoECFTipoDocumento UltimoDocumento = docNenhum;
     // A printer that refuses to cancel a coupon it closed (out of paper).
     bool RecusaCancelarFechado = false;
+    // A printer that keeps the payments of its last coupon (the virtual printer itself
+    // tells none).
+    bool InformaPagamentos = false;
+    // The next reads of the printer's state that get no answer (the cable stays).
+    int EstadosSemResposta = 0;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
     public:
         explicit TClasse(TVirtualDesplugavel* Dono) : TZIVoECFVirtualClass(Dono), FDono(Dono) {}
         bool EmLinha(int) override { return !FDono->Desligada; }
-        TZIVoECFEstado Estado() override { return Com("Estado", [&] { return TZIVoECFVirtualClass::Estado(); }); }
+        TZIVoECFEstado Estado() override
+        {
+            return Com("Estado", [&] {
+                if (FDono->EstadosSemResposta > 0) {
+                    --FDono->EstadosSemResposta;
+                    throw EZIVoECFSemResposta(QStringLiteral("Erro ao enviar comandos para a Impressora Virtual "));
+                }
+                return TZIVoECFVirtualClass::Estado();
+            });
+        }
         double Subtotal() override { return Com("Subtotal", [&] { return TZIVoECFVirtualClass::Subtotal(); }); }
         double TotalPago() override { return Com("TotalPago", [&] { return TZIVoECFVirtualClass::TotalPago(); }); }
         QString NumCupom() override { return Com("NumCupom", [&] { return TZIVoECFVirtualClass::NumCupom(); }); }
@@ -38,6 +53,19 @@ protected:
         TZIVoECFTipoDocumento TipoUltimoDocumento() override
         {
             return Com("TipoUltimoDocumento", [&] { return FDono->UltimoDocumento; });
+        }
+        std::optional<QList<std::pair<QString, double>>> PagamentosUltimoCupom() override
+        {
+            return Com("PagamentosUltimoCupom", [&]() -> std::optional<QList<std::pair<QString, double>>> {
+                if (!FDono->InformaPagamentos || TZIVoECFVirtualClass::Estado() != estLivre)
+                    return std::nullopt;
+                QList<std::pair<QString, double>> pagamentos;
+                // The change as the printer lists it: a negative amount.
+                for (const auto* p : *Cupom()->Pagamentos())
+                    pagamentos.append({(*FormasPagamento())[p->PosFPG]->Indice(),
+                                       p->Observacao == QLatin1String("TROCO") ? -p->ValorPago : p->ValorPago});
+                return pagamentos;
+            });
         }
         void VendeItem(const QString& Codigo, const QString& Descricao, const QString& AliquotaECF, double Qtd,
                        double ValorUnitario, double ValorDescontoAcrescimo, const QString& Unidade,
@@ -189,25 +217,25 @@ protected:
         P.FormShow();
         P.FormActivate();
     }
-    // The drawer banner after a finished sale, closed at once.
-    static void Gaveta(TDialogosRoteiro& D)
+    // The drawer banner after a finished sale, closed at once (see FimDoPagamento).
+    static void Gaveta(TDialogosRoteiro& D) { FimDoPagamento(D); }
+    // The payment screen's work as a scripted form: cash rows typed in this order.
+    static std::function<int(QDialog&)> PagaEmDinheiro(const QStringList& Valores)
     {
-        D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        return [Valores](QDialog& f) {
+            auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
+            Ativa(p);
+            for (const QString& valor : Valores)
+                Paga(p, "DINHEIRO", valor);
+            return p.result();
+        };
     }
     // The sale closed through the payment screen: cash rows typed in this order, then
     // the drawer banner.
     void Encerra(TFCaixa& Caixa, const QStringList& Valores)
     {
         TDialogosRoteiro dialogos;
-        dialogos.Form(
-            [&](QDialog& f) {
-                auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
-                Ativa(p);
-                for (const QString& valor : Valores)
-                    Paga(p, "DINHEIRO", valor);
-                return p.result();
-            },
-            "TFEfetuaPagamento");
+        dialogos.Form(PagaEmDinheiro(Valores), "TFEfetuaPagamento");
         Gaveta(dialogos);
         Caixa.IniciaEncerramentoVenda();
     }

@@ -103,6 +103,18 @@ void JogaPontosDaQueda(unsigned SementePadrao, unsigned Desvio, int Total, const
                 qint64(falhas.size()), falhas.isEmpty() ? "" : ": ", qPrintable(falhas.join(' ')));
 }
 
+std::string RepeticaoDaQueda(unsigned Semente, int Ponto)
+{
+    const ::testing::TestInfo& teste = *::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filtro = QString::fromLatin1(teste.test_suite_name()) + u'.' +
+                           QString::fromLatin1(teste.name()).section(u'/', 0, -2) + QStringLiteral("/0");
+    return QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2 %3 --gtest_filter='%4')")
+        .arg(Semente)
+        .arg(Ponto)
+        .arg(QCoreApplication::applicationFilePath(), filtro)
+        .toStdString();
+}
+
 bool MataERetomaNaQueda(int Ponto, int Total, const char* Constante,
                         const std::function<TRodadaDaQueda(int Alvo, bool Retomada)>& Roda, QString& Morto)
 {
@@ -243,10 +255,7 @@ void TesteJanelaDaQueda::PontoDaJanela(const QString& Nome, int Ponto, unsigned 
                                        const std::function<TRodadaDaQueda(const QString&, int, bool)>& Roda,
                                        const std::function<void(const QString&, QSqlDatabase, QSqlDatabase)>& Confere)
 {
-    SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
-                     .arg(Semente)
-                     .arg(Ponto)
-                     .toStdString());
+    SCOPED_TRACE(RepeticaoDaQueda(Semente, Ponto));
     const QString pasta = TesteAmbiente::PastaNova(Nome).chopped(1);
     CopiaPastaDaQueda(Origem, pasta);
     QString morto;

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 // A crash case's fixture: the till's starting point copied aside in Origem (set before
@@ -71,6 +72,11 @@ TRodadaDaQueda RodaFilhoDaQueda(const QString& Pasta, const QString& Pontos, con
 // Total 0 for the replayed one; a line counts the points and names those that failed.
 void JogaPontosDaQueda(unsigned SementePadrao, unsigned Desvio, int Total, const std::function<void()>& Prepara,
                        const std::function<void(int, unsigned, int)>& Ponto);
+
+// The trace of a point of the running case: its seed and point, and the command line that
+// replays that point alone (the case's first instance, PDV_QUEDA_SEMENTE and
+// PDV_QUEDA_PONTO set, this executable with its filter).
+std::string RepeticaoDaQueda(unsigned Semente, int Ponto);
 
 // Kills a run of Roda (Alvo: the point, 0 to the end; Retomada: a till started again) at
 // Ponto and, when it was killed there, runs it again to finish. A point past the end of

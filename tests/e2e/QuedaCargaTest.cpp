@@ -198,11 +198,6 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
 
 int Finalizadas(TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"); }
 
-TDialogosRoteiro& Gaveta(TDialogosRoteiro& D)
-{
-    return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
-}
-
 // The payment screen taking the payments its load brought (its own timer's work), the
 // drawer banner closed.
 void PagamentoAutomatico(TDialogosRoteiro& Dialogos)
@@ -219,7 +214,7 @@ void PagamentoAutomatico(TDialogosRoteiro& Dialogos)
         "TFEfetuaPagamento");
     if (pergunta)
         Dialogos.Mensagem(Dialogs::mrYes);
-    Gaveta(Dialogos);
+    FimDoPagamento(Dialogos);
 }
 
 // A sale the timer loads (the account, the external file) and closes on its own; a
@@ -298,7 +293,7 @@ TPasso CartaoSemPapel()
                         .Mensagem(Dialogs::mrOk, "Falha ao Cancelar Cupom! Verifique a impressora e tente novamente!")
                         .Mensagem(Dialogs::mrOk, "Não foi possível cancelar o cupom fiscal: a venda permanece "
                                                  "finalizada e o cartão foi confirmado, sem os comprovantes.");
-                Gaveta(dialogos);
+                FimDoPagamento(dialogos);
                 D.Tecla(Qt::Key_F7);
             },
             [](TDia& D) { return Finalizadas(D) > 0; }};
@@ -589,8 +584,8 @@ protected:
                 if (Janela(Cenario).Emulador)
                     TDia::PreparaEmulador(Conexao, PastaPrograma());
             },
-            {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "cupom.txt", PastaPrograma() + "vitem.txt",
-             ArquivoPagamentosImpressora(PastaPrograma())});
+            {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "ZIVoECF001.MFD", PastaPrograma() + "cupom.txt",
+             PastaPrograma() + "vitem.txt", ArquivoPagamentosImpressora(PastaPrograma())});
     }
     // Points drawn from the seed over the points of a whole run of the window; each case
     // of the suite draws its own: each run killed, the till started again to finish it,

@@ -24,6 +24,7 @@
 #include "UIntegrador.h"
 #include "ParcelamentoTeste.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -332,6 +333,18 @@ void SegundaMetade()
     TPassosIntegrador(ConsultaBanco::Local(), ConsultaBanco::Balcao(), TParamIntegracao(), {}).IntegraVendasCanceladas();
 }
 
+// The open sale's coupon paid whole on the printer, its rows noted by the payment screen.
+bool CupomPagoNaImpressora()
+{
+    try {
+        TZIVoECF& ecf = *FDataModule->ZIVoECF;
+        return gEstadoTerminal == 1 && ecf.Estado() == estPagamento && ecf.TotalPago() > 0 &&
+               ecf.TotalPago() + 0.005 >= ecf.Subtotal() && QFile::exists(PastaPrograma() + "PagamentosNaImpressora.txt");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QList<TPasso> PassosDaContaCancelada()
 {
     const QList<TPasso>& dia = Roteiro();
@@ -340,6 +353,9 @@ QList<TPasso> PassosDaContaCancelada()
              [](TDia& D) {
                  TDialogosRoteiro dialogos;
                  const bool pergunta = PerguntaDoCupomFechado();
+                 // A stop after the printer took the payment: the screen gives the noted
+                 // line back and finishes, with the instalments stored before.
+                 const bool pagoAntes = CupomPagoNaImpressora();
                  dialogos.Form(
                      [](QDialog& F) {
                          if (TFEfetuaPagamento* p = PagamentoAberto(F, "CREDIARIO"))
@@ -349,10 +365,10 @@ QList<TPasso> PassosDaContaCancelada()
                      "TFEfetuaPagamento");
                  if (pergunta) {
                      dialogos.Mensagem(Dialogs::mrYes);
-                 } else {
+                 } else if (!pagoAntes) {
                      dialogos.Form([](QDialog& d) { return ConfirmaParcelamento(d); }, "TFParcelamento");
                  }
-                 dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+                 FimDoPagamento(dialogos);
                  D.Tecla(Qt::Key_F7);
              },
              // Paid: finished, or cancelled after it (a sale a restart cancelled took no payment).

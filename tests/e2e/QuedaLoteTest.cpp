@@ -473,8 +473,9 @@ protected:
                     TDia::PreparaEmulador(Conexao, pasta);
                 PreparaJanela(Cenario, Conexao, ConexaoBalcao);
             },
-            // The printer's state under either name (the emulator's is made by Prepara).
-            {pasta + "ZIVoECF001.INI", pasta + "zivoecf001.ini", ArquivoPagamentosImpressora(pasta),
+            // The printer's state under either name (the emulator's is made by Prepara, with
+            // its detail memory).
+            {pasta + "ZIVoECF001.INI", pasta + "ZIVoECF001.MFD", pasta + "zivoecf001.ini", ArquivoPagamentosImpressora(pasta),
              ArquivoPagamentosEmulador(pasta), ArquivoCancelamentosImpressora(pasta), pasta + "cupom.txt"});
         if (HasFatalFailure())
             return;
@@ -493,10 +494,7 @@ protected:
     // the end of the run (Total about the window's count) is a whole run.
     void Ponto(TCenario Cenario, bool Emulador, int Ponto, unsigned Semente, int Total)
     {
-        SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
-                         .arg(Semente)
-                         .arg(Ponto)
-                         .toStdString());
+        SCOPED_TRACE(RepeticaoDaQueda(Semente, Ponto));
         const QString pasta = TesteAmbiente::PastaNova("queda-lote").chopped(1);
         CopiaPastaDaQueda(Origem, pasta);
         QString morto;

@@ -112,10 +112,7 @@ protected:
     // the end of the run (Total about the window's count) is a whole run.
     void Ponto(int Ponto, unsigned Semente, int Total, TEstadoNFCe::TModoLote Modo)
     {
-        SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
-                         .arg(Semente)
-                         .arg(Ponto)
-                         .toStdString());
+        SCOPED_TRACE(RepeticaoDaQueda(Semente, Ponto));
         const QString pasta = TesteAmbiente::PastaNova("queda-nfce").chopped(1);
         CopiaPastaDaQueda(Origem, pasta);
         Estado->Limpa(Modo);

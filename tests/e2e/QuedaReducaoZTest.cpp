@@ -92,6 +92,7 @@ void ConfereReducaoZ(const QString& Programa, QSqlDatabase Db, bool Emulador)
     // The day-end finished: its mark gone, the day's registers file written (on the
     // emulator with the Z's R02: the virtual printer has no serial of its own for it).
     EXPECT_FALSE(QFile::exists(Programa + "ZEmCurso.txt"));
+    EXPECT_FALSE(QFile::exists(Programa + "ArquivosZPendentes.txt")) << "arquivo de registros por gerar";
     const QStringList dia = QDir(Programa).entryList({"*15032024.txt"}, QDir::Files);
     ASSERT_EQ(dia.size(), 1) << QDir(Programa).entryList(QDir::Files).join(u' ').toStdString();
     const QByteArray registros = TesteAmbiente::LeArquivo(Programa + dia[0]);
@@ -117,7 +118,7 @@ protected:
                 delete FCaixa;
                 FCaixa = nullptr;
             },
-            {pasta + "ZIVoECF001.INI", pasta + "zivoecf001.ini", ArquivoPagamentosImpressora(pasta),
+            {pasta + "ZIVoECF001.INI", pasta + "ZIVoECF001.MFD", pasta + "zivoecf001.ini", ArquivoPagamentosImpressora(pasta),
              ArquivoPagamentosEmulador(pasta), ArquivoCancelamentosImpressora(pasta), pasta + "cupom.txt"},
             false);
     }

@@ -146,10 +146,7 @@ protected:
     // Kills a run at Ponto, resumes it, and checks the result.
     void Ponto(int Ponto, unsigned Semente)
     {
-        SCOPED_TRACE(QString("semente %1, ponto %2 (repita com PDV_QUEDA_SEMENTE=%1 PDV_QUEDA_PONTO=%2)")
-                         .arg(Semente)
-                         .arg(Ponto)
-                         .toStdString());
+        SCOPED_TRACE(RepeticaoDaQueda(Semente, Ponto));
         const QString pasta = NovaPasta();
         const TFilho morto = RodaFilho(pasta, Ponto, 0, false, Emulador);
         EXPECT_TRUE(morto.Saida == -1 || morto.Saida == 0) << morto.Saidas.toStdString();

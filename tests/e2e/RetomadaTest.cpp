@@ -62,9 +62,12 @@ TEST_P(Retomada, PagamentoJaNaImpressoraNaoSeRepete)
     }
 }
 
-// The coupon closed on the printer but the sale not stored: the restart does not print
-// the sale again; the operator enters the payments of the printed coupon and the sale is
-// stored under that coupon. A coupon the printer did not finish (cancelled) is still
+// The coupon closed on the printer but the sale not stored, on a printer that does not
+// keep the coupon's payments and with none noted: the restart does not print the sale
+// again and tells the cashier to enter the printed payments with F7; an item typed
+// before that is refused with the same words (nothing reaches the printer); F7 then
+// stores the sale under that coupon, the cashier told it was paid and its change given
+// (no banner with the change). A coupon the printer did not finish (cancelled) is still
 // printed again.
 TEST_P(Retomada, CupomJaFechadoNaoEImpressoDeNovo)
 {
@@ -75,17 +78,33 @@ TEST_P(Retomada, CupomJaFechadoNaoEImpressoDeNovo)
     ImpressoraRecebe(ECF(), {100}, true);
     Impressora.UltimoDocumento = docCF;
 
+    const QString aviso = TFCaixa::MensagemCupomFechadoSemPagamentos(coo.toInt());
     TFCaixa* caixa = nullptr;
     {
         TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, aviso);
         caixa = &Reinicia();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
     }
     ASSERT_EQ(gEstadoTerminal, 1);
     EXPECT_EQ(gVendaCabecalho.Id, venda);
     EXPECT_EQ(ECF().NumCupom(), coo);
     EXPECT_EQ(ECF().NumCCF(), ccf);
     EXPECT_EQ(caixa->labelTotalGeral->text().trimmed(), "100,00");
-    Encerra(*caixa, {"100,00"});
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, aviso);
+        Digita("7891000100110", true);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|" + coo + "|7891000100103 x1|100.00");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(PagaEmDinheiro({"100,00"}), "TFEfetuaPagamento");
+        dialogos.Mensagem(Dialogs::mrOk, TFCaixa::MensagemCupomPagoNaRetomada(coo.toInt(), "DINHEIRO R$ 100,00"));
+        caixa->IniciaEncerramentoVenda();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
     EXPECT_EQ(ECF().NumCupom(), coo);
     EXPECT_EQ(NaImpressora(), QString::number(estLivre) + "|" + coo + "|7891000100103 x1|100.00");
     EXPECT_EQ(Vendas(), QStringList({QString::number(venda) + "|F|" + QString::number(coo.toInt())}));
@@ -93,61 +112,82 @@ TEST_P(Retomada, CupomJaFechadoNaoEImpressoDeNovo)
     EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|100|N"}));
 }
 
-// The coupon closed on the printer with payments this till noted before they went out
-// (120,00 in cash on a sale of 100,00), on a printer that does not keep them: the
-// restart shows them to the operator to be checked on the printed coupon. Confirmed, the
-// sale is stored with them and its change, nothing typed; not confirmed, only those same
-// amounts are taken: a card or another amount is refused.
-TEST_P(Retomada, CupomJaFechadoComOsPagamentosImpressos)
+// The coupon closed on the printer with its payments (120,00 in cash on a sale of
+// 100,00): the restart stores the sale paid from the printer, as it printed it, with
+// nothing typed, no payment screen shown, no drawer banner with the change, and tells the
+// cashier that it was paid and its change given. The payments come from the printer
+// where the model keeps them, else from the rows the till noted before they went out,
+// confirmed by the operator on the printed coupon. Not confirmed, the sale waits for F7,
+// which takes only those same amounts (another amount is refused) and tells the cashier
+// the same. The next item opens a new coupon.
+TEST_P(Retomada, CupomJaFechadoEPagoGravadoNaRetomada)
 {
-    for (const bool confirma : {true, false}) {
-        SCOPED_TRACE(confirma ? "confirmados" : "digitados");
+    enum TOrigem { oImpressora, oConfirmados, oDigitados };
+    for (const TOrigem origem : {oImpressora, oConfirmados, oDigitados}) {
+        SCOPED_TRACE(int(origem));
         Executa("delete from ECF_TOTAL_TIPO_PGTO");
         Venda();
         const int venda = gVendaCabecalho.Id;
         const QString coo = ECF().NumCupom();
-        TesteAmbiente::EscreveArquivo(PastaPrograma() + "PagamentosNaImpressora.txt",
-                                      QString("%1 %2\n1 120\n").arg(venda).arg(coo.toInt()).toUtf8());
+        Impressora.InformaPagamentos = origem == oImpressora;
+        if (origem != oImpressora)
+            TesteAmbiente::EscreveArquivo(PastaPrograma() + "PagamentosNaImpressora.txt",
+                                          QString("%1 %2\n1 120\n").arg(venda).arg(coo.toInt()).toUtf8());
         ImpressoraRecebe(ECF(), {120}, true);
         Impressora.UltimoDocumento = docCF;
-        TFCaixa* caixa = nullptr;
-        {
-            TDialogosRoteiro dialogos;
-            caixa = &Reinicia();
-        }
-        ASSERT_EQ(caixa->CupomFechadoNaRetomada, venda);
         const QString pergunta = "O cupom nº " + QString::number(coo.toInt()) +
                                  " foi fechado pela impressora antes de a venda ser gravada, com os pagamentos:\r\n"
                                  "DINHEIRO 120,00\r\n\r\nSão estes os pagamentos impressos no cupom?";
+        TFCaixa* caixa = nullptr;
         {
+            TDialogosRoteiro dialogos;
+            if (origem != oImpressora)
+                dialogos.Mensagem(origem == oConfirmados ? Dialogs::mrYes : Dialogs::mrNo, pergunta);
+            dialogos.Mensagem(Dialogs::mrOk,
+                              origem == oDigitados
+                                  ? TFCaixa::MensagemCupomFechadoSemPagamentos(coo.toInt())
+                                  : TFCaixa::MensagemCupomPagoNaRetomada(coo.toInt(), "DINHEIRO R$ 120,00; troco R$ 20,00"));
+            caixa = &Reinicia();
+            EXPECT_EQ(dialogos.Pendentes(), 0);
+        }
+        if (origem == oDigitados) {
+            ASSERT_EQ(caixa->CupomFechadoNaRetomada, venda);
             TDialogosRoteiro dialogos;
             dialogos.Form(
                 [&](QDialog& f) {
                     auto& p = dynamic_cast<TFEfetuaPagamento&>(f);
                     Ativa(p);
-                    if (!confirma) {
-                        Paga(p, "DINHEIRO", "100,00");
-                        EXPECT_FALSE(p.Fechada());
-                        Paga(p, "DINHEIRO", "120,00");
-                    }
+                    Paga(p, "DINHEIRO", "100,00");
+                    EXPECT_FALSE(p.Fechada());
+                    Paga(p, "DINHEIRO", "120,00");
                     return p.result();
                 },
                 "TFEfetuaPagamento")
-                .Mensagem(confirma ? Dialogs::mrYes : Dialogs::mrNo, pergunta);
-            if (!confirma)
-                dialogos.Mensagem(Dialogs::mrOk, "O cupom já foi fechado pela impressora: informe os pagamentos "
-                                                 "impressos nele (DINHEIRO 120,00).");
-            Gaveta(dialogos);
+                .Mensagem(Dialogs::mrNo, pergunta)
+                .Mensagem(Dialogs::mrOk, "O cupom já foi fechado pela impressora: informe os pagamentos impressos nele "
+                                         "(DINHEIRO 120,00).")
+                .Mensagem(Dialogs::mrOk,
+                          TFCaixa::MensagemCupomPagoNaRetomada(coo.toInt(), "DINHEIRO R$ 120,00; troco R$ 20,00"));
             caixa->IniciaEncerramentoVenda();
             EXPECT_EQ(dialogos.Pendentes(), 0);
         }
+        EXPECT_EQ(gEstadoTerminal, 0);
+        EXPECT_EQ(caixa->CupomFechadoNaRetomada, 0);
         EXPECT_EQ(ECF().NumCupom(), coo);
         EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where ID = " +
                          QString::number(venda)),
                   QStringList({"F|120|20"}));
         EXPECT_EQ(Pagamentos(), QStringList({QString::number(venda) + "|120|N"}));
         EXPECT_FALSE(QFile::exists(PastaPrograma() + "PagamentosNaImpressora.txt"));
+        // The next customer's item: a coupon of its own.
+        Digita("7891000100110", true);
+        EXPECT_EQ(ECF().NumCupom().toInt(), coo.toInt() + 1);
+        EXPECT_EQ(NaImpressora(), QString::number(estVenda) + "|" + ECF().NumCupom() + "|7891000100110 x1");
+        ECF().CancelaCupom();
+        Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C' where STATUS_VENDA = 'A'");
+        gEstadoTerminal = 0;
         Impressora.UltimoDocumento = docNenhum;
+        Impressora.InformaPagamentos = false;
     }
 }
 

@@ -95,11 +95,6 @@ void Paga(TFEfetuaPagamento& P, const QString& Tipo, const QString& Valor)
     P.botaoSimClick();
 }
 
-TDialogosRoteiro& Gaveta(TDialogosRoteiro& D)
-{
-    return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
-}
-
 // Sales paid (finished, or cancelled after their payment): the sale n of the day is
 // done when n of them exist. A coupon the program cancelled before its payment (an
 // interrupted sale it could not resume) is sold again.
@@ -163,7 +158,7 @@ void PagaEmDinheiro(TDia& D, Currency Valor)
     // The printed coupon's payments checked by the operator: the ones typed before the stop.
     if (pergunta)
         dialogos.Mensagem(Dialogs::mrYes);
-    Gaveta(dialogos);
+    FimDoPagamento(dialogos);
     D.Tecla(Qt::Key_F7);
 }
 
@@ -216,15 +211,33 @@ TFEfetuaPagamento* PagamentoAberto(QDialog& F, const QString& Tipo)
     return &p;
 }
 
-bool PerguntaDoCupomFechado()
+namespace {
+
+// The payments of the closed coupon come from the noted rows, shown to be confirmed: the
+// printer does not keep them, and rows were noted.
+bool PagamentosAnotadosSemImpressora()
 {
     try {
-        return FCaixa && gVendaCabecalho.Id > 0 && FCaixa->CupomFechadoNaRetomada == gVendaCabecalho.Id &&
-               !FDataModule->ZIVoECF->PagamentosUltimoCupom() &&
-               QFile::exists(PastaPrograma() + "PagamentosNaImpressora.txt");
+        return !FDataModule->ZIVoECF->PagamentosUltimoCupom() &&
+               TesteAmbiente::LeArquivo(PastaPrograma() + "PagamentosNaImpressora.txt").split('\n').size() > 2;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+}  // namespace
+
+TDialogosRoteiro& FimDoPagamento(TDialogosRoteiro& D)
+{
+    if (FCaixa && gVendaCabecalho.Id > 0 && FCaixa->CupomFechadoNaRetomada == gVendaCabecalho.Id)
+        return D.Mensagem(Dialogs::mrOk);
+    return D.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+}
+
+bool PerguntaDoCupomFechado()
+{
+    return FCaixa && gVendaCabecalho.Id > 0 && FCaixa->CupomFechadoNaRetomada == gVendaCabecalho.Id &&
+           PagamentosAnotadosSemImpressora();
 }
 
 const TFigurasDoDia& Figuras()
@@ -319,7 +332,7 @@ const QList<TPasso>& Roteiro()
                      return p.result();
                  },
                  "TFEfetuaPagamento");
-             Gaveta(dialogos);
+             FimDoPagamento(dialogos);
              D.Tecla(Qt::Key_F7);
          },
          [](TDia& D) { return Encerradas(D) >= 2; }},
@@ -526,6 +539,30 @@ TZIVoECFEstado EstadoAoLigar()
     return e == estPagamento && ini.SectionExists("CNF_Cupom00") ? estNaoFiscal : e;
 }
 
+// Whether a coupon the day end issues without an operator is noted beside the program
+// (the start settles it before anything else).
+bool CupomDoLoteAnotado()
+{
+    for (const char* nota : {"ContaEmCurso.txt", "MesaDoMapaEmCurso.txt", "PreVendaEmCurso.txt",
+                             "AbastecimentoEmCurso.txt", "PerdaEmCurso.txt"})
+        if (QFile::exists(PastaPrograma() + nota))
+            return true;
+    return false;
+}
+
+// Whether the start-up will find the open sale's coupon closed on the printer (Estado as
+// it finds it): not when a card a stopped till left pending is undone with the coupon
+// (unless the printer, out of paper, keeps it).
+bool CupomFechadoAoLigar(TZIVoECFEstado Estado)
+{
+    if (Estado != estLivre || !TVendaController::VendaAberta(QString()))
+        return false;
+    if (!QDir(PastaPrograma() + "TEF").entryList({"ZIVo_*.tef"}, QDir::Files).isEmpty() &&
+        !qEnvironmentVariableIsSet("PDV_QUEDA_SEM_PAPEL"))
+        return false;
+    return UECF::CupomDaVendaFechado();
+}
+
 }  // namespace
 
 void TDia::Liga()
@@ -540,8 +577,10 @@ void TDia::Liga()
     if (estado == estNaoFiscal)
         dialogos.Mensagem(Dialogs::mrOk, "Existe um comprovante não fiscal aberto. Comprovante será cancelado.");
     // A coupon opened on the printer before its sale reached the database: cancelled, and
-    // the item sold again.
-    if ((estado == estVenda || estado == estPagamento) && !TVendaController::VendaAberta(QString()))
+    // the item sold again. The day end's own coupon (its note beside the program) is
+    // settled by its note first, silently.
+    if ((estado == estVenda || estado == estPagamento) && !TVendaController::VendaAberta(QString()) &&
+        !CupomDoLoteAnotado())
         dialogos.Mensagem(Dialogs::mrOk, "Existe um cupom aberto inconsistente. Cupom fiscal será cancelado.");
     // The shop's payment manager runs on its own, across the till's restarts.
     Tef();
@@ -558,6 +597,8 @@ void TDia::Liga()
         else
             dialogos.Mensagem(Dialogs::mrOk);
     }
+    const bool cupomFechado = CupomFechadoAoLigar(estado);
+    const bool pergunta = cupomFechado && PagamentosAnotadosSemImpressora();
     const int movimentos = Inteiro("select count(*) from ECF_MOVIMENTO");
     const bool aberto = Inteiro("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO <> 'F'") > 0;
     if (movimentos > 0 && !aberto) {
@@ -603,6 +644,13 @@ void TDia::Liga()
             return aberto.result();
         },
         "TFMovimentoAberto");
+    // The open sale's coupon the printer closed before the sale was stored: stored paid
+    // from the printer's payments (or the noted ones, confirmed on the printed coupon),
+    // the cashier told; with neither, told to enter them with F7.
+    if (pergunta)
+        dialogos.Mensagem(Dialogs::mrYes);
+    if (cupomFechado)
+        dialogos.Mensagem(Dialogs::mrOk);
     FCaixa->Timer2Timer();
 }
 

@@ -276,6 +276,22 @@ menu_gerente() {
   for ((i = 0; i < $1; i++)); do tecla Down; done
   tecla Return
 }
+# A withdrawal of Valor for the reason Motivo (the manager's menu, "Sangria"), once its
+# receipt printed the reason; the menus left.
+sangria() {
+  menu_gerente 3
+  espera "tela: TFValorReal"
+  janela "Sangria"
+  tecla ctrl+a
+  digita "$1"
+  tecla Tab
+  digita "$2"
+  tecla F12
+  some "Sangria"
+  impresso "$2"
+  tecla Escape Escape
+  dorme 0.5
+}
 # The start of a first run (abre_movimento: the same): the list of the program's files, the emulator's question,
 # the movement opened with 100,00 by GERENTE and confirmed; the sale screen is ready.
 abre_movimento() { abre_o_dia; }
@@ -313,6 +329,16 @@ paga_em_dinheiro() {
 }
 # The payment screen, opened by F7 or by the program, paid in cash.
 recebe_em_dinheiro() {
+  linha_em_dinheiro "$1"
+  tecla alt+s
+  espera "tela: TFFechaEfetuaPagamento"
+  banner_da_gaveta
+  tecla Return
+  some "Efetua Pagamento para Encerrar Venda"
+}
+# The payment screen (opened by F7 or by the program) with a cash line of that amount
+# typed, not yet confirmed (Alt+S).
+linha_em_dinheiro() {
   espera "tela: TFEfetuaPagamento"
   janela "Efetua Pagamento para Encerrar Venda"
   digita D
@@ -320,11 +346,6 @@ recebe_em_dinheiro() {
   digita "$1"
   tecla Return
   dorme 0.5
-  tecla alt+s
-  espera "tela: TFFechaEfetuaPagamento"
-  banner_da_gaveta
-  tecla Return
-  some "Efetua Pagamento para Encerrar Venda"
 }
 
 # F7: the payment screen of the sale.
@@ -436,14 +457,25 @@ espera_itens() {
 itens_da_venda() { consulta "select GTIN from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = $1 order by ID"; }
 # The Redução Z from the manager's menu (its fifth row), the movement closed first with
 # Contado of cash counted; the emulator's question and the day's registers file after,
-# then the notice that the day is closed.
+# then the notice that the day is closed. Further arguments are the messages the day's
+# end shows after the emulator's question instead of the registers file's (each
+# answered), in their order.
+#   reducao_z <counted cash> [message ...]
 reducao_z() {
+  pede_reducao_z
+  encerra_e_reduz "$@"
+}
+# The Z asked for from the manager's menu and confirmed.
+pede_reducao_z() {
   tecla F2
   dorme 0.5
   tecla Down Return
   entra_gerente
   tecla Down Down Down Down Return
   responde "Tem Certeza Que Deseja Executar a Redução Z?"
+}
+# The rest of reducao_z from its closing screen (the same arguments).
+encerra_e_reduz() {
   espera "tela: TFEncerraMovimento"
   janela "Encerra Movimento de Caixa"
   tecla alt+t
@@ -460,7 +492,12 @@ reducao_z() {
   tecla F12
   responde "Movimento encerrado com sucesso."
   responde "Este Emulador destina-se"
-  responde "Arquivo armazenado em:"
+  local m
+  if [ $# -gt 1 ]; then
+    for m in "${@:2}"; do responde "$m"; done
+  else
+    responde "Arquivo armazenado em:"
+  fi
   impresso "REDUCAO Z"
   responde "Redução Z emitida:"
 }

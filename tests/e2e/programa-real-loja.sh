@@ -7,7 +7,8 @@
 # the screen laid out at 1366x768 and 1920x1080 from the settings screen, and a KG item
 # weighed by a fake scale on a pseudo-terminal (chosen on the same screen), refused when
 # the scale is empty or silent. Then the printer's file, its memory and the database are
-# checked against each other.
+# checked against each other, and the printer's memory, lost, is rebuilt at the next
+# start from its detail memory.
 #   programa-real-loja.sh <pdv executable> <pdv-db executable>
 set -euo pipefail
 pdv="$1"
@@ -243,4 +244,49 @@ mv "$bin/ZIVoECF001.INI" "$base/ZIVoECF001.INI.guardado"
 aviso=$(PDV_DRIVE_C="$base/C" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" 2>&1 >/dev/null)
 [ ! -e "$bin/ZIVoECF001.INI" ] || falha "the first run wrote a new memory over a till that has sold"
 grep -q -F "ZIVoECF001.INI is missing" <<<"$aviso" || falha "the first run did not say the memory is missing: $aviso"
+
+# The lost memory at the next start: the printer refused in one message, which offers a
+# manager the rebuild from the detail memory. Declined, nothing else is shown or printed
+# (the till opens for queries only).
+impressos=$(wc -c <"$bin/cupom.txt")
+inicia_programa "$pdv" PDV_PORTA_COM2="$(cat "$base/balanca")"
+responde "Arquivo armazenado em:"
+espera "mensagem: Memória do emulador não encontrada"
+janela ".*"
+descansa_teclado
+tecla Escape
+dorme 3
+encerra_programa
+# The sale screen itself is the only screen shown.
+[ "$(grep -F -e "pdv.dialogos: mensagem:" -e "tela: " "$log" | grep -c -v -F "tela: TFCaixa")" = 2 ] ||
+  falha "more than the refusal at the start: $(grep -F -e "pdv.dialogos: mensagem:" -e "tela: " "$log")"
+grep -q -F "Reconstruir a memória agora?" "$log" || falha "the refusal did not offer the rebuild"
+[ "$(wc -c <"$bin/cupom.txt")" = "$impressos" ] || falha "the refused printer printed"
+# Accepted, with the manager's login: the memory the printer kept, made again from its
+# detail memory, and the start goes on with the open movement.
+inicia_programa "$pdv" PDV_PORTA_COM2="$(cat "$base/balanca")"
+responde "Arquivo armazenado em:"
+responde "Memória do emulador não encontrada"
+entra_gerente
+responde "Memória do emulador reconstruída da memória de fita detalhe: COO"
+responde "Este Emulador destina-se"
+confirma_movimento
+encerra_programa
+/usr/bin/python3 - "$base/ZIVoECF001.INI.guardado" "$bin/ZIVoECF001.INI" <<'FIM' || falha "the rebuilt memory is not the printer's"
+import sys
+def le(nome):
+    secoes, secao = {}, None
+    for linha in open(nome, encoding="cp1252").read().splitlines():
+        if linha.startswith("["):
+            secao = secoes.setdefault(linha.strip("[]").lower(), {})
+        elif "=" in linha and secao is not None:
+            chave, valor = linha.split("=", 1)
+            secao.setdefault(chave.strip().lower(), valor.strip())
+    return secoes
+guardado, feito = le(sys.argv[1]), le(sys.argv[2])
+diferentes = [f"[{s}] {c}: {v!r} / {feito.get(s, {}).get(c)!r}"
+              for s in guardado for c, v in guardado[s].items() if feito.get(s, {}).get(c) != v]
+print("\n".join(diferentes))
+sys.exit(1 if diferentes else 0)
+FIM
 echo "programa-real-loja: the shop's day ran through the program"

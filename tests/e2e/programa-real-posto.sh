@@ -14,6 +14,15 @@
 # open no coupon, are listed, and the day reaches its Redução Z with the pump meters
 # printed. A second copy started in another session (its own XDG_RUNTIME_DIR) on the
 # same program folder is refused. All under a window manager (openbox).
+# The station has a second till (its own folder, first run with --caixa 2 on the first
+# till's back office, both with [ECFS] QUANTIDADE=2), into whose database the automation
+# writes every fueling too; it closed a day of its own first. The next day (its clock
+# moved with libfaketime) its back office is out of reach: it cannot sell the fuelings,
+# and its Redução Z tells no loss (the first till sold them) and says so; a withdrawal
+# made then waits for the back office. The day after, the back office back, its Z
+# leaves the first till's fuelings to it, sells a new one and, once, the litre the meter
+# moved past the fuelings since the day it put off; the withdrawal reaches the back
+# office's cash book at the time it was made.
 #   programa-real-posto.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -22,43 +31,62 @@ source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
 
 prepara_pasta programa-real-posto "$pdvdb" --ramo 3
-# The back office's load file, claimed already (its semaphore beside it): the fuel,
-# product 20 sold by the litre (the first run's unit 8; its GTIN is its id: the fuelings
-# screen sells it by the id), pump 1, tank 01 of it, nozzle 1 on the automation's channel
-# 01 at 5,789.
-mkdir -p "$bin/retaguarda/Caixa1"
-{
-  printf 'PRODUTO|20|8|20|20|GASOLINA COMUM|GASOLINA COMUM|GASOLINA COMUM|5.789|0|5000|0|50000|A|T|27101259|00|'
-  printf '2024-03-10|0|0|0|0|18|000|101|06T1800|18|0|T|TRIPA|5|\r\n'
-  printf "BOMBA|1|1|\r\nTANQUE|1|'01'|20|\r\nBICO|1|1|1|1|NULL|NULL|'01'|5.789|\r\n"
-} > "$bin/retaguarda/Caixa1/carga.txt"
-: > "$bin/retaguarda/Caixa1/semaforo"
-# File integration on (the Redução Z lowers the back office's stock), and the back
-# office's stock row of the fuel, as the README asks of it.
-sql_em "$bin/dados/PDV.FDB" <<'FIM'
+faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
+[ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
+# The station's second till: a folder of its own (and its own drive root) on the first
+# till's back office.
+bin1="$bin"
+bin2="$base/bin2"
+PDV_DRIVE_C="$base/C2" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$bin2" "$pdvdb" --ramo 3 --caixa 2 \
+  --balcao "$bin1/dados/BALCAO.FDB" >/dev/null
+# Each till's load file from the back office, claimed already (its semaphore beside it):
+# the fuel, product 20 sold by the litre (the first run's unit 8; its GTIN is its id: the
+# fuelings screen sells it by the id), pump 1, tank 01 of it, nozzle 1 on the
+# automation's channel 01 at 5,789. File integration on (the Redução Z lowers the back
+# office's stock); the station's two tills.
+for b in "$bin1" "$bin2"; do
+  mkdir -p "$b/retaguarda/Caixa1"
+  {
+    printf 'PRODUTO|20|8|20|20|GASOLINA COMUM|GASOLINA COMUM|GASOLINA COMUM|5.789|0|5000|0|50000|A|T|27101259|00|'
+    printf '2024-03-10|0|0|0|0|18|000|101|06T1800|18|0|T|TRIPA|5|\r\n'
+    printf "BOMBA|1|1|\r\nTANQUE|1|'01'|20|\r\nBICO|1|1|1|1|NULL|NULL|'01'|5.789|\r\n"
+  } > "$b/retaguarda/Caixa1/carga.txt"
+  : > "$b/retaguarda/Caixa1/semaforo"
+  sql_em "$b/dados/PDV.FDB" <<'FIM'
 update ECF_CONFIGURACAO set PARAMETROS_DIVERSOS = '0|1|8|0|0|1|0|0|0|COM1|9600||0|8|0|0|0|0|0|0|0|0|';
 commit;
 FIM
+  sed -i 's/^\[ECFS\]\r$/[ECFS]\r\nQUANTIDADE=2\r/' "$b/Conexao.ini"
+  grep -q "^QUANTIDADE=2" "$b/Conexao.ini" || falha "no [ECFS] section in $b/Conexao.ini"
+done
+# The back office's stock row of the fuel, as the README asks of it.
 sql_em "$bin/dados/BALCAO.FDB" <<'FIM'
 insert into PRODUTO (ID, QTD_ESTOQUE, DATA_ESTOQUE) values (20, 50000, current_date);
 commit;
 FIM
 
 # The pump automation's stand-in: one fueling of Volume litres at 5,789 ending at
-# totaliser Final on nozzle 1, valued Valor, written as the README says (the nozzle's,
-# tank's and pump's numbers, the last CRZ, no tamper mark; then the nozzle's meter).
+# totaliser Final on nozzle 1, valued Valor, on the day Dia (today by default), written
+# as the README says into each till's database (the same fueling: its number, day and
+# time; the nozzle's, tank's and pump's numbers, the till's last CRZ, no tamper mark;
+# then the nozzle's meter).
+automacao_numero=0
 automacao_abastece() {
-  local volume="$1" final="$2" valor="$3"
-  sql_em "$bin/dados/PDV.FDB" <<FIM
+  local volume="$1" final="$2" valor="$3" dia="${4:-$(date +%F)}" hora b
+  hora=$(date +%T)
+  automacao_numero=$((automacao_numero + 1))
+  for b in "$bin1" "$bin2"; do
+    sql_em "$b/dados/PDV.FDB" <<FIM
 insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, VALOR_UNITARIO, VALOR_TOTAL,
   ENCERRANTE_INICIAL, ENCERRANTE_FINAL, ID_AUTOMACAO, ID_MOVIMENTO, STRING_ABASTECIMENTO, CRZ, HASH_INCREMENTO,
   N_BICO, N_TANQUE, N_BOMBA)
-  select B.ID, current_date, current_time, $volume, 5.789, $valor, $final - $volume, $final, 1, 1, 'AUTOMACAO',
-    (select max(CRZ) from R02), 0, B.NUMERO_BICO, T.NUMERO_TANQUE, M.NUMERO_BOMBA
+  select B.ID, '$dia', '$hora', $volume, 5.789, $valor, $final - $volume, $final, $automacao_numero,
+    $automacao_numero, 'AUTOMACAO', (select max(CRZ) from R02), 0, B.NUMERO_BICO, T.NUMERO_TANQUE, M.NUMERO_BOMBA
   from BICO B join TANQUE T on T.ID = B.ID_TANQUE join BOMBA M on M.ID = B.ID_BOMBA where B.ID = 1;
 update BICO set ENCERRANTE_FINAL = $final where NUMERO_BICO = 1;
 commit;
 FIM
+  done
 }
 
 # A fueling the automation wrote as it came, on nozzle id Bico (one the till may not
@@ -74,17 +102,48 @@ commit;
 FIM
 }
 
+# The till imports the load file at its poll and removes both files.
+carga_importada() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    [ -e "$bin/retaguarda/Caixa1/carga.txt" ] || break
+    dorme 0.1
+  done
+  [ ! -e "$bin/retaguarda/Caixa1/carga.txt" ] || falha "the load file was not imported"
+  confere "select B.NUMERO_LOGICO, T.NUMERO_TANQUE, M.NUMERO_BOMBA from BICO B, TANQUE T, BOMBA M" "01 01 1"
+}
+# caixa N: the helpers below play till N (its folder and its program's log).
+caixa() {
+  bin="$([ "$1" = 1 ] && echo "$bin1" || echo "$bin2")"
+  log="$base/pdv$1.log"
+  [ -z "$log_fd" ] || exec {log_fd}<&-
+  log_fd=""
+}
+# The second till on its own program folder, drive root and runtime folders, with the
+# other variables given.
+inicia_caixa2() {
+  caixa 2
+  mkdir -p -m 700 "$base/tmp-caixa2" "$base/run-caixa2"
+  inicia_programa "$pdv" TMPDIR="$base/tmp-caixa2" XDG_RUNTIME_DIR="$base/run-caixa2" PDV_APP_DIR="$bin2" \
+    PDV_DRIVE_C="$base/C2" "$@"
+}
+
 inicia_display
 inicia_gerenciador
+# The second till's first day, opened and closed before the day's fuelings (its CRZ 1
+# numbers the fuelings written after it).
+inicia_caixa2
+abre_o_dia
+carga_importada
+reducao_z "100,00"
+encerra_programa
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+  "Tem Certeza Que Deseja Executar a Redução Z?" "Movimento encerrado com sucesso." "Redução Z emitida:"
+
+caixa 1
 inicia_programa "$pdv"
 abre_o_dia
-# The till imports the load file at its poll and removes both files.
-for ((i = 0; i < 300; i++)); do
-  [ -e "$bin/retaguarda/Caixa1/carga.txt" ] || break
-  dorme 0.1
-done
-[ ! -e "$bin/retaguarda/Caixa1/carga.txt" ] || falha "the load file was not imported"
-confere "select B.NUMERO_LOGICO, T.NUMERO_TANQUE, M.NUMERO_BOMBA from BICO B, TANQUE T, BOMBA M" "01 01 1"
+carga_importada
 
 # 23,456 l at 5,789 is 135,786784: the pump shows 135,79. Then what the till cannot sell.
 automacao_abastece 23.456 1023.456 135.79
@@ -192,3 +251,90 @@ confere "select D.QUANTIDADE, D.VALOR_TOTAL, D.ICMS, V.ICMS,
 confere "select QTD_ESTOQUE from PRODUTO where ID = 20" "49976.5440" "$bin/dados/BALCAO.FDB"
 echo "programa-real-posto: the fuel station sold the automation's fuelings for the pump's litres and values," \
   "set aside the fuelings it cannot sell and closed its day"
+
+# ---- The station's next day on the second till, its back office out of reach (the
+# connection file names a file that is not there). The meter moved a litre past the
+# fuelings after the first till's Z: fuel no till sold.
+for b in "$bin1" "$bin2"; do
+  sql_em "$b/dados/PDV.FDB" <<'FIM'
+update BICO set ENCERRANTE_FINAL = 1039.456 where NUMERO_BICO = 1;
+commit;
+FIM
+done
+dia1=$(date -d "+1 day" +%F)
+dia2=$(date -d "+2 day" +%F)
+cp "$bin2/Firebird_Balcao_conn.txt" "$base/balcao_conn.txt"
+sed -i "s|^Database=.*\r\$|Database=$base/fora/BALCAO.FDB\r|" "$bin2/Firebird_Balcao_conn.txt"
+# The second till on the morning of Dia (yyyy-mm-dd) by its clock, its printer closed the
+# day before: the X reading that opens the day, then the movement.
+# Further arguments: the messages the start shows after the X reading, in their order.
+abre_dia_caixa2() {
+  local m
+  inicia_caixa2 LD_PRELOAD="$faketime" FAKETIME="@$1 08:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
+  for m in "${@:2}"; do responde "$m"; done
+  inicia_movimento
+}
+mensagens_do_caixa2() {
+  so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+    "É necessário emitir uma Leitura X." "Tem Certeza Que Deseja Executar a Redução Z?" \
+    "Movimento encerrado com sucesso." "Redução Z emitida:" "$@"
+}
+# What the second till's printer printed from a mark on.
+desde() { tail -c +"$(($1 + 1))" "$bin2/cupom.txt"; }
+abre_dia_caixa2 "$dia1"
+# A withdrawal of 30,00, printed while the back office is out of reach.
+sangria "30,00" COFRE
+# The Z: the fuelings the first till sold are pending here, and it cannot tell them
+# from fuel lost: no loss coupon, said so; the day's registers file, which lists the
+# back office's DAVs, is not written without it, said so too, and made at the next start.
+marca=$(stat -c %s "$bin2/cupom.txt")
+reducao_z "70,00" "A perda dos bicos não foi apurada: sem conexão com a retaguarda" \
+  "O arquivo de registros PAF-ECF deste dia não foi gerado:"
+encerra_programa
+mensagens_do_caixa2 "A perda dos bicos não foi apurada: sem conexão com a retaguarda, este caixa não sabe quais" \
+  "O arquivo de registros PAF-ECF deste dia não foi gerado:"
+! desde "$marca" | grep -a -q "LTx" || falha "the second till printed a fuel coupon without its back office: $(desde "$marca" | grep -a "LTx")"
+confere "select count(*) from ECF_VENDA_CABECALHO" "0" "$bin2/dados/PDV.FDB"
+confere "select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID" "0 Aguardando 0 Aguardando" \
+  "$bin2/dados/PDV.FDB"
+confere "select count(*) from TBCAIXA where TIPO = 'R'" "0" "$bin1/dados/BALCAO.FDB"
+
+# ---- The day after, the back office back: a new fueling of 4 l (4 x 5,789 = 23,156: the
+# pump shows 23,16). The withdrawal reaches the back office's cash book at the time of its
+# receipt, the day's opening fund at the time the day's movement opened.
+cp "$base/balcao_conn.txt" "$bin2/Firebird_Balcao_conn.txt"
+automacao_abastece 4 1043.456 23.16 "$dia2"
+abre_dia_caixa2 "$dia2" "Arquivo armazenado em:" "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
+espera_consulta "select DATA, HORA from TBCAIXA where TIPO = 'R'" "$dia1 $(consulta "select R.HORA_EMISSAO from R06 R
+  join ECF_SANGRIA S on S.COO = R.COO and S.DATA_SANGRIA = R.DATA_EMISSAO where R.DENOMINACAO = 'CN'")" \
+  "$bin1/dados/BALCAO.FDB"
+espera_consulta "select HORA from TBCAIXA where TIPO = 'A' and TERMINAL = '2' and DATA = '$dia1'" \
+  "$(consulta "select HORA_ABERTURA from ECF_MOVIMENTO where DATA_ABERTURA = '$dia1'")" "$bin1/dados/BALCAO.FDB"
+# The Z: the first till's fuelings left to it, the new one sold here, and the litre no
+# fueling holds since the day put off (1039,456 + 4 - 1000 - 23,456 - 15 - 4) on a loss
+# coupon of its own (5,79), once.
+marca=$(stat -c %s "$bin2/cupom.txt")
+reducao_z "100,00"
+encerra_programa
+mensagens_do_caixa2 "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
+[ "$(desde "$marca" | grep -a -c "LTx")" = 2 ] || falha "the second till's Z printed: $(desde "$marca" | grep -a "LTx")"
+desde "$marca" | grep -a -q -E "(^|[^0-9,])4 *LTx5,789 .* 23,16" || falha "the new fueling's coupon was not printed"
+desde "$marca" | grep -a -q -E "(^|[^0-9,])1 *LTx5,789 .* 5,79" || falha "the loss coupon was not printed for 1 l"
+confere "select VOLUME, STATUS, SELECAO_ABASTECIMENTO, ECF_SERIE from ABASTECIMENTO order by ID" \
+  "23.456 1 Em Outro Caixa ZIVO01NF000000000001 15.000 1 Em Outro Caixa ZIVO01NF000000000001 4.000 1 Cupom Emitido ZIVO01NF000000000002 1.000 1 Cupom Emitido ZIVO01NF000000000002" \
+  "$bin2/dados/PDV.FDB"
+confere "select V.STATUS_VENDA, D.QUANTIDADE, D.VALOR_TOTAL from ECF_VENDA_CABECALHO V join ECF_VENDA_DETALHE D
+  on D.ID_ECF_VENDA_CABECALHO = V.ID order by D.ID" "F 4.0000 23.1600 F 1.0000 5.7900" "$bin2/dados/PDV.FDB"
+# The first till's copies: its two sold, the new one still pending there; each claimed
+# in the back office by the till that sold it; the stock lowered by the first till's
+# coupon only, as before.
+confere "select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO where VOLUME > 0 and ID_BICO = 1 order by ID" \
+  "1 Cupom Emitido 1 Cupom Emitido 0 Aguardando" "$bin1/dados/PDV.FDB"
+confere "select TERMINAL, count(*) from RESERVA_ABASTECIMENTO group by TERMINAL order by TERMINAL" \
+  "1/ZIVO01NF000000000001 2 2/ZIVO01NF000000000002 1" "$bin1/dados/BALCAO.FDB"
+confere "select QTD_ESTOQUE from PRODUTO where ID = 20" "49976.5440" "$bin1/dados/BALCAO.FDB"
+echo "programa-real-posto: the station's second till told no loss without its back office and settled it, once," \
+  "with it"

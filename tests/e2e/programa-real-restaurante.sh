@@ -5,14 +5,31 @@
 # writes them; two tables opened on the table map (F11) with items added on the order
 # screen, one closed with "Fechar Mesa" and its closing panel (F7) and paid on the
 # sale screen, the other left open for the Redução Z, which issues it as a coupon and
-# lists it among the open tables; a tab of the ordering program sold through the tab
-# check (F11, F2) and paid, closed with its coupon and never issued again by the Z.
+# lists it among the open tables; a tab of the ordering program naming the shop's own
+# product by its id sold through the tab check (F11, F2) and paid, closed with its coupon
+# and never issued again by the Z. The first table's coupon is paid with change and the
+# program killed after the printer closed it and before its sale was stored: the restart
+# stores it paid from the printer and tells the cashier, who sees no payment screen nor
+# change again (the stop at that commit is the library tests/support/parada-commit,
+# PDV_PARADA_COMMIT). Then a second till of the shop on the same back office
+# (--caixa 2 --balcao), on a display of its own, with both programs running: till 2
+# closes table 7 and waits on its payment screen while till 1's order screen of table 7,
+# opened before, tries to delete one of its items (refused, naming till 2) and till 1's
+# map refuses to open the table; till 2 charges both items. The back office writes a
+# pre-sale of table 12 that takes its line; till 2 then moves a line of table 13 into
+# table 12, and till 1 loads the table with Ctrl+M and charges only what the pre-sale
+# took, the moved line left open for the Z. The coupons, both tills' databases and the
+# back office agree line for line.
 #   programa-real-restaurante.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 # shellcheck source=programa-real-comum.sh
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
+# On a failure, the log of the till not being played too (termina shows the other).
+trap 'rc=$?; for l in "$base/pdv.log" "$base/pdv2.log"; do
+  [ $rc -eq 0 ] || [ "$l" = "$log" ] || [ ! -f "$l" ] || { echo "--- $l:"; tail -n 60 "$l"; }
+done; termina $rc' EXIT
 
 prepara_pasta programa-real-restaurante "$pdvdb" --ramo 2
 balcao="$bin/dados/BALCAO.FDB"
@@ -24,10 +41,28 @@ insert into TBPARAMETROS (ID, PERGDIVIDE, PERGDESCONTO, PERGTAXA, PERGCOUVER, BL
 commit;
 FIM
 } | sql_em "$balcao"
+# The shop's second till on the same back office, made beside the first.
+caixa2="$base/caixa2"
+PDV_DRIVE_C="$base/C2" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$caixa2" "$pdvdb" --ramo 2 --caixa 2 \
+  --balcao "$balcao" >/dev/null
+[ -n "${PDV_PARADA_COMMIT:-}" ] || falha "PDV_PARADA_COMMIT names no library (ctest sets it: tests/support/parada-commit)"
 inicia_display
 inicia_gerenciador
-inicia_programa "$pdv"
+inicia_programa "$pdv" LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
 abre_o_dia
+
+# caixa <n>: the keys, waits and queries that follow play till n (1 or 2): its program
+# folder, log, process and display.
+caixa_atual=1
+declare -A estado_caixa
+caixa() {
+  local v
+  [ "$1" = "$caixa_atual" ] && return 0
+  for v in bin log pdv_pid log_fd log_resto lidas DISPLAY; do estado_caixa[$caixa_atual.$v]="${!v}"; done
+  for v in bin log pdv_pid log_fd log_resto lidas DISPLAY; do printf -v "$v" '%s' "${estado_caixa[$1.$v]:-}"; done
+  export DISPLAY
+  caixa_atual=$1
+}
 
 # F11: the branch's tab check (closed), then the table map.
 mapa() {
@@ -82,8 +117,28 @@ adiciona 2 7890000000024
 tecla Escape
 some "Adiciona Item"
 
+# The payment screen paid in cash with $1 (Alt+S), the program stopped at its first
+# commit after the printer printed the coupon to its end (the store of the sale), and
+# killed there.
+recebe_e_para() {
+  local fim="N A O   E   C U P O M   F I S C A L" i
+  linha_em_dinheiro "$1"
+  printf '%s\n%s\n%s\n' "$bin/cupom.txt" "$fim" "$(($(grep -c -F "$fim" "$bin/cupom.txt") + 1))" >"$base/parada"
+  tecla alt+s
+  for ((i = 0; i < 600; i++)); do
+    [ -e "$base/parada.parado" ] && break
+    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended before the sale's store"
+    dorme 0.1
+  done
+  [ -e "$base/parada.parado" ] || falha "the program did not reach the sale's store"
+  kill -KILL "$pdv_pid"
+  wait "$pdv_pid" 2>/dev/null || true
+  rm -f "$base/parada" "$base/parada.parado"
+}
+
 # Table 1: "Fechar Mesa" (Shift+Tab from the code goes back to it), its panel filled
 # from the keyboard, F7: the pre-sale goes to the sale screen, which asks for payment.
+# Paid with 20,00 (4,50 of change); stopped dead before the sale is stored.
 abre_mesa 1
 tecla shift+Tab space
 dorme 0.5
@@ -92,33 +147,46 @@ tecla Return
 tecla F7
 some "Adiciona Item"
 impresso "002 7890000000024"
-recebe_em_dinheiro "15,50"
+recebe_e_para "20,00"
 conta_dividida_no_cupom
-some "Quellvar - Cotrole de Mesas.*"
+confere "select STATUS_VENDA from ECF_VENDA_CABECALHO" "A"
+# The restart: the coupon closed and paid on the printer is stored paid from it, its
+# pre-sale closed, and the cashier told with its payment and change; no payment screen,
+# no drawer banner, nothing printed again.
+inicia_programa "$pdv"
+responde "Arquivo armazenado em:"
+responde "Este Emulador destina-se"
+espera "tela: TFMovimentoAberto"
+janela "Movimento Aberto - Confirme Dados"
+digita 1234
+tecla F12
+espera "mensagem: Venda recuperada: o cupom nº"
+grep -q -F "foi fechado e pago na impressora antes de a venda ser gravada (DINHEIRO R\$ 20,00; troco R\$ 4,50)" "$log" ||
+  falha "the cashier was not told of the paid coupon: $(grep -F 'Venda recuperada' "$log")"
+janela ".*"
+descansa_teclado
+tecla Return
 janela "Cupom Fiscal"
+confere "select STATUS_VENDA, VALOR_RECEBIDO, TROCO, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO" \
+  "F 20.0000 4.5000 1"
+confere "select VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO" "20.0000 N"
+espera_consulta "select MESA, SITUACAO from PRE_VENDA_CABECALHO" "1 E" "$balcao"
+! grep -q -E "tela: TF(Efetua|FechaEfetua)Pagamento" "$log" || falha "the restart showed the payment or its change"
+[ "$(grep -c -F "TOTAL POR PESSOA" "$bin/cupom.txt")" -eq 1 ] || falha "the table's coupon was printed again"
 
 # ---- A tab of the ordering program (the till's local accounts) sold through the tab
 # check: F11, kind 1 (MESA) and its number, F2 hands it to the sale screen (then the map,
 # closed), paid in cash. The account ends with the coupon: "FECHADA" with its COO, its S2
 # row, its items gone; the tab check no longer finds it, and the Z issues no coupon for it.
-# The ordering program's menu item 9904 (its code is its id, as the tab check hands items
-# over), the till's product 9902 under another id and price.
+# The ordering program names the shop's own product by its id (9901, whose GTIN is
+# 7890000000017), which the sale sells and whose stock the Z lowers in the back office.
 conta_da_conferencia() {
   sql_em "$bin/dados/PDV.FDB" <<'FIM'
-insert into PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, VALOR_VENDA,
-  QTD_ESTOQUE, IAT, IPPT, NCM, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CST, CFOPV, CSOSN, TAXA_ICMS, PAF_P_ST, HASH_INCREMENTO)
-  select 9904, ID_UNIDADE_PRODUTO, '9904', '9904', 'PRATO DO DIA', 'PRATO DO DIA', 'PRATO DO DIA', 20, QTD_ESTOQUE, IAT,
-  IPPT, NCM, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CST, CFOPV, CSOSN, TAXA_ICMS, PAF_P_ST, -1 from PRODUTO where ID = 9902;
 insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, ABERTURA, VALOR, TOTAL, CONFERIDO, COO,
   CUPOM, HASH_INCREMENTO) values (5, 'MESA', 1, 'ABERTA', current_date, current_timestamp, 20, 20, 'N', 0, 'N', -1);
 insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, REG, ITEM, ID_PRODUTO, GTIN, PRODUTO, QTDE, VALOR,
-  TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO, HASH_INCREMENTO) values (1, 5, 'MESA', 1, 1, 1, 9904, '9904', 'PRATO DO DIA',
-  1, 20, 20, 'UN', 'FF', 'N', -1);
-commit;
-FIM
-  # Its stock row in the back office, as a menu item of the shop has.
-  sql_em "$balcao" <<'FIM'
-insert into PRODUTO (ID, QTD_ESTOQUE, DATA_ESTOQUE) values (9904, 0, current_date);
+  TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO, HASH_INCREMENTO) values (1, 5, 'MESA', 1, 1, 1, 9901, '7890000000017',
+  'PRODUTO TESTE TRIBUTADO', 2, 10, 20, 'UN', '18', 'N', -1);
 commit;
 FIM
   local pdv_db="$bin/dados/PDV.FDB" coo
@@ -128,6 +196,8 @@ FIM
   paga_em_dinheiro "20,00"
   coo=$(consulta "select COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' and VALOR_FINAL = 20")
   [ -n "$coo" ] || falha "the tab's sale was not stored finished"
+  confere "select D.ID_ECF_PRODUTO, D.GTIN, D.QUANTIDADE from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on
+    C.ID = D.ID_ECF_VENDA_CABECALHO where C.COO = $coo" "9901 7890000000017 2.0000" "$pdv_db"
   confere "select STATUS, CUPOM, COO_CUPOM from COMANDA_CABECALHO where ID = 5" "FECHADA N $coo" "$pdv_db"
   confere "select count(*) from COMANDA_DETALHE where ID_COMANDA = 5" "0" "$pdv_db"
   confere "select MESA, COO from S2" "5 $(printf '%06d' "$coo")" "$pdv_db"
@@ -155,21 +225,150 @@ fecha_o_mapa() {
 }
 conta_da_conferencia
 
-# The Redução Z with table 2 open.
-reducao_z "135,50"
+# ---- Till 2, on a display of its own, with till 1 running.
+outros_pids="$outros_pids $pdv_pid $xvfb_pid"
+caixa 2
+rm -f "$base/display"
+inicia_display
+inicia_gerenciador
+bin="$caixa2"
+log="$base/pdv2.log"
+inicia_programa "$pdv" PDV_DRIVE_C="$base/C2"
+outros_pids="$outros_pids $pdv_pid $xvfb_pid"
+abre_o_dia
+caixa2_ecf="caixa 2 (ECF ZIVO01NF000000000002)"
+linha_nova() { consulta "select max(ID) from TBCOMANDA_DETALHE" "$balcao"; }
+
+# Table 7: till 1 takes its order and leaves the screen open.
+caixa 1
+mapa
+abre_mesa 7
+adiciona 7 7890000000017
+adiciona 7 7890000000024
+# Till 2 closes it on its panel (F7): the pre-sale goes to its sale screen, held by till 2,
+# whose payment screen waits.
+caixa 2
+mapa
+abre_mesa 7
+tecla shift+Tab space
+dorme 0.5
+tecla F7
+some "Adiciona Item"
+espera_consulta "select count(*) from PRE_VENDA_CABECALHO where MESA = '7' and TERMINAL_RESERVA = '2/ZIVO01NF000000000002'" \
+  "1" "$balcao"
+# Till 1's screen, read before the close, still lists both items: Delete on the first
+# (the list is six fields after the code) is refused, naming till 2, and nothing changes;
+# the screen then shows the table as it is now (nothing open). The map does not open the
+# table while till 2 charges it.
+caixa 1
+tecla Tab Tab Tab Tab Tab Tab Delete
+responde "Confirma cancelamento do Item selecionado ?"
+responde "A mesa 7 está sendo cobrada no $caixa2_ecf: nada foi alterado."
+confere "select STATUS, count(*) from TBCOMANDA_DETALHE where MESA = 7 group by STATUS" "F 2" "$balcao"
+tecla Escape
+some "Adiciona Item"
+tecla F11
+espera "entrada: Constrole de Mesas"
+dorme 0.5
+tecla ctrl+a
+digita 7
+tecla Return
+responde "A mesa 7 está sendo cobrada no $caixa2_ecf."
+tecla Escape
+some "Quellvar - Cotrole de Mesas.*"
+# Till 2 charges the whole table.
+caixa 2
+recebe_em_dinheiro "15,50"
+some "Quellvar - Cotrole de Mesas.*"
+janela "Cupom Fiscal"
+impresso "PV0000000002"
+confere "select STATUS_VENDA, VALOR_FINAL, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO" "F 15.5000 2"
+confere "select GTIN, VALOR_TOTAL from ECF_VENDA_DETALHE order by ITEM" "7890000000017 10.0000 7890000000024 5.5000"
+coo7=$(consulta "select COO from ECF_VENDA_CABECALHO")
+confere "select SITUACAO, COO, VALOR from PRE_VENDA_CABECALHO where ID = 2" "E $coo7 15.500000" "$balcao"
+confere "select GTIN_PRODUTO, VALOR_TOTAL from PRE_VENDA_DETALHE where ID_PRE_VENDA_CABECALHO = 2 order by ITEM" \
+  "7890000000017 10.000000 7890000000024 5.500000" "$balcao"
+confere "select GTIN, TOTAL, STATUS, ID_PRE_VENDA from TBCOMANDA_DETALHE where MESA = 7 order by ID" \
+  "7890000000017 10.0000 F 2 7890000000024 5.5000 F 2" "$balcao"
+
+# Table 12 ordered at till 2, table 13 too; the back office writes table 12's pre-sale
+# 900, which takes its line (left open, as a back office leaves it).
+mapa
+abre_mesa 12
+adiciona 12 7890000000017
+tecla Escape
+some "Adiciona Item"
+abre_mesa 13
+adiciona 13 7890000000024
+movida=$(linha_nova)
+tecla Escape
+some "Adiciona Item"
+sql_em "$balcao" <<'FIM'
+insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, SITUACAO, NOME_DESTINATARIO,
+  CPF_CNPJ_DESTINATARIO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO, TAXA_DESCONTO, TAXA_ACRESCIMO, FPGTO, MESA)
+  values (900, 1, 1, current_date, '23:59:59', 'P', 'CONSUMIDOR FINAL', '', 10, 10, 0, 0, 0, 0, 1, '12');
+insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL,
+  CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST)
+  values (900, 9901, 1, 1, 10, 10, 'N', '7890000000017', 'PRODUTO TESTE TRIBUTADO', '2', '18');
+update TBCOMANDA_DETALHE set ID_PRE_VENDA = 900 where MESA = 12 and STATUS = 'A';
+commit;
+FIM
+# Then till 2 moves table 13's line into table 12 ("Transferir Mesa", five fields before
+# the code): ordered before the pre-sale was written, taken by none.
+abre_mesa 13
+tecla shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
+espera "tela: TFrmTransfere"
+janela "Transfere Mesa"
+tecla Tab ctrl+a
+digita 12
+tecla Tab space
+# The transfer closes the order screen and the map and starts closing a sale: there is none.
+responde "Não existe venda em andamento."
+some "Transfere Mesa"
+confere "select MESA, COMANDA_ANTERIOR, STATUS, coalesce(ID_PRE_VENDA, 0) from TBCOMANDA_DETALHE where ID = $movida" \
+  "12 13 A 0" "$balcao"
+# Till 1 loads table 12 with Ctrl+M and charges what its pre-sale took, no more; the moved
+# line stays open on the table.
+caixa 1
+vendidos=$(grep -c -F "001 7890000000017" "$bin/cupom.txt")
+tecla ctrl+m
+espera "tela: TFImportaNumero"
+janela "Carrega Comanda / Mesa"
+digita 12
+tecla Return F12
+some "Carrega Comanda / Mesa"
+impresso_vezes $((vendidos + 1)) "001 7890000000017"
+paga_em_dinheiro "10,00"
+impresso "PV0000000900"
+coo12=$(consulta "select COO from ECF_VENDA_CABECALHO where ID_ECF_PRE_VENDA_CABECALHO = 900")
+confere "select GTIN, VALOR_TOTAL from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO
+  where C.COO = $coo12" "7890000000017 10.0000"
+confere "select SITUACAO, COO from PRE_VENDA_CABECALHO where ID = 900" "E $coo12" "$balcao"
+confere "select GTIN, STATUS, coalesce(ID_PRE_VENDA, 0) from TBCOMANDA_DETALHE where MESA = 12 order by ID" \
+  "7890000000017 F 900 7890000000024 A 0" "$balcao"
+
+# The Redução Z of till 1 with tables 2 and 12 (its moved line) open.
+reducao_z "145,50"
 encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
-  "Itens Não Encontrado."
-# Table 1 became pre-sale 1, sold and closed; table 2, open at the day end, was issued
-# as a coupon of its item before the Z and its line closed in the back office.
-confere "select MESA, SITUACAO, VALOR from PRE_VENDA_CABECALHO" "1 E 15.500000" "$balcao"
-confere "select MESA, STATUS, count(*) from TBCOMANDA_DETALHE group by MESA, STATUS" "1 F 2 2 F 1" "$balcao"
+  "Itens Não Encontrado." "Confirma cancelamento do Item selecionado ?" "A mesa 7 está sendo cobrada no $caixa2_ecf" \
+  "Venda recuperada: o cupom nº"
+# Table 1 became pre-sale 1, sold and closed by till 1 (paid 20,00, stored from the
+# printer at the restart), table 7 pre-sale 2, by till 2; the back office's pre-sale 900
+# of table 12 sold by till 1. Tables 2 and 12 (the line moved in), open at till 1's day
+# end, were issued as coupons of their items before the Z and their lines closed in the
+# back office.
+confere "select MESA, SITUACAO, VALOR from PRE_VENDA_CABECALHO order by ID" \
+  "1 E 15.500000 7 E 15.500000 12 E 10.000000" "$balcao"
+confere "select MESA, STATUS, count(*) from TBCOMANDA_DETALHE group by MESA, STATUS" "1 F 2 2 F 1 7 F 2 12 F 2" "$balcao"
 # The tab sold through the tab check once: no coupon of the Z for it.
 confere "select STATUS_VENDA, VALOR_FINAL, coalesce(ID_ECF_PRE_VENDA_CABECALHO, 0) from ECF_VENDA_CABECALHO order by ID" \
-  "F 15.5000 1 F 20.0000 0 F 5.5000 0"
-confere "select count(*), sum(VALOR) from ECF_TOTAL_TIPO_PGTO" "3 41.0000"
+  "F 15.5000 1 F 20.0000 0 F 10.0000 900 F 5.5000 0 F 5.5000 0"
+confere "select count(*), sum(VALOR) from ECF_TOTAL_TIPO_PGTO" "5 61.0000"
+confere "select GTIN from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO C on C.ID = D.ID_ECF_VENDA_CABECALHO where
+  C.ID > 3 order by C.ID, D.ITEM" "7890000000024 7890000000024"
 # On paper, in this order: the table's coupon, the open tables (table 2 with its
 # opening and total), then the Z.
 cupom_mesa=$(grep -n -F "001 7890000000024" "$bin/cupom.txt" | tail -n 1 | cut -d: -f1)
@@ -177,6 +376,16 @@ mesas=$(grep -n -F "MESAS ABERTAS" "$bin/cupom.txt" | tail -n 1 | cut -d: -f1)
 z=$(grep -n -F "REDUCAO Z" "$bin/cupom.txt" | tail -n 1 | cut -d: -f1)
 [ -n "$cupom_mesa" ] && [ -n "$mesas" ] && [ -n "$z" ] && [ "$cupom_mesa" -lt "$mesas" ] && [ "$mesas" -lt "$z" ] ||
   falha "the table's coupon, the open tables and the Z are not on paper in that order ($cupom_mesa, $mesas, $z)"
-sed -n "$mesas,\$p" "$bin/cupom.txt" | grep -q -E "^ *2 - [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]+ - 5,50" ||
-  falha "the open tables do not list table 2: $(sed -n "$mesas,$((mesas + 6))p" "$bin/cupom.txt")"
+for m in 2 12; do
+  sed -n "$mesas,\$p" "$bin/cupom.txt" | grep -q -E "^ *$m - [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]+ - 5,50" ||
+    falha "the open tables do not list table $m: $(sed -n "$mesas,$((mesas + 8))p" "$bin/cupom.txt")"
+done
+
+# Till 2 sold table 7 once and nothing else.
+caixa 2
+encerra_programa
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+  "Não existe venda em andamento."
+confere "select STATUS_VENDA, VALOR_FINAL, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO" "F 15.5000 2"
+[ "$(grep -c -F "PV0000000002" "$bin/cupom.txt")" = 1 ] || falha "till 2 did not print table 7's coupon once"
 echo "programa-real-restaurante: the restaurant's day ran through the program"

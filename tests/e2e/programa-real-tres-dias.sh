@@ -10,10 +10,14 @@
 # totaliser equal to the Z's printed totals and to the sold items of the database; the
 # gross sale and the grand total; the day's registers file with its R02, R04 and A2, and
 # no byte outside its layout. The database copied aside after the first day is put
-# back after the third: the fourth day's start names the two Z's it lacks, rebuilds them
-# from the printer's memory, and the day sells and closes on; R02, the registers files
-# and the Sintegra file of the month then agree with the printer's four Z's, no COO,
-# CRZ or sale numbered twice.
+# back after the third, the third day's registers file lost with it: the fourth day's
+# start names the two Z's it lacks and rebuilds them from the printer's memory, keeps
+# the second day's registers file (its coupons are not in the database any more) and is
+# killed before it writes the third's; the start after it writes that file and says so,
+# and the day sells and closes on. The second day's file is then byte for byte what it
+# was; R02, the third day's file and the Sintegra file of the month (60M, 60A, and the
+# rebuilt days' 60D from their Z's rate totals) agree with the printer's four Z's, no
+# COO, CRZ or sale numbered twice.
 #   programa-real-tres-dias.sh <pdv executable> <pdv-db executable>
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -290,22 +294,51 @@ restaura_banco() {
   done
   cp "$copia_banco" "$bin/dados/PDV.FDB"
 }
-# The start after the copy came back: the Z's it lacks named and rebuilt, their days'
-# registers files written again; then the day sells a coupon and closes with Z 4.
-dia_restaurado() {
-  local data="$1"
-  inicia_no_dia "$data"
+# The registers files of days 2 and 3 (program folder and its REDUCAOZ copy): the second
+# kept aside to be compared, the third lost with the database.
+arquivo_do_dia() { ls "$bin"/0NF*"$(date -d "${dias[$(($1 - 1))]}" +%d%m%Y)".txt 2>/dev/null | head -n 1; }
+guarda_arquivos() {
+  local segundo terceiro
+  segundo=$(arquivo_do_dia 2)
+  terceiro=$(arquivo_do_dia 3)
+  [ -n "$segundo" ] && [ -n "$terceiro" ] || falha "no registers file of day 2 or 3"
+  cp "$segundo" "$base/segundo-dia.txt"
+  cmp -s "$segundo" "$bin/REDUCAOZ/$(basename "$segundo")" || falha "the REDUCAOZ copy of day 2 differs"
+  rm -f "$terceiro" "$bin/REDUCAOZ/$(basename "$terceiro")"
+}
+# The start after the copy came back: the Z's it lacks named and rebuilt; the second
+# day's registers file, which holds that day's coupons, kept; the program killed at that
+# message, before the third day's file is written.
+dia_restaurado_morto() {
+  inicia_no_dia "$1"
   responde "Arquivo armazenado em:"
   responde "Este Emulador destina-se"
   responde "Redução Z 2 de $(date -d "${dias[1]}" +%d/%m/%Y) não está no banco."
   # The same message names Z 3 (the registers files it writes next may already be logged).
   grep -F "mensagem: Redução Z 2 de" "$log" | tail -n 1 | grep -q -F "Redução Z 3 de $(date -d "${dias[2]}" +%d/%m/%Y) não está no banco." ||
     falha "the start did not name Z 3: $(grep -F "mensagem: Redução Z 2 de" "$log" | tail -n 1)"
+  espera "mensagem: Arquivo mantido em: $(arquivo_do_dia 2)"
+  kill -KILL "$pdv_pid"
+  wait "$pdv_pid" 2>/dev/null || true
+  pdv_pid=""
+  [ -z "$(arquivo_do_dia 3)" ] || falha "the third day's file was written before the kill"
+  confere "select CRZ || ':' || coalesce(RECONSTRUIDA, 'N') from R02 order by CRZ" "1:N 2:S 3:S"
+}
+# The start after the kill: the X reading, then the registers files the rebuild left to
+# be made: the second day's kept again, the third's written, and said; then the day
+# sells a coupon and closes with Z 4.
+dia_restaurado() {
+  local data="$1"
+  inicia_no_dia "$data"
   responde "Arquivo armazenado em:"
-  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
   marca
   responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
   novo "LEITURA X"
+  responde "Arquivo mantido em: $(arquivo_do_dia 2)"
+  responde "Arquivo armazenado em: $bin/0NF"
+  [ -n "$(arquivo_do_dia 3)" ] || falha "the third day's file was not written at the start"
+  responde "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: $(date -d "${dias[2]}" +%d/%m/%Y)."
   inicia_movimento
   item 7890000000017 "001 7890000000017"
   em_dinheiro "10,00" "N A O   E   C U P O M"
@@ -330,12 +363,18 @@ dia_restaurado() {
   some "Menu Fiscal"
   encerra_programa
 }
-# R02 one row per CRZ, no gap, the rebuilt ones marked; each COO, CRZ and sale once;
-# the rebuilt days' registers files with their Z's R02 (the operator of the till's
-# movement) and the cash A2 of the lost sales; the Sintegra file's 60M and 60A as the
-# printer's fiscal memory keeps each Z.
+# R02 one row per CRZ, no gap, the rebuilt ones marked; each COO, CRZ and sale once; the
+# second day's registers file as it was, the third's with its Z's R02 (the operator of
+# the till's movement) and the cash A2 of the lost sales; no file left to be made; the
+# Sintegra file's 60M and 60A as the printer's fiscal memory keeps each Z, and the
+# rebuilt days' 60D the rate totals of their 60A.
 confere_restauracao() {
   confere "select CRZ || ':' || coalesce(RECONSTRUIDA, 'N') from R02 order by CRZ" "1:N 2:S 3:S 4:N"
+  local segundo
+  segundo=$(arquivo_do_dia 2)
+  cmp -s "$segundo" "$base/segundo-dia.txt" || falha "the second day's registers file changed"
+  cmp -s "$segundo" "$bin/REDUCAOZ/$(basename "$segundo")" || falha "the REDUCAOZ copy of day 2 changed"
+  [ ! -e "$bin/ArquivosZPendentes.txt" ] || falha "registers files left to be made: $(cat "$bin/ArquivosZPendentes.txt")"
   confere "select count(*) - count(distinct COO) from ECF_VENDA_CABECALHO" "0"
   confere "select count(*) from (select COO from R02 union all select COO from ECF_VENDA_CABECALHO union all select COO from R06) x" \
     "$(consulta "select count(distinct COO) from (select COO from R02 union all select COO from ECF_VENDA_CABECALHO union all select COO from R06) x")"
@@ -343,10 +382,10 @@ confere_restauracao() {
   local sintegra
   sintegra=$(ls -t "$bin"/*.txt | xargs grep -l -a "^60M" 2>/dev/null | head -n 1)
   [ -n "$sintegra" ] || falha "no Sintegra file"
-  /usr/bin/python3 - "$bin" "$sintegra" "${dias[1]}" "${dias[2]}" "${dinheiro_antes[2]}" "${dinheiro_antes[3]}" <<'FIM' || falha "the restored database disagrees with the printer (above)"
+  /usr/bin/python3 - "$bin" "$sintegra" "${dias[1]}" "${dias[2]}" "${dinheiro_antes[3]}" <<'FIM' || falha "the restored database disagrees with the printer (above)"
 import configparser, glob, sys
 from decimal import Decimal
-bin_, sintegra, dia2, dia3, din2, din3 = sys.argv[1:7]
+bin_, sintegra, dia2, dia3, din3 = sys.argv[1:6]
 erros = []
 # The printer's fiscal memory: RZnnnn = day|emission|CRZ|CRO|COO first|COO|...|GT|gross|...
 ini = configparser.RawConfigParser(strict=False)
@@ -372,9 +411,26 @@ for l in linhas:
 for crz, z in memoria.items():
     if m60.get(crz) != z:
         erros.append("60M of CRZ %d is %s, the printer's Z %s" % (crz, m60.get(crz), z))
-# The rebuilt days' registers files: their R02 the printer's Z with the till's operator,
-# their cash A2 the sales the database lost.
-for n, dia, dinheiro in ((2, dia2, din2), (3, dia3, din3)):
+# The rebuilt days' 60D: one per rate or situation of the day's 60A with a total (not the
+# cancellations or discounts), under the code "RZ" and its situation, of that total; a
+# 75 names each code.
+codigos75 = {l[18:32].strip() for l in linhas if l.startswith("75")}
+for dia in (dia2, dia3):
+    data = dia.replace("-", "")
+    a60 = {l[31:35].strip(): Decimal(l[35:47]) / 100 for l in linhas if l.startswith("60A" + data)}
+    esperado = {s: v for s, v in a60.items() if v and s not in ("CANC", "DESC")}
+    d60 = {}
+    for l in linhas:
+        if l.startswith("60D" + data):
+            d60[l[90:94].strip()] = (l[31:45].strip(), Decimal(l[58:74]) / 100)
+    if {s: v for s, (c, v) in d60.items()} != esperado:
+        erros.append("60D of %s %s, its 60A %s" % (dia, d60, esperado))
+    for s, (c, v) in d60.items():
+        if c != "RZ" + s or c not in codigos75:
+            erros.append("60D of %s under the code %s (75: %s)" % (dia, c, c in codigos75))
+# The third day's registers file, written at the start after the kill: its R02 the
+# printer's Z with the till's operator, its cash A2 the sales the database lost.
+for n, dia, dinheiro in ((3, dia3, din3),):
     ddmm = dia[8:10] + dia[5:7] + dia[0:4]
     arquivos = glob.glob(bin_ + "/0NF*" + ddmm + ".txt")
     if len(arquivos) != 1:
@@ -433,11 +489,15 @@ for n in 1 2 3; do
   confere_registros "$n" "${dias[$((n - 1))]}"
 done
 
-# ---- Day 4 on the copy of the first day's database.
+# ---- Day 4 on the copy of the first day's database, the third day's file lost with it;
+# the start killed in the rebuild's files, then started again.
+guarda_arquivos
 restaura_banco
+dia_restaurado_morto 2025-03-13
 dia_restaurado 2025-03-13
 confere_restauracao
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
-  "É necessário emitir uma Leitura X." "não está no banco." "Deseja gerar o arquivo do SINTEGRA"
-echo "programa-real-tres-dias: three days closed by three Z's, their records as the printer printed them; a copy two days behind rebuilt from the printer's memory"
+  "É necessário emitir uma Leitura X." "não está no banco." "Deseja gerar o arquivo do SINTEGRA" \
+  "Arquivo mantido em:" "que ficaram por gerar, gerados agora:"
+echo "programa-real-tres-dias: three days closed by three Z's, their records as the printer printed them; a copy two days behind rebuilt from the printer's memory, the registers file it could not make whole kept, the one a kill left unwritten made at the next start"

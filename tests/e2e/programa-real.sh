@@ -60,18 +60,7 @@ paga D "50,00"
 gaveta "TROCO"
 
 # A withdrawal of 30,00 (manager menu, "Sangria").
-menu_gerente 3
-espera "tela: TFValorReal"
-janela "Sangria"
-tecla ctrl+a
-digita "30,00"
-tecla Tab
-digita RETIRADA
-tecla F12
-some "Sangria"
-impresso "RETIRADA"
-tecla Escape Escape
-dorme 0.5
+sangria "30,00" RETIRADA
 
 # The Redução Z (manager menu): it closes the movement first on the closing screen,
 # with the counted cash (100,00 + 20,00 - 30,00) typed in, then the emulator is

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ namespace {
 class MemoriaEmulador : public TesteEmulador {
 protected:
     static QString Estado() { return Arquivo("ZIVoECF001.INI"); }
+    // The refusal of a state file damaged: the file (%1) and what is wrong (%2).
+    const QString danificada = QString::fromUtf8("Memória do emulador danificada em %1: %2 A impressora não é usada até "
+                                                 "que o arquivo seja restaurado de uma cópia.");
     // The activation refused (the legal notice answered Yes when it comes): its message,
     // the printer left inactive.
     QString Recusa()
@@ -99,8 +103,6 @@ TEST_F(MemoriaEmulador, MemoriaDanificadaRecusada)
             TesteAmbiente::EscreveArquivo(Estado(), t);
         };
     };
-    const QString danificada = QString::fromUtf8("Memória do emulador danificada em %1: %2 A impressora não é usada até "
-                                                 "que o arquivo seja restaurado de uma cópia.");
     const struct {
         const char* Caso;
         std::function<void()> Estraga;
@@ -241,10 +243,12 @@ TEST_F(MemoriaEmulador, LinkEForaDaPastaRecusados)
     }
     TesteAmbiente::Apaga(Estado());
     TesteAmbiente::EscreveArquivo(Estado(), dia);
+    const QByteArray fita = TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.MFD"));
     TesteAmbiente::Apaga(Arquivo("ZIVoECF001.MFD"));
     ASSERT_TRUE(QFile::link(fora + "nada.MFD", Arquivo("ZIVoECF001.MFD")));
     EXPECT_EQ(Recusa(), link.arg(Arquivo("ZIVoECF001.MFD")));
     TesteAmbiente::Apaga(Arquivo("ZIVoECF001.MFD"));
+    TesteAmbiente::EscreveArquivo(Arquivo("ZIVoECF001.MFD"), fita);
 
     Driver().SetNomeArqINI(fora + "ZIVoECF.INI");
     EXPECT_EQ(Recusa(), QString::fromUtf8("Memória do emulador recusada: %1 fica fora da pasta do programa (%2).")
@@ -457,6 +461,258 @@ TEST_F(MemoriaEmulador, ArquivosCotepe1704)
               QString::fromUtf8("Arquivo de finalidade finSPED não é gerado pela Impressora: NaoFiscal"));
     for (const char* f : {"mf.txt", "mfd.txt", "mfd2.txt", "vazio.txt"})
         TesteAmbiente::Apaga(PastaPrograma() + f);
+}
+
+// The state file and the detail memory held against each other: each file of a day with
+// its Z damaged in a way the state file alone does not show is refused at the next day's
+// activation, before anything is printed (no X reading, no line on paper, nothing added
+// to either file).
+TEST_F(MemoriaEmulador, EstadoEFitaDetalheConferidosAntesDeImprimir)
+{
+    Dia();
+    Ecf.Desativar();
+    const QByteArray estado = TesteAmbiente::LeArquivo(Estado());
+    const QString arquivoFita = Arquivo("ZIVoECF001.MFD");
+    const QByteArray fita = TesteAmbiente::LeArquivo(arquivoFita);
+    RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0)));
+    auto chaves = [&estado](const std::function<void(TIniFile&)>& Muda) {
+        return [&estado, Muda] {
+            TIniFile ini = TIniFile::DoTexto(QString::fromLatin1(estado));
+            Muda(ini);
+            TesteAmbiente::EscreveArquivo(Estado(), ini.Texto().toLatin1());
+        };
+    };
+    // The detail memory without the lines of its first document (COO 1), or cut at half.
+    auto semPrimeiro = [&fita, &arquivoFita] {
+        QByteArray t;
+        for (const QByteArray& l : fita.split('\n'))
+            if (!QRegularExpression("^[A-Z]\\|1\\|").match(QString::fromLatin1(l)).hasMatch() && !l.isEmpty())
+                t += l + '\n';
+        TesteAmbiente::EscreveArquivo(arquivoFita, t);
+    };
+    const struct {
+        const char* Caso;
+        std::function<void()> Estraga;
+        QString Motivo;
+    } casos[] = {
+        {"Z apagada com o seu contador",
+         chaves([](TIniFile& I) {
+             I.WriteString("Variaveis", "ReducoesZ", "0");
+             I.WriteString("Variaveis", "CRZInicialMemoria", "1");
+             I.EraseSection("Memoria_Fiscal");
+         }),
+         QString::fromUtf8("a Redução Z 1 (COO 5) da memória de fita detalhe não está na memória fiscal ([Variaveis] "
+                           "ReducoesZ=0).")},
+        {"início da memória fiscal apagado", chaves([](TIniFile& I) { I.DeleteKey("Variaveis", "CRZInicialMemoria"); }),
+         QString::fromUtf8("[Variaveis] CRZInicialMemoria falta: o arquivo não está inteiro.")},
+        {"arquivo cortado a um quarto", [&estado] { TesteAmbiente::EscreveArquivo(Estado(), estado.left(estado.size() / 4)); },
+         QString::fromUtf8("[Variaveis] ItensCanceladosTotal falta: o arquivo não está inteiro.")},
+        {"Z da memória fiscal alterada",
+         chaves([](TIniFile& I) {
+             I.WriteString("Memoria_Fiscal", "RZ0001", I.ReadString("Memoria_Fiscal", "RZ0001").replace("|33.49|", "|13.49|"));
+         }),
+         QString::fromUtf8("a Redução Z 1 da memória fiscal não é a que a memória de fita detalhe registrou.")},
+        {"grande total negativo", chaves([](TIniFile& I) { I.WriteString("Variaveis", "GrandeTotal", "-100"); }),
+         QString::fromUtf8("[Variaveis] GrandeTotal=-100 é negativo.")},
+        {"fita detalhe apagada", [&arquivoFita] { TesteAmbiente::Apaga(arquivoFita); },
+         QString::fromUtf8("a memória de fita detalhe (%1) não tem documento algum, e a impressora emitiu os COO 1 a 5.")
+             .arg(arquivoFita)},
+        {"fita detalhe cortada ao meio", [&fita, &arquivoFita] { TesteAmbiente::EscreveArquivo(arquivoFita, fita.left(fita.size() / 2)); },
+         QString::fromUtf8("a memória de fita detalhe (%1) termina no COO 2, e [Variaveis] NumCupom=5: documentos da "
+                           "impressora foram perdidos.")
+             .arg(arquivoFita)},
+        {"início da fita detalhe apagado", semPrimeiro,
+         QString::fromUtf8("a memória de fita detalhe (%1) começa no COO 2, e [Variaveis] COOInicialMFD=1.").arg(arquivoFita)},
+    };
+    const QByteArray papel = TesteAmbiente::LeArquivo(Saida);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        TesteAmbiente::EscreveArquivo(Estado(), estado);
+        TesteAmbiente::EscreveArquivo(arquivoFita, fita);
+        c.Estraga();
+        const QByteArray estadoEstragado = TesteAmbiente::LeArquivo(Estado());
+        const QByteArray fitaEstragada = TesteAmbiente::LeArquivo(arquivoFita);
+        EXPECT_EQ(Recusa(), danificada.arg(Estado(), c.Motivo));
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Saida), papel);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Estado()), estadoEstragado);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(arquivoFita), fitaEstragada);
+        EXPECT_EQ(Driver().NumCupom(), "000000");
+    }
+
+    // Whole, the two files give the day's X reading.
+    TesteAmbiente::EscreveArquivo(Estado(), estado);
+    TesteAmbiente::EscreveArquivo(arquivoFita, fita);
+    Ativa();
+    EXPECT_EQ(Ecf.Estado(), estRequerX);
+    Driver().LeituraX();
+    EXPECT_EQ(Driver().NumCupom(), "000006");
+}
+
+// A new printer's file (set up by hand, as the first run writes it) stopped at its first
+// activation after the detail memory kept its state and before the file was written whole:
+// still a new printer's, its first document COO 1.
+TEST_F(MemoriaEmulador, PrimeiraAtivacaoInterrompida)
+{
+    const QByteArray novo = "[Variaveis]\r\nAviso_Legal=SIM\r\nNumSerie=ZIVO01NF000000000001\r\nEstado=2\r\n";
+    TesteAmbiente::EscreveArquivo(Estado(), novo);
+    Ativa();
+    Ecf.Desativar();
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.MFD")).startsWith("E|0|"));
+    TesteAmbiente::EscreveArquivo(Estado(), novo);
+    Ativa();
+    Driver().LeituraX();
+    EXPECT_EQ(Driver().NumCupom(), "000001");
+}
+
+// A state file lost, or put back from the day before, rebuilt from the detail memory: the
+// same file, value for value, as the printer kept it, for a day of every kind of
+// document with one coupon still open; the printer then goes on with that coupon. A
+// detail memory that cannot give it back (of another printer, without a state to start
+// from, with a Z its documents do not make) rebuilds nothing.
+TEST_F(MemoriaEmulador, EstadoReconstruidoDaFitaDetalhe)
+{
+    Dia();
+    Ecf.Desativar();
+    const QByteArray primeiroDia = TesteAmbiente::LeArquivo(Estado());
+    RelogioTeste().Ajusta(QDateTime(QDate(2026, 12, 14), QTime(9, 0, 0)));
+    Ativa();
+    Driver().LeituraX();
+    QByteArray cheque = "CHEQUE";
+    Driver().ProgramaFormaPagamento(cheque, true, "");
+    // A coupon paid in cheque and cash with change, a top-up, a coupon closed and then
+    // cancelled, a management report, and a coupon with a percentage discount on an item
+    // left open.
+    Ecf.AbreCupom();
+    Vende("7891", "ARROZ", "04", 3, 10);
+    Vende("7894", "ACUCAR", "01", 1.5, 3.33);
+    Driver().SubtotalizaCupom(1.5, "");
+    Driver().EfetuaPagamento("02", 20, "", false, 0);
+    Driver().EfetuaPagamento("01", 20, "", false, 0);
+    Driver().FechaCupom("", 0);
+    Driver().Suprimento(50, "TROCO", "SUPRIMENTO", "DINHEIRO", 0);
+    Ecf.AbreCupom();
+    Vende("7892", "FEIJAO", "04", 2, 5.5);
+    Driver().SubtotalizaCupom(0, "");
+    Driver().EfetuaPagamento("01", 11, "", false, 0);
+    Driver().FechaCupom("", 0);
+    Driver().CancelaCupom(0);
+    Driver().AbreRelatorioGerencial(1);
+    Driver().LinhaRelatorioGerencial("SEGUNDO DIA", 0);
+    Driver().FechaRelatorio();
+    Ecf.AbreCupom();
+    Driver().VendeItem("7893", "OLEO", "04", 2, 7.99, 10, "UN", "%", "D", -1);
+    Vende("7895", "SAL", "02", 1, 2.49);
+    Driver().CancelaItemVendido(2);
+    const QString coo = Driver().NumCupom();
+    Ecf.Desativar();
+    const QByteArray original = TesteAmbiente::LeArquivo(Estado());
+    const QString arquivoFita = Arquivo("ZIVoECF001.MFD");
+    const QByteArray fita = TesteAmbiente::LeArquivo(arquivoFita);
+    const QString serie = TIniFile(Estado()).ReadString("Variaveis", "NumSerie");
+
+    // Every value of the printer's own file in the rebuilt one.
+    auto confere = [](const QByteArray& Original) {
+        const TIniFile feito(Estado());
+        const TIniFile antes = TIniFile::DoTexto(QString::fromLatin1(Original));
+        for (const QString& secao : antes.ReadSections())
+            for (const QString& chave : antes.ReadSection(secao))
+                EXPECT_EQ(feito.ReadString(secao, chave, "<nenhum>"), antes.ReadString(secao, chave))
+                    << secao.toStdString() << " " << chave.toStdString();
+    };
+    const struct {
+        const char* Caso;
+        std::optional<QByteArray> Arquivo;  // the state file found (none: lost)
+    } casos[] = {{"arquivo perdido", std::nullopt}, {"cópia do dia anterior", primeiroDia}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        TesteAmbiente::Apaga(Estado());
+        if (c.Arquivo)
+            TesteAmbiente::EscreveArquivo(Estado(), *c.Arquivo);
+        Driver().SetPermiteNovaMemoria(false);
+        EXPECT_NE(Recusa(), "<nada>");
+        const TZIVoECFNaoFiscal::TReconstrucao r = Driver().ReconstroiMemoria(serie);
+        EXPECT_EQ(r.COO, coo.toInt());
+        EXPECT_EQ(r.CRZ, 1);
+        // The file found kept beside it, by the time of the rebuild.
+        EXPECT_EQ(r.ArquivoAnterior.isEmpty(), !c.Arquivo);
+        if (c.Arquivo) {
+            EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(Estado()) + "\\.\\d{14}$")
+                            .match(r.ArquivoAnterior)
+                            .hasMatch())
+                << r.ArquivoAnterior.toStdString();
+            EXPECT_EQ(TesteAmbiente::LeArquivo(r.ArquivoAnterior), *c.Arquivo);
+            TesteAmbiente::Apaga(r.ArquivoAnterior);
+        }
+        confere(original);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(arquivoFita), fita);
+    }
+
+    // The printer goes on with the open coupon, and the day closes with its Z.
+    Ativa();
+    EXPECT_EQ(Ecf.Estado(), estVenda);
+    Driver().SubtotalizaCupom(0, "");
+    Driver().EfetuaPagamento("01", 20, "", false, 0);
+    Driver().FechaCupom("", 0);
+    Driver().ReducaoZ(QDateTime());
+    EXPECT_EQ(Driver().NumCRZ(), "0002");
+    const TZIVoECFNaoFiscalReducaoZ z = Driver().MemoriaFiscal().last();
+    EXPECT_EQ(z.COOInicial, 6);
+    Ecf.Desativar();
+    // Lost after the Z, made again with it from the day's documents.
+    const QByteArray depoisDaZ = TesteAmbiente::LeArquivo(Estado());
+    TesteAmbiente::Apaga(Estado());
+    EXPECT_EQ(Driver().ReconstroiMemoria(serie).CRZ, 2);
+    confere(depoisDaZ);
+
+    // What does not give the state back.
+    const QByteArray doisDias = TesteAmbiente::LeArquivo(arquivoFita);
+    auto semEstados = [&doisDias, &arquivoFita] {
+        QByteArray t;
+        for (const QByteArray& l : doisDias.split('\n'))
+            if (!l.startsWith("E|") && !l.isEmpty())
+                t += l + '\n';
+        TesteAmbiente::EscreveArquivo(arquivoFita, t);
+    };
+    // The second Z made with another gross sale: its documents do not make it.
+    auto outraReducao = [&doisDias, &arquivoFita, &z] {
+        QByteArray t;
+        for (QByteArray l : doisDias.split('\n')) {
+            QByteArrayList campos = l.trimmed().split('|');
+            if (campos.value(0) == "Z" && campos.value(1).toInt() == z.COO) {
+                TZIVoECFNaoFiscalReducaoZ outra = z;
+                outra.VendaBruta += 1;
+                campos[2] = outra.Texto().toUtf8().toPercentEncoding();
+                l = campos.join('|') + '\r';
+            }
+            if (!l.isEmpty())
+                t += l + '\n';
+        }
+        TesteAmbiente::EscreveArquivo(arquivoFita, t);
+    };
+    const QString naoPode = QString::fromUtf8("A memória do emulador não pode ser reconstruída de %1: %2").arg(arquivoFita);
+    const struct {
+        const char* Caso;
+        std::function<void()> Prepara;
+        QString Serie;
+        QString Motivo;
+    } recusas[] = {
+        {"outra impressora", [] {}, "BE0987654321",
+         QString::fromUtf8("ela é da impressora de série %1, e a deste caixa é a BE0987654321.").arg(serie.trimmed())},
+        {"sem estado guardado", semEstados, serie, QString::fromUtf8("ela não guarda um estado da impressora de onde partir.")},
+        {"Z que os documentos não fazem", outraReducao, serie,
+         QString::fromUtf8("a Redução Z 2 refeita dos documentos do dia não é a que a impressora gravou (COO %1).")
+             .arg(z.COO)},
+    };
+    const QByteArray estado = TesteAmbiente::LeArquivo(Estado());
+    for (const auto& c : recusas) {
+        SCOPED_TRACE(c.Caso);
+        TesteAmbiente::EscreveArquivo(arquivoFita, doisDias);
+        c.Prepara();
+        EXPECT_EQ(MensagemDe([&] { Driver().ReconstroiMemoria(c.Serie); }), naoPode.arg(c.Motivo));
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Estado()), estado);
+        EXPECT_EQ(QDir(PastaPrograma()).entryList({"ZIVoECF001.INI.*"}), QStringList());
+        EXPECT_EQ(Driver().NumCupom(), "000000");
+    }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ protected:
         if (HasFatalFailure())
             return;
         TesteAmbiente::Apaga(Estado());
+        // A new printer: no detail memory of an earlier case's.
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.MFD");
         EscreveEstadoEmulador(Estado(), {"DINHEIRO"}, "BE0123456789");
         // The emulator starts its day on the first day of the tests.
         RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 11), QTime(8, 0)));
@@ -35,7 +37,9 @@ protected:
         if (FDataModule)
             FDataModule->ZIVoECF->Desativar();
         TesteAmbiente::Apaga(Estado());
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.MFD");
         TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.BUF");
+        TesteAmbiente::Apaga(PastaPrograma() + "ZIVoECF001.MFD");
         TesteAmbiente::Apaga(PastaPrograma() + "cupom.txt");
         TesteFiscal::TearDown();
     }
@@ -146,6 +150,53 @@ TEST_P(ConferenciaImpressora, ComparaAImpressoraComOBanco)
         UPAF::TLeituraImpressora pp = p;
         muda(pp);
         EXPECT_EQ(UPAF::ComparaImpressora(pp, b).Situacao, UPAF::siConfere) << pp.Serie.toStdString() << pp.CRZ << pp.COO;
+    }
+}
+
+// The document counter against the sales the printer issued: a sale stored with the next
+// COO for a coupon a stop kept from opening (no item, no payment, not cancelled, not
+// open on the sale screen) does not count; any sign that the coupon opened does.
+TEST_P(ConferenciaImpressora, COOContaSoAsVendasQueAImpressoraEmitiu)
+{
+    Dia(QDate(2024, 3, 11), 10, 10, true);
+    const int coo = UPAF::LeImpressora().COO;
+    struct {
+        const char* Caso;
+        const char* Situacao;
+        const char* Cancelado;  // CUPOM_CANCELADO; empty: NULL
+        bool Item, Pagamento;
+        UPAF::TSituacaoImpressora Esperada;
+    } casos[] = {
+        {"cupom nunca aberto, venda do lote", "F", "", false, false, UPAF::siConfere},
+        {"cupom nunca aberto, pré-venda do lote", "C", "N", false, false, UPAF::siConfere},
+        {"com um item", "F", "", true, false, UPAF::siCOOVoltou},
+        {"com o pagamento", "F", "", false, true, UPAF::siCOOVoltou},
+        {"cancelada", "C", "S", false, false, UPAF::siCOOVoltou},
+        {"aberta na tela de venda", "A", "", false, false, UPAF::siCOOVoltou},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Executa("delete from ECF_TOTAL_TIPO_PGTO");
+        Executa("delete from ECF_VENDA_DETALHE");
+        Executa("delete from ECF_VENDA_CABECALHO");
+        // An earlier sale of the printer's last coupon, and the one past it.
+        for (const int numero : {coo, coo + 1})
+            Executa("insert into ECF_VENDA_CABECALHO (ID, SERIE_ECF, COO, CCF, STATUS_VENDA, CUPOM_CANCELADO, "
+                    "VALOR_VENDA, HASH_INCREMENTO) values (?, 'BE0123456789', ?, ?, ?, ?, 10, -1)",
+                    {numero, numero, numero, numero == coo ? QString("F") : QString::fromLatin1(c.Situacao),
+                     numero == coo || !*c.Cancelado ? QVariant(QMetaType(QMetaType::QString))
+                                                     : QVariant(QString::fromLatin1(c.Cancelado))});
+        if (c.Item)
+            Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, QUANTIDADE, "
+                    "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, HASH_INCREMENTO) values (1, ?, 1, 1, 1, 10, 10, 'N', -1)",
+                    {coo + 1});
+        if (c.Pagamento)
+            Executa("insert into ECF_TOTAL_TIPO_PGTO (ID_ECF_VENDA_CABECALHO, ID_ECF_TIPO_PAGAMENTO, VALOR, ESTORNO, "
+                    "HASH_INCREMENTO) values (?, 1, 10, 'N', -1)",
+                    {coo + 1});
+        EXPECT_EQ(UPAF::UltimoCOOEmitido("BE0123456789", coo), c.Esperada == UPAF::siConfere ? coo : coo + 1);
+        const UPAF::TConferenciaImpressora r = Compara();
+        EXPECT_EQ(r.Situacao, c.Esperada) << r.Mensagem.toStdString();
     }
 }
 

@@ -1,7 +1,7 @@
 // The PAF-ECF registers file: written from seeded local and back-office databases,
 // compared with the golden file, read back by the layout slicer, signed once (openssl
 // checks the EAD line); altered rows marked in the ordinary and in the Redução Z copy;
-// the Redução Z day file and its copy.
+// the Redução Z day file and its copy, never replaced by one with less of the day.
 #include "Ambiente.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
@@ -252,6 +252,58 @@ TEST_P(ArquivoRegistrosPAF, ReducaoZGravaArquivoDoDia)
         EXPECT_TRUE(DoTipo(Linhas(), "E2").isEmpty());
         TesteAmbiente::Apaga(Pasta + "REDUCAOZ");
     }
+}
+
+// The Z's day file that exists is never replaced by one with less of the day: a database
+// put back from an older copy that lost a document, an item or a payment of the day
+// leaves the file as it was, byte for byte, in both folders, and says so; one that holds
+// as much of every kind of the day's records (the stock changed since) replaces it.
+TEST_P(ArquivoRegistrosPAF, ArquivoDoDiaNuncaSubstituidoPorMenos)
+{
+    const QString Nome = "300" + Serie + "05032024.txt";
+    Gera("05/03/2024", "05/03/2024", "NAO", "RZ", Nome);
+    const QByteArray Primeiro = TesteAmbiente::LeArquivo(Pasta + Nome);
+    for (const char* Tipo : {"R02", "R03", "R04", "R05", "R06", "R07", "A2", "H2", "D2", "D3", "D4"})
+        ASSERT_EQ(DoTipo(Linhas(Nome), Tipo).size(), Tipo == QLatin1String("R05") ? 2 : 1) << Tipo;
+
+    Executa("update PRODUTO set QTD_ESTOQUE = QTD_ESTOQUE + 1, HASH_INCREMENTO = -1");
+    Gera("05/03/2024", "05/03/2024", "NAO", "RZ", Nome);
+    const QByteArray Atual = TesteAmbiente::LeArquivo(Pasta + Nome);
+    EXPECT_NE(Atual, Primeiro);
+    EXPECT_EQ(Atual, TesteAmbiente::LeArquivo(Pasta + "RegistrosPAF.txt"));
+
+    // Each step loses one more of the day's records (the earlier losses stay).
+    const struct {
+        const char* Perda;
+        const char* Sql;
+        bool Balcao;
+    } Perdas[] = {
+        {"the management report (R06)", "delete from R06", false},
+        {"the coupon's payment (R07)", "delete from ECF_TOTAL_TIPO_PGTO", false},
+        {"an item (R05)", "delete from ECF_VENDA_DETALHE where ID = 601", false},
+        {"the DAV's change (D4)", "delete from D4", true},
+    };
+    for (const auto& p : Perdas) {
+        SCOPED_TRACE(p.Perda);
+        if (p.Balcao)
+            ExecutaBalcao(p.Sql);
+        else
+            Executa(p.Sql);
+        TDialogosRoteiro Dialogos;
+        Dialogos.Mensagem(Dialogs::mrOk, UPAF::MensagemArquivoMantido(Nome));
+        UPAF::GeraRegistrosPAF("05/03/2024", "05/03/2024", "NAO", "NAO", "RZ");
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Pasta + Nome), Atual);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Pasta + "REDUCAOZ/" + Nome), Atual);
+        // The file written from the database is the general one, signed as ever.
+        EXPECT_NE(TesteAmbiente::LeArquivo(Pasta + "RegistrosPAF.txt"), Atual);
+    }
+    EXPECT_TRUE(UPAF::MensagemArquivoMantido(Nome).startsWith("Arquivo mantido em: " + Pasta + Nome + "\r"));
+
+    // The day file lost from the program folder only: written again there, the copy kept.
+    TesteAmbiente::Apaga(Pasta + Nome);
+    Gera("05/03/2024", "05/03/2024", "NAO", "RZ", Nome);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Pasta + Nome), TesteAmbiente::LeArquivo(Pasta + "RegistrosPAF.txt"));
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Pasta + "REDUCAOZ/" + Nome), Atual);
 }
 
 TEST_P(ArquivoRegistrosPAF, ProdutosSelecionados)

@@ -135,6 +135,52 @@ TEST_P(ArquivoSintegra, LeituraQueFalhaNaoDeixaArquivo)
     EXPECT_EQ(Conta(bytes, "54"), 0);
 }
 
+// The day of a Z rebuilt from the printer's memory (the 15th): its 60D are the Z's rate
+// totals, one per ICMS situation (18 % with its ICMS, substitution) under a code of its
+// own that a 75 names, in place of the items the database holds of that day; the ISSQN
+// total and the cancellations give none.
+TEST_P(ArquivoSintegra, DiaReconstruidoComOsTotaisDaReducao)
+{
+    Executa("update SINTEGRA_60M set RECONSTRUIDA = 'S' where CRZ = 42");
+    Executa("insert into R02 (ID, ID_IMPRESSORA, SERIE_ECF, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, "
+            "HASH_INCREMENTO, RECONSTRUIDA) values (5, 1, 'BE0123456789', 42, 1521, 1, ?, 157.55, 98765.43, 0, 'S')",
+            {QDate(2024, 3, 15)});
+    const QString t = "insert into R03 (ID, ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO) values (?, 5, ?, ?)";
+    Executa(t, {1, "01T1800", "100.05"});
+    Executa(t, {2, "F1", "35"});
+    Executa(t, {3, "02S0500", "20"});
+    Executa(t, {4, "Can-T", "2.5"});
+    Gera("20032024235959");
+    if (HasFatalFailure())
+        return;
+    const QByteArray bytes = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("20032024235959"));
+    const auto registros = [&bytes](const QByteArray& Tipo) {
+        QStringList linhas;
+        for (const QByteArray& l : bytes.split('\n'))
+            if (l.startsWith(Tipo))
+                linhas << QString::fromLatin1(l).remove(u'\r');
+        return linhas;
+    };
+    QStringList d60;
+    for (const QString& l : registros("60D"))
+        d60 << QStringList{l.mid(3, 8), l.mid(11, 20).trimmed(), l.mid(31, 14).trimmed(), l.mid(45, 13), l.mid(58, 16),
+                           l.mid(74, 16), l.mid(90, 4), l.mid(94, 13)}
+                   .join(u' ');
+    EXPECT_EQ(d60, QStringList({"20240315 BE0123456789 RZ1800 0000000001000 0000000000010005 0000000000010005 1800 "
+                                "0000000001801",
+                                "20240315 BE0123456789 RZF 0000000001000 0000000000003500 0000000000000000 F    "
+                                "0000000000000"}))
+        << bytes.toStdString();
+    QStringList r75;
+    for (const QString& l : registros("75"))
+        if (l.mid(18, 14).startsWith("RZ"))
+            r75 << l.mid(18, 14).trimmed() + " " + l.mid(40, 53).trimmed() + " " + l.mid(93, 6).trimmed();
+    EXPECT_EQ(r75, QStringList({"RZ1800 TOTAL DE REDUCAO Z RECONSTRUIDA ALIQ. 18,00% UN",
+                                "RZF TOTAL DE REDUCAO Z RECONSTRUIDA SUBST. TRIBUTARIA UN"}));
+    TesteAmbiente::EscreveArquivo(Pasta + "/corpo", bytes.left(bytes.lastIndexOf("\r\nEAD") + 2));
+    TesteAmbiente::Sh(Pasta, QString("/usr/bin/python3 %1 corpo > /dev/null").arg(PDV_FATIADOR_SINTEGRA));
+}
+
 PDV_TESTE_NOS_BANCOS(ArquivoSintegra);
 
 }  // namespace

@@ -295,6 +295,46 @@ TEST_P(ArquivoSped, DoisMesesNumaApuracao)
     EXPECT_EQ(Registros(corpo, "H"), QStringList({"|H001|1|", "|H990|2|"}));
 }
 
+// A Z rebuilt from the printer's memory (the 20th, whose coupons the database lost but
+// one): its C490 are its rate totals, two ICMS rates (two totalisers of 18 % as one) with
+// their ICMS to the cent, substitution, exempt; not ISSQN, discounts, cancellations or a
+// total of 0, and not the coupon the database kept; the month's debit counts them.
+TEST_P(ArquivoSped, ReducaoReconstruidaComOsTotaisDaImpressora)
+{
+    const QDate dia(2024, 3, 20);
+    Executa("insert into R02 (ID, ID_IMPRESSORA, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, "
+            "HASH_INCREMENTO, RECONSTRUIDA) values (9, 1, 44, 1600, 1, ?, '229.55', '98995.98', 0, 'S')",
+            {dia});
+    const QString t = "insert into R03 (ID, ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO) values (?, 9, ?, ?)";
+    const struct {
+        const char* Totalizador;
+        const char* Valor;
+    } totais[] = {{"01T1800", "100.05"}, {"02T0700", "30"}, {"03T1800", "10"}, {"F1", "25.5"}, {"I1", "4"},
+                  {"N1", "0"},           {"01S0500", "50"}, {"DT", "3"},       {"Can-T", "7"}};
+    int id = 20;
+    for (const auto& z : totais)
+        Executa(t, {id++, z.Totalizador, z.Valor});
+    Executa("insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, DATA_VENDA, STATUS_VENDA, COO, SERIE_ECF) "
+            "values (20, 1, ?, 'F', 1590, 'BE0123456789')",
+            {dia});
+    Executa("insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, QUANTIDADE, TOTAL_ITEM, "
+            "BASE_ICMS, ICMS, CST, CFOP, TAXA_ICMS, CANCELADO) values (20, 9901, 1, 1, 10, 10, 1.8, '000', 5102, 18, 'N')");
+    const QByteArray corpo = Gera("01/03/2024", "31/03/2024", 9, 0, 2);
+    QStringList doDia;
+    bool noDia = false;
+    for (const QString& l : Registros(corpo, "C4")) {
+        if (l.startsWith("|C405|"))
+            noDia = l.section('|', 2, 2) == "20032024";
+        else if (noDia && l.startsWith("|C490|"))
+            doDia << l;
+    }
+    EXPECT_EQ(doDia, QStringList({"|C490|000|5102|7,00|30,00|30,00|2,10||", "|C490|000|5102|18,00|110,05|110,05|19,81||",
+                                  "|C490|040|5102|0,00|4,00|0,00|0,00||", "|C490|060|5405|0,00|25,50|0,00|0,00||"}))
+        << corpo.toStdString();
+    // The 15th's coupon (1,80) and the rebuilt day's 2,10 and 19,81.
+    EXPECT_EQ(Registros(corpo, "E110").value(0).section('|', 2, 2), "23,71");
+}
+
 // ICMS withheld by substitution on an NF-e: its assessment for the company's state
 // (E200, E210 with the C190's ICMS-ST, an E250 to pay), beside the own ICMS's.
 TEST_P(ArquivoSped, SubstituicaoTributariaNaApuracao)

@@ -122,6 +122,22 @@ protected:
             "?, ?, ?, 1, 12)",
             {Bico, Volume, Preco, Valor, Inicial, Inicial + Volume.toDouble()});
     }
+    // Another till's database (a fresh local one, Nome its connection's name): its
+    // connection parameters.
+    QStringList OutroCaixa(const QString& Nome)
+    {
+        BancoTeste::Abre(Tipo(), "local", Nome, true);
+        const QStringList parametros = BancoTeste::Parametros(Nome);
+        BancoTeste::Fecha(Nome);
+        return parametros;
+    }
+    // The data module's local connection on the till of Parametros.
+    void Caixa(const QStringList& Parametros)
+    {
+        Conexao = QSqlDatabase();
+        Conexao = ParametrosConexao::ConfiguraConexao("Conexao", Tipo(), Parametros);
+        ASSERT_TRUE(Conexao.open());
+    }
     QString Estado(int Id)
     {
         return Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO where ID = %1").arg(Id)).value(0);
@@ -222,14 +238,8 @@ TEST_P(AbastecimentoVenda, DoisCaixasVendemCadaAbastecimentoUmaVez)
 {
     // Till B's database: its printer BE0456, the same fueling.
     const QStringList caixaA = BancoTeste::Parametros("Conexao");
-    BancoTeste::Abre(Tipo(), "local", "CaixaB", true);
-    const QStringList caixaB = BancoTeste::Parametros("CaixaB");
-    BancoTeste::Fecha("CaixaB");
-    const auto caixa = [&](const QStringList& Parametros) {
-        Conexao = QSqlDatabase();
-        Conexao = ParametrosConexao::ConfiguraConexao("Conexao", Tipo(), Parametros);
-        ASSERT_TRUE(Conexao.open());
-    };
+    const QStringList caixaB = OutroCaixa("CaixaB");
+    const auto caixa = [&](const QStringList& Parametros) { Caixa(Parametros); };
     const auto abastece = [&] {
         const int id = Abastece(7, "15", "5.789", "86.84");
         Executa("update ABASTECIMENTO set ID_AUTOMACAO = 77 where ID = ?", {id});
@@ -303,6 +313,63 @@ TEST_P(AbastecimentoVenda, DoisCaixasVendemCadaAbastecimentoUmaVez)
     EXPECT_EQ(Estado(c), "1|Cupom Emitido");
     TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
     ASSERT_TRUE(ConexaoBalcao.open());
+}
+
+// A station of two tills: till 1 holds fueling 71 in the back office; this till, the back
+// office out of reach, still has its copy pending at the day end and cannot tell it from
+// fuel lost. It issues no loss coupon (a loss of all the meter moved, 27 l, before), says
+// so, and its next day end with the back office measures the loss from the opening of the
+// period it put off: the 2 l of the first period and the 1 l of the second that no
+// fueling holds, on one coupon, while fueling 71 stays with till 1 and the others are sold
+// here.
+TEST_P(AbastecimentoVenda, PostoSemRetaguardaAdiaAPerda)
+{
+    gEmIntervencao = "N";
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini", "[ECFS]\r\nQUANTIDADE=2\r\n");
+    const QStringList esteCaixa = BancoTeste::Parametros("Conexao");
+    const QStringList caixa1 = OutroCaixa("Caixa1");
+    // The automation's fueling Automacao of Volume litres at 5,899 (the pump showed Valor)
+    // from totaliser Inicial, period CRZ.
+    const auto abastece = [&](int Automacao, const QString& Volume, const QString& Valor, double Inicial, int Crz) {
+        const int id = Abastece(7, Volume, "5.899", Valor, Inicial);
+        Executa("update ABASTECIMENTO set ID_AUTOMACAO = ?, CRZ = ? where ID = ?", {Automacao, Crz, id});
+        return id;
+    };
+    Caixa(caixa1);
+    Executa("update ECF_IMPRESSORA set SERIE = 'BE0456' where ID = 1");
+    ASSERT_TRUE(TAbastecimentoController::ReservaAbastecimento(abastece(71, "10", "58.99", 1000, 1)));
+    Caixa(esteCaixa);
+    const int vendido = abastece(71, "10", "58.99", 1000, 1);
+    abastece(72, "15", "88.49", 1010, 1);
+    Executa("update BICO set ENCERRANTE_FINAL = 1027");
+
+    ConexaoBalcao.close();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk,
+                          "A perda dos bicos não foi apurada: sem conexão com a retaguarda, este caixa não sabe quais "
+                          "abastecimentos os outros caixas do posto venderam. Ela será apurada na próxima Redução Z com "
+                          "a retaguarda disponível.");
+        TPreVendaController::EmiteABAPendentes();
+    }
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    EXPECT_EQ(Linhas("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID"),
+              (QStringList{"0|Aguardando", "0|Aguardando"}));
+
+    // The next period: fueling 73 of 5 l, the meter 1 l past it.
+    ASSERT_TRUE(ConexaoBalcao.open());
+    abastece(73, "5", "29.50", 1027, 2);
+    Executa("update BICO set ENCERRANTE_FINAL = 1033");
+    TPreVendaController::EmiteABAPendentes();
+    EXPECT_EQ(Linhas("select VOLUME, STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID"),
+              (QStringList{"10|1|Em Outro Caixa", "15|1|Cupom Emitido", "5|1|Cupom Emitido", "3|1|Cupom Emitido"}));
+    EXPECT_EQ(Linhas("select D.QUANTIDADE from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO V on V.ID = "
+                     "D.ID_ECF_VENDA_CABECALHO where V.STATUS_VENDA = 'F' order by D.ID"),
+              (QStringList{"15", "5", "3"}));
+    EXPECT_EQ(Valor(QString("select ECF_SERIE from ABASTECIMENTO where ID = %1").arg(vendido)), "BE0456");
+    // Measured once: the next check starts from the new period.
+    EXPECT_DOUBLE_EQ(TAbastecimentoController::perda(7), 0);
+    TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
 }
 
 // A cancelled fuel coupon gives its fuelings back with the cancellation's record, their

@@ -249,9 +249,10 @@ TEST_P(PagamentoEmulador, BancosDaPrimeiraExecucao)
 }
 
 // The till's start on an emulator whose memory was lost, damaged or swapped for a link
-// between two days: the printer is refused with what is wrong, the till opens for queries
-// only and nothing is numbered (the state file is left as it was); the memory put back,
-// the till sells on.
+// between two days: the printer is refused with what is wrong, in one message (which
+// offers a manager the rebuild from the detail memory when there is one to rebuild from),
+// the till opens for queries only, with no movement screen, and nothing is numbered (the
+// state file is left as it was); the memory put back, the till sells on.
 TEST_P(PagamentoEmulador, MemoriaDoEmuladorRecusadaNaPartida)
 {
     ECF().Desativar();
@@ -271,6 +272,7 @@ TEST_P(PagamentoEmulador, MemoriaDoEmuladorRecusadaNaPartida)
         const char* Caso;
         std::function<void()> Estraga;
         QString Mensagem;
+        bool Reconstrui = true;  // the message offers the rebuild
     } casos[] = {
         {"apagado", [] { TesteAmbiente::Apaga(Estado()); },
          QString::fromUtf8("Memória do emulador não encontrada: %1 não existe. A impressora não é usada sem a sua memória "
@@ -295,8 +297,13 @@ TEST_P(PagamentoEmulador, MemoriaDoEmuladorRecusadaNaPartida)
          },
          QString::fromUtf8("Memória do emulador recusada: %1 é um link simbólico. A memória da impressora é lida e "
                            "gravada somente como arquivo comum na pasta do programa.")
-             .arg(Estado())},
+             .arg(Estado()),
+         false},
     };
+    const QString reconstrucao = QString::fromUtf8("\r\rA memória do emulador pode ser reconstruída da sua memória de "
+                                                   "fita detalhe (%1), que guarda todos os documentos que ele imprimiu. "
+                                                   "Reconstruir a memória agora? É necessário o login de um gerente.")
+                                     .arg(DetalheImpressora());
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Caso);
         TesteAmbiente::Apaga(Estado());
@@ -305,18 +312,15 @@ TEST_P(PagamentoEmulador, MemoriaDoEmuladorRecusadaNaPartida)
         const QByteArray estragado = TesteAmbiente::LeArquivo(Estado());
         {
             TDialogosRoteiro dialogos;
-            // The refusal; then the printer's tables, which an inactive printer does not give,
-            // and its state.
-            dialogos.Mensagem(Dialogs::mrOk, c.Mensagem + QString::fromUtf8(" Aplicação será aberta para somente consulta."))
-                .Mensagem(Dialogs::mrOk, QString::fromUtf8("ECF sem alíquotas cadastradas. Aplicação será aberta para "
-                                                           "somente consulta."))
-                .Mensagem(Dialogs::mrOk, QString::fromUtf8("ECF sem formas de pagamento cadastradas. Aplicação será "
-                                                           "aberta para somente consulta."))
-                .Mensagem(Dialogs::mrOk, QString::fromUtf8("Estado da impressora fiscal: Não Inicializada. Aplicação "
-                                                           "será aberta para somente consulta."));
+            // The refusal alone, the rebuild declined: no movement screen, nothing of the
+            // printer's tables or state asked of it.
+            const QString recusa = c.Mensagem + QString::fromUtf8(" Aplicação será aberta para somente consulta.");
+            dialogos.Mensagem(c.Reconstrui ? Dialogs::mrNo : Dialogs::mrOk,
+                              c.Reconstrui ? recusa + reconstrucao : recusa);
             Inicia();
         }
         EXPECT_EQ(gEstadoTerminal, 3);
+        EXPECT_EQ(FCaixa->labelMensagens->text(), "Terminal em Estado Somente Consulta");
         EXPECT_FALSE(ECF().Ativo());
         EXPECT_EQ(TesteAmbiente::LeArquivo(Estado()), estragado);
         EXPECT_EQ(TesteAmbiente::LeArquivo(fora + "ZIVoECF001.INI"), c.Caso == QByteArray("link entre dois dias")
@@ -330,6 +334,51 @@ TEST_P(PagamentoEmulador, MemoriaDoEmuladorRecusadaNaPartida)
     EXPECT_TRUE(ECF().Ativo());
     EXPECT_NE(gEstadoTerminal, 3);
     TesteAmbiente::Apaga(fora);
+}
+
+// The emulator's memory lost after a sale, rebuilt at the start by a manager from the
+// detail memory: the same memory, the printer active and the till selling on.
+TEST_P(PagamentoEmulador, MemoriaDoEmuladorReconstruidaNaPartida)
+{
+    Digita("7891000100103", true);
+    {
+        TDialogosRoteiro dialogos;
+        Pagamento(dialogos, [](TFEfetuaPagamento& P) {
+            P.ComboTipoPagamento->setCurrentIndex(P.ComboTipoPagamento->findText("DINHEIRO"));
+            P.EditValorPago->setText("20,00");
+            P.EditValorPagoExit();
+            P.botaoSimClick();
+        });
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        FCaixa->IniciaEncerramentoVenda();
+    }
+    ECF().Desativar();
+    const TIniFile antes(Estado());
+    const QString coo = antes.ReadString("Variaveis", "NumCupom");
+    const QString grandeTotal = antes.ReadString("Variaveis", "GrandeTotal");
+    const QByteArray estado = TesteAmbiente::LeArquivo(Estado());
+    TesteAmbiente::Apaga(Estado());
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes)
+            .Form(LoginDeGerente(), "TFLoginGerenteSupervisor")
+            .Mensagem(Dialogs::mrOk, QString::fromUtf8("Memória do emulador reconstruída da memória de fita detalhe: COO "
+                                                       "%1, Redução Z 0, grande total R$ 15,50.")
+                                         .arg(coo.toInt(), 6, 10, QChar(u'0')));
+        Inicia();
+        EXPECT_TRUE(dialogos.Mostrados().value(0).Texto.startsWith(
+            QString::fromUtf8("Memória do emulador não encontrada: %1 não existe.").arg(Estado())));
+    }
+    EXPECT_TRUE(ECF().Ativo());
+    EXPECT_NE(gEstadoTerminal, 3);
+    EXPECT_TRUE(gImpressoraRecusada.isEmpty());
+    const TIniFile depois(Estado());
+    EXPECT_EQ(depois.ReadString("Variaveis", "NumCupom"), coo);
+    EXPECT_EQ(depois.ReadString("Variaveis", "GrandeTotal"), grandeTotal);
+    EXPECT_EQ(TotaisDoDia(), (QList<double>{15.5, 0, 0}));
+    Digita("7891000100103", true);
+    EXPECT_EQ(ECF().NumCupom().toInt(), coo.toInt() + 1);
+    EXPECT_EQ(ECF().Estado(), estVenda);
 }
 
 PDV_TESTE_NOS_BANCOS(PagamentoEmulador);

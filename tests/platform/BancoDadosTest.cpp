@@ -133,7 +133,10 @@ TEST(FirebirdEmbarcado, PastaDoMotorPreparadaPorVariosProcessosJuntos)
     }
     QFile conf(pasta + "/firebird.conf");
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(conf.readAll().contains("ServerMode = SuperClassic\n"));
+    const QByteArray lido = conf.readAll();
+    EXPECT_TRUE(lido.contains("ServerMode = SuperClassic\n"));
+    // A process killed while it held a database holds the others 2 s, not the engine's 10.
+    EXPECT_TRUE(lido.contains("DeadlockTimeout = 2\n"));
     EXPECT_TRUE(QDir(pasta).entryList({"*.[0-9]*"}, QDir::AllEntries | QDir::System).isEmpty());
 }
 

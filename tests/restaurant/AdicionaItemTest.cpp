@@ -14,10 +14,12 @@
 #include "UAdicionaItem.h"
 #include "UDataModule.h"
 #include "UGarcon.h"
+#include "UJuntaMesa.h"
 #include "UMesas.h"
 #include "UOperador.h"
 #include "UPesqProduto.h"
 #include "UTouch.h"
+#include "UTransfere.h"
 #include "VendaTeste.h"
 #include "ZIVoDevice.h"
 #include "ZIVoPosPrinter.h"
@@ -34,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -116,6 +119,23 @@ protected:
         e->IDMesa->setText(QString::number(Mesa));
         e->FormActivate();
         return e;
+    }
+    // "Transfere Mesa" of the lines Itens from Origem to Destino, concluded.
+    static void Transfere(int Origem, int Destino, const QList<int>& Itens)
+    {
+        TFrmTransfere t;
+        t.edtMesa1->setValue(Origem);
+        t.edtMesa2->setValue(Destino);
+        t.Itens = Itens;
+        t.BitBtn1Click();
+    }
+    // "Juntar Mesas" of the tables Mesas onto Para.
+    static void Junta(const QString& Mesas, const QString& Para)
+    {
+        TFrmJuntarMesas j;
+        j.edtMesas->setText(Mesas);
+        j.edtPara->setText(Para);
+        j.Button1Click();
     }
     static void Tecla(QWidget* W, int Tecla)
     {
@@ -492,6 +512,141 @@ TEST_P(AdicionaItem, MesaFechadaEmOutroTerminalNaoRecebeItem)
         EXPECT_EQ(DoBalcao("select CODIGO_INTERNO from TBCOMANDA_DETALHE where MESA = 7 and STATUS = 'A'"),
                   QStringList({"100"}));
     }
+}
+
+// Another till is charging table 7 (it holds the table's pending pre-sale, its payment
+// screen open): no screen of this till changes the table's lines, whatever it asks (a
+// line deleted, an item added, lines moved out or in, tables merged either way, the
+// table cancelled), each refusal naming that till; the map does not open the table. Once
+// that till gives the pre-sale back, the same changes are made.
+TEST_P(AdicionaItem, MesaEmCobrancaNoutroCaixaNaoMuda)
+{
+    const int a = Linha(7, "100", "1", "10", "10");
+    const int b = Linha(7, "200", "1", "20", "20");
+    const int c = Linha(8, "100", "1", "10", "10");
+    Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA, TERMINAL_RESERVA) values (60, 'P', 30, '7', "
+           "'2/ZIVO02')");
+    const QString cobrada = "A mesa 7 está sendo cobrada no caixa 2 (ECF ZIVO02)";
+    const QString recusa = cobrada + ": nada foi alterado.";
+    struct Caso {
+        const char* Nome;
+        QStringList Mensagens;  // after the question answered Yes, when it asks one
+        std::function<void()> Faz;
+    };
+    const Caso casos[] = {
+        {"apaga", {"Confirma cancelamento do Item selecionado ?", recusa},
+         [&] {
+             auto e = Entrada(7);
+             e->JvDBGrid1->setCurrentIndex(e->cdsItens->index(1, 0));
+             e->CancelaItem();
+             EXPECT_EQ(e->cdsItens->rowCount(), 2);
+         }},
+        {"adiciona", {cobrada + "."},
+         [&] {
+             auto e = Entrada(7);
+             e->edtCodigo->setText("100");
+             e->edtCodigoKeyDown();
+             e->BitBtn1Click();
+         }},
+        {"transfere da mesa", {recusa}, [&] { Transfere(7, 9, {a}); }},
+        {"transfere para a mesa", {recusa}, [&] { Transfere(8, 7, {c}); }},
+        {"junta a mesa", {recusa}, [&] { Junta("7", "9"); }},
+        {"junta na mesa", {recusa}, [&] { Junta("8", "7"); }},
+        {"cancela a mesa", {"Deseja Realmente Cancelar esta Mesa ?", recusa},
+         [&] { EXPECT_FALSE(TFrmAdicionaItem::CancelaMesa(mapa, 7)); }},
+        {"abre no mapa", {cobrada + "."}, [&] { mapa->MostraMesa(7); }},
+    };
+    const QStringList antes = DoBalcao("select ID, MESA, STATUS from TBCOMANDA_DETALHE order by ID");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.Nome);
+        TDialogosRoteiro dialogos;
+        for (const QString& m : k.Mensagens)
+            dialogos.Mensagem(m.endsWith('?') ? Dialogs::mrYes : Dialogs::mrOk, m);
+        k.Faz();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(DoBalcao("select ID, MESA, STATUS from TBCOMANDA_DETALHE order by ID"), antes);
+    }
+
+    // Given back, the table is this till's to change again.
+    Balcao("update PRE_VENDA_CABECALHO set TERMINAL_RESERVA = null");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes, "Confirma cancelamento do Item selecionado ?");
+        EXPECT_TRUE(TFrmAdicionaItem::CancelaItemMesa(mapa, 7, b));
+    }
+    Transfere(8, 7, {c});
+    EXPECT_EQ(DoBalcao("select ID, MESA, COMANDA_ANTERIOR from TBCOMANDA_DETALHE order by ID"),
+              (QStringList{QString("%1|7|<null>").arg(a), QString("%1|7|8").arg(c)}));
+}
+
+// An order screen left open while the table changed at another till: a line that is no
+// longer open on the table (its bill closed it, it was moved away) and a line a pending
+// pre-sale of the back office took (open, its ID_PRE_VENDA set) are neither deleted nor
+// moved, nor is a table with such a line cancelled, merged or billed; the operator is
+// told why and the screen shows the table as it is now. A line added or moved in after
+// the pre-sale is free, and a cancelled pre-sale frees its lines.
+TEST_P(AdicionaItem, TelaAntigaSoMudaLinhasAbertasESoltas)
+{
+    const int a = Linha(7, "100", "1", "10", "10");
+    const int b = Linha(7, "200", "1", "20", "20");
+    auto antiga = Entrada(7);
+    ASSERT_EQ(antiga->cdsItens->rowCount(), 2);
+    // The other till's bill: pre-sale 61 took both lines and closed them.
+    Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA) values (61, 'P', 30, '7')");
+    Balcao("update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 61 where MESA = 7");
+    const QString fechada = "O item já não está aberto na mesa 7 (foi fechado, cobrado ou transferido em outro "
+                            "terminal): nada foi alterado.";
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, fechada).Mensagem(Dialogs::mrOk, fechada);
+        antiga->JvDBGrid1->setCurrentIndex(antiga->cdsItens->index(1, 0));
+        antiga->CancelaItem();
+        EXPECT_EQ(antiga->cdsItens->rowCount(), 0);
+        // The map's check of the source (an open line on it) passes with a new party's line.
+        Linha(7, "100", "1", "10", "10");
+        Transfere(7, 9, {a, b});
+    }
+    EXPECT_EQ(DoBalcao(QString("select ID, MESA, STATUS from TBCOMANDA_DETALHE where ID in (%1, %2) order by ID").arg(a).arg(b)),
+              (QStringList{QString("%1|7|F").arg(a), QString("%1|7|F").arg(b)}));
+
+    // Table 5: line c taken, open, by the back office's pending pre-sale 62; line d ordered since.
+    const int c = Linha(5, "100", "1", "10", "10");
+    const int d = Linha(5, "200", "1", "20", "20");
+    Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA) values (62, 'P', 10, '5')");
+    Balcao("update TBCOMANDA_DETALHE set ID_PRE_VENDA = 62 where ID = ?", {c});
+    const QString tomada = "O item está na pré-venda 62 da mesa 5: nada foi alterado.";
+    const QString daMesa = "A mesa 5 tem itens na pré-venda 62: nada foi alterado.";
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, tomada);
+        EXPECT_FALSE(TFrmAdicionaItem::CancelaItemMesa(mapa, 5, c));
+        dialogos.Mensagem(Dialogs::mrOk, tomada);
+        Transfere(5, 6, {d, c});
+        dialogos.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk, daMesa);
+        EXPECT_FALSE(TFrmAdicionaItem::CancelaMesa(mapa, 5));
+        dialogos.Mensagem(Dialogs::mrOk, daMesa);
+        Junta("5", "6");
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(DoBalcao("select ID, MESA, STATUS from TBCOMANDA_DETALHE where MESA in (5, 6) order by ID"),
+              (QStringList{QString("%1|5|A").arg(c), QString("%1|5|A").arg(d)}));
+    // The line ordered since moves alone; an item added joins the table.
+    {
+        Transfere(5, 6, {d});
+        auto e = Entrada(5);
+        e->edtCodigo->setText("200");
+        e->edtCodigoKeyDown();
+        e->BitBtn1Click();
+    }
+    EXPECT_EQ(DoBalcao("select MESA, CODIGO_INTERNO, STATUS, coalesce(ID_PRE_VENDA, 0) from TBCOMANDA_DETALHE where "
+                       "MESA in (5, 6) order by ID"),
+              (QStringList{"5|100|A|62", "6|200|A|0", "5|200|A|0"}));
+    // Cancelled, the pre-sale no longer holds its line.
+    Balcao("update PRE_VENDA_CABECALHO set SITUACAO = 'C' where ID = 62");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrYes);
+    EXPECT_TRUE(TFrmAdicionaItem::CancelaItemMesa(mapa, 5, c));
+    EXPECT_EQ(DoBalcao(QString("select count(*) from TBCOMANDA_DETALHE where ID = %1").arg(c)), QStringList{"0"});
 }
 
 TEST_P(AdicionaItem, GarcomObservacoesESelecao)
@@ -940,7 +1095,8 @@ TEST_P(FechaMesa, PreVendaIgualAConta)
               (QStringList{"1|1|1|10|10|N|100|PIZZA GRANDE DE CALABRESA COM BORD|8|18", "2|6|1|2|2|N|304|OVO|2|F1",
                            "3|2|4.4|20|88|N|200|LANCHE|1|I"}));
     EXPECT_EQ(DoBalcao("select sum(VALOR_TOTAL) from PRE_VENDA_DETALHE"), QStringList{"100"});
-    EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"F"});
+    // The lines it charges, closed as the pre-sale's own.
+    EXPECT_EQ(DoBalcao("select distinct STATUS, ID_PRE_VENDA from TBCOMANDA_DETALHE"), QStringList{"F|1"});
     EXPECT_EQ(gListaPreVendas, QStringList{"1"});
     EXPECT_EQ(mapa->Panel2->text(), "Pedido N° 0000000001 Salvo com Sucesso... Valor R$ 109,00");
 }
@@ -1120,6 +1276,40 @@ TEST_P(ResumoMesa, FechaComF7EMesaSemConsumo)
     Tecla(vazia.get(), Qt::Key_F7);
     EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_CABECALHO where MESA = 13"), QStringList{"0"});
     EXPECT_EQ(DoBalcao("select NUMERO from TBNUMVENDA"), QStringList{"1"});
+}
+
+// F7 on a table another till is charging, or whose lines a pending pre-sale of the back
+// office took: refused with the reason before a pre-sale number is taken; nothing written.
+TEST_P(ResumoMesa, FechamentoRecusadoSemTomarNumero)
+{
+    gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
+    const struct {
+        const char* Nome;
+        const char* Prepara;
+        const char* Mensagem;
+    } casos[] = {
+        {"em cobranca", "update PRE_VENDA_CABECALHO set TERMINAL_RESERVA = '3/' where ID = 70",
+         "A mesa 12 está sendo cobrada no caixa 3: nada foi alterado."},
+        {"linha tomada", "update TBCOMANDA_DETALHE set ID_PRE_VENDA = 70 where ID = (select min(ID) from TBCOMANDA_DETALHE)",
+         "A mesa 12 tem itens na pré-venda 70: nada foi alterado."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Balcao("delete from PRE_VENDA_CABECALHO");
+        Balcao("update TBCOMANDA_DETALHE set ID_PRE_VENDA = null");
+        Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA) values (70, 'P', 10, '12')");
+        Balcao(QString::fromLatin1(c.Prepara));
+        auto e = Entrada(12);
+        e->Button9->click();
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8(c.Mensagem));
+        Tecla(e.get(), Qt::Key_F7);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(DoBalcao("select count(*) from TBNUMVENDA"), QStringList{"0"});
+        EXPECT_EQ(DoBalcao("select ID from PRE_VENDA_CABECALHO"), QStringList{"70"});
+        EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+        EXPECT_TRUE(gListaPreVendas.isEmpty());
+    }
 }
 
 // The back office's pre-sale counter failing: the close is refused with a message and

@@ -26,7 +26,8 @@ protected:
         TesteCaixa::SetUp();
         if (HasFatalFailure())
             return;
-        // The sale screen looks the handed product ids up as codes: here the codes are the ids.
+        // Products whose codes are their ids (the sale takes an account's item as the product
+        // of its id whatever its code: ContaVendeOProdutoDoSeuId).
         Produto(1, "1", "ARROZ", "4.5");
         Produto(2, "2", "FEIJAO", "6", 100, 1);
         Produto(3, "3", "CAFE", "10");
@@ -175,6 +176,58 @@ TEST_P(ConfMesa, EmiteCupomEntregaOsItensAVenda)
     dialogos.Mensagem(Dialogs::mrOk, "Não existe Movimento pra emitir Cupom");
     vazia.Button2Click();
     EXPECT_EQ(vazia.result(), QDialog::Accepted);
+}
+
+// The ordering program names its items by the till's product ids, whatever their GTINs:
+// the tab check lists the product of each id and F2 sells that very product (not one
+// whose code happens to be the id). An account with an item whose product the till does
+// not have lists it under the account's own name, and the sale refuses the account
+// whole, naming the item, with nothing printed and the account left open.
+TEST_P(ConfMesa, ContaVendeOProdutoDoSeuId)
+{
+    Produto(20, "7891000100103", "ARROZ 5KG", "20");
+    Produto(21, "20", "OUTRO PRODUTO", "99");
+    Pedidos({"insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, VALOR, TOTAL, HASH_INCREMENTO) "
+             "values (30, 'MESA', 1, 'ABERTA', 24.5, 24.5, -1)",
+             "insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, REG, ITEM, ID_PRODUTO, QTDE, "
+             "VALOR, TOTAL, CANCELADO, HASH_INCREMENTO) values (1, 30, 'MESA', 1, 1, 1, 20, 1, 20, 20, 'N', -1)",
+             "insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, REG, ITEM, ID_PRODUTO, QTDE, "
+             "VALOR, TOTAL, CANCELADO, HASH_INCREMENTO) values (2, 30, 'MESA', 1, 2, 2, 1, 1, 4.5, 4.5, 'N', -1)",
+             "insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, VALOR, TOTAL, HASH_INCREMENTO) "
+             "values (31, 'DELIVERY', 1, 'ABERTA', 30, 30, -1)",
+             "insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, REG, ITEM, ID_PRODUTO, PRODUTO, "
+             "QTDE, VALOR, TOTAL, CANCELADO, HASH_INCREMENTO) values (3, 31, 'DELIVERY', 1, 1, 1, 3, null, 1, 10, 10, "
+             "'N', -1)",
+             "insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, REG, ITEM, ID_PRODUTO, PRODUTO, "
+             "QTDE, VALOR, TOTAL, CANCELADO, HASH_INCREMENTO) values (4, 31, 'DELIVERY', 1, 2, 2, 99, 'PRATO DA CASA', "
+             "1, 20, 20, 'N', -1)"});
+    AbreMovimento();
+    Inicia();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Comanda 31: o item 2 (código 99) não pode ser vendido: produto não "
+                                         "cadastrado.\nNada foi impresso; o documento continua pendente na retaguarda.");
+        TFConfMesa f;
+        Busca(f, "4", "31");
+        EXPECT_EQ(Coluna(f, TFConfMesa::cProduto), QStringList({"CAFE", "PRATO DA CASA"}));
+        f.Button2Click();
+    }
+    EXPECT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_DETALHE"), "0");
+    EXPECT_EQ(Valor("select STATUS from COMANDA_CABECALHO where ID = 31"), "ABERTA");
+
+    {
+        TFConfMesa f;
+        Busca(f, "1", "30");
+        EXPECT_EQ(Coluna(f, TFConfMesa::cProduto), QStringList({"ARROZ 5KG", "ARROZ"}));
+        f.Button2Click();
+    }
+    ASSERT_EQ(gEstadoTerminal, 1);
+    EXPECT_EQ(Linhas("select ID_ECF_PRODUTO, GTIN, VALOR_TOTAL from ECF_VENDA_DETALHE order by ITEM"),
+              (QStringList{"20|7891000100103|20", "1|1|4.5"}));
+    PagaEmDinheiro("24,50");
+    ASSERT_EQ(gEstadoTerminal, 0);
+    EXPECT_EQ(Valor("select STATUS from COMANDA_CABECALHO where ID = 30"), "FECHADA");
 }
 
 TEST_P(ConfMesa, CancelaItemComLoginDoGerente)

@@ -50,8 +50,9 @@ TEST_P(CaixaIntegrador, ContagemRotuloESaidaDaExecucao)
 }
 
 // The printer replaced by one that starts its COO again under another serial (its
-// memory made anew): the sales it numbers as the first one did are its own documents in
-// the back office, each once; none is skipped as already copied.
+// memory made anew), registered by a manager as the till's at its first coupon: the
+// sales it numbers as the first one did are its own documents in the back office, each
+// once; none is skipped as already copied.
 TEST_P(CaixaIntegrador, ImpressoraQueRecomecaOCOONaoPulaVendas)
 {
     Produto(1, "7891000100103", "ARROZ", "10");
@@ -91,7 +92,12 @@ TEST_P(CaixaIntegrador, ImpressoraQueRecomecaOCOONaoPulaVendas)
     }
     Virtual.SetNumSerie("ZV0000000000002");
     ECF().Ativar();
-    venda();
+    {
+        // The printer swapped is caught at its first coupon: a manager registers it.
+        TDialogosRoteiro dialogos;
+        RoteiroNovaImpressora(dialogos, "ZV0000000000002", "BE0123");
+        venda();
+    }
     venda();
     integra();
 

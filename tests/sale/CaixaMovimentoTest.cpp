@@ -566,11 +566,16 @@ TEST_P(CaixaMovimento, PaginaDanificadaNaoViraFaltaDeMovimento)
     Executa("update ECF_CONFIGURACAO set DESABILITAR_LOGIN = 'NAO'");
     {
         TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk);
+        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
         Inicia();
-        ASSERT_EQ(dialogos.Mostrados().size(), 1);
+        ASSERT_EQ(dialogos.Mostrados().size(), 2);
         const QString texto = dialogos.Mostrados()[0].Texto;
         EXPECT_EQ(dialogos.Mostrados()[0].Titulo, Dialogs::TituloErro);
+        // Nor is the printer taken unchecked: the database it is held against cannot be read.
+        const QString conferencia = dialogos.Mostrados()[1].Texto;
+        EXPECT_TRUE(conferencia.startsWith("Não foi possível conferir a impressora fiscal com o banco de dados: "))
+            << conferencia.toStdString();
+        EXPECT_TRUE(conferencia.contains(QString("page %1 is of wrong type").arg(pagina))) << conferencia.toStdString();
         EXPECT_TRUE(texto.startsWith("Não foi possível ler o movimento do caixa: ")) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QString("page %1 is of wrong type").arg(pagina))) << texto.toStdString();
         // Neither the opening screen nor the open-movement one: query-only.

@@ -376,38 +376,62 @@ TEST_P(CaixaOperacoes, ComandasPeloGatilho)
 }
 
 // Tables loaded with Ctrl+M: the sale notes with its load the order lines the tables'
-// pre-sales were made of (those ordered no later than the pre-sale) and, paid, closes
-// exactly those with the pre-sale: a line ordered after the pre-sale, or after the load,
-// stays open for the next party, as does another table's.
+// pre-sales took (the back office wrote the pre-sale and marked its line with it) and,
+// paid, closes exactly those with the pre-sale: a line ordered after the pre-sale, one
+// moved in from another table after it (its order time is older than the pre-sale's),
+// one ordered after the load and another table's stay open for the next party. A back
+// office without the column ID_PRE_VENDA cannot tell which lines its pre-sale took:
+// there the lines ordered up to the pre-sale are closed, the moved one with them.
 TEST_P(CaixaOperacoes, MesasPeloCtrlMFechamSoAsLinhasVendidas)
 {
     Produto(1, "7891000100103", "CESTA BASICA", "4.5");
-    PreVenda(50, "12");
-    ItemPreVenda(50, 1, "7891000100103", "2", "4.5", "9", "N");
-    const auto linha = [this](int Mesa, const char* Hora) {
+    const QSqlDatabase balcao = QSqlDatabase::database("ConexaoBalcao");
+    const auto linha = [&](int Mesa, const char* Hora) {
         Balcao("insert into TBCOMANDA_DETALHE (MESA, DATA, HORA, STATUS) values (?, ?, ?, 'A')",
                {Mesa, QDate(2024, 3, 15), Hora});
-        return Linhas("select max(ID) from TBCOMANDA_DETALHE", QSqlDatabase::database("ConexaoBalcao")).value(0).toInt();
+        return Linhas("select max(ID) from TBCOMANDA_DETALHE", balcao).value(0).toInt();
     };
-    const int vendida = linha(12, "08:45:00"), depoisDaPreVenda = linha(12, "09:30:00"), outraMesa = linha(13, "08:00:00");
-    gVendaDeComandas = 1;
-    gListaComandas = QStringList{"12"};
-    FCaixa->CheckBox1->setChecked(true);
-    ASSERT_EQ(gVendaCabecalho.IdPreVenda, 50);
-    ASSERT_TRUE(FCaixa->FCarga.has_value());
-    EXPECT_EQ(FCaixa->FCarga->LinhasMesas, QList<int>{vendida});
-    EXPECT_TRUE(TesteAmbiente::LeArquivo(PastaPrograma() + "CargaDaVenda.ini").contains("LINHASMESAS=" + QByteArray::number(vendida)));
-    const int depoisDaCarga = linha(12, "10:00:00");
+    for (const bool guarda : {true, false}) {
+        SCOPED_TRACE(guarda ? "linhas tomadas pela pre-venda" : "retaguarda sem a coluna");
+        Balcao("delete from TBCOMANDA_DETALHE");
+        Balcao("delete from PRE_VENDA_DETALHE");
+        Balcao("delete from PRE_VENDA_CABECALHO");
+        if (!guarda)
+            Balcao("alter table TBCOMANDA_DETALHE drop ID_PRE_VENDA");
+        PreVenda(50, "12");
+        ItemPreVenda(50, 1, "7891000100103", "2", "4.5", "9", "N");
+        const int vendida = linha(12, "08:45:00"), movida = linha(13, "08:00:00");
+        if (guarda)
+            Balcao("update TBCOMANDA_DETALHE set ID_PRE_VENDA = 50 where ID = ?", {vendida});
+        const int depoisDaPreVenda = linha(12, "09:30:00"), outraMesa = linha(13, "08:00:00");
+        // Moved from table 13 to table 12 after the bill.
+        Balcao("update TBCOMANDA_DETALHE set MESA = 12, COMANDA_ANTERIOR = 13 where ID = ?", {movida});
+        const QList<int> cobradas = guarda ? QList<int>{vendida} : QList<int>{vendida, movida};
+        gVendaDeComandas = 1;
+        gListaComandas = QStringList{"12"};
+        FCaixa->CheckBox1->setChecked(true);
+        ASSERT_EQ(gVendaCabecalho.IdPreVenda, 50);
+        ASSERT_TRUE(FCaixa->FCarga.has_value());
+        EXPECT_EQ(FCaixa->FCarga->LinhasMesas, cobradas);
+        QStringList nota;
+        for (int l : cobradas)
+            nota << QString::number(l);
+        EXPECT_TRUE(TesteAmbiente::LeArquivo(PastaPrograma() + "CargaDaVenda.ini")
+                        .contains("LINHASMESAS=" + nota.join('|').toUtf8()));
+        const int depoisDaCarga = linha(12, "10:00:00");
 
-    gConfiguracao.UsaIntegracao = 0;
-    PagaEmDinheiro("9,00");
-    ASSERT_EQ(gEstadoTerminal, 0);
-    const QSqlDatabase balcao = QSqlDatabase::database("ConexaoBalcao");
-    EXPECT_EQ(Linhas("select ID, STATUS from TBCOMANDA_DETALHE order by ID", balcao),
-              (QStringList{QString("%1|F").arg(vendida), QString("%1|A").arg(depoisDaPreVenda),
-                           QString("%1|A").arg(outraMesa), QString("%1|A").arg(depoisDaCarga)}));
-    EXPECT_EQ(Linhas("select SITUACAO from PRE_VENDA_CABECALHO where ID = 50", balcao), QStringList{"E"});
-    EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
+        gConfiguracao.UsaIntegracao = 0;
+        PagaEmDinheiro("9,00");
+        ASSERT_EQ(gEstadoTerminal, 0);
+        const auto situacao = [&](int Linha) {
+            return QString("%1|%2").arg(Linha).arg(cobradas.contains(Linha) ? "F" : "A");
+        };
+        EXPECT_EQ(Linhas("select ID, STATUS from TBCOMANDA_DETALHE order by ID", balcao),
+                  (QStringList{situacao(vendida), situacao(movida), situacao(depoisDaPreVenda), situacao(outraMesa),
+                               situacao(depoisDaCarga)}));
+        EXPECT_EQ(Linhas("select SITUACAO from PRE_VENDA_CABECALHO where ID = 50", balcao), QStringList{"E"});
+        EXPECT_TRUE(DocumentosVendidos::Pendentes().isEmpty());
+    }
 }
 
 // Both lists filled: one sale, of the pre-sales handed over.

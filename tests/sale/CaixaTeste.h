@@ -18,6 +18,7 @@
 #include "UCargaPDV.h"
 #include "UDataModule.h"
 #include "UEfetuaPagamento.h"
+#include "ULoginGerenteSupervisor.h"
 #include "DialogosTeste.h"
 #include "VendaVO.h"
 #include "ZIVoECF.h"
@@ -35,6 +36,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 // A virtual printer whose clock runs DiasAdiante days ahead of the program's.
 class TVirtualAdiantado : public TZIVoECFVirtual {
@@ -61,6 +64,12 @@ public:
     double Sobretaxa = 0;
     int FechamentosRecusados = 0;
     int FechamentosIgnorados = 0;
+    // A printer that does not answer: its serial, counters and grand total raise.
+    bool SemResposta = false;
+    // A printer that keeps its last Z only: its data (that day's, the gross sale
+    // VendaBrutaUltimaZ) is told for the Z counter; no other Z.
+    std::optional<QDate> DiaUltimaReducaoZ;
+    double VendaBrutaUltimaZ = 0;
 
 protected:
     class TClasse : public TZIVoECFVirtualClass {
@@ -103,6 +112,33 @@ protected:
             FDono->NsNaImpressora += r.nsecsElapsed();
         }
         QString NumCFC() override { return FDono->SemContadorCFC ? QString() : TZIVoECFVirtualClass::NumCFC(); }
+        QString NumSerie() override { return Responde([this] { return TZIVoECFVirtualClass::NumSerie(); }); }
+        QString NumCRZ() override { return Responde([this] { return TZIVoECFVirtualClass::NumCRZ(); }); }
+        QString NumCupom() override { return Responde([this] { return TZIVoECFVirtualClass::NumCupom(); }); }
+        QString DadosUltimaReducaoZ() override
+        {
+            if (!FDono->DiaUltimaReducaoZ)
+                return TZIVoECFVirtualClass::DadosUltimaReducaoZ();
+            PrepararDadosReducaoZ();
+            TZIVoECFDadosRZ& z = *DadosReducaoZClass();
+            z.CRZ = NumCRZ().toInt();
+            z.COO = NumCupom().toInt();
+            z.CRO = 1;
+            z.SetDataDoMovimento(*FDono->DiaUltimaReducaoZ);
+            z.DataHoraEmissao = QDateTime(*FDono->DiaUltimaReducaoZ, QTime(22, 0));
+            z.ValorGrandeTotal = GrandeTotal();
+            z.ValorVendaBruta = FDono->VendaBrutaUltimaZ;
+            z.NumeroCOOInicial = QString::number(z.COO).rightJustified(6, u'0');
+            z.CalculaValoresVirtuais();
+            return z.MontaDadosReducaoZ();
+        }
+        template <class F>
+        QString Responde(F&& Leitura)
+        {
+            if (FDono->SemResposta)
+                throw EZIVoECFSemResposta(QStringLiteral("Impressora Virtual não está em linha"));
+            return Leitura();
+        }
         void LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP) override
         {
             FDono->LinhasRelatorio << QString::fromLatin1(Linha);
@@ -298,6 +334,36 @@ protected:
 
     TVirtualAdiantado Virtual;
 };
+
+// The manager's login form (TDialogosRoteiro::Form, class "TFLoginGerenteSupervisor")
+// accepted as a manager's.
+inline std::function<int(QDialog&)> LoginDeGerente()
+{
+    return [](QDialog& D) {
+        auto& login = static_cast<TFLoginGerenteSupervisor&>(D);
+        login.LoginOK = true;
+        login.GerenteOuSupervisor = "G";
+        return int(QDialog::Accepted);
+    };
+}
+
+// The dialogs of a printer of serial Serie refused as another printer than the till's
+// (of serial Antiga) and registered by a manager as the till's new printer.
+inline void RoteiroNovaImpressora(TDialogosRoteiro& Dialogos, const QString& Serie, const QString& Antiga)
+{
+    Dialogos
+        .Mensagem(Dialogs::mrOk,
+                  QString::fromUtf8("A impressora fiscal conectada (série %1) não é a impressora deste caixa (série %2).\r"
+                                    "O caixa fica somente para consulta: nada é vendido nesta impressora até que um "
+                                    "gerente a registre como nova impressora do caixa.")
+                      .arg(Serie, Antiga))
+        .Mensagem(Dialogs::mrYes, QString::fromUtf8("Registrar a impressora fiscal de série %1 como a nova impressora deste "
+                                                    "caixa?\rÉ necessário o login de um gerente.")
+                                      .arg(Serie))
+        .Form(LoginDeGerente(), "TFLoginGerenteSupervisor")
+        .Mensagem(Dialogs::mrOk,
+                  QString::fromUtf8("Impressora fiscal de série %1 registrada como a impressora deste caixa.").arg(Serie));
+}
 
 // A scripted-dialogs step (TDialogosRoteiro::Form, class "TFCargaPDV") for the back-office
 // export job form the sale screen opens: "file|kind" goes to Exportados and the form

@@ -49,7 +49,7 @@ protected:
         gRZAutomatico.clear();
         gRZPendente.clear();
         for (const char* f : {"vitem.txt", "vitem.venda", "CargaDaVenda.ini", "ContaEmCurso.txt", "urz.txt", "VC01.txt", "ZEmCurso.txt",
-                              "RegistrosZPendentes.txt"})
+                              "RegistrosZPendentes.txt", "ArquivosZPendentes.txt"})
             TesteAmbiente::Apaga(PastaPrograma() + f);
         TesteCaixa::TearDown();
     }
@@ -607,6 +607,64 @@ TEST_P(CaixaTimers, ReducaoZSemRegistrosCompletadaNaPartida)
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "RegistrosZPendentes.txt"));
     UECF::RetomaReducaoZ();  // nothing more to do: no dialog
     EXPECT_EQ(Valor("select count(*) from R02"), "2");
+}
+
+// A Z made without the back office (whose DAVs the day's registers file lists): the Z is
+// done, and its file, which cannot be made, is said with the reason and left to the next
+// start; a start still without the back office says it again; once the back office is
+// back the start makes it and says so. A day left pending without a Z in the database
+// (a rebuild a stop cut short) has no file to make: it goes, unsaid.
+TEST_P(CaixaTimers, ArquivoDoDiaSemBalcaoFeitoNaPartida)
+{
+    const QString pendentes = PastaPrograma() + "ArquivosZPendentes.txt";
+    const auto arquivosDoDia = [] { return QDir(PastaPrograma()).entryList({"*15032024.txt"}, QDir::Files); };
+    // The day files an earlier case of the folder wrote.
+    for (const QString& a : arquivosDoDia())
+        TesteAmbiente::Apaga(PastaPrograma() + a);
+    TesteAmbiente::Apaga(PastaPrograma() + "REDUCAOZ");
+    FDataModule->ConexaoBalcao().close();
+    const auto naoGerado = [](const TDialogosRoteiro& Dialogos, int Indice) {
+        const QString aviso = Dialogos.Mostrados().value(Indice).Texto;
+        EXPECT_TRUE(aviso.startsWith("O arquivo de registros PAF-ECF deste dia não foi gerado:\r15/03/2024: "))
+            << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith("\rEle será gerado na próxima abertura do sistema.")) << aviso.toStdString();
+    };
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form([](QDialog&) { return int(QDialog::Accepted); }, "TFEncerraMovimento");
+        dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file not made
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
+        UECF::EcfReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        naoGerado(dialogos, 1);
+    }
+    EXPECT_EQ(Valor("select count(*) from R02 where DATA_MOVIMENTO = '2024-03-15'"), "1");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(pendentes), "15/03/2024\r\n");
+    EXPECT_TRUE(arquivosDoDia().isEmpty());
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
+        UECF::RetomaReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        naoGerado(dialogos, 0);
+    }
+    EXPECT_TRUE(arquivosDoDia().isEmpty());
+
+    Escreve("ArquivosZPendentes.txt", "14/03/2024\r\n15/03/2024\r\n");
+    ASSERT_TRUE(FDataModule->ConexaoBalcao().open());
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);  // "Arquivo armazenado em: ..."
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados "
+                                         "agora: 15/03/2024.");
+        UECF::RetomaReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        ASSERT_EQ(arquivosDoDia().size(), 1);
+        EXPECT_EQ(dialogos.Mostrados().value(0).Texto, "Arquivo armazenado em: " + PastaPrograma() + arquivosDoDia()[0]);
+    }
+    EXPECT_FALSE(QFile::exists(pendentes));
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(PastaPrograma() + arquivosDoDia()[0]).contains("\r\nR01"));
+    UECF::RetomaReducaoZ();  // nothing more to do: no dialog
 }
 
 // The pending Z at start-up with yesterday's movement open: the movement is closed

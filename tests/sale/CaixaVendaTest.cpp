@@ -263,7 +263,8 @@ TEST_P(CaixaVenda, RetomaVendaInterrompida)
 
 // A restart after the printer closed the sale's coupon and before the sale was stored,
 // on a printer that does not count cancelled coupons: the close noted before the command
-// finds the coupon closed, which is not sold again on a new one.
+// finds the coupon closed, which is not sold again on a new one (the printer keeps no
+// payments and none were noted: the cashier enters them with F7).
 TEST_P(CaixaVenda, CupomFechadoAntesDeGravarNaoSeVendeDeNovo)
 {
     Virtual.SemContadorCFC = true;
@@ -278,7 +279,11 @@ TEST_P(CaixaVenda, CupomFechadoAntesDeGravarNaoSeVendeDeNovo)
     UECF::EcfFechaCupom(QString());
     ASSERT_EQ(ECF().Estado(), estLivre);
 
-    Inicia();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, TFCaixa::MensagemCupomFechadoSemPagamentos(coo));
+        Inicia();
+    }
     EXPECT_EQ(ECF().NumCupom().toInt(), coo) << "o cupom fechado foi vendido de novo";
     EXPECT_EQ(Valor("select COO from ECF_VENDA_CABECALHO"), QString::number(coo));
 }

@@ -1,0 +1,645 @@
+// The plain-printer emulator's state file held against its detail memory at every
+// activation, the detail memory completed with what it must keep (the Z's, the state),
+// and the state file rebuilt from the detail memory when it is lost or an older copy.
+
+#include "ZIVoECFNaoFiscal.h"
+
+#include "Currency.h"
+#include "Decimal.h"
+#include "Formatacao.h"
+#include "IniFile.h"
+#include "Rateio.h"
+#include "Relogio.h"
+#include "Textos.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+double CentavosNF(double v) { return ArredondaDecimais(v, 2, raMeioAcima); }
+QString CampoDaFita(const QByteArray& Campo) { return QString::fromUtf8(QByteArray::fromPercentEncoding(Campo)); }
+QString ValorNF(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
+
+// One record of the detail memory: its kind, its COO and its fields (the first two
+// included), as written.
+struct TRegistroFita {
+    char Tipo = 0;
+    int COO = 0;
+    QByteArrayList Campos;
+    QString Texto(int i) const { return CampoDaFita(Campos.value(i)); }
+    double Numero(int i) const { return Texto(i).toDouble(); }
+    int Inteiro(int i) const { return Texto(i).toInt(); }
+};
+
+// The records of the detail memory's bytes in file order; Tipos the kinds wanted (a
+// line of another kind, or cut by a stop, is passed over).
+QList<TRegistroFita> RegistrosDaFita(const QByteArray& Tudo, const char* Tipos)
+{
+    QList<TRegistroFita> r;
+    for (qsizetype i = 0; i < Tudo.size();) {
+        qsizetype fim = Tudo.indexOf('\n', i);
+        if (fim < 0)
+            fim = Tudo.size();
+        if (fim - i >= 2 && Tudo.at(i + 1) == '|' && std::strchr(Tipos, Tudo.at(i))) {
+            QByteArray linha = Tudo.mid(i, fim - i);
+            if (linha.endsWith('\r'))
+                linha.chop(1);
+            TRegistroFita g;
+            g.Tipo = linha.at(0);
+            g.Campos = linha.split('|');
+            bool ok = false;
+            g.COO = g.Campos.value(1).toInt(&ok);
+            if (ok)
+                r << g;
+        }
+        i = fim + 1;
+    }
+    return r;
+}
+
+QByteArray LeFita(const QString& Arquivo)
+{
+    QFile f(Arquivo);
+    if (!f.exists())
+        return QByteArray();
+    if (!f.open(QIODevice::ReadOnly))
+        throw EZIVoECFErro(QStringLiteral("Erro ao abrir o arquivo: ") + Arquivo);
+    return f.readAll();
+}
+
+// An item's total as the printer made it: quantity times price, to the cent, rounded
+// (ABNT) or cut.
+double TotalDoItem(const TZIVoECFNaoFiscalItemCupom& Item, bool Arredonda)
+{
+    const double v = Item.Qtd * Item.ValorUnit;
+    return Arredonda ? ArredondaDecimais(v, 2, raABNT) : TruncaDecimais(v, 2);
+}
+
+// The fields each kind of record has when whole.
+int CamposDoRegistro(char Tipo)
+{
+    switch (Tipo) {
+    case 'D': return 12;
+    case 'I': return 11;
+    case 'C': case 'F': return Tipo == 'C' ? 3 : 2;
+    case 'S': return 4;
+    case 'P': case 'N': return 5;
+    case 'X': case 'Z': case 'E': return 3;
+    case 'K': return 2;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+// ---- what the detail memory holds
+
+TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::ResumoMFD() const
+{
+    TResumoMFD r;
+    const QByteArray tudo = LeFita(ArqMFD());
+    int zDoUltimo = 0;  // the Z record of the last document, dropped when it is told again
+    const TRegistroFita* estado = nullptr;
+    const QList<TRegistroFita> registros = RegistrosDaFita(tudo, "DKZE");
+    auto desordem = [&r](const QString& Texto) {
+        if (r.Desordem.isEmpty())
+            r.Desordem = Texto;
+    };
+    for (const TRegistroFita& g : registros) {
+        if (g.Campos.size() != CamposDoRegistro(g.Tipo))
+            continue;
+        switch (g.Tipo) {
+        case 'D':
+            if (r.UltimoCOO == 0)
+                r.PrimeiroCOO = g.COO;
+            else if (g.COO == r.UltimoCOO) {
+                // Told again: the state file was not written with the first telling.
+                if (r.UltimoGravado)
+                    desordem(QStringLiteral("o COO %1 está duas vezes na memória de fita detalhe (%2), a primeira já "
+                                            "gravada no estado.")
+                                 .arg(g.COO)
+                                 .arg(ArqMFD()));
+                r.Reducoes.remove(g.COO);
+                r.RegistrosZ.remove(zDoUltimo);
+            } else if (g.COO != r.UltimoCOO + 1)
+                desordem(QStringLiteral("a memória de fita detalhe (%1) passa do COO %2 ao %3.")
+                             .arg(ArqMFD())
+                             .arg(r.UltimoCOO)
+                             .arg(g.COO));
+            zDoUltimo = 0;
+            r.UltimoCOO = g.COO;
+            r.UltimoGravado = false;
+            r.CCF = g.Inteiro(4);
+            r.GNF = g.Inteiro(5);
+            r.GRG = g.Inteiro(6);
+            r.CDC = g.Inteiro(7);
+            if (g.Texto(2) == u"RZ")
+                r.Reducoes.insert(g.COO, g.Inteiro(8));
+            break;
+        case 'K':
+            if (g.COO == r.UltimoCOO)
+                r.UltimoGravado = true;
+            break;
+        case 'Z': {
+            TZIVoECFNaoFiscalReducaoZ z;
+            const QString texto = g.Texto(2);
+            if (!TZIVoECFNaoFiscalReducaoZ::DoTexto(texto, z)) {
+                desordem(QStringLiteral("a memória de fita detalhe (%1) tem uma Redução Z ilegível (COO %2).")
+                             .arg(ArqMFD())
+                             .arg(g.COO));
+                break;
+            }
+            r.RegistrosZ.insert(z.CRZ, texto);
+            if (g.COO == r.UltimoCOO)
+                zDoUltimo = z.CRZ;
+            break;
+        }
+        case 'E':
+            estado = &g;
+            break;
+        }
+    }
+    if (estado)
+        r.UltimoEstado = estado->Texto(2);
+    // Whether the state kept last is the memory's last word (nothing written after it).
+    r.EstadoPorUltimo = false;
+    for (qsizetype fim = tudo.size(); fim > 0;) {
+        const qsizetype antes = tudo.lastIndexOf('\n', fim - 1);
+        const QByteArray linha = tudo.mid(antes + 1, fim - antes - 1).trimmed();
+        if (!linha.isEmpty()) {
+            r.EstadoPorUltimo = linha.startsWith("E|");
+            break;
+        }
+        fim = antes < 0 ? 0 : antes;
+    }
+    return r;
+}
+
+// ---- the state file against the detail memory
+
+void TZIVoECFNaoFiscal::ConfereMemoria(const TResumoMFD& Fita) const
+{
+    const QString variaveis = QStringLiteral("Variaveis");
+    // The grand total and the day's gross sale are never below zero, and the grand total
+    // never goes back from one Z to the next.
+    if (fsE.GrandeTotal < 0)
+        MemoriaDanificada(QStringLiteral("[%1] GrandeTotal=%2 é negativo.").arg(variaveis, FloatToStr(fsE.GrandeTotal)));
+    if (fsE.VendaBruta < 0)
+        MemoriaDanificada(QStringLiteral("[%1] VendaBruta=%2 é negativa.").arg(variaveis, FloatToStr(fsE.VendaBruta)));
+    for (int i = 0; i < fsE.Reducoes.size(); ++i) {
+        const TZIVoECFNaoFiscalReducaoZ& z = fsE.Reducoes.at(i);
+        if (z.GrandeTotal < 0 || z.VendaBruta < 0)
+            MemoriaDanificada(QStringLiteral("a Redução Z %1 tem um total negativo (grande total %2, venda bruta %3).")
+                                  .arg(z.CRZ)
+                                  .arg(ValorNF(z.GrandeTotal), ValorNF(z.VendaBruta)));
+        if (i > 0 && z.GrandeTotal < fsE.Reducoes.at(i - 1).GrandeTotal - 0.005)
+            MemoriaDanificada(QStringLiteral("o grande total da Redução Z %1 (%2) é menor que o da Redução Z %3 (%4).")
+                                  .arg(z.CRZ)
+                                  .arg(ValorNF(z.GrandeTotal))
+                                  .arg(fsE.Reducoes.at(i - 1).CRZ)
+                                  .arg(ValorNF(fsE.Reducoes.at(i - 1).GrandeTotal)));
+    }
+    // Counters and the grand total never go back: none is behind the last Z ...
+    if (!fsE.Reducoes.isEmpty()) {
+        const TZIVoECFNaoFiscalReducaoZ& z = fsE.Reducoes.last();
+        auto atras = [&](const char* Chave, double Valor, double NaZ, bool Dinheiro = false) {
+            if (Valor < NaZ - (Dinheiro ? 0.005 : 0))
+                MemoriaDanificada(QStringLiteral("[%1] %2=%3 é menor que o da Redução Z %4 (%5).")
+                                      .arg(variaveis, QLatin1String(Chave),
+                                           Dinheiro ? FloatToStr(Valor) : QString::number(qint64(Valor)))
+                                      .arg(z.CRZ)
+                                      .arg(Dinheiro ? FloatToStr(NaZ) : QString::number(qint64(NaZ))));
+        };
+        atras("NumCupom", fsE.NumCupom, z.COO);
+        atras("NumCCF", fsE.NumCCF, z.CCF);
+        atras("NumGNF", fsE.NumGNF, z.GNF);
+        atras("NumGRG", fsE.NumGRG, z.GRG);
+        atras("NumCDC", fsE.NumCDC, z.CDC);
+        atras("GrandeTotal", fsE.GrandeTotal, z.GrandeTotal, true);
+        if (fsE.Dia.date() < z.DataMovimento)
+            MemoriaDanificada(QStringLiteral("[%1] DiaMovimento=%2 é anterior ao da Redução Z %3 (%4).")
+                                  .arg(variaveis, fsE.Dia.date().toString(QStringLiteral("dd/MM/yyyy")))
+                                  .arg(z.CRZ)
+                                  .arg(z.DataMovimento.toString(QStringLiteral("dd/MM/yyyy"))));
+        // The tables only grow: each holds every position the last Z totalled.
+        const std::pair<const char*, qsizetype> tabelas[] = {
+            {"Aliquota", z.Aliquotas.size() - fsE.Aliquotas.size()},
+            {"Forma_Pagamento", z.FormasPagamento.size() - fsE.FormasPagamento.size()},
+            {"Comprovante_nao_Fiscal", z.ComprovantesNaoFiscais.size() - fsE.ComprovantesNaoFiscais.size()}};
+        for (const auto& [secao, faltam] : tabelas)
+            if (faltam > 0)
+                MemoriaDanificada(QStringLiteral("faltam %1 seções [%2nn] que a Redução Z %3 totalizou.")
+                                      .arg(faltam)
+                                      .arg(QLatin1String(secao))
+                                      .arg(z.CRZ));
+    }
+    // ... nor behind the detail memory, which runs without a gap from its first COO to
+    // the state's and may hold one document more, not yet written with the state file (a
+    // stop between the two writes: that document is made again).
+    if (!Fita.Desordem.isEmpty())
+        MemoriaDanificada(Fita.Desordem);
+    const QString fita = ArqMFD();
+    if (Fita.PrimeiroCOO > 0 && Fita.PrimeiroCOO != fsCOOInicialMFD)
+        MemoriaDanificada(QStringLiteral("a memória de fita detalhe (%1) começa no COO %2, e [%3] COOInicialMFD=%4.")
+                              .arg(fita)
+                              .arg(Fita.PrimeiroCOO)
+                              .arg(variaveis)
+                              .arg(fsCOOInicialMFD));
+    if (Fita.UltimoCOO > fsE.NumCupom + 1 || (Fita.UltimoCOO == fsE.NumCupom + 1 && Fita.UltimoGravado))
+        MemoriaDanificada(QStringLiteral("[%1] NumCupom=%2 é menor que o COO %3 da memória de fita detalhe (%4).")
+                              .arg(variaveis)
+                              .arg(fsE.NumCupom)
+                              .arg(Fita.UltimoCOO)
+                              .arg(fita));
+    if (fsE.NumCupom >= fsCOOInicialMFD && Fita.UltimoCOO < fsE.NumCupom)
+        MemoriaDanificada(Fita.UltimoCOO == 0
+                              ? QStringLiteral("a memória de fita detalhe (%1) não tem documento algum, e a impressora "
+                                               "emitiu os COO %2 a %3.")
+                                    .arg(fita)
+                                    .arg(fsCOOInicialMFD)
+                                    .arg(fsE.NumCupom)
+                              : QStringLiteral("a memória de fita detalhe (%1) termina no COO %2, e [%3] NumCupom=%4: "
+                                               "documentos da impressora foram perdidos.")
+                                    .arg(fita)
+                                    .arg(Fita.UltimoCOO)
+                                    .arg(variaveis)
+                                    .arg(fsE.NumCupom));
+    const bool ultimoPendente = Fita.UltimoCOO == fsE.NumCupom + 1;
+    if (Fita.UltimoCOO == fsE.NumCupom) {
+        const std::tuple<const char*, int, int> contadores[] = {
+            {"NumCCF", fsE.NumCCF, Fita.CCF}, {"NumGNF", fsE.NumGNF, Fita.GNF},
+            {"NumGRG", fsE.NumGRG, Fita.GRG}, {"NumCDC", fsE.NumCDC, Fita.CDC}};
+        for (const auto& [chave, estado, naFita] : contadores)
+            if (estado < naFita)
+                MemoriaDanificada(QStringLiteral("[%1] %2=%3 é menor que o do COO %4 da memória de fita detalhe (%5).")
+                                      .arg(variaveis, QLatin1String(chave))
+                                      .arg(estado)
+                                      .arg(Fita.UltimoCOO)
+                                      .arg(naFita));
+    }
+    // Every Z: each Z document of the detail memory is a Z of the fiscal memory, of the
+    // same COO and the same line; each Z of the fiscal memory since the detail memory began
+    // is one of its documents.
+    auto naMemoria = [this](int CRZ) -> const TZIVoECFNaoFiscalReducaoZ* {
+        const int i = CRZ - fsCRZInicialMemoria;
+        return i >= 0 && i < fsE.Reducoes.size() ? &fsE.Reducoes.at(i) : nullptr;
+    };
+    for (auto d = Fita.Reducoes.cbegin(); d != Fita.Reducoes.cend(); ++d) {
+        if (ultimoPendente && d.key() == Fita.UltimoCOO)
+            continue;
+        const TZIVoECFNaoFiscalReducaoZ* z = naMemoria(d.value());
+        if (!z)
+            MemoriaDanificada(QStringLiteral("a Redução Z %1 (COO %2) da memória de fita detalhe não está na memória "
+                                             "fiscal ([%3] ReducoesZ=%4).")
+                                  .arg(d.value())
+                                  .arg(d.key())
+                                  .arg(variaveis)
+                                  .arg(fsE.ReducoesZ));
+        if (z->COO != d.key())
+            MemoriaDanificada(QStringLiteral("a Redução Z %1 é o COO %2 na memória fiscal e o COO %3 na memória de fita "
+                                             "detalhe.")
+                                  .arg(d.value())
+                                  .arg(z->COO)
+                                  .arg(d.key()));
+    }
+    for (const TZIVoECFNaoFiscalReducaoZ& z : fsE.Reducoes)
+        if (z.COO >= fsCOOInicialMFD && z.COO <= Fita.UltimoCOO && !Fita.Reducoes.contains(z.COO))
+            MemoriaDanificada(QStringLiteral("a Redução Z %1 (COO %2) da memória fiscal não está na memória de fita "
+                                             "detalhe (%3).")
+                                  .arg(z.CRZ)
+                                  .arg(z.COO)
+                                  .arg(fita));
+    for (auto r = Fita.RegistrosZ.cbegin(); r != Fita.RegistrosZ.cend(); ++r) {
+        const TZIVoECFNaoFiscalReducaoZ* z = naMemoria(r.key());
+        if (!z && ultimoPendente && Fita.Reducoes.value(Fita.UltimoCOO) == r.key())
+            continue;
+        if (!z || z->Texto() != r.value())
+            MemoriaDanificada(z ? QStringLiteral("a Redução Z %1 da memória fiscal não é a que a memória de fita detalhe "
+                                                 "registrou.")
+                                      .arg(r.key())
+                                : QStringLiteral("a Redução Z %1 da memória de fita detalhe não está na memória fiscal "
+                                                 "([%2] ReducoesZ=%3).")
+                                      .arg(r.key())
+                                      .arg(variaveis)
+                                      .arg(fsE.ReducoesZ));
+    }
+}
+
+void TZIVoECFNaoFiscal::CompletaMFD(const TResumoMFD& Fita)
+{
+    // The Z's of a fiscal memory kept before the detail memory kept its Z's.
+    for (const TZIVoECFNaoFiscalReducaoZ& z : fsE.Reducoes)
+        if (!Fita.RegistrosZ.contains(z.CRZ))
+            AnotaMFD({QStringLiteral("Z"), QString::number(z.COO), z.Texto()});
+    // The state as it is now, unless the detail memory ends with it: a rebuild starts from
+    // the last one, and nothing a stop cut short lies between it and the documents after.
+    const QString estado = TextoEstado();
+    if (!Fita.EstadoPorUltimo || estado != Fita.UltimoEstado)
+        AnotaMFD({QStringLiteral("E"), QString::number(fsE.NumCupom), estado});
+    if (!fsMFDPendente.isEmpty())
+        GravaArqINI();
+}
+
+// ---- the rebuild
+
+bool TZIVoECFNaoFiscal::PodeReconstruirMemoria()
+{
+    if (Ativo())
+        return false;
+    try {
+        DefineArquivos();
+        for (const QString& arquivo : {fsArqINI, ArqBuf(), ArqMFD()})
+            ConfereArquivoDaMemoria(arquivo);
+        const QByteArray tudo = LeFita(ArqMFD());
+        return tudo.startsWith("E|") || tudo.contains("\nE|");
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::ReconstroiMemoria(const QString& SerieEsperada)
+{
+    if (Ativo())
+        throw EZIVoECFErro(QStringLiteral("A memória do emulador só é reconstruída com a impressora desativada."));
+    const bool reconstruindo = fsReconstruindo;
+    fsReconstruindo = true;
+    struct TFim {
+        bool& Flag;
+        bool Valor;
+        ~TFim() { Flag = Valor; }
+    } fim{fsReconstruindo, reconstruindo};
+    try {
+        return RefazMemoria(SerieEsperada);
+    } catch (...) {
+        EsqueceMemoria();
+        throw;
+    }
+}
+
+TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::RefazMemoria(const QString& SerieEsperada)
+{
+    fsNumSerie.clear();
+    fsNumECF.clear();
+    fsCRO = 1;
+    DefineArquivos();
+    for (const QString& arquivo : {fsArqINI, ArqBuf(), ArqMFD()})
+        ConfereArquivoDaMemoria(arquivo);
+    const QString arquivoFita = ArqMFD();
+    auto recusa = [&arquivoFita](const QString& Motivo) {
+        throw EZIVoECFMemoriaInvalida(
+            QStringLiteral("A memória do emulador não pode ser reconstruída de %1: %2").arg(arquivoFita, Motivo));
+    };
+    const QByteArray tudo = LeFita(arquivoFita);
+    if (tudo.isEmpty())
+        recusa(QStringLiteral("o arquivo não existe ou está vazio."));
+    const QList<TRegistroFita> registros = RegistrosDaFita(tudo, "DICSPNFXZE");
+    qsizetype base = -1;
+    QMap<int, QString> registrosZ;
+    for (qsizetype i = 0; i < registros.size(); ++i) {
+        const TRegistroFita& g = registros.at(i);
+        if (g.Campos.size() != CamposDoRegistro(g.Tipo))
+            continue;
+        if (g.Tipo == 'E')
+            base = i;
+        else if (g.Tipo == 'Z') {
+            TZIVoECFNaoFiscalReducaoZ z;
+            if (TZIVoECFNaoFiscalReducaoZ::DoTexto(g.Texto(2), z))
+                registrosZ.insert(z.CRZ, g.Texto(2));
+        }
+    }
+    if (base < 0)
+        recusa(QStringLiteral("ela não guarda um estado da impressora de onde partir."));
+
+    // The state kept last, and its fiscal memory from the Z records.
+    fsE = TEstadoNF();
+    fsCNFCupom.clear();
+    fsMFDPendente.clear();
+    fsMFDNoSnapshot = 0;
+    LeEstado(TIniFile::DoTexto(registros.at(base).Texto(2)), true, 0);
+    fsE.Reducoes.clear();
+    for (int crz = fsCRZInicialMemoria; crz <= fsE.ReducoesZ; ++crz) {
+        TZIVoECFNaoFiscalReducaoZ z;
+        if (!registrosZ.contains(crz) || !TZIVoECFNaoFiscalReducaoZ::DoTexto(registrosZ.value(crz), z))
+            recusa(QStringLiteral("a Redução Z %1 não está nela.").arg(crz));
+        fsE.Reducoes << z;
+    }
+
+    // The documents after it, done again as the printer did them.
+    auto erro = [&recusa](int COO, const QString& Texto) {
+        recusa(QStringLiteral("%1 (COO %2).").arg(Texto).arg(COO));
+    };
+    // The rounding of each item of the open coupon (those of the kept state: the
+    // printer's setting).
+    QList<bool> arredonda(fsE.ItensCupom.size(), ArredondaItemMFD());
+    // The state before the last document opened, put back when it is told again.
+    TEstadoNF antesDoUltimo = fsE;
+    QList<TZIVoECFNaoFiscalCNFCupom> cnfAntesDoUltimo = fsCNFCupom;
+    QList<bool> arredondaAntesDoUltimo = arredonda;
+    std::optional<TZIVoECFNaoFiscalReducaoZ> reducaoFeita;
+    bool houveDocumento = false;
+    auto limpaDocumento = [&] {
+        fsE.ItensCupom.clear();
+        fsE.PagamentosCupom.clear();
+        fsCNFCupom.clear();
+        arredonda.clear();
+        fsE.TotalPago = 0;
+        fsE.SubTotal = 0;
+    };
+    for (qsizetype i = base + 1; i < registros.size(); ++i) {
+        const TRegistroFita& g = registros.at(i);
+        if (g.Campos.size() != CamposDoRegistro(g.Tipo))
+            continue;
+        const int coo = g.COO;
+        switch (g.Tipo) {
+        case 'D': {
+            if (coo == fsE.NumCupom && houveDocumento) {
+                fsE = antesDoUltimo;
+                fsCNFCupom = cnfAntesDoUltimo;
+                arredonda = arredondaAntesDoUltimo;
+            } else if (coo != fsE.NumCupom + 1)
+                erro(coo, QStringLiteral("o documento não segue o COO %1").arg(fsE.NumCupom));
+            antesDoUltimo = fsE;
+            cnfAntesDoUltimo = fsCNFCupom;
+            arredondaAntesDoUltimo = arredonda;
+            reducaoFeita.reset();
+            houveDocumento = true;
+            const QString denominacao = g.Texto(2);
+            const QDateTime emissao = QDateTime::fromString(g.Texto(3), QStringLiteral("yyyyMMddHHmmss"));
+            const QDate dia = QDate::fromString(g.Texto(9), QStringLiteral("yyyyMMdd"));
+            if (!emissao.isValid() || !dia.isValid())
+                erro(coo, QStringLiteral("a abertura do documento é ilegível"));
+            if (g.Inteiro(8) != fsE.ReducoesZ + 1)
+                erro(coo, QStringLiteral("o documento é do dia da Redução Z %1, e a memória está na %2")
+                              .arg(g.Inteiro(8))
+                              .arg(fsE.ReducoesZ + 1));
+            // Another day since the last document: the printer asked for a Z or an X first.
+            const bool outroDia = emissao.date() > fsE.Dia.date();
+            if (denominacao == u"RZ") {
+                // A Z on a later day than the day it closes is the Z the printer asked for.
+                if (outroDia)
+                    fsE.Estado = estRequerZ;
+                const TZIVoECFNaoFiscalReducaoZ z = FechaDia(emissao);
+                if (dia != z.DataMovimento)
+                    erro(coo, QStringLiteral("a Redução Z fecha o dia %1, e o movimento é de %2")
+                                  .arg(dia.toString(QStringLiteral("dd/MM/yyyy")),
+                                       z.DataMovimento.toString(QStringLiteral("dd/MM/yyyy"))));
+                reducaoFeita = z;
+                arredonda.clear();
+                fsE.COOFinal = coo;
+                fsE.Dia = QDateTime(emissao.date(), QTime(0, 0));
+                fsE.COOInicial = 0;
+            } else if (denominacao == u"CA") {
+                // The cancellation of the closed coupon: its totals went back with its X.
+            } else if (denominacao == u"LX") {
+                limpaDocumento();
+                ++fsE.LeiturasX;
+                const bool novoDia = outroDia || fsE.Estado == estRequerZ || fsE.Estado == estRequerX;
+                fsE.Estado = estLivre;
+                fsE.COOFinal = coo;
+                if (novoDia) {
+                    fsE.Dia = QDateTime(emissao.date(), QTime(0, 0));
+                    fsE.COOInicial = coo;
+                } else if (fsE.COOInicial == 0)
+                    fsE.COOInicial = coo;
+                if (dia != fsE.Dia.date())
+                    erro(coo, QStringLiteral("a leitura é do dia %1, e o movimento de %2")
+                                  .arg(dia.toString(QStringLiteral("dd/MM/yyyy")),
+                                       fsE.Dia.date().toString(QStringLiteral("dd/MM/yyyy"))));
+            } else if (denominacao == u"CF" || denominacao == u"CN" || denominacao == u"CC" || denominacao == u"RG" ||
+                       denominacao == u"MF") {
+                limpaDocumento();
+                if (denominacao == u"CF")
+                    fsE.Estado = estVenda;
+                else if (denominacao == u"CN")
+                    fsE.Estado = estNaoFiscal;
+                else if (denominacao != u"MF")
+                    fsE.Estado = estRelatorio;
+                if (denominacao == u"RG")
+                    ++fsE.NumCER;
+                fsE.COOFinal = coo;
+                if (fsE.COOInicial == 0)
+                    fsE.COOInicial = coo;
+            } else
+                erro(coo, QStringLiteral("o documento \"%1\" não é um documento da impressora").arg(denominacao));
+            fsE.NumCupom = coo;
+            fsE.NumCCF = g.Inteiro(4);
+            fsE.NumGNF = g.Inteiro(5);
+            fsE.NumGRG = g.Inteiro(6);
+            fsE.NumCDC = g.Inteiro(7);
+            break;
+        }
+        case 'Z': {
+            TZIVoECFNaoFiscalReducaoZ z;
+            if (!TZIVoECFNaoFiscalReducaoZ::DoTexto(g.Texto(2), z))
+                erro(coo, QStringLiteral("a Redução Z é ilegível"));
+            if (!reducaoFeita || coo != fsE.NumCupom || reducaoFeita->Texto() != g.Texto(2))
+                erro(coo, QStringLiteral("a Redução Z %1 refeita dos documentos do dia não é a que a impressora "
+                                         "gravou")
+                              .arg(z.CRZ));
+            break;
+        }
+        case 'I': {
+            if (coo != fsE.NumCupom || fsE.Estado != estVenda)
+                erro(coo, QStringLiteral("um item fora de um cupom aberto"));
+            const int pos = g.Inteiro(8);
+            if (g.Inteiro(2) != fsE.ItensCupom.size() + 1 || pos < 0 || pos >= fsE.Aliquotas.size())
+                erro(coo, QStringLiteral("o item %1 (alíquota %2) não segue os %3 do cupom")
+                              .arg(g.Inteiro(2))
+                              .arg(pos)
+                              .arg(fsE.ItensCupom.size()));
+            TZIVoECFNaoFiscalItemCupom it;
+            it.Codigo = g.Texto(3);
+            it.Descricao = g.Texto(4);
+            it.Qtd = g.Numero(5);
+            it.ValorUnit = g.Numero(6);
+            it.PosAliq = pos;
+            const bool a = g.Texto(10) == u"A";
+            SomaItem(it, TotalDoItem(it, a), g.Numero(9));
+            arredonda << a;
+            break;
+        }
+        case 'C': {
+            const int n = g.Inteiro(2);
+            if (coo != fsE.NumCupom || fsE.Estado != estVenda || n < 1 || n > fsE.ItensCupom.size() ||
+                fsE.ItensCupom.at(n - 1).Qtd == 0)
+                erro(coo, QStringLiteral("o cancelamento do item %1 não é de um item vendido").arg(n));
+            TiraItem(n, TotalDoItem(fsE.ItensCupom.at(n - 1), arredonda.value(n - 1)));
+            break;
+        }
+        case 'S': {
+            const TZIVoECFEstado e = fsE.Estado;
+            if (coo != fsE.NumCupom || (e != estVenda && e != estNaoFiscal))
+                erro(coo, QStringLiteral("um subtotal fora de um documento aberto"));
+            Subtotaliza(CentavosNF(g.Numero(2)), e);
+            if (QString::number(fsE.SubTotal, 'f', 2) != g.Texto(3))
+                erro(coo, QStringLiteral("o subtotal refeito, %1, não é o que a impressora gravou, %2")
+                              .arg(QString::number(fsE.SubTotal, 'f', 2), g.Texto(3)));
+            break;
+        }
+        case 'P': {
+            if (coo != fsE.NumCupom || fsE.Estado != estPagamento)
+                erro(coo, QStringLiteral("um pagamento fora de um documento em pagamento"));
+            const QString descricao = g.Texto(3);
+            const double valor = g.Numero(4);
+            qsizetype pos = -1;
+            for (qsizetype k = 0; k < fsE.FormasPagamento.size() && pos < 0; ++k)
+                if (fsE.FormasPagamento.at(k).Descricao == descricao)
+                    pos = k;
+            if (pos < 0)
+                erro(coo, QStringLiteral("a forma de pagamento \"%1\" não está na tabela").arg(descricao));
+            Paga(int(pos), valor);
+            break;
+        }
+        case 'N': {
+            const int pos = g.Inteiro(3);
+            if (coo != fsE.NumCupom || fsE.Estado != estNaoFiscal || pos < 0 ||
+                pos >= fsE.ComprovantesNaoFiscais.size())
+                erro(coo, QStringLiteral("um item não fiscal fora de um comprovante aberto"));
+            SomaItemNaoFiscal(pos, g.Numero(4));
+            break;
+        }
+        case 'F':
+            if (coo != fsE.NumCupom)
+                erro(coo, QStringLiteral("o fechamento não é do último documento"));
+            fsE.Estado = estLivre;
+            fsE.TotalPago = 0;
+            break;
+        case 'X': {
+            if (coo != fsE.NumCupom)
+                erro(coo, QStringLiteral("o cancelamento não é do último documento"));
+            if (QString::number(CentavosNF(fsE.SubTotal), 'f', 2) != g.Texto(2))
+                erro(coo, QStringLiteral("o total cancelado refeito, %1, não é o que a impressora gravou, %2")
+                              .arg(QString::number(CentavosNF(fsE.SubTotal), 'f', 2), g.Texto(2)));
+            Cancela(fsE.ItensCupom.isEmpty() && (!fsCNFCupom.isEmpty() || fsE.Estado == estNaoFiscal));
+            arredonda.clear();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    if (!SerieEsperada.trimmed().isEmpty() && !Trim(fsNumSerie).isEmpty() &&
+        Trim(fsNumSerie).toUpper() != SerieEsperada.trimmed().toUpper())
+        recusa(QStringLiteral("ela é da impressora de série %1, e a deste caixa é a %2.")
+                   .arg(Trim(fsNumSerie), SerieEsperada.trimmed()));
+    // The rebuilt memory held against the detail memory as an activation holds it.
+    ConfereMemoriaFiscal();
+    ConfereMemoria(ResumoMFD());
+
+    TReconstrucao r;
+    if (QFile::exists(fsArqINI)) {
+        r.ArquivoAnterior = fsArqINI + u'.' + Agora().toString(QStringLiteral("yyyyMMddHHmmss"));
+        if (QFile::exists(r.ArquivoAnterior) || !QFile::rename(fsArqINI, r.ArquivoAnterior))
+            recusa(QStringLiteral("o arquivo %1 não pôde ser guardado como %2.").arg(fsArqINI, r.ArquivoAnterior));
+    }
+    fsItensCount = -1;
+    GravaArqINI();
+    r.COO = fsE.NumCupom;
+    r.CRZ = fsE.ReducoesZ;
+    r.GrandeTotal = CentavosNF(fsE.GrandeTotal);
+    return r;
+}

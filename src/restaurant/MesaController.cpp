@@ -1,0 +1,249 @@
+#include "MesaController.h"
+
+#include "ConsultaBanco.h"
+#include "Exception.h"
+#include "Formatacao.h"
+#include "Relogio.h"
+#include "ReservaDocumento.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcMesa, "pdv.mesa")
+
+using ConsultaBanco::Executa;
+
+namespace {
+
+const QString cPreVendas = QStringLiteral("PRE_VENDA_CABECALHO");
+const QString cPreVendasFechadas = QStringLiteral("'E', 'M', 'C'");
+
+// The condition that a line is still open on the table bound to its one placeholder and
+// taken by no live pre-sale.
+QString Livre(bool GuardaPreVenda)
+{
+    return GuardaPreVenda ? QStringLiteral("STATUS = 'A' and MESA = ? and (ID_PRE_VENDA is null or not exists (select 1 "
+                                           "from PRE_VENDA_CABECALHO P where P.ID = TBCOMANDA_DETALHE.ID_PRE_VENDA and "
+                                           "coalesce(P.SITUACAO, '') <> 'C'))")
+                          : QStringLiteral("STATUS = 'A' and MESA = ?");
+}
+
+QString NadaAlterado(const QString& Motivo) { return Motivo + QStringLiteral(": nada foi alterado."); }
+
+QString Cobrada(int Mesa, const QString& Caixa)
+{
+    return QStringLiteral("A mesa %1 está sendo cobrada no %2").arg(Mesa).arg(Caixa);
+}
+
+// Why the lines of table Mesa cannot change now: another till is charging it.
+QString Cobranca(int Mesa, QSqlDatabase Db)
+{
+    const QString caixa = TMesaController::CaixaCobrando(Mesa, Db, ReservaDocumento::Terminal());
+    return caixa.isEmpty() ? QString() : NadaAlterado(Cobrada(Mesa, caixa));
+}
+
+// The live pre-sale that took an open line of table Mesa (0 when none did).
+int PreVendaDasLinhas(int Mesa, QSqlDatabase Db, bool GuardaPreVenda)
+{
+    if (!GuardaPreVenda)
+        return 0;
+    QSqlQuery q(Db);
+    Executa(q,
+            QStringLiteral("select min(D.ID_PRE_VENDA) from TBCOMANDA_DETALHE D join PRE_VENDA_CABECALHO P on P.ID = "
+                           "D.ID_PRE_VENDA where D.STATUS = 'A' and D.MESA = ? and coalesce(P.SITUACAO, '') <> 'C'"),
+            {Mesa});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// Why one line Linha of table Mesa, found not free, was left: it left the table (closed,
+// sold or moved at another till) or a live pre-sale took it.
+QString LinhaPresa(int Mesa, int Linha, QSqlDatabase Db, bool GuardaPreVenda)
+{
+    QSqlQuery q(Db);
+    Executa(q,
+            GuardaPreVenda ? QStringLiteral("select STATUS, MESA, ID_PRE_VENDA from TBCOMANDA_DETALHE where ID = ?")
+                           : QStringLiteral("select STATUS, MESA, null from TBCOMANDA_DETALHE where ID = ?"),
+            {Linha});
+    if (q.next() && ConsultaBanco::Texto(q.value(0)) == QLatin1String("A") && q.value(1).toInt() == Mesa &&
+        !q.value(2).isNull())
+        return NadaAlterado(QStringLiteral("O item está na pré-venda %1 da mesa %2").arg(q.value(2).toInt()).arg(Mesa));
+    return NadaAlterado(QStringLiteral("O item já não está aberto na mesa %1 (foi fechado, cobrado ou transferido em "
+                                       "outro terminal)")
+                            .arg(Mesa));
+}
+
+// Why table Mesa cannot change as a whole (merged, cancelled, closed): another till is
+// charging it, or a live pre-sale took some of its open lines.
+QString RecusaDaMesa(int Mesa, QSqlDatabase Db, bool GuardaPreVenda)
+{
+    if (const QString cobranca = Cobranca(Mesa, Db); !cobranca.isEmpty())
+        return cobranca;
+    if (const int preVenda = PreVendaDasLinhas(Mesa, Db, GuardaPreVenda))
+        return NadaAlterado(QStringLiteral("A mesa %1 tem itens na pré-venda %2").arg(Mesa).arg(preVenda));
+    return QString();
+}
+
+// Moves the free open lines of Origem chosen by Filtro (with its one placeholder bound to
+// Valor; empty: all of them) to Destino; the number moved.
+int Move(int Origem, int Destino, const QString& Filtro, const QVariant& Valor, QSqlDatabase Db, bool GuardaPreVenda)
+{
+    QSqlQuery q(Db);
+    QVariantList valores{Destino, Origem, Origem};
+    if (!Filtro.isEmpty())
+        valores << Valor;
+    Executa(q,
+            QStringLiteral("update TBCOMANDA_DETALHE set MESA = ?, COMANDA_ANTERIOR = ?, ORIGEM_LANCAMENTO = "
+                           "'TRANSFERENCIA' where ") +
+                Livre(GuardaPreVenda) + (Filtro.isEmpty() ? QString() : QStringLiteral(" and ") + Filtro),
+            valores);
+    return q.numRowsAffected();
+}
+
+}  // namespace
+
+bool TMesaController::GuardaPreVenda(QSqlDatabase Db)
+{
+    QSqlQuery q(Db);
+    if (q.exec(QStringLiteral("select ID_PRE_VENDA from TBCOMANDA_DETALHE where 1 = 0")))
+        return true;
+    qCWarning(lcMesa) << "TBCOMANDA_DETALHE sem a coluna ID_PRE_VENDA: as linhas das mesas não guardam a sua pré-venda";
+    return false;
+}
+
+QString TMesaController::CaixaCobrando(int Mesa, QSqlDatabase Db, const QString& Terminal)
+{
+    const QString outro = ReservaDocumento::OutroTerminal(Db, cPreVendas, QStringLiteral("MESA = ?"),
+                                                          QString::number(Mesa), cPreVendasFechadas, Terminal);
+    return outro.isEmpty() ? QString() : ReservaDocumento::NomeDoTerminal(outro);
+}
+
+QString TMesaController::CaixaCobrando(int Mesa)
+{
+    return CaixaCobrando(Mesa, ConsultaBanco::Balcao(), ReservaDocumento::Terminal());
+}
+
+QString TMesaController::MesaEmCobranca(int Mesa)
+{
+    const QString caixa = CaixaCobrando(Mesa);
+    return caixa.isEmpty() ? QString() : Cobrada(Mesa, caixa) + u'.';
+}
+
+QString TMesaController::Adiciona(int Mesa, const TLinhaNova& Linha)
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    ConsultaBanco::TTransacao t(db);
+    if (const QString recusa = Cobranca(Mesa, db); !recusa.isEmpty())
+        return recusa;
+    QSqlQuery q(db);
+    Executa(q,
+            QStringLiteral("insert into TBCOMANDA_DETALHE (MESA, DATA, ITEM, ID_COMANDA, ID_VENDEDOR, CODIGO_INTERNO, QTDE, "
+                           "VALOR, TOTAL, TIPO_COMANDA, UNIDADE, PRODUTO, GTIN, ECF_ICMS_ST, STATUS, SEL, CANCELADO, "
+                           "CODGRUPO, HORA, MEIAPIZZA, IDPIZZA) values (?, ?, 0, 0, ?, ?, ?, ?, ?, 'MESA', ?, ?, ?, ?, "
+                           "'A', 'S', 'N', ?, ?, ?, ?)"),
+            {Mesa, Hoje(), Linha.Vendedor, Linha.Codigo, QString::number(Linha.Quantidade, 'g', 15),
+             Linha.Valor.ToString(), Linha.Total.ToString(), Linha.Unidade, Linha.Produto, Linha.Gtin, Linha.Icms,
+             Linha.Grupo.isNull() ? QVariant(QMetaType(QMetaType::Int)) : Linha.Grupo,
+             FormatDateTime(QStringLiteral("hh:nn:ss"), Agora()),
+             Linha.MeiaPizza.isNull() ? QVariant(QMetaType(QMetaType::QString)) : Linha.MeiaPizza,
+             Linha.IdPizza.isNull() ? QVariant(QMetaType(QMetaType::Int)) : Linha.IdPizza});
+    t.Confirma();
+    return QString();
+}
+
+QString TMesaController::Apaga(int Mesa, int Linha, bool& Ultima)
+{
+    Ultima = false;
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    const bool guarda = GuardaPreVenda(db);
+    ConsultaBanco::TTransacao t(db);
+    if (const QString recusa = Cobranca(Mesa, db); !recusa.isEmpty())
+        return recusa;
+    QSqlQuery q(db);
+    Executa(q, QStringLiteral("select count(*) from TBCOMANDA_DETALHE where STATUS = 'A' and MESA = ? and ID <> ?"),
+            {Mesa, Linha});
+    const bool ultima = q.next() && q.value(0).toInt() == 0;
+    q.finish();
+    // The table's last line is closed, not deleted.
+    Executa(q,
+            (ultima ? QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where ID = ? and ")
+                    : QStringLiteral("delete from TBCOMANDA_DETALHE where ID = ? and ")) +
+                Livre(guarda),
+            {Linha, Mesa});
+    if (q.numRowsAffected() != 1)
+        return LinhaPresa(Mesa, Linha, db, guarda);
+    if (ultima)
+        Executa(q, QStringLiteral("delete from TBCOMANDA where NPREVENDA = ?"), {Mesa});
+    t.Confirma();
+    Ultima = ultima;
+    return QString();
+}
+
+QString TMesaController::Transfere(int Origem, int Destino, const QList<int>& Linhas)
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    const bool guarda = GuardaPreVenda(db);
+    ConsultaBanco::TTransacao t(db);
+    for (int mesa : {Origem, Destino})
+        if (const QString recusa = Cobranca(mesa, db); !recusa.isEmpty())
+            return recusa;
+    for (int linha : Linhas)
+        if (Move(Origem, Destino, QStringLiteral("ID = ?"), linha, db, guarda) != 1)
+            return LinhaPresa(Origem, linha, db, guarda);
+    t.Confirma();
+    return QString();
+}
+
+QString TMesaController::Junta(int Origem, int Destino)
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    const bool guarda = GuardaPreVenda(db);
+    ConsultaBanco::TTransacao t(db);
+    if (const QString recusa = RecusaDaMesa(Origem, db, guarda); !recusa.isEmpty())
+        return recusa;
+    if (const QString recusa = Cobranca(Destino, db); !recusa.isEmpty())
+        return recusa;
+    Move(Origem, Destino, QString(), QVariant(), db, guarda);
+    t.Confirma();
+    return QString();
+}
+
+QString TMesaController::Cancela(int Mesa, const QString& Usuario)
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    const bool guarda = GuardaPreVenda(db);
+    ConsultaBanco::TTransacao t(db);
+    if (const QString recusa = RecusaDaMesa(Mesa, db, guarda); !recusa.isEmpty())
+        return recusa;
+    QSqlQuery q(db);
+    Executa(q, QStringLiteral("delete from TBCOMANDA where NPREVENDA = ?"), {Mesa});
+    Executa(q,
+            QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F', CANCELADO = 'S', CANCUSUARIO = ?, CANCHORARIO = ? "
+                           "where ") +
+                Livre(guarda),
+            {Usuario, FormatDateTime(QStringLiteral("hh:nn:ss"), Agora()), Mesa});
+    // The table's open header goes with it, or the map would see it as left open from an earlier day.
+    Executa(q, QStringLiteral("update TBCOMANDA_CABECALHO set STATUS = 'F' where MESA = ? and STATUS = 'A'"), {Mesa});
+    t.Confirma();
+    return QString();
+}
+
+QString TMesaController::RecusaFechamento(int Mesa)
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    return RecusaDaMesa(Mesa, db, GuardaPreVenda(db));
+}
+
+void TMesaController::FechaNaPreVenda(int Mesa, int PreVenda, const QList<int>& Linhas, QSqlDatabase Db)
+{
+    const bool guarda = GuardaPreVenda(Db);
+    QSqlQuery q(Db);
+    for (int linha : Linhas) {
+        Executa(q,
+                (guarda ? QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = ? where ID = ? and ")
+                        : QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where ID = ? and ")) +
+                    Livre(guarda),
+                guarda ? QVariantList{PreVenda, linha, Mesa} : QVariantList{linha, Mesa});
+        if (q.numRowsAffected() != 1)
+            throw Exception(QStringLiteral("A linha %1 da mesa %2 já não está aberta").arg(linha).arg(Mesa));
+    }
+}
