@@ -155,7 +155,8 @@ fi
 # The emulator's memory: its serial number (the starter printer row's SERIE), the
 # company's registration and the header it prints (name, address, CNPJ and IE of the
 # company record), the rates FF, NN, II then 7, 12, 18, 25 and 30 % (indexes 04 to 08,
-# which the sale screen copies into the tax-rate table at every start) and the payment
+# which the sale screen copies into the tax-rate table at every start, and whose
+# totalisers the starter products of db/seed carry: 18 % is 06T1800) and the payment
 # methods of the starter payment types (codes 01 to 03). The emulator asks at every
 # start whether to go on with it: it prints no fiscal coupon. The memory is a new
 # printer's, written with a new till's database only: a till that has sold keeps its

@@ -24,8 +24,24 @@ constexpr char kBOM[] = "\xEF\xBB\xBF";
 // True when Bytes are well-formed UTF-8 (what decodes and encodes back to itself).
 bool Utf8Valido(QByteArrayView Bytes) { return QString::fromUtf8(Bytes).toUtf8() == Bytes; }
 
-// Counts the lines of the bytes as they are copied and sees whether they are all UTF-8,
-// holding at most one line (up to the limit) at a time.
+// The leading byte-order marks of a line: their size in bytes.
+qsizetype Marcas(QByteArrayView Linha)
+{
+    qsizetype n = 0;
+    while (Linha.sliced(n).startsWith(kBOM))
+        n += 3;
+    return n;
+}
+
+bool TemAltos(QByteArrayView Bytes)
+{
+    return std::any_of(Bytes.begin(), Bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+}
+
+// Counts the lines of the bytes as they are copied and tells the encoding of the whole
+// file, holding at most one line (up to the limit) at a time: UTF-8 when at least as many
+// of the lines with bytes above 127 (their leading byte-order marks aside, wherever the
+// file has them) are UTF-8 as are not, Windows-1252 otherwise.
 class TContaLinhas {
 public:
     explicit TContaLinhas(qint64 Limite) : FLimite(Limite) {}
@@ -49,7 +65,7 @@ public:
             FechaLinha();
     }
     int Linhas() const { return FLinhas; }
-    bool Utf8() const { return !FInvalido && (FAltos || FBOM); }
+    bool Utf8() const { return FUtf8 > 0 && FUtf8 >= FOutras; }
 
 private:
     void Junta(QByteArrayView Parte)
@@ -67,18 +83,9 @@ private:
     {
         if (!FLonga) {
             QByteArrayView linha(FPendente);
-            if (FLinhas == 0 && linha.startsWith(kBOM)) {
-                FBOM = true;
-                linha = linha.sliced(3);
-            }
-            for (char c : linha) {
-                if (uchar(c) >= 0x80) {
-                    FAltos = true;
-                    if (!Utf8Valido(linha))
-                        FInvalido = true;
-                    break;
-                }
-            }
+            linha = linha.sliced(Marcas(linha));
+            if (TemAltos(linha))
+                ++(Utf8Valido(linha) ? FUtf8 : FOutras);
         }
         ++FLinhas;
         FPendente.clear();
@@ -88,20 +95,10 @@ private:
     qint64 FLimite;
     QByteArray FPendente;
     bool FLonga = false;
-    bool FAltos = false;
-    bool FInvalido = false;
-    bool FBOM = false;
+    int FUtf8 = 0;
+    int FOutras = 0;
     int FLinhas = 0;
 };
-
-// The leading byte-order marks of a line: their size in bytes.
-qsizetype Marcas(QByteArrayView Linha)
-{
-    qsizetype n = 0;
-    while (Linha.sliced(n).startsWith(kBOM))
-        n += 3;
-    return n;
-}
 
 // Whether A becomes B by one character dropped, put in or changed (or none).
 bool UmaEdicao(QStringView A, QStringView B)
@@ -325,6 +322,15 @@ bool TArquivoCarga::Proxima(QString& Linha, int& Numero, bool& Longa)
     const qsizetype marcas = Marcas(bruta);
     const QByteArrayView texto = QByteArrayView(bruta).sliced(marcas);
     Linha = FUtf8 ? QString::fromUtf8(texto) : DecodificaPagina(texto.toByteArray(), cpSistema);
+    // A line is text of the file's encoding, never taken in another: bytes that are no
+    // UTF-8 in a UTF-8 file, or UTF-8 text in a Windows-1252 one, would be stored garbled.
+    FTextoInvalido.clear();
+    if (!Longa && TemAltos(texto)) {
+        if (FUtf8 && !Utf8Valido(texto))
+            FTextoInvalido = QStringLiteral("linha que não é texto UTF-8, a codificação do arquivo");
+        else if (!FUtf8 && Utf8Valido(texto))
+            FTextoInvalido = QStringLiteral("linha em UTF-8 num arquivo em Windows-1252");
+    }
     // To the kept copy with the next line, or at the end, unless it is refused meanwhile.
     FPendente = true;
     FPendenteBruta = bruta;

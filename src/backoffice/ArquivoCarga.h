@@ -13,10 +13,11 @@ class QSaveFile;
 // blocks onto a working file of the folder of the kept copy, whose name is removed as
 // soon as it is made (what came, OPERADOR passwords included, never outlives the
 // process, even one that is killed), with its lines counted, and read back one line at
-// a time. A file whose bytes are all UTF-8 (with some byte above 127, or a byte-order
-// mark) is read as UTF-8, any other as Windows-1252. Byte-order marks at the start of
-// any line (a file put together from pieces that each had one) are no part of the
-// line. Each line read goes to the kept copy as Guardavel leaves it, or as an empty line
+// a time. Byte-order marks at the start of any line (a file put together from pieces
+// that each had one) are no part of the line. The file is read in one encoding: UTF-8
+// when at least as many of its lines with bytes above 127 are UTF-8 as are not,
+// Windows-1252 otherwise; a line that is not text of that encoding is told
+// (TextoInvalido). Each line read goes to the kept copy as Guardavel leaves it, or as an empty line
 // when the import refused it (Recusada), and the kept copy ends as the copy of the last
 // load when the reading ends: nothing of a refused line or one of an unknown kind is in
 // it.
@@ -46,6 +47,9 @@ public:
     // characters with Longa set (the rest is skipped; the kept copy gets only its
     // beginning). The line before goes to the kept copy. False after the last line.
     bool Proxima(QString& Linha, int& Numero, bool& Longa);
+    // Why the line Proxima gave last is not text of the file's encoding (bytes that are no
+    // UTF-8 in a UTF-8 file, UTF-8 text in a Windows-1252 one); empty when it is.
+    const QString& TextoInvalido() const { return FTextoInvalido; }
     // The line Proxima gave last was refused: the kept copy gets an empty line for it.
     void Recusada();
     // Reads what is left and puts the kept copy in place. Raises Exception when the
@@ -109,4 +113,5 @@ private:
     qsizetype FPendenteMarcas = 0;
     QByteArray FPendenteFim;
     QString FPendenteLinha;
+    QString FTextoInvalido;
 };

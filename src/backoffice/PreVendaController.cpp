@@ -24,19 +24,27 @@ QString Marcas(const QVariantList& Valores)
     return QStringList(Valores.size(), QStringLiteral("?")).join(QStringLiteral(", "));
 }
 
+// The numbers of a "|"-joined list of pre-sales (empty pieces dropped); empty when a
+// piece is no number or there is none.
+QVariantList Listadas(const QString& Id)
+{
+    QVariantList listados;
+    for (const QString& peca : Id.split(u'|', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int numero = peca.trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+        listados << numero;
+    }
+    return listados;
+}
+
 }  // namespace
 
 std::optional<QList<TPreVendaDetalheVO>> TPreVendaController::CarregaPreVenda(const QString& Id)
 {
     try {
-        QVariantList listados;
-        for (const QString& peca : Id.split(u'|', Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int numero = peca.trimmed().toInt(&ok);
-            if (!ok)
-                return std::nullopt;
-            listados << numero;
-        }
+        const QVariantList listados = Listadas(Id);
         if (listados.isEmpty())
             return std::nullopt;
 
@@ -116,6 +124,25 @@ std::optional<QList<TPreVendaDetalheVO>> TPreVendaController::CarregaPreVenda(co
     } catch (const Exception& E) {
         qCWarning(lcPreVenda) << "CarregaPreVenda" << E.what();
         return std::nullopt;
+    }
+}
+
+int TPreVendaController::PreVendaSemItens(const QString& Id)
+{
+    try {
+        const QVariantList listados = Listadas(Id);
+        if (listados.isEmpty())
+            return 0;
+        QSqlQuery q(ConsultaBanco::Balcao());
+        Executa(q,
+                "SELECT C.ID FROM PRE_VENDA_CABECALHO C WHERE C.ID IN (" + Marcas(listados) +
+                    ") AND COALESCE(C.SITUACAO, '') NOT IN ('E', 'M', 'C') AND NOT EXISTS (SELECT 1 FROM "
+                    "PRE_VENDA_DETALHE D WHERE D.ID_PRE_VENDA_CABECALHO = C.ID) ORDER BY C.ID",
+                listados);
+        return q.next() ? q.value(0).toInt() : 0;
+    } catch (const Exception& E) {
+        qCWarning(lcPreVenda) << "PreVendaSemItens" << E.what();
+        return 0;
     }
 }
 

@@ -50,6 +50,9 @@ public:
     // (OBS, or "Atendimento da Mesa Nº " + MESA + " / " + OBS for a table) and
     // gFormaPagamentoPreVenda (FPGTO, 0 when absent).
     static std::optional<QList<TPreVendaDetalheVO>> CarregaPreVenda(const QString& Id);
+    // The first pre-sale listed in Id (as CarregaPreVenda reads the list) that is pending
+    // and has no item; 0 when none is, or on a failure (logged).
+    static int PreVendaSemItens(const QString& Id);
 
     // Marks the pending pre-sale emitted by the coupon: SITUACAO "E", CCF and COO (the
     // coupon's counters; a back office without the COO column gets the CCF only), unless

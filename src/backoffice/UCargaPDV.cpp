@@ -252,7 +252,8 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
             }
             const QString invalido =
                 longa ? QStringLiteral("linha maior que o limite de %1 bytes").arg(arquivo.LimiteLinha())
-                      : TArquivoCarga::CampoInvalido(linha);
+                : !arquivo.TextoInvalido().isEmpty() ? arquivo.TextoInvalido()
+                                                     : TArquivoCarga::CampoInvalido(linha);
             if (!invalido.isEmpty()) {
                 arquivo.Recusada();
                 RegistraRecusa(numero, tipo, invalido, false, original);

@@ -394,8 +394,10 @@ bool TProdutoController::GravaCargaProduto(const QString& vTupla)
         dataEstoque = Hoje();
     else if (!p.DataEstoque.trimmed().isEmpty())
         dataEstoque = p.DataEstoque;  // the engine reads the record's date text
+    // The ids as the record wrote them: digits only, as in every other kind ("+9105" or
+    // " 9106" is no id), checked with the others' rule when they are stored.
     const QVariantList valores = {
-        p.Id, p.IdUnidade, TextoCarga(p.GTIN), TextoCarga(p.CodigoInterno), TextoCarga(p.Nome),
+        c[0], c[1], TextoCarga(p.GTIN), TextoCarga(p.CodigoInterno), TextoCarga(p.Nome),
         TextoCarga(p.Descricao), TextoCarga(p.DescricaoPDV), p.ValorVenda, p.QtdeEstoque,
         p.QtdeEstoqueAnterior, p.EstoqueMinimo, p.EstoqueMaximo, TextoCarga(p.IAT),
         TextoCarga(p.IPPT), TextoCarga(p.NCM), TextoCarga(p.TipoItemSped), dataEstoque, p.AliquotaIPI,

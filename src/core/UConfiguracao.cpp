@@ -15,6 +15,7 @@
 #include "TotalTipoPagamentoController.h"
 #include "UConfigConexao.h"
 #include "UDataModule.h"
+#include "ZIVoDevice.h"
 #include "ZIVoECF.h"
 #include "EntradaQt.h"
 
@@ -724,9 +725,33 @@ bool TFConfiguracao::ResolucaoCabe()
     return false;
 }
 
+bool TFConfiguracao::PortasDeArquivoValidas()
+{
+    // A file port reaches only a print-output file of the program folder, however it is
+    // set (TZIVoDevice::RecusaArquivoDePorta); a device is any the shop has.
+    for (QWidget* campo : std::initializer_list<QWidget*>{edtPortaECF, cbxPortaSerial, cbxPortaLeitor}) {
+        const auto* edicao = qobject_cast<QLineEdit*>(campo);
+        const QString porta =
+            (edicao ? edicao->text() : static_cast<QComboBox*>(campo)->currentText()).trimmed();
+        if (porta.isEmpty() || TZIVoDevice::TipoDaPorta(porta) != dtArquivo)
+            continue;
+        const QString recusa = TZIVoDevice::RecusaArquivoDePorta(porta);
+        if (recusa.isEmpty())
+            continue;
+        Dialogs::Informacao(recusa.left(1).toUpper() + recusa.mid(1) +
+                            QStringLiteral(". Uma porta de arquivo é um arquivo de impressão da pasta do programa."));
+        for (QWidget* w = campo; w; w = w->parentWidget())
+            if (PageControl1->indexOf(w) >= 0)
+                PageControl1->setCurrentWidget(w);
+        campo->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TFConfiguracao::btnConfirmaClick()
 {
-    if (!ResolucaoCabe())
+    if (!ResolucaoCabe() || !PortasDeArquivoValidas())
         return;
     GravaCampo("CONFIGURACAO_BALANCA", EmpacotaBalanca());
     GravaCampo("PARAMETROS_DIVERSOS", EmpacotaDiversos());

@@ -190,6 +190,9 @@ private:
     void FiltraPosicoes();
     // The resolution chosen fits the monitor; otherwise false, said and its box focused.
     bool ResolucaoCabe();
+    // False (with a message, the refused port's field current) when a port field names a
+    // file that is no print-output file of the program folder.
+    bool PortasDeArquivoValidas();
     // A payment type row marked for deletion.
     bool TipoExcluido(int Linha) const;
     void PreencheFormasECF();

@@ -19,6 +19,7 @@
 #include "UDataModule.h"
 #include "USpedFiscalComum.h"
 #include "UnidadeController.h"
+#include "ZIVoTXTUtils.h"
 #include "sped/ZIVoSpedFiscal.h"
 
 namespace USpedFiscal {
@@ -210,6 +211,54 @@ private:
     TErrorEvent FAnterior;
 };
 
+// What the file's required records lack of the company (0000, 0005) and of its
+// accountant (0100), one line each; empty when nothing is missing. The file's own
+// checks would only say so after it is saved, and the file is of no use without them.
+QStringList FaltasObrigatorias(const TEmpresaVO& Empresa, const std::optional<TContadorVO>& Contador)
+{
+    QStringList faltas;
+    const auto falta = [&faltas](const char* Registro, const QString& Texto) {
+        faltas << QString::fromUtf8(Registro) + QStringLiteral(": ") + Texto + u'.';
+    };
+    const auto invalido = [](const char* Campo, const QString& Valor, const char* Adjetivo = "inválido") {
+        return Valor.trimmed().isEmpty()
+                   ? QStringLiteral("sem %1").arg(QString::fromUtf8(Campo))
+                   : QStringLiteral("%1 \"%2\" %3").arg(QString::fromUtf8(Campo), Valor, QString::fromUtf8(Adjetivo));
+    };
+    const char* const empresa = "Empresa (registro 0000)";
+    if (Empresa.RazaoSocial.trimmed().isEmpty())
+        falta(empresa, QStringLiteral("sem razão social"));
+    if (Empresa.Cnpj.trimmed().isEmpty() || !CheckCNPJ(Empresa.Cnpj))
+        falta(empresa, invalido("CNPJ", Empresa.Cnpj));
+    if (!CheckUF(Empresa.Uf))
+        falta(empresa, invalido("UF", Empresa.Uf, "inválida"));
+    else if (!CheckIE(Empresa.InscricaoEstadual, Empresa.Uf))
+        falta(empresa, invalido("inscrição estadual", Empresa.InscricaoEstadual, "inválida"));
+    if (!CheckCodMun(Empresa.CodigoIbgeCidade))
+        falta(empresa, invalido("código IBGE do município",
+                                Empresa.CodigoIbgeCidade ? QString::number(Empresa.CodigoIbgeCidade) : QString()));
+    if (CheckUF(Empresa.Uf) && !CheckCEP(Empresa.Cep, Empresa.Uf))
+        falta("Endereço da empresa (registro 0005)", invalido("CEP", Empresa.Cep) + QStringLiteral(" para a UF ") + Empresa.Uf);
+
+    const char* const contabilista = "Contabilista (registro 0100)";
+    if (!Contador || Contador->Id == 0) {
+        falta(contabilista, QStringLiteral("nenhum cadastrado"));
+        return faltas;
+    }
+    if (Contador->Nome.trimmed().isEmpty())
+        falta(contabilista, QStringLiteral("sem nome"));
+    if (Contador->CPF.trimmed().isEmpty() || !CheckCPF(Contador->CPF))
+        falta(contabilista, invalido("CPF", Contador->CPF));
+    if (Contador->CRC.trimmed().isEmpty())
+        falta(contabilista, QStringLiteral("sem CRC"));
+    if (!CheckCNPJ(Contador->CNPJ))
+        falta(contabilista, invalido("CNPJ", Contador->CNPJ));
+    if (!CheckCodMun(Contador->CodigoMunicipio))
+        falta(contabilista, invalido("código IBGE do município",
+                                     Contador->CodigoMunicipio ? QString::number(Contador->CodigoMunicipio) : QString()));
+    return faltas;
+}
+
 }  // namespace
 
 TEstadoSped& Estado() { return gEstado; }
@@ -232,6 +281,16 @@ void GerarBloco0()
     const auto participantes = TClienteController::ConsultaClienteSPED(gEstado.DataIni, gEstado.DataFim);
     if (!unidades || unidades->isEmpty() || !produtos || produtos->isEmpty()) {
         Dialogs::Informacao(QStringLiteral("Não há venda no período selecionado\re ou a data informada é inválida"));
+        Abort();
+    }
+    // Nothing is saved without what the required records need.
+    if (const QStringList faltas = FaltasObrigatorias(*empresa, contador); !faltas.isEmpty()) {
+        Dialogs::Informacao(QStringLiteral("O arquivo do SPED Fiscal não foi gerado: faltam dados dos seus registros "
+                                           "obrigatórios.\n") +
+                            faltas.join(u'\n') +
+                            QStringLiteral("\nA empresa e o contabilista vêm da retaguarda, nos registros EMPRESA e "
+                                           "CONTADOR da carga: do contabilista, o nome, o CPF, o CRC e o código IBGE "
+                                           "do município."));
         Abort();
     }
 
@@ -265,8 +324,7 @@ void GerarBloco0()
     r0005.FAX = empresa->Fax;
     r0005.EMAIL = empresa->Email;
 
-    // An accountant not loaded yet leaves 0100 empty.
-    if (contador && contador->Id != 0) {
+    {
         TRegistro0100& r0100 = bloco.Registro0100New();
         r0100.NOME = contador->Nome;
         r0100.CPF = contador->CPF;

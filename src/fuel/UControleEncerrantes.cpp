@@ -68,7 +68,10 @@ void TFEncerrantes::GeraRegistrosC2(const QDate& Inicio, const QDate& Fim)
         if (q.value(0).toInt() != 0)
             r.RegistroValido = false;
         const int status = q.value(1).toInt();
-        static const char* const kTextos[] = {"PENDENTE", "EMITIDO CF", "AFERIÇÃO", "EMITIDA NF"};
+        // A fueling sold on a fiscal coupon carries the registers file's code for it
+        // (EMITIDOCFN): the C2 line gives that coupon's printer serial, date and time only
+        // under such a code.
+        static const char* const kTextos[] = {"PENDENTE", "EMITIDOCFN", "AFERIÇÃO", "EMITIDA NF"};
         if (status < 0 || status > 3)
             continue;
         r.ID_ABASTECIMENTO = q.value(2).toString();

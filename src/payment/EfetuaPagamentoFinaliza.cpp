@@ -94,6 +94,12 @@ void TFEfetuaPagamento::ConfiguraTEF()
     ticket->SetNumLoja(0);
     ticket->SetNumCaixa(0);
     ticket->SetAtualizaPrecos(false);
+    ticket->OnObtemDadosVenda = [this](int& GNF, int& COO, int& CNF, int& Produto, int& ProdServ, int& ISS,
+                                       int& Totalizador, QString& CodTCS, QString& Descricao, double& Quantidade,
+                                       double& Desconto, double& Unitario) {
+        ZIVoTEFDObtemDadosVendaTicketCar(GNF, COO, CNF, Produto, ProdServ, ISS, Totalizador, CodTCS, Descricao,
+                                         Quantidade, Desconto, Unitario);
+    };
     auto* dtef = static_cast<TZIVoTEFDCliDTEF*>(t.TEFCliDTEF());
     dtef->SetArqResp(QString());
     dtef->OnExibeMenu = &DialogosCliSiTef::ExibeMenu;

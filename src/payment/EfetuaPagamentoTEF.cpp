@@ -412,6 +412,49 @@ void TFEfetuaPagamento::ZIVoTEFDInfoECF(TZIVoTEFDInfoECF Operacao, QString& Reto
     }
 }
 
+void TFEfetuaPagamento::ZIVoTEFDObtemDadosVendaTicketCar(int& NumGNF, int& NumCOO, int& NumCNF, int& CodProduto,
+                                                         int& IndProdServ, int& IndISS, int& PosTotalizador,
+                                                         QString& CodTCS, QString& DescricaoProduto,
+                                                         double& QuantProduto, double& VlrDesconto, double& VlrUnitario)
+{
+    TZIVoECF& ecf = ECF();
+    // The printer's general non-fiscal counter (a printer that does not tell it sends 0),
+    // the coupon's COO and its fiscal coupon counter.
+    try {
+        NumGNF = ecf.NumGNF().trimmed().toInt();
+    } catch (const std::exception& e) {
+        qCWarning(lcEfetuaPagamento) << "TicketCar: GNF da impressora:" << e.what();
+    }
+    NumCOO = gVendaCabecalho.COO;
+    if (NumCOO == 0) {
+        try {
+            NumCOO = ecf.NumCOO().trimmed().toInt();
+        } catch (const std::exception& e) {
+            qCWarning(lcEfetuaPagamento) << "TicketCar: COO da impressora:" << e.what();
+        }
+    }
+    NumCNF = gVendaCabecalho.CCF;
+    // The item paid: the sale's first item not cancelled (a fleet card pays the fuel of a
+    // fueling's sale), with the code it was sold by, its totaliser's position on the
+    // printer and whether it is a service taxed by ISS.
+    for (const TVendaDetalheVO& i : std::as_const(gListaVendaDetalhe)) {
+        if (i.Cancelado == QLatin1String("S"))
+            continue;
+        const QString totalizador = i.TotalizadorParcial.trimmed();
+        const bool iss = totalizador.size() == 7 && totalizador.at(2) == u'S';
+        CodProduto = i.IdProduto;
+        IndProdServ = iss ? 1 : 0;
+        IndISS = iss ? 1 : 0;
+        PosTotalizador = totalizador.size() == 7 ? totalizador.left(2).toInt() : 0;
+        CodTCS = i.GTIN;
+        DescricaoProduto = i.DescricaoPDV;
+        QuantProduto = i.Quantidade;
+        VlrDesconto = i.Desconto.ToDouble();
+        VlrUnitario = i.ValorUnitario.ToDouble();
+        break;
+    }
+}
+
 void TFEfetuaPagamento::ZIVoTEFDExibeMsg(TZIVoTEFDOperacaoMensagem Operacao, const QString& Mensagem, int& AModalResult)
 {
     switch (Operacao) {

@@ -150,6 +150,10 @@ public:
     void ZIVoTEFDBloqueiaMouseTeclado(bool Bloqueia, bool& Tratado);
     void ZIVoTEFDRestauraFocoAplicacao(bool& Tratado);
     void ZIVoTEFDAntesCancelarTransacao(TZIVoTEFDResp* RespostaPendente);
+    // The TicketCar manager's data of the sale: the printer's counters and the item paid.
+    void ZIVoTEFDObtemDadosVendaTicketCar(int& NumGNF, int& NumCOO, int& NumCNF, int& CodProduto, int& IndProdServ,
+                                          int& IndISS, int& PosTotalizador, QString& CodTCS, QString& DescricaoProduto,
+                                          double& QuantProduto, double& VlrDesconto, double& VlrUnitario);
     // The observation of the coupon by business branch, with the footer fields set.
     QString ObservacaoCupom();
 

@@ -206,6 +206,21 @@ bool NomeDePortaDeDispositivo(const QString& Caminho)
     return nome.match(Caminho).hasMatch() && QDir::cleanPath(Caminho) == Caminho;
 }
 
+// Whether the file's last line is a signature line ("EAD" and the signature in
+// hexadecimal), as the legal files the program writes end.
+bool TerminaComAssinatura(const QString& Arquivo)
+{
+    QFile f(Arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kFim = 1024;
+    if (f.size() > kFim && !f.seek(f.size() - kFim))
+        return false;
+    const QByteArray fim = f.read(kFim).trimmed();
+    static const QRegularExpression assinatura(QStringLiteral("(^|\\n)EAD[0-9A-Fa-f]{32,}$"));
+    return assinatura.match(QString::fromLatin1(fim)).hasMatch();
+}
+
 // Whether Caminho is Pasta or lies below it (both canonical).
 bool Dentro(const QString& Caminho, const QString& Pasta)
 {
@@ -325,12 +340,45 @@ QString TZIVoDevice::RecusaPortaExterna(const QString& Porta)
     case dtArquivo:
         break;
     }
+    return RecusaArquivoDePorta(Porta);
+}
+
+QString TZIVoDevice::RecusaArquivoDePorta(const QString& Porta)
+{
+    const auto recusa = [&Porta](const QString& Motivo) { return QStringLiteral("porta %1 recusada: %2").arg(Porta, Motivo); };
     const QString caminho = Porta.startsWith(QLatin1String("FILE:"), Qt::CaseInsensitive) ? Porta.mid(5) : Porta;
     if (caminho.isEmpty())
         return recusa(QStringLiteral("arquivo sem nome"));
     const bool absoluto = caminho.startsWith(u'/') || caminho.startsWith(u'\\') || (caminho.size() > 1 && caminho[1] == u':');
-    if (absoluto || caminho.split(QRegularExpression(QStringLiteral("[/\\\\]"))).contains(QStringLiteral("..")))
+    const QStringList partes = caminho.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    if (absoluto || partes.contains(QStringLiteral("..")))
         return recusa(QStringLiteral("o arquivo deve estar na pasta do programa (nome relativo, sem ..)"));
+    // Only what a printer's output may be: a text or print file, or a name without
+    // extension; outside the folders the program keeps its own files in, and none of the
+    // program's own texts (its signing key, its connection settings, the list of its
+    // files and its legal files, the state it resumes from after a stop).
+    const QString nome = partes.isEmpty() ? caminho : partes.last();
+    const QString extensao = QFileInfo(nome).suffix().toLower();
+    if (!extensao.isEmpty() && extensao != QLatin1String("txt") && extensao != QLatin1String("prn"))
+        return recusa(QStringLiteral("não é um arquivo de impressão (nome .txt, .prn ou sem extensão)"));
+    static const QStringList pastasDoPrograma = {QStringLiteral("dados"), QStringLiteral("firebird"),
+                                                 QStringLiteral("Script"),  QStringLiteral("TEF"),
+                                                 QStringLiteral("C"),       QStringLiteral("retaguarda")};
+    if (partes.size() > 1 && pastasDoPrograma.contains(partes.first(), Qt::CaseInsensitive))
+        return recusa(QStringLiteral("a pasta %1 é do programa").arg(partes.first()));
+    static const QList<QRegularExpression> nomesDoPrograma = [] {
+        QList<QRegularExpression> r;
+        for (const char* padrao : {"Apublica.txt", "Bprivada.txt", "*_conn.txt", "FBConexao.txt", "ArquivoMD5.txt",
+                                   "RegistrosPAF.txt", "PAF_*.txt", "*EmCurso.txt", "*Pendentes.txt",
+                                   "*NaImpressora.txt", "vitem.txt"})
+            r << QRegularExpression(QRegularExpression::wildcardToRegularExpression(QString::fromLatin1(padrao)),
+                                    QRegularExpression::CaseInsensitiveOption);
+        return r;
+    }();
+    for (const QRegularExpression& padrao : nomesDoPrograma)
+        if (padrao.match(nome).hasMatch())
+            return recusa(QStringLiteral("%1 é um arquivo do programa").arg(nome));
+
     // Links: the file itself is none, and the deepest folder that exists is inside.
     const QString pasta = QFileInfo(PastaPrograma()).canonicalFilePath();
     const QString arquivo = ArquivoDaPorta(Porta);
@@ -338,16 +386,36 @@ QString TZIVoDevice::RecusaPortaExterna(const QString& Porta)
     QString existente = info.path();
     while (!QFileInfo::exists(existente) && QFileInfo(existente).path() != existente)
         existente = QFileInfo(existente).path();
-    if (info.isSymLink() || !Dentro(QFileInfo(existente).canonicalFilePath(), pasta))
+    const QString real = QFileInfo(existente).canonicalFilePath();
+    if (info.isSymLink() || !Dentro(real, pasta))
         return recusa(QStringLiteral("o arquivo deve estar na pasta do programa (um link leva para fora)"));
-    // An existing one is a plain file that the program does not hold open for anything
-    // but a port (its database, a log): printer bytes would overwrite it.
+    // (The drive root of the Windows names, where the program keeps its product folder,
+    // wherever it is.)
+    if (const QString drive = QFileInfo(PastaDriveC()).canonicalFilePath(); !drive.isEmpty() && Dentro(real, drive))
+        return recusa(QStringLiteral("a pasta %1 é do programa").arg(PastaDriveC()));
+    // The private key the settings name for the signature, whatever its name.
+    const QString chave = TIniFile(PastaPrograma() + QStringLiteral("Conexao.ini"))
+                              .ReadString(QStringLiteral("EAD"), QStringLiteral("ArquivoChavePrivada"), QString())
+                              .trimmed();
+    if (!chave.isEmpty() && info.exists() &&
+        QFileInfo(QDir(PastaPrograma()).absoluteFilePath(chave)).canonicalFilePath() == info.canonicalFilePath())
+        return recusa(QStringLiteral("%1 é um arquivo do programa").arg(nome));
+    // An existing one is a plain file of one name that the program does not hold open
+    // for anything but a port (its database, a log), that runs nothing and that no
+    // signature closes (a legal file): printer bytes would spoil it, or the file its
+    // other name is.
     struct stat s {};
-    if (::stat(QFile::encodeName(arquivo).constData(), &s) == 0) {
+    if (::lstat(QFile::encodeName(arquivo).constData(), &s) == 0) {
         if (!S_ISREG(s.st_mode))
             return recusa(QStringLiteral("não é um arquivo comum"));
+        if (s.st_nlink > 1)
+            return recusa(QStringLiteral("o arquivo tem outro nome (%1 links)").arg(s.st_nlink));
+        if (s.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
+            return recusa(QStringLiteral("é um arquivo executável"));
         if (AbertoPeloPrograma(s))
             return recusa(QStringLiteral("o programa mantém esse arquivo aberto"));
+        if (TerminaComAssinatura(arquivo))
+            return recusa(QStringLiteral("é um arquivo fiscal assinado"));
     }
     return QString();
 }

@@ -201,12 +201,21 @@ public:
     // "/dev/lpN", "/dev/usb/lpN", "/dev/rfcommN", "/dev/serial/by-id/..." or by-path,
     // which when present is a character device of those names; a print queue
     // "RAW:name", a maker's "USB..."/"DLL..." port of letters and digits),
-    // "TCP:host:port", or a file port whose file lies inside the program folder (a
-    // relative name with no ".." part, not a link, in no folder that a link takes out of
-    // it; when it exists a plain file that the program holds open for nothing but a
-    // port). Never "/dev/fd/N", "/dev/stdout", "/proc/..." or the open database. A port
-    // the till's own settings name is not limited.
+    // "TCP:host:port", or a file port that RecusaArquivoDePorta takes. Never "/dev/fd/N",
+    // "/dev/stdout", "/proc/..." or the open database. A device the till's own settings
+    // name is not limited.
     static QString RecusaPortaExterna(const QString& Porta);
+    // Why a file port ("FILE:path" or a plain file name), however it was set, may not be
+    // written; empty when it names a print-output file of the program folder: a relative
+    // name with no ".." part, not a link and in no folder a link takes out of it, named
+    // .txt, .prn or without extension, outside the program's own folders (dados,
+    // firebird, Script, TEF, retaguarda, the drive root) and none of the program's own
+    // texts (Apublica.txt, Bprivada.txt, the key [EAD] ArquivoChavePrivada names,
+    // *_conn.txt, FBConexao.txt, ArquivoMD5.txt, RegistrosPAF.txt, PAF_*.txt,
+    // *EmCurso.txt, *Pendentes.txt, *NaImpressora.txt, vitem.txt); when it exists, a
+    // plain file of one name (no other hard link), not executable, not held open by the
+    // program for anything but a port, and not ended by a signature line (a legal file).
+    static QString RecusaArquivoDePorta(const QString& Porta);
     // "COM1".."COM64" whose device file exists, in order (a port in use or refused
     // still exists).
     static QStringList AcharPortasSeriais();

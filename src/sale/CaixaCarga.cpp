@@ -267,8 +267,11 @@ void TFCaixa::CarregaPreVenda(const QString& Numero, const QStringList& Mesas)
         }
     const std::optional<QList<TPreVendaDetalheVO>> itens = TPreVendaController::CarregaPreVenda(Numero);
     if (!itens || itens->isEmpty()) {
+        // A pending pre-sale without items is there and pending: it has nothing to sell.
+        const int vazia = TPreVendaController::PreVendaSemItens(Numero);
         DocumentoNaoCarregado(QStringLiteral("A Pré-Venda"), listadas, &TPreVendaController::CaixaDaPreVenda,
-                              QStringLiteral("Pré-Venda inexistente ou já efetivada/mesclada."));
+                              vazia ? QStringLiteral("A Pré-Venda %1 não tem itens: não há o que vender.").arg(vazia)
+                                    : QStringLiteral("Pré-Venda inexistente ou já efetivada/mesclada."));
         return;
     }
     // The whole document is checked before the coupon opens.

@@ -8,6 +8,7 @@
 #include "ConfiguracaoController.h"
 #include "ConfereCarga.h"
 #include "ConfiguracaoVO.h"
+#include "Decimal.h"
 #include "Dialogs.h"
 #include "Exception.h"
 #include "Formatacao.h"
@@ -205,9 +206,16 @@ void TFCaixa::IniciaVendaDeItens()
             MostraStatus(QStringLiteral("Venda em andamento..."));
             if (ZIVoInStore1->Peso() > 0)
                 editQuantidade->setText(FormatFloat(QStringLiteral("0.000"), ZIVoInStore1->Peso()));
-            if (ZIVoInStore1->Total() > 0)
+            // A price-bearing label is charged what it says: the weight is its total at the
+            // price (in the printer's quantity steps), and the cent by which the printer's
+            // rounding or cut of weight x price misses the label is the item's own surcharge
+            // or discount, as a fueling's.
+            Currency totalEtiqueta;
+            if (ZIVoInStore1->Total() > 0) {
+                totalEtiqueta = ArredondaDecimais(Currency::FromDouble(ZIVoInStore1->Total()), 2, raMeioPar);
                 editQuantidade->setText(
                     Biblioteca::FormataQuantidadeValor(QStringLiteral("Q"), ZIVoInStore1->Total() / gProduto.ValorVenda));
+            }
             // A label of the in-store scale brings its own weight; otherwise a KG item is
             // weighed on the checkout scale.
             const bool etiqueta = ZIVoInStore1->Peso() > 0 || ZIVoInStore1->Total() > 0;
@@ -261,11 +269,17 @@ void TFCaixa::IniciaVendaDeItens()
             labelDescricaoProduto->setText(gProduto.DescricaoPDV);
             CarregaImagemProduto(gConfiguracao.CaminhoImagensProdutos + gProduto.GTIN + QStringLiteral(".jpg"));
             // The total the printer charges for them (its rounding, or the cut).
-            editTotalItem->setText(Biblioteca::FormataQuantidadeValor(
-                QStringLiteral("V"), ConfereCarga::TotalNaImpressora(ValorCampo(editQuantidade),
-                                                                     Currency::FromDouble(ValorCampo(editUnitario)))
-                                         .ToDouble()));
+            const Currency impressora = ConfereCarga::TotalNaImpressora(ValorCampo(editQuantidade),
+                                                                        Currency::FromDouble(ValorCampo(editUnitario)));
+            editTotalItem->setText(Biblioteca::FormataQuantidadeValor(QStringLiteral("V"), impressora.ToDouble()));
             gVendaDetalhe = TVendaDetalheVO();
+            if (totalEtiqueta > Currency()) {
+                editTotalItem->setText(FormatCurr(QStringLiteral("0.00"), totalEtiqueta));
+                if (impressora < totalEtiqueta)
+                    gVendaDetalhe.Acrescimo = totalEtiqueta - impressora;
+                else
+                    gVendaDetalhe.Desconto = impressora - totalEtiqueta;
+            }
             VendeItem();
             SomaItem(1);
             AtualizaTotais();

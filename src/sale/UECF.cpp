@@ -75,6 +75,14 @@ void ConfiguraImpressora()
     // missing here is a memory lost, never the start of a new one.
     if (auto* emulador = dynamic_cast<TZIVoECFNaoFiscal*>(ecf.ECF()))
         emulador->SetPermiteNovaMemoria(false);
+    // A file port stored before it was held to print-output files (or written into the
+    // configuration by other means) never reaches the program's own files.
+    const QString porta = gConfiguracao.PortaECF.trimmed();
+    if (TZIVoDevice::TipoDaPorta(porta) == dtArquivo)
+        if (const QString recusa = TZIVoDevice::RecusaArquivoDePorta(porta); !recusa.isEmpty()) {
+            ecf.SetModelo(ecfNenhum);
+            throw Exception(QStringLiteral("Impressora fiscal: %1.").arg(recusa));
+        }
     ecf.SetPorta(gConfiguracao.PortaECF);
     ecf.SetTimeOut(gConfiguracao.TimeOutECF);
     ecf.SetIntervaloAposComando(gConfiguracao.IntervaloECF);

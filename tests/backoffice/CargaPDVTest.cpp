@@ -17,6 +17,8 @@
 #include "ZIVoDevice.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +33,8 @@
 #include <cstring>
 #include <functional>
 #include <random>
+
+#include <unistd.h>
 
 namespace {
 
@@ -794,6 +798,49 @@ TEST_P(CargaPDV, TodaLinhaGravadaOuRegistrada)
                      }));
 }
 
+// A load file is read in one encoding for all its lines, whatever lines carry a
+// byte-order mark (a UTF-8 file put together from pieces): the names come out as they
+// were written, and a line that is not text of the file's encoding is refused and
+// logged, never stored garbled.
+TEST_P(CargaPDV, UmaCodificacaoParaOArquivoTodo)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const auto utf8 = [](const char* Texto) { return QByteArray(Texto); };
+    const auto cp1252 = [](const char* Texto) { return CodificaPagina(QString::fromUtf8(Texto), 1252); };
+    const QByteArray acucar = "UNIDADE|20|'AC'|'AÇÚCAR G'|'S'|", pao = "UNIDADE|21|'PA'|'PÃO G'|'S'|",
+                     sal = "UNIDADE|22|'SL'|'SAL ÁGUA'|'S'|";
+    const QString semUtf8 = "Linha 3: UNIDADE: linha que não é texto UTF-8, a codificação do arquivo";
+    const QString emUtf8 = "Linha 3: UNIDADE: linha em UTF-8 num arquivo em Windows-1252";
+    const struct {
+        const char* Caso;
+        QList<QByteArray> Linhas;
+        QStringList Gravadas, Log;
+    } casos[] = {
+        {"UTF-8, marca só na segunda linha",
+         {utf8(acucar), bom + utf8(pao), utf8(sal)},
+         {"20|AÇÚCAR G", "21|PÃO G", "22|SAL ÁGUA"}, {}},
+        {"UTF-8, marca em cada pedaço",
+         {bom + utf8(acucar), bom + bom + utf8(pao), bom + utf8(sal)},
+         {"20|AÇÚCAR G", "21|PÃO G", "22|SAL ÁGUA"}, {}},
+        {"UTF-8 com uma linha em Windows-1252",
+         {utf8(acucar), bom + utf8(pao), cp1252(sal)},
+         {"20|AÇÚCAR G", "21|PÃO G"}, {semUtf8}},
+        {"Windows-1252 com marcas e uma linha em UTF-8",
+         {cp1252(acucar), bom + cp1252(pao), utf8(sal)},
+         {"20|AÇÚCAR G", "21|PÃO G"}, {emUtf8}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Executa("delete from UNIDADE_PRODUTO where ID between 20 and 22");
+        Executa("delete from LOG_IMPORTACAO");
+        TesteAmbiente::EscreveArquivo(Carga(), c.Linhas.join("\r\n") + "\r\n");
+        TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+        Tarefa(0);
+        EXPECT_EQ(Linhas("select ID, DESCRICAO from UNIDADE_PRODUTO where ID between 20 and 22 order by ID"), c.Gravadas);
+        EXPECT_EQ(Log(), c.Log);
+    }
+}
+
 // A configuration record whose printer, scale or serial reader port is not a serial,
 // parallel or USB device, a TCP address or a file inside the program folder is refused
 // and logged; the settings stay as they were.
@@ -834,10 +881,60 @@ TEST_P(CargaPDV, PortaDaCargaSoDispositivoOuArquivoNaPasta)
         EXPECT_TRUE(log[i].startsWith(esperado[i])) << log[i].toStdString();
 }
 
+// A load record cannot point a port at the till's own files: its keys, settings,
+// database engine's settings, the emulator's memory, a second name of a key, a legal
+// file; each such record is refused and logged, and the files keep their bytes.
+TEST_P(CargaPDV, PortaDaCargaNuncaNumArquivoDoPrograma)
+{
+    const QString pasta = PastaPrograma();
+    const bool firebird = QFileInfo::exists(pasta + "firebird");
+    QDir().mkpath(pasta + "firebird");
+    QStringList arquivos = {"Apublica.txt", "Bprivada.txt", "ZIVoECF001.INI", "ZIVoECF001.MFD", "0NF0001.txt"};
+    if (!QFileInfo::exists(pasta + "firebird/firebird.conf"))
+        arquivos << "firebird/firebird.conf";
+    for (const QString& a : arquivos) {
+        ASSERT_FALSE(QFileInfo::exists(pasta + a)) << a.toStdString();
+        TesteAmbiente::EscreveArquivo(pasta + a, a == "0NF0001.txt" ? "R01\r\nEAD" + QByteArray(256, 'F') + "\r\n"
+                                                                     : QByteArray("0123ABCD\r\n"));
+    }
+    ASSERT_EQ(::link(QFile::encodeName(pasta + "Apublica.txt").constData(), QFile::encodeName(pasta + "ecf.txt").constData()),
+              0);
+    const QStringList portas = {"FILE:Bprivada.txt",      "FILE:Conexao.ini", "FILE:ZIVoECF001.INI", "FILE:ZIVoECF001.MFD",
+                                "FILE:firebird/firebird.conf", "FILE:ecf.txt", "Apublica.txt", "FILE:0NF0001.txt",
+                                "FILE:dados/PDV.FDB"};
+    QStringList carga, esperado;
+    for (int i = 0; i < portas.size(); ++i) {
+        carga << "CONFIGURACAO|" + RegistroConfiguracao(QString::number(20 + i), "'" + portas[i] + "'");
+        esperado << QStringLiteral("Linha %1: CONFIGURACAO: campo 7: porta %2 recusada: ").arg(i + 1).arg(portas[i]);
+    }
+    // The scale's port in the packed field, and a print file beside them, stored.
+    carga << "CONFIGURACAO|" + RegistroConfiguracao("40", "'COM2'", "'0[#]2[#]0[#]0[#]0[#]8[#]4800[#]FILE:Conexao.ini[#]2000[#]T[#]'");
+    esperado << QStringLiteral("Linha %1: CONFIGURACAO: campo 32: porta FILE:Conexao.ini recusada: ").arg(carga.size());
+    carga << "CONFIGURACAO|" + RegistroConfiguracao("41", "'FILE:impressoras/ecf.prn'");
+    QMap<QString, QByteArray> antes;
+    for (const QString& a : arquivos + QStringList{"Conexao.ini", "firebird/firebird.conf"})
+        antes[a] = TesteAmbiente::LeArquivo(pasta + a);
+    EscreveCarga(carga);
+    Tarefa(0);
+    EXPECT_EQ(Linhas("select ID, PORTA_ECF from ECF_CONFIGURACAO where ID between 20 and 41 order by ID"),
+              QStringList({"41|FILE:impressoras/ecf.prn"}));
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), esperado.size()) << log.join('\n').toStdString();
+    for (int i = 0; i < esperado.size(); ++i)
+        EXPECT_TRUE(log[i].startsWith(esperado[i])) << log[i].toStdString();
+    for (auto a = antes.cbegin(); a != antes.cend(); ++a)
+        EXPECT_EQ(TesteAmbiente::LeArquivo(pasta + a.key()), a.value()) << a.key().toStdString();
+    for (const QString& a : arquivos + QStringList{"ecf.txt"})
+        TesteAmbiente::Apaga(pasta + a);
+    if (!firebird)
+        TesteAmbiente::Apaga(pasta + "firebird");
+}
+
 // An id (the ID or an ID_... column) is a whole number of 0 to 2147483647 in digits: a
 // negative, fractional, out-of-range or NULL ID is refused and logged on every path of
-// the store (a plain record, a quoted id, a product), and no row of another id is
-// overwritten ("0.0001" would be 0 on Firebird, "1.5" 2).
+// the store (a plain record, a quoted id, a product, whose ids are digits too: "+12" and
+// " 13" are refused), and no row of another id is overwritten ("0.0001" would be 0 on
+// Firebird, "1.5" 2).
 TEST_P(CargaPDV, IdsInteirosDaColuna)
 {
     Executa("insert into CFOP (ID, CFOP, DESCRICAO, APLICACAO) values (0, 5102, 'ZERO', 'Z')");
@@ -860,10 +957,13 @@ TEST_P(CargaPDV, IdsInteirosDaColuna)
         "FICHA|5|10.5|'KIT'|8|2.5|",
         "PRODUTO|" + RegistroProduto(11, "7891200000098").replace("11|2|", "0.0001|2|"),
         "CFOP|3|5405|'TRES'|'T'|",
+        "PRODUTO|" + RegistroProduto(12).replace("12|2|", "+12|2|"),
+        "PRODUTO|" + RegistroProduto(13).replace("13|2|", " 13|2|"),
+        "PRODUTO|" + RegistroProduto(14).replace("14|2|", "14|+2|"),
     });
     Tarefa(0);
     EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID < 0"), "0");
-    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID < 0 or GTIN = '7891200000098'"), "0");
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID < 0 or ID between 12 and 14 or GTIN = '7891200000098'"), "0");
     EXPECT_EQ(Valor("select count(*) from FICHA_TECNICA where ID in (4, 5)"), "0");
     EXPECT_EQ(Valor("select count(*) from ECF_OPERADOR where ID = 7"), "0");
     EXPECT_EQ(Valor("select NOME from UNIDADE_PRODUTO where ID = 8"), "LT");
@@ -884,6 +984,9 @@ TEST_P(CargaPDV, IdsInteirosDaColuna)
                          "Linha 13: UNIDADE: campo 1 (ID) nulo",
                          "Linha 14: FICHA: campo 2 (ID_PRODUTO) " + inteiro,
                          "Linha 15: PRODUTO: ID não é um número inteiro",
+                         "Linha 17: PRODUTO: campo 1 (ID) " + inteiro,
+                         "Linha 18: PRODUTO: campo 1 (ID) " + inteiro,
+                         "Linha 19: PRODUTO: campo 2 (ID_UNIDADE_PRODUTO) " + inteiro,
                      }));
 }
 
@@ -917,7 +1020,8 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
         "UNIDADE|8|'LT'|'LITRO'|'S'|",
         "OPERADOR|7|1|'bia'|'" + senhas[0] + "'|",
         "PRODUTO|" + RegistroProduto(10),
-        "CLIENTE|" + RegistroCliente(6, "JOAO"),
+        "CLIENTE|" + RegistroCliente(6, "JOÃO"),
+        "UNIDADE|5|'AC'|'AÇÚCAR G'|'S'|",
         "OPERADOR|8|1|'ana'|'" + senhas[1] + "'|",
         "CFOP|3|5405|'VENDA ST'|'SAIDA'|",
         "CONFIGURACAO|" + RegistroConfiguracao("2", "'FILE:cupom.txt'"),
@@ -952,6 +1056,20 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
     const QList<QByteArray> insercoes = {"|", "\n", "\r\n", "'", QByteArray(1, '\0'), "\xEF\xBB\xBF", "[#]", "x", "-"};
     const QList<QByteArray> ids = {"0.0001", "0.4", "1.5", "6.9999", "-0", "+7", " 7", "'7 '", "07.0", "1e1",
                                    "2147483648", "99999999999999999999", "'0.0001'", "NULL", "''", "0x10"};
+    // The till's own files beside the load (its key, one of them under a second name, the
+    // emulator's memory), and the ports a record may try on them.
+    const QString pasta = PastaPrograma();
+    const QStringList proprios = {"Apublica.txt", "Bprivada.txt", "ZIVoECF001.INI", "ZIVoECF001.MFD"};
+    for (const QString& a : proprios) {
+        ASSERT_FALSE(QFileInfo::exists(pasta + a)) << a.toStdString();
+        TesteAmbiente::EscreveArquivo(pasta + a, "0123ABCD\r\n");
+    }
+    ASSERT_EQ(::link(QFile::encodeName(pasta + "Apublica.txt").constData(),
+                     QFile::encodeName(pasta + "segundo.txt").constData()),
+              0);
+    const QList<QByteArray> portas = {"FILE:Bprivada.txt", "Apublica.txt", "FILE:segundo.txt", "FILE:Conexao.ini",
+                                      "FILE:ZIVoECF001.INI", "FILE:ZIVoECF001.MFD", "FILE:firebird/firebird.conf",
+                                      "FILE:dados/PDV.FDB", "FILE:ArquivoMD5.txt", "FILE:PreVendaEmCurso.txt"};
     std::mt19937 gerador(semente);
     const auto ate = [&gerador](int N) { return int(std::uniform_int_distribution<int>(0, N - 1)(gerador)); };
     // Byte mutations: dropped, put in, a piece doubled (never one with a password: a
@@ -984,7 +1102,16 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
     const auto linhas = [&](QList<QByteArray>& Linhas) {
         const int i = ate(int(Linhas.size()));
         QByteArray& l = Linhas[i];
-        switch (ate(3)) {
+        switch (ate(4)) {
+        case 3:
+            // A port on one of the till's own files, in the printer's field.
+            if (l.startsWith("CONFIGURACAO|")) {
+                QList<QByteArray> campos = l.split('|');
+                if (campos.size() > 7)
+                    campos[7] = "'" + portas[ate(int(portas.size()))] + "'";
+                l = campos.join('|');
+            }
+            break;
         case 0:
             // Two records run into one line, the second kind damaged or not.
             if (i + 1 < Linhas.size()) {
@@ -1045,10 +1172,19 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
         }
         }
     };
+    // A text stored garbled: UTF-8 bytes taken as Windows-1252 ("AÃ‡ÃšCAR").
+    const auto embaralhado = [](const QString& Texto) {
+        const QByteArray bytes = CodificaPagina(Texto, 1252);
+        return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; }) &&
+               QString::fromUtf8(bytes).toUtf8() == bytes;
+    };
     for (int m = 0; m < mutacoes; ++m) {
+        // The file in Windows-1252, or in UTF-8 put together from pieces, some of whose
+        // lines start with a byte-order mark.
+        const bool utf8 = ate(2);
         QList<QByteArray> partes;
         for (const QString& l : linhasBase)
-            partes << CodificaPagina(l, 1252);
+            partes << (utf8 ? (ate(3) ? QByteArray() : QByteArray("\xEF\xBB\xBF")) + l.toUtf8() : CodificaPagina(l, 1252));
         for (int n = ate(3); n > 0; --n)
             linhas(partes);
         QByteArray carga;
@@ -1087,11 +1223,9 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
             ASSERT_TRUE(registrada || formada) << "linha " << n << " não registrada";
             if (registrada)
                 continue;
-            // The id: digits, bare or quoted (a product's plain field as a whole number).
+            // The id: digits, bare or quoted (a product's bare).
             QByteArray id = campos[1];
-            if (campos[0] == "PRODUTO")
-                id = QByteArray::number(id.trimmed().toInt());
-            if (id.startsWith('\'') && id.endsWith('\'') && id.size() > 1)
+            if (id.startsWith('\'') && id.endsWith('\'') && id.size() > 1 && campos[0] != "PRODUTO")
                 id = id.mid(1, id.size() - 2);
             bool inteiro = false;
             const int valor = id.toInt(&inteiro);
@@ -1122,7 +1256,16 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
         }
         for (const QString& porta : Linhas("select PORTA_ECF from ECF_CONFIGURACAO where ID <> 1"))
             ASSERT_TRUE(TZIVoDevice::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();
+        // No text stored garbled.
+        for (auto t = depois.constBegin(); t != depois.constEnd(); ++t)
+            for (const QString& l : *t)
+                ASSERT_FALSE(embaralhado(l)) << l.toStdString();
     }
+    for (const QString& a : proprios) {
+        EXPECT_EQ(TesteAmbiente::LeArquivo(pasta + a), "0123ABCD\r\n") << a.toStdString();
+        TesteAmbiente::Apaga(pasta + a);
+    }
+    TesteAmbiente::Apaga(pasta + "segundo.txt");
 }
 
 PDV_TESTE_NOS_BANCOS(CargaPDV);

@@ -47,7 +47,7 @@ QStringList Propriedades(const TImpressoraVO& p)
 TEST_P(Cadastros, Aliquotas)
 {
     // The starter rates are those GravaAliquota would write.
-    EXPECT_EQ(TAliquotasController::ConsultaAliquota("18", "T"), "03T1800");
+    EXPECT_EQ(TAliquotasController::ConsultaAliquota("18", "T"), "06T1800");
     ASSERT_TRUE(TAliquotasController::DeletaAliquota());
     EXPECT_EQ(Valor("select count(*) from ECF_ALIQUOTAS").toInt(), 0);
 

@@ -194,6 +194,48 @@ TEST_P(TelaConfiguracao, PosicoesDaResolucao)
     EXPECT_EQ(Valor("select ID_ECF_RESOLUCAO from ECF_CONFIGURACAO").toInt(), 4);
 }
 
+// A file port of the printer, the scale or the serial reader reaches only a print-output
+// file of the program folder: one of the program's own files (or one outside the folder)
+// is named with the reason, the field's tab comes up and nothing is stored; a device
+// port is any the shop has.
+TEST_P(TelaConfiguracao, PortaDeArquivoSoDeImpressao)
+{
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Bprivada.txt", "0123ABCD\r\n");
+    const QString antes = Linhas("select PORTA_ECF, CONFIGURACAO_BALANCA, PARAMETROS_DIVERSOS from ECF_CONFIGURACAO").join("");
+    TFConfiguracao* t = Abre();
+    const struct {
+        QWidget* Campo;
+        const char* Porta;
+        const char* Mensagem;
+    } casos[] = {
+        {t->edtPortaECF, "FILE:Bprivada.txt", "Porta FILE:Bprivada.txt recusada: Bprivada.txt é um arquivo do programa."},
+        {t->cbxPortaSerial, "FILE:Conexao.ini",
+         "Porta FILE:Conexao.ini recusada: não é um arquivo de impressão (nome .txt, .prn ou sem extensão)."},
+        {t->cbxPortaLeitor, "FILE:/tmp/leitor.txt",
+         "Porta FILE:/tmp/leitor.txt recusada: o arquivo deve estar na pasta do programa (nome relativo, sem ..)."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Porta);
+        t->edtPortaECF->setText("FILE:cupom.txt");
+        t->cbxPortaSerial->setCurrentText("COM2");
+        t->cbxPortaLeitor->setCurrentText("/dev/ttyUSB0");
+        if (auto* e = qobject_cast<QLineEdit*>(c.Campo))
+            e->setText(c.Porta);
+        else
+            static_cast<QComboBox*>(c.Campo)->setCurrentText(c.Porta);
+        t->PageControl1->setCurrentIndex(t->PageControl1->count() - 1);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8(c.Mensagem) +
+                                             " Uma porta de arquivo é um arquivo de impressão da pasta do programa.");
+        QTest::keyClick(t, Qt::Key_F12);
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_TRUE(t->PageControl1->currentWidget()->isAncestorOf(c.Campo));
+    }
+    EXPECT_EQ(Linhas("select PORTA_ECF, CONFIGURACAO_BALANCA, PARAMETROS_DIVERSOS from ECF_CONFIGURACAO").join(""), antes);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "Bprivada.txt"), "0123ABCD\r\n");
+    TesteAmbiente::Apaga(PastaPrograma() + "Bprivada.txt");
+}
+
 // A row the database refuses: the error is shown and the screen stays open.
 TEST_P(TelaConfiguracao, ErroDoBancoDeixaATelaAberta)
 {

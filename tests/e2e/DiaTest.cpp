@@ -5,6 +5,7 @@
 #include "DiaTeste.h"
 #include "TesteDia.h"
 
+#include "ContadorController.h"
 #include "DialogosTeste.h"
 #include "Formatacao.h"
 #include "USpedFiscal.h"
@@ -57,15 +58,26 @@ TEST_P(DiaDeVenda, UmDiaInteiroPelasTelas)
     }
     ConfereDia(PastaPrograma(), Conexao, true);
 
-    // The SPED Fiscal file of the day's month, as the fiscal menu writes it (the shop has
-    // no accountant loaded: the writer's content checks say so after the announcement).
+    // The SPED Fiscal file of the day's month, as the fiscal menu writes it: refused while
+    // the shop has no accountant (its required record 0100), written once the back
+    // office's CONTADOR record is loaded.
     QString nome;
     {
         TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+        dialogos.Mensagem(Dialogs::mrOk);
+        EXPECT_THROW(USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 0), EAbort);
+        ASSERT_EQ(dialogos.Mostrados().size(), 1);
+        EXPECT_TRUE(dialogos.Mostrados()[0].Texto.contains("Contabilista (registro 0100): nenhum cadastrado."))
+            << dialogos.Mostrados()[0].Texto.toStdString();
+    }
+    ASSERT_TRUE(TContadorController::GravaCargaContador(
+        "7|1|'12345678909'|NULL|'JOSE SILVA'|'DF-012345'|'6132221100'|NULL|'RUA 1'|10|NULL|'CENTRO'|'70000000'|5300108|"
+        "'DF'|NULL|"));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk);
         USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 0);
-        ASSERT_EQ(dialogos.Mostrados().size(), 2);
-        EXPECT_TRUE(dialogos.Mostrados()[1].Texto.startsWith("(0-0100) CONTADOR:")) << dialogos.Mostrados()[1].Texto.toStdString();
+        ASSERT_EQ(dialogos.Mostrados().size(), 1);
         nome = dialogos.Mostrados()[0].Texto.section(": ", 1);
     }
     const QByteArray sped = TesteAmbiente::LeArquivo(nome);

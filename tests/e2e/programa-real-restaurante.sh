@@ -381,6 +381,15 @@ for m in 2 12; do
     falha "the open tables do not list table $m: $(sed -n "$mesas,$((mesas + 8))p" "$bin/cupom.txt")"
 done
 
+# The day's registers file: every item's totaliser (R05) is one of its Z's (R03), the
+# printer's own (the starter product 9901's 18 % is the emulator's 06T1800).
+registros=$(ls "$bin"/0NF*.txt 2>/dev/null | head -n 1)
+[ -n "$registros" ] || falha "no registers file"
+totalizadores=$(awk '/^R03/ {z[substr($0, 53, 7)] = 1} /^R05/ {i[substr($0, 230, 7)] = 1}
+  END {for (t in i) printf "%s%s\n", (t in z) ? "" : "fora do Z: ", t}' "$registros" | sort | tr '\n' '|')
+[ "$totalizadores" = "06T1800|F1     |" ] ||
+  falha "the items' totalisers are not the Z's: $totalizadores ($(grep -a '^R03' "$registros" | cut -c53-59 | tr '\n' ' '))"
+
 # Till 2 sold table 7 once and nothing else.
 caixa 2
 encerra_programa

@@ -162,9 +162,15 @@ TEST_P(ArquivoAtoCotepe, DepoisDoSpedOMesmoArquivo)
     Dados();
     const QByteArray sozinho = Gera("01/03/2024", "31/03/2024");
     Relogio.Ajusta(QDateTime(QDate(2024, 4, 15), QTime(10, 0, 1)));
+    // The SPED Fiscal file of the month (its accountant loaded, as it needs).
+    Executa("insert into ECF_CONTADOR (ID, NOME, CPF, INSCRICAO_CRC, CODIGO_MUNICIPIO, UF) values (7, 'JOSE DA SILVA', "
+            "'12345678909', 'DF-012345', 5300108, 'DF')");
     {
         TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+        // (Announced, then the writer's check of a participant without address.)
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + "ABC1234567" +
+                                             Relogio.Agora().toString("ddMMyyyyhhmmss") + ".txt")
+            .Mensagem(Dialogs::mrOk);
         USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 0);
     }
     FDataModule->QUEM = "Sped";  // as an interrupted SPED run would leave it

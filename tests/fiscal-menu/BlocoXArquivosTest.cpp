@@ -69,7 +69,7 @@ protected:
         Executa("insert into R02 (ID, SERIE_ECF, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL) "
                 "values (50, 'BE0123456789', 42, 1521, 1, ?, 40, 98765.43)",
                 {QDate(2024, 3, 15)});
-        Executa("insert into R03 (ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO, CRZ) values (50, '03T1800', 20, 42)");
+        Executa("insert into R03 (ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO, CRZ) values (50, '06T1800', 20, 42)");
         Executa("insert into R03 (ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO, CRZ) values (50, '03S0500', 20, 42)");
         Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, STATUS_VENDA) values (1, ?, 'F')", {QDate(2024, 3, 15)});
         const QString item = "insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, "
@@ -103,7 +103,7 @@ TEST_P(BlocoXArquivos, ReducaoZComItensECopiasNumeradas)
     EXPECT_EQ(XPath(arquivo, "string(//DadosReducaoZ/CRZ)"), "0042");
     EXPECT_EQ(XPath(arquivo, "string(//Ecf/NumeroFabricacao)"), "BE0123456789");
     EXPECT_EQ(FDataModule->ZIVoBlocoX1->ECF().Caixa, "7");  // the printer row's NUMERO
-    const QString icms = "//TotalizadorParcial[Nome='03T1800']/ProdutosServicos/";
+    const QString icms = "//TotalizadorParcial[Nome='06T1800']/ProdutosServicos/";
     EXPECT_EQ(XPath(arquivo, "count(" + icms + "Produto)"), "1");  // the cancelled item left out
     EXPECT_EQ(XPath(arquivo, "string(" + icms + "Produto/Quantidade)"), "2.000");
     EXPECT_EQ(XPath(arquivo, "string(" + icms + "Produto/Descricao)"), "PRODUTO TESTE TRIBUTADO");

@@ -359,6 +359,19 @@ TEST_P(ArquivoRegistrosPAF, CupomCanceladoSemPagamentoEDataDoEstoque)
     EXPECT_FALSE(DoTipo(Linhas(), "E3")[0].contains('?')) << DoTipo(Linhas(), "E3")[0].toStdString();
 }
 
+// An item's totaliser is the one its Z totals it in: a product of the printer's 18 %
+// (the starter data's 06T1800), one printed under its own code, and one under tax
+// substitution, which the till keeps as FF and the printer totals as F1.
+TEST_P(ArquivoRegistrosPAF, ItensComOsTotalizadoresDaReducaoZ)
+{
+    Item(602, 3, 9902, "1", "5.5", "5.5", "", "");
+    Gera("01/03/2024", "31/03/2024", "NAO", "PF");
+    QStringList totalizadores;
+    for (const QString& r05 : DoTipo(Linhas(), "R05"))
+        totalizadores << r05.mid(229, 7);
+    EXPECT_EQ(totalizadores, QStringList({"06T1800", "03T1800", "F1     "}));
+}
+
 TEST_P(ArquivoRegistrosPAF, SemR01OArquivoAuxiliarIdentifica)
 {
     Executa("delete from R01");

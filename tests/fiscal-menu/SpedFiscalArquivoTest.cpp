@@ -70,9 +70,7 @@ protected:
     {
         Executa("update ECF_EMPRESA set INSCRICAO_ESTADUAL = '0734567800120', FONE = '6133334444', "
                 "EMAIL = 'loja@exemplo.com.br' where ID = 1");
-        Executa("insert into ECF_CONTADOR (ID, NOME, CPF, INSCRICAO_CRC, FONE, LOGRADOURO, NUMERO, BAIRRO, CEP, "
-                "CODIGO_MUNICIPIO, UF, EMAIL) values (7, 'JOSE DA SILVA', '12345678909', 'DF-012345', '6132221100', "
-                "'RUA 2', 10, 'CENTRO', '70000000', 5300108, 'DF', 'contador@exemplo.com.br')");
+        Contador();
         Executa("update ECF_IMPRESSORA set MODELO_DOCUMENTO_FISCAL = '2D' where ID = 1");
         Executa("insert into ECF_IMPRESSORA (ID, NUMERO, SERIE, MODELO, MODELO_DOCUMENTO_FISCAL) "
                 "values (2, 2, 'XX0000000002', 'OUTRA', '2D')");
@@ -156,6 +154,17 @@ protected:
         ExecutaBalcao(referencia, {2, 1520, QDate(2024, 3, 9)});
     }
 
+    // The company's accountant (record 0100), and the company's registration as the
+    // fixture has it.
+    void Contador()
+    {
+        Executa("delete from ECF_CONTADOR");
+        Executa("insert into ECF_CONTADOR (ID, NOME, CPF, INSCRICAO_CRC, FONE, LOGRADOURO, NUMERO, BAIRRO, CEP, "
+                "CODIGO_MUNICIPIO, UF, EMAIL) values (7, 'JOSE DA SILVA', '12345678909', 'DF-012345', '6132221100', "
+                "'RUA 2', 10, 'CENTRO', '70000000', 5300108, 'DF', 'contador@exemplo.com.br')");
+        Executa("update ECF_EMPRESA set INSCRICAO_ESTADUAL = '0734567800120', CEP = '70000000', CODIGO_IBGE_CIDADE = "
+                "5300108 where ID = 1");
+    }
     static QString Nome(const QString& Momento) { return "ABC1234567" + Momento + ".txt"; }
     // Generates the file of the period at the clock's moment and answers its body (the
     // EAD line verified), after the slicer has read it and the EFD rules checked it.
@@ -255,22 +264,62 @@ TEST_P(ArquivoSped, PeriodoSemVendasNaoGeraArquivo)
     EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01032024100000")));
 }
 
-TEST_P(ArquivoSped, ChecagensDoConteudoDepoisDoAnuncioEContadorAusente)
+// What the required records need of the company (0000, 0005) and of its accountant
+// (0100) is checked before anything is saved: the message names what is missing and
+// where it comes from, and no file is left.
+TEST_P(ArquivoSped, DadosObrigatoriosFaltandoNaoGeramArquivo)
 {
-    Executa("delete from ECF_CONTADOR");
-    Executa("update ECF_EMPRESA set INSCRICAO_ESTADUAL = '0734567800199' where ID = 1");
+    const QString contabilista = "Contabilista (registro 0100): ";
+    const struct {
+        const char* Sql;
+        QStringList Faltas;
+    } casos[] = {
+        {"delete from ECF_CONTADOR", {contabilista + "nenhum cadastrado."}},
+        {"update ECF_CONTADOR set NOME = '', CPF = '12345678900', INSCRICAO_CRC = null, CODIGO_MUNICIPIO = 2",
+         {contabilista + "sem nome.", contabilista + "CPF \"12345678900\" inválido.", contabilista + "sem CRC.",
+          contabilista + "código IBGE do município \"2\" inválido."}},
+        {"update ECF_CONTADOR set CPF = null, CNPJ = '11222333000182', CODIGO_MUNICIPIO = null",
+         {contabilista + "sem CPF.", contabilista + "CNPJ \"11222333000182\" inválido.",
+          contabilista + "sem código IBGE do município."}},
+        {"update ECF_EMPRESA set INSCRICAO_ESTADUAL = '0734567800199', CEP = '01001000', CODIGO_IBGE_CIDADE = 0",
+         {"Empresa (registro 0000): inscrição estadual \"0734567800199\" inválida.",
+          "Empresa (registro 0000): sem código IBGE do município.",
+          "Endereço da empresa (registro 0005): CEP \"01001000\" inválido para a UF DF."}},
+    };
+    const QStringList antes = QDir(PastaPrograma()).entryList(QDir::Files);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Sql);
+        Contador();
+        Executa(c.Sql);
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk);
+            EXPECT_THROW(USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 2), EAbort);
+            ASSERT_EQ(dialogos.Mostrados().size(), 1);
+            QStringList linhas = dialogos.Mostrados()[0].Texto.split('\n');
+            EXPECT_EQ(linhas.takeFirst(), "O arquivo do SPED Fiscal não foi gerado: faltam dados dos seus registros "
+                                          "obrigatórios.");
+            EXPECT_TRUE(linhas.takeLast().startsWith("A empresa e o contabilista vêm da retaguarda, nos registros "
+                                                     "EMPRESA e CONTADOR da carga"));
+            EXPECT_EQ(linhas, c.Faltas);
+        }
+        EXPECT_EQ(QDir(PastaPrograma()).entryList(QDir::Files), antes);
+    }
+}
+
+// The writer's own checks of the other records are said after the announcement.
+TEST_P(ArquivoSped, ChecagensDoConteudoDepoisDoAnuncio)
+{
+    ExecutaBalcao("update pessoa set cpf_cnpj = '12345678900' where id = 2");
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + Nome("31032024235959")).Mensagem(Dialogs::mrOk);
     USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 2);
     ASSERT_EQ(dialogos.Mostrados().size(), 2);
     EXPECT_EQ(dialogos.Mostrados()[1].Titulo, "Informação do Sistema");
-    EXPECT_EQ(dialogos.Mostrados()[1].Texto.split('\n'),
-              QStringList({"(0-0000) ENTIDADE: A inscrição estadual \"0734567800199\" digitada é inválida!",
-                           "(0-0100) CONTADOR: , o código do município \"0\" digitado é inválido!",
-                           "(0-0100) CONTADOR: O nome do contabilista/escritório é obrigatório!"}));
+    EXPECT_EQ(dialogos.Mostrados()[1].Texto, "(0-0150) 2-JOAO FISICO, o CPF \"12345678900\" digitado é inválido!");
     const QByteArray corpo = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("31032024235959"));
-    // No accountant loaded: 0100 as the writer writes an empty record.
-    EXPECT_EQ(Registros(corpo, "0100"), QStringList("|0100|||||00000000||||||||0000000|"));
+    EXPECT_EQ(Registros(corpo, "0100"), QStringList("|0100|JOSE DA SILVA|12345678909|DF-012345||70000000|RUA 2|10||CENTRO|"
+                                                   "6132221100||contador@exemplo.com.br|5300108|"));
 }
 
 TEST_P(ArquivoSped, DoisMesesNumaApuracao)

@@ -123,7 +123,7 @@ TEST_P(RegistrosBomba, ControleDeEncerrantes)
                      .arg(r.NRO_NOTA_FISCAL)
                      .arg(r.VOLUME.ToString(), r.ENCERRANTE_INICIAL.ToString());
     }
-    EXPECT_EQ(lidos, QStringList({"1|AFERIÇÃO|2|5||0|0|0|1000", "1|EMITIDO CF|2|5|BE0123456789|345|0|10.5|1010",
+    EXPECT_EQ(lidos, QStringList({"1|AFERIÇÃO|2|5||0|0|0|1000", "1|EMITIDOCFN|2|5|BE0123456789|345|0|10.5|1010",
                                   "1|EMITIDA NF|2|5||0|123|9.5|1020.5", "0|PENDENTE|2|5||0|0|0|1030"}))
         << lidos.join('\n').toStdString();
     EXPECT_EQ(c.RegistroC2.Items(1).DATA.date(), QDate(2024, 3, 16));
@@ -132,6 +132,19 @@ TEST_P(RegistrosBomba, ControleDeEncerrantes)
     ASSERT_EQ(linhas.size(), 6);
     EXPECT_TRUE(linhas[0].startsWith("C1"));
     EXPECT_TRUE(linhas[5].startsWith("C9"));
+    // The file read back (fields 12 to 16: status, printer serial, the coupon's date and
+    // time, COO): the fueling sold carries its coupon; the others carry none.
+    QStringList documentos;
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(linhas[i].size(), 173) << linhas[i].toStdString();
+        documentos << linhas[i].mid(104, 10) + u'|' + linhas[i].mid(114, 20) + u'|' + linhas[i].mid(134, 8) + u'|' +
+                          linhas[i].mid(142, 6) + u'|' + linhas[i].mid(148, 9);
+    }
+    const QString nenhum = QString(20, u' ') + "|00000000|000000|";
+    EXPECT_EQ(documentos, QStringList({"AFERIÇÃO  |" + nenhum + "000000000",
+                                       "EMITIDOCFN|BE0123456789        |20240316|111213|000000345",
+                                       "EMITIDA NF|" + nenhum + "000000000", "PENDENTE  |" + nenhum + "000000000"}))
+        << linhas.join('\n').toStdString();
 
     // Nothing in the range.
     tela.DateTimePickerInicio->setDate(QDate(2025, 1, 1));

@@ -139,7 +139,7 @@ TEST_P(PagamentoClientesProprios, TelaConfiguraBaneseTicketCarECliDTEF)
     EXPECT_TRUE(banese->OnObtemInformacao);
     EXPECT_EQ(ticket->ArqSTS(), QStringLiteral("C:\\TCS\\RX\\INTTCS.RET"));
     EXPECT_EQ(ticket->GPExeName(), QStringLiteral("C:\\TCS\\tcs.exe"));
-    EXPECT_FALSE(ticket->OnObtemDadosVenda);
+    EXPECT_TRUE(ticket->OnObtemDadosVenda);  // the sale's data (the sale is paid with it)
     EXPECT_FALSE(ticket->OnObtemListaProdutos);
     EXPECT_EQ(dtef->ArqResp(), QString());
     EXPECT_TRUE(dtef->OnExibeMenu);

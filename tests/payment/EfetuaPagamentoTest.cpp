@@ -4,6 +4,8 @@
 #include "Ambiente.h"
 #include "DialogosTeste.h"
 #include "GerenciadorTEFFalso.h"
+#include "GerenciadoresProprios.h"
+#include "Processos.h"
 #include "ClienteVO.h"
 #include "ParcelamentoTeste.h"
 #include "ConsultaBanco.h"
@@ -266,6 +268,40 @@ TEST_P(EfetuaPagamento, TrocoDeCartaoEmSCPedeOCPF)
     EXPECT_TRUE(gValorTroco.isEmpty() && gCPFTroco.isEmpty() && gEntidadeDoacaoCNPJ.isEmpty());
     EXPECT_TRUE(Gerenciador->Cabecalhos().contains("CRT"));
     EXPECT_EQ(Gerenciador->Campo(Gerenciador->Cabecalhos().indexOf("CRT"), "003-000"), "10500");
+}
+
+// A payment type of the TicketCar manager takes the payment: its request carries the
+// sale's item (code, product, description, quantity, unit price, the printer's totaliser
+// position) and the coupon's COO, and the approved sale closes its coupon.
+TEST_P(EfetuaPagamento, TicketCarRecebeOsDadosDaVenda)
+{
+    Executa("update ECF_TIPO_PAGAMENTO set TEF_TIPO_GP = '14' where ID = 3");
+    const TExecutorProgramas anterior = InstalaExecutorProgramas([](const QString&, const QString&, bool) { return true; });
+    TGerenciadorTicketCarFalso ticket;
+    Venda("12.5");
+    TFEfetuaPagamento p(FCaixa);
+    Ativa(p);
+    ticket.Aprova({"514-000 = 1", "515-001 = \"TICKET CAR 12,50\""});
+    // The printer's counters as the request is made.
+    const int gnf = ECF().NumGNF().trimmed().toInt(), ccf = gVendaCabecalho.CCF;
+    ASSERT_GT(ccf, 0);
+    {
+        TDialogosRoteiro dialogos;
+        Gaveta(dialogos);
+        Paga(p, "CARTAO", "12,50");
+    }
+    InstalaExecutorProgramas(anterior);
+    ASSERT_EQ(ticket.RecebidasBrutas().size(), 1);
+    QStringList linhas = QString::fromLatin1(ticket.RecebidasBrutas()[0]).split("\r\n", Qt::SkipEmptyParts);
+    linhas.removeIf([](const QString& L) { return L.startsWith("501-000"); });  // the time of day
+    const QString totalizador = Valor("select TOTALIZADOR_PARCIAL from PRODUTO where ID = 1").left(2);
+    EXPECT_EQ(linhas, QStringList({"500-000 = CRT", "502-000 = 0", "503-000 = " + QString::number(gnf),
+                                   "504-000 = 1234", "505-000 = 0", "506-000 = 7891000100103", "507-000 = 100",
+                                   "508-000 = 0", "509-000 = 1", "509-001 = ARROZ", "510-000 = 1250", "518-000 = 0",
+                                   "519-000 = 12500", "520-000 = 0", "521-000 = " + QString::number(ccf),
+                                   "522-000 = " + QString::number(totalizador.toInt()), "999-999 = 0"}));
+    EXPECT_EQ(Cabecalho(), "F|12.5|0");
+    EXPECT_EQ(ECF().Estado(), estLivre);
 }
 
 TEST_P(EfetuaPagamento, DoisCartoesRegistradosEConfirmados)

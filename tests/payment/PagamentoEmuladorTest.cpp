@@ -4,6 +4,7 @@
 // cheque is taken only with its cheque data.
 #include "../sale/CaixaTeste.h"
 #include "Ambiente.h"
+#include "ChaveEADTeste.h"
 #include "DialogosTeste.h"
 #include "EmuladorTeste.h"
 #include "Formatacao.h"
@@ -18,6 +19,8 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -379,6 +382,53 @@ TEST_P(PagamentoEmulador, MemoriaDoEmuladorReconstruidaNaPartida)
     Digita("7891000100103", true);
     EXPECT_EQ(ECF().NumCupom().toInt(), coo.toInt() + 1);
     EXPECT_EQ(ECF().Estado(), estVenda);
+}
+
+// The printer's port set (by any road) to one of the program's own files: the printer
+// is refused at the start with the port and the reason, the till opens for queries
+// only, and the file keeps its bytes (the private key is not appended a reading).
+TEST_P(PagamentoEmulador, PortaNumArquivoDoProgramaRecusadaNaPartida)
+{
+    ECF().Desativar();
+    const QString pasta = PastaPrograma();
+    {
+        // A key of the program's own (it signs the list of files at every start).
+        const TChaveEADTeste chave;
+        TesteAmbiente::EscreveArquivo(pasta + "Apublica.txt", TEAD_Class::ChaveParte1.toLatin1() + "\r\n");
+        TesteAmbiente::EscreveArquivo(pasta + "Bprivada.txt", TEAD_Class::ChaveParte2.toLatin1() + "\r\n");
+    }
+    ASSERT_EQ(::link(QFile::encodeName(pasta + "Apublica.txt").constData(), QFile::encodeName(pasta + "p.txt").constData()),
+              0);
+    const struct {
+        const char* Porta;
+        const char* Arquivo;
+        const char* Motivo;
+    } casos[] = {
+        {"FILE:Bprivada.txt", "Bprivada.txt", "Bprivada.txt é um arquivo do programa"},
+        {"FILE:ZIVoECF001.INI", "ZIVoECF001.INI", "não é um arquivo de impressão (nome .txt, .prn ou sem extensão)"},
+        {"p.txt", "Apublica.txt", "o arquivo tem outro nome (2 links)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Porta);
+        Executa("update ECF_CONFIGURACAO set PORTA_ECF = ?", {c.Porta});
+        const QByteArray antes = TesteAmbiente::LeArquivo(pasta + c.Arquivo);
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8("Impressora fiscal: porta %1 recusada: %2. Aplicação será "
+                                                               "aberta para somente consulta.")
+                                                 .arg(c.Porta, QString::fromUtf8(c.Motivo)));
+            Inicia();
+        }
+        EXPECT_EQ(gEstadoTerminal, 3);
+        EXPECT_EQ(FCaixa->labelMensagens->text(), "Terminal em Estado Somente Consulta");
+        EXPECT_FALSE(ECF().Ativo());
+        EXPECT_EQ(TesteAmbiente::LeArquivo(pasta + c.Arquivo), antes);
+    }
+    for (const char* nome : {"Bprivada.txt", "Apublica.txt", "p.txt", "ArquivoMD5.txt"})
+        TesteAmbiente::Apaga(pasta + nome);
+    Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'FILE:cupom.txt'");
+    Inicia();
+    EXPECT_TRUE(ECF().Ativo());
 }
 
 PDV_TESTE_NOS_BANCOS(PagamentoEmulador);

@@ -5,6 +5,7 @@
 #include "Ambiente.h"
 #include "Caminhos.h"
 #include "DispositivoFalso.h"
+#include "IniFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -380,9 +381,11 @@ TEST(ZIVoDevice, TipoDaPortaPeloNome)
 }
 
 // A port named from outside the till names a serial, parallel or USB device, a TCP
-// address, or a plain file inside the program folder that no link takes out of it and
-// that the program holds open for nothing but a port; anything else (the descriptors and
-// files the program holds, /proc, a disk) is refused with the port and the reason.
+// address, or a print-output file inside the program folder that no link takes out of
+// it, that the program holds open for nothing but a port and that is none of the
+// program's own files; anything else (the descriptors and files the program holds, its
+// keys, settings, databases and legal files, the emulator's memory, a second name of a
+// file, /proc, a disk) is refused with the port and the reason.
 TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
 {
     const QString programa = PastaPrograma();
@@ -391,9 +394,22 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
     ASSERT_TRUE(QFile::link(fora, programa + "saida"));
     ASSERT_TRUE(QFile::link(fora + "/novo.txt", programa + "pendente.txt"));
     ASSERT_TRUE(QFile::link(programa + "impressoras/ecf.txt", programa + "atalho.txt"));
+    // The program's own files: the signing key (and a second name of its public part),
+    // a key the settings name, the emulator's memory, a legal file closed by its
+    // signature, the executable; and printer output of an earlier day.
+    for (const char* nome : {"Apublica.txt", "Bprivada.txt", "chave.txt", "ZIVoECF001.INI", "ZIVoECF001.MFD",
+                             "impressoras/cupom-ontem.txt"})
+        TesteAmbiente::EscreveArquivo(programa + nome, "0123ABCD\r\n");
+    ASSERT_EQ(::link(QFile::encodeName(programa + "Apublica.txt").constData(),
+                     QFile::encodeName(programa + "impressoras/publica.txt").constData()),
+              0);
+    TesteAmbiente::EscreveArquivo(programa + "0NF0001.txt", "R01...\r\nEAD" + QByteArray(256, 'A') + "\r\n");
+    TIniFile(programa + "Conexao.ini").WriteString("EAD", "ArquivoChavePrivada", "chave.txt");
+    TesteAmbiente::EscreveArquivo(programa + "pdv", "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(programa + "pdv", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     // A file the program holds open (as it holds its database), another name of it, one
     // only a port of the program holds, a pipe; a pseudo-terminal (a serial port).
-    QFile banco(programa + "impressoras/banco.fdb");
+    QFile banco(programa + "impressoras/aberto.txt");
     ASSERT_TRUE(banco.open(QIODevice::ReadWrite));
     ASSERT_EQ(::link(QFile::encodeName(banco.fileName()).constData(),
                      QFile::encodeName(programa + "impressoras/outro-nome.txt").constData()),
@@ -445,8 +461,33 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
         {"/dev/usb/../sda", false},
         {"/proc/self/fd/3", false},
         {"FILE:/proc/self/fd/3", false},
+        {"FILE:impressoras/aberto.txt", false},
         {"FILE:impressoras/banco.fdb", false},
         {"impressoras/outro-nome.txt", false},
+        {"FILE:impressoras/cupom-ontem.txt", true},
+        {"saida.PRN", true},
+        {"FILE:Bprivada.txt", false},
+        {"FILE:bprivada.TXT", false},
+        {"Apublica.txt", false},
+        {"FILE:impressoras/publica.txt", false},
+        {"FILE:chave.txt", false},
+        {"FILE:Conexao.ini", false},
+        {"FILE:ZIVoECF001.INI", false},
+        {"FILE:ZIVoECF001.MFD", false},
+        {"FILE:ZIVoECF001.BUF", false},
+        {"FILE:firebird/firebird.conf", false},
+        {"FILE:firebird/saida.txt", false},
+        {"FILE:dados/PDV.txt", false},
+        {"FILE:Script/carga.txt", false},
+        {"FILE:retaguarda/Caixa1/carga.txt", false},
+        {"FILE:Firebird_DBExpress_conn.txt", false},
+        {"FILE:ArquivoMD5.txt", false},
+        {"FILE:PAF_P.txt", false},
+        {"FILE:PreVendaEmCurso.txt", false},
+        {"FILE:RegistrosZPendentes.txt", false},
+        {"FILE:PagamentosNaImpressora.txt", false},
+        {"FILE:0NF0001.txt", false},
+        {"FILE:pdv", false},
         {"FILE:impressoras/fila.txt", false},
         {"/dev/./ttyS0", false},
         {"/dev//ttyS0", false},
@@ -478,12 +519,17 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
         }
     }
     EXPECT_TRUE(QDir(fora).isEmpty());
-    // Closed, the database's file would be a file of the folder like any other.
+    // Closed, and without its second name, the file is a file of the folder like any
+    // other.
     banco.close();
-    EXPECT_TRUE(TZIVoDevice::RecusaPortaExterna("FILE:impressoras/banco.fdb").isEmpty());
+    EXPECT_FALSE(TZIVoDevice::RecusaPortaExterna("FILE:impressoras/aberto.txt").isEmpty());
+    ASSERT_TRUE(QFile::remove(programa + "impressoras/outro-nome.txt"));
+    EXPECT_TRUE(TZIVoDevice::RecusaPortaExterna("FILE:impressoras/aberto.txt").isEmpty());
     porta.Desativar();
-    for (const char* nome : {"saida", "pendente.txt", "atalho.txt", "impressoras"})
+    for (const char* nome : {"saida", "pendente.txt", "atalho.txt", "impressoras", "Apublica.txt", "Bprivada.txt",
+                             "chave.txt", "ZIVoECF001.INI", "ZIVoECF001.MFD", "0NF0001.txt", "pdv"})
         TesteAmbiente::Apaga(programa + nome);
+    TIniFile(programa + "Conexao.ini").EraseSection("EAD");
     TesteAmbiente::Apaga(fora);
 }
 

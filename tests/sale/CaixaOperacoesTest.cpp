@@ -336,10 +336,14 @@ TEST_P(CaixaOperacoes, CarregaPreVenda)
            "CLASSIFICACAO, CSTPIS, PIS, COFINS, CST, TECF, CFOPV, ACIMA, PROMOCAO, PROMO, APARTIR, ATE, PRAZO) "
            "VALUES (200, '78912346200', 'INT-200', 'FEIJAO', 'UN', 2, 10, 1, 50, '10063021', '01', 1.65, 7.6, '0102', "
            "'II', '5102', 3, 0, 'N', NULL, NULL, 'N')");
+    // A pending pre-sale with no item is refused for that.
+    PreVenda(42);
     TFCaixa& caixa = *FCaixa;
     TDialogosRoteiro dialogos;
-    dialogos.Mensagem(Dialogs::mrOk, "Pré-Venda inexistente ou já efetivada/mesclada.");
+    dialogos.Mensagem(Dialogs::mrOk, "Pré-Venda inexistente ou já efetivada/mesclada.")
+        .Mensagem(Dialogs::mrOk, "A Pré-Venda 42 não tem itens: não há o que vender.");
     caixa.CarregaPreVenda("99");
+    caixa.CarregaPreVenda("42");
     EXPECT_EQ(gEstadoTerminal, 0);
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
 

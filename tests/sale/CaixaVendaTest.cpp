@@ -211,6 +211,29 @@ TEST_P(CaixaVenda, EtiquetaDeBalancaECodigoLongo)
     EXPECT_EQ(gVendaDetalhe.IdProduto, 2);
 }
 
+// A price-bearing label is charged what it says: 10,00 at 3,33 a kilo is 3,003 kg, whose
+// 9,99999 the printer cuts to 9,99, and the item carries a surcharge of 0,01; 10,01 at
+// 30,00 is 0,334 kg, 10,02 on the printer, less a discount of 0,01. Item, sale and
+// printer say the label's total.
+TEST_P(CaixaVenda, EtiquetaComPrecoCobraOTotalDaEtiqueta)
+{
+    Produto(1, "123456", "QUEIJO PRATO", "3.33", 100, 1);
+    Produto(2, "654321", "SALAME", "30", 100, 1);
+    Executa("update ECF_CONFIGURACAO set CONFIGURACAO_BALANCA = '0|2|0|0|0|8|4800|COM1|2000|2CCCCCCTTTTTD|'");
+    AbreMovimento();
+    Inicia();
+    Digita("2123456010008", true);
+    Digita("2654321010019", true);
+    ASSERT_EQ(gListaVendaDetalhe.size(), 2);
+    EXPECT_EQ(Linhas("select QUANTIDADE, VALOR_UNITARIO, DESCONTO, ACRESCIMO, VALOR_TOTAL from ECF_VENDA_DETALHE order by ID"),
+              QStringList({"3.003|3.33|0|0.01|10", "0.334|30|0.01|0|10.01"}));
+    ASSERT_EQ(Cupom()->Itens()->Count(), 2);
+    EXPECT_DOUBLE_EQ(Cupom()->Itens()->Objects(0)->TotalLiquido(), 10.00);
+    EXPECT_DOUBLE_EQ(Cupom()->Itens()->Objects(1)->TotalLiquido(), 10.01);
+    EXPECT_DOUBLE_EQ(ECF().Subtotal(), 20.01);
+    EXPECT_EQ(gVendaCabecalho.ValorFinal.ToString(), "20.01");
+}
+
 TEST_P(CaixaVenda, PesoDaBalanca)
 {
     AbreMovimento();

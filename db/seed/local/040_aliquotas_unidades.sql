@@ -1,19 +1,21 @@
 -- Units of measure and tax rates of a first run. The units carry the IDs the copy
 -- of a back-office product gives its unit texts (KG 1, UN 2, MT 3, PC 6, CX 7).
--- The tax rates are the usual ICMS rates at the printer's indexes 01 to 05 and the
--- three non-taxed totalisers; the sale screen rebuilds them from the fiscal
--- printer's own table whenever it configures the printer.
+-- The tax rates are the starter printer's (the emulator's memory of the first run:
+-- FF, NN and II at its indexes 01 to 03, then 7, 12, 18, 25 and 30 % at 04 to 08) and
+-- the three non-taxed totalisers, so that a first run's products carry totalisers that
+-- printer has; the sale screen rebuilds them from the fiscal printer's own table
+-- whenever it configures the printer.
 INSERT INTO UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) VALUES (1, 'KG', 'QUILOGRAMA', 'S');
 INSERT INTO UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) VALUES (2, 'UN', 'UNIDADE', 'N');
 INSERT INTO UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) VALUES (3, 'MT', 'METRO', 'S');
 INSERT INTO UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) VALUES (6, 'PC', 'PECA', 'N');
 INSERT INTO UNIDADE_PRODUTO (ID, NOME, DESCRICAO, PODE_FRACIONAR) VALUES (7, 'CX', 'CAIXA', 'N');
 
-INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (1, '01T0700', '07', 'T');
-INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (2, '02T1200', '12', 'T');
-INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (3, '03T1800', '18', 'T');
-INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (4, '04T2500', '25', 'T');
-INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (5, '05T3000', '30', 'T');
+INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (1, '04T0700', '07', 'T');
+INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (2, '05T1200', '12', 'T');
+INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (3, '06T1800', '18', 'T');
+INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (4, '07T2500', '25', 'T');
+INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (5, '08T3000', '30', 'T');
 INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (6, 'NN', 'NN', 'N');
 INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (7, 'II', 'II', 'I');
 INSERT INTO ECF_ALIQUOTAS (ID, TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST) VALUES (8, 'FF', 'FF', 'F');
