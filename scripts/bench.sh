@@ -116,6 +116,9 @@ bancada_real() {
       espera "mensagem: $mensagem"
       mostrada=$(carimbo)
       janela ".*"
+      # The box drops a key that comes before the keyboard rested (the rest counts as
+      # the message's wait, not as start-up time).
+      descansa_teclado
       respondida=$(awk -v a="$inicio" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.3f", b - a}')
       tecla Return
       esperas=$(awk -v s="$esperas" -v m="$mostrada" -v r="$respondida" 'BEGIN {printf "%.3f", s + r - m}')
@@ -138,10 +141,11 @@ bancada_real() {
 # scanner sends them (xdotool, 13 digits and Enter a code), 15 ms a key (a common
 # scanner's pace: the reference), then 5 and 1 ms a key; each burst one sale, paid in
 # cash before the next. The figure: codes sold per second, from the first key sent to
-# the last item printed, every code sold once and in order (a burst that loses, doubles
-# or reorders a code says so and has no figure), against the rate the codes were sent
-# at and against the reference's. Goal: every code sold at each pace, 1.0x of the
-# rate sent at 15 ms (the till keeps up with the scanner).
+# the last item printed (the printer file's last write), every code sold once and in
+# order (a burst that loses, doubles or reorders a code says so and has no figure),
+# against the rate the codes were sent at and against the reference's. Goal: every code
+# sold at each pace, at 0.99x or more of the rate sent (the till keeps up with the
+# scanner, at 1 ms a key too).
 (
   bancada_real leitor
   inicia_programa build/bin/pdv
@@ -163,7 +167,9 @@ bancada_real() {
     xdotool type --delay "$atraso" "$texto"
     enviado=$EPOCHREALTIME
     espera_itens $((vendidos + n))
-    fim=$EPOCHREALTIME
+    # The end is the printer file's last write (the last item printed), not when the
+    # wait saw it: the wait looks every 50 ms, 7 % of a burst at 1 ms a key.
+    fim=$(stat -c %.6Y "$bin/cupom.txt")
     sleep 0.5
     vendidos=$((vendidos + n))
     enviados=$(awk -v a="$inicio" -v b="$enviado" -v n="$n" 'BEGIN {printf "%.2f", n / (b - a)}')

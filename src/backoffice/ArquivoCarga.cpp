@@ -120,6 +120,19 @@ bool UmaEdicao(QStringView A, QStringView B)
 // letters lost, added or changed (a damaged line that another one ran into).
 bool CampoOperador(QStringView Campo)
 {
+    // Most fields are short numbers or plain names: without the marks' characters, the
+    // name is the field's characters but blanks and NULs, 7 to 9 of them.
+    qsizetype letras = 0;
+    bool marcas = false;
+    for (const QChar c : Campo) {
+        if (c.isSpace() || c == QChar(0) || c == QChar(0xFEFF))
+            continue;
+        ++letras;
+        const char16_t u = c.unicode();
+        marcas = marcas || u == 0xEF || u == 0xBB || u == 0xBF || u == 0xFF || u == 0xFE;
+    }
+    if (letras < 7 || (!marcas && letras > 9))
+        return false;
     QString nome;
     nome.reserve(Campo.size());
     for (const QChar c : Campo)
@@ -430,6 +443,9 @@ QString TArquivoCarga::SemTextos(const QString& Texto, QStringList Ocultos)
 
 QString TArquivoCarga::CampoInvalido(const QString& Registro)
 {
+    // A line of printable ASCII, as most are, has neither kind of character.
+    if (std::all_of(Registro.cbegin(), Registro.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }))
+        return QString();
     const QStringList campos = Registro.split(u'|');
     for (qsizetype i = 0; i < campos.size(); ++i) {
         for (char32_t c : campos[i].toUcs4()) {

@@ -55,14 +55,18 @@ Q_LOGGING_CATEGORY(lcCarga, "pdv.carga")
 namespace {
 int GFormsAbertos = 0;
 
-// The record kinds of the load file and the store operation of each.
+// The record kinds of the load file and the store operation of each. A kind whose
+// store writes with one statement at most (its reads aside) needs no savepoint of its
+// own: the engine undoes a statement that fails, whole (a product line, the bulk of a
+// large load).
 struct TTipoRegistro {
     const char* Tipo;
     bool (*Grava)(const QString& vTupla);
+    bool UmaEscrita = false;
 };
 const TTipoRegistro kTiposRegistro[] = {
     {"UNIDADE", &TUnidadeController::GravaCargaUnidadeProduto},
-    {"PRODUTO", &TProdutoController::GravaCargaProduto},
+    {"PRODUTO", &TProdutoController::GravaCargaProduto, true},
     {"SITUACAO_CLI", &TSituacaoClienteController::GravaCargaSituacaoCliente},
     {"CLIENTE", &TClienteController::GravaCargaCliente},
     {"EMPRESA", &TEmpresaController::GravaCargaEmpresa},
@@ -233,11 +237,13 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
         while (arquivo.Proxima(linha, numero, longa)) {
             if (linha.endsWith(u'\r'))
                 linha.chop(1);
-            ProgressBar1->setValue(numero);
             const QString original = linha;
             const QString tipo = Biblioteca::SeparaCampo(QStringLiteral("|"), linha);
-            if (numero % 100 == 1)
+            if (numero % 100 == 1) {
+                // The bar moves with the screen's events, every hundred lines.
+                ProgressBar1->setValue(numero);
                 QCoreApplication::processEvents();
+            }
             // An empty line holds no record; any other line is stored or logged.
             if (original.isEmpty())
                 continue;
@@ -265,7 +271,8 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
                 lote.emplace();
             }
             ++noLote;
-            lote->Executa(QStringLiteral("SAVEPOINT CARGA"));
+            if (!registro->UmaEscrita)
+                lote->Executa(QStringLiteral("SAVEPOINT CARGA"));
             bool gravou = false;
             TomaRecusaCarga();
             QString motivo;
@@ -279,7 +286,8 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
                 motivo = QStringLiteral("erro desconhecido");
             }
             if (!gravou) {
-                lote->Executa(QStringLiteral("ROLLBACK TO SAVEPOINT CARGA"));
+                if (!registro->UmaEscrita)
+                    lote->Executa(QStringLiteral("ROLLBACK TO SAVEPOINT CARGA"));
                 if (motivo.isEmpty())
                     motivo = TomaRecusaCarga(&doBanco);
                 arquivo.Recusada();
@@ -291,6 +299,7 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
         }
         if (noLote > 0)
             confirma();
+        ProgressBar1->setValue(ProgressBar1->maximum());
     } catch (...) {
         lote.reset();
         if (noLote > 0)

@@ -221,16 +221,29 @@ namespace {
 
 // The statement of GravaValoresCarga for the first N columns; Valores[0] is the ID
 // as an integer under MySQL.
+// The statement text of Registro's first N columns on Firebird, made once per thread
+// (a large load writes it for every line).
+const QString& TextoGravaFirebird(const TRegistroCarga& Registro, qsizetype N)
+{
+    thread_local QHash<QString, QString> textos;
+    const QString chave = Registro.Tabela + u'|' + QString::number(N);
+    auto it = textos.constFind(chave);
+    if (it == textos.constEnd()) {
+        const QStringList colunas = Registro.Colunas.mid(0, N);
+        it = textos.insert(chave, QStringLiteral("UPDATE OR INSERT INTO %1 (%2) VALUES (%3) MATCHING (%4)")
+                                      .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(N), colunas[0]));
+    }
+    return *it;
+}
+
 bool GravaColunas(const TRegistroCarga& Registro, qsizetype N, bool Firebird, QVariantList Valores)
 {
-    const QStringList colunas = Registro.Colunas.mid(0, N);
-    Valores = Valores.mid(0, N);
+    if (Valores.size() > N)
+        Valores.resize(N);
     try {
-        if (Firebird) {
-            const QString sql = QStringLiteral("UPDATE OR INSERT INTO %1 (%2) VALUES (%3) MATCHING (%4)")
-                                    .arg(Registro.Tabela, colunas.join(QStringLiteral(", ")), Marcadores(N), colunas[0]);
-            return Executa(sql, Valores, Registro.Tabela);
-        }
+        if (Firebird)
+            return Executa(TextoGravaFirebird(Registro, N), Valores, Registro.Tabela);
+        const QStringList colunas = Registro.Colunas.mid(0, N);
         const int id = Valores[0].toInt();
         if (Registro.ConsultaId && Registro.ConsultaId(id)) {
             if (N == 1)
@@ -334,9 +347,17 @@ bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valor
 bool SeparaCamposCarga(const QString& vTupla, qsizetype N, QStringList& Campos)
 {
     Campos.clear();
-    QString linha = vTupla;
-    while (Campos.size() < N && linha.contains(u'|'))
-        Campos << Biblioteca::SeparaCampo(QStringLiteral("|"), linha);
+    // The fields before each "|" (as Biblioteca::SeparaCampo takes them off a line, "[#]"
+    // standing for a "|" inside one), read in place.
+    for (qsizetype inicio = 0; Campos.size() < N;) {
+        const qsizetype fim = vTupla.indexOf(u'|', inicio);
+        if (fim < 0)
+            break;
+        QString campo = vTupla.mid(inicio, fim - inicio);
+        campo.replace(QStringLiteral("[#]"), QStringLiteral("|"));
+        Campos << campo;
+        inicio = fim + 1;
+    }
     // What follows the last "|": nothing but blanks, or a field more.
     const qsizetype separadores = vTupla.count(u'|');
     const bool resto = !vTupla.mid(vTupla.lastIndexOf(u'|') + 1).trimmed().isEmpty();

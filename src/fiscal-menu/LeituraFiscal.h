@@ -25,17 +25,27 @@ public:
     // The position of Coluna (a name in any case), -1 when the select has none.
     int Indice(const char* Coluna) const
     {
-        for (const auto& [nome, indice] : FVistas)
-            if (std::strcmp(nome.constData(), Coluna) == 0)
-                return indice;
+        // The readers name their columns with literals: the same name comes at the same
+        // address row after row, and is found without comparing texts.
+        for (const TVista& v : FVistas)
+            if (v.Endereco == Coluna)
+                return v.Indice;
+        for (const TVista& v : FVistas)
+            if (std::strcmp(v.Nome.constData(), Coluna) == 0)
+                return v.Indice;
         const int indice = FRegistro.indexOf(QLatin1String(Coluna));
-        FVistas.append({QByteArray(Coluna), indice});
+        FVistas.append({Coluna, QByteArray(Coluna), indice});
         return indice;
     }
 
 private:
+    struct TVista {
+        const char* Endereco;  // of the name first asked for; a name at another address is compared
+        QByteArray Nome;
+        int Indice;
+    };
     QSqlRecord FRegistro;
-    mutable QVarLengthArray<std::pair<QByteArray, int>, 32> FVistas;
+    mutable QVarLengthArray<TVista, 32> FVistas;
 };
 
 struct TCampos {

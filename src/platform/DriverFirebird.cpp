@@ -312,6 +312,20 @@ public:
     void LiberaComando(bool Guarda = false);
 
 protected:
+    // A positional value stored as it is. Qt's own also files a name for the position,
+    // made and hashed as a text at every value, which nothing here reads (the statements
+    // take their values by position): that was a tenth of a large load's time.
+    void bindValue(int Posicao, const QVariant& Valor, QSql::ParamType Tipo) override
+    {
+        if (Tipo != QSql::In || Posicao < 0) {
+            QSqlResult::bindValue(Posicao, Valor, Tipo);
+            return;
+        }
+        QVariantList& valores = boundValues();
+        if (valores.size() <= Posicao)
+            valores.resize(Posicao + 1);
+        valores[Posicao] = Valor;
+    }
     QVariant data(int Coluna) override
     {
         if (at() < 0 || at() >= int(FLinhas.size()) || Coluna < 0 || Coluna >= FLinhas[at()].size())

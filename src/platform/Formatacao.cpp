@@ -4,6 +4,7 @@
 #include "NumeroDecimal.h"
 #include "Relogio.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QTime>
@@ -147,24 +148,48 @@ QString Aplica(const TSecao& S, const TNumeroDecimal& N, bool ComSinal, const TF
     return r;
 }
 
+// A mask taken apart: its sections' texts and each section read. A program uses a few
+// masks for all its numbers (a legal file writes one per field of every line): each
+// thread keeps those it used, so a mask is read once, not once per number.
+struct TMascara {
+    QStringList Secoes;
+    QList<TSecao> Lidas;
+};
+
+const TMascara& MascaraLida(const QString& Mascara)
+{
+    thread_local QHash<QString, TMascara> lidas;
+    auto it = lidas.constFind(Mascara);
+    if (it != lidas.constEnd())
+        return *it;
+    if (lidas.size() >= 256)
+        lidas.clear();  // masks built from data: bounded
+    TMascara m;
+    m.Secoes = SeparaSecoes(Mascara);
+    for (const QString& secao : m.Secoes)
+        m.Lidas.append(LeSecao(secao));
+    return *lidas.insert(Mascara, std::move(m));
+}
+
 // The mask engine of FormatFloat and FormatCurr over an exact decimal value.
 QString FormataMascara(const QString& Mascara, const TNumeroDecimal& Valor, const TFormatSettings& F)
 {
-    const QStringList secoes = SeparaSecoes(Mascara);
+    const TMascara& mascara = MascaraLida(Mascara);
+    const QStringList& secoes = mascara.Secoes;
     auto secao = [&secoes](int i) { return i < secoes.size() && !secoes[i].isEmpty() ? i : 0; };
     int escolhida = Valor.Zero() ? secao(2) : Valor.Negativo ? secao(1) : 0;
-    TSecao s = LeSecao(secoes[escolhida]);
+    const TSecao* s = &mascara.Lidas[escolhida];
     TNumeroDecimal n = Valor;
-    ArredondaNumero(n, s.MaxDecimais, raMeioAcima);
+    ArredondaNumero(n, s->MaxDecimais, raMeioAcima);
     if (n.Zero() && !Valor.Zero() && escolhida != secao(2)) {
         escolhida = secao(2);
-        s = LeSecao(secoes[escolhida]);
+        s = &mascara.Lidas[escolhida];
         n = Valor;
-        ArredondaNumero(n, s.MaxDecimais, raMeioAcima);
+        ArredondaNumero(n, s->MaxDecimais, raMeioAcima);
     }
     const bool sinal = n.Negativo && escolhida == 0;
     n.Negativo = false;
-    return Aplica(s, n, sinal, F);
+    return Aplica(*s, n, sinal, F);
 }
 
 // The general text of a decimal value: positional, or with an exponent when

@@ -1,5 +1,6 @@
 #include "NumeroDecimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -85,8 +86,30 @@ std::string TNumeroDecimal::ParteDecimal() const
 
 TNumeroDecimal DecimalDe15Digitos(double Valor) { return DeCientifico(Valor, 14); }
 
-// 767 significant digits are enough for the exact expansion of any double.
-TNumeroDecimal DecimalExato(double Valor) { return DeCientifico(Valor, 800); }
+// The exact expansion of a double, with as many digits as it has: a double is M x 2^E
+// (M odd, below 2^53), so it has -E decimals when E < 0 and none otherwise, and its
+// integer part no more digits than its decimal exponent plus one. The digits asked
+// beyond those are zeros (dropped); asking 800 for every value (767 cover any double)
+// made the text of each number cost tens of times more.
+TNumeroDecimal DecimalExato(double Valor)
+{
+    if (Valor == 0 || !std::isfinite(Valor))
+        return {};
+    int expoente = 0;
+    const double fracao = std::frexp(std::fabs(Valor), &expoente);  // fracao x 2^expoente, fracao in [0.5, 1)
+    auto mantissa = static_cast<unsigned long long>(std::ldexp(fracao, 53));
+    int e = expoente - 53;
+    while (mantissa != 0 && (mantissa & 1) == 0) {
+        mantissa >>= 1;
+        ++e;
+    }
+    const int decimais = e < 0 ? -e : 0;
+    const int expoente10 = int(std::floor(std::log10(std::fabs(Valor))));
+    // Digits after the first significant one: the integer part's beyond its first, and
+    // the decimals (fewer when the value is below 1), with one to spare.
+    const int precisao = std::max(0, expoente10) + decimais + 1;
+    return DeCientifico(Valor, std::min(precisao, 800));
+}
 
 bool LeDecimal(const QString& Texto, TNumeroDecimal& N)
 {

@@ -286,6 +286,25 @@ TEST_P(CargaPDV, ImportaEmLotes)
     EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'PRD'"), Valor("select count(*) from PRODUTO"));
 }
 
+// A product line the database itself refuses (a value longer than its column) leaves
+// nothing of it, and takes nothing of the lines before or after it, of its own kind or
+// of another: a product writes with one statement, which the engine undoes whole.
+TEST_P(CargaPDV, ProdutoRecusadoPeloBancoSoEle)
+{
+    EscreveCarga({"UNIDADE|8|'LT'|'LITRO'|'S'|", "PRODUTO|" + RegistroProduto(30),
+                  "PRODUTO|" + RegistroProduto(31).replace("|10063021|", "|" + QString(40, u'9') + "|"),
+                  "UNIDADE|9|'KG'|'QUILO'|'S'|", "PRODUTO|" + RegistroProduto(32),
+                  "PRODUTO|" + RegistroProduto(33).replace("|10063021|", "|" + QString(40, u'9') + "|")});
+    Tarefa(0);
+    EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID in (8, 9)"), "2");
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID in (30, 32)"), "2");
+    EXPECT_EQ(Valor("select count(*) from PRODUTO where ID in (31, 33)"), "0");
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[0].startsWith("Linha 3: PRODUTO: ")) << log[0].toStdString();
+    EXPECT_TRUE(log[1].startsWith("Linha 6: PRODUTO: ")) << log[1].toStdString();
+}
+
 // Every line ends stored or as a refusal in the log, whatever its bytes: the entry names
 // the line, its kind and the reason, nothing else of it; the lines around a refusal and
 // everything committed before stay. The kept copy has the lines stored (no password) and
