@@ -27,7 +27,7 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
 # On a failure, the log of the till not being played too (termina shows the other).
-trap 'rc=$?; for l in "$base/pdv.log" "$base/pdv2.log"; do
+trap 'rc=$?; for l in "$base/pdv.log" "$caixa2.log"; do
   [ $rc -eq 0 ] || [ "$l" = "$log" ] || [ ! -f "$l" ] || { echo "--- $l:"; tail -n 60 "$l"; }
 done; termina $rc' EXIT
 
@@ -52,15 +52,12 @@ inicia_programa "$pdv" LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
 abre_o_dia
 
 # caixa <n>: the keys, waits and queries that follow play till n (1 or 2): its program
-# folder, log, process and display.
+# folder, log, process and display (the common helpers' kept tills).
 caixa_atual=1
-declare -A estado_caixa
 caixa() {
-  local v
   [ "$1" = "$caixa_atual" ] && return 0
-  for v in bin log pdv_pid log_fd log_resto lidas DISPLAY; do estado_caixa[$caixa_atual.$v]="${!v}"; done
-  for v in bin log pdv_pid log_fd log_resto lidas DISPLAY; do printf -v "$v" '%s' "${estado_caixa[$1.$v]:-}"; done
-  export DISPLAY
+  guarda_caixa "$caixa_atual"
+  usa_caixa "$1"
   caixa_atual=$1
 }
 
@@ -226,15 +223,9 @@ fecha_o_mapa() {
 conta_da_conferencia
 
 # ---- Till 2, on a display of its own, with till 1 running.
-outros_pids="$outros_pids $pdv_pid $xvfb_pid"
-caixa 2
-rm -f "$base/display"
-inicia_display
-inicia_gerenciador
-bin="$caixa2"
-log="$base/pdv2.log"
-inicia_programa "$pdv" PDV_DRIVE_C="$base/C2"
-outros_pids="$outros_pids $pdv_pid $xvfb_pid"
+guarda_caixa 1
+inicia_caixa 2 "$caixa2" "$base/C2" "$pdv"
+caixa_atual=2
 abre_o_dia
 caixa2_ecf="caixa 2 (ECF ZIVO01NF000000000002)"
 linha_nova() { consulta "select max(ID) from TBCOMANDA_DETALHE" "$balcao"; }
