@@ -118,7 +118,7 @@ inicia_gerenciador() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     dorme 0.1
   done
-  falha "openbox did not start within 60 s"
+  falha "openbox did not start within 60 s on $DISPLAY: $(tail -n 20 "$base/openbox.log" 2>/dev/null)"
 }
 
 inicia_programa() {

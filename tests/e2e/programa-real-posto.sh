@@ -321,7 +321,8 @@ reducao_z "100,00"
 encerra_programa
 mensagens_do_caixa2 "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
 [ "$(desde "$marca" | grep -a -c "LTx")" = 2 ] || falha "the second till's Z printed: $(desde "$marca" | grep -a "LTx")"
-desde "$marca" | grep -a -q -E "(^|[^0-9,])4 *LTx5,789 .* 23,16" || falha "the new fueling's coupon was not printed"
+desde "$marca" | grep -a -q -E "(^|[^0-9,])4 *LTx5,789 .* 23,16" ||
+  falha "the new fueling's coupon was not printed: $(desde "$marca" | grep -a "LTx")"
 desde "$marca" | grep -a -q -E "(^|[^0-9,])1 *LTx5,789 .* 5,79" || falha "the loss coupon was not printed for 1 l"
 confere "select VOLUME, STATUS, SELECAO_ABASTECIMENTO, ECF_SERIE from ABASTECIMENTO order by ID" \
   "23.456 1 Em Outro Caixa ZIVO01NF000000000001 15.000 1 Em Outro Caixa ZIVO01NF000000000001 4.000 1 Cupom Emitido ZIVO01NF000000000002 1.000 1 Cupom Emitido ZIVO01NF000000000002" \
