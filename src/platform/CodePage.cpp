@@ -201,9 +201,11 @@ QString DecodificaPagina(const QByteArray& Bytes, int Pagina)
     const char16_t* t = Tabela(Pagina);
     QString r;
     r.reserve(Bytes.size());
+    r.resize(Bytes.size());
+    char16_t* d = reinterpret_cast<char16_t*>(r.data());
     for (char b : Bytes) {
         const uchar u = uchar(b);
-        r += QChar(u < 0x80 || !t ? char16_t(u) : t[u - 0x80]);
+        *d++ = u < 0x80 || !t ? char16_t(u) : t[u - 0x80];
     }
     return r;
 }
