@@ -173,6 +173,15 @@ QString TZIVoTXTClass::SemVirgula(QString Texto, int Decimal) const
 namespace {
 QString MascaraDecimais(int Decimal)
 {
+    // The few decimal counts the files use, made once.
+    static const QList<QString> feitas = [] {
+        QList<QString> m;
+        for (int d = 0; d <= 8; ++d)
+            m << (d > 0 ? QStringLiteral("0.") + QString(d, u'0') : QStringLiteral("0"));
+        return m;
+    }();
+    if (Decimal >= 0 && Decimal < feitas.size())
+        return feitas[Decimal];
     return Decimal > 0 ? QStringLiteral("0.") + QString(Decimal, u'0') : QStringLiteral("0");
 }
 }  // namespace

@@ -181,6 +181,11 @@ QByteArray CodificaLarguraFixa(const QString& Texto, int Pagina)
     r.reserve(Texto.size());
     for (const QChar c : Texto) {
         const char16_t u = c.unicode();
+        // Printable ASCII is itself in every one of these pages.
+        if (u >= 0x20 && u < 0x7F) {
+            r += char(u);
+            continue;
+        }
         const bool controle = u < 0x20 || (u >= 0x7F && u <= 0x9F);
         int b = controle || c.isSurrogate() ? -1 : Byte(u, Pagina);
         if (b < 0 && !controle && !c.isSurrogate()) {
