@@ -567,8 +567,9 @@ public:
     void reject() override;
 
 protected:
-    // The screen's paint while a scanner's keys wait for the item before them: at most one
-    // every kPinturaEmRajada ms (and one when the last key waiting is taken).
+    // The screen's paint while a scanner's keys wait for the item before them or come at
+    // its pace: at most one every kPinturaEmRajada ms (and one when the last key waiting
+    // is taken).
     bool event(QEvent* Evento) override;
     void changeEvent(QEvent* Evento) override;
     void showEvent(QShowEvent* Evento) override;
@@ -658,6 +659,7 @@ private:
     bool FPinturaAdiada = false;
     QTimer* FPintura = nullptr;
     qint64 FUltimaPintura = 0;
+    qint64 FUltimaTecla = 0;
     bool FAtivada = false;
     // The next code is the product the scale weighed just before.
     bool BalancaLePeso = false;
