@@ -30,6 +30,10 @@ void TZIVoTXTClass::WriteBuffer()
     if (FNomeArquivo.isEmpty())
         throw EZIVoTXTClassErro(QStringLiteral("\"NomeArquivo\" não especificado"));
     QByteArray bytes;
+    qsizetype tamanho = 0;
+    for (const QString& linha : std::as_const(FConteudo))
+        tamanho += linha.size() + 2;
+    bytes.reserve(tamanho);
     for (const QString& linha : std::as_const(FConteudo)) {
         bytes += CodificaLarguraFixa(linha, cpSistema);
         bytes += "\r\n";

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 // The characters of bytes 0x80 to 0xFF; bytes below 0x80 are ASCII in every page.
 // CP437, bytes 0x80 to 0xFF
@@ -179,9 +181,20 @@ QByteArray CodificaLarguraFixa(const QString& Texto, int Pagina)
         throw Exception(QStringLiteral("Página de código de largura variável: %1").arg(Pagina));
     QByteArray r;
     r.reserve(Texto.size());
+    // Printable ASCII is itself in every one of these pages: a text of it (the most of a
+    // legal file) is written in one pass.
+    const qsizetype ascii = std::find_if(Texto.cbegin(), Texto.cend(), [](QChar c) {
+                                return c.unicode() < 0x20 || c.unicode() >= 0x7F;
+                            }) - Texto.cbegin();
+    if (ascii == Texto.size()) {
+        r.resize(ascii);
+        char* d = r.data();
+        for (const QChar c : Texto)
+            *d++ = char(c.unicode());
+        return r;
+    }
     for (const QChar c : Texto) {
         const char16_t u = c.unicode();
-        // Printable ASCII is itself in every one of these pages.
         if (u >= 0x20 && u < 0x7F) {
             r += char(u);
             continue;
