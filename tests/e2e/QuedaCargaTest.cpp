@@ -61,9 +61,9 @@ struct TJanela {
 };
 const TJanela& Janela(TCenario C)
 {
-    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true},
-                                      {39, false}, {40, false}, {43, false}, {43, false}, {43, false},
-                                      {41, false}, {41, true}, {45, false}};
+    static const TJanela janelas[] = {{18, false}, {21, false}, {15, false}, {13, false}, {14, true},
+                                      {14, false}, {16, false}, {21, false}, {20, false}, {21, false},
+                                      {18, false}, {19, true}, {21, false}};
     return janelas[C];
 }
 

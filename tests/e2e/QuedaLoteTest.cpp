@@ -43,11 +43,11 @@ enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda, cnAbastecime
 int PontosDaJanela(TCenario Cenario, bool Emulador)
 {
     switch (Cenario) {
-    case cnCombustivel: return Emulador ? 82 : 84;
-    case cnPreVendas: return Emulador ? 79 : 80;
-    case cnAbastecimentoNaVenda: return Emulador ? 65 : 67;
-    case cnAbastecimentoCancelado: return 41;
-    case cnItemDoAbastecimento: return 46;
+    case cnCombustivel: return 64;
+    case cnPreVendas: return Emulador ? 58 : 57;
+    case cnAbastecimentoNaVenda: return 47;
+    case cnAbastecimentoCancelado: return Emulador ? 20 : 19;
+    case cnItemDoAbastecimento: return Emulador ? 26 : 25;
     }
     return 0;
 }
