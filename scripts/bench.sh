@@ -17,9 +17,12 @@ roda() {
   return 1
 }
 
-# ---- Goals: each figure printed beside its goal, and kept for the summary at the end.
-resumo="$(mktemp)"
-trap 'rm -f "$resumo"' EXIT
+# ---- Goals: each figure printed beside its goal, and kept for the summary at the end
+# (build/bench/metas.txt, the tests' outputs beside it, left for a look after the run).
+mkdir -p build/bench
+resumo="$PWD/build/bench/metas.txt"
+saidas="$PWD/build/bench"
+: >"$resumo"
 # figura <name> <value> <'<=' or '>='> <goal> [unit]: a figure against its goal; a value
 # that is not a number (the figure could not be measured) misses it.
 figura() {
@@ -36,6 +39,7 @@ valor_de() { sed -n "s/^FIGURA $2 //p" "$1" 2>/dev/null | tail -n 1; }
 # A Qt test's section: builds the executable, runs the disabled test and keeps its output.
 teste() {
   local alvo="$1" filtro="$2" saida="$3"
+  : >"$saida"
   cmake --build build -j3 --target "$alvo"
   QT_QPA_PLATFORM=offscreen "build/bin/$alvo" --gtest_also_run_disabled_tests --gtest_filter="$filtro" 2>&1 |
     tee "$saida" || true
@@ -88,9 +92,7 @@ if tempos:
 }
 ! roda tempos || tempos_do_teste
 
-saidas="$(mktemp -d)"
-trap 'rm -rf "$resumo" "$saidas"' EXIT
-[ -d build ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 
 # ---- The sale screen: the program's time per sold item (code typed to the item handed
 # to the printer and its row committed) over 1,000 items on the virtual printer with
@@ -155,6 +157,7 @@ fi
 # folder, the first being the first run; the times are the clock times of the program's
 # own log lines. Goal: the median of the three 0.25 s or less.
 if roda arranque; then
+  : >"$saidas/arranque"
   (
     bancada_real arranque
     # The rows a select gives on one database of the folder.
@@ -212,6 +215,7 @@ fi
 # code sold, and the median of its three bursts at 0.99x or more of the rate sent (the
 # till keeps up with the scanner, at 1 ms a key too).
 if roda leitor; then
+  : >"$saidas/leitor"
   (
     bancada_real leitor
     inicia_programa build/bin/pdv

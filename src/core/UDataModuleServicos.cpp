@@ -128,11 +128,12 @@ void TFDataModule::AtualizaQtdeTotais(const QString& pStrTabela)
     }
     QList<std::pair<const char*, qint64>> mudadas;
     // The changed ones in one transaction, or in the one open on the connection (an
-    // import's batch).
+    // import's batch): Firebird's driver refuses to begin a second one, where MySQL would
+    // commit the open one at the begin, so there each goes as before.
     const auto grava = [&local, &mudadas] {
         if (mudadas.isEmpty())
             return;
-        const bool propria = local.transaction();
+        const bool propria = local.driverName() == QLatin1String("QIBASE") && local.transaction();
         try {
             QSqlQuery q(local);
             for (const auto& [tipo, qtde] : std::as_const(mudadas))

@@ -663,11 +663,12 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
     // not in the file).
     EXPECT_EQ(longo.Corpo.left(longo.Corpo.lastIndexOf("EAD")), longo2.Corpo.left(longo2.Corpo.lastIndexOf("EAD")));
     std::printf("SPED Fiscal de %d itens de cupom (%lld bytes): gravação %.2f s (processador %.2f s; as duas: %.2f s "
-                "e %.2f s), seleção das linhas %.2f s (processador %.2f s; %lld valores; %.2f s antes dos arquivos, "
-                "%.2f s entre, %.2f s depois), razão %.2f (meta: 1,8 ou menos)\nFIGURA sped %.2f\n",
+                "com %.2f s de processador e %.2f s com %.2f s), seleção das linhas %.2f s (processador %.2f s; %lld "
+                "valores; %.2f s antes dos arquivos, %.2f s entre, %.2f s depois), razão %.2f (meta: 1,8 ou menos)\n"
+                "FIGURA sped %.2f\n",
                 dias * 3340, qint64(longo.Corpo.size()), melhorArquivo.Segundos, melhorArquivo.Cpu, longo.Segundos,
-                longo2.Segundos, melhor, cpuMelhor, valores, selecaoAntes, selecaoEntre, selecaoDepois,
-                melhorArquivo.Segundos / melhor, melhorArquivo.Segundos / melhor);
+                longo.Cpu, longo2.Segundos, longo2.Cpu, melhor, cpuMelhor, valores, selecaoAntes, selecaoEntre,
+                selecaoDepois, melhorArquivo.Segundos / melhor, melhorArquivo.Segundos / melhor);
     std::printf("memória do arquivo (pico durante ele sobre o que o processo tinha antes): %d dias %.0f MB "
                 "(%.0f -> %.0f), %d dias %.0f MB (%.0f -> %.0f); crescimento com o arquivo %+.0f MB "
                 "(meta: não crescer)\nFIGURA sped_memoria %.0f\n",
