@@ -298,6 +298,10 @@ public:
     void DesabilitaControlesVenda();
     void ConectaComBalanca();
     void ConectaComLeitorSerial();
+    // At start, in a restaurant: each kitchen or receipt printer the back office
+    // registered for this computer (TBTODOCAIXA) whose port no load record could name is
+    // said (and refused when it prints).
+    void ConfereImpressorasEscPos();
     void ZIVoBAL1LePeso(const QByteArray& Resposta, double Peso);
     // A reading at or below this is no weight (a scale's status code or next to nothing).
     static constexpr double kPesoMinimo = 0.015;

@@ -3,6 +3,7 @@
 
 #include "AliquotasController.h"
 #include "Ambiente.h"
+#include "ArquivosDoPrograma.h"
 #include "CaixaTeste.h"
 #include "CodePage.h"
 #include "DialogosTeste.h"
@@ -1274,7 +1275,7 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
             ASSERT_FALSE(tabelas.contains(pedaco)) << tabelas.toStdString();
         }
         for (const QString& porta : Linhas("select PORTA_ECF from ECF_CONFIGURACAO where ID <> 1"))
-            ASSERT_TRUE(TZIVoDevice::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();
+            ASSERT_TRUE(ArquivosDoPrograma::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();
         // No text stored garbled.
         for (auto t = depois.constBegin(); t != depois.constEnd(); ++t)
             for (const QString& l : *t)
