@@ -9,8 +9,9 @@ namespace ArquivosDoPrograma {
 const QStringList& Pastas()
 {
     static const QStringList pastas = {
-        // The databases and the engine's settings.
-        QStringLiteral("dados"), QStringLiteral("firebird"),
+        // The databases and the engine's settings; the drive root of the Windows names
+        // where it is by default.
+        QStringLiteral("dados"), QStringLiteral("firebird"), QStringLiteral("C"),
         // The load's kept copy, the export and day files, the settings' export.
         QStringLiteral("Script"),
         // The card-payment managers' exchange, the fiscal files of the printers, the Z's

@@ -9,6 +9,7 @@
 #include "DialogosTeste.h"
 #include "LogCapturado.h"
 #include "LogImportacaoController.h"
+#include "PortasDoPrograma.h"
 #include "Relogio.h"
 #include "RelogioTeste.h"
 #include "ReservaDocumento.h"
@@ -948,6 +949,39 @@ TEST_P(CargaPDV, PortaDaCargaNuncaNumArquivoDoPrograma)
         TesteAmbiente::Apaga(pasta + a);
     if (!firebird)
         TesteAmbiente::Apaga(pasta + "firebird");
+}
+
+// Every form of a name that reaches the program's own files or folders ("." parts,
+// either separator, a link to Script, another case, the files the program writes) is
+// refused as the printer's, the scale's and the serial reader's port of a load record,
+// logged with the port, and nothing is written to those files.
+TEST_P(CargaPDV, PortaDaCargaEmQualquerFormaNuncaNumArquivoDoPrograma)
+{
+    const QMap<QString, QByteArray> arquivos = CriaArquivosDasPortas();
+    const std::vector<TPortaDoPrograma> portas = PortasDoPrograma();
+    QStringList carga;
+    int id = 100;
+    for (const TPortaDoPrograma& p : portas) {
+        const QString porta = p.Porta;
+        carga << "CONFIGURACAO|" + RegistroConfiguracao(QString::number(id++), "'" + porta + "'");
+        carga << "CONFIGURACAO|" + RegistroConfiguracao(QString::number(id++), "'COM2'",
+                                                        "'0[#]2[#]0[#]0[#]0[#]8[#]4800[#]" + porta + "[#]2000[#]T[#]'");
+        carga << "CONFIGURACAO|" + RegistroConfiguracao(QString::number(id++), "'COM2'", "'1[#]2[#]'",
+                                                        "'0[#]0[#]8[#]0[#]0[#]1[#]0[#]0[#]1[#]" + porta + "[#]9600[#]'");
+    }
+    EscreveCarga(carga);
+    Tarefa(0);
+    EXPECT_EQ(Valor("select count(*) from ECF_CONFIGURACAO where ID >= 100"), "0");
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), carga.size()) << log.join('\n').toStdString();
+    for (int i = 0; i < carga.size(); ++i)
+        EXPECT_TRUE(log[i].contains(QStringLiteral("porta %1 recusada: ").arg(portas[size_t(i / 3)].Porta)))
+            << log[i].toStdString();
+    // (The import itself replaces its kept copy Script/carga.txt.)
+    QMap<QString, QByteArray> esperados = arquivos;
+    esperados.remove("Script/carga.txt");
+    EXPECT_EQ(ArquivosDasPortasAgora(esperados), esperados);
+    ApagaArquivosDasPortas(arquivos);
 }
 
 // An id (the ID or an ID_... column) is a whole number of 0 to 2147483647 in digits: a
