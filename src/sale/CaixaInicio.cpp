@@ -124,7 +124,8 @@ void TFCaixa::ConfiguraZIVo()
                 }
             }
             gEstadoTerminal = 3;
-            TelaPadrao(recusada ? 2 : 1);
+            // The movement is looked at once, by the start-up checks that follow.
+            TelaPadrao(2);
             if (recusada)
                 return;
         }

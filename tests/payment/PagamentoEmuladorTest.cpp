@@ -12,6 +12,7 @@
 #include "barcode/ZIVoLCB.h"
 #include "scale/ZIVoBAL.h"
 #include "Formatacao.h"
+#include "IniFile.h"
 #include "UCheques.h"
 #include "UEfetuaPagamento.h"
 #include "ZIVoECFNaoFiscal.h"
@@ -433,6 +434,43 @@ TEST_P(PagamentoEmulador, PortaNumArquivoDoProgramaRecusadaNaPartida)
     Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'FILE:cupom.txt'");
     Inicia();
     EXPECT_TRUE(ECF().Ativo());
+}
+
+// The emulator's notice answered "Não" at the start of a till without an open movement:
+// the printer stays off, the till is for queries only, and the movement screen opens
+// once.
+TEST_P(PagamentoEmulador, AvisoDoEmuladorRecusadoAbreOMovimentoUmaVez)
+{
+    ECF().Desativar();
+    Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F'");
+    {
+        TIniFile ini(Estado());
+        ini.WriteString("Variaveis", "Aviso_Legal", "SIM");
+        ini.UpdateFile();
+    }
+    struct TConta : Dialogs::TRespondedor {
+        QStringList Telas, Mensagens;
+        Dialogs::TRespondedor* Anterior = Dialogs::InstalaRespondedor(this);
+        ~TConta() override { Dialogs::InstalaRespondedor(Anterior); }
+        Dialogs::TResposta Mensagem(const Dialogs::TMensagem& M) override
+        {
+            Mensagens << M.Texto;
+            return Dialogs::mrNo;
+        }
+        bool Entrada(const QString&, const QString&, QString&) override { return false; }
+        int Executa(QDialog& Form) override
+        {
+            Telas << Form.metaObject()->className();
+            return QDialog::Rejected;
+        }
+    } conta;
+    Executa("update ECF_CONFIGURACAO set DESABILITAR_LOGIN = 'NAO'");
+    Inicia();
+    EXPECT_TRUE(conta.Mensagens.value(0).startsWith("Este Emulador destina-se")) << conta.Mensagens.join('|').toStdString();
+    EXPECT_FALSE(ECF().Ativo());
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_EQ(conta.Telas.count("TFIniciaMovimento"), 1)
+        << conta.Telas.join(' ').toStdString() << " / " << conta.Mensagens.join(" | ").toStdString();
 }
 
 // At start every stored port that reaches the program's own files or folders, in any
