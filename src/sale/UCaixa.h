@@ -316,6 +316,9 @@ public:
     void AtualizaTotaisTabelas();
     // Shows Texto on the status line and keeps it as gMensagemStatus.
     void MostraStatus(const QString& Texto);
+    // The status the till's state calls for: a sale in progress, query-only, the cash
+    // movement closed (as after the day's Z), out for a moment, or open.
+    QString StatusDoCaixa();
     // gMovimento := the open movement (Id 0 when none); an open one also sets
     // gIdOperador, gIdCaixa and gIdMovimento. False when the read fails: gMovimento
     // stays as it was and the terminal goes query-only (FalhaDeLeitura).
