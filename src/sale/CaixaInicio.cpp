@@ -579,11 +579,8 @@ void TFCaixa::HabilitaControlesVenda()
     for (QWidget* w : std::initializer_list<QWidget*>{editCodigo, editQuantidade, editUnitario, editTotalItem,
                                                       editSubTotal, Bobina})
         w->setEnabled(true);
-    if (gConfiguracao.UsaIntegracao == 1) {
-        if (gConfiguracao.TimerIntegracao > 0)
-            TimeIntegracao->setInterval(gConfiguracao.TimerIntegracao * 1000);
-        TimeIntegracao->start();
-    }
+    if (gConfiguracao.UsaIntegracao == 1)
+        ReligaCarga();
 }
 
 void TFCaixa::DesabilitaControlesVenda()

@@ -764,11 +764,7 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
 {
     const TOcupado ocupado(*this);
     // The back-office poll waits for the export, whatever happens.
-    TimeIntegracao->stop();
-    struct TReinicia {
-        QTimer* Timer;
-        ~TReinicia() { Timer->start(); }
-    } reinicia{TimeIntegracao};
+    const TPausaCarga pausa(*this);
     if (!Arquivo.isEmpty() && !QFileInfo(CaminhoLocal(QStringLiteral("Script\\") + Arquivo)).isFile())
         return;
     if (gConfiguracao.UsaIntegracao != 1)

@@ -429,6 +429,62 @@ TEST_P(CargaPDV, CargaIlegivelDizPorque)
     }
 }
 
+// The poll's interval counts from the last poll, sales or not: on a busy day (each sale
+// holding the poll, the next one begun before an interval passed since the last sale)
+// the poll that fell due during a sale runs as soon as the sale ends, and the load
+// written meanwhile is claimed and imported between two sales.
+TEST_P(CargaPDV, CargaEntreVendasNoIntervaloDaConfiguracao)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    gConfiguracao.UsaIntegracao = 1;
+    gConfiguracao.TimerIntegracao = 5;
+    caixa.HabilitaControlesVenda();
+    ASSERT_TRUE(caixa.TimeIntegracao->isActive());
+    EXPECT_EQ(caixa.TimeIntegracao->interval(), 5000);
+    EscreveCarga({"UNIDADE|8|'LT'|'LITRO'|'S'|"});
+    TesteAmbiente::Apaga(Semaforo());
+    // Each sale (held poll) lasts 3 s and the next begins 1 s after the one before
+    // ended: the poll never reaches a whole interval between two sales.
+    const auto venda = [&caixa] {
+        const TFCaixa::TPausaCarga venda(caixa);
+        RelogioTeste().Avanca(3000);
+    };
+    const auto entreVendas = [&caixa](TDialogosRoteiro& Dialogos) {
+        if (caixa.TimeIntegracao->interval() == 0)
+            caixa.TimeIntegracaoTimer();
+        EXPECT_EQ(Dialogos.Pendentes(), 0);
+        RelogioTeste().Avanca(1000);
+    };
+    {
+        TDialogosRoteiro dialogos;
+        venda();
+        entreVendas(dialogos);
+        venda();
+        // Due: the poll runs between the sales and claims the file.
+        EXPECT_EQ(caixa.TimeIntegracao->interval(), 0);
+        entreVendas(dialogos);
+    }
+    EXPECT_TRUE(QFile::exists(Semaforo()));
+    EXPECT_EQ(caixa.TimeIntegracao->interval(), 5000);
+    {
+        TDialogosRoteiro dialogos;
+        venda();
+        entreVendas(dialogos);
+        venda();
+        dialogos.Form(RodaTarefa(), "TFCargaPDV");
+        entreVendas(dialogos);
+    }
+    EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID = 8"), "1");
+    EXPECT_FALSE(QFile::exists(Carga()));
+    // A clock set back counts the whole interval again.
+    {
+        RelogioTeste().Avanca(-60000);
+        const TFCaixa::TPausaCarga pausa(caixa);
+    }
+    EXPECT_EQ(caixa.TimeIntegracao->interval(), 5000);
+}
+
 // An import that fails says why once (message and log) and leaves the same file alone;
 // the file sent again is taken.
 TEST_P(CargaPDV, FalhaDitaUmaVezEEsperaOArquivoMudar)
