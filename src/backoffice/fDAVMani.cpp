@@ -149,7 +149,17 @@ void TF_DavMani::btnOrdenarClick()
 
 void TF_DavMani::keyPressEvent(QKeyEvent* Evento)
 try {
+    // F12 confirms, as on every screen of the till; Enter on a button presses it.
+    if (Evento->key() == Qt::Key_F12) {
+        Edit1Exit();
+        btnConfirmarClick();
+        return;
+    }
     if (Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter) {
+        if (auto* botao = qobject_cast<QPushButton*>(focusWidget())) {
+            botao->click();
+            return;
+        }
         focusNextChild();
         return;
     }

@@ -94,7 +94,14 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
             throw EZIVoECFErro(rotulo + QStringLiteral(" maior do que 99,99%"));
     }
     ZeraBuffer();
-    const QByteArray& mascara = mascaraItem;
+    QByteArray mascara = mascaraItem;
+    // Long descriptions on: a description wider than its field widens it (up to 200
+    // characters), the line running on over the next ones.
+    if (const qsizetype d = mascara.indexOf('D'); DescricaoGrande() && d >= 0) {
+        const qsizetype largura = Texto(Descricao).size(), campo = mascara.count('D');
+        if (largura > campo)
+            mascara.insert(d, QByteArray(std::min<qsizetype>(largura, 200) - campo, 'D'));
+    }
     QByteArray linha = mascara;
     auto campo = [&](char Letra, const QString& Valor, bool Direita = false) {
         linha = PreencherMascara(linha, mascara, Letra, Direita, Texto(Valor));

@@ -328,11 +328,7 @@ void TFCaixa::listaGerenteKeyDown(int Key)
     case 10:
     case 11: {
         // The back-office poll waits for the transfer, however it ends.
-        TimeIntegracao->stop();
-        struct TReinicia {
-            QTimer* Timer;
-            ~TReinicia() { Timer->start(); }
-        } reinicia{TimeIntegracao};
+        const TPausaCarga pausa(*this);
         TFPenDrive penDrive(this);
         penDrive.Rotina = listaGerente->currentRow() == 10 ? QStringLiteral("IMPORTA") : QStringLiteral("EXPORTA");
         Dialogs::Executa(penDrive);

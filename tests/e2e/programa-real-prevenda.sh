@@ -3,8 +3,9 @@
 # folder made by the first-run routine: the back office's pre-sale and DAV rows are
 # written into dados/BALCAO.FDB as a back office writes them; a pre-sale number that
 # does not exist, then the pre-sale and the DAV loaded with F3 and paid in cash; after
-# those loads (which close the back-office connection) a manager login, a cancelled
-# coupon and the table map (F11) still work, and the back office holds both as sold.
+# those loads (which close the back-office connection) a manager login and a cancelled
+# coupon still work, F11 opens no table map in a shop, and the back office holds both as
+# sold.
 # Then a second till of the shop is made on the same back office (--caixa 2 --balcao)
 # and its own number and serial are checked, and both play at once, each on a display of
 # its own: till 2 loads pre-sale 502 while till 1 has the merge screen open, till 1's merge
@@ -87,20 +88,23 @@ tecla F9
 entra_gerente
 responde "Deseja cancelar o cupom atual?"
 impresso "CUPOM CANCELADO"
-# The table map (F11) shows and closes.
+# F11 in a shop opens no table map: the next code typed is sold at once.
 tecla F11
-espera "tela: TFrmMesas"
-janela "Quellvar - Cotrole de Mesas.*"
-tecla Escape
-some "Quellvar - Cotrole de Mesas.*"
+digita 7890000000024; tecla Return
+impresso_vezes 2 "001 7890000000024"
+grep -q -F "tela: TFrmMesas" "$log" && falha "F11 opened the table map outside a restaurant"
+tecla F9
+entra_gerente
+responde "Deseja cancelar o cupom atual?"
+impresso_vezes 2 "CUPOM CANCELADO"
 
 encerra_programa
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Pré-Venda inexistente ou já efetivada/mesclada." "Deseja cancelar o cupom atual?"
 
-# The sales: the pre-sale and the DAV finished, the third coupon cancelled.
+# The sales: the pre-sale and the DAV finished, the third and fourth coupons cancelled.
 confere "select STATUS_VENDA, VALOR_FINAL, coalesce(ID_ECF_PRE_VENDA_CABECALHO, 0), coalesce(ID_ECF_DAV, 0) from ECF_VENDA_CABECALHO order by ID" \
-  "F 21.0000 500 0 F 20.0000 0 600 C 5.5000 0 0"
+  "F 21.0000 500 0 F 20.0000 0 600 C 5.5000 0 0 C 5.5000 0 0"
 # The pre-sale's number in the coupon's footer on a line of its own, within the printer's
 # 48 columns (after the MD-5 line it would have been 49).
 grep -a "^MD-5:" "$bin/cupom.txt" | grep -q "PV" && falha "the pre-sale's number passed the printer's columns"
@@ -207,5 +211,40 @@ done
 [ "$(grep -a -c "PV0000000502" "$caixa2/cupom.txt")" = 1 ] || falha "till 2 did not print pre-sale 502 once"
 grep -a -q -E "PV0000000(503|504|505)" "$caixa2/cupom.txt" && falha "till 2 printed another till's pre-sale"
 [ "$(grep -a -c "CUPOM CANCELADO" "$base/cupom1.txt")" = 2 ] || falha "till 1 did not cancel the two merged pre-sales"
-echo "programa-real-prevenda: the pre-sale and the DAV were sold through the program, and two tills merged and sold"\
-  "pre-sales on one back office, each once"
+
+# ---- Till 1 as a compounding pharmacy: the formula DAV 700 of the README, sold as the
+# till's product 9901, at the header's value.
+PDV_DRIVE_C="$base/C" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$bin" "$pdvdb" --ramo 4 >/dev/null
+sql_em "$balcao" <<'FIM'
+insert into DAV_CABECALHO (ID, NUMERO_DAV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO,
+  DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, CODIGO_MANIPULADO)
+  values (700, '0000000700', 'CLIENTE DA FORMULA', '12345678909', current_date,
+  '10:00:00', 'P', 37.5, '9901');
+insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM,
+  QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO,
+  UNIDADE_PRODUTO) values (700, '0000000700', current_date, 9901, 1, 1, 37.5, 37.5, 'N',
+  '7890000000017', 'FORMULA', 'UN');
+commit;
+FIM
+reinicia_caixa "$pdv"
+tecla F11
+espera "tela: TF_DavMani"
+janela "..:: Formulas Manipuladas ::.."
+digita 700
+tecla F12
+some "..:: Formulas Manipuladas ::.."
+impresso "0000000700"
+paga_em_dinheiro "37,50"
+encerra_programa
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+  "Pré-Venda inexistente ou já efetivada/mesclada." "Deseja cancelar o cupom atual?" \
+  "Tem certeza que deseja mesclar as Pré-Vendas selecionadas?" "A Pré-Venda 502 está em venda no caixa 2"
+grep -q -F "tela: TFrmMesas" "$log" && falha "F11 opened the table map in a pharmacy"
+# The formula's item with the DAV's whole number, the sale finished with the DAV, the back
+# office's DAV sold.
+tr -d '\r\n' <"$bin/cupom.txt" | LC_ALL=C grep -a -q -E "DAV n.{1,2} 0000000700" || falha "the coupon lost the DAV's number"
+confere "select STATUS_VENDA, VALOR_FINAL, ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = (select max(ID) from ECF_VENDA_CABECALHO)" \
+  "F 37.5000 700"
+confere "select SITUACAO from DAV_CABECALHO where ID = 700" "E" "$balcao"
+echo "programa-real-prevenda: the pre-sale and the DAV were sold through the program, two tills merged and sold"\
+  "pre-sales on one back office, each once, and a pharmacy sold a formula's DAV"

@@ -168,6 +168,28 @@ TEST_F(EmuladorNaoFiscal, NumeroQueNaoCabeNaLinhaDoItem)
     EXPECT_TRUE(Novo().contains("999.800,01\r\n"));
 }
 
+// A description wider than the item line's field is cut there, unless long descriptions
+// are on: then it is printed whole (a compounded formula's DAV number at its end), the
+// line running on.
+TEST_F(EmuladorNaoFiscal, DescricaoGrandeImpressaInteira)
+{
+    Ativa();
+    Ecf.AbreCupom();
+    Novo();
+    const QString descricao = QString::fromUtf8("Fórmula manipulada conf. DAV n° 0000000042");
+    Driver().VendeItem("7", descricao, "01", 1, 37.5, 0, "UN", "%", "D", -1);
+    QByteArray impresso = Novo();
+    EXPECT_FALSE(impresso.contains("0000000042")) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains("DAV n")) << impresso.toStdString();
+    Driver().SetDescricaoGrande(true);
+    Driver().VendeItem("7", descricao, "01", 1, 37.5, 0, "UN", "%", "D", -1);
+    impresso = Novo();
+    EXPECT_TRUE(QString::fromLatin1(impresso).remove("\r\n").contains(" 0000000042 1 ")) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains("37,50\r\n")) << impresso.toStdString();
+    ASSERT_EQ(Driver().ItensCupom().size(), 2);
+    EXPECT_EQ(Driver().ItensCupom().at(1).Descricao, descricao);
+}
+
 TEST_F(EmuladorNaoFiscal, CupomInteiroETroco)
 {
     Ativa();

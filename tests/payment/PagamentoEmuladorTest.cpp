@@ -7,7 +7,12 @@
 #include "ChaveEADTeste.h"
 #include "DialogosTeste.h"
 #include "EmuladorTeste.h"
+#include "PortasDoPrograma.h"
+#include "UECF.h"
+#include "barcode/ZIVoLCB.h"
+#include "scale/ZIVoBAL.h"
 #include "Formatacao.h"
+#include "IniFile.h"
 #include "UCheques.h"
 #include "UEfetuaPagamento.h"
 #include "ZIVoECFNaoFiscal.h"
@@ -428,6 +433,84 @@ TEST_P(PagamentoEmulador, PortaNumArquivoDoProgramaRecusadaNaPartida)
         TesteAmbiente::Apaga(pasta + nome);
     Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'FILE:cupom.txt'");
     Inicia();
+    EXPECT_TRUE(ECF().Ativo());
+}
+
+// The emulator's notice answered "Não" at the start of a till without an open movement:
+// the printer stays off, the till is for queries only, and the movement screen opens
+// once.
+TEST_P(PagamentoEmulador, AvisoDoEmuladorRecusadoAbreOMovimentoUmaVez)
+{
+    ECF().Desativar();
+    Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F'");
+    {
+        TIniFile ini(Estado());
+        ini.WriteString("Variaveis", "Aviso_Legal", "SIM");
+        ini.UpdateFile();
+    }
+    struct TConta : Dialogs::TRespondedor {
+        QStringList Telas, Mensagens;
+        Dialogs::TRespondedor* Anterior = Dialogs::InstalaRespondedor(this);
+        ~TConta() override { Dialogs::InstalaRespondedor(Anterior); }
+        Dialogs::TResposta Mensagem(const Dialogs::TMensagem& M) override
+        {
+            Mensagens << M.Texto;
+            return Dialogs::mrNo;
+        }
+        bool Entrada(const QString&, const QString&, QString&) override { return false; }
+        int Executa(QDialog& Form) override
+        {
+            Telas << Form.metaObject()->className();
+            return QDialog::Rejected;
+        }
+    } conta;
+    Executa("update ECF_CONFIGURACAO set DESABILITAR_LOGIN = 'NAO'");
+    Inicia();
+    EXPECT_TRUE(conta.Mensagens.value(0).startsWith("Este Emulador destina-se")) << conta.Mensagens.join('|').toStdString();
+    EXPECT_FALSE(ECF().Ativo());
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_EQ(conta.Telas.count("TFIniciaMovimento"), 1)
+        << conta.Telas.join(' ').toStdString() << " / " << conta.Mensagens.join(" | ").toStdString();
+}
+
+// At start every stored port that reaches the program's own files or folders, in any
+// form, is refused before anything is written: the printer's (its configuration raises,
+// naming the port), the scale's and the serial reader's (said, and the device stays off).
+TEST_P(PagamentoEmulador, PortaGravadaEmQualquerFormaRecusadaNaPartida)
+{
+    ECF().Desativar();
+    const QMap<QString, QByteArray> arquivos = CriaArquivosDasPortas();
+    const TConfiguracaoVO configuracao = gConfiguracao;
+    for (const TPortaDoPrograma& p : PortasDoPrograma()) {
+        SCOPED_TRACE(p.Porta.toStdString());
+        gConfiguracao.PortaECF = p.Porta;
+        try {
+            UECF::ConfiguraImpressora();
+            ADD_FAILURE() << "the printer took the port";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith("Impressora fiscal: porta " + p.Porta + " recusada: ")) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(ECF().Ativo());
+        gConfiguracao.BalancaPortaSerial = p.Porta;
+        gConfiguracao.PortaLeitorSerial = p.Porta;
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+        FCaixa->ConectaComBalanca();
+        FCaixa->ConectaComLeitorSerial();
+        ASSERT_EQ(dialogos.Mostrados().size(), 2);
+        EXPECT_TRUE(dialogos.Mostrados()[0].Texto.startsWith("Balança: porta " + p.Porta + " recusada: "))
+            << dialogos.Mostrados()[0].Texto.toStdString();
+        EXPECT_TRUE(dialogos.Mostrados()[1].Texto.startsWith("Leitor de código de barras serial: porta " + p.Porta +
+                                                             " recusada: "))
+            << dialogos.Mostrados()[1].Texto.toStdString();
+        EXPECT_FALSE(FCaixa->ZIVoBAL1->Ativo());
+        EXPECT_FALSE(FCaixa->ZIVoLCB1->Ativo());
+    }
+    gConfiguracao = configuracao;
+    EXPECT_EQ(ArquivosDasPortasAgora(arquivos), arquivos);
+    ApagaArquivosDasPortas(arquivos);
+    UECF::ConfiguraImpressora();
+    ECF().Ativar();
     EXPECT_TRUE(ECF().Ativo());
 }
 
