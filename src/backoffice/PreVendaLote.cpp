@@ -901,19 +901,27 @@ QString MesaDeixada(int Mesa, const QList<TComandaController::TItemMesa>& Itens)
 }
 
 // Why the claim on table Mesa failed, for the open-tables report: another till holds its
-// bill, or its lines were billed at another till meanwhile.
-QString MesaTomadaFora(int Mesa)
+// bill, or some of its lines Linhas were billed at another till meanwhile; empty when
+// neither shows (the claim failed otherwise: the table is not issued, nothing said).
+QString MesaTomadaFora(int Mesa, const QList<int>& Linhas)
 {
     try {
-        if (const QString outro = ReservaDocumento::OutroTerminal(ConsultaBanco::Balcao(), cPreVendasDaMesa, cFiltroMesa,
-                                                                  QString::number(Mesa), cPreVendasFechadas,
-                                                                  ReservaDocumento::Terminal());
+        const QSqlDatabase db = ConsultaBanco::Balcao();
+        if (const QString outro = ReservaDocumento::OutroTerminal(db, cPreVendasDaMesa, cFiltroMesa, QString::number(Mesa),
+                                                                  cPreVendasFechadas, ReservaDocumento::Terminal());
             !outro.isEmpty())
             return QStringLiteral("   EM ATENDIMENTO NO CAIXA ") + outro;
+        QSqlQuery q(db);
+        for (int linha : Linhas) {
+            Executa(q, QStringLiteral("select count(*) from TBCOMANDA_DETALHE where ID = ? and STATUS = 'A' and MESA = ?"),
+                    {linha, Mesa});
+            if (!q.next() || q.value(0).toInt() == 0)
+                return QStringLiteral("   COBRADA EM OUTRO CAIXA");
+        }
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "mesa" << Mesa << E.what();
     }
-    return QStringLiteral("   COBRADA EM OUTRO CAIXA");
+    return QString();
 }
 
 // The coupon of Venda, just printed for table Mesa, cancelled on the printer (its last
@@ -1008,11 +1016,12 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                     try {
                         TomaMesa(mesa, reserva, itens);
                     } catch (const std::exception& E) {
-                        // Taken at another till since it was read: nothing printed.
+                        // Not taken (another till billed it since it was read): nothing printed.
                         qCWarning(lcLote) << "mesa" << mesa << "não tomada:" << E.what();
                         EsqueceNota(cMesaDoMapaEmCurso);
                         LiberaMesa(mesa);
-                        deixadas.insert(mesa, MesaTomadaFora(mesa));
+                        if (const QString motivo = MesaTomadaFora(mesa, linhas); !motivo.isEmpty())
+                            deixadas.insert(mesa, motivo);
                         continue;
                     }
                 }
