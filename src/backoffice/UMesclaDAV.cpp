@@ -149,7 +149,7 @@ void TFMesclaDAV::Confirma()
         editCpfCnpj->setFocus();
         return;
     }
-    MensagemCaixa(QStringLiteral("Aguarde. Mesclando DAV!"));
+    TAvisoDeMescla aviso(QStringLiteral("Aguarde. Mesclando DAV!"));
     QList<TDavCabecalhoVO> cabecalhos;
     QList<TDavDetalheVO> itens;
     double valor = 0;
@@ -204,6 +204,7 @@ void TFMesclaDAV::Confirma()
         PrimeiraLinha();
         return;
     }
+    aviso.Conclui();
     MensagemCaixa(QStringLiteral("Venda em andamento."));
     accept();
 }

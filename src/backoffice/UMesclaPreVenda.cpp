@@ -135,7 +135,7 @@ void TFMesclaPreVenda::Confirma()
         Dialogs::Informacao(QStringLiteral("Nenhum ítem selecionado!"));
         return;
     }
-    MensagemCaixa(QStringLiteral("Aguarde. Mesclando Pré-Venda!"));
+    TAvisoDeMescla aviso(QStringLiteral("Aguarde. Mesclando Pré-Venda!"));
     try {
         TPreVendaController::MesclaPreVenda(cabecalhos, itens);
     } catch (const EAbort&) {
@@ -146,6 +146,7 @@ void TFMesclaPreVenda::Confirma()
         PrimeiraLinha();
         return;
     }
+    aviso.Conclui();
     MensagemCaixa(QStringLiteral("Venda em andamento."));
     accept();
 }

@@ -32,7 +32,7 @@ std::optional<QString> gSerieAceita;
 
 void ImpressoraAceita(const QString& Serie) { gSerieAceita = Serie.trimmed(); }
 
-bool LoginGerente()
+bool LoginGerente(QString* Gerente)
 {
     TDireitosOperador direitos;
     TFLoginGerenteSupervisor login(FCaixa);
@@ -42,6 +42,8 @@ bool LoginGerente()
         Dialogs::Informacao(QStringLiteral("Login - dados incorretos."));
         return false;
     }
+    if (Gerente)
+        *Gerente = login.cbxLogin->currentText().trimmed();
     return true;
 }
 

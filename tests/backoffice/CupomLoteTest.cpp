@@ -8,6 +8,7 @@
 #include "DocumentosVendidos.h"
 #include "PreVendaController.h"
 #include "PreVendaLote.h"
+#include "ReservaDocumento.h"
 #include "VendaController.h"
 #include "UMenuFiscal.h"
 #include "ZIVoECFTipos.h"
@@ -228,25 +229,26 @@ TEST_P(CupomLote, MesaDoMapaDoDiaViraCupomELinhasFechadas)
 }
 
 // A stop between a table's coupon and its close in the back office (here the back office
-// refuses the close) leaves the table open with its coupon printed and paid: the next
-// day end closes the lines that coupon sold with it, and a line ordered since gets a
-// coupon of its own.
+// refuses the close) leaves the table taken by the day end's pre-sale, held by this till,
+// with its coupon printed and paid: the next day end closes that pre-sale with that
+// coupon, and a line ordered since gets a coupon of its own.
 TEST_P(CupomLote, MesaDoMapaInterrompidaFechaComOCupomJaImpresso)
 {
     MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
-    ExecutaEm(ConexaoBalcao, "create table FALHA_MESA (MESA integer)", {});
-    ExecutaEm(ConexaoBalcao, "insert into FALHA_MESA values (12)", {});
+    ExecutaEm(ConexaoBalcao, "create table FALHA_MESA (MESA varchar(10))", {});
+    ExecutaEm(ConexaoBalcao, "insert into FALHA_MESA values ('12')", {});
     if (Tipo() == BancoDados::bdMySQL) {
         ExecutaEm(ConexaoBalcao,
-                  "create trigger MESA_FALHA before update on TBCOMANDA_DETALHE for each row begin "
-                  "if exists(select 1 from FALHA_MESA where MESA = NEW.MESA) then signal sqlstate '45000' set "
-                  "message_text = 'falha de teste'; end if; end",
+                  "create trigger MESA_FALHA before update on PRE_VENDA_CABECALHO for each row begin "
+                  "if NEW.SITUACAO = 'E' and exists(select 1 from FALHA_MESA where MESA = NEW.MESA) then signal "
+                  "sqlstate '45000' set message_text = 'falha de teste'; end if; end",
                   {});
     } else {
         ExecutaEm(ConexaoBalcao, "create exception E_MESA_TESTE 'falha de teste'", {});
         ExecutaEm(ConexaoBalcao,
-                  "create trigger MESA_FALHA for TBCOMANDA_DETALHE before update as begin "
-                  "if (exists(select 1 from FALHA_MESA where MESA = new.MESA)) then exception E_MESA_TESTE; end",
+                  "create trigger MESA_FALHA for PRE_VENDA_CABECALHO before update as begin "
+                  "if (new.SITUACAO = 'E' and exists(select 1 from FALHA_MESA where MESA = new.MESA)) then exception "
+                  "E_MESA_TESTE; end",
                   {});
     }
 
@@ -254,7 +256,9 @@ TEST_P(CupomLote, MesaDoMapaInterrompidaFechaComOCupomJaImpresso)
     EXPECT_EQ(Fechamentos.size(), 1);
     EXPECT_EQ(Linhas("select COO, STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO"), QStringList{"1234|F|10"});
     EXPECT_EQ(Linhas("select COO, VALOR from ECF_TOTAL_TIPO_PGTO"), QStringList{"1234|10"});
-    EXPECT_EQ(LinhasBalcao("select STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+    EXPECT_EQ(LinhasBalcao("select L.STATUS, P.SITUACAO, P.VALOR, P.TERMINAL_RESERVA from TBCOMANDA_DETALHE L join "
+                           "PRE_VENDA_CABECALHO P on P.ID = L.ID_PRE_VENDA"),
+              QStringList{"F|P|10|" + ReservaDocumento::Terminal()});
     EXPECT_TRUE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
 
     MesaDoMapa(12, "2024-03-15", "789111", "1", "7.5");
@@ -266,6 +270,9 @@ TEST_P(CupomLote, MesaDoMapaInterrompidaFechaComOCupomJaImpresso)
               (QStringList{"1234|F|10", "1235|F|7.5"}));
     EXPECT_EQ(Linhas("select COO, VALOR from ECF_TOTAL_TIPO_PGTO order by ID"), (QStringList{"1234|10", "1235|7.5"}));
     EXPECT_EQ(LinhasBalcao("select STATUS from TBCOMANDA_DETALHE order by ID"), (QStringList{"F", "F"}));
+    EXPECT_EQ(LinhasBalcao("select P.SITUACAO, P.COO from TBCOMANDA_DETALHE L join PRE_VENDA_CABECALHO P on P.ID = "
+                           "L.ID_PRE_VENDA order by L.ID"),
+              (QStringList{"E|1234", "E|1235"}));
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
 }
 
@@ -302,8 +309,9 @@ TEST_P(CupomLote, MesaDoMapaReservadaAntesDeEmitida)
               (QStringList{"12|A", "13|F", "14|A"}));
     const QString cupom = Linhas("select CCF, COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'").value(0);
     ASSERT_FALSE(cupom.isEmpty());
+    // Pre-sale 1 is the day end's own, which took table 13's line before its coupon.
     EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, CCF, COO from PRE_VENDA_CABECALHO order by ID"),
-              (QStringList{"60|P|<null>|<null>", "61|E|" + cupom}));
+              (QStringList{"1|E|" + cupom, "60|P|<null>|<null>", "61|E|" + cupom}));
     EXPECT_EQ(LinhasBalcao("select TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 60"), QStringList{"002/OUTRA"});
     TesteAmbiente::Apaga(PastaPrograma() + "DocumentosVendidos.ini");
 }
@@ -333,7 +341,7 @@ TEST_P(CupomLote, MesaVendidaEmOutroCaixaNaoEEmitidaDeNovo)
     EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|1|5"});
     EXPECT_EQ(LinhasBalcao("select MESA, STATUS from TBCOMANDA_DETALHE order by ID"), (QStringList{"12|A", "13|F"}));
     EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, COO from PRE_VENDA_CABECALHO order by ID"),
-              (QStringList{"60|E|777", "61|E|778"}));
+              (QStringList{"1|E|1234", "60|E|777", "61|E|778"}));
 
     // A back office older than the pre-sale's COO: its CCF names the coupon.
     ExecutaEm(ConexaoBalcao, "alter table PRE_VENDA_CABECALHO drop COO", {});
@@ -341,6 +349,97 @@ TEST_P(CupomLote, MesaVendidaEmOutroCaixaNaoEEmitidaDeNovo)
     EXPECT_EQ(TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15)),
               (QMap<int, QString>{{12, "   VENDIDA NO CUPOM 000300"}}));
     EXPECT_TRUE(Itens.isEmpty());
+}
+
+// The day end takes a table before its coupon prints, as F7 does: its lines closed into a
+// pre-sale this till holds, which another till's bill (F7) or order screen finds taken.
+// Here another till's F7 takes table 12 right after the day end read it (when the day end
+// takes its pre-sale's number): the day end's claim finds a line no longer free, takes
+// nothing and prints nothing for the table, which the report leaves to that till; table 13
+// is claimed and issued, its claim closed with its coupon.
+TEST_P(CupomLote, MesaTomadaPorOutroCaixaDuranteAReducaoNaoEEmitida)
+{
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
+    MesaDoMapa(13, "2024-03-15", "789111", "1", "7.5");
+    InsereBalcao("TBNUMVENDA", {"ID", "NUMERO"}, {1, 40});
+    // The other till's F7 of table 12, committed when the day end takes its first number.
+    const QString f7 = "insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA, TERMINAL_RESERVA) values (77, 'P', 10, "
+                       "'12', '2/OUTRO'); update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 77 where MESA = 12 "
+                       "and STATUS = 'A';";
+    if (Tipo() == BancoDados::bdMySQL)
+        ExecutaEm(ConexaoBalcao,
+                  "create trigger F7_OUTRO after update on TBNUMVENDA for each row begin if NEW.NUMERO = 41 then " + f7 +
+                      " end if; end",
+                  {});
+    else
+        ExecutaEm(ConexaoBalcao,
+                  "create trigger F7_OUTRO for TBNUMVENDA after update as begin if (new.NUMERO = 41) then begin " + f7 +
+                      " end end",
+                  {});
+
+    const QMap<int, QString> deixadas = TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(deixadas, (QMap<int, QString>{{12, "   EM ATENDIMENTO NO CAIXA 2/OUTRO"}}));
+    EXPECT_EQ(Itens, QStringList{"789111|PASTEL|18|1|7.5"});
+    EXPECT_EQ(Linhas("select COO, STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO"), QStringList{"1234|F|7.5"});
+    EXPECT_EQ(LinhasBalcao("select MESA, STATUS, ID_PRE_VENDA from TBCOMANDA_DETALHE order by ID"),
+              (QStringList{"12|F|77", "13|F|42"}));
+    // Number 41 was taken for table 12 and never written; 42 is table 13's, sold.
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, COO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO order by ID"),
+              (QStringList{"42|E|1234|" + ReservaDocumento::Terminal(), "77|P|<null>|2/OUTRO"}));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
+}
+
+// A note of the day end settles only against the sale it names. A printer that stopped
+// answering while table 12's coupon was to open left the note and the coupon's sale,
+// never printed, on COO 1234; the cashier's sale then took COO 1234 and was paid. The
+// next day end neither takes the cashier's sale nor the unprinted one for the table's
+// coupon: the unprinted sale is taken out, the table's claim given back, and the table
+// issued on a coupon of its own.
+TEST_P(CupomLote, NotaDaMesaNaoTomaAVendaDoCaixaNoMesmoCOO)
+{
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
+    const int linha = LinhasBalcao("select ID from TBCOMANDA_DETALHE").value(0).toInt();
+    InsereBalcao("TBNUMVENDA", {"ID", "NUMERO"}, {1, 40});
+    // The table taken by the day end's pre-sale 40 and noted, its sale stored.
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "SITUACAO", "VALOR", "MESA", "TERMINAL_RESERVA"},
+                 {40, QDate(2024, 3, 15), "P", "10", "12", ReservaDocumento::Terminal()});
+    ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 40", {});
+    PreVendaLote::TNotaCupom nota = PreVendaLote::ProximoCupom({"MAPA:40", "12", QString::number(linha)});
+    TVendaCabecalhoVO naoImpressa;
+    naoImpressa.IdMovimento = Movimento;
+    naoImpressa.StatusVenda = "F";
+    naoImpressa.COO = nota.Coo;
+    naoImpressa.CCF = nota.Ccf;
+    naoImpressa.ValorVenda = Currency::FromString("10");
+    ASSERT_TRUE(TVendaController::IniciaVenda(naoImpressa));
+    nota.IdVenda = naoImpressa.Id;
+    PreVendaLote::AnotaCupom("MesaDoMapaEmCurso.txt", nota);
+    // The cashier's sale, printed and paid on COO 1234.
+    PreVendaLote::TLote caixa;
+    caixa.Venda.IdMovimento = Movimento;
+    caixa.Venda.StatusVenda = "F";
+    caixa.Venda.ValorVenda = caixa.Venda.ValorFinal = Currency::FromString("7.5");
+    PreVendaLote::TItemLote pastel;
+    pastel.IdProduto = 11;
+    pastel.Quantidade = 1;
+    pastel.ValorUnitario = pastel.ValorTotal = Currency::FromString("7.5");
+    pastel.DoProduto = true;
+    caixa.Itens << pastel;
+    caixa.Estorno = "N";
+    PreVendaLote::Emite(caixa);
+    ASSERT_EQ(caixa.Venda.COO, 1234);
+    Itens.clear();
+
+    TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|2|5"});
+    EXPECT_EQ(Linhas("select c.COO, c.STATUS_VENDA, c.VALOR_VENDA, (select sum(p.VALOR) from ECF_TOTAL_TIPO_PGTO p where "
+                     "p.ID_ECF_VENDA_CABECALHO = c.ID) from ECF_VENDA_CABECALHO c order by c.ID"),
+              (QStringList{"1234|F|7.5|7.5", "1235|F|10|10"}));
+    // The claim given back with nothing sold, the table sold by its own coupon's claim.
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, COO from PRE_VENDA_CABECALHO order by ID"),
+              (QStringList{"40|C|<null>", "41|E|1235"}));
+    EXPECT_EQ(LinhasBalcao("select STATUS, ID_PRE_VENDA from TBCOMANDA_DETALHE"), QStringList{"F|41"});
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
 }
 
 // The tabs open at the day end, for its report: the local accounts and the tables of the

@@ -224,6 +224,7 @@ TEST_P(Mescla, PreVendaDeOutroCaixaNaoEMesclada)
     EXPECT_EQ(tela.CDSMestre->item(1, 1)->text(), "0000000008");
     // The other till loads pre-sale 8 while the screen is open.
     ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET TERMINAL_RESERVA = ? WHERE ID = 8", {outro});
+    FCaixa->labelMensagens->setText("Caixa Livre");
     {
         TDialogosRoteiro dialogos;
         tela.Marca();
@@ -237,6 +238,8 @@ TEST_P(Mescla, PreVendaDeOutroCaixaNaoEMesclada)
     const QStringList antes{"5|P|-", "6|P|" + outro, "7|P|-", "8|P|" + outro};
     const QString situacao = "SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM PRE_VENDA_CABECALHO ORDER BY ID";
     EXPECT_EQ(LinhasBalcao(situacao), antes);
+    // The refused merge leaves no "wait" on the sale screen.
+    EXPECT_EQ(FCaixa->labelMensagens->text(), "Caixa Livre");
     EXPECT_EQ(tela.CDSMestre->rowCount(), 1);
     EXPECT_EQ(Cancelamentos, 0);
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
@@ -269,6 +272,7 @@ TEST_P(Mescla, DAVDeOutroCaixaNaoEMesclado)
     ASSERT_EQ(tela.CDSMestre->rowCount(), 2);
     EXPECT_EQ(tela.CDSMestre->item(0, 1)->text(), "0000000098");
     ExecutaEm(ConexaoBalcao, "UPDATE DAV_CABECALHO SET TERMINAL_RESERVA = ? WHERE ID = 99", {outro});
+    FCaixa->labelMensagens->setText("Caixa Livre");
     {
         TDialogosRoteiro dialogos;
         tela.Marca();
@@ -283,6 +287,7 @@ TEST_P(Mescla, DAVDeOutroCaixaNaoEMesclado)
     EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO ORDER BY ID"),
               (QStringList{"97|P|" + outro, "98|P|-", "99|P|" + outro}));
     EXPECT_EQ(LinhasBalcao("SELECT COUNT(*) FROM DAV_DETALHE"), QStringList{"3"});
+    EXPECT_EQ(FCaixa->labelMensagens->text(), "Caixa Livre");
     EXPECT_EQ(tela.CDSMestre->rowCount(), 1);
     EXPECT_EQ(gEstadoTerminal, 0);
 }

@@ -477,6 +477,12 @@ pede_reducao_z() {
 }
 # The rest of reducao_z from its closing screen (the same arguments).
 encerra_e_reduz() {
+  encerra_movimento_da_z "$1"
+  conclui_reducao_z "${@:2}"
+}
+# The Z's closing screen: the movement closed with Contado of cash counted, and the
+# emulator's question that follows answered (the Z's own work goes on from there).
+encerra_movimento_da_z() {
   espera "tela: TFEncerraMovimento"
   janela "Encerra Movimento de Caixa"
   tecla alt+t
@@ -493,9 +499,13 @@ encerra_e_reduz() {
   tecla F12
   responde "Movimento encerrado com sucesso."
   responde "Este Emulador destina-se"
+}
+# The Z's end after the emulator's question: the day's registers file, or the messages
+# given instead (each answered, in their order), then the Z printed and its notice.
+conclui_reducao_z() {
   local m
-  if [ $# -gt 1 ]; then
-    for m in "${@:2}"; do responde "$m"; done
+  if [ $# -gt 0 ]; then
+    for m in "$@"; do responde "$m"; done
   else
     responde "Arquivo armazenado em:"
   fi

@@ -3,7 +3,9 @@
 # not where the connection file says), through the real program on a folder made by
 # the first-run routine: the movement is opened and confirmed with the operator's
 # password, and a sale is made and paid; the back office's absence is said as such,
-# never as a refused login. The day's Redução Z is made all the same, and its
+# never as a refused login. F11 (the table map, which reads the back office) says the
+# back office cannot be reached, and says it again at a second F11: the map that failed
+# to open is not left behind. The day's Redução Z is made all the same, and its
 # registers file, which lists the back office's DAVs, is said not to be made; the next
 # start, with the back office back, makes it and says so.
 #   programa-real-sem-balcao.sh <pdv executable> <pdv-db executable> [test_e2e executable]
@@ -19,6 +21,12 @@ inicia_display
 inicia_gerenciador
 inicia_programa "$pdv"
 abre_o_dia
+
+for vez in 1 2; do
+  tecla F11
+  responde "Não foi possível conectar ao Balcão, tente mais tarde!"
+  janela "Cupom Fiscal"
+done
 
 digita 7890000000017; tecla Return
 impresso "001 7890000000017"

@@ -316,7 +316,7 @@ TEST_P(CaixaSubMenus, GerenteComLogin)
     ASSERT_FALSE(caixa.panelSubMenu->isHidden());
     EXPECT_FALSE(caixa.listaGerente->isHidden());
     EXPECT_TRUE(caixa.listaSupervisor->isHidden());
-    ASSERT_EQ(caixa.listaGerente->count(), 13);
+    ASSERT_EQ(caixa.listaGerente->count(), 14);
     EXPECT_EQ(caixa.listaGerente->item(7)->text(), "Funções Administativas TEF Discado");
     {
         // "Redução Z" asks first.

@@ -5,7 +5,9 @@
 // the document, that file holds three lines: the printer's file, a text and a count.
 // At a commit of the program's main thread, once the printer's file holds the text that
 // many times or more, it writes "parado" into the file PDV_PARADA with ".parado" added
-// and never returns: the commit does not happen, and the script kills the program.
+// and waits there while the file PDV_PARADA exists: the script kills the program there
+// (the commit never happens), or plays another till meanwhile and then removes the file,
+// and the commit goes on (the next commits pass: the file is gone).
 // The program itself is not changed.
 #include <cstdlib>
 #include <fstream>
@@ -46,8 +48,8 @@ void ParaSeArmada()
     if (Vezes(Conteudo(arquivo), texto) < std::atol(vezes.c_str()))
         return;
     std::ofstream(std::string(parada) + ".parado") << "parado\n";
-    for (;;)
-        pause();
+    while (access(parada, F_OK) == 0)
+        usleep(20000);
 }
 
 }  // namespace
