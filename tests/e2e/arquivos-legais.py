@@ -23,6 +23,8 @@ import re
 import sys
 from decimal import ROUND_HALF_EVEN, Decimal
 
+# The shared module is read from the source tree, which a test leaves as it was.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from caixa_emulado import consulta, documentos, valor as dinheiro  # noqa: E402
 

@@ -135,6 +135,7 @@ import re, sys
 from decimal import Decimal
 
 bin_, n, data = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+sys.dont_write_bytecode = True
 sys.path.insert(0, sys.argv[4])
 import caixa_emulado
 erros = []
