@@ -412,7 +412,7 @@ void TZIVoECFNaoFiscal::GravaArquivoCotepe(const QByteArray& NomeArquivo, TZIVoE
                         std::max(it.PosAliq, 0));
                 else if (it.PosAliq < fsE.Aliquotas.size()) {
                     const TZIVoECFNaoFiscalAliquota& a = fsE.Aliquotas.at(it.PosAliq);
-                    totalizador = Numero(it.PosAliq - 2, 2) + (a.Iss ? u'S' : u'T') + Numero(Escalado(a.Aliquota, 2), 4);
+                    totalizador = Numero(it.PosAliq + 1, 2) + (a.Iss ? u'S' : u'T') + Numero(Escalado(a.Aliquota, 2), 4);
                 }
                 e15 << QStringLiteral("E15") + prefixo +
                            CorpoE15(d.COO, d.CCF, i.key(), it.Codigo, it.Descricao, it.Qtd, it.Unidade, it.ValorUnit,

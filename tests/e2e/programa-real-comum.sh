@@ -513,6 +513,59 @@ conclui_reducao_z() {
   responde "Redução Z emitida:"
 }
 
+# ---- A till's legal files against its printer.
+# The file the last message answered named ("Arquivo armazenado em: <file>").
+arquivo_anunciado() { sed -n "${lidas}p" "$log" | sed 's/.*Arquivo armazenado em: //'; }
+# contador_da_carga <database>: the company's accountant, as the back office's CONTADOR
+# load record leaves it in the till's database (the SPED file needs one).
+contador_da_carga() {
+  sql_em "$1" <<'FIM'
+update or insert into ECF_CONTADOR (ID, NOME, CPF, INSCRICAO_CRC, FONE, LOGRADOURO, NUMERO, BAIRRO, CEP,
+  CODIGO_MUNICIPIO, UF, EMAIL) values (1, 'CONTADOR DA LOJA', '12345678909', 'DF-012345', '6132221100', 'RUA 2', 10,
+  'CENTRO', '70000000', 5300108, 'DF', 'contador@exemplo.com.br') matching (ID);
+commit;
+FIM
+}
+# arquivos_do_mes: the Sintegra and SPED Fiscal files of the month (the period the fiscal
+# menu's "Vendas do Período" opens with), the program on its sale screen; the files in
+# arquivo_sintegra and arquivo_sped (the first copied aside: both are named by the
+# second they are made in).
+arquivo_sintegra=""
+arquivo_sped=""
+arquivos_do_mes() {
+  tecla F4
+  espera "tela: QDialog"
+  janela "Menu Fiscal"
+  # Alt+N is also Cancela's: the first press puts the focus on "Vendas do Período", the
+  # space presses it.
+  tecla alt+n
+  tecla space
+  janela "Vendas do Período"
+  tecla F12
+  responde "Deseja gerar o arquivo do SINTEGRA (Convenio 57/95)?"
+  responde "Arquivo armazenado em:"
+  arquivo_sintegra="$(arquivo_anunciado).sintegra"
+  cp "$(arquivo_anunciado)" "$arquivo_sintegra"
+  janela "Vendas do Período"
+  # From the first date to the layouts, the SPED Fiscal's.
+  tecla Tab Tab Down
+  tecla F12
+  responde "Deseja gerar o arquivo do SPED FISCAL (Ato COTEPE/ICMS 09/08)?"
+  responde "Arquivo armazenado em:"
+  arquivo_sped=$(arquivo_anunciado)
+  janela "Vendas do Período"
+  tecla Escape
+  some "Vendas do Período"
+  janela "Menu Fiscal"
+  tecla Escape
+  some "Menu Fiscal"
+}
+# confere_arquivos_legais <program folder> [--sped FILE] [--sintegra FILE] [--todos-os-cupons]:
+# the till's registers files, SPED and Sintegra against its printer (arquivos-legais.py).
+confere_arquivos_legais() {
+  /usr/bin/python3 "$raiz/tests/e2e/arquivos-legais.py" "$@" || falha "the legal files of $1 disagree with its printer (above)"
+}
+
 # ---- Two tills of one shop at once, each on a display of its own (two computers): the
 # state of the till played now (its folder, log, program, display) is kept under a name
 # and made current again by that name; termina ends both.

@@ -22,7 +22,9 @@
 # made then waits for the back office. The day after, the back office back, its Z
 # leaves the first till's fuelings to it, sells a new one and, once, the litre the meter
 # moved past the fuelings since the day it put off; the withdrawal reaches the back
-# office's cash book at the time it was made.
+# office's cash book at the time it was made. Each till's registers files, and the
+# month's Sintegra and SPED Fiscal files it makes from the fiscal menu after its last Z,
+# agree with its own printer: its R01, its Z's and their rate totals (arquivos-legais.py).
 #   programa-real-posto.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -58,6 +60,7 @@ commit;
 FIM
   sed -i 's/^\[ECFS\]\r$/[ECFS]\r\nQUANTIDADE=2\r/' "$b/Conexao.ini"
   grep -q "^QUANTIDADE=2" "$b/Conexao.ini" || falha "no [ECFS] section in $b/Conexao.ini"
+  contador_da_carga "$b/dados/PDV.FDB"
 done
 # The back office's stock row of the fuel, as the README asks of it.
 sql_em "$bin/dados/BALCAO.FDB" <<'FIM'
@@ -151,7 +154,8 @@ automacao_grava 1 0 0 1005.5
 automacao_grava 1 -2 -11.78 1005.5
 automacao_grava 9 10 58.90 510
 # F11: the fuelings screen (the four listed, the first one current); F2 marks the
-# fueling, F3 puts it on the coupon; then the table map, closed.
+# fueling, F3 puts it on the coupon, and the sale screen comes back (a station has no
+# table map).
 tecla F11
 espera "tela: TAbastecimentos"
 janela "Abastecimetos"
@@ -159,10 +163,7 @@ tecla F2
 dorme 0.5
 tecla F3
 some "Abastecimetos"
-espera "tela: TFrmMesas"
-janela "Quellvar - Cotrole de Mesas.*"
-tecla Escape
-some "Quellvar - Cotrole de Mesas.*"
+janela "Cupom Fiscal"
 impresso "001 20 "
 # The payment screen of a fuel station starts at the vehicle's plate; F2 closes the
 # sale in cash for its total.
@@ -232,11 +233,15 @@ grep -a -q "ABASTECIMENTOS RECUSADOS" "$bin/cupom.txt" || falha "the set-aside f
 grep -a -q "Bico 9 n" "$bin/cupom.txt" || falha "the unknown nozzle's fueling was not listed"
 grep -a -q "Tanque:01 Bomba:1 Bico:1 EI:1000 EF:1038,456" "$bin/cupom.txt" ||
   falha "the pump meters were not printed from the nozzle's opening: $(grep -a "Tanque:" "$bin/cupom.txt")"
+# The month's Sintegra and SPED files: they and the day's registers file as the printer's Z.
+arquivos_do_mes
 encerra_programa
+confere_arquivos_legais "$bin1" --sped "$arquivo_sped" --sintegra "$arquivo_sintegra"
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Confirma valores e encerra venda por fechamento rápido?" "Tem Certeza Que Deseja Executar a Redução Z?" \
-  "Movimento encerrado com sucesso." "Redução Z emitida:"
+  "Movimento encerrado com sucesso." "Redução Z emitida:" "Deseja gerar o arquivo do SINTEGRA" \
+  "Deseja gerar o arquivo do SPED FISCAL"
 confere "select count(*) from R02" "1"
 confere "select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID" \
   "1 Cupom Emitido 0 Recusado 0 Recusado 0 Recusado 1 Cupom Emitido"
@@ -318,8 +323,12 @@ espera_consulta "select HORA from TBCAIXA where TIPO = 'A' and TERMINAL = '2' an
 # coupon of its own (5,79), once.
 marca=$(stat -c %s "$bin2/cupom.txt")
 reducao_z "100,00"
+arquivos_do_mes
 encerra_programa
-mensagens_do_caixa2 "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
+mensagens_do_caixa2 "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: " \
+  "Deseja gerar o arquivo do SINTEGRA" "Deseja gerar o arquivo do SPED FISCAL"
+# Its three days' registers files, the month's Sintegra and SPED as its printer's Z's.
+confere_arquivos_legais "$bin2" --sped "$arquivo_sped" --sintegra "$arquivo_sintegra"
 [ "$(desde "$marca" | grep -a -c "LTx")" = 2 ] || falha "the second till's Z printed: $(desde "$marca" | grep -a "LTx")"
 desde "$marca" | grep -a -q -E "(^|[^0-9,])4 *LTx5,789 .* 23,16" ||
   falha "the new fueling's coupon was not printed: $(desde "$marca" | grep -a "LTx")"

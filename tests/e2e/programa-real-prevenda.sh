@@ -7,11 +7,11 @@
 # coupon still work, F11 opens no table map in a shop, and the back office holds both as
 # sold.
 # Then a second till of the shop is made on the same back office (--caixa 2 --balcao)
-# and its own number and serial are checked, and both play at once, each on a display of
-# its own: till 2 loads pre-sale 502 while till 1 has the merge screen open, till 1's merge
-# of 502 and 503 is refused naming till 2 and nothing is merged, 503 and 504 are merged
-# and sold on till 1, 502 on till 2; the printers' coupons, both tills' databases and the
-# back office agree that each was sold once.
+# and its own number, serial and registration (R01) are checked, and both play at once,
+# each on a display of its own: till 2 loads pre-sale 502 while till 1 has the merge
+# screen open, till 1's merge of 502 and 503 is refused naming till 2 and nothing is
+# merged, 503 and 504 are merged and sold on till 1, 502 on till 2; the printers'
+# coupons, both tills' databases and the back office agree that each was sold once.
 #   programa-real-prevenda.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -123,6 +123,10 @@ grep -q "^NumSerie=ZIVO01NF000000000002" "$caixa2/ZIVoECF001.INI" || falha "the 
 grep -q "^NumECF=002" "$caixa2/ZIVoECF001.INI" || falha "the second till's printer number"
 grep -q "^NUMEROECF=2" "$base/C2/QuellvarPDV/PARAM.ini" || falha "the second till's PARAM.ini"
 confere "select C.NOME, I.SERIE from ECF_CAIXA C, ECF_IMPRESSORA I" "CAIXA 002 ZIVO01NF000000000002" \
+  "$caixa2/dados/PDV.FDB"
+# Its registration (R01, what every legal file prints of the till) names its own printer,
+# whose row is the program's (no mark of a change made outside it).
+confere "select R.SERIE_ECF, I.HASH_INCREMENTO from R01 R, ECF_IMPRESSORA I" "ZIVO01NF000000000002 0" \
   "$caixa2/dados/PDV.FDB"
 
 # ---- Both tills at once, each on a display of its own: a merge on till 1 while till 2

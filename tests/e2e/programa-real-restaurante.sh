@@ -21,7 +21,8 @@
 # took, the moved line left open for the Z. Till 1's Redução Z takes tables 2 and 12
 # before it prints them: while it prints table 2, till 2's closing panel of that table
 # (F7) and a note on its item are refused naming till 1. The coupons, both tills'
-# databases and the back office agree line for line.
+# databases and the back office agree line for line; each till's Z writes a registers
+# file of its own printer's R01 and Z (arquivos-legais.py).
 #   programa-real-restaurante.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -437,11 +438,17 @@ totalizadores=$(awk '/^R03/ {z[substr($0, 53, 7)] = 1} /^R05/ {i[substr($0, 230,
 [ "$totalizadores" = "06T1800|F1     |" ] ||
   falha "the items' totalisers are not the Z's: $totalizadores ($(grep -a '^R03' "$registros" | cut -c53-59 | tr '\n' ' '))"
 
-# Till 2 sold table 7 once and nothing else.
+# Till 2 sold table 7 once and nothing else, and closes its day too (its cash: the
+# opening 100,00 and the table's 15,50).
 caixa 2
+reducao_z "115,50"
 encerra_programa
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Não existe venda em andamento." "A mesa 2 está sendo cobrada no $caixa1_ecf: nada foi alterado."
+  "Não existe venda em andamento." "A mesa 2 está sendo cobrada no $caixa1_ecf: nada foi alterado." \
+  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:"
+# Each till's registers file of the day: its own printer's R01 and its Z.
+confere_arquivos_legais "$base/bin"
+confere_arquivos_legais "$caixa2"
 confere "select STATUS_VENDA, VALOR_FINAL, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO" "F 15.5000 2"
 [ "$(grep -c -F "PV0000000002" "$bin/cupom.txt")" = 1 ] || falha "till 2 did not print table 7's coupon once"
 echo "programa-real-restaurante: the restaurant's day ran through the program"

@@ -384,9 +384,10 @@ TEST_F(MemoriaEmulador, ArquivosCotepe1704)
         // E12: CRZ 1, COO 5, CRO 1, day, made when COO 5 was, gross sale 33,49.
         QStringLiteral("E12") + prefixo + QStringLiteral("000001000005000001") + QStringLiteral("20261213") +
             quando.value(5) + QStringLiteral("00000000003349N"),
-        // E13: 18 % 18,00; no surcharge; 13,49 cancelled (7,99 + 5,50); 2,00 off; nothing
+        // E13: 18 % 18,00 (the rate's index in the printer's table, after FF, NN and II,
+        // as its Z data and the program's R03 name it); no surcharge; 13,49 cancelled (7,99 + 5,50); 2,00 off; nothing
         // exempt, substituted or not taxed; 30,00 of non-fiscal operations.
-        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("01T1800") + QStringLiteral("0000000001800"),
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("04T1800") + QStringLiteral("0000000001800"),
         QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("AT     ") + QStringLiteral("0000000000000"),
         QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("Can-T  ") + QStringLiteral("0000000001349"),
         QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("DT     ") + QStringLiteral("0000000000200"),
@@ -407,11 +408,11 @@ TEST_F(MemoriaEmulador, ArquivosCotepe1704)
             QStringLiteral("00000000000799") + QStringLiteral("0000000000000V") + QStringLiteral("0000000000000V") +
             QStringLiteral("00000000000799") + QStringLiteral("S0000000000000D") + semConsumidor,
         // E15: COO, CCF, item, code, description, quantity and unit price with 2 decimals,
-        // unit, discount, surcharge, total, totaliser, cancelled, 33 zeros, truncated (the
-        // component's setting).
+        // unit, discount, surcharge, total, totaliser (named as in E13), cancelled, 33 zeros,
+        // truncated (the component's setting).
         QStringLiteral("E15") + prefixo + QStringLiteral("000001000001001") + QStringLiteral("7891").leftJustified(14) +
             QStringLiteral("ARROZ").leftJustified(100) + QStringLiteral("0000200UN 00001000") +
-            QStringLiteral("0000000000000000") + QStringLiteral("00000000002000") + QStringLiteral("01T1800N") + zeros33 +
+            QStringLiteral("0000000000000000") + QStringLiteral("00000000002000") + QStringLiteral("04T1800N") + zeros33 +
             QStringLiteral("T22"),
         QStringLiteral("E15") + prefixo + QStringLiteral("000001000001002") + QStringLiteral("7892").leftJustified(14) +
             QStringLiteral("FEIJAO").leftJustified(100) + QStringLiteral("0000100UN 00000550") +
@@ -419,7 +420,7 @@ TEST_F(MemoriaEmulador, ArquivosCotepe1704)
             QStringLiteral("T22"),
         QStringLiteral("E15") + prefixo + QStringLiteral("000002000002001") + QStringLiteral("7893").leftJustified(14) +
             QStringLiteral("OLEO").leftJustified(100) + QStringLiteral("0000100UN 00000799") +
-            QStringLiteral("0000000000000000") + QStringLiteral("00000000000799") + QStringLiteral("01T1800N") + zeros33 +
+            QStringLiteral("0000000000000000") + QStringLiteral("00000000000799") + QStringLiteral("04T1800N") + zeros33 +
             QStringLiteral("T22"),
         // E16: COO, GNF, GRG, CDC, CRZ, kind, when.
         QStringLiteral("E16") + prefixo + QStringLiteral("000003") + QStringLiteral("000000") + QStringLiteral("000000") +

@@ -502,7 +502,7 @@ TEST_F(EmuladorNaoFiscal, ReducoesZNaMemoriaFiscal)
     EXPECT_EQ(antes.value("[ECF] DataMovimento"), "13/12/26");
     EXPECT_EQ(antes.value("[Totalizadores] VendaBruta"), "107,50");
     EXPECT_EQ(antes.value("[Totalizadores] TotalCancelamentos"), "7,50");
-    EXPECT_EQ(antes.value("[Aliquotas] 01T1800"), "100,00");
+    EXPECT_EQ(antes.value("[Aliquotas] 04T1800"), "100,00");
     EXPECT_EQ(antes.value("[MeiosDePagamento] 01_DINHEIRO"), "100,00");
     // The kinds are programmed as the withdrawal and the top-up find them, padded to 20.
     EXPECT_EQ(antes.value("[NaoFiscais] 01_" + QStringLiteral("SANGRIA").leftJustified(20)), "30,00");
@@ -521,7 +521,7 @@ TEST_F(EmuladorNaoFiscal, ReducoesZNaMemoriaFiscal)
     EXPECT_TRUE(dia1.value("[ECF] DataHoraEmissao").startsWith("13/12/26 ")) << dia1.value("[ECF] DataHoraEmissao").toStdString();
     EXPECT_EQ(dia1.value("[Totalizadores] VendaBruta"), "107,50");
     EXPECT_EQ(dia1.value("[Totalizadores] GrandeTotal"), "107,50");
-    EXPECT_EQ(dia1.value("[Aliquotas] 01T1800"), "100,00");
+    EXPECT_EQ(dia1.value("[Aliquotas] 04T1800"), "100,00");
     EXPECT_EQ(Driver().DataHoraUltimaReducaoZ().date(), QDate(2026, 12, 13));
     EXPECT_EQ(Driver().NumCRZ(), "0001");
 
