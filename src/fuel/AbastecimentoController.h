@@ -157,7 +157,7 @@ public:
     // fueling is gone or taken in this database).
     static bool ReservaAbastecimento(int Id, QString* Recusa = nullptr);
     // Gives back this till's claim on fueling Id (its item was not sold): pending again,
-    // here and in the back office.
+    // here and in the back office. A fueling already sold (its coupon booked) keeps both.
     static void DevolveReserva(int Id);
     // This till's copies of the fuelings the station's other tills hold or gave back, as
     // the back office's claims say: a pending one another till holds leaves the lists

@@ -1,5 +1,6 @@
 // Coupons issued without an operator at day end: table accounts, pre-sales, fuelings.
 #include "LoteTeste.h"
+#include "ReservaDocumento.h"
 
 #include "Ambiente.h"
 
@@ -740,6 +741,32 @@ TEST_P(CupomCombustivel, AbastecimentosRecusadosFicamDeLado)
 // A printer that refuses a fueling's item: its coupon cancelled, the fueling set aside with
 // the printer's reason, the next one sold; the batch raises nothing (the day end goes
 // on). At the next batch the refused one is tried again.
+// A station of two tills: the Z's coupon of a fueling closes on the printer and the till
+// fails before it books it (the Z goes on). The settle books it with that coupon, and the
+// fueling stays held in the back office by this till: no other till sells it again.
+TEST_P(CupomCombustivel, AbastecimentoVendidoFicaReservadoNoPosto)
+{
+    gEmIntervencao = "S";
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini", "[ECFS]\r\nQUANTIDADE=2\r\n");
+    const int a = AbasteceNoBico(Conexao, 7, "10", "5.899", "58.99");
+    int falhas = 1;
+    ECF().OnDepoisFechaCupom = [&](const QByteArray&, int) {
+        if (falhas-- > 0)
+            throw Exception(QStringLiteral("queda depois do fechamento"));
+    };
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8("Falha ao Fechar o Cupom!"));
+        TPreVendaController::EmiteABAPendentes();
+    }
+    TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
+    EXPECT_EQ(Pagamentos, QStringList{"01|58.99"});
+    EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO where ID = %1").arg(a)),
+              QStringList{"1|Cupom Emitido"});
+    EXPECT_EQ(Linhas("select count(*) from ECF_TOTAL_TIPO_PGTO"), QStringList{"1"});
+    EXPECT_EQ(LinhasBalcao("select TERMINAL from RESERVA_ABASTECIMENTO"), QStringList{ReservaDocumento::Terminal()});
+}
+
 TEST_P(CupomCombustivel, ImpressoraQueRecusaOItemNaoParaOLote)
 {
     gEmIntervencao = "S";
