@@ -100,10 +100,10 @@ class EImpressoraNaoConferida : public EAbort {
 public:
     EImpressoraNaoConferida() : EAbort(QStringLiteral("Impressora fiscal não conferida: cupom não emitido")) {}
 };
-// The printer check every coupon passes before it opens, whatever road opens it (the
-// sale screen's, the batch's, an outside order's): the printer is the one the till
-// accepted, its serial read again now. Raises EImpressoraNaoConferida when the till may
-// not print on it.
+// The printer check every coupon passes before it opens (UECF::ImpressoraConferida, the
+// sale screen's own before its coupon) for the coupons opened without it: the batch's and
+// an outside order's. The printer is the one the till accepted, its serial read again
+// now. Raises EImpressoraNaoConferida when the till may not print on it.
 void ConfereImpressoraDoCupom();
 
 // Reads every item's product (a missing one raises before anything is stored or

@@ -587,12 +587,18 @@ void TAbastecimentoController::ConcluiPerdaReservada()
     if (!nota)
         return;
     const int bico = nota->Chave[0].toInt();
-    // Charged: its coupon's sale paid (the loss booked with it). The stretches stay held.
+    // Charged: its coupon's sale paid (the loss booked with it), or the nozzle's loss
+    // booked on a coupon from the noted one on (a coupon settled in between took the
+    // noted number). The stretches stay held.
     const std::optional<PreVendaLote::TVendaDaNota> venda = PreVendaLote::VendaDaNota(*nota, QStringLiteral("F"));
-    if (venda && venda->Paga) {
+    QSqlQuery q = Consulta(QStringLiteral("SELECT COUNT(*) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = 1 AND "
+                                          "STRING_ABASTECIMENTO = 'Perda' AND COO >= ?"),
+                           {bico, nota->Coo});
+    if ((venda && venda->Paga) || (q.next() && q.value(0).toInt() > 0)) {
         PreVendaLote::EsqueceNota(cPerdaReservada);
         return;
     }
+    q.finish();
     QList<double> inicios;
     for (const QString& i : nota->Chave[1].split(u'|', Qt::SkipEmptyParts))
         inicios << i.toDouble();
