@@ -33,10 +33,11 @@ done
 # The windows of the sale with an item without GTIN, of the day end of the restaurant's accounts.
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
 for i in 0 1 2; do casos+=("Firebird/QuedaNFCe.*/$i"); done
-# The Z's batches (fuelings and the loss, pre-sales issued and cancelled, on both
-# printers), a fueling sold from its screen and that coupon cancelled, or its item
+# The Z's batches (fuelings and the loss, at a station of one till and of several,
+# pre-sales issued and cancelled, on both printers), a fueling sold from its screen and that coupon cancelled, or its item
 # cancelled and the fueling sold again (both printers).
-for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador PreVendasNaReducaoZ PreVendasNaReducaoZEmulador \
+for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador CombustivelNoPostoNaReducaoZ \
+         CombustivelNoPostoNaReducaoZEmulador PreVendasNaReducaoZ PreVendasNaReducaoZEmulador \
          AbastecimentoNaVenda AbastecimentoNaVendaEmulador AbastecimentoCancelado AbastecimentoCanceladoEmulador \
          ItemDoAbastecimentoCancelado ItemDoAbastecimentoCanceladoEmulador; do
   for i in 0 1 2; do casos+=("Firebird/QuedaLote.$t/$i"); done

@@ -281,6 +281,12 @@ void ApagaVenda(int Id)
     t.Confirma();
 }
 
+void ConfereImpressoraDoCupom()
+{
+    if (!UECF::ImpressoraConferida())
+        throw EImpressoraNaoConferida();
+}
+
 void Emite(TLote& Lote)
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
@@ -292,6 +298,8 @@ void Emite(TLote& Lote)
             throw Exception(QStringLiteral("Produto %1 não encontrado").arg(i.IdProduto));
         produtos << *produto;
     }
+    // Nothing stored nor printed on a printer the till may not print on.
+    ConfereImpressoraDoCupom();
 
     TVendaCabecalhoVO& venda = Lote.Venda;
     const QDateTime agora = ecf.DataHora();
@@ -1316,12 +1324,15 @@ namespace {
 // One fuel coupon: the tank's product at the quantity and price the fueling is charged,
 // with the item's own discount or surcharge (the printer's item total its value), its
 // value on every total of the header, paid by the printer's subtotal; its payment row
-// stored with the fueling's booking.
-TLote LoteCombustivel(int IdMovimento, const TCobrancaAbastecimento& Cobranca)
+// stored with the fueling's booking. Like every batch coupon it belongs to the open
+// movement (the day end's, closed just before, when none is open), whose operator is the
+// coupon's, and its payment row carries the printer row's columns and the operator.
+TLote LoteCombustivel(const TCobrancaAbastecimento& Cobranca)
 {
     TLote lote;
-    lote.Venda.IdMovimento = IdMovimento;
+    lote.Venda.IdMovimento = MovimentoAberto();
     lote.Venda.StatusVenda = QStringLiteral("F");
+    lote.Venda.CupomFoiCancelado = QStringLiteral("N");
     lote.Venda.ValorVenda = Cobranca.Valor;
     lote.Venda.ValorFinal = lote.Venda.TotalProdutos = Cobranca.Valor;
     TItemLote i;
@@ -1336,6 +1347,8 @@ TLote LoteCombustivel(int IdMovimento, const TCobrancaAbastecimento& Cobranca)
     lote.AtualizaCabecalho = true;
     lote.PagaSubtotal = true;
     lote.Estorno = QStringLiteral("N");
+    lote.ColunasImpressora = true;
+    lote.Usuario = UsuarioDasContas();
     lote.PagamentoAoFechar = true;
     return lote;
 }
@@ -1344,11 +1357,12 @@ QString DataECF() { return FDataModule->ZIVoECF->DataHora().toString(QStringLite
 QString HoraECF() { return FDataModule->ZIVoECF->DataHora().toString(QStringLiteral("hh:mm:ss")); }
 
 // A fuel coupon the printer closed, followed in one transaction with its payment row:
-// Livro books the fueling (or the loss) it sold, then the sale is left to the back office.
+// Livro books the fueling (or the loss) it sold, then the sale is closed as sold (not
+// cancelled, its hash over what it holds) and left to the back office.
 void FechaCupomCombustivel(const TVendaCabecalhoVO& Venda, const std::function<void()>& Livro)
 {
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
-    InserePagamento(Venda, QStringLiteral("N"), false, -1);
+    InserePagamento(Venda, QStringLiteral("N"), true, UsuarioDasContas());
     Livro();
     // The item's and the coupon's taxes, as the sale screen stores its own.
     TVendaCabecalhoVO impostos = Venda;
@@ -1362,6 +1376,7 @@ void FechaCupomCombustivel(const TVendaCabecalhoVO& Venda, const std::function<v
             {impostos.BaseICMS.ToString(), impostos.ICMS.ToString(), impostos.ICMSOutras.ToString(),
              impostos.IcmsIsento.ToString(), impostos.IcmsNaoTributado.ToString(), impostos.IcmsSubstituicao.ToString(),
              impostos.ISSQN.ToString(), Venda.Id});
+    TVendaController::GravaCupomFechado(ConsultaBanco::Local(), Venda.Id);
     t.Confirma();
 }
 
@@ -1469,6 +1484,7 @@ void ConcluiAbastecimentoEmCurso()
 void TPreVendaController::EmiteABAPendentes()
 {
     ConcluiAbastecimentoEmCurso();
+    TAbastecimentoController::ConcluiPerdaReservada();
     // The fuelings another till of the station holds are not this till's to issue. A
     // till that cannot tell which those are cannot tell a loss either.
     const bool postoConhecido = TAbastecimentoController::AcertaReservasDoPosto();
@@ -1480,7 +1496,7 @@ void TPreVendaController::EmiteABAPendentes()
             continue;
         try {
             // Noted before it is claimed: a stop in between finds the claim to give back.
-            TLote lote = LoteCombustivel(gMovimento.Id, a);
+            TLote lote = LoteCombustivel(a);
             AnotaLote(lote, cAbastecimentoEmCurso, {QString::number(a.Id)});
             QString recusa;
             if (!TAbastecimentoController::ReservaAbastecimento(a.Id, &recusa)) {
@@ -1492,6 +1508,13 @@ void TPreVendaController::EmiteABAPendentes()
             Emite(lote);
             FechaAbastecimento(a.Id, lote.Venda);
             EsqueceNota(cAbastecimentoEmCurso);
+        } catch (const EImpressoraNaoConferida&) {
+            // A printer the till may not print on (the check said why) opened nothing:
+            // the fueling is given back, the others and the loss check wait for the
+            // printer the till accepts.
+            qCWarning(lcLote) << "abastecimento" << a.Id << "não emitido: impressora fiscal não conferida";
+            ConcluiAbastecimentoEmCurso();
+            throw;
         } catch (...) {
             const QString erro = TAplicacao::MensagemDe(std::current_exception());
             qCWarning(lcLote).noquote() << "abastecimento" << a.Id << "não emitido:" << erro;
@@ -1544,7 +1567,7 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
         perda.Preco = b.Preco;
         perda.Valor = TAbastecimentoController::TotalDoItem(quantidade, b.Preco, regra);
         // The open movement (a loss found at day end belongs to the day's movement).
-        TLote lote = LoteCombustivel(MovimentoAberto(), perda);
+        TLote lote = LoteCombustivel(perda);
         AnotaLote(lote, cPerdaEmCurso, {QString::number(id_bico), QString::number(volume, 'g', 17)});
         Emite(lote);
         FechaPerda(id_bico, volume, lote.Venda);
@@ -1610,6 +1633,9 @@ void TPreVendaController::ConcluiCuponsInterrompidos()
         }
     };
     conclui("pré-venda", [] { ConcluiPreVendaEmCurso(); });
-    conclui("abastecimento", [] { ConcluiNotasDeCombustivel(); });
+    conclui("abastecimento", [] {
+        ConcluiNotasDeCombustivel();
+        TAbastecimentoController::ConcluiPerdaReservada();
+    });
     conclui("venda não aberta", [] { ApagaVendaNaoAberta(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "Exception.h"
 #include "VendaVO.h"
 #include "ZIVoECFRodape.h"
 
@@ -114,14 +115,27 @@ QString UfEmpresa();
 // The serial number of the configured fiscal printer's row (empty without one).
 QString SerieDaImpressora();
 
+// A coupon the printer check refused (UECF::ImpressoraConferida, which said why): nothing
+// of it was stored or printed. Silent where it reaches the application's handler.
+class EImpressoraNaoConferida : public EAbort {
+public:
+    EImpressoraNaoConferida() : EAbort(QStringLiteral("Impressora fiscal não conferida: cupom não emitido")) {}
+};
+// The printer check every coupon passes before it opens (UECF::ImpressoraConferida, the
+// sale screen's own before its coupon) for the coupons opened without it: the batch's and
+// an outside order's. The printer is the one the till accepted, its serial read again
+// now. Raises EImpressoraNaoConferida when the till may not print on it.
+void ConfereImpressoraDoCupom();
+
 // Reads every item's product (a missing one raises before anything is stored or
-// printed), stores the header (the printer's date, time and next COO and CCF), opens
-// the coupon with the header's customer, stores and sells the items, subtotals, pays
-// with the printer's first method, closes (EcfFechaCupom with the configuration's
-// MensagemCupom) and stores the payment row (unless PagamentoAoFechar). Printer and
-// sale failures raise, once the printer is left free: a coupon still open is cancelled
-// and its sale cancelled, a coupon never opened leaves no sale, a coupon the printer
-// closed is left to the member's note.
+// printed), holds the printer to the till's (ConfereImpressoraDoCupom: a printer refused
+// raises before anything is stored or printed), stores the header (the printer's date,
+// time and next COO and CCF), opens the coupon with the header's customer, stores and
+// sells the items, subtotals, pays with the printer's first method, closes
+// (EcfFechaCupom with the configuration's MensagemCupom) and stores the payment row
+// (unless PagamentoAoFechar). Printer and sale failures raise, once the printer is left
+// free: a coupon still open is cancelled and its sale cancelled, a coupon never opened
+// leaves no sale, a coupon the printer closed is left to the member's note.
 void Emite(TLote& Lote);
 // The payment row of a coupon just closed: type 1, VALOR the sale's value, the sale's
 // COO and CCF (the printer's when it has none), the printer's GNF and their HASH_TRIPA;

@@ -1,5 +1,6 @@
 // Coupons issued without an operator at day end: table accounts, pre-sales, fuelings.
 #include "LoteTeste.h"
+#include "ReservaDocumento.h"
 
 #include "Ambiente.h"
 
@@ -640,7 +641,7 @@ TEST_P(CupomCombustivel, AbastecimentoPendenteViraCupom)
     EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA, VALOR_FINAL, VALOR_RECEBIDO, TOTAL_DOCUMENTO, INTEGRADOR "
                      "from ECF_VENDA_CABECALHO"),
               QStringList{"F|58.99|58.99|58.99|58.99|N"});
-    EXPECT_EQ(Linhas("select ESTORNO, VALOR, USUARIO from ECF_TOTAL_TIPO_PGTO"), QStringList{"N|58.99|<null>"});
+    EXPECT_EQ(Linhas("select ESTORNO, VALOR, USUARIO from ECF_TOTAL_TIPO_PGTO"), QStringList{"N|58.99|3"});
     EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO, COO, ECF_SERIE from ABASTECIMENTO where ID = %1").arg(a)),
               QStringList{"1|Cupom Emitido|1234|" + QString("ZV0000000000001")});
     EXPECT_EQ(Valor("select ESTOQUE from TANQUE"), "9990");
@@ -663,6 +664,38 @@ TEST_P(CupomCombustivel, PerdaEmiteUmCupom)
     EXPECT_EQ(Linhas("select ID_BICO, VOLUME, STATUS, COO, STRING_ABASTECIMENTO from ABASTECIMENTO"),
               QStringList{"7|2|1|1234|Perda"});
     EXPECT_EQ(Valor("select VOLUME_VENDAS from BICO"), "2");
+}
+
+// The Z's coupons of a station, issued after the day's movement was closed (no movement
+// open, no operator logged): the pending fueling's and the loss's are stored as every
+// coupon the till issues, in the movement just closed (whose operator the registers name),
+// sold and not cancelled with the header's hash, their payment rows with the printer
+// row's columns and the batch's operator, so that the registers and the SPED read them as
+// the Z counts them.
+TEST_P(CupomCombustivel, CuponsDoZNoMovimentoDoDia)
+{
+    ConsultaBanco::InsereComId(Conexao,
+                               "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, VOLUME, VALOR_UNITARIO, VALOR_TOTAL, "
+                               "ENCERRANTE_INICIAL, ENCERRANTE_FINAL, CRZ) values (7, '2024-03-15', 10, 5.899, 58.99, 1000, "
+                               "1010, 1)",
+                               {});
+    Executa("update BICO set ENCERRANTE_FINAL = 1012");
+    Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F'");
+    gMovimento = TMovimentoVO();
+    gIdOperador = 0;
+
+    TPreVendaController::EmiteABAPendentes();
+
+    EXPECT_EQ(Itens, (QStringList{"50|GASOLINA COMUM|18|10|5.899", "50|GASOLINA COMUM|18|2|5.899"}));
+    EXPECT_EQ(Linhas("select ID_ECF_MOVIMENTO, STATUS_VENDA, CUPOM_CANCELADO, case when HASH_TRIPA is null then 'sem' "
+                     "else 'com' end from ECF_VENDA_CABECALHO order by ID"),
+              (QStringList{QString("%1|F|N|com").arg(Movimento), QString("%1|F|N|com").arg(Movimento)}));
+    EXPECT_EQ(Linhas("select R.ID_ECF_OPERADOR, R.CUPOM_CANCELADO from VIEW_R04 R order by R.VCID"),
+              (QStringList{"1|N", "1|N"}));
+    const QString impressora = Linhas("select MFD, MODELO from ECF_IMPRESSORA where ID = 1").value(0);
+    EXPECT_EQ(Linhas("select ESTORNO, USUARIO, MF_ADICIONAL, MODELO_ECF from ECF_TOTAL_TIPO_PGTO order by ID"),
+              (QStringList{"N|3|" + impressora, "N|3|" + impressora}));
+    EXPECT_EQ(Valor("select sum(SOMA_ITEM) from VIEW_C490_2 where ID_ECF_IMPRESSORA = 1"), "70.78");
 }
 
 // A pending fueling issued at the day end is the coupon the till prints for it: the
@@ -807,6 +840,32 @@ TEST_P(CupomCombustivel, AbastecimentosRecusadosFicamDeLado)
 // A printer that refuses a fueling's item: its coupon cancelled, the fueling set aside with
 // the printer's reason, the next one sold; the batch raises nothing (the day end goes
 // on). At the next batch the refused one is tried again.
+// A station of two tills: the Z's coupon of a fueling closes on the printer and the till
+// fails before it books it (the Z goes on). The settle books it with that coupon, and the
+// fueling stays held in the back office by this till: no other till sells it again.
+TEST_P(CupomCombustivel, AbastecimentoVendidoFicaReservadoNoPosto)
+{
+    gEmIntervencao = "S";
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini", "[ECFS]\r\nQUANTIDADE=2\r\n");
+    const int a = AbasteceNoBico(Conexao, 7, "10", "5.899", "58.99");
+    int falhas = 1;
+    ECF().OnDepoisFechaCupom = [&](const QByteArray&, int) {
+        if (falhas-- > 0)
+            throw Exception(QStringLiteral("queda depois do fechamento"));
+    };
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8("Falha ao Fechar o Cupom!"));
+        TPreVendaController::EmiteABAPendentes();
+    }
+    TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
+    EXPECT_EQ(Pagamentos, QStringList{"01|58.99"});
+    EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO where ID = %1").arg(a)),
+              QStringList{"1|Cupom Emitido"});
+    EXPECT_EQ(Linhas("select count(*) from ECF_TOTAL_TIPO_PGTO"), QStringList{"1"});
+    EXPECT_EQ(LinhasBalcao("select TERMINAL from RESERVA_ABASTECIMENTO"), QStringList{ReservaDocumento::Terminal()});
+}
+
 TEST_P(CupomCombustivel, ImpressoraQueRecusaOItemNaoParaOLote)
 {
     gEmIntervencao = "S";
