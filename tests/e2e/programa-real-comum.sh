@@ -475,8 +475,8 @@ pede_reducao_z() {
   tecla Down Down Down Down Return
   responde "Tem Certeza Que Deseja Executar a Redução Z?"
 }
-# The rest of reducao_z from its closing screen (the same arguments).
-encerra_e_reduz() {
+# The day-end's closing screen filled with Contado of cash counted and confirmed (F12).
+fecha_movimento() {
   espera "tela: TFEncerraMovimento"
   janela "Encerra Movimento de Caixa"
   tecla alt+t
@@ -491,6 +491,10 @@ encerra_e_reduz() {
   digita GERENTE; tecla Return
   digita 1234
   tecla F12
+}
+# The rest of reducao_z from its closing screen (the same arguments).
+encerra_e_reduz() {
+  fecha_movimento "$1"
   responde "Movimento encerrado com sucesso."
   responde "Este Emulador destina-se"
   local m
@@ -501,6 +505,23 @@ encerra_e_reduz() {
   fi
   impresso "REDUCAO Z"
   responde "Redução Z emitida:"
+}
+
+# Waits until the program stands at the stop of tests/support/parada-commit (the file
+# $base/parada armed); Passo names what it must reach.
+espera_parada() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ -e "$base/parada.parado" ] && return 0
+    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended before $1"
+    dorme 0.1
+  done
+  falha "the program did not reach $1"
+}
+# faketime: libfaketime, which the scripts that move the program's clock preload.
+faketime_necessario() {
+  faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
+  [ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
 }
 
 # ---- Two tills of one shop at once, each on a display of its own (two computers): the
