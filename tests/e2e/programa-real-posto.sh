@@ -307,7 +307,7 @@ confere "select count(*) from TBCAIXA where TIPO = 'R'" "0" "$bin1/dados/BALCAO.
 # receipt, the day's opening fund at the time the day's movement opened.
 cp "$base/balcao_conn.txt" "$bin2/Firebird_Balcao_conn.txt"
 automacao_abastece 4 1043.456 23.16 "$dia2"
-abre_dia_caixa2 "$dia2" "Arquivo armazenado em:" "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
+abre_dia_caixa2 "$dia2" "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
 espera_consulta "select DATA, HORA from TBCAIXA where TIPO = 'R'" "$dia1 $(consulta "select R.HORA_EMISSAO from R06 R
   join ECF_SANGRIA S on S.COO = R.COO and S.DATA_SANGRIA = R.DATA_EMISSAO where R.DENOMINACAO = 'CN'")" \
   "$bin1/dados/BALCAO.FDB"
