@@ -719,6 +719,10 @@ void EcfReducaoZ()
             return;
         }
         ecf.ReducaoZ();
+        // The past day's Z made: a later Z of this run is a day's own (the start's
+        // question left the flag set for the whole run).
+        if (pendente)
+            gRZPendente = QStringLiteral("N");
         if (!erroRegistros.isEmpty())
             AvisaRegistrosZ(ecf, erroRegistros, guardados, pendente);
 

@@ -690,6 +690,13 @@ TEST_P(CaixaTimers, ReducaoZPendenteNaPartida)
               QStringList({"F|2024-03-16"}));
     EXPECT_TRUE(Virtual.LinhasRelatorio.join(QString()).contains("FECHAMENTO DE CAIXA"));
     EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02"), QStringList({"2024-03-15"}));
+    // The day goes on: its own Z later in this run is a day-end's (its closing screen, its
+    // registers file, the closed day said), not the past day's again.
+    EXPECT_EQ(gRZPendente, "N");
+    AbreMovimento();
+    FCaixa->LeMovimentoAberto();
+    ReducaoZConfirmada();
+    EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02 order by CRZ"), QStringList({"2024-03-15", "2024-03-16"}));
 }
 
 // A restaurant account whose day-end issue a stop interrupted once the printer had
