@@ -486,6 +486,27 @@ void CompletaRegistrosZ()
     QString dia;
     Mostrando([&] {
         UPAF::TRegistrosZ registros = UPAF::RegistrosZDoTexto(texto);
+        // Registers of a Z the printer has not made (a stop came between their read and
+        // the printer's Z, which the day-end makes and reads again) or of a day to come
+        // are no Z's: dropped, not stored (the printer would then be behind the
+        // database). Kept while the printer cannot tell its counter.
+        QString motivo;
+        if (Biblioteca::DataIsoParaData(registros.R02.DataMovimento) > Hoje())
+            motivo = QStringLiteral("dia futuro");
+        bool ok = false;
+        const int crz = FDataModule && FDataModule->ZIVoECF->Ativo() ? FDataModule->ZIVoECF->NumCRZ().trimmed().toInt(&ok) : 0;
+        if (!ok && motivo.isEmpty()) {
+            qCWarning(lcReducaoZ) << cRegistrosZ << "mantido: a impressora não informou o contador de Reduções Z";
+            return;
+        }
+        if (motivo.isEmpty() && crz < registros.R02.CRZ)
+            motivo = QStringLiteral("a impressora não fez a Redução Z %1 (está na %2)").arg(registros.R02.CRZ).arg(crz);
+        if (!motivo.isEmpty()) {
+            qCWarning(lcReducaoZ).noquote() << cRegistrosZ << "descartado:" << motivo;
+            QFile::remove(nome);
+            SincronizaPasta(nome);
+            return;
+        }
         UPAF::GravaRegistrosZ(registros);
         if (!QFile::remove(nome))
             throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(nome));

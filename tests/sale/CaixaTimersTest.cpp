@@ -617,6 +617,28 @@ TEST_P(CaixaTimers, ReducaoZSemRegistrosCompletadaNaPartida)
     EXPECT_EQ(Valor("select count(*) from R02"), "2");
 }
 
+// Registers kept for the next start of a Z the printer has not made (a stop between their
+// read and the printer's Z) or of a day to come are dropped, not stored: the database is
+// never put ahead of the printer, and no file is written for them.
+TEST_P(CaixaTimers, RegistrosDeReducaoZNaoFeitaDescartados)
+{
+    const int antes = Reducoes();
+    UPAF::TRegistrosZ lidos = UPAF::LeRegistrosZ();
+    ASSERT_EQ(lidos.R02.CRZ, antes + 1);
+    const QByteArray naoFeita = UPAF::TextoRegistrosZ(lidos);
+    lidos.R02.DataMovimento = "2100-12-31";
+    const QByteArray futura = UPAF::TextoRegistrosZ(lidos);
+    ApagaArquivosDoDia(QDate(2024, 3, 15));
+    for (const QByteArray& nota : {naoFeita, futura}) {
+        Escreve("RegistrosZPendentes.txt", nota);
+        TDialogosRoteiro dialogos;
+        UECF::RetomaReducaoZ();
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + "RegistrosZPendentes.txt"));
+        EXPECT_EQ(Valor("select count(*) from R02"), "0");
+        EXPECT_EQ(QDir(PastaPrograma()).entryList({"*15032024.txt", "*31122100.txt"}, QDir::Files), QStringList());
+    }
+}
+
 // A Z made without the back office (whose DAVs the day's registers file lists): the Z is
 // done, and its file, which cannot be made, is said with the reason and left to the next
 // start; a start still without the back office says it again; once the back office is
