@@ -859,8 +859,8 @@ bool DiaDeMovimento(const QDate& Dia)
 // A day-end a stop cut short (its mark ZEmCurso.txt): finished, or asked for again. The
 // mark is held first against the clock, the printer and the database: one that is no mark,
 // of a day to come, whose Z the printer made on another day, ahead of the printer's Z
-// counter, of another day than the printer's, or of a day without a movement of this till
-// is logged and dropped, and nothing is done by it.
+// counter, of a day the printer left, or of a day without a movement of this till is
+// logged and dropped, and nothing is done by it.
 void RetomaZEmCurso()
 {
     QFile arquivo(CaminhoLocal(cZEmCurso));
@@ -909,10 +909,10 @@ void RetomaZEmCurso()
         }
         if (crz < marca->CRZ)
             return descarta(QStringLiteral("a impressora está na Redução Z %1").arg(crz));
-        // The Z not done: the mark must be of the printer's day (not a day it left with a
-        // new day's X reading) and of a day this till had its movement open.
+        // The Z not done: the mark must not be of a day the printer left (for a new day's
+        // X reading), and must be of a day this till had its movement open.
         const QDate diaImpressora = ecf.DataMovimento().date();
-        if (diaImpressora.isValid() && diaImpressora != marca->Dia)
+        if (diaImpressora.isValid() && diaImpressora > marca->Dia)
             return descarta(QStringLiteral("a impressora está no dia %1").arg(diaImpressora.toString(QStringLiteral("dd/MM/yyyy"))));
         if (!DiaDeMovimento(marca->Dia))
             return descarta(QStringLiteral("dia sem movimento deste caixa"));
