@@ -811,6 +811,7 @@ TEST_P(CaixaTimers, ReducaoZInterrompidaNaPartida)
     RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 16), QTime(9, 0, 0)));
     ASSERT_EQ(ECF().Estado(), estRequerZ);
     partida({});
+    ApagaArquivosDoDia(QDate(2024, 3, 15));
     {
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?")
