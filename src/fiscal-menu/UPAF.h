@@ -119,6 +119,9 @@ void GeraXmlEstoque();
 // folder, with a numbered copy in "C:\QuellvarPDV\RZ_XML_NAO_ENVIADOS" when that folder
 // exists. Errors (no Z of that day, signing) raise and leave no copy.
 void GeraXmlReducaoZ(const QString& DataMovimento);
+// Whether the Bloco X files can be signed: ConfiguraBlocoX names a certificate (its
+// serial number, a PFX file or its data). Database errors raise.
+bool CertificadoBlocoX();
 // The warnings of files not yet sent to the tax authority, in a plain message box;
 // nothing when the folder is missing, empty or the file's date cannot be read.
 void AvisaEstoquePendente();

@@ -735,6 +735,13 @@ QString CodigoImpressora()
     }
 }
 
+// The day file's name of the Redução Z of Data for the connected printer.
+QString NomeDoDia(const QDate& Data)
+{
+    const QString Serie = FDataModule->ECFNumSerie ? FDataModule->ECFNumSerie().trimmed() : QString();
+    return UPAF::NomeArquivoReducaoZ(CodigoImpressora(), Serie, Data);
+}
+
 // The records of a registers file that belong to the day's documents (its payment means,
 // DAVs, change records, its Z with its totals, coupons, items, other documents and
 // payments), counted by kind. The other kinds (company, products, stock, open accounts)
@@ -803,7 +810,7 @@ QString NomeArquivoReducaoZ(const QString& Codigo, const QString& Serie, const Q
 }
 
 bool GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
-                      const QString& SoImpressoraAtual, const QString& Tipo)
+                      const QString& SoImpressoraAtual, const QString& Tipo, bool AnunciaGravado)
 {
     if (Tipo == QLatin1String("RZ")) {
         // The Z's copy carries the day's payment means as they stand now (the table is
@@ -835,15 +842,17 @@ bool GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, cons
         Dialogs::Informacao(MensagemArquivo(Arquivo));
         return true;
     }
-    const QString Serie = FDataModule->ECFNumSerie ? FDataModule->ECFNumSerie().trimmed() : QString();
-    const QString Dia = NomeArquivoReducaoZ(CodigoImpressora(), Serie, StrToDate(DataInicial));
+    const QString Dia = NomeDoDia(StrToDate(DataInicial));
     const bool Gravado = GravaArquivoDoDia(Nome, PastaPrograma() + Dia);
-    Dialogs::Informacao(Gravado ? MensagemArquivo(Dia) : MensagemArquivoMantido(Dia));
+    if (!Gravado || AnunciaGravado)
+        Dialogs::Informacao(Gravado ? MensagemArquivo(Dia) : MensagemArquivoMantido(Dia));
     const QString Pasta = PastaPrograma() + QStringLiteral("REDUCAOZ");
     CriaPasta(Pasta);
     GravaArquivoDoDia(Nome, Pasta + u'/' + Dia);
     return Gravado;
 }
+
+QString ArquivoDoDiaReducaoZ(const QDate& Data) { return PastaPrograma() + NomeDoDia(Data); }
 
 QString MensagemArquivoMantido(const QString& Arquivo)
 {

@@ -7,6 +7,7 @@
 #include "AliquotasController.h"
 #include "Aplicacao.h"
 #include "ArquivosDoPrograma.h"
+#include "AvisoAoCaixa.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "ClienteVO.h"
@@ -187,6 +188,10 @@ void TFCaixa::Timer2Timer()
         // cards as they are); logged.
         qWarning().noquote() << "Verificações da partida:" << TAplicacao::MensagemDe(std::current_exception());
     }
+    // A request to end the program (a signal) met while the checks worked: nothing else
+    // of the start runs.
+    if (TAplicacao::Terminated())
+        return;
     if (!gImpressoraRecusada.isEmpty()) {
         // Nothing is done on a refused printer: no movement opened or resumed, no sale.
         gEstadoTerminal = 3;
@@ -231,6 +236,9 @@ void TFCaixa::Timer2Timer()
         } catch (...) {
             qWarning().noquote() << "Cupom fechado na retomada:" << TAplicacao::MensagemDe(std::current_exception());
         }
+        // What an earlier run stored and had not yet told the cashier (stopped between the
+        // store and the message).
+        AvisoAoCaixa::Mostra();
         gVendaComProblemas = false;
     }
     if (gConfiguracao.BalancaModelo > 0) {
@@ -422,15 +430,14 @@ void TFCaixa::GravaCupomFechadoNaRetomada()
     if (gEstadoTerminal != 1 || CupomFechadoNaRetomada == 0 || CupomFechadoNaRetomada != gVendaCabecalho.Id)
         return;
     const int coo = gVendaCabecalho.COO;
-    QString pagamentos;
     bool paga = false;
     {
         TFEfetuaPagamento pagamento(this);
-        paga = pagamento.GravaCupomFechadoNaPartida(pagamentos);
+        paga = pagamento.GravaCupomFechadoNaPartida();
     }
     if (paga) {
+        // Stored paid, the cashier told by the store itself (its kept notice).
         CupomFechadoNaRetomada = 0;
-        Dialogs::Informacao(MensagemCupomPagoNaRetomada(coo, pagamentos));
         return;
     }
     if (gEstadoTerminal != 1 || CupomFechadoNaRetomada != gVendaCabecalho.Id)

@@ -298,14 +298,40 @@ extern "C" int rename(const char* De, const char* Para) noexcept
     using TRename = int (*)(const char*, const char*);
     static const auto real = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "rename"));
     const int r = real(De, Para);
-    if (r == 0 && Estado().Emulador) {
-        const QString para = QFile::decodeName(Para);
-        if (QFileInfo(para).fileName().compare(QLatin1String("ZIVoECF001.INI"), Qt::CaseInsensitive) == 0) {
-            AnotaPagamentosEmulador(para);
-            AnotaCancelamentos(QFileInfo(para).path() + u'/', TIniFile::DoTexto(Diario(para)));
-            PontosDeQueda::Conta("impressora");
-        }
+    if (r != 0)
+        return r;
+    const QString para = QFile::decodeName(Para);
+    if (Estado().Emulador && QFileInfo(para).fileName().compare(QLatin1String("ZIVoECF001.INI"), Qt::CaseInsensitive) == 0) {
+        AnotaPagamentosEmulador(para);
+        AnotaCancelamentos(QFileInfo(para).path() + u'/', TIniFile::DoTexto(Diario(para)));
+        PontosDeQueda::Conta("impressora");
+    } else if (QFileInfo(para).fileName() == QLatin1String("AvisosAoCaixa.ini")) {
+        // The cashier's notices kept until shown: each one noted is a point.
+        PontosDeQueda::Conta("aviso anotado");
     }
+    return r;
+}
+
+// A new file written whole comes in by a link of its unnamed temporary file: the cashier's
+// notices' file made so is one of the points of a notice noted.
+extern "C" int linkat(int DeDir, const char* De, int ParaDir, const char* Para, int Opcoes) noexcept
+{
+    using TLinkat = int (*)(int, const char*, int, const char*, int);
+    static const auto real = reinterpret_cast<TLinkat>(::dlsym(RTLD_NEXT, "linkat"));
+    const int r = real(DeDir, De, ParaDir, Para, Opcoes);
+    if (r == 0 && QFileInfo(QFile::decodeName(Para)).fileName() == QLatin1String("AvisosAoCaixa.ini"))
+        PontosDeQueda::Conta("aviso anotado");
+    return r;
+}
+
+// The cashier's notices forgotten once shown (their file removed): a point.
+extern "C" int unlink(const char* Arquivo) noexcept
+{
+    using TUnlink = int (*)(const char*);
+    static const auto real = reinterpret_cast<TUnlink>(::dlsym(RTLD_NEXT, "unlink"));
+    const int r = real(Arquivo);
+    if (r == 0 && QFileInfo(QFile::decodeName(Arquivo)).fileName() == QLatin1String("AvisosAoCaixa.ini"))
+        PontosDeQueda::Conta("aviso esquecido");
     return r;
 }
 

@@ -6,7 +6,9 @@
 // till is started again, a coupon the printer closed before its sale was stored (on the virtual printer,
 // which does not keep the coupon's payments, and on the plain-printer emulator, which
 // does), the cash receipts (top-up, withdrawal, settlement) and a card whose vouchers
-// cannot be printed on a printer that then refuses to cancel the coupon. A child process
+// cannot be printed on a printer that then refuses to cancel the coupon, and the start of
+// a till a stop left with a coupon closed and paid on the printer before its sale was stored
+// (both printers), which stores it and tells the cashier once. A child process
 // plays the window on copies of a till whose movement is open and is killed (SIGKILL) at
 // a point drawn from a seed (a database commit, a printer state write, a request the
 // payment manager took); a second child starts the till again on the same files and
@@ -21,6 +23,9 @@
 #include "FilhoDaQueda.h"
 #include "TesteDia.h"
 
+#include "ArquivoSeguro.h"
+#include "IniFile.h"
+#include "UECF.h"
 #include "UEfetuaPagamento.h"
 #include "UValorReal.h"
 #include "uConfMesa.h"
@@ -51,7 +56,9 @@ enum TCenario {
     cnDAVSemBalcao,
     cnComandaConferencia,
     cnComandaConferenciaEmulador,
-    cnMesa
+    cnMesa,
+    cnPartidaCupomFechado,
+    cnPartidaCupomFechadoEmulador
 };
 
 // Each window: its points in a whole run (about), and whether it runs on the emulator.
@@ -63,11 +70,16 @@ const TJanela& Janela(TCenario C)
 {
     static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true},
                                       {39, false}, {40, false}, {43, false}, {43, false}, {43, false},
-                                      {41, false}, {41, true}, {45, false}};
+                                      {41, false}, {41, true}, {45, false}, {33, false}, {35, true}};
     return janelas[C];
 }
 
 QString PontosDoFilho(const QString& Pasta) { return Pasta + "/pontos.txt"; }
+// The notices of a coupon paid before its store the cashier answered, one a line, across
+// the runs of a point.
+QString AvisosDoFilho(const QString& Pasta) { return Pasta + "/avisos.txt"; }
+const char* const AvisoDeCupomPago = "Venda recuperada: o cupom nº ";
+const char* const CupomPago = " foi fechado e pago na impressora";
 QString TotaisDoFilho(const QString& Pasta) { return Pasta + "/totais.txt"; }
 
 QStringList LinhasDe(QSqlDatabase Db, const QString& Sql) { return LinhasDaQueda(Db, Sql); }
@@ -353,6 +365,10 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
     case cnCupomFechadoEmulador:
         // Rice and two soaps, 50,00 in cash with change.
         return {dia[2], dia[3], dia[5]};
+    case cnPartidaCupomFechado:
+    case cnPartidaCupomFechadoEmulador:
+        // The start alone stores the sale paid: no key is pressed.
+        return {{"a partida grava a venda paga", [](TDia&) {}, [](TDia& D) { return Finalizadas(D) > 0; }}};
     case cnLancamentos:
         return {dia[1], dia[14], Quitacao()};
     case cnCartaoSemPapel:
@@ -553,12 +569,28 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
         break;
     case cnCupomFechado:
     case cnCupomFechadoEmulador:
+    case cnPartidaCupomFechado:
+    case cnPartidaCupomFechadoEmulador: {
         // Stored with the payment the printer printed: 50,00 in cash and its change.
         EXPECT_EQ(LinhasDe(Db, "select VALOR_FINAL, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where ID = " + id),
                   QStringList{"14.60|50.00|35.40"});
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
                   QStringList{"1|50.00"});
+        // The cashier told of it once at most (once, when a start stored it), the notice
+        // not left behind; the printer printed nothing after the coupon.
+        const QStringList avisos =
+            QFile::exists(AvisosDoFilho(Pasta))
+                ? QString::fromUtf8(TesteAmbiente::LeArquivo(AvisosDoFilho(Pasta))).split('\n', Qt::SkipEmptyParts)
+                : QStringList();
+        const bool partida = Cenario == cnPartidaCupomFechado || Cenario == cnPartidaCupomFechadoEmulador;
+        EXPECT_EQ(avisos.size(), partida ? 1 : int(avisos.size() > 0)) << avisos.join('\n').toStdString();
+        for (const QString& a : avisos)
+            EXPECT_TRUE(a.startsWith(AvisoDeCupomPago + coo + CupomPago)) << a.toStdString();
+        EXPECT_FALSE(QFile::exists(programa + "AvisosAoCaixa.ini"));
+        if (partida)
+            EXPECT_EQ(TIniFile(ArquivoEstadoImpressora(programa)).ReadString("Variaveis", "NumCupom").toInt(), coo.toInt());
         break;
+    }
     case cnCartaoSemPapel: {
         // The coupon the printer kept is a finished sale with its card, confirmed with
         // the manager and never undone.
@@ -620,6 +652,52 @@ protected:
             {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "ZIVoECF001.MFD", PastaPrograma() + "cupom.txt",
              PastaPrograma() + "vitem.txt", ArquivoPagamentosImpressora(PastaPrograma())});
     }
+    // The till of the start's window: the two items sold and 50,00 paid in cash, the
+    // printer closing the coupon, but the sale's store refused by the database (as a stop
+    // before it leaves it): the coupon closed and paid, the sale open, its payment noted.
+    void GuardaPartida(TCenario Cenario)
+    {
+        GuardaJanela(
+            "queda-carga",
+            [&] {
+                if (Janela(Cenario).Emulador)
+                    TDia::PreparaEmulador(Conexao, PastaPrograma());
+                TDia dia(Virtual, Conexao);
+                dia.Liga();
+                const QList<TPasso>& passos = Roteiro();
+                for (const int i : {2, 3})
+                    passos[i].Acao(dia);
+                Executa("create exception GRAVACAO_RECUSADA 'gravação recusada'");
+                Executa("create trigger VENDA_RECUSADA for ECF_VENDA_CABECALHO before update as begin "
+                        "if (new.STATUS_VENDA = 'F') then exception GRAVACAO_RECUSADA; end");
+                {
+                    TDialogosRoteiro dialogos;
+                    dialogos.Form(
+                        [](QDialog& F) {
+                            TFEfetuaPagamento* p = PagamentoAberto(F, "DINHEIRO");
+                            p->EditValorPago->setText("50,00");
+                            p->EditValorPagoExit();
+                            p->botaoSimClick();
+                            return p->result();
+                        },
+                        "TFEfetuaPagamento");
+                    // The store's error, then "O cupom foi fechado, mas não foi possível gravar a
+                    // venda ... Deseja tentar novamente ?": no.
+                    dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrNo);
+                    dia.Tecla(Qt::Key_F7);
+                }
+                delete FCaixa;
+                FCaixa = nullptr;
+                Executa("drop trigger VENDA_RECUSADA");
+                Executa("drop exception GRAVACAO_RECUSADA");
+                ASSERT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "A");
+                ASSERT_TRUE(UECF::CupomDaVendaFechado());
+            },
+            {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "ZIVoECF001.MFD", PastaPrograma() + "cupom.txt",
+             ArquivoPagamentosImpressora(PastaPrograma()), PastaPrograma() + "PagamentosNaImpressora.txt",
+             PastaPrograma() + "OperacaoPendente.ini"},
+            false);
+    }
     // Points drawn from the seed over the points of a whole run of the window; each case
     // of the suite draws its own: each run killed, the till started again to finish it,
     // and checked.
@@ -630,8 +708,10 @@ protected:
         const QString caso = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         if (!qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") && caso.section('/', -1) != QLatin1String("0"))
             GTEST_SKIP() << "só com PDV_QUEDA_PONTOS (scripts/crash.sh)";
+        const bool partida = Cenario == cnPartidaCupomFechado || Cenario == cnPartidaCupomFechadoEmulador;
         JogaPontosDaQueda(
-            kSementeCarga, unsigned(100 * Cenario), Janela(Cenario).Pontos, [&] { Guarda(Cenario); },
+            kSementeCarga, unsigned(100 * Cenario), Janela(Cenario).Pontos,
+            [&] { partida ? GuardaPartida(Cenario) : Guarda(Cenario); },
             [&](int P, unsigned Semente, int Total) {
                 PontoDaJanela(
                     "queda-carga", P, Semente, Total,
@@ -671,6 +751,10 @@ TEST_P(QuedaCarga, ComandaPelaConferenciaNoEmulador) { Sorteia(cnComandaConferen
 
 TEST_P(QuedaCarga, MesaPeloCtrlM) { Sorteia(cnMesa); }
 
+TEST_P(QuedaCarga, PartidaComCupomFechado) { Sorteia(cnPartidaCupomFechado); }
+
+TEST_P(QuedaCarga, PartidaComCupomFechadoNoEmulador) { Sorteia(cnPartidaCupomFechadoEmulador); }
+
 // Cases side by side for the long runs (scripts/crash.sh); one point each by default.
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaCarga,
                          ::testing::ValuesIn(std::vector<BancoDados::TipoBanco>(kCasosCarga, BancoDados::bdFirebird)),
@@ -694,6 +778,14 @@ TEST(QuedaCargaFilho, Joga)
                 ASSERT_TRUE(q.exec(cenario == cnDAVSemBalcao ? "drop trigger DAV_FORA" : "drop trigger PRE_VENDA_FORA"))
                     << q.lastError().text().toStdString();
             }
+            // The notices of a coupon paid before its store: a point while one is on the
+            // screen (a stop there leaves it unanswered), journalled once answered.
+            TDialogosRoteiro::AoMostrar() = [&pasta](const Dialogs::TMensagem& M) {
+                if (!M.Texto.startsWith(AvisoDeCupomPago) || !M.Texto.contains(CupomPago))
+                    return;
+                PontosDeQueda::Conta("aviso");
+                AcrescentaArquivo(AvisosDoFilho(pasta), M.Texto.section(u'\r', 0, 0).toUtf8() + '\n');
+            };
             Dia.Liga();
             JogaPassosDaQueda(Dia, PassosDaJanela(cenario), retomada);
             // The printer's day: the net sales of its rates, and the top-ups and withdrawals.

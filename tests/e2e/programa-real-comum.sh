@@ -483,6 +483,12 @@ encerra_e_reduz() {
 # The Z's closing screen: the movement closed with Contado of cash counted, and the
 # emulator's question that follows answered (the Z's own work goes on from there).
 encerra_movimento_da_z() {
+  fecha_movimento "$1"
+  responde "Movimento encerrado com sucesso."
+  responde "Este Emulador destina-se"
+}
+# The day-end's closing screen filled with Contado of cash counted and confirmed (F12).
+fecha_movimento() {
   espera "tela: TFEncerraMovimento"
   janela "Encerra Movimento de Caixa"
   tecla alt+t
@@ -497,8 +503,6 @@ encerra_movimento_da_z() {
   digita GERENTE; tecla Return
   digita 1234
   tecla F12
-  responde "Movimento encerrado com sucesso."
-  responde "Este Emulador destina-se"
 }
 # The Z's end after the emulator's question: the day's registers file, or the messages
 # given instead (each answered, in their order), then the Z printed and its notice.
@@ -564,6 +568,23 @@ arquivos_do_mes() {
 # the till's registers files, SPED and Sintegra against its printer (arquivos-legais.py).
 confere_arquivos_legais() {
   /usr/bin/python3 "$raiz/tests/e2e/arquivos-legais.py" "$@" || falha "the legal files of $1 disagree with its printer (above)"
+}
+
+# Waits until the program stands at the stop of tests/support/parada-commit (the file
+# $base/parada armed); Passo names what it must reach.
+espera_parada() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ -e "$base/parada.parado" ] && return 0
+    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended before $1"
+    dorme 0.1
+  done
+  falha "the program did not reach $1"
+}
+# faketime: libfaketime, which the scripts that move the program's clock preload.
+faketime_necessario() {
+  faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
+  [ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
 }
 
 # ---- Two tills of one shop at once, each on a display of its own (two computers): the

@@ -373,8 +373,7 @@ inicia_programa "$pdv" "${relogio[@]}"
 abre_dia_com_leitura_x
 guarda_caixa 1
 inicia_caixa 2 "$bin2" "$base/C2" "$pdv" "${relogio[@]}"
-abre_dia_com_leitura_x "Arquivo armazenado em:" \
-  "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
+abre_dia_com_leitura_x "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
 espera_consulta "select DATA, HORA from TBCAIXA where TIPO = 'R'" "$dia1 $(consulta "select R.HORA_EMISSAO from R06 R
   join ECF_SANGRIA S on S.COO = R.COO and S.DATA_SANGRIA = R.DATA_EMISSAO where R.DENOMINACAO = 'CN'")" \
   "$bin1/dados/BALCAO.FDB"

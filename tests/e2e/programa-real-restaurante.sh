@@ -9,9 +9,9 @@
 # product by its id sold through the tab check (F11, F2) and paid, closed with its coupon
 # and never issued again by the Z. The first table's coupon is paid with change and the
 # program killed after the printer closed it and before its sale was stored: the restart
-# stores it paid from the printer and tells the cashier, who sees no payment screen nor
-# change again (the stop at that commit is the library tests/support/parada-commit,
-# PDV_PARADA_COMMIT). Then a second till of the shop on the same back office
+# stores it paid from the printer and is killed again right after that store; the start
+# after it tells the cashier, once, who sees no payment screen nor change again (the
+# stops at those commits are the library tests/support/parada-commit, PDV_PARADA_COMMIT). Then a second till of the shop on the same back office
 # (--caixa 2 --balcao), on a display of its own, with both programs running: till 2
 # closes table 7 and waits on its payment screen while till 1's order screen of table 7,
 # opened before, tries to delete one of its items (refused, naming till 2) and till 1's
@@ -122,16 +122,6 @@ some "Adiciona Item"
 arma_parada() {
   printf '%s\n%s\n%s\n' "$bin/cupom.txt" "$1" "$(($(grep -a -c -F "$1" "$bin/cupom.txt") + 1))" >"$base/parada"
 }
-# espera_parada <what>: waits until the program stopped there (<what> names it).
-espera_parada() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ -e "$base/parada.parado" ] && return 0
-    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended before $1"
-    dorme 0.1
-  done
-  falha "the program did not reach $1"
-}
 # The payment screen paid in cash with $1 (Alt+S), the program stopped at its first
 # commit after the printer printed the coupon to its end (the store of the sale), and
 # killed there.
@@ -160,15 +150,30 @@ recebe_e_para "20,00"
 conta_dividida_no_cupom
 confere "select STATUS_VENDA from ECF_VENDA_CABECALHO" "A"
 # The restart: the coupon closed and paid on the printer is stored paid from it, its
-# pre-sale closed, and the cashier told with its payment and change; no payment screen,
-# no drawer banner, nothing printed again.
-inicia_programa "$pdv"
-responde "Arquivo armazenado em:"
-responde "Este Emulador destina-se"
-espera "tela: TFMovimentoAberto"
-janela "Movimento Aberto - Confirme Dados"
-digita 1234
-tecla F12
+# pre-sale closed, and the program killed again right after that store (the commit after
+# the cashier's notice was noted), before the notice is shown.
+# The program started again (with the variables given) up to the confirmation of its
+# open movement, its settle then under way.
+reinicia_confirmando() {
+  inicia_programa "$pdv" "$@"
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  espera "tela: TFMovimentoAberto"
+  janela "Movimento Aberto - Confirme Dados"
+  digita 1234
+  tecla F12
+}
+printf '%s\n%s\n%s\n%s\n' "$bin/AvisosAoCaixa.ini" "VENDA" 1 depois >"$base/parada"
+reinicia_confirmando LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
+espera_parada "the restart's store"
+kill -KILL "$pdv_pid"
+wait "$pdv_pid" 2>/dev/null || true
+rm -f "$base/parada" "$base/parada.parado"
+confere "select STATUS_VENDA from ECF_VENDA_CABECALHO" "F"
+! grep -q -F "Venda recuperada" "$log" || falha "the notice was shown before the stop"
+# The next start tells the cashier, once, with the payment and change; no payment
+# screen, no drawer banner, nothing printed again.
+reinicia_confirmando
 espera "mensagem: Venda recuperada: o cupom nº"
 grep -q -F "foi fechado e pago na impressora antes de a venda ser gravada (DINHEIRO R\$ 20,00; troco R\$ 4,50)" "$log" ||
   falha "the cashier was not told of the paid coupon: $(grep -F 'Venda recuperada' "$log")"
@@ -182,6 +187,8 @@ confere "select VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO" "20.0000 N"
 espera_consulta "select MESA, SITUACAO from PRE_VENDA_CABECALHO" "1 E" "$balcao"
 ! grep -q -E "tela: TF(Efetua|FechaEfetua)Pagamento" "$log" || falha "the restart showed the payment or its change"
 [ "$(grep -c -F "TOTAL POR PESSOA" "$bin/cupom.txt")" -eq 1 ] || falha "the table's coupon was printed again"
+[ "$(grep -c -F "mensagem: Venda recuperada" "$log")" -eq 1 ] || falha "the cashier was told $(grep -c -F "mensagem: Venda recuperada" "$log") times"
+[ ! -e "$bin/AvisosAoCaixa.ini" ] || falha "the notice stayed after it was shown"
 
 # ---- A tab of the ordering program (the till's local accounts) sold through the tab
 # check: F11, kind 1 (MESA) and its number, F2 hands it to the sale screen (then the map,

@@ -314,8 +314,8 @@ dia_restaurado_morto() {
   confere "select CRZ || ':' || coalesce(RECONSTRUIDA, 'N') from R02 order by CRZ" "1:N 2:S 3:S"
 }
 # The start after the kill: the X reading, then the registers files the rebuild left to
-# be made: the second day's kept again, the third's written, and said; then the day
-# sells a coupon and closes with Z 4.
+# be made: the second day's, which holds its file, left as it is (not made again), the
+# third's written, and said once; then the day sells a coupon and closes with Z 4.
 dia_restaurado() {
   local data="$1"
   inicia_no_dia "$data"
@@ -324,10 +324,9 @@ dia_restaurado() {
   marca
   responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
   novo "LEITURA X"
-  responde "Arquivo mantido em: $(arquivo_do_dia 2)"
-  responde "Arquivo armazenado em: $bin/0NF"
-  [ -n "$(arquivo_do_dia 3)" ] || falha "the third day's file was not written at the start"
+  espera "Gerando arquivos de registros PAF-ECF pendentes: $(date -d "${dias[2]}" +%d/%m/%Y) (1 de 1)"
   responde "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: $(date -d "${dias[2]}" +%d/%m/%Y)."
+  [ -n "$(arquivo_do_dia 3)" ] || falha "the third day's file was not written at the start"
   inicia_movimento
   item 7890000000017 "001 7890000000017"
   em_dinheiro "10,00" "N A O   E   C U P O M"
