@@ -696,11 +696,11 @@ TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::RefazMemoria(const QString& 
             if (const auto gt = numero("GrandeTotal"); gt && CentavosNF(*gt) > CentavosNF(fsE.GrandeTotal) + 0.005)
                 atras << QStringLiteral("o grande total %1 (ela refaz %2)").arg(ValorNF(*gt), ValorNF(fsE.GrandeTotal));
             if (okFim && fim > lida.Fim)
-                atras << QStringLiteral("o byte %1 dela (ela termina no %2)").arg(fim).arg(lida.Fim);
+                atras << QStringLiteral("o byte %1 da memória de fita detalhe (ela termina no %2)").arg(fim).arg(lida.Fim);
         }
         if (!atras.isEmpty())
-            recusa(QStringLiteral("o estado %1, que ela substituiria, já chegou a %2: restaure %3 de uma cópia que "
-                                  "chegue ao COO %4.")
+            recusa(QStringLiteral("o estado %1, que ela substituiria, já tem %2: restaure %3 de uma cópia que chegue "
+                                  "ao COO %4.")
                        .arg(fsArqINI, atras.join(QStringLiteral(", ")), arquivoFita)
                        .arg(cooAntes));
     }

@@ -9,7 +9,9 @@
 #include "Caminhos.h"
 #include "DialogosTeste.h"
 #include "DriversECF.h"
+#include "PortaInternaTeste.h"
 #include "RelogioTeste.h"
+#include "ZIVoDevice.h"
 #include "ZIVoECF.h"
 #include "ZIVoECFNaoFiscal.h"
 
@@ -45,6 +47,22 @@ inline QByteArray EstadoSemLugarNaFita(const QByteArray& Estado)
     return r;
 }
 
+// An in-process printer that stops taking lines from the send Para on (-1: never), as a
+// printer out of paper or switched off does.
+class TPortaQuePara : public TPortaInternaTeste {
+public:
+    using TPortaInternaTeste::TPortaInternaTeste;
+    int Envios = 0;
+    int Para = -1;
+    void Envia(const QByteArray& Bytes) override
+    {
+        if (Para >= 0 && Envios >= Para)
+            throw EZIVoDeviceErro(QStringLiteral("impressora desligada"));
+        ++Envios;
+        TPortaInternaTeste::Envia(Bytes);
+    }
+};
+
 class TesteEmulador : public ::testing::Test {
 protected:
     QString Pasta;
@@ -79,6 +97,21 @@ protected:
     }
 
     TZIVoECFNaoFiscal& Driver() { return static_cast<TZIVoECFNaoFiscal&>(*Ecf.ECF()); }
+    // The activation refused (the legal notice answered Yes when it comes): its message,
+    // the printer left inactive and nothing of the memory kept.
+    QString Recusa()
+    {
+        TRespostaFixa sim(Dialogs::mrYes);
+        QString mensagem = QStringLiteral("<nada>");
+        try {
+            Ecf.Ativar();
+        } catch (const EZIVoECFMemoriaInvalida& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_FALSE(Ecf.Ativo());
+        EXPECT_EQ(Driver().NumCupom(), "000000");
+        return mensagem;
+    }
     // Activated, the legal notice answered Yes.
     void Ativa()
     {

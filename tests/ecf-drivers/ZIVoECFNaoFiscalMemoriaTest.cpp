@@ -33,20 +33,6 @@ protected:
     // The refusal of a state file damaged: the file (%1) and what is wrong (%2).
     const QString danificada = QString::fromUtf8("Memória do emulador danificada em %1: %2 A impressora não é usada até "
                                                  "que o arquivo seja restaurado de uma cópia.");
-    // The activation refused (the legal notice answered Yes when it comes): its message,
-    // the printer left inactive.
-    QString Recusa()
-    {
-        TRespostaFixa sim(Dialogs::mrYes);
-        QString mensagem = QStringLiteral("<nada>");
-        try {
-            Ecf.Ativar();
-        } catch (const EZIVoECFMemoriaInvalida& e) {
-            mensagem = e.Message();
-        }
-        EXPECT_FALSE(Ecf.Ativo());
-        return mensagem;
-    }
     void Vende(const char* Codigo, const char* Descricao, const char* Aliquota, double Qtd, double Preco)
     {
         Driver().VendeItem(Codigo, Descricao, Aliquota, Qtd, Preco, 0, "UN", "%", "D", -1);
@@ -285,19 +271,7 @@ TEST_F(MemoriaEmulador, LinkEForaDaPastaRecusados)
 // recorded until the printer takes them (then they come first, once).
 TEST_F(MemoriaEmulador, DocumentoAbertoNaoVoltaOCOO)
 {
-    class TPortaQuePara : public TPortaInternaTeste {
-    public:
-        using TPortaInternaTeste::TPortaInternaTeste;
-        int Envios = 0;
-        int Para = -1;  // the send from which every send fails
-        void Envia(const QByteArray& Bytes) override
-        {
-            if (Para >= 0 && Envios >= Para)
-                throw EZIVoDeviceErro(QStringLiteral("impressora desligada"));
-            ++Envios;
-            TPortaInternaTeste::Envia(Bytes);
-        }
-    } porta(QStringLiteral("TESTE:EMULADOR"));
+    TPortaQuePara porta(QStringLiteral("TESTE:EMULADOR"));
     Ecf.SetPorta(porta.Nome());
     Ativa();
     // The header (the four lines of the cliché and the date and COO line) goes; the
