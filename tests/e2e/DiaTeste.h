@@ -48,7 +48,7 @@ bool Ligado();
 // The points of the whole day on Firebird, about (the day test counts them again), on
 // the virtual printer and on the emulator.
 constexpr int DoDia = 100;
-constexpr int DoDiaNoEmulador = 113;
+constexpr int DoDiaNoEmulador = 287;
 void Conta(const char* Origem);
 int Contados();
 // The step the day is playing (written with the point).

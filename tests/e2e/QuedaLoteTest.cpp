@@ -43,11 +43,11 @@ enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda, cnAbastecime
 int PontosDaJanela(TCenario Cenario, bool Emulador)
 {
     switch (Cenario) {
-    case cnCombustivel: return Emulador ? 82 : 84;
-    case cnPreVendas: return Emulador ? 79 : 80;
-    case cnAbastecimentoNaVenda: return Emulador ? 65 : 67;
-    case cnAbastecimentoCancelado: return 41;
-    case cnItemDoAbastecimento: return 46;
+    case cnCombustivel: return Emulador ? 219 : 84;
+    case cnPreVendas: return Emulador ? 199 : 80;
+    case cnAbastecimentoNaVenda: return Emulador ? 182 : 67;
+    case cnAbastecimentoCancelado: return Emulador ? 58 : 41;
+    case cnItemDoAbastecimento: return Emulador ? 66 : 46;
     }
     return 0;
 }
@@ -507,6 +507,8 @@ protected:
             QSqlDatabase balcao = BancoDados::AbreFirebird("QuedaLoteBalcao", pasta + "/balcao.fdb");
             SCOPED_TRACE(morto.toStdString());
             const QString programa = pasta + "/programa/";
+            if (Emulador)
+                ConferePapelDoEmulador(programa);
             switch (Cenario) {
             case cnCombustivel:
             case cnAbastecimentoNaVenda: ConfereCombustivel(Cenario, programa, db); break;
