@@ -215,7 +215,7 @@ double TZIVoECFNaoFiscal::TotalItem(double ValorUnit, double Qtd) const
 
 // ---- sending
 
-void TZIVoECFNaoFiscal::EnviaStringImpressora(const QByteArray& Bytes)
+void TZIVoECFNaoFiscal::EnviaStringImpressora(const QByteArray& Bytes, const std::function<void()>& Enviado)
 {
     const bool antes = AguardandoResposta();
     SetAguardandoResposta(true);
@@ -225,6 +225,8 @@ void TZIVoECFNaoFiscal::EnviaStringImpressora(const QByteArray& Bytes)
         ~Restaura() { D->SetAguardandoResposta(V); }
     } restaura{this, antes};
     Device()->EnviaString(Bytes);
+    if (Enviado)
+        Enviado();
     // The printer must come back on line; it is waited for at most the time-out.
     const QDateTime limite = Agora().addSecs(std::max(TimeOut(), 1));
     do {

@@ -428,7 +428,9 @@ private:
     void AbreArqBuf();
     // The lines of the document being composed emptied.
     void ZeraBuffer() { fsBuffer.clear(); }
-    void EnviaStringImpressora(const QByteArray& Bytes);
+    // Sends Bytes and waits for the printer; Enviado runs once they are sent, before the
+    // wait (a stop in the wait finds them marked).
+    void EnviaStringImpressora(const QByteArray& Bytes, const std::function<void()>& Enviado = {});
 
     // ---- an operation: refused before anything changes (ProntaParaGravar), its records
     // and printed lines to the detail memory as one group (GravaOperacao: a failure there

@@ -526,12 +526,13 @@ void TZIVoECFNaoFiscal::ImprimeTexto(const QByteArray& Linha)
         linhas.chop(2);
     GravaOperacao(linhas.split('\n'));
     try {
-        EnviaStringImpressora(t);
-        if (!fsPendentes.isEmpty()) {
+        EnviaStringImpressora(t, [this] {
+            if (fsPendentes.isEmpty())
+                return;
             const TLinhaPendente ultima = fsPendentes.last();
             fsPendentes.clear();
             MarcaImpressao(ultima.Fim, ultima.Resumo, TodasImpressas);
-        }
+        });
     } catch (...) {
         // They wait for the printer, as an operation's lines do.
     }

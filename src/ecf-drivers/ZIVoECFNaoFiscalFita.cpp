@@ -315,11 +315,14 @@ void TZIVoECFNaoFiscal::ImprimePendentes()
         }
         MarcaImpressao(fsFimMFD, fsResumoMFD, TodasImpressas);
     }
+    // Each line marked as soon as it is sent (a stop while the printer takes it prints
+    // it no more).
     while (!fsPendentes.isEmpty()) {
         const TLinhaPendente p = fsPendentes.first();
-        EnviaStringImpressora(p.Linha + "\r\n");
-        fsPendentes.removeFirst();
-        MarcaImpressao(p.Fim, p.Resumo, p.Indice + 1);
+        EnviaStringImpressora(p.Linha + "\r\n", [this, &p] {
+            fsPendentes.removeFirst();
+            MarcaImpressao(p.Fim, p.Resumo, p.Indice + 1);
+        });
     }
 }
 
