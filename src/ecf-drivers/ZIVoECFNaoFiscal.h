@@ -3,15 +3,15 @@
 // A plain text printer standing in for a fiscal printer: the driver keeps every counter,
 // total and table a fiscal printer keeps in the state file "ZIVoECF" + printer number +
 // ".INI" beside the program, lays out each document as lines of text and prints them.
-// The lines of a document not yet known to be printed wait in the ".BUF" file of the same
-// name, so that a document cut by a crash is printed at the next activation. Every
-// document printed is kept in the ".MFD" file of the same name (the printer's detail
-// memory), from which it gives the detail-memory reading, its mirror and the Ato
+// Every document printed is kept in the ".MFD" file of the same name (the printer's
+// detail memory), from which it gives the detail-memory reading, its mirror and the Ato
 // COTEPE/ICMS 17/04 files.
 //
 // An operation goes to the detail memory first (its records, with the lines it prints,
 // as one group chained to every record before it), then to the state file, then to
-// paper; the buffer file ("<name>.BUF") keeps how far the paper got. An activation that
+// paper; the ".BUF" file of the same name (the buffer file) keeps how far the paper got,
+// so that a document cut by a crash is printed, from where it stopped, at the next
+// activation. An activation that
 // finds the detail memory one operation ahead of the state file (a stop between the two)
 // takes the state over that operation, and prints what the paper lacks: nothing a
 // printer recorded is ever printed twice or undone.

@@ -1,9 +1,10 @@
 // The plain-printer emulator's detail memory as a file, and the paper that follows it.
 //
-// Every record of the ".MFD" file carries, after a last "|", its digest: "#" or "$" and
-// 16 hexadecimal digits, the first 8 bytes of the SHA-256 of the digest before it (8
-// zero bytes for the file's first line) followed by the record. Each record is so chained
-// to all before it: a line changed, taken out or put in breaks the chain there. The
+// Every record of the ".MFD" file carries, after a last "|", its mark ("#" or "$") and
+// its digest in 16 hexadecimal digits: the first 8 bytes of the SHA-256 of the digest
+// before it (8 zero bytes for the file's first line), the record and its mark. Each
+// record is so chained to all before it: a line changed, taken out or put in breaks the
+// chain there. The
 // records of one write (an operation's) form a group, whose last record is marked "$":
 // a write a stop cut short leaves a group without its end, which is not part of the
 // memory. Lines written before the memory was chained (an earlier version's) carry no
@@ -32,8 +33,9 @@
 
 namespace {
 
-// The digest of a record after the chain's value Anterior.
-quint64 Resumo(quint64 Anterior, QByteArrayView Registro)
+// The digest of a record after the chain's value Anterior, with its mark ('#', '$'; none
+// for an earlier version's line).
+quint64 Resumo(quint64 Anterior, QByteArrayView Registro, char Marca)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
     char antes[8];
@@ -41,6 +43,8 @@ quint64 Resumo(quint64 Anterior, QByteArrayView Registro)
         antes[i] = char((Anterior >> (56 - 8 * i)) & 0xFF);
     h.addData(QByteArrayView(antes, 8));
     h.addData(Registro);
+    if (Marca)
+        h.addData(QByteArrayView(&Marca, 1));
     const QByteArray r = h.result();
     quint64 v = 0;
     for (int i = 0; i < 8; ++i)
@@ -127,7 +131,7 @@ TZIVoECFNaoFiscal::TFitaLida TZIVoECFNaoFiscal::LeFitaDetalhe() const
         quint64 resumo = 0;
         if (CampoResumo(linha, resumo, l.FechaGrupo)) {
             l.Tamanho = linha.size() - TamanhoCampoResumo;
-            l.Resumo = Resumo(cadeia, linha.first(l.Tamanho));
+            l.Resumo = Resumo(cadeia, linha.first(l.Tamanho), l.FechaGrupo ? '$' : '#');
             if (l.Resumo != resumo) {
                 r.Dano = QStringLiteral("a memória de fita detalhe (%1) foi alterada na linha %2 (COO %3): o registro "
                                         "não confere com o seu resumo (uma linha mudada, tirada ou posta antes dela).")
@@ -147,7 +151,7 @@ TZIVoECFNaoFiscal::TFitaLida TZIVoECFNaoFiscal::LeFitaDetalhe() const
         } else {
             // An earlier version's line: its own group, and a link of the chain.
             l.Tamanho = linha.size();
-            l.Resumo = Resumo(cadeia, linha);
+            l.Resumo = Resumo(cadeia, linha, 0);
             l.FechaGrupo = true;
         }
         cadeia = l.Resumo;
@@ -188,8 +192,9 @@ void TZIVoECFNaoFiscal::GravaMFD()
     quint64 cadeia = fsResumoMFD;
     for (qsizetype i = 0; i < fsMFDPendente.size(); ++i) {
         const QByteArray& registro = fsMFDPendente.at(i);
-        cadeia = Resumo(cadeia, registro);
-        bytes += registro + (i + 1 == fsMFDPendente.size() ? "|$" : "|#") + Hexa(cadeia) + "\r\n";
+        const char marca = i + 1 == fsMFDPendente.size() ? '$' : '#';
+        cadeia = Resumo(cadeia, registro, marca);
+        bytes += registro + '|' + marca + Hexa(cadeia) + "\r\n";
     }
     AcrescentaArquivo(arquivo, bytes);
     fsFimMFD += bytes.size();

@@ -212,6 +212,17 @@ TEST_F(FitaDetalhe, DanoRecusadoAntesDeImprimir)
     EXPECT_EQ(Ecf.Estado(), estRequerX);
     Driver().LeituraX();
     EXPECT_EQ(Driver().NumCupom(), "000007");
+    // A line changed under the running printer: no Ato COTEPE/ICMS 17/04 file or mirror
+    // is made of it.
+    QByteArray mudada = Le(Fita());
+    mudada.replace("|3.25|", "|0.25|");
+    Escreve(Fita(), mudada);
+    for (const auto& arquivo : {std::function<void()>([&] { Ecf.ArquivoMFD_DLL(1, 7, "mfd.txt", {docTodos}, finMFD, tpcCOO); }),
+                                std::function<void()>([&] { Ecf.EspelhoMFD_DLL(1, 7, "mfd.txt", {docTodos}); })}) {
+        EXPECT_TRUE(MensagemDe(arquivo).contains(
+            QString::fromUtf8("a memória de fita detalhe (%1) foi alterada na linha %2 (COO 1)").arg(nome).arg(numero)));
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + "mfd.txt"));
+    }
 }
 
 // Each operation of a day stopped between its writes: with the detail memory written and
