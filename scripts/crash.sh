@@ -2,7 +2,9 @@
 # The crash harness at length, outside the test command: the e2e test executable
 # kills a re-run of the sale day at points drawn from a seed (100 in each case by
 # default), lets the restarted till finish the day and checks it. Five cases play the
-# day on the virtual printer, five on the plain-printer emulator; the windows beside
+# day on the virtual printer, five on the plain-printer emulator (killed also between
+# its detail memory, its state file and its paper, which must then hold each line of the
+# memory once); the windows beside
 # the day (restaurant accounts, the NFC-e sends, the Z's batches, the Z itself, the back
 # office's copies) three cases each; each case is one process, PDV_QUEDA_PROCESSOS of them side
 # by side (default: the cores, at most 10).

@@ -98,10 +98,11 @@ TLeituraBanco LeBanco(const TLeituraImpressora& Impressora)
     if (q.next())
         b.Serie = q.value(0).toString().trimmed();
     const QString serie = b.Serie;
-    Executa(q, QStringLiteral("select CRZ, DATA_MOVIMENTO from R02 where SERIE_ECF = ? order by CRZ desc"), {serie});
+    Executa(q, QStringLiteral("select CRZ, DATA_MOVIMENTO, COO from R02 where SERIE_ECF = ? order by CRZ desc"), {serie});
     if (q.next()) {
         b.UltimaCRZ = q.value(0).toInt();
         b.DiaUltimaCRZ = q.value(1).toDate();
+        b.COOUltimaCRZ = q.value(2).toInt();
     }
     const int limite = std::max(Impressora.CRZ, 0);
     Executa(q,
@@ -159,6 +160,7 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLei
     TConferenciaImpressora c;
     auto recusa = [&c](TSituacaoImpressora Situacao, const QString& Texto) {
         c.Situacao = Situacao;
+        c.Motivo = Texto;
         c.Mensagem = Texto + cAte;
         return c;
     };
@@ -181,9 +183,12 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLei
                                      "(série %2).")
                           .arg(P.Serie.trimmed(), B.Serie));
     // The Z about to be made has its records already (written before the printer makes
-    // it): the next counter, on the day the printer has open. Any other is a Z the
-    // printer has not.
-    if (B.UltimaCRZ > P.CRZ + 1 || (B.UltimaCRZ == P.CRZ + 1 && B.DiaUltimaCRZ != P.DiaMovimento))
+    // it): the next counter, on the day the printer has open, numbered with the printer's
+    // next COO (nothing printed since). Any other is a Z the printer has not: a printer
+    // behind its last recorded Z.
+    const bool reducaoEmCurso =
+        B.UltimaCRZ == P.CRZ + 1 && B.DiaUltimaCRZ == P.DiaMovimento && B.COOUltimaCRZ == P.COO + 1;
+    if (B.UltimaCRZ > P.CRZ && !reducaoEmCurso)
         return recusa(siCRZVoltou, QStringLiteral("O contador de Reduções Z da impressora fiscal (série %1) voltou: a "
                                                   "impressora informa %2, e a Redução Z %3 de %4 já está registrada.")
                                        .arg(B.Serie)

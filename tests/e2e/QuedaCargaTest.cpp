@@ -68,9 +68,9 @@ struct TJanela {
 };
 const TJanela& Janela(TCenario C)
 {
-    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {37, true},
+    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {52, true},
                                       {39, false}, {40, false}, {43, false}, {43, false}, {43, false},
-                                      {41, false}, {41, true}, {45, false}, {33, false}, {35, true}};
+                                      {41, false}, {61, true}, {45, false}, {33, false}, {60, true}};
     return janelas[C];
 }
 
@@ -477,6 +477,8 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
 {
     const QString programa = Pasta + "/programa/";
     const bool emulador = Janela(Cenario).Emulador;
+    if (emulador)
+        ConferePapelDoEmulador(programa);
     // Nothing of a load left over: its note, the external file taken.
     EXPECT_FALSE(QFile::exists(programa + "CargaDaVenda.ini"));
     EXPECT_FALSE(QFile::exists(programa + "vitem.venda"));

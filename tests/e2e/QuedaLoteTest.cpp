@@ -56,12 +56,12 @@ bool LoteDeCombustivel(TCenario Cenario) { return Cenario == cnCombustivel || Ce
 int PontosDaJanela(TCenario Cenario, bool Emulador)
 {
     switch (Cenario) {
-    case cnCombustivel: return Emulador ? 82 : 84;
-    case cnPreVendas: return Emulador ? 79 : 80;
-    case cnAbastecimentoNaVenda: return Emulador ? 65 : 67;
-    case cnAbastecimentoCancelado: return 41;
-    case cnItemDoAbastecimento: return 46;
-    case cnCombustivelNoPosto: return Emulador ? 82 : 84;
+    case cnCombustivel: return Emulador ? 219 : 84;
+    case cnPreVendas: return Emulador ? 199 : 80;
+    case cnAbastecimentoNaVenda: return Emulador ? 182 : 67;
+    case cnAbastecimentoCancelado: return Emulador ? 58 : 41;
+    case cnItemDoAbastecimento: return Emulador ? 66 : 46;
+    case cnCombustivelNoPosto: return Emulador ? 219 : 84;
     }
     return 0;
 }
@@ -534,6 +534,8 @@ protected:
             QSqlDatabase balcao = BancoDados::AbreFirebird("QuedaLoteBalcao", pasta + "/balcao.fdb");
             SCOPED_TRACE(morto.toStdString());
             const QString programa = pasta + "/programa/";
+            if (Emulador)
+                ConferePapelDoEmulador(programa);
             switch (Cenario) {
             case cnCombustivel:
             case cnAbastecimentoNaVenda: ConfereCombustivel(Cenario, programa, db); break;

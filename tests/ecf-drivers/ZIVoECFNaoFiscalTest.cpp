@@ -76,12 +76,16 @@ TEST_F(EmuladorNaoFiscal, PrimeiraAtivacao)
     EXPECT_EQ(ini.ReadString("Cabecalho", "LIN000"), "Nome da Empresa");
     EXPECT_TRUE(QFile::exists(Arquivo("ZIVoECF001.BUF")));
 
-    // The notice comes at every activation; a buffer left with lines is printed first.
+    // The notice comes at every activation; a buffer an earlier version left with lines is
+    // printed first, once.
     Ecf.Desativar();
     TesteAmbiente::EscreveArquivo(Arquivo("ZIVoECF001.BUF"), "LINHA PENDENTE\r\n");
     Ativa();
-    EXPECT_TRUE(TesteAmbiente::LeArquivo(Saida).contains("LINHA PENDENTE\r\n"));
-    EXPECT_EQ(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.BUF")), "");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Saida).count("LINHA PENDENTE\r\n"), 1);
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.BUF")).startsWith("ZIVOBUF|"));
+    Ecf.Desativar();
+    Ativa();
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Saida).count("LINHA PENDENTE\r\n"), 1);
 }
 
 TEST_F(EmuladorNaoFiscal, NumeroPelaEtiquetaDaPorta)
@@ -365,20 +369,25 @@ TEST_F(EmuladorNaoFiscal, TabelasEGravacaoQueFalha)
     EXPECT_EQ(f->Descricao(), "VALE                ");
 
     // A state file that cannot be written (a folder in its place: the tests run as root,
-    // for whom no mode forbids writing): the item is printed, then the error raised and
-    // the counters kept.
+    // for whom no mode forbids writing): the item the detail memory took stands, printed;
+    // the next one is refused before anything is recorded or printed, until the state
+    // file is written again (first thing at the next command).
     Ecf.AbreCupom();
     const QString ini = Arquivo("ZIVoECF001.INI");
-    const QByteArray guardado = TesteAmbiente::LeArquivo(ini);
     TesteAmbiente::Apaga(ini);
     QDir().mkpath(ini);
     Novo();
-    EXPECT_NE(MensagemDe([&] { Vende("1", "01", 1, 5); }), "<nada>");
+    Vende("1", "01", 1, 5);
     EXPECT_TRUE(Novo().contains("PRODUTO 1"));
-    EXPECT_TRUE(Driver().ItensCupom().isEmpty());
-    EXPECT_DOUBLE_EQ(Driver().Subtotal(), 0);
+    EXPECT_EQ(Driver().ItensCupom().size(), 1);
+    EXPECT_NE(MensagemDe([&] { Vende("2", "01", 1, 7); }), "<nada>");
+    EXPECT_FALSE(Novo().contains("PRODUTO 2"));
+    EXPECT_EQ(Driver().ItensCupom().size(), 1);
+    EXPECT_DOUBLE_EQ(Driver().Subtotal(), 5);
     TesteAmbiente::Apaga(ini);
-    TesteAmbiente::EscreveArquivo(ini, guardado);
+    Vende("2", "01", 1, 7);
+    EXPECT_TRUE(Novo().contains("PRODUTO 2"));
+    EXPECT_EQ(TIniFile(ini).ReadString("Item_Cupom001", "Descricao"), "PRODUTO 2");
 }
 }  // namespace
 
