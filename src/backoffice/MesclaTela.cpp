@@ -145,6 +145,11 @@ void TMesclaTela::MensagemCaixa(const QString& Texto)
         FCaixa->labelMensagens->setText(Texto);
 }
 
+QString TMesclaTela::TextoDaMensagemCaixa()
+{
+    return FCaixa && FCaixa->labelMensagens ? FCaixa->labelMensagens->text() : QString();
+}
+
 void TMesclaTela::keyPressEvent(QKeyEvent* Evento)
 try {
     if (Evento->key() == Qt::Key_F12) {

@@ -45,8 +45,9 @@ protected:
     // A grid cell with Texto; a number formatted by Mascara, right-aligned.
     static QStandardItem* Celula(const QString& Texto, Qt::Alignment Alinhamento = Qt::AlignLeft | Qt::AlignVCenter);
     static QStandardItem* Numerica(const QString& Mascara, double Valor);
-    // Shows Texto on the sale screen's message label, when there is one.
+    // Shows Texto on the sale screen's message label, when there is one; what it shows.
     static void MensagemCaixa(const QString& Texto);
+    static QString TextoDaMensagemCaixa();
 
     void keyPressEvent(QKeyEvent* Evento) override;
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;

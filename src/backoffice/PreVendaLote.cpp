@@ -25,6 +25,7 @@
 #include "ProdutoController.h"
 #include "Relogio.h"
 #include "DocumentosVendidos.h"
+#include "MesclaEmCurso.h"
 #include "ReservaDocumento.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
@@ -902,6 +903,8 @@ void CancelaPreVendaEmitida(int Id, TVendaCabecalhoVO& Venda, QList<TVendaDetalh
 {
     MarcaCancelada(Id);
     TVendaController::CancelaVenda(Venda, Itens);
+    // A merged one's trace is done.
+    MesclaEmCurso::Tira({Id});
 }
 
 // A pre-sale whose issue and cancellation a stop interrupted, followed on the printer
@@ -931,6 +934,7 @@ void ConcluiPreVendaEmCurso()
             qCWarning(lcLote) << "pré-venda" << id << "vendida no cupom" << venda.COO << "que não pode mais ser cancelado";
             venda.StatusVenda = QStringLiteral("F");
             ConcluiVenda(venda, QStringLiteral("N"), true, gIdOperador);
+            MesclaEmCurso::Tira({id});
             break;
         }
         if (!achada->Paga)
@@ -948,16 +952,27 @@ void ConcluiPreVendaEmCurso()
     EsqueceNota(cPreVendaEmCurso);
 }
 
-// The pre-sales given, each issued and cancelled. Reserva: each one is first taken for
-// this till, and one another till holds or that is no longer pending is left alone.
+// The pre-sales given, each issued and cancelled, after what a merge's trace a stop cut
+// short left (MesclaEmCurso). Reserva: each one given is first taken for this till, and
+// one another till holds or that is no longer pending is left alone.
 void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens, bool Reserva)
 {
     ConcluiPreVendaEmCurso();
+    QList<TPreVendaCabecalhoVO> cabecalhos;
+    QList<TPreVendaDetalheVO> itens;
+    QList<int> dados;
+    for (const TPreVendaCabecalhoVO& c : Cabecalhos)
+        dados << c.Id;
+    MesclaEmCurso::Pendentes(cabecalhos, itens, dados);
+    const qsizetype mescladas = cabecalhos.size();
+    cabecalhos << Cabecalhos;
+    itens << Itens;
     if (gIdMovimentoAtual == 0)
         gIdMovimentoAtual = MovimentoAberto();
     const bool cupomMania = UfEmpresa() == u"RJ";
-    for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
-        if (Reserva && !TPreVendaController::ReservaPreVenda(c.Id)) {
+    for (qsizetype n = 0; n < cabecalhos.size(); ++n) {
+        const TPreVendaCabecalhoVO& c = cabecalhos[n];
+        if (Reserva && n >= mescladas && !TPreVendaController::ReservaPreVenda(c.Id)) {
             qCInfo(lcLote) << "pré-venda" << c.Id << "não está pendente ou é de outro caixa";
             continue;
         }
@@ -971,7 +986,7 @@ void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TP
         v.IdCliente = c.IdPessoa;
         v.NomeCliente = c.NomeDestinatario;
         v.CPFouCNPJCliente = c.CpfCnpjDestinatario;
-        lote.Itens = ItensDoDocumento(c.Id, Itens);
+        lote.Itens = ItensDoDocumento(c.Id, itens);
         lote.RodapePreVenda = QString::number(c.Id).rightJustified(10, u'0') + QStringLiteral("\r\n");
         lote.CupomMania = cupomMania;
         lote.Estorno = QStringLiteral("S");
@@ -1354,6 +1369,11 @@ void TPreVendaController::ConcluiCuponsInterrompidos()
         }
     };
     conclui("pré-venda", [] { ConcluiPreVendaEmCurso(); });
+    // The rest of a merge's trace.
+    conclui("mesclagem", [] {
+        if (MesclaEmCurso::Existe())
+            EmiteECancela({}, {}, false);
+    });
     conclui("abastecimento", [] { ConcluiNotasDeCombustivel(); });
     conclui("venda não aberta", [] { ApagaVendaNaoAberta(); });
 }

@@ -179,16 +179,27 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
                         "if (new.SITUACAO = 'E') then exception RETAGUARDA_FORA; end");
         [[fallthrough]];
     case cnDAV:
+        // The back office numbers its DAVs its own way: row 78 is DAV 620; row 620, another
+        // customer's DAV 621, holds one coffee.
         executa(Balcao,
                 "insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) values "
-                "(78, '0000000078', ?, '08:30:00', 'P', ?, '0000000078')",
+                "(78, '0000000620', ?, '08:30:00', 'P', ?, '0000000620')",
                 {QDate(2024, 3, 15), TotalDocumento});
+        executa(Balcao,
+                "insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) values "
+                "(620, '0000000621', ?, '08:40:00', 'P', 15, '0000000621')",
+                {QDate(2024, 3, 15)});
+        executa(Balcao,
+                "insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+                "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) values (620, '0000000621', ?, 4, 1, "
+                "1, 15, 15, 'N', '7891000100202', 'CAFE TORRADO 500G')",
+                {QDate(2024, 3, 15)});
         for (int i = 0; i < itens.size(); ++i) {
             const TItemDocumento& t = itens[i];
             const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
             executa(Balcao,
                     "insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
-                    "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) values (78, '0000000078', ?, ?, "
+                    "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) values (78, '0000000620', ?, ?, "
                     "?, ?, ?, ?, ?, ?, ?)",
                     {QDate(2024, 3, 15), t.Produto, i + 1, t.Quantidade, t.Preco, QString::number(total, 'f', 2),
                      t.Cancelado ? "S" : "N", t.Gtin, t.Nome});
@@ -348,7 +359,7 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
         return {VendaDoTimer("vitem.txt vendido pelo timer")};
     case cnDAV:
     case cnDAVSemBalcao:
-        return {{"DAV 78", [](TDia&) { FCaixa->CarregaDAV("78"); }, DocumentoNaVenda()}, dia[5]};
+        return {{"DAV 78", [](TDia&) { FCaixa->CarregaDAV(78); }, DocumentoNaVenda()}, dia[5]};
     case cnCupomFechado:
     case cnCupomFechadoEmulador:
         // Rice and two soaps, 50,00 in cash with change.
@@ -496,6 +507,10 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
     case cnDAV:
         ConfereItensDoDocumento(Db, id, true);
         EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 78"), QStringList{"E|" + coo});
+        // The other customer's DAV, whose number is the sold one's row: untouched, free.
+        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO, TERMINAL_RESERVA, HASH from DAV_CABECALHO where ID = 620"),
+                  QStringList{"P|<null>|<null>|<null>"});
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = " + id), QStringList{"78"});
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
                   QStringList{"1|50.00"});
         break;
