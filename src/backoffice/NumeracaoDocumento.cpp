@@ -21,26 +21,58 @@ namespace {
 
 bool EhMySQL(const QSqlDatabase& Db) { return Db.driverName() == BancoDados::DriverQt(BancoDados::bdMySQL); }
 
-// The kind's row locked for the caller's transaction, created when missing: its ULTIMO.
-qint64 TravaUltimo(QSqlDatabase Db, const QString& Tipo)
+// A counter of the back office: the column of the row whose key is Chave.
+struct TContador {
+    QString Tabela;
+    QString Coluna;
+    QString Chave;
+    QVariant Valor;
+};
+
+bool TemTabela(QSqlDatabase Db, const QString& Tabela)
+{
+    QSqlQuery q(Db);
+    return q.exec(QStringLiteral("select 1 from %1 where 1 = 0").arg(Tabela));
+}
+
+// The counters of a kind kept in step: the kind's row of NUMERACAO_DOCUMENTO and, for the
+// pre-sales, the back office's pre-sale counter TBNUMVENDA, from which the tills number
+// the pre-sales of the tables they close (so neither gives a number the other gave).
+QList<TContador> Contadores(QSqlDatabase Db, const QString& Tipo)
+{
+    QList<TContador> c;
+    if (TemNumeracao(Db))
+        c << TContador{QStringLiteral("NUMERACAO_DOCUMENTO"), QStringLiteral("ULTIMO"), QStringLiteral("TIPO"), Tipo};
+    if (Tipo == PreVenda && TemTabela(Db, QStringLiteral("TBNUMVENDA")))
+        c << TContador{QStringLiteral("TBNUMVENDA"), QStringLiteral("NUMERO"), QStringLiteral("ID"), 1};
+    return c;
+}
+
+// The counter's row locked for the caller's transaction, created when missing: its value.
+qint64 Trava(QSqlDatabase Db, const TContador& C)
 {
     QSqlQuery q(Db);
     try {
-        Executa(q, EhMySQL(Db) ? QStringLiteral("select ULTIMO from NUMERACAO_DOCUMENTO where TIPO = ? for update")
-                               : QStringLiteral("select ULTIMO from NUMERACAO_DOCUMENTO where TIPO = ? with lock"),
-                {Tipo});
+        Executa(q,
+                QStringLiteral("select %1 from %2 where %3 = ? %4")
+                    .arg(C.Coluna, C.Tabela, C.Chave, EhMySQL(Db) ? QStringLiteral("for update") : QStringLiteral("with lock")),
+                {C.Valor});
         if (q.next())
             return q.value(0).toLongLong();
         q.finish();
         // The first number of the kind: another till creating the row at the same moment
         // makes this insert fail, and the caller draws again.
-        Executa(q, QStringLiteral("insert into NUMERACAO_DOCUMENTO (TIPO, ULTIMO) values (?, 0)"), {Tipo});
+        Executa(q, QStringLiteral("insert into %1 (%2, %3) values (?, 0)").arg(C.Tabela, C.Chave, C.Coluna), {C.Valor});
         return 0;
-    } catch (const ENumeracaoOcupada&) {
-        throw;
     } catch (const Exception& E) {
         throw ENumeracaoOcupada(E.Message());
     }
+}
+
+void Grava(QSqlDatabase Db, const TContador& C, qint64 Numero)
+{
+    QSqlQuery q(Db);
+    Executa(q, QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(C.Tabela, C.Coluna, C.Chave), {Numero, C.Valor});
 }
 
 qint64 UmNumero(QSqlDatabase Db, const QString& Sql)
@@ -54,8 +86,7 @@ qint64 UmNumero(QSqlDatabase Db, const QString& Sql)
 
 bool TemNumeracao(QSqlDatabase Db)
 {
-    QSqlQuery q(Db);
-    if (q.exec(QStringLiteral("select TIPO from NUMERACAO_DOCUMENTO where 1 = 0")))
+    if (TemTabela(Db, QStringLiteral("NUMERACAO_DOCUMENTO")))
         return true;
     qCWarning(lcNumeracao) << "a retaguarda não tem a tabela NUMERACAO_DOCUMENTO: o novo número segue o maior que ela "
                               "guarda, e um número apagado pode ser dado de novo";
@@ -64,23 +95,21 @@ bool TemNumeracao(QSqlDatabase Db)
 
 qint64 Proximo(QSqlDatabase Db, const QString& Tipo, const std::function<qint64()>& Maior)
 {
-    if (!TemNumeracao(Db))
-        return Maior() + 1;
-    const qint64 ultimo = TravaUltimo(Db, Tipo);
+    const QList<TContador> contadores = Contadores(Db, Tipo);
+    qint64 ultimo = 0;
+    for (const TContador& c : contadores)
+        ultimo = std::max(ultimo, Trava(Db, c));
     const qint64 novo = std::max(ultimo, Maior()) + 1;
-    QSqlQuery q(Db);
-    Executa(q, QStringLiteral("update NUMERACAO_DOCUMENTO set ULTIMO = ? where TIPO = ?"), {novo, Tipo});
+    for (const TContador& c : contadores)
+        Grava(Db, c, novo);
     return novo;
 }
 
 void Eleva(QSqlDatabase Db, const QString& Tipo, qint64 Numero)
 {
-    if (!TemNumeracao(Db))
-        return;
-    if (TravaUltimo(Db, Tipo) >= Numero)
-        return;
-    QSqlQuery q(Db);
-    Executa(q, QStringLiteral("update NUMERACAO_DOCUMENTO set ULTIMO = ? where TIPO = ?"), {Numero, Tipo});
+    for (const TContador& c : Contadores(Db, Tipo))
+        if (Trava(Db, c) < Numero)
+            Grava(Db, c, Numero);
 }
 
 void EmTransacao(QSqlDatabase Db, const std::function<void()>& Corpo)

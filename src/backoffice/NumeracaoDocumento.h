@@ -13,8 +13,11 @@
 // rows were deleted since. The back office's table NUMERACAO_DOCUMENTO keeps, for each
 // kind (TIPO), the highest number a till gave or deleted (ULTIMO); a new number is drawn
 // in the transaction that writes its document, with that row locked, so that two tills
-// never draw the same one. A back office without the table gets the number after the
-// highest one it holds (with a warning in the log), as before the table.
+// never draw the same one. A pre-sale's number also keeps the back office's pre-sale
+// counter TBNUMVENDA in step (the tills number the pre-sales of the tables they close
+// from it): neither gives a number the other gave. A back office without
+// NUMERACAO_DOCUMENTO gets the number after the highest one it holds (and TBNUMVENDA's),
+// with a warning in the log.
 namespace NumeracaoDocumento {
 
 // The kinds: "PRE_VENDA" (PRE_VENDA_CABECALHO.ID) and "DAV" (DAV_CABECALHO.NUMERO_DAV).
@@ -32,14 +35,14 @@ public:
 bool TemNumeracao(QSqlDatabase Db);
 
 // The next number of Tipo, inside the transaction the caller holds on Db: above the
-// highest number the back office holds (Maior, read once the kind's row is locked) and
-// above the kind's ULTIMO, which takes the new number. Raises ENumeracaoOcupada when
-// another till holds the kind's row, Exception on any other failure.
+// highest number the back office holds (Maior, read once the kind's counters are
+// locked) and above the kind's counters (ULTIMO; for a pre-sale TBNUMVENDA too), which
+// take the new number. Raises ENumeracaoOcupada when another till holds a counter's row,
+// Exception on any other failure.
 qint64 Proximo(QSqlDatabase Db, const QString& Tipo, const std::function<qint64()>& Maior);
 
-// ULTIMO of Tipo raised to Numero at least (the documents up to Numero are about to be
-// deleted), inside the transaction the caller holds on Db; nothing without the table.
-// Raises as Proximo.
+// The counters of Tipo raised to Numero at least (the documents up to Numero are about to
+// be deleted), inside the transaction the caller holds on Db. Raises as Proximo.
 void Eleva(QSqlDatabase Db, const QString& Tipo, qint64 Numero);
 
 // Corpo in one transaction on Db (ConsultaBanco::TTransacao, committed when Corpo

@@ -976,17 +976,34 @@ void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TP
             qCInfo(lcLote) << "pré-venda" << c.Id << "não está pendente ou é de outro caixa";
             continue;
         }
+        // The coupon sells what the pre-sale sells, its live items (a cancelled one is no
+        // part of its value), and is paid what the printer totals: a coupon the printer
+        // cannot close (paid less than its total) would stop this trace and every one after.
+        QList<TPreVendaDetalheVO> vivos;
+        Currency valor;
+        for (const TPreVendaDetalheVO& i : itens)
+            if (i.IdPreVenda == c.Id && i.Cancelado != u"S") {
+                vivos << i;
+                valor += Currency::FromDouble(i.ValorTotal);
+            }
+        if (vivos.isEmpty()) {
+            qCWarning(lcLote) << "pré-venda" << c.Id << "sem itens a vender: nada emitido na impressora";
+            MarcaCancelada(c.Id);
+            MesclaEmCurso::Tira({c.Id});
+            continue;
+        }
         TLote lote;
         TVendaCabecalhoVO& v = lote.Venda;
         v.IdMovimento = gIdMovimentoAtual;
         v.StatusVenda = QStringLiteral("C");
-        v.ValorVenda = Currency::FromDouble(c.Valor);
+        v.ValorVenda = valor;
         v.ValorFinal = v.TotalProdutos = v.ValorVenda;
         v.IdPreVenda = c.Id;
         v.IdCliente = c.IdPessoa;
         v.NomeCliente = c.NomeDestinatario;
         v.CPFouCNPJCliente = c.CpfCnpjDestinatario;
-        lote.Itens = ItensDoDocumento(c.Id, itens);
+        lote.Itens = ItensDoDocumento(c.Id, vivos);
+        lote.PagaSubtotal = true;
         lote.RodapePreVenda = QString::number(c.Id).rightJustified(10, u'0') + QStringLiteral("\r\n");
         lote.CupomMania = cupomMania;
         lote.Estorno = QStringLiteral("S");

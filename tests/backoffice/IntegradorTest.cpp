@@ -794,6 +794,7 @@ TEST_P(IntegradorTeste, PreVendasApagadasNaoTemONumeroDadoDeNovo)
                                            [&] { return NumeracaoDocumento::MaiorPreVenda(ConexaoBalcao); });
     });
     EXPECT_EQ(novo, 709);
+    EXPECT_EQ(Balcao("select NUMERO from TBNUMVENDA"), "709");
 }
 
 TEST_P(IntegradorTeste, PreVendasAntigasTriggersEColunasDeTerminal)

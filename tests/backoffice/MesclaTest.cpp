@@ -4,6 +4,7 @@
 #include "MesclaEmCurso.h"
 
 #include "Ambiente.h"
+#include "ComandaController.h"
 #include "DAVController.h"
 #include "DialogosTeste.h"
 #include "DocumentosVendidos.h"
@@ -337,6 +338,8 @@ TEST_P(Mescla, PreVendaMescladaNaoRepeteNumero)
     mescla();
     EXPECT_EQ(LinhasBalcao("SELECT MAX(ID) FROM PRE_VENDA_CABECALHO"), QStringList{"42"});
     EXPECT_EQ(LinhasBalcao("SELECT ULTIMO FROM NUMERACAO_DOCUMENTO WHERE TIPO = 'PRE_VENDA'"), QStringList{"42"});
+    // The tables' pre-sales are numbered from TBNUMVENDA, kept in step: the next one is 43.
+    EXPECT_EQ(TComandaController::ProximoNumeroVenda("1"), 43);
 }
 
 // A pre-sale whose items changed after they were read (the back office added one) is not

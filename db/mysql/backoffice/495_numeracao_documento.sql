@@ -4,8 +4,10 @@
 -- number is above it and above every number the table of the kind holds, drawn with the
 -- kind's row locked in the transaction that writes the document; the purge of old
 -- pre-sales raises it to the highest ID it deletes. So a number is never given twice,
--- whatever was deleted since. A back office that deletes documents itself raises ULTIMO
--- to the highest number it deletes (or numbers its own documents above it).
+-- whatever was deleted since. A pre-sale's number keeps TBNUMVENDA (from which the tills
+-- number the pre-sales of the tables they close) in step. A back office that deletes
+-- documents itself raises ULTIMO to the highest number it deletes (or numbers its own
+-- documents above it).
 CREATE TABLE NUMERACAO_DOCUMENTO (
   TIPO VARCHAR(20) NOT NULL,
   ULTIMO BIGINT,
