@@ -111,6 +111,19 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
         ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
     };
     const QList<TItemDocumento>& itens = ItensDoDocumento();
+    // The document's items as pre-sale Id's.
+    const auto itensDaPreVenda = [&](int Id) {
+        for (int i = 0; i < itens.size(); ++i) {
+            const TItemDocumento& t = itens[i];
+            const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
+            executa(Balcao,
+                    "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
+                    "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, 'UN', '18')",
+                    {Id, t.Produto, i + 1, t.Quantidade, t.Preco, QString::number(total, 'f', 2), t.Cancelado ? "S" : "N",
+                     t.Gtin, t.Nome});
+        }
+    };
     switch (Cenario) {
     case cnComanda:
     case cnComandaConferencia:
@@ -168,16 +181,7 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
                     "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, SUBTOTAL, DESCONTO, "
                     "ACRESCIMO) values (501, ?, '08:30:00', 'P', ?, ?, 0, 0)",
                     {QDate(2024, 3, 15), TotalDocumento, TotalDocumento});
-        for (int i = 0; i < itens.size(); ++i) {
-            const TItemDocumento& t = itens[i];
-            const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
-            executa(Balcao,
-                    "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
-                    "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, 'UN', '18')",
-                    {Cenario == cnMesa ? 502 : 501, t.Produto, i + 1, t.Quantidade, t.Preco,
-                     QString::number(total, 'f', 2), t.Cancelado ? "S" : "N", t.Gtin, t.Nome});
-        }
+        itensDaPreVenda(Cenario == cnMesa ? 502 : 501);
         return;
     case cnDAVSemBalcao:
         executa(Balcao, "create exception RETAGUARDA_FORA 'retaguarda fora do ar'");
@@ -219,16 +223,7 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
                     "ACRESCIMO, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO) values (?, ?, '08:30:00', 'P', ?, ?, 0, 0, "
                     "'CONSUMIDOR', '')",
                     {id, QDate(2024, 3, 15), valor, valor});
-        for (int i = 0; i < itens.size(); ++i) {
-            const TItemDocumento& t = itens[i];
-            const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
-            executa(Balcao,
-                    "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
-                    "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (511, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, 'UN', '18')",
-                    {t.Produto, i + 1, t.Quantidade, t.Preco, QString::number(total, 'f', 2), t.Cancelado ? "S" : "N",
-                     t.Gtin, t.Nome});
-        }
+        itensDaPreVenda(511);
         executa(Balcao,
                 "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
                 "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (512, 2, 1, 1, "
