@@ -142,9 +142,11 @@ public:
     // merged one). Each is noted in the program folder before its sale is stored: an
     // issue a stop or a failure interrupts is followed on the printer at the next run
     // before anything else (a paid coupon the printer has not cancelled is cancelled then,
-    // never twice; a coupon cut short or never opened leaves the pre-sale pending). What a
-    // merge's trace a stop cut short left (MesclaEmCurso) is issued and cancelled first.
-    // Printer failures leave with the error.
+    // never twice; a coupon cut short or never opened leaves the pre-sale pending). Each
+    // coupon sells the pre-sale's live items and is paid the printer's total; one without
+    // live items prints nothing. What a merge's trace a stop cut short left (MesclaEmCurso)
+    // is issued and cancelled first; one of those that fails stays noted, its coupon
+    // settled, and the others go on. Printer failures leave with the error.
     static void CancelaPreVendasPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
                                           const QList<TPreVendaDetalheVO>& Itens);
     // The pre-sale with that ID, when pending and taken for this till, issued and

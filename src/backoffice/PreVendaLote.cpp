@@ -952,68 +952,81 @@ void ConcluiPreVendaEmCurso()
     EsqueceNota(cPreVendaEmCurso);
 }
 
+// One pre-sale issued (with its customer) and cancelled, noted while its coupon is under
+// way. The coupon sells what the pre-sale sells, its live items (a cancelled one is no part
+// of its value), and is paid what the printer totals: a coupon the printer cannot close
+// (paid less than its total) would stop this trace and every one after. One without live
+// items has nothing to print: "C" without a coupon.
+void EmiteECancelaUma(const TPreVendaCabecalhoVO& C, const QList<TPreVendaDetalheVO>& Itens, bool CupomMania)
+{
+    QList<TPreVendaDetalheVO> vivos;
+    Currency valor;
+    for (const TPreVendaDetalheVO& i : Itens)
+        if (i.IdPreVenda == C.Id && i.Cancelado != u"S") {
+            vivos << i;
+            valor += Currency::FromDouble(i.ValorTotal);
+        }
+    if (vivos.isEmpty()) {
+        qCWarning(lcLote) << "pré-venda" << C.Id << "sem itens a vender: nada emitido na impressora";
+        MarcaCancelada(C.Id);
+        MesclaEmCurso::Tira({C.Id});
+        return;
+    }
+    TLote lote;
+    TVendaCabecalhoVO& v = lote.Venda;
+    v.IdMovimento = gIdMovimentoAtual;
+    v.StatusVenda = QStringLiteral("C");
+    v.ValorVenda = valor;
+    v.ValorFinal = v.TotalProdutos = v.ValorVenda;
+    v.IdPreVenda = C.Id;
+    v.IdCliente = C.IdPessoa;
+    v.NomeCliente = C.NomeDestinatario;
+    v.CPFouCNPJCliente = C.CpfCnpjDestinatario;
+    lote.Itens = ItensDoDocumento(C.Id, vivos);
+    lote.PagaSubtotal = true;
+    lote.RodapePreVenda = QString::number(C.Id).rightJustified(10, u'0') + QStringLiteral("\r\n");
+    lote.CupomMania = CupomMania;
+    lote.Estorno = QStringLiteral("S");
+    lote.ColunasImpressora = true;
+    lote.Usuario = gIdOperador;
+    AnotaCupom(cPreVendaEmCurso, ProximoCupom({QString::number(C.Id)}));
+    Emite(lote);
+    UECF::EcfCancelaCupom();
+    CancelaPreVendaEmitida(C.Id, lote.Venda, lote.Vendidos);
+    EsqueceNota(cPreVendaEmCurso);
+}
+
 // The pre-sales given, each issued and cancelled, after what a merge's trace a stop cut
 // short left (MesclaEmCurso). Reserva: each one given is first taken for this till, and
 // one another till holds or that is no longer pending is left alone.
 void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens, bool Reserva)
 {
     ConcluiPreVendaEmCurso();
-    QList<TPreVendaCabecalhoVO> cabecalhos;
-    QList<TPreVendaDetalheVO> itens;
+    QList<TPreVendaCabecalhoVO> mescladas;
+    QList<TPreVendaDetalheVO> itensMescladas;
     QList<int> dados;
     for (const TPreVendaCabecalhoVO& c : Cabecalhos)
         dados << c.Id;
-    MesclaEmCurso::Pendentes(cabecalhos, itens, dados);
-    const qsizetype mescladas = cabecalhos.size();
-    cabecalhos << Cabecalhos;
-    itens << Itens;
+    MesclaEmCurso::Pendentes(mescladas, itensMescladas, dados);
     if (gIdMovimentoAtual == 0)
         gIdMovimentoAtual = MovimentoAberto();
     const bool cupomMania = UfEmpresa() == u"RJ";
-    for (qsizetype n = 0; n < cabecalhos.size(); ++n) {
-        const TPreVendaCabecalhoVO& c = cabecalhos[n];
-        if (Reserva && n >= mescladas && !TPreVendaController::ReservaPreVenda(c.Id)) {
+    // One a merge left that cannot be issued (a product the till does not have) stays noted
+    // and does not stop the others, once what its coupon left is settled.
+    for (const TPreVendaCabecalhoVO& c : mescladas) {
+        try {
+            EmiteECancelaUma(c, itensMescladas, cupomMania);
+        } catch (const std::exception& E) {
+            qCWarning(lcLote) << "pré-venda mesclada" << c.Id << "não emitida:" << E.what();
+            ConcluiPreVendaEmCurso();
+        }
+    }
+    for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
+        if (Reserva && !TPreVendaController::ReservaPreVenda(c.Id)) {
             qCInfo(lcLote) << "pré-venda" << c.Id << "não está pendente ou é de outro caixa";
             continue;
         }
-        // The coupon sells what the pre-sale sells, its live items (a cancelled one is no
-        // part of its value), and is paid what the printer totals: a coupon the printer
-        // cannot close (paid less than its total) would stop this trace and every one after.
-        QList<TPreVendaDetalheVO> vivos;
-        Currency valor;
-        for (const TPreVendaDetalheVO& i : itens)
-            if (i.IdPreVenda == c.Id && i.Cancelado != u"S") {
-                vivos << i;
-                valor += Currency::FromDouble(i.ValorTotal);
-            }
-        if (vivos.isEmpty()) {
-            qCWarning(lcLote) << "pré-venda" << c.Id << "sem itens a vender: nada emitido na impressora";
-            MarcaCancelada(c.Id);
-            MesclaEmCurso::Tira({c.Id});
-            continue;
-        }
-        TLote lote;
-        TVendaCabecalhoVO& v = lote.Venda;
-        v.IdMovimento = gIdMovimentoAtual;
-        v.StatusVenda = QStringLiteral("C");
-        v.ValorVenda = valor;
-        v.ValorFinal = v.TotalProdutos = v.ValorVenda;
-        v.IdPreVenda = c.Id;
-        v.IdCliente = c.IdPessoa;
-        v.NomeCliente = c.NomeDestinatario;
-        v.CPFouCNPJCliente = c.CpfCnpjDestinatario;
-        lote.Itens = ItensDoDocumento(c.Id, vivos);
-        lote.PagaSubtotal = true;
-        lote.RodapePreVenda = QString::number(c.Id).rightJustified(10, u'0') + QStringLiteral("\r\n");
-        lote.CupomMania = cupomMania;
-        lote.Estorno = QStringLiteral("S");
-        lote.ColunasImpressora = true;
-        lote.Usuario = gIdOperador;
-        AnotaCupom(cPreVendaEmCurso, ProximoCupom({QString::number(c.Id)}));
-        Emite(lote);
-        UECF::EcfCancelaCupom();
-        CancelaPreVendaEmitida(c.Id, lote.Venda, lote.Vendidos);
-        EsqueceNota(cPreVendaEmCurso);
+        EmiteECancelaUma(c, Itens, cupomMania);
     }
     LeMovimento();
 }

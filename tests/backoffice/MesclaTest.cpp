@@ -432,6 +432,48 @@ TEST_P(Mescla, RastroDaMesclaTerminaNaPartida)
     EXPECT_EQ(Cancelamentos, 3);
 }
 
+// A merged pre-sale the till cannot issue (its product is not the till's) stays noted and
+// does not stop the rest of the trace, nor the day end's pre-sales.
+TEST_P(Mescla, MescladaQueNaoSeEmiteNaoParaAsOutras)
+{
+    PreVenda(5, "10", "0", "0");
+    PreVenda(6, "10", "0", "0");
+    PreVenda(9, "10", "0", "0");
+    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'M' WHERE ID IN (5, 6)", {});
+    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET DATA_PV = ? WHERE ID = 9", {QDate(2024, 3, 14)});
+    QList<TPreVendaCabecalhoVO> cabecalhos;
+    QList<TPreVendaDetalheVO> itens;
+    for (const auto& [id, produto] : {std::pair{5, 99}, std::pair{6, 10}}) {
+        TPreVendaCabecalhoVO c;
+        c.Id = id;
+        c.Valor = 10;
+        cabecalhos << c;
+        TPreVendaDetalheVO d;
+        d.IdPreVenda = id;
+        d.IdProduto = produto;
+        d.Quantidade = 2;
+        d.ValorUnitario = 5;
+        d.ValorTotal = 10;
+        d.Cancelado = "N";
+        d.GtinProduto = "789100";
+        d.NomeProduto = "REFRIGERANTE";
+        d.ECFICMS = "18";
+        itens << d;
+    }
+    MesclaEmCurso::Anota(cabecalhos, itens);
+    MesclaEmCurso::Confirma({5, 6});
+
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Cancelamentos, 2);
+    EXPECT_EQ(Linhas("select c.ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO c order by c.ID"),
+              (QStringList{"6", "9"}));
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM PRE_VENDA_CABECALHO ORDER BY ID"),
+              (QStringList{"5|M", "6|M", "9|C"}));
+    const QString nota = QString::fromUtf8(TesteAmbiente::LeArquivo(PastaPrograma() + "MesclaEmCurso.ini"));
+    EXPECT_TRUE(nota.contains("[PREVENDA5]") && !nota.contains("[PREVENDA6]")) << nota.toStdString();
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
+}
+
 // A merge takes each pre-sale as a load does: one another till holds (it is being sold
 // there) or one a coupon of this till sold (its close still noted) is not listed; one
 // another till took after the list was read stops the merge naming that till, with
