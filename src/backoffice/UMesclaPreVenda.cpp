@@ -141,9 +141,14 @@ void TFMesclaPreVenda::Confirma()
     try {
         TPreVendaController::MesclaPreVenda(cabecalhos, itens);
     } catch (const EAbort&) {
-        // The printer wrapper already showed its message.
+        // The printer wrapper already showed its message; the merge stands (its trace is
+        // finished later), no sale was loaded.
+        MensagemCaixa(antes);
+        accept();
+        return;
     } catch (const std::exception& E) {
-        // Nothing merged: the sale screen says what it said before.
+        // Nothing merged (or merged, its trace stopped by the printer and left for later):
+        // the sale screen says what it said before, the list is read again.
         MensagemCaixa(antes);
         Dialogs::Erro(QString::fromUtf8(E.what()));
         CarregaPreVendas();
