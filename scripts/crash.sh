@@ -57,11 +57,14 @@ done
 # item, vitem.txt, a coupon closed before its sale was stored (virtual printer and
 # emulator), the cash receipts, a card without its vouchers, a pre-sale and a DAV whose
 # close the back office refuses until the restart, a table's pre-sale loaded with Ctrl+M,
-# the start that stores a coupon closed before its sale and tells the cashier (both printers).
+# the start that stores a coupon closed before its sale and tells the cashier (both
+# printers), a merge of pre-sales (its trace on the printer: each issued and cancelled)
+# and its sale.
 for t in ComandaPeloTimer PreVendaComItemCancelado DAVComItemCancelado VendaExterna CupomFechadoAntesDaVenda \
          CupomFechadoAntesDaVendaNoEmulador Lancamentos CartaoSemPapelECupomMantido \
          PreVendaFechadaNaRetaguardaDepois DAVFechadoNaRetaguardaDepois ComandaPelaConferencia \
-         ComandaPelaConferenciaNoEmulador MesaPeloCtrlM PartidaComCupomFechado PartidaComCupomFechadoNoEmulador; do
+         ComandaPelaConferenciaNoEmulador MesaPeloCtrlM PartidaComCupomFechado PartidaComCupomFechadoNoEmulador \
+         MesclaDePreVendas; do
   for i in 0 1 2; do casos+=("Firebird/QuedaCarga.$t/$i"); done
 done
 

@@ -26,6 +26,7 @@
 #include "ProdutoController.h"
 #include "Relogio.h"
 #include "DocumentosVendidos.h"
+#include "MesclaEmCurso.h"
 #include "ReservaDocumento.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
@@ -1166,6 +1167,8 @@ void CancelaPreVendaEmitida(int Id, TVendaCabecalhoVO& Venda, QList<TVendaDetalh
 {
     MarcaCancelada(Id);
     TVendaController::CancelaVenda(Venda, Itens);
+    // A merged one's trace is done.
+    MesclaEmCurso::Tira({Id});
 }
 
 // A pre-sale whose issue and cancellation a stop interrupted, followed on the printer
@@ -1195,6 +1198,7 @@ void ConcluiPreVendaEmCurso()
             qCWarning(lcLote) << "pré-venda" << id << "vendida no cupom" << venda.COO << "que não pode mais ser cancelado";
             venda.StatusVenda = QStringLiteral("F");
             ConcluiVenda(venda, QStringLiteral("N"), true, gIdOperador);
+            MesclaEmCurso::Tira({id});
             break;
         }
         if (!achada->Paga)
@@ -1212,40 +1216,81 @@ void ConcluiPreVendaEmCurso()
     EsqueceNota(cPreVendaEmCurso);
 }
 
-// The pre-sales given, each issued and cancelled. Reserva: each one is first taken for
-// this till, and one another till holds or that is no longer pending is left alone.
+// One pre-sale issued (with its customer) and cancelled, noted while its coupon is under
+// way. The coupon sells what the pre-sale sells, its live items (a cancelled one is no part
+// of its value), and is paid what the printer totals: a coupon the printer cannot close
+// (paid less than its total) would stop this trace and every one after. One without live
+// items has nothing to print: "C" without a coupon.
+void EmiteECancelaUma(const TPreVendaCabecalhoVO& C, const QList<TPreVendaDetalheVO>& Itens, bool CupomMania)
+{
+    QList<TPreVendaDetalheVO> vivos;
+    Currency valor;
+    for (const TPreVendaDetalheVO& i : Itens)
+        if (i.IdPreVenda == C.Id && i.Cancelado != u"S") {
+            vivos << i;
+            valor += Currency::FromDouble(i.ValorTotal);
+        }
+    if (vivos.isEmpty()) {
+        qCWarning(lcLote) << "pré-venda" << C.Id << "sem itens a vender: nada emitido na impressora";
+        MarcaCancelada(C.Id);
+        MesclaEmCurso::Tira({C.Id});
+        return;
+    }
+    TLote lote;
+    TVendaCabecalhoVO& v = lote.Venda;
+    v.IdMovimento = gIdMovimentoAtual;
+    v.StatusVenda = QStringLiteral("C");
+    v.ValorVenda = valor;
+    v.ValorFinal = v.TotalProdutos = v.ValorVenda;
+    v.IdPreVenda = C.Id;
+    v.IdCliente = C.IdPessoa;
+    v.NomeCliente = C.NomeDestinatario;
+    v.CPFouCNPJCliente = C.CpfCnpjDestinatario;
+    lote.Itens = ItensDoDocumento(C.Id, vivos);
+    lote.PagaSubtotal = true;
+    lote.RodapePreVenda = QString::number(C.Id).rightJustified(10, u'0') + QStringLiteral("\r\n");
+    lote.CupomMania = CupomMania;
+    lote.Estorno = QStringLiteral("S");
+    lote.ColunasImpressora = true;
+    lote.Usuario = gIdOperador;
+    AnotaLote(lote, cPreVendaEmCurso, {QString::number(C.Id)});
+    Emite(lote);
+    UECF::EcfCancelaCupom();
+    CancelaPreVendaEmitida(C.Id, lote.Venda, lote.Vendidos);
+    EsqueceNota(cPreVendaEmCurso);
+}
+
+// The pre-sales given, each issued and cancelled, after what a merge's trace a stop cut
+// short left (MesclaEmCurso). Reserva: each one given is first taken for this till, and
+// one another till holds or that is no longer pending is left alone.
 void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens, bool Reserva)
 {
     ConcluiPreVendaEmCurso();
+    QList<TPreVendaCabecalhoVO> mescladas;
+    QList<TPreVendaDetalheVO> itensMescladas;
+    QList<int> dados;
+    for (const TPreVendaCabecalhoVO& c : Cabecalhos)
+        dados << c.Id;
+    MesclaEmCurso::Pendentes(mescladas, itensMescladas, dados);
     if (gIdMovimentoAtual == 0)
         gIdMovimentoAtual = MovimentoAberto();
     const bool cupomMania = UfEmpresa() == u"RJ";
+    // One a merge left that cannot be issued (a product the till does not have) stays noted
+    // and does not stop the others, once what its coupon left is settled.
+    for (const TPreVendaCabecalhoVO& c : mescladas) {
+        try {
+            EmiteECancelaUma(c, itensMescladas, cupomMania);
+        } catch (const std::exception& E) {
+            qCWarning(lcLote) << "pré-venda mesclada" << c.Id << "não emitida:" << E.what();
+            ConcluiPreVendaEmCurso();
+        }
+    }
     for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
         if (Reserva && !TPreVendaController::ReservaPreVenda(c.Id)) {
             qCInfo(lcLote) << "pré-venda" << c.Id << "não está pendente ou é de outro caixa";
             continue;
         }
-        TLote lote;
-        TVendaCabecalhoVO& v = lote.Venda;
-        v.IdMovimento = gIdMovimentoAtual;
-        v.StatusVenda = QStringLiteral("C");
-        v.ValorVenda = Currency::FromDouble(c.Valor);
-        v.ValorFinal = v.TotalProdutos = v.ValorVenda;
-        v.IdPreVenda = c.Id;
-        v.IdCliente = c.IdPessoa;
-        v.NomeCliente = c.NomeDestinatario;
-        v.CPFouCNPJCliente = c.CpfCnpjDestinatario;
-        lote.Itens = ItensDoDocumento(c.Id, Itens);
-        lote.RodapePreVenda = QString::number(c.Id).rightJustified(10, u'0') + QStringLiteral("\r\n");
-        lote.CupomMania = cupomMania;
-        lote.Estorno = QStringLiteral("S");
-        lote.ColunasImpressora = true;
-        lote.Usuario = gIdOperador;
-        AnotaLote(lote, cPreVendaEmCurso, {QString::number(c.Id)});
-        Emite(lote);
-        UECF::EcfCancelaCupom();
-        CancelaPreVendaEmitida(c.Id, lote.Venda, lote.Vendidos);
-        EsqueceNota(cPreVendaEmCurso);
+        EmiteECancelaUma(c, Itens, cupomMania);
     }
     LeMovimento();
 }
@@ -1633,6 +1678,11 @@ void TPreVendaController::ConcluiCuponsInterrompidos()
         }
     };
     conclui("pré-venda", [] { ConcluiPreVendaEmCurso(); });
+    // The rest of a merge's trace.
+    conclui("mesclagem", [] {
+        if (MesclaEmCurso::Existe())
+            EmiteECancela({}, {}, false);
+    });
     conclui("abastecimento", [] {
         ConcluiNotasDeCombustivel();
         TAbastecimentoController::ConcluiPerdaReservada();

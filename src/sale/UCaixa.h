@@ -147,16 +147,17 @@ public:
     // table's open lines ordered no later than its pre-sale) are noted with the sale, which
     // closes them and none ordered since.
     void CarregaPreVenda(const QString& Numero, const QStringList& Mesas = QStringList());
-    // The DAVs of Numero as a new sale (state 2 until the last item); the DAV is stored
-    // with the sale before its items.
-    void CarregaDAV(const QString& Numero);
+    // The DAV of header row Id (DAV_CABECALHO.ID) as a new sale (state 2 until the last
+    // item); the DAV is stored with the sale, by its row, before its items.
+    void CarregaDAV(int Id);
     // The items of a DAV from Primeiro on sold into the open sale.
     void VendeItensDoDAV(const QList<TDavDetalheVO>& Itens, qsizetype Primeiro);
     // A resumed sale whose DAV load a stop interrupted: the DAV's items not yet in the
     // sale (its items follow the DAV's one for one, cancelled ones included) are sold.
     void CompletaDAVInterrompido();
-    // A compounded-formula DAV as one item of the sale (a new one unless one is open).
-    void CarregaDAVMANI(const QString& Numero);
+    // The compounded-formula DAV of header row Id as one item of the sale (a new one
+    // unless one is open).
+    void CarregaDAVMANI(int Id);
     // The items of pre-sales from Primeiro on sold into the open sale; false when a
     // product is missing (the warning shown, the load stopped).
     bool VendeItensDaPreVenda(const QList<TPreVendaDetalheVO>& Itens, qsizetype Primeiro);

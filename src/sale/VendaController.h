@@ -147,7 +147,7 @@ public:
     };
     struct TDocumentosCarregados {
         QList<int> PreVendas;  // ids
-        QList<int> DAVs;       // numbers
+        QList<int> DAVs;       // their header rows (DAV_CABECALHO.ID)
         QList<TContaCarregada> Contas;
         // False on a local database without ECF_VENDA_DOCUMENTO (a MySQL one made before
         // it): only the header's pre-sale and DAV are known.

@@ -493,6 +493,36 @@ TEST_P(CupomLote, PreVendaDeOntemEmitidaECancelada)
     EXPECT_EQ(LinhasBalcao("select ID, SITUACAO from PRE_VENDA_CABECALHO order by ID"), (QStringList{"41|C", "42|P"}));
 }
 
+// A pre-sale with a cancelled item and a discount (VALOR below its items): its coupon
+// sells the live items and is paid what the printer totals, so the printer closes it (a
+// coupon paid less than its total would stop this and every later pre-sale's, the day
+// end's and a merge's); then cancelled, the pre-sale "C". One whose items are all
+// cancelled has nothing to print: "C" without a coupon.
+TEST_P(CupomLote, PreVendaComItemCanceladoEDescontoEmitidaECancelada)
+{
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR", "DESCONTO"},
+                 {46, QDate(2024, 3, 14), "09:00:00", "P", "8", "2"});
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR"},
+                 {47, QDate(2024, 3, 14), "09:00:00", "P", "0"});
+    for (const auto& [id, produto, qtde, total, cancelado] :
+         {std::tuple{46, 10, "2", "10", "N"}, std::tuple{46, 11, "1", "7.5", "S"}, std::tuple{47, 11, "1", "7.5", "S"}})
+        InsereBalcao("PRE_VENDA_DETALHE",
+                     {"ID_PRE_VENDA_CABECALHO", "ID_PRODUTO", "ITEM", "QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL",
+                      "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
+                     {id, produto, 1, qtde, produto == 10 ? "5" : "7.5", total, cancelado,
+                      produto == 10 ? "789100" : "789111", produto == 10 ? "REFRIGERANTE" : "PASTEL", "UN", "18"});
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|2|5"});
+    EXPECT_EQ(Pagamentos.size(), 1);
+    EXPECT_TRUE(Pagamentos.value(0).endsWith("|10.00")) << Pagamentos.join(' ').toStdString();
+    EXPECT_EQ(Cancelamentos, 1);
+    EXPECT_EQ(Linhas("select c.STATUS_VENDA, c.CUPOM_CANCELADO, c.ID_ECF_PRE_VENDA_CABECALHO, p.VALOR, p.ESTORNO from "
+                     "ECF_VENDA_CABECALHO c join ECF_TOTAL_TIPO_PGTO p on p.ID_ECF_VENDA_CABECALHO = c.ID"),
+              QStringList{"C|S|46|10|S"});
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO from PRE_VENDA_CABECALHO order by ID"), (QStringList{"46|C", "47|C"}));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
+}
+
 // The day end's pre-sales when a coupon cannot be issued: a product that does not exist
 // opens no coupon (nothing stored, the printer free for the Z); a printer failure in the
 // middle of a coupon cancels that coupon and its sale before the error goes up. The

@@ -94,7 +94,7 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
 {
     const QList<TPasso>& dia = Roteiro();
     if (Cenario == cnItemSemGtin)
-        return {{"DAV 77: pão sem GTIN, dois e um", [](TDia&) { FCaixa->CarregaDAV("77"); }, ItemDaVenda(2)},
+        return {{"DAV 77: pão sem GTIN, dois e um", [](TDia&) { FCaixa->CarregaDAV(77); }, ItemDaVenda(2)},
                 VendeNaJanela("arroz pelo GTIN", "7891000100103", 3),
                 // 50,00 in cash with change (the sale day's first payment).
                 dia[5]};

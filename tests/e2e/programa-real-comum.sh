@@ -349,6 +349,17 @@ linha_em_dinheiro() {
   dorme 0.5
 }
 
+# F3, its fourth row: the DAV list ("Carregagem de DAVs"), its first pending DAV confirmed.
+carrega_primeiro_dav() {
+  tecla F3
+  dorme 0.5
+  tecla Down Down Down Return
+  espera "tela: TFCarregaDAV"
+  janela "Carregagem de DAVs"
+  tecla F12
+  some "Carregagem de DAVs"
+}
+
 # F7: the payment screen of the sale.
 pagamento() {
   tecla F7

@@ -106,13 +106,7 @@ impresso "Acrescimo"
 # F3, its fourth row: the DAV list; the first pending one (700) confirmed.
 carrega_dav() {
   janela "Cupom Fiscal"
-  tecla F3
-  dorme 0.5
-  tecla Down Down Down Return
-  espera "tela: TFCarregaDAV"
-  janela "Carregagem de DAVs"
-  tecla F12
-  some "Carregagem de DAVs"
+  carrega_primeiro_dav
 }
 carrega_dav
 impresso_vezes 2 "001 7890000000017"
