@@ -76,7 +76,7 @@ const TJanela& Janela(TCenario C)
 {
     static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {52, true},
                                       {39, false}, {40, false}, {43, false}, {43, false}, {43, false},
-                                      {41, false}, {61, true}, {45, false}, {33, false}, {60, true},
+                                      {41, false}, {61, true}, {45, false}, {33, false}, {35, true},
                                       {75, false}};
     return janelas[C];
 }
