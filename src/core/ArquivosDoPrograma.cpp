@@ -44,7 +44,8 @@ const QStringList& Nomes()
         QStringLiteral("e1[456].txt"), QStringLiteral("e21.txt"),
         // The notes the till resumes from after a stop.
         QStringLiteral("*EmCurso.txt"), QStringLiteral("*Pendentes.txt"), QStringLiteral("*NaImpressora.txt"),
-        QStringLiteral("PerdaAdiada.txt"), QStringLiteral("AbastecimentoNaVenda.txt"), QStringLiteral("urz.txt"),
+        QStringLiteral("PerdaAdiada.txt"), QStringLiteral("PerdaReservada.txt"), QStringLiteral("AbastecimentoNaVenda.txt"),
+        QStringLiteral("urz.txt"),
         // What other programs drop for the till, or read from it: the external sale, the
         // automatic coupon order (and its copy while it is sold), the stock helper's mark,
         // the fiscal menu's test mode.
