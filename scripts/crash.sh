@@ -2,7 +2,9 @@
 # The crash harness at length, outside the test command: the e2e test executable
 # kills a re-run of the sale day at points drawn from a seed (100 in each case by
 # default), lets the restarted till finish the day and checks it. Five cases play the
-# day on the virtual printer, five on the plain-printer emulator; the windows beside
+# day on the virtual printer, five on the plain-printer emulator (killed also between
+# its detail memory, its state file and its paper, which must then hold each line of the
+# memory once); the windows beside
 # the day (restaurant accounts, the NFC-e sends, the Z's batches, the Z itself, the back
 # office's copies) three cases each; each case is one process, PDV_QUEDA_PROCESSOS of them side
 # by side (default: the cores, at most 10).
@@ -33,10 +35,11 @@ done
 # The windows of the sale with an item without GTIN, of the day end of the restaurant's accounts.
 for i in 0 1 2; do casos+=("Firebird/QuedaContas.*/$i"); done
 for i in 0 1 2; do casos+=("Firebird/QuedaNFCe.*/$i"); done
-# The Z's batches (fuelings and the loss, pre-sales issued and cancelled, on both
-# printers), a fueling sold from its screen and that coupon cancelled, or its item
+# The Z's batches (fuelings and the loss, at a station of one till and of several,
+# pre-sales issued and cancelled, on both printers), a fueling sold from its screen and that coupon cancelled, or its item
 # cancelled and the fueling sold again (both printers).
-for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador PreVendasNaReducaoZ PreVendasNaReducaoZEmulador \
+for t in CombustivelNaReducaoZ CombustivelNaReducaoZEmulador CombustivelNoPostoNaReducaoZ \
+         CombustivelNoPostoNaReducaoZEmulador PreVendasNaReducaoZ PreVendasNaReducaoZEmulador \
          AbastecimentoNaVenda AbastecimentoNaVendaEmulador AbastecimentoCancelado AbastecimentoCanceladoEmulador \
          ItemDoAbastecimentoCancelado ItemDoAbastecimentoCanceladoEmulador; do
   for i in 0 1 2; do casos+=("Firebird/QuedaLote.$t/$i"); done
@@ -53,11 +56,15 @@ done
 # handed over by the tab check (both printers), a pre-sale and a DAV with a cancelled
 # item, vitem.txt, a coupon closed before its sale was stored (virtual printer and
 # emulator), the cash receipts, a card without its vouchers, a pre-sale and a DAV whose
-# close the back office refuses until the restart, a table's pre-sale loaded with Ctrl+M.
+# close the back office refuses until the restart, a table's pre-sale loaded with Ctrl+M,
+# the start that stores a coupon closed before its sale and tells the cashier (both
+# printers), a merge of pre-sales (its trace on the printer: each issued and cancelled)
+# and its sale.
 for t in ComandaPeloTimer PreVendaComItemCancelado DAVComItemCancelado VendaExterna CupomFechadoAntesDaVenda \
          CupomFechadoAntesDaVendaNoEmulador Lancamentos CartaoSemPapelECupomMantido \
          PreVendaFechadaNaRetaguardaDepois DAVFechadoNaRetaguardaDepois ComandaPelaConferencia \
-         ComandaPelaConferenciaNoEmulador MesaPeloCtrlM; do
+         ComandaPelaConferenciaNoEmulador MesaPeloCtrlM PartidaComCupomFechado PartidaComCupomFechadoNoEmulador \
+         MesclaDePreVendas; do
   for i in 0 1 2; do casos+=("Firebird/QuedaCarga.$t/$i"); done
 done
 

@@ -237,7 +237,7 @@ fi
 
 # The options: the branch, the PAF-ECF profile and the till's number, in the till's
 # database and the emulator's memory (a folder made before keeps its sales).
-[ -z "$ramo$perfil$caixa" ] || {
+{
   [ -z "$ramo" ] || printf 'update ECF_CONFIGURACAO set RAMO_EMPRESA = %d;\n' "$ramo"
   # A fuel station sells by the litre, and its printer rounds each item's total as the
   # pump does, so that a coupon charges the pump's litres at the pump's value.
@@ -251,8 +251,28 @@ fi
   fi
   if [ -n "$caixa" ]; then
     printf "update ECF_CAIXA set NOME = 'CAIXA %03d' where ID = 1;\n" "$numero"
-    printf "update ECF_IMPRESSORA set SERIE = 'ZIVO01NF%012d', ECF_IMPRESSORA = '%03d' where ID = 1;\n" "$numero" "$numero"
+    # The registration R01 names the printer by its serial: it follows the printer's new
+    # one (the registers file finds a till's records under its printer's R01).
+    printf "update R01 set SERIE_ECF = 'ZIVO01NF%012d' where SERIE_ECF = (select SERIE from ECF_IMPRESSORA where ID = 1);\n" \
+      "$numero"
+    # Written as the program writes the row (no mark of a change made outside it), and only
+    # when it changes.
+    printf "update ECF_IMPRESSORA set SERIE = 'ZIVO01NF%012d', ECF_IMPRESSORA = '%03d', HASH_INCREMENTO = -1 where ID = 1
+      and (SERIE is distinct from 'ZIVO01NF%012d' or ECF_IMPRESSORA is distinct from '%03d');\n" \
+      "$numero" "$numero" "$numero" "$numero"
   fi
+  # A second till set up before its R01 followed the printer keeps the first till's
+  # serial there, which names no printer of its own: that registration names the till's
+  # printer again, when the printer has none (on every run).
+  cat <<'FIM'
+update R01 set SERIE_ECF = (select I.SERIE from ECF_CONFIGURACAO C join ECF_IMPRESSORA I on I.ID = C.ID_ECF_IMPRESSORA
+    where C.ID = (select min(ID) from ECF_CONFIGURACAO))
+  where ID = (select min(R.ID) from R01 R where not exists (select 1 from ECF_IMPRESSORA I where I.SERIE = R.SERIE_ECF))
+  and not exists (select 1 from R01 R join ECF_IMPRESSORA I on I.SERIE = R.SERIE_ECF join ECF_CONFIGURACAO C
+    on C.ID_ECF_IMPRESSORA = I.ID where C.ID = (select min(ID) from ECF_CONFIGURACAO))
+  and exists (select 1 from ECF_CONFIGURACAO C join ECF_IMPRESSORA I on I.ID = C.ID_ECF_IMPRESSORA
+    where C.ID = (select min(ID) from ECF_CONFIGURACAO) and I.SERIE is not null);
+FIM
   printf 'commit;\n'
 } | sql "$dados/PDV.FDB" >/dev/null
 if [ -n "$caixa" ] && [ -f "$bin/ZIVoECF001.INI" ]; then

@@ -100,6 +100,25 @@ private:
     int FLinhas = 0;
 };
 
+// Why a file whose beginning is Inicio is no load the import can read, naming its
+// encoding or line ends: UTF-16 (its byte-order mark, or a zero byte beside each
+// character of its first line), or lines ended by CR alone. Empty when it may be read.
+QString RecusaDoFormato(const QString& Arquivo, QByteArrayView Inicio)
+{
+    const QByteArrayView linha = Inicio.first(std::min<qsizetype>(Inicio.size(), 200));
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < linha.size(); ++i)
+        zeros[i % 2] += linha[i] == '\0';
+    if (Inicio.startsWith("\xFF\xFE") || Inicio.startsWith("\xFE\xFF") ||
+        (linha.size() >= 8 && std::max(zeros[0], zeros[1]) * 4 >= linha.size() * 3 / 2))
+        return QStringLiteral("o arquivo %1 está em UTF-16; a carga é lida em UTF-8 ou Windows-1252").arg(Arquivo);
+    if (Inicio.contains('\r') && !Inicio.contains('\n'))
+        return QStringLiteral("o arquivo %1 tem as linhas terminadas só por CR; a carga é lida com linhas terminadas "
+                              "por CR LF ou LF")
+            .arg(Arquivo);
+    return QString();
+}
+
 // Whether A becomes B by one character dropped, put in or changed (or none).
 bool UmaEdicao(QStringView A, QStringView B)
 {
@@ -241,6 +260,11 @@ bool TArquivoCarga::Copia(const QString& Origem, const QString& Copia)
         total += n;
         if (total > FLimiteArquivo)
             return grande(total);
+        if (total == n) {
+            FMotivo = RecusaDoFormato(Origem, QByteArrayView(bloco.constData(), n));
+            if (!FMotivo.isEmpty())
+                return false;
+        }
         if (trabalho->write(bloco.constData(), n) != n) {
             FMotivo = QStringLiteral("erro ao gravar a cópia de trabalho %1: %2").arg(Copia, trabalho->errorString());
             return false;

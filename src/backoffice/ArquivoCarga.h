@@ -33,7 +33,8 @@ public:
     // Copies Origem onto the working file and starts the kept copy Copia (mode 0600; an
     // old one, or a link in its place, is removed first). False, with Motivo set, when
     // Origem is a link or not a regular file, cannot be read, is larger than the file
-    // limit (Grande then set too), or the folder of Copia cannot be written.
+    // limit (Grande then set too), is in UTF-16 or has its lines ended by CR alone (Motivo
+    // names which), or the folder of Copia cannot be written.
     bool Copia(const QString& Origem, const QString& Copia);
     const QString& Motivo() const { return FMotivo; }
     bool Grande() const { return FGrande; }

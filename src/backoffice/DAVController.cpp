@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "NumeracaoDocumento.h"
 #include "ReservaDocumento.h"
 #include "Dialogs.h"
 #include "UDataModule.h"
@@ -96,37 +97,66 @@ TDavDetalheVO LeItem(const QSqlQuery& q)
     return d;
 }
 
+// The items of DAV row Id as a load takes them (and its close digests them), read with q:
+// by ID, each with IdDavCabecalho Id. The compounding pharmacy sells the whole formula as
+// one item: the first row alone, named after the formula.
+QList<TDavDetalheVO> ItensDaCarga(QSqlQuery& q, int Id)
+{
+    Executa(q,
+            QStringLiteral("SELECT ID, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, "
+                           "CANCELADO, MESCLA_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, TOTALIZADOR_PARCIAL, "
+                           "SIT_TRIB, ALIQ FROM DAV_DETALHE WHERE ID_DAV_CABECALHO = ? ORDER BY ID"),
+            {Id});
+    const bool formula = gRamoEmpresa == 4;
+    QList<TDavDetalheVO> itens;
+    while (q.next()) {
+        TDavDetalheVO d = LeItem(q);
+        d.IdDavCabecalho = Id;
+        if (formula) {
+            d.NomeProduto = QStringLiteral("Formula manipulada conf. DAV n° ") + d.NumeroDav;
+            itens << d;
+            break;
+        }
+        d.NomeProduto = Texto(q.value("NOME_PRODUTO"));
+        d.SIT_TRIB = Texto(q.value("SIT_TRIB"));
+        d.ALIQ = Numero(q.value("ALIQ"));
+        itens << d;
+    }
+    q.finish();
+    return itens;
+}
+
+const QString cDavs = QStringLiteral("DAV_CABECALHO");
+const QString cDavsFechados = QStringLiteral("'E', 'M'");
+const QString cPorId = QStringLiteral("ID = ?");
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Loading and closing
 
-std::optional<QList<TDavDetalheVO>> TDAVController::CarregaDAV(const QString& Id)
+std::optional<QList<TDavDetalheVO>> TDAVController::CarregaDAV(int Id)
 {
     try {
-        bool ok = false;
-        const qint64 numero = Id.trimmed().toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
         const QSqlDatabase db = ConsultaBanco::Balcao();
-        const QString igual = NumeroDavIgual(db);
         QSqlQuery q = Consulta(db);
-        Executa(q, "SELECT COUNT(*) FROM DAV_CABECALHO WHERE " + igual + " AND COALESCE(SITUACAO, '') NOT IN ('E', 'M')",
-                {numero});
+        Executa(q, QStringLiteral("SELECT COUNT(*) FROM DAV_CABECALHO WHERE ID = ? AND COALESCE(SITUACAO, '') NOT IN ('E', 'M')"),
+                {Id});
         if (!q.next() || q.value(0).toInt() < 1)
             return std::nullopt;
+        q.finish();
         // Taken for this till before anything of it is read: a DAV another till is
         // selling stays out.
-        if (!ReservaDAV(db, numero, ReservaDocumento::Terminal()))
+        if (!ReservaDAV(db, Id, ReservaDocumento::Terminal()))
             return std::nullopt;
-        Executa(q, "SELECT COUNT(*) FROM DAV_DETALHE WHERE " + igual, {numero});
+        Executa(q, QStringLiteral("SELECT COUNT(*) FROM DAV_DETALHE WHERE ID_DAV_CABECALHO = ?"), {Id});
         if (!q.next() || q.value(0).toInt() < 1)
             return std::nullopt;
 
         Executa(q,
-                "SELECT ID_PESSOA, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, DESCONTO, ACRESCIMO FROM DAV_CABECALHO "
-                "WHERE " + igual + " ORDER BY ID",
-                {numero});
+                QStringLiteral("SELECT ID_PESSOA, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, DESCONTO, ACRESCIMO "
+                               "FROM DAV_CABECALHO WHERE ID = ?"),
+                {Id});
         if (!q.next())
             return std::nullopt;
         gClienteCarregado = std::make_unique<TClienteVO>();
@@ -135,96 +165,96 @@ std::optional<QList<TDavDetalheVO>> TDAVController::CarregaDAV(const QString& Id
         gClienteCarregado->CpfOuCnpj = Texto(q.value("CPF_CNPJ_DESTINATARIO"));
         gDescontoCarregado = Numero(q.value("DESCONTO"));
         gAcrescimoCarregado = Numero(q.value("ACRESCIMO"));
-
-        Executa(q,
-                "SELECT ID, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, "
-                "CANCELADO, MESCLA_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, TOTALIZADOR_PARCIAL, SIT_TRIB, "
-                "ALIQ FROM DAV_DETALHE WHERE " + igual + " ORDER BY ID",
-                {numero});
-        // The compounding pharmacy sells the whole formula as one item.
-        const bool formula = gRamoEmpresa == 4;
-        QList<TDavDetalheVO> itens;
-        while (q.next()) {
-            TDavDetalheVO d = LeItem(q);
-            d.IdDavCabecalho = int(numero);
-            if (formula) {
-                d.NomeProduto = QStringLiteral("Formula manipulada conf. DAV n° ") + d.NumeroDav;
-                itens << d;
-                break;
-            }
-            d.NomeProduto = Texto(q.value("NOME_PRODUTO"));
-            d.SIT_TRIB = Texto(q.value("SIT_TRIB"));
-            d.ALIQ = Numero(q.value("ALIQ"));
-            itens << d;
-        }
-        return itens;
+        q.finish();
+        return ItensDaCarga(q, Id);
     } catch (const Exception& E) {
-        qCWarning(lcDAV) << "CarregaDAV" << E.what();
+        qCWarning(lcDAV) << "CarregaDAV" << Id << E.what();
         return std::nullopt;
     }
 }
 
-bool TDAVController::FechaDAV(int Id, int CCF, int COO)
+TDAVController::TFechamentoDAV TDAVController::FechaDAV(int Id, int CCF, int COO)
 {
     QString numEcf;
-    std::optional<QList<TDavDetalheVO>> itens;
     QSqlDatabase db;
     try {
         numEcf = FDataModule->ZIVoECF->NumECF();
-        itens = CarregaDAV(QString::number(Id));
-        if (!itens)
-            return false;
         db = ConsultaBanco::Balcao();
     } catch (const Exception& E) {
-        qCWarning(lcDAV) << "FechaDAV" << E.what();
-        return false;
+        qCWarning(lcDAV) << "DAV (registro" << Id << ") não fechado com o cupom" << COO << ":" << E.what();
+        return fdFalhou;
     }
-    if (!db.transaction()) {
-        qCWarning(lcDAV) << "FechaDAV" << db.lastError().text();
-        return false;
-    }
+    const QString terminal = ReservaDocumento::Terminal();
+    const auto naoFecha = [&](TFechamentoDAV Motivo, const QString& Numero, const QString& Porque) {
+        qCWarning(lcDAV).noquote() << QStringLiteral("DAV %1 (registro %2) não fechado com o cupom %3: %4")
+                                          .arg(NumeroParaOperador(Numero))
+                                          .arg(Id)
+                                          .arg(COO)
+                                          .arg(Porque);
+        return Motivo;
+    };
     try {
-        QSqlQuery q(db);
-        for (const TDavDetalheVO& item : *itens) {
+        ConsultaBanco::TTransacao t(db);
+        QSqlQuery q = Consulta(db);
+        const bool reserva = ReservaDocumento::TemReserva(db, cDavs);
+        Executa(q,
+                QStringLiteral("SELECT SITUACAO, CCF, COO, NUMERO_DAV%1 FROM DAV_CABECALHO WHERE ID = ?")
+                    .arg(reserva ? QStringLiteral(", TERMINAL_RESERVA") : QString()),
+                {Id});
+        if (!q.next())
+            return naoFecha(fdInexistente, QString(), QStringLiteral("não existe na retaguarda"));
+        const QString situacao = Texto(q.value(0)).trimmed();
+        const int ccf = q.value(1).toInt(), coo = q.value(2).toInt();
+        const QString numero = Texto(q.value(3));
+        const QString dono = reserva ? Texto(q.value(4)).trimmed() : terminal;
+        q.finish();
+        // A close tried again finds what it wrote.
+        if (situacao == u"E" && ccf == CCF && coo == COO)
+            return fdFechado;
+        if (situacao == u"E")
+            return naoFecha(fdNaoPendente, numero, QStringLiteral("já foi emitido pelo cupom %1").arg(coo));
+        if (situacao == u"M")
+            return naoFecha(fdNaoPendente, numero, QStringLiteral("foi mesclado"));
+        if (dono != terminal)
+            return naoFecha(fdDeOutroCaixa, numero,
+                            dono.isEmpty() ? QStringLiteral("não está reservado para este caixa")
+                                           : QStringLiteral("está reservado pelo ") + ReservaDocumento::NomeDoTerminal(dono));
+        const QList<TDavDetalheVO> itens = ItensDaCarga(q, Id);
+        if (itens.isEmpty())
+            return naoFecha(fdInexistente, numero, QStringLiteral("não tem itens"));
+        for (const TDavDetalheVO& item : itens) {
             const THashes h = HashesItem(item);
             Executa(q, QStringLiteral("UPDATE DAV_DETALHE SET HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 WHERE ID = ?"),
                     {h.HashTripa, h.Hash, item.Id});
         }
         // The column holds three characters: of a four-character number the last three.
         const QString numeroEcf = numEcf.size() == 4 ? numEcf.mid(1, 3) : numEcf;
+        // The row this till claimed, while it is pending and still this till's.
         Executa(q,
-                "UPDATE DAV_CABECALHO SET SITUACAO = 'E', CCF = ?, COO = ?, NUMERO_ECF = ?, HASH_INCREMENTO = -1 "
-                "WHERE ID = ? AND " + ReservaDocumento::DoTerminal(db, QStringLiteral("DAV_CABECALHO")),
-                {CCF, COO, numeroEcf, Id, ReservaDocumento::Terminal()});
-        if (q.numRowsAffected() < 1)
-            throw Exception(QStringLiteral("DAV %1 reservado por outro caixa").arg(Id));
+                QStringLiteral("UPDATE DAV_CABECALHO SET SITUACAO = 'E', CCF = ?, COO = ?, NUMERO_ECF = ?, "
+                               "HASH_INCREMENTO = -1 WHERE ID = ? AND COALESCE(SITUACAO, '') NOT IN ('E', 'M')") +
+                    (reserva ? QStringLiteral(" AND TERMINAL_RESERVA = ?") : QString()),
+                reserva ? QVariantList{CCF, COO, numeroEcf, Id, terminal} : QVariantList{CCF, COO, numeroEcf, Id});
+        if (q.numRowsAffected() != 1)
+            return naoFecha(fdFalhou, numero, QStringLiteral("mudou na retaguarda durante o fechamento"));
         const std::optional<TDavCabecalhoVO> cabecalho = ConsultaDAVId(Id);
         if (!cabecalho)
             throw Exception(QStringLiteral("DAV %1 não encontrado").arg(Id));
         const THashes h = HashesCabecalho(*cabecalho, numEcf);
         Executa(q, QStringLiteral("UPDATE DAV_CABECALHO SET HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 WHERE ID = ?"),
                 {h.HashTripa, h.Hash, Id});
-        if (!db.commit())
-            throw Exception(db.lastError().text());
-        return true;
-    } catch (const Exception& E) {
-        qCWarning(lcDAV) << "FechaDAV" << E.what();
-        db.rollback();
-        return false;
+        t.Confirma();
+        return fdFechado;
+    } catch (const std::exception& E) {
+        qCWarning(lcDAV) << "DAV (registro" << Id << ") não fechado com o cupom" << COO << ":" << E.what();
+        return fdFalhou;
     }
 }
 
-namespace {
-
-const QString cDavs = QStringLiteral("DAV_CABECALHO");
-const QString cDavsFechados = QStringLiteral("'E', 'M'");
-
-}  // namespace
-
-bool TDAVController::ReservaDAV(QSqlDatabase Db, qint64 Id, const QString& Terminal)
+bool TDAVController::ReservaDAV(QSqlDatabase Db, int Id, const QString& Terminal)
 {
     try {
-        return ReservaDocumento::Reserva(Db, cDavs, NumeroDavIgual(Db), Id, cDavsFechados, true, Terminal);
+        return ReservaDocumento::Reserva(Db, cDavs, cPorId, Id, cDavsFechados, true, Terminal);
     } catch (const Exception& E) {
         qCWarning(lcDAV) << "ReservaDAV" << Id << E.what();
         return false;
@@ -244,8 +274,7 @@ bool TDAVController::ReservaDAV(int Id)
 void TDAVController::LiberaDAV(int Id)
 {
     try {
-        const QSqlDatabase db = ConsultaBanco::Balcao();
-        ReservaDocumento::Libera(db, cDavs, NumeroDavIgual(db), qint64(Id), cDavsFechados, true,
+        ReservaDocumento::Libera(ConsultaBanco::Balcao(), cDavs, cPorId, Id, cDavsFechados, true,
                                  ReservaDocumento::Terminal());
     } catch (const Exception& E) {
         qCWarning(lcDAV) << "LiberaDAV" << Id << E.what();
@@ -255,13 +284,52 @@ void TDAVController::LiberaDAV(int Id)
 QString TDAVController::CaixaDoDAV(int Id)
 {
     try {
-        const QSqlDatabase db = ConsultaBanco::Balcao();
-        const QString outro = ReservaDocumento::OutroTerminal(db, cDavs, NumeroDavIgual(db), qint64(Id), cDavsFechados,
+        const QString outro = ReservaDocumento::OutroTerminal(ConsultaBanco::Balcao(), cDavs, cPorId, Id, cDavsFechados,
                                                               ReservaDocumento::Terminal());
         return outro.isEmpty() ? QString() : ReservaDocumento::NomeDoTerminal(outro);
     } catch (const Exception& E) {
         qCWarning(lcDAV) << "CaixaDoDAV" << Id << E.what();
         return QString();
+    }
+}
+
+QString TDAVController::NumeroParaOperador(const QString& NumeroDav)
+{
+    const QString t = NumeroDav.trimmed();
+    bool ok = false;
+    const qulonglong n = t.toULongLong(&ok);
+    return ok ? QString::number(n) : t;
+}
+
+QString TDAVController::NomeDoDAV(int Id)
+{
+    if (const std::optional<TDavCabecalhoVO> c = ConsultaDAVId(Id); c && !c->NumeroDav.trimmed().isEmpty())
+        return NumeroParaOperador(c->NumeroDav);
+    return QStringLiteral("(registro %1)").arg(Id);
+}
+
+int TDAVController::IdDoDAVPendente(const QString& Numero)
+{
+    try {
+        bool ok = false;
+        const qint64 numero = Numero.trimmed().toLongLong(&ok);
+        if (!ok)
+            return 0;
+        const QSqlDatabase db = ConsultaBanco::Balcao();
+        QSqlQuery q(db);
+        Executa(q,
+                "SELECT ID FROM DAV_CABECALHO WHERE " + NumeroDavIgual(db) +
+                    " AND COALESCE(SITUACAO, '') NOT IN ('E', 'M') ORDER BY ID",
+                {numero});
+        QList<int> ids;
+        while (q.next())
+            ids << q.value(0).toInt();
+        if (ids.size() > 1)
+            qCWarning(lcDAV) << "DAVs pendentes de número" << numero << ":" << ids << "- nenhum carregado pelo número";
+        return ids.size() == 1 ? ids.first() : 0;
+    } catch (const Exception& E) {
+        qCWarning(lcDAV) << "IdDoDAVPendente" << Numero << E.what();
+        return 0;
     }
 }
 
@@ -389,21 +457,19 @@ QString TDAVController::ProximoNumeroDAV(const QString& Ultimo)
 int TDAVController::InsereDAVNumeradoEm(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
                                         QString& Numero)
 {
-    const bool mysql = EhMySQL(Db);
-    const QString ultimo = mysql ? QStringLiteral("SELECT NUMERO_DAV FROM DAV_CABECALHO ORDER BY ID DESC LIMIT 1 FOR UPDATE")
-                                 : QStringLiteral("SELECT FIRST 1 NUMERO_DAV FROM DAV_CABECALHO ORDER BY ID DESC WITH LOCK");
+    const qint64 ultimo = NumeracaoDocumento::Proximo(Db, NumeracaoDocumento::DAV,
+                                                      [&] { return NumeracaoDocumento::MaiorNumeroDAV(Db); }) -
+                          1;
+    const QString numero = ProximoNumeroDAV(ultimo > 0 ? QString::number(ultimo) : QString());
     QStringList colunas = Colunas;
     colunas << QStringLiteral("NUMERO_DAV") << QStringLiteral("NDV");
-    const QString insere = QStringLiteral("INSERT INTO DAV_CABECALHO (%1) VALUES (%2)")
-                               .arg(colunas.join(QStringLiteral(", ")),
-                                    QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    QSqlQuery q(Db);
-    Executa(q, ultimo);
-    const QString numero = ProximoNumeroDAV(q.next() ? Texto(q.value(0)) : QString());
-    q.finish();
     QVariantList valores = Valores;
     valores << numero << numero;
-    const int id = ConsultaBanco::InsereComId(Db, insere, valores);
+    const int id = ConsultaBanco::InsereComId(
+        Db,
+        QStringLiteral("INSERT INTO DAV_CABECALHO (%1) VALUES (%2)")
+            .arg(colunas.join(QStringLiteral(", ")), QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+        valores);
     Numero = numero;
     return id;
 }
@@ -411,23 +477,11 @@ int TDAVController::InsereDAVNumeradoEm(QSqlDatabase Db, const QStringList& Colu
 int TDAVController::InsereDAVNumerado(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
                                       QString& Numero)
 {
-    for (int tentativa = 0;; ++tentativa) {
-        if (!Db.transaction())
-            throw Exception(Db.lastError().text());
-        try {
-            QString numero;
-            const int id = InsereDAVNumeradoEm(Db, Colunas, Valores, numero);
-            if (!Db.commit())
-                throw Exception(Db.lastError().text());
-            Numero = numero;
-            return id;
-        } catch (const Exception& E) {
-            Db.rollback();
-            if (tentativa >= 3)
-                throw;
-            qCInfo(lcDAV) << "InsereDAVNumerado: nova tentativa" << E.what();
-        }
-    }
+    int id = 0;
+    QString numero;
+    NumeracaoDocumento::EmTransacao(Db, [&] { id = InsereDAVNumeradoEm(Db, Colunas, Valores, numero); });
+    Numero = numero;
+    return id;
 }
 
 TDAVController::TImpressaoDAV TDAVController::ImprimeDAV(int Id, const QString& Titulo, bool HoraDoRelatorio)

@@ -15,37 +15,57 @@
 // back-office connection; the loads and reads answer nullopt on any failure.
 class TDAVController {
 public:
-    // The items of the DAV whose NUMERO_DAV, read as a number, equals Id, when that DAV
-    // is neither "E" nor "M", this till holds it or takes it now (ReservaDAV) and it has
-    // items; nullopt otherwise. Every item gets
-    // IdDavCabecalho = Id. Sets gClienteCarregado (a new object: ID_PESSOA,
-    // NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO), gDescontoCarregado and
-    // gAcrescimoCarregado from the header. In business branch 4 only the first item
-    // is read and named "Formula manipulada conf. DAV n° " + its NUMERO_DAV.
-    static std::optional<QList<TDavDetalheVO>> CarregaDAV(const QString& Id);
+    // A DAV is known by its header row (DAV_CABECALHO.ID) everywhere: the lists hand the
+    // row's ID over, and the load, claim, items, sale, note, close, footer and merge carry
+    // it; its NUMERO_DAV, which the back office gives as it likes, is only printed and
+    // shown (NumeroParaOperador).
 
-    // Marks the DAV emitted by the coupon (CCF, COO) and rewrites its digests, in one
-    // transaction: each loaded item's HASH_TRIPA and HASH, the header's SITUACAO "E",
-    // CCF, COO and NUMERO_ECF (the fiscal printer's NumECF; of a 4-character number
-    // its last three), then the header's digests over the row read back and the full
-    // NumECF; HASH_INCREMENTO -1 on every row written. False, with nothing written,
-    // when the DAV cannot be loaded (already "E" or "M", no items), the printer's
-    // number cannot be read or any statement fails.
-    static bool FechaDAV(int Id, int CCF, int COO);
+    // The items of DAV row Id (DAV_DETALHE by ID_DAV_CABECALHO, by ID), when that DAV is
+    // neither "E" nor "M", this till holds it or takes it now (ReservaDAV) and it has
+    // items; nullopt otherwise. Every item gets IdDavCabecalho = Id. Sets
+    // gClienteCarregado (a new object: ID_PESSOA, NOME_DESTINATARIO,
+    // CPF_CNPJ_DESTINATARIO), gDescontoCarregado and gAcrescimoCarregado from the header.
+    // In business branch 4 only the first item is read and named "Formula manipulada
+    // conf. DAV n° " + its NUMERO_DAV.
+    static std::optional<QList<TDavDetalheVO>> CarregaDAV(int Id);
+
+    // Marks DAV row Id emitted by the coupon (CCF, COO) and rewrites its digests, in one
+    // transaction, only while it is pending and held by this till (the claim its load
+    // took): each item's HASH_TRIPA and HASH (the items as a load takes them), the
+    // header's SITUACAO "E", CCF, COO and NUMERO_ECF (the fiscal printer's NumECF; of a
+    // 4-character number its last three), then the header's digests over the row read
+    // back and the full NumECF; HASH_INCREMENTO -1 on every row written. What it cannot
+    // close is said in the log, with why, and nothing is written:
+    //   fdFechado       closed now, or already closed by exactly that coupon (tried again)
+    //   fdNaoPendente   emitted by another coupon, or merged
+    //   fdDeOutroCaixa  pending but not held by this till (another holds it, or none)
+    //   fdInexistente   no such row, or a DAV without items
+    //   fdFalhou        the printer's number or the back office could not be read or written
+    enum TFechamentoDAV { fdFechado, fdNaoPendente, fdDeOutroCaixa, fdInexistente, fdFalhou };
+    static TFechamentoDAV FechaDAV(int Id, int CCF, int COO);
 
     // ---- the claim of a till that sells a DAV (see ReservaDocumento): CarregaDAV loads
     // a DAV only when this till holds it or takes it now, and FechaDAV closes only such a
-    // DAV. Takes the open DAV whose NUMERO_DAV, read as a number, is Id for this till: true
-    // when it is open and this till holds it; false when another till holds it, it is
-    // closed, or on a failure.
+    // DAV. Takes the open DAV row Id for this till: true when it is open and this till
+    // holds it; false when another till holds it, it is closed, or on a failure.
     static bool ReservaDAV(int Id);
     // The same on Db for the till named Terminal.
-    static bool ReservaDAV(QSqlDatabase Db, qint64 Id, const QString& Terminal);
-    // Releases this till's claim on the open DAV Id; failures are only logged.
+    static bool ReservaDAV(QSqlDatabase Db, int Id, const QString& Terminal);
+    // Releases this till's claim on the open DAV row Id; failures are only logged.
     static void LiberaDAV(int Id);
-    // The other till that holds the open DAV Id ("caixa 2 (ECF BE0123)"); empty when none
-    // does or on a failure (logged).
+    // The other till that holds the open DAV row Id ("caixa 2 (ECF BE0123)"); empty when
+    // none does or on a failure (logged).
     static QString CaixaDoDAV(int Id);
+
+    // The DAV as the operator knows it, in messages: NUMERO_DAV without its leading zeros
+    // ("620" of "0000000620"), a number that is no digits as it stands (trimmed).
+    static QString NumeroParaOperador(const QString& NumeroDav);
+    // The same of DAV row Id read from the back office; "(registro <Id>)" when it cannot
+    // be read.
+    static QString NomeDoDAV(int Id);
+    // The row of the one DAV neither "E" nor "M" whose NUMERO_DAV, read as a number, is
+    // Numero (a number typed); 0 when there is none, there are several or on a failure.
+    static int IdDoDAVPendente(const QString& Numero);
 
     // The header with that ID, or nullopt.
     static std::optional<TDavCabecalhoVO> ConsultaDAVId(int Id);
@@ -92,26 +112,37 @@ public:
     // The number after Ultimo: "0000000001" after an empty text or "9999999999",
     // else Ultimo + 1 with ten digits. Raises EConvertError when Ultimo is no number.
     static QString ProximoNumeroDAV(const QString& Ultimo);
-    // Inserts a new DAV header on Db numbered after the header with the highest ID:
-    // in one transaction with that row locked, NUMERO_DAV and NDV get the next number
-    // and Colunas the Valores. A failure (a number drawn twice at once breaks the
-    // unique NUMERO_DAV) rolls back and draws again, up to three more times, then
-    // raises. Answers the new row's ID (from the insert) and sets Numero.
+    // Inserts a new DAV header on Db, in one transaction, with Colunas the Valores and
+    // NUMERO_DAV and NDV a number no DAV of the back office has, nor a till gave before
+    // (NumeracaoDocumento: above the highest NUMERO_DAV held, read as a number, and above
+    // the last one the tills gave), drawn again when another till draws at the same
+    // moment; raises on a failure, nothing written. Answers the new row's ID (from the
+    // insert) and sets Numero.
     static int InsereDAVNumerado(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
                                  QString& Numero);
-    // The same inside the transaction the caller holds on Db: no retry; raises.
+    // The same inside the transaction the caller holds on Db (NumeracaoDocumento::EmTransacao
+    // draws again); raises.
     static int InsereDAVNumeradoEm(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
                                    QString& Numero);
 
     // ---- merging
+    // The items of DAV row Id as a merge takes them (ID, ID_PRODUTO, GTIN_PRODUTO,
+    // NOME_PRODUTO, TOTALIZADOR_PARCIAL, UNIDADE_PRODUTO, CANCELADO, QUANTIDADE,
+    // VALOR_UNITARIO, VALOR_TOTAL, ALIQ, SIT_TRIB; IdDavCabecalho Id), by ID, read on Db.
+    // Raises on a failure.
+    static QList<TDavDetalheVO> ItensParaMescla(QSqlDatabase Db, int Id);
     // The DAVs of Cabecalhos, each taken for this till as a load takes it
     // (ReservaDocumento; one another till holds, one a coupon of this till sold whose
     // close is still noted, or one no longer pending fails the merge, the refusal naming
-    // the till that holds it), become "M" (their digests over the rows as read, with
-    // "M") and one new pending DAV holds Itens (numbered 1..n, digests over the values
-    // written), worth ValorNovoDav, for NomeDestinatario and CpfCnpjDestinatario of
-    // the first header, ID_PESSOA 4, in one back-office transaction; then the sale
-    // screen loads it. On a failure nothing is written, the error is shown and the
+    // the till that holds it), and each with exactly the items of Itens marked for it
+    // (IdDavCabecalho; the DAV's items as ItensParaMescla reads them now, none more,
+    // none less, none changed: otherwise the merge fails and names the DAV), become "M"
+    // (their digests over the rows as read, with "M"), their items MESCLA_PRODUTO "S"
+    // (digests over the rows with it), and one new pending DAV holds Itens (numbered
+    // 1..n, digests over the values written), worth ValorNovoDav, numbered as
+    // InsereDAVNumerado numbers, for NomeDestinatario and CpfCnpjDestinatario of the
+    // first header, ID_PESSOA 4, in one back-office transaction; then the sale screen
+    // loads it by its row. On a failure nothing is written, the error is shown and the
     // answer is false.
     static bool MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const QList<TDavDetalheVO>& Itens,
                           double ValorNovoDav);

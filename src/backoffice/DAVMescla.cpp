@@ -6,6 +6,7 @@
 #include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "Globais.h"
+#include "NumeracaoDocumento.h"
 #include "Relogio.h"
 #include "ReservaDocumento.h"
 #include "UCaixa.h"
@@ -14,6 +15,7 @@
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
+
 
 Q_LOGGING_CATEGORY(lcMesclaDAV, "pdv.mescladav")
 
@@ -59,12 +61,66 @@ QVariant TextoOuNulo(const QString& Texto)
     return Texto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Texto);
 }
 
+// What of an item the merge copies into the new DAV, to hold the items marked against
+// the rows.
+QString Copia(const TDavDetalheVO& D)
+{
+    const auto decimal = [](double Valor) { return QString::number(Valor, 'f', 6); };
+    return QStringList{QString::number(D.IdProduto), decimal(D.Quantidade), decimal(D.ValorUnitario),
+                       decimal(D.ValorTotal), D.Cancelado.trimmed(), D.GtinProduto, D.NomeProduto,
+                       D.TotalizadorParcial, D.UnidadeProduto, decimal(D.ALIQ), D.SIT_TRIB}
+        .join(u'|');
+}
+
+// Whether Marcados, the items marked for DAV row Id, are its items as they stand on Db:
+// the same rows (by ID), none more, none less, none changed.
+bool ItensSaoOsDoDAV(QSqlDatabase Db, int Id, const QList<TDavDetalheVO>& Marcados)
+{
+    QMap<int, QString> marcados, linhas;
+    for (const TDavDetalheVO& d : Marcados)
+        if (d.IdDavCabecalho == Id)
+            marcados.insert(d.Id, Copia(d));
+    for (const TDavDetalheVO& d : TDAVController::ItensParaMescla(Db, Id))
+        linhas.insert(d.Id, Copia(d));
+    return marcados == linhas;
+}
+
 }  // namespace
+
+QList<TDavDetalheVO> TDAVController::ItensParaMescla(QSqlDatabase Db, int Id)
+{
+    QSqlQuery q(Db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Executa(q,
+            QStringLiteral("SELECT ID, ID_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, TOTALIZADOR_PARCIAL, UNIDADE_PRODUTO, "
+                           "CANCELADO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, ALIQ, SIT_TRIB FROM DAV_DETALHE "
+                           "WHERE ID_DAV_CABECALHO = ? ORDER BY ID"),
+            {Id});
+    QList<TDavDetalheVO> itens;
+    while (q.next()) {
+        TDavDetalheVO d;
+        d.IdDavCabecalho = Id;
+        d.Id = q.value(0).toInt();
+        d.IdProduto = q.value(1).toInt();
+        d.GtinProduto = Texto(q.value(2));
+        d.NomeProduto = Texto(q.value(3));
+        d.TotalizadorParcial = Texto(q.value(4));
+        d.UnidadeProduto = Texto(q.value(5));
+        d.Cancelado = Texto(q.value(6));
+        d.Quantidade = Numero(q.value(7));
+        d.ValorUnitario = Numero(q.value(8));
+        d.ValorTotal = Numero(q.value(9));
+        d.ALIQ = Numero(q.value(10));
+        d.SIT_TRIB = Texto(q.value(11));
+        itens << d;
+    }
+    return itens;
+}
 
 bool TDAVController::MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const QList<TDavDetalheVO>& Itens,
                                double ValorNovoDav)
 {
-    QString numero;
+    int id = 0;
     try {
         if (Cabecalhos.isEmpty())
             throw Exception(QStringLiteral("Nenhum DAV selecionado"));
@@ -78,75 +134,88 @@ bool TDAVController::MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const Q
         const QString hora = Agora().toString(QStringLiteral("hh:mm:ss"));
 
         QSqlDatabase db = ConsultaBanco::Balcao();
-        ConsultaBanco::TTransacao t(db);
-        QSqlQuery q(db);
-        // Each one taken for this till first, as a load takes it: one another till is
-        // selling, one a coupon of this till sold (its close still noted) or one no longer
-        // pending stops the merge, with nothing written.
-        const QString terminal = ReservaDocumento::Terminal();
-        for (const TDavCabecalhoVO& c : Cabecalhos) {
-            std::optional<TDavCabecalhoVO> lido = ConsultaDAVId(c.Id);
-            if (!lido)
-                throw Exception(QStringLiteral("DAV %1 não encontrado").arg(c.Id));
-            const int numero = lido->NumeroDav.trimmed().toInt();
-            if (const int coo = numero > 0 ? DocumentosVendidos::CupomDoDAV(numero) : 0)
-                throw Exception(DocumentosVendidos::DAVJaVendido(numero, coo));
-            const QString nome = numero > 0 ? QString::number(numero) : lido->NumeroDav.trimmed();
-            const QString fechado = QStringLiteral("DAV %1 inexistente ou já efetivado/mesclado.").arg(nome);
-            ReservaDocumento::ReservaOuRecusa(db, QStringLiteral("DAV_CABECALHO"), c.Id, QStringLiteral("'E', 'M'"), true,
-                                              terminal, QStringLiteral("O DAV ") + nome, fechado);
-            lido->Situacao = QStringLiteral("M");
-            const THashes h = HashesCabecalho(*lido, numEcf);
-            Executa(q,
-                    QStringLiteral("UPDATE DAV_CABECALHO SET SITUACAO = 'M', HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 "
-                                   "WHERE ID = ? AND COALESCE(SITUACAO, '') NOT IN ('E', 'M') AND ") +
-                        ReservaDocumento::DoTerminal(db, QStringLiteral("DAV_CABECALHO")),
-                    {h.HashTripa, h.Hash, c.Id, terminal});
-            if (q.numRowsAffected() != 1)
-                throw Exception(fechado);
-        }
-
-        const QString valor = QString::number(ValorNovoDav, 'f', 6);
-        const int id = InsereDAVNumeradoEm(
-            db,
-            {"ID_EMPRESA", "NOME_DESTINATARIO", "CPF_CNPJ_DESTINATARIO", "DATA_EMISSAO", "HORA_EMISSAO", "SUBTOTAL", "VALOR",
-             "CNPJ_EMITENTE", "TIT_DAV", "NUM_ECF", "SITUACAO", "ID_PESSOA", "HASH_INCREMENTO"},
-            {1, primeiro.NomeDestinatario, primeiro.CpfCnpjDestinatario, hoje, hora, valor, valor, cnpj,
-             QStringLiteral("Orcamento"), numEcf, QStringLiteral("P"), primeiro.IdPessoa >= 1 ? primeiro.IdPessoa : 4, -1},
-            numero);
-
-        int n = 0;
-        for (const TDavDetalheVO& i : Itens) {
-            // The old row's digests over the row as it is.
-            const std::optional<TDavDetalheVO> antigo = LeItemDAV(db, i.Id);
-            if (antigo) {
-                const THashes h = HashesItem(*antigo);
-                Executa(q, QStringLiteral("UPDATE DAV_DETALHE SET HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 WHERE ID = ?"),
-                        {h.HashTripa, h.Hash, i.Id});
+        NumeracaoDocumento::EmTransacao(db, [&] {
+            QSqlQuery q(db);
+            // Each one taken for this till first, as a load takes it: one another till is
+            // selling, one a coupon of this till sold (its close still noted), one no
+            // longer pending, or one whose items are not those marked (changed since) stops
+            // the merge, with nothing written.
+            const QString terminal = ReservaDocumento::Terminal();
+            for (const TDavCabecalhoVO& c : Cabecalhos) {
+                std::optional<TDavCabecalhoVO> lido = ConsultaDAVId(c.Id);
+                if (!lido)
+                    throw Exception(QStringLiteral("DAV (registro %1) não encontrado").arg(c.Id));
+                const QString nome = NumeroParaOperador(lido->NumeroDav);
+                if (const int coo = DocumentosVendidos::CupomDoDAV(c.Id))
+                    throw Exception(DocumentosVendidos::DAVJaVendido(nome, coo));
+                const QString fechado = QStringLiteral("DAV %1 inexistente ou já efetivado/mesclado.").arg(nome);
+                ReservaDocumento::ReservaOuRecusa(db, QStringLiteral("DAV_CABECALHO"), c.Id, QStringLiteral("'E', 'M'"),
+                                                  true, terminal, QStringLiteral("O DAV ") + nome, fechado);
+                if (!ItensSaoOsDoDAV(db, c.Id, Itens))
+                    throw Exception(QStringLiteral("Os itens do DAV %1 mudaram na retaguarda depois de marcados: marque-o "
+                                                   "de novo.")
+                                        .arg(nome));
+                lido->Situacao = QStringLiteral("M");
+                const THashes h = HashesCabecalho(*lido, numEcf);
+                Executa(q,
+                        QStringLiteral("UPDATE DAV_CABECALHO SET SITUACAO = 'M', HASH_TRIPA = ?, HASH = ?, "
+                                       "HASH_INCREMENTO = -1 WHERE ID = ? AND COALESCE(SITUACAO, '') NOT IN ('E', 'M') "
+                                       "AND ") +
+                            ReservaDocumento::DoTerminal(db, QStringLiteral("DAV_CABECALHO")),
+                        {h.HashTripa, h.Hash, c.Id, terminal});
+                if (q.numRowsAffected() != 1)
+                    throw Exception(fechado);
             }
-            TDavDetalheVO novo = i;
-            novo.IdDavCabecalho = id;
-            novo.NumeroDav = numero;
-            novo.DataEmissao = hoje.toString(QStringLiteral("dd/MM/yyyy"));
-            novo.Item = ++n;
-            novo.Id = ConsultaBanco::InsereComId(
-                db,
-                QStringLiteral("INSERT INTO DAV_DETALHE (ID_PRODUTO, ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ITEM, "
-                               "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO, GTIN_PRODUTO, "
-                               "NOME_PRODUTO, UNIDADE_PRODUTO, TOTALIZADOR_PARCIAL, DEC_VL_UNIT, DEC_QTDE_ITEM, ALIQ, "
-                               "SIT_TRIB, HASH_INCREMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, 2, ?, ?, 0)"),
-                {novo.IdProduto, id, numero, hoje, novo.Item, QString::number(novo.Quantidade, 'f', 6),
-                 QString::number(novo.ValorUnitario, 'f', 6), QString::number(novo.ValorTotal, 'f', 6),
-                 TextoOuNulo(novo.Cancelado), TextoOuNulo(novo.MesclaProduto), TextoOuNulo(novo.GtinProduto),
-                 TextoOuNulo(novo.NomeProduto), TextoOuNulo(novo.UnidadeProduto), TextoOuNulo(novo.TotalizadorParcial),
-                 QString::number(novo.ALIQ, 'f', 6), TextoOuNulo(novo.SIT_TRIB)});
-            // The new row's digests over the values written.
-            const THashes h = HashesItem(novo);
-            Executa(q, QStringLiteral("UPDATE DAV_DETALHE SET HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 WHERE ID = ?"),
-                    {h.HashTripa, h.Hash, novo.Id});
-        }
-        q.finish();
-        t.Confirma();
+
+            const QString valor = QString::number(ValorNovoDav, 'f', 6);
+            QString numero;
+            id = InsereDAVNumeradoEm(db,
+                                     {"ID_EMPRESA", "NOME_DESTINATARIO", "CPF_CNPJ_DESTINATARIO", "DATA_EMISSAO",
+                                      "HORA_EMISSAO", "SUBTOTAL", "VALOR", "CNPJ_EMITENTE", "TIT_DAV", "NUM_ECF",
+                                      "SITUACAO", "ID_PESSOA", "HASH_INCREMENTO"},
+                                     {1, primeiro.NomeDestinatario, primeiro.CpfCnpjDestinatario, hoje, hora, valor, valor,
+                                      cnpj, QStringLiteral("Orcamento"), numEcf, QStringLiteral("P"),
+                                      primeiro.IdPessoa >= 1 ? primeiro.IdPessoa : 4, -1},
+                                     numero);
+
+            int n = 0;
+            for (const TDavDetalheVO& i : Itens) {
+                // The old row: taken part in the merge, its digests over the row as it is now.
+                std::optional<TDavDetalheVO> antigo = LeItemDAV(db, i.Id);
+                if (antigo) {
+                    antigo->MesclaProduto = QStringLiteral("S");
+                    const THashes h = HashesItem(*antigo);
+                    Executa(q,
+                            QStringLiteral("UPDATE DAV_DETALHE SET MESCLA_PRODUTO = 'S', HASH_TRIPA = ?, HASH = ?, "
+                                           "HASH_INCREMENTO = -1 WHERE ID = ?"),
+                            {h.HashTripa, h.Hash, i.Id});
+                }
+                TDavDetalheVO novo = i;
+                novo.IdDavCabecalho = id;
+                novo.NumeroDav = numero;
+                novo.DataEmissao = hoje.toString(QStringLiteral("dd/MM/yyyy"));
+                novo.Item = ++n;
+                novo.Id = ConsultaBanco::InsereComId(
+                    db,
+                    QStringLiteral("INSERT INTO DAV_DETALHE (ID_PRODUTO, ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, "
+                                   "ITEM, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO, "
+                                   "GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, TOTALIZADOR_PARCIAL, DEC_VL_UNIT, "
+                                   "DEC_QTDE_ITEM, ALIQ, SIT_TRIB, HASH_INCREMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, ?, ?, ?, ?, 2, 2, ?, ?, 0)"),
+                    {novo.IdProduto, id, numero, hoje, novo.Item, QString::number(novo.Quantidade, 'f', 6),
+                     QString::number(novo.ValorUnitario, 'f', 6), QString::number(novo.ValorTotal, 'f', 6),
+                     TextoOuNulo(novo.Cancelado), TextoOuNulo(novo.MesclaProduto), TextoOuNulo(novo.GtinProduto),
+                     TextoOuNulo(novo.NomeProduto), TextoOuNulo(novo.UnidadeProduto),
+                     TextoOuNulo(novo.TotalizadorParcial), QString::number(novo.ALIQ, 'f', 6),
+                     TextoOuNulo(novo.SIT_TRIB)});
+                // The new row's digests over the values written.
+                const THashes h = HashesItem(novo);
+                Executa(q,
+                        QStringLiteral("UPDATE DAV_DETALHE SET HASH_TRIPA = ?, HASH = ?, HASH_INCREMENTO = -1 WHERE ID = ?"),
+                        {h.HashTripa, h.Hash, novo.Id});
+            }
+            q.finish();
+        });
     } catch (const std::exception& E) {
         qCWarning(lcMesclaDAV) << "MesclaDAV" << E.what();
         Dialogs::Erro(QStringLiteral("Não foi possível mesclar os DAVs: ") + QString::fromUtf8(E.what()));
@@ -154,7 +223,7 @@ bool TDAVController::MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const Q
     }
     if (FCaixa) {
         FCaixa->FechaMenuOperacoes();
-        FCaixa->CarregaDAV(numero);
+        FCaixa->CarregaDAV(id);
     }
     return true;
 }

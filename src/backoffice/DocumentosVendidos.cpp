@@ -194,20 +194,20 @@ bool FechaPreVendaDaNota(int Id, const TVendidos& Nota, QList<int>& Fechadas)
     }
 }
 
-// One DAV of a finished sale closed; true when nothing is left of it to do.
+// One DAV of a finished sale closed by its row; true when nothing is left of it to do
+// (closed, or closed by another coupon, merged or gone: the close said why in the log).
 bool FechaDAVDaNota(int Id, const TVendidos& Nota)
 {
-    if (TDAVController::FechaDAV(Id, Nota.CCF, Nota.COO))
+    switch (TDAVController::FechaDAV(Id, Nota.CCF, Nota.COO)) {
+    case TDAVController::fdFechado: return true;
+    case TDAVController::fdNaoPendente:
+    case TDAVController::fdInexistente:
+        qCWarning(lcVendidos) << "DAV (registro" << Id << ") do cupom" << Nota.COO << "deixado como está";
         return true;
-    try {
-        if (!JaNaoPendente(QStringLiteral("select SITUACAO from DAV_CABECALHO where ID = ?"), Id))
-            return false;
-        qCWarning(lcVendidos) << "DAV" << Id << "já não estava pendente ao fechar com o cupom" << Nota.COO;
-        return true;
-    } catch (const std::exception& E) {
-        qCWarning(lcVendidos) << "DAV" << Id << "do cupom" << Nota.COO << "não fechado:" << E.what();
-        return false;
+    case TDAVController::fdDeOutroCaixa:
+    case TDAVController::fdFalhou: break;
     }
+    return false;
 }
 
 // The note Nota brought as far as the back office and the sale allow: what is left of it.
@@ -336,11 +336,11 @@ QString PreVendaJaVendida(int Id, int COO)
         .arg(COO);
 }
 
-QString DAVJaVendido(int Id, int COO)
+QString DAVJaVendido(const QString& Numero, int COO)
 {
     return QStringLiteral("O DAV %1 já foi vendido no cupom %2; o seu fechamento na retaguarda será refeito assim "
                           "que a retaguarda responder.")
-        .arg(Id)
+        .arg(Numero)
         .arg(COO);
 }
 

@@ -17,7 +17,7 @@ struct TVendidos {
     int COO = 0;
     int CCF = 0;
     QList<int> PreVendas;
-    QList<int> DAVs;
+    QList<int> DAVs;  // their header rows (DAV_CABECALHO.ID)
     // The order lines (TBCOMANDA_DETALHE ids) of the tables the sale sold, as noted when
     // their pre-sales were loaded: these are closed, never a line ordered since.
     QList<int> Linhas;
@@ -35,15 +35,17 @@ void Anota(const TVendidos& Vendidos);
 // The notes left, in the order of their sales.
 QList<TVendidos> Pendentes();
 
-// The COO of the noted sale that sold pre-sale Id (DAV Id, order line Id), 0 when none did.
+// The COO of the noted sale that sold pre-sale Id (DAV row Id, order line Id), 0 when
+// none did.
 int CupomDaPreVenda(int Id);
 int CupomDoDAV(int Id);
 int CupomDaLinha(int Id);
 
-// The refusal of a pre-sale (DAV) that the coupon COO of this till sold and whose close
-// the back office has not taken yet, as a load or a merge says it.
+// The refusal of a pre-sale (a DAV, named by its number as the operator knows it,
+// TDAVController::NumeroParaOperador) that the coupon COO of this till sold and whose
+// close the back office has not taken yet, as a load or a merge says it.
 QString PreVendaJaVendida(int Id, int COO);
-QString DAVJaVendido(int Id, int COO);
+QString DAVJaVendido(const QString& Numero, int COO);
 
 // Brings every note to the back office. Each one is checked against its sale as stored
 // in the local database first: a sale of another coupon (its COO not the note's) owns
@@ -52,8 +54,9 @@ QString DAVJaVendido(int Id, int COO);
 // alone. Then, by the sale's state: a finished sale ("F", or "P" paid with problems) has
 // each pre-sale closed (TPreVendaController::FechaPreVenda) together with the note's
 // table lines it holds (TComandaController::LinhasDaPreVenda), "F" by their ids while
-// still open, in one back-office transaction, and its DAVs closed
-// (TDAVController::FechaDAV); a line no pre-sale of the sale holds (closed already,
+// still open, in one back-office transaction, and its DAVs closed by their rows
+// (TDAVController::FechaDAV: one no longer pending, or gone, leaves the note said in the
+// log; one another till holds, or none, waits, said too); a line no pre-sale of the sale holds (closed already,
 // gone, or another party's) is logged and left; a sale that ended cancelled ("C") gives
 // its documents back (their claims released); a sale still open ("A") waits. What the
 // back office took, or what it shows no longer pending (closed by this coupon before,

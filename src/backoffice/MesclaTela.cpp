@@ -145,6 +145,18 @@ void TMesclaTela::MensagemCaixa(const QString& Texto)
         FCaixa->labelMensagens->setText(Texto);
 }
 
+TMesclaTela::TAvisoDeMescla::TAvisoDeMescla(const QString& Texto)
+    : FAnterior(FCaixa && FCaixa->labelMensagens ? FCaixa->labelMensagens->text() : QString())
+{
+    MensagemCaixa(Texto);
+}
+
+TMesclaTela::TAvisoDeMescla::~TAvisoDeMescla()
+{
+    if (!FConcluido)
+        MensagemCaixa(FAnterior);
+}
+
 void TMesclaTela::keyPressEvent(QKeyEvent* Evento)
 try {
     if (Evento->key() == Qt::Key_F12) {

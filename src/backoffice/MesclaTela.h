@@ -47,6 +47,21 @@ protected:
     static QStandardItem* Numerica(const QString& Mascara, double Valor);
     // Shows Texto on the sale screen's message label, when there is one.
     static void MensagemCaixa(const QString& Texto);
+    // The sale screen's message while a merge runs: Texto shown, and the message it
+    // replaced shown again when it goes without Conclui (a merge refused or failed
+    // leaves no "Aguarde" behind).
+    class TAvisoDeMescla {
+    public:
+        explicit TAvisoDeMescla(const QString& Texto);
+        ~TAvisoDeMescla();
+        TAvisoDeMescla(const TAvisoDeMescla&) = delete;
+        TAvisoDeMescla& operator=(const TAvisoDeMescla&) = delete;
+        void Conclui() { FConcluido = true; }
+
+    private:
+        QString FAnterior;
+        bool FConcluido = false;
+    };
 
     void keyPressEvent(QKeyEvent* Evento) override;
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;

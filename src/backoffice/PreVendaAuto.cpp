@@ -105,6 +105,9 @@ private:
             Venda.CPFouCNPJCliente = documento;
         if (L.size() >= 35)
             Venda.NomeCliente = Campo(L, 35, 60).trimmed();
+        // The printer check of every coupon, before its sale is stored.
+        ConfereImpressoraDoCupom();
+        ++Cupons;
         TZIVoECF& ecf = ECF();
         const QDateTime agora = ecf.DataHora();
         Venda.IdMovimento = gMovimento.Id;
@@ -241,6 +244,11 @@ private:
         GravaPagamento(Venda, QStringLiteral("S"), false, -1);
     }
 
+public:
+    // The coupons of the order begun so far (past the printer check).
+    int Cupons = 0;
+
+private:
     TVendaCabecalhoVO Venda;
     Currency T, A, D, S;
     Currency Federal;
@@ -289,6 +297,18 @@ void TPreVendaController::EmiteCupomAUTO(const QString& CAMINHO)
             venda.Linha(linha);
             gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO());
         }
+    } catch (const EImpressoraNaoConferida&) {
+        // Nothing opened on a printer the till may not print on (the check said why): an
+        // order none of whose coupons printed waits for the printer under its own name;
+        // the rest of one that printed some goes, as after any other failure.
+        arquivo.close();
+        if (venda.Cupons == 0 && QFile::rename(lendo, QDir(CAMINHO).filePath(QStringLiteral("vc01.txt")))) {
+            qCWarning(lcAuto) << "EmiteCupomAUTO: impressora não conferida, pedido mantido";
+        } else {
+            qCWarning(lcAuto) << "EmiteCupomAUTO: impressora não conferida, resto do pedido descartado";
+            QFile::remove(lendo);
+        }
+        return;
     } catch (const std::exception& E) {
         qCWarning(lcAuto) << "EmiteCupomAUTO" << E.what();
         Desiste(arquivo, lendo);

@@ -127,7 +127,8 @@ public:
     // and losses) noted and a stop interrupted, followed on the printer as their next run
     // would: a sale stored for a coupon the printer never opened taken out, a coupon still
     // open cancelled with its sale, one cancelled or closed settled with its document. Run
-    // at the start, before the printer's counters are held against the database's. Not on
+    // at the start, before the printer's counters are held against the database's; then
+    // what is left of a merge's trace is issued and cancelled (MesclaEmCurso). Not on
     // a printer of another serial than the configured one, nor on one whose counter is
     // behind a note: they cannot tell, and the notes stay. Failures are logged.
     static void ConcluiCuponsInterrompidos();
@@ -141,8 +142,11 @@ public:
     // merged one). Each is noted in the program folder before its sale is stored: an
     // issue a stop or a failure interrupts is followed on the printer at the next run
     // before anything else (a paid coupon the printer has not cancelled is cancelled then,
-    // never twice; a coupon cut short or never opened leaves the pre-sale pending).
-    // Printer failures leave with the error.
+    // never twice; a coupon cut short or never opened leaves the pre-sale pending). Each
+    // coupon sells the pre-sale's live items and is paid the printer's total; one without
+    // live items prints nothing. What a merge's trace a stop cut short left (MesclaEmCurso)
+    // is issued and cancelled first; one of those that fails stays noted, its coupon
+    // settled, and the others go on. Printer failures leave with the error.
     static void CancelaPreVendasPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
                                           const QList<TPreVendaDetalheVO>& Itens);
     // The pre-sale with that ID, when pending and taken for this till, issued and

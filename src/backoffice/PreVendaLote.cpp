@@ -18,6 +18,7 @@
 #include "Globais.h"
 #include "ImpressoraController.h"
 #include "ImpressoraVO.h"
+#include "MesaController.h"
 #include "EmpresaVO.h"
 #include "MovimentoVO.h"
 #include "ProdutoVO.h"
@@ -25,6 +26,7 @@
 #include "ProdutoController.h"
 #include "Relogio.h"
 #include "DocumentosVendidos.h"
+#include "MesclaEmCurso.h"
 #include "ReservaDocumento.h"
 #include "UCaixa.h"
 #include "UDataModule.h"
@@ -119,9 +121,17 @@ TNotaCupom ProximoCupom(const QStringList& Chave)
 
 void AnotaCupom(const QString& Arquivo, const TNotaCupom& Nota)
 {
-    const QStringList linha = QStringList(Nota.Chave)
-                              << QString::number(Nota.Coo) << QString::number(Nota.Ccf) << QString::number(Nota.Cancelados);
+    const QStringList linha = QStringList(Nota.Chave) << QString::number(Nota.Coo) << QString::number(Nota.Ccf)
+                                                      << QString::number(Nota.Cancelados)
+                                                      << QString::number(qMax(Nota.IdVenda, 0));
     GravaArquivoInteiro(CaminhoLocal(Arquivo), linha.join(u';').toLatin1() + "\r\n");
+}
+
+void AnotaLote(TLote& Lote, const QString& Arquivo, const QStringList& Chave)
+{
+    Lote.ArquivoNota = Arquivo;
+    Lote.Nota = ProximoCupom(Chave);
+    AnotaCupom(Arquivo, Lote.Nota);
 }
 
 std::optional<TNotaCupom> LeNotaCupom(const QString& Arquivo, int PartesDaChave)
@@ -141,6 +151,7 @@ std::optional<TNotaCupom> LeNotaCupom(const QString& Arquivo, int PartesDaChave)
     n.Coo = partes[PartesDaChave].toInt();
     n.Ccf = partes[PartesDaChave + 1].toInt();
     n.Cancelados = partes[PartesDaChave + 2].toInt();
+    n.IdVenda = partes.size() > PartesDaChave + 3 ? partes[PartesDaChave + 3].toInt() : -1;
     return n;
 }
 
@@ -151,19 +162,30 @@ void EsqueceNota(const QString& Arquivo)
         SincronizaPasta(nome);
 }
 
-TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo)
+namespace {
+
+// The printer's COO, refused when behind the note: the note took the printer's counter
+// before the coupon, and a printer behind it is not the one that numbered the coupon
+// (another memory), which cannot tell its fate.
+int CooNaoAtras(const TNotaCupom& Nota)
 {
-    TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    Ultimo = false;
-    const TZIVoECFEstado estado = ecf.Estado();
-    const int coo = NumeroDoECF(ecf.NumCupom());
-    // The note took the printer's counter before the coupon: a printer behind it is not the
-    // one that numbered the coupon (another memory), and cannot tell its fate.
+    const int coo = NumeroDoECF(FDataModule->ZIVoECF->NumCupom());
     if (coo < Nota.Coo - 1)
         throw Exception(QStringLiteral("A impressora fiscal informa o COO %1, anterior ao cupom anotado %2: o cupom "
                                        "fica para ser conferido")
                             .arg(coo)
                             .arg(Nota.Coo));
+    return coo;
+}
+
+}  // namespace
+
+TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo)
+{
+    TZIVoECF& ecf = *FDataModule->ZIVoECF;
+    Ultimo = false;
+    const TZIVoECFEstado estado = ecf.Estado();
+    const int coo = CooNaoAtras(Nota);
     if ((estado == estVenda || estado == estPagamento) && coo == Nota.Coo) {
         UECF::EcfCancelaCupom();
         return dsCancelado;
@@ -186,13 +208,33 @@ TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo)
 
 std::optional<TVendaDaNota> VendaDaNota(const TNotaCupom& Nota, const QString& Status)
 {
+    const QString serie = SerieDaImpressora();
     QSqlQuery q(ConsultaBanco::Local());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    Executa(q,
-            QStringLiteral("select c.ID, c.ID_ECF_MOVIMENTO, c.VALOR_VENDA, c.ID_ECF_PRE_VENDA_CABECALHO, (select count(*) "
-                           "from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID) from ECF_VENDA_CABECALHO c "
-                           "where c.COO = ? and c.CCF = ? and c.SERIE_ECF = ? and c.STATUS_VENDA = ? order by c.ID desc"),
-            {Nota.Coo, Nota.Ccf, SerieDaImpressora(), Status});
+    const QString colunas =
+        QStringLiteral("select c.ID, c.ID_ECF_MOVIMENTO, c.VALOR_VENDA, c.ID_ECF_PRE_VENDA_CABECALHO, (select count(*) "
+                       "from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID) from ECF_VENDA_CABECALHO c ");
+    // A sale that holds items or payments: one the printer numbered.
+    const QString numerada = QStringLiteral(
+        "(exists (select 1 from ECF_VENDA_DETALHE d where d.ID_ECF_VENDA_CABECALHO = %1.ID) or exists (select 1 from "
+        "ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = %1.ID))");
+    if (Nota.IdVenda > 0) {
+        Executa(q, colunas + QStringLiteral("where c.ID = ? and c.STATUS_VENDA = ?"), {Nota.IdVenda, Status});
+    } else if (Nota.IdVenda == 0) {
+        // Stopped between the sale's store and the note naming it: the coupon never opened.
+        Executa(q,
+                colunas + QStringLiteral("where c.COO = ? and c.CCF = ? and c.SERIE_ECF = ? and c.STATUS_VENDA = ? and "
+                                         "not ") +
+                    numerada.arg(QStringLiteral("c")) + QStringLiteral(" order by c.ID desc"),
+                {Nota.Coo, Nota.Ccf, serie, Status});
+    } else {
+        // A note from before notes named their sale: only the COO's one sale is surely its own.
+        Executa(q,
+                colunas + QStringLiteral("where c.COO = ? and c.CCF = ? and c.SERIE_ECF = ? and c.STATUS_VENDA = ? and "
+                                         "(select count(*) from ECF_VENDA_CABECALHO o where o.COO = c.COO and "
+                                         "o.SERIE_ECF = c.SERIE_ECF) = 1"),
+                {Nota.Coo, Nota.Ccf, serie, Status});
+    }
     if (!q.next())
         return std::nullopt;
     TVendaDaNota r;
@@ -207,7 +249,28 @@ std::optional<TVendaDaNota> VendaDaNota(const TNotaCupom& Nota, const QString& S
     v.COO = Nota.Coo;
     v.CCF = Nota.Ccf;
     r.Paga = q.value(4).toInt() > 0;
+    q.finish();
+    // The printer gives a COO once: another sale it numbered with this one (the cashier's,
+    // sold while the batch could not finish) says the note's coupon was never printed.
+    Executa(q,
+            QStringLiteral("select count(*) from ECF_VENDA_CABECALHO o where o.ID <> ? and o.COO = ? and o.SERIE_ECF = ? "
+                           "and ") +
+                numerada.arg(QStringLiteral("o")),
+            {v.Id, Nota.Coo, serie});
+    const bool deOutra = q.next() && q.value(0).toInt() > 0;
+    if (deOutra)
+        qCWarning(lcLote) << "o COO" << Nota.Coo << "da venda" << v.Id << "é de outra venda: o seu cupom não foi impresso";
+    r.NaoImpresso = Nota.IdVenda == 0 || deOutra;
     return r;
+}
+
+TDesfecho DesfechoDaVenda(const TNotaCupom& Nota, const TVendaDaNota& Venda, bool& Ultimo)
+{
+    if (!Venda.NaoImpresso)
+        return Desfecho(Nota, Ultimo);
+    Ultimo = false;
+    CooNaoAtras(Nota);
+    return dsNaoAberto;
 }
 
 void ApagaVenda(int Id)
@@ -217,6 +280,12 @@ void ApagaVenda(int Id)
     Executa(q, QStringLiteral("delete from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = ?"), {Id});
     Executa(q, QStringLiteral("delete from ECF_VENDA_CABECALHO where ID = ?"), {Id});
     t.Confirma();
+}
+
+void ConfereImpressoraDoCupom()
+{
+    if (!UECF::ImpressoraConferida())
+        throw EImpressoraNaoConferida();
 }
 
 void Emite(TLote& Lote)
@@ -230,6 +299,8 @@ void Emite(TLote& Lote)
             throw Exception(QStringLiteral("Produto %1 não encontrado").arg(i.IdProduto));
         produtos << *produto;
     }
+    // Nothing stored nor printed on a printer the till may not print on.
+    ConfereImpressoraDoCupom();
 
     TVendaCabecalhoVO& venda = Lote.Venda;
     const QDateTime agora = ecf.DataHora();
@@ -243,6 +314,12 @@ void Emite(TLote& Lote)
         throw Exception(QStringLiteral("Não foi possível gravar a venda"));
 
     try {
+        // The note names its sale before the coupon opens: its settle never takes another
+        // sale of the same COO for it.
+        if (!Lote.ArquivoNota.isEmpty()) {
+            Lote.Nota.IdVenda = venda.Id;
+            AnotaCupom(Lote.ArquivoNota, Lote.Nota);
+        }
         ecf.AbreCupom(venda.CPFouCNPJCliente, venda.NomeCliente);
         venda.COO = NumeroDoECF(ecf.NumCupom());
 
@@ -473,7 +550,7 @@ void ConcluiContaEmCurso()
             {conta.Tipo, conta.IdEmpresa, conta.Id});
     const bool aberta = q.next() && q.value(0).toInt() > 0;
     bool ultimo = false;
-    const TDesfecho desfecho = Desfecho(*nota, ultimo);
+    const TDesfecho desfecho = DesfechoDaVenda(*nota, *achada, ultimo);
     if (desfecho == dsFechado) {
         qCInfo(lcLote) << "conta" << conta.Tipo << conta.Id << "fechada com o cupom" << venda.COO << "já impresso";
         if (aberta)
@@ -550,23 +627,46 @@ void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
 
 namespace {
 
-// The table of the map being issued: "MAPA;table;last order line" (see TNotaCupom).
+// The table of the map being issued: "MAPA:<pre-sale>;table;last order line" (see
+// TNotaCupom), the pre-sale being the one the day end closed the table's lines into
+// before its coupon (no ":" and number: a back office that keeps no line's pre-sale or no
+// claim, where nothing was taken before the coupon).
 const QString cMesaDoMapaEmCurso = QStringLiteral("MesaDoMapaEmCurso.txt");
+const QString cMapa = QStringLiteral("MAPA");
 
-// The day end's claim on a table of the map: its pending pre-sales (PRE_VENDA_CABECALHO
-// with its MESA) taken for this till, as a load takes a pre-sale (ReservaDocumento), so
-// that no other till loads one while the day end issues the table.
 const QString cPreVendasDaMesa = QStringLiteral("PRE_VENDA_CABECALHO");
 const QString cPreVendasFechadas = QStringLiteral("'E', 'M', 'C'");
 const QString cFiltroMesa = QStringLiteral("MESA = ?");
 
+// Whether the day end closes a table into a pre-sale of its own before its coupon: the
+// back office keeps each line's pre-sale and each pre-sale's till.
+bool ReservaComPreVenda(QSqlDatabase Db)
+{
+    return TMesaController::GuardaPreVenda(Db) && ReservaDocumento::TemReserva(Db, cPreVendasDaMesa);
+}
+
+// The pending pre-sales of a table (one placeholder: the table) that its coupon sells with
+// its open lines: one that took some of its open lines, or none at all (a back office's
+// pre-sale of the table). A bill whose lines are closed already (F7's, not loaded yet) is
+// a sale of its own, left to it. A back office that keeps no line's pre-sale: every one.
+QString FiltroDoCupom(QSqlDatabase Db)
+{
+    if (!TMesaController::GuardaPreVenda(Db))
+        return cFiltroMesa;
+    return cFiltroMesa + QStringLiteral(
+                             " and (not exists (select 1 from TBCOMANDA_DETALHE L where L.ID_PRE_VENDA = "
+                             "PRE_VENDA_CABECALHO.ID) or exists (select 1 from TBCOMANDA_DETALHE L where L.ID_PRE_VENDA = "
+                             "PRE_VENDA_CABECALHO.ID and L.STATUS = 'A'))");
+}
+
 // The till that holds a pending pre-sale of table Mesa (the table is left to it); empty
-// when this till holds them now, or the table has none. Raises on a database failure.
+// when none but this till does, once this till took those its coupon sells. Raises on a
+// database failure.
 QString ReservaMesa(int Mesa)
 {
     const QSqlDatabase db = ConsultaBanco::Balcao();
     const QString terminal = ReservaDocumento::Terminal();
-    ReservaDocumento::Reserva(db, cPreVendasDaMesa, cFiltroMesa, QString::number(Mesa), cPreVendasFechadas, false,
+    ReservaDocumento::Reserva(db, cPreVendasDaMesa, FiltroDoCupom(db), QString::number(Mesa), cPreVendasFechadas, false,
                               terminal);
     return ReservaDocumento::OutroTerminal(db, cPreVendasDaMesa, cFiltroMesa, QString::number(Mesa), cPreVendasFechadas,
                                            terminal);
@@ -584,16 +684,92 @@ void LiberaMesa(int Mesa)
     }
 }
 
-// The table's order lines up to UltimaLinha that are still open, sold; its open headers
-// closed (the map would otherwise hold the table as one of an earlier day); its pending
-// pre-sales this till holds closed with the coupon of Venda, which sold what they hold.
-void FechaMesaDoMapa(int Mesa, int UltimaLinha, const TVendaCabecalhoVO& Venda)
+// The day end's claim on table Mesa before its coupon, as F7 takes a table: the lines of
+// Itens closed, in one back-office transaction, into the pending pre-sale Numero held by
+// this till (the lines a pending pre-sale it holds took keep theirs), so that no other
+// till bills, changes or moves them while the coupon prints. Raises, nothing taken, when
+// a line is no longer free (another till's bill or order screen took it meanwhile).
+void TomaMesa(int Mesa, int Numero, const QList<TComandaController::TItemMesa>& Itens)
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    const QString terminal = ReservaDocumento::Terminal();
+    ConsultaBanco::TTransacao t(db);
+    TMesaController::FechaEmPreVenda(
+        Mesa, Numero, Itens,
+        [&](Currency Produtos) {
+            return TMesaController::TContaPreVenda{Produtos, Currency(), Currency(), gCNPJEmpresa, terminal};
+        },
+        db, terminal);
+    t.Confirma();
+}
+
+// The day end's claim Reserva on table Mesa given up (its coupon was not printed): the
+// pre-sale cancelled, and the lines it closed, and those of the pending pre-sales of the
+// table this till holds, open again, in one transaction; then those pre-sales given back.
+// A claim no longer pending or held by another till (freed by a manager and taken since)
+// is left as it is, logged. Failures raise.
+void DesfazReserva(int Mesa, int Reserva)
+{
+    if (Reserva > 0) {
+        QSqlDatabase db = ConsultaBanco::Balcao();
+        const QString terminal = ReservaDocumento::Terminal();
+        ConsultaBanco::TTransacao t(db);
+        QSqlQuery q(db);
+        Executa(q,
+                QStringLiteral("update PRE_VENDA_CABECALHO set SITUACAO = 'C', TERMINAL_RESERVA = null where ID = ? and "
+                               "coalesce(SITUACAO, '') not in (%1) and ")
+                        .arg(cPreVendasFechadas) +
+                    ReservaDocumento::DoTerminal(db, cPreVendasDaMesa),
+                {Reserva, terminal});
+        if (q.numRowsAffected() == 1) {
+            Executa(q,
+                    QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'A', ID_PRE_VENDA = null where ID_PRE_VENDA = ? "
+                                   "and STATUS = 'F' and MESA = ?"),
+                    {Reserva, Mesa});
+            Executa(q,
+                    QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'A' where STATUS = 'F' and MESA = ? and "
+                                   "ID_PRE_VENDA in (select P.ID from PRE_VENDA_CABECALHO P where P.MESA = ? and "
+                                   "coalesce(P.SITUACAO, '') not in (%1) and P.TERMINAL_RESERVA = ?)")
+                        .arg(cPreVendasFechadas),
+                    {Mesa, QString::number(Mesa), terminal});
+            qCInfo(lcLote) << "mesa" << Mesa << "devolvida: a reserva" << Reserva << "cancelada sem cupom";
+        } else {
+            qCWarning(lcLote) << "mesa" << Mesa << "reserva" << Reserva
+                              << "já não pendente neste caixa: as suas linhas ficam como estão";
+        }
+        t.Confirma();
+    }
+    LiberaMesa(Mesa);
+}
+
+// A close of a table of the map that found fewer of the lines its coupon charged still
+// open than it charged (another till billed them meanwhile): nothing of it kept.
+struct ELinhasCobradasFora : Exception {
+    using Exception::Exception;
+};
+
+// The table closed with the coupon of Venda, in one back-office transaction: its open
+// headers closed (the map would otherwise hold the table as one of an earlier day), its
+// pending pre-sales this till holds closed with the coupon, which sold what they hold,
+// the day end's own (Reserva) among them. Without a claim its lines up to UltimaLinha
+// still open are closed here, and with Cobradas (0 and up: how many lines the coupon
+// charged) fewer raises ELinhasCobradasFora. The claim sold or cancelled elsewhere since
+// (a manager freed it) is logged and the coupon stands.
+void FechaMesaDoMapa(int Mesa, int UltimaLinha, int Reserva, const TVendaCabecalhoVO& Venda, int Cobradas)
 {
     QSqlDatabase db = ConsultaBanco::Balcao();
     ConsultaBanco::TTransacao t(db);
     QSqlQuery q(db);
-    Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ? and ID <= ?"),
-            {Mesa, UltimaLinha});
+    if (Reserva <= 0) {
+        Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ? and ID <= ?"),
+                {Mesa, UltimaLinha});
+        if (q.numRowsAffected() < Cobradas)
+            throw ELinhasCobradasFora(QStringLiteral("Mesa %1: o cupom %2 cobrou %3 linhas e só %4 estavam abertas")
+                                          .arg(Mesa)
+                                          .arg(Venda.COO)
+                                          .arg(Cobradas)
+                                          .arg(q.numRowsAffected()));
+    }
     Executa(q, QStringLiteral("update TBCOMANDA_CABECALHO set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {Mesa});
     if (ReservaDocumento::TemReserva(db, cPreVendasDaMesa)) {
         Executa(q,
@@ -603,41 +779,54 @@ void FechaMesaDoMapa(int Mesa, int UltimaLinha, const TVendaCabecalhoVO& Venda)
                 {QString::number(Mesa), ReservaDocumento::Terminal()});
         QList<int> preVendas;
         while (q.next())
-            preVendas << q.value(0).toInt();
+            if (q.value(0).toInt() != Reserva)
+                preVendas << q.value(0).toInt();
         q.finish();
         for (int id : preVendas)
             if (!TPreVendaController::FechaPreVenda(id, Venda.CCF, Venda.COO))
                 throw Exception(QStringLiteral("Pré-venda %1 da mesa %2 não fechada").arg(id).arg(Mesa));
     }
+    if (Reserva > 0 && !TPreVendaController::FechaPreVenda(Reserva, Venda.CCF, Venda.COO)) {
+        Executa(q, QStringLiteral("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = ?"), {Reserva});
+        const bool pendente = q.next() && !QStringList{"E", "M", "C"}.contains(Texto(q.value(0)).trimmed());
+        const QString dono = pendente ? Texto(q.value(1)).trimmed() : QString();
+        q.finish();
+        if (pendente && (dono.isEmpty() || dono == ReservaDocumento::Terminal()))
+            throw Exception(QStringLiteral("Reserva %1 da mesa %2 não fechada").arg(Reserva).arg(Mesa));
+        qCWarning(lcLote) << "mesa" << Mesa << "a reserva" << Reserva << "foi tomada em outro caixa depois do cupom"
+                          << Venda.COO << ": conferir a cobrança da mesa";
+    }
     t.Confirma();
 }
 
 // A table of the map whose issue a stop interrupted, followed on the printer: its coupon
-// closed as a sale closes the table's lines with it (never printed again); a coupon
-// cancelled cancels its sale, one never opened takes its sale out, and the table, still
-// open, is issued again.
+// closed as a sale closes the table with it (never printed again); a coupon cancelled
+// cancels its sale, one never opened takes its sale out, and the table's claim is given
+// up: the table, open again, is issued again.
 void ConcluiMesaDoMapaEmCurso()
 {
     const std::optional<TNotaCupom> nota = LeNotaCupom(cMesaDoMapaEmCurso, 3);
     if (!nota)
         return;
     const int mesa = nota->Chave[1].toInt(), ultima = nota->Chave[2].toInt();
+    const int reserva = nota->Chave[0].section(u':', 1).toInt();
     std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("F"));
     if (!achada) {
+        DesfazReserva(mesa, reserva);
         EsqueceNota(cMesaDoMapaEmCurso);
         return;
     }
     TVendaCabecalhoVO& venda = achada->Venda;
     bool ultimo = false;
-    const TDesfecho desfecho = Desfecho(*nota, ultimo);
+    const TDesfecho desfecho = DesfechoDaVenda(*nota, *achada, ultimo);
     if (desfecho == dsFechado) {
         qCInfo(lcLote) << "mesa" << mesa << "fechada com o cupom" << venda.COO << "já impresso";
         if (!achada->Paga)
             ConcluiVenda(venda, QStringLiteral("N"), true, UsuarioDasContas());
-        FechaMesaDoMapa(mesa, ultima, venda);
+        FechaMesaDoMapa(mesa, ultima, reserva, venda, -1);
     } else {
         DesfazVenda(desfecho, venda);
-        LiberaMesa(mesa);
+        DesfazReserva(mesa, reserva);
     }
     EsqueceNota(cMesaDoMapaEmCurso);
 }
@@ -667,19 +856,21 @@ QList<TItemLote> ItensDaMesaDoMapa(const QList<TComandaController::TItemMesa>& I
     return r;
 }
 
+// "   VENDIDA NO CUPOM 001234", as the open-tables report says a table sold by a coupon.
+QString VendidaNoCupom(int COO) { return QStringLiteral("   VENDIDA NO CUPOM %1").arg(COO, 6, 10, QChar(u'0')); }
+
 // Why the day end leaves table Mesa (Itens, its open lines) to be sold elsewhere, as the
 // open-tables report says it: a coupon of this till sold it and the back office has not
 // taken its close yet; the back office shows it sold (a pre-sale of the table emitted
 // with a coupon holds some of its open lines: a till between its coupon and that close,
 // whatever this till's notes say); or another till holds its pending pre-sale (it is
-// being sold there). Empty when the day end issues it: unsold, and its pending pre-sales
-// this till's now. Raises on a database failure.
+// being sold there). Empty when the day end issues it: unsold, and the pending pre-sales
+// its coupon sells this till's now. Raises on a database failure.
 QString MesaDeixada(int Mesa, const QList<TComandaController::TItemMesa>& Itens)
 {
-    const auto vendida = [](int COO) { return QStringLiteral("   VENDIDA NO CUPOM %1").arg(COO, 6, 10, QChar(u'0')); };
     for (const TComandaController::TItemMesa& i : Itens)
         if (const int coo = DocumentosVendidos::CupomDaLinha(i.Linha))
-            return vendida(coo);
+            return VendidaNoCupom(coo);
     const QSqlDatabase db = ConsultaBanco::Balcao();
     QSqlQuery q(db);
     Executa(q,
@@ -688,7 +879,7 @@ QString MesaDeixada(int Mesa, const QList<TComandaController::TItemMesa>& Itens)
             {QString::number(Mesa)});
     while (q.next())
         if (const int coo = DocumentosVendidos::CupomDaPreVenda(q.value(0).toInt()))
-            return vendida(coo);
+            return VendidaNoCupom(coo);
     q.finish();
     // The emitted pre-sales of the table that may hold its open lines: made on the day of
     // its first open line or later (a bill is made after what it holds was ordered). Their
@@ -710,12 +901,50 @@ QString MesaDeixada(int Mesa, const QList<TComandaController::TItemMesa>& Itens)
             if (linhas.contains(i.Linha)) {
                 qCWarning(lcLote) << "mesa" << Mesa << "linha" << i.Linha << "aberta, da pré-venda" << preVenda
                                   << "já emitida com o cupom" << coo;
-                return vendida(coo);
+                return VendidaNoCupom(coo);
             }
     }
     if (const QString outro = ReservaMesa(Mesa); !outro.isEmpty())
         return QStringLiteral("   EM ATENDIMENTO NO CAIXA ") + outro;
     return QString();
+}
+
+// Why the claim on table Mesa failed, for the open-tables report: another till holds its
+// bill, or some of its lines Linhas were billed at another till meanwhile; empty when
+// neither shows (the claim failed otherwise: the table is not issued, nothing said).
+QString MesaTomadaFora(int Mesa, const QList<int>& Linhas)
+{
+    try {
+        const QSqlDatabase db = ConsultaBanco::Balcao();
+        if (const QString outro = ReservaDocumento::OutroTerminal(db, cPreVendasDaMesa, cFiltroMesa, QString::number(Mesa),
+                                                                  cPreVendasFechadas, ReservaDocumento::Terminal());
+            !outro.isEmpty())
+            return QStringLiteral("   EM ATENDIMENTO NO CAIXA ") + outro;
+        QSqlQuery q(db);
+        for (int linha : Linhas) {
+            Executa(q, QStringLiteral("select count(*) from TBCOMANDA_DETALHE where ID = ? and STATUS = 'A' and MESA = ?"),
+                    {linha, Mesa});
+            if (!q.next() || q.value(0).toInt() == 0)
+                return QStringLiteral("   COBRADA EM OUTRO CAIXA");
+        }
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "mesa" << Mesa << E.what();
+    }
+    return QString();
+}
+
+// The coupon of Venda, just printed for table Mesa, cancelled on the printer (its last
+// document) with its sale: the table was billed at another till meanwhile. Failures are
+// logged.
+void CancelaCupomDaMesa(int Mesa, TVendaCabecalhoVO& Venda)
+{
+    try {
+        UECF::EcfCancelaCupom();
+        DesfazVenda(dsCancelado, Venda);
+    } catch (...) {
+        qCWarning(lcLote).noquote() << "mesa" << Mesa << "cupom" << Venda.COO << "não cancelado:"
+                                    << TAplicacao::MensagemDe(std::current_exception());
+    }
 }
 
 }  // namespace
@@ -741,6 +970,7 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
             return deixadas;
         gIdMovimentoAtual = MovimentoAberto();
         const QString uf = UfEmpresa();
+        const bool comReserva = ReservaComPreVenda(ConsultaBanco::Balcao());
         for (int mesa : mesas) {
             // The table a failure left noted is settled before the next is noted (a
             // table that cannot be settled stops the issue: its note must stay).
@@ -750,7 +980,7 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                     TComandaController::ItensDaMesa(mesa, ConsultaBanco::Balcao());
                 if (itens.isEmpty())
                     continue;
-                // Claimed before it is issued: a table another till is selling is left to it.
+                // A table another till is selling, or sold, is left to it.
                 if (const QString motivo = MesaDeixada(mesa, itens); !motivo.isEmpty()) {
                     qCInfo(lcLote) << "mesa" << mesa << "não emitida:" << motivo.trimmed();
                     deixadas.insert(mesa, motivo);
@@ -759,9 +989,12 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                 TLote lote;
                 lote.Itens = ItensDaMesaDoMapa(itens);
                 int ultima = 0;
+                QList<int> linhas;
                 for (const TComandaController::TItemMesa& i : itens) {
                     lote.Venda.ValorVenda += i.Total;
                     ultima = qMax(ultima, i.Linha);
+                    if (!linhas.contains(i.Linha))
+                        linhas << i.Linha;
                 }
                 lote.Venda.IdMovimento = gIdMovimentoAtual;
                 lote.Venda.StatusVenda = QStringLiteral("F");
@@ -777,13 +1010,45 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                 lote.ColunasImpressora = true;
                 lote.Usuario = UsuarioDasContas();
                 lote.PagamentoAoFechar = true;
-                AnotaCupom(cMesaDoMapaEmCurso,
-                           ProximoCupom({QStringLiteral("MAPA"), QString::number(mesa), QString::number(ultima)}));
+                // Claimed before it prints, as F7 takes a table: its lines closed into a
+                // pre-sale this till holds (noted first, so that a stop gives it back).
+                int reserva = 0;
+                if (comReserva) {
+                    reserva = TComandaController::ProximoNumeroVenda(QStringLiteral("1"));
+                    if (reserva <= 0)
+                        throw Exception(QStringLiteral("Número da pré-venda da mesa %1 não disponível").arg(mesa));
+                }
+                AnotaLote(lote, cMesaDoMapaEmCurso,
+                          {reserva > 0 ? cMapa + u':' + QString::number(reserva) : cMapa, QString::number(mesa),
+                           QString::number(ultima)});
+                if (reserva > 0) {
+                    try {
+                        TomaMesa(mesa, reserva, itens);
+                    } catch (const std::exception& E) {
+                        // Not taken (another till billed it since it was read): nothing printed.
+                        qCWarning(lcLote) << "mesa" << mesa << "não tomada:" << E.what();
+                        EsqueceNota(cMesaDoMapaEmCurso);
+                        LiberaMesa(mesa);
+                        if (const QString motivo = MesaTomadaFora(mesa, linhas); !motivo.isEmpty())
+                            deixadas.insert(mesa, motivo);
+                        continue;
+                    }
+                }
                 Emite(lote);
                 // A failure from here leaves the note: the next run closes the table with
                 // this coupon before it issues any other.
                 ConcluiVenda(lote.Venda, QStringLiteral("N"), true, lote.Usuario);
-                FechaMesaDoMapa(mesa, ultima, lote.Venda);
+                try {
+                    FechaMesaDoMapa(mesa, ultima, reserva, lote.Venda, reserva > 0 ? -1 : int(linhas.size()));
+                } catch (const ELinhasCobradasFora& E) {
+                    // Unclaimed (an older back office) and billed elsewhere while it printed:
+                    // the coupon, the printer's last document, is undone.
+                    qCWarning(lcLote).noquote() << E.Message();
+                    CancelaCupomDaMesa(mesa, lote.Venda);
+                    LiberaMesa(mesa);
+                    deixadas.insert(mesa, QStringLiteral("   COBRADA EM OUTRO CAIXA: CUPOM %1 CANCELADO")
+                                              .arg(lote.Venda.COO, 6, 10, QChar(u'0')));
+                }
                 EsqueceNota(cMesaDoMapaEmCurso);
             } catch (const std::exception& E) {
                 qCWarning(lcLote) << "mesa" << mesa << E.what();
@@ -866,7 +1131,7 @@ void TPreVendaController::EmiteMESASPendentes(const QList<TContaPendente>& Conta
         lote.ColunasImpressora = true;
         lote.Usuario = UsuarioDasContas();
         lote.PagamentoAoFechar = true;
-        AnotaCupom(cContaEmCurso, ProximoCupom({c.Tipo, QString::number(c.IdEmpresa), QString::number(c.Id)}));
+        AnotaLote(lote, cContaEmCurso, {c.Tipo, QString::number(c.IdEmpresa), QString::number(c.Id)});
         Emite(lote);
         // A failure here leaves the note: the next day end closes the account with this
         // coupon before it issues any other.
@@ -902,6 +1167,8 @@ void CancelaPreVendaEmitida(int Id, TVendaCabecalhoVO& Venda, QList<TVendaDetalh
 {
     MarcaCancelada(Id);
     TVendaController::CancelaVenda(Venda, Itens);
+    // A merged one's trace is done.
+    MesclaEmCurso::Tira({Id});
 }
 
 // A pre-sale whose issue and cancellation a stop interrupted, followed on the printer
@@ -924,13 +1191,14 @@ void ConcluiPreVendaEmCurso()
     TVendaCabecalhoVO& venda = achada->Venda;
     QList<TVendaDetalheVO> itens = TVendaController::RetornaDetalheDaUltimaVenda(venda.Id).value_or(QList<TVendaDetalheVO>());
     bool ultimo = false;
-    switch (Desfecho(*nota, ultimo)) {
+    switch (DesfechoDaVenda(*nota, *achada, ultimo)) {
     case dsNaoAberto: ApagaVenda(venda.Id); break;
     case dsFechado:
         if (!ultimo) {
             qCWarning(lcLote) << "pré-venda" << id << "vendida no cupom" << venda.COO << "que não pode mais ser cancelado";
             venda.StatusVenda = QStringLiteral("F");
             ConcluiVenda(venda, QStringLiteral("N"), true, gIdOperador);
+            MesclaEmCurso::Tira({id});
             break;
         }
         if (!achada->Paga)
@@ -948,40 +1216,81 @@ void ConcluiPreVendaEmCurso()
     EsqueceNota(cPreVendaEmCurso);
 }
 
-// The pre-sales given, each issued and cancelled. Reserva: each one is first taken for
-// this till, and one another till holds or that is no longer pending is left alone.
+// One pre-sale issued (with its customer) and cancelled, noted while its coupon is under
+// way. The coupon sells what the pre-sale sells, its live items (a cancelled one is no part
+// of its value), and is paid what the printer totals: a coupon the printer cannot close
+// (paid less than its total) would stop this trace and every one after. One without live
+// items has nothing to print: "C" without a coupon.
+void EmiteECancelaUma(const TPreVendaCabecalhoVO& C, const QList<TPreVendaDetalheVO>& Itens, bool CupomMania)
+{
+    QList<TPreVendaDetalheVO> vivos;
+    Currency valor;
+    for (const TPreVendaDetalheVO& i : Itens)
+        if (i.IdPreVenda == C.Id && i.Cancelado != u"S") {
+            vivos << i;
+            valor += Currency::FromDouble(i.ValorTotal);
+        }
+    if (vivos.isEmpty()) {
+        qCWarning(lcLote) << "pré-venda" << C.Id << "sem itens a vender: nada emitido na impressora";
+        MarcaCancelada(C.Id);
+        MesclaEmCurso::Tira({C.Id});
+        return;
+    }
+    TLote lote;
+    TVendaCabecalhoVO& v = lote.Venda;
+    v.IdMovimento = gIdMovimentoAtual;
+    v.StatusVenda = QStringLiteral("C");
+    v.ValorVenda = valor;
+    v.ValorFinal = v.TotalProdutos = v.ValorVenda;
+    v.IdPreVenda = C.Id;
+    v.IdCliente = C.IdPessoa;
+    v.NomeCliente = C.NomeDestinatario;
+    v.CPFouCNPJCliente = C.CpfCnpjDestinatario;
+    lote.Itens = ItensDoDocumento(C.Id, vivos);
+    lote.PagaSubtotal = true;
+    lote.RodapePreVenda = QString::number(C.Id).rightJustified(10, u'0') + QStringLiteral("\r\n");
+    lote.CupomMania = CupomMania;
+    lote.Estorno = QStringLiteral("S");
+    lote.ColunasImpressora = true;
+    lote.Usuario = gIdOperador;
+    AnotaLote(lote, cPreVendaEmCurso, {QString::number(C.Id)});
+    Emite(lote);
+    UECF::EcfCancelaCupom();
+    CancelaPreVendaEmitida(C.Id, lote.Venda, lote.Vendidos);
+    EsqueceNota(cPreVendaEmCurso);
+}
+
+// The pre-sales given, each issued and cancelled, after what a merge's trace a stop cut
+// short left (MesclaEmCurso). Reserva: each one given is first taken for this till, and
+// one another till holds or that is no longer pending is left alone.
 void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens, bool Reserva)
 {
     ConcluiPreVendaEmCurso();
+    QList<TPreVendaCabecalhoVO> mescladas;
+    QList<TPreVendaDetalheVO> itensMescladas;
+    QList<int> dados;
+    for (const TPreVendaCabecalhoVO& c : Cabecalhos)
+        dados << c.Id;
+    MesclaEmCurso::Pendentes(mescladas, itensMescladas, dados);
     if (gIdMovimentoAtual == 0)
         gIdMovimentoAtual = MovimentoAberto();
     const bool cupomMania = UfEmpresa() == u"RJ";
+    // One a merge left that cannot be issued (a product the till does not have) stays noted
+    // and does not stop the others, once what its coupon left is settled.
+    for (const TPreVendaCabecalhoVO& c : mescladas) {
+        try {
+            EmiteECancelaUma(c, itensMescladas, cupomMania);
+        } catch (const std::exception& E) {
+            qCWarning(lcLote) << "pré-venda mesclada" << c.Id << "não emitida:" << E.what();
+            ConcluiPreVendaEmCurso();
+        }
+    }
     for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
         if (Reserva && !TPreVendaController::ReservaPreVenda(c.Id)) {
             qCInfo(lcLote) << "pré-venda" << c.Id << "não está pendente ou é de outro caixa";
             continue;
         }
-        TLote lote;
-        TVendaCabecalhoVO& v = lote.Venda;
-        v.IdMovimento = gIdMovimentoAtual;
-        v.StatusVenda = QStringLiteral("C");
-        v.ValorVenda = Currency::FromDouble(c.Valor);
-        v.ValorFinal = v.TotalProdutos = v.ValorVenda;
-        v.IdPreVenda = c.Id;
-        v.IdCliente = c.IdPessoa;
-        v.NomeCliente = c.NomeDestinatario;
-        v.CPFouCNPJCliente = c.CpfCnpjDestinatario;
-        lote.Itens = ItensDoDocumento(c.Id, Itens);
-        lote.RodapePreVenda = QString::number(c.Id).rightJustified(10, u'0') + QStringLiteral("\r\n");
-        lote.CupomMania = cupomMania;
-        lote.Estorno = QStringLiteral("S");
-        lote.ColunasImpressora = true;
-        lote.Usuario = gIdOperador;
-        AnotaCupom(cPreVendaEmCurso, ProximoCupom({QString::number(c.Id)}));
-        Emite(lote);
-        UECF::EcfCancelaCupom();
-        CancelaPreVendaEmitida(c.Id, lote.Venda, lote.Vendidos);
-        EsqueceNota(cPreVendaEmCurso);
+        EmiteECancelaUma(c, Itens, cupomMania);
     }
     LeMovimento();
 }
@@ -1060,12 +1369,15 @@ namespace {
 // One fuel coupon: the tank's product at the quantity and price the fueling is charged,
 // with the item's own discount or surcharge (the printer's item total its value), its
 // value on every total of the header, paid by the printer's subtotal; its payment row
-// stored with the fueling's booking.
-TLote LoteCombustivel(int IdMovimento, const TCobrancaAbastecimento& Cobranca)
+// stored with the fueling's booking. Like every batch coupon it belongs to the open
+// movement (the day end's, closed just before, when none is open), whose operator is the
+// coupon's, and its payment row carries the printer row's columns and the operator.
+TLote LoteCombustivel(const TCobrancaAbastecimento& Cobranca)
 {
     TLote lote;
-    lote.Venda.IdMovimento = IdMovimento;
+    lote.Venda.IdMovimento = MovimentoAberto();
     lote.Venda.StatusVenda = QStringLiteral("F");
+    lote.Venda.CupomFoiCancelado = QStringLiteral("N");
     lote.Venda.ValorVenda = Cobranca.Valor;
     lote.Venda.ValorFinal = lote.Venda.TotalProdutos = Cobranca.Valor;
     TItemLote i;
@@ -1080,6 +1392,8 @@ TLote LoteCombustivel(int IdMovimento, const TCobrancaAbastecimento& Cobranca)
     lote.AtualizaCabecalho = true;
     lote.PagaSubtotal = true;
     lote.Estorno = QStringLiteral("N");
+    lote.ColunasImpressora = true;
+    lote.Usuario = UsuarioDasContas();
     lote.PagamentoAoFechar = true;
     return lote;
 }
@@ -1088,11 +1402,12 @@ QString DataECF() { return FDataModule->ZIVoECF->DataHora().toString(QStringLite
 QString HoraECF() { return FDataModule->ZIVoECF->DataHora().toString(QStringLiteral("hh:mm:ss")); }
 
 // A fuel coupon the printer closed, followed in one transaction with its payment row:
-// Livro books the fueling (or the loss) it sold, then the sale is left to the back office.
+// Livro books the fueling (or the loss) it sold, then the sale is closed as sold (not
+// cancelled, its hash over what it holds) and left to the back office.
 void FechaCupomCombustivel(const TVendaCabecalhoVO& Venda, const std::function<void()>& Livro)
 {
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
-    InserePagamento(Venda, QStringLiteral("N"), false, -1);
+    InserePagamento(Venda, QStringLiteral("N"), true, UsuarioDasContas());
     Livro();
     // The item's and the coupon's taxes, as the sale screen stores its own.
     TVendaCabecalhoVO impostos = Venda;
@@ -1106,6 +1421,7 @@ void FechaCupomCombustivel(const TVendaCabecalhoVO& Venda, const std::function<v
             {impostos.BaseICMS.ToString(), impostos.ICMS.ToString(), impostos.ICMSOutras.ToString(),
              impostos.IcmsIsento.ToString(), impostos.IcmsNaoTributado.ToString(), impostos.IcmsSubstituicao.ToString(),
              impostos.ISSQN.ToString(), Venda.Id});
+    TVendaController::GravaCupomFechado(ConsultaBanco::Local(), Venda.Id);
     t.Confirma();
 }
 
@@ -1170,7 +1486,7 @@ void ConcluiCombustivelEmCurso(const QString& Arquivo, int PartesDaChave,
     if (achada && !achada->Paga) {
         TVendaCabecalhoVO& venda = achada->Venda;
         bool ultimo = false;
-        switch (Desfecho(*nota, ultimo)) {
+        switch (DesfechoDaVenda(*nota, *achada, ultimo)) {
         case dsFechado:
             qCInfo(lcLote) << Arquivo << nota->Chave << "vendido no cupom" << venda.COO << "já impresso";
             Fecha(nota->Chave, venda);
@@ -1213,6 +1529,7 @@ void ConcluiAbastecimentoEmCurso()
 void TPreVendaController::EmiteABAPendentes()
 {
     ConcluiAbastecimentoEmCurso();
+    TAbastecimentoController::ConcluiPerdaReservada();
     // The fuelings another till of the station holds are not this till's to issue. A
     // till that cannot tell which those are cannot tell a loss either.
     const bool postoConhecido = TAbastecimentoController::AcertaReservasDoPosto();
@@ -1224,7 +1541,8 @@ void TPreVendaController::EmiteABAPendentes()
             continue;
         try {
             // Noted before it is claimed: a stop in between finds the claim to give back.
-            AnotaCupom(cAbastecimentoEmCurso, ProximoCupom({QString::number(a.Id)}));
+            TLote lote = LoteCombustivel(a);
+            AnotaLote(lote, cAbastecimentoEmCurso, {QString::number(a.Id)});
             QString recusa;
             if (!TAbastecimentoController::ReservaAbastecimento(a.Id, &recusa)) {
                 EsqueceNota(cAbastecimentoEmCurso);
@@ -1232,10 +1550,16 @@ void TPreVendaController::EmiteABAPendentes()
                     qCWarning(lcLote).noquote() << recusa;
                 continue;
             }
-            TLote lote = LoteCombustivel(gMovimento.Id, a);
             Emite(lote);
             FechaAbastecimento(a.Id, lote.Venda);
             EsqueceNota(cAbastecimentoEmCurso);
+        } catch (const EImpressoraNaoConferida&) {
+            // A printer the till may not print on (the check said why) opened nothing:
+            // the fueling is given back, the others and the loss check wait for the
+            // printer the till accepts.
+            qCWarning(lcLote) << "abastecimento" << a.Id << "não emitido: impressora fiscal não conferida";
+            ConcluiAbastecimentoEmCurso();
+            throw;
         } catch (...) {
             const QString erro = TAplicacao::MensagemDe(std::current_exception());
             qCWarning(lcLote).noquote() << "abastecimento" << a.Id << "não emitido:" << erro;
@@ -1288,8 +1612,8 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
         perda.Preco = b.Preco;
         perda.Valor = TAbastecimentoController::TotalDoItem(quantidade, b.Preco, regra);
         // The open movement (a loss found at day end belongs to the day's movement).
-        TLote lote = LoteCombustivel(MovimentoAberto(), perda);
-        AnotaCupom(cPerdaEmCurso, ProximoCupom({QString::number(id_bico), QString::number(volume, 'g', 17)}));
+        TLote lote = LoteCombustivel(perda);
+        AnotaLote(lote, cPerdaEmCurso, {QString::number(id_bico), QString::number(volume, 'g', 17)});
         Emite(lote);
         FechaPerda(id_bico, volume, lote.Venda);
         EsqueceNota(cPerdaEmCurso);
@@ -1354,6 +1678,14 @@ void TPreVendaController::ConcluiCuponsInterrompidos()
         }
     };
     conclui("pré-venda", [] { ConcluiPreVendaEmCurso(); });
-    conclui("abastecimento", [] { ConcluiNotasDeCombustivel(); });
+    // The rest of a merge's trace.
+    conclui("mesclagem", [] {
+        if (MesclaEmCurso::Existe())
+            EmiteECancela({}, {}, false);
+    });
+    conclui("abastecimento", [] {
+        ConcluiNotasDeCombustivel();
+        TAbastecimentoController::ConcluiPerdaReservada();
+    });
     conclui("venda não aberta", [] { ApagaVendaNaoAberta(); });
 }

@@ -420,7 +420,7 @@ void TFCargaPDV::Timer1Timer()
         qCWarning(lcCarga) << "tarefa" << Tipo << e.what();
     }
     if (FCaixa)
-        FCaixa->MostraStatus(QStringLiteral("CAIXA ABERTO"));
+        FCaixa->MostraStatus(FCaixa->StatusDoCaixa());
     QCoreApplication::processEvents();
     accept();
 }

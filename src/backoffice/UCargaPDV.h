@@ -74,8 +74,8 @@ public:
     void ImprimeParcelasECF(const QString& Nome, const QString& cpf, const QList<TContasParcelasVO>& ListaParcela,
                             Currency TotalParcela, const QString& coo);
 
-    // Runs the job of Tipo (errors are logged), resets the sale screen's status line
-    // to "CAIXA ABERTO" and closes the form.
+    // Runs the job of Tipo (errors are logged), gives the sale screen's status line the
+    // text the till's state calls for (TFCaixa::StatusDoCaixa) and closes the form.
     void Timer1Timer();
 
 protected:

@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "Globais.h"
 #include "IniFile.h"
+#include "NumeracaoDocumento.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
 #include "Textos.h"
@@ -19,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 
 using ConsultaBanco::Executa;
@@ -159,6 +161,19 @@ void TPassosIntegrador::ExcluiPreVendasAntigas()
                 {Hoje()});
         while (q.next())
             ids << q.value(0).toInt();
+    }
+    if (ids.isEmpty())
+        return;
+    // The numbers deleted are never given again to a merged pre-sale: the mark of the
+    // numbers given goes past them first (a mark that cannot be raised now, another till
+    // drawing a number, leaves the purge for the next run).
+    try {
+        NumeracaoDocumento::EmTransacao(FBalcao, [&] {
+            NumeracaoDocumento::Eleva(FBalcao, NumeracaoDocumento::PreVenda, *std::max_element(ids.cbegin(), ids.cend()));
+        });
+    } catch (const std::exception& E) {
+        qWarning() << "pré-vendas antigas não apagadas: numeração não elevada:" << E.what();
+        return;
     }
     int contador = 0;
     for (int id : ids) {

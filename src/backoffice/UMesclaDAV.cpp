@@ -59,6 +59,7 @@ TFMesclaDAV::TFMesclaDAV(QWidget* Parent)
 void TFMesclaDAV::CarregaDAVs()
 {
     CDSMestre->removeRows(0, CDSMestre->rowCount());
+    FMarcados.clear();
     try {
         const QSqlDatabase db = ConsultaBanco::Balcao();
         QSqlQuery q(db);
@@ -71,7 +72,7 @@ void TFMesclaDAV::CarregaDAVs()
                     ReservaDocumento::DoTerminal(db, QStringLiteral("DAV_CABECALHO")) + QStringLiteral(" ORDER BY ID"),
                 {ReservaDocumento::Terminal()});
         while (q.next()) {
-            if (DocumentosVendidos::CupomDoDAV(Texto(q.value(1)).trimmed().toInt()))
+            if (DocumentosVendidos::CupomDoDAV(q.value(0).toInt()))
                 continue;
             auto* marca = Celula(QString(), Qt::AlignCenter);
             marca->setData(q.value(0).toInt(), Qt::UserRole);
@@ -92,22 +93,27 @@ void TFMesclaDAV::MostraDetalhe(int Linha)
         return;
     editNome->setText(CDSMestre->item(Linha, colNome)->text());
     editCpfCnpj->setText(CDSMestre->item(Linha, colCpf)->text());
-    const QString marca = Marcado(Linha) ? QStringLiteral("X") : QString();
+    // The marks are this screen's: an item shows "X" and "S" when it was marked with its DAV.
+    QList<int> marcados;
+    for (const TDavDetalheVO& d : FMarcados.value(id))
+        marcados << d.Id;
     try {
         QSqlQuery q(ConsultaBanco::Balcao());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         Executa(q,
-                QStringLiteral("SELECT P.DESCRICAO_PDV, D.QUANTIDADE, D.VALOR_UNITARIO, D.VALOR_TOTAL, D.MESCLA_PRODUTO, "
-                               "D.TOTALIZADOR_PARCIAL, D.CANCELADO, D.ID FROM DAV_DETALHE D LEFT JOIN PRODUTO P "
-                               "ON P.ID = D.ID_PRODUTO WHERE D.ID_DAV_CABECALHO = ? ORDER BY D.ID"),
+                QStringLiteral("SELECT P.DESCRICAO_PDV, D.QUANTIDADE, D.VALOR_UNITARIO, D.VALOR_TOTAL, D.TOTALIZADOR_PARCIAL, "
+                               "D.CANCELADO, D.ID FROM DAV_DETALHE D LEFT JOIN PRODUTO P ON P.ID = D.ID_PRODUTO "
+                               "WHERE D.ID_DAV_CABECALHO = ? ORDER BY D.ID"),
                 {id});
         while (q.next()) {
-            auto* m = Celula(marca, Qt::AlignCenter);
-            m->setData(q.value(7).toInt(), Qt::UserRole);
+            const bool marcado = marcados.contains(q.value(6).toInt());
+            auto* m = Celula(marcado ? QStringLiteral("X") : QString(), Qt::AlignCenter);
+            m->setData(q.value(6).toInt(), Qt::UserRole);
             CDSDetalhe->appendRow({m, Celula(Texto(q.value(0))), Numerica(QStringLiteral("###,###,##0.000"), Numero(q.value(1))),
                                    Numerica(QStringLiteral("###,###,##0.00"), Numero(q.value(2))),
-                                   Numerica(QStringLiteral("###,###,##0.00"), Numero(q.value(3))), Celula(Texto(q.value(4))),
-                                   Celula(Texto(q.value(5))), Celula(Texto(q.value(6)))});
+                                   Numerica(QStringLiteral("###,###,##0.00"), Numero(q.value(3))),
+                                   Celula(marcado ? QStringLiteral("S") : QStringLiteral("N")), Celula(Texto(q.value(4))),
+                                   Celula(Texto(q.value(5)))});
         }
     } catch (const std::exception& E) {
         qWarning() << "MesclaDAV detalhe" << E.what();
@@ -121,13 +127,15 @@ void TFMesclaDAV::Marca()
     if (id == 0)
         return;
     TMesclaTela::Marca();
-    // A DAV's items are always marked with it.
-    const QString mescla = Marcado(linha) ? QStringLiteral("S") : QStringLiteral("N");
-    try {
-        QSqlQuery q(ConsultaBanco::Balcao());
-        Executa(q, QStringLiteral("UPDATE DAV_DETALHE SET MESCLA_PRODUTO = ? WHERE ID_DAV_CABECALHO = ?"), {mescla, id});
-    } catch (const std::exception& E) {
-        qWarning() << "MesclaDAV marca" << E.what();
+    // A DAV's items are always marked with it, as they are now; kept here until the merge.
+    FMarcados.remove(id);
+    if (Marcado(linha)) {
+        try {
+            FMarcados.insert(id, TDAVController::ItensParaMescla(ConsultaBanco::Balcao(), id));
+        } catch (const std::exception& E) {
+            TMesclaTela::Marca();
+            Dialogs::Erro(QString::fromUtf8(E.what()));
+        }
     }
     MostraDetalhe(linha);
 }
@@ -149,7 +157,7 @@ void TFMesclaDAV::Confirma()
         editCpfCnpj->setFocus();
         return;
     }
-    MensagemCaixa(QStringLiteral("Aguarde. Mesclando DAV!"));
+    TAvisoDeMescla aviso(QStringLiteral("Aguarde. Mesclando DAV!"));
     QList<TDavCabecalhoVO> cabecalhos;
     QList<TDavDetalheVO> itens;
     double valor = 0;
@@ -166,26 +174,8 @@ void TFMesclaDAV::Confirma()
             c.NomeDestinatario = editNome->text();
             c.CpfCnpjDestinatario = editCpfCnpj->text();
             cabecalhos << c;
-            Executa(q,
-                    QStringLiteral("SELECT ID, ID_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, TOTALIZADOR_PARCIAL, UNIDADE_PRODUTO, "
-                                   "CANCELADO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, ALIQ, SIT_TRIB FROM DAV_DETALHE "
-                                   "WHERE ID_DAV_CABECALHO = ? AND MESCLA_PRODUTO = 'S' ORDER BY ID"),
-                    {c.Id});
-            while (q.next()) {
-                TDavDetalheVO d;
-                d.IdDavCabecalho = c.Id;
-                d.Id = q.value(0).toInt();
-                d.IdProduto = q.value(1).toInt();
-                d.GtinProduto = Texto(q.value(2));
-                d.NomeProduto = Texto(q.value(3));
-                d.TotalizadorParcial = Texto(q.value(4));
-                d.UnidadeProduto = Texto(q.value(5));
-                d.Cancelado = Texto(q.value(6));
-                d.Quantidade = Numero(q.value(7));
-                d.ValorUnitario = Numero(q.value(8));
-                d.ValorTotal = Numero(q.value(9));
-                d.ALIQ = Numero(q.value(10));
-                d.SIT_TRIB = Texto(q.value(11));
+            // Exactly the items marked with it.
+            for (const TDavDetalheVO& d : FMarcados.value(c.Id)) {
                 if (d.Cancelado == u"N")
                     valor = Biblioteca::TruncaCasas(Biblioteca::gDecimaisValor, valor + d.ValorTotal);
                 itens << d;
@@ -200,10 +190,12 @@ void TFMesclaDAV::Confirma()
         return;
     }
     if (!TDAVController::MesclaDAV(cabecalhos, itens, valor)) {
+        // Nothing merged: the sale screen says what it said before.
         CarregaDAVs();
         PrimeiraLinha();
         return;
     }
+    aviso.Conclui();
     MensagemCaixa(QStringLiteral("Venda em andamento."));
     accept();
 }

@@ -109,8 +109,8 @@ void TFMesclaPreVenda::Confirma()
             cabecalhos << c;
             Executa(q,
                     QStringLiteral("SELECT ID_PRE_VENDA_CABECALHO, ID_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, "
-                                   "ECF_ICMS_ST, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO FROM PRE_VENDA_DETALHE "
-                                   "WHERE ID_PRE_VENDA_CABECALHO = ? ORDER BY ID"),
+                                   "ECF_ICMS_ST, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, ID FROM "
+                                   "PRE_VENDA_DETALHE WHERE ID_PRE_VENDA_CABECALHO = ? ORDER BY ID"),
                     {c.Id});
             while (q.next()) {
                 TPreVendaDetalheVO d;
@@ -124,6 +124,7 @@ void TFMesclaPreVenda::Confirma()
                 d.ValorUnitario = Numero(q.value(7));
                 d.ValorTotal = Numero(q.value(8));
                 d.Cancelado = Texto(q.value(9));
+                d.Id = q.value(10).toInt();
                 itens << d;
             }
         }
@@ -135,17 +136,23 @@ void TFMesclaPreVenda::Confirma()
         Dialogs::Informacao(QStringLiteral("Nenhum ítem selecionado!"));
         return;
     }
-    MensagemCaixa(QStringLiteral("Aguarde. Mesclando Pré-Venda!"));
+    TAvisoDeMescla aviso(QStringLiteral("Aguarde. Mesclando Pré-Venda!"));
     try {
         TPreVendaController::MesclaPreVenda(cabecalhos, itens);
     } catch (const EAbort&) {
-        // The printer wrapper already showed its message.
+        // The printer wrapper already showed its message; the merge stands (its trace is
+        // finished later), no sale was loaded.
+        accept();
+        return;
     } catch (const std::exception& E) {
+        // Nothing merged (or merged, its trace stopped by the printer and left for later):
+        // the sale screen says what it said before, the list is read again.
         Dialogs::Erro(QString::fromUtf8(E.what()));
         CarregaPreVendas();
         PrimeiraLinha();
         return;
     }
+    aviso.Conclui();
     MensagemCaixa(QStringLiteral("Venda em andamento."));
     accept();
 }

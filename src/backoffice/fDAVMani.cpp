@@ -2,6 +2,7 @@
 
 #include "BancoDados.h"
 #include "ConsultaBanco.h"
+#include "DAVController.h"
 #include "Globais.h"
 #include "ListaDAV.h"
 #include "UCaixa.h"
@@ -136,8 +137,17 @@ void TF_DavMani::btnConfirmarClick()
 {
     if (Edit1->text().isEmpty())
         return;
+    // The DAV's row: the listed one of that number, else the one pending DAV numbered so
+    // (none: the sale screen says the DAV does not exist).
+    const QString numero = TDAVController::NumeroParaOperador(Edit1->text());
+    int id = 0;
+    for (int l = 0; l < CDSDAV->rowCount() && id == 0; ++l)
+        if (TDAVController::NumeroParaOperador(CDSDAV->index(l, ListaDAV::cNumero).data().toString()) == numero)
+            id = CDSDAV->index(l, ListaDAV::cId).data().toInt();
+    if (id == 0)
+        id = TDAVController::IdDoDAVPendente(Edit1->text());
     if (FCaixa)
-        FCaixa->CarregaDAVMANI(Edit1->text());
+        FCaixa->CarregaDAVMANI(id);
     accept();
 }
 
@@ -149,7 +159,17 @@ void TF_DavMani::btnOrdenarClick()
 
 void TF_DavMani::keyPressEvent(QKeyEvent* Evento)
 try {
+    // F12 confirms, as on every screen of the till; Enter on a button presses it.
+    if (Evento->key() == Qt::Key_F12) {
+        Edit1Exit();
+        btnConfirmarClick();
+        return;
+    }
     if (Evento->key() == Qt::Key_Return || Evento->key() == Qt::Key_Enter) {
+        if (auto* botao = qobject_cast<QPushButton*>(focusWidget())) {
+            botao->click();
+            return;
+        }
         focusNextChild();
         return;
     }

@@ -10,7 +10,9 @@ class QTableView;
 
 // The compounded-formula DAVs of the back office ("..:: Formulas Manipuladas ::.."): the
 // pending DAVs by ID, found by number (Edit1) or filtered by the customer's name
-// (Edit2); "Confirmar" hands the number in Edit1 to FCaixa->CarregaDAVMANI and closes.
+// (Edit2); "Confirmar" (F12, or Enter on it) hands the row of the DAV numbered as Edit1
+// says (the listed one, else the one pending DAV of that number) to
+// FCaixa->CarregaDAVMANI and closes.
 // The grid is read from the back-office connection when the screen is shown. The
 // caller shows it modally and frees it.
 class TF_DavMani : public QDialog {

@@ -1,5 +1,6 @@
 #include "ConfiguracaoController.h"
 
+#include "ArquivosDoPrograma.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "CodePage.h"
@@ -453,7 +454,7 @@ bool TConfiguracaoController::GravaCargaConfiguracao(const QString& vTupla)
         } else {
             return;
         }
-        const QString motivo = TZIVoDevice::RecusaPortaExterna(porta.trimmed());
+        const QString motivo = ArquivosDoPrograma::RecusaPortaExterna(porta.trimmed());
         if (!motivo.isEmpty())
             throw Exception(motivo);
     };

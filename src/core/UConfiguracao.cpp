@@ -1,6 +1,7 @@
 #include "UConfiguracao.h"
 
 #include "Aplicacao.h"
+#include "ArquivosDoPrograma.h"
 
 #include "Biblioteca.h"
 #include "ConfiguracaoController.h"
@@ -735,7 +736,7 @@ bool TFConfiguracao::PortasDeArquivoValidas()
             (edicao ? edicao->text() : static_cast<QComboBox*>(campo)->currentText()).trimmed();
         if (porta.isEmpty() || TZIVoDevice::TipoDaPorta(porta) != dtArquivo)
             continue;
-        const QString recusa = TZIVoDevice::RecusaArquivoDePorta(porta);
+        const QString recusa = ArquivosDoPrograma::RecusaArquivoDePorta(porta);
         if (recusa.isEmpty())
             continue;
         Dialogs::Informacao(recusa.left(1).toUpper() + recusa.mid(1) +

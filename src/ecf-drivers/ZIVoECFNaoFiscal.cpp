@@ -215,7 +215,7 @@ double TZIVoECFNaoFiscal::TotalItem(double ValorUnit, double Qtd) const
 
 // ---- sending
 
-void TZIVoECFNaoFiscal::EnviaStringImpressora(const QByteArray& Bytes)
+void TZIVoECFNaoFiscal::EnviaStringImpressora(const QByteArray& Bytes, const std::function<void()>& Enviado)
 {
     const bool antes = AguardandoResposta();
     SetAguardandoResposta(true);
@@ -225,6 +225,8 @@ void TZIVoECFNaoFiscal::EnviaStringImpressora(const QByteArray& Bytes)
         ~Restaura() { D->SetAguardandoResposta(V); }
     } restaura{this, antes};
     Device()->EnviaString(Bytes);
+    if (Enviado)
+        Enviado();
     // The printer must come back on line; it is waited for at most the time-out.
     const QDateTime limite = Agora().addSecs(std::max(TimeOut(), 1));
     do {
@@ -235,14 +237,6 @@ void TZIVoECFNaoFiscal::EnviaStringImpressora(const QByteArray& Bytes)
     throw EZIVoECFTimeOut(QStringLiteral("Impressora %1 não está respondendo").arg(ModeloStr()));
 }
 
-void TZIVoECFNaoFiscal::ImprimeLinhas(const QList<QByteArray>& Lista)
-{
-    for (const QByteArray& l : Lista)
-        EnviaStringImpressora(l + "\r\n");
-    AnotaImpresso(Lista);
-    GravaMFD();
-}
-
 QByteArray TZIVoECFNaoFiscal::EnviaComando_ECF(const QByteArray& cmd)
 {
     const QByteArray texto = QuebraLinhas(QString::fromLatin1(cmd), Colunas()).toLatin1();
@@ -250,64 +244,6 @@ QByteArray TZIVoECFNaoFiscal::EnviaComando_ECF(const QByteArray& cmd)
     fpComandoEnviado = texto;
     fpRespostaComando = texto;
     return texto;
-}
-
-// ---- buffer file
-
-void TZIVoECFNaoFiscal::AbreArqBuf()
-{
-    fsArqBuf = std::make_unique<QFile>(ArqBuf());
-    try {
-        if (fsArqBuf->exists()) {
-            // The lines of a document are the owner's alone, as the memory is.
-            if (!fsArqBuf->open(QIODevice::ReadWrite) ||
-                !fsArqBuf->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-                throw EZIVoECFErro(QStringLiteral("Erro ao abrir o arquivo: ") + ArqBuf());
-            const QByteArray t = fsArqBuf->readAll();
-            for (QByteArray l : t.split('\n')) {
-                if (l.endsWith('\r'))
-                    l.chop(1);
-                fsBuffer.append(l);
-            }
-            if (!fsBuffer.isEmpty() && fsBuffer.last().isEmpty())
-                fsBuffer.removeLast();
-            if (!fsArqBuf->seek(fsArqBuf->size()))
-                throw EZIVoECFErro(QStringLiteral("Erro ao posicionar em EOF no arquivo: ") + ArqBuf());
-        } else if (!fsArqBuf->open(QIODevice::ReadWrite | QIODevice::Truncate) ||
-                   !fsArqBuf->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw EZIVoECFErro(QStringLiteral("Erro ao criar o arquivo: ") + ArqBuf());
-    } catch (...) {
-        fsArqBuf->close();
-        throw;
-    }
-}
-
-void TZIVoECFNaoFiscal::ZeraBuffer()
-{
-    if (fsArqBuf) {
-        fsArqBuf->resize(0);
-        fsArqBuf->seek(0);
-        fsArqBuf->flush();
-    }
-    fsBuffer.clear();
-}
-
-void TZIVoECFNaoFiscal::GravaBuffer()
-{
-    if (!fsArqBuf)
-        return;
-    for (const QByteArray& l : fsBuffer)
-        fsArqBuf->write(l + "\r\n");
-    fsArqBuf->flush();
-}
-
-void TZIVoECFNaoFiscal::ImprimeBuffer()
-{
-    for (const QByteArray& l : fsBuffer)
-        EnviaStringImpressora(l + "\r\n");
-    AnotaImpresso(fsBuffer);
-    ZeraBuffer();
-    GravaMFD();
 }
 
 // ---- state file
@@ -333,6 +269,18 @@ void TZIVoECFNaoFiscal::MemoriaDanificada(const QString& Motivo) const
                                       .arg(fsArqINI, Motivo));
 }
 
+void TZIVoECFNaoFiscal::FitaDanificada(const QString& Motivo) const
+{
+    if (fsReconstruindo)
+        MemoriaDanificada(Motivo);
+    throw EZIVoECFMemoriaInvalida(QStringLiteral("Memória do emulador danificada em %1: %2 A impressora não é usada "
+                                                 "até que o arquivo seja restaurado de uma cópia que chegue ao COO %3 "
+                                                 "(o do estado %4).")
+                                      .arg(ArqMFD(), Motivo)
+                                      .arg(fsE.NumCupom)
+                                      .arg(fsArqINI));
+}
+
 void TZIVoECFNaoFiscal::ConfereArquivoDaMemoria(const QString& Arquivo) const
 {
     const QFileInfo info(Arquivo);
@@ -353,10 +301,13 @@ void TZIVoECFNaoFiscal::ConfereArquivoDaMemoria(const QString& Arquivo) const
         throw EZIVoECFMemoriaInvalida(QStringLiteral("Memória do emulador recusada: %1 não é um arquivo.").arg(Arquivo));
 }
 
-TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::LeArqINI()
+TZIVoECFNaoFiscal::TLeituraMemoria TZIVoECFNaoFiscal::LeArqINI()
 {
     for (const QString& arquivo : {fsArqINI, ArqBuf(), ArqMFD()})
         ConfereArquivoDaMemoria(arquivo);
+    TLeituraMemoria r;
+    fsFimMFD = 0;
+    fsResumoMFD = 0;
     if (!QFile::exists(fsArqINI)) {
         // A detail memory without its state file is an earlier printer's memory lost.
         if (!fsPermiteNovaMemoria || QFile::exists(ArqMFD()))
@@ -377,9 +328,12 @@ TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::LeArqINI()
         fsCOOInicialMFD = fsE.NumCupom + 1;
         fsCRZInicialMemoria = fsE.ReducoesZ + 1;
         GravaArqINI();
-        return TResumoMFD();
+        r.FimNoEstado = 0;
+        return r;
     }
-    const TResumoMFD fita = ResumoMFD();
+    r.Fita = LeFitaDetalhe();
+    r.Resumo = ResumoMFD(r.Fita, ArqMFD());
+    const TResumoMFD& fita = r.Resumo;
     const TIniFile ini(fsArqINI);
     // A file the emulator wrote (its detail memory holds a document, or it has the keys
     // only the emulator writes) holds every key: one missing is a file cut or damaged,
@@ -391,11 +345,76 @@ TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::LeArqINI()
     LeEstado(ini, completo, fita.PrimeiroCOO);
     LeMemoriaFiscal(ini);
     ConfereMemoriaFiscal();
+    if (!r.Fita.Dano.isEmpty())
+        FitaDanificada(r.Fita.Dano);
+    r.FimNoEstado = ConfereLugarNaFita(ini, r.Fita);
+    r.Adiante = r.FimNoEstado >= 0 && LevaEstadoAdiante(r.Fita, r.FimNoEstado);
     ConfereMemoria(fita);
     // Asked of a memory that holds only: a refused one shows nothing but its refusal.
     if (fsAvisoLegal == u"SIM")
         AvisoLegal();
-    return fita;
+    return r;
+}
+
+qint64 TZIVoECFNaoFiscal::ConfereLugarNaFita(const TIniFile& Ini, const TFitaLida& Fita) const
+{
+    const bool temFim = Ini.ValueExists(Variaveis, QStringLiteral("FimMFD"));
+    const bool temResumo = Ini.ValueExists(Variaveis, QStringLiteral("ResumoMFD"));
+    if (!temFim && !temResumo) {
+        // Written before the detail memory was chained: taken as the other checks find it,
+        // once. A detail memory chained since is newer than the file, unless its chain is
+        // only what the first activation that chains it writes before this file (the
+        // state: Z's and its state record, one group), which it takes over.
+        if (!Fita.Encadeada)
+            return -1;
+        qsizetype primeira = 0;
+        while (!Fita.Linhas.at(primeira).Encadeada)
+            ++primeira;
+        bool soAncora = Fita.Linhas.last().FechaGrupo;
+        for (qsizetype i = primeira; i < Fita.Linhas.size() && soAncora; ++i) {
+            const QByteArrayView registro = Fita.Registro(Fita.Linhas.at(i));
+            soAncora = (registro.startsWith("E|") || registro.startsWith("Z|")) &&
+                       (Fita.Linhas.at(i).FechaGrupo == (i + 1 == Fita.Linhas.size()));
+        }
+        if (!soAncora)
+            MemoriaDanificada(QStringLiteral("[%1] FimMFD falta: o arquivo é de antes de a memória de fita detalhe (%2) "
+                                             "encadear os seus registros (uma cópia mais antiga).")
+                                  .arg(Variaveis, ArqMFD()));
+        return Fita.Linhas.at(primeira).Inicio;
+    }
+    for (const auto& [tem, chave] : {std::pair{temFim, "FimMFD"}, std::pair{temResumo, "ResumoMFD"}})
+        if (!tem)
+            MemoriaDanificada(QStringLiteral("[%1] %2 falta: o arquivo não está inteiro.").arg(Variaveis, QLatin1String(chave)));
+    const QString textoFim = Ini.ReadString(Variaveis, QStringLiteral("FimMFD"));
+    const QString textoResumo = Ini.ReadString(Variaveis, QStringLiteral("ResumoMFD"));
+    bool okFim = false, okResumo = false;
+    const qint64 fim = Trim(textoFim).toLongLong(&okFim);
+    const quint64 resumo = Trim(textoResumo).toULongLong(&okResumo, 16);
+    if (!okFim || fim < 0)
+        MemoriaDanificada(QStringLiteral("[%1] FimMFD=\"%2\" não é um número.").arg(Variaveis, textoFim));
+    if (!okResumo)
+        MemoriaDanificada(QStringLiteral("[%1] ResumoMFD=\"%2\" não é um resumo.").arg(Variaveis, textoResumo));
+    if (fim > Fita.Fim)
+        FitaDanificada(Fita.Tudo.isEmpty() && !QFile::exists(ArqMFD())
+                           ? QStringLiteral("a memória de fita detalhe (%1) não existe, e o estado foi gravado com ela até "
+                                            "o byte %2 ([%3] FimMFD).")
+                                 .arg(ArqMFD())
+                                 .arg(fim)
+                                 .arg(Variaveis)
+                           : QStringLiteral("a memória de fita detalhe (%1) termina no byte %2, e o estado foi gravado com "
+                                            "ela até o byte %3 ([%4] FimMFD): o seu fim foi cortado.")
+                                 .arg(ArqMFD())
+                                 .arg(Fita.Fim)
+                                 .arg(fim)
+                                 .arg(Variaveis));
+    if (fim == 0 ? resumo != 0 : Fita.LinhaQueTerminaEm(fim) < 0 || Fita.ResumoEm(fim) != resumo)
+        FitaDanificada(QStringLiteral("a memória de fita detalhe (%1) não é a que o estado gravou: ela não tem no byte %2 "
+                                      "o registro de resumo %3 ([%4] FimMFD e ResumoMFD); o arquivo foi trocado por outro "
+                                      "ou por uma cópia de outra data.")
+                           .arg(ArqMFD())
+                           .arg(fim)
+                           .arg(Trim(textoResumo), Variaveis));
+    return fim;
 }
 
 void TZIVoECFNaoFiscal::LeEstado(const TIniFile& ini, bool Completo, int PrimeiroCOOFita)
@@ -666,9 +685,13 @@ void TZIVoECFNaoFiscal::GravaArqINI()
     ini.ApenasDono();
     ini.AdiaGravacao();
     EscreveEstado(ini, !existia, true, false);
+    // Where the detail memory was when this state was written.
+    ini.WriteString(Variaveis, QStringLiteral("FimMFD"), QString::number(fsFimMFD));
+    ini.WriteString(Variaveis, QStringLiteral("ResumoMFD"), QString::number(fsResumoMFD, 16).rightJustified(16, u'0'));
     ini.UpdateFile();
     // The item sections are on disk only now.
     fsItensCount = int(fsE.ItensCupom.size());
+    fsEstadoAtrasado = false;
 }
 
 QString TZIVoECFNaoFiscal::TextoEstado()
@@ -801,8 +824,10 @@ void TZIVoECFNaoFiscal::Ativar()
         fsNumECF.clear();
         fsCRO = 1;
         fpIdentificaConsumidorRodape = true;
+        fsEstadoAtrasado = false;
+        fsMFDPendente.clear();
         DefineArquivos();
-        const TResumoMFD fita = LeArqINI();
+        const TLeituraMemoria memoria = LeArqINI();
         if (fsNomeArqINI.isEmpty() && fsNumECF.isEmpty())
             fsNumECF = Tres(1);
         if (Device()->IsSerialPort())
@@ -810,12 +835,21 @@ void TZIVoECFNaoFiscal::Ativar()
         if (!Device()->EmLinha(1))
             throw EZIVoECFErro(QStringLiteral("Impressora: %1 não está pronta.").arg(ModeloStr()));
         AbreArqBuf();
-        CompletaMFD(fita);
+        // The detail memory ends with its last whole group: a write a stop cut short after
+        // it is no part of it, and goes.
+        fsFimMFD = memoria.Fita.Fim;
+        fsResumoMFD = memoria.Fita.Resumo;
+        if (memoria.Fita.Tudo.size() > fsFimMFD && !QFile(ArqMFD()).resize(fsFimMFD))
+            throw EZIVoECFErro(QStringLiteral("Erro ao gravar o arquivo: ") + ArqMFD());
+        PendentesDaFita(memoria.Fita, memoria.FimNoEstado);
+        // The state taken over the operation the detail memory held alone.
+        if (memoria.Adiante)
+            GravaArqINI();
         // A file port has no printer to reset: the reset command would stand in its text
         // (its "@" opening the next line).
         EnviaStringImpressora((Device()->IsTXTFilePort() ? QByteArray() : fsCmdImpZera) + fsCmdImpCondensado);
-        if (!fsBuffer.isEmpty())
-            ImprimeBuffer();
+        ImprimePendentes();
+        CompletaMFD(memoria.Resumo, memoria.FimNoEstado < 0);
     } catch (const EZIVoECFMemoriaInvalida&) {
         EsqueceMemoria();
         Desativar();
@@ -833,6 +867,11 @@ void TZIVoECFNaoFiscal::EsqueceMemoria()
     SalvaEstado();
     fsCNFCupom.clear();
     fsMFDPendente.clear();
+    fsPendentes.clear();
+    fsBufAntigo.clear();
+    fsEstadoAtrasado = false;
+    fsFimMFD = 0;
+    fsResumoMFD = 0;
     fsNumSerie.clear();
 }
 
@@ -922,17 +961,11 @@ void TZIVoECFNaoFiscal::FinalizaDocumento(TDiaDocumento Dia, const char* Denomin
 {
     struct Zera {
         TZIVoECFNaoFiscal* D;
-        ~Zera()
-        {
-            if (D)
-                D->ZeraBuffer();
-        }
+        ~Zera() { D->ZeraBuffer(); }
     } zera{this};
     if (Agora() < fsE.Dia)
         throw EZIVoECFErro(QStringLiteral("Erro ! A Data da Impressora: ") + DataTexto(fsE.Dia.date()) +
                            QStringLiteral("é maior do que a Data atual: ") + DataTexto(Hoje()));
-    if (!Device()->EmLinha(1))
-        throw EZIVoECFErro(QStringLiteral("Impressora: %1 não está pronta.").arg(ModeloStr()));
     ++fsE.NumCupom;
     fsE.COOFinal = fsE.NumCupom;
     if (Dia != ddNoDia)
@@ -942,18 +975,11 @@ void TZIVoECFNaoFiscal::FinalizaDocumento(TDiaDocumento Dia, const char* Denomin
     else if (Dia == ddNovoDia || fsE.COOInicial == 0)
         fsE.COOInicial = fsE.NumCupom;
     AnotaDocumento(Denominacao);
-    QList<QByteArray> cabecalho;
-    InsereCabecalho(cabecalho);
-    ImprimeLinhas(cabecalho);
-    GravaBuffer();
-    GravaArqINI();
-    AnotaMFD({QStringLiteral("K"), QString::number(fsE.NumCupom)});
-    // The document is the printer's from here on: its COO and counters never go back. A
-    // failure printing its body leaves the state as written and the body in the buffer
-    // file, printed at the next activation.
-    SalvaEstado();
-    zera.D = nullptr;
-    ImprimeBuffer();
+    QList<QByteArray> linhas;
+    InsereCabecalho(linhas);
+    GravaOperacao(linhas + fsBuffer);
+    // The document is the printer's from here on: its COO and counters never go back.
+    SegueOperacao();
 }
 
 void TZIVoECFNaoFiscal::AbreDocumento(TZIVoECFEstado Novo, const char* Denominacao,
@@ -971,18 +997,6 @@ void TZIVoECFNaoFiscal::AbreDocumento(TZIVoECFEstado Novo, const char* Denominac
             AposSnapshot();
         FinalizaDocumento(ddNoDia, Denominacao);
     } catch (...) {
-        RestauraEstado();
-        throw;
-    }
-}
-
-void TZIVoECFNaoFiscal::Registra(const std::function<void()>& Mudancas)
-{
-    SalvaEstado();
-    try {
-        Mudancas();
-    } catch (...) {
-        // The lines are on paper; what could not be recorded is put back and reported.
         RestauraEstado();
         throw;
     }

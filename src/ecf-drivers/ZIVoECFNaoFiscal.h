@@ -3,11 +3,18 @@
 // A plain text printer standing in for a fiscal printer: the driver keeps every counter,
 // total and table a fiscal printer keeps in the state file "ZIVoECF" + printer number +
 // ".INI" beside the program, lays out each document as lines of text and prints them.
-// The lines of a document not yet known to be printed wait in the ".BUF" file of the same
-// name, so that a document cut by a crash is printed at the next activation. Every
-// document printed is kept in the ".MFD" file of the same name (the printer's detail
-// memory), from which it gives the detail-memory reading, its mirror and the Ato
+// Every document printed is kept in the ".MFD" file of the same name (the printer's
+// detail memory), from which it gives the detail-memory reading, its mirror and the Ato
 // COTEPE/ICMS 17/04 files.
+//
+// An operation goes to the detail memory first (its records, with the lines it prints,
+// as one group chained to every record before it), then to the state file, then to
+// paper; the ".BUF" file of the same name (the buffer file) keeps how far the paper got,
+// so that a document cut by a crash is printed, from where it stopped, at the next
+// activation. An activation that
+// finds the detail memory one operation ahead of the state file (a stop between the two)
+// takes the state over that operation, and prints what the paper lacks: nothing a
+// printer recorded is ever printed twice or undone.
 //
 // The state file is the printer's memory, kept as a fiscal printer keeps its own: it is
 // read and written only as a plain file inside the program folder (a link, or a name
@@ -17,12 +24,17 @@
 // file), a Z missing from its fiscal memory, a counter or grand total behind its last Z,
 // a grand total below zero, a detail memory that does not run from its first COO to the
 // state's, or a Z of either that the other does not hold as it is, refuses the printer
-// (EZIVoECFMemoriaInvalida) before anything is printed, never read as 0. A missing state
+// (EZIVoECFMemoriaInvalida) before anything is printed, never read as 0. So does a
+// detail memory whose chain of records is broken (a line changed, taken out or put in),
+// one that ends before the place the state file was written at (cut short), or one that
+// does not hold the state file's record there (another file). A missing state
 // file starts a new memory (a new printer, with a serial of its own) only while
 // PermiteNovaMemoria holds and no detail memory of an earlier one is there; a state file
 // the emulator has not written yet (a new printer's, set up by hand or by the first run)
 // may leave out keys, and takes their defaults. A state file lost or put back from an
-// older copy is rebuilt from the detail memory (ReconstroiMemoria).
+// older copy is rebuilt from the detail memory (ReconstroiMemoria). A detail memory an
+// earlier version wrote (no chain) is taken once as the other checks find it and chained
+// from its end on.
 
 #include "ZIVoECFClass.h"
 
@@ -35,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFile;
 class TIniFile;
@@ -267,12 +280,16 @@ public:
     const QList<TZIVoECFNaoFiscalItemCupom>& ItensCupom() const { return fsE.ItensCupom; }
     const QList<TZIVoECFNaoFiscalReducaoZ>& MemoriaFiscal() const { return fsE.Reducoes; }
 
-    // What a rebuilt memory holds: its last COO, its Z counter and grand total, and the
+    // What a rebuilt memory holds: its last COO, its Z counter and grand total, the day
+    // it has open and its last Z's day (invalid before the first), its serial, and the
     // name the state file it replaced was kept under (empty when there was none).
     struct TReconstrucao {
         int COO = 0;
         int CRZ = 0;
         double GrandeTotal = 0;
+        QDate DiaMovimento;
+        QDate DiaUltimaZ;
+        QString Serie;
         QString ArquivoAnterior;
     };
     // The state file rebuilt from the detail memory, for a state file lost or put back
@@ -284,13 +301,16 @@ public:
     // cancellations, discounts, change, grand total, each Z). The serial must be
     // SerieEsperada (the till's printer; empty, or a memory without one: not compared).
     // The result is held against
-    // the detail memory as an activation holds it before it replaces anything; the file
-    // it replaces is kept beside it as "<name>.<yyyyMMddHHmmss>". Raises
-    // EZIVoECFMemoriaInvalida naming what cannot be rebuilt (nothing written then).
+    // the detail memory as an activation holds it, and never behind the state file it
+    // replaces (its COO, Z counter, grand total and place in the detail memory, as far
+    // as the file tells them), before it replaces anything; the file it replaces is kept
+    // beside it as "<name>.<yyyyMMddHHmmss>". Raises EZIVoECFMemoriaInvalida naming what
+    // cannot be rebuilt and, when the detail memory falls short, the copy of it needed
+    // (nothing written then).
     TReconstrucao ReconstroiMemoria(const QString& SerieEsperada);
-    // Whether ReconstroiMemoria has what it starts from: the files of the memory plain
-    // files of the program folder (or none), and a detail memory that keeps a state.
-    bool PodeReconstruirMemoria();
+    // The rebuild done in memory only (the emulator inactive): what ReconstroiMemoria
+    // would give (no file named), or its refusal; nothing is written, nothing of it kept.
+    TReconstrucao SimulaReconstrucao(const QString& SerieEsperada);
 
 private:
     // Everything the snapshot keeps.
@@ -315,6 +335,32 @@ private:
         QList<TZIVoECFNaoFiscalPagamentoCupom> PagamentosCupom;
     };
 
+    // The detail memory as read: the file's bytes and its whole records (up to the end of
+    // its last whole group), the damage found (empty: none).
+    struct TLinhaFita {
+        qint64 Inicio = 0, Tamanho = 0;  // the record in the bytes, its digest left out
+        qint64 Fim = 0;                  // the end of its line
+        quint64 Resumo = 0;              // the chain's value after it
+        bool FechaGrupo = true;          // the last record of a write
+        bool Encadeada = false;          // it carries its digest (else an earlier version's)
+    };
+    struct TFitaLida {
+        QByteArray Tudo;
+        QList<TLinhaFita> Linhas;
+        qint64 Fim = 0;        // the end of the last whole group
+        quint64 Resumo = 0;    // the chain's value there
+        bool Encadeada = false;  // it holds chained records
+        QString Dano;
+        QByteArrayView Registro(const TLinhaFita& L) const { return QByteArrayView(Tudo).sliced(L.Inicio, L.Tamanho); }
+        // The line that ends a group at Posicao (-1: none) and the chain's value there.
+        qsizetype LinhaQueTerminaEm(qint64 Posicao) const;
+        quint64 ResumoEm(qint64 Posicao) const;
+    };
+    // Reads the detail memory and follows its chain (the damage said, not raised).
+    TFitaLida LeFitaDetalhe() const;
+    // The bytes a "T" record says were printed.
+    static QByteArray ImpressoDoRegistro(QByteArrayView Registro);
+
     // What the detail memory holds, read once at an activation (ResumoMFD).
     struct TResumoMFD {
         int PrimeiroCOO = 0;  // the first document's COO (0: none)
@@ -327,6 +373,15 @@ private:
         bool EstadoPorUltimo = false;  // the file ends with that state
         QString Desordem;            // documents out of sequence, said as the refusal says it
     };
+    // What an activation read: the detail memory and what it holds, the place the state
+    // file was written at (-1: a file from before the chain), and whether the state was
+    // taken over the operation a stop left in the detail memory alone.
+    struct TLeituraMemoria {
+        TFitaLida Fita;
+        TResumoMFD Resumo;
+        qint64 FimNoEstado = -1;
+        bool Adiante = false;
+    };
 
     // The document's state as the commands check it: a cash receipt being paid is in
     // estPagamento here (Estado tells estNaoFiscal).
@@ -334,9 +389,20 @@ private:
     // The state file's name (and so the buffer's and the detail memory's) of the port's tag
     // or of NomeArqINI, and the printer number the tag gives.
     void DefineArquivos();
-    // The state file read and held against the detail memory (see the class comment);
-    // what the detail memory holds, for CompletaMFD.
-    TResumoMFD LeArqINI();
+    // The state file read and held against the detail memory (see the class comment), the
+    // state taken over an operation the detail memory holds after it; what was read.
+    TLeituraMemoria LeArqINI();
+    // The state file's place in the detail memory (FimMFD and ResumoMFD) held against it;
+    // answers that place (-1 for a file from before the chain).
+    qint64 ConfereLugarNaFita(const TIniFile& Ini, const TFitaLida& Fita) const;
+    // The state taken over the records the detail memory holds after the place the state
+    // file was written at: the one operation a stop kept from the state file (more is a
+    // state file older than its detail memory). Answers whether anything was taken.
+    bool LevaEstadoAdiante(const TFitaLida& Fita, qint64 FimNoEstado);
+    // The records of Fita from line De on done again on the state in memory, as the printer
+    // did them (the rebuild's and LevaEstadoAdiante's); Recusa names what does not give
+    // the state back, and raises.
+    void RefazRegistros(const TFitaLida& Fita, qsizetype De, const std::function<void(const QString&)>& Recusa);
     // The state's values and tables of Ini (the state file, or a state kept in the detail
     // memory). Completo: a file the emulator wrote, which holds every key it writes;
     // PrimeiroCOOFita: the detail memory's first COO (0: none), where a file without
@@ -358,12 +424,38 @@ private:
     // Notes the state in the detail memory (an "E" record, written with the next records).
     void AnotaEstadoMFD();
     void AvisoLegal();
+    // The buffer file opened: its mark, or the lines an earlier version left in it.
     void AbreArqBuf();
-    void ZeraBuffer();
-    void GravaBuffer();
-    void ImprimeBuffer();
-    void ImprimeLinhas(const QList<QByteArray>& Lista);
-    void EnviaStringImpressora(const QByteArray& Bytes);
+    // The lines of the document being composed emptied.
+    void ZeraBuffer() { fsBuffer.clear(); }
+    // Sends Bytes and waits for the printer; Enviado runs once they are sent, before the
+    // wait (a stop in the wait finds them marked).
+    void EnviaStringImpressora(const QByteArray& Bytes, const std::function<void()>& Enviado = {});
+
+    // ---- an operation: refused before anything changes (ProntaParaGravar), its records
+    // and printed lines to the detail memory as one group (GravaOperacao: a failure there
+    // puts everything back), then the state file and the paper (SegueOperacao).
+    // The last operation's state file written now when it could not be then, and, for an
+    // operation that prints (Imprime), the lines still waiting printed and the printer
+    // on line; raises otherwise.
+    void ProntaParaGravar(bool Imprime);
+    void GravaOperacao(const QList<QByteArray>& Linhas);
+    // The operation is the printer's: its snapshot taken again; a state file that cannot be
+    // written is written before the next operation (fsEstadoAtrasado), lines the printer
+    // does not take wait for it.
+    void SegueOperacao();
+    // Mudancas (the state's changes and their records) with the lines Linhas: the whole
+    // operation. Without lines, the state it leaves goes to the detail memory.
+    void Registra(const std::function<void()>& Mudancas, const QList<QByteArray>& Linhas);
+    // What waits for the paper at an activation: the lines of the detail memory after the
+    // buffer file's mark (when it is a place of Fita), else after the state file's place.
+    void PendentesDaFita(const TFitaLida& Fita, qint64 FimNoEstado);
+    // Prints what waits, marking each line; raises when the printer does not take one.
+    void ImprimePendentes();
+    // The buffer file's mark: of the group ending at Fim (chain value Resumo), Impressas
+    // lines are on paper (TodasImpressas: all), and no line after it.
+    void MarcaImpressao(qint64 Fim, quint64 Resumo, int Impressas);
+    static constexpr int TodasImpressas = 999999;
     // The snapshot; the detail-memory records noted after it go with it when it is put back.
     void SalvaEstado()
     {
@@ -374,30 +466,37 @@ private:
     {
         fsE = fsW;
         if (fsMFDPendente.size() > fsMFDNoSnapshot)
-            fsMFDPendente.truncate(fsMFDNoSnapshot);
+            fsMFDPendente.resize(fsMFDNoSnapshot);
     }
     // A file of the memory (state, buffer, detail memory) as the emulator may use it: a
     // plain file or none, not a link, inside the program folder. Refuses otherwise.
     void ConfereArquivoDaMemoria(const QString& Arquivo) const;
-    TResumoMFD ResumoMFD() const;
+    static TResumoMFD ResumoMFD(const TFitaLida& Fita, const QString& Arquivo);
     // The state file's values and its fiscal memory against each other and against the
     // detail memory (see the class comment); refuses a memory that does not hold.
     void ConfereMemoria(const TResumoMFD& Fita) const;
     // At an activation: the Z's of the fiscal memory the detail memory has no record of,
     // and the state when it changed since the last one kept, written to the detail memory
-    // (with the state file, then whole).
-    void CompletaMFD(const TResumoMFD& Fita);
+    // (with the state file, then whole). Ancora: a detail memory from before the chain,
+    // whose chain begins here (the state kept, and written with its place).
+    void CompletaMFD(const TResumoMFD& Fita, bool Ancora);
     // The refusal of a damaged memory: the file and what is wrong (while rebuilding, the
     // detail memory the rebuild could not use and why).
     [[noreturn]] void MemoriaDanificada(const QString& Motivo) const;
+    // The same for damage of the detail memory: that file, and the copy of it that gives
+    // the printer back (one that reaches the state file's COO).
+    [[noreturn]] void FitaDanificada(const QString& Motivo) const;
     // Nothing of a memory refused stays to be read.
     void EsqueceMemoria();
-    // ReconstroiMemoria's work, the rebuild flag set.
-    TReconstrucao RefazMemoria(const QString& SerieEsperada);
+    // ReconstroiMemoria (Grava: the rebuilt state file written) and SimulaReconstrucao;
+    // RefazMemoria is their work, the rebuild flag set.
+    TReconstrucao Reconstroi(const QString& SerieEsperada, bool Grava);
+    TReconstrucao RefazMemoria(const QString& SerieEsperada, bool Grava);
 
     // ---- the detail memory. Records wait in fsMFDPendente and are appended to the
-    // ".MFD" file before the next state write (so the detail memory never lags the state
-    // file; after a stop a document may be told again, and the last telling counts).
+    // ".MFD" file as one group (GravaMFD) before the state file is written (so the detail
+    // memory never lags the state file, nor the paper). In a file from before the chain,
+    // a document may be told again after a stop, and the last telling counts.
     void AnotaMFD(const QStringList& Campos);
     // The lines printed, under the current COO.
     void AnotaImpresso(const QList<QByteArray>& Linhas);
@@ -421,15 +520,14 @@ private:
     // first reading after a Z or a day change) or closing it (the Z: the next document
     // is the next day's first).
     enum TDiaDocumento { ddNoDia, ddNovoDia, ddFechaDia };
-    // Denominacao as AnotaDocumento tells it.
+    // Denominacao as AnotaDocumento tells it. The operation checked first by
+    // ProntaParaGravar(true), before any change.
     void FinalizaDocumento(TDiaDocumento Dia, const char* Denominacao);
     void InsereCabecalho(QList<QByteArray>& Lista);
     void InsereTituloCupom();
     void InsereRodape();
     // Opens a document the buffer describes: snapshot, lists emptied, state, FinalizaDocumento.
     void AbreDocumento(TZIVoECFEstado Novo, const char* Denominacao, const std::function<void()>& AposSnapshot = {});
-    // Records after printing: snapshot, changes and their writing; a failure puts the snapshot back.
-    void Registra(const std::function<void()>& Mudancas);
     void ImprimeTexto(const QByteArray& Linha);
     // The body of a reading; for a Z (Reducao) the counters it closes the day with.
     void MontaCorpoLeitura(bool Reducao);
@@ -486,8 +584,31 @@ private:
     QList<TZIVoECFNaoFiscalCNFCupom> fsCNFCupom;
     int fsItensCount = 0;
     bool fsPermiteNovaMemoria = true;
-    QByteArray fsMFDPendente;
+    QByteArrayList fsMFDPendente;
     qsizetype fsMFDNoSnapshot = 0;
+    // Where the detail memory ends, and the chain's value there, as this printer left it.
+    qint64 fsFimMFD = 0;
+    quint64 fsResumoMFD = 0;
+    // The last operation's state file was not written (see SegueOperacao).
+    bool fsEstadoAtrasado = false;
+    // Lines of the detail memory not on paper yet: their group (its end and chain value)
+    // and their place among its printed lines.
+    struct TLinhaPendente {
+        qint64 Fim = 0;
+        quint64 Resumo = 0;
+        int Indice = 0;
+        QByteArray Linha;
+    };
+    QList<TLinhaPendente> fsPendentes;
+    // The buffer file's mark as read or last written.
+    struct TMarcaBuf {
+        qint64 Fim = 0;
+        quint64 Resumo = 0;
+        int Impressas = 0;
+    };
+    std::optional<TMarcaBuf> fsMarcaBuf;
+    // The lines an earlier version's buffer file held (a document not known to be printed).
+    QList<QByteArray> fsBufAntigo;
     // The state file's Aviso_Legal ("SIM": the legal notice at every activation).
     QString fsAvisoLegal = QStringLiteral("SIM");
     // The first COO of the detail memory (COOInicialMFD of the state file).

@@ -1,6 +1,7 @@
 // The plain-printer emulator's state file held against its detail memory at every
-// activation, the detail memory completed with what it must keep (the Z's, the state),
-// and the state file rebuilt from the detail memory when it is lost or an older copy.
+// activation (and taken over the one operation a stop left in the detail memory alone),
+// the detail memory completed with what it must keep (the Z's, the state), and the state
+// file rebuilt from the detail memory when it is lost or an older copy.
 
 #include "ZIVoECFNaoFiscal.h"
 
@@ -34,40 +35,19 @@ struct TRegistroFita {
     int Inteiro(int i) const { return Texto(i).toInt(); }
 };
 
-// The records of the detail memory's bytes in file order; Tipos the kinds wanted (a
-// line of another kind, or cut by a stop, is passed over).
-QList<TRegistroFita> RegistrosDaFita(const QByteArray& Tudo, const char* Tipos)
+// The record of a line of the detail memory, when it is one of the kinds Tipos.
+std::optional<TRegistroFita> RegistroDaFita(QByteArrayView Linha, const char* Tipos)
 {
-    QList<TRegistroFita> r;
-    for (qsizetype i = 0; i < Tudo.size();) {
-        qsizetype fim = Tudo.indexOf('\n', i);
-        if (fim < 0)
-            fim = Tudo.size();
-        if (fim - i >= 2 && Tudo.at(i + 1) == '|' && std::strchr(Tipos, Tudo.at(i))) {
-            QByteArray linha = Tudo.mid(i, fim - i);
-            if (linha.endsWith('\r'))
-                linha.chop(1);
-            TRegistroFita g;
-            g.Tipo = linha.at(0);
-            g.Campos = linha.split('|');
-            bool ok = false;
-            g.COO = g.Campos.value(1).toInt(&ok);
-            if (ok)
-                r << g;
-        }
-        i = fim + 1;
-    }
-    return r;
-}
-
-QByteArray LeFita(const QString& Arquivo)
-{
-    QFile f(Arquivo);
-    if (!f.exists())
-        return QByteArray();
-    if (!f.open(QIODevice::ReadOnly))
-        throw EZIVoECFErro(QStringLiteral("Erro ao abrir o arquivo: ") + Arquivo);
-    return f.readAll();
+    if (Linha.size() < 2 || Linha.at(1) != '|' || !std::strchr(Tipos, Linha.at(0)))
+        return std::nullopt;
+    TRegistroFita g;
+    g.Tipo = Linha.at(0);
+    g.Campos = Linha.toByteArray().split('|');
+    bool ok = false;
+    g.COO = g.Campos.value(1).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return g;
 }
 
 // An item's total as the printer made it: quantity times price, to the cent, rounded
@@ -97,20 +77,20 @@ int CamposDoRegistro(char Tipo)
 
 // ---- what the detail memory holds
 
-TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::ResumoMFD() const
+TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::ResumoMFD(const TFitaLida& Fita, const QString& Arquivo)
 {
     TResumoMFD r;
-    const QByteArray tudo = LeFita(ArqMFD());
     int zDoUltimo = 0;  // the Z record of the last document, dropped when it is told again
-    const TRegistroFita* estado = nullptr;
-    const QList<TRegistroFita> registros = RegistrosDaFita(tudo, "DKZE");
+    std::optional<TRegistroFita> estado;
     auto desordem = [&r](const QString& Texto) {
         if (r.Desordem.isEmpty())
             r.Desordem = Texto;
     };
-    for (const TRegistroFita& g : registros) {
-        if (g.Campos.size() != CamposDoRegistro(g.Tipo))
+    for (const TLinhaFita& l : Fita.Linhas) {
+        const std::optional<TRegistroFita> lido = RegistroDaFita(Fita.Registro(l), "DKZE");
+        if (!lido || lido->Campos.size() != CamposDoRegistro(lido->Tipo))
             continue;
+        const TRegistroFita& g = *lido;
         switch (g.Tipo) {
         case 'D':
             if (r.UltimoCOO == 0)
@@ -121,12 +101,12 @@ TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::ResumoMFD() const
                     desordem(QStringLiteral("o COO %1 está duas vezes na memória de fita detalhe (%2), a primeira já "
                                             "gravada no estado.")
                                  .arg(g.COO)
-                                 .arg(ArqMFD()));
+                                 .arg(Arquivo));
                 r.Reducoes.remove(g.COO);
                 r.RegistrosZ.remove(zDoUltimo);
             } else if (g.COO != r.UltimoCOO + 1)
                 desordem(QStringLiteral("a memória de fita detalhe (%1) passa do COO %2 ao %3.")
-                             .arg(ArqMFD())
+                             .arg(Arquivo)
                              .arg(r.UltimoCOO)
                              .arg(g.COO));
             zDoUltimo = 0;
@@ -148,7 +128,7 @@ TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::ResumoMFD() const
             const QString texto = g.Texto(2);
             if (!TZIVoECFNaoFiscalReducaoZ::DoTexto(texto, z)) {
                 desordem(QStringLiteral("a memória de fita detalhe (%1) tem uma Redução Z ilegível (COO %2).")
-                             .arg(ArqMFD())
+                             .arg(Arquivo)
                              .arg(g.COO));
                 break;
             }
@@ -158,7 +138,7 @@ TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::ResumoMFD() const
             break;
         }
         case 'E':
-            estado = &g;
+            estado = g;
             break;
         }
     }
@@ -166,14 +146,12 @@ TZIVoECFNaoFiscal::TResumoMFD TZIVoECFNaoFiscal::ResumoMFD() const
         r.UltimoEstado = estado->Texto(2);
     // Whether the state kept last is the memory's last word (nothing written after it).
     r.EstadoPorUltimo = false;
-    for (qsizetype fim = tudo.size(); fim > 0;) {
-        const qsizetype antes = tudo.lastIndexOf('\n', fim - 1);
-        const QByteArray linha = tudo.mid(antes + 1, fim - antes - 1).trimmed();
+    for (qsizetype i = Fita.Linhas.size() - 1; i >= 0; --i) {
+        const QByteArrayView linha = Fita.Registro(Fita.Linhas.at(i)).trimmed();
         if (!linha.isEmpty()) {
             r.EstadoPorUltimo = linha.startsWith("E|");
             break;
         }
-        fim = antes < 0 ? 0 : antes;
     }
     return r;
 }
@@ -240,10 +218,10 @@ void TZIVoECFNaoFiscal::ConfereMemoria(const TResumoMFD& Fita) const
     // the state's and may hold one document more, not yet written with the state file (a
     // stop between the two writes: that document is made again).
     if (!Fita.Desordem.isEmpty())
-        MemoriaDanificada(Fita.Desordem);
+        FitaDanificada(Fita.Desordem);
     const QString fita = ArqMFD();
     if (Fita.PrimeiroCOO > 0 && Fita.PrimeiroCOO != fsCOOInicialMFD)
-        MemoriaDanificada(QStringLiteral("a memória de fita detalhe (%1) começa no COO %2, e [%3] COOInicialMFD=%4.")
+        FitaDanificada(QStringLiteral("a memória de fita detalhe (%1) começa no COO %2, e [%3] COOInicialMFD=%4.")
                               .arg(fita)
                               .arg(Fita.PrimeiroCOO)
                               .arg(variaveis)
@@ -255,7 +233,7 @@ void TZIVoECFNaoFiscal::ConfereMemoria(const TResumoMFD& Fita) const
                               .arg(Fita.UltimoCOO)
                               .arg(fita));
     if (fsE.NumCupom >= fsCOOInicialMFD && Fita.UltimoCOO < fsE.NumCupom)
-        MemoriaDanificada(Fita.UltimoCOO == 0
+        FitaDanificada(Fita.UltimoCOO == 0
                               ? QStringLiteral("a memória de fita detalhe (%1) não tem documento algum, e a impressora "
                                                "emitiu os COO %2 a %3.")
                                     .arg(fita)
@@ -328,7 +306,7 @@ void TZIVoECFNaoFiscal::ConfereMemoria(const TResumoMFD& Fita) const
     }
 }
 
-void TZIVoECFNaoFiscal::CompletaMFD(const TResumoMFD& Fita)
+void TZIVoECFNaoFiscal::CompletaMFD(const TResumoMFD& Fita, bool Ancora)
 {
     // The Z's of a fiscal memory kept before the detail memory kept its Z's.
     for (const TZIVoECFNaoFiscalReducaoZ& z : fsE.Reducoes)
@@ -336,100 +314,93 @@ void TZIVoECFNaoFiscal::CompletaMFD(const TResumoMFD& Fita)
             AnotaMFD({QStringLiteral("Z"), QString::number(z.COO), z.Texto()});
     // The state as it is now, unless the detail memory ends with it: a rebuild starts from
     // the last one, and nothing a stop cut short lies between it and the documents after.
+    // A detail memory from before the chain gets it whatever it ends with: the first
+    // chained record, whose digest holds every line before it.
     const QString estado = TextoEstado();
-    if (!Fita.EstadoPorUltimo || estado != Fita.UltimoEstado)
+    if (Ancora || !Fita.EstadoPorUltimo || estado != Fita.UltimoEstado)
         AnotaMFD({QStringLiteral("E"), QString::number(fsE.NumCupom), estado});
     if (!fsMFDPendente.isEmpty())
         GravaArqINI();
 }
 
-// ---- the rebuild
-
-bool TZIVoECFNaoFiscal::PodeReconstruirMemoria()
+bool TZIVoECFNaoFiscal::LevaEstadoAdiante(const TFitaLida& Fita, qint64 FimNoEstado)
 {
-    if (Ativo())
-        return false;
-    try {
-        DefineArquivos();
-        for (const QString& arquivo : {fsArqINI, ArqBuf(), ArqMFD()})
-            ConfereArquivoDaMemoria(arquivo);
-        const QByteArray tudo = LeFita(ArqMFD());
-        return tudo.startsWith("E|") || tudo.contains("\nE|");
-    } catch (const Exception&) {
-        return false;
+    const qsizetype de = FimNoEstado == 0 ? 0 : Fita.LinhaQueTerminaEm(FimNoEstado) + 1;
+    // The groups after the state's place: the printed lines of a report (no state of their
+    // own) and at most one operation, the last, a stop kept from the state file.
+    int operacoes = 0, ultimoCOO = 0;
+    bool operacaoNoGrupo = false, ultimaEhOperacao = false;
+    for (qsizetype i = de; i < Fita.Linhas.size(); ++i) {
+        const QByteArrayView registro = Fita.Registro(Fita.Linhas.at(i));
+        if (const std::optional<TRegistroFita> g = RegistroDaFita(registro, "DICSPNFXZE")) {
+            operacaoNoGrupo = true;
+            ultimoCOO = g->COO;
+        }
+        if (Fita.Linhas.at(i).FechaGrupo) {
+            operacoes += operacaoNoGrupo ? 1 : 0;
+            ultimaEhOperacao = operacaoNoGrupo;
+            operacaoNoGrupo = false;
+        }
     }
+    if (operacoes == 0)
+        return false;
+    if (operacoes > 1 || !ultimaEhOperacao)
+        MemoriaDanificada(QStringLiteral("o estado foi gravado com a memória de fita detalhe (%1) no COO %2, e ela "
+                                         "registra depois dele %3 operações, até o COO %4: o arquivo é de antes delas "
+                                         "(uma cópia mais antiga).")
+                              .arg(ArqMFD())
+                              .arg(fsE.NumCupom)
+                              .arg(operacoes)
+                              .arg(ultimoCOO));
+    RefazRegistros(Fita, de, [this](const QString& Motivo) {
+        MemoriaDanificada(
+            QStringLiteral("a operação que a memória de fita detalhe (%1) registra depois do estado não o leva adiante: %2")
+                .arg(ArqMFD(), Motivo));
+    });
+    return true;
 }
+
+// ---- the rebuild
 
 TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::ReconstroiMemoria(const QString& SerieEsperada)
 {
-    if (Ativo())
-        throw EZIVoECFErro(QStringLiteral("A memória do emulador só é reconstruída com a impressora desativada."));
-    const bool reconstruindo = fsReconstruindo;
-    fsReconstruindo = true;
-    struct TFim {
-        bool& Flag;
-        bool Valor;
-        ~TFim() { Flag = Valor; }
-    } fim{fsReconstruindo, reconstruindo};
-    try {
-        return RefazMemoria(SerieEsperada);
-    } catch (...) {
-        EsqueceMemoria();
-        throw;
-    }
+    return Reconstroi(SerieEsperada, true);
 }
 
-TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::RefazMemoria(const QString& SerieEsperada)
+TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::SimulaReconstrucao(const QString& SerieEsperada)
 {
-    fsNumSerie.clear();
-    fsNumECF.clear();
-    fsCRO = 1;
-    DefineArquivos();
-    for (const QString& arquivo : {fsArqINI, ArqBuf(), ArqMFD()})
-        ConfereArquivoDaMemoria(arquivo);
-    const QString arquivoFita = ArqMFD();
-    auto recusa = [&arquivoFita](const QString& Motivo) {
-        throw EZIVoECFMemoriaInvalida(
-            QStringLiteral("A memória do emulador não pode ser reconstruída de %1: %2").arg(arquivoFita, Motivo));
-    };
-    const QByteArray tudo = LeFita(arquivoFita);
-    if (tudo.isEmpty())
-        recusa(QStringLiteral("o arquivo não existe ou está vazio."));
-    const QList<TRegistroFita> registros = RegistrosDaFita(tudo, "DICSPNFXZE");
-    qsizetype base = -1;
-    QMap<int, QString> registrosZ;
-    for (qsizetype i = 0; i < registros.size(); ++i) {
-        const TRegistroFita& g = registros.at(i);
-        if (g.Campos.size() != CamposDoRegistro(g.Tipo))
-            continue;
-        if (g.Tipo == 'E')
-            base = i;
-        else if (g.Tipo == 'Z') {
-            TZIVoECFNaoFiscalReducaoZ z;
-            if (TZIVoECFNaoFiscalReducaoZ::DoTexto(g.Texto(2), z))
-                registrosZ.insert(z.CRZ, g.Texto(2));
+    return Reconstroi(SerieEsperada, false);
+}
+
+TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::Reconstroi(const QString& SerieEsperada, bool Grava)
+{
+    if (Ativo())
+        throw EZIVoECFErro(QStringLiteral("A memória do emulador só é reconstruída com a impressora desativada."));
+    // Nothing of a memory that is not written stays to be read (its activation reads it).
+    struct TFim {
+        TZIVoECFNaoFiscal& D;
+        bool Valor;
+        bool Esquece = true;
+        ~TFim()
+        {
+            D.fsReconstruindo = Valor;
+            if (Esquece)
+                D.EsqueceMemoria();
         }
-    }
-    if (base < 0)
-        recusa(QStringLiteral("ela não guarda um estado da impressora de onde partir."));
+    } fim{*this, fsReconstruindo};
+    fsReconstruindo = true;
+    const TReconstrucao r = RefazMemoria(SerieEsperada, Grava);
+    fim.Esquece = !Grava;
+    return r;
+}
 
-    // The state kept last, and its fiscal memory from the Z records.
-    fsE = TEstadoNF();
-    fsCNFCupom.clear();
-    fsMFDPendente.clear();
-    fsMFDNoSnapshot = 0;
-    LeEstado(TIniFile::DoTexto(registros.at(base).Texto(2)), true, 0);
-    fsE.Reducoes.clear();
-    for (int crz = fsCRZInicialMemoria; crz <= fsE.ReducoesZ; ++crz) {
-        TZIVoECFNaoFiscalReducaoZ z;
-        if (!registrosZ.contains(crz) || !TZIVoECFNaoFiscalReducaoZ::DoTexto(registrosZ.value(crz), z))
-            recusa(QStringLiteral("a Redução Z %1 não está nela.").arg(crz));
-        fsE.Reducoes << z;
-    }
-
-    // The documents after it, done again as the printer did them.
-    auto erro = [&recusa](int COO, const QString& Texto) {
-        recusa(QStringLiteral("%1 (COO %2).").arg(Texto).arg(COO));
+void TZIVoECFNaoFiscal::RefazRegistros(const TFitaLida& Fita, qsizetype De,
+                                       const std::function<void(const QString&)>& Recusa)
+{
+    auto erro = [&Recusa](int COO, const QString& Texto) {
+        const QString motivo = QStringLiteral("%1 (COO %2).").arg(Texto).arg(COO);
+        Recusa(motivo);
+        throw EZIVoECFMemoriaInvalida(motivo);
     };
     // The rounding of each item of the open coupon (those of the kept state: the
     // printer's setting).
@@ -448,12 +419,21 @@ TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::RefazMemoria(const QString& 
         fsE.TotalPago = 0;
         fsE.SubTotal = 0;
     };
-    for (qsizetype i = base + 1; i < registros.size(); ++i) {
-        const TRegistroFita& g = registros.at(i);
-        if (g.Campos.size() != CamposDoRegistro(g.Tipo))
+    for (qsizetype i = De; i < Fita.Linhas.size(); ++i) {
+        const std::optional<TRegistroFita> lido = RegistroDaFita(Fita.Registro(Fita.Linhas.at(i)), "DICSPNFXZE");
+        if (!lido || lido->Campos.size() != CamposDoRegistro(lido->Tipo))
             continue;
+        const TRegistroFita& g = *lido;
         const int coo = g.COO;
         switch (g.Tipo) {
+        case 'E': {
+            // The state a table or the summer time left (its fiscal memory is the one held).
+            const QList<TZIVoECFNaoFiscalReducaoZ> reducoes = fsE.Reducoes;
+            LeEstado(TIniFile::DoTexto(g.Texto(2)), true, 0);
+            fsE.Reducoes = reducoes;
+            arredonda = QList<bool>(fsE.ItensCupom.size(), ArredondaItemMFD());
+            break;
+        }
         case 'D': {
             if (coo == fsE.NumCupom && houveDocumento) {
                 fsE = antesDoUltimo;
@@ -622,24 +602,127 @@ TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::RefazMemoria(const QString& 
         }
     }
 
+}
+
+TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::RefazMemoria(const QString& SerieEsperada, bool Grava)
+{
+    fsNumSerie.clear();
+    fsNumECF.clear();
+    fsCRO = 1;
+    DefineArquivos();
+    for (const QString& arquivo : {fsArqINI, ArqBuf(), ArqMFD()})
+        ConfereArquivoDaMemoria(arquivo);
+    const QString arquivoFita = ArqMFD();
+    auto recusa = [&arquivoFita](const QString& Motivo) {
+        throw EZIVoECFMemoriaInvalida(
+            QStringLiteral("A memória do emulador não pode ser reconstruída de %1: %2").arg(arquivoFita, Motivo));
+    };
+    const TFitaLida lida = LeFitaDetalhe();
+    // Never from a detail memory whose chain is broken.
+    if (!lida.Dano.isEmpty())
+        recusa(lida.Dano);
+    if (lida.Linhas.isEmpty())
+        recusa(QStringLiteral("o arquivo não existe ou está vazio."));
+    qsizetype base = -1;
+    QMap<int, QString> registrosZ;
+    for (qsizetype i = 0; i < lida.Linhas.size(); ++i) {
+        const std::optional<TRegistroFita> lido = RegistroDaFita(lida.Registro(lida.Linhas.at(i)), "EZ");
+        if (!lido || lido->Campos.size() != CamposDoRegistro(lido->Tipo))
+            continue;
+        const TRegistroFita& g = *lido;
+        if (g.Tipo == 'E')
+            base = i;
+        else if (g.Tipo == 'Z') {
+            TZIVoECFNaoFiscalReducaoZ z;
+            if (TZIVoECFNaoFiscalReducaoZ::DoTexto(g.Texto(2), z))
+                registrosZ.insert(z.CRZ, g.Texto(2));
+        }
+    }
+    if (base < 0)
+        recusa(QStringLiteral("ela não guarda um estado da impressora de onde partir."));
+
+    // The state kept last, and its fiscal memory from the Z records.
+    fsE = TEstadoNF();
+    fsCNFCupom.clear();
+    fsMFDPendente.clear();
+    fsMFDNoSnapshot = 0;
+    LeEstado(TIniFile::DoTexto(RegistroDaFita(lida.Registro(lida.Linhas.at(base)), "E")->Texto(2)), true, 0);
+    fsE.Reducoes.clear();
+    for (int crz = fsCRZInicialMemoria; crz <= fsE.ReducoesZ; ++crz) {
+        TZIVoECFNaoFiscalReducaoZ z;
+        if (!registrosZ.contains(crz) || !TZIVoECFNaoFiscalReducaoZ::DoTexto(registrosZ.value(crz), z))
+            recusa(QStringLiteral("a Redução Z %1 não está nela.").arg(crz));
+        fsE.Reducoes << z;
+    }
+
+    // The documents after it, done again as the printer did them.
+    RefazRegistros(lida, base + 1, recusa);
+
     if (!SerieEsperada.trimmed().isEmpty() && !Trim(fsNumSerie).isEmpty() &&
         Trim(fsNumSerie).toUpper() != SerieEsperada.trimmed().toUpper())
         recusa(QStringLiteral("ela é da impressora de série %1, e a deste caixa é a %2.")
                    .arg(Trim(fsNumSerie), SerieEsperada.trimmed()));
     // The rebuilt memory held against the detail memory as an activation holds it.
     ConfereMemoriaFiscal();
-    ConfereMemoria(ResumoMFD());
+    ConfereMemoria(ResumoMFD(lida, arquivoFita));
+    // Never behind the state file it would replace: a detail memory that holds the place
+    // that file was written at holds all of it; else (one that ends before it: cut, or
+    // an older copy; a file from before the chain) the file's counters and grand total, as
+    // far as it tells them, are not ahead of the rebuild.
+    if (QFile::exists(fsArqINI)) {
+        const TIniFile antes(fsArqINI);
+        const QString variaveis = QStringLiteral("Variaveis");
+        auto numero = [&antes, &variaveis](const char* Chave) -> std::optional<double> {
+            double v = 0;
+            if (!antes.ValueExists(variaveis, QLatin1String(Chave)) ||
+                !TryStrToFloat(antes.ReadString(variaveis, QLatin1String(Chave)), v))
+                return std::nullopt;
+            return v;
+        };
+        bool okFim = false, okResumo = false;
+        const qint64 fim = Trim(antes.ReadString(variaveis, QStringLiteral("FimMFD"))).toLongLong(&okFim);
+        const quint64 resumo = Trim(antes.ReadString(variaveis, QStringLiteral("ResumoMFD"))).toULongLong(&okResumo, 16);
+        const bool contido = okFim && okResumo && fim <= lida.Fim &&
+                             (fim == 0 ? resumo == 0 : lida.LinhaQueTerminaEm(fim) >= 0 && lida.ResumoEm(fim) == resumo);
+        QStringList atras;
+        int cooAntes = fsE.NumCupom;
+        if (!contido) {
+            if (const auto coo = numero("NumCupom"); coo && *coo > fsE.NumCupom) {
+                cooAntes = int(*coo);
+                atras << QStringLiteral("o COO %1 (ela refaz até o %2)").arg(cooAntes).arg(fsE.NumCupom);
+            }
+            if (const auto crz = numero("ReducoesZ"); crz && *crz > fsE.ReducoesZ)
+                atras << QStringLiteral("a Redução Z %1 (ela refaz até a %2)").arg(qint64(*crz)).arg(fsE.ReducoesZ);
+            if (const auto gt = numero("GrandeTotal"); gt && CentavosNF(*gt) > CentavosNF(fsE.GrandeTotal) + 0.005)
+                atras << QStringLiteral("o grande total %1 (ela refaz %2)").arg(ValorNF(*gt), ValorNF(fsE.GrandeTotal));
+            if (okFim && fim > lida.Fim)
+                atras << QStringLiteral("o byte %1 da memória de fita detalhe (ela termina no %2)").arg(fim).arg(lida.Fim);
+        }
+        if (!atras.isEmpty())
+            recusa(QStringLiteral("o estado %1, que ela substituiria, já tem %2: restaure %3 de uma cópia que chegue "
+                                  "ao COO %4.")
+                       .arg(fsArqINI, atras.join(QStringLiteral(", ")), arquivoFita)
+                       .arg(cooAntes));
+    }
 
     TReconstrucao r;
+    r.COO = fsE.NumCupom;
+    r.CRZ = fsE.ReducoesZ;
+    r.GrandeTotal = CentavosNF(fsE.GrandeTotal);
+    r.DiaMovimento = fsE.Dia.date();
+    if (!fsE.Reducoes.isEmpty())
+        r.DiaUltimaZ = fsE.Reducoes.last().DataMovimento;
+    r.Serie = Trim(fsNumSerie);
+    if (!Grava)
+        return r;
     if (QFile::exists(fsArqINI)) {
         r.ArquivoAnterior = fsArqINI + u'.' + Agora().toString(QStringLiteral("yyyyMMddHHmmss"));
         if (QFile::exists(r.ArquivoAnterior) || !QFile::rename(fsArqINI, r.ArquivoAnterior))
             recusa(QStringLiteral("o arquivo %1 não pôde ser guardado como %2.").arg(fsArqINI, r.ArquivoAnterior));
     }
     fsItensCount = -1;
+    fsFimMFD = lida.Fim;
+    fsResumoMFD = lida.Resumo;
     GravaArqINI();
-    r.COO = fsE.NumCupom;
-    r.CRZ = fsE.ReducoesZ;
-    r.GrandeTotal = CentavosNF(fsE.GrandeTotal);
     return r;
 }

@@ -26,6 +26,7 @@ QString Seis(int n) { return ZerosEsquerda(n, 6); }
 void TZIVoECFNaoFiscal::AbreCupom()
 {
     TestaPodeAbrirCupom();
+    ProntaParaGravar(true);
     ZeraBuffer();
     TZIVoECFConsumidor* c = Consumidor();
     if (!c->Documento().isEmpty()) {
@@ -94,7 +95,14 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
             throw EZIVoECFErro(rotulo + QStringLiteral(" maior do que 99,99%"));
     }
     ZeraBuffer();
-    const QByteArray& mascara = mascaraItem;
+    QByteArray mascara = mascaraItem;
+    // Long descriptions on: a description wider than its field widens it (up to 200
+    // characters), the line running on over the next ones.
+    if (const qsizetype d = mascara.indexOf('D'); DescricaoGrande() && d >= 0) {
+        const qsizetype largura = Texto(Descricao).size(), campo = mascara.count('D');
+        if (largura > campo)
+            mascara.insert(d, QByteArray(std::min<qsizetype>(largura, 200) - campo, 'D'));
+    }
     QByteArray linha = mascara;
     auto campo = [&](char Letra, const QString& Valor, bool Direita = false) {
         linha = PreencherMascara(linha, mascara, Letra, Direita, Texto(Valor));
@@ -113,8 +121,6 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
     if (ValorDescontoAcrescimo > 0)
         Adiciona(Justificado(u'|' + rotulo + u'|' + F("#0.00", p) + QStringLiteral("%|R$ ") + F("##,##0.00", m) +
                              u'|' + F("###,##0.00", total + m)));
-    ImprimeBuffer();
-
     Registra([&] {
         TZIVoECFNaoFiscalItemCupom it;
         it.Codigo = Codigo;
@@ -127,8 +133,7 @@ void TZIVoECFNaoFiscal::VendeItem(const QString& Codigo, const QString& Descrica
                   Descricao, QString::number(Qtd, 'g', 15), QString::number(ValorUnitario, 'g', 15), Unidade,
                   QString::number(pos), QString::number(fsE.ItensCupom.last().Desconto, 'f', 2),
                   ArredondaItemMFD() ? QStringLiteral("A") : QStringLiteral("T")});
-        GravaArqINI();
-    });
+    }, fsBuffer);
 }
 
 void TZIVoECFNaoFiscal::SomaItem(TZIVoECFNaoFiscalItemCupom Item, double Total, double DescontoAcrescimo)
@@ -160,13 +165,11 @@ void TZIVoECFNaoFiscal::CancelaItemVendido(int NumItem)
         throw EZIVoECFErro(QStringLiteral("Item (%1) já foi cancelado.").arg(ZerosEsquerda(NumItem, 3)));
     ZeraBuffer();
     Adiciona(Texto(QStringLiteral("CANCELADO ITEM: ") + ZerosEsquerda(NumItem, 3)));
-    ImprimeBuffer();
     Registra([&] {
         const TZIVoECFNaoFiscalItemCupom& it = fsE.ItensCupom.at(NumItem - 1);
         TiraItem(NumItem, TotalItem(it.ValorUnit, it.Qtd));
         AnotaMFD({QStringLiteral("C"), QString::number(fsE.NumCupom), QString::number(NumItem)});
-        GravaArqINI();
-    });
+    }, fsBuffer);
 }
 
 void TZIVoECFNaoFiscal::TiraItem(int NumItem, double Total)
@@ -198,13 +201,11 @@ void TZIVoECFNaoFiscal::SubtotalizaCupom(double DescontoAcrescimo, const QByteAr
                              QStringLiteral("  R$|") + F("#,###,##0.00", valor)));
     }
     Adiciona(Expandido(QStringLiteral("TOTAL  R$|") + F("#,###,##0.00", subtotal + valor), true));
-    ImprimeBuffer();
     Registra([&] {
         Subtotaliza(valor, e);
         AnotaMFD({QStringLiteral("S"), QString::number(fsE.NumCupom), QString::number(valor, 'f', 2),
                   QString::number(fsE.SubTotal, 'f', 2)});
-        GravaArqINI();
-    });
+    }, fsBuffer);
 }
 
 void TZIVoECFNaoFiscal::Subtotaliza(double Valor, TZIVoECFEstado Estado)
@@ -270,13 +271,11 @@ void TZIVoECFNaoFiscal::EfetuaPagamento(const QString& CodFormaPagto, double Val
         if (!soma.isEmpty())
             Adiciona(soma);
     }
-    ImprimeBuffer();
     Registra([&] {
         const int n = Paga(pos, Valor);
         AnotaMFD({QStringLiteral("P"), QString::number(fsE.NumCupom), QString::number(n),
                   fsE.FormasPagamento.at(pos).Descricao, QString::number(R2(Valor), 'f', 2)});
-        GravaArqINI();
-    });
+    }, fsBuffer);
 }
 
 int TZIVoECFNaoFiscal::Paga(int Pos, double Valor)
@@ -313,14 +312,13 @@ void TZIVoECFNaoFiscal::FechaDocumento(const QByteArray& Observacao, bool ExigeP
     obs.replace("\n", "\r\n");
     Adiciona(obs);
     InsereRodape();
-    ImprimeBuffer();
-    Consumidor()->SetEnviado(true);
+    // The close is the detail memory's before its lines are on paper.
     Registra([&] {
         fsE.Estado = estLivre;
         fsE.TotalPago = 0;
         AnotaMFD({QStringLiteral("F"), QString::number(fsE.NumCupom)});
-        GravaArqINI();
-    });
+    }, fsBuffer);
+    Consumidor()->SetEnviado(true);
 }
 
 void TZIVoECFNaoFiscal::Sangria(double Valor, const QByteArray& Obs, const QString& DescricaoCNF,
@@ -360,13 +358,10 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
     if ((fsE.ItensCupom.isEmpty() && e != estVenda) && (fsCNFCupom.isEmpty() && e != estNaoFiscal))
         throw EZIVoECFErro(QStringLiteral("Último Documento não é Cupom"));
     const bool naoFiscal = fsE.ItensCupom.isEmpty() && (!fsCNFCupom.isEmpty() || e == estNaoFiscal);
+    ProntaParaGravar(true);
     struct Zera {
         TZIVoECFNaoFiscal* D;
-        ~Zera()
-        {
-            if (D)
-                D->ZeraBuffer();
-        }
+        ~Zera() { D->ZeraBuffer(); }
     } zera{this};
     ZeraBuffer();
     Adiciona(Expandido(QStringLiteral("*** CUPOM CANCELADO ***"), false));
@@ -390,18 +385,13 @@ void TZIVoECFNaoFiscal::CancelaCupom(int NumCOOCancelar)
             InsereRodape();
         }
         Cancela(naoFiscal);
-        GravaBuffer();
-        GravaArqINI();
-        if (e != estVenda && e != estPagamento && e != estNaoFiscal)
-            AnotaMFD({QStringLiteral("K"), QString::number(fsE.NumCupom)});
-        // Done for the printer: a failure printing keeps it, and the lines in the buffer file.
-        SalvaEstado();
-        zera.D = nullptr;
-        ImprimeBuffer();
+        GravaOperacao(fsBuffer);
     } catch (...) {
         RestauraEstado();
         throw;
     }
+    // Done for the printer.
+    SegueOperacao();
 }
 
 void TZIVoECFNaoFiscal::Cancela(bool NaoFiscal)
@@ -430,6 +420,7 @@ void TZIVoECFNaoFiscal::Cancela(bool NaoFiscal)
 void TZIVoECFNaoFiscal::AbreNaoFiscal(const QString& CPF_CNPJ, const QString& Nome, const QString& Endereco)
 {
     TestaPodeAbrirCupom();
+    ProntaParaGravar(true);
     ZeraBuffer();
     if (!Trim(CPF_CNPJ).isEmpty()) {
         Adiciona(LinhaDe(u'-'));
@@ -456,13 +447,11 @@ void TZIVoECFNaoFiscal::RegistraItemNaoFiscal(const QString& CodCNF, double Valo
     Adiciona(Justificado(ZerosEsquerda(fsCNFCupom.size() + 1, 3) + u'|' + fsE.ComprovantesNaoFiscais.at(pos).Descricao +
                          u'|' + F("#,###,##0.00", Valor)));
     AdicionaPedacos(QString::fromLatin1(Obs));
-    ImprimeBuffer();
     Registra([&] {
         SomaItemNaoFiscal(pos, Valor);
         AnotaMFD({QStringLiteral("N"), QString::number(fsE.NumCupom), QString::number(fsCNFCupom.size()),
                   QString::number(pos), QString::number(Valor, 'g', 15)});
-        GravaArqINI();
-    });
+    }, fsBuffer);
 }
 
 void TZIVoECFNaoFiscal::SomaItemNaoFiscal(int Pos, double Valor)
@@ -494,6 +483,7 @@ void TZIVoECFNaoFiscal::AbreCupomVinculado(const QString& COO, const QString& Co
     if (!usada)
         throw EZIVoECFErro(QStringLiteral("Forma de Pagamento: %1 não foi utilizada no Cupom anterior")
                                .arg(fsE.FormasPagamento.at(pos).Descricao));
+    ProntaParaGravar(true);
     ++fsE.NumGNF;
     ++fsE.NumCDC;
     const double totalCompra = fsE.SubTotal;
@@ -517,6 +507,7 @@ void TZIVoECFNaoFiscal::AbreRelatorioGerencial(int Indice)
     const TZIVoECFEstado e = EstadoInterno();
     if (e != estLivre && e != estRequerZ && e != estRequerX)
         throw EZIVoECFErro(QStringLiteral("O Estado da Impressora não é \"LIVRE\""));
+    ProntaParaGravar(true);
     ++fsE.NumGNF;
     ++fsE.NumGRG;
     ++fsE.NumCER;
@@ -532,14 +523,26 @@ void TZIVoECFNaoFiscal::AbreRelatorioGerencial(int Indice)
 
 void TZIVoECFNaoFiscal::ImprimeTexto(const QByteArray& Linha)
 {
+    ProntaParaGravar(true);
     QByteArray t = QuebraLinhas(QString::fromLatin1(Linha), Colunas()).toLatin1();
     t.replace("\n", "\r\n");
-    EnviaStringImpressora(t);
-    // The report's lines reach the detail memory now: no state write follows each.
-    if (t.endsWith("\r\n"))
-        t.chop(2);
-    AnotaImpresso(t.split('\n'));
-    GravaMFD();
+    // The report's lines reach the detail memory before the paper (no state write follows
+    // each), then go to paper at once.
+    QByteArray linhas = t;
+    if (linhas.endsWith("\r\n"))
+        linhas.chop(2);
+    GravaOperacao(linhas.split('\n'));
+    try {
+        EnviaStringImpressora(t, [this] {
+            if (fsPendentes.isEmpty())
+                return;
+            const TLinhaPendente ultima = fsPendentes.last();
+            fsPendentes.clear();
+            MarcaImpressao(ultima.Fim, ultima.Resumo, TodasImpressas);
+        });
+    } catch (...) {
+        // They wait for the printer, as an operation's lines do.
+    }
 }
 
 void TZIVoECFNaoFiscal::LinhaRelatorioGerencial(const QByteArray& Linha, int IndiceBMP)
@@ -556,12 +559,10 @@ void TZIVoECFNaoFiscal::FechaRelatorio()
         return;
     ZeraBuffer();
     InsereRodape();
-    ImprimeBuffer();
     Registra([&] {
         fsE.Estado = estLivre;
         AnotaMFD({QStringLiteral("F"), QString::number(fsE.NumCupom)});
-        GravaArqINI();
-    });
+    }, fsBuffer);
 }
 
 void TZIVoECFNaoFiscal::AbreGaveta()
@@ -583,14 +584,7 @@ void TZIVoECFNaoFiscal::CortaPapel(bool CorteParcial)
 
 void TZIVoECFNaoFiscal::MudaHorarioVerao()
 {
-    fsE.VERAO = !fsE.VERAO;
-    try {
-        GravaArqINI();
-    } catch (...) {
-        fsE.VERAO = !fsE.VERAO;
-        throw;
-    }
-    AnotaEstadoMFD();
+    Registra([&] { fsE.VERAO = !fsE.VERAO; }, {});
 }
 
 void TZIVoECFNaoFiscal::MudaHorarioVerao(bool EHorarioVerao)

@@ -63,6 +63,7 @@ void TZIVoECFNaoFiscal::LeituraX()
 {
     if (EstadoInterno() != estRequerX)
         TestaPodeAbrirCupom();
+    ProntaParaGravar(true);
     ZeraBuffer();
     Adiciona(Expandido(QStringLiteral("LEITURA X"), false));
     MontaCorpoLeitura(false);
@@ -91,6 +92,7 @@ void TZIVoECFNaoFiscal::ReducaoZ(const QDateTime& DataHora)
         throw EZIVoECFErro(QStringLiteral("Dia já foi fechado. Redução Z já emitida"));
     if (e != estLivre && e != estRequerZ)
         throw EZIVoECFErro(QStringLiteral("O Estado da Impressora não é \"LIVRE\" Cancele o último Documento"));
+    ProntaParaGravar(true);
     ZeraBuffer();
     Adiciona(Expandido(QStringLiteral("REDUCAO Z"), false));
     MontaCorpoLeitura(true);
@@ -296,6 +298,7 @@ void TZIVoECFNaoFiscal::ImprimeMemoriaFiscal(const QList<QByteArray>& Linhas)
     const TZIVoECFEstado e = EstadoInterno();
     if (e == estVenda || e == estPagamento || e == estNaoFiscal || e == estRelatorio)
         throw EZIVoECFErro(QStringLiteral("O Estado da Impressora não é \"LIVRE\""));
+    ProntaParaGravar(true);
     ZeraBuffer();
     fsBuffer = Linhas;
     InsereRodape();
@@ -390,12 +393,10 @@ void TZIVoECFNaoFiscal::ProgramaAliquota(double Aliquota, QChar Tipo, const QStr
     for (const TZIVoECFNaoFiscalAliquota& a : fsE.Aliquotas)
         if (a.Aliquota == Aliquota && a.Iss == iss)
             return;
+    // The detail memory keeps the tables as they are from here on.
     Registra([&] {
         fsE.Aliquotas.append({Aliquota, iss, 0, FloatToStr(Aliquota)});
-        GravaArqINI();
-    });
-    // The detail memory keeps the tables as they are from here on.
-    AnotaEstadoMFD();
+    }, {});
     if (fpAliquotas) {
         auto* a = new TZIVoECFAliquota;
         a->SetIndice(ZerosEsquerda(fpAliquotas->Count() + 1, 2));
@@ -438,12 +439,10 @@ void TZIVoECFNaoFiscal::ProgramaFormaPagamento(QByteArray& Descricao, bool Permi
     const QString descricao = AlinhaEsquerda(d, 20);
     Descricao = CodificarPaginaDeCodigoECF(descricao);
     const QString indice = ZerosEsquerda(fsE.FormasPagamento.size() + 1, 2);
+    // The detail memory keeps the tables as they are from here on.
     Registra([&] {
         fsE.FormasPagamento.append({descricao, 0, indice});
-        GravaArqINI();
-    });
-    // The detail memory keeps the tables as they are from here on.
-    AnotaEstadoMFD();
+    }, {});
     if (fpFormasPagamento) {
         TZIVoECFFormaPagamento* r = fpFormasPagamento->New();
         r->SetIndice(indice);
@@ -486,12 +485,10 @@ void TZIVoECFNaoFiscal::ProgramaComprovanteNaoFiscal(QByteArray& Descricao, cons
     const QString descricao = AlinhaEsquerda(d, 20);
     Descricao = CodificarPaginaDeCodigoECF(descricao);
     const QString indice = ZerosEsquerda(fsE.ComprovantesNaoFiscais.size() + 1, 2);
+    // The detail memory keeps the tables as they are from here on.
     Registra([&] {
         fsE.ComprovantesNaoFiscais.append({descricao, 0, indice});
-        GravaArqINI();
-    });
-    // The detail memory keeps the tables as they are from here on.
-    AnotaEstadoMFD();
+    }, {});
     if (fpComprovantesNaoFiscais) {
         auto* r = new TZIVoECFComprovanteNaoFiscal;
         r->SetIndice(indice);

@@ -17,14 +17,16 @@
 //   F|COO                                               the document closed
 //   X|COO|total                                         the document cancelled
 //   Z|COO|fiscal-memory line                            the Z the document made
-//   K|COO                                               the state file written with it
+//   K|COO                                               the state file written with it (an
+//     earlier version's)
 //   E|COO|state file text                               the state after the documents
 //     before it (without the fiscal memory, which the Z records keep): at an activation
 //     that finds it changed since the last one, and after a table or the summer time
 //     changed
-// A document told again (after a stop between the detail memory and the state file) is
-// what its last opening and the records after it say; an item or payment told again is
-// its last telling.
+// Each record ends with its digest (ZIVoECFNaoFiscalFita.cpp), read off before the
+// record's fields. In a file an earlier version wrote, a document told again (after a stop
+// between the detail memory and the state file) is what its last opening and the records
+// after it say; an item or payment told again is its last telling.
 
 #include "ZIVoECFNaoFiscal.h"
 
@@ -110,7 +112,7 @@ void TZIVoECFNaoFiscal::AnotaMFD(const QStringList& Campos)
     QByteArrayList campos;
     for (const QString& c : Campos)
         campos << CampoMFD(c);
-    fsMFDPendente += campos.join('|') + "\r\n";
+    fsMFDPendente << campos.join('|');
 }
 
 void TZIVoECFNaoFiscal::AnotaImpresso(const QList<QByteArray>& Linhas)
@@ -119,7 +121,7 @@ void TZIVoECFNaoFiscal::AnotaImpresso(const QList<QByteArray>& Linhas)
     for (QByteArray l : Linhas) {
         if (l.endsWith('\r'))
             l.chop(1);
-        fsMFDPendente += "T|" + coo + '|' + l.toPercentEncoding() + "\r\n";
+        fsMFDPendente << "T|" + coo + '|' + l.toPercentEncoding();
     }
 }
 
@@ -145,38 +147,17 @@ void TZIVoECFNaoFiscal::AnotaEstadoMFD()
     AnotaMFD({QStringLiteral("E"), QString::number(fsE.NumCupom), TextoEstado()});
 }
 
-void TZIVoECFNaoFiscal::GravaMFD()
-{
-    if (fsMFDPendente.isEmpty())
-        return;
-    const QString arquivo = ArqMFD();
-    ConfereArquivoDaMemoria(arquivo);
-    // Its owner's alone, from its creation on.
-    QFile f(arquivo);
-    if ((!f.exists() && !f.open(QIODevice::WriteOnly)) ||
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw EZIVoECFErro(QStringLiteral("Erro ao criar o arquivo: ") + arquivo);
-    f.close();
-    AcrescentaArquivo(arquivo, fsMFDPendente);
-    fsMFDPendente.clear();
-    fsMFDNoSnapshot = 0;
-}
-
 // ---- reading
 
 QMap<int, TZIVoECFNaoFiscal::TDocumentoMFD> TZIVoECFNaoFiscal::LeMFD() const
 {
     QMap<int, TDocumentoMFD> documentos;
-    QFile f(ArqMFD());
-    if (!f.exists())
-        return documentos;
-    if (!f.open(QIODevice::ReadOnly))
-        throw EZIVoECFErro(QStringLiteral("Erro ao abrir o arquivo: ") + ArqMFD());
-    const QByteArray tudo = f.readAll();
-    for (QByteArray linha : tudo.split('\n')) {
-        if (linha.endsWith('\r'))
-            linha.chop(1);
-        const QByteArrayList c = linha.split('|');
+    // Nothing is told of a detail memory whose chain is broken.
+    const TFitaLida fita = LeFitaDetalhe();
+    if (!fita.Dano.isEmpty())
+        throw EZIVoECFMemoriaInvalida(QStringLiteral("Memória do emulador danificada: ") + fita.Dano);
+    for (const TLinhaFita& l : fita.Linhas) {
+        const QByteArrayList c = fita.Registro(l).toByteArray().split('|');
         if (c.size() < 2)
             continue;  // a line cut by a stop
         bool ok = false;
@@ -412,7 +393,7 @@ void TZIVoECFNaoFiscal::GravaArquivoCotepe(const QByteArray& NomeArquivo, TZIVoE
                         std::max(it.PosAliq, 0));
                 else if (it.PosAliq < fsE.Aliquotas.size()) {
                     const TZIVoECFNaoFiscalAliquota& a = fsE.Aliquotas.at(it.PosAliq);
-                    totalizador = Numero(it.PosAliq - 2, 2) + (a.Iss ? u'S' : u'T') + Numero(Escalado(a.Aliquota, 2), 4);
+                    totalizador = Numero(it.PosAliq + 1, 2) + (a.Iss ? u'S' : u'T') + Numero(Escalado(a.Aliquota, 2), 4);
                 }
                 e15 << QStringLiteral("E15") + prefixo +
                            CorpoE15(d.COO, d.CCF, i.key(), it.Codigo, it.Descricao, it.Qtd, it.Unidade, it.ValorUnit,

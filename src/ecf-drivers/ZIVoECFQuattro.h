@@ -43,6 +43,8 @@ public:
     bool PoucoPapel() override;
     bool HorarioVerao() override;
     bool Arredonda() override;
+    // VendeItem refuses a surcharge on the item.
+    bool PermiteAcrescimoItem() const override { return false; }
     bool ChequePronto() override;
 
     // ---- the exchange

@@ -26,6 +26,8 @@ public:
     bool GavetaAberta() override;
     bool PoucoPapel() override;
     bool Arredonda() override { return true; }
+    // VendeItem refuses a surcharge on the item.
+    bool PermiteAcrescimoItem() const override { return false; }
     bool HorarioVerao() override { return false; }
     int NumUltItem() override;
     QString NumLoja() override;

@@ -74,6 +74,8 @@ public:
     bool PoucoPapel() override;
     bool HorarioVerao() override;
     bool Arredonda() override { return fsArredonda; }
+    // VendeItem refuses a surcharge on the item.
+    bool PermiteAcrescimoItem() const override { return false; }
     bool ChequePronto() override;
 
     // ---- the exchange

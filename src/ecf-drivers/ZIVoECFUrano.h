@@ -48,6 +48,8 @@ public:
     bool PoucoPapel() override;
     bool HorarioVerao() override;
     bool Arredonda() override;
+    // VendeItem refuses a surcharge on the item.
+    bool PermiteAcrescimoItem() const override { return false; }
 
     // ---- the exchange
     QByteArray EnviaComando_ECF(const QByteArray& cmd) override;

@@ -96,9 +96,13 @@ QStringList RegistrosReducaoZ(const QString& Prefixo, const QString& CRZ, const 
     total("Can-T", totalizadores, "TotalCancelamentos");
     const QString aliquotas = QStringLiteral("Aliquotas");
     const QStringList chaves = Z.ReadSection(aliquotas);
-    for (qsizetype i = 0; i < chaves.size(); ++i)
-        totais << Numero(i + 1, 2) + Texto(chaves[i].mid(2, 5), 5) +
+    // Each rate's totaliser under the index its key gives (the printer's), else its place.
+    for (qsizetype i = 0; i < chaves.size(); ++i) {
+        bool numero = false;
+        const int indice = chaves[i].left(2).toInt(&numero);
+        totais << Numero(numero && indice > 0 ? indice : int(i + 1), 2) + Texto(chaves[i].mid(2, 5), 5) +
                       Dinheiro(StrToFloatDef(Trim(Z.ReadString(aliquotas, chaves[i])), 0), 13);
+    }
     total("OPNF", totalizadores, "TotalNaoFiscal");
     std::stable_sort(totais.begin(), totais.end(),
                      [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });

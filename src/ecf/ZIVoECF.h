@@ -415,6 +415,9 @@ public:
     QStringList& RespostasComando() { return fsECF->RespostasComando(); }
     int NumMaxLinhasRodape() const { return fsECF->NumMaxLinhasRodape(); }
     bool MFD() const { return fsECF->MFD(); }
+    // Whether the model takes a surcharge on an item (VendeItem with "A"); the models that
+    // refuse it ("não permite Acréscimo por Item") answer false. Asks nothing of the printer.
+    bool PermiteAcrescimoItem() const { return fsECF->PermiteAcrescimoItem(); }
     bool Termica() const { return fsECF->Termica(); }
     bool IdentificaConsumidorRodape() const { return fsECF->IdentificaConsumidorRodape(); }
     TZIVoECFConsumidor* Consumidor() const { return fsECF->Consumidor(); }

@@ -240,6 +240,9 @@ public:
     // a negative amount), when the model keeps them once the coupon is closed; none
     // (the default) when it cannot tell.
     virtual std::optional<QList<std::pair<QString, double>>> PagamentosUltimoCupom();
+    // Whether VendeItem takes a surcharge on the item (true: the base's); a model that
+    // refuses one answers false, so its caller charges the item otherwise.
+    virtual bool PermiteAcrescimoItem() const { return true; }
     virtual void SetDecimaisPreco(int Valor);
     virtual void SetDecimaisQtd(int Valor);
 

@@ -203,7 +203,14 @@ QString TZIVoECFDadosRZ::MontaDadosReducaoZ() const
         int i = 0;
         for (const TZIVoECFAliquota* a : *fpTodasAliquotas) {
             const double centesimos = ArredondaDecimais(a->Aliquota() * 100, 0, raMeioPar);
-            t += FormatFloat(QStringLiteral("00"), ++i) + a->Tipo() + FormatFloat(QStringLiteral("0000"), centesimos) +
+            // The rate under its index in the printer's table, as the printer names its
+            // totaliser (a list that leaves rates of the table out keeps the names); its
+            // place in the list when the printer gives no index.
+            bool numero = false;
+            const int indice = a->Indice().trimmed().toInt(&numero);
+            ++i;
+            t += FormatFloat(QStringLiteral("00"), numero && indice > 0 && indice < 100 ? indice : i) + a->Tipo() +
+                 FormatFloat(QStringLiteral("0000"), centesimos) +
                  QStringLiteral(" = ") + FormatFloat(QStringLiteral("0.00"), a->Total()) + CRLF;
         }
     }

@@ -7,8 +7,10 @@
 #include "Globais.h"
 #include "LeituraFiscal.h"
 #include "MovimentoVO.h"
+#include "RegistroRVO.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <tuple>
 
 
@@ -36,7 +38,107 @@ QList<T> Le(const QString& Sql, const QVariantList& Valores, F Monta)
     return LeituraFiscal::Todos<T>(ConsultaBanco::Local(), Sql, Valores, Monta);
 }
 
+// The position of the largest of Valores (the first of equals); -1 when there is none.
+int Maior(const QList<Currency>& Valores)
+{
+    int maior = -1;
+    for (int i = 0; i < Valores.size(); ++i)
+        if (maior < 0 || Valores[i] > Valores[maior])
+            maior = i;
+    return maior;
+}
+
+// The CSTs of coupon items that carry no ICMS of their own.
+bool SemImposto(const QString& CST)
+{
+    return CST == u"010" || CST == u"040" || CST == u"041";
+}
+
 }  // namespace
+
+namespace TotaisDaReducao {
+
+QString Situacao(const QString& Totalizador)
+{
+    static const QRegularExpression aliquota(QStringLiteral("^\\d\\dT(\\d{4})$"));
+    QString codigo = Totalizador.trimmed();
+    if (codigo.size() == 8 && codigo[0].isDigit())
+        codigo.remove(0, 1);
+    if (const QRegularExpressionMatch m = aliquota.match(codigo); m.hasMatch())
+        return u'T' + m.captured(1);
+    for (const QChar s : {u'F', u'I', u'N'})
+        if (codigo == QString(s) + u'1' || codigo == QString(2, s))
+            return QString(s);
+    return QString();
+}
+
+qint64 Taxa(const QString& Situacao)
+{
+    return Situacao.startsWith(u'T') ? Situacao.mid(1).toLongLong() : 0;
+}
+
+QMap<QString, Currency> DaReducao(const QList<TR03VO>& R03)
+{
+    QMap<QString, Currency> totais;
+    for (const TR03VO& t : R03) {
+        const QString situacao = Situacao(t.TotalizadorParcial);
+        if (!situacao.isEmpty())
+            totais[situacao] += t.ValorAcumulado;
+    }
+    return totais;
+}
+
+QMap<QString, Currency> Ajusta(QList<Currency>& Valores, const QStringList& Situacoes, const QMap<QString, Currency>& Totais)
+{
+    QMap<QString, Currency> faltas;
+    if (Totais.isEmpty())
+        return faltas;
+    QMap<QString, QList<int>> linhas;
+    for (int i = 0; i < Valores.size(); ++i)
+        if (!Situacoes.value(i).isEmpty())
+            linhas[Situacoes[i]] << i;
+    for (auto t = Totais.cbegin(); t != Totais.cend(); ++t)
+        linhas[t.key()];
+    for (auto l = linhas.cbegin(); l != linhas.cend(); ++l) {
+        Currency soma;
+        for (int i : l.value())
+            soma += Valores[i];
+        Currency resto = Totais.value(l.key()) - soma;
+        if (resto > Currency()) {
+            faltas[l.key()] = resto;
+            continue;
+        }
+        // The surplus given back by the largest lines first.
+        QList<int> ordem = l.value();
+        std::stable_sort(ordem.begin(), ordem.end(), [&Valores](int a, int b) { return Valores[a] > Valores[b]; });
+        for (int i : std::as_const(ordem)) {
+            if (resto == Currency())
+                break;
+            const Currency devolve = std::min(Valores[i], -resto);
+            Valores[i] -= devolve;
+            resto += devolve;
+        }
+    }
+    return faltas;
+}
+
+QList<Currency> Icms(const QList<Currency>& Bases, qint64 Taxa)
+{
+    QList<Currency> icms;
+    Currency soma;
+    Currency total;
+    for (const Currency& b : Bases) {
+        icms << ImpostoNoCentavo(b, Taxa);
+        soma += icms.last();
+        total += b;
+    }
+    const int maior = Maior(Bases);
+    if (maior >= 0)
+        icms[maior] += ImpostoNoCentavo(total, Taxa) - soma;
+    return icms;
+}
+
+}  // namespace TotaisDaReducao
 
 QList<TSpedFiscalC321VO> TSpedFiscalController::TabelaC321(const QString& DataInicio, const QString& DataFim)
 {
@@ -113,8 +215,8 @@ QMap<QDate, QList<TSpedFiscalC490VO>> TSpedFiscalController::TabelaC490Periodo(c
                 r.CST = q.Texto("CST");
                 r.CFOP = q.Inteiro("CFOP");
                 r.SomaValor = q.ValorCortado("SOMA_ITEM");
-                static const QStringList semImposto{QStringLiteral("010"), QStringLiteral("040"), QStringLiteral("041")};
-                if (!semImposto.contains(r.CST)) {
+                r.Totalizador = q.Texto("TOTALIZADOR_PARCIAL");
+                if (!SemImposto(r.CST)) {
                     r.TaxaICMS = q.Numero("TAXA_ICMS");
                     r.SomaBaseICMS = q.ValorCortado("SOMA_BASE_ICMS");
                     r.SomaICMS = q.ValorCortado("SOMA_ICMS");
@@ -125,56 +227,80 @@ QMap<QDate, QList<TSpedFiscalC490VO>> TSpedFiscalController::TabelaC490Periodo(c
     return dias;
 }
 
-QList<TSpedFiscalC490VO> TSpedFiscalController::TabelaC490Reducao(int IdR02)
+QList<TSpedFiscalC490VO> TSpedFiscalController::GruposC490(const QList<TR03VO>& Totais, const QList<TSpedFiscalC490VO>& Itens)
 {
-    static const QRegularExpression aliquota(QStringLiteral("^\\d\\dT(\\d{4})$"));
     const int cfop = gConfiguracao.CFOPECF > 0 ? gConfiguracao.CFOPECF : 5102;
-    struct TGrupo {
-        TSpedFiscalC490VO Grupo;
-        qint64 Taxa = 0;
-        Currency Valor;
-    };
-    QMap<std::tuple<QString, int, qint64>, TGrupo> grupos;
-    Le<int>(QStringLiteral("select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO from R03 where ID_R02 = ? order by ID"), {IdR02},
-            [&](const TCampos& q) {
-                const QString totalizador = q.Texto("TOTALIZADOR_PARCIAL").trimmed();
-                const Currency valor = q.Moeda("VALOR_ACUMULADO");
-                if (valor == Currency())
-                    return 0;
-                TSpedFiscalC490VO r;
-                qint64 taxa = 0;
-                if (const QRegularExpressionMatch m = aliquota.match(totalizador); m.hasMatch()) {
-                    r.CST = QStringLiteral("000");
-                    r.CFOP = cfop;
-                    taxa = m.captured(1).toLongLong();
-                } else if (totalizador == u"F1") {
-                    r.CST = QStringLiteral("060");
-                    r.CFOP = 5405;
-                } else if (totalizador == u"I1" || totalizador == u"N1") {
-                    r.CST = totalizador == u"I1" ? QStringLiteral("040") : QStringLiteral("041");
-                    r.CFOP = cfop;
-                } else {
-                    return 0;
-                }
-                TGrupo& g = grupos[std::make_tuple(r.CST, r.CFOP, taxa)];
-                g.Grupo.CST = r.CST;
-                g.Grupo.CFOP = r.CFOP;
-                g.Taxa = taxa;
-                g.Valor += valor;
-                return 0;
-            });
+    // The item groups per CST, CFOP, rate (hundredths) and situation.
+    using TChave = std::tuple<QString, int, qint64, QString>;
+    QMap<TChave, Currency> itens;
+    for (const TSpedFiscalC490VO& i : Itens) {
+        const QString situacao = TotaisDaReducao::Situacao(i.Totalizador);
+        const qint64 taxa = SemImposto(i.CST)           ? 0
+                            : situacao.startsWith(u'T') ? TotaisDaReducao::Taxa(situacao)
+                                                        : qRound64(i.TaxaICMS * 100);
+        itens[std::make_tuple(i.CST, i.CFOP, taxa, situacao)] += Currency::FromDouble(i.SomaValor);
+    }
+    QList<TChave> chaves = itens.keys();
+    QList<Currency> valores = itens.values();
+    QStringList situacoes;
+    for (const TChave& c : std::as_const(chaves))
+        situacoes << std::get<3>(c);
+    // What the items lack of a situation's total goes on its default group.
+    const QMap<QString, Currency> faltas = TotaisDaReducao::Ajusta(valores, situacoes, TotaisDaReducao::DaReducao(Totais));
+    for (auto f = faltas.cbegin(); f != faltas.cend(); ++f) {
+        const QString& s = f.key();
+        const TChave padrao = s == u"F"   ? std::make_tuple(QStringLiteral("060"), 5405, qint64(0), s)
+                              : s == u"I" ? std::make_tuple(QStringLiteral("040"), cfop, qint64(0), s)
+                              : s == u"N" ? std::make_tuple(QStringLiteral("041"), cfop, qint64(0), s)
+                                          : std::make_tuple(QStringLiteral("000"), cfop, TotaisDaReducao::Taxa(s), s);
+        const qsizetype i = chaves.indexOf(padrao);
+        if (i >= 0) {
+            valores[i] += f.value();
+        } else {
+            chaves << padrao;
+            valores << f.value();
+        }
+    }
+    // One group per CST, CFOP and rate; the ICMS of each rate on its total.
+    QMap<std::tuple<QString, int, qint64>, Currency> grupos;
+    for (int i = 0; i < chaves.size(); ++i)
+        grupos[std::make_tuple(std::get<0>(chaves[i]), std::get<1>(chaves[i]), std::get<2>(chaves[i]))] += valores[i];
+    QMap<qint64, QList<Currency>> icms;
+    for (auto g = grupos.cbegin(); g != grupos.cend(); ++g)
+        if (g.value() != Currency() && std::get<2>(g.key()) != 0)
+            icms[std::get<2>(g.key())] << g.value();
+    for (auto t = icms.begin(); t != icms.end(); ++t)
+        t.value() = TotaisDaReducao::Icms(t.value(), t.key());
     QList<TSpedFiscalC490VO> lista;
-    for (const TGrupo& g : grupos) {
-        TSpedFiscalC490VO r = g.Grupo;
-        r.SomaValor = g.Valor.ToDouble();
-        if (g.Taxa != 0) {
-            r.TaxaICMS = double(g.Taxa) / 100;
+    for (auto g = grupos.cbegin(); g != grupos.cend(); ++g) {
+        if (g.value() == Currency())
+            continue;
+        TSpedFiscalC490VO r;
+        r.CST = std::get<0>(g.key());
+        r.CFOP = std::get<1>(g.key());
+        r.SomaValor = g.value().ToDouble();
+        if (const qint64 taxa = std::get<2>(g.key()); taxa != 0) {
+            r.TaxaICMS = double(taxa) / 100;
             r.SomaBaseICMS = r.SomaValor;
-            r.SomaICMS = ImpostoNoCentavo(g.Valor, g.Taxa).ToDouble();
+            r.SomaICMS = icms[taxa].takeFirst().ToDouble();
         }
         lista << r;
     }
     return lista;
+}
+
+QList<TSpedFiscalC490VO> TSpedFiscalController::TabelaC490Reducao(int IdR02)
+{
+    QList<TR03VO> totais;
+    Le<int>(QStringLiteral("select TOTALIZADOR_PARCIAL, VALOR_ACUMULADO from R03 where ID_R02 = ? order by ID"), {IdR02},
+            [&totais](const TCampos& q) {
+                TR03VO t;
+                t.TotalizadorParcial = q.Texto("TOTALIZADOR_PARCIAL");
+                t.ValorAcumulado = q.Moeda("VALOR_ACUMULADO");
+                totais << t;
+                return 0;
+            });
+    return GruposC490(totais, {});
 }
 
 QList<TMeiosPagamentoVO> TSpedFiscalController::TabelaE110(const QString& DataInicio, const QString& DataFim)

@@ -41,7 +41,7 @@ struct TSpedFiscalC425VO {
     double SomaCOFINS = 0;
 };
 
-// C490: a day's coupon items per tax situation.
+// C490: a day's coupon items per tax situation (as read, per totaliser too).
 struct TSpedFiscalC490VO {
     QString CST;
     int CFOP = 0;
@@ -49,4 +49,5 @@ struct TSpedFiscalC490VO {
     double SomaValor = 0;
     double SomaBaseICMS = 0;
     double SomaICMS = 0;
+    QString Totalizador;
 };

@@ -3,6 +3,7 @@
 #include "AbastecimentoController.h"
 #include "FaixaMemoria.h"
 #include "UArquivoMFD.h"
+#include "UControleEncerrantes.h"
 #include "UDAVEmitidos.h"
 #include "UECF.h"
 #include "UEspelhoMFD.h"
@@ -10,6 +11,7 @@
 #include "ULMFC.h"
 #include "ULMFS.h"
 #include "UMeiosPagamento.h"
+#include "UManutencaoBombas.h"
 #include "UMovimentoECF.h"
 #include "UPAF.h"
 #include "UPAFArquivos.h"
@@ -108,6 +110,14 @@ TFMenuFiscal::TFMenuFiscal(QWidget* Parent) : QDialog(Parent)
     botao(Button4, "Button4", QStringLiteral("Vendas Identificadas pelo CPF/CNPJ"), &TFMenuFiscal::Button4Click);
     botao(Button5, "Button5", QStringLiteral("Envio ao Fisco Reduçao Z"), &TFMenuFiscal::Button5Click);
     botao(Button10, "Button10", QStringLiteral("CAT52 - (NOTA FISCAL PAULISTA)"), &TFMenuFiscal::Button10Click);
+    // A fuel station's registers of its fuelings' totalisers and of its pumps' maintenance.
+    btnEncerrantes = btnManutencaoBombas = nullptr;
+    if (gRamoEmpresa == 3) {
+        botao(btnEncerrantes, "btnEncerrantes", QStringLiteral("Controle de Encerran&tes"),
+              &TFMenuFiscal::btnEncerrantesClick);
+        botao(btnManutencaoBombas, "btnManutencaoBombas", QStringLiteral("Manutenção de &Bombas"),
+              &TFMenuFiscal::btnManutencaoBombasClick);
+    }
     btnCancela = new QPushButton(QStringLiteral("Ca&ncela (ESC)"), this);
     btnCancela->setObjectName(QStringLiteral("btnCancela"));
     Liga(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
@@ -243,6 +253,10 @@ void TFMenuFiscal::btnIndiceTecnicoClick() { AbreTela<TF_TbFichatecnica>(); }
 void TFMenuFiscal::Button1Click() { AbreTela<TFRegPafEcf>(); }
 
 void TFMenuFiscal::Button4Click() { AbreTela<TFormVendasCPFCNPJ>(); }
+
+void TFMenuFiscal::btnEncerrantesClick() { AbreTela<TFEncerrantes>(); }
+
+void TFMenuFiscal::btnManutencaoBombasClick() { AbreTela<TFManutencaoBombas>(); }
 
 void TFMenuFiscal::MesAnterior(const QDate& Hoje, QString& Primeiro, QString& Ultimo)
 {

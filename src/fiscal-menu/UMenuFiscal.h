@@ -36,6 +36,10 @@ public:
     QPushButton* Button4;
     QPushButton* Button5;
     QPushButton* Button10;
+    // A fuel station's only (gRamoEmpresa 3; null elsewhere): "Controle de Encerrantes"
+    // (TFEncerrantes, the C2 file) and "Manutenção de Bombas" (TFManutencaoBombas, B2).
+    QPushButton* btnEncerrantes;
+    QPushButton* btnManutencaoBombas;
     QPushButton* btnCancela;     // "Ca&ncela (ESC)"
     QWidget* panAguarde;         // the wait panel
     QLabel* lblAguarde;          // empty except while the CAT52 file is written
@@ -59,6 +63,8 @@ public:
     void Button4Click();
     void Button5Click();
     void Button10Click();
+    void btnEncerrantesClick();
+    void btnManutencaoBombasClick();
 
     // The totaliser report of a fuel station: one management report (index of
     // RGERENCIAL "ENCERRANTES", else 0) with a block per nozzle, recorded as R06 "RG".

@@ -119,6 +119,9 @@ void GeraXmlEstoque();
 // folder, with a numbered copy in "C:\QuellvarPDV\RZ_XML_NAO_ENVIADOS" when that folder
 // exists. Errors (no Z of that day, signing) raise and leave no copy.
 void GeraXmlReducaoZ(const QString& DataMovimento);
+// Whether the Bloco X files can be signed: ConfiguraBlocoX names a certificate (its
+// serial number, a PFX file or its data). Database errors raise.
+bool CertificadoBlocoX();
 // The warnings of files not yet sent to the tax authority, in a plain message box;
 // nothing when the folder is missing, empty or the file's date cannot be read.
 void AvisaEstoquePendente();
@@ -202,6 +205,7 @@ struct TLeituraBanco {
     QString Serie;           // the configured serial; empty: no printer row
     int UltimaCRZ = 0;       // the highest CRZ of its R02 rows (0: none)
     QDate DiaUltimaCRZ;      // and its movement day
+    int COOUltimaCRZ = 0;    // and its COO
     int CRZConferida = 0;    // the highest CRZ of its R02 at or below the printer's
     Currency GrandeTotal;    // that R02's grand total
     QDate DiaCRZImpressora;  // R02's day of the printer's last Z; invalid: none
@@ -212,11 +216,13 @@ enum TSituacaoImpressora { siConfere, siSerieDiferente, siCRZVoltou, siOutraMemo
 struct TConferenciaImpressora {
     TSituacaoImpressora Situacao = siConfere;
     QString Mensagem;            // a refusal's (every situation but siConfere and siBancoAtrasado)
+    QString Motivo;              // the refusal's reason alone (without what the till does then)
     QList<int> ReducoesFaltando;  // siBancoAtrasado: the Z counters R02 lacks, in order
 };
 // The printer against the database, in this order: no serial configured for the till's
 // printer (siSemSerie: nothing to hold the printer against); another serial; a Z counter below
-// R02's (the records a Z writes before the printer makes it count as that Z); the
+// R02's (the records a Z writes before the printer makes it count as that Z: the next
+// counter, on the day the printer has open, with the printer's next COO); the
 // printer's last Z of another day than R02's of that counter; a document counter below
 // the highest the database holds; a grand total below R02's; then the Z's the printer
 // made and R02 lacks (only when R02 holds some Z of the printer).

@@ -97,8 +97,13 @@ QVariantList IdsDosProdutos(const QString& Produtos);
 // them): it is kept, and announced with MensagemArquivoMantido. The file is signed once
 // and announced (the day file for "RZ") after its signature; a file that cannot be signed
 // is removed. Database and copy errors reach the caller. False when the day file was kept.
+// AnunciaGravado false: a day file written is not announced (its caller says it), a day
+// file kept still is.
 bool GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
-                      const QString& SoImpressoraAtual, const QString& Tipo);
+                      const QString& SoImpressoraAtual, const QString& Tipo, bool AnunciaGravado = true);
+// The path of the Redução Z day file of Data (the program folder and NomeArquivoReducaoZ
+// of the till's printer), as GeraRegistrosPAF "RZ" writes it.
+QString ArquivoDoDiaReducaoZ(const QDate& Data);
 // The message of a day file kept: "Arquivo mantido em: " + the program folder + Arquivo,
 // and why.
 QString MensagemArquivoMantido(const QString& Arquivo);

@@ -150,6 +150,14 @@ void GeraXmlEstoque()
         Copia(arquivo, pasta, ArquivoEstoque);
 }
 
+bool CertificadoBlocoX()
+{
+    TZIVoBlocoX& blocoX = BlocoX();
+    ConfiguraBlocoX(blocoX);
+    const TCertificadosConf& certificado = blocoX.Configuracoes().Certificados();
+    return !certificado.NumeroSerie().isEmpty() || !certificado.ArquivoPFX().isEmpty() || !certificado.DadosPFX().isEmpty();
+}
+
 void GeraXmlReducaoZ(const QString& DataMovimento)
 {
     const QDate data = StrToDate(DataMovimento);

@@ -17,6 +17,7 @@
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <functional>
 
@@ -97,10 +98,11 @@ TLeituraBanco LeBanco(const TLeituraImpressora& Impressora)
     if (q.next())
         b.Serie = q.value(0).toString().trimmed();
     const QString serie = b.Serie;
-    Executa(q, QStringLiteral("select CRZ, DATA_MOVIMENTO from R02 where SERIE_ECF = ? order by CRZ desc"), {serie});
+    Executa(q, QStringLiteral("select CRZ, DATA_MOVIMENTO, COO from R02 where SERIE_ECF = ? order by CRZ desc"), {serie});
     if (q.next()) {
         b.UltimaCRZ = q.value(0).toInt();
         b.DiaUltimaCRZ = q.value(1).toDate();
+        b.COOUltimaCRZ = q.value(2).toInt();
     }
     const int limite = std::max(Impressora.CRZ, 0);
     Executa(q,
@@ -158,6 +160,7 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLei
     TConferenciaImpressora c;
     auto recusa = [&c](TSituacaoImpressora Situacao, const QString& Texto) {
         c.Situacao = Situacao;
+        c.Motivo = Texto;
         c.Mensagem = Texto + cAte;
         return c;
     };
@@ -180,9 +183,12 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLei
                                      "(série %2).")
                           .arg(P.Serie.trimmed(), B.Serie));
     // The Z about to be made has its records already (written before the printer makes
-    // it): the next counter, on the day the printer has open. Any other is a Z the
-    // printer has not.
-    if (B.UltimaCRZ > P.CRZ + 1 || (B.UltimaCRZ == P.CRZ + 1 && B.DiaUltimaCRZ != P.DiaMovimento))
+    // it): the next counter, on the day the printer has open, numbered with the printer's
+    // next COO (nothing printed since). Any other is a Z the printer has not: a printer
+    // behind its last recorded Z.
+    const bool reducaoEmCurso =
+        B.UltimaCRZ == P.CRZ + 1 && B.DiaUltimaCRZ == P.DiaMovimento && B.COOUltimaCRZ == P.COO + 1;
+    if (B.UltimaCRZ > P.CRZ && !reducaoEmCurso)
         return recusa(siCRZVoltou, QStringLiteral("O contador de Reduções Z da impressora fiscal (série %1) voltou: a "
                                                   "impressora informa %2, e a Redução Z %3 de %4 já está registrada.")
                                        .arg(B.Serie)
@@ -354,6 +360,57 @@ void ReconstroiReducoesZ(QList<TRegistrosZ>& Reducoes)
         qCWarning(lcConferencia) << "Redução Z reconstruída da memória fiscal:" << r.R02.CRZ << r.R02.DataMovimento;
 }
 
+namespace {
+
+// The registration the legal files print (R01) of the printer of serial Serie, when it has
+// none: the registration of the printer it replaces (ECF_IMPRESSORA IdAnterior), else the
+// first one, under its serial. Without any registration there is nothing to copy (the
+// registers file then identifies the printer from the auxiliary file). The row count of
+// R01 follows, in the caller's transaction.
+void RegistraR01(const QString& Serie, int IdAnterior)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    Executa(q, QStringLiteral("select count(*) from R01 where SERIE_ECF = ?"), {Serie});
+    if (q.next() && q.value(0).toInt() > 0)
+        return;
+    Executa(q,
+            QStringLiteral("select ID from R01 order by case when SERIE_ECF = (select SERIE from ECF_IMPRESSORA "
+                           "where ID = ?) then 0 else 1 end, ID"),
+            {IdAnterior});
+    if (!q.next())
+        return;
+    const QVariant origem = q.value(0);
+    Executa(q, QStringLiteral("select coalesce(max(ID), 0) + 1 from R01"));
+    const int id = q.next() ? q.value(0).toInt() : 1;
+    // Every column of the row copied (the names are the table's own, from the database).
+    Executa(q, QStringLiteral("select * from R01 where ID = ?"), {origem});
+    if (!q.next())
+        return;
+    const QSqlRecord linha = q.record();
+    QStringList colunas;
+    QStringList marcas;
+    QVariantList valores;
+    for (int i = 0; i < linha.count(); ++i) {
+        const QString coluna = linha.fieldName(i);
+        colunas << coluna;
+        marcas << QStringLiteral("?");
+        if (coluna.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            valores << id;
+        else if (coluna.compare(QLatin1String("SERIE_ECF"), Qt::CaseInsensitive) == 0)
+            valores << Serie;
+        else
+            valores << linha.value(i);
+    }
+    Executa(q,
+            QStringLiteral("insert into R01 (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                marcas.join(QStringLiteral(", ")) + u')',
+            valores);
+    Executa(q, QStringLiteral("update VERIFICACAO set QTDE = (select count(*) from R01) where TIPO = 'R01'"));
+    qCWarning(lcConferencia) << "registro R01 da impressora" << Serie << "feito do registro" << origem.toInt();
+}
+
+}  // namespace
+
 void RegistraNovaImpressora(const QString& Serie)
 {
     const QString serie = Serie.trimmed();
@@ -386,6 +443,7 @@ void RegistraNovaImpressora(const QString& Serie)
             {id, serie, gConfiguracao.IdImpressora});
     if (q.numRowsAffected() < 1)
         throw Exception(QStringLiteral("A configuração do caixa não aponta a impressora %1").arg(gConfiguracao.IdImpressora));
+    RegistraR01(serie, gConfiguracao.IdImpressora);
     transacao.Confirma();
     qCWarning(lcConferencia) << "impressora fiscal registrada:" << serie << "id" << id;
     gConfiguracao.IdImpressora = id;

@@ -134,6 +134,13 @@ public:
             FProdutos = UPAF::IdsDosProdutos(Produtos);
         if (FDataModule->ECFNumSerie)
             FSerieAtual = FDataModule->ECFNumSerie().trimmed();
+        // The till's printer: the connected one, else the configured one.
+        FSerieCaixa = FSerieAtual;
+        if (FSerieCaixa.isEmpty()) {
+            TConsulta i(Local(), QStringLiteral("select SERIE from ECF_IMPRESSORA where ID = ?"), {gIdImpressora});
+            if (i.Proxima())
+                FSerieCaixa = i.Texto("SERIE");
+        }
     }
 
     void Preenche()
@@ -481,7 +488,7 @@ private:
         QVariantList Valores;
         if (FSoAtual) {
             Sql += QStringLiteral(" where R.SERIE_ECF = ") + ConsultaBanco::TextoLivre();
-            Valores << FSerieAtual;
+            Valores << FSerieCaixa;
         }
         TConsulta q(Local(), Sql + QStringLiteral(" order by R.ID"), Valores);
         while (q.Proxima()) {
@@ -510,11 +517,11 @@ private:
             r.RegistroValido = !q.Marcado("HASH_INCREMENTO") && !q.Marcado("HASH_IMPRESSORA");
             Documentos(r, {q.Texto("SERIE"), q.Texto("MFD"), q.Texto("MODELO")});
         }
-        if (R01.Count() > 0)
-            return;
         TConsulta c(Local(), QStringLiteral("select count(*) as QTDE from R01"));
-        if (c.Proxima() && c.Inteiro("QTDE") > 0)
+        if (c.Proxima() && c.Inteiro("QTDE") > 0) {
+            ExigeR01DoCaixa(R01);
             return;
+        }
         // No R01 row at all: the connected printer, from the auxiliary file.
         TRegistroR01& r = R01.New();
         r.NUM_FAB = OuEntao(FSerieAtual, Aux.Valor("NUM_FAB"));
@@ -536,6 +543,19 @@ private:
             r.MODELO_ECF = Impressora.Modelo = i.Texto("MODELO");
         }
         Documentos(r, Impressora);
+    }
+
+    // The till's printer among the printers the registrations name: a file without it
+    // would leave out the till's own Z's, coupons and documents, and is not written.
+    void ExigeR01DoCaixa(const TRegistroR01List& R01) const
+    {
+        for (int n = 0; n < R01.Count(); ++n)
+            if (R01.Items(n).NUM_FAB.trimmed() == FSerieCaixa)
+                return;
+        throw Exception(QStringLiteral("Nenhum registro R01 identifica a impressora fiscal deste caixa (série %1): o "
+                                       "arquivo de registros do PAF-ECF ficaria sem os registros dela (R01 a R07) e "
+                                       "não foi gerado.")
+                            .arg(FSerieCaixa.isEmpty() ? QStringLiteral("não informada") : FSerieCaixa));
     }
 
     // R02 to R07 of one printer.
@@ -698,6 +718,7 @@ private:
     const QDate FFim;
     QVariantList FProdutos;
     QString FSerieAtual;
+    QString FSerieCaixa;
     QString FCNPJ;
 };
 
@@ -712,6 +733,13 @@ QString CodigoImpressora()
     } catch (const std::exception&) {
         return QStringLiteral("0");
     }
+}
+
+// The day file's name of the Redução Z of Data for the connected printer.
+QString NomeDoDia(const QDate& Data)
+{
+    const QString Serie = FDataModule->ECFNumSerie ? FDataModule->ECFNumSerie().trimmed() : QString();
+    return UPAF::NomeArquivoReducaoZ(CodigoImpressora(), Serie, Data);
 }
 
 // The records of a registers file that belong to the day's documents (its payment means,
@@ -782,7 +810,7 @@ QString NomeArquivoReducaoZ(const QString& Codigo, const QString& Serie, const Q
 }
 
 bool GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, const QString& Produtos,
-                      const QString& SoImpressoraAtual, const QString& Tipo)
+                      const QString& SoImpressoraAtual, const QString& Tipo, bool AnunciaGravado)
 {
     if (Tipo == QLatin1String("RZ")) {
         // The Z's copy carries the day's payment means as they stand now (the table is
@@ -814,15 +842,17 @@ bool GeraRegistrosPAF(const QString& DataInicial, const QString& DataFinal, cons
         Dialogs::Informacao(MensagemArquivo(Arquivo));
         return true;
     }
-    const QString Serie = FDataModule->ECFNumSerie ? FDataModule->ECFNumSerie().trimmed() : QString();
-    const QString Dia = NomeArquivoReducaoZ(CodigoImpressora(), Serie, StrToDate(DataInicial));
+    const QString Dia = NomeDoDia(StrToDate(DataInicial));
     const bool Gravado = GravaArquivoDoDia(Nome, PastaPrograma() + Dia);
-    Dialogs::Informacao(Gravado ? MensagemArquivo(Dia) : MensagemArquivoMantido(Dia));
+    if (!Gravado || AnunciaGravado)
+        Dialogs::Informacao(Gravado ? MensagemArquivo(Dia) : MensagemArquivoMantido(Dia));
     const QString Pasta = PastaPrograma() + QStringLiteral("REDUCAOZ");
     CriaPasta(Pasta);
     GravaArquivoDoDia(Nome, Pasta + u'/' + Dia);
     return Gravado;
 }
+
+QString ArquivoDoDiaReducaoZ(const QDate& Data) { return PastaPrograma() + NomeDoDia(Data); }
 
 QString MensagemArquivoMantido(const QString& Arquivo)
 {

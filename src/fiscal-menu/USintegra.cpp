@@ -13,6 +13,7 @@
 #include "Globais.h"
 #include "LeituraFiscal.h"
 #include "ProdutoController.h"
+#include "RegistroRController.h"
 #include "Relogio.h"
 #include "SintegraController.h"
 #include "SpedFiscalController.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QMap>
 #include <QSet>
+
+#include <algorithm>
 
 namespace USintegra {
 
@@ -36,8 +39,8 @@ struct TGeracao {
     QDate Inicio;
     QDate Fim;
     TZIVoSintegra& Sintegra;
-    // The days (60M) of Z's rebuilt from the printer's memory.
-    QList<TSintegra60MVO> Reconstruidos;
+    // The days (60M) of the Z's of the period.
+    QList<TSintegra60MVO> Dias;
 };
 
 template <class T>
@@ -175,8 +178,7 @@ void GerarRegistro60MA(TGeracao& G)
         m->ValorGT = d.GrandeTotal;
         const QDate emissao = m->Emissao;
         G.Sintegra.Registros60M().Add(std::move(m));
-        if (d.Reconstruida)
-            G.Reconstruidos << d;
+        G.Dias << d;
         const std::optional<QList<TSintegra60AVO>> totais = TSintegraController::Tabela60A(d.Id);
         if (!totais)
             continue;
@@ -191,80 +193,154 @@ void GerarRegistro60MA(TGeracao& G)
     }
 }
 
-// The 60D of a day whose Z was rebuilt from the printer's memory, the day's items lost:
-// one per tax situation of the Z's rate totals (the groups the SPED file reports of it),
-// under a code of its own, "RZ" and the situation ("RZ1800", "RZF"), that a 75 names.
-void GerarRegistro60DReconstruido(TGeracao& G, const TSintegra60MVO& Dia, QSet<QString>& Codigos)
+// The R03 rows of the Z of a day's 60M: the printer's Z of that CRZ (of that day when
+// the serial finds none).
+QList<TR03VO> TotaisDoDia(const TSintegra60MVO& Dia)
 {
-    const QList<int> reducoes = LeituraFiscal::Todos<int>(
-        ConsultaBanco::Local(),
-        QStringLiteral("select ID from R02 where CRZ = ? and DATA_MOVIMENTO = ? and RECONSTRUIDA = 'S' order by ID"),
-        {Dia.CRZ, Biblioteca::DataIsoParaData(Dia.DataEmissao)}, [](const TCampos& c) { return c.Inteiro("ID"); });
+    QList<int> reducoes = LeituraFiscal::Todos<int>(
+        ConsultaBanco::Local(), QStringLiteral("select ID from R02 where SERIE_ECF = ? and CRZ = ? order by ID"),
+        {Dia.SerieImpressora.trimmed(), Dia.CRZ}, [](const TCampos& c) { return c.Inteiro("ID"); });
     if (reducoes.isEmpty())
-        return;
-    for (const TSpedFiscalC490VO& g : TSpedFiscalController::TabelaC490Reducao(reducoes.first())) {
-        const QString situacao = g.CST == u"060"   ? QStringLiteral("F")
-                                 : g.CST == u"040" ? QStringLiteral("I")
-                                 : g.CST == u"041" ? QStringLiteral("N")
-                                                   : QStringLiteral("%1").arg(qRound(g.TaxaICMS * 100), 4, 10, QChar(u'0'));
+        reducoes = LeituraFiscal::Todos<int>(
+            ConsultaBanco::Local(), QStringLiteral("select ID from R02 where CRZ = ? and DATA_MOVIMENTO = ? order by ID"),
+            {Dia.CRZ, Biblioteca::DataIsoParaData(Dia.DataEmissao)}, [](const TCampos& c) { return c.Inteiro("ID"); });
+    if (reducoes.isEmpty())
+        return {};
+    return TRegistroRController::TabelaR03(reducoes.first()).value_or(QList<TR03VO>());
+}
+
+// The situation of the Z's totals a 60D situation ("1800", "F", "I", "N") counts in;
+// none for a rate of 0.
+QString SituacaoDaReducao(const QString& Situacao60D)
+{
+    const QString s = Situacao60D.trimmed();
+    if (s == u"F" || s == u"I" || s == u"N")
+        return s;
+    return s.size() == 4 && Biblioteca::ApenasDigitos(s) == s && s != u"0000" ? u'T' + s : QString();
+}
+
+// A 60D line: a product's (or, with Codigo "RZ" and the situation, what the products
+// do not give of the Z's total).
+struct TLinha60D {
+    QString Codigo;
+    double Quantidade = 0;
+    QString Situacao;  // as register 60D writes it
+    Currency Valor;
+    Currency Base;
+    Currency Icms;
+};
+
+// A day's 60D (Dia the day of a printer, with its Z when it has one): its products' lines
+// (Produtos; none for a day whose Z was rebuilt from the printer's memory, whose items
+// the database lost) brought to the Z's totals per situation, as the SPED file's C490 of
+// the day are: what the products lack of a situation's total under a code of its own,
+// "RZ" and the situation ("RZ1800", "RZF"), that a 75 names; what they pass it taken from
+// the largest lines. A rate's lines carry their value as base and the rate on the rate's
+// total, to the cent, as ICMS; the other situations their value only.
+void GerarRegistro60DDoDia(TGeracao& G, const TSintegra60MVO& Dia, const QList<TR03VO>& Reducao,
+                           const QList<TSintegra60DVO>& Produtos, QSet<QString>& Codigos)
+{
+    QList<TLinha60D> linhas;
+    QList<Currency> valores;
+    QStringList situacoes;
+    for (const TSintegra60DVO& p : Produtos) {
+        linhas << TLinha60D{p.GTIN, p.SomaQuantidade, p.SituacaoTributaria, {}, Currency::FromDouble(p.SomaBaseICMS),
+                            Currency::FromDouble(p.SomaValorICMS)};
+        valores << Currency::FromDouble(p.SomaValor);
+        situacoes << SituacaoDaReducao(p.SituacaoTributaria);
+    }
+    const QMap<QString, Currency> faltas =
+        TotaisDaReducao::Ajusta(valores, situacoes, TotaisDaReducao::DaReducao(Reducao));
+    // The rates first, then exempt, not taxed and substitution (the order of their CSTs).
+    QStringList ordem = faltas.keys();
+    std::stable_sort(ordem.begin(), ordem.end(), [](const QString& A, const QString& B) {
+        static const QString grupos = QStringLiteral("TINF");
+        return grupos.indexOf(A.left(1)) < grupos.indexOf(B.left(1));
+    });
+    for (const QString& s : std::as_const(ordem)) {
+        const QString situacao = s.startsWith(u'T') ? s.mid(1) : s;
+        linhas << TLinha60D{QStringLiteral("RZ") + situacao, 1, situacao, {}, {}, {}};
+        valores << faltas.value(s);
+        situacoes << s;
+    }
+    QMap<QString, QList<int>> porTaxa;
+    for (int i = 0; i < linhas.size(); ++i) {
+        linhas[i].Valor = valores[i];
+        if (!situacoes[i].isEmpty()) {
+            linhas[i].Base = linhas[i].Icms = Currency();
+            if (TotaisDaReducao::Taxa(situacoes[i]) != 0 && valores[i] != Currency())
+                porTaxa[situacoes[i]] << i;
+        }
+    }
+    for (auto t = porTaxa.cbegin(); t != porTaxa.cend(); ++t) {
+        QList<Currency> bases;
+        for (int i : t.value())
+            bases << valores[i];
+        const QList<Currency> icms = TotaisDaReducao::Icms(bases, TotaisDaReducao::Taxa(t.key()));
+        for (int n = 0; n < t.value().size(); ++n) {
+            linhas[t.value()[n]].Base = bases[n];
+            linhas[t.value()[n]].Icms = icms[n];
+        }
+    }
+    for (const TLinha60D& l : std::as_const(linhas)) {
+        if (l.Valor == Currency())
+            continue;
         auto r = Novo<TRegistro60D>();
         r->Emissao = Biblioteca::DataIsoParaData(Dia.DataEmissao);
         r->NumSerie = Dia.SerieImpressora;
-        r->Codigo = QStringLiteral("RZ") + situacao;
-        r->Quantidade = 1;
-        r->Valor = g.SomaValor;
-        r->BaseDeCalculo = g.SomaBaseICMS;
-        r->StAliquota = situacao;
-        r->ValorIcms = g.SomaICMS;
-        const QString codigo = r->Codigo;
+        r->Codigo = l.Codigo;
+        r->Quantidade = l.Quantidade;
+        r->Valor = l.Valor.ToDouble();
+        r->BaseDeCalculo = l.Base.ToDouble();
+        r->StAliquota = l.Situacao;
+        r->ValorIcms = l.Icms.ToDouble();
         G.Sintegra.Registros60D().Add(std::move(r));
-        if (Codigos.contains(codigo))
+        if (!l.Codigo.startsWith(QLatin1String("RZ"))) {
+            Registro75DoProduto(G, l.Codigo, true);
             continue;
-        Codigos.insert(codigo);
+        }
+        if (Codigos.contains(l.Codigo))
+            continue;
+        Codigos.insert(l.Codigo);
+        const double taxa = double(TotaisDaReducao::Taxa(u'T' + l.Situacao)) / 100;
         auto r75 = Novo<TRegistro75>();
         r75->DataInicial = G.Sintegra.Registro10().DataInicial;
         r75->DataFinal = G.Sintegra.Registro10().DataFinal;
-        r75->Codigo = codigo;
-        r75->Descricao = QStringLiteral("TOTAL DE REDUCAO Z RECONSTRUIDA ") +
-                         (situacao == u"F"   ? QStringLiteral("SUBST. TRIBUTARIA")
-                          : situacao == u"I" ? QStringLiteral("ISENTO")
-                          : situacao == u"N" ? QStringLiteral("NAO TRIBUTADO")
-                                             : QStringLiteral("ALIQ. ") + FormatFloat(QStringLiteral("0.00"), g.TaxaICMS) +
-                                                   u'%');
+        r75->Codigo = l.Codigo;
+        r75->Descricao = QStringLiteral("TOTAL DE REDUCAO Z ") +
+                         (Dia.Reconstruida ? QStringLiteral("RECONSTRUIDA ") : QStringLiteral("SEM ITENS ")) +
+                         (l.Situacao == u"F"   ? QStringLiteral("SUBST. TRIBUTARIA")
+                          : l.Situacao == u"I" ? QStringLiteral("ISENTO")
+                          : l.Situacao == u"N" ? QStringLiteral("NAO TRIBUTADO")
+                                               : QStringLiteral("ALIQ. ") + FormatFloat(QStringLiteral("0.00"), taxa) + u'%');
         r75->Unidade = QStringLiteral("UN");
-        r75->AliquotaICMS = g.TaxaICMS;
+        r75->AliquotaICMS = taxa;
         G.Sintegra.Registros75().Add(std::move(r75));
     }
 }
 
 void GerarRegistro60DeR(TGeracao& G)
 {
-    auto reconstruido = [&G](const QDate& Dia, const QString& Serie) {
-        for (const TSintegra60MVO& d : G.Reconstruidos)
-            if (Biblioteca::DataIsoParaData(d.DataEmissao) == Dia && d.SerieImpressora.trimmed() == Serie.trimmed())
-                return true;
-        return false;
-    };
-    for (const TSintegra60DVO& d : TSintegraController::Tabela60D(G.DataIni, G.DataFim)) {
-        // A rebuilt day's items in the database are not the day's: its Z's totals stand for them.
-        if (reconstruido(StrToDate(d.DataEmissao), d.SerieECF))
-            continue;
-        auto r = Novo<TRegistro60D>();
-        r->Emissao = StrToDate(d.DataEmissao);
-        r->NumSerie = d.SerieECF;
-        r->Codigo = d.GTIN;
-        r->Quantidade = d.SomaQuantidade;
-        r->Valor = d.SomaValor;
-        r->BaseDeCalculo = d.SomaBaseICMS;
-        r->StAliquota = d.SituacaoTributaria;
-        r->ValorIcms = d.SomaValorICMS;
-        G.Sintegra.Registros60D().Add(std::move(r));
-        Registro75DoProduto(G, d.GTIN, true);
-    }
+    // The products of each day and printer.
+    QMap<std::pair<QDate, QString>, QList<TSintegra60DVO>> produtos;
+    for (const TSintegra60DVO& d : TSintegraController::Tabela60D(G.DataIni, G.DataFim))
+        produtos[{StrToDate(d.DataEmissao), d.SerieECF.trimmed()}] << d;
     QSet<QString> codigos;
-    for (const TSintegra60MVO& d : G.Reconstruidos)
-        GerarRegistro60DReconstruido(G, d, codigos);
+    for (const TSintegra60MVO& d : std::as_const(G.Dias)) {
+        // A rebuilt day's items in the database are not the day's.
+        const QList<TSintegra60DVO> doDia =
+            produtos.take({Biblioteca::DataIsoParaData(d.DataEmissao), d.SerieImpressora.trimmed()});
+        GerarRegistro60DDoDia(G, d, TotaisDoDia(d), d.Reconstruida ? QList<TSintegra60DVO>() : doDia, codigos);
+    }
+    // The sales of a day without a Z, as the items have them.
+    for (auto d = produtos.cbegin(); d != produtos.cend(); ++d) {
+        TSintegra60MVO dia;
+        dia.DataEmissao = d.key().first.toString(Qt::ISODate);
+        dia.SerieImpressora = d.value().first().SerieECF;
+        GerarRegistro60DDoDia(G, dia, {}, d.value(), codigos);
+    }
     for (const TSintegra60RVO& d : TSintegraController::Tabela60R(G.DataIni, G.DataFim)) {
+
         auto r = Novo<TRegistro60R>();
         r->MesAno = d.MesEmissao + d.AnoEmissao;
         r->Codigo = d.GTIN;

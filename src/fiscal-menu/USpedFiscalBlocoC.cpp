@@ -268,7 +268,7 @@ void GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
         }
         r.COD_SIT = sdRegular;
         r.DT_DOC = InicioDoDia(c.DataEmissao);
-        r.VL_DOC = c.ValorLiquido + c.Acrescimo;
+        r.VL_DOC = c.ValorLiquido;  // the coupon's value, its discount and surcharge in it
         r.VL_PIS = c.PIS;
         r.VL_COFINS = c.COFINS;
         r.CPF_CNPJ = c.CPFCNPJ;
@@ -322,7 +322,8 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
             c405.NUM_COO_FIN = z.COO;
             c405.GT_FIN = z.GrandeTotal;
             c405.VL_BRT = z.VendaBruta;
-            if (const auto totais = TRegistroRController::TabelaR03(z.Id))
+            const auto totais = TRegistroRController::TabelaR03(z.Id);
+            if (totais)
                 for (const TR03VO& t : *totais) {
                     TRegistroC420& c420 = Bloco.RegistroC420New();
                     QString codigo = t.TotalizadorParcial;
@@ -347,11 +348,11 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                 }
             if (Perfil == PerfilA)
                 GerarCupons(Bloco, dia, imp.Id);
-            // A Z rebuilt from the printer's memory: the day's items are lost, its rate
-            // totals are not.
-            const QList<TSpedFiscalC490VO> grupos = z.Reconstruida
-                                                        ? TSpedFiscalController::TabelaC490Reducao(z.Id)
-                                                        : gruposPorDia.value(Biblioteca::DataIsoParaData(z.DataMovimento));
+            // The Z's rate totals, split as the day's items are (a Z rebuilt from the
+            // printer's memory has lost its day's items, not its totals).
+            const QList<TSpedFiscalC490VO> grupos = TSpedFiscalController::GruposC490(
+                totais.value_or(QList<TR03VO>()),
+                z.Reconstruida ? QList<TSpedFiscalC490VO>() : gruposPorDia.value(Biblioteca::DataIsoParaData(z.DataMovimento)));
             for (const TSpedFiscalC490VO& g : grupos) {
                 TRegistroC490& c490 = Bloco.RegistroC490New();
                 c490.CST_ICMS = g.CST;

@@ -270,6 +270,12 @@ void TAbastecimentoController::DevolveReserva(int Id)
                             "HASH_INCREMENTO = -1 where ID = ? and STATUS = 1 and SELECAO_ABASTECIMENTO = ? and "
                             "coalesce(ECF_SERIE, '') = ?"),
              {Id, cEmVenda, SerieDoCaixa()});
+    // A fueling this till sold keeps its claim: given back, another till would sell it
+    // again (a stop's settle books the coupon it finds closed before it gives back).
+    QSqlQuery q = Consulta(QStringLiteral("select STATUS from ABASTECIMENTO where ID = ?"), {Id});
+    if (q.next() && q.value(0).toInt() != 0)
+        return;
+    q.finish();
     LiberaNoPosto(Id);
 }
 

@@ -157,7 +157,7 @@ public:
     // fueling is gone or taken in this database).
     static bool ReservaAbastecimento(int Id, QString* Recusa = nullptr);
     // Gives back this till's claim on fueling Id (its item was not sold): pending again,
-    // here and in the back office.
+    // here and in the back office. A fueling already sold (its coupon booked) keeps both.
     static void DevolveReserva(int Id);
     // This till's copies of the fuelings the station's other tills hold or gave back, as
     // the back office's claims say: a pending one another till holds leaves the lists
@@ -242,17 +242,33 @@ public:
     // interventions not yet counted (which are then marked counted). A positive loss goes
     // to TPreVendaController::EmiteCupomPerda; the check put off is then done. Answers
     // the loss handed over, 0 when none.
+    // At a station of several tills ([ECFS] QUANTIDADE) the loss is the station's, charged
+    // once by one till: from the same opening totaliser to the nozzle's ENCERRANTE_FINAL,
+    // the stretches of the meter no fueling holds (whichever till sold it, whatever its
+    // state: the pump delivered it) nor any intervention's jump, less those another till
+    // charged already (the back office's RESERVA_PERDA). They are held in the back office
+    // for this till (noted in "PerdaReservada.txt" first, see ConcluiPerdaReservada)
+    // before their coupon prints, and given back when it does not print; a stretch another
+    // till held first is left to it (measured again). The other tills neither charge it
+    // nor book it. A back office (or table) out of reach puts the check off (AdiaPerda).
     static double perda(int id_bico);
     // Puts off the loss check of nozzle id id_bico: the next check measures from the
     // opening of its latest CRZ (or of the earlier one already put off). Kept in the
     // program folder until a check is done. False (nothing to put off) for a nozzle
     // without fuelings of a known CRZ.
     static bool AdiaPerda(int id_bico);
+    // The loss a stop left claimed in the back office (a station of several tills, see
+    // perda): kept when its coupon's sale is paid, else given back so that any till may
+    // charge it (kept noted while the back office cannot be reached). Called once the
+    // loss coupon's own note was followed on the printer.
+    static void ConcluiPerdaReservada();
     // The loss check (perda) of every known nozzle with fuelings. A nozzle with a fueling
     // of the period still pending (neither sold nor set aside: it may yet be sold, here
     // or on another till) has its check put off (AdiaPerda); with PostoConhecido false (a
     // station's till that cannot tell which fuelings the other tills sold, see
     // AcertaReservasDoPosto) every check is put off and the manager told so (when there
-    // was one to put off). A failure on one nozzle is logged and the others go on.
+    // was one to put off). A failure on one nozzle is logged and the others go on, but for
+    // a loss coupon the printer check refuses (PreVendaLote::EImpressoraNaoConferida): that
+    // nozzle's check and the ones not made are put off and the refusal raised.
     static void ApuraPerdas(bool PostoConhecido);
 };

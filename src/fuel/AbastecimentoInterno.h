@@ -42,5 +42,26 @@ QString ReservaNoPosto(int Id);
 // Gives back this till's claim of fueling Id in the back office (its item was not sold,
 // its coupon cancelled): any till may sell it again. A failure is logged.
 void LiberaNoPosto(int Id);
+// Whether the station has several tills selling the same fuelings ([ECFS] QUANTIDADE):
+// then no fueling is sold, and no loss charged, without its claim in the back office.
+bool VariosCaixas();
+
+// A stretch of a nozzle's meter, from totaliser Inicio to Fim.
+struct TTrecho {
+    double Inicio = 0;
+    double Fim = 0;
+};
+// The stretches of nozzle IdBico's meter the station's tills already charged as loss (the
+// back office's RESERVA_PERDA), by their start; none when the back office or its table
+// cannot be read (logged).
+std::optional<QList<TTrecho>> PerdasDoPosto(int IdBico);
+// Holds Trechos of nozzle IdBico as this till's loss in the back office, all or none:
+// false (logged) when another till holds one already (one starting where one of these
+// starts). Raises when the back office or its table cannot be reached.
+bool ReservaPerdaNoPosto(int IdBico, const QList<TTrecho>& Trechos);
+// Gives back this till's hold on the stretches of nozzle IdBico that start at Inicios
+// (their coupon was not printed): any till may charge them again. False (logged) when
+// the back office cannot be reached.
+bool LiberaPerdaNoPosto(int IdBico, const QList<double>& Inicios);
 
 }  // namespace AbastecimentoInterno

@@ -9,6 +9,7 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "PreVendaController.h"
+#include "PreVendaLote.h"
 #include "Dialogs.h"
 #include "ProdutoController.h"
 #include "ProdutoVO.h"
@@ -484,7 +485,128 @@ QVariant UltimoCrz(int IdBico)
     return q.next() ? q.value(0) : QVariant();
 }
 
+// The stretches of nozzle IdBico's meter from Abertura to Final that no fueling holds
+// (its litres from its opening to its closing totaliser, whatever became of it: the
+// pump delivered them), no intervention's jump, and none of Reservados (the station's
+// losses already charged), in meter order. A loss's own fueling has no totalisers.
+QList<TTrecho> TrechosSemAbastecimento(int IdBico, double Abertura, double Final, const QList<TTrecho>& Reservados)
+{
+    QList<TTrecho> cobertos = Reservados;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT COALESCE(ENCERRANTE_INICIAL, ENCERRANTE_FINAL - VOLUME), "
+                                              "ENCERRANTE_FINAL FROM ABASTECIMENTO WHERE ID_BICO = ? AND VOLUME > 0 AND "
+                                              "ENCERRANTE_FINAL > ?"),
+                               {IdBico, Abertura});
+        while (q.next())
+            cobertos << TTrecho{Numero(q.value(0)), Numero(q.value(1))};
+    }
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR FROM MOVIMENTO_INTERVENCAO "
+                                              "WHERE ID_BICO = ?"),
+                               {IdBico});
+        while (q.next())
+            cobertos << TTrecho{Numero(q.value(0)), Numero(q.value(1))};
+    }
+    std::sort(cobertos.begin(), cobertos.end(), [](const TTrecho& A, const TTrecho& B) { return A.Inicio < B.Inicio; });
+    // A stretch shorter than the thousandth the meter counts is the figures' noise.
+    const auto acrescenta = [](QList<TTrecho>& Lista, double Inicio, double Fim) {
+        if (Litros(Fim - Inicio) >= 0.001)
+            Lista << TTrecho{Inicio, Fim};
+    };
+    QList<TTrecho> livres;
+    double posicao = Abertura;
+    for (const TTrecho& c : cobertos) {
+        if (posicao >= Final)
+            break;
+        if (c.Fim <= c.Inicio)
+            continue;
+        if (c.Inicio > posicao)
+            acrescenta(livres, posicao, std::min(c.Inicio, Final));
+        posicao = std::max(posicao, c.Fim);
+    }
+    if (posicao < Final)
+        acrescenta(livres, posicao, Final);
+    return livres;
+}
+
+// The loss being charged by a till of a station of several tills, noted (synced) before
+// its stretches are claimed in the back office: "<nozzle id>;<the stretches' starts,
+// separated by '|'>" with the coupon's COO and CCF to come (see PreVendaLote::TNotaCupom).
+// The note goes once the loss coupon is paid (the stretches stay held) or the stretches
+// are given back.
+const QString cPerdaReservada = QStringLiteral("PerdaReservada.txt");
+
+// The loss of nozzle IdBico from Abertura to Final at a station of several tills: the
+// stretches no fueling holds that no other till charged, held in the back office
+// (ReservaPerdaNoPosto) and then charged on one coupon (EmiteCupomPerda). Two tills that
+// find a stretch at once: the one whose claim fails measures again. Answers the litres
+// charged; none when the back office cannot be read (the check is to be put off). A
+// coupon that fails gives its stretches back and raises.
+std::optional<double> PerdaDoPosto(int IdBico, double Abertura, double Final)
+{
+    const TRegraTotalItem regra = TAbastecimentoController::RegraDaImpressora();
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        const std::optional<QList<TTrecho>> reservados = PerdasDoPosto(IdBico);
+        if (!reservados)
+            return std::nullopt;
+        const QList<TTrecho> trechos = TrechosSemAbastecimento(IdBico, Abertura, Final, *reservados);
+        double perdido = 0;
+        QStringList inicios;
+        for (const TTrecho& t : trechos) {
+            perdido += t.Fim - t.Inicio;
+            inicios << QString::number(t.Inicio, 'f', 3);
+        }
+        perdido = Litros(perdido);
+        // Nothing the printer can charge: nothing held.
+        if (ArredondaDecimais(perdido, regra.DecimaisQtd, raMeioPar) <= 0)
+            return 0.0;
+        PreVendaLote::AnotaCupom(cPerdaReservada,
+                                 PreVendaLote::ProximoCupom({QString::number(IdBico), inicios.join(u'|')}));
+        if (!ReservaPerdaNoPosto(IdBico, trechos)) {
+            PreVendaLote::EsqueceNota(cPerdaReservada);
+            continue;
+        }
+        try {
+            TPreVendaController::EmiteCupomPerda(IdBico, perdido);
+        } catch (...) {
+            TAbastecimentoController::ConcluiPerdaReservada();
+            throw;
+        }
+        TAbastecimentoController::ConcluiPerdaReservada();
+        return perdido;
+    }
+    qCWarning(lcAbastecimentoVenda) << "perda do bico" << IdBico << "não reservada: outros caixas a reservaram antes";
+    return std::nullopt;
+}
+
 }  // namespace
+
+void TAbastecimentoController::ConcluiPerdaReservada()
+{
+    const std::optional<PreVendaLote::TNotaCupom> nota = PreVendaLote::LeNotaCupom(cPerdaReservada, 2);
+    if (!nota)
+        return;
+    const int bico = nota->Chave[0].toInt();
+    // Charged: its coupon's sale paid (the loss booked with it), or the nozzle's loss
+    // booked on a coupon from the noted one on (a coupon settled in between took the
+    // noted number). The stretches stay held.
+    const std::optional<PreVendaLote::TVendaDaNota> venda = PreVendaLote::VendaDaNota(*nota, QStringLiteral("F"));
+    QSqlQuery q = Consulta(QStringLiteral("SELECT COUNT(*) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = 1 AND "
+                                          "STRING_ABASTECIMENTO = 'Perda' AND COO >= ?"),
+                           {bico, nota->Coo});
+    if ((venda && venda->Paga) || (q.next() && q.value(0).toInt() > 0)) {
+        PreVendaLote::EsqueceNota(cPerdaReservada);
+        return;
+    }
+    q.finish();
+    QList<double> inicios;
+    for (const QString& i : nota->Chave[1].split(u'|', Qt::SkipEmptyParts))
+        inicios << i.toDouble();
+    // Not charged: any till may charge the stretches again. While the back office cannot
+    // be reached the note stays (and the stretches held).
+    if (LiberaPerdaNoPosto(bico, inicios))
+        PreVendaLote::EsqueceNota(cPerdaReservada);
+}
 
 bool TAbastecimentoController::AdiaPerda(int id_bico)
 {
@@ -535,41 +657,54 @@ double TAbastecimentoController::perda(int id_bico)
         if (q.next())
             encerranteFinal = Numero(q.value(0));
     }
-    auto volume = [&](int Status) {
-        QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = ? "
-                                              "AND DATA_ABASTECIMENTO >= ? AND DATA_ABASTECIMENTO <= ?"),
-                               {id_bico, Status, primeiroDia, ultimoDia});
-        return q.next() ? Numero(q.value(0)) : 0.0;
-    };
-    const double cupons = volume(1);
-    const double notas = volume(3);
-    const double afericoes = volume(2);
-    // A fueling set aside for the manager is no loss: it waits for its outcome, which a
-    // later check counts.
-    double pendentes = 0;
-    {
-        QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = 0 "
-                                              "AND MOTIVO_RECUSA IS NOT NULL AND VOLUME > 0 AND "
-                                              "DATA_ABASTECIMENTO >= ? AND DATA_ABASTECIMENTO <= ?"),
-                               {id_bico, primeiroDia, ultimoDia});
-        if (q.next())
-            pendentes = Numero(q.value(0));
+    double perdido = 0;
+    if (VariosCaixas()) {
+        // A station of several tills: what the meter moved that no fueling holds, less what
+        // the other tills charged already, claimed before it is charged.
+        const std::optional<double> cobrado = PerdaDoPosto(id_bico, abertura, encerranteFinal);
+        if (!cobrado) {
+            AdiaPerda(id_bico);
+            return 0;
+        }
+        perdido = *cobrado;
+        Consulta(QStringLiteral("UPDATE MOVIMENTO_INTERVENCAO SET MOVIMENTO = 'S' WHERE ID_BICO = ?"), {id_bico});
+    } else {
+        auto volume = [&](int Status) {
+            QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = ? "
+                                                  "AND DATA_ABASTECIMENTO >= ? AND DATA_ABASTECIMENTO <= ?"),
+                                   {id_bico, Status, primeiroDia, ultimoDia});
+            return q.next() ? Numero(q.value(0)) : 0.0;
+        };
+        const double cupons = volume(1);
+        const double notas = volume(3);
+        const double afericoes = volume(2);
+        // A fueling set aside for the manager is no loss: it waits for its outcome, which a
+        // later check counts.
+        double pendentes = 0;
+        {
+            QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = 0 "
+                                                  "AND MOTIVO_RECUSA IS NOT NULL AND VOLUME > 0 AND "
+                                                  "DATA_ABASTECIMENTO >= ? AND DATA_ABASTECIMENTO <= ?"),
+                                   {id_bico, primeiroDia, ultimoDia});
+            if (q.next())
+                pendentes = Numero(q.value(0));
+        }
+        // Every intervention not yet counted: the totaliser jump of each is no loss.
+        double intervencoes = 0;
+        {
+            QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR FROM "
+                                                  "MOVIMENTO_INTERVENCAO WHERE ID_BICO = ? AND MOVIMENTO = 'N' ORDER BY ID"),
+                                   {id_bico});
+            while (q.next())
+                intervencoes += Numero(q.value(1)) - Numero(q.value(0));
+        }
+        perdido = Litros(encerranteFinal - abertura - cupons - notas - afericoes - pendentes - intervencoes);
+        Consulta(QStringLiteral("UPDATE MOVIMENTO_INTERVENCAO SET MOVIMENTO = 'S' WHERE ID_BICO = ?"), {id_bico});
+        if (perdido > 0)
+            TPreVendaController::EmiteCupomPerda(id_bico, perdido);
     }
-    // Every intervention not yet counted: the totaliser jump of each is no loss.
-    double intervencoes = 0;
-    {
-        QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR FROM "
-                                              "MOVIMENTO_INTERVENCAO WHERE ID_BICO = ? AND MOVIMENTO = 'N' ORDER BY ID"),
-                               {id_bico});
-        while (q.next())
-            intervencoes += Numero(q.value(1)) - Numero(q.value(0));
-    }
-    const double perdido = Litros(encerranteFinal - abertura - cupons - notas - afericoes - pendentes - intervencoes);
-    Consulta(QStringLiteral("UPDATE MOVIMENTO_INTERVENCAO SET MOVIMENTO = 'S' WHERE ID_BICO = ?"), {id_bico});
-    if (perdido > 0)
-        TPreVendaController::EmiteCupomPerda(id_bico, perdido);
     // Checked (a stop before this line checks again from the same opening, and finds the
-    // loss's own coupon among the coupons).
+    // loss's own coupon among the coupons, or its stretches held).
     if (adiadas.contains(id_bico)) {
         QMap<int, int> restantes = PerdasAdiadas();
         restantes.remove(id_bico);
@@ -590,7 +725,8 @@ void TAbastecimentoController::ApuraPerdas(bool PostoConhecido)
             bicos << q.value(0).toInt();
     }
     bool adiadas = false;
-    for (int bico : bicos) {
+    for (qsizetype n = 0; n < bicos.size(); ++n) {
+        const int bico = bicos[n];
         try {
             if (!PostoConhecido) {
                 adiadas = AdiaPerda(bico) || adiadas;
@@ -613,6 +749,13 @@ void TAbastecimentoController::ApuraPerdas(bool PostoConhecido)
                 continue;
             }
             perda(bico);
+        } catch (const PreVendaLote::EImpressoraNaoConferida&) {
+            // No loss coupon on a printer the till may not print on (the check said why):
+            // this check and the ones not made wait for the next, from the same opening.
+            for (qsizetype r = n; r < bicos.size(); ++r)
+                AdiaPerda(bicos[r]);
+            qCWarning(lcAbastecimentoVenda) << "perdas não apuradas: impressora fiscal não conferida";
+            throw;
         } catch (const std::exception& e) {
             qCWarning(lcAbastecimentoVenda) << "perda do bico" << bico << e.what();
         }

@@ -7,6 +7,7 @@
 
 #include "AbastecimentoInterno.h"
 #include "ConsultaBanco.h"
+#include "Exception.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
 #include "ReservaDocumento.h"
@@ -43,17 +44,17 @@ QString Chave(int Id)
         .join(u';');
 }
 
-// The back office with the claims' table; none when it cannot be reached, or was made
-// before the table (logged).
-std::optional<QSqlDatabase> Retaguarda()
+// The back office with the claims' table Tabela (RESERVA_ABASTECIMENTO by default); none
+// when it cannot be reached, or was made before the table (logged).
+std::optional<QSqlDatabase> Retaguarda(const QString& Tabela = QStringLiteral("RESERVA_ABASTECIMENTO"))
 {
     try {
         QSqlDatabase db = ConsultaBanco::Balcao();
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("select CHAVE from RESERVA_ABASTECIMENTO where 1 = 0")))
+        if (q.exec(QStringLiteral("select TERMINAL from %1 where 1 = 0").arg(Tabela)))
             return db;
-        qCWarning(lcAbastecimentoVenda) << "retaguarda sem a tabela RESERVA_ABASTECIMENTO: abastecimentos reservados "
-                                           "só neste caixa";
+        qCWarning(lcAbastecimentoVenda).noquote() << "retaguarda sem a tabela" << Tabela
+                                                  << ": reservas do posto só neste caixa";
     } catch (const std::exception& e) {
         qCWarning(lcAbastecimentoVenda) << "reserva do posto:" << e.what();
     }
@@ -84,8 +85,13 @@ QString NomeDoCaixa(const QString& Terminal)
     return QStringLiteral("%1 (ECF %2)").arg(Terminal.left(barra), Terminal.mid(barra + 1));
 }
 
-// Whether the station has several tills selling the same fuelings ([ECFS] QUANTIDADE):
-// then no fueling is sold without its claim in the back office.
+// A totaliser as the loss claims key it: three decimals, as the back office keeps it.
+QString Encerrante(double Valor) { return QString::number(Valor, 'f', 3); }
+
+}  // namespace
+
+namespace AbastecimentoInterno {
+
 bool VariosCaixas()
 {
     try {
@@ -96,9 +102,74 @@ bool VariosCaixas()
     }
 }
 
-}  // namespace
+std::optional<QList<TTrecho>> PerdasDoPosto(int IdBico)
+{
+    const std::optional<QSqlDatabase> db = Retaguarda(QStringLiteral("RESERVA_PERDA"));
+    if (!db)
+        return std::nullopt;
+    QList<TTrecho> trechos;
+    try {
+        QSqlQuery q(*db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ConsultaBanco::Executa(q,
+                               QStringLiteral("select ENCERRANTE_INICIAL, ENCERRANTE_FINAL from RESERVA_PERDA where "
+                                              "ID_BICO = ? order by ENCERRANTE_INICIAL"),
+                               {IdBico});
+        while (q.next())
+            trechos << TTrecho{Numero(q.value(0)), Numero(q.value(1))};
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "perdas do posto do bico" << IdBico << e.what();
+        return std::nullopt;
+    }
+    return trechos;
+}
 
-namespace AbastecimentoInterno {
+bool ReservaPerdaNoPosto(int IdBico, const QList<TTrecho>& Trechos)
+{
+    const std::optional<QSqlDatabase> db = Retaguarda(QStringLiteral("RESERVA_PERDA"));
+    if (!db)
+        throw Exception(QStringLiteral("A perda do bico %1 não pode ser reservada: sem a retaguarda do posto").arg(IdBico));
+    const QString terminal = ReservaDocumento::Terminal();
+    // All or none: of two tills that found the same stretch the second collides on its
+    // key, and what it inserted before goes with its unit.
+    try {
+        ConsultaBanco::TTransacao t(*db);
+        QSqlQuery q(*db);
+        for (const TTrecho& p : Trechos)
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("insert into RESERVA_PERDA (ID_BICO, ENCERRANTE_INICIAL, "
+                                                  "ENCERRANTE_FINAL, TERMINAL, DATA_RESERVA) values (?, ?, ?, ?, ?)"),
+                                   {IdBico, Encerrante(p.Inicio), Encerrante(p.Fim), terminal, Agora()});
+        t.Confirma();
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "perda do bico" << IdBico << "não reservada:" << e.what();
+        return false;
+    }
+    qCInfo(lcAbastecimentoVenda) << "perda do bico" << IdBico << "reservada:" << Trechos.size() << "trecho(s)";
+    return true;
+}
+
+bool LiberaPerdaNoPosto(int IdBico, const QList<double>& Inicios)
+{
+    const std::optional<QSqlDatabase> db = Retaguarda(QStringLiteral("RESERVA_PERDA"));
+    if (!db)
+        return false;
+    try {
+        ConsultaBanco::TTransacao t(*db);
+        QSqlQuery q(*db);
+        for (double inicio : Inicios)
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("delete from RESERVA_PERDA where ID_BICO = ? and ENCERRANTE_INICIAL = ? "
+                                                  "and TERMINAL = ?"),
+                                   {IdBico, Encerrante(inicio), ReservaDocumento::Terminal()});
+        t.Confirma();
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "perda do bico" << IdBico << "não devolvida:" << e.what();
+        return false;
+    }
+    qCInfo(lcAbastecimentoVenda) << "perda do bico" << IdBico << "devolvida ao posto";
+    return true;
+}
 
 QString ReservaNoPosto(int Id)
 {

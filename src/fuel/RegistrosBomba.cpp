@@ -29,6 +29,8 @@ TFRegistrosBomba::TFRegistrosBomba(const QString& Nome, const QString& Titulo, Q
     DateTimePickerFim->setObjectName(QStringLiteral("DateTimePickerFim"));
     DateTimePickerFim->setCalendarPopup(true);
     FConfirma = new QPushButton(QStringLiteral("Confirma"), this);
+    // Enter on either date confirms.
+    FConfirma->setDefault(true);
     auto* grade = new QGridLayout(this);
     grade->addWidget(new QLabel(QStringLiteral("Inicio"), this), 0, 0);
     grade->addWidget(new QLabel(QStringLiteral("Final"), this), 0, 1);

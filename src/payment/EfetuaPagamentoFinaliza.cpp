@@ -3,6 +3,8 @@
 #include "UEfetuaPagamento.h"
 #include "OperacaoPendente.h"
 
+#include "AvisoAoCaixa.h"
+
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
 #include "Exception.h"
@@ -215,19 +217,20 @@ void TFEfetuaPagamento::FinalizaVenda()
         if (!gravada && !ZIVoTEFD->RespostasPendentes().Vazia())
             Protegido("ConfirmarTransacoesPendentes", [this] { ZIVoTEFD->ConfirmarTransacoesPendentes(true); });
         gEstadoTerminal = 0;
+        // A coupon a stop left closed was paid, and its change given, before the stop:
+        // the cashier is told so (the notice kept with the store, shown once) before
+        // anything else of the sale's end; no drawer opened again, nor (below) the banner
+        // with the change, whether the start stored it or F7 did.
+        if (FCupomFechadoAntes)
+            AvisoAoCaixa::Mostra();
         if (FCaixa)
             Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(false); });
         FPagaNaPartida = FSemTela;
-        // A coupon a stop left closed was paid, and its change given, before the stop:
-        // stored now without opening the drawer again (nor, below, the banner with the
-        // change); on the screen (F7) the cashier is told as the start-up tells it.
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
         if (gConfiguracao.SinalInvertido == 1)
             ecf.SetGavetaSinalInvertido(true);
         if (gConfiguracao.GavetaDinheiro > 0 && !FCupomFechadoAntes)
             Protegido("AbreGaveta", [&ecf] { ecf.AbreGaveta(); });
-        if (FCupomFechadoAntes && !FSemTela)
-            Dialogs::Informacao(TFCaixa::MensagemCupomPagoNaRetomada(COOVenda, PagamentosDoCupom()));
     } else if (CupomCancelado) {
         Dialogs::Informacao(QStringLiteral("Problemas no ECF. Cupom Fiscal Cancelado."));
         gVendaComProblemas = true;
@@ -313,6 +316,11 @@ bool TFEfetuaPagamento::GravaVendaConcluida()
             gClienteDocumento = documento;
             gClienteNome = nome;
             TVendaController::EncerraVenda(gVendaCabecalho);
+            // A coupon a stop left closed: the cashier's notice is kept with the store, so
+            // that a stop before it is shown leaves it for the next start.
+            if (FCupomFechadoAntes)
+                AvisoAoCaixa::Anota(gVendaCabecalho.Id,
+                                    TFCaixa::MensagemCupomPagoNaRetomada(gVendaCabecalho.COO, PagamentosDoCupom()));
             transacao.Confirma();
             OperacaoPendente::EsqueceSe(OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id);
             EsquecePagamentosAnotados();
@@ -399,7 +407,7 @@ bool TFEfetuaPagamento::CupomFechadoOuPerguntado()
                              QStringLiteral("Cupom Fiscal"), Dialogs::icPergunta, Dialogs::btYesNo) == Dialogs::mrYes;
 }
 
-bool TFEfetuaPagamento::GravaCupomFechadoNaPartida(QString& Pagamentos)
+bool TFEfetuaPagamento::GravaCupomFechadoNaPartida()
 {
     FSemTela = true;
     FormShow();
@@ -412,7 +420,6 @@ bool TFEfetuaPagamento::GravaCupomFechadoNaPartida(QString& Pagamentos)
         }
         return false;
     }
-    Pagamentos = PagamentosDoCupom();
     return true;
 }
 

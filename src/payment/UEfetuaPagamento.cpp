@@ -21,6 +21,7 @@
 #include "VendaVO.h"
 #include "ZIVoECF.h"
 #include "EntradaQt.h"
+#include "GlobalDaTela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,7 +79,7 @@ TFEfetuaPagamento::TFEfetuaPagamento(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("FEfetuaPagamento"));
     setWindowTitle(QStringLiteral("Efetua Pagamento para Encerrar Venda"));
-    FEfetuaPagamento = this;
+    const TGlobalDaTela<TFEfetuaPagamento> global(FEfetuaPagamento, this);
     CriaControles();
     ConfiguraTEF();
     // A sale resumed after the till stopped in its payment: what the coupon was paid then

@@ -160,10 +160,10 @@ public:
     // At the start-up, the resumed sale whose coupon the printer closed before the sale
     // was stored: stored paid from the printer's payments (or the noted ones the operator
     // confirms), as this screen stores it, without being shown, without the drawer or the
-    // banner with the change (given before the stop). True when stored, with Pagamentos
-    // the payments and change ("DINHEIRO R$ 50,00; troco R$ 3,50"); false when its
-    // payments must be entered on the screen (F7), nothing stored.
-    bool GravaCupomFechadoNaPartida(QString& Pagamentos);
+    // banner with the change (given before the stop); the cashier told (AvisoAoCaixa).
+    // True when stored; false when its payments must be entered on the screen (F7),
+    // nothing stored.
+    bool GravaCupomFechadoNaPartida();
 
     // Closing goes through FormCloseQuery; a refused close keeps the screen.
     void done(int Resultado) override;

@@ -14,6 +14,7 @@
 #include "ULoginGerenteSupervisor.h"
 #include "ZIVoECF.h"
 #include "EntradaQt.h"
+#include "GlobalDaTela.h"
 #include "UIntegrador.h"
 
 #include <QAction>
@@ -38,7 +39,7 @@ TFrmRetiradas::TFrmRetiradas(QWidget* Parent) : QDialog(Parent), cdsRetiradas(ne
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(949, 417);
-    FrmRetiradas = this;
+    const TGlobalDaTela<TFrmRetiradas> global(FrmRetiradas, this);
     cdsRetiradas->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("DATA"), QStringLiteral("OPERADOR"),
                                              QStringLiteral("DESCRIÇÃO DO LANÇAMENTO"), QStringLiteral("VALOR")});
     Grade = new QTableView(this);

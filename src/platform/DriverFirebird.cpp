@@ -152,7 +152,13 @@ struct TComandoFirebird {
     int Tipo = 0;  // isc_info_sql_stmt_...
     Sqlda Saida{20};
     Sqlda Entrada{10};
-    std::vector<ISC_SHORT> TiposEntrada;  // the described types (filling the parameters changes them)
+    // Each parameter as the statement describes it: filling the parameters for one
+    // execution changes the descriptor (a null or a value goes as text), and every
+    // execution starts again from this.
+    struct TParametro {
+        ISC_SHORT Tipo = 0, Subtipo = 0, Escala = 0, Tamanho = 0;
+    };
+    std::vector<TParametro> Parametros;
 };
 
 void DescartaComando(TComandoFirebird& C)
@@ -551,7 +557,11 @@ bool TResultadoFirebird::PreencheParametros(isc_tr_handle* Tr, Sqlda& Entrada, I
     Entrada.indicadores.assign(Entrada.da->sqld, 0);
     for (int i = 0; i < Entrada.da->sqld; ++i) {
         XSQLVAR& v = Entrada.da->sqlvar[i];
-        v.sqltype = FComando->TiposEntrada[i];
+        const TComandoFirebird::TParametro& descrito = FComando->Parametros[i];
+        v.sqltype = descrito.Tipo;
+        v.sqlsubtype = descrito.Subtipo;
+        v.sqlscale = descrito.Escala;
+        v.sqllen = descrito.Tamanho;
         const QVariant& valor = valores[i];
         const int tipoAlvo = v.sqltype & ~1;
         v.sqlind = &Entrada.indicadores[i];
@@ -656,8 +666,10 @@ bool TResultadoFirebird::PreparaComando(const QByteArray& Sql, isc_tr_handle* Tr
         c.Entrada.aloca(c.Entrada.da->sqld);
         isc_dsql_describe_bind(Status, &c.Stmt, kDialeto, c.Entrada.da);
     }
-    for (int i = 0; i < c.Entrada.da->sqld; ++i)
-        c.TiposEntrada.push_back(c.Entrada.da->sqlvar[i].sqltype);
+    for (int i = 0; i < c.Entrada.da->sqld; ++i) {
+        const XSQLVAR& v = c.Entrada.da->sqlvar[i];
+        c.Parametros.push_back({v.sqltype, v.sqlsubtype, v.sqlscale, v.sqllen});
+    }
     return true;
 }
 

@@ -222,9 +222,28 @@ bool TerminaComAssinatura(const QString& Arquivo)
 }
 
 // Whether Caminho is Pasta or lies below it (both canonical).
-bool Dentro(const QString& Caminho, const QString& Pasta)
+bool Dentro(const QString& Caminho, const QString& Pasta, Qt::CaseSensitivity Caixa = Qt::CaseSensitive)
 {
-    return !Caminho.isEmpty() && (Caminho == Pasta || Caminho.startsWith(Pasta + u'/'));
+    return !Caminho.isEmpty() && !Pasta.isEmpty() &&
+           (Caminho.compare(Pasta, Caixa) == 0 || Caminho.startsWith(Pasta + u'/', Caixa));
+}
+
+// An absolute path as the system opens it: "." and ".." resolved by name, the deepest
+// part that exists with its links followed, the names after it as they are.
+QString CaminhoResolvido(const QString& Caminho)
+{
+    QString existente = QDir::cleanPath(Caminho);
+    QStringList resto;
+    while (!QFileInfo::exists(existente) && QFileInfo(existente).path() != existente) {
+        resto.prepend(QFileInfo(existente).fileName());
+        existente = QFileInfo(existente).path();
+    }
+    QString real = QFileInfo(existente).canonicalFilePath();
+    if (real.isEmpty())
+        real = existente;
+    for (const QString& nome : resto)
+        real += (real.endsWith(u'/') ? QString() : QStringLiteral("/")) + nome;
+    return real;
 }
 
 }  // namespace
@@ -292,14 +311,14 @@ QString TZIVoDevice::ArquivoDaPorta(const QString& Porta)
             return CaminhoLocal(caminho);
         if (QDir::isAbsolutePath(caminho))
             return caminho;
-        return PastaPrograma() + caminho;
+        return PastaPrograma() + QString(caminho).replace(u'\\', u'/');
     }
     default:
         return QString();
     }
 }
 
-QString TZIVoDevice::RecusaPortaExterna(const QString& Porta)
+QString TZIVoDevice::RecusaPortaExterna(const QString& Porta, const TZIVoArquivosProtegidos& Protegidos)
 {
     const auto recusa = [&Porta](const QString& Motivo) { return QStringLiteral("porta %1 recusada: %2").arg(Porta, Motivo); };
     switch (TipoDaPorta(Porta)) {
@@ -340,72 +359,68 @@ QString TZIVoDevice::RecusaPortaExterna(const QString& Porta)
     case dtArquivo:
         break;
     }
-    return RecusaArquivoDePorta(Porta);
+    return RecusaArquivoDePorta(Porta, Protegidos);
 }
 
-QString TZIVoDevice::RecusaArquivoDePorta(const QString& Porta)
+QString TZIVoDevice::RecusaArquivoDePorta(const QString& Porta, const TZIVoArquivosProtegidos& Protegidos)
 {
     const auto recusa = [&Porta](const QString& Motivo) { return QStringLiteral("porta %1 recusada: %2").arg(Porta, Motivo); };
-    const QString caminho = Porta.startsWith(QLatin1String("FILE:"), Qt::CaseInsensitive) ? Porta.mid(5) : Porta;
+    QString caminho = Porta.startsWith(QLatin1String("FILE:"), Qt::CaseInsensitive) ? Porta.mid(5) : Porta;
+    caminho.replace(u'\\', u'/');
     if (caminho.isEmpty())
         return recusa(QStringLiteral("arquivo sem nome"));
-    const bool absoluto = caminho.startsWith(u'/') || caminho.startsWith(u'\\') || (caminho.size() > 1 && caminho[1] == u':');
-    const QStringList partes = caminho.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    const bool absoluto = caminho.startsWith(u'/') || (caminho.size() > 1 && caminho[1] == u':');
+    QStringList partes = caminho.split(u'/', Qt::SkipEmptyParts);
+    partes.removeAll(QStringLiteral("."));
     if (absoluto || partes.contains(QStringLiteral("..")))
         return recusa(QStringLiteral("o arquivo deve estar na pasta do programa (nome relativo, sem ..)"));
+    if (partes.isEmpty())
+        return recusa(QStringLiteral("arquivo sem nome"));
     // Only what a printer's output may be: a text or print file, or a name without
-    // extension; outside the folders the program keeps its own files in, and none of the
-    // program's own texts (its signing key, its connection settings, the list of its
-    // files and its legal files, the state it resumes from after a stop).
-    const QString nome = partes.isEmpty() ? caminho : partes.last();
+    // extension.
+    const QString nome = partes.last();
     const QString extensao = QFileInfo(nome).suffix().toLower();
     if (!extensao.isEmpty() && extensao != QLatin1String("txt") && extensao != QLatin1String("prn"))
         return recusa(QStringLiteral("não é um arquivo de impressão (nome .txt, .prn ou sem extensão)"));
-    static const QStringList pastasDoPrograma = {QStringLiteral("dados"), QStringLiteral("firebird"),
-                                                 QStringLiteral("Script"),  QStringLiteral("TEF"),
-                                                 QStringLiteral("C"),       QStringLiteral("retaguarda")};
-    if (partes.size() > 1 && pastasDoPrograma.contains(partes.first(), Qt::CaseInsensitive))
-        return recusa(QStringLiteral("a pasta %1 é do programa").arg(partes.first()));
-    static const QList<QRegularExpression> nomesDoPrograma = [] {
-        QList<QRegularExpression> r;
-        for (const char* padrao : {"Apublica.txt", "Bprivada.txt", "*_conn.txt", "FBConexao.txt", "ArquivoMD5.txt",
-                                   "RegistrosPAF.txt", "PAF_*.txt", "*EmCurso.txt", "*Pendentes.txt",
-                                   "*NaImpressora.txt", "vitem.txt"})
-            r << QRegularExpression(QRegularExpression::wildcardToRegularExpression(QString::fromLatin1(padrao)),
-                                    QRegularExpression::CaseInsensitiveOption);
-        return r;
-    }();
-    for (const QRegularExpression& padrao : nomesDoPrograma)
-        if (padrao.match(nome).hasMatch())
+
+    // The file it opens, links followed: the deepest folder that exists, resolved, with the
+    // names that do not exist yet after it; the file itself no link.
+    const QString pasta = QFileInfo(PastaPrograma()).canonicalFilePath();
+    const QString arquivo = pasta + u'/' + partes.join(u'/');
+    const QFileInfo info(arquivo);
+    if (info.isSymLink())
+        return recusa(QStringLiteral("o arquivo deve estar na pasta do programa (um link leva para fora)"));
+    const QString real = CaminhoResolvido(arquivo);
+    if (!Dentro(real, pasta) || real == pasta)
+        return recusa(QStringLiteral("o arquivo deve estar na pasta do programa (um link leva para fora)"));
+    // The program's own folders, files and names.
+    for (const QString& p : Protegidos.Pastas) {
+        if (p.trimmed().isEmpty())
+            continue;
+        const QString protegida = CaminhoResolvido(QDir(pasta).absoluteFilePath(QDir::fromNativeSeparators(p.trimmed())));
+        if (Dentro(real, protegida, Qt::CaseInsensitive))
+            return recusa(QStringLiteral("a pasta %1 é do programa").arg(p.trimmed()));
+    }
+    for (const QString& a : Protegidos.Arquivos) {
+        if (a.trimmed().isEmpty())
+            continue;
+        const QString protegido = CaminhoResolvido(QDir(pasta).absoluteFilePath(QDir::fromNativeSeparators(a.trimmed())));
+        if (real.compare(protegido, Qt::CaseInsensitive) == 0)
+            return recusa(QStringLiteral("%1 é um arquivo do programa").arg(nome));
+    }
+    for (const QString& n : Protegidos.Nomes)
+        if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(n.trimmed()),
+                               QRegularExpression::CaseInsensitiveOption)
+                .match(real.section(u'/', -1))
+                .hasMatch())
             return recusa(QStringLiteral("%1 é um arquivo do programa").arg(nome));
 
-    // Links: the file itself is none, and the deepest folder that exists is inside.
-    const QString pasta = QFileInfo(PastaPrograma()).canonicalFilePath();
-    const QString arquivo = ArquivoDaPorta(Porta);
-    const QFileInfo info(arquivo);
-    QString existente = info.path();
-    while (!QFileInfo::exists(existente) && QFileInfo(existente).path() != existente)
-        existente = QFileInfo(existente).path();
-    const QString real = QFileInfo(existente).canonicalFilePath();
-    if (info.isSymLink() || !Dentro(real, pasta))
-        return recusa(QStringLiteral("o arquivo deve estar na pasta do programa (um link leva para fora)"));
-    // (The drive root of the Windows names, where the program keeps its product folder,
-    // wherever it is.)
-    if (const QString drive = QFileInfo(PastaDriveC()).canonicalFilePath(); !drive.isEmpty() && Dentro(real, drive))
-        return recusa(QStringLiteral("a pasta %1 é do programa").arg(PastaDriveC()));
-    // The private key the settings name for the signature, whatever its name.
-    const QString chave = TIniFile(PastaPrograma() + QStringLiteral("Conexao.ini"))
-                              .ReadString(QStringLiteral("EAD"), QStringLiteral("ArquivoChavePrivada"), QString())
-                              .trimmed();
-    if (!chave.isEmpty() && info.exists() &&
-        QFileInfo(QDir(PastaPrograma()).absoluteFilePath(chave)).canonicalFilePath() == info.canonicalFilePath())
-        return recusa(QStringLiteral("%1 é um arquivo do programa").arg(nome));
     // An existing one is a plain file of one name that the program does not hold open
     // for anything but a port (its database, a log), that runs nothing and that no
     // signature closes (a legal file): printer bytes would spoil it, or the file its
     // other name is.
     struct stat s {};
-    if (::lstat(QFile::encodeName(arquivo).constData(), &s) == 0) {
+    if (::lstat(QFile::encodeName(real).constData(), &s) == 0) {
         if (!S_ISREG(s.st_mode))
             return recusa(QStringLiteral("não é um arquivo comum"));
         if (s.st_nlink > 1)
@@ -414,7 +429,7 @@ QString TZIVoDevice::RecusaArquivoDePorta(const QString& Porta)
             return recusa(QStringLiteral("é um arquivo executável"));
         if (AbertoPeloPrograma(s))
             return recusa(QStringLiteral("o programa mantém esse arquivo aberto"));
-        if (TerminaComAssinatura(arquivo))
+        if (TerminaComAssinatura(real))
             return recusa(QStringLiteral("é um arquivo fiscal assinado"));
     }
     return QString();

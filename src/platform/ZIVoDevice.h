@@ -52,6 +52,19 @@ enum TZIVoHandShake { hsNenhum = 0, hsXON_XOFF = 1, hsRTS_CTS = 2, hsDTR_DSR = 3
 enum TZIVoParidade { parNenhuma = 0, parImpar = 1, parPar = 2, parMarca = 3, parEspaco = 4 };
 enum TZIVoStopBits { sb1 = 0, sb1eMeio = 1, sb2 = 2 };
 
+// The files and folders of the program that uses the device layer, which no file port may
+// reach (the program gives them; the device layer knows none of its own):
+// - Pastas: folders, absolute or relative to the program folder, that no port file may be
+//   in (nor in a folder below them);
+// - Arquivos: files, absolute or relative to the program folder;
+// - Nomes: file names no port file may have, in any folder: wildcards ('*', '?', "[...]")
+//   matched without case.
+struct TZIVoArquivosProtegidos {
+    QStringList Pastas;
+    QStringList Arquivos;
+    QStringList Nomes;
+};
+
 // The program's port: serial ports (termios), parallel-port and plain files,
 // TCP sockets and raw jobs of the print queue, behind one blocking interface
 // in which every wait is bounded by a time-out. Bytes go through unchanged:
@@ -191,7 +204,7 @@ public:
 
     // What the port name resolves to: the device file of "COMn"/"LPTn" through the map,
     // the path of a "/dev/..." or file port (relative names are taken in the program
-    // folder); empty for the other kinds.
+    // folder, '\\' separating folders as '/' does); empty for the other kinds.
     QString Arquivo() const { return ArquivoDaPorta(fsPorta); }
     static QString ArquivoDaPorta(const QString& Porta);
     static TZIVoDeviceTipo TipoDaPorta(const QString& Porta);
@@ -204,18 +217,18 @@ public:
     // "TCP:host:port", or a file port that RecusaArquivoDePorta takes. Never "/dev/fd/N",
     // "/dev/stdout", "/proc/..." or the open database. A device the till's own settings
     // name is not limited.
-    static QString RecusaPortaExterna(const QString& Porta);
+    static QString RecusaPortaExterna(const QString& Porta, const TZIVoArquivosProtegidos& Protegidos);
     // Why a file port ("FILE:path" or a plain file name), however it was set, may not be
-    // written; empty when it names a print-output file of the program folder: a relative
-    // name with no ".." part, not a link and in no folder a link takes out of it, named
-    // .txt, .prn or without extension, outside the program's own folders (dados,
-    // firebird, Script, TEF, retaguarda, the drive root) and none of the program's own
-    // texts (Apublica.txt, Bprivada.txt, the key [EAD] ArquivoChavePrivada names,
-    // *_conn.txt, FBConexao.txt, ArquivoMD5.txt, RegistrosPAF.txt, PAF_*.txt,
-    // *EmCurso.txt, *Pendentes.txt, *NaImpressora.txt, vitem.txt); when it exists, a
-    // plain file of one name (no other hard link), not executable, not held open by the
-    // program for anything but a port, and not ended by a signature line (a legal file).
-    static QString RecusaArquivoDePorta(const QString& Porta);
+    // written; empty when it names a print-output file of the program folder. The name
+    // is judged as the file it opens: '\' and '/' both separate folders, "." parts
+    // go, links are followed, and folders and names are compared without case. It is a
+    // relative name with no ".." part, named .txt, .prn or without extension, not a link
+    // and in no folder a link takes out of the program folder, in none of the folders of
+    // Protegidos (nor one below them), of none of its files and none of its names; when
+    // it exists, a plain file of one name (no other hard link), not executable, not held
+    // open by the program for anything but a port, and not ended by a signature line (a
+    // legal file).
+    static QString RecusaArquivoDePorta(const QString& Porta, const TZIVoArquivosProtegidos& Protegidos);
     // "COM1".."COM64" whose device file exists, in order (a port in use or refused
     // still exists).
     static QStringList AcharPortasSeriais();

@@ -1,11 +1,13 @@
 #include "MesaController.h"
 
+#include "BibliotecaBanco.h"
 #include "ConsultaBanco.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Relogio.h"
 #include "ReservaDocumento.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSqlQuery>
 
@@ -97,6 +99,55 @@ int Move(int Origem, int Destino, const QString& Filtro, const QVariant& Valor, 
                 Livre(GuardaPreVenda) + (Filtro.isEmpty() ? QString() : QStringLiteral(" and ") + Filtro),
             valores);
     return q.numRowsAffected();
+}
+
+// Changes line Linha of table Mesa in one transaction: Antes first (when given), then the
+// line's columns as Atribuicao sets them (with Valores bound), kept only while the line is
+// open on the table and taken by no live pre-sale, and no other till is charging the
+// table; otherwise nothing is kept and the answer says why.
+QString MudaLinha(int Mesa, int Linha, const QString& Atribuicao, QVariantList Valores,
+                  const std::function<void(QSqlQuery&)>& Antes = {})
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    const bool guarda = TMesaController::GuardaPreVenda(db);
+    ConsultaBanco::TTransacao t(db);
+    if (const QString recusa = Cobranca(Mesa, db); !recusa.isEmpty())
+        return recusa;
+    QSqlQuery q(db);
+    if (Antes)
+        Antes(q);
+    Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set ") + Atribuicao + QStringLiteral(" where ID = ? and ") +
+                   Livre(guarda),
+            Valores << Linha << Mesa);
+    // Counted after the change, which holds the line now (an engine that counts only the
+    // rows whose values changed would not tell an unchanged note from a billed line).
+    Executa(q, QStringLiteral("select count(*) from TBCOMANDA_DETALHE where ID = ? and ") + Livre(guarda), {Linha, Mesa});
+    if (!q.next() || q.value(0).toInt() != 1)
+        return LinhaPresa(Mesa, Linha, db, guarda);
+    q.finish();
+    t.Confirma();
+    return QString();
+}
+
+// The line's ACRESCIMO as the sum of its additions (its changes that are no removal).
+const QString cAcrescimoDasAdicoes = QStringLiteral(
+    "ACRESCIMO = (select coalesce(sum(A.VALOR), 0) from TBADICIONAIS A where A.IDITEM = TBCOMANDA_DETALHE.ID and "
+    "coalesce(A.TIPO, '') <> 'E')");
+
+// The back office's unit codes; anything else is "1".
+QString UnidadePreVenda(const QString& Unidade)
+{
+    static const QStringList u{"KG", "UN", "MT", "M2", "M3", "PC", "CX", "LT"};
+    const int i = int(u.indexOf(Unidade));
+    return QString::number(i < 0 ? 1 : i + 1);
+}
+
+// The fiscal printer's tax codes of the back office; another code is written unchanged.
+QString IcmsPreVenda(const QString& Codigo)
+{
+    static const QHash<QString, QString> c{{"01", "07"}, {"02", "12"}, {"03", "18"}, {"04", "25"},
+                                           {"05", "30"}, {"II", "I"},  {"FF", "F"},  {"NN", "N"}};
+    return c.value(Codigo, Codigo);
 }
 
 }  // namespace
@@ -227,13 +278,39 @@ QString TMesaController::Cancela(int Mesa, const QString& Usuario)
     return QString();
 }
 
+QString TMesaController::AnotaLinha(int Mesa, int Linha, const QString& Detalhe)
+{
+    return MudaLinha(Mesa, Linha, QStringLiteral("DETALHEITEM = ?"), {Detalhe});
+}
+
+QString TMesaController::TrocaGarcom(int Mesa, int Linha, int Vendedor)
+{
+    return MudaLinha(Mesa, Linha, QStringLiteral("ID_VENDEDOR = ?"), {Vendedor});
+}
+
+QString TMesaController::AlteraComposicao(int Mesa, int Linha, const QString& Tipo, const QString& Codigo,
+                                          Currency Valor)
+{
+    return MudaLinha(Mesa, Linha, cAcrescimoDasAdicoes, {}, [&](QSqlQuery&) {
+        Biblioteca::GravaAdicionalItem(QStringLiteral("1"), Tipo, Codigo, Valor, Linha, QString());
+    });
+}
+
+QString TMesaController::DesfazAlteracao(int Mesa, int Linha, int IdAlteracao)
+{
+    return MudaLinha(Mesa, Linha, cAcrescimoDasAdicoes, {}, [&](QSqlQuery& Q) {
+        Executa(Q, QStringLiteral("delete from TBADICIONAIS where ID = ? and IDITEM = ?"), {IdAlteracao, Linha});
+    });
+}
+
 QString TMesaController::RecusaFechamento(int Mesa)
 {
     QSqlDatabase db = ConsultaBanco::Balcao();
     return RecusaDaMesa(Mesa, db, GuardaPreVenda(db));
 }
 
-void TMesaController::FechaNaPreVenda(int Mesa, int PreVenda, const QList<int>& Linhas, QSqlDatabase Db)
+void TMesaController::FechaNaPreVenda(int Mesa, int PreVenda, const QList<int>& Linhas, QSqlDatabase Db,
+                                      const QString& Dono)
 {
     const bool guarda = GuardaPreVenda(Db);
     QSqlQuery q(Db);
@@ -243,7 +320,68 @@ void TMesaController::FechaNaPreVenda(int Mesa, int PreVenda, const QList<int>& 
                         : QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where ID = ? and ")) +
                     Livre(guarda),
                 guarda ? QVariantList{PreVenda, linha, Mesa} : QVariantList{linha, Mesa});
-        if (q.numRowsAffected() != 1)
-            throw Exception(QStringLiteral("A linha %1 da mesa %2 já não está aberta").arg(linha).arg(Mesa));
+        if (q.numRowsAffected() == 1)
+            continue;
+        if (guarda && !Dono.isEmpty()) {
+            Executa(q,
+                    QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where ID = ? and STATUS = 'A' and MESA = ? and "
+                                   "ID_PRE_VENDA in (select P.ID from PRE_VENDA_CABECALHO P where coalesce(P.SITUACAO, "
+                                   "'') not in (%1) and P.TERMINAL_RESERVA = ?)")
+                        .arg(cPreVendasFechadas),
+                    {linha, Mesa, Dono});
+            if (q.numRowsAffected() == 1)
+                continue;
+        }
+        throw Exception(QStringLiteral("A linha %1 da mesa %2 já não está aberta").arg(linha).arg(Mesa));
     }
+}
+
+Currency TMesaController::FechaEmPreVenda(int Mesa, int Numero, const QList<TComandaController::TItemMesa>& Itens,
+                                          const std::function<TContaPreVenda(Currency Produtos)>& Conta, QSqlDatabase Db,
+                                          const QString& Dono)
+{
+    if (Itens.isEmpty())
+        throw Exception(QStringLiteral("Mesa %1 sem itens").arg(Mesa));
+    QList<int> linhas;
+    Currency somaItens;
+    for (const TComandaController::TItemMesa& i : Itens) {
+        somaItens += i.Total;
+        if (!linhas.contains(i.Linha))
+            linhas << i.Linha;
+    }
+    // Taken first: from here no other till changes, moves or bills these lines.
+    FechaNaPreVenda(Mesa, Numero, linhas, Db, Dono);
+    QSqlQuery q(Db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    Currency produtos;
+    for (int linha : linhas) {
+        Executa(q, QStringLiteral("select TOTAL, ACRESCIMO from TBCOMANDA_DETALHE where ID = ?"), {linha});
+        if (q.next())
+            produtos += ConsultaBanco::Moeda(q.value(0)) + ConsultaBanco::Moeda(q.value(1));
+    }
+    q.finish();
+    if (produtos != somaItens)
+        throw Exception(QStringLiteral("Os adicionais da mesa %1 não conferem com os seus itens").arg(Mesa));
+    const TContaPreVenda conta = Conta(produtos);
+    const bool reserva = !conta.Terminal.isEmpty() && ReservaDocumento::TemReserva(Db, cPreVendas);
+    const QDateTime agora = Agora();
+    Executa(q,
+            QStringLiteral("insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, SITUACAO, VALOR, "
+                           "NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, SUBTOTAL, DESCONTO, ACRESCIMO, TAXA_ACRESCIMO, "
+                           "TAXA_DESCONTO, FPGTO, MESA%1) values (?, 1, 1, ?, ?, 'P', ?, 'CONSUMIDOR FINAL', ?, ?, ?, ?, 0, "
+                           "0, 1, ?%2)")
+                .arg(reserva ? QStringLiteral(", TERMINAL_RESERVA") : QString(), reserva ? QStringLiteral(", ?") : QString()),
+            QVariantList{Numero, agora.date(), FormatDateTime(QStringLiteral("hh:nn:ss"), agora), produtos.ToString(),
+                         conta.CpfCnpj, conta.Total().ToString(), conta.Desconto.ToString(), conta.Acrescimo.ToString(),
+                         QString::number(Mesa)}
+                << (reserva ? QVariantList{conta.Terminal} : QVariantList{}));
+    int item = 0;
+    for (const TComandaController::TItemMesa& d : Itens)
+        Executa(q,
+                QStringLiteral("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, "
+                               "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, "
+                               "ECF_ICMS_ST) values (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?)"),
+                {Numero, d.IdProduto, ++item, d.Quantidade, d.Valor, d.Total.ToString(), d.Gtin, d.Nome.left(34).trimmed(),
+                 UnidadePreVenda(d.Unidade), IcmsPreVenda(d.Icms)});
+    return produtos;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ComandaController.h"
 #include "Currency.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 // The one place where the order lines of the tables of the map (TBCOMANDA_DETALHE on the
 // back office, ConexaoBalcao) are changed, whatever screen asks: a line added, deleted
@@ -61,12 +64,46 @@ public:
     // CANCHORARIO the clock's "hh:nn:ss", its TBCOMANDA rows deleted, its open headers
     // (TBCOMANDA_CABECALHO) closed.
     static QString Cancela(int Mesa, const QString& Usuario);
+    // What an order screen writes on line Linha of table Mesa: its notes for the kitchen
+    // (DETALHEITEM), its waiter (ID_VENDEDOR), a change of its composition (TBADICIONAIS:
+    // Codigo added, Tipo "I", at Valor, or removed, "E") or one taken back (the change
+    // IdAlteracao of the line); after a composition change the line's ACRESCIMO is the sum
+    // of its additions. A billed line (closed, or taken by a live pre-sale) keeps what its
+    // bill charged: refused as the other changes are.
+    static QString AnotaLinha(int Mesa, int Linha, const QString& Detalhe);
+    static QString TrocaGarcom(int Mesa, int Linha, int Vendedor);
+    static QString AlteraComposicao(int Mesa, int Linha, const QString& Tipo, const QString& Codigo, Currency Valor);
+    static QString DesfazAlteracao(int Mesa, int Linha, int IdAlteracao);
 
     // Why table Mesa cannot be closed into a pre-sale now: another till is charging it, or
     // a live pre-sale already took some of its open lines (empty: it can).
     static QString RecusaFechamento(int Mesa);
     // The lines Linhas of table Mesa closed (STATUS "F") as taken by the pre-sale PreVenda,
     // in the caller's transaction on Db: raises when one of them is no longer open on the
-    // table, or another pre-sale took it.
-    static void FechaNaPreVenda(int Mesa, int PreVenda, const QList<int>& Linhas, QSqlDatabase Db);
+    // table, or another pre-sale took it. Dono (a till, as ReservaDocumento names it): a
+    // line a pending pre-sale held by that till took is closed too, keeping its pre-sale.
+    static void FechaNaPreVenda(int Mesa, int PreVenda, const QList<int>& Linhas, QSqlDatabase Db,
+                                const QString& Dono = QString());
+
+    // A table's bill as its pre-sale holds it: the products, what it adds (service,
+    // couvert, tip, delivery) and takes off, the customer's CPF/CNPJ and the till that
+    // holds it (TERMINAL_RESERVA; empty: none).
+    struct TContaPreVenda {
+        Currency Produtos, Acrescimo, Desconto;
+        QString CpfCnpj;
+        QString Terminal;
+        Currency Total() const { return Produtos + Acrescimo - Desconto; }
+    };
+    // Closes table Mesa into the pending pre-sale Numero, in the caller's transaction on Db,
+    // as F7 and the day end take a table: first the lines of Itens (the table's items as
+    // ComandaController reads them) taken (FechaNaPreVenda, Dono as there), so that no other
+    // till changes or bills them meanwhile; then what those lines hold now (TOTAL plus
+    // ACRESCIMO) held against the items (an addition changed since they were read raises);
+    // then Conta called with those products, whose bill (it may raise) is written as the
+    // pre-sale's header (today, now, "CONSUMIDOR FINAL", MESA) with one detail row per
+    // item (the back office's unit and tax codes). Answers the products. Raises, nothing of
+    // it to keep, when a line is no longer free.
+    static Currency FechaEmPreVenda(int Mesa, int Numero, const QList<TComandaController::TItemMesa>& Itens,
+                                    const std::function<TContaPreVenda(Currency Produtos)>& Conta, QSqlDatabase Db,
+                                    const QString& Dono = QString());
 };

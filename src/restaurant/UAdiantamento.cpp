@@ -10,6 +10,7 @@
 #include "UAdicionaItem.h"
 #include "UTouch.h"
 #include "EntradaQt.h"
+#include "GlobalDaTela.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -85,7 +86,7 @@ TFrmAdiantamento::TFrmAdiantamento(QWidget* Parent) : QDialog(Parent)
         w->installEventFilter(this);
     Liga(BitBtn1, &QPushButton::clicked, this, &TFrmAdiantamento::BitBtn1Click);
     Liga(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
-    FrmAdiantamento = this;
+    const TGlobalDaTela<TFrmAdiantamento> global(FrmAdiantamento, this);
 
     QSqlQuery q(ConsultaBanco::Balcao());
     ConsultaBanco::Executa(q, QStringLiteral("select ID, DESCRICAO from TBFORMAPGTO order by DESCRICAO"));

@@ -729,29 +729,29 @@ void TFrmAdicionaItem::VaiParaId(int Id)
 void TFrmAdicionaItem::Button1Click()
 {
     const int linha = LinhaAtual();
+    const QString detalhe = edtDetalhesItem->text();
+    edtDetalhesItem->clear();
+    Panel2->hide();
     if (linha >= 0) {
         const int id = Campo(linha, ciId).toInt();
-        QSqlQuery q(ConsultaBanco::Balcao());
-        Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set DETALHEITEM = ? where ID = ?"),
-                {edtDetalhesItem->text(), id});
+        if (!MudouLinha(TMesaController::AnotaLinha(Mesa(), id, detalhe)))
+            return;
         CarregaItensMesa();
         VaiParaId(id);
     }
-    edtDetalhesItem->clear();
-    Panel2->hide();
 }
 
 void TFrmAdicionaItem::CheckBox2Click()
 {
     if (!CheckBox2->isChecked())
         return;
+    CheckBox2->setChecked(false);
     const int linha = LinhaAtual();
     if (linha >= 0) {
         const int id = Campo(linha, ciId).toInt();
-        QSqlQuery q(ConsultaBanco::Balcao());
-        Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set ID_VENDEDOR = ? where ID = ?"), {gGarcomEscolhido, id});
+        if (!MudouLinha(TMesaController::TrocaGarcom(Mesa(), id, gGarcomEscolhido)))
+            return;
         CarregaItensMesa();
         VaiParaId(id);
     }
-    CheckBox2->setChecked(false);
 }

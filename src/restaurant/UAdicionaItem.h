@@ -229,8 +229,11 @@ public:
     // ConexaoBalcao), then the lines closed and the sale screen told to load it.
     bool GravaPreVendaMesa(int Numero, const QString& CpfCnpj);
     // The same for a table; EscolhaCancelada tells a false answer of a left question.
+    // With Painel, the products its lines hold when they are taken must be the panel's:
+    // otherwise nothing is written and Recusa (when given) tells the operator the new
+    // amount.
     static bool GravaPreVendaMesa(int Mesa, int Numero, const QString& CpfCnpj, bool& EscolhaCancelada,
-                                  const TContaMesa* Painel = nullptr);
+                                  const TContaMesa* Painel = nullptr, QString* Recusa = nullptr);
     // The bill the closing panel's boxes show.
     TContaMesa ContaDoPainel() const;
     // Checked: closes the screen and tells the sale screen to start closing the sale.
@@ -250,8 +253,12 @@ private:
     void MostraEditor();
     // Writes the line's SEL (by ID) and shows it in the list.
     void GravaSel(int Linha, const QString& Sel);
-    // After an addition or undo: ACRESCIMO of the line := TOTACRE of the "+" rows.
+    // After an addition or undo: the line's ACRESCIMO (TOTACRE of the "+" rows, written
+    // with the change) shown on the list and in the consumption.
     void GravaAcrescimo(bool MostraTotal);
+    // Whether a change of the current line went through (Recusa empty); otherwise the
+    // refusal is shown, the panels closed and the table shown as it is now.
+    bool MudouLinha(const QString& Recusa);
     // The back-office user authorisation, modally (or brought back when open).
     static void PedeAutorizacao(QWidget* Pai);
     // The current line's row again after a reload, by ID.

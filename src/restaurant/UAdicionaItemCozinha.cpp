@@ -2,6 +2,7 @@
 // or one per product group on the kitchen printers of this computer.
 #include "UAdicionaItem.h"
 
+#include "ArquivosDoPrograma.h"
 #include "Caminhos.h"
 #include "ConsultaBanco.h"
 #include "CozinhaTicket.h"
@@ -71,7 +72,7 @@ void ValidaCaminho(const QString& Caminho, bool Fila)
     const TZIVoDeviceTipo tipo = TZIVoDevice::TipoDaPorta(Caminho);
     bool valido = (tipo == dtSerial || tipo == dtParalela || tipo == dtTCP || tipo == dtRAW || tipo == dtInterna ||
                    tipo == dtArquivo) &&
-                  TZIVoDevice::RecusaPortaExterna(Caminho).isEmpty();
+                  ArquivosDoPrograma::RecusaPortaExterna(Caminho).isEmpty();
     if (Fila)
         valido = tipo == dtRAW || (!Caminho.isEmpty() && !Caminho.contains(u'/') && !Caminho.contains(u'\\')
                                    && !Caminho.contains(u':') && !Caminho.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive));

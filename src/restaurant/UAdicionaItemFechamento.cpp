@@ -56,22 +56,6 @@ int Inteiro(const QLineEdit* E)
     return ok ? n : 0;
 }
 
-// The back office's unit codes; anything else is "1".
-QString UnidadePreVenda(const QString& Unidade)
-{
-    static const QStringList u{"KG", "UN", "MT", "M2", "M3", "PC", "CX", "LT"};
-    const int i = u.indexOf(Unidade);
-    return QString::number(i < 0 ? 1 : i + 1);
-}
-
-// The fiscal printer's tax codes of the back office; another code is written unchanged.
-QString IcmsPreVenda(const QString& Codigo)
-{
-    static const QHash<QString, QString> c{{"01", "07"}, {"02", "12"}, {"03", "18"}, {"04", "25"},
-                                           {"05", "30"}, {"II", "I"},  {"FF", "F"},  {"NN", "N"}};
-    return c.value(Codigo, Codigo);
-}
-
 // Products of the table's open lines: TOTAL plus ACRESCIMO.
 Currency TotalMesa(int Mesa)
 {
@@ -232,8 +216,13 @@ void TFrmAdicionaItem::Button4Click()
     // The panel's bill is what the pre-sale charges.
     CalculaTotalComanda();
     const TContaMesa conta = ContaDoPainel();
-    if (!FechaMesaPreVenda(mesa, &conta))
+    if (!FechaMesaPreVenda(mesa, &conta)) {
+        // Not closed: the panel and the list show the table as it is now.
+        CarregaItensMesa();
+        MostraValor(edtTotalMesa, TotalMesa(mesa));
+        CalculaTotalComanda();
         return;
+    }
     // The coupon of the pre-sale's sale prints the split.
     gPessoasDividir = std::max(1, Inteiro(edtPessoas));
     gPreVendaPessoasDividir = gListaPreVendas.value(0).toInt();
@@ -286,17 +275,18 @@ bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa, const TContaMesa* Painel)
         break;
     }
     gMesaAtual = mesa;
+    // Another till charging the table (its bill, or its day end issuing it), or a pre-sale
+    // holding some of its lines: no second bill, whatever is left open on it.
+    if (const QString recusa = TMesaController::RecusaFechamento(mesa); !recusa.isEmpty()) {
+        Dialogs::Mensagem(recusa, Dialogs::TituloAviso, Dialogs::icAviso);
+        return false;
+    }
     // A table without consumption is only cleared from the map: no pre-sale, no number.
     if (FrmMesas && !FrmMesas->RetornaControle(mesa)) {
         if (Dialogs::Mensagem(QStringLiteral("Não existe(m) lançamentos nesta mesa\nDeseja Fechar a Mesa ?"),
                               QStringLiteral("Pergunta do sistema"), Dialogs::icPergunta,
                               Dialogs::btYesNo) == Dialogs::mrYes)
             FrmMesas->FechaMesaSM(mesa);
-        return false;
-    }
-    // Another till charging the table, or a pre-sale holding some of its lines: no second bill.
-    if (const QString recusa = TMesaController::RecusaFechamento(mesa); !recusa.isEmpty()) {
-        Dialogs::Mensagem(recusa, Dialogs::TituloAviso, Dialogs::icAviso);
         return false;
     }
     const int numero = TComandaController::ProximoNumeroVenda(QStringLiteral("1"));
@@ -308,9 +298,17 @@ bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa, const TContaMesa* Painel)
         return false;
     }
     bool escolhaCancelada = false;
-    if (!GravaPreVendaMesa(mesa, numero, gCNPJEmpresa, escolhaCancelada, Painel)) {
+    QString recusa;
+    if (!GravaPreVendaMesa(mesa, numero, gCNPJEmpresa, escolhaCancelada, Painel, &recusa)) {
         if (escolhaCancelada)
             return false;
+        // A table another till took meanwhile (its bill, or the day end's) is said as such.
+        if (recusa.isEmpty())
+            recusa = TMesaController::RecusaFechamento(mesa);
+        if (!recusa.isEmpty()) {
+            Dialogs::Mensagem(recusa, Dialogs::TituloAviso, Dialogs::icAviso);
+            return false;
+        }
         Dialogs::Mensagem(QStringLiteral("Os dados não puderam ser gravados\nse o erro persistir entre em contato com o "
                                          "desenvolvedor"),
                           QStringLiteral("Aviso do sistema..."), Dialogs::icInformacao);
@@ -325,7 +323,7 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int Numero, const QString& CpfCnpj)
 }
 
 bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& CpfCnpj, bool& EscolhaCancelada,
-                                         const TContaMesa* Painel)
+                                         const TContaMesa* Painel, QString* Recusa)
 {
     TContaMesa conta;
     if (Painel)
@@ -352,46 +350,34 @@ bool TFrmAdicionaItem::GravaPreVendaMesa(int mesa, int Numero, const QString& Cp
                 conta.Couvert = Centavos(Currency::FromDouble(gRetCOUVERART) * int(ConsultaBanco::Numero(q.value(1))));
         }
     }
-    // The products as the back office holds them now.
-    conta.Produtos = TotalMesa(mesa);
-    const Currency produtos = conta.Produtos;
-    const Currency subtotal = conta.Total();
     // The pre-sale, its items and the table's lines closed are one step: a stop or a
-    // failure leaves the table open and no pre-sale.
+    // failure leaves the table open and no pre-sale. The lines are taken first and the
+    // bill made of what they hold then; one the panel showed otherwise (a line added,
+    // moved or changed at another till since) is not charged: the panel is told.
+    Currency subtotal;
     try {
         if (Numero <= 0)
             throw Exception(QStringLiteral("Número da pré-venda não disponível"));
         QSqlDatabase db = ConsultaBanco::Balcao();
         ConsultaBanco::TTransacao transacao(db);
         const QList<TComandaController::TItemMesa> itens = TComandaController::ItensDaMesa(mesa, db);
-        if (itens.isEmpty())
-            throw Exception(QStringLiteral("Mesa %1 sem itens").arg(mesa));
-        Currency somaItens;
-        for (const TComandaController::TItemMesa& i : itens)
-            somaItens += i.Total;
-        if (somaItens != produtos)
-            throw Exception(QStringLiteral("Os adicionais da mesa %1 não conferem com os seus itens").arg(mesa));
-        QSqlQuery i(db);
-        const QDateTime agora = Agora();
-        Executa(i, QStringLiteral("insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, "
-                                  "SITUACAO, VALOR, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, SUBTOTAL, DESCONTO, "
-                                  "ACRESCIMO, TAXA_ACRESCIMO, TAXA_DESCONTO, FPGTO, MESA) values (?, 1, 1, ?, ?, "
-                                  "'P', ?, 'CONSUMIDOR FINAL', ?, ?, ?, ?, 0, 0, 1, ?)"),
-                {Numero, agora.date(), FormatDateTime(QStringLiteral("hh:nn:ss"), agora), produtos.ToString(), CpfCnpj,
-                 subtotal.ToString(), conta.Desconto.ToString(), conta.Acrescimo().ToString(), QString::number(mesa)});
-        int item = 0;
-        for (const TComandaController::TItemMesa& d : itens)
-            Executa(i, QStringLiteral("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, "
-                                      "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, "
-                                      "UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?)"),
-                    {Numero, d.IdProduto, ++item, d.Quantidade, d.Valor, d.Total.ToString(), d.Gtin,
-                     d.Nome.left(34).trimmed(), UnidadePreVenda(d.Unidade), IcmsPreVenda(d.Icms)});
-        // Exactly the lines it charges are closed, as its own.
-        QList<int> linhas;
-        for (const TComandaController::TItemMesa& d : itens)
-            if (!linhas.contains(d.Linha))
-                linhas << d.Linha;
-        TMesaController::FechaNaPreVenda(mesa, Numero, linhas, db);
+        TMesaController::FechaEmPreVenda(
+            mesa, Numero, itens,
+            [&](Currency Produtos) {
+                if (Painel && Produtos != Painel->Produtos) {
+                    if (Recusa)
+                        *Recusa = QStringLiteral("O consumo da mesa %1 passou a R$ %2 (itens lançados, alterados ou "
+                                                 "transferidos em outro terminal): confira o novo total e feche a mesa "
+                                                 "de novo.")
+                                      .arg(mesa)
+                                      .arg(FormatCurr(FormatoValor, Produtos));
+                    throw Exception(QStringLiteral("O consumo da mesa %1 mudou desde o painel").arg(mesa));
+                }
+                conta.Produtos = Produtos;
+                subtotal = conta.Total();
+                return TMesaController::TContaPreVenda{Produtos, conta.Acrescimo(), conta.Desconto, CpfCnpj, QString()};
+            },
+            db);
         transacao.Confirma();
     } catch (const std::exception& E) {
         qCWarning(lcFechamento) << "GravaPreVendaMesa" << mesa << E.what();

@@ -196,15 +196,28 @@ void TFrmAdicionaItem::DBGrid1CellClick()
                             Celula(QString::number(q.value(0).toInt()), q.value(0).toInt())});
 }
 
+bool TFrmAdicionaItem::MudouLinha(const QString& Recusa)
+{
+    if (Recusa.isEmpty())
+        return true;
+    // A line billed or changed at another till: said, and the table shown as it is now.
+    Dialogs::Mensagem(Recusa, Dialogs::TituloAviso, Dialogs::icAviso);
+    Panel4->hide();
+    Panel2->hide();
+    CarregaItensMesa();
+    return false;
+}
+
 void TFrmAdicionaItem::DBGrid2DblClick()
 {
     const QModelIndex adicional = DBGrid2->currentIndex();
     const int linha = LinhaAtual();
     if (!Panel4->isEnabled() || !adicional.isValid() || linha < 0)
         return;
-    Biblioteca::GravaAdicionalItem(QStringLiteral("1"), QStringLiteral("I"), cdsAdic->item(adicional.row(), 0)->text(),
-                                   GradeMesa::Moeda(cdsAdic->item(adicional.row(), 2)), Campo(linha, ciId).toInt(),
-                                   QString());
+    if (!MudouLinha(TMesaController::AlteraComposicao(Mesa(), Campo(linha, ciId).toInt(), QStringLiteral("I"),
+                                                      cdsAdic->item(adicional.row(), 0)->text(),
+                                                      GradeMesa::Moeda(cdsAdic->item(adicional.row(), 2)))))
+        return;
     CarregaAdicionaisItem();
     GravaAcrescimo(true);
 }
@@ -215,19 +228,21 @@ void TFrmAdicionaItem::DBGrid3Delete()
     const int linha = LinhaAtual();
     if (!Panel4->isEnabled() || !componente.isValid() || linha < 0)
         return;
-    Biblioteca::GravaAdicionalItem(QStringLiteral("1"), QStringLiteral("E"), cdsReceita->item(componente.row(), 1)->text(),
-                                   Currency(), Campo(linha, ciId).toInt(), QString());
+    if (!MudouLinha(TMesaController::AlteraComposicao(Mesa(), Campo(linha, ciId).toInt(), QStringLiteral("E"),
+                                                      cdsReceita->item(componente.row(), 1)->text(), Currency())))
+        return;
     CarregaAdicionaisItem();
 }
 
 void TFrmAdicionaItem::DBGrid4Delete()
 {
     const QModelIndex alteracao = DBGrid4->currentIndex();
-    if (!Panel4->isEnabled() || !alteracao.isValid())
+    const int linha = LinhaAtual();
+    if (!Panel4->isEnabled() || !alteracao.isValid() || linha < 0)
         return;
-    QSqlQuery q(ConsultaBanco::Balcao());
-    Executa(q, QStringLiteral("delete from TBADICIONAIS where ID = ?"),
-            {cdsAltera->item(alteracao.row(), 3)->data(Qt::UserRole)});
+    if (!MudouLinha(TMesaController::DesfazAlteracao(Mesa(), Campo(linha, ciId).toInt(),
+                                                     cdsAltera->item(alteracao.row(), 3)->data(Qt::UserRole).toInt())))
+        return;
     CarregaAdicionaisItem();
     GravaAcrescimo(false);
 }
@@ -237,9 +252,8 @@ void TFrmAdicionaItem::GravaAcrescimo(bool MostraTotal)
     const int linha = LinhaAtual();
     if (linha < 0)
         return;
+    // Written with the change (TMesaController): the list shows it.
     const Currency soma = GradeMesa::AcrescimoAlteracoes(cdsAltera);
-    QSqlQuery q(ConsultaBanco::Balcao());
-    Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set ACRESCIMO = ? where ID = ?"), {soma.ToString(), Campo(linha, ciId)});
     cdsItens->setItem(linha, ciAcrescimo, CelulaMoeda(soma));
     if (MostraTotal) {
         const Currency total = GradeMesa::Moeda(cdsItens->item(linha, ciValor)) * Campo(linha, ciQtde).toDouble();

@@ -7,6 +7,7 @@
 #include "GradeMesa.h"
 #include "UMesas.h"
 #include "EntradaQt.h"
+#include "GlobalDaTela.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ TFrmConsMesa::TFrmConsMesa(QWidget* Parent) : QDialog(Parent)
     l->addWidget(DBGrid1);
     l->addWidget(Panel1);
     Liga(DBGrid1, &QTableView::doubleClicked, this, &TFrmConsMesa::DBGrid1DblClick);
-    FrmConsMesa = this;
+    const TGlobalDaTela<TFrmConsMesa> global(FrmConsMesa, this);
     CarregaMesasOcupadas();
 }
 

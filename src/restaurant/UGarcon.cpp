@@ -4,6 +4,7 @@
 #include "Globais.h"
 #include "UAdicionaItem.h"
 #include "EntradaQt.h"
+#include "GlobalDaTela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,7 @@ TFrmGarcon::TFrmGarcon(QWidget* Parent) : QDialog(Parent)
     l->addWidget(new QLabel(QStringLiteral("Garçon"), this));
     l->addWidget(edtGarcom);
     Liga(edtGarcom, &QComboBox::activated, this, [this](int Indice) { FChave = edtGarcom->itemData(Indice).toInt(); });
-    FrmGarcon = this;
+    const TGlobalDaTela<TFrmGarcon> global(FrmGarcon, this);
     FormActivate();
 }
 

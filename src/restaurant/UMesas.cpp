@@ -15,6 +15,7 @@
 #include "UDataModule.h"
 #include "UTouch.h"
 #include "EntradaQt.h"
+#include "GlobalDaTela.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -110,7 +111,7 @@ TFrmMesas::TFrmMesas(QWidget* Parent) : QDialog(Parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     Liga(Timer1, &QTimer::timeout, this, &TFrmMesas::Timer1Timer);
-    FrmMesas = this;
+    const TGlobalDaTela<TFrmMesas> global(FrmMesas, this);
 
     PegaEmpresa();
     PedidosAntigo();

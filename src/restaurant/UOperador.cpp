@@ -7,6 +7,7 @@
 #include "Globais.h"
 #include "JanelaVenda.h"
 #include "EntradaQt.h"
+#include "GlobalDaTela.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -43,7 +44,7 @@ TFrmOperador::TFrmOperador(QWidget* Parent) : QDialog(Parent)
         w->installEventFilter(this);
     JanelaVenda::Maiusculas(edtSenha);
     Liga(Button1, &QPushButton::clicked, this, &TFrmOperador::Button1Click);
-    FrmOperador = this;
+    const TGlobalDaTela<TFrmOperador> global(FrmOperador, this);
     CarregaUsuarios();
 }
 

@@ -597,11 +597,21 @@ void TFrmTouch::GravaAcrescimo()
     const int linha = LinhaAtual();
     if (linha < 0)
         return;
+    // Written with the change (TMesaController): the list shows it.
     const Currency soma = GradeMesa::AcrescimoAlteracoes(cdsAltera);
-    QSqlQuery q(ConsultaBanco::Balcao());
-    Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set ACRESCIMO = ? where ID = ?"), {soma.ToString(), Campo(linha, ctId)});
     cdsItens->setItem(linha, ctAcrescimo, CelulaMoeda(soma));
     MostraConsumo();
+}
+
+bool TFrmTouch::MudouLinha(const QString& Recusa)
+{
+    if (Recusa.isEmpty())
+        return true;
+    // A line billed or changed at another till: said, and the table shown as it is now.
+    Dialogs::Mensagem(Recusa, Dialogs::TituloAviso, Dialogs::icAviso);
+    CarregaItensMesa();
+    CarregaComposicaoItem();
+    return false;
 }
 
 void TFrmTouch::AdicionalClick(int Linha)
@@ -610,8 +620,9 @@ void TFrmTouch::AdicionalClick(int Linha)
     const QString codigo = cdsAdic->item(Linha, 1)->text();
     if (codigo.isEmpty() || linha < 0 || !DBCtrlGrid3->isEnabled())
         return;
-    Biblioteca::GravaAdicionalItem(QStringLiteral("1"), QStringLiteral("I"), codigo, GradeMesa::Moeda(cdsAdic->item(Linha, 3)),
-                                   Campo(linha, ctId).toInt(), QString());
+    if (!MudouLinha(TMesaController::AlteraComposicao(Mesa(), Campo(linha, ctId).toInt(), QStringLiteral("I"), codigo,
+                                                      GradeMesa::Moeda(cdsAdic->item(Linha, 3)))))
+        return;
     CarregaComposicaoItem();
     cdsItens->setItem(linha, ctTotal,
                       CelulaMoeda(GradeMesa::Moeda(cdsItens->item(linha, ctValor)) * Campo(linha, ctQtde).toDouble()));
@@ -624,18 +635,21 @@ void TFrmTouch::ReceitaClick(int Linha)
     const QString codigo = cdsReceita->item(Linha, 1)->text();
     if (codigo.isEmpty() || linha < 0 || !DBCtrlGrid4->isEnabled())
         return;
-    Biblioteca::GravaAdicionalItem(QStringLiteral("1"), QStringLiteral("E"), codigo, Currency(), Campo(linha, ctId).toInt(),
-                                   QString());
+    if (!MudouLinha(TMesaController::AlteraComposicao(Mesa(), Campo(linha, ctId).toInt(), QStringLiteral("E"), codigo,
+                                                      Currency())))
+        return;
     CarregaComposicaoItem();
 }
 
 void TFrmTouch::DBGrid5Delete()
 {
     const QModelIndex alteracao = DBGrid5->currentIndex();
-    if (!DBGrid5->isEnabled() || !alteracao.isValid())
+    const int linha = LinhaAtual();
+    if (!DBGrid5->isEnabled() || !alteracao.isValid() || linha < 0)
         return;
-    QSqlQuery q(ConsultaBanco::Balcao());
-    Executa(q, QStringLiteral("delete from TBADICIONAIS where ID = ?"), {cdsAltera->item(alteracao.row(), 3)->data(Qt::UserRole)});
+    if (!MudouLinha(TMesaController::DesfazAlteracao(Mesa(), Campo(linha, ctId).toInt(),
+                                                     cdsAltera->item(alteracao.row(), 3)->data(Qt::UserRole).toInt())))
+        return;
     CarregaComposicaoItem();
     GravaAcrescimo();
 }

@@ -143,7 +143,10 @@ private:
     void MostraQuantidade(double Valor);
     void SelecionaLinha(int Linha);
     void MostraConsumo();
-    // The line's ACRESCIMO := the sum of the "+" changes, in the database and the list.
+    // Whether a change of the current line went through (Recusa empty); otherwise the
+    // refusal is shown and the table shown as it is now.
+    bool MudouLinha(const QString& Recusa);
+    // The line's ACRESCIMO (the sum of the "+" changes, written with the change) on the list.
     void GravaAcrescimo();
     void GravaSel(int Linha, const QString& Sel);
 

@@ -176,7 +176,11 @@ QString PrimeiraRecusa(const QList<TItem>& Itens, qsizetype Primeiro, TMotivo Mo
 }
 
 QString DocumentoPreVenda(const TPreVendaDetalheVO& Item) { return QStringLiteral("Pré-Venda %1").arg(Item.IdPreVenda); }
-QString DocumentoDAV(const TDavDetalheVO& Item) { return QStringLiteral("DAV %1").arg(Item.IdDavCabecalho); }
+// A DAV in the refusals: by its number, as the operator knows it.
+auto DocumentoDAV(int Id)
+{
+    return [nome = QStringLiteral("DAV ") + TDAVController::NomeDoDAV(Id)](const TDavDetalheVO&) { return nome; };
+}
 
 // The refusal of the whole document (ConfereCarga::MotivoDoDocumento) for the discount
 // and surcharge it brought (gDescontoCarregado, gAcrescimoCarregado) over what its live
@@ -220,13 +224,15 @@ void DescontoDoDocumento()
     gAcrescimo = ConfereCarga::ValorDoDocumento(gAcrescimoCarregado);
 }
 
-// Why a document did not load: another till sells it (named), else the usual message.
+// Why a document did not load: another till sells it (named, the document by Nome of
+// its id), else the usual message.
 void DocumentoNaoCarregado(const QString& Tipo, const QList<int>& Ids, QString (*CaixaDoDocumento)(int),
-                           const QString& Inexistente)
+                           const QString& Inexistente, QString (*Nome)(int) = nullptr)
 {
     for (int id : Ids)
         if (const QString caixa = CaixaDoDocumento(id); !caixa.isEmpty()) {
-            Dialogs::Informacao(ReservaDocumento::EmVendaNoCaixa(Tipo + u' ' + QString::number(id), caixa));
+            Dialogs::Informacao(
+                ReservaDocumento::EmVendaNoCaixa(Tipo + u' ' + (Nome ? Nome(id) : QString::number(id)), caixa));
             return;
         }
     Dialogs::Informacao(Inexistente);
@@ -385,27 +391,28 @@ bool TFCaixa::VendeItensDaPreVenda(const QList<TPreVendaDetalheVO>& Itens, qsize
     return true;
 }
 
-void TFCaixa::CarregaDAV(const QString& Numero)
+void TFCaixa::CarregaDAV(int Id)
 {
     FCargaRecusada = false;
     DocumentosVendidos::Conclui();
-    const QList<int> dav = DocumentosVendidos::Ids(Numero);
+    const QList<int> dav = Id > 0 ? QList<int>{Id} : QList<int>();
     TCargaEmCurso carga(*this, {}, dav);
-    if (const int coo = dav.isEmpty() ? 0 : DocumentosVendidos::CupomDoDAV(dav.first())) {
-        RecusaCarga(DocumentosVendidos::DAVJaVendido(dav.first(), coo));
+    if (const int coo = Id > 0 ? DocumentosVendidos::CupomDoDAV(Id) : 0) {
+        RecusaCarga(DocumentosVendidos::DAVJaVendido(TDAVController::NomeDoDAV(Id), coo));
         return;
     }
-    const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(Numero);
+    const std::optional<QList<TDavDetalheVO>> itens = Id > 0 ? TDAVController::CarregaDAV(Id) : std::nullopt;
     if (!itens || itens->isEmpty()) {
         DocumentoNaoCarregado(QStringLiteral("O DAV"), dav, &TDAVController::CaixaDoDAV,
-                              QStringLiteral("DAV inexistente ou já efetivado/mesclado."));
+                              QStringLiteral("DAV inexistente ou já efetivado/mesclado."), &TDAVController::NomeDoDAV);
         return;
     }
-    if (const QString recusa = PrimeiraRecusa(*itens, 0, MotivoDoDAV, DocumentoDAV); !recusa.isEmpty()) {
+    const auto documento = DocumentoDAV(Id);
+    if (const QString recusa = PrimeiraRecusa(*itens, 0, MotivoDoDAV, documento); !recusa.isEmpty()) {
         RecusaCarga(recusa);
         return;
     }
-    if (const QString recusa = RecusaDoDocumento(*itens, DocumentoDAV); !recusa.isEmpty()) {
+    if (const QString recusa = RecusaDoDocumento(*itens, documento); !recusa.isEmpty()) {
         RecusaCarga(recusa);
         return;
     }
@@ -414,7 +421,7 @@ void TFCaixa::CarregaDAV(const QString& Numero)
         return;
     carga.Aberta();
     gEstadoTerminal = 2;
-    gVendaCabecalho.IdDAV = itens->first().IdDavCabecalho;
+    gVendaCabecalho.IdDAV = Id;
     TVendaController::GravaDAVDaVenda(gVendaCabecalho.Id, gVendaCabecalho.IdDAV);
     DescontoDoDocumento();
     AtualizaTotais();
@@ -427,7 +434,7 @@ void TFCaixa::CompletaDAVInterrompido()
 {
     if (gVendaCabecalho.IdDAV == 0)
         return;
-    const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(QString::number(gVendaCabecalho.IdDAV));
+    const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(gVendaCabecalho.IdDAV);
     if (!itens)
         return;
     CancelaItensDaCarga(CanceladosDoDocumento(*itens));
@@ -436,7 +443,8 @@ void TFCaixa::CompletaDAVInterrompido()
         return;
     // What is left of the DAV is checked whole before any of it is sold: a bad item leaves
     // the sale as it stands, to be paid or cancelled.
-    if (const QString recusa = PrimeiraRecusa(*itens, vendidos, MotivoDoDAV, DocumentoDAV); !recusa.isEmpty()) {
+    if (const QString recusa = PrimeiraRecusa(*itens, vendidos, MotivoDoDAV, DocumentoDAV(gVendaCabecalho.IdDAV));
+        !recusa.isEmpty()) {
         RecusaCarga(recusa);
         return;
     }
@@ -462,35 +470,34 @@ void TFCaixa::VendeItensDoDAV(const QList<TDavDetalheVO>& Itens, qsizetype Prime
     Bobina->setCurrentRow(Bobina->count() - 1);
 }
 
-void TFCaixa::CarregaDAVMANI(const QString& Numero)
+void TFCaixa::CarregaDAVMANI(int Id)
 {
     FCargaRecusada = false;
-    const QList<int> dav = DocumentosVendidos::Ids(Numero);
+    const QList<int> dav = Id > 0 ? QList<int>{Id} : QList<int>();
     QStandardItemModel* davs = FDataModule->cdsDAVMANI;
-    // The rows keep the number without its leading zeros: "42" and "0000000042" are one DAV.
-    const QString numero = QString::number(Numero.toInt());
+    // The rows keep the DAV's row id.
+    const QString id = QString::number(Id);
     bool jaIncluso = false;
     for (int l = 0; l < davs->rowCount(); ++l)
-        jaIncluso = jaIncluso || davs->index(l, TFDataModule::cdsDAVMANI_NUMDAV).data().toString() == numero;
+        jaIncluso = jaIncluso || davs->index(l, TFDataModule::cdsDAVMANI_NUMDAV).data().toString() == id;
     // A formula of the open sale keeps its claim; another one is given back when it does
     // not go into the sale.
     TCargaEmCurso carga(*this, {}, jaIncluso ? QList<int>() : dav);
-    const std::optional<QList<TDavDetalheVO>> itens = TDAVController::CarregaDAV(Numero);
+    const std::optional<QList<TDavDetalheVO>> itens = Id > 0 ? TDAVController::CarregaDAV(Id) : std::nullopt;
     if (!itens || itens->isEmpty()) {
         DocumentoNaoCarregado(QStringLiteral("O DAV"), dav, &TDAVController::CaixaDoDAV,
-                              QStringLiteral("DAV inexistente ou já efetivado/mesclado."));
+                              QStringLiteral("DAV inexistente ou já efetivado/mesclado."), &TDAVController::NomeDoDAV);
         return;
     }
     if (jaIncluso) {
         Dialogs::Informacao(QStringLiteral("DAV Formula Manipulada já incluso!"));
         return;
     }
-    const TDavCabecalhoVO cabecalho =
-        TDAVController::ConsultaDAVId(itens->first().IdDavCabecalho).value_or(TDavCabecalhoVO());
+    const TDavCabecalhoVO cabecalho = TDAVController::ConsultaDAVId(Id).value_or(TDavCabecalhoVO());
     const std::optional<TProdutoVO> formula = TProdutoController::ConsultaId(cabecalho.CODMANI.toInt());
     const Currency valor = Currency::FromDouble(cabecalho.Valor);
     if (const QString motivo = ConfereCarga::Motivo(formula ? &*formula : nullptr, 1, valor, valor); !motivo.isEmpty()) {
-        RecusaCarga(ConfereCarga::Recusa(DocumentoDAV(itens->first()), 1, cabecalho.CODMANI, motivo));
+        RecusaCarga(ConfereCarga::Recusa(DocumentoDAV(Id)(itens->first()), 1, cabecalho.CODMANI, motivo));
         return;
     }
     if (gEstadoTerminal != 1)
@@ -498,17 +505,18 @@ void TFCaixa::CarregaDAVMANI(const QString& Numero)
     if (!TFCaixa::VendaEmCurso())
         return;
     carga.Aberta();
-    davs->appendRow(new QStandardItem(numero));
+    davs->appendRow(new QStandardItem(id));
     // Each formula's DAV goes with the sale (the sale's close stores them all again).
     try {
         TVendaController::TDocumentosCarregados formula;
-        formula.DAVs << numero.toInt();
+        formula.DAVs << Id;
         TVendaController::GravaDocumentosCarregados(ConsultaBanco::Local(), gVendaCabecalho.Id, formula);
     } catch (const std::exception& e) {
-        qCWarning(lcCarga) << "DAV" << numero << "da venda" << gVendaCabecalho.Id << "não gravado com ela:" << e.what();
+        qCWarning(lcCarga) << "DAV (registro" << Id << ") da venda" << gVendaCabecalho.Id << "não gravado com ela:"
+                           << e.what();
     }
     gEstadoTerminal = 2;
-    gVendaCabecalho.IdDAV = itens->first().IdDavCabecalho;
+    gVendaCabecalho.IdDAV = Id;
     gProduto = *formula;
     gVendaDetalhe = TVendaDetalheVO();
     FDataModule->ZIVoECF->SetDescricaoGrande(true);

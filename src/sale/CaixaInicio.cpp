@@ -7,11 +7,14 @@
 #include "AliquotasController.h"
 #include "ConsultaBanco.h"
 #include "Aplicacao.h"
+#include "ArquivosDoPrograma.h"
+#include "AvisoAoCaixa.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "ClienteVO.h"
 #include "ConfiguracaoController.h"
 #include "ConfiguracaoVO.h"
+#include "ConsultaBanco.h"
 #include "Dialogs.h"
 #include "DocumentosVendidos.h"
 #include "Exception.h"
@@ -43,6 +46,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtDebug>
 
@@ -122,7 +126,8 @@ void TFCaixa::ConfiguraZIVo()
                 }
             }
             gEstadoTerminal = 3;
-            TelaPadrao(recusada ? 2 : 1);
+            // The movement is looked at once, by the start-up checks that follow.
+            TelaPadrao(2);
             if (recusada)
                 return;
         }
@@ -195,6 +200,10 @@ void TFCaixa::Timer2Timer()
         // cards as they are); logged.
         qWarning().noquote() << "Verificações da partida:" << TAplicacao::MensagemDe(std::current_exception());
     }
+    // A request to end the program (a signal) met while the checks worked: nothing else
+    // of the start runs.
+    if (TAplicacao::Terminated())
+        return;
     if (!gImpressoraRecusada.isEmpty()) {
         // Nothing is done on a refused printer: no movement opened or resumed, no sale.
         gEstadoTerminal = 3;
@@ -239,6 +248,9 @@ void TFCaixa::Timer2Timer()
         } catch (...) {
             qWarning().noquote() << "Cupom fechado na retomada:" << TAplicacao::MensagemDe(std::current_exception());
         }
+        // What an earlier run stored and had not yet told the cashier (stopped between the
+        // store and the message).
+        AvisoAoCaixa::Mostra();
         gVendaComProblemas = false;
     }
     if (gConfiguracao.BalancaModelo > 0) {
@@ -257,6 +269,7 @@ void TFCaixa::Timer2Timer()
                                "e reveja as configurações do dispositivo!"));
         }
     }
+    ConfereImpressorasEscPos();
     if (gConfiguracao.TecladoReduzido == 1)
         LabelF6->setText(QStringLiteral("F6 - Localizar"));
     try {
@@ -429,15 +442,14 @@ void TFCaixa::GravaCupomFechadoNaRetomada()
     if (gEstadoTerminal != 1 || CupomFechadoNaRetomada == 0 || CupomFechadoNaRetomada != gVendaCabecalho.Id)
         return;
     const int coo = gVendaCabecalho.COO;
-    QString pagamentos;
     bool paga = false;
     {
         TFEfetuaPagamento pagamento(this);
-        paga = pagamento.GravaCupomFechadoNaPartida(pagamentos);
+        paga = pagamento.GravaCupomFechadoNaPartida();
     }
     if (paga) {
+        // Stored paid, the cashier told by the store itself (its kept notice).
         CupomFechadoNaRetomada = 0;
-        Dialogs::Informacao(MensagemCupomPagoNaRetomada(coo, pagamentos));
         return;
     }
     if (gEstadoTerminal != 1 || CupomFechadoNaRetomada != gVendaCabecalho.Id)
@@ -586,11 +598,8 @@ void TFCaixa::HabilitaControlesVenda()
     for (QWidget* w : std::initializer_list<QWidget*>{editCodigo, editQuantidade, editUnitario, editTotalItem,
                                                       editSubTotal, Bobina})
         w->setEnabled(true);
-    if (gConfiguracao.UsaIntegracao == 1) {
-        if (gConfiguracao.TimerIntegracao > 0)
-            TimeIntegracao->setInterval(gConfiguracao.TimerIntegracao * 1000);
-        TimeIntegracao->start();
-    }
+    if (gConfiguracao.UsaIntegracao == 1)
+        ReligaCarga();
 }
 
 void TFCaixa::DesabilitaControlesVenda()
@@ -601,10 +610,49 @@ void TFCaixa::DesabilitaControlesVenda()
     TimeIntegracao->stop();
 }
 
+namespace {
+
+// A port stored in the settings (or written into them by other means) that reaches a file
+// of the program's own is never opened: said, and the device stays off.
+bool PortaGravadaAceita(const QString& Dispositivo, const QString& Porta)
+{
+    const QString recusa = ArquivosDoPrograma::RecusaPortaGravada(Porta);
+    if (recusa.isEmpty())
+        return true;
+    qWarning().noquote() << Dispositivo + QStringLiteral(":") << recusa;
+    Dialogs::Informacao(QStringLiteral("%1: %2. A porta não é usada.").arg(Dispositivo, recusa));
+    return false;
+}
+
+}  // namespace
+
+void TFCaixa::ConfereImpressorasEscPos()
+{
+    // The kitchen and receipt printers the back office registered for this computer.
+    if (gRamoEmpresa != 2)
+        return;
+    try {
+        QSqlQuery q(ConsultaBanco::Balcao());
+        ConsultaBanco::Executa(q, QStringLiteral("SELECT CAMINHO FROM TBTODOCAIXA WHERE IMPRIME='1' AND COMPUTADOR=? ORDER BY ID"),
+                               {gNomeComputador});
+        while (q.next()) {
+            const QString porta = ConsultaBanco::Texto(q.value(0)).trimmed();
+            if (const QString recusa = ArquivosDoPrograma::RecusaPortaExterna(porta); !recusa.isEmpty()) {
+                qWarning().noquote() << "Impressora da cozinha:" << recusa;
+                Dialogs::Informacao(QStringLiteral("Impressora da cozinha: %1. A impressora não é usada.").arg(recusa));
+            }
+        }
+    } catch (...) {
+        qWarning().noquote() << "Impressoras da cozinha não conferidas:" << TAplicacao::MensagemDe(std::current_exception());
+    }
+}
+
 void TFCaixa::ConectaComBalanca()
 {
     if (ZIVoBAL1->Ativo())
         ZIVoBAL1->Desativar();
+    if (!PortaGravadaAceita(QStringLiteral("Balança"), gConfiguracao.BalancaPortaSerial))
+        return;
     // The configuration keeps the position in the settings screen's list, not the driver.
     ZIVoBAL1->SetModelo(TConfiguracaoController::ModeloBalanca(gConfiguracao.BalancaModelo));
     TZIVoDevice* d = ZIVoBAL1->Device();
@@ -621,6 +669,8 @@ void TFCaixa::ConectaComLeitorSerial()
 {
     if (ZIVoLCB1->Ativo())
         ZIVoLCB1->Desativar();
+    if (!PortaGravadaAceita(QStringLiteral("Leitor de código de barras serial"), gConfiguracao.PortaLeitorSerial))
+        return;
     ZIVoLCB1->SetPorta(gConfiguracao.PortaLeitorSerial);
     TZIVoDevice* d = ZIVoLCB1->Device();
     d->SetBaud(gConfiguracao.BaudLeitorSerial.toInt());

@@ -207,14 +207,18 @@ void TFCaixa::IniciaVendaDeItens()
             if (ZIVoInStore1->Peso() > 0)
                 editQuantidade->setText(FormatFloat(QStringLiteral("0.000"), ZIVoInStore1->Peso()));
             // A price-bearing label is charged what it says: the weight is its total at the
-            // price (in the printer's quantity steps), and the cent by which the printer's
-            // rounding or cut of weight x price misses the label is the item's own surcharge
-            // or discount, as a fueling's.
+            // price (in the sale's and the printer's quantity steps), and the cent by which
+            // the printer's rounding or cut of weight x price misses the label is the item's
+            // own discount or, where the printer takes one, surcharge; a printer that takes no
+            // surcharge on an item gets the weight a step up, less a discount.
             Currency totalEtiqueta;
             if (ZIVoInStore1->Total() > 0) {
                 totalEtiqueta = ArredondaDecimais(Currency::FromDouble(ZIVoInStore1->Total()), 2, raMeioPar);
-                editQuantidade->setText(
-                    Biblioteca::FormataQuantidadeValor(QStringLiteral("Q"), ZIVoInStore1->Total() / gProduto.ValorVenda));
+                TZIVoECF& ecf = ECF();
+                const ConfereCarga::TItemEtiqueta item = ConfereCarga::ItemDaEtiqueta(
+                    totalEtiqueta, Currency::FromDouble(gProduto.ValorVenda),
+                    std::min(int(Biblioteca::gDecimaisQuantidade), ecf.DecimaisQtd()), ecf.PermiteAcrescimoItem());
+                editQuantidade->setText(Biblioteca::FormataQuantidadeValor(QStringLiteral("Q"), item.Quantidade));
             }
             // A label of the in-store scale brings its own weight; otherwise a KG item is
             // weighed on the checkout scale.
@@ -274,11 +278,14 @@ void TFCaixa::IniciaVendaDeItens()
             editTotalItem->setText(Biblioteca::FormataQuantidadeValor(QStringLiteral("V"), impressora.ToDouble()));
             gVendaDetalhe = TVendaDetalheVO();
             if (totalEtiqueta > Currency()) {
-                editTotalItem->setText(FormatCurr(QStringLiteral("0.00"), totalEtiqueta));
-                if (impressora < totalEtiqueta)
+                // Short of the label only where the printer takes the surcharge (the weight
+                // was chosen so); otherwise the printer's own total is charged.
+                if (impressora < totalEtiqueta && ECF().PermiteAcrescimoItem())
                     gVendaDetalhe.Acrescimo = totalEtiqueta - impressora;
-                else
+                else if (impressora > totalEtiqueta)
                     gVendaDetalhe.Desconto = impressora - totalEtiqueta;
+                editTotalItem->setText(
+                    FormatCurr(QStringLiteral("0.00"), impressora - gVendaDetalhe.Desconto + gVendaDetalhe.Acrescimo));
             }
             VendeItem();
             SomaItem(1);

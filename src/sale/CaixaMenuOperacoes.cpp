@@ -194,7 +194,8 @@ void TFCaixa::CarregaDAVDoMenu()
         return;
     FechaMenuOperacoes();
     gEstadoTerminal = 2;
-    CarregaDAV(lista.CDSMestre->index(lista.LinhaAtual, 0).data().toString());
+    // The list hands the DAV's row over.
+    CarregaDAV(lista.CDSMestre->index(lista.LinhaAtual, 0).data().toInt());
     FechaBalcao();
 }
 

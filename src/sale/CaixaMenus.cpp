@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "DireitosOperador.h"
 #include "Globais.h"
+#include "LiberaDocumento.h"
 #include "UConfigPDV.h"
 #include "UConfiguracao.h"
 #include "UDataModule.h"
@@ -216,7 +217,8 @@ void TFCaixa::AbreSubMenu(bool Gerente)
                                 QStringLiteral("Funções administrativas do HIPER"),
                                 QStringLiteral("Importar Tabelas com Dispositivo (pen-drive)"),
                                 QStringLiteral("Exportar Tabelas com Dispositivo (pen-drive)"),
-                                QStringLiteral("Composição de Produto")});
+                                QStringLiteral("Composição de Produto"),
+                                QStringLiteral("Libera Documento de Outro Caixa")});
     }
     // One list in front at a time.
     listaSupervisor->setVisible(!Gerente);
@@ -328,11 +330,7 @@ void TFCaixa::listaGerenteKeyDown(int Key)
     case 10:
     case 11: {
         // The back-office poll waits for the transfer, however it ends.
-        TimeIntegracao->stop();
-        struct TReinicia {
-            QTimer* Timer;
-            ~TReinicia() { Timer->start(); }
-        } reinicia{TimeIntegracao};
+        const TPausaCarga pausa(*this);
         TFPenDrive penDrive(this);
         penDrive.Rotina = listaGerente->currentRow() == 10 ? QStringLiteral("IMPORTA") : QStringLiteral("EXPORTA");
         Dialogs::Executa(penDrive);
@@ -343,6 +341,7 @@ void TFCaixa::listaGerenteKeyDown(int Key)
         Dialogs::Executa(ficha);
         break;
     }
+    case 13: LiberaDocumento::Executa(); break;
     default: break;
     }
 }

@@ -31,12 +31,6 @@
 namespace {
 
 // The back-office poll stopped for the length of an operation, started again however it ends.
-struct TPausaIntegracao {
-    explicit TPausaIntegracao(QTimer* Timer) : FTimer(Timer) { FTimer->stop(); }
-    ~TPausaIntegracao() { FTimer->start(); }
-    QTimer* FTimer;
-};
-
 // gMovimento re-read; false (with the message) when no movement is open. A read that
 // fails raises.
 bool MovimentoAberto()
@@ -234,7 +228,7 @@ void TFCaixa::ConcluiLancamentoPendente()
 
 void TFCaixa::IniciaMovimento()
 {
-    TPausaIntegracao pausa(TimeIntegracao);
+    const TPausaCarga pausa(*this);
     // A read that fails raises: it never opens a second movement.
     gMovimento = TMovimentoController::MovimentoAberto();
     if (gMovimento.Id != 0) {

@@ -332,6 +332,10 @@ void TFCaixa::LePesoDoTeclado()
 
 void TFCaixa::AbreMapaMesas()
 {
+    // The table map is a restaurant's only: elsewhere F11 (or its picture) opens the
+    // branch's own screen and nothing more.
+    if (gRamoEmpresa != 2)
+        return;
     if (FrmMesas) {
         FrmMesas->setWindowState(Qt::WindowNoState);
         return;

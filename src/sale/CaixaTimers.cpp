@@ -30,6 +30,7 @@
 #include "UPAF.h"
 #include "ZIVoECF.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -408,10 +409,31 @@ void TFCaixa::TimeIntegracaoTimer()
         RecebeCarga();
 }
 
+void TFCaixa::ReligaCarga()
+{
+    const qint64 intervalo = gConfiguracao.TimerIntegracao > 0 ? gConfiguracao.TimerIntegracao * 1000LL : 8000;
+    if (!FUltimaCarga.isValid())
+        FUltimaCarga = Agora();
+    const qint64 passou = FUltimaCarga.msecsTo(Agora());
+    // (A clock set back counts the whole interval again.)
+    TimeIntegracao->start(int(passou < 0 ? intervalo : std::clamp<qint64>(intervalo - passou, 0, intervalo)));
+}
+
+TFCaixa::TPausaCarga::TPausaCarga(TFCaixa& Caixa) : FCaixa(Caixa) { FCaixa.TimeIntegracao->stop(); }
+
+TFCaixa::TPausaCarga::~TPausaCarga() { FCaixa.ReligaCarga(); }
+
 void TFCaixa::RecebeCarga()
 {
     const TOcupado ocupado(*this);
-    TReiniciaTimer reinicia{TimeIntegracao};
+    struct TFimDaSonda {
+        TFCaixa& Caixa;
+        ~TFimDaSonda()
+        {
+            Caixa.FUltimaCarga = Agora();
+            Caixa.ReligaCarga();
+        }
+    } fim{*this};
     const QString pasta = FDataModule->RemoteAppPath + QStringLiteral("Caixa") + QString::number(gConfiguracao.IdCaixa);
     PathCarga = pasta + QStringLiteral("\\carga.txt");
     PathSemaforo = pasta + QStringLiteral("\\semaforo");

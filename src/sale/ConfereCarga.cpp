@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ConfereCarga {
 
@@ -80,6 +81,32 @@ TTotalItem TotalDoItem(double Quantidade, Currency Unitario, double Total)
         t.Desconto = t.Bruto - total;
     t.Liquido = t.Bruto - t.Desconto;
     return t;
+}
+
+TItemEtiqueta ItemDaEtiqueta(Currency Total, Currency Unitario, int Decimais, bool ComAcrescimo)
+{
+    TItemEtiqueta item;
+    if (Unitario <= Currency() || Total <= Currency())
+        return item;
+    const int decimais = std::clamp(Decimais, 0, 4);
+    const double passo = ArredondaDecimais(1.0 / std::pow(10.0, decimais), decimais, raMeioPar);
+    const auto naImpressora = [Unitario](double Q) { return TotalNaImpressora(Q, Unitario); };
+    double quantidade = ArredondaDecimais(Total.ToDouble() / Unitario.ToDouble(), decimais, raMeioPar);
+    if (quantidade < passo)
+        quantidade = passo;
+    if (!ComAcrescimo && naImpressora(quantidade) < Total) {
+        // Up to the first step whose total reaches the label's (each step adds a price's
+        // worth of a step, so a few at most from the rounded quantity).
+        while (naImpressora(quantidade) < Total)
+            quantidade = ArredondaDecimais(quantidade + passo, decimais, raMeioPar);
+    }
+    item.Quantidade = quantidade;
+    item.Bruto = naImpressora(quantidade);
+    if (item.Bruto > Total)
+        item.Desconto = item.Bruto - Total;
+    else
+        item.Acrescimo = Total - item.Bruto;
+    return item;
 }
 
 Currency DescontoMaximo(Currency Itens, int Vivos) { return Itens - Currency::FromRaw(100) * qint64(std::max(Vivos, 1)); }

@@ -37,6 +37,20 @@ struct TTotalItem {
 };
 TTotalItem TotalDoItem(double Quantidade, Currency Unitario, double Total);
 
+// How a scale label that carries its total (Total, to the cent) is sold of a product at
+// Unitario: Quantidade, in steps of 10^-Decimais (the sale's and the printer's quantity
+// decimals), Bruto its total on the printer (TotalNaImpressora), and the item's own
+// Desconto or Acrescimo that brings Bruto to the label's total. The quantity is the total
+// at the price, rounded to its steps; where the printer's total falls short of the label,
+// a printer that takes a surcharge on the item (ComAcrescimo) gets it, and one that does
+// not gets the quantity raised to the first step whose total reaches the label, less a
+// discount. The coupon charges the label's total either way.
+struct TItemEtiqueta {
+    double Quantidade = 0;
+    Currency Bruto, Desconto, Acrescimo;
+};
+TItemEtiqueta ItemDaEtiqueta(Currency Total, Currency Unitario, int Decimais, bool ComAcrescimo);
+
 // Why a document whose live items (Vivos of them) are charged Itens cannot be sold with
 // the discount and surcharge it brings; empty when it can: neither is below 0, and the
 // discount (less the surcharge) leaves each live item a cent at least.

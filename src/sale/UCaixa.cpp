@@ -707,6 +707,26 @@ void TFCaixa::MostraStatus(const QString& Texto)
     gMensagemStatus = Texto;
 }
 
+QString TFCaixa::StatusDoCaixa()
+{
+    if (gEstadoTerminal == 1)
+        return QStringLiteral("Venda em andamento...");
+    if (gEstadoTerminal == 3)
+        return QStringLiteral("Terminal em Estado Somente Consulta");
+    // The movement as the database holds it: the day's Z closed it whatever the screen
+    // last read.
+    TMovimentoVO aberto;
+    try {
+        aberto = TMovimentoController::MovimentoAberto();
+    } catch (const Exception& e) {
+        qWarning().noquote() << "Movimento não lido para o status:" << e.Message();
+        return QStringLiteral("Terminal em Estado Somente Consulta");
+    }
+    if (aberto.Id == 0)
+        return QStringLiteral("CAIXA FECHADO");
+    return aberto.Status == QLatin1String("T") ? QStringLiteral("SAIDA TEMPORÁRIA") : QStringLiteral("CAIXA ABERTO");
+}
+
 bool TFCaixa::LeMovimentoAberto()
 {
     try {
@@ -746,11 +766,7 @@ void TFCaixa::ExportaParaRetaguarda(const QString& Arquivo, int Tipo)
 {
     const TOcupado ocupado(*this);
     // The back-office poll waits for the export, whatever happens.
-    TimeIntegracao->stop();
-    struct TReinicia {
-        QTimer* Timer;
-        ~TReinicia() { Timer->start(); }
-    } reinicia{TimeIntegracao};
+    const TPausaCarga pausa(*this);
     if (!Arquivo.isEmpty() && !QFileInfo(CaminhoLocal(QStringLiteral("Script\\") + Arquivo)).isFile())
         return;
     if (gConfiguracao.UsaIntegracao != 1)

@@ -4,6 +4,7 @@
 #include "Currency.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDialog>
 #include <QSet>
 #include <exception>
@@ -146,16 +147,17 @@ public:
     // table's open lines ordered no later than its pre-sale) are noted with the sale, which
     // closes them and none ordered since.
     void CarregaPreVenda(const QString& Numero, const QStringList& Mesas = QStringList());
-    // The DAVs of Numero as a new sale (state 2 until the last item); the DAV is stored
-    // with the sale before its items.
-    void CarregaDAV(const QString& Numero);
+    // The DAV of header row Id (DAV_CABECALHO.ID) as a new sale (state 2 until the last
+    // item); the DAV is stored with the sale, by its row, before its items.
+    void CarregaDAV(int Id);
     // The items of a DAV from Primeiro on sold into the open sale.
     void VendeItensDoDAV(const QList<TDavDetalheVO>& Itens, qsizetype Primeiro);
     // A resumed sale whose DAV load a stop interrupted: the DAV's items not yet in the
     // sale (its items follow the DAV's one for one, cancelled ones included) are sold.
     void CompletaDAVInterrompido();
-    // A compounded-formula DAV as one item of the sale (a new one unless one is open).
-    void CarregaDAVMANI(const QString& Numero);
+    // The compounded-formula DAV of header row Id as one item of the sale (a new one
+    // unless one is open).
+    void CarregaDAVMANI(int Id);
     // The items of pre-sales from Primeiro on sold into the open sale; false when a
     // product is missing (the warning shown, the load stopped).
     bool VendeItensDaPreVenda(const QList<TPreVendaDetalheVO>& Itens, qsizetype Primeiro);
@@ -298,6 +300,10 @@ public:
     void DesabilitaControlesVenda();
     void ConectaComBalanca();
     void ConectaComLeitorSerial();
+    // At start, in a restaurant: each kitchen or receipt printer the back office
+    // registered for this computer (TBTODOCAIXA) whose port no load record could name is
+    // said (and refused when it prints).
+    void ConfereImpressorasEscPos();
     void ZIVoBAL1LePeso(const QByteArray& Resposta, double Peso);
     // A reading at or below this is no weight (a scale's status code or next to nothing).
     static constexpr double kPesoMinimo = 0.015;
@@ -312,6 +318,9 @@ public:
     void AtualizaTotaisTabelas();
     // Shows Texto on the status line and keeps it as gMensagemStatus.
     void MostraStatus(const QString& Texto);
+    // The status the till's state calls for: a sale in progress, query-only, the cash
+    // movement closed (as after the day's Z), out for a moment, or open.
+    QString StatusDoCaixa();
     // gMovimento := the open movement (Id 0 when none); an open one also sets
     // gIdOperador, gIdCaixa and gIdMovimento. False when the read fails: gMovimento
     // stays as it was and the terminal goes query-only (FalhaDeLeitura).
@@ -364,6 +373,23 @@ public:
     // whose import failed is left alone until it changes; a semaphore that is a link
     // is refused (TFCargaPDV::FalhaCarga). The poll is always started again.
     void RecebeCarga();
+    // Arms the poll again (after a sale, an export, a pause) for what is left of its
+    // interval (TimerIntegracao seconds, or 8) since the last poll ended: a poll that fell
+    // due while a sale held it runs as soon as the sale ends, so a busy day takes a load
+    // between two sales.
+    void ReligaCarga();
+    // Holds the poll while it lives and arms it again (ReligaCarga) when it goes,
+    // whatever happened.
+    class TPausaCarga {
+    public:
+        explicit TPausaCarga(TFCaixa& Caixa);
+        ~TPausaCarga();
+        TPausaCarga(const TPausaCarga&) = delete;
+        TPausaCarga& operator=(const TPausaCarga&) = delete;
+
+    private:
+        TFCaixa& FCaixa;
+    };
     // The open local tabs as a management report (index of rGerencial "MesaAberta"),
     // recorded in R06 when it was printed. Failures are swallowed.
     void mesaAberta();
@@ -651,6 +677,9 @@ private:
     void AgendaEntrega(int Atraso);
     int FOcupado = 0;
     std::vector<std::unique_ptr<QKeyEvent>> FTeclas;
+    // When the last back-office poll ended (the clock's time); the first poll comes one
+    // interval after the screen is made.
+    QDateTime FUltimaCarga;
     const QKeyEvent* FTeclaEntregue = nullptr;
     bool FEntregando = false;
     bool FEntregaAgendada = false;

@@ -1,5 +1,6 @@
 #include "UECF.h"
 
+#include "ArquivosDoPrograma.h"
 #include "Caminhos.h"
 #include "CodePage.h"
 #include "ConfiguracaoVO.h"
@@ -79,7 +80,7 @@ void ConfiguraImpressora()
     // configuration by other means) never reaches the program's own files.
     const QString porta = gConfiguracao.PortaECF.trimmed();
     if (TZIVoDevice::TipoDaPorta(porta) == dtArquivo)
-        if (const QString recusa = TZIVoDevice::RecusaArquivoDePorta(porta); !recusa.isEmpty()) {
+        if (const QString recusa = ArquivosDoPrograma::RecusaArquivoDePorta(porta); !recusa.isEmpty()) {
             ecf.SetModelo(ecfNenhum);
             throw Exception(QStringLiteral("Impressora fiscal: %1.").arg(recusa));
         }

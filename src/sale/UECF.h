@@ -164,9 +164,9 @@ void ImpressoraAceita(const QString& Serie);
 // manager's login; the serial of the till's printer row); rebuilt, the printer is
 // activated again and True is answered (gImpressoraRecusada empty).
 bool RecusaImpressora(const QString& Motivo);
-// The manager's login (TFLoginGerenteSupervisor, a manager only); "Login - dados
-// incorretos." and False otherwise.
-bool LoginGerente();
+// The manager's login (TFLoginGerenteSupervisor, a manager only), the manager's login
+// name in Gerente when given; "Login - dados incorretos." and False otherwise.
+bool LoginGerente(QString* Gerente = nullptr);
 // With gConfiguracao.UsaIntegracao 1: the live items of finished sales not yet
 // transferred (TRANSFERIDO "N" or none) lower the back-office stock of their
 // technical-sheet components and of their product by the sold quantity (UPAF), in one

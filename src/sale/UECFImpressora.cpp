@@ -28,11 +28,46 @@ Q_LOGGING_CATEGORY(lcImpressora, "pdv.ecf.impressora")
 // does not tell its serial: empty).
 std::optional<QString> gSerieAceita;
 
+// Why the emulator's memory rebuilt as R would not give back what was lost, as the start's
+// check of the printer would find it against the database (empty: nothing): a rebuilt
+// printer is never behind the database's last Z, COO or grand total. (A Z recorded
+// before the printer made it is none of a rebuilt printer's: the rebuild replays every
+// document the printer made.)
+QString AtrasDoBanco(const TZIVoECFNaoFiscal::TReconstrucao& R, const QString& ArquivoFita)
+{
+    UPAF::TLeituraImpressora p;
+    p.Serie = R.Serie;
+    p.CRZ = R.CRZ;
+    p.COO = R.COO;
+    p.GrandeTotal = Currency::FromDouble(R.GrandeTotal);
+    p.DiaMovimento = R.DiaMovimento;
+    p.DiaUltimaZ = R.DiaUltimaZ;
+    const UPAF::TLeituraBanco b = UPAF::LeBanco(p);
+    const UPAF::TConferenciaImpressora c = UPAF::ComparaImpressora(p, b);
+    QString motivo;
+    if (c.Situacao != UPAF::siConfere && c.Situacao != UPAF::siBancoAtrasado && c.Situacao != UPAF::siSemSerie)
+        motivo = c.Motivo;
+    else if (b.UltimaCRZ > R.CRZ)
+        motivo = QStringLiteral("O banco de dados já registra a Redução Z %1 de %2 (COO %3).")
+                     .arg(b.UltimaCRZ)
+                     .arg(b.DiaUltimaCRZ.toString(QStringLiteral("dd/MM/yyyy")))
+                     .arg(b.COOUltimaCRZ);
+    if (motivo.isEmpty())
+        return QString();
+    return QStringLiteral("A memória do emulador não pode ser reconstruída de %1: ela refaz a impressora até o COO %2 e a "
+                          "Redução Z %3, atrás do banco de dados. %4 Restaure %1 de uma cópia que chegue ao COO %5.")
+        .arg(ArquivoFita)
+        .arg(R.COO)
+        .arg(R.CRZ)
+        .arg(motivo)
+        .arg(std::max({b.COO, b.COOUltimaCRZ, R.COO}));
+}
+
 }  // namespace
 
 void ImpressoraAceita(const QString& Serie) { gSerieAceita = Serie.trimmed(); }
 
-bool LoginGerente()
+bool LoginGerente(QString* Gerente)
 {
     TDireitosOperador direitos;
     TFLoginGerenteSupervisor login(FCaixa);
@@ -42,6 +77,8 @@ bool LoginGerente()
         Dialogs::Informacao(QStringLiteral("Login - dados incorretos."));
         return false;
     }
+    if (Gerente)
+        *Gerente = login.cbxLogin->currentText().trimmed();
     return true;
 }
 
@@ -83,8 +120,24 @@ bool RecusaImpressora(const QString& Motivo)
     const QString texto = Motivo + QStringLiteral(" Aplicação será aberta para somente consulta.");
     gImpressoraRecusada = texto;
     auto* emulador = FDataModule ? dynamic_cast<TZIVoECFNaoFiscal*>(FDataModule->ZIVoECF->ECF()) : nullptr;
-    if (!emulador || !emulador->PodeReconstruirMemoria()) {
+    if (!emulador) {
         Dialogs::Informacao(texto);
+        return false;
+    }
+    // The rebuild is offered only when it gives back what was lost: done first in memory,
+    // never behind the file it would replace nor behind the database. Otherwise the
+    // message says why, and which copy of the detail memory gives the printer back.
+    const QString serie = UPAF::LeBanco(UPAF::TLeituraImpressora()).Serie;
+    QString semReconstrucao;
+    try {
+        semReconstrucao = AtrasDoBanco(emulador->SimulaReconstrucao(serie), emulador->ArqMFD());
+    } catch (...) {
+        semReconstrucao = TAplicacao::MensagemDe(std::current_exception());
+    }
+    if (!semReconstrucao.isEmpty()) {
+        qCWarning(lcImpressora).noquote() << "memória do emulador sem reconstrução:" << semReconstrucao;
+        // (A file of the memory the emulator does not read, a link: the refusal says it all.)
+        Dialogs::Informacao(Motivo.startsWith(semReconstrucao) ? texto : texto + QStringLiteral("\r\r") + semReconstrucao);
         return false;
     }
     // The emulator's detail memory holds every document it printed: its memory can be
@@ -98,7 +151,7 @@ bool RecusaImpressora(const QString& Motivo)
         return false;
     TZIVoECFNaoFiscal::TReconstrucao r;
     try {
-        r = emulador->ReconstroiMemoria(UPAF::LeBanco(UPAF::TLeituraImpressora()).Serie);
+        r = emulador->ReconstroiMemoria(serie);
     } catch (...) {
         const QString erro = TAplicacao::MensagemDe(std::current_exception());
         qCWarning(lcImpressora).noquote() << "memória do emulador não reconstruída:" << erro;

@@ -28,10 +28,15 @@
 #include "UPAFArquivos.h"
 #include "ZIVoECF.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 
@@ -211,17 +216,31 @@ void AvisaRegistrosZ(TZIVoECF& Ecf, const QString& Erro, std::optional<UPAF::TRe
 // records are stored (a stop in between leaves them to the next start).
 const QString cArquivosPendentes = QStringLiteral("ArquivosZPendentes.txt");
 
-QStringList DiasPendentes()
+QDate Data(const QString& Dia) { return QDate::fromString(Dia, QStringLiteral("dd/MM/yyyy")); }
+
+// The list's days, each once, in the list's order; lines that are no day are left out
+// (Descartadas counts them).
+QStringList DiasPendentes(int* Descartadas = nullptr)
 {
     QFile arquivo(CaminhoLocal(cArquivosPendentes));
     if (!arquivo.open(QIODevice::ReadOnly))
         return {};
     QStringList dias;
+    QSet<QString> vistos;
+    int descartadas = 0;
     for (const QByteArray& linha : arquivo.readAll().split('\n')) {
         const QString dia = QString::fromLatin1(linha).trimmed();
-        if (QDate::fromString(dia, QStringLiteral("dd/MM/yyyy")).isValid() && !dias.contains(dia))
+        if (dia.isEmpty())
+            continue;
+        if (!Data(dia).isValid())
+            ++descartadas;
+        else if (!vistos.contains(dia)) {
+            vistos.insert(dia);
             dias << dia;
+        }
     }
+    if (Descartadas)
+        *Descartadas = descartadas;
     return dias;
 }
 
@@ -264,19 +283,22 @@ QString DiaDaReducao(const UPAF::TRegistrosZ& Registros)
 }
 
 // The registers file of Dia ("dd/mm/yyyy") written (Gravado) or, one holding more of the
-// day being there, kept; announced, and the day off the pending list. Answers the
-// failure's message (empty when done); the day then stays pending.
-QString GeraArquivoDoDia(const QString& Dia, bool& Gravado)
+// day being there, kept; announced (the one written, when Anuncia), and, with Desmarca,
+// the day off the pending list. Answers the failure's message (empty when done); the day
+// then stays pending.
+QString GeraArquivoDoDia(const QString& Dia, bool& Gravado, bool Anuncia = true, bool Desmarca = true)
 {
     Gravado = false;
     try {
-        Gravado = UPAF::GeraRegistrosPAF(Dia, Dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"));
+        Gravado = UPAF::GeraRegistrosPAF(Dia, Dia, QStringLiteral("NAO"), QStringLiteral("NAO"), QStringLiteral("RZ"),
+                                         Anuncia);
     } catch (...) {
         const QString erro = TAplicacao::MensagemDe(std::current_exception());
         qCWarning(lcReducaoZ).noquote() << "arquivo de registros do dia" << Dia << "não gerado:" << erro;
         return erro.isEmpty() ? QStringLiteral("erro não informado") : erro;
     }
-    DesmarcaArquivoPendente(Dia);
+    if (Desmarca)
+        DesmarcaArquivoPendente(Dia);
     return QString();
 }
 
@@ -308,44 +330,111 @@ void GeraArquivosDosDias(const QStringList& Dias)
     AvisaArquivosNaoGerados(falhas);
 }
 
-// Whether the database holds a Z of the day; a database that cannot tell holds one.
-bool TemReducaoZ(const QString& Dia)
+// The days of the Z's the database holds; none when it cannot tell.
+std::optional<QSet<QDate>> DiasComReducaoZ()
 {
     try {
         QSqlQuery q(ConsultaBanco::Local());
-        ConsultaBanco::Executa(q, QStringLiteral("select count(*) from R02 where DATA_MOVIMENTO = ?"),
-                               {QDate::fromString(Dia, QStringLiteral("dd/MM/yyyy"))});
-        return !q.next() || q.value(0).toInt() > 0;
+        ConsultaBanco::Executa(q, QStringLiteral("select distinct DATA_MOVIMENTO from R02 where DATA_MOVIMENTO is not null"));
+        QSet<QDate> dias;
+        while (q.next())
+            dias.insert(q.value(0).toDate());
+        return dias;
     } catch (...) {
-        qCWarning(lcReducaoZ) << "R02 do dia" << Dia << TAplicacao::MensagemDe(std::current_exception());
-        return true;
+        qCWarning(lcReducaoZ) << "dias das Reduções Z do banco não lidos:" << TAplicacao::MensagemDe(std::current_exception());
+        return std::nullopt;
     }
 }
 
-// At start: the registers files an earlier run left to be made, made now and said (a day
-// file that holds more of the day is kept, and said so). A day without a Z in the
-// database (a rebuild a stop cut short before its records were stored, and not made
-// again) has none to make.
+// Why the start makes no file of the pending Dia (empty: it makes it): a day to come, a
+// day without a Z in the database (Reducoes; a database that cannot tell has them all:
+// a rebuild a stop cut short before its records were stored, and not made again, or a
+// line no Z of this till wrote), a day that already holds its file.
+QString MotivoSemArquivo(const QDate& Dia, const std::optional<QSet<QDate>>& Reducoes)
+{
+    if (Dia > Hoje())
+        return QStringLiteral("dia futuro");
+    if (Reducoes && !Reducoes->contains(Dia))
+        return QStringLiteral("sem Redução Z no banco");
+    if (QFileInfo::exists(UPAF::ArquivoDoDiaReducaoZ(Dia)))
+        return QStringLiteral("o arquivo do dia já existe");
+    return QString();
+}
+
+// At start: the registers files an earlier run left to be made, each day checked first
+// (MotivoSemArquivo: what fails is logged and dropped), the oldest kDiasPorPartida made
+// now with their progress on the status line, said once; the list then holds the days
+// left (those that failed, those beyond the bound), written once. A request to end the
+// program (a signal) stops between two days; the list keeps the days not made.
+constexpr int kDiasPorPartida = 31;
+
 void GeraArquivosPendentes()
 {
-    QStringList feitos, falhas;
-    for (const QString& dia : DiasPendentes()) {
-        if (!TemReducaoZ(dia)) {
-            qCWarning(lcReducaoZ) << "arquivo de registros do dia" << dia << "sem Redução Z no banco: deixado";
-            DesmarcaArquivoPendente(dia);
+    int ilegiveis = 0;
+    const QStringList lidos = DiasPendentes(&ilegiveis);
+    if (lidos.isEmpty() && ilegiveis == 0)
+        return;
+    if (ilegiveis > 0)
+        qCWarning(lcReducaoZ).noquote() << cArquivosPendentes + QStringLiteral(":") << ilegiveis << "linha(s) sem um dia descartada(s)";
+    const std::optional<QSet<QDate>> reducoes = DiasComReducaoZ();
+    QList<QDate> dias;
+    QMap<QString, int> descartados;
+    for (const QString& dia : lidos) {
+        const QString motivo = MotivoSemArquivo(Data(dia), reducoes);
+        if (motivo.isEmpty()) {
+            dias << Data(dia);
             continue;
         }
+        // A few named, the rest counted: a damaged list may hold thousands of lines.
+        if (++descartados[motivo] <= 10)
+            qCWarning(lcReducaoZ).noquote() << "arquivo de registros do dia" << dia << "descartado:" << motivo;
+    }
+    for (auto d = descartados.cbegin(); d != descartados.cend(); ++d)
+        if (d.value() > 10)
+            qCWarning(lcReducaoZ).noquote() << "arquivos de registros descartados:" << d.value() << "dias," << d.key();
+    std::sort(dias.begin(), dias.end());
+    const int agora = std::min<int>(kDiasPorPartida, int(dias.size()));
+    QStringList restantes, feitos, falhas;
+    for (const QDate& d : dias)
+        restantes << FormatDateTime(cDia, QDateTime(d, QTime(0, 0)));
+    for (int i = 0; i < agora; ++i) {
+        const QString dia = FormatDateTime(cDia, QDateTime(dias[i], QTime(0, 0)));
+        const QString progresso =
+            QStringLiteral("Gerando arquivos de registros PAF-ECF pendentes: %1 (%2 de %3)").arg(dia).arg(i + 1).arg(agora);
+        qCInfo(lcReducaoZ).noquote() << progresso;
+        Status(progresso);
+        QCoreApplication::processEvents();
+        if (TAplicacao::Terminated())
+            break;
         bool gravado = false;
-        const QString erro = GeraArquivoDoDia(dia, gravado);
-        if (!erro.isEmpty())
+        const QString erro = GeraArquivoDoDia(dia, gravado, false, false);
+        if (!erro.isEmpty()) {
             falhas << dia + QStringLiteral(": ") + erro;
-        else if (gravado)
+            continue;
+        }
+        restantes.removeOne(dia);
+        if (gravado)
             feitos << dia;
     }
-    if (!feitos.isEmpty())
-        Dialogs::Informacao(QStringLiteral("Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados "
-                                           "agora: ") +
-                            feitos.join(QStringLiteral(", ")) + u'.');
+    Ignorando("ArquivosZPendentes.txt", [&restantes] { GravaDiasPendentes(restantes); });
+    if (TAplicacao::Terminated()) {
+        qCWarning(lcReducaoZ) << "arquivos de registros pendentes interrompidos pelo encerramento:" << restantes.size()
+                              << "dia(s) para a próxima abertura";
+        return;
+    }
+    Status(QString());
+    const int depois = int(dias.size()) - agora;
+    if (!feitos.isEmpty() || depois > 0)
+        Dialogs::Informacao(
+            (feitos.isEmpty() ? QString()
+                              : QStringLiteral("Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados "
+                                               "agora: ") +
+                                    feitos.join(QStringLiteral(", ")) + u'.') +
+            (depois > 0 ? (feitos.isEmpty() ? QString() : QStringLiteral("\r")) +
+                              QStringLiteral("Outros %1 dias ficam para as próximas aberturas do sistema (%2 por vez).")
+                                  .arg(depois)
+                                  .arg(kDiasPorPartida)
+                        : QString()));
     AvisaArquivosNaoGerados(falhas);
 }
 
@@ -363,7 +452,9 @@ void FimDoDia(TZIVoECF& Ecf, bool Pendente, const QString& Dia, bool R02Gravado 
         // Without this Z's R02 the last row is an earlier Z's: it keeps its time.
         if (FCaixa && R02Gravado)
             FCaixa->ATUALIZAR02();
-        GeraArquivosDosDias({Dia});
+        // No day: its file is already there.
+        if (!Dia.isEmpty())
+            GeraArquivosDosDias({Dia});
     }
     // The month's reading does not stop the routine: the Z is done and its mark must go.
     // A printer without the reading has none to print.
@@ -395,6 +486,27 @@ void CompletaRegistrosZ()
     QString dia;
     Mostrando([&] {
         UPAF::TRegistrosZ registros = UPAF::RegistrosZDoTexto(texto);
+        // Registers of a Z the printer has not made (a stop came between their read and
+        // the printer's Z, which the day-end makes and reads again) or of a day to come
+        // are no Z's: dropped, not stored (the printer would then be behind the
+        // database). Kept while the printer cannot tell its counter.
+        QString motivo;
+        if (Biblioteca::DataIsoParaData(registros.R02.DataMovimento) > Hoje())
+            motivo = QStringLiteral("dia futuro");
+        bool ok = false;
+        const int crz = FDataModule && FDataModule->ZIVoECF->Ativo() ? FDataModule->ZIVoECF->NumCRZ().trimmed().toInt(&ok) : 0;
+        if (!ok && motivo.isEmpty()) {
+            qCWarning(lcReducaoZ) << cRegistrosZ << "mantido: a impressora não informou o contador de Reduções Z";
+            return;
+        }
+        if (motivo.isEmpty() && crz < registros.R02.CRZ)
+            motivo = QStringLiteral("a impressora não fez a Redução Z %1 (está na %2)").arg(registros.R02.CRZ).arg(crz);
+        if (!motivo.isEmpty()) {
+            qCWarning(lcReducaoZ).noquote() << cRegistrosZ << "descartado:" << motivo;
+            QFile::remove(nome);
+            SincronizaPasta(nome);
+            return;
+        }
         UPAF::GravaRegistrosZ(registros);
         if (!QFile::remove(nome))
             throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(nome));
@@ -628,6 +740,10 @@ void EcfReducaoZ()
             return;
         }
         ecf.ReducaoZ();
+        // The past day's Z made: a later Z of this run is a day's own (the start's
+        // question left the flag set for the whole run).
+        if (pendente)
+            gRZPendente = QStringLiteral("N");
         if (!erroRegistros.isEmpty())
             AvisaRegistrosZ(ecf, erroRegistros, guardados, pendente);
 
@@ -652,8 +768,15 @@ void EcfReducaoZ()
         if (gRamoEmpresa == 3)
             EncerraCombustivel(estado != QLatin1String("Bloqueada"));
         GeraArquivosDosDias({gDataMovimentoRZ});
+        // The day's Bloco X file, signed with the shop's certificate: without one
+        // configured (a new till, the starter folder) there is nothing to sign it with,
+        // and the Z, which needs none at the day's end, goes on without it.
         Mostrando([] {
-            UPAF::GeraXmlReducaoZ(gDataMovimentoRZ);
+            if (UPAF::CertificadoBlocoX())
+                UPAF::GeraXmlReducaoZ(gDataMovimentoRZ);
+            else
+                qCWarning(lcReducaoZ).noquote() << "arquivo do Bloco X da Redução Z de" << gDataMovimentoRZ
+                                                << "não gerado: nenhum certificado configurado";
             UPAF::AvisaReducoesZPendentes();
         });
         Mostrando([] {
@@ -690,24 +813,109 @@ QString MensagemDiaEncerrado()
 
 namespace {
 
-// A day-end a stop cut short (its mark ZEmCurso.txt): finished, or asked for again.
+// The mark of a day-end under way, as MarcaZEmCurso writes it: the printer's Z counter
+// before the Z and the day; none when the text is not that.
+struct TMarcaZ {
+    int CRZ = 0;
+    QDate Dia;
+};
+std::optional<TMarcaZ> LeMarcaZ(const QByteArray& Texto)
+{
+    static const QRegularExpression formato(QStringLiteral("^(\\d{1,6});(\\d\\d/\\d\\d/\\d{4})$"));
+    const QRegularExpressionMatch m = formato.match(QString::fromLatin1(Texto).trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    TMarcaZ marca{m.captured(1).toInt(), Data(m.captured(2))};
+    if (!marca.Dia.isValid())
+        return std::nullopt;
+    return marca;
+}
+
+// The day of the Z numbered CRZ of the till's printer in the database; none when it holds
+// none.
+std::optional<QDate> DiaDaReducaoNoBanco(int CRZ)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q,
+                           QStringLiteral("select R.DATA_MOVIMENTO from R02 R join ECF_IMPRESSORA I on I.SERIE = "
+                                          "R.SERIE_ECF where I.ID = ? and R.CRZ = ?"),
+                           {gConfiguracao.IdImpressora, CRZ});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toDate();
+}
+
+// Whether a movement of this till was open on Dia.
+bool DiaDeMovimento(const QDate& Dia)
+{
+    QSqlQuery q(ConsultaBanco::Local());
+    ConsultaBanco::Executa(q,
+                           QStringLiteral("select count(*) from ECF_MOVIMENTO where DATA_ABERTURA <= ? and "
+                                          "(DATA_FECHAMENTO is null or DATA_FECHAMENTO >= ?)"),
+                           {Dia, Dia});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+// A day-end a stop cut short (its mark ZEmCurso.txt): finished, or asked for again. The
+// mark is held first against the clock, the printer and the database: one that is no mark,
+// of a day to come, whose Z the printer made on another day, ahead of the printer's Z
+// counter, of a day the printer left, or of a day without a movement of this till is
+// logged and dropped, and nothing is done by it.
 void RetomaZEmCurso()
 {
     QFile arquivo(CaminhoLocal(cZEmCurso));
     if (!arquivo.open(QIODevice::ReadOnly))
         return;
-    const QStringList marca = QString::fromLatin1(arquivo.readAll()).trimmed().split(u';');
+    const QByteArray texto = arquivo.readAll();
     arquivo.close();
-    Mostrando([&marca] {
+    const auto descarta = [&texto](const QString& Motivo) {
+        qCWarning(lcReducaoZ).noquote() << cZEmCurso << QString::fromLatin1(texto).trimmed() << "descartado:" << Motivo;
+        DesmarcaZEmCurso();
+    };
+    const std::optional<TMarcaZ> marca = LeMarcaZ(texto);
+    if (!marca)
+        return descarta(QStringLiteral("não é um contador e um dia"));
+    if (marca->Dia > Hoje())
+        return descarta(QStringLiteral("dia futuro"));
+    const QString dia = FormatDateTime(cDia, QDateTime(marca->Dia, QTime(0, 0)));
+    Mostrando([&] {
         TZIVoECF& ecf = *FDataModule->ZIVoECF;
         bool ok = false;
         const int crz = ecf.NumCRZ().trimmed().toInt(&ok);
-        if ((ok && crz > marca.value(0).toInt()) || ecf.Estado() == estBloqueada) {
-            // The printer did the Z (its counter moved; blocked, it is today's): its
-            // records are completed, and no other Z is asked for.
-            FimDoDia(ecf, false, marca.value(1));
+        if (!ok) {
+            // Kept for a start that can read the printer.
+            qCWarning(lcReducaoZ) << cZEmCurso << "mantido: a impressora não informou o contador de Reduções Z";
             return;
         }
+        if (crz > marca->CRZ || ecf.Estado() == estBloqueada) {
+            // The printer did a Z since the mark (its counter moved; blocked, it is today's):
+            // the day-end's when the database holds the Z that came next as one of the mark's
+            // day (its records go in before the printer's Z, and the start's check stored
+            // the printer's others). Its records are completed, and no other Z is asked for.
+            std::optional<QDate> diaDaZ = DiaDaReducaoNoBanco(marca->CRZ + 1);
+            // A counter that stands at the mark on a blocked printer: the Z may carry it.
+            if (diaDaZ != marca->Dia && crz == marca->CRZ)
+                diaDaZ = DiaDaReducaoNoBanco(marca->CRZ);
+            if (diaDaZ != marca->Dia)
+                return descarta(QStringLiteral("a Redução Z %1 é de %2")
+                                    .arg(marca->CRZ + 1)
+                                    .arg(diaDaZ ? diaDaZ->toString(QStringLiteral("dd/MM/yyyy"))
+                                                : QStringLiteral("nenhum dia do banco")));
+            const bool temArquivo = QFileInfo::exists(UPAF::ArquivoDoDiaReducaoZ(marca->Dia));
+            if (temArquivo)
+                qCInfo(lcReducaoZ).noquote() << "arquivo de registros do dia" << dia << "já existe: mantido";
+            FimDoDia(ecf, false, temArquivo ? QString() : dia, crz <= marca->CRZ + 1);
+            return;
+        }
+        if (crz < marca->CRZ)
+            return descarta(QStringLiteral("a impressora está na Redução Z %1").arg(crz));
+        // The Z not done: the mark must not be of a day the printer left (for a new day's
+        // X reading), and must be of a day this till had its movement open.
+        const QDate diaImpressora = ecf.DataMovimento().date();
+        if (diaImpressora.isValid() && diaImpressora > marca->Dia)
+            return descarta(QStringLiteral("a impressora está no dia %1").arg(diaImpressora.toString(QStringLiteral("dd/MM/yyyy"))));
+        if (!DiaDeMovimento(marca->Dia))
+            return descarta(QStringLiteral("dia sem movimento deste caixa"));
         if (TMovimentoController::MovimentoAberto().Id != 0) {
             // The movement was not closed: the day-end is run again from the menu.
             DesmarcaZEmCurso();

@@ -522,6 +522,16 @@ void TVendaController::EncerraVenda(TVendaCabecalhoVO& Venda)
     Passo("integração", [&] { Biblioteca::GravaIntegracaoCupom(1, Venda.COO, gConfiguracao.IdCaixa); });
 }
 
+void TVendaController::GravaCupomFechado(QSqlDatabase Db, int IdVenda)
+{
+    QSqlQuery q(Db);
+    Executa(q,
+            QStringLiteral("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'F', CUPOM_CANCELADO = 'N', "
+                           "HASH_INCREMENTO = -1 where ID = ?"),
+            {IdVenda});
+    GravaHashCabecalho(Db, IdVenda);
+}
+
 void TVendaController::ImprimeContrato(const TVendaCabecalhoVO& Venda)
 {
     if (Venda.StatusVenda == QLatin1String("C"))

@@ -58,6 +58,10 @@ public:
     // Closes the sale once the payment screen is done with it (StatusVenda "F", or "C"
     // for a sale that failed). See the source for the steps.
     static void EncerraVenda(TVendaCabecalhoVO& Venda);
+    // A coupon issued without the payment screen (the day end's fuel coupons) stored as
+    // sold, on Db in the caller's transaction: STATUS_VENDA "F", CUPOM_CANCELADO "N" and
+    // the header's hash over what it holds. Raises Exception on failure.
+    static void GravaCupomFechado(QSqlDatabase Db, int IdVenda);
     // The instalment contract of a sale closed and committed (not of a failed one, "C"),
     // as a management report: called once, after the commit, so that a write tried again
     // or a sale resumed after a stop does not print it twice. Failures are logged.
@@ -143,7 +147,7 @@ public:
     };
     struct TDocumentosCarregados {
         QList<int> PreVendas;  // ids
-        QList<int> DAVs;       // numbers
+        QList<int> DAVs;       // their header rows (DAV_CABECALHO.ID)
         QList<TContaCarregada> Contas;
         // False on a local database without ECF_VENDA_DOCUMENTO (a MySQL one made before
         // it): only the header's pre-sale and DAV are known.

@@ -5,11 +5,13 @@
 #include "BibliotecaBanco.h"
 #include "Globais.h"
 #include "Ambiente.h"
+#include "ArquivosDoPrograma.h"
 #include "CaixaTeste.h"
 #include "CodePage.h"
 #include "DialogosTeste.h"
 #include "LogCapturado.h"
 #include "LogImportacaoController.h"
+#include "PortasDoPrograma.h"
 #include "Relogio.h"
 #include "RelogioTeste.h"
 #include "ReservaDocumento.h"
@@ -207,7 +209,8 @@ TEST_P(CargaPDV, ImportaOsTiposERegistraAsRejeitadas)
 
     EXPECT_FALSE(QFile::exists(Semaforo()));
     EXPECT_FALSE(QFile::exists(Carga()));
-    EXPECT_EQ(caixa.labelMensagens->text(), "CAIXA ABERTO");
+    // The status the till's state calls for (no movement here: queries only).
+    EXPECT_EQ(caixa.labelMensagens->text(), "Terminal em Estado Somente Consulta");
     const struct {
         const char* Sql;
         const char* Linha;
@@ -385,6 +388,109 @@ TEST_P(CargaPDV, CargaEmUtf8)
     const QStringList log = Log();
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0], "Linha 2: CLIENTE: campo 3 com o caractere U+0141, que o banco de dados não guarda");
+}
+
+// A load the import cannot read as lines of text is refused whole, naming its encoding
+// (UTF-16, with or without its byte-order mark) or its line ends (CR alone); nothing of
+// it is stored and the file waits until it is replaced. Lines ended by LF alone are read.
+TEST_P(CargaPDV, CargaIlegivelDizPorque)
+{
+    const auto utf16 = [](const QByteArray& Texto, bool Marca, bool Grande) {
+        QByteArray b = Marca ? (Grande ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE")) : QByteArray();
+        for (const char c : Texto)
+            b += Grande ? QByteArray(1, 0) + c : QByteArray(1, c) + '\0';
+        return b;
+    };
+    const QByteArray linhas = "UNIDADE|8|'LT'|'LITRO'|'S'|\r\nUNIDADE|9|'KG'|'QUILO'|'S'|\r\n";
+    const struct {
+        const char* Nome;
+        QByteArray Carga;
+        const char* Motivo;  // empty: read
+    } casos[] = {
+        {"UTF-16 com marca", utf16(linhas, true, false), "está em UTF-16; a carga é lida em UTF-8 ou Windows-1252"},
+        {"UTF-16 sem marca", utf16(linhas, false, false), "está em UTF-16; a carga é lida em UTF-8 ou Windows-1252"},
+        {"UTF-16 big-endian", utf16(linhas, true, true), "está em UTF-16; a carga é lida em UTF-8 ou Windows-1252"},
+        {"só CR", QByteArray(linhas).replace("\r\n", "\r"),
+         "tem as linhas terminadas só por CR; a carga é lida com linhas terminadas por CR LF ou LF"},
+        {"só LF", QByteArray(linhas).replace("\r\n", "\n"), ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Executa("delete from LOG_IMPORTACAO");
+        Executa("delete from UNIDADE_PRODUTO where ID in (8, 9)");
+        TesteAmbiente::EscreveArquivo(Carga(), c.Carga);
+        TesteAmbiente::EscreveArquivo(Semaforo(), QByteArray());
+        TDialogosRoteiro dialogos;
+        if (*c.Motivo)
+            dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("A carga da retaguarda não foi importada: o arquivo %1 %2\nO "
+                                                            "arquivo só será lido de novo quando for substituído.")
+                                                 .arg(Carga(), QString::fromUtf8(c.Motivo)));
+        Tarefa(0);
+        EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID in (8, 9)"), *c.Motivo ? "0" : "2");
+        EXPECT_EQ(QFile::exists(Carga()), bool(*c.Motivo));
+        if (*c.Motivo) {
+            EXPECT_EQ(Log(), QStringList({QStringLiteral("Carga não importada: o arquivo %1 %2")
+                                              .arg(Carga(), QString::fromUtf8(c.Motivo))}));
+        }
+        TesteAmbiente::Apaga(Carga());
+        TesteAmbiente::Apaga(Semaforo());
+    }
+}
+
+// The poll's interval counts from the last poll, sales or not: on a busy day (each sale
+// holding the poll, the next one begun before an interval passed since the last sale)
+// the poll that fell due during a sale runs as soon as the sale ends, and the load
+// written meanwhile is claimed and imported between two sales.
+TEST_P(CargaPDV, CargaEntreVendasNoIntervaloDaConfiguracao)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    gConfiguracao.UsaIntegracao = 1;
+    gConfiguracao.TimerIntegracao = 5;
+    caixa.HabilitaControlesVenda();
+    ASSERT_TRUE(caixa.TimeIntegracao->isActive());
+    EXPECT_EQ(caixa.TimeIntegracao->interval(), 5000);
+    EscreveCarga({"UNIDADE|8|'LT'|'LITRO'|'S'|"});
+    TesteAmbiente::Apaga(Semaforo());
+    // Each sale (held poll) lasts 3 s and the next begins 1 s after the one before
+    // ended: the poll never reaches a whole interval between two sales.
+    const auto venda = [&caixa] {
+        const TFCaixa::TPausaCarga venda(caixa);
+        RelogioTeste().Avanca(3000);
+    };
+    const auto entreVendas = [&caixa](TDialogosRoteiro& Dialogos) {
+        if (caixa.TimeIntegracao->interval() == 0)
+            caixa.TimeIntegracaoTimer();
+        EXPECT_EQ(Dialogos.Pendentes(), 0);
+        RelogioTeste().Avanca(1000);
+    };
+    {
+        TDialogosRoteiro dialogos;
+        venda();
+        entreVendas(dialogos);
+        venda();
+        // Due: the poll runs between the sales and claims the file.
+        EXPECT_EQ(caixa.TimeIntegracao->interval(), 0);
+        entreVendas(dialogos);
+    }
+    EXPECT_TRUE(QFile::exists(Semaforo()));
+    EXPECT_EQ(caixa.TimeIntegracao->interval(), 5000);
+    {
+        TDialogosRoteiro dialogos;
+        venda();
+        entreVendas(dialogos);
+        venda();
+        dialogos.Form(RodaTarefa(), "TFCargaPDV");
+        entreVendas(dialogos);
+    }
+    EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID = 8"), "1");
+    EXPECT_FALSE(QFile::exists(Carga()));
+    // A clock set back counts the whole interval again.
+    {
+        RelogioTeste().Avanca(-60000);
+        const TFCaixa::TPausaCarga pausa(caixa);
+    }
+    EXPECT_EQ(caixa.TimeIntegracao->interval(), 5000);
 }
 
 // An import that fails says why once (message and log) and leaves the same file alone;
@@ -819,7 +925,8 @@ TEST_P(CargaPDV, SenhaNuncaNoLogNaTelaNemNaCopia)
          "Linha 1: OPERADOR: registro com 3 campos, esperados 4"},
         {"Windows-1252", CodificaPagina("OPERADOR|7|1|'bia'|'Xq7|Wz9çã'|\r\n", 1252), 1, false, {}},
         {"UTF-8 com marca", bom + QString("OPERADOR|7|'Xq7Wz9çã'|\r\n").toUtf8(), 1, false, {}},
-        {"UTF-16", utf16("OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n"), 2, false, {}},
+        // (Refused whole, naming its encoding: the one log entry.)
+        {"UTF-16", utf16("OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n"), 1, false, {}},
         {"linhas emendadas", "UNIDADE|8|'LT'|'LITRO'|'S'|OPERADOR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
          "Linha 1: UNIDADE: registro com 9 campos, esperados 4"},
         {"emendadas com o tipo muito avariado", "UNIDADE|8|'LT'|'LITRO'|'S'|OPRADR|7|1|'bia'|'Xq7Wz9'|\r\n", 1, false,
@@ -837,7 +944,17 @@ TEST_P(CargaPDV, SenhaNuncaNoLogNaTelaNemNaCopia)
         Executa("delete from LOG_IMPORTACAO");
         Executa("delete from ECF_OPERADOR where ID = 7");
         Executa("delete from UNIDADE_PRODUTO where ID = 8");
-        const QStringList programa = ImportaComLog(c.Carga);
+        const bool todaRecusada = QByteArray(c.Nome) == "UTF-16";
+        QStringList programa;
+        if (todaRecusada) {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk);
+            programa = ImportaComLog(c.Carga);
+            TesteAmbiente::Apaga(Carga());
+            TesteAmbiente::Apaga(Semaforo());
+        } else {
+            programa = ImportaComLog(c.Carga);
+        }
         EXPECT_FALSE(QFile::exists(Carga()));
         EXPECT_EQ(Valor("select count(*) from ECF_OPERADOR where ID = 7"), c.Operador ? "1" : "0");
         const int gravadas = Valor("select count(*) from ECF_OPERADOR where ID = 7").toInt() +
@@ -1030,6 +1147,39 @@ TEST_P(CargaPDV, PortaDaCargaNuncaNumArquivoDoPrograma)
         TesteAmbiente::Apaga(pasta + a);
     if (!firebird)
         TesteAmbiente::Apaga(pasta + "firebird");
+}
+
+// Every form of a name that reaches the program's own files or folders ("." parts,
+// either separator, a link to Script, another case, the files the program writes) is
+// refused as the printer's, the scale's and the serial reader's port of a load record,
+// logged with the port, and nothing is written to those files.
+TEST_P(CargaPDV, PortaDaCargaEmQualquerFormaNuncaNumArquivoDoPrograma)
+{
+    const QMap<QString, QByteArray> arquivos = CriaArquivosDasPortas();
+    const std::vector<TPortaDoPrograma> portas = PortasDoPrograma();
+    QStringList carga;
+    int id = 100;
+    for (const TPortaDoPrograma& p : portas) {
+        const QString porta = p.Porta;
+        carga << "CONFIGURACAO|" + RegistroConfiguracao(QString::number(id++), "'" + porta + "'");
+        carga << "CONFIGURACAO|" + RegistroConfiguracao(QString::number(id++), "'COM2'",
+                                                        "'0[#]2[#]0[#]0[#]0[#]8[#]4800[#]" + porta + "[#]2000[#]T[#]'");
+        carga << "CONFIGURACAO|" + RegistroConfiguracao(QString::number(id++), "'COM2'", "'1[#]2[#]'",
+                                                        "'0[#]0[#]8[#]0[#]0[#]1[#]0[#]0[#]1[#]" + porta + "[#]9600[#]'");
+    }
+    EscreveCarga(carga);
+    Tarefa(0);
+    EXPECT_EQ(Valor("select count(*) from ECF_CONFIGURACAO where ID >= 100"), "0");
+    const QStringList log = Log();
+    ASSERT_EQ(log.size(), carga.size()) << log.join('\n').toStdString();
+    for (int i = 0; i < carga.size(); ++i)
+        EXPECT_TRUE(log[i].contains(QStringLiteral("porta %1 recusada: ").arg(portas[size_t(i / 3)].Porta)))
+            << log[i].toStdString();
+    // (The import itself replaces its kept copy Script/carga.txt.)
+    QMap<QString, QByteArray> esperados = arquivos;
+    esperados.remove("Script/carga.txt");
+    EXPECT_EQ(ArquivosDasPortasAgora(esperados), esperados);
+    ApagaArquivosDasPortas(arquivos);
 }
 
 // An id (the ID or an ID_... column) is a whole number of 0 to 2147483647 in digits: a
@@ -1357,7 +1507,7 @@ TEST_P(CargaPDV, DISABLED_CargasMutadas)
             ASSERT_FALSE(tabelas.contains(pedaco)) << tabelas.toStdString();
         }
         for (const QString& porta : Linhas("select PORTA_ECF from ECF_CONFIGURACAO where ID <> 1"))
-            ASSERT_TRUE(TZIVoDevice::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();
+            ASSERT_TRUE(ArquivosDoPrograma::RecusaPortaExterna(porta.trimmed()).isEmpty()) << porta.toStdString();
         // No text stored garbled.
         for (auto t = depois.constBegin(); t != depois.constEnd(); ++t)
             for (const QString& l : *t)
@@ -1572,6 +1722,33 @@ TEST_P(ExportaPDV, PelaTelaDeVenda)
     EXPECT_EQ(Barras(TesteAmbiente::LeArquivo(Remota + "C1E1-15-03-2024.txt")), QList<int>({41, 42, 42, 18}));
     EXPECT_TRUE(caixa.TimeIntegracao->isActive());
     EXPECT_FALSE(TFCargaPDV::Aberto());
+}
+
+// The status line after an export or import: the till's state as it is, never "CAIXA
+// ABERTO" over a movement the day's Z closed.
+TEST_P(ExportaPDV, StatusDepoisDaTarefaSegueOMovimento)
+{
+    AbreMovimento();
+    TFCaixa& caixa = Inicia();
+    gConfiguracao.UsaIntegracao = 1;
+    const auto tarefa = [&caixa] {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [](QDialog& d) {
+                dynamic_cast<TFCargaPDV&>(d).Timer1Timer();
+                return int(QDialog::Accepted);
+            },
+            "TFCargaPDV");
+        caixa.ExportaParaRetaguarda(QString(), 1);
+        return caixa.labelMensagens->text();
+    };
+    gEstadoTerminal = 0;
+    EXPECT_EQ(tarefa(), "CAIXA ABERTO");
+    Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F'");
+    EXPECT_EQ(tarefa(), "CAIXA FECHADO");
+    gEstadoTerminal = 3;
+    EXPECT_EQ(tarefa(), "Terminal em Estado Somente Consulta");
+    gEstadoTerminal = 0;
 }
 
 PDV_TESTE_NOS_BANCOS(ExportaPDV);

@@ -1,5 +1,6 @@
 // Coupons issued without an operator at day end: table accounts, pre-sales, fuelings.
 #include "LoteTeste.h"
+#include "ReservaDocumento.h"
 
 #include "Ambiente.h"
 
@@ -8,6 +9,7 @@
 #include "DocumentosVendidos.h"
 #include "PreVendaController.h"
 #include "PreVendaLote.h"
+#include "ReservaDocumento.h"
 #include "VendaController.h"
 #include "UMenuFiscal.h"
 #include "ZIVoECFTipos.h"
@@ -228,25 +230,26 @@ TEST_P(CupomLote, MesaDoMapaDoDiaViraCupomELinhasFechadas)
 }
 
 // A stop between a table's coupon and its close in the back office (here the back office
-// refuses the close) leaves the table open with its coupon printed and paid: the next
-// day end closes the lines that coupon sold with it, and a line ordered since gets a
-// coupon of its own.
+// refuses the close) leaves the table taken by the day end's pre-sale, held by this till,
+// with its coupon printed and paid: the next day end closes that pre-sale with that
+// coupon, and a line ordered since gets a coupon of its own.
 TEST_P(CupomLote, MesaDoMapaInterrompidaFechaComOCupomJaImpresso)
 {
     MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
-    ExecutaEm(ConexaoBalcao, "create table FALHA_MESA (MESA integer)", {});
-    ExecutaEm(ConexaoBalcao, "insert into FALHA_MESA values (12)", {});
+    ExecutaEm(ConexaoBalcao, "create table FALHA_MESA (MESA varchar(10))", {});
+    ExecutaEm(ConexaoBalcao, "insert into FALHA_MESA values ('12')", {});
     if (Tipo() == BancoDados::bdMySQL) {
         ExecutaEm(ConexaoBalcao,
-                  "create trigger MESA_FALHA before update on TBCOMANDA_DETALHE for each row begin "
-                  "if exists(select 1 from FALHA_MESA where MESA = NEW.MESA) then signal sqlstate '45000' set "
-                  "message_text = 'falha de teste'; end if; end",
+                  "create trigger MESA_FALHA before update on PRE_VENDA_CABECALHO for each row begin "
+                  "if NEW.SITUACAO = 'E' and exists(select 1 from FALHA_MESA where MESA = NEW.MESA) then signal "
+                  "sqlstate '45000' set message_text = 'falha de teste'; end if; end",
                   {});
     } else {
         ExecutaEm(ConexaoBalcao, "create exception E_MESA_TESTE 'falha de teste'", {});
         ExecutaEm(ConexaoBalcao,
-                  "create trigger MESA_FALHA for TBCOMANDA_DETALHE before update as begin "
-                  "if (exists(select 1 from FALHA_MESA where MESA = new.MESA)) then exception E_MESA_TESTE; end",
+                  "create trigger MESA_FALHA for PRE_VENDA_CABECALHO before update as begin "
+                  "if (new.SITUACAO = 'E' and exists(select 1 from FALHA_MESA where MESA = new.MESA)) then exception "
+                  "E_MESA_TESTE; end",
                   {});
     }
 
@@ -254,7 +257,9 @@ TEST_P(CupomLote, MesaDoMapaInterrompidaFechaComOCupomJaImpresso)
     EXPECT_EQ(Fechamentos.size(), 1);
     EXPECT_EQ(Linhas("select COO, STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO"), QStringList{"1234|F|10"});
     EXPECT_EQ(Linhas("select COO, VALOR from ECF_TOTAL_TIPO_PGTO"), QStringList{"1234|10"});
-    EXPECT_EQ(LinhasBalcao("select STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+    EXPECT_EQ(LinhasBalcao("select L.STATUS, P.SITUACAO, P.VALOR, P.TERMINAL_RESERVA from TBCOMANDA_DETALHE L join "
+                           "PRE_VENDA_CABECALHO P on P.ID = L.ID_PRE_VENDA"),
+              QStringList{"F|P|10|" + ReservaDocumento::Terminal()});
     EXPECT_TRUE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
 
     MesaDoMapa(12, "2024-03-15", "789111", "1", "7.5");
@@ -266,6 +271,9 @@ TEST_P(CupomLote, MesaDoMapaInterrompidaFechaComOCupomJaImpresso)
               (QStringList{"1234|F|10", "1235|F|7.5"}));
     EXPECT_EQ(Linhas("select COO, VALOR from ECF_TOTAL_TIPO_PGTO order by ID"), (QStringList{"1234|10", "1235|7.5"}));
     EXPECT_EQ(LinhasBalcao("select STATUS from TBCOMANDA_DETALHE order by ID"), (QStringList{"F", "F"}));
+    EXPECT_EQ(LinhasBalcao("select P.SITUACAO, P.COO from TBCOMANDA_DETALHE L join PRE_VENDA_CABECALHO P on P.ID = "
+                           "L.ID_PRE_VENDA order by L.ID"),
+              (QStringList{"E|1234", "E|1235"}));
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
 }
 
@@ -302,8 +310,9 @@ TEST_P(CupomLote, MesaDoMapaReservadaAntesDeEmitida)
               (QStringList{"12|A", "13|F", "14|A"}));
     const QString cupom = Linhas("select CCF, COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'").value(0);
     ASSERT_FALSE(cupom.isEmpty());
+    // Pre-sale 1 is the day end's own, which took table 13's line before its coupon.
     EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, CCF, COO from PRE_VENDA_CABECALHO order by ID"),
-              (QStringList{"60|P|<null>|<null>", "61|E|" + cupom}));
+              (QStringList{"1|E|" + cupom, "60|P|<null>|<null>", "61|E|" + cupom}));
     EXPECT_EQ(LinhasBalcao("select TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = 60"), QStringList{"002/OUTRA"});
     TesteAmbiente::Apaga(PastaPrograma() + "DocumentosVendidos.ini");
 }
@@ -333,7 +342,7 @@ TEST_P(CupomLote, MesaVendidaEmOutroCaixaNaoEEmitidaDeNovo)
     EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|1|5"});
     EXPECT_EQ(LinhasBalcao("select MESA, STATUS from TBCOMANDA_DETALHE order by ID"), (QStringList{"12|A", "13|F"}));
     EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, COO from PRE_VENDA_CABECALHO order by ID"),
-              (QStringList{"60|E|777", "61|E|778"}));
+              (QStringList{"1|E|1234", "60|E|777", "61|E|778"}));
 
     // A back office older than the pre-sale's COO: its CCF names the coupon.
     ExecutaEm(ConexaoBalcao, "alter table PRE_VENDA_CABECALHO drop COO", {});
@@ -341,6 +350,97 @@ TEST_P(CupomLote, MesaVendidaEmOutroCaixaNaoEEmitidaDeNovo)
     EXPECT_EQ(TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15)),
               (QMap<int, QString>{{12, "   VENDIDA NO CUPOM 000300"}}));
     EXPECT_TRUE(Itens.isEmpty());
+}
+
+// The day end takes a table before its coupon prints, as F7 does: its lines closed into a
+// pre-sale this till holds, which another till's bill (F7) or order screen finds taken.
+// Here another till's F7 takes table 12 right after the day end read it (when the day end
+// takes its pre-sale's number): the day end's claim finds a line no longer free, takes
+// nothing and prints nothing for the table, which the report leaves to that till; table 13
+// is claimed and issued, its claim closed with its coupon.
+TEST_P(CupomLote, MesaTomadaPorOutroCaixaDuranteAReducaoNaoEEmitida)
+{
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
+    MesaDoMapa(13, "2024-03-15", "789111", "1", "7.5");
+    InsereBalcao("TBNUMVENDA", {"ID", "NUMERO"}, {1, 40});
+    // The other till's F7 of table 12, committed when the day end takes its first number.
+    const QString f7 = "insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA, TERMINAL_RESERVA) values (77, 'P', 10, "
+                       "'12', '2/OUTRO'); update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 77 where MESA = 12 "
+                       "and STATUS = 'A';";
+    if (Tipo() == BancoDados::bdMySQL)
+        ExecutaEm(ConexaoBalcao,
+                  "create trigger F7_OUTRO after update on TBNUMVENDA for each row begin if NEW.NUMERO = 41 then " + f7 +
+                      " end if; end",
+                  {});
+    else
+        ExecutaEm(ConexaoBalcao,
+                  "create trigger F7_OUTRO for TBNUMVENDA after update as begin if (new.NUMERO = 41) then begin " + f7 +
+                      " end end",
+                  {});
+
+    const QMap<int, QString> deixadas = TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(deixadas, (QMap<int, QString>{{12, "   EM ATENDIMENTO NO CAIXA 2/OUTRO"}}));
+    EXPECT_EQ(Itens, QStringList{"789111|PASTEL|18|1|7.5"});
+    EXPECT_EQ(Linhas("select COO, STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO"), QStringList{"1234|F|7.5"});
+    EXPECT_EQ(LinhasBalcao("select MESA, STATUS, ID_PRE_VENDA from TBCOMANDA_DETALHE order by ID"),
+              (QStringList{"12|F|77", "13|F|42"}));
+    // Number 41 was taken for table 12 and never written; 42 is table 13's, sold.
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, COO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO order by ID"),
+              (QStringList{"42|E|1234|" + ReservaDocumento::Terminal(), "77|P|<null>|2/OUTRO"}));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
+}
+
+// A note of the day end settles only against the sale it names. A printer that stopped
+// answering while table 12's coupon was to open left the note and the coupon's sale,
+// never printed, on COO 1234; the cashier's sale then took COO 1234 and was paid. The
+// next day end neither takes the cashier's sale nor the unprinted one for the table's
+// coupon: the unprinted sale is taken out, the table's claim given back, and the table
+// issued on a coupon of its own.
+TEST_P(CupomLote, NotaDaMesaNaoTomaAVendaDoCaixaNoMesmoCOO)
+{
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
+    const int linha = LinhasBalcao("select ID from TBCOMANDA_DETALHE").value(0).toInt();
+    InsereBalcao("TBNUMVENDA", {"ID", "NUMERO"}, {1, 40});
+    // The table taken by the day end's pre-sale 40 and noted, its sale stored.
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "SITUACAO", "VALOR", "MESA", "TERMINAL_RESERVA"},
+                 {40, QDate(2024, 3, 15), "P", "10", "12", ReservaDocumento::Terminal()});
+    ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 40", {});
+    PreVendaLote::TNotaCupom nota = PreVendaLote::ProximoCupom({"MAPA:40", "12", QString::number(linha)});
+    TVendaCabecalhoVO naoImpressa;
+    naoImpressa.IdMovimento = Movimento;
+    naoImpressa.StatusVenda = "F";
+    naoImpressa.COO = nota.Coo;
+    naoImpressa.CCF = nota.Ccf;
+    naoImpressa.ValorVenda = Currency::FromString("10");
+    ASSERT_TRUE(TVendaController::IniciaVenda(naoImpressa));
+    nota.IdVenda = naoImpressa.Id;
+    PreVendaLote::AnotaCupom("MesaDoMapaEmCurso.txt", nota);
+    // The cashier's sale, printed and paid on COO 1234.
+    PreVendaLote::TLote caixa;
+    caixa.Venda.IdMovimento = Movimento;
+    caixa.Venda.StatusVenda = "F";
+    caixa.Venda.ValorVenda = caixa.Venda.ValorFinal = Currency::FromString("7.5");
+    PreVendaLote::TItemLote pastel;
+    pastel.IdProduto = 11;
+    pastel.Quantidade = 1;
+    pastel.ValorUnitario = pastel.ValorTotal = Currency::FromString("7.5");
+    pastel.DoProduto = true;
+    caixa.Itens << pastel;
+    caixa.Estorno = "N";
+    PreVendaLote::Emite(caixa);
+    ASSERT_EQ(caixa.Venda.COO, 1234);
+    Itens.clear();
+
+    TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|2|5"});
+    EXPECT_EQ(Linhas("select c.COO, c.STATUS_VENDA, c.VALOR_VENDA, (select sum(p.VALOR) from ECF_TOTAL_TIPO_PGTO p where "
+                     "p.ID_ECF_VENDA_CABECALHO = c.ID) from ECF_VENDA_CABECALHO c order by c.ID"),
+              (QStringList{"1234|F|7.5|7.5", "1235|F|10|10"}));
+    // The claim given back with nothing sold, the table sold by its own coupon's claim.
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, COO from PRE_VENDA_CABECALHO order by ID"),
+              (QStringList{"40|C|<null>", "41|E|1235"}));
+    EXPECT_EQ(LinhasBalcao("select STATUS, ID_PRE_VENDA from TBCOMANDA_DETALHE"), QStringList{"F|41"});
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
 }
 
 // The tabs open at the day end, for its report: the local accounts and the tables of the
@@ -391,6 +491,36 @@ TEST_P(CupomLote, PreVendaDeOntemEmitidaECancelada)
     ConfereTripa(pagamento[0]);
     EXPECT_EQ(pagamento[0].section('|', 5), "S|0|10");
     EXPECT_EQ(LinhasBalcao("select ID, SITUACAO from PRE_VENDA_CABECALHO order by ID"), (QStringList{"41|C", "42|P"}));
+}
+
+// A pre-sale with a cancelled item and a discount (VALOR below its items): its coupon
+// sells the live items and is paid what the printer totals, so the printer closes it (a
+// coupon paid less than its total would stop this and every later pre-sale's, the day
+// end's and a merge's); then cancelled, the pre-sale "C". One whose items are all
+// cancelled has nothing to print: "C" without a coupon.
+TEST_P(CupomLote, PreVendaComItemCanceladoEDescontoEmitidaECancelada)
+{
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR", "DESCONTO"},
+                 {46, QDate(2024, 3, 14), "09:00:00", "P", "8", "2"});
+    InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR"},
+                 {47, QDate(2024, 3, 14), "09:00:00", "P", "0"});
+    for (const auto& [id, produto, qtde, total, cancelado] :
+         {std::tuple{46, 10, "2", "10", "N"}, std::tuple{46, 11, "1", "7.5", "S"}, std::tuple{47, 11, "1", "7.5", "S"}})
+        InsereBalcao("PRE_VENDA_DETALHE",
+                     {"ID_PRE_VENDA_CABECALHO", "ID_PRODUTO", "ITEM", "QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL",
+                      "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
+                     {id, produto, 1, qtde, produto == 10 ? "5" : "7.5", total, cancelado,
+                      produto == 10 ? "789100" : "789111", produto == 10 ? "REFRIGERANTE" : "PASTEL", "UN", "18"});
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Itens, QStringList{"789100|REFRIGERANTE|18|2|5"});
+    EXPECT_EQ(Pagamentos.size(), 1);
+    EXPECT_TRUE(Pagamentos.value(0).endsWith("|10.00")) << Pagamentos.join(' ').toStdString();
+    EXPECT_EQ(Cancelamentos, 1);
+    EXPECT_EQ(Linhas("select c.STATUS_VENDA, c.CUPOM_CANCELADO, c.ID_ECF_PRE_VENDA_CABECALHO, p.VALOR, p.ESTORNO from "
+                     "ECF_VENDA_CABECALHO c join ECF_TOTAL_TIPO_PGTO p on p.ID_ECF_VENDA_CABECALHO = c.ID"),
+              QStringList{"C|S|46|10|S"});
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO from PRE_VENDA_CABECALHO order by ID"), (QStringList{"46|C", "47|C"}));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
 }
 
 // The day end's pre-sales when a coupon cannot be issued: a product that does not exist
@@ -541,7 +671,7 @@ TEST_P(CupomCombustivel, AbastecimentoPendenteViraCupom)
     EXPECT_EQ(Linhas("select STATUS_VENDA, VALOR_VENDA, VALOR_FINAL, VALOR_RECEBIDO, TOTAL_DOCUMENTO, INTEGRADOR "
                      "from ECF_VENDA_CABECALHO"),
               QStringList{"F|58.99|58.99|58.99|58.99|N"});
-    EXPECT_EQ(Linhas("select ESTORNO, VALOR, USUARIO from ECF_TOTAL_TIPO_PGTO"), QStringList{"N|58.99|<null>"});
+    EXPECT_EQ(Linhas("select ESTORNO, VALOR, USUARIO from ECF_TOTAL_TIPO_PGTO"), QStringList{"N|58.99|3"});
     EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO, COO, ECF_SERIE from ABASTECIMENTO where ID = %1").arg(a)),
               QStringList{"1|Cupom Emitido|1234|" + QString("ZV0000000000001")});
     EXPECT_EQ(Valor("select ESTOQUE from TANQUE"), "9990");
@@ -564,6 +694,38 @@ TEST_P(CupomCombustivel, PerdaEmiteUmCupom)
     EXPECT_EQ(Linhas("select ID_BICO, VOLUME, STATUS, COO, STRING_ABASTECIMENTO from ABASTECIMENTO"),
               QStringList{"7|2|1|1234|Perda"});
     EXPECT_EQ(Valor("select VOLUME_VENDAS from BICO"), "2");
+}
+
+// The Z's coupons of a station, issued after the day's movement was closed (no movement
+// open, no operator logged): the pending fueling's and the loss's are stored as every
+// coupon the till issues, in the movement just closed (whose operator the registers name),
+// sold and not cancelled with the header's hash, their payment rows with the printer
+// row's columns and the batch's operator, so that the registers and the SPED read them as
+// the Z counts them.
+TEST_P(CupomCombustivel, CuponsDoZNoMovimentoDoDia)
+{
+    ConsultaBanco::InsereComId(Conexao,
+                               "insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, VOLUME, VALOR_UNITARIO, VALOR_TOTAL, "
+                               "ENCERRANTE_INICIAL, ENCERRANTE_FINAL, CRZ) values (7, '2024-03-15', 10, 5.899, 58.99, 1000, "
+                               "1010, 1)",
+                               {});
+    Executa("update BICO set ENCERRANTE_FINAL = 1012");
+    Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F'");
+    gMovimento = TMovimentoVO();
+    gIdOperador = 0;
+
+    TPreVendaController::EmiteABAPendentes();
+
+    EXPECT_EQ(Itens, (QStringList{"50|GASOLINA COMUM|18|10|5.899", "50|GASOLINA COMUM|18|2|5.899"}));
+    EXPECT_EQ(Linhas("select ID_ECF_MOVIMENTO, STATUS_VENDA, CUPOM_CANCELADO, case when HASH_TRIPA is null then 'sem' "
+                     "else 'com' end from ECF_VENDA_CABECALHO order by ID"),
+              (QStringList{QString("%1|F|N|com").arg(Movimento), QString("%1|F|N|com").arg(Movimento)}));
+    EXPECT_EQ(Linhas("select R.ID_ECF_OPERADOR, R.CUPOM_CANCELADO from VIEW_R04 R order by R.VCID"),
+              (QStringList{"1|N", "1|N"}));
+    const QString impressora = Linhas("select MFD, MODELO from ECF_IMPRESSORA where ID = 1").value(0);
+    EXPECT_EQ(Linhas("select ESTORNO, USUARIO, MF_ADICIONAL, MODELO_ECF from ECF_TOTAL_TIPO_PGTO order by ID"),
+              (QStringList{"N|3|" + impressora, "N|3|" + impressora}));
+    EXPECT_EQ(Valor("select sum(SOMA_ITEM) from VIEW_C490_2 where ID_ECF_IMPRESSORA = 1"), "70.78");
 }
 
 // A pending fueling issued at the day end is the coupon the till prints for it: the
@@ -708,6 +870,32 @@ TEST_P(CupomCombustivel, AbastecimentosRecusadosFicamDeLado)
 // A printer that refuses a fueling's item: its coupon cancelled, the fueling set aside with
 // the printer's reason, the next one sold; the batch raises nothing (the day end goes
 // on). At the next batch the refused one is tried again.
+// A station of two tills: the Z's coupon of a fueling closes on the printer and the till
+// fails before it books it (the Z goes on). The settle books it with that coupon, and the
+// fueling stays held in the back office by this till: no other till sells it again.
+TEST_P(CupomCombustivel, AbastecimentoVendidoFicaReservadoNoPosto)
+{
+    gEmIntervencao = "S";
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini", "[ECFS]\r\nQUANTIDADE=2\r\n");
+    const int a = AbasteceNoBico(Conexao, 7, "10", "5.899", "58.99");
+    int falhas = 1;
+    ECF().OnDepoisFechaCupom = [&](const QByteArray&, int) {
+        if (falhas-- > 0)
+            throw Exception(QStringLiteral("queda depois do fechamento"));
+    };
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8("Falha ao Fechar o Cupom!"));
+        TPreVendaController::EmiteABAPendentes();
+    }
+    TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
+    EXPECT_EQ(Pagamentos, QStringList{"01|58.99"});
+    EXPECT_EQ(Linhas(QString("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO where ID = %1").arg(a)),
+              QStringList{"1|Cupom Emitido"});
+    EXPECT_EQ(Linhas("select count(*) from ECF_TOTAL_TIPO_PGTO"), QStringList{"1"});
+    EXPECT_EQ(LinhasBalcao("select TERMINAL from RESERVA_ABASTECIMENTO"), QStringList{ReservaDocumento::Terminal()});
+}
+
 TEST_P(CupomCombustivel, ImpressoraQueRecusaOItemNaoParaOLote)
 {
     gEmIntervencao = "S";

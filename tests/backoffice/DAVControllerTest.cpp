@@ -5,6 +5,7 @@
 #include "ClienteVO.h"
 #include "DAVController.h"
 #include "Globais.h"
+#include "ReservaDocumento.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -16,8 +17,8 @@ namespace {
 
 class DAV : public TesteBalcao {
 protected:
-    // DAV 42 (header ID and number), customer 9, with two items: 7 of header 42 and
-    // 8 whose row names another header.
+    // DAV row 42, numbered 42 by the back office, customer 9, with two items: 7 and 8
+    // (8 of another row, 999, whose items carry the same number).
     void CriaDAV42(const char* Situacao = "P")
     {
         Insere("DAV_CABECALHO",
@@ -29,15 +30,39 @@ protected:
         Item(7, 42, 1, "1.5", "10", "15", "T1800", "UN", QString::fromUtf8("Café"));
         Item(8, 999, 2, "1.234", "12.5", "15.43", "F1", "KG", "Pão");
     }
+    // Two customers' DAVs the back office numbered its own way: row 42 is DAV 620 (José,
+    // item 7), row 620 is DAV 621 (Maria, item 9): the number of one is the row of the other.
+    void CriaDAVsNumeradosPelaRetaguarda()
+    {
+        Insere("DAV_CABECALHO",
+               {"ID", "NUMERO_DAV", "ID_PESSOA", "NOME_DESTINATARIO", "CPF_CNPJ_DESTINATARIO", "DATA_EMISSAO",
+                "HORA_EMISSAO", "SITUACAO", "TAXA_ACRESCIMO", "ACRESCIMO", "TAXA_DESCONTO", "DESCONTO", "SUBTOTAL",
+                "VALOR", "NDV"},
+               {42, "0000000620", 9, QString::fromUtf8("José da Silva"), "12345678909", QDate(2026, 12, 14),
+                "10:20:30", "P", 0, "1.5", 0, "2.5", 15, 14, "0000000620"});
+        Insere("DAV_CABECALHO",
+               {"ID", "NUMERO_DAV", "ID_PESSOA", "NOME_DESTINATARIO", "CPF_CNPJ_DESTINATARIO", "DATA_EMISSAO",
+                "HORA_EMISSAO", "SITUACAO", "SUBTOTAL", "VALOR", "NDV"},
+               {620, "0000000621", 10, "Maria", "98765432100", QDate(2026, 12, 14), "11:00:00", "P", 11, 11,
+                "0000000621"});
+        Item(7, 42, 1, "1.5", "10", "15", "T1800", "UN", QString::fromUtf8("Café"), "0000000620");
+        Item(9, 620, 1, "2", "5.5", "11", "F1", "UN", "Pão", "0000000621");
+    }
     void Item(int Id, int Cabecalho, int Numero, const char* Qtde, const char* Unitario, const char* Total,
-              const char* Totalizador, const char* Unidade, const QString& Nome)
+              const char* Totalizador, const char* Unidade, const QString& Nome, const char* NumeroDav = "0000000042")
     {
         Insere("DAV_DETALHE",
                {"ID", "ID_DAV_CABECALHO", "NUMERO_DAV", "DATA_EMISSAO", "ID_PRODUTO", "ITEM", "QUANTIDADE",
                 "VALOR_UNITARIO", "VALOR_TOTAL", "CANCELADO", "MESCLA_PRODUTO", "GTIN_PRODUTO", "NOME_PRODUTO",
                 "UNIDADE_PRODUTO", "TOTALIZADOR_PARCIAL", "SIT_TRIB", "ALIQ"},
-               {Id, Cabecalho, "0000000042", QDate(2026, 12, 14), 3 + Id, Numero, Qtde, Unitario, Total, "N", "N",
+               {Id, Cabecalho, NumeroDav, QDate(2026, 12, 14), 3 + Id, Numero, Qtde, Unitario, Total, "N", "N",
                 "7891234567895", Nome, Unidade, Totalizador, "T", "18"});
+    }
+    // The row as this till's load leaves it: held by this till.
+    void Reserva(int Id)
+    {
+        Executa("UPDATE DAV_CABECALHO SET TERMINAL_RESERVA = ?, HASH_INCREMENTO = -1 WHERE ID = ?",
+                {ReservaDocumento::Terminal(), Id});
     }
 };
 
@@ -45,18 +70,26 @@ protected:
 
 TEST_P(DAV, NumeroSeguinteAoDaMaiorLinha)
 {
+    // The number after the highest the back office holds (read as a number, whatever its
+    // row) and after the last one a till gave (ULTIMO of NUMERACAO_DOCUMENTO, which keeps
+    // it): never one given before, whatever was deleted since.
     struct Caso {
         QStringList Anteriores;
+        qint64 Ultimo;
         const char* Esperado;
     } casos[] = {
-        {{}, "0000000001"},
-        {{"9999999999"}, "0000000001"},
-        {{"0000000041"}, "0000000042"},
-        // The row with the highest ID counts, not the highest number.
-        {{"0000000100", "0000000007"}, "0000000008"},
+        {{}, 0, "0000000001"},
+        {{"0000000041"}, 0, "0000000042"},
+        {{"0000000100", "0000000007"}, 0, "0000000101"},
+        // DAV 100 gone (deleted), given before: not again.
+        {{"0000000007"}, 100, "0000000101"},
+        {{"ORC-500", "0000000005"}, 0, "0000000006"},
+        {{"9999999999"}, 0, "0000000001"},
     };
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Esperado);
         Executa("DELETE FROM DAV_CABECALHO");
+        Executa("UPDATE NUMERACAO_DOCUMENTO SET ULTIMO = ? WHERE TIPO = 'DAV'", {c.Ultimo});
         for (const QString& n : c.Anteriores)
             Insere("DAV_CABECALHO", {"NUMERO_DAV"}, {n});
         QString numero;
@@ -67,6 +100,8 @@ TEST_P(DAV, NumeroSeguinteAoDaMaiorLinha)
                                        "WHERE ID = %1").arg(id)),
                   QString(c.Esperado) + '|' + c.Esperado + "|Fulano|P|0");
         EXPECT_EQ(Linha("SELECT MAX(ID) FROM DAV_CABECALHO").toInt(), id);
+        if (QString(c.Esperado) != "0000000001" || c.Anteriores.isEmpty())
+            EXPECT_EQ(Linha("SELECT ULTIMO FROM NUMERACAO_DOCUMENTO WHERE TIPO = 'DAV'").toLongLong(), QString(c.Esperado).toLongLong());
     }
     EXPECT_THROW(TDAVController::ProximoNumeroDAV("abc"), Exception);
 }
@@ -114,9 +149,10 @@ TEST_P(DAV, CarregaOsItensEOClienteDoDocumento)
     CriaDAV42();
     gClienteCarregado = std::make_unique<TClienteVO>();
     gClienteCarregado->Fantasia = "anterior";
-    const auto itens = TDAVController::CarregaDAV("42");
+    const auto itens = TDAVController::CarregaDAV(42);
     ASSERT_TRUE(itens);
-    ASSERT_EQ(itens->size(), 2);
+    // The row's items: item 8, of another row numbered alike, is not this DAV's.
+    ASSERT_EQ(itens->size(), 1);
     const TDavDetalheVO& p = (*itens)[0];
     EXPECT_EQ(p.Id, 7);
     EXPECT_EQ(p.IdDavCabecalho, 42);
@@ -125,9 +161,6 @@ TEST_P(DAV, CarregaOsItensEOClienteDoDocumento)
     EXPECT_DOUBLE_EQ(p.Quantidade, 1.5);
     EXPECT_EQ(p.SIT_TRIB, "T");
     EXPECT_DOUBLE_EQ(p.ALIQ, 18);
-    // The identifier passed, not the row's header.
-    EXPECT_EQ((*itens)[1].IdDavCabecalho, 42);
-    EXPECT_DOUBLE_EQ((*itens)[1].Quantidade, 1.234);
     ASSERT_TRUE(gClienteCarregado);
     EXPECT_EQ(gClienteCarregado->Id, 9);
     EXPECT_EQ(gClienteCarregado->Nome, QString::fromUtf8("José da Silva"));
@@ -135,10 +168,8 @@ TEST_P(DAV, CarregaOsItensEOClienteDoDocumento)
     EXPECT_TRUE(gClienteCarregado->Fantasia.isEmpty());  // a new customer object
     EXPECT_DOUBLE_EQ(gDescontoCarregado, 2.5);
     EXPECT_DOUBLE_EQ(gAcrescimoCarregado, 1.5);
-    // The number is compared as a number.
-    EXPECT_TRUE(TDAVController::CarregaDAV("0000000042"));
-    EXPECT_FALSE(TDAVController::CarregaDAV("43"));
-    EXPECT_FALSE(TDAVController::CarregaDAV("abc"));
+    EXPECT_FALSE(TDAVController::CarregaDAV(43));
+    EXPECT_FALSE(TDAVController::CarregaDAV(999));
 }
 
 TEST_P(DAV, FarmaciaDeManipulacaoCarregaUmItemPelaFormula)
@@ -146,7 +177,7 @@ TEST_P(DAV, FarmaciaDeManipulacaoCarregaUmItemPelaFormula)
     CriaDAV42();
     Item(9, 42, 3, "1", "5", "5", "F1", "UN", "Essência");
     gRamoEmpresa = 4;
-    const auto itens = TDAVController::CarregaDAV("42");
+    const auto itens = TDAVController::CarregaDAV(42);
     ASSERT_TRUE(itens);
     ASSERT_EQ(itens->size(), 1);
     EXPECT_EQ((*itens)[0].Id, 7);
@@ -161,11 +192,11 @@ TEST_P(DAV, DocumentoEmitidoMescladoOuSemItensNaoCarrega)
         Executa("DELETE FROM DAV_DETALHE");
         Executa("DELETE FROM DAV_CABECALHO");
         CriaDAV42(s);
-        EXPECT_FALSE(TDAVController::CarregaDAV("42")) << s;
+        EXPECT_FALSE(TDAVController::CarregaDAV(42)) << s;
     }
     Executa("DELETE FROM DAV_DETALHE");
     Executa("UPDATE DAV_CABECALHO SET SITUACAO = 'P'");
-    EXPECT_FALSE(TDAVController::CarregaDAV("42"));
+    EXPECT_FALSE(TDAVController::CarregaDAV(42));
     EXPECT_FALSE(gClienteCarregado);
 }
 
@@ -173,43 +204,99 @@ TEST_P(DAV, DocumentoEmitidoMescladoOuSemItensNaoCarrega)
 
 TEST_P(DAV, FechaGravaEstadoContadoresEDigestos)
 {
-    CriaDAV42();
-    ASSERT_TRUE(TDAVController::FechaDAV(42, 17, 123));
+    // The back office numbers its DAVs its own way: the close of row 42 (DAV 620) acts on
+    // that row alone, never on row 620 (DAV 621, another customer's).
+    CriaDAVsNumeradosPelaRetaguarda();
+    Reserva(42);
+    ASSERT_EQ(TDAVController::FechaDAV(42, 17, 123), TDAVController::fdFechado);
 
     EXPECT_EQ(Linha("SELECT SITUACAO, CCF, COO, NUMERO_ECF, HASH_INCREMENTO FROM DAV_CABECALHO WHERE ID = 42"),
               "E|17|123|012|0");
     // The oracle: md5sum over the fields in their order, amounts with the value
     // decimals (quantity 1.5 as "1,50"), characters above 127 as '?'.
-    const QString tripa7 = Md5Externo("7" "42" "10" "0000000042" "14/12/2026" "1" "1,50" "10,00" "15,00" "NN"
+    const QString tripa7 = Md5Externo("7" "42" "10" "0000000620" "14/12/2026" "1" "1,50" "10,00" "15,00" "NN"
                                       "7891234567895" "Caf?" "T1800" "UN" "0");
-    const QString hash7 = Md5Externo("0000000042" "14/12/2026" "1" "7891234567895" "Caf?" "1,50" "UN" "10,00"
+    const QString hash7 = Md5Externo("0000000620" "14/12/2026" "1" "7891234567895" "Caf?" "1,50" "UN" "10,00"
                                      "15,00" "T1800" "N");
     EXPECT_EQ(Linha("SELECT HASH_TRIPA, HASH, HASH_INCREMENTO FROM DAV_DETALHE WHERE ID = 7"), tripa7 + '|' + hash7 + "|0");
-    // Item 8 is digested with the DAV's identifier as its header.
-    const QString tripa8 = Md5Externo("8" "42" "11" "0000000042" "14/12/2026" "2" "1,23" "12,50" "15,43" "NN"
-                                      "7891234567895" "P?o" "F1" "KG" "0");
-    EXPECT_EQ(Linha("SELECT HASH_TRIPA FROM DAV_DETALHE WHERE ID = 8"), tripa8);
     // The header's digests over the row read back, with the full printer number.
     const QString tripa = Md5Externo("42" "9" "17" "123" "Jos? da Silva" "12345678909" "14/12/2026" "10:20:30" "E"
-                                     "0,00" "1,50" "0,00" "2,50" "30,00" "29,00" "0000000042" "0012" "0");
-    const QString hash = Md5Externo("123" "0000000042" "0012" "Jos? da Silva" "12345678909" "14/12/2026" "29,00");
+                                     "0,00" "1,50" "0,00" "2,50" "15,00" "14,00" "0000000620" "0012" "0");
+    const QString hash = Md5Externo("123" "0000000620" "0012" "Jos? da Silva" "12345678909" "14/12/2026" "14,00");
     EXPECT_EQ(Linha("SELECT HASH_TRIPA, HASH FROM DAV_CABECALHO WHERE ID = 42"), tripa + '|' + hash);
+    // The other customer's DAV: untouched, header and item.
+    const QString outro = "SELECT C.SITUACAO, C.CCF, C.COO, C.HASH, D.HASH_TRIPA FROM DAV_CABECALHO C, DAV_DETALHE D "
+                          "WHERE C.ID = 620 AND D.ID = 9";
+    EXPECT_EQ(Linha(outro), "P|<null>|<null>|<null>|<null>");
 
     // The tamper mark: an update that does not bring -1 counts up.
     Executa("UPDATE DAV_DETALHE SET CANCELADO = 'S' WHERE ID = 7");
     Executa("UPDATE DAV_DETALHE SET CANCELADO = 'N' WHERE ID = 7");
     EXPECT_EQ(Linha("SELECT HASH_INCREMENTO FROM DAV_DETALHE WHERE ID = 7"), "2");
-    // Closed: a second close writes nothing.
-    EXPECT_FALSE(TDAVController::FechaDAV(42, 18, 124));
-    EXPECT_EQ(Linha("SELECT C.CCF, D.HASH_INCREMENTO FROM DAV_DETALHE D, DAV_CABECALHO C WHERE C.ID = 42 AND D.ID = 7"),
-              "17|2");
+    const QString fechado = "SELECT C.SITUACAO, C.CCF, C.COO, C.HASH, D.HASH_INCREMENTO FROM DAV_CABECALHO C, "
+                            "DAV_DETALHE D WHERE C.ID = 42 AND D.ID = 7";
+    const QString antes = Linha(fechado);
+
+    // What the close does with each row it is given, and what it leaves.
+    Executa("UPDATE DAV_CABECALHO SET TERMINAL_RESERVA = '2/OUTRA' WHERE ID = 620");
+    struct Caso {
+        const char* Nome;
+        int Id, Ccf, Coo;
+        TDAVController::TFechamentoDAV Esperado;
+    } casos[] = {
+        // The same close again (a note tried again): done, nothing written.
+        {"o mesmo cupom outra vez", 42, 17, 123, TDAVController::fdFechado},
+        // Another coupon never overwrites the one that sold it.
+        {"outro cupom", 42, 18, 124, TDAVController::fdNaoPendente},
+        {"o DAV que outro caixa vende", 620, 18, 124, TDAVController::fdDeOutroCaixa},
+        {"nenhum DAV com essa linha", 621, 18, 124, TDAVController::fdInexistente},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        EXPECT_EQ(TDAVController::FechaDAV(c.Id, c.Ccf, c.Coo), c.Esperado);
+        EXPECT_EQ(Linha(fechado), antes);
+        EXPECT_EQ(Linha(outro), "P|<null>|<null>|<null>|<null>");
+    }
+    // Held by no till (given back): not this till's to close either.
+    Executa("UPDATE DAV_CABECALHO SET TERMINAL_RESERVA = NULL WHERE ID = 620");
+    EXPECT_EQ(TDAVController::FechaDAV(620, 18, 124), TDAVController::fdDeOutroCaixa);
+    EXPECT_EQ(Linha(outro), "P|<null>|<null>|<null>|<null>");
+    // Merged: nothing to close.
+    Executa("UPDATE DAV_CABECALHO SET SITUACAO = 'M' WHERE ID = 620");
+    Reserva(620);
+    EXPECT_EQ(TDAVController::FechaDAV(620, 18, 124), TDAVController::fdNaoPendente);
+}
+
+// A row the back office numbered otherwise is loaded by its row: its own items and
+// customer, claimed by this till; the row whose ID is its number stays free.
+TEST_P(DAV, CarregaPelaLinhaNaoPeloNumero)
+{
+    CriaDAVsNumeradosPelaRetaguarda();
+    const auto itens = TDAVController::CarregaDAV(42);
+    ASSERT_TRUE(itens);
+    ASSERT_EQ(itens->size(), 1);
+    EXPECT_EQ((*itens)[0].Id, 7);
+    EXPECT_EQ((*itens)[0].IdDavCabecalho, 42);
+    EXPECT_EQ((*itens)[0].NumeroDav, "0000000620");
+    EXPECT_EQ(gClienteCarregado->Nome, QString::fromUtf8("José da Silva"));
+    EXPECT_EQ(Linha("SELECT ID, COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO ORDER BY ID"),
+              "42|" + ReservaDocumento::Terminal());
+    EXPECT_EQ(Linha("SELECT COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO WHERE ID = 620"), "-");
+    EXPECT_EQ(TDAVController::NomeDoDAV(42), "620");
+    EXPECT_EQ(TDAVController::NomeDoDAV(7), "(registro 7)");
+    // A number typed finds the one pending DAV of that number.
+    EXPECT_EQ(TDAVController::IdDoDAVPendente("620"), 42);
+    EXPECT_EQ(TDAVController::IdDoDAVPendente("0000000621"), 620);
+    EXPECT_EQ(TDAVController::IdDoDAVPendente("42"), 0);
+    EXPECT_EQ(TDAVController::IdDoDAVPendente("x"), 0);
 }
 
 TEST_P(DAV, NumeroDaImpressoraDeOutroTamanhoGravadoInteiro)
 {
     CriaDAV42();
+    Reserva(42);
     ECF().Responde(QStringLiteral("NumECF"), QStringLiteral("12"));
-    ASSERT_TRUE(TDAVController::FechaDAV(42, 17, 123));
+    ASSERT_EQ(TDAVController::FechaDAV(42, 17, 123), TDAVController::fdFechado);
     EXPECT_EQ(Linha("SELECT NUMERO_ECF, HASH FROM DAV_CABECALHO WHERE ID = 42"),
               "12|" + Md5Externo("123" "0000000042" "12" "Jos? da Silva" "12345678909" "14/12/2026" "29,00"));
 }
@@ -232,8 +319,9 @@ TEST_P(DAV, DigestoDoItemSegueAOrdemDosCampos)
 TEST_P(DAV, FalhaNoCabecalhoNaoDeixaNadaGravado)
 {
     CriaDAV42();
+    Reserva(42);
     FalhaAoEmitir("DAV_CABECALHO");
-    EXPECT_FALSE(TDAVController::FechaDAV(42, 17, 123));
+    EXPECT_EQ(TDAVController::FechaDAV(42, 17, 123), TDAVController::fdFalhou);
     EXPECT_EQ(Linha("SELECT COUNT(*) FROM DAV_DETALHE WHERE HASH_TRIPA IS NOT NULL OR HASH_INCREMENTO IS NOT NULL"), "0");
     EXPECT_EQ(Linha("SELECT SITUACAO, CCF, HASH FROM DAV_CABECALHO WHERE ID = 42"), "P|<null>|<null>");
 }
@@ -241,8 +329,9 @@ TEST_P(DAV, FalhaNoCabecalhoNaoDeixaNadaGravado)
 TEST_P(DAV, ImpressoraQueNaoRespondeNaoFecha)
 {
     CriaDAV42();
+    Reserva(42);
     ECF().Falha(QStringLiteral("NumECF"), 0, QStringLiteral("sem resposta"));
-    EXPECT_FALSE(TDAVController::FechaDAV(42, 17, 123));
+    EXPECT_EQ(TDAVController::FechaDAV(42, 17, 123), TDAVController::fdFalhou);
     EXPECT_EQ(Linha("SELECT SITUACAO FROM DAV_CABECALHO WHERE ID = 42"), "P");
 }
 

@@ -10,6 +10,7 @@
 #include "Relogio.h"
 #include "RelogioTeste.h"
 #include "Textos.h"
+#include "NumeracaoDocumento.h"
 #include "UIntegrador.h"
 
 #include <QCoreApplication>
@@ -773,6 +774,27 @@ TEST_P(IntegradorTeste, ExclusaoDeLancamentoSoLevaASuaLinha)
     passos.IntegraSuprimentos();
     EXPECT_EQ(Balcao("select count(*) from TBCAIXA where TIPO = 'A'"), "1");
     EXPECT_EQ(Local("select INTEGRA from ECF_SUPRIMENTO where ID = 2"), "1");
+}
+
+// The purge of old pre-sales first raises the mark of the numbers given past the ones it
+// deletes: a merge after it never gives 708 again, though no row holds it any more.
+TEST_P(IntegradorTeste, PreVendasApagadasNaoTemONumeroDadoDeNovo)
+{
+    for (int id : {707, 708})
+        Executa(ConexaoBalcao, QStringLiteral("insert into PRE_VENDA_CABECALHO (ID, DATA_PV, SITUACAO) values (?, ?, 'E')"),
+                {id, Hoje().addDays(-1)});
+    Executa(ConexaoBalcao, QStringLiteral("insert into PRE_VENDA_CABECALHO (ID, DATA_PV, SITUACAO) values (5, ?, 'P')"),
+            {Hoje()});
+    Passos().ExcluiPreVendasAntigas();
+    EXPECT_EQ(Balcao("select count(*) from PRE_VENDA_CABECALHO"), "1");
+    EXPECT_EQ(Balcao("select ULTIMO from NUMERACAO_DOCUMENTO where TIPO = 'PRE_VENDA'"), "708");
+    qint64 novo = 0;
+    NumeracaoDocumento::EmTransacao(ConexaoBalcao, [&] {
+        novo = NumeracaoDocumento::Proximo(ConexaoBalcao, NumeracaoDocumento::PreVenda,
+                                           [&] { return NumeracaoDocumento::MaiorPreVenda(ConexaoBalcao); });
+    });
+    EXPECT_EQ(novo, 709);
+    EXPECT_EQ(Balcao("select NUMERO from TBNUMVENDA"), "709");
 }
 
 TEST_P(IntegradorTeste, PreVendasAntigasTriggersEColunasDeTerminal)

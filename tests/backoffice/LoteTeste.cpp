@@ -1,6 +1,7 @@
 #include "LoteTeste.h"
 
 #include "ConfiguracaoController.h"
+#include "UECF.h"
 #include "ZIVoECFTipos.h"
 
 void TesteLote::SetUp()
@@ -18,6 +19,8 @@ void TesteLote::SetUp()
     Produto(10, "789100", "REFRIGERANTE", "5.00");
     Produto(11, "789111", "PASTEL", "7.50");
     Virtual.ECFVirtualClass()->SetNumSerie("ZV0000000000001");
+    // The printer the till accepted at its start: each coupon's check finds it again.
+    UECF::ImpressoraAceita("ZV0000000000001");
     TZIVoECF& ecf = ECF();
     ecf.OnAntesAbreCupom = [this](const QString&, const QString&, const QString&) {
         if (++Aberturas == FalhaNaAbertura)

@@ -6,8 +6,9 @@
 
 #include <QStringList>
 
-// Coupons issued without an operator on the virtual printer, with an open movement
-// and products 10 ("REFRIGERANTE", 5.00) and 11 ("PASTEL", 7.50) at the 18 % rate.
+// Coupons issued without an operator on the virtual printer (serial ZV0000000000001,
+// the one the till accepted), with an open movement and products 10 ("REFRIGERANTE",
+// 5.00) and 11 ("PASTEL", 7.50) at the 18 % rate.
 // The printer's commands are recorded; AbreCupom fails at the FalhaNaAbertura-th
 // coupon (0: never).
 class TesteLote : public TesteCaixa {

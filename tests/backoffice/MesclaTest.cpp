@@ -1,12 +1,16 @@
 // Merging pending pre-sales and DAVs on their screens.
 #include "LoteTeste.h"
 
+#include "MesclaEmCurso.h"
+
 #include "Ambiente.h"
+#include "ComandaController.h"
 #include "DAVController.h"
 #include "DialogosTeste.h"
 #include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "PreVendaController.h"
+#include "ReservaDocumento.h"
 #include "UMesclaDAV.h"
 #include "UMesclaPreVenda.h"
 
@@ -65,10 +69,11 @@ protected:
     static void Linha(TMesclaTela& Tela, int Linha) { Tela.GradeMestre->setCurrentIndex(Tela.CDSMestre->index(Linha, 0)); }
 };
 
-// Marking a DAV marks its items in the database, unmarking clears them; the
-// recipient is checked; the merged DAV takes the next number, the items renumbered,
-// the truncated value of the live items, and the sale screen loads it; the old DAVs
-// are "M" with digests over their rows.
+// Marking a DAV marks its items on the screen (the back office's rows stay as they
+// are: another till's screen never sees this one's marks), unmarking clears them; the
+// recipient is checked; the merged DAV takes the next number, the items renumbered, the
+// truncated value of the live items, and the sale screen loads it by its row; the old
+// DAVs are "M" with digests over their rows, their items MESCLA_PRODUTO "S".
 TEST_P(Mescla, DAVsMescladosNumNovo)
 {
     DAV(98, "ANA", "12.5");
@@ -79,10 +84,15 @@ TEST_P(Mescla, DAVsMescladosNumNovo)
     TFMesclaDAV tela;
     ASSERT_EQ(tela.CDSMestre->rowCount(), 2);
     EXPECT_EQ(tela.editNome->text(), "ANA");
+    const QStringList intactos{"N|<null>", "N|<null>", "N|<null>"};
+    const QString marcas = "SELECT MESCLA_PRODUTO, HASH_INCREMENTO FROM DAV_DETALHE ORDER BY ID";
     tela.Marca();
-    EXPECT_EQ(LinhasBalcao("SELECT MESCLA_PRODUTO FROM DAV_DETALHE ORDER BY ID"), (QStringList{"S", "S", "N"}));
+    EXPECT_EQ(tela.CDSDetalhe->item(1, 0)->text(), "X");
+    EXPECT_EQ(tela.CDSDetalhe->item(1, 5)->text(), "S");
+    EXPECT_EQ(LinhasBalcao(marcas), intactos);
     tela.Marca();
-    EXPECT_EQ(LinhasBalcao("SELECT MESCLA_PRODUTO FROM DAV_DETALHE ORDER BY ID"), (QStringList{"N", "N", "N"}));
+    EXPECT_EQ(tela.CDSDetalhe->item(1, 5)->text(), "N");
+    EXPECT_EQ(LinhasBalcao(marcas), intactos);
     tela.Marca();
     Linha(tela, 1);
     EXPECT_EQ(tela.editNome->text(), "BIA");
@@ -102,10 +112,13 @@ TEST_P(Mescla, DAVsMescladosNumNovo)
         tela.Confirma();
         EXPECT_EQ(dialogos.Mostrados()[1].Titulo, "Informação do Sistema");
         EXPECT_EQ(LinhasBalcao("SELECT SITUACAO FROM DAV_CABECALHO ORDER BY ID"), (QStringList{"P", "P"}));
+        EXPECT_EQ(LinhasBalcao(marcas), intactos);
         tela.editCpfCnpj->setText("12345678909");
         dialogos.Mensagem(Dialogs::mrYes);
         tela.Confirma();
     }
+    EXPECT_EQ(LinhasBalcao("SELECT MESCLA_PRODUTO FROM DAV_DETALHE WHERE ID <= 3 ORDER BY ID"),
+              (QStringList{"S", "S", "S"}));
 
     const QString numEcf = ECF().NumECF();
     EXPECT_EQ(LinhasBalcao("SELECT NUMERO_DAV, NDV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, VALOR, SUBTOTAL, SITUACAO, "
@@ -127,9 +140,97 @@ TEST_P(Mescla, DAVsMescladosNumNovo)
     EXPECT_EQ(LinhasBalcao("SELECT HASH_TRIPA FROM DAV_DETALHE WHERE ID = " + id).value(0),
               Md5Externo(id + idCab + "10" "0000000100" "15/03/2024" "1" "1,00" "5,00" "5,00" "N" "789100" "ITEM"
                          "T1800" "UN" "0"));
-    EXPECT_EQ(gVendaCabecalho.IdDAV, 100);
+    // The sale carries the new DAV's row (the number is the back office's 100, the row
+    // whatever the database gave it).
+    EXPECT_EQ(gVendaCabecalho.IdDAV, idCab.toInt());
+    EXPECT_EQ(LinhasBalcao("SELECT TERMINAL_RESERVA FROM DAV_CABECALHO WHERE ID = " + idCab),
+              QStringList{ReservaDocumento::Terminal()});
     EXPECT_EQ(gEstadoTerminal, 1);
     EXPECT_EQ(FCaixa->labelMensagens->text(), "Venda em andamento.");
+}
+
+// Two tills' screens at once: what one marks and unmarks is its own, and the other's
+// merge takes exactly what it marked. A DAV whose items changed after it was marked (an
+// item added by the back office) is not merged: nothing is, and the screen says why.
+TEST_P(Mescla, MarcasFicamNaTelaDoCaixa)
+{
+    DAV(650, "ANA", "5");
+    DAV(660, "BIA", "7.5");
+    ItemDAV(1, 650, 10, "1", "5", "5", "N");
+    ItemDAV(2, 660, 11, "1", "7.5", "7.5", "N");
+    TFMesclaDAV a, b;
+    a.editCpfCnpj->setText("12345678909");
+    a.Marca();
+    Linha(a, 1);
+    a.Marca();
+    // The other till marks and unmarks 650.
+    b.Marca();
+    b.Marca();
+    EXPECT_EQ(LinhasBalcao("SELECT MESCLA_PRODUTO FROM DAV_DETALHE ORDER BY ID"), (QStringList{"N", "N"}));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes);
+        a.Confirma();
+    }
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM DAV_CABECALHO WHERE ID IN (650, 660) ORDER BY ID"),
+              (QStringList{"650|M", "660|M"}));
+    EXPECT_EQ(LinhasBalcao("SELECT D.ID_PRODUTO, D.VALOR_TOTAL FROM DAV_DETALHE D JOIN DAV_CABECALHO C ON C.ID = "
+                           "D.ID_DAV_CABECALHO WHERE C.SITUACAO = 'P' ORDER BY D.ITEM"),
+              (QStringList{"10|5", "11|7.5"}));
+    EXPECT_EQ(LinhasBalcao("SELECT VALOR FROM DAV_CABECALHO WHERE SITUACAO = 'P'"), QStringList{"12.5"});
+
+    // 670 marked, then the back office adds an item to it: refused, nothing merged.
+    gVendaCabecalho = TVendaCabecalhoVO();
+    gEstadoTerminal = 0;
+    DAV(670, "CAIO", "5");
+    ItemDAV(3, 670, 10, "1", "5", "5", "N");
+    TFMesclaDAV c;
+    const int linha = c.CDSMestre->findItems("0000000670", Qt::MatchExactly, 1).value(0)->row();
+    Linha(c, linha);
+    c.Marca();
+    ItemDAV(4, 670, 11, "1", "7.5", "7.5", "N");
+    c.editCpfCnpj->setText("12345678909");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes).Mensagem(
+            Dialogs::mrOk, "Não foi possível mesclar os DAVs: Os itens do DAV 670 mudaram na retaguarda depois de "
+                           "marcados: marque-o de novo.");
+        c.Confirma();
+    }
+    EXPECT_EQ(LinhasBalcao("SELECT SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO WHERE ID = 670"),
+              QStringList{"P|-"});
+    EXPECT_EQ(LinhasBalcao("SELECT MESCLA_PRODUTO FROM DAV_DETALHE WHERE ID_DAV_CABECALHO = 670"),
+              (QStringList{"N", "N"}));
+    EXPECT_EQ(LinhasBalcao("SELECT COUNT(*) FROM DAV_CABECALHO"), QStringList{"4"});
+    EXPECT_EQ(gEstadoTerminal, 0);
+}
+
+// The back office numbers its DAVs its own way (rows 31 and 32 are DAVs 650 and 660): a
+// merged DAV takes a number no DAV has, nor one a till gave before (the back office deleted
+// the DAV numbered 700 a till had made), and is loaded by its own row.
+TEST_P(Mescla, DAVMescladoNaoRepeteNumero)
+{
+    for (const auto& [id, numero] : {std::pair{31, "0000000650"}, std::pair{32, "0000000660"}}) {
+        InsereBalcao("DAV_CABECALHO",
+                     {"ID", "ID_PESSOA", "NUMERO_DAV", "NDV", "NOME_DESTINATARIO", "CPF_CNPJ_DESTINATARIO",
+                      "DATA_EMISSAO", "HORA_EMISSAO", "SITUACAO", "SUBTOTAL", "VALOR"},
+                     {id, 5, numero, numero, "ANA", "12345678909", QDate(2024, 3, 14), "09:00:00", "P", "5", "5"});
+        ItemDAV(id, id, 10, "1", "5", "5", "N");
+    }
+    ExecutaEm(ConexaoBalcao, "UPDATE NUMERACAO_DOCUMENTO SET ULTIMO = 700 WHERE TIPO = 'DAV'", {});
+    TDavCabecalhoVO c;
+    c.Id = 31;
+    c.NomeDestinatario = "ANA";
+    c.CpfCnpjDestinatario = "12345678909";
+    TDialogosRoteiro dialogos;
+    ASSERT_TRUE(TDAVController::MesclaDAV({c}, TDAVController::ItensParaMescla(ConexaoBalcao, 31), 5));
+    const QStringList novo =
+        LinhasBalcao("SELECT ID, NUMERO_DAV, NDV FROM DAV_CABECALHO WHERE SITUACAO = 'P' AND ID NOT IN (31, 32)");
+    ASSERT_EQ(novo.size(), 1);
+    EXPECT_EQ(novo[0].section('|', 1), "0000000701|0000000701");
+    EXPECT_EQ(gVendaCabecalho.IdDAV, novo[0].section('|', 0, 0).toInt());
+    EXPECT_EQ(LinhasBalcao("SELECT ULTIMO FROM NUMERACAO_DOCUMENTO WHERE TIPO = 'DAV'"), QStringList{"701"});
+    EXPECT_TRUE(dialogos.Mostrados().isEmpty());
 }
 
 // A new header that cannot be written: nothing is kept, the old DAVs stay pending.
@@ -152,13 +253,9 @@ TEST_P(Mescla, FalhaNoNovoDAVNaoDeixaNadaMesclado)
     TDavCabecalhoVO c;
     c.Id = 98;
     c.NomeDestinatario = "ANA";
-    TDavDetalheVO d;
-    d.Id = 1;
-    d.IdDavCabecalho = 98;
-    d.IdProduto = 10;
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk);
-    EXPECT_FALSE(TDAVController::MesclaDAV({c}, {d}, 5));
+    EXPECT_FALSE(TDAVController::MesclaDAV({c}, TDAVController::ItensParaMescla(ConexaoBalcao, 98), 5));
     EXPECT_TRUE(dialogos.Mostrados().value(0).Texto.contains("falha de teste"));
     EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM DAV_CABECALHO"), QStringList{"98|P"});
     EXPECT_EQ(LinhasBalcao("SELECT COUNT(*) FROM DAV_DETALHE"), QStringList{"1"});
@@ -200,6 +297,183 @@ TEST_P(Mescla, PreVendasMescladasNumaNova)
     EXPECT_EQ(gEstadoTerminal, 1);
 }
 
+// A merged pre-sale's number is never one given before: after the sold ones were
+// purged (their rows gone), the next merge does not give 7 again; nor does it give one
+// the back office holds.
+TEST_P(Mescla, PreVendaMescladaNaoRepeteNumero)
+{
+    // Merged on the screen, all listed (pending) marked; the new one's sale cancelled.
+    const auto mescla = [&] {
+        TFMesclaPreVenda tela;
+        for (int l = 0; l < tela.CDSMestre->rowCount(); ++l) {
+            Linha(tela, l);
+            tela.Marca();
+        }
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes);
+        tela.Confirma();
+        ECF().CancelaCupom();
+        gVendaCabecalho = TVendaCabecalhoVO();
+        gEstadoTerminal = 0;
+        ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'E' WHERE SITUACAO = 'P'", {});
+    };
+    PreVenda(5, "10", "0", "0");
+    PreVenda(6, "20", "0", "0");
+    mescla();
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM PRE_VENDA_CABECALHO ORDER BY ID"),
+              (QStringList{"5|M", "6|M", "7|E"}));
+    // Sold and purged; the back office's next ones are 5 and 6 again.
+    ExecutaEm(ConexaoBalcao, "DELETE FROM PRE_VENDA_DETALHE", {});
+    ExecutaEm(ConexaoBalcao, "DELETE FROM PRE_VENDA_CABECALHO", {});
+    PreVenda(5, "10", "0", "0");
+    PreVenda(6, "20", "0", "0");
+    mescla();
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM PRE_VENDA_CABECALHO ORDER BY ID"),
+              (QStringList{"5|M", "6|M", "8|E"}));
+    // The back office's own 40 and 41: the next is above them.
+    ExecutaEm(ConexaoBalcao, "DELETE FROM PRE_VENDA_DETALHE", {});
+    ExecutaEm(ConexaoBalcao, "DELETE FROM PRE_VENDA_CABECALHO", {});
+    PreVenda(40, "10", "0", "0");
+    PreVenda(41, "20", "0", "0");
+    mescla();
+    EXPECT_EQ(LinhasBalcao("SELECT MAX(ID) FROM PRE_VENDA_CABECALHO"), QStringList{"42"});
+    EXPECT_EQ(LinhasBalcao("SELECT ULTIMO FROM NUMERACAO_DOCUMENTO WHERE TIPO = 'PRE_VENDA'"), QStringList{"42"});
+    // The tables' pre-sales are numbered from TBNUMVENDA, kept in step: the next one is 43.
+    EXPECT_EQ(TComandaController::ProximoNumeroVenda("1"), 43);
+}
+
+// A pre-sale whose items changed after they were read (the back office added one) is not
+// merged: nothing is, nothing issued.
+TEST_P(Mescla, PreVendaAlteradaDepoisDeLidaNaoEMesclada)
+{
+    PreVenda(5, "10", "0", "0");
+    PreVenda(6, "20", "0", "0");
+    TPreVendaCabecalhoVO a, b;
+    a.Id = 5;
+    b.Id = 6;
+    QList<TPreVendaDetalheVO> itens;
+    for (const QString& l : LinhasBalcao("SELECT ID, ID_PRE_VENDA_CABECALHO FROM PRE_VENDA_DETALHE ORDER BY ID")) {
+        TPreVendaDetalheVO d;
+        d.Id = l.section('|', 0, 0).toInt();
+        d.IdPreVenda = l.section('|', 1, 1).toInt();
+        d.IdProduto = 10;
+        d.Quantidade = 2;
+        d.ValorUnitario = 5;
+        d.ValorTotal = 10;
+        d.Cancelado = "N";
+        itens << d;
+    }
+    InsereBalcao("PRE_VENDA_DETALHE",
+                 {"ID_PRE_VENDA_CABECALHO", "ID_PRODUTO", "ITEM", "QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL",
+                  "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
+                 {6, 11, 8, "1", "7.5", "7.5", "N", "789111", "PASTEL", "UN", "18"});
+    try {
+        TPreVendaController::MesclaPreVenda({a, b}, itens);
+        ADD_FAILURE() << "merged a pre-sale whose items changed";
+    } catch (const Exception& E) {
+        EXPECT_EQ(QString::fromUtf8(E.what()),
+                  "Os itens da Pré-Venda 6 mudaram na retaguarda depois de lidos: nada foi mesclado.");
+    }
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM PRE_VENDA_CABECALHO ORDER BY ID"),
+              (QStringList{"5|P|-", "6|P|-"}));
+    EXPECT_EQ(Cancelamentos, 0);
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesclaEmCurso.ini"));
+}
+
+// A stop in a merge's trace: the pre-sales still to be issued and cancelled stay noted,
+// and the start issues and cancels each of them once (here the printer refused the second
+// coupon's opening, as a till killed there leaves it). A pre-sale noted for a merge the
+// back office never took (still pending) is not issued.
+TEST_P(Mescla, RastroDaMesclaTerminaNaPartida)
+{
+    for (int id : {5, 6, 7})
+        PreVenda(id, "10", "0", "0");
+    FalhaNaAbertura = 2;
+    TFMesclaPreVenda tela;
+    for (int l = 0; l < 3; ++l) {
+        Linha(tela, l);
+        tela.Marca();
+    }
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes).Mensagem(Dialogs::mrOk);
+        tela.Confirma();
+        EXPECT_TRUE(dialogos.Mostrados().value(1).Texto.contains("falha de teste"));
+    }
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM PRE_VENDA_CABECALHO ORDER BY ID"),
+              (QStringList{"5|M", "6|M", "7|M", "8|P"}));
+    const QString nota = PastaPrograma() + "MesclaEmCurso.ini";
+    ASSERT_TRUE(QFile::exists(nota));
+    EXPECT_EQ(Cancelamentos, 1);
+    // A merge of another run noted before its commit, never committed: 9 still pending.
+    PreVenda(9, "10", "0", "0");
+    TPreVendaCabecalhoVO nove;
+    nove.Id = 9;
+    nove.Valor = 10;
+    TPreVendaDetalheVO item;
+    item.IdPreVenda = 9;
+    item.IdProduto = 10;
+    MesclaEmCurso::Anota({nove}, {item});
+
+    // The start.
+    FalhaNaAbertura = 0;
+    TPreVendaController::ConcluiCuponsInterrompidos();
+    EXPECT_FALSE(QFile::exists(nota));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
+    EXPECT_EQ(Cancelamentos, 3);
+    // Each merged pre-sale issued whole and cancelled once, paid and reversed; 9 never.
+    EXPECT_EQ(Linhas("select c.ID_ECF_PRE_VENDA_CABECALHO, c.STATUS_VENDA, c.CUPOM_CANCELADO, p.VALOR, p.ESTORNO from "
+                     "ECF_VENDA_CABECALHO c join ECF_TOTAL_TIPO_PGTO p on p.ID_ECF_VENDA_CABECALHO = c.ID order by c.ID"),
+              (QStringList{"5|C|S|10|S", "6|C|S|10|S", "7|C|S|10|S"}));
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "3");
+    EXPECT_EQ(LinhasBalcao("SELECT SITUACAO FROM PRE_VENDA_CABECALHO WHERE ID = 9"), QStringList{"P"});
+    // Nothing left for the next start.
+    TPreVendaController::ConcluiCuponsInterrompidos();
+    EXPECT_EQ(Cancelamentos, 3);
+}
+
+// A merged pre-sale the till cannot issue (its product is not the till's) stays noted and
+// does not stop the rest of the trace, nor the day end's pre-sales.
+TEST_P(Mescla, MescladaQueNaoSeEmiteNaoParaAsOutras)
+{
+    PreVenda(5, "10", "0", "0");
+    PreVenda(6, "10", "0", "0");
+    PreVenda(9, "10", "0", "0");
+    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'M' WHERE ID IN (5, 6)", {});
+    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET DATA_PV = ? WHERE ID = 9", {QDate(2024, 3, 14)});
+    QList<TPreVendaCabecalhoVO> cabecalhos;
+    QList<TPreVendaDetalheVO> itens;
+    for (const auto& [id, produto] : {std::pair{5, 99}, std::pair{6, 10}}) {
+        TPreVendaCabecalhoVO c;
+        c.Id = id;
+        c.Valor = 10;
+        cabecalhos << c;
+        TPreVendaDetalheVO d;
+        d.IdPreVenda = id;
+        d.IdProduto = produto;
+        d.Quantidade = 2;
+        d.ValorUnitario = 5;
+        d.ValorTotal = 10;
+        d.Cancelado = "N";
+        d.GtinProduto = "789100";
+        d.NomeProduto = "REFRIGERANTE";
+        d.ECFICMS = "18";
+        itens << d;
+    }
+    MesclaEmCurso::Anota(cabecalhos, itens);
+    MesclaEmCurso::Confirma({5, 6});
+
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Cancelamentos, 2);
+    EXPECT_EQ(Linhas("select c.ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO c order by c.ID"),
+              (QStringList{"6", "9"}));
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM PRE_VENDA_CABECALHO ORDER BY ID"),
+              (QStringList{"5|M", "6|M", "9|C"}));
+    const QString nota = QString::fromUtf8(TesteAmbiente::LeArquivo(PastaPrograma() + "MesclaEmCurso.ini"));
+    EXPECT_TRUE(nota.contains("[PREVENDA5]") && !nota.contains("[PREVENDA6]")) << nota.toStdString();
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
+}
+
 // A merge takes each pre-sale as a load does: one another till holds (it is being sold
 // there) or one a coupon of this till sold (its close still noted) is not listed; one
 // another till took after the list was read stops the merge naming that till, with
@@ -218,12 +492,14 @@ TEST_P(Mescla, PreVendaDeOutroCaixaNaoEMesclada)
     nota.PreVendas = {7};
     DocumentosVendidos::Anota(nota);
 
+    FCaixa->labelMensagens->setText("Caixa Livre");
     TFMesclaPreVenda tela;
     ASSERT_EQ(tela.CDSMestre->rowCount(), 2);
     EXPECT_EQ(tela.CDSMestre->item(0, 1)->text(), "0000000005");
     EXPECT_EQ(tela.CDSMestre->item(1, 1)->text(), "0000000008");
     // The other till loads pre-sale 8 while the screen is open.
     ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET TERMINAL_RESERVA = ? WHERE ID = 8", {outro});
+    FCaixa->labelMensagens->setText("Caixa Livre");
     {
         TDialogosRoteiro dialogos;
         tela.Marca();
@@ -237,9 +513,13 @@ TEST_P(Mescla, PreVendaDeOutroCaixaNaoEMesclada)
     const QStringList antes{"5|P|-", "6|P|" + outro, "7|P|-", "8|P|" + outro};
     const QString situacao = "SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM PRE_VENDA_CABECALHO ORDER BY ID";
     EXPECT_EQ(LinhasBalcao(situacao), antes);
+    // The refused merge leaves no "wait" on the sale screen.
+    EXPECT_EQ(FCaixa->labelMensagens->text(), "Caixa Livre");
     EXPECT_EQ(tela.CDSMestre->rowCount(), 1);
     EXPECT_EQ(Cancelamentos, 0);
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    // Nothing merged: the sale screen says what it said before.
+    EXPECT_EQ(FCaixa->labelMensagens->text(), "Caixa Livre");
     EXPECT_EQ(gEstadoTerminal, 0);
 
     // The noted one, handed to the merge all the same.
@@ -269,6 +549,7 @@ TEST_P(Mescla, DAVDeOutroCaixaNaoEMesclado)
     ASSERT_EQ(tela.CDSMestre->rowCount(), 2);
     EXPECT_EQ(tela.CDSMestre->item(0, 1)->text(), "0000000098");
     ExecutaEm(ConexaoBalcao, "UPDATE DAV_CABECALHO SET TERMINAL_RESERVA = ? WHERE ID = 99", {outro});
+    FCaixa->labelMensagens->setText("Caixa Livre");
     {
         TDialogosRoteiro dialogos;
         tela.Marca();
@@ -283,6 +564,7 @@ TEST_P(Mescla, DAVDeOutroCaixaNaoEMesclado)
     EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO ORDER BY ID"),
               (QStringList{"97|P|" + outro, "98|P|-", "99|P|" + outro}));
     EXPECT_EQ(LinhasBalcao("SELECT COUNT(*) FROM DAV_DETALHE"), QStringList{"3"});
+    EXPECT_EQ(FCaixa->labelMensagens->text(), "Caixa Livre");
     EXPECT_EQ(tela.CDSMestre->rowCount(), 1);
     EXPECT_EQ(gEstadoTerminal, 0);
 }

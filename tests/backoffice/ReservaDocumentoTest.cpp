@@ -138,7 +138,8 @@ TEST_P(ReservaDocumentos, OQueOutroCaixaVendeNaoCarregaAqui)
     ASSERT_TRUE(TDAVController::ReservaDAV(balcao, 412, outro));
 
     EXPECT_FALSE(TPreVendaController::CarregaPreVenda("312"));
-    EXPECT_FALSE(TDAVController::CarregaDAV("412"));
+    EXPECT_FALSE(TDAVController::CarregaDAV(412));
+    EXPECT_EQ(TDAVController::FechaDAV(412, 20, 120), TDAVController::fdDeOutroCaixa);
     EXPECT_FALSE(TPreVendaController::FechaPreVenda(312, 20, 120));
     EXPECT_EQ(Linha("SELECT SITUACAO FROM PRE_VENDA_CABECALHO WHERE ID = 312"), "P");
     // A list loads only what this till can hold.
@@ -147,7 +148,7 @@ TEST_P(ReservaDocumentos, OQueOutroCaixaVendeNaoCarregaAqui)
     ASSERT_EQ(itens->size(), 1);
     EXPECT_EQ((*itens)[0].IdPreVenda, 311);
     EXPECT_TRUE(TPreVendaController::CarregaPreVenda("311"));
-    EXPECT_TRUE(TDAVController::CarregaDAV("411"));
+    EXPECT_TRUE(TDAVController::CarregaDAV(411));
     EXPECT_EQ(Linha("SELECT TERMINAL_RESERVA FROM PRE_VENDA_CABECALHO WHERE ID = 311"), aqui);
     EXPECT_FALSE(TPreVendaController::ReservaPreVenda(balcao, 311, outro));
     EXPECT_FALSE(TDAVController::ReservaDAV(balcao, 411, outro));

@@ -343,6 +343,39 @@ TEST_P(TelasDAV, FormulasManipuladas)
     EXPECT_EQ(gListaVendaDetalhe.size(), 1);
 }
 
+// The formula is confirmed from the keyboard: F12, or Enter once the keyboard is on
+// "Confirmar"; the coupon's item carries the DAV's whole number.
+TEST_P(TelasDAV, FormulaConfirmadaPeloTeclado)
+{
+    DAV(42, "D'AVILA", "P", "37.5");
+    DAV(43, "DANIEL", "P", "12");
+    ItemDAV(42, 1, 7, "1", "37.5", "N", "FORMULA");
+    ItemDAV(43, 1, 7, "1", "12", "N", "FORMULA");
+    Produto(7, "7891000100707", "FORMULA", "1");
+    gRamoEmpresa = 4;
+    FDataModule->cdsDAVMANI->removeRows(0, FDataModule->cdsDAVMANI->rowCount());
+    {
+        TF_DavMani tela;
+        tela.show();
+        tela.Edit1->setText("42");
+        QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+        QCoreApplication::sendEvent(&tela, &f12);
+        EXPECT_EQ(tela.result(), QDialog::Accepted);
+    }
+    {
+        TF_DavMani tela;
+        tela.show();
+        tela.Edit1->setText("43");
+        tela.btnConfirmar->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(tela.btnConfirmar, &enter);
+        EXPECT_EQ(tela.result(), QDialog::Accepted);
+    }
+    ASSERT_EQ(gListaVendaDetalhe.size(), 2);
+    EXPECT_EQ(gListaVendaDetalhe[0].DescricaoPDV, QString::fromUtf8("Fórmula manipulada conf. DAV n° 0000000042"));
+    EXPECT_EQ(gListaVendaDetalhe[1].DescricaoPDV, QString::fromUtf8("Fórmula manipulada conf. DAV n° 0000000043"));
+}
+
 // ---- the batch of pre-sales
 
 TEST_P(TelasDAV, PreVendasEmLote)

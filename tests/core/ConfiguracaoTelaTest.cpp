@@ -4,6 +4,7 @@
 #include "Caminhos.h"
 #include "ConfiguracaoVO.h"
 #include "DialogosTeste.h"
+#include "PortasDoPrograma.h"
 #include "Globais.h"
 #include "ImpressaoQt.h"
 #include "TerminalTeste.h"
@@ -234,6 +235,36 @@ TEST_P(TelaConfiguracao, PortaDeArquivoSoDeImpressao)
     EXPECT_EQ(Linhas("select PORTA_ECF, CONFIGURACAO_BALANCA, PARAMETROS_DIVERSOS from ECF_CONFIGURACAO").join(""), antes);
     EXPECT_EQ(TesteAmbiente::LeArquivo(PastaPrograma() + "Bprivada.txt"), "0123ABCD\r\n");
     TesteAmbiente::Apaga(PastaPrograma() + "Bprivada.txt");
+}
+
+// Every form of a name that reaches the program's own files or folders is refused in
+// each port field, and nothing is stored.
+TEST_P(TelaConfiguracao, PortaEmQualquerFormaNuncaNumArquivoDoPrograma)
+{
+    const QMap<QString, QByteArray> arquivos = CriaArquivosDasPortas();
+    const QString antes = Linhas("select PORTA_ECF, CONFIGURACAO_BALANCA, PARAMETROS_DIVERSOS from ECF_CONFIGURACAO").join("");
+    TFConfiguracao* t = Abre();
+    for (const TPortaDoPrograma& p : PortasDoPrograma())
+        for (QWidget* campo : std::initializer_list<QWidget*>{t->edtPortaECF, t->cbxPortaSerial, t->cbxPortaLeitor}) {
+            SCOPED_TRACE(p.Porta.toStdString() + " " + campo->objectName().toStdString());
+            t->edtPortaECF->setText("FILE:cupom.txt");
+            t->cbxPortaSerial->setCurrentText("COM2");
+            t->cbxPortaLeitor->setCurrentText("/dev/ttyUSB0");
+            if (auto* e = qobject_cast<QLineEdit*>(campo))
+                e->setText(p.Porta);
+            else
+                static_cast<QComboBox*>(campo)->setCurrentText(p.Porta);
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk);
+            QTest::keyClick(t, Qt::Key_F12);
+            ASSERT_EQ(dialogos.Mostrados().size(), 1);
+            EXPECT_TRUE(dialogos.Mostrados()[0].Texto.startsWith("Porta " + p.Porta + " recusada: "))
+                << dialogos.Mostrados()[0].Texto.toStdString();
+            EXPECT_TRUE(t->isVisible());
+        }
+    EXPECT_EQ(Linhas("select PORTA_ECF, CONFIGURACAO_BALANCA, PARAMETROS_DIVERSOS from ECF_CONFIGURACAO").join(""), antes);
+    EXPECT_EQ(ArquivosDasPortasAgora(arquivos), arquivos);
+    ApagaArquivosDasPortas(arquivos);
 }
 
 // A row the database refuses: the error is shown and the screen stays open.

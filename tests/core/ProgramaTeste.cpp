@@ -84,9 +84,9 @@ void TesteInicio::CaixaSemImpressora(TDialogosRoteiro& Dialogos)
     Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("Arquivo armazenado em: ") + PastaPrograma() + QStringLiteral("ArquivoMD5.txt"))
         .Mensagem(Dialogs::mrOk, QStringLiteral("ECF com problemas ou desligado. Aplicação será aberta para somente consulta."));
     // No card payment type uses a payment manager: the printer-off start-up waits for none.
-    // No movement is open: the opening screen is offered, and cancelled.
-    Dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, QStringLiteral("TFIniciaMovimento"))
-        .Mensagem(Dialogs::mrOk, QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."))
+    // No movement is open: its screen is left to the start-up checks (Timer2), which
+    // offer it once.
+    Dialogos.Mensagem(Dialogs::mrOk, QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."))
         .Mensagem(Dialogs::mrOk,
                   QStringLiteral("ECF sem formas de pagamento cadastradas. Aplicação será aberta para somente consulta."));
 }

@@ -276,6 +276,38 @@ void ConfereRecebidoNoEmulador(const QString& Pasta, QSqlDatabase Db)
 
 }  // namespace
 
+void ConferePapelDoEmulador(const QString& Pasta)
+{
+    // Printed bytes as paper shows them: the drawer's command, ESC and the byte after it,
+    // and the other control bytes (line ends aside) taken out; one line each.
+    const auto linhas = [](QByteArray Bytes) {
+        Bytes.replace("\x1Bv\x96", "");
+        QByteArray r;
+        for (qsizetype i = 0; i < Bytes.size(); ++i) {
+            const char c = Bytes.at(i);
+            if (c == '\x1B')
+                ++i;
+            else if (quint8(c) >= 0x20 || c == '\n')
+                r += c;
+        }
+        return r.split('\n');
+    };
+    // The detail memory's printed lines ("T" records: their third field), in file order.
+    QByteArray memoria;
+    for (QByteArray l : TesteAmbiente::LeArquivo(Pasta + "ZIVoECF001.MFD").split('\n'))
+        if (l.startsWith("T|"))
+            memoria += QByteArray::fromPercentEncoding(l.split('|').value(2)) + '\n';
+    const QList<QByteArray> papel = linhas(TesteAmbiente::LeArquivo(Pasta + "cupom.txt"));
+    const QList<QByteArray> fita = linhas(memoria);
+    qsizetype i = 0;
+    while (i < papel.size() && i < fita.size() && papel.at(i) == fita.at(i))
+        ++i;
+    EXPECT_TRUE(i == papel.size() && i == fita.size())
+        << "o papel do emulador e a sua memória de fita detalhe diferem na linha " << i + 1 << ":\npapel: "
+        << papel.mid(std::max<qsizetype>(0, i - 3), 7).join('\n').toStdString() << "\nmemória: "
+        << fita.mid(std::max<qsizetype>(0, i - 3), 7).join('\n').toStdString();
+}
+
 void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
 {
     if (qEnvironmentVariableIsSet("PDV_E2E_MOSTRA"))
@@ -376,8 +408,10 @@ void ConfereDia(const QString& Pasta, QSqlDatabase Db, bool Exato)
         };
         EXPECT_EQ(texto(naImpressora), texto(gravados)) << diario.toStdString();
     }
-    if (emulador)
+    if (emulador) {
         ConfereRecebidoNoEmulador(Pasta, Db);
+        ConferePapelDoEmulador(Pasta);
+    }
     EXPECT_EQ(Linhas(Db, "select VALOR_VENDA, DESCONTO, VALOR_FINAL from ECF_VENDA_CABECALHO where STATUS_VENDA = "
                          "'F' order by ID"),
               (QStringList{Reais(f.Venda1) + "|0.00|" + Reais(f.Venda1),

@@ -1,7 +1,9 @@
 // The crash harness's points, counted by the test executable itself: every commit the
 // Firebird client library is asked for (this executable's own isc_commit_transaction
-// comes before the library's, and passes the call on), and every state write of the
-// day's virtual printer. The program under test carries no hook for them.
+// comes before the library's, and passes the call on), every state write of the day's
+// virtual printer, and on the plain-printer emulator each write of its detail memory, of
+// its state file and the paper's first line after them. The program under test carries
+// no hook for them.
 #include "DiaTeste.h"
 
 #include "Caminhos.h"
@@ -16,6 +18,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <ibase.h>
 #include <unistd.h>
@@ -25,6 +28,9 @@ namespace {
 struct TEstado {
     bool Ligado = false;
     bool Emulador = false;
+    // The emulator wrote its memory: the paper's next line (its mark in the buffer file)
+    // is a point.
+    bool PapelDepoisDaMemoria = false;
     int Alvo = 0;
     int Contados = 0;
     int Passo = -1;
@@ -99,6 +105,18 @@ void Conta(const char* Origem)
 }  // namespace PontosDeQueda
 
 QString ArquivoPagamentosImpressora(const QString& Pasta) { return Pasta + "impressora-pagamentos.txt"; }
+
+namespace {
+
+// The name of the file a descriptor holds open (empty when none).
+QByteArray ArquivoDoDescritor(int Descritor)
+{
+    char caminho[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(Descritor)).constData(), caminho, sizeof caminho - 1);
+    return n > 0 ? QByteArray(caminho, n) : QByteArray();
+}
+
+}  // namespace
 
 QString ArquivoPagamentosEmulador(const QString& Pasta) { return Pasta + "emulador-pagamentos.txt"; }
 
@@ -298,14 +316,41 @@ extern "C" int rename(const char* De, const char* Para) noexcept
     using TRename = int (*)(const char*, const char*);
     static const auto real = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "rename"));
     const int r = real(De, Para);
-    if (r == 0 && Estado().Emulador) {
-        const QString para = QFile::decodeName(Para);
-        if (QFileInfo(para).fileName().compare(QLatin1String("ZIVoECF001.INI"), Qt::CaseInsensitive) == 0) {
-            AnotaPagamentosEmulador(para);
-            AnotaCancelamentos(QFileInfo(para).path() + u'/', TIniFile::DoTexto(Diario(para)));
-            PontosDeQueda::Conta("impressora");
-        }
+    if (r != 0)
+        return r;
+    const QString para = QFile::decodeName(Para);
+    if (Estado().Emulador && QFileInfo(para).fileName().compare(QLatin1String("ZIVoECF001.INI"), Qt::CaseInsensitive) == 0) {
+        AnotaPagamentosEmulador(para);
+        AnotaCancelamentos(QFileInfo(para).path() + u'/', TIniFile::DoTexto(Diario(para)));
+        Estado().PapelDepoisDaMemoria = true;
+        PontosDeQueda::Conta("impressora");
+    } else if (QFileInfo(para).fileName() == QLatin1String("AvisosAoCaixa.ini")) {
+        // The cashier's notices kept until shown: each one noted is a point.
+        PontosDeQueda::Conta("aviso anotado");
     }
+    return r;
+}
+
+// A new file written whole comes in by a link of its unnamed temporary file: the cashier's
+// notices' file made so is one of the points of a notice noted.
+extern "C" int linkat(int DeDir, const char* De, int ParaDir, const char* Para, int Opcoes) noexcept
+{
+    using TLinkat = int (*)(int, const char*, int, const char*, int);
+    static const auto real = reinterpret_cast<TLinkat>(::dlsym(RTLD_NEXT, "linkat"));
+    const int r = real(DeDir, De, ParaDir, Para, Opcoes);
+    if (r == 0 && QFileInfo(QFile::decodeName(Para)).fileName() == QLatin1String("AvisosAoCaixa.ini"))
+        PontosDeQueda::Conta("aviso anotado");
+    return r;
+}
+
+// The cashier's notices forgotten once shown (their file removed): a point.
+extern "C" int unlink(const char* Arquivo) noexcept
+{
+    using TUnlink = int (*)(const char*);
+    static const auto real = reinterpret_cast<TUnlink>(::dlsym(RTLD_NEXT, "unlink"));
+    const int r = real(Arquivo);
+    if (r == 0 && QFileInfo(QFile::decodeName(Arquivo)).fileName() == QLatin1String("AvisosAoCaixa.ini"))
+        PontosDeQueda::Conta("aviso esquecido");
     return r;
 }
 
@@ -332,15 +377,34 @@ extern "C" int fsync(int Descritor)
     static const auto real = reinterpret_cast<TFsync>(::dlsym(RTLD_NEXT, "fsync"));
     const int r = real(Descritor);
     const QByteArray& pasta = Estado().PastaNFCe;
-    if (r != 0 || pasta.isEmpty())
+    const bool emulador = Estado().Emulador && Estado().Ligado;
+    if (r != 0 || (pasta.isEmpty() && !emulador))
         return r;
-    char caminho[PATH_MAX];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(Descritor)).constData(), caminho,
-                                 sizeof caminho - 1);
-    if (n <= 0)
+    const QByteArray alvo = ArquivoDoDescritor(Descritor);
+    if (alvo.isEmpty())
         return r;
-    const QByteArray alvo(caminho, n);
-    if (alvo == pasta || alvo.startsWith(pasta + '/'))
+    if (!pasta.isEmpty() && (alvo == pasta || alvo.startsWith(pasta + '/')))
         PontosDeQueda::Conta("arquivo");
+    // The emulator's detail memory, appended and synced before its state file.
+    if (emulador && alvo.endsWith("/ZIVoECF001.MFD")) {
+        Estado().PapelDepoisDaMemoria = true;
+        PontosDeQueda::Conta("fita");
+    }
+    return r;
+}
+
+// The first mark the emulator writes to its buffer file after a write of its memory: the
+// paper holds a line of that operation, not yet all of them.
+extern "C" ssize_t write(int Descritor, const void* Dados, size_t Tamanho)
+{
+    using TWrite = ssize_t (*)(int, const void*, size_t);
+    static const auto real = reinterpret_cast<TWrite>(::dlsym(RTLD_NEXT, "write"));
+    const ssize_t r = real(Descritor, Dados, Tamanho);
+    TEstado& e = Estado();
+    if (r > 0 && e.PapelDepoisDaMemoria && e.Ligado && e.Emulador && Tamanho >= 8 &&
+        std::memcmp(Dados, "ZIVOBUF|", 8) == 0 && ArquivoDoDescritor(Descritor).endsWith("/ZIVoECF001.BUF")) {
+        e.PapelDepoisDaMemoria = false;
+        PontosDeQueda::Conta("papel");
+    }
     return r;
 }

@@ -36,9 +36,10 @@ protected:
     TZIVoECFVirtualClass* CriaECFVirtualClass() override { return new TClasseContada(this); }
 };
 
-// The crash harness's points: every database commit (Contagem.cpp) and every printer
-// state write counts one. At the chosen point the process tells its parent and waits
-// to be killed.
+// The crash harness's points: every database commit (Contagem.cpp), every printer state
+// write and, on the plain-printer emulator, each write of its detail memory and the
+// paper's first line after a write of its memory count one. At the chosen point the
+// process tells its parent and waits to be killed.
 namespace PontosDeQueda {
 // Starts counting; Alvo 0 counts without stopping. Saida: the file the process appends
 // "PONTO n PASSO s" to when it stops at the point (or "TOTAL n" at the end of a run).
@@ -48,14 +49,17 @@ bool Ligado();
 // The points of the whole day on Firebird, about (the day test counts them again), on
 // the virtual printer and on the emulator.
 constexpr int DoDia = 100;
-constexpr int DoDiaNoEmulador = 113;
+constexpr int DoDiaNoEmulador = 287;
 void Conta(const char* Origem);
 int Contados();
 // The step the day is playing (written with the point).
 void Passo(int Indice);
 // The day's printer is the plain-printer emulator: each replacement of its state file
 // (ZIVoECF001.INI) is one of the printer's points, counted once the coupon's payments
-// it registers are journalled (ArquivoPagamentosEmulador).
+// it registers are journalled (ArquivoPagamentosEmulador); so is each sync of its
+// detail memory (ZIVoECF001.MFD, written before the state file) and the first mark of
+// the paper in its buffer file (ZIVoECF001.BUF) after either: a stop between the
+// detail memory, the state file and the paper.
 void Emulador(bool Liga);
 // The NFC-e window's points beside the commits: each call to the state (before its post
 // and once it is back, answered or not) and each sync of a file or of the folder itself

@@ -6,12 +6,16 @@
 // till is started again, a coupon the printer closed before its sale was stored (on the virtual printer,
 // which does not keep the coupon's payments, and on the plain-printer emulator, which
 // does), the cash receipts (top-up, withdrawal, settlement) and a card whose vouchers
-// cannot be printed on a printer that then refuses to cancel the coupon. A child process
+// cannot be printed on a printer that then refuses to cancel the coupon, the start of a
+// till a stop left with a coupon closed and paid on the printer before its sale was stored
+// (both printers), which stores it and tells the cashier once, and a merge of two
+// pre-sales (each issued and cancelled on the printer, the merged one sold). A child process
 // plays the window on copies of a till whose movement is open and is killed (SIGKILL) at
 // a point drawn from a seed (a database commit, a printer state write, a request the
 // payment manager took); a second child starts the till again on the same files and
-// finishes; the parent then checks that each document was sold once and that the
-// printer's coupons, payments and totals are the database's.
+// finishes; the parent then checks that each document was sold once (a merged one issued
+// and cancelled once) and that the printer's coupons, payments and totals are the
+// database's.
 //
 // PDV_QUEDA_SEMENTE (default below), PDV_QUEDA_PONTOS points per case (three cases per
 // window; without it, one point of the first case), PDV_QUEDA_PONTO replays one point.
@@ -21,7 +25,11 @@
 #include "FilhoDaQueda.h"
 #include "TesteDia.h"
 
+#include "ArquivoSeguro.h"
+#include "IniFile.h"
+#include "UECF.h"
 #include "UEfetuaPagamento.h"
+#include "UMesclaPreVenda.h"
 #include "UValorReal.h"
 #include "uConfMesa.h"
 
@@ -32,6 +40,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
 
 namespace {
 
@@ -51,7 +61,10 @@ enum TCenario {
     cnDAVSemBalcao,
     cnComandaConferencia,
     cnComandaConferenciaEmulador,
-    cnMesa
+    cnMesa,
+    cnPartidaCupomFechado,
+    cnPartidaCupomFechadoEmulador,
+    cnMescla
 };
 
 // Each window: its points in a whole run (about), and whether it runs on the emulator.
@@ -61,13 +74,19 @@ struct TJanela {
 };
 const TJanela& Janela(TCenario C)
 {
-    static const TJanela janelas[] = {{18, false}, {21, false}, {15, false}, {13, false}, {14, true},
-                                      {14, false}, {16, false}, {21, false}, {20, false}, {21, false},
-                                      {18, false}, {19, true}, {21, false}};
+    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {52, true},
+                                      {39, false}, {40, false}, {43, false}, {43, false}, {43, false},
+                                      {41, false}, {61, true}, {45, false}, {33, false}, {35, true},
+                                      {75, false}};
     return janelas[C];
 }
 
 QString PontosDoFilho(const QString& Pasta) { return Pasta + "/pontos.txt"; }
+// The notices of a coupon paid before its store the cashier answered, one a line, across
+// the runs of a point.
+QString AvisosDoFilho(const QString& Pasta) { return Pasta + "/avisos.txt"; }
+const char* const AvisoDeCupomPago = "Venda recuperada: o cupom nº ";
+const char* const CupomPago = " foi fechado e pago na impressora";
 QString TotaisDoFilho(const QString& Pasta) { return Pasta + "/totais.txt"; }
 
 QStringList LinhasDe(QSqlDatabase Db, const QString& Sql) { return LinhasDaQueda(Db, Sql); }
@@ -105,6 +124,19 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
         ASSERT_TRUE(q.exec()) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
     };
     const QList<TItemDocumento>& itens = ItensDoDocumento();
+    // The document's items as pre-sale Id's.
+    const auto itensDaPreVenda = [&](int Id) {
+        for (int i = 0; i < itens.size(); ++i) {
+            const TItemDocumento& t = itens[i];
+            const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
+            executa(Balcao,
+                    "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
+                    "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, 'UN', '18')",
+                    {Id, t.Produto, i + 1, t.Quantidade, t.Preco, QString::number(total, 'f', 2), t.Cancelado ? "S" : "N",
+                     t.Gtin, t.Nome});
+        }
+    };
     switch (Cenario) {
     case cnComanda:
     case cnComandaConferencia:
@@ -162,16 +194,7 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
                     "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, SUBTOTAL, DESCONTO, "
                     "ACRESCIMO) values (501, ?, '08:30:00', 'P', ?, ?, 0, 0)",
                     {QDate(2024, 3, 15), TotalDocumento, TotalDocumento});
-        for (int i = 0; i < itens.size(); ++i) {
-            const TItemDocumento& t = itens[i];
-            const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
-            executa(Balcao,
-                    "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
-                    "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, 'UN', '18')",
-                    {Cenario == cnMesa ? 502 : 501, t.Produto, i + 1, t.Quantidade, t.Preco,
-                     QString::number(total, 'f', 2), t.Cancelado ? "S" : "N", t.Gtin, t.Nome});
-        }
+        itensDaPreVenda(Cenario == cnMesa ? 502 : 501);
         return;
     case cnDAVSemBalcao:
         executa(Balcao, "create exception RETAGUARDA_FORA 'retaguarda fora do ar'");
@@ -179,20 +202,45 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
                         "if (new.SITUACAO = 'E') then exception RETAGUARDA_FORA; end");
         [[fallthrough]];
     case cnDAV:
+        // The back office numbers its DAVs its own way: row 78 is DAV 620; row 620, another
+        // customer's DAV 621, holds one coffee.
         executa(Balcao,
                 "insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) values "
-                "(78, '0000000078', ?, '08:30:00', 'P', ?, '0000000078')",
+                "(78, '0000000620', ?, '08:30:00', 'P', ?, '0000000620')",
                 {QDate(2024, 3, 15), TotalDocumento});
+        executa(Balcao,
+                "insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) values "
+                "(620, '0000000621', ?, '08:40:00', 'P', 15, '0000000621')",
+                {QDate(2024, 3, 15)});
+        executa(Balcao,
+                "insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+                "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) values (620, '0000000621', ?, 4, 1, "
+                "1, 15, 15, 'N', '7891000100202', 'CAFE TORRADO 500G')",
+                {QDate(2024, 3, 15)});
         for (int i = 0; i < itens.size(); ++i) {
             const TItemDocumento& t = itens[i];
             const double total = QString::fromLatin1(t.Preco).toDouble() * t.Quantidade;
             executa(Balcao,
                     "insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
-                    "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) values (78, '0000000078', ?, ?, "
+                    "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) values (78, '0000000620', ?, ?, "
                     "?, ?, ?, ?, ?, ?, ?)",
                     {QDate(2024, 3, 15), t.Produto, i + 1, t.Quantidade, t.Preco, QString::number(total, 'f', 2),
                      t.Cancelado ? "S" : "N", t.Gtin, t.Nome});
         }
+        return;
+    case cnMescla:
+        // Pre-sales 511 (the document's items) and 512 (a soap), merged on the till.
+        for (const auto& [id, valor] : {std::pair{511, TotalDocumento}, std::pair{512, "2.35"}})
+            executa(Balcao,
+                    "insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR, SUBTOTAL, DESCONTO, "
+                    "ACRESCIMO, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO) values (?, ?, '08:30:00', 'P', ?, ?, 0, 0, "
+                    "'CONSUMIDOR', '')",
+                    {id, QDate(2024, 3, 15), valor, valor});
+        itensDaPreVenda(511);
+        executa(Balcao,
+                "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
+                "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (512, 2, 1, 1, "
+                "2.35, 2.35, 'N', '1001', 'SABONETE 90G', 'UN', '18')");
         return;
     case cnVendaExterna: {
         // The external sale: the three items (none cancelled: the file cannot), the
@@ -346,13 +394,53 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
                 dia[5]};
     case cnVendaExterna:
         return {VendaDoTimer("vitem.txt vendido pelo timer")};
+    case cnMescla:
+        return {// "Mesclar Pré-Vendas": both marked and confirmed; each issued and cancelled
+                // on the printer, the merged one loaded. Done once the back office holds
+                // them merged (a trace a stop cut short is the start's to finish).
+                {"mesclagem das pré-vendas 511 e 512",
+                 [](TDia&) {
+                     TDialogosRoteiro dialogos;
+                     dialogos.Mensagem(Dialogs::mrYes, "Tem certeza que deseja mesclar as Pré-Vendas selecionadas?");
+                     TFMesclaPreVenda tela;
+                     for (int l = 0; l < tela.CDSMestre->rowCount(); ++l) {
+                         tela.GradeMestre->setCurrentIndex(tela.CDSMestre->index(l, 0));
+                         tela.Marca();
+                     }
+                     tela.Confirma();
+                 },
+                 [](TDia&) {
+                     QSqlQuery q(QSqlDatabase::database("ConexaoBalcao"));
+                     return q.exec("select count(*) from PRE_VENDA_CABECALHO where ID in (511, 512) and SITUACAO = 'M'") &&
+                            q.next() && q.value(0).toInt() == 2;
+                 }},
+                // The merged pre-sale into the sale (the merge loads it; after a stop, here).
+                {"pré-venda mesclada carregada",
+                 [](TDia&) {
+                     if (TFCaixa::VendaEmCurso())
+                         return;
+                     QSqlQuery q(QSqlDatabase::database("ConexaoBalcao"));
+                     ASSERT_TRUE(q.exec("select ID from PRE_VENDA_CABECALHO where ID not in (511, 512)") && q.next());
+                     FCaixa->CarregaPreVenda(q.value(0).toString());
+                 },
+                 [](TDia& D) {
+                     return Finalizadas(D) > 0 ||
+                            D.Inteiro("select count(*) from ECF_VENDA_DETALHE d join ECF_VENDA_CABECALHO c on c.ID = "
+                                      "d.ID_ECF_VENDA_CABECALHO where c.STATUS_VENDA = 'A'") >= ItensDoDocumento().size() + 1;
+                 }},
+                // Paid: finished (the trace's cancelled coupons were paid too).
+                {dia[5].Nome, dia[5].Acao, [](TDia& D) { return Finalizadas(D) > 0; }}};
     case cnDAV:
     case cnDAVSemBalcao:
-        return {{"DAV 78", [](TDia&) { FCaixa->CarregaDAV("78"); }, DocumentoNaVenda()}, dia[5]};
+        return {{"DAV 78", [](TDia&) { FCaixa->CarregaDAV(78); }, DocumentoNaVenda()}, dia[5]};
     case cnCupomFechado:
     case cnCupomFechadoEmulador:
         // Rice and two soaps, 50,00 in cash with change.
         return {dia[2], dia[3], dia[5]};
+    case cnPartidaCupomFechado:
+    case cnPartidaCupomFechadoEmulador:
+        // The start alone stores the sale paid: no key is pressed.
+        return {{"a partida grava a venda paga", [](TDia&) {}, [](TDia& D) { return Finalizadas(D) > 0; }}};
     case cnLancamentos:
         return {dia[1], dia[14], Quitacao()};
     case cnCartaoSemPapel:
@@ -461,6 +549,8 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
 {
     const QString programa = Pasta + "/programa/";
     const bool emulador = Janela(Cenario).Emulador;
+    if (emulador)
+        ConferePapelDoEmulador(programa);
     // Nothing of a load left over: its note, the external file taken.
     EXPECT_FALSE(QFile::exists(programa + "CargaDaVenda.ini"));
     EXPECT_FALSE(QFile::exists(programa + "vitem.venda"));
@@ -496,6 +586,10 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
     case cnDAV:
         ConfereItensDoDocumento(Db, id, true);
         EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO from DAV_CABECALHO where ID = 78"), QStringList{"E|" + coo});
+        // The other customer's DAV, whose number is the sold one's row: untouched, free.
+        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO, TERMINAL_RESERVA, HASH from DAV_CABECALHO where ID = 620"),
+                  QStringList{"P|<null>|<null>|<null>"});
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = " + id), QStringList{"78"});
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
                   QStringList{"1|50.00"});
         break;
@@ -507,6 +601,51 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
                   QStringList{"1|50.00"});
         break;
+    case cnMescla: {
+        // The merged pre-sale sold once, with both documents' items; each merged one "M"
+        // and issued and cancelled on the printer exactly once (one coupon paid with its
+        // value and reversed; another cut short before its payment may be cancelled too);
+        // nothing of the trace left noted.
+        EXPECT_FALSE(QFile::exists(programa + "MesclaEmCurso.ini"));
+        EXPECT_FALSE(QFile::exists(programa + "PreVendaEmCurso.txt"));
+        const QString nova =
+            LinhasDe(Balcao, "select ID from PRE_VENDA_CABECALHO where ID not in (511, 512)").join(',');
+        EXPECT_EQ(LinhasDe(Balcao, "select ID, SITUACAO, coalesce(COO, 0) from PRE_VENDA_CABECALHO order by ID"),
+                  (QStringList{"511|M|0", "512|M|0", nova + "|E|" + coo}));
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO where ID = " + id),
+                  QStringList{nova});
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_PRODUTO, QUANTIDADE, CANCELADO from ECF_VENDA_DETALHE where "
+                               "ID_ECF_VENDA_CABECALHO = " + id + " order by ID"),
+                  (QStringList{"1|1.00|N", "4|1.00|S", "2|2.00|N", "2|1.00|N"}));
+        const QMap<int, QMap<QString, Currency>> impressora = PagoNaImpressora(programa, false);
+        for (const auto& [preVenda, valor] : {std::pair{511, TotalDocumento}, std::pair{512, "2.35"}}) {
+            SCOPED_TRACE(QString("pré-venda %1").arg(preVenda).toStdString());
+            const QStringList vendas = LinhasDe(
+                Db, QString("select c.ID, c.COO, c.STATUS_VENDA, c.CUPOM_CANCELADO, (select count(*) from "
+                            "ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID) from ECF_VENDA_CABECALHO c "
+                            "where c.ID_ECF_PRE_VENDA_CABECALHO = %1 order by c.ID")
+                        .arg(preVenda));
+            int pagas = 0;
+            for (const QString& v : vendas) {
+                const QStringList c = v.split('|');
+                EXPECT_EQ(c.mid(2, 2), (QStringList{"C", "S"})) << v.toStdString();
+                if (c[4] == "0")
+                    continue;
+                ++pagas;
+                EXPECT_EQ(LinhasDe(Db, "select VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO where ID_ECF_VENDA_CABECALHO = " + c[0]),
+                          QStringList{QString(valor) + "|S"})
+                    << v.toStdString();
+                Currency pago;
+                for (const Currency& p : impressora.value(c[1].toInt()))
+                    pago += p;
+                EXPECT_EQ(QString::number(pago.ToDouble(), 'f', 2), valor) << v.toStdString();
+            }
+            EXPECT_EQ(pagas, 1) << vendas.join('\n').toStdString();
+        }
+        EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
+                  QStringList{"1|50.00"});
+        break;
+    }
     case cnMesa:
         // Sold once; the pre-sale and the three lines its bill took closed together with
         // that coupon (never the one without the others), the later party's line open.
@@ -553,12 +692,28 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
         break;
     case cnCupomFechado:
     case cnCupomFechadoEmulador:
+    case cnPartidaCupomFechado:
+    case cnPartidaCupomFechadoEmulador: {
         // Stored with the payment the printer printed: 50,00 in cash and its change.
         EXPECT_EQ(LinhasDe(Db, "select VALOR_FINAL, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where ID = " + id),
                   QStringList{"14.60|50.00|35.40"});
         EXPECT_EQ(LinhasDe(Db, "select ID_ECF_TIPO_PAGAMENTO, VALOR from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"),
                   QStringList{"1|50.00"});
+        // The cashier told of it once at most (once, when a start stored it), the notice
+        // not left behind; the printer printed nothing after the coupon.
+        const QStringList avisos =
+            QFile::exists(AvisosDoFilho(Pasta))
+                ? QString::fromUtf8(TesteAmbiente::LeArquivo(AvisosDoFilho(Pasta))).split('\n', Qt::SkipEmptyParts)
+                : QStringList();
+        const bool partida = Cenario == cnPartidaCupomFechado || Cenario == cnPartidaCupomFechadoEmulador;
+        EXPECT_EQ(avisos.size(), partida ? 1 : int(avisos.size() > 0)) << avisos.join('\n').toStdString();
+        for (const QString& a : avisos)
+            EXPECT_TRUE(a.startsWith(AvisoDeCupomPago + coo + CupomPago)) << a.toStdString();
+        EXPECT_FALSE(QFile::exists(programa + "AvisosAoCaixa.ini"));
+        if (partida)
+            EXPECT_EQ(TIniFile(ArquivoEstadoImpressora(programa)).ReadString("Variaveis", "NumCupom").toInt(), coo.toInt());
         break;
+    }
     case cnCartaoSemPapel: {
         // The coupon the printer kept is a finished sale with its card, confirmed with
         // the manager and never undone.
@@ -620,6 +775,52 @@ protected:
             {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "ZIVoECF001.MFD", PastaPrograma() + "cupom.txt",
              PastaPrograma() + "vitem.txt", ArquivoPagamentosImpressora(PastaPrograma())});
     }
+    // The till of the start's window: the two items sold and 50,00 paid in cash, the
+    // printer closing the coupon, but the sale's store refused by the database (as a stop
+    // before it leaves it): the coupon closed and paid, the sale open, its payment noted.
+    void GuardaPartida(TCenario Cenario)
+    {
+        GuardaJanela(
+            "queda-carga",
+            [&] {
+                if (Janela(Cenario).Emulador)
+                    TDia::PreparaEmulador(Conexao, PastaPrograma());
+                TDia dia(Virtual, Conexao);
+                dia.Liga();
+                const QList<TPasso>& passos = Roteiro();
+                for (const int i : {2, 3})
+                    passos[i].Acao(dia);
+                Executa("create exception GRAVACAO_RECUSADA 'gravação recusada'");
+                Executa("create trigger VENDA_RECUSADA for ECF_VENDA_CABECALHO before update as begin "
+                        "if (new.STATUS_VENDA = 'F') then exception GRAVACAO_RECUSADA; end");
+                {
+                    TDialogosRoteiro dialogos;
+                    dialogos.Form(
+                        [](QDialog& F) {
+                            TFEfetuaPagamento* p = PagamentoAberto(F, "DINHEIRO");
+                            p->EditValorPago->setText("50,00");
+                            p->EditValorPagoExit();
+                            p->botaoSimClick();
+                            return p->result();
+                        },
+                        "TFEfetuaPagamento");
+                    // The store's error, then "O cupom foi fechado, mas não foi possível gravar a
+                    // venda ... Deseja tentar novamente ?": no.
+                    dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrNo);
+                    dia.Tecla(Qt::Key_F7);
+                }
+                delete FCaixa;
+                FCaixa = nullptr;
+                Executa("drop trigger VENDA_RECUSADA");
+                Executa("drop exception GRAVACAO_RECUSADA");
+                ASSERT_EQ(Valor("select STATUS_VENDA from ECF_VENDA_CABECALHO"), "A");
+                ASSERT_TRUE(UECF::CupomDaVendaFechado());
+            },
+            {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "ZIVoECF001.MFD", PastaPrograma() + "cupom.txt",
+             ArquivoPagamentosImpressora(PastaPrograma()), PastaPrograma() + "PagamentosNaImpressora.txt",
+             PastaPrograma() + "OperacaoPendente.ini"},
+            false);
+    }
     // Points drawn from the seed over the points of a whole run of the window; each case
     // of the suite draws its own: each run killed, the till started again to finish it,
     // and checked.
@@ -630,8 +831,10 @@ protected:
         const QString caso = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         if (!qEnvironmentVariableIsSet("PDV_QUEDA_PONTOS") && caso.section('/', -1) != QLatin1String("0"))
             GTEST_SKIP() << "só com PDV_QUEDA_PONTOS (scripts/crash.sh)";
+        const bool partida = Cenario == cnPartidaCupomFechado || Cenario == cnPartidaCupomFechadoEmulador;
         JogaPontosDaQueda(
-            kSementeCarga, unsigned(100 * Cenario), Janela(Cenario).Pontos, [&] { Guarda(Cenario); },
+            kSementeCarga, unsigned(100 * Cenario), Janela(Cenario).Pontos,
+            [&] { partida ? GuardaPartida(Cenario) : Guarda(Cenario); },
             [&](int P, unsigned Semente, int Total) {
                 PontoDaJanela(
                     "queda-carga", P, Semente, Total,
@@ -671,6 +874,12 @@ TEST_P(QuedaCarga, ComandaPelaConferenciaNoEmulador) { Sorteia(cnComandaConferen
 
 TEST_P(QuedaCarga, MesaPeloCtrlM) { Sorteia(cnMesa); }
 
+TEST_P(QuedaCarga, PartidaComCupomFechado) { Sorteia(cnPartidaCupomFechado); }
+
+TEST_P(QuedaCarga, PartidaComCupomFechadoNoEmulador) { Sorteia(cnPartidaCupomFechadoEmulador); }
+
+TEST_P(QuedaCarga, MesclaDePreVendas) { Sorteia(cnMescla); }
+
 // Cases side by side for the long runs (scripts/crash.sh); one point each by default.
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaCarga,
                          ::testing::ValuesIn(std::vector<BancoDados::TipoBanco>(kCasosCarga, BancoDados::bdFirebird)),
@@ -694,6 +903,14 @@ TEST(QuedaCargaFilho, Joga)
                 ASSERT_TRUE(q.exec(cenario == cnDAVSemBalcao ? "drop trigger DAV_FORA" : "drop trigger PRE_VENDA_FORA"))
                     << q.lastError().text().toStdString();
             }
+            // The notices of a coupon paid before its store: a point while one is on the
+            // screen (a stop there leaves it unanswered), journalled once answered.
+            TDialogosRoteiro::AoMostrar() = [&pasta](const Dialogs::TMensagem& M) {
+                if (!M.Texto.startsWith(AvisoDeCupomPago) || !M.Texto.contains(CupomPago))
+                    return;
+                PontosDeQueda::Conta("aviso");
+                AcrescentaArquivo(AvisosDoFilho(pasta), M.Texto.section(u'\r', 0, 0).toUtf8() + '\n');
+            };
             Dia.Liga();
             JogaPassosDaQueda(Dia, PassosDaJanela(cenario), retomada);
             // The printer's day: the net sales of its rates, and the top-ups and withdrawals.

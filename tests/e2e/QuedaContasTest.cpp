@@ -21,8 +21,8 @@ namespace {
 constexpr unsigned kSementeContas = 20240316;
 constexpr int kCasosContas = 3;
 // The points of a whole run of each window, about.
-constexpr int kPontosItemSemGtin = 19;
-constexpr int kPontosContas = 68;
+constexpr int kPontosItemSemGtin = 41;
+constexpr int kPontosContas = 96;
 
 enum TCenario { cnItemSemGtin, cnContas };
 
@@ -94,7 +94,7 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
 {
     const QList<TPasso>& dia = Roteiro();
     if (Cenario == cnItemSemGtin)
-        return {{"DAV 77: pão sem GTIN, dois e um", [](TDia&) { FCaixa->CarregaDAV("77"); }, ItemDaVenda(2)},
+        return {{"DAV 77: pão sem GTIN, dois e um", [](TDia&) { FCaixa->CarregaDAV(77); }, ItemDaVenda(2)},
                 VendeNaJanela("arroz pelo GTIN", "7891000100103", 3),
                 // 50,00 in cash with change (the sale day's first payment).
                 dia[5]};
@@ -226,7 +226,8 @@ void ConfereVendaDaConta(QSqlDatabase Db, const QMap<int, Currency>& Impressora,
 
 // The restaurant's day end: each account of the day or an earlier one closed once, with
 // one coupon of exactly its items paid with its total; the account opened after the day
-// keeps its items; the table of the map closed in the back office, with one coupon too.
+// keeps its items; the table of the map taken by a pre-sale of the day end and closed in the back
+// office with it and its one coupon.
 void ConfereContas(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
 {
     const QMap<int, Currency> impressora = PagoNaImpressoraPorCupom(Pasta);
@@ -282,9 +283,29 @@ void ConfereContas(const QString& Pasta, QSqlDatabase Db, QSqlDatabase Balcao)
         ASSERT_EQ(outras.size(), 1) << outras.join(' ').toStdString();
         const QString id = outras[0].section('|', 0, 0);
         EXPECT_EQ(outras[0].section('|', 2), DoisDecimais(total));
-        ConfereVendaDaConta(Db, impressora, id, outras[0].section('|', 1, 1).toInt(), itens, total);
+        const int coo = outras[0].section('|', 1, 1).toInt();
+        ConfereVendaDaConta(Db, impressora, id, coo, itens, total);
         EXPECT_EQ(LinhasDaQueda(Balcao, "select STATUS, count(*) from TBCOMANDA_DETALHE group by STATUS"),
                   QStringList{QString("F|%1").arg(ItensDaMesaDoMapa().size())});
+        // The day end took the table into a pre-sale of its own before its coupon: that
+        // one closed with the coupon, holding every line; one given up by a kill before
+        // its coupon printed is cancelled and holds none; none is left pending.
+        int vendidas = 0;
+        for (const QString& r : LinhasDaQueda(Balcao, "select ID, SITUACAO, coalesce(COO, 0), (select count(*) from "
+                                                      "TBCOMANDA_DETALHE L where L.ID_PRE_VENDA = P.ID) from "
+                                                      "PRE_VENDA_CABECALHO P where P.MESA = ? order by P.ID",
+                                              {QString::number(MesaDoMapa)})) {
+            SCOPED_TRACE(r.toStdString());
+            const QStringList c = r.split(u'|');
+            if (c[1] == "E") {
+                ++vendidas;
+                EXPECT_EQ(c[2].toInt(), coo);
+                EXPECT_EQ(c[3].toInt(), ItensDaMesaDoMapa().size());
+            } else {
+                EXPECT_EQ(c.mid(1), (QStringList{"C", "0", "0"}));
+            }
+        }
+        EXPECT_EQ(vendidas, 1);
         ++fechadas;
         vendido += total;
     }

@@ -1,5 +1,7 @@
 // The crash harness on what the Redução Z issues without an operator: the pending
-// fuelings of a fuel station (with the loss the totaliser check finds), the pending
+// fuelings of a fuel station (with the loss the totaliser check finds; also at a station
+// of several tills, where the fuelings and the loss are held in the back office before
+// their coupons print), the pending
 // pre-sales of earlier days issued and cancelled, and a fueling sold from the
 // pending-fuelings screen (and that coupon cancelled as the last one, or its item
 // cancelled and the fueling sold again on the same coupon). A child process
@@ -24,6 +26,7 @@
 
 #include "Caminhos.h"
 #include "ConsultaBanco.h"
+#include "IniFile.h"
 #include "UAbastecimento.h"
 #include "UECF.h"
 
@@ -37,17 +40,28 @@ namespace {
 constexpr unsigned kSementeLote = 20240318;
 constexpr int kCasosLote = 3;
 
-enum TCenario { cnCombustivel, cnPreVendas, cnAbastecimentoNaVenda, cnAbastecimentoCancelado, cnItemDoAbastecimento };
+enum TCenario {
+    cnCombustivel,
+    cnPreVendas,
+    cnAbastecimentoNaVenda,
+    cnAbastecimentoCancelado,
+    cnItemDoAbastecimento,
+    cnCombustivelNoPosto
+};
+
+// The Z's fuel batch with its loss, at a station of one till or of several.
+bool LoteDeCombustivel(TCenario Cenario) { return Cenario == cnCombustivel || Cenario == cnCombustivelNoPosto; }
 
 // The points of a whole run of each window, about (virtual printer, emulator).
 int PontosDaJanela(TCenario Cenario, bool Emulador)
 {
     switch (Cenario) {
-    case cnCombustivel: return 64;
-    case cnPreVendas: return Emulador ? 58 : 57;
-    case cnAbastecimentoNaVenda: return 47;
-    case cnAbastecimentoCancelado: return Emulador ? 20 : 19;
-    case cnItemDoAbastecimento: return Emulador ? 26 : 25;
+    case cnCombustivel: return Emulador ? 219 : 84;
+    case cnPreVendas: return Emulador ? 199 : 80;
+    case cnAbastecimentoNaVenda: return Emulador ? 182 : 67;
+    case cnAbastecimentoCancelado: return Emulador ? 58 : 41;
+    case cnItemDoAbastecimento: return Emulador ? 66 : 46;
+    case cnCombustivelNoPosto: return Emulador ? 219 : 84;
     }
     return 0;
 }
@@ -76,9 +90,9 @@ const QList<TAbastecimentoTeste>& Abastecimentos(TCenario Cenario)
 {
     static const QList<TAbastecimentoTeste> z = {{"10", "100", "110"}, {"20", "110", "130"}, {"4", "130", "134"}};
     static const QList<TAbastecimentoTeste> venda = {{"10", "100", "110"}, {"20", "110", "130"}};
-    return Cenario == cnCombustivel ? z : venda;
+    return LoteDeCombustivel(Cenario) ? z : venda;
 }
-const char* const EncerranteDoBico(TCenario Cenario) { return Cenario == cnCombustivel ? "136" : "130"; }
+const char* const EncerranteDoBico(TCenario Cenario) { return LoteDeCombustivel(Cenario) ? "136" : "130"; }
 const Currency PrecoCombustivel = Currency::FromString("5");
 
 // The pending pre-sales of yesterday in the back office: number, items (product, quantity).
@@ -228,6 +242,7 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
     const QList<TPasso>& dia = Roteiro();
     switch (Cenario) {
     case cnCombustivel:
+    case cnCombustivelNoPosto:
     case cnPreVendas: return {{"redução Z", dia.last().Acao, ZFeita}};
     case cnAbastecimentoNaVenda:
         return {{"abastecimento vendido pela tela de abastecimentos", VendeAbastecimentoNaTela, CombustivelNaVenda},
@@ -342,7 +357,7 @@ void ConfereCombustivel(TCenario Cenario, const QString& Pasta, QSqlDatabase Db)
     const QStringList abastecimentos =
         LinhasDaQueda(Db, "select ID, VOLUME, VALOR_TOTAL, STATUS, coalesce(COO, 0), STRING_ABASTECIMENTO from ABASTECIMENTO "
                      "order by ID");
-    const bool perda = Cenario == cnCombustivel;
+    const bool perda = LoteDeCombustivel(Cenario);
     ASSERT_EQ(abastecimentos.size(), Abastecimentos(Cenario).size() + (perda ? 1 : 0)) << abastecimentos.join('\n').toStdString();
     Currency litros;
     for (int i = 0; i < abastecimentos.size(); ++i) {
@@ -363,6 +378,18 @@ void ConfereCombustivel(TCenario Cenario, const QString& Pasta, QSqlDatabase Db)
     EXPECT_EQ(UmValor(Db, "select sum(VOLUME_SAIDA) from MOVIMENTO_TANQUE"), DoisDecimais(litros));
     ConfereCupons(Pasta, Db);
     EXPECT_EQ(UmValor(Db, "select count(*) from R02"), "1");
+}
+
+// At a station of several tills the back office holds each fueling by this till (its
+// coupon printed) and the loss's stretch of meter past the last fueling (134 to 136)
+// once, by this till; no claim of the loss is left noted.
+void ConfereCombustivelNoPosto(const QString& Pasta, QSqlDatabase Balcao)
+{
+    EXPECT_EQ(UmValor(Balcao, "select count(*) from RESERVA_ABASTECIMENTO"),
+              QString::number(Abastecimentos(cnCombustivelNoPosto).size()));
+    EXPECT_EQ(LinhasDaQueda(Balcao, "select ID_BICO, ENCERRANTE_INICIAL, ENCERRANTE_FINAL from RESERVA_PERDA"),
+              QStringList{"7|134.00|136.00"});
+    EXPECT_FALSE(QFile::exists(Pasta + "PerdaReservada.txt"));
 }
 
 // The fuel coupon sold from the screen and cancelled as the last coupon: its fueling (and
@@ -507,9 +534,15 @@ protected:
             QSqlDatabase balcao = BancoDados::AbreFirebird("QuedaLoteBalcao", pasta + "/balcao.fdb");
             SCOPED_TRACE(morto.toStdString());
             const QString programa = pasta + "/programa/";
+            if (Emulador)
+                ConferePapelDoEmulador(programa);
             switch (Cenario) {
             case cnCombustivel:
             case cnAbastecimentoNaVenda: ConfereCombustivel(Cenario, programa, db); break;
+            case cnCombustivelNoPosto:
+                ConfereCombustivel(Cenario, programa, db);
+                ConfereCombustivelNoPosto(programa, balcao);
+                break;
             case cnPreVendas: ConferePreVendas(programa, db, balcao); break;
             case cnAbastecimentoCancelado: ConfereAbastecimentoCancelado(programa, db); break;
             case cnItemDoAbastecimento: ConfereItemDoAbastecimento(programa, db); break;
@@ -546,6 +579,8 @@ TEST_P(QuedaLote, AbastecimentoCancelado) { Sorteia(cnAbastecimentoCancelado, fa
 TEST_P(QuedaLote, AbastecimentoCanceladoEmulador) { Sorteia(cnAbastecimentoCancelado, true); }
 TEST_P(QuedaLote, ItemDoAbastecimentoCancelado) { Sorteia(cnItemDoAbastecimento, false); }
 TEST_P(QuedaLote, ItemDoAbastecimentoCanceladoEmulador) { Sorteia(cnItemDoAbastecimento, true); }
+TEST_P(QuedaLote, CombustivelNoPostoNaReducaoZ) { Sorteia(cnCombustivelNoPosto, false); }
+TEST_P(QuedaLote, CombustivelNoPostoNaReducaoZEmulador) { Sorteia(cnCombustivelNoPosto, true); }
 
 // Cases side by side for the long runs (scripts/crash.sh).
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaLote,
@@ -564,6 +599,9 @@ TEST(QuedaLoteFilho, Joga)
     JogaNoFilhoDaQueda(
         pasta, PontosDoFilho(pasta), QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)),
         [&](TDia& Dia) {
+            // A station of two tills: fuelings and losses held in the back office.
+            if (cenario == cnCombustivelNoPosto)
+                TIniFile(PastaPrograma() + "Conexao.ini").WriteString("ECFS", "QUANTIDADE", "2");
             Dia.Liga();
             JogaPassosDaQueda(Dia, PassosDaJanela(cenario), retomada);
         },

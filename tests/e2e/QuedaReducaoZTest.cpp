@@ -24,7 +24,7 @@ constexpr unsigned kSementeZ = 20240319;
 constexpr int kCasosZ = 3;
 
 // The points of a whole run of the day-end, about (virtual printer, emulator).
-int PontosDaReducaoZ(bool Emulador) { return Emulador ? 17 : 16; }
+int PontosDaReducaoZ(bool Emulador) { return Emulador ? 120 : 39; }
 
 QString PontosDoFilhoZ(const QString& Pasta) { return Pasta + "/pontos.txt"; }
 
@@ -53,6 +53,8 @@ void ConfereReducaoZ(const QString& Programa, QSqlDatabase Db, bool Emulador)
 {
     const TIniFile estado(ArquivoEstadoImpressora(Programa));
     EXPECT_EQ(estado.ReadInteger("Variaveis", "ReducoesZ", -1), 1) << "reduções Z na impressora";
+    if (Emulador)
+        ConferePapelDoEmulador(Programa);
     // The Z's own counters and totals: the emulator's fiscal memory keeps them; the
     // virtual printer's last document is the Z.
     int coo = estado.ReadInteger("Variaveis", "NumCupom", -1);

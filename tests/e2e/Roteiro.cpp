@@ -8,6 +8,7 @@
 #include "ParametrosConexao.h"
 #include "UDescontoAcrescimo.h"
 #include "UECF.h"
+#include "UPAFArquivos.h"
 #include "UEfetuaPagamento.h"
 #include "UEncerraMovimento.h"
 #include "UExcluiProdutoVenda.h"
@@ -563,6 +564,20 @@ bool CupomFechadoAoLigar(TZIVoECFEstado Estado)
     return UECF::CupomDaVendaFechado();
 }
 
+// Whether the start will tell the cashier of a sale an earlier run stored and stopped
+// before telling (a notice kept beside the program, of a sale stored finished).
+bool AvisoGuardado(QSqlDatabase Db)
+{
+    const TIniFile avisos = TIniFile::DoTexto(QString::fromUtf8(TesteAmbiente::LeArquivo(PastaPrograma() + "AvisosAoCaixa.ini")));
+    for (const QString& secao : avisos.ReadSections()) {
+        QSqlQuery q(Db);
+        if (q.exec("select STATUS_VENDA from ECF_VENDA_CABECALHO where ID = " + QString::number(secao.mid(5).toInt())) &&
+            q.next() && q.value(0).toString() == QLatin1String("F"))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TDia::Liga()
@@ -599,6 +614,7 @@ void TDia::Liga()
     }
     const bool cupomFechado = CupomFechadoAoLigar(estado);
     const bool pergunta = cupomFechado && PagamentosAnotadosSemImpressora();
+    const bool avisoGuardado = !cupomFechado && AvisoGuardado(FDb);
     const int movimentos = Inteiro("select count(*) from ECF_MOVIMENTO");
     const bool aberto = Inteiro("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO <> 'F'") > 0;
     if (movimentos > 0 && !aberto) {
@@ -606,12 +622,21 @@ void TDia::Liga()
         // the start-up asks for the Z the printer has not done yet, or completes the
         // records of the Z it did (the day's registers file is announced). Then no new
         // movement: the day is closed, as the start says.
+        // A Z the printer did has its registers file written, when it is not there yet.
         if (QFile::exists(PastaPrograma() + "ZEmCurso.txt")) {
-            if (FDataModule->ZIVoECF->Estado() != estBloqueada)
+            const QDate dia = QDate::fromString(
+                QString::fromLatin1(TesteAmbiente::LeArquivo(PastaPrograma() + "ZEmCurso.txt")).trimmed().section(';', 1),
+                "dd/MM/yyyy");
+            if (FDataModule->ZIVoECF->Estado() != estBloqueada) {
                 dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
-            dialogos.Mensagem(Dialogs::mrOk);
+                dialogos.Mensagem(Dialogs::mrOk);
+            } else if (!QFile::exists(UPAF::ArquivoDoDiaReducaoZ(dia))) {
+                dialogos.Mensagem(Dialogs::mrOk);
+            }
         }
         dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
+        if (avisoGuardado)
+            dialogos.Mensagem(Dialogs::mrOk);
         FCaixa->Timer2Timer();
         return;
     }
@@ -650,6 +675,9 @@ void TDia::Liga()
     if (pergunta)
         dialogos.Mensagem(Dialogs::mrYes);
     if (cupomFechado)
+        dialogos.Mensagem(Dialogs::mrOk);
+    // A sale an earlier run stored and stopped before telling the cashier: told now.
+    if (avisoGuardado)
         dialogos.Mensagem(Dialogs::mrOk);
     FCaixa->Timer2Timer();
 }

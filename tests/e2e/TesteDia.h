@@ -29,3 +29,9 @@ void LimpaGlobais();
 // whatever the restarts did (the printer and the database agree, no sale lost or
 // doubled, hashes and files sound).
 void ConfereDia(const QString& PastaPrograma, QSqlDatabase Db, bool Exato);
+
+// The plain-printer emulator's paper (cupom.txt of the program folder PastaPrograma)
+// against its detail memory: every line the memory recorded printed once, in order, and
+// nothing the memory lacks (the printer's commands aside), whatever stops came between
+// the memory, its state file and the paper.
+void ConferePapelDoEmulador(const QString& PastaPrograma);

@@ -349,6 +349,17 @@ linha_em_dinheiro() {
   dorme 0.5
 }
 
+# F3, its fourth row: the DAV list ("Carregagem de DAVs"), its first pending DAV confirmed.
+carrega_primeiro_dav() {
+  tecla F3
+  dorme 0.5
+  tecla Down Down Down Return
+  espera "tela: TFCarregaDAV"
+  janela "Carregagem de DAVs"
+  tecla F12
+  some "Carregagem de DAVs"
+}
+
 # F7: the payment screen of the sale.
 pagamento() {
   tecla F7
@@ -477,6 +488,18 @@ pede_reducao_z() {
 }
 # The rest of reducao_z from its closing screen (the same arguments).
 encerra_e_reduz() {
+  encerra_movimento_da_z "$1"
+  conclui_reducao_z "${@:2}"
+}
+# The Z's closing screen: the movement closed with Contado of cash counted, and the
+# emulator's question that follows answered (the Z's own work goes on from there).
+encerra_movimento_da_z() {
+  fecha_movimento "$1"
+  responde "Movimento encerrado com sucesso."
+  responde "Este Emulador destina-se"
+}
+# The day-end's closing screen filled with Contado of cash counted and confirmed (F12).
+fecha_movimento() {
   espera "tela: TFEncerraMovimento"
   janela "Encerra Movimento de Caixa"
   tecla alt+t
@@ -491,16 +514,88 @@ encerra_e_reduz() {
   digita GERENTE; tecla Return
   digita 1234
   tecla F12
-  responde "Movimento encerrado com sucesso."
-  responde "Este Emulador destina-se"
+}
+# The Z's end after the emulator's question: the day's registers file, or the messages
+# given instead (each answered, in their order), then the Z printed and its notice.
+conclui_reducao_z() {
   local m
-  if [ $# -gt 1 ]; then
-    for m in "${@:2}"; do responde "$m"; done
+  if [ $# -gt 0 ]; then
+    for m in "$@"; do responde "$m"; done
   else
     responde "Arquivo armazenado em:"
   fi
   impresso "REDUCAO Z"
   responde "Redução Z emitida:"
+}
+
+# ---- A till's legal files against its printer.
+# The file the last message answered named ("Arquivo armazenado em: <file>").
+arquivo_anunciado() { sed -n "${lidas}p" "$log" | sed 's/.*Arquivo armazenado em: //'; }
+# contador_da_carga <database>: the company's accountant, as the back office's CONTADOR
+# load record leaves it in the till's database (the SPED file needs one).
+contador_da_carga() {
+  sql_em "$1" <<'FIM'
+update or insert into ECF_CONTADOR (ID, NOME, CPF, INSCRICAO_CRC, FONE, LOGRADOURO, NUMERO, BAIRRO, CEP,
+  CODIGO_MUNICIPIO, UF, EMAIL) values (1, 'CONTADOR DA LOJA', '12345678909', 'DF-012345', '6132221100', 'RUA 2', 10,
+  'CENTRO', '70000000', 5300108, 'DF', 'contador@exemplo.com.br') matching (ID);
+commit;
+FIM
+}
+# arquivos_do_mes: the Sintegra and SPED Fiscal files of the month (the period the fiscal
+# menu's "Vendas do Período" opens with), the program on its sale screen; the files in
+# arquivo_sintegra and arquivo_sped (the first copied aside: both are named by the
+# second they are made in).
+arquivo_sintegra=""
+arquivo_sped=""
+arquivos_do_mes() {
+  tecla F4
+  espera "tela: QDialog"
+  janela "Menu Fiscal"
+  # Alt+N is also Cancela's: the first press puts the focus on "Vendas do Período", the
+  # space presses it.
+  tecla alt+n
+  tecla space
+  janela "Vendas do Período"
+  tecla F12
+  responde "Deseja gerar o arquivo do SINTEGRA (Convenio 57/95)?"
+  responde "Arquivo armazenado em:"
+  arquivo_sintegra="$(arquivo_anunciado).sintegra"
+  cp "$(arquivo_anunciado)" "$arquivo_sintegra"
+  janela "Vendas do Período"
+  # From the first date to the layouts, the SPED Fiscal's.
+  tecla Tab Tab Down
+  tecla F12
+  responde "Deseja gerar o arquivo do SPED FISCAL (Ato COTEPE/ICMS 09/08)?"
+  responde "Arquivo armazenado em:"
+  arquivo_sped=$(arquivo_anunciado)
+  janela "Vendas do Período"
+  tecla Escape
+  some "Vendas do Período"
+  janela "Menu Fiscal"
+  tecla Escape
+  some "Menu Fiscal"
+}
+# confere_arquivos_legais <program folder> [--sped FILE] [--sintegra FILE] [--todos-os-cupons]:
+# the till's registers files, SPED and Sintegra against its printer (arquivos-legais.py).
+confere_arquivos_legais() {
+  /usr/bin/python3 "$raiz/tests/e2e/arquivos-legais.py" "$@" || falha "the legal files of $1 disagree with its printer (above)"
+}
+
+# Waits until the program stands at the stop of tests/support/parada-commit (the file
+# $base/parada armed); Passo names what it must reach.
+espera_parada() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ -e "$base/parada.parado" ] && return 0
+    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended before $1"
+    dorme 0.1
+  done
+  falha "the program did not reach $1"
+}
+# faketime: libfaketime, which the scripts that move the program's clock preload.
+faketime_necessario() {
+  faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
+  [ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
 }
 
 # ---- Two tills of one shop at once, each on a display of its own (two computers): the

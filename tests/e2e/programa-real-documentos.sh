@@ -106,13 +106,7 @@ impresso "Acrescimo"
 # F3, its fourth row: the DAV list; the first pending one (700) confirmed.
 carrega_dav() {
   janela "Cupom Fiscal"
-  tecla F3
-  dorme 0.5
-  tecla Down Down Down Return
-  espera "tela: TFCarregaDAV"
-  janela "Carregagem de DAVs"
-  tecla F12
-  some "Carregagem de DAVs"
+  carrega_primeiro_dav
 }
 carrega_dav
 impresso_vezes 2 "001 7890000000017"
@@ -315,4 +309,7 @@ confere "select V.ID_ECF_PRE_VENDA_CABECALHO, D.GTIN from ECF_VENDA_CABECALHO V 
 confere "select V.STATUS_VENDA, V.VALOR_FINAL, D.GTIN from ECF_VENDA_CABECALHO V join ECF_VENDA_DETALHE D
   on D.ID_ECF_VENDA_CABECALHO = V.ID where V.ID > $vendas1 order by D.ID" "F 5.5000 7890000000024" \
   "$base/bin/dados/PDV.FDB"
+# Till 1's registers file of the day: its own printer's R01 and Z (till 2 made no Z).
+confere_arquivos_legais "$base/bin"
+confere_arquivos_legais "$caixa2"
 echo "programa-real-documentos: the table and the DAVs were charged what they say; two tills sold each table once"

@@ -8,7 +8,9 @@
 # weighed by a fake scale on a pseudo-terminal (chosen on the same screen), refused when
 # the scale is empty or silent. Then the printer's file, its memory and the database are
 # checked against each other, and the printer's memory, lost, is rebuilt at the next
-# start from its detail memory.
+# start from its detail memory. Last, the program killed while a coupon's close prints:
+# the next start settles the coupon as closed and paid, says so once, and prints the
+# rest of its footer, nothing twice.
 #   programa-real-loja.sh <pdv executable> <pdv-db executable>
 set -euo pipefail
 pdv="$1"
@@ -284,9 +286,81 @@ def le(nome):
             secao.setdefault(chave.strip().lower(), valor.strip())
     return secoes
 guardado, feito = le(sys.argv[1]), le(sys.argv[2])
+# (Its place in the detail memory moves with the state the start keeps there.)
 diferentes = [f"[{s}] {c}: {v!r} / {feito.get(s, {}).get(c)!r}"
-              for s in guardado for c, v in guardado[s].items() if feito.get(s, {}).get(c) != v]
+              for s in guardado for c, v in guardado[s].items()
+              if feito.get(s, {}).get(c) != v and c not in ("fimmfd", "resumomfd")]
 print("\n".join(diferentes))
 sys.exit(1 if diferentes else 0)
+FIM
+
+# A stop inside the emulator's close of a coupon: the program killed while the coupon's
+# footer prints (0,2 s a line: INTERVALO_ECF). The emulator records the close before
+# its paper, so the next start finds the coupon closed: the sale stored paid and said
+# once, the footer's rest printed, nothing of the coupon printed twice.
+printf "update ECF_CONFIGURACAO set INTERVALO_ECF = 200;\ncommit;\n" | isql_fb -q -bail -user SYSDBA "$bin/dados/PDV.FDB"
+conta() { grep -c -a -F -- "$1" "$bin/cupom.txt" || true; }
+# espera_contagem <text> <count>: the printer's file holds the text that many times.
+espera_contagem() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ "$(conta "$1")" -ge "$2" ] && return 0
+    dorme 0.05
+  done
+  falha "the printer never printed \"$1\" $2 times"
+}
+inicia_programa "$pdv" PDV_PORTA_COM2="$(cat "$base/balanca")"
+responde "Arquivo armazenado em:"
+responde "Este Emulador destina-se"
+confirma_movimento
+itens=$(conta "001 7890000000017")
+rodapes=$(conta "N.Serie")
+digita 7890000000017; tecla Return
+espera_contagem "001 7890000000017" $((itens + 1))
+pagamento
+tecla F2
+responde "Confirma valores e encerra venda por fechamento rápido?"
+espera_contagem "N.Serie" $((rodapes + 1))
+kill -KILL "$pdv_pid"
+wait "$pdv_pid" 2>/dev/null || true
+pdv_pid=""
+coo=$(tr -d '\r' <"$bin/ZIVoECF001.INI" | sed -n 's/^NumCupom=//p')
+confere "select STATUS_VENDA from ECF_VENDA_CABECALHO where COO = $coo" "A"
+inicia_programa "$pdv" PDV_PORTA_COM2="$(cat "$base/balanca")"
+responde "Arquivo armazenado em:"
+responde "Este Emulador destina-se"
+espera "tela: TFMovimentoAberto"
+janela "Movimento Aberto - Confirme Dados"
+digita 1234
+tecla F12
+some "Movimento Aberto - Confirme Dados"
+responde "Venda recuperada: o cupom nº $coo foi fechado e pago na impressora antes de a venda ser gravada"
+janela "Cupom Fiscal"
+encerra_programa
+[ "$(grep -c -F "Venda recuperada" "$log")" = 1 ] || falha "the settled coupon was told more than once"
+# (The coupon's sale stored paid, the next start has nothing to settle or tell.)
+confere "select STATUS_VENDA, VALOR_FINAL, VALOR_RECEBIDO, TROCO from ECF_VENDA_CABECALHO where COO = $coo" \
+  "F 10.0000 10.0000 0.0000"
+confere "select count(*) from ECF_TOTAL_TIPO_PGTO P join ECF_VENDA_CABECALHO C on C.ID = P.ID_ECF_VENDA_CABECALHO
+  where C.COO = $coo" "1"
+# The coupon on paper, from its header to the next document's: its footer once, whole.
+cupom=$(tr -d '\r' <"$bin/cupom.txt" | awk -v coo="COO:$(printf %06d "$coo")" 'index($0, "COO:") { dentro = index($0, coo) > 0 } dentro')
+[ "$(grep -c -F "N.Serie" <<<"$cupom")" = 1 ] && [ "$(grep -c -F "N A O   E   C U P O M" <<<"$cupom")" = 1 ] ||
+  falha "the coupon's footer was not printed once: $cupom"
+# The paper is the emulator's detail memory: each line it recorded printed once, in order.
+/usr/bin/python3 - "$bin/cupom.txt" "$bin/ZIVoECF001.MFD" <<'FIM' || falha "the paper is not the detail memory"
+import re, sys, urllib.parse
+def linhas(b):
+    b = b.replace(b"\x1bv\x96", b"")
+    b = re.sub(rb"\x1b.", b"", b, flags=re.S)
+    return re.sub(rb"[\x00-\x09\x0b-\x1f]", b"", b).split(b"\n")
+papel = linhas(open(sys.argv[1], "rb").read())
+memoria = b"".join(urllib.parse.unquote_to_bytes(l.split(b"|")[2]) + b"\n"
+                   for l in open(sys.argv[2], "rb").read().split(b"\n") if l.startswith(b"T|"))
+memoria = linhas(memoria)
+if papel != memoria:
+    i = next(i for i in range(min(len(papel), len(memoria)) + 1) if i >= min(len(papel), len(memoria)) or papel[i] != memoria[i])
+    print(f"line {i + 1}:\n{papel[max(0, i - 3):i + 4]}\n{memoria[max(0, i - 3):i + 4]}")
+    sys.exit(1)
 FIM
 echo "programa-real-loja: the shop's day ran through the program"

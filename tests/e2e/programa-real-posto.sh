@@ -14,15 +14,27 @@
 # open no coupon, are listed, and the day reaches its Redução Z with the pump meters
 # printed. A second copy started in another session (its own XDG_RUNTIME_DIR) on the
 # same program folder is refused. All under a window manager (openbox).
-# The station has a second till (its own folder, first run with --caixa 2 on the first
-# till's back office, both with [ECFS] QUANTIDADE=2), into whose database the automation
-# writes every fueling too; it closed a day of its own first. The next day (its clock
-# moved with libfaketime) its back office is out of reach: it cannot sell the fuelings,
-# and its Redução Z tells no loss (the first till sold them) and says so; a withdrawal
-# made then waits for the back office. The day after, the back office back, its Z
-# leaves the first till's fuelings to it, sells a new one and, once, the litre the meter
-# moved past the fuelings since the day it put off; the withdrawal reaches the back
-# office's cash book at the time it was made.
+# The station's Z coupon is the till's own: the SPED Fiscal file made from the fiscal
+# menu holds it in its C490 (their total the Z's gross sale) and the day's registers file
+# names its operator and "not cancelled" in its R04.
+# The station has a second and a third till (their own folders, first runs with --caixa 2
+# and 3 on the first till's back office, all with [ECFS] QUANTIDADE=3), into whose
+# databases the automation writes every fueling too; each closed a day of its own first.
+# The next day (its clock moved with libfaketime) the second till's back office is out of
+# reach: it cannot sell the fuelings, and its Redução Z tells no loss (the first till sold
+# them) and says so; a withdrawal made then waits for the back office. The day after, the
+# back office back, the three tills run at once, each on a display of its own: a new
+# fueling, and the meter 2 l past it that no fueling holds; each till's Z checks the
+# loss, and the station's loss is charged once: the first till (whose Z sells the new
+# fueling) charges the 2 l, the second the litre the meter moved past the fuelings since
+# the day it put off, the third nothing; the printers, the tills' databases, their tank
+# books and the back office (which holds each stretch of meter charged, and each
+# fueling, by the till that took it) agree. The withdrawal reaches the back office's cash
+# book at the time it was made. The first till's fiscal menu then makes the station's
+# C2 (fuelings and totalisers) and B2 (pump maintenance) files, signed. The first till's
+# registers file, and the month's Sintegra and SPED Fiscal files the first and second
+# tills make from the fiscal menu after their last Z, agree with their own printers:
+# their R01, their Z's and rate totals, every coupon's C460 (arquivos-legais.py).
 #   programa-real-posto.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -33,31 +45,39 @@ argumentos "$@"
 prepara_pasta programa-real-posto "$pdvdb" --ramo 3
 faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
 [ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
-# The station's second till: a folder of its own (and its own drive root) on the first
-# till's back office.
+# The station's second and third tills: folders of their own (and their own drive roots)
+# on the first till's back office.
 bin1="$bin"
 bin2="$base/bin2"
-PDV_DRIVE_C="$base/C2" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$bin2" "$pdvdb" --ramo 3 --caixa 2 \
-  --balcao "$bin1/dados/BALCAO.FDB" >/dev/null
+bin3="$base/bin3"
+for n in 2 3; do
+  PDV_DRIVE_C="$base/C$n" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$base/bin$n" "$pdvdb" --ramo 3 \
+    --caixa $n --balcao "$bin1/dados/BALCAO.FDB" >/dev/null
+done
+tills=("$bin1" "$bin2" "$bin3")
 # Each till's load file from the back office, claimed already (its semaphore beside it):
 # the fuel, product 20 sold by the litre (the first run's unit 8; its GTIN is its id: the
 # fuelings screen sells it by the id), pump 1, tank 01 of it, nozzle 1 on the
-# automation's channel 01 at 5,789. File integration on (the Redução Z lowers the back
-# office's stock); the station's two tills.
-for b in "$bin1" "$bin2"; do
+# automation's channel 01 at 5,789; the shop's accountant (the SPED names him). File
+# integration on (the Redução Z lowers the back office's stock); the station's three
+# tills.
+for b in "${tills[@]}"; do
   mkdir -p "$b/retaguarda/Caixa1"
   {
     printf 'PRODUTO|20|8|20|20|GASOLINA COMUM|GASOLINA COMUM|GASOLINA COMUM|5.789|0|5000|0|50000|A|T|27101259|00|'
     printf '2024-03-10|0|0|0|0|18|000|101|06T1800|18|0|T|TRIPA|5|\r\n'
     printf "BOMBA|1|1|\r\nTANQUE|1|'01'|20|\r\nBICO|1|1|1|1|NULL|NULL|'01'|5.789|\r\n"
+    printf "CONTADOR|1|1|'12345678909'|NULL|'JOSE SILVA'|'GO-012345'|'6232221100'|NULL|'RUA 1'|10|NULL|'CENTRO'|"
+    printf "'74000000'|5208707|'GO'|'contador@exemplo.com.br'|\r\n"
   } > "$b/retaguarda/Caixa1/carga.txt"
   : > "$b/retaguarda/Caixa1/semaforo"
   sql_em "$b/dados/PDV.FDB" <<'FIM'
 update ECF_CONFIGURACAO set PARAMETROS_DIVERSOS = '0|1|8|0|0|1|0|0|0|COM1|9600||0|8|0|0|0|0|0|0|0|0|';
 commit;
 FIM
-  sed -i 's/^\[ECFS\]\r$/[ECFS]\r\nQUANTIDADE=2\r/' "$b/Conexao.ini"
-  grep -q "^QUANTIDADE=2" "$b/Conexao.ini" || falha "no [ECFS] section in $b/Conexao.ini"
+  sed -i 's/^\[ECFS\]\r$/[ECFS]\r\nQUANTIDADE=3\r/' "$b/Conexao.ini"
+  grep -q "^QUANTIDADE=3" "$b/Conexao.ini" || falha "no [ECFS] section in $b/Conexao.ini"
+  contador_da_carga "$b/dados/PDV.FDB"
 done
 # The back office's stock row of the fuel, as the README asks of it.
 sql_em "$bin/dados/BALCAO.FDB" <<'FIM'
@@ -75,7 +95,7 @@ automacao_abastece() {
   local volume="$1" final="$2" valor="$3" dia="${4:-$(date +%F)}" hora b
   hora=$(date +%T)
   automacao_numero=$((automacao_numero + 1))
-  for b in "$bin1" "$bin2"; do
+  for b in "${tills[@]}"; do
     sql_em "$b/dados/PDV.FDB" <<FIM
 insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, VALOR_UNITARIO, VALOR_TOTAL,
   ENCERRANTE_INICIAL, ENCERRANTE_FINAL, ID_AUTOMACAO, ID_MOVIMENTO, STRING_ABASTECIMENTO, CRZ, HASH_INCREMENTO,
@@ -114,31 +134,46 @@ carga_importada() {
 }
 # caixa N: the helpers below play till N (its folder and its program's log).
 caixa() {
-  bin="$([ "$1" = 1 ] && echo "$bin1" || echo "$bin2")"
+  bin="${tills[$(($1 - 1))]}"
   log="$base/pdv$1.log"
   [ -z "$log_fd" ] || exec {log_fd}<&-
   log_fd=""
 }
-# The second till on its own program folder, drive root and runtime folders, with the
+# Till N (2 or 3) on its own program folder, drive root and runtime folders, with the
 # other variables given.
-inicia_caixa2() {
-  caixa 2
-  mkdir -p -m 700 "$base/tmp-caixa2" "$base/run-caixa2"
-  inicia_programa "$pdv" TMPDIR="$base/tmp-caixa2" XDG_RUNTIME_DIR="$base/run-caixa2" PDV_APP_DIR="$bin2" \
-    PDV_DRIVE_C="$base/C2" "$@"
+inicia_caixa_n() {
+  local n="$1"
+  shift
+  caixa "$n"
+  mkdir -p -m 700 "$base/tmp-caixa$n" "$base/run-caixa$n"
+  inicia_programa "$pdv" TMPDIR="$base/tmp-caixa$n" XDG_RUNTIME_DIR="$base/run-caixa$n" PDV_APP_DIR="$bin" \
+    PDV_DRIVE_C="$base/C$n" "$@"
+}
+inicia_caixa2() { inicia_caixa_n 2 "$@"; }
+# The nozzle's meter at Final in every till's database (the automation's reading).
+medidor() {
+  local b
+  for b in "${tills[@]}"; do
+    sql_em "$b/dados/PDV.FDB" <<FIM
+update BICO set ENCERRANTE_FINAL = $1 where NUMERO_BICO = 1;
+commit;
+FIM
+  done
 }
 
 inicia_display
 inicia_gerenciador
-# The second till's first day, opened and closed before the day's fuelings (its CRZ 1
-# numbers the fuelings written after it).
-inicia_caixa2
-abre_o_dia
-carga_importada
-reducao_z "100,00"
-encerra_programa
-so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Tem Certeza Que Deseja Executar a Redução Z?" "Movimento encerrado com sucesso." "Redução Z emitida:"
+# The second and third tills' first days, opened and closed before the day's fuelings
+# (their CRZ 1 numbers the fuelings written after it).
+for n in 2 3; do
+  inicia_caixa_n $n
+  abre_o_dia
+  carga_importada
+  reducao_z "100,00"
+  encerra_programa
+  so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+    "Tem Certeza Que Deseja Executar a Redução Z?" "Movimento encerrado com sucesso." "Redução Z emitida:"
+done
 
 caixa 1
 inicia_programa "$pdv"
@@ -151,7 +186,8 @@ automacao_grava 1 0 0 1005.5
 automacao_grava 1 -2 -11.78 1005.5
 automacao_grava 9 10 58.90 510
 # F11: the fuelings screen (the four listed, the first one current); F2 marks the
-# fueling, F3 puts it on the coupon; then the table map, closed.
+# fueling, F3 puts it on the coupon, and the sale screen comes back (a station has no
+# table map).
 tecla F11
 espera "tela: TAbastecimentos"
 janela "Abastecimetos"
@@ -159,10 +195,7 @@ tecla F2
 dorme 0.5
 tecla F3
 some "Abastecimetos"
-espera "tela: TFrmMesas"
-janela "Quellvar - Cotrole de Mesas.*"
-tecla Escape
-some "Quellvar - Cotrole de Mesas.*"
+janela "Cupom Fiscal"
 impresso "001 20 "
 # The payment screen of a fuel station starts at the vehicle's plate; F2 closes the
 # sale in cash for its total.
@@ -232,11 +265,31 @@ grep -a -q "ABASTECIMENTOS RECUSADOS" "$bin/cupom.txt" || falha "the set-aside f
 grep -a -q "Bico 9 n" "$bin/cupom.txt" || falha "the unknown nozzle's fueling was not listed"
 grep -a -q "Tanque:01 Bomba:1 Bico:1 EI:1000 EF:1038,456" "$bin/cupom.txt" ||
   falha "the pump meters were not printed from the nozzle's opening: $(grep -a "Tanque:" "$bin/cupom.txt")"
+# The month's Sintegra and SPED files: they and the day's registers file as the printer's Z.
+arquivos_do_mes
+sped="$arquivo_sped"
 encerra_programa
+confere_arquivos_legais "$bin1" --sped "$arquivo_sped" --sintegra "$arquivo_sintegra" --todos-os-cupons
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Confirma valores e encerra venda por fechamento rápido?" "Tem Certeza Que Deseja Executar a Redução Z?" \
-  "Movimento encerrado com sucesso." "Redução Z emitida:"
+  "Movimento encerrado com sucesso." "Redução Z emitida:" "Deseja gerar o arquivo do SINTEGRA" \
+  "Deseja gerar o arquivo do SPED FISCAL"
+# The SPED's day holds both coupons, the Z's fuel coupon too: its C490 lines (the coupons'
+# items by tax situation) add up to the Z's gross sale in its C405, 135,79 + 86,84.
+[ -f "$sped" ] || falha "no SPED file at \"$sped\""
+read -r bruta c490 < <(tr -d '\r' <"$sped" | tr , . | awk -F'|' '$2 == "C405" { b = $8 } $2 == "C490" { s += $6 }
+  END { printf "%s %.2f\n", b, s }')
+[ "$bruta" = "222.63" ] && [ "$c490" = "222.63" ] ||
+  falha "the SPED's C490 ($c490) does not hold the Z's gross sale ($bruta): $(grep -a -E '^\|C4(05|90)\|' "$sped")"
+# The Z's coupon in the day's registers file: its R04 (value 86,84) names the movement's
+# operator (01) and "not cancelled".
+registros=$(ls "$bin"/*NF*"$(date +%d%m%Y)".txt 2>/dev/null | head -n 1)
+[ -n "$registros" ] || falha "no registers file of the day"
+r04=$(tr -d '\r' <"$registros" | grep -a "^R04" | awk '{ if (substr($0, 115, 14) == "00000000008684") print }')
+[ -n "$r04" ] || falha "no R04 of the Z's coupon: $(grep -a "^R04" "$registros")"
+[ "${r04:44:2}" = "01" ] && [ "${r04:128:1}" = "N" ] ||
+  falha "the Z's coupon's R04 names operator \"${r04:44:2}\" and cancel flag \"${r04:128:1}\": $r04"
 confere "select count(*) from R02" "1"
 confere "select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID" \
   "1 Cupom Emitido 0 Recusado 0 Recusado 0 Recusado 1 Cupom Emitido"
@@ -255,12 +308,7 @@ echo "programa-real-posto: the fuel station sold the automation's fuelings for t
 # ---- The station's next day on the second till, its back office out of reach (the
 # connection file names a file that is not there). The meter moved a litre past the
 # fuelings after the first till's Z: fuel no till sold.
-for b in "$bin1" "$bin2"; do
-  sql_em "$b/dados/PDV.FDB" <<'FIM'
-update BICO set ENCERRANTE_FINAL = 1039.456 where NUMERO_BICO = 1;
-commit;
-FIM
-done
+medidor 1039.456
 dia1=$(date -d "+1 day" +%F)
 dia2=$(date -d "+2 day" +%F)
 cp "$bin2/Firebird_Balcao_conn.txt" "$base/balcao_conn.txt"
@@ -282,8 +330,8 @@ mensagens_do_caixa2() {
     "É necessário emitir uma Leitura X." "Tem Certeza Que Deseja Executar a Redução Z?" \
     "Movimento encerrado com sucesso." "Redução Z emitida:" "$@"
 }
-# What the second till's printer printed from a mark on.
-desde() { tail -c +"$(($1 + 1))" "$bin2/cupom.txt"; }
+# What the printer of till N printed from a mark on: desde <mark> [N] (the second by default).
+desde() { tail -c +"$(($1 + 1))" "${tills[$((${2:-2} - 1))]}/cupom.txt"; }
 abre_dia_caixa2 "$dia1"
 # A withdrawal of 30,00, printed while the back office is out of reach.
 sangria "30,00" COFRE
@@ -302,40 +350,160 @@ confere "select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID" "0
   "$bin2/dados/PDV.FDB"
 confere "select count(*) from TBCAIXA where TIPO = 'R'" "0" "$bin1/dados/BALCAO.FDB"
 
-# ---- The day after, the back office back: a new fueling of 4 l (4 x 5,789 = 23,156: the
-# pump shows 23,16). The withdrawal reaches the back office's cash book at the time of its
-# receipt, the day's opening fund at the time the day's movement opened.
+# ---- The day after, the back office back, the station's three tills at once, each on a
+# display of its own (three computers), their clocks on that day: a new fueling of 4 l (4
+# x 5,789 = 23,156: the pump shows 23,16), then the meter 2 l past it that no fueling
+# holds. The withdrawal reaches the back office's cash book at the time of its receipt,
+# the day's opening fund at the time the day's movement opened.
 cp "$base/balcao_conn.txt" "$bin2/Firebird_Balcao_conn.txt"
 automacao_abastece 4 1043.456 23.16 "$dia2"
-abre_dia_caixa2 "$dia2" "Arquivo armazenado em:" "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
+medidor 1045.456
+relogio=(LD_PRELOAD="$faketime" FAKETIME="@$dia2 08:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
+# The start of a till whose printer closed an earlier day: the X reading, then the movement.
+abre_dia_com_leitura_x() {
+  local m
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
+  for m in "$@"; do responde "$m"; done
+  inicia_movimento
+}
+caixa 1
+inicia_programa "$pdv" "${relogio[@]}"
+abre_dia_com_leitura_x
+guarda_caixa 1
+inicia_caixa 2 "$bin2" "$base/C2" "$pdv" "${relogio[@]}"
+abre_dia_com_leitura_x "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
 espera_consulta "select DATA, HORA from TBCAIXA where TIPO = 'R'" "$dia1 $(consulta "select R.HORA_EMISSAO from R06 R
   join ECF_SANGRIA S on S.COO = R.COO and S.DATA_SANGRIA = R.DATA_EMISSAO where R.DENOMINACAO = 'CN'")" \
   "$bin1/dados/BALCAO.FDB"
 espera_consulta "select HORA from TBCAIXA where TIPO = 'A' and TERMINAL = '2' and DATA = '$dia1'" \
   "$(consulta "select HORA_ABERTURA from ECF_MOVIMENTO where DATA_ABERTURA = '$dia1'")" "$bin1/dados/BALCAO.FDB"
-# The Z: the first till's fuelings left to it, the new one sold here, and the litre no
-# fueling holds since the day put off (1039,456 + 4 - 1000 - 23,456 - 15 - 4) on a loss
-# coupon of its own (5,79), once.
-marca=$(stat -c %s "$bin2/cupom.txt")
-reducao_z "100,00"
-encerra_programa
-mensagens_do_caixa2 "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
-[ "$(desde "$marca" | grep -a -c "LTx")" = 2 ] || falha "the second till's Z printed: $(desde "$marca" | grep -a "LTx")"
-desde "$marca" | grep -a -q -E "(^|[^0-9,])4 *LTx5,789 .* 23,16" ||
-  falha "the new fueling's coupon was not printed: $(desde "$marca" | grep -a "LTx")"
-desde "$marca" | grep -a -q -E "(^|[^0-9,])1 *LTx5,789 .* 5,79" || falha "the loss coupon was not printed for 1 l"
-confere "select VOLUME, STATUS, SELECAO_ABASTECIMENTO, ECF_SERIE from ABASTECIMENTO order by ID" \
-  "23.456 1 Em Outro Caixa ZIVO01NF000000000001 15.000 1 Em Outro Caixa ZIVO01NF000000000001 4.000 1 Cupom Emitido ZIVO01NF000000000002 1.000 1 Cupom Emitido ZIVO01NF000000000002" \
-  "$bin2/dados/PDV.FDB"
-confere "select V.STATUS_VENDA, D.QUANTIDADE, D.VALOR_TOTAL from ECF_VENDA_CABECALHO V join ECF_VENDA_DETALHE D
-  on D.ID_ECF_VENDA_CABECALHO = V.ID order by D.ID" "F 4.0000 23.1600 F 1.0000 5.7900" "$bin2/dados/PDV.FDB"
-# The first till's copies: its two sold, the new one still pending there; each claimed
-# in the back office by the till that sold it; the stock lowered by the first till's
-# coupon only, as before.
-confere "select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO where VOLUME > 0 and ID_BICO = 1 order by ID" \
-  "1 Cupom Emitido 1 Cupom Emitido 0 Aguardando" "$bin1/dados/PDV.FDB"
+guarda_caixa 2
+inicia_caixa 3 "$bin3" "$base/C3" "$pdv" "${relogio[@]}"
+abre_dia_com_leitura_x
+guarda_caixa 3
+# para_caixa N: the keys, waits and queries that follow play till N, the others running.
+caixa_atual=3
+para_caixa() {
+  guarda_caixa "$caixa_atual"
+  usa_caixa "$1"
+  caixa_atual=$1
+}
+# Each till's Z, in turn, the other two running; what each printer printed then kept.
+for n in 1 2 3; do
+  para_caixa $n
+  marca=$(stat -c %s "$bin/cupom.txt")
+  reducao_z "100,00"
+  desde "$marca" $n >"$base/z$n.txt"
+  # The second till's month: its Sintegra and SPED files, held against its printer below.
+  if [ $n = 2 ]; then
+    arquivos_do_mes
+    sintegra2="$arquivo_sintegra"
+    sped2="$arquivo_sped"
+  fi
+done
+# The first till's Z sells the new fueling and charges the 2 l past it (2 x 5,789 =
+# 11,578); the second's the litre no fueling holds since the day it put off (1039,456 -
+# 1038,456), at 5,79; the third's nothing: the station's 3 l (1045,456 - 1000 - 23,456 -
+# 15 - 4), once.
+lt() { grep -a "LTx" "$base/z$1.txt" || true; }
+[ "$(lt 1 | wc -l)" = 2 ] && lt 1 | grep -q -E "(^|[^0-9,])4 *LTx5,789 .* 23,16" &&
+  lt 1 | grep -q -E "(^|[^0-9,])2 *LTx5,789 .* 11,5[78]" || falha "the first till's Z printed: $(lt 1)"
+[ "$(lt 2 | wc -l)" = 1 ] && lt 2 | grep -q -E "(^|[^0-9,])1 *LTx5,789 .* 5,79" ||
+  falha "the second till's Z printed: $(lt 2)"
+[ -z "$(lt 3)" ] || falha "the third till's Z printed a fuel coupon: $(lt 3)"
+# Each till's database as its printer: its coupons, its fuelings and the loss it charged.
+vendas="select V.STATUS_VENDA, D.QUANTIDADE from ECF_VENDA_CABECALHO V join ECF_VENDA_DETALHE D
+  on D.ID_ECF_VENDA_CABECALHO = V.ID where V.DATA_VENDA = '$dia2' order by D.ID"
+confere "$vendas" "F 4.0000 F 2.0000" "$bin1/dados/PDV.FDB"
+confere "$vendas" "F 1.0000" "$bin2/dados/PDV.FDB"
+confere "$vendas" "" "$bin3/dados/PDV.FDB"
+abastecimentos="select VOLUME, STATUS, SELECAO_ABASTECIMENTO, ECF_SERIE from ABASTECIMENTO where ID_BICO = 1 and
+  (VOLUME > 0 or STRING_ABASTECIMENTO = 'Perda') order by ID"
+confere "$abastecimentos" "23.456 1 Cupom Emitido ZIVO01NF000000000001 15.000 1 Cupom Emitido ZIVO01NF000000000001 4.000 1 Cupom Emitido ZIVO01NF000000000001 2.000 1 Cupom Emitido ZIVO01NF000000000001" \
+  "$bin1/dados/PDV.FDB"
+for n in 2 3; do
+  outros="23.456 1 Em Outro Caixa ZIVO01NF000000000001 15.000 1 Em Outro Caixa ZIVO01NF000000000001 4.000 1 Em Outro Caixa ZIVO01NF000000000001"
+  [ $n = 2 ] && outros="$outros 1.000 1 Cupom Emitido ZIVO01NF000000000002"
+  confere "$abastecimentos" "$outros" "${tills[$((n - 1))]}/dados/PDV.FDB"
+done
+# The tank books moved once: the litres out of each till's tank add up to the meter's
+# 45,456 l (23,456 + 15 + 4 + 2 on the first till, 1 on the second).
+saidas=$(for b in "${tills[@]}"; do
+  echo "$(consulta "select coalesce(sum(VOLUME_SAIDA), 0) from MOVIMENTO_TANQUE" "$b/dados/PDV.FDB")"
+done | awk '{ printf "%s%.3f", (NR > 1 ? " " : ""), $1 }')
+[ "$saidas" = "44.456 1.000 0.000" ] || falha "the tanks' books moved by: $saidas"
+# The back office: each fueling held by the till that sold it, each stretch of meter by
+# the till that charged it; its stock down once by each coupon the Zs lowered (the first
+# till's three, the others' at their next Z).
 confere "select TERMINAL, count(*) from RESERVA_ABASTECIMENTO group by TERMINAL order by TERMINAL" \
-  "1/ZIVO01NF000000000001 2 2/ZIVO01NF000000000002 1" "$bin1/dados/BALCAO.FDB"
-confere "select QTD_ESTOQUE from PRODUTO where ID = 20" "49976.5440" "$bin1/dados/BALCAO.FDB"
-echo "programa-real-posto: the station's second till told no loss without its back office and settled it, once," \
-  "with it"
+  "1/ZIVO01NF000000000001 3" "$bin1/dados/BALCAO.FDB"
+confere "select ENCERRANTE_INICIAL, ENCERRANTE_FINAL, TERMINAL from RESERVA_PERDA where ID_BICO = 1
+  order by ENCERRANTE_INICIAL" \
+  "1038.456 1039.456 2/ZIVO01NF000000000002 1043.456 1045.456 1/ZIVO01NF000000000001" "$bin1/dados/BALCAO.FDB"
+confere "select QTD_ESTOQUE from PRODUTO where ID = 20" "49961.5440" "$bin1/dados/BALCAO.FDB"
+
+# The first till's fiscal menu: the day's C2 file (its fuelings with their totalisers and
+# coupons) and B2 file (a pump intervention registered that day: the seal of nozzle 1
+# changed, its meter unchanged), each signed.
+sql_em "$bin1/dados/PDV.FDB" <<FIM
+insert into LACRE (ID, NUMERO_LACRE) values (1, 'L0001');
+insert into LACRE (ID, NUMERO_LACRE) values (2, 'L0002');
+insert into INTERVENCAO (ID, DATA_INTERVENCAO, NUMERO_INTERVENCAO, MOTIVO_INTERVENCAO, NOME_INTERVENTOR, CNPJ_EMPRESA,
+  CPF_INTERVENTOR) values (1, '$dia2', '1', 'TROCA DE LACRE', 'TECNICO', '11222333000181', '12345678909');
+insert into MOVIMENTO_INTERVENCAO (ID_INTERVENCAO, ID_BOMBA, ID_BICO, LACRE_REMOVIDO, LACRE_APLICADO,
+  DATA_SUBSTITUICAO, HORA_SUBSTITUICAO, ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR, MOVIMENTO)
+  values (1, 1, 1, 1, 2, '$dia2', '10:30:00', 1045.456, 1045.456, 'S');
+commit;
+FIM
+para_caixa 1
+tecla F4
+espera "tela: QDialog"
+janela "Menu Fiscal"
+tecla alt+t
+janela "Controle de Encerrantes"
+tecla Return
+responde "Arquivo armazenado em: $bin1/PAF_C.txt"
+janela "Controle de Encerrantes"
+tecla Escape
+some "Controle de Encerrantes"
+janela "Menu Fiscal"
+tecla alt+b
+janela "Manutenção de Bombas"
+tecla Return
+responde "Arquivo gerado na pasta"
+janela "Manutenção de Bombas"
+tecla Escape
+some "Manutenção de Bombas"
+janela "Menu Fiscal"
+tecla Escape
+some "Menu Fiscal"
+tr -d '\r' <"$bin1/PAF_C.txt" >"$base/paf_c.txt"
+[ "$(grep -c "^C2" "$base/paf_c.txt")" = 2 ] && grep -q "^EAD" "$base/paf_c.txt" ||
+  falha "the C2 file: $(cat "$base/paf_c.txt")"
+grep "^C2" "$base/paf_c.txt" | grep "EMITIDOCFN" | grep "ZIVO01NF000000000001" | grep -q "0000004000$" ||
+  falha "the C2 file has no line of the 4 l sold: $(cat "$base/paf_c.txt")"
+paf_b=$(find "$base/C" -iname PAF_B.txt | head -n 1)
+[ -n "$paf_b" ] || falha "no B2 file below $base/C"
+tr -d '\r' <"$paf_b" >"$base/paf_b.txt"
+[ "$(grep -c "^B2" "$base/paf_b.txt")" = 1 ] && grep "^B2" "$base/paf_b.txt" | grep -q "TROCA DE LACRE" &&
+  grep -q "^EAD" "$base/paf_b.txt" || falha "the B2 file: $(cat "$base/paf_b.txt")"
+
+for n in 1 2 3; do
+  para_caixa $n
+  encerra_programa
+done
+usa_caixa 1
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+  "É necessário emitir uma Leitura X." "Tem Certeza Que Deseja Executar a Redução Z?" \
+  "Movimento encerrado com sucesso." "Redução Z emitida:" "Arquivo gerado na pasta"
+usa_caixa 2
+mensagens_do_caixa2 "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: " \
+  "Deseja gerar o arquivo do SINTEGRA" "Deseja gerar o arquivo do SPED FISCAL"
+# Its three days' registers files, the month's Sintegra and SPED as its printer's Z's.
+confere_arquivos_legais "$bin2" --sped "$sped2" --sintegra "$sintegra2" --todos-os-cupons
+usa_caixa 3
+mensagens_do_caixa2
+echo "programa-real-posto: the station's three tills charged its meter loss once, the second till the litre it" \
+  "put off without its back office; the fiscal menu made the station's C2 and B2 files"

@@ -9,17 +9,20 @@
 # product by its id sold through the tab check (F11, F2) and paid, closed with its coupon
 # and never issued again by the Z. The first table's coupon is paid with change and the
 # program killed after the printer closed it and before its sale was stored: the restart
-# stores it paid from the printer and tells the cashier, who sees no payment screen nor
-# change again (the stop at that commit is the library tests/support/parada-commit,
-# PDV_PARADA_COMMIT). Then a second till of the shop on the same back office
+# stores it paid from the printer and is killed again right after that store; the start
+# after it tells the cashier, once, who sees no payment screen nor change again (the
+# stops at those commits are the library tests/support/parada-commit, PDV_PARADA_COMMIT). Then a second till of the shop on the same back office
 # (--caixa 2 --balcao), on a display of its own, with both programs running: till 2
 # closes table 7 and waits on its payment screen while till 1's order screen of table 7,
 # opened before, tries to delete one of its items (refused, naming till 2) and till 1's
 # map refuses to open the table; till 2 charges both items. The back office writes a
 # pre-sale of table 12 that takes its line; till 2 then moves a line of table 13 into
 # table 12, and till 1 loads the table with Ctrl+M and charges only what the pre-sale
-# took, the moved line left open for the Z. The coupons, both tills' databases and the
-# back office agree line for line.
+# took, the moved line left open for the Z. Till 1's Redução Z takes tables 2 and 12
+# before it prints them: while it prints table 2, till 2's closing panel of that table
+# (F7) and a note on its item are refused naming till 1. The coupons, both tills'
+# databases and the back office agree line for line; each till's Z writes a registers
+# file of its own printer's R01 and Z (arquivos-legais.py).
 #   programa-real-restaurante.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -114,20 +117,19 @@ adiciona 2 7890000000024
 tecla Escape
 some "Adiciona Item"
 
+# arma_parada <text>: the program started with the stop library stops at its first commit
+# after the printer's file holds <text> once more than now (tests/support/parada-commit).
+arma_parada() {
+  printf '%s\n%s\n%s\n' "$bin/cupom.txt" "$1" "$(($(grep -a -c -F "$1" "$bin/cupom.txt") + 1))" >"$base/parada"
+}
 # The payment screen paid in cash with $1 (Alt+S), the program stopped at its first
 # commit after the printer printed the coupon to its end (the store of the sale), and
 # killed there.
 recebe_e_para() {
-  local fim="N A O   E   C U P O M   F I S C A L" i
   linha_em_dinheiro "$1"
-  printf '%s\n%s\n%s\n' "$bin/cupom.txt" "$fim" "$(($(grep -c -F "$fim" "$bin/cupom.txt") + 1))" >"$base/parada"
+  arma_parada "N A O   E   C U P O M   F I S C A L"
   tecla alt+s
-  for ((i = 0; i < 600; i++)); do
-    [ -e "$base/parada.parado" ] && break
-    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended before the sale's store"
-    dorme 0.1
-  done
-  [ -e "$base/parada.parado" ] || falha "the program did not reach the sale's store"
+  espera_parada "the sale's store"
   kill -KILL "$pdv_pid"
   wait "$pdv_pid" 2>/dev/null || true
   rm -f "$base/parada" "$base/parada.parado"
@@ -148,15 +150,30 @@ recebe_e_para "20,00"
 conta_dividida_no_cupom
 confere "select STATUS_VENDA from ECF_VENDA_CABECALHO" "A"
 # The restart: the coupon closed and paid on the printer is stored paid from it, its
-# pre-sale closed, and the cashier told with its payment and change; no payment screen,
-# no drawer banner, nothing printed again.
-inicia_programa "$pdv"
-responde "Arquivo armazenado em:"
-responde "Este Emulador destina-se"
-espera "tela: TFMovimentoAberto"
-janela "Movimento Aberto - Confirme Dados"
-digita 1234
-tecla F12
+# pre-sale closed, and the program killed again right after that store (the commit after
+# the cashier's notice was noted), before the notice is shown.
+# The program started again (with the variables given) up to the confirmation of its
+# open movement, its settle then under way.
+reinicia_confirmando() {
+  inicia_programa "$pdv" "$@"
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  espera "tela: TFMovimentoAberto"
+  janela "Movimento Aberto - Confirme Dados"
+  digita 1234
+  tecla F12
+}
+printf '%s\n%s\n%s\n%s\n' "$bin/AvisosAoCaixa.ini" "VENDA" 1 depois >"$base/parada"
+reinicia_confirmando LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
+espera_parada "the restart's store"
+kill -KILL "$pdv_pid"
+wait "$pdv_pid" 2>/dev/null || true
+rm -f "$base/parada" "$base/parada.parado"
+confere "select STATUS_VENDA from ECF_VENDA_CABECALHO" "F"
+! grep -q -F "Venda recuperada" "$log" || falha "the notice was shown before the stop"
+# The next start tells the cashier, once, with the payment and change; no payment
+# screen, no drawer banner, nothing printed again.
+reinicia_confirmando
 espera "mensagem: Venda recuperada: o cupom nº"
 grep -q -F "foi fechado e pago na impressora antes de a venda ser gravada (DINHEIRO R\$ 20,00; troco R\$ 4,50)" "$log" ||
   falha "the cashier was not told of the paid coupon: $(grep -F 'Venda recuperada' "$log")"
@@ -170,6 +187,8 @@ confere "select VALOR, ESTORNO from ECF_TOTAL_TIPO_PGTO" "20.0000 N"
 espera_consulta "select MESA, SITUACAO from PRE_VENDA_CABECALHO" "1 E" "$balcao"
 ! grep -q -E "tela: TF(Efetua|FechaEfetua)Pagamento" "$log" || falha "the restart showed the payment or its change"
 [ "$(grep -c -F "TOTAL POR PESSOA" "$bin/cupom.txt")" -eq 1 ] || falha "the table's coupon was printed again"
+[ "$(grep -c -F "mensagem: Venda recuperada" "$log")" -eq 1 ] || falha "the cashier was told $(grep -c -F "mensagem: Venda recuperada" "$log") times"
+[ ! -e "$bin/AvisosAoCaixa.ini" ] || falha "the notice stayed after it was shown"
 
 # ---- A tab of the ordering program (the till's local accounts) sold through the tab
 # check: F11, kind 1 (MESA) and its number, F2 hands it to the sale screen (then the map,
@@ -338,8 +357,47 @@ confere "select SITUACAO, COO from PRE_VENDA_CABECALHO where ID = 900" "E $coo12
 confere "select GTIN, STATUS, coalesce(ID_PRE_VENDA, 0) from TBCOMANDA_DETALHE where MESA = 12 order by ID" \
   "7890000000017 F 900 7890000000024 A 0" "$balcao"
 
-# The Redução Z of till 1 with tables 2 and 12 (its moved line) open.
-reducao_z "145,50"
+# The Redução Z of till 1 with tables 2 and 12 (its moved line) open, while till 2 closes
+# table 2: till 2 opens the table's order screen and its closing panel first; till 1,
+# started again to stop at the commit that follows its Z's coupon of table 2 (the
+# library tests/support/parada-commit), took the table before it printed it. While till 1
+# waits there, till 2's note on the table's item (F5) and its F7 are refused naming till 1,
+# nothing written; released, till 1's Z ends.
+caixa 2
+mapa
+abre_mesa 2
+tecla shift+Tab space
+dorme 0.5
+caixa 1
+encerra_programa
+inicia_programa "$pdv" LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
+responde "Arquivo armazenado em:"
+responde "Este Emulador destina-se"
+confirma_movimento
+arma_parada "Mesa 2 "
+pede_reducao_z
+encerra_movimento_da_z "145,50"
+espera_parada "its Z's coupon of table 2"
+caixa1_ecf="caixa 1 (ECF ZIVO01NF000000000001)"
+confere "select P.SITUACAO, P.TERMINAL_RESERVA, L.STATUS from TBCOMANDA_DETALHE L join PRE_VENDA_CABECALHO P on P.ID =
+  L.ID_PRE_VENDA where L.MESA = 2" "P 1/ZIVO01NF000000000001 F" "$balcao"
+caixa 2
+tecla F5
+dorme 0.5
+digita "SEM GELO"
+tecla Tab space
+responde "A mesa 2 está sendo cobrada no $caixa1_ecf: nada foi alterado."
+tecla F7
+responde "A mesa 2 está sendo cobrada no $caixa1_ecf: nada foi alterado."
+tecla Escape
+some "Adiciona Item"
+tecla Escape
+some "Quellvar - Cotrole de Mesas.*"
+confere "select count(*) from PRE_VENDA_CABECALHO where MESA = '2'" "1" "$balcao"
+confere "select coalesce(DETALHEITEM, '-') from TBCOMANDA_DETALHE where MESA = 2" "-" "$balcao"
+caixa 1
+rm -f "$base/parada" "$base/parada.parado"
+conclui_reducao_z
 encerra_programa
 
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
@@ -349,10 +407,16 @@ so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aber
 # Table 1 became pre-sale 1, sold and closed by till 1 (paid 20,00, stored from the
 # printer at the restart), table 7 pre-sale 2, by till 2; the back office's pre-sale 900
 # of table 12 sold by till 1. Tables 2 and 12 (the line moved in), open at till 1's day
-# end, were issued as coupons of their items before the Z and their lines closed in the
-# back office.
+# end, were taken by its pre-sales 3 and 4 and issued as coupons of their items before
+# the Z, each pre-sale closed with its coupon.
 confere "select MESA, SITUACAO, VALOR from PRE_VENDA_CABECALHO order by ID" \
-  "1 E 15.500000 7 E 15.500000 12 E 10.000000" "$balcao"
+  "1 E 15.500000 7 E 15.500000 2 E 5.500000 12 E 5.500000 12 E 10.000000" "$balcao"
+for m in 2 12; do
+  reserva=$(consulta "select ID from PRE_VENDA_CABECALHO where MESA = '$m' and ID between 3 and 4" "$balcao")
+  coo=$(consulta "select COO from PRE_VENDA_CABECALHO where ID = $reserva" "$balcao")
+  confere "select VALOR_FINAL from ECF_VENDA_CABECALHO where COO = $coo and STATUS_VENDA = 'F'" "5.5000"
+  confere "select MESA, STATUS from TBCOMANDA_DETALHE where ID_PRE_VENDA = $reserva" "$m F" "$balcao"
+done
 confere "select MESA, STATUS, count(*) from TBCOMANDA_DETALHE group by MESA, STATUS" "1 F 2 2 F 1 7 F 2 12 F 2" "$balcao"
 # The tab sold through the tab check once: no coupon of the Z for it.
 confere "select STATUS_VENDA, VALOR_FINAL, coalesce(ID_ECF_PRE_VENDA_CABECALHO, 0) from ECF_VENDA_CABECALHO order by ID" \
@@ -381,11 +445,17 @@ totalizadores=$(awk '/^R03/ {z[substr($0, 53, 7)] = 1} /^R05/ {i[substr($0, 230,
 [ "$totalizadores" = "06T1800|F1     |" ] ||
   falha "the items' totalisers are not the Z's: $totalizadores ($(grep -a '^R03' "$registros" | cut -c53-59 | tr '\n' ' '))"
 
-# Till 2 sold table 7 once and nothing else.
+# Till 2 sold table 7 once and nothing else, and closes its day too (its cash: the
+# opening 100,00 and the table's 15,50).
 caixa 2
+reducao_z "115,50"
 encerra_programa
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Não existe venda em andamento."
+  "Não existe venda em andamento." "A mesa 2 está sendo cobrada no $caixa1_ecf: nada foi alterado." \
+  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:"
+# Each till's registers file of the day: its own printer's R01 and its Z.
+confere_arquivos_legais "$base/bin"
+confere_arquivos_legais "$caixa2"
 confere "select STATUS_VENDA, VALOR_FINAL, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO" "F 15.5000 2"
 [ "$(grep -c -F "PV0000000002" "$bin/cupom.txt")" = 1 ] || falha "till 2 did not print table 7's coupon once"
 echo "programa-real-restaurante: the restaurant's day ran through the program"

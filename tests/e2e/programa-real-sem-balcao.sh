@@ -3,7 +3,9 @@
 # not where the connection file says), through the real program on a folder made by
 # the first-run routine: the movement is opened and confirmed with the operator's
 # password, and a sale is made and paid; the back office's absence is said as such,
-# never as a refused login. The day's Redução Z is made all the same, and its
+# never as a refused login. The shop is a restaurant: F11 (the tab check, then the table
+# map, which reads the back office) says the back office cannot be reached, and says it again at a second
+# F11: the map that failed to open is not left behind. The day's Redução Z is made all the same, and its
 # registers file, which lists the back office's DAVs, is said not to be made; the next
 # start, with the back office back, makes it and says so.
 #   programa-real-sem-balcao.sh <pdv executable> <pdv-db executable> [test_e2e executable]
@@ -13,12 +15,21 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
 
-prepara_pasta programa-real-sem-balcao "$pdvdb"
+prepara_pasta programa-real-sem-balcao "$pdvdb" --ramo 2
 mv "$bin/dados/BALCAO.FDB" "$base/BALCAO-fora.FDB"
 inicia_display
 inicia_gerenciador
 inicia_programa "$pdv"
 abre_o_dia
+
+for vez in 1 2; do
+  tecla F11
+  espera "tela: TFConfMesa"
+  janela "Confência"
+  tecla Escape
+  responde "Não foi possível conectar ao Balcão, tente mais tarde!"
+  janela "Cupom Fiscal"
+done
 
 digita 7890000000017; tecla Return
 impresso "001 7890000000017"
@@ -46,7 +57,6 @@ mv "$base/BALCAO-fora.FDB" "$bin/dados/BALCAO.FDB"
 inicia_programa "$pdv"
 responde "Arquivo armazenado em:"
 responde "Este Emulador destina-se"
-responde "Arquivo armazenado em: $bin/0NF"
 responde "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: $hoje."
 responde "Redução Z emitida:"
 janela "Cupom Fiscal"

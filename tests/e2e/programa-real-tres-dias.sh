@@ -17,7 +17,8 @@
 # and the day sells and closes on. The second day's file is then byte for byte what it
 # was; R02, the third day's file and the Sintegra file of the month (60M, 60A, and the
 # rebuilt days' 60D from their Z's rate totals) agree with the printer's four Z's, no
-# COO, CRZ or sale numbered twice.
+# COO, CRZ or sale numbered twice; so do the month's SPED Fiscal file (each coupon's C460
+# its value on paper, C490 and E110 the Z's rate totals) and every day's registers file.
 #   programa-real-tres-dias.sh <pdv executable> <pdv-db executable>
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -29,6 +30,8 @@ faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
 [ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
 
 prepara_pasta programa-real-tres-dias "$pdvdb"
+# The accountant the SPED file names, as the back office loads it.
+contador_da_carga "$bin/dados/PDV.FDB"
 inicia_display
 inicia_gerenciador
 
@@ -127,36 +130,22 @@ confere_dia() {
   r02=$(consulta "select CRZ from R02 order by ID")
   [ "$r02" = "${esperado# }" ] || falha "day $n: the R02 rows' CRZ are \"$r02\", expected \"${esperado# }\""
   confere "select count(*) from R02 where CRZ = $n and DATA_MOVIMENTO = '$data'" "1"
-  /usr/bin/python3 - "$bin" "$n" "$data" <<'FIM' || falha "day $n: the records disagree with the printer (above)"
-import os, re, subprocess, sys
+  /usr/bin/python3 - "$bin" "$n" "$data" "$raiz/tests/e2e" <<'FIM' || falha "day $n: the records disagree with the printer (above)"
+import re, sys
 from decimal import Decimal
 
 bin_, n, data = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[4])
+import caixa_emulado
 erros = []
 
 def consulta(sql):
-    env = dict(os.environ)
-    if os.path.isdir(bin_ + "/firebird"):
-        env["FIREBIRD"] = bin_ + "/firebird"
-    if env.get("PDV_ATALHO_ICU"):
-        env["LD_PRELOAD"] = ":".join(p for p in (env.get("LD_PRELOAD"), env["PDV_ATALHO_ICU"]) if p)
-    saida = subprocess.run(["isql-fb", "-q", "-user", "SYSDBA", bin_ + "/dados/PDV.FDB"],
-                           input="set heading off;\n" + sql + ";\n", capture_output=True, text=True, env=env).stdout
-    return [l.split() for l in saida.splitlines() if l.strip()]
+    return caixa_emulado.consulta(bin_, sql)
 
-def valor(t):
-    return Decimal(t.replace(".", "").replace(",", "."))
-
+valor = caixa_emulado.valor
 # The printer's paper: documents split at their header line "... COO:nnnnnn".
-papel = open(bin_ + "/cupom.txt", "rb").read().decode("cp850", "replace")
-papel = re.sub(r"\x1b.|[\x00-\x09\x0b\x0c\x0e-\x1f]", "", papel)
-documentos, coo = {}, 0
-for linha in papel.split("\n"):
-    linha = linha.rstrip("\r")
-    m = re.search(r"COO:(\d{6})", linha)
-    if m:
-        coo = int(m.group(1))
-    documentos.setdefault(coo, []).append(" ".join(linha.split()))
+documentos = caixa_emulado.documentos(bin_)
 # The day: the documents after the previous Z up to its own.
 zs = [c for c, l in sorted(documentos.items()) if "REDUCAO Z" in l]
 if len(zs) != n:
@@ -325,8 +314,8 @@ dia_restaurado_morto() {
   confere "select CRZ || ':' || coalesce(RECONSTRUIDA, 'N') from R02 order by CRZ" "1:N 2:S 3:S"
 }
 # The start after the kill: the X reading, then the registers files the rebuild left to
-# be made: the second day's kept again, the third's written, and said; then the day
-# sells a coupon and closes with Z 4.
+# be made: the second day's, which holds its file, left as it is (not made again), the
+# third's written, and said once; then the day sells a coupon and closes with Z 4.
 dia_restaurado() {
   local data="$1"
   inicia_no_dia "$data"
@@ -335,32 +324,15 @@ dia_restaurado() {
   marca
   responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
   novo "LEITURA X"
-  responde "Arquivo mantido em: $(arquivo_do_dia 2)"
-  responde "Arquivo armazenado em: $bin/0NF"
-  [ -n "$(arquivo_do_dia 3)" ] || falha "the third day's file was not written at the start"
+  espera "Gerando arquivos de registros PAF-ECF pendentes: $(date -d "${dias[2]}" +%d/%m/%Y) (1 de 1)"
   responde "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: $(date -d "${dias[2]}" +%d/%m/%Y)."
+  [ -n "$(arquivo_do_dia 3)" ] || falha "the third day's file was not written at the start"
   inicia_movimento
   item 7890000000017 "001 7890000000017"
   em_dinheiro "10,00" "N A O   E   C U P O M"
   reducao_z "10,00"
-  # The Sintegra file of the month from the fiscal menu (its period by default).
-  tecla F4
-  espera "tela: QDialog"
-  janela "Menu Fiscal"
-  # Alt+N is also Cancela's: the first press puts the focus on "Vendas do Período", the
-  # space presses it.
-  tecla alt+n
-  tecla space
-  janela "Vendas do Período"
-  tecla F12
-  responde "Deseja gerar o arquivo do SINTEGRA (Convenio 57/95)?"
-  responde "Arquivo armazenado em:"
-  janela "Vendas do Período"
-  tecla Escape
-  some "Vendas do Período"
-  janela "Menu Fiscal"
-  tecla Escape
-  some "Menu Fiscal"
+  # The Sintegra and SPED files of the month from the fiscal menu (its period by default).
+  arquivos_do_mes
   encerra_programa
 }
 # R02 one row per CRZ, no gap, the rebuilt ones marked; each COO, CRZ and sale once; the
@@ -379,9 +351,8 @@ confere_restauracao() {
   confere "select count(*) from (select COO from R02 union all select COO from ECF_VENDA_CABECALHO union all select COO from R06) x" \
     "$(consulta "select count(distinct COO) from (select COO from R02 union all select COO from ECF_VENDA_CABECALHO union all select COO from R06) x")"
   confere "select count(*) - count(distinct CRZ) from SINTEGRA_60M" "0"
-  local sintegra
-  sintegra=$(ls -t "$bin"/*.txt | xargs grep -l -a "^60M" 2>/dev/null | head -n 1)
-  [ -n "$sintegra" ] || falha "no Sintegra file"
+  local sintegra="$arquivo_sintegra"
+  [ -s "$sintegra" ] || falha "no Sintegra file"
   /usr/bin/python3 - "$bin" "$sintegra" "${dias[1]}" "${dias[2]}" "${dinheiro_antes[3]}" <<'FIM' || falha "the restored database disagrees with the printer (above)"
 import configparser, glob, sys
 from decimal import Decimal
@@ -496,8 +467,13 @@ restaura_banco
 dia_restaurado_morto 2025-03-13
 dia_restaurado 2025-03-13
 confere_restauracao
+# The month's files and every day's registers file against the printer's four Z's: the
+# SPED's C460 each the value of its coupon (the first day's surcharged and discounted
+# subtotals among them), every coupon of the days the database kept with one, its C490
+# and E110 (and the Sintegra's 60D) the Z's rate totals, the rebuilt days' as the others.
+confere_arquivos_legais "$bin" --sped "$arquivo_sped" --sintegra "$arquivo_sintegra" --todos-os-cupons
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
   "É necessário emitir uma Leitura X." "não está no banco." "Deseja gerar o arquivo do SINTEGRA" \
-  "Arquivo mantido em:" "que ficaram por gerar, gerados agora:"
+  "Arquivo mantido em:" "que ficaram por gerar, gerados agora:" "Deseja gerar o arquivo do SPED FISCAL"
 echo "programa-real-tres-dias: three days closed by three Z's, their records as the printer printed them; a copy two days behind rebuilt from the printer's memory, the registers file it could not make whole kept, the one a kill left unwritten made at the next start"

@@ -9,7 +9,9 @@
 #include "Caminhos.h"
 #include "DialogosTeste.h"
 #include "DriversECF.h"
+#include "PortaInternaTeste.h"
 #include "RelogioTeste.h"
+#include "ZIVoDevice.h"
 #include "ZIVoECF.h"
 #include "ZIVoECFNaoFiscal.h"
 
@@ -20,6 +22,46 @@ inline const QString AvisoLegalEmulador = QStringLiteral(
     "Este Emulador destina-se EXCLUSIVAMENTE para auxiliar no desenvolvimento de aplicativos para as impressoras "
     "fiscais. \r\n\r\nUsar o emulador para fins comerciais sem a devida impressão do Cupom Fiscal ou Nota Fiscal pode "
     "caracterizar crime de Sonegação Fiscal.\r\n\r\nContinua com o uso do Emulador ?");
+
+// The files as an earlier version wrote them: the detail memory without the digests that
+// chain its records, the state file without its place in the detail memory.
+inline QByteArray FitaSemResumos(const QByteArray& Fita)
+{
+    QByteArray r;
+    for (const QByteArray& l : Fita.split('\n')) {
+        if (l.isEmpty())
+            continue;
+        const QByteArray linha = l.endsWith('\r') ? l.chopped(1) : l;
+        const bool resumo = linha.size() >= 18 && linha.at(linha.size() - 18) == '|' &&
+                            (linha.at(linha.size() - 17) == '#' || linha.at(linha.size() - 17) == '$');
+        r += (resumo ? linha.chopped(18) : linha) + "\r\n";
+    }
+    return r;
+}
+inline QByteArray EstadoSemLugarNaFita(const QByteArray& Estado)
+{
+    QByteArray r;
+    for (const QByteArray& l : Estado.split('\n'))
+        if (!l.startsWith("FimMFD=") && !l.startsWith("ResumoMFD=") && !l.isEmpty())
+            r += l + '\n';
+    return r;
+}
+
+// An in-process printer that stops taking lines from the send Para on (-1: never), as a
+// printer out of paper or switched off does.
+class TPortaQuePara : public TPortaInternaTeste {
+public:
+    using TPortaInternaTeste::TPortaInternaTeste;
+    int Envios = 0;
+    int Para = -1;
+    void Envia(const QByteArray& Bytes) override
+    {
+        if (Para >= 0 && Envios >= Para)
+            throw EZIVoDeviceErro(QStringLiteral("impressora desligada"));
+        ++Envios;
+        TPortaInternaTeste::Envia(Bytes);
+    }
+};
 
 class TesteEmulador : public ::testing::Test {
 protected:
@@ -55,6 +97,21 @@ protected:
     }
 
     TZIVoECFNaoFiscal& Driver() { return static_cast<TZIVoECFNaoFiscal&>(*Ecf.ECF()); }
+    // The activation refused (the legal notice answered Yes when it comes): its message,
+    // the printer left inactive and nothing of the memory kept.
+    QString Recusa()
+    {
+        TRespostaFixa sim(Dialogs::mrYes);
+        QString mensagem = QStringLiteral("<nada>");
+        try {
+            Ecf.Ativar();
+        } catch (const EZIVoECFMemoriaInvalida& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_FALSE(Ecf.Ativo());
+        EXPECT_EQ(Driver().NumCupom(), "000000");
+        return mensagem;
+    }
     // Activated, the legal notice answered Yes.
     void Ativa()
     {

@@ -33,20 +33,6 @@ protected:
     // The refusal of a state file damaged: the file (%1) and what is wrong (%2).
     const QString danificada = QString::fromUtf8("Memória do emulador danificada em %1: %2 A impressora não é usada até "
                                                  "que o arquivo seja restaurado de uma cópia.");
-    // The activation refused (the legal notice answered Yes when it comes): its message,
-    // the printer left inactive.
-    QString Recusa()
-    {
-        TRespostaFixa sim(Dialogs::mrYes);
-        QString mensagem = QStringLiteral("<nada>");
-        try {
-            Ecf.Ativar();
-        } catch (const EZIVoECFMemoriaInvalida& e) {
-            mensagem = e.Message();
-        }
-        EXPECT_FALSE(Ecf.Ativo());
-        return mensagem;
-    }
     void Vende(const char* Codigo, const char* Descricao, const char* Aliquota, double Qtd, double Preco)
     {
         Driver().VendeItem(Codigo, Descricao, Aliquota, Qtd, Preco, 0, "UN", "%", "D", -1);
@@ -152,44 +138,58 @@ TEST_F(MemoriaEmulador, MemoriaDanificadaRecusada)
     TesteAmbiente::EscreveArquivo(Estado(), semPrimeira);
     EXPECT_EQ(Recusa(), danificada.arg(Estado(), QString::fromUtf8("[Memoria_Fiscal] RZ0001 falta: a memória fiscal não "
                                                                    "tem todas as Reduções Z.")));
-    // The detail memory holds the Z of COO 7: a state file put back to the first day is
-    // behind it.
+    // The detail memory holds the next day's start, X reading and Z (COO 7): a state file
+    // put back to the first day is behind it.
     TesteAmbiente::EscreveArquivo(Estado(), dia);
-    EXPECT_EQ(Recusa(), danificada.arg(Estado(), QString::fromUtf8("[Variaveis] NumCupom=5 é menor que o COO 7 da "
-                                                                   "memória de fita detalhe (%1).")
+    EXPECT_EQ(Recusa(), danificada.arg(Estado(), QString::fromUtf8("o estado foi gravado com a memória de fita detalhe "
+                                                                   "(%1) no COO 5, e ela registra depois dele 3 "
+                                                                   "operações, até o COO 7: o arquivo é de antes delas "
+                                                                   "(uma cópia mais antiga).")
                                                     .arg(Arquivo("ZIVoECF001.MFD"))));
     TesteAmbiente::EscreveArquivo(Estado(), doisDias);
     Ativa();
     EXPECT_EQ(Driver().NumCRZ(), "0002");
 }
 
-// The state file one document behind the detail memory: refused when it was written with
-// that document (a COO would be given twice); taken when the stop came between the two
-// writes, and that document is made again under its COO.
+// The state file one operation behind the detail memory (a stop between the two writes):
+// taken over that operation at the activation, its document never made twice; two
+// behind (an older copy) refused, a COO never given twice.
 TEST_F(MemoriaEmulador, EstadoAtrasDaFitaDetalhe)
 {
     Ativa();
     Driver().LeituraX();
     const QByteArray umDocumento = TesteAmbiente::LeArquivo(Estado());
     Driver().LeituraX();
+    Driver().LeituraX();
     Ecf.Desativar();
+    const QByteArray fita = TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.MFD"));
+    const QByteArray tresDocumentos = TesteAmbiente::LeArquivo(Estado());
     TesteAmbiente::EscreveArquivo(Estado(), umDocumento);
-    EXPECT_EQ(Recusa(), QString::fromUtf8("Memória do emulador danificada em %1: [Variaveis] NumCupom=1 é menor que o COO "
-                                          "2 da memória de fita detalhe (%2). A impressora não é usada até que o "
-                                          "arquivo seja restaurado de uma cópia.")
+    EXPECT_EQ(Recusa(), QString::fromUtf8("Memória do emulador danificada em %1: o estado foi gravado com a memória de "
+                                          "fita detalhe (%2) no COO 1, e ela registra depois dele 2 operações, até o COO "
+                                          "3: o arquivo é de antes delas (uma cópia mais antiga). A impressora não é "
+                                          "usada até que o arquivo seja restaurado de uma cópia.")
                             .arg(Estado(), Arquivo("ZIVoECF001.MFD")));
-    // The detail memory as a stop right after the opening of COO 2 leaves it.
-    QByteArray mfd = TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.MFD"));
-    const qsizetype k = mfd.lastIndexOf("K|2\r\n");
-    ASSERT_GT(k, 0);
-    mfd.remove(k, 5);
-    TesteAmbiente::EscreveArquivo(Arquivo("ZIVoECF001.MFD"), mfd);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Estado()), umDocumento);
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.MFD")), fita);
+
+    // One behind: the detail memory as a stop between its write of COO 5 and the state
+    // file's leaves it.
+    TesteAmbiente::EscreveArquivo(Estado(), tresDocumentos);
     Ativa();
     Driver().LeituraX();
-    EXPECT_EQ(Driver().NumCupom(), "000002");
+    const QByteArray antesDoUltimo = TesteAmbiente::LeArquivo(Estado());
+    Driver().LeituraX();
+    Ecf.Desativar();
+    TesteAmbiente::EscreveArquivo(Estado(), antesDoUltimo);
+    Ativa();
+    EXPECT_EQ(Driver().NumCupom(), "000005");
+    EXPECT_EQ(TIniFile(Estado()).ReadString("Variaveis", "NumCupom"), "5");
+    Driver().LeituraX();
+    EXPECT_EQ(Driver().NumCupom(), "000006");
     QStringList leitura;
-    Ecf.LeituraMFDSerial(2, 2, leitura, {docTodos});
-    EXPECT_EQ(leitura.filter("COO:000002").size(), 1);
+    Ecf.LeituraMFDSerial(5, 5, leitura, {docTodos});
+    EXPECT_EQ(leitura.filter("COO:000005").size(), 1);
 }
 
 // A state file that is not there: a new memory only for a new printer (the component's
@@ -267,46 +267,46 @@ TEST_F(MemoriaEmulador, LinkEForaDaPastaRecusados)
 }
 
 // A printer that stops printing after a document was opened keeps that document: its COO
-// is never given to another one, and its lines wait in the buffer file for the next
-// activation.
+// is never given to another one, the lines it did not print wait, and nothing more is
+// recorded until the printer takes them (then they come first, once).
 TEST_F(MemoriaEmulador, DocumentoAbertoNaoVoltaOCOO)
 {
-    class TPortaQuePara : public TPortaInternaTeste {
-    public:
-        using TPortaInternaTeste::TPortaInternaTeste;
-        int Envios = 0;
-        int Para = -1;  // the send from which every send fails
-        void Envia(const QByteArray& Bytes) override
-        {
-            if (Para >= 0 && Envios >= Para)
-                throw EZIVoDeviceErro(QStringLiteral("impressora desligada"));
-            ++Envios;
-            TPortaInternaTeste::Envia(Bytes);
-        }
-    } porta(QStringLiteral("TESTE:EMULADOR"));
+    TPortaQuePara porta(QStringLiteral("TESTE:EMULADOR"));
     Ecf.SetPorta(porta.Nome());
     Ativa();
     // The header (the four lines of the cliché and the date and COO line) goes; the
-    // coupon's title does not.
+    // coupon's title does not: the coupon is open all the same.
     porta.Para = porta.Envios + 5;
-    EXPECT_EQ(MensagemDe([&] { Ecf.AbreCupom(); }).left(15), QStringLiteral("impressora desl"));
+    Ecf.AbreCupom();
     EXPECT_EQ(Driver().NumCupom(), "000001");
     EXPECT_EQ(Driver().Estado(), estVenda);
     EXPECT_EQ(TIniFile(Estado()).ReadString("Variaveis", "NumCupom"), "1");
-    EXPECT_TRUE(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.BUF")).contains("COMPROVANTE  * NAO FISCAL *"));
+    EXPECT_FALSE(porta.Recebido().contains("COMPROVANTE  * NAO FISCAL *"));
+    // The next command is refused while the printer does not take the title, and records
+    // nothing.
+    const QByteArray fita = TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.MFD"));
+    EXPECT_EQ(MensagemDe([&] { Vende("7891", "ARROZ", "01", 1, 10); }).left(15), QStringLiteral("impressora desl"));
+    EXPECT_TRUE(Driver().ItensCupom().isEmpty());
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.MFD")), fita);
 
-    // Back on line: the title is printed at the activation, the coupon goes on with COO 1,
-    // and the next document is COO 2.
+    // Back on line: the title first, then the item; after a stop the title waits for the
+    // activation, and the coupon goes on with COO 1.
+    porta.Para = -1;
+    Vende("7891", "ARROZ", "01", 1, 10);
+    const QByteArray recebido = porta.Recebido();
+    EXPECT_LT(recebido.indexOf("COMPROVANTE  * NAO FISCAL *"), recebido.indexOf("ARROZ"));
+    porta.Para = porta.Envios;
+    Vende("7892", "FEIJAO", "01", 1, 5);
     Ecf.Desativar();
     porta.Para = -1;
     const qsizetype antes = porta.Recebido().size();
     Ativa();
-    EXPECT_TRUE(porta.Recebido().mid(antes).contains("COMPROVANTE  * NAO FISCAL *"));
+    EXPECT_EQ(porta.Recebido().mid(antes).count("FEIJAO"), 1);
     Driver().CancelaCupom(0);
     Driver().LeituraX();
     EXPECT_EQ(Driver().NumCupom(), "000002");
-    EXPECT_EQ(porta.Recebido().count("COO:000001"), 1);
-    EXPECT_EQ(porta.Recebido().count("COO:000002"), 1);
+    for (const char* t : {"COO:000001", "COO:000002", "COMPROVANTE  * NAO FISCAL *", "ARROZ", "FEIJAO"})
+        EXPECT_EQ(porta.Recebido().count(t), 1) << t;
 }
 
 // The printer's reset (ESC "@") goes to a printer, never into the text of a file port.
@@ -384,9 +384,10 @@ TEST_F(MemoriaEmulador, ArquivosCotepe1704)
         // E12: CRZ 1, COO 5, CRO 1, day, made when COO 5 was, gross sale 33,49.
         QStringLiteral("E12") + prefixo + QStringLiteral("000001000005000001") + QStringLiteral("20261213") +
             quando.value(5) + QStringLiteral("00000000003349N"),
-        // E13: 18 % 18,00; no surcharge; 13,49 cancelled (7,99 + 5,50); 2,00 off; nothing
+        // E13: 18 % 18,00 (the rate's index in the printer's table, after FF, NN and II,
+        // as its Z data and the program's R03 name it); no surcharge; 13,49 cancelled (7,99 + 5,50); 2,00 off; nothing
         // exempt, substituted or not taxed; 30,00 of non-fiscal operations.
-        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("01T1800") + QStringLiteral("0000000001800"),
+        QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("04T1800") + QStringLiteral("0000000001800"),
         QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("AT     ") + QStringLiteral("0000000000000"),
         QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("Can-T  ") + QStringLiteral("0000000001349"),
         QStringLiteral("E13") + prefixo + QStringLiteral("000001") + QStringLiteral("DT     ") + QStringLiteral("0000000000200"),
@@ -407,11 +408,11 @@ TEST_F(MemoriaEmulador, ArquivosCotepe1704)
             QStringLiteral("00000000000799") + QStringLiteral("0000000000000V") + QStringLiteral("0000000000000V") +
             QStringLiteral("00000000000799") + QStringLiteral("S0000000000000D") + semConsumidor,
         // E15: COO, CCF, item, code, description, quantity and unit price with 2 decimals,
-        // unit, discount, surcharge, total, totaliser, cancelled, 33 zeros, truncated (the
-        // component's setting).
+        // unit, discount, surcharge, total, totaliser (named as in E13), cancelled, 33 zeros,
+        // truncated (the component's setting).
         QStringLiteral("E15") + prefixo + QStringLiteral("000001000001001") + QStringLiteral("7891").leftJustified(14) +
             QStringLiteral("ARROZ").leftJustified(100) + QStringLiteral("0000200UN 00001000") +
-            QStringLiteral("0000000000000000") + QStringLiteral("00000000002000") + QStringLiteral("01T1800N") + zeros33 +
+            QStringLiteral("0000000000000000") + QStringLiteral("00000000002000") + QStringLiteral("04T1800N") + zeros33 +
             QStringLiteral("T22"),
         QStringLiteral("E15") + prefixo + QStringLiteral("000001000001002") + QStringLiteral("7892").leftJustified(14) +
             QStringLiteral("FEIJAO").leftJustified(100) + QStringLiteral("0000100UN 00000550") +
@@ -419,7 +420,7 @@ TEST_F(MemoriaEmulador, ArquivosCotepe1704)
             QStringLiteral("T22"),
         QStringLiteral("E15") + prefixo + QStringLiteral("000002000002001") + QStringLiteral("7893").leftJustified(14) +
             QStringLiteral("OLEO").leftJustified(100) + QStringLiteral("0000100UN 00000799") +
-            QStringLiteral("0000000000000000") + QStringLiteral("00000000000799") + QStringLiteral("01T1800N") + zeros33 +
+            QStringLiteral("0000000000000000") + QStringLiteral("00000000000799") + QStringLiteral("04T1800N") + zeros33 +
             QStringLiteral("T22"),
         // E16: COO, GNF, GRG, CDC, CRZ, kind, when.
         QStringLiteral("E16") + prefixo + QStringLiteral("000003") + QStringLiteral("000000") + QStringLiteral("000000") +
@@ -466,7 +467,9 @@ TEST_F(MemoriaEmulador, ArquivosCotepe1704)
 // The state file and the detail memory held against each other: each file of a day with
 // its Z damaged in a way the state file alone does not show is refused at the next day's
 // activation, before anything is printed (no X reading, no line on paper, nothing added
-// to either file).
+// to either file). The detail memory's own damage, on files an earlier version wrote (no
+// chain of digests: see ZIVoECFNaoFiscalFitaTest for the chained ones), named with the
+// copy that gives the printer back.
 TEST_F(MemoriaEmulador, EstadoEFitaDetalheConferidosAntesDeImprimir)
 {
     Dia();
@@ -482,18 +485,29 @@ TEST_F(MemoriaEmulador, EstadoEFitaDetalheConferidosAntesDeImprimir)
             TesteAmbiente::EscreveArquivo(Estado(), ini.Texto().toLatin1());
         };
     };
-    // The detail memory without the lines of its first document (COO 1), or cut at half.
-    auto semPrimeiro = [&fita, &arquivoFita] {
-        QByteArray t;
-        for (const QByteArray& l : fita.split('\n'))
-            if (!QRegularExpression("^[A-Z]\\|1\\|").match(QString::fromLatin1(l)).hasMatch() && !l.isEmpty())
-                t += l + '\n';
-        TesteAmbiente::EscreveArquivo(arquivoFita, t);
+    // The earlier version's detail memory without the lines of its first document (COO 1),
+    // cut at half, or deleted.
+    const QByteArray fitaAntiga = FitaSemResumos(fita);
+    auto antiga = [&estado, &arquivoFita](const QByteArray& Fita) {
+        return [&estado, &arquivoFita, Fita] {
+            TesteAmbiente::EscreveArquivo(Estado(), EstadoSemLugarNaFita(estado));
+            if (Fita.isNull())
+                TesteAmbiente::Apaga(arquivoFita);
+            else
+                TesteAmbiente::EscreveArquivo(arquivoFita, Fita);
+        };
     };
+    QByteArray semPrimeiro;
+    for (const QByteArray& l : fitaAntiga.split('\n'))
+        if (!QRegularExpression("^[A-Z]\\|1\\|").match(QString::fromLatin1(l)).hasMatch() && !l.isEmpty())
+            semPrimeiro += l + '\n';
+    const QString daFita = QString::fromUtf8("Memória do emulador danificada em %1: %2 A impressora não é usada até que o "
+                                             "arquivo seja restaurado de uma cópia que chegue ao COO 5 (o do estado %3).");
     const struct {
         const char* Caso;
         std::function<void()> Estraga;
         QString Motivo;
+        bool DaFita = false;  // the refusal names the detail memory
     } casos[] = {
         {"Z apagada com o seu contador",
          chaves([](TIniFile& I) {
@@ -506,7 +520,7 @@ TEST_F(MemoriaEmulador, EstadoEFitaDetalheConferidosAntesDeImprimir)
         {"início da memória fiscal apagado", chaves([](TIniFile& I) { I.DeleteKey("Variaveis", "CRZInicialMemoria"); }),
          QString::fromUtf8("[Variaveis] CRZInicialMemoria falta: o arquivo não está inteiro.")},
         {"arquivo cortado a um quarto", [&estado] { TesteAmbiente::EscreveArquivo(Estado(), estado.left(estado.size() / 4)); },
-         QString::fromUtf8("[Variaveis] ItensCanceladosTotal falta: o arquivo não está inteiro.")},
+         QString::fromUtf8("[Variaveis] Descontos falta: o arquivo não está inteiro.")},
         {"Z da memória fiscal alterada",
          chaves([](TIniFile& I) {
              I.WriteString("Memoria_Fiscal", "RZ0001", I.ReadString("Memoria_Fiscal", "RZ0001").replace("|33.49|", "|13.49|"));
@@ -514,15 +528,18 @@ TEST_F(MemoriaEmulador, EstadoEFitaDetalheConferidosAntesDeImprimir)
          QString::fromUtf8("a Redução Z 1 da memória fiscal não é a que a memória de fita detalhe registrou.")},
         {"grande total negativo", chaves([](TIniFile& I) { I.WriteString("Variaveis", "GrandeTotal", "-100"); }),
          QString::fromUtf8("[Variaveis] GrandeTotal=-100 é negativo.")},
-        {"fita detalhe apagada", [&arquivoFita] { TesteAmbiente::Apaga(arquivoFita); },
+        {"fita detalhe apagada", antiga(QByteArray()),
          QString::fromUtf8("a memória de fita detalhe (%1) não tem documento algum, e a impressora emitiu os COO 1 a 5.")
-             .arg(arquivoFita)},
-        {"fita detalhe cortada ao meio", [&fita, &arquivoFita] { TesteAmbiente::EscreveArquivo(arquivoFita, fita.left(fita.size() / 2)); },
+             .arg(arquivoFita),
+         true},
+        {"fita detalhe cortada ao meio", antiga(fitaAntiga.left(fitaAntiga.size() / 2)),
          QString::fromUtf8("a memória de fita detalhe (%1) termina no COO 2, e [Variaveis] NumCupom=5: documentos da "
                            "impressora foram perdidos.")
-             .arg(arquivoFita)},
-        {"início da fita detalhe apagado", semPrimeiro,
-         QString::fromUtf8("a memória de fita detalhe (%1) começa no COO 2, e [Variaveis] COOInicialMFD=1.").arg(arquivoFita)},
+             .arg(arquivoFita),
+         true},
+        {"início da fita detalhe apagado", antiga(semPrimeiro),
+         QString::fromUtf8("a memória de fita detalhe (%1) começa no COO 2, e [Variaveis] COOInicialMFD=1.").arg(arquivoFita),
+         true},
     };
     const QByteArray papel = TesteAmbiente::LeArquivo(Saida);
     for (const auto& c : casos) {
@@ -532,7 +549,7 @@ TEST_F(MemoriaEmulador, EstadoEFitaDetalheConferidosAntesDeImprimir)
         c.Estraga();
         const QByteArray estadoEstragado = TesteAmbiente::LeArquivo(Estado());
         const QByteArray fitaEstragada = TesteAmbiente::LeArquivo(arquivoFita);
-        EXPECT_EQ(Recusa(), danificada.arg(Estado(), c.Motivo));
+        EXPECT_EQ(Recusa(), c.DaFita ? daFita.arg(arquivoFita, c.Motivo, Estado()) : danificada.arg(Estado(), c.Motivo));
         EXPECT_EQ(TesteAmbiente::LeArquivo(Saida), papel);
         EXPECT_EQ(TesteAmbiente::LeArquivo(Estado()), estadoEstragado);
         EXPECT_EQ(TesteAmbiente::LeArquivo(arquivoFita), fitaEstragada);
@@ -664,8 +681,9 @@ TEST_F(MemoriaEmulador, EstadoReconstruidoDaFitaDetalhe)
     EXPECT_EQ(Driver().ReconstroiMemoria(serie).CRZ, 2);
     confere(depoisDaZ);
 
-    // What does not give the state back.
-    const QByteArray doisDias = TesteAmbiente::LeArquivo(arquivoFita);
+    // What does not give the state back (a detail memory an earlier version wrote, whose
+    // records carry no digest to break).
+    const QByteArray doisDias = FitaSemResumos(TesteAmbiente::LeArquivo(arquivoFita));
     auto semEstados = [&doisDias, &arquivoFita] {
         QByteArray t;
         for (const QByteArray& l : doisDias.split('\n'))

@@ -76,12 +76,16 @@ TEST_F(EmuladorNaoFiscal, PrimeiraAtivacao)
     EXPECT_EQ(ini.ReadString("Cabecalho", "LIN000"), "Nome da Empresa");
     EXPECT_TRUE(QFile::exists(Arquivo("ZIVoECF001.BUF")));
 
-    // The notice comes at every activation; a buffer left with lines is printed first.
+    // The notice comes at every activation; a buffer an earlier version left with lines is
+    // printed first, once.
     Ecf.Desativar();
     TesteAmbiente::EscreveArquivo(Arquivo("ZIVoECF001.BUF"), "LINHA PENDENTE\r\n");
     Ativa();
-    EXPECT_TRUE(TesteAmbiente::LeArquivo(Saida).contains("LINHA PENDENTE\r\n"));
-    EXPECT_EQ(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.BUF")), "");
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Saida).count("LINHA PENDENTE\r\n"), 1);
+    EXPECT_TRUE(TesteAmbiente::LeArquivo(Arquivo("ZIVoECF001.BUF")).startsWith("ZIVOBUF|"));
+    Ecf.Desativar();
+    Ativa();
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Saida).count("LINHA PENDENTE\r\n"), 1);
 }
 
 TEST_F(EmuladorNaoFiscal, NumeroPelaEtiquetaDaPorta)
@@ -166,6 +170,28 @@ TEST_F(EmuladorNaoFiscal, NumeroQueNaoCabeNaLinhaDoItem)
     // The widest that fits is printed whole.
     Vende("1", "01", 9999, 99.99);
     EXPECT_TRUE(Novo().contains("999.800,01\r\n"));
+}
+
+// A description wider than the item line's field is cut there, unless long descriptions
+// are on: then it is printed whole (a compounded formula's DAV number at its end), the
+// line running on.
+TEST_F(EmuladorNaoFiscal, DescricaoGrandeImpressaInteira)
+{
+    Ativa();
+    Ecf.AbreCupom();
+    Novo();
+    const QString descricao = QString::fromUtf8("Fórmula manipulada conf. DAV n° 0000000042");
+    Driver().VendeItem("7", descricao, "01", 1, 37.5, 0, "UN", "%", "D", -1);
+    QByteArray impresso = Novo();
+    EXPECT_FALSE(impresso.contains("0000000042")) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains("DAV n")) << impresso.toStdString();
+    Driver().SetDescricaoGrande(true);
+    Driver().VendeItem("7", descricao, "01", 1, 37.5, 0, "UN", "%", "D", -1);
+    impresso = Novo();
+    EXPECT_TRUE(QString::fromLatin1(impresso).remove("\r\n").contains(" 0000000042 1 ")) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains("37,50\r\n")) << impresso.toStdString();
+    ASSERT_EQ(Driver().ItensCupom().size(), 2);
+    EXPECT_EQ(Driver().ItensCupom().at(1).Descricao, descricao);
 }
 
 TEST_F(EmuladorNaoFiscal, CupomInteiroETroco)
@@ -343,20 +369,25 @@ TEST_F(EmuladorNaoFiscal, TabelasEGravacaoQueFalha)
     EXPECT_EQ(f->Descricao(), "VALE                ");
 
     // A state file that cannot be written (a folder in its place: the tests run as root,
-    // for whom no mode forbids writing): the item is printed, then the error raised and
-    // the counters kept.
+    // for whom no mode forbids writing): the item the detail memory took stands, printed;
+    // the next one is refused before anything is recorded or printed, until the state
+    // file is written again (first thing at the next command).
     Ecf.AbreCupom();
     const QString ini = Arquivo("ZIVoECF001.INI");
-    const QByteArray guardado = TesteAmbiente::LeArquivo(ini);
     TesteAmbiente::Apaga(ini);
     QDir().mkpath(ini);
     Novo();
-    EXPECT_NE(MensagemDe([&] { Vende("1", "01", 1, 5); }), "<nada>");
+    Vende("1", "01", 1, 5);
     EXPECT_TRUE(Novo().contains("PRODUTO 1"));
-    EXPECT_TRUE(Driver().ItensCupom().isEmpty());
-    EXPECT_DOUBLE_EQ(Driver().Subtotal(), 0);
+    EXPECT_EQ(Driver().ItensCupom().size(), 1);
+    EXPECT_NE(MensagemDe([&] { Vende("2", "01", 1, 7); }), "<nada>");
+    EXPECT_FALSE(Novo().contains("PRODUTO 2"));
+    EXPECT_EQ(Driver().ItensCupom().size(), 1);
+    EXPECT_DOUBLE_EQ(Driver().Subtotal(), 5);
     TesteAmbiente::Apaga(ini);
-    TesteAmbiente::EscreveArquivo(ini, guardado);
+    Vende("2", "01", 1, 7);
+    EXPECT_TRUE(Novo().contains("PRODUTO 2"));
+    EXPECT_EQ(TIniFile(ini).ReadString("Item_Cupom001", "Descricao"), "PRODUTO 2");
 }
 }  // namespace
 
@@ -480,7 +511,7 @@ TEST_F(EmuladorNaoFiscal, ReducoesZNaMemoriaFiscal)
     EXPECT_EQ(antes.value("[ECF] DataMovimento"), "13/12/26");
     EXPECT_EQ(antes.value("[Totalizadores] VendaBruta"), "107,50");
     EXPECT_EQ(antes.value("[Totalizadores] TotalCancelamentos"), "7,50");
-    EXPECT_EQ(antes.value("[Aliquotas] 01T1800"), "100,00");
+    EXPECT_EQ(antes.value("[Aliquotas] 04T1800"), "100,00");
     EXPECT_EQ(antes.value("[MeiosDePagamento] 01_DINHEIRO"), "100,00");
     // The kinds are programmed as the withdrawal and the top-up find them, padded to 20.
     EXPECT_EQ(antes.value("[NaoFiscais] 01_" + QStringLiteral("SANGRIA").leftJustified(20)), "30,00");
@@ -499,7 +530,7 @@ TEST_F(EmuladorNaoFiscal, ReducoesZNaMemoriaFiscal)
     EXPECT_TRUE(dia1.value("[ECF] DataHoraEmissao").startsWith("13/12/26 ")) << dia1.value("[ECF] DataHoraEmissao").toStdString();
     EXPECT_EQ(dia1.value("[Totalizadores] VendaBruta"), "107,50");
     EXPECT_EQ(dia1.value("[Totalizadores] GrandeTotal"), "107,50");
-    EXPECT_EQ(dia1.value("[Aliquotas] 01T1800"), "100,00");
+    EXPECT_EQ(dia1.value("[Aliquotas] 04T1800"), "100,00");
     EXPECT_EQ(Driver().DataHoraUltimaReducaoZ().date(), QDate(2026, 12, 13));
     EXPECT_EQ(Driver().NumCRZ(), "0001");
 

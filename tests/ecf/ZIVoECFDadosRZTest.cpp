@@ -224,9 +224,11 @@ TEST(DadosRZ, LeituraDaBasePeloComponente)
                                                 "TotalAcrescimosOPNF = 0,00\r\n"
                                                 "TotalTroco = 3,00\r\n"
                                                 "\r\n[Aliquotas]\r\n"
+                                                // Each rate under the printer's own index: the
+                                                // FF row the list leaves out renames none.
                                                 "01T1800 = 10,00\r\n"
-                                                "02T0000 = 1,00\r\n"
-                                                "03S0500 = 2,00\r\n"
+                                                "05T0000 = 1,00\r\n"
+                                                "02S0500 = 2,00\r\n"
                                                 "\r\n[OutrasICMS]\r\n"
                                                 "TotalICMS = 11,00\r\n"
                                                 "TotalISSQN = 2,00\r\n"

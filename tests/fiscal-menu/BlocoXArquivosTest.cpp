@@ -228,6 +228,33 @@ TEST_P(BlocoXArquivos, ConfiguracaoSemCredenciamentoNemCertificadoNoR01)
     EXPECT_EQ(blocoX.Estabelecimento().Cnpj, Valor("select CNPJ from ECF_EMPRESA where ID = 1"));
 }
 
+// Whether the Bloco X files can be signed (a Z made at the start signs its file only
+// then): a certificate named by R01, or by Conexao.ini when R01 names none; neither, none.
+TEST_P(BlocoXArquivos, CertificadoConfigurado)
+{
+    const QString ini = ParametrosConexao::ArquivoIni();
+    const bool existia = QFile::exists(ini);
+    const QByteArray antes = existia ? TesteAmbiente::LeArquivo(ini) : QByteArray();
+    struct TCaso {
+        const char* Nome;
+        bool NoR01, NoIni, Configurado;
+    };
+    for (const TCaso& c : {TCaso{"R01", true, false, true}, TCaso{"Conexao.ini", false, true, true},
+                           TCaso{"os dois", true, true, true}, TCaso{"nenhum", false, false, false}}) {
+        SCOPED_TRACE(c.Nome);
+        Executa("update R01 set N_SERIE_CERTIFICADO = ?", {c.NoR01 ? TokenTeste::SerieEmpresa() : QString()});
+        TIniFile(ini).WriteString("BlocoX", "SerieCertificado", c.NoIni ? "0A1B" : "");
+        EXPECT_EQ(UPAF::CertificadoBlocoX(), c.Configurado);
+    }
+    QFile f(ini);
+    if (existia) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(antes);
+    } else {
+        f.remove();
+    }
+}
+
 PDV_TESTE_NOS_BANCOS(BlocoXArquivos);
 
 }  // namespace

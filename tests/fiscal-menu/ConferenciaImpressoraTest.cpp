@@ -95,10 +95,12 @@ TEST_P(ConferenciaImpressora, ComparaAImpressoraComOBanco)
     b.DiaUltimaCRZ = b.DiaCRZImpressora = d3;
     b.GrandeTotal = p.GrandeTotal;
     EXPECT_EQ(UPAF::ComparaImpressora(p, b).Situacao, UPAF::siConfere);
-    // The records of the coming Z, written before the printer makes it, on its open day.
+    // The records of the coming Z, written before the printer makes it, on its open day
+    // with its next COO.
     UPAF::TLeituraBanco emCurso = b;
     emCurso.UltimaCRZ = 4;
     emCurso.DiaUltimaCRZ = p.DiaMovimento;
+    emCurso.COOUltimaCRZ = p.COO + 1;
     EXPECT_EQ(UPAF::ComparaImpressora(p, emCurso).Situacao, UPAF::siConfere);
 
     struct {
@@ -112,8 +114,17 @@ TEST_P(ConferenciaImpressora, ComparaAImpressoraComOBanco)
         {"CRZ voltou", [](auto& P, auto&) { P.CRZ = 1; }, UPAF::siCRZVoltou,
          "O contador de Reduções Z da impressora fiscal (série BE0123456789) voltou: a impressora informa 1, e a Redução "
          "Z 3 de 13/03/2024 já está registrada."},
-        {"Z em curso de outro dia", [&](auto&, auto& B) { B.UltimaCRZ = 4; B.DiaUltimaCRZ = d2; }, UPAF::siCRZVoltou,
+        {"Z em curso de outro dia",
+         [&](auto& P, auto& B) { B.UltimaCRZ = 4; B.DiaUltimaCRZ = d2; B.COOUltimaCRZ = P.COO + 1; }, UPAF::siCRZVoltou,
          "a impressora informa 3, e a Redução Z 4 de 12/03/2024"},
+        // A printer one Z behind the database: the Z recorded with a COO the printer passed
+        // (it printed since) or has not reached (documents of it are missing).
+        {"Z registrada e a impressora imprimiu depois",
+         [](auto& P, auto& B) { B.UltimaCRZ = 4; B.DiaUltimaCRZ = P.DiaMovimento; B.COOUltimaCRZ = P.COO; },
+         UPAF::siCRZVoltou, "a impressora informa 3, e a Redução Z 4 de"},
+        {"Z registrada e a impressora atrás do seu COO",
+         [](auto& P, auto& B) { B.UltimaCRZ = 4; B.DiaUltimaCRZ = P.DiaMovimento; B.COOUltimaCRZ = P.COO + 2; },
+         UPAF::siCRZVoltou, "a impressora informa 3, e a Redução Z 4 de"},
         {"outra memória", [&](auto& P, auto&) { P.DiaUltimaZ = d1; }, UPAF::siOutraMemoria,
          "A Redução Z 3 da impressora fiscal (série BE0123456789) é de 11/03/2024, mas a registrada no banco é de "
          "13/03/2024"},
@@ -129,6 +140,7 @@ TEST_P(ConferenciaImpressora, ComparaAImpressoraComOBanco)
         const UPAF::TConferenciaImpressora r = UPAF::ComparaImpressora(pp, bb);
         EXPECT_EQ(r.Situacao, k.Esperada) << k.Caso;
         EXPECT_TRUE(r.Mensagem.contains(QString::fromUtf8(k.Trecho))) << k.Caso << ": " << r.Mensagem.toStdString();
+        EXPECT_TRUE(r.Mensagem.startsWith(r.Motivo) && r.Motivo.contains(QString::fromUtf8(k.Trecho))) << k.Caso;
         EXPECT_TRUE(r.Mensagem.contains("nada é vendido nesta impressora")) << k.Caso;
         EXPECT_TRUE(r.ReducoesFaltando.isEmpty()) << k.Caso;
     }

@@ -179,6 +179,44 @@ TEST_P(MenuFiscal, TelaEBotoes)
     EXPECT_EQ(FMenuFiscal, nullptr);
 }
 
+// A fuel station's menu opens its totaliser-control and pump-maintenance forms (the C2
+// and B2 files), each modally and freed when it closes; another shop's has neither.
+TEST_P(MenuFiscal, PostoAbreEncerrantesEManutencaoDeBombas)
+{
+    struct TCaso {
+        const char* Botao;
+        const char* Texto;
+        const char* Tela;
+        const char* Titulo;
+    };
+    const TCaso casos[] = {{"btnEncerrantes", "Controle de Encerran&tes", "TFEncerrantes", "Controle de Encerrantes"},
+                           {"btnManutencaoBombas", "Manutenção de &Bombas", "TFManutencaoBombas", "Manutenção de Bombas"}};
+    const int ramo = gRamoEmpresa;
+    gRamoEmpresa = 3;
+    {
+        TFMenuFiscal menu;
+        EXPECT_EQ(menu.findChildren<QPushButton*>().size(), 22);
+        for (const TCaso& c : casos) {
+            SCOPED_TRACE(c.Botao);
+            auto* botao = menu.findChild<QPushButton*>(QString::fromLatin1(c.Botao));
+            ASSERT_NE(botao, nullptr);
+            EXPECT_EQ(botao->text(), QString::fromUtf8(c.Texto));
+            TDialogosRoteiro d;
+            d.Form([](QDialog&) { return 0; }, QString::fromLatin1(c.Tela));
+            botao->click();
+            EXPECT_EQ(d.Mostrados().value(0).Titulo, QString::fromUtf8(c.Titulo));
+        }
+    }
+    gRamoEmpresa = 1;
+    {
+        TFMenuFiscal menu;
+        EXPECT_EQ(menu.findChildren<QPushButton*>().size(), 20);
+        EXPECT_EQ(menu.btnEncerrantes, nullptr);
+        EXPECT_EQ(menu.btnManutencaoBombas, nullptr);
+    }
+    gRamoEmpresa = ramo;
+}
+
 TEST_P(MenuFiscal, MesAnteriorSemZerosAEsquerda)
 {
     const struct {

@@ -242,6 +242,9 @@ TEST_P(ArquivoRegistrosPAF, ReducaoZGravaArquivoDoDia)
     for (const auto& c : Casos) {
         SCOPED_TRACE(c.Serie.toStdString());
         SerieConectada = c.Serie;
+        // The connected printer is the till's, with its registration.
+        Executa("update ECF_IMPRESSORA set SERIE = ?, HASH_INCREMENTO = -1 where ID = 1", {c.Serie});
+        Executa("update R01 set SERIE_ECF = ? where ID = 1", {c.Serie});
         ASSERT_FALSE(QDir(Pasta + "REDUCAOZ").exists());
         Gera("05/02/2024", "05/02/2024", "NAO", "RZ", c.Nome);
         const QByteArray Assinado = TesteAmbiente::LeArquivo(Pasta + "RegistrosPAF.txt");
@@ -392,6 +395,89 @@ TEST_P(ArquivoRegistrosPAF, SemR01OArquivoAuxiliarIdentifica)
     EXPECT_TRUE(R01[0].contains("114447770001611234567")) << R01[0].toStdString();
     // The connected printer's documents under it.
     EXPECT_EQ(DoTipo(Linhas(), "R04").size(), 1);
+}
+
+// A file whose registrations (R01) do not name the till's printer would carry none of
+// its records: it is refused, saying so, and no file (nor day file) is written. The
+// till's printer is the connected one, else the configured one.
+TEST_P(ArquivoRegistrosPAF, SemR01DaImpressoraDoCaixaNaoHaArquivo)
+{
+    Executa("insert into ECF_IMPRESSORA (ID, SERIE, MODELO, MFD, HASH_INCREMENTO) values (2, 'ZV0000000000009', "
+            "'OUTRA', 'S', -1)");
+    const struct {
+        const char* Caso;
+        const char* SerieR01;  // the R01 row's serial
+        const char* Conectada;
+        bool Recusa;
+    } Casos[] = {
+        {"R01 of another printer of the till", "ZV0000000000009", "BE0123456789", true},
+        {"R01 of a serial no printer row has", "ZIVO01NF000000000001", "BE0123456789", true},
+        {"the configured printer's R01, none connected", "BE0123456789", "", false},
+        {"the connected printer's R01", "BE0123456789", "BE0123456789", false},
+    };
+    for (const auto& c : Casos) {
+        for (const char* Tipo : {"PF", "RZ"}) {
+            SCOPED_TRACE(std::string(c.Caso) + " " + Tipo);
+            Executa("update R01 set SERIE_ECF = ? where ID = 1", {QString(c.SerieR01)});
+            SerieConectada = c.Conectada;
+            TesteAmbiente::Apaga(Pasta + "RegistrosPAF.txt");
+            TesteAmbiente::Apaga(Pasta + "REDUCAOZ");
+            const bool RZ = QLatin1String(Tipo) == QLatin1String("RZ");
+            const QString Dia = "3" + QString(c.Conectada).rightJustified(14, u'0') + "05032024.txt";
+            TesteAmbiente::Apaga(Pasta + Dia);
+            if (!c.Recusa) {
+                Gera("05/03/2024", "05/03/2024", "NAO", Tipo, RZ ? Dia : "RegistrosPAF.txt");
+                const QStringList R01 = DoTipo(Linhas(), "R01");
+                ASSERT_EQ(R01.size(), 1);
+                EXPECT_TRUE(R01[0].startsWith("R01" + Serie)) << R01[0].toStdString();
+                EXPECT_EQ(DoTipo(Linhas(), "R04").size(), 1);
+                continue;
+            }
+            TDialogosRoteiro Nenhum;
+            try {
+                UPAF::GeraRegistrosPAF("05/03/2024", "05/03/2024", "NAO", "NAO", Tipo);
+                ADD_FAILURE() << "written";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), "Nenhum registro R01 identifica a impressora fiscal deste caixa (série "
+                                       "BE0123456789): o arquivo de registros do PAF-ECF ficaria sem os registros dela "
+                                       "(R01 a R07) e não foi gerado.");
+            }
+            EXPECT_FALSE(QFile::exists(Pasta + "RegistrosPAF.txt"));
+            EXPECT_FALSE(QFile::exists(Pasta + Dia));
+            EXPECT_FALSE(QDir(Pasta + "REDUCAOZ").exists());
+        }
+    }
+}
+
+// A manager's registration of a new printer gives it the till's registration (R01) under
+// its serial, as the printer it replaces had it; the row count follows; the new
+// printer's registers file carries its own records. A printer that has its R01 (the
+// old one, registered back) gets no other.
+TEST_P(ArquivoRegistrosPAF, NovaImpressoraTemSeuR01)
+{
+    Executa("update ECF_CONFIGURACAO set ID_ECF_IMPRESSORA = 1");
+    const QString Nova = "ZV0000000000002";
+    for (const QString& Registrada : {Nova, Serie, Nova}) {
+        SCOPED_TRACE(Registrada.toStdString());
+        UPAF::RegistraNovaImpressora(Registrada);
+        EXPECT_EQ(TesteFiscal::Linhas(Conexao, "select SERIE_ECF, CNPJ_EMPRESA, DENOMINACAO_SH, NOME_PAF_ECF, "
+                                               "INSCRICAO_ESTADUAL_SH from R01 order by ID"),
+                  QStringList({Serie + "|11222333000181|SOFTWARE HOUSE LTDA|QUELLVARPDV|1234567",
+                               Nova + "|11222333000181|SOFTWARE HOUSE LTDA|QUELLVARPDV|1234567"}));
+        EXPECT_EQ(Valor("select QTDE from VERIFICACAO where TIPO = 'R01'"), "2");
+        EXPECT_EQ(Valor("select SERIE from ECF_IMPRESSORA where ID = " + QString::number(gIdImpressora)), Registrada);
+    }
+    SerieConectada = Nova;
+    Executa("update ECF_VENDA_CABECALHO set SERIE_ECF = ?", {Nova});
+    Gera("01/03/2024", "31/03/2024", "NAO", "PF");
+    const QStringList R01 = DoTipo(Linhas(), "R01");
+    ASSERT_EQ(R01.size(), 2);
+    EXPECT_TRUE(R01[1].startsWith("R01" + Nova)) << R01[1].toStdString();
+    // The coupon, now the new printer's, under its R01 (its other fields are the old
+    // printer's row's, so it is marked).
+    const QStringList R04 = DoTipo(Linhas(), "R04");
+    ASSERT_EQ(R04.size(), 1);
+    EXPECT_TRUE(R04[0].startsWith("R04" + Nova)) << R04[0].toStdString();
 }
 
 PDV_TESTE_NOS_BANCOS(ArquivoRegistrosPAF);

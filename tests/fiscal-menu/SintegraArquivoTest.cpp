@@ -181,6 +181,45 @@ TEST_P(ArquivoSintegra, DiaReconstruidoComOsTotaisDaReducao)
     TesteAmbiente::Sh(Pasta, QString("/usr/bin/python3 %1 corpo > /dev/null").arg(PDV_FATIADOR_SINTEGRA));
 }
 
+// An ordinary day (the 15th) by the same rule: its products' 60D bring the Z's rate
+// totals, each item with its share of its coupon's subtotal surcharge (18 %: 100,05,
+// its ICMS the rate on that total); what they lack of a total (the substitution of a
+// coupon the database does not hold) under the code "RZ" and the situation.
+TEST_P(ArquivoSintegra, DiaComumComOsTotaisDaReducao)
+{
+    Executa("insert into R02 (ID, ID_IMPRESSORA, SERIE_ECF, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, "
+            "HASH_INCREMENTO) values (5, 1, 'BE0123456789', 42, 1521, 1, ?, 140, 98765.43, 0)",
+            {QDate(2024, 3, 15)});
+    const QString t = "insert into R03 (ID, ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO) values (?, 5, ?, ?)";
+    Executa(t, {1, "06T1800", "100.05"});
+    Executa(t, {2, "F1", "40"});
+    Executa(t, {3, "I1", "0"});
+    Executa(t, {4, "AT", "0.05"});
+    Executa("update ECF_VENDA_DETALHE set ACRESCIMO_RATEIO = 0.05 where ID_ECF_PRODUTO = 9901");
+    Gera("20032024235959");
+    if (HasFatalFailure())
+        return;
+    const QByteArray bytes = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("20032024235959"));
+    QStringList d60;
+    QStringList r75;
+    for (const QByteArray& b : bytes.split('\n')) {
+        const QString l = QString::fromLatin1(b).remove(u'\r');
+        if (l.startsWith("60D"))
+            d60 << QStringList{l.mid(31, 14).trimmed(), l.mid(45, 13), l.mid(58, 16), l.mid(74, 16), l.mid(90, 4),
+                               l.mid(94, 13)}
+                       .join(u' ');
+        else if (l.startsWith("75") && l.mid(18, 14).startsWith("RZ"))
+            r75 << l.mid(18, 14).trimmed() + " " + l.mid(40, 53).trimmed();
+    }
+    EXPECT_EQ(d60, QStringList({"7890000000017 0000000010000 0000000000010005 0000000000010005 1800 0000000001801",
+                                "7890000000024 0000000007000 0000000000003500 0000000000000000 F    0000000000000",
+                                "RZF 0000000001000 0000000000000500 0000000000000000 F    0000000000000"}))
+        << bytes.toStdString();
+    EXPECT_EQ(r75, QStringList("RZF TOTAL DE REDUCAO Z SEM ITENS SUBST. TRIBUTARIA"));
+    TesteAmbiente::EscreveArquivo(Pasta + "/corpo", bytes.left(bytes.lastIndexOf("\r\nEAD") + 2));
+    TesteAmbiente::Sh(Pasta, QString("/usr/bin/python3 %1 corpo > /dev/null").arg(PDV_FATIADOR_SINTEGRA));
+}
+
 PDV_TESTE_NOS_BANCOS(ArquivoSintegra);
 
 }  // namespace

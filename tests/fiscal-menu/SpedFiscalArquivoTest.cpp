@@ -394,6 +394,60 @@ TEST_P(ArquivoSped, ReducaoReconstruidaComOsTotaisDaImpressora)
     EXPECT_EQ(Registros(corpo, "E110").value(0).section('|', 2, 2), "23,71");
 }
 
+// An ordinary day (the 22nd) with a coupon whose subtotal took a surcharge (50,35 +
+// 1,50) and one whose subtotal took a discount (21,00 - 1,00), each spread over the
+// items' rates as the printer spreads it: each C460 carries its coupon's value, the
+// C490 the Z's rate totals with the rate on each total as ICMS, as for a rebuilt day,
+// and the month's debit counts them.
+TEST_P(ArquivoSped, DiaComumComOsTotaisDaImpressora)
+{
+    const QDate dia(2024, 3, 22);
+    Executa("insert into R02 (ID, ID_IMPRESSORA, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL, "
+            "HASH_INCREMENTO) values (10, 1, 45, 1703, 1, ?, '71.35', '98836.78', 0)",
+            {dia});
+    const QString t = "insert into R03 (ID, ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO) values (?, 10, ?, ?)";
+    int id = 30;
+    for (const auto& [totalizador, valor] : QList<std::pair<const char*, const char*>>{
+             {"06T1800", "30.14"}, {"04T0700", "19.92"}, {"F1", "21.79"}, {"I1", "0"}, {"N1", "0"}, {"AT", "1.5"}, {"DT", "1"}})
+        Executa(t, {id++, totalizador, valor});
+    const QString cupom = "insert into ECF_VENDA_CABECALHO (ID, ID_ECF_MOVIMENTO, DATA_VENDA, STATUS_VENDA, CUPOM_CANCELADO, "
+                          "COO, CCF, SERIE_ECF, VALOR_VENDA, DESCONTO, ACRESCIMO, VALOR_FINAL) "
+                          "values (?, 1, ?, 'F', 'N', ?, ?, 'BE0123456789', ?, ?, ?, ?)";
+    Executa(cupom, {30, dia, 1701, 600, "50.35", "0", "1.5", "51.85"});
+    Executa(cupom, {31, dia, 1702, 601, "21", "1", "0", "20"});
+    const QString item = "insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, GTIN, ITEM, CST, CFOP, "
+                         "TAXA_ICMS, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, DESCONTO_RATEIO, ACRESCIMO_RATEIO, "
+                         "TOTALIZADOR_PARCIAL, CANCELADO) values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 'N')";
+    Executa(item, {30, 9901, "7890000000017", 1, "000", 5102, "18", "20", "20", "0", "0.61", "06T1800"});
+    Executa(item, {30, 9902, "7890000000024", 2, "060", 5405, "0", "11", "11", "0", "0.32", "FF"});
+    Executa(item, {30, 9903, "7890000000031", 3, "000", 5102, "7", "19.35", "19.35", "0", "0.57", "04T0700"});
+    Executa(item, {31, 9902, "7890000000024", 1, "060", 5405, "0", "11", "11", "0.53", "0", "FF"});
+    Executa(item, {31, 9901, "7890000000017", 2, "000", 5102, "18", "10", "10", "0.47", "0", "06T1800"});
+    const auto doDia = [](const QByteArray& Corpo, const char* Registro) {
+        QStringList linhas;
+        bool noDia = false;
+        for (const QString& l : Registros(Corpo, "C4")) {
+            if (l.startsWith("|C405|"))
+                noDia = l.section('|', 2, 2) == "22032024";
+            else if (noDia && l.startsWith(QString("|") + Registro + "|"))
+                linhas << l;
+        }
+        return linhas;
+    };
+    const QByteArray a = Gera("01/03/2024", "31/03/2024", 9, 0, 0);
+    EXPECT_EQ(doDia(a, "C460"), QStringList({"|C460|2D|00|000001701|22032024|51,85|||||",
+                                             "|C460|2D|00|000001702|22032024|20,00|||||"}))
+        << a.toStdString();
+    Relogio.Ajusta(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 58)));
+    const QByteArray c = Gera("01/03/2024", "31/03/2024", 9, 0, 2);
+    EXPECT_EQ(doDia(c, "C490"), QStringList({"|C490|000|5102|7,00|19,92|19,92|1,39||",
+                                             "|C490|000|5102|18,00|30,14|30,14|5,43||",
+                                             "|C490|060|5405|0,00|21,79|0,00|0,00||"}))
+        << c.toStdString();
+    // The 15th's 1,80 and the 22nd's 1,39 and 5,43.
+    EXPECT_EQ(Registros(c, "E110").value(0).section('|', 2, 2), "8,62");
+}
+
 // ICMS withheld by substitution on an NF-e: its assessment for the company's state
 // (E200, E210 with the C190's ICMS-ST, an E250 to pay), beside the own ICMS's.
 TEST_P(ArquivoSped, SubstituicaoTributariaNaApuracao)

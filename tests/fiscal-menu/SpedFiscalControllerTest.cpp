@@ -2,6 +2,7 @@
 #include "Exception.h"
 #include "MovimentoVO.h"
 #include "NFeController.h"
+#include "RegistroRVO.h"
 #include "SpedFiscalController.h"
 #include "TesteFiscal.h"
 
@@ -71,6 +72,110 @@ TEST_P(ConsultasSped, C490PorSituacaoTributariaEImpressora)
     ASSERT_EQ(dias.value(dia.addDays(1)).size(), 1);
     EXPECT_DOUBLE_EQ(dias.value(dia.addDays(1))[0].SomaICMS, 1.26);
     EXPECT_TRUE(TSpedFiscalController::TabelaC490Periodo("16/03/2024", "31/03/2024", 2).isEmpty());
+}
+
+// The day's item groups as the printer totals them: each item's total with its share of
+// its coupon's subtotal discount or surcharge, per CST, CFOP, rate and totaliser.
+TEST_P(ConsultasSped, C490ComARateioDoSubtotalPorTotalizador)
+{
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA) values (1, 1)");
+    const QDate dia(2024, 3, 15);
+    Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, STATUS_VENDA, ID_ECF_MOVIMENTO) values (1, ?, 'F', 1)", {dia});
+    // total, discount share, surcharge share, totaliser
+    const QList<QVariantList> itens{{"20", QVariant(), "0.61", "06T1800"}, {"11", QVariant(), "0.32", "FF"},
+                                    {"19.35", QVariant(), "0.57", "04T0700"}, {"10", "0.47", QVariant(), "06T1800"},
+                                    {"11", "0.53", QVariant(), "FF"},        {"5", QVariant(), QVariant(), "01T1800"}};
+    int n = 0;
+    for (const QVariantList& i : itens) {
+        const bool st = i[3].toString() == "FF";
+        Executa("insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, CST, CFOP, TAXA_ICMS, "
+                "QUANTIDADE, TOTAL_ITEM, DESCONTO_RATEIO, ACRESCIMO_RATEIO, TOTALIZADOR_PARCIAL, CANCELADO) values "
+                "(1, 1, ?, ?, ?, ?, 1, ?, ?, ?, ?, 'N')",
+                QVariantList{++n, st ? "060" : "000", st ? 5405 : 5102,
+                             st ? 0 : i[3].toString().mid(3, 2).toInt()} + i);
+    }
+    QStringList obtido;
+    for (const TSpedFiscalC490VO& r : TSpedFiscalController::TabelaC490("15/03/2024", "15/03/2024", 1))
+        obtido << QString("%1|%2|%3|%4|%5").arg(r.CST).arg(r.CFOP).arg(r.TaxaICMS).arg(r.Totalizador).arg(r.SomaValor);
+    obtido.sort();
+    EXPECT_EQ(obtido, QStringList({"000|5102|18|01T1800|5", "000|5102|18|06T1800|30.14", "000|5102|7|04T0700|19.92",
+                                   "060|5405|0|FF|21.79"}));
+}
+
+// One rule for every day's C490: the Z's total of each ICMS situation (its rate, F1, I1,
+// N1), split as the day's items are; what they lack on the situation's default group,
+// what they pass it taken from the largest group first; a rate's ICMS the rate on its
+// total, to the cent. A Z rebuilt from the printer's memory has no items; a Z without
+// R03 rows leaves the items as they are.
+TEST_P(ConsultasSped, GruposC490ComOsTotaisDaReducao)
+{
+    gConfiguracao.CFOPECF = 5102;
+    const auto item = [](const char* Cst, int Cfop, double Taxa, const char* Totalizador, double Valor) {
+        TSpedFiscalC490VO r;
+        r.CST = Cst;
+        r.CFOP = Cfop;
+        r.TaxaICMS = Taxa;
+        r.Totalizador = Totalizador;
+        r.SomaValor = Valor;
+        return r;
+    };
+    const auto z = [](const QList<std::pair<const char*, const char*>>& Totais) {
+        QList<TR03VO> r03;
+        for (const auto& [totalizador, valor] : Totais) {
+            TR03VO t;
+            t.TotalizadorParcial = totalizador;
+            t.ValorAcumulado = Currency::FromDouble(QString(valor).toDouble());
+            r03 << t;
+        }
+        return r03;
+    };
+    const QList<std::pair<const char*, const char*>> fixos{{"F1", "0"}, {"I1", "0"}, {"N1", "0"}, {"DT", "1"},
+                                                           {"AT", "1.5"}, {"Can-T", "10"}};
+    const struct {
+        const char* Caso;
+        QList<TR03VO> Reducao;
+        QList<TSpedFiscalC490VO> Itens;
+        QStringList Esperado;  // CST|CFOP|rate|value|base|ICMS
+    } casos[] = {
+        {"a surcharge and a discount spread over the rates as the Z totals them",
+         z({{"06T1800", "30.14"}, {"04T0700", "19.92"}, {"F1", "21.79"}, {"I1", "0"}, {"N1", "0"}, {"AT", "1.5"}}),
+         {item("000", 5102, 18, "06T1800", 30.14), item("060", 5405, 0, "FF", 21.79), item("000", 5102, 7, "04T0700", 19.92)},
+         {"000|5102|7|19.92|19.92|1.39", "000|5102|18|30.14|30.14|5.43", "060|5405|0|21.79|0|0"}},
+        {"a coupon the database lacks: its value on the rate's default group",
+         z(QList<std::pair<const char*, const char*>>{{"06T1800", "45"}} + fixos),
+         {item("000", 5102, 18, "06T1800", 20), item("020", 5102, 18, "06T1800", 5)},
+         {"000|5102|18|40|40|7.2", "020|5102|18|5|5|0.9"}},
+        {"items the Z does not count: taken from the largest group; two rates' names of one rate",
+         z(QList<std::pair<const char*, const char*>>{{"06T1800", "30"}, {"01T1800", "5"}} + fixos),
+         {item("000", 5102, 18, "06T1800", 33), item("020", 5102, 18, "01T1800", 10), item("040", 5102, 0, "II", 4)},
+         {"000|5102|18|25|25|4.5", "020|5102|18|10|10|1.8"}},
+        {"the rate on the rate's total, not on each group",
+         z(QList<std::pair<const char*, const char*>>{{"06T1800", "0.5"}} + fixos),
+         {item("000", 5102, 18, "06T1800", 0.25), item("020", 5102, 18, "06T1800", 0.25)},
+         {"000|5102|18|0.25|0.25|0.05", "020|5102|18|0.25|0.25|0.04"}},
+        {"a rebuilt Z: its totals alone (an eight-character code, ISSQN and 0 left out)",
+         z({{"06T1800", "100.05"}, {"002T0700", "30"}, {"F1", "25.5"}, {"I1", "4"}, {"N1", "0"}, {"01S0500", "50"},
+            {"DT", "3"}}),
+         {},
+         {"000|5102|7|30|30|2.1", "000|5102|18|100.05|100.05|18.01", "040|5102|0|4|0|0", "060|5405|0|25.5|0|0"}},
+        {"no R03: the items as they are, each rate on its total",
+         {},
+         {item("000", 5102, 18, "06T1800", 10.01), item("010", 5405, 0, "F1", 5.5)},
+         {"000|5102|18|10.01|10.01|1.8", "010|5405|0|5.5|0|0"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        QStringList obtido;
+        for (const TSpedFiscalC490VO& r : TSpedFiscalController::GruposC490(c.Reducao, c.Itens))
+            obtido << QString("%1|%2|%3|%4|%5|%6")
+                          .arg(r.CST)
+                          .arg(r.CFOP)
+                          .arg(r.TaxaICMS)
+                          .arg(r.SomaValor)
+                          .arg(r.SomaBaseICMS)
+                          .arg(r.SomaICMS);
+        EXPECT_EQ(obtido, c.Esperado);
+    }
 }
 
 TEST_P(ConsultasSped, C425CortaSomasEAmarraOTotalizadorEAImpressora)

@@ -1,11 +1,13 @@
 // A fueling charged what the pump showed, refused before any coupon when the till cannot
 // sell it, claimed before its item, and given back when its coupon is cancelled.
 #include "AbastecimentoController.h"
+#include "AbastecimentoInterno.h"
 #include "ConsultaBanco.h"
 #include "DialogosTeste.h"
 #include "PostoTeste.h"
 #include "ParametrosConexao.h"
 #include "PreVendaController.h"
+#include "PreVendaLote.h"
 #include "ReservaDocumento.h"
 #include "UECF.h"
 #include "VendaController.h"
@@ -370,6 +372,140 @@ TEST_P(AbastecimentoVenda, PostoSemRetaguardaAdiaAPerda)
     // Measured once: the next check starts from the new period.
     EXPECT_DOUBLE_EQ(TAbastecimentoController::perda(7), 0);
     TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
+}
+
+// Three tills of one station, each with its copy of fuelings 81 (10 l from totaliser
+// 1000) and 82 (15 l from 1012), the meter at 1030: 5 l no fueling holds (1010 to 1012,
+// 1027 to 1030). Each till's day end checks the loss, and the station's loss is charged
+// once: till A (which sells both fuelings) charges the 5 l; the meter moves 1 l more and
+// till B charges that litre only; till C charges nothing. The stretches are held in the
+// back office by the till that charged them, and the tank books of the three tills add
+// up to the meter's 31 l. A loss coupon the printer check refuses (till B on a printer
+// swapped) gives its stretch back, and till C charges it.
+TEST_P(AbastecimentoVenda, TresCaixasCobramAPerdaUmaVez)
+{
+    gEmIntervencao = "N";
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini", "[ECFS]\r\nQUANTIDADE=3\r\n");
+    struct TCaixa {
+        const char* Nome;
+        const char* Serie;
+        QStringList Parametros;
+    };
+    TCaixa caixas[] = {{"A", "BE0123", BancoTeste::Parametros("Conexao")},
+                       {"B", "BE0456", OutroCaixa("CaixaB")},
+                       {"C", "BE0789", OutroCaixa("CaixaC")}};
+    const auto todos = [&](const std::function<void(const TCaixa&)>& Faz) {
+        for (const TCaixa& c : caixas) {
+            SCOPED_TRACE(c.Nome);
+            Caixa(c.Parametros);
+            Faz(c);
+        }
+        Caixa(caixas[0].Parametros);
+    };
+    const auto medidor = [&](double Encerrante) {
+        todos([&](const TCaixa&) { Executa("update BICO set ENCERRANTE_FINAL = ?", {Encerrante}); });
+    };
+    todos([&](const TCaixa& c) {
+        if (c.Nome != caixas[0].Nome) {
+            PreparaPosto(1000, ", ENCERRANTE_INICIAL, ENCERRANTE_FINAL, VOLUME_VENDAS", ", 1000, 1040, 0");
+            AbreMovimento();
+        }
+        Executa("update ECF_IMPRESSORA set SERIE = ? where ID = 1", {QString::fromLatin1(c.Serie)});
+        for (const auto& [automacao, volume, valor, inicial] :
+             {std::tuple{81, "10", "58.99", 1000.0}, std::tuple{82, "15", "88.49", 1012.0}})
+            Executa("update ABASTECIMENTO set ID_AUTOMACAO = ? where ID = ?",
+                    {automacao, Abastece(7, volume, "5.899", valor, inicial)});
+    });
+    medidor(1030);
+    const auto diaEncerrado = [&](const TCaixa& c) {
+        Caixa(c.Parametros);
+        TPreVendaController::EmiteABAPendentes();
+    };
+    diaEncerrado(caixas[0]);
+    medidor(1031);
+    diaEncerrado(caixas[1]);
+    diaEncerrado(caixas[2]);
+
+    // What each till sold and booked: A its fuelings and 5 l, B 1 l, C nothing.
+    const QString terminal = ReservaDocumento::Terminal().section('/', 0, 0);
+    const auto resultado = [&](const std::function<QString()>& Le) {
+        QStringList r;
+        todos([&](const TCaixa&) { r << Le(); });
+        return r;
+    };
+    EXPECT_EQ(resultado([&] {
+                  return Linhas("select D.QUANTIDADE from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO V on V.ID = "
+                                "D.ID_ECF_VENDA_CABECALHO where V.STATUS_VENDA = 'F' order by D.ID")
+                      .join(' ');
+              }),
+              (QStringList{"10 15 5", "1", ""}));
+    EXPECT_EQ(resultado([&] {
+                  return Linhas("select VOLUME from ABASTECIMENTO where STRING_ABASTECIMENTO = 'Perda' order by ID").join(' ');
+              }),
+              (QStringList{"5", "1", ""}));
+    EXPECT_EQ(resultado([&] {
+                  return Linhas("select coalesce(sum(VOLUME_SAIDA), 0) from MOVIMENTO_TANQUE").value(0) + '|' +
+                         Valor("select ESTOQUE from TANQUE");
+              }),
+              (QStringList{"30|9970", "1|9999", "0|10000"}));
+    EXPECT_EQ(Linhas("select ENCERRANTE_INICIAL, ENCERRANTE_FINAL, TERMINAL from RESERVA_PERDA order by ENCERRANTE_INICIAL",
+                     ConexaoBalcao),
+              (QStringList{"1010|1012|" + terminal + "/BE0123", "1027|1030|" + terminal + "/BE0123",
+                           "1030|1031|" + terminal + "/BE0456"}));
+
+    // Two litres more; till B's printer swapped: its loss coupon is refused before anything
+    // prints, the stretch given back and its check put off; till C charges it.
+    medidor(1033);
+    Virtual.SetNumSerie("ZV0000000000009");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrNo);
+        Caixa(caixas[1].Parametros);
+        EXPECT_THROW(TPreVendaController::EmiteABAPendentes(), PreVendaLote::EImpressoraNaoConferida);
+        EXPECT_EQ(dialogos.Mostrados().size(), 2);
+    }
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "1");
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "PerdaReservada.txt"));
+    EXPECT_EQ(Linhas("select count(*) from RESERVA_PERDA", ConexaoBalcao), QStringList{"3"});
+    Virtual.SetNumSerie("BE0123");
+    gImpressoraRecusada.clear();
+    gEstadoTerminal = 0;
+    UECF::ImpressoraAceita("BE0123");
+    diaEncerrado(caixas[2]);
+    EXPECT_EQ(Linhas("select VOLUME from ABASTECIMENTO where STRING_ABASTECIMENTO = 'Perda'"), QStringList{"2"});
+    EXPECT_EQ(Linhas("select ENCERRANTE_INICIAL, ENCERRANTE_FINAL, TERMINAL from RESERVA_PERDA where ENCERRANTE_INICIAL "
+                     "> 1030",
+                     ConexaoBalcao),
+              QStringList{"1031|1033|" + terminal + "/BE0789"});
+    // Till B's check, put off, finds nothing left to charge.
+    diaEncerrado(caixas[1]);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "1");
+    Caixa(caixas[0].Parametros);
+    TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
+}
+
+// The stretches of a loss are held all or none: a claim that collides on one of them
+// (another till holds a stretch starting there) holds nothing; given back, they are any
+// till's again (only the holder's own).
+TEST_P(AbastecimentoVenda, PerdaReservadaTodaOuNada)
+{
+    using AbastecimentoInterno::TTrecho;
+    ASSERT_TRUE(AbastecimentoInterno::ReservaPerdaNoPosto(7, {TTrecho{1010, 1012}, TTrecho{1027, 1030}}));
+    EXPECT_FALSE(AbastecimentoInterno::ReservaPerdaNoPosto(7, {TTrecho{1040, 1041}, TTrecho{1027, 1031}}));
+    EXPECT_EQ(Linhas("select ENCERRANTE_INICIAL, ENCERRANTE_FINAL from RESERVA_PERDA order by ENCERRANTE_INICIAL",
+                     ConexaoBalcao),
+              (QStringList{"1010|1012", "1027|1030"}));
+    // Another nozzle's stretch at the same totaliser is its own.
+    EXPECT_TRUE(AbastecimentoInterno::ReservaPerdaNoPosto(8, {TTrecho{1027, 1028}}));
+    ExecutaEm(ConexaoBalcao, "update RESERVA_PERDA set TERMINAL = 'OUTRO' where ID_BICO = 8", {});
+    EXPECT_TRUE(AbastecimentoInterno::LiberaPerdaNoPosto(7, {1027}));
+    EXPECT_TRUE(AbastecimentoInterno::LiberaPerdaNoPosto(8, {1027}));
+    EXPECT_EQ(Linhas("select ID_BICO, ENCERRANTE_INICIAL from RESERVA_PERDA order by ID_BICO", ConexaoBalcao),
+              (QStringList{"7|1010", "8|1027"}));
+    const std::optional<QList<TTrecho>> reservados = AbastecimentoInterno::PerdasDoPosto(7);
+    ASSERT_TRUE(reservados);
+    ASSERT_EQ(reservados->size(), 1);
+    EXPECT_EQ(reservados->at(0).Fim, 1012);
 }
 
 // A cancelled fuel coupon gives its fuelings back with the cancellation's record, their

@@ -102,6 +102,7 @@ TEST_P(RegistrosBomba, ControleDeEncerrantes)
     FDataModule->ZIVoPAF->PAF_C().RegistroC1.InclusaoExclusao = false;
     TFEncerrantes tela;
     EXPECT_EQ(tela.DateTimePickerInicio->date(), Hoje());
+    EXPECT_TRUE(tela.BTNCONFIRMA->isDefault());  // Enter confirms
     tela.grab().save(TesteAmbiente::PastaArtefatos() + "/encerrantes.png");
     tela.DateTimePickerInicio->setDate(QDate(2024, 3, 15));
     tela.DateTimePickerFim->setDate(QDate(2024, 3, 16));

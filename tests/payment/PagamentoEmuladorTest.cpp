@@ -7,7 +7,12 @@
 #include "ChaveEADTeste.h"
 #include "DialogosTeste.h"
 #include "EmuladorTeste.h"
+#include "PortasDoPrograma.h"
+#include "UECF.h"
+#include "barcode/ZIVoLCB.h"
+#include "scale/ZIVoBAL.h"
 #include "Formatacao.h"
+#include "IniFile.h"
 #include "UCheques.h"
 #include "UEfetuaPagamento.h"
 #include "ZIVoECFNaoFiscal.h"
@@ -40,7 +45,7 @@ protected:
         TesteAmbiente::Apaga(Estado());
         TesteAmbiente::Apaga(DetalheImpressora());
         TesteAmbiente::Apaga(Cupom());
-        EscreveEstadoEmulador(Estado(), {"DINHEIRO", "CHEQUE", "CARTAO"});
+        EscreveEstadoEmulador(Estado(), {"DINHEIRO", "CHEQUE", "CARTAO"}, "BE0123");
         Executa("update ECF_IMPRESSORA set MODELO_ZIVO = 'ecfNaoFiscal' where ID = 1");
         Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'FILE:cupom.txt'");
         Executa("insert into CLIENTE (ID, NOME, CPF_CNPJ) values (5, 'MARIA DA SILVA', '12345678909')");
@@ -384,6 +389,81 @@ TEST_P(PagamentoEmulador, MemoriaDoEmuladorReconstruidaNaPartida)
     EXPECT_EQ(ECF().Estado(), estVenda);
 }
 
+// The emulator's detail memory cut before the coupon the till sold last: the rebuild would
+// give a printer behind what was lost (the state file it would replace, or the sale the
+// database holds, when that file is lost too), so it is not offered; the one message
+// says why and which copy of the detail memory gives the printer back, and nothing is
+// written. The copy put back, the till sells on.
+TEST_P(PagamentoEmulador, ReconstrucaoAtrasNaoOferecida)
+{
+    Digita("7891000100103", true);
+    {
+        TDialogosRoteiro dialogos;
+        Pagamento(dialogos, [](TFEfetuaPagamento& P) {
+            P.ComboTipoPagamento->setCurrentIndex(P.ComboTipoPagamento->findText("DINHEIRO"));
+            P.EditValorPago->setText("20,00");
+            P.EditValorPagoExit();
+            P.botaoSimClick();
+        });
+        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+        FCaixa->IniciaEncerramentoVenda();
+    }
+    ECF().Desativar();
+    const int coo = TIniFile(Estado()).ReadString("Variaveis", "NumCupom").toInt();
+    const QByteArray estado = TesteAmbiente::LeArquivo(Estado());
+    const QByteArray fita = TesteAmbiente::LeArquivo(DetalheImpressora());
+    const qsizetype cupom = fita.indexOf("D|" + QByteArray::number(coo) + "|CF|");
+    ASSERT_GT(cupom, 0);
+    const QByteArray cortada = fita.left(cupom);
+    const QString naoPode =
+        QString::fromUtf8("A memória do emulador não pode ser reconstruída de %1: ").arg(DetalheImpressora());
+    const QString copia = QString::fromUtf8("Restaure %1 de uma cópia que chegue ao COO %2.").arg(DetalheImpressora()).arg(coo);
+    const struct {
+        const char* Caso;
+        bool ComEstado;
+        QString Recusa, Motivo;  // the start's refusal; why the rebuild is not offered
+    } casos[] = {
+        {"o estado inteiro", true, QString::fromUtf8("Memória do emulador danificada em %1: ").arg(DetalheImpressora()),
+         naoPode + QString::fromUtf8("o estado %1, que ela substituiria, já tem o COO %2 (ela refaz até o %3)")
+                       .arg(Estado())
+                       .arg(coo)
+                       .arg(coo - 1)},
+        {"o estado perdido", false, QString::fromUtf8("Memória do emulador não encontrada: %1 não existe.").arg(Estado()),
+         naoPode + QString::fromUtf8("ela refaz a impressora até o COO %1 e a Redução Z 0, atrás do banco de dados. O "
+                                     "contador de documentos (COO) da impressora fiscal")
+                       .arg(coo - 1)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        TesteAmbiente::EscreveArquivo(DetalheImpressora(), cortada);
+        TesteAmbiente::Apaga(Estado());
+        if (c.ComEstado)
+            TesteAmbiente::EscreveArquivo(Estado(), estado);
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk);
+            Inicia();
+            const QString mensagem = dialogos.Mostrados().value(0).Texto;
+            EXPECT_TRUE(mensagem.startsWith(c.Recusa)) << mensagem.toStdString();
+            const QString porque = mensagem.section(QStringLiteral("\r\r"), 1);
+            EXPECT_TRUE(porque.startsWith(c.Motivo)) << porque.toStdString();
+            EXPECT_TRUE(porque.endsWith(c.ComEstado ? copia.toLower().left(1) + copia.mid(1) : copia))
+                << porque.toStdString();
+            EXPECT_FALSE(mensagem.contains("Reconstruir a memória agora?"));
+        }
+        EXPECT_EQ(gEstadoTerminal, 3);
+        EXPECT_FALSE(ECF().Ativo());
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Estado()), c.ComEstado ? estado : QByteArray("<ausente>"));
+        EXPECT_EQ(TesteAmbiente::LeArquivo(DetalheImpressora()), cortada);
+        EXPECT_EQ(QDir(PastaPrograma()).entryList({"ZIVoECF001.INI.*"}), QStringList());
+    }
+    TesteAmbiente::EscreveArquivo(DetalheImpressora(), fita);
+    TesteAmbiente::EscreveArquivo(Estado(), estado);
+    Inicia();
+    EXPECT_TRUE(ECF().Ativo());
+    EXPECT_NE(gEstadoTerminal, 3);
+}
+
 // The printer's port set (by any road) to one of the program's own files: the printer
 // is refused at the start with the port and the reason, the till opens for queries
 // only, and the file keeps its bytes (the private key is not appended a reading).
@@ -428,6 +508,84 @@ TEST_P(PagamentoEmulador, PortaNumArquivoDoProgramaRecusadaNaPartida)
         TesteAmbiente::Apaga(pasta + nome);
     Executa("update ECF_CONFIGURACAO set PORTA_ECF = 'FILE:cupom.txt'");
     Inicia();
+    EXPECT_TRUE(ECF().Ativo());
+}
+
+// The emulator's notice answered "Não" at the start of a till without an open movement:
+// the printer stays off, the till is for queries only, and the movement screen opens
+// once.
+TEST_P(PagamentoEmulador, AvisoDoEmuladorRecusadoAbreOMovimentoUmaVez)
+{
+    ECF().Desativar();
+    Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F'");
+    {
+        TIniFile ini(Estado());
+        ini.WriteString("Variaveis", "Aviso_Legal", "SIM");
+        ini.UpdateFile();
+    }
+    struct TConta : Dialogs::TRespondedor {
+        QStringList Telas, Mensagens;
+        Dialogs::TRespondedor* Anterior = Dialogs::InstalaRespondedor(this);
+        ~TConta() override { Dialogs::InstalaRespondedor(Anterior); }
+        Dialogs::TResposta Mensagem(const Dialogs::TMensagem& M) override
+        {
+            Mensagens << M.Texto;
+            return Dialogs::mrNo;
+        }
+        bool Entrada(const QString&, const QString&, QString&) override { return false; }
+        int Executa(QDialog& Form) override
+        {
+            Telas << Form.metaObject()->className();
+            return QDialog::Rejected;
+        }
+    } conta;
+    Executa("update ECF_CONFIGURACAO set DESABILITAR_LOGIN = 'NAO'");
+    Inicia();
+    EXPECT_TRUE(conta.Mensagens.value(0).startsWith("Este Emulador destina-se")) << conta.Mensagens.join('|').toStdString();
+    EXPECT_FALSE(ECF().Ativo());
+    EXPECT_EQ(gEstadoTerminal, 3);
+    EXPECT_EQ(conta.Telas.count("TFIniciaMovimento"), 1)
+        << conta.Telas.join(' ').toStdString() << " / " << conta.Mensagens.join(" | ").toStdString();
+}
+
+// At start every stored port that reaches the program's own files or folders, in any
+// form, is refused before anything is written: the printer's (its configuration raises,
+// naming the port), the scale's and the serial reader's (said, and the device stays off).
+TEST_P(PagamentoEmulador, PortaGravadaEmQualquerFormaRecusadaNaPartida)
+{
+    ECF().Desativar();
+    const QMap<QString, QByteArray> arquivos = CriaArquivosDasPortas();
+    const TConfiguracaoVO configuracao = gConfiguracao;
+    for (const TPortaDoPrograma& p : PortasDoPrograma()) {
+        SCOPED_TRACE(p.Porta.toStdString());
+        gConfiguracao.PortaECF = p.Porta;
+        try {
+            UECF::ConfiguraImpressora();
+            ADD_FAILURE() << "the printer took the port";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith("Impressora fiscal: porta " + p.Porta + " recusada: ")) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(ECF().Ativo());
+        gConfiguracao.BalancaPortaSerial = p.Porta;
+        gConfiguracao.PortaLeitorSerial = p.Porta;
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+        FCaixa->ConectaComBalanca();
+        FCaixa->ConectaComLeitorSerial();
+        ASSERT_EQ(dialogos.Mostrados().size(), 2);
+        EXPECT_TRUE(dialogos.Mostrados()[0].Texto.startsWith("Balança: porta " + p.Porta + " recusada: "))
+            << dialogos.Mostrados()[0].Texto.toStdString();
+        EXPECT_TRUE(dialogos.Mostrados()[1].Texto.startsWith("Leitor de código de barras serial: porta " + p.Porta +
+                                                             " recusada: "))
+            << dialogos.Mostrados()[1].Texto.toStdString();
+        EXPECT_FALSE(FCaixa->ZIVoBAL1->Ativo());
+        EXPECT_FALSE(FCaixa->ZIVoLCB1->Ativo());
+    }
+    gConfiguracao = configuracao;
+    EXPECT_EQ(ArquivosDasPortasAgora(arquivos), arquivos);
+    ApagaArquivosDasPortas(arquivos);
+    UECF::ConfiguraImpressora();
+    ECF().Ativar();
     EXPECT_TRUE(ECF().Ativo());
 }
 

@@ -181,6 +181,51 @@ TEST_F(DriverFirebird, ComandosReutilizados)
     EXPECT_TRUE(ddl.exec("DROP TABLE TIPOS")) << ddl.lastError().text().toStdString();
 }
 
+// A kept statement takes each parameter as its column describes it at every execution,
+// whatever the last one bound there: a null (sent as text) before a text blob, a binary
+// blob, a decimal or a boolean, and a blob after a null.
+TEST_F(DriverFirebird, ParametroDescritoACadaExecucao)
+{
+    ReutilizaComandosFirebird(Db, true);
+    struct TExecucao {
+        QVariant B, Bin, N9, L;
+        const char* Lido;
+    };
+    const QByteArray binario("\x00\xff\x01", 3);
+    const TExecucao execucoes[] = {
+        {QVariant(), QVariant(), QVariant(), QVariant(), "<null>|<null>|<null>|<null>"},
+        {QString::fromUtf8("texto é"), binario, 12.34, true, "texto é|00ff01|12.34|true"},
+        {QVariant(), QVariant(), QVariant(), QVariant(), "<null>|<null>|<null>|<null>"},
+        {QString::fromUtf8("ação"), QByteArray("ab"), 0.29, false, "ação|6162|0.29|false"},
+        {QString("depois"), QVariant(), 1, QVariant(), "depois|<null>|1|<null>"},
+        {QVariant(), binario, QVariant(), true, "<null>|00ff01|<null>|true"},
+    };
+    QSqlQuery insere(Db);
+    ASSERT_TRUE(insere.prepare("INSERT INTO TIPOS (ID, B, BIN, N9, L) VALUES (?, ?, ?, ?, ?)"));
+    int id = 0;
+    for (const TExecucao& e : execucoes) {
+        SCOPED_TRACE(e.Lido);
+        insere.bindValue(0, ++id);
+        insere.bindValue(1, e.B);
+        insere.bindValue(2, e.Bin);
+        insere.bindValue(3, e.N9);
+        insere.bindValue(4, e.L);
+        ASSERT_TRUE(insere.exec()) << insere.lastError().text().toStdString();
+    }
+    QSqlQuery le(Db);
+    ASSERT_TRUE(le.exec("SELECT B, BIN, N9, L FROM TIPOS ORDER BY ID"));
+    for (const TExecucao& e : execucoes) {
+        ASSERT_TRUE(le.next());
+        QStringList campos;
+        for (int i = 0; i < 4; ++i)
+            campos << (le.isNull(i) ? QStringLiteral("<null>")
+                       : i == 1     ? QString::fromLatin1(le.value(i).toByteArray().toHex())
+                                    : le.value(i).toString());
+        EXPECT_EQ(campos.join(u'|'), QString::fromUtf8(e.Lido));
+    }
+    ReutilizaComandosFirebird(Db, false);
+}
+
 // Outside an explicit transaction a select runs in a read-only transaction; a select that
 // writes after all runs again in a write one, once; statements that are not selects, and
 // everything inside an explicit transaction, write.

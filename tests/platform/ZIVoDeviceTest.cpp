@@ -420,6 +420,15 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
     ASSERT_EQ(::mkfifo(QFile::encodeName(programa + "impressoras/fila.txt").constData(), 0600), 0);
     SerialFalsa serial;
     const QByteArray pts = serial.Caminho().toLocal8Bit();
+    // The program's own folders, files and names, as a program gives them.
+    const bool script = QFileInfo::exists(programa + "Script");
+    QDir().mkpath(programa + "Script");
+    ASSERT_TRUE(QFile::link(programa + "Script", programa + "roteiro"));
+    const TZIVoArquivosProtegidos proprios{
+        {"dados", "firebird", "Script", "TEF", "retaguarda", "C"},
+        {"chave.txt"},
+        {"Apublica.txt", "Bprivada.txt", "*_conn.txt", "ArquivoMD5.txt", "PAF_*.txt", "*EmCurso.txt", "*Pendentes.txt",
+         "*NaImpressora.txt", "vc01.txt", "e1[45].txt"}};
     const struct {
         const char* Porta;
         bool Aceita;
@@ -508,10 +517,29 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
         {"TCP:10.0.0.5:70000", false},
         {"RAW:nome com espaco", false},
         {"USB/../x", false},
+        // Judged as the file it opens: "." parts, both separators, links, case.
+        {"FILE:./cupom.txt", true},
+        {"FILE:impressoras\\cupom-ontem.txt", true},
+        {"FILE:./Script/carga.txt", false},
+        {"FILE:.\\Script\\carga.txt", false},
+        {"FILE:./retaguarda/Caixa1/carga.txt", false},
+        {"FILE:.//dados/x.txt", false},
+        {"FILE:./TEF/x.txt", false},
+        {"FILE:roteiro/carga.txt", false},
+        {"FILE:SCRIPT/carga.txt", false},
+        {"FILE:script\\carga.txt", false},
+        {"FILE:C/QuellvarPDV/PARAM", false},
+        {"FILE:VC01.TXT", false},
+        {"FILE:impressoras/vc01.txt", false},
+        {"FILE:e14.txt", false},
+        {"FILE:e16.txt", true},
+        {"FILE:.", false},
+        {"FILE:./", false},
+        {"FILE:chave.TXT", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Porta);
-        const QString motivo = TZIVoDevice::RecusaPortaExterna(QString::fromUtf8(c.Porta));
+        const QString motivo = TZIVoDevice::RecusaPortaExterna(QString::fromUtf8(c.Porta), proprios);
         if (c.Aceita) {
             EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
         } else {
@@ -522,13 +550,15 @@ TEST(ZIVoDevice, PortaDeForaSoDispositivoOuArquivoNaPasta)
     // Closed, and without its second name, the file is a file of the folder like any
     // other.
     banco.close();
-    EXPECT_FALSE(TZIVoDevice::RecusaPortaExterna("FILE:impressoras/aberto.txt").isEmpty());
+    EXPECT_FALSE(TZIVoDevice::RecusaPortaExterna("FILE:impressoras/aberto.txt", proprios).isEmpty());
     ASSERT_TRUE(QFile::remove(programa + "impressoras/outro-nome.txt"));
-    EXPECT_TRUE(TZIVoDevice::RecusaPortaExterna("FILE:impressoras/aberto.txt").isEmpty());
+    EXPECT_TRUE(TZIVoDevice::RecusaPortaExterna("FILE:impressoras/aberto.txt", proprios).isEmpty());
     porta.Desativar();
-    for (const char* nome : {"saida", "pendente.txt", "atalho.txt", "impressoras", "Apublica.txt", "Bprivada.txt",
+    for (const char* nome : {"saida", "pendente.txt", "atalho.txt", "impressoras", "roteiro", "Apublica.txt", "Bprivada.txt",
                              "chave.txt", "ZIVoECF001.INI", "ZIVoECF001.MFD", "0NF0001.txt", "pdv"})
         TesteAmbiente::Apaga(programa + nome);
+    if (!script)
+        TesteAmbiente::Apaga(programa + "Script");
     TIniFile(programa + "Conexao.ini").EraseSection("EAD");
     TesteAmbiente::Apaga(fora);
 }

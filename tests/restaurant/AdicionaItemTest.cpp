@@ -649,6 +649,103 @@ TEST_P(AdicionaItem, TelaAntigaSoMudaLinhasAbertasESoltas)
     EXPECT_EQ(DoBalcao(QString("select count(*) from TBCOMANDA_DETALHE where ID = %1").arg(c)), QStringList{"0"});
 }
 
+// A billed line keeps what its bill charged. An order screen opened before the line was
+// billed at another till (F7 there took it into a pre-sale, that till charging it now or
+// not; or a pending pre-sale of the back office took it, open) writes neither its notes,
+// nor its waiter, nor an addition, a removal or an undone change of its composition: each
+// is refused, saying why, nothing of it written, and the screen shows the table as it is.
+TEST_P(AdicionaItem, LinhaCobradaNaoMudaNaTelaAntiga)
+{
+    Balcao("insert into TBITENRECEITA (IDRECEITA, CODIGO) values (7, '301')");
+    Balcao("insert into TBITENRECEITA (IDRECEITA, CODIGO) values (7, '302')");
+    Balcao("insert into TBCATEGORIA (ID, DESCRICAO) values (1, 'EXTRAS')");
+    Balcao("insert into TBITENSACRESCIMO (CODIGO, CODPRODUTO, IDCATEGORIA, ACRESCIMO) values ('303', '200', 1, 3)");
+    Linha(7, "100", "1", "10", "10");
+    const int lanche = Linha(7, "200", "1", "20", "20");
+    Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO, VALOR) values (?, '304', 'I', 2)", {lanche});
+    Balcao("update TBCOMANDA_DETALHE set ACRESCIMO = 2 where ID = ?", {lanche});
+    const struct {
+        const char* Nome;
+        const char* Outro;  // what another till did to the table meanwhile
+        const char* Recusa;
+    } estados[] = {
+        {"em cobrança noutro caixa",
+         "update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 61; update PRE_VENDA_CABECALHO set TERMINAL_RESERVA "
+         "= '2/ZIVO02' where ID = 61",
+         "A mesa 7 está sendo cobrada no caixa 2 (ECF ZIVO02): nada foi alterado."},
+        {"fechada na pré-venda", "update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 61",
+         "O item já não está aberto na mesa 7 (foi fechado, cobrado ou transferido em outro terminal): nada foi "
+         "alterado."},
+        {"aberta na pré-venda da retaguarda", "update TBCOMANDA_DETALHE set ID_PRE_VENDA = 61",
+         "O item está na pré-venda 61 da mesa 7: nada foi alterado."},
+    };
+    const struct {
+        const char* Nome;
+        std::function<void(TFrmAdicionaItem&)> Faz;
+    } mudancas[] = {
+        {"observação",
+         [](TFrmAdicionaItem& E) {
+             E.edtDetalhesItem->setText("SEM SAL");
+             E.Button1Click();
+         }},
+        {"garçom",
+         [](TFrmAdicionaItem& E) {
+             gGarcomEscolhido = 2;
+             E.CheckBox2->setChecked(true);
+         }},
+        {"adicional",
+         [](TFrmAdicionaItem& E) {
+             E.DBGrid2->setCurrentIndex(E.cdsAdic->index(0, 0));
+             E.DBGrid2DblClick();
+         }},
+        {"retirada",
+         [](TFrmAdicionaItem& E) {
+             E.DBGrid3->setCurrentIndex(E.cdsReceita->index(1, 0));
+             E.DBGrid3Delete();
+         }},
+        {"adicional desfeito",
+         [](TFrmAdicionaItem& E) {
+             E.DBGrid4->setCurrentIndex(E.cdsAltera->index(0, 0));
+             E.DBGrid4Delete();
+         }},
+    };
+    const auto retrato = [this] {
+        return DoBalcao("select ID, STATUS, coalesce(DETALHEITEM, '-'), ID_VENDEDOR, ACRESCIMO from TBCOMANDA_DETALHE "
+                        "order by ID") +
+               DoBalcao("select ID, IDITEM, TIPO, CODIGO, VALOR from TBADICIONAIS order by ID");
+    };
+    for (const auto& estado : estados) {
+        for (const auto& mudanca : mudancas) {
+            SCOPED_TRACE(std::string(estado.Nome) + ": " + mudanca.Nome);
+            Balcao("delete from PRE_VENDA_CABECALHO");
+            Balcao("update TBCOMANDA_DETALHE set STATUS = 'A', ID_PRE_VENDA = null");
+            Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA) values (61, 'P', 32, '7')");
+            // The screen as it was before the bill: the sandwich's composition open, its
+            // extras of the category listed.
+            auto e = Entrada(7);
+            e->JvDBGrid1->setCurrentIndex(e->cdsItens->index(1, 0));
+            e->AbreComposicao();
+            ASSERT_FALSE(e->Panel4->isHidden());
+            e->DBGrid1->setCurrentIndex(e->cdsCategoria->index(0, 1));
+            e->DBGrid1CellClick();
+            ASSERT_EQ(e->cdsAdic->rowCount(), 1);
+            ASSERT_EQ(e->cdsAltera->rowCount(), 1);
+            for (const QString& sql : QString::fromUtf8(estado.Outro).split("; "))
+                Balcao(sql);
+            const QStringList antes = retrato();
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8(estado.Recusa));
+            mudanca.Faz(*e);
+            EXPECT_EQ(dialogos.Pendentes(), 0);
+            EXPECT_EQ(retrato(), antes);
+            EXPECT_TRUE(e->Panel4->isHidden());
+            EXPECT_EQ(e->cdsItens->rowCount(), DoBalcao("select count(*) from TBCOMANDA_DETALHE where STATUS = 'A'")
+                                                   .value(0)
+                                                   .toInt());
+        }
+    }
+}
+
 TEST_P(AdicionaItem, GarcomObservacoesESelecao)
 {
     const int primeira = Linha(7, "100", "1", "10", "10");
@@ -1409,6 +1506,60 @@ TEST_P(ResumoMesa, PainelEhOQueSeCobra)
         Tecla(e.get(), Qt::Key_F7);
         EXPECT_EQ(DoBalcao("select ID, VALOR, ACRESCIMO, DESCONTO, SUBTOTAL from PRE_VENDA_CABECALHO"),
                   QStringList{esperado});
+    }
+}
+
+// F7 charges what the closing panel shows: a line added to the table, or an addition
+// written on one of its lines, at another till after the panel opened is not charged
+// unseen. Nothing is written, the operator is told the new amount and the panel shows it;
+// F7 again charges it.
+TEST_P(ResumoMesa, F7CobraOQueOPainelMostra)
+{
+    gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
+    const struct {
+        const char* Nome;
+        std::function<void()> Outro;
+        const char* Produtos;  // what the table then holds
+        const char* Cobrado;   // the pre-sale: VALOR, SUBTOTAL
+    } casos[] = {
+        {"linha nova", [this] { Linha(12, "100", "1", "10", "10"); }, "110,00", "110|120"},
+        {"adicional", [this] { Balcao("update TBCOMANDA_DETALHE set ACRESCIMO = 5 where ID = ?", {pizza}); },
+         "103,00", "103|112.3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        auto e = Entrada(12);
+        e->Button9->click();
+        ASSERT_EQ(e->edtTotalMesa->text(), "100,00");
+        c.Outro();
+        // An addition written without its extra's row would not add up: the other till wrote both.
+        if (QString::fromLatin1(c.Nome) == "adicional")
+            Balcao("insert into TBADICIONAIS (IDITEM, CODIGO, TIPO, VALOR) values (?, '303', 'I', 3)", {pizza});
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk,
+                              QString("O consumo da mesa 12 passou a R$ %1 (itens lançados, alterados ou transferidos em "
+                                      "outro terminal): confira o novo total e feche a mesa de novo.")
+                                  .arg(QString::fromLatin1(c.Produtos)));
+            Tecla(e.get(), Qt::Key_F7);
+            EXPECT_EQ(dialogos.Pendentes(), 0);
+        }
+        EXPECT_EQ(DoBalcao("select count(*) from PRE_VENDA_CABECALHO"), QStringList{"0"});
+        EXPECT_EQ(DoBalcao("select distinct STATUS from TBCOMANDA_DETALHE"), QStringList{"A"});
+        EXPECT_TRUE(gListaPreVendas.isEmpty());
+        EXPECT_EQ(e->edtTotalMesa->text(), QString::fromLatin1(c.Produtos));
+        Tecla(e.get(), Qt::Key_F7);
+        EXPECT_EQ(DoBalcao("select VALOR, SUBTOTAL from PRE_VENDA_CABECALHO"), QStringList{QString::fromLatin1(c.Cobrado)});
+        // Back to the table as it was for the next case.
+        Balcao("delete from PRE_VENDA_DETALHE");
+        Balcao("delete from PRE_VENDA_CABECALHO");
+        Balcao("delete from TBCOMANDA_DETALHE where MESA = 12 and ID <> ? and CODIGO_INTERNO = '100' and GTIN is null",
+               {pizza});
+        Balcao("delete from TBADICIONAIS where CODIGO = '303' and VALOR = 3");
+        Balcao("update TBCOMANDA_DETALHE set STATUS = 'A', ID_PRE_VENDA = null, ACRESCIMO = case when ID = ? then 2 "
+               "else 0 end",
+               {pizza});
+        gListaPreVendas.clear();
     }
 }
 

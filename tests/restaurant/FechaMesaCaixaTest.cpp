@@ -251,11 +251,12 @@ TEST_P(FechaMesaCaixa, ReducaoZDoDiaAnterior)
     {
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
-        // The pending day-end: stock update job, registers file and Bloco X notices,
-        // yesterday's movement closed and today's opened on the opening screen.
+        // The pending day-end: stock update job, registers file notice (no certificate
+        // configured: no Bloco X file, and no error for it), yesterday's movement closed
+        // and today's opened on the opening screen.
         dialogos.Form([](QDialog& D) { return int(static_cast<TFCargaPDV&>(D).Tipo == 5 ? QDialog::Accepted : 0); },
                       "TFCargaPDV");
-        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+        dialogos.Mensagem(Dialogs::mrOk);
         dialogos.Form(
             [this](QDialog&) {
                 EXPECT_NE(AbreMovimento(), 0);

@@ -2,10 +2,14 @@
 #include "Caminhos.h"
 #include "ComandaController.h"
 #include "DialogosTeste.h"
+#include "Exception.h"
 #include "Globais.h"
 #include "Relogio.h"
 #include "UAdicionaItem.h"
+#include "UAdiantamento.h"
 #include "UConsMesa.h"
+#include "UGarcon.h"
+#include "UOperador.h"
 #include "UDataModule.h"
 #include "UMesas.h"
 #include "VendaTeste.h"
@@ -275,6 +279,38 @@ TEST_P(Mesas, ConfiguracaoEContadoresDeId)
     Balcao("insert into TBLPEDIDO (DATA) values (?)", {Hoje()});
     EXPECT_EQ(Linhas("select ID from TBCOMANDA_CABECALHO", ConexaoBalcao), QStringList({"2"}));
     EXPECT_EQ(Linhas("select ID from TBLPEDIDO", ConexaoBalcao), QStringList({"2"}));
+}
+
+// A screen the program reaches through a global (the map through FrmMesas, the F11 of
+// the sale screen) that fails while it is built, its back office out of reach, leaves
+// nothing pointing at it: built again (the second F11), it fails the same way, and no
+// freed window is used.
+TEST_P(Mesas, TelaQueFalhaAoSerCriadaNaoFicaNaGlobal)
+{
+    FDataModule->ConexaoBalcao().close();
+    const struct {
+        const char* Nome;
+        std::function<void()> Cria;
+        std::function<const void*()> Global;
+    } telas[] = {
+        {"mapa", [] { TFrmMesas t; }, [] { return static_cast<const void*>(FrmMesas); }},
+        {"mesas ocupadas", [] { TFrmConsMesa t; }, [] { return static_cast<const void*>(FrmConsMesa); }},
+        {"garçom", [] { TFrmGarcon t; }, [] { return static_cast<const void*>(FrmGarcon); }},
+        {"autorização", [] { TFrmOperador t; }, [] { return static_cast<const void*>(FrmOperador); }},
+        {"antecipação", [] { TFrmAdiantamento t; }, [] { return static_cast<const void*>(FrmAdiantamento); }},
+    };
+    for (const auto& t : telas) {
+        SCOPED_TRACE(t.Nome);
+        for (int vez = 0; vez < 2; ++vez) {
+            try {
+                t.Cria();
+                ADD_FAILURE() << "criada sem a retaguarda";
+            } catch (const Exception& E) {
+                EXPECT_EQ(E.Message(), "Não foi possível conectar ao Balcão, tente mais tarde!");
+            }
+            EXPECT_EQ(t.Global(), nullptr);
+        }
+    }
 }
 
 PDV_TESTE_NOS_BANCOS(Mesas);

@@ -4,7 +4,11 @@
 // a printer ahead by Z's it cannot tell gets a manager's way out.
 #include "CaixaTeste.h"
 #include "DialogosTeste.h"
+#include "Ambiente.h"
+#include "PreVendaController.h"
 #include "UECF.h"
+
+#include <QFile>
 
 #include <QLabel>
 
@@ -199,6 +203,134 @@ TEST_P(CaixaConferencia, ReducoesZQueAImpressoraNaoInforma)
     EXPECT_TRUE(gImpressoraRecusada.isEmpty());
     EXPECT_EQ(Linhas("select CRZ, GRANDE_TOTAL, VENDA_BRUTA, coalesce(RECONSTRUIDA, 'N') from R02 order by CRZ"),
               (QStringList{"1|100|100|N", "3|180|50|S"}));
+}
+
+// Every road that opens a coupon holds the printer to the till's before it opens it: a
+// printer swapped during the day is refused (its message, and the manager's way out
+// declined) on the sale screen, by the day end's coupons of table accounts, tables of
+// the map, pre-sales, pending fuelings and a meter loss, and by an outside order, with
+// nothing printed on it, no sale stored and the document left as it was for the printer
+// the till accepts, which then prints it.
+TEST_P(CaixaConferencia, CadaCaminhoDeCupomConfereAImpressora)
+{
+    const QDate dia(2024, 3, 15);
+    const auto balcao = [this](const QString& Sql, const QVariantList& Valores = {}) {
+        ExecutaEm(ConexaoBalcao, Sql, Valores);
+    };
+    struct TCaminho {
+        const char* Nome;
+        std::function<void()> Prepara;
+        std::function<void()> Emite;
+        std::function<QString()> Documento;  // the document's state
+        const char* Pendente;                // before its coupon
+        const char* Emitido;                 // after its coupon ("": the road not run again)
+    };
+    const TCaminho caminhos[] = {
+        {"venda do caixa", [] {}, [this] { Digita(cCodigo, true); },
+         [this] { return Valor("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'A'"); }, "0", ""},
+        {"conta de mesa do dia",
+         [this] {
+             Executa("insert into COMANDA_CABECALHO (ID, TIPO_COMANDA, ID_EMPRESA, STATUS, DATA_ABERT, TOTAL, CONFERIDO, "
+                     "COO, CUPOM) values (5, 'MESA', 1, 'ABERTA', '2024-03-14', 10, 'N', 0, 'S')");
+             Executa("insert into COMANDA_DETALHE (ID, ID_COMANDA, TIPO_COMANDA, ID_EMPRESA, ITEM, ID_PRODUTO, GTIN, "
+                     "PRODUTO, QTDE, VALOR, TOTAL, UNIDADE, ECF_ICMS_ST, CANCELADO) values (1, 5, 'MESA', 1, 1, 1, ?, "
+                     "'ARROZ', 1, 10, 10, 'UN', '18', 'N')",
+                     {cCodigo});
+         },
+         [&] { TPreVendaController::EmiteMesasPendentes(dia); },
+         [this] { return Valor("select STATUS from COMANDA_CABECALHO where ID = 5"); }, "ABERTA", "FECHADA"},
+        {"mesa do mapa",
+         [&] {
+             balcao("insert into TBCOMANDA_DETALHE (MESA, DATA, CODIGO_INTERNO, GTIN, PRODUTO, UNIDADE, ECF_ICMS_ST, QTDE, "
+                    "VALOR, TOTAL, ACRESCIMO, STATUS, SEL, CANCELADO, ID_VENDEDOR, HORA_ABERT) values (12, ?, ?, ?, "
+                    "'ARROZ', 'UN', '03', 1, 10, 10, 0, 'A', 'N', 'N', 1, '20:00:00')",
+                    {dia, cCodigo, cCodigo});
+         },
+         [&] { TPreVendaController::EmiteMesasDoMapa(dia); },
+         [this] { return Linhas("select STATUS from TBCOMANDA_DETALHE where MESA = 12", ConexaoBalcao).join(' '); }, "A",
+         "F"},
+        {"pré-venda do dia",
+         [&] {
+             balcao("insert into PRE_VENDA_CABECALHO (ID, DATA_PV, HORA_PV, SITUACAO, VALOR) values (41, '2024-03-14', "
+                    "'09:00:00', 'P', 10)");
+             balcao("insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO, "
+                    "VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST) values (41, 1, 1, "
+                    "1, 10, 10, 'N', ?, 'ARROZ', 'UN', '18')",
+                    {cCodigo});
+         },
+         [&] { TPreVendaController::CancelaPreVendasPendentes(dia); },
+         [this] { return Linhas("select SITUACAO from PRE_VENDA_CABECALHO where ID = 41", ConexaoBalcao).join(' '); },
+         "P", "C"},
+        {"abastecimento pendente",
+         [this] {
+             Executa("insert into TANQUE (ID, NUMERO_TANQUE, ID_PRODUTO, ESTOQUE) values (1, '01', 1, 10000)");
+             Executa("insert into BOMBA (ID, NUMERO_BOMBA) values (1, 3)");
+             Executa("insert into BICO (ID, ID_TANQUE, ID_BOMBA, NUMERO_BICO, PRECO_BICO, ENCERRANTE_FINAL) values (7, 1, "
+                     "1, 12, 10, 1002)");
+             Executa("insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, VOLUME, VALOR_UNITARIO, VALOR_TOTAL, "
+                     "ENCERRANTE_INICIAL, ENCERRANTE_FINAL, CRZ) values (7, '2024-03-15', 2, 10, 20, 1000, 1002, 1)");
+             gEmIntervencao = "S";
+         },
+         [] { TPreVendaController::EmiteABAPendentes(); },
+         [this] { return Linhas("select STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO").join(' '); }, "0|Aguardando",
+         "1|Cupom Emitido"},
+        {"perda do bico", [] {}, [] { TPreVendaController::EmiteCupomPerda(7, 1); },
+         [this] { return Valor("select count(*) from ABASTECIMENTO where STRING_ABASTECIMENTO = 'Perda'"); }, "0", "1"},
+        {"pedido de fora",
+         [] {
+             const QString dez = QString("10000").rightJustified(14, u'0');
+             TesteAmbiente::EscreveArquivo(PastaPrograma() + "vc01.txt",
+                                           ("VC" + dez + "\r\nVD" + QString("1").leftJustified(20) + "000001000" + dez +
+                                            dez + "ARROZ\r\nP101" + dez + "\r\nPG\r\n")
+                                               .toLatin1());
+         },
+         [] { TPreVendaController::EmiteCupomAUTO(PastaPrograma()); },
+         [] { return QString::number(int(QFile::exists(PastaPrograma() + "vc01.txt"))); }, "1", "0"},
+    };
+    Inicia();
+    const QString recusa =
+        QString::fromUtf8("A impressora fiscal conectada (série ZV0000000000009) não é a impressora deste caixa (série "
+                          "BE0123).") +
+        cSomenteConsulta;
+    const QString pergunta = QString::fromUtf8("Registrar a impressora fiscal de série ZV0000000000009 como a nova "
+                                               "impressora deste caixa?\rÉ necessário o login de um gerente.");
+    for (const TCaminho& c : caminhos) {
+        SCOPED_TRACE(c.Nome);
+        c.Prepara();
+        const QString coo = ECF().NumCupom();
+        const QString vendas = Valor("select count(*) from ECF_VENDA_CABECALHO");
+        Virtual.SetNumSerie("ZV0000000000009");
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, recusa).Mensagem(Dialogs::mrNo, pergunta);
+            try {
+                c.Emite();
+            } catch (const EAbort&) {
+                // Refused: the roads that raise it raise it silently.
+            }
+            EXPECT_EQ(dialogos.Mostrados().size(), 2);
+        }
+        Virtual.SemResposta = false;
+        EXPECT_EQ(ECF().NumCupom(), coo);
+        EXPECT_EQ(ECF().Estado(), estLivre);
+        EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), vendas);
+        EXPECT_EQ(c.Documento(), QString::fromUtf8(c.Pendente));
+
+        // The till's printer back (accepted again): the document prints.
+        Virtual.SetNumSerie("BE0123");
+        gImpressoraRecusada.clear();
+        gEstadoTerminal = 0;
+        UECF::ImpressoraAceita("BE0123");
+        if (*c.Emitido == '\0')
+            continue;
+        {
+            TDialogosRoteiro dialogos;
+            c.Emite();
+        }
+        EXPECT_GT(ECF().NumCupom().toInt(), coo.toInt());
+        EXPECT_EQ(c.Documento(), QString::fromUtf8(c.Emitido));
+    }
+    gEmIntervencao = "N";
 }
 
 PDV_TESTE_NOS_BANCOS(CaixaConferencia);

@@ -8,6 +8,7 @@
 #include "Formatacao.h"
 #include "PreVendaController.h"
 #include "ProdutoController.h"
+#include "ReservaDocumento.h"
 #include "RelogioTeste.h"
 #include "UEfetuaPagamento.h"
 #include "UMovimento.h"
@@ -456,25 +457,38 @@ TEST_P(CaixaOperacoes, UmaVendaComAsDuasListas)
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "1");
 }
 
-// A DAV of two items, the second cancelled: state 2 while loading, 1 afterwards.
+void DAVDeItens(const std::function<void(const QString&, const QVariantList&)>& Balcao, int Id,
+                const QList<QVariantList>& Itens, const char* Desconto = "0");
+
+// A DAV of two items, the second cancelled: state 2 while loading, 1 afterwards. The
+// back office numbers its DAVs its own way: row 77 is DAV 620, and row 620 is another
+// customer's DAV 621; the row handed over is the one loaded, claimed and stored.
 TEST_P(CaixaOperacoes, CarregaDAV)
 {
     Produto(1, "7891000100103", "CESTA BASICA", "4.5");
+    Produto(2, "7891000100104", "FEIJAO", "7");
+    DAVDeItens([this](const QString& Sql, const QVariantList& V) { Balcao(Sql, V); }, 620,
+               {{2, "7891000100104", 1, 7, 7}});
+    Balcao("update DAV_CABECALHO set NUMERO_DAV = '0000000621', NDV = '0000000621' where ID = 620");
     Balcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV) "
-           "values (77, '0000000077', ?, '10:00:00', 'P', 13.5, '0000000077')",
+           "values (77, '0000000620', ?, '10:00:00', 'P', 13.5, '0000000620')",
            {QDate(2024, 3, 15)});
     for (const auto& [item, cancelado] : {std::pair{1, "N"}, std::pair{2, "S"}})
         Balcao("insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
                "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
-               "values (77, '0000000077', ?, 1, ?, 1, 4.5, 4.5, ?, '7891000100103', 'CESTA DO DAV')",
+               "values (77, '0000000620', ?, 1, ?, 1, 4.5, 4.5, ?, '7891000100103', 'CESTA DO DAV')",
                {QDate(2024, 3, 15), item, cancelado});
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "DAV inexistente ou já efetivado/mesclado.");
-    FCaixa->CarregaDAV("78");
+    FCaixa->CarregaDAV(78);
     EXPECT_EQ(gEstadoTerminal, 0);
-    FCaixa->CarregaDAV("77");
+    FCaixa->CarregaDAV(77);
     EXPECT_EQ(gEstadoTerminal, 1);
     EXPECT_EQ(gVendaCabecalho.IdDAV, 77);
+    EXPECT_EQ(Valor("select ID_ECF_DAV from ECF_VENDA_CABECALHO"), "77");
+    const QSqlDatabase balcao = QSqlDatabase::database("ConexaoBalcao");
+    EXPECT_EQ(Linhas("select ID, coalesce(TERMINAL_RESERVA, '-') from DAV_CABECALHO order by ID", balcao),
+              (QStringList{"77|" + ReservaDocumento::Terminal(), "620|-"}));
     ASSERT_EQ(Cupom()->Itens()->Count(), 2);
     EXPECT_EQ(Cupom()->Itens()->Objects(1)->Qtd, 0);
     // Selling composes the item from the product: its own description is printed.
@@ -484,7 +498,7 @@ TEST_P(CaixaOperacoes, CarregaDAV)
 
 // A DAV (numbered Id) of the given items: product id, GTIN, quantity, unit price, total.
 void DAVDeItens(const std::function<void(const QString&, const QVariantList&)>& Balcao, int Id,
-                const QList<QVariantList>& Itens, const char* Desconto = "0")
+                const QList<QVariantList>& Itens, const char* Desconto)
 {
     const QString numero = QString("%1").arg(Id, 10, 10, QChar('0'));
     Balcao("insert into DAV_CABECALHO (ID, NUMERO_DAV, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, NDV, DESCONTO, "
@@ -547,7 +561,7 @@ TEST_P(CaixaOperacoes, DescontoEAcrescimoDoDocumento)
              FCaixa->CheckBox1->setChecked(true);
          },
          "72,05", "0|6.55"},
-        {"DAV", [] { FCaixa->CarregaDAV("80"); }, "18,00", "2|0"},
+        {"DAV", [] { FCaixa->CarregaDAV(80); }, "18,00", "2|0"},
     };
     gDesabilitaLoginGS = "SIM";
     for (const Caso& c : casos) {
@@ -626,7 +640,7 @@ TEST_P(CaixaOperacoes, DocumentoComItemRuimRecusadoAntesDaImpressora)
             TDialogosRoteiro dialogos;
             dialogos.Mensagem(Dialogs::mrOk, QString("DAV %1: ").arg(dav) + ruim);
             gEstadoTerminal = 2;  // as the operations menu sets it before the load
-            FCaixa->CarregaDAV(QString::number(dav));
+            FCaixa->CarregaDAV(dav);
         }
         EXPECT_EQ(gEstadoTerminal, 0);
         EXPECT_TRUE(gObservacaoPreVenda.isEmpty());
@@ -673,7 +687,7 @@ TEST_P(CaixaOperacoes, DocumentoVendidoNaoEhVendidoDeNovo)
         dialogos.Mensagem(Dialogs::mrOk, "O DAV 90 já foi vendido no cupom 1300; o seu fechamento na retaguarda será "
                                          "refeito assim que a retaguarda responder.");
         FCaixa->CarregaPreVenda("70");
-        FCaixa->CarregaDAV("90");
+        FCaixa->CarregaDAV(90);
     }
     EXPECT_EQ(gEstadoTerminal, 0);
     EXPECT_EQ(ECF().NumCupom(), coo);
@@ -706,8 +720,8 @@ TEST_P(CaixaOperacoes, DocumentoEmOutroCaixaNomeiaOCaixa)
                                      "venda.")
             .Mensagem(Dialogs::mrOk, "DAV inexistente ou já efetivado/mesclado.");
         FCaixa->CarregaPreVenda("71");
-        FCaixa->CarregaDAV("0000000091");
-        FCaixa->CarregaDAV("92");
+        FCaixa->CarregaDAV(91);
+        FCaixa->CarregaDAV(92);
     }
     EXPECT_EQ(gEstadoTerminal, 0);
     EXPECT_EQ(ECF().NumCupom(), coo);
@@ -727,7 +741,7 @@ TEST_P(CaixaOperacoes, RetomadaNaoRepeteItemRecusado)
     Produto(2, "7891000100104", "FEIJAO", "7");
     DAVDeItens([this](const QString& Sql, const QVariantList& V) { Balcao(Sql, V); }, 95,
                {{1, "7891000100103", 1, 10, 10}, {2, "7891000100104", 1, 7, 7}});
-    FCaixa->CarregaDAV("95");
+    FCaixa->CarregaDAV(95);
     ASSERT_EQ(Valor("select count(*) from ECF_VENDA_DETALHE"), "2");
     // The stop: item 2 on the printer only; its product gone since.
     Executa("delete from ECF_VENDA_DETALHE where ITEM > 1");
@@ -802,7 +816,7 @@ TEST_P(CaixaOperacoes, RetomaItemSemGTIN)
            "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO) "
            "values (77, '0000000077', ?, 1, 1, 2, 4.5, 9, 'N', '', 'PAO DE QUEIJO')",
            {QDate(2024, 3, 15)});
-    FCaixa->CarregaDAV("77");
+    FCaixa->CarregaDAV(77);
     TesteCaixa::Digita("7891000100104", true);
     ASSERT_EQ(Linhas("select ID_ECF_PRODUTO, GTIN from ECF_VENDA_DETALHE order by ID"),
               QStringList({"1|1", "2|7891000100104"}));
@@ -863,7 +877,7 @@ TEST_P(CaixaOperacoes, RetomaDAVInterrompido)
         if (ECF().Estado() == estVenda)
             ECF().CancelaCupom();
         Inicia();
-        FCaixa->CarregaDAV("77");
+        FCaixa->CarregaDAV(77);
         ASSERT_EQ(Linhas("select ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, CANCELADO from ECF_VENDA_DETALHE order by ID"),
                   inteiro);
         EXPECT_EQ(Valor("select ID_ECF_DAV from ECF_VENDA_CABECALHO"), "77");
@@ -898,8 +912,8 @@ TEST_P(CaixaOperacoes, FormulaManipulada)
            {QDate(2024, 3, 15)});
     TDialogosRoteiro dialogos;
     dialogos.Mensagem(Dialogs::mrOk, "DAV Formula Manipulada já incluso!");
-    FCaixa->CarregaDAVMANI("123");
-    FCaixa->CarregaDAVMANI("123");
+    FCaixa->CarregaDAVMANI(123);
+    FCaixa->CarregaDAVMANI(123);
     EXPECT_EQ(gEstadoTerminal, 1);
     EXPECT_EQ(gVendaCabecalho.IdDAV, 123);
     EXPECT_TRUE(ECF().DescricaoGrande());
@@ -1073,7 +1087,7 @@ TEST_P(CaixaOperacoes, DocumentoComTotalOuDescontoRuimRecusado)
             dialogos.Mensagem(Dialogs::mrOk, QString("Pré-Venda %1").arg(preVenda) + c.Mensagem + nadaImpresso);
             dialogos.Mensagem(Dialogs::mrOk, QString("DAV %1").arg(dav) + c.Mensagem + nadaImpresso);
             FCaixa->CarregaPreVenda(QString::number(preVenda));
-            FCaixa->CarregaDAV(QString::number(dav));
+            FCaixa->CarregaDAV(dav);
         }
         EXPECT_EQ(gEstadoTerminal, 0);
         EXPECT_EQ(ECF().NumCupom(), coo);

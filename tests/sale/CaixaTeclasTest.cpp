@@ -98,7 +98,8 @@ TEST_P(CaixaTeclas, SoAsTeclasSempreAtivasAgemAntesDoLogin)
                 continue;
             }
             if (age) {
-                if (c.Key == Qt::Key_F1 || c.Key == Qt::Key_F6 || c.Key == Qt::Key_F11) {
+                // (F11 outside a restaurant: the branch's screen, none in a shop.)
+                if (c.Key == Qt::Key_F1 || c.Key == Qt::Key_F6) {
                     dialogos.Form(rejeita);
                 } else if (c.Key == Qt::Key_F12) {
                     dialogos.Mensagem(Dialogs::mrNo, "Tem Certeza Que Deseja Sair do Sistema?");
@@ -315,7 +316,7 @@ TEST_P(CaixaSubMenus, GerenteComLogin)
     ASSERT_FALSE(caixa.panelSubMenu->isHidden());
     EXPECT_FALSE(caixa.listaGerente->isHidden());
     EXPECT_TRUE(caixa.listaSupervisor->isHidden());
-    ASSERT_EQ(caixa.listaGerente->count(), 13);
+    ASSERT_EQ(caixa.listaGerente->count(), 14);
     EXPECT_EQ(caixa.listaGerente->item(7)->text(), "Funções Administativas TEF Discado");
     {
         // "Redução Z" asks first.
@@ -438,7 +439,7 @@ TEST_P(CaixaImagens, AgemAntesEDepoisDoLogin)
         dialogos.Form(rejeita, "TFLoginGerenteSupervisor");
         dialogos.Mensagem(Dialogs::mrOk, "Login - dados incorretos.");
         Clica("ImageF8");
-        dialogos.Form(rejeita);
+        // The table map's picture opens nothing outside a restaurant.
         Clica("ImageF11");
         dialogos.Mensagem(Dialogs::mrNo, "Tem Certeza Que Deseja Sair do Sistema?");
         Clica("ImageF12");
@@ -621,7 +622,8 @@ protected:
     }
 };
 
-// F11: the branch's screen, then the table map; the extra functions 6 to 8 after it.
+// F11: the branch's screen, then in a restaurant the table map (never elsewhere, also
+// after the operations menu); the extra functions 6 to 8 after it.
 TEST_P(CaixaFuncaoEspecial, RamosEFuncoesExtras)
 {
     AbreMovimento();
@@ -630,20 +632,40 @@ TEST_P(CaixaFuncaoEspecial, RamosEFuncoesExtras)
     gConfiguracao.GavetaDinheiro = 1;
     const auto rejeita = [](QDialog&) { return int(QDialog::Rejected); };
     {
-        // A fuel station whose sale holds a fueling: the message, and still the map.
+        // A fuel station whose sale holds a fueling: the message, and no map.
         gRamoEmpresa = 3;
         gQtdeAbastecimentos = 1;
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrOk, "Somente um abastecimentos podem ser selecionado");
-        dialogos.Form(rejeita, "TFrmMesas");
         Tecla(Qt::Key_F11);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(dialogos.Mostrados().size(), 1);
     }
     {
         gQtdeAbastecimentos = 0;
         TDialogosRoteiro dialogos;
         dialogos.Form(rejeita, "TAbastecimentos");
+        Tecla(Qt::Key_F11);
+        EXPECT_EQ(dialogos.Mostrados().size(), 1);
+    }
+    {
+        // After the operations menu was opened and closed (F3, Esc): the fuelings only.
+        Tecla(Qt::Key_F3);
+        FCaixa->listaMenuOperacoesKeyDown(Qt::Key_Escape);
+        TDialogosRoteiro dialogos;
+        dialogos.Form(rejeita, "TAbastecimentos");
+        Tecla(Qt::Key_F11);
+        EXPECT_EQ(dialogos.Mostrados().size(), 1);
+    }
+    {
+        // A restaurant: the tab check, then the map.
+        gRamoEmpresa = 2;
+        TDialogosRoteiro dialogos;
+        dialogos.Form(rejeita, "TFConfMesa");
         dialogos.Form(rejeita, "TFrmMesas");
         Tecla(Qt::Key_F11);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        gRamoEmpresa = 3;
     }
     {
         // The branch pictures run the special function only.

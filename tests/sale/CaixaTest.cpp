@@ -65,8 +65,8 @@ TEST_F(Caixa, CriacaoLiberaOSplash)
         dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + "ArquivoMD5.txt")
             .Mensagem(Dialogs::mrOk, "ECF com problemas ou desligado. Aplicação será aberta para somente consulta.");
         // No card payment type uses a payment manager: the printer-off start-up waits for none.
-        // The printer's tables cannot be read from a printer that is not there.
-        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
+        // The printer's tables cannot be read from a printer that is not there. The
+        // movement is left to the start-up checks (Timer2), which open its screen once.
         FCaixa->FormCreate();
     }
     EXPECT_EQ(FSplash, nullptr);

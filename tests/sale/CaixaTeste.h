@@ -244,6 +244,8 @@ protected:
         TesteAmbiente::Apaga(Estado());
         // The back-office closes a test left noted are not the next test's.
         TesteAmbiente::Apaga(PastaPrograma() + "DocumentosVendidos.ini");
+        // Nor the merge's trace it left.
+        TesteAmbiente::Apaga(PastaPrograma() + "MesclaEmCurso.ini");
         TesteBanco::TearDown();
     }
     static QString Estado() { return PastaPrograma() + "zivoecf001.ini"; }

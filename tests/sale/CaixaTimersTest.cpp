@@ -13,6 +13,8 @@
 #include "UIntegrador.h"
 #include "UECF.h"
 #include "UEncerraMovimento.h"
+#include "UPAF.h"
+#include "UPAFArquivos.h"
 #include "VendaController.h"
 
 #include <QDir>
@@ -99,17 +101,23 @@ protected:
         EXPECT_EQ(FCaixa->BARREST, ComPagamento ? "SIM" : "NAO");
         EXPECT_EQ(Pagamentos(), ComPagamento ? QStringList({"DINHEIRO|10"}) : QStringList());
     }
-    // The dialogs of a pending Z: the stock update, the registers file stored, the
-    // Bloco X file's failure (the virtual printer has no serial of its own) shown and
-    // passed, the opening screen left.
+    // The dialogs of a pending Z: the stock update, the registers file stored (no
+    // certificate is configured: no Bloco X file, and no error for it), the opening
+    // screen left.
     static void DiaPendente(TDialogosRoteiro& Dialogos)
     {
         Dialogos.Form([](QDialog& D) { return int(static_cast<TFCargaPDV&>(D).Tipo == 5 ? QDialog::Accepted : 0); },
                       "TFCargaPDV");
-        Dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrOk);
+        Dialogos.Mensagem(Dialogs::mrOk);
         Dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIniciaMovimento");
     }
     int Reducoes() { return ECF().NumCRZ().toInt(); }
+    // The registers files of Dia an earlier test of the folder wrote.
+    static void ApagaArquivosDoDia(const QDate& Dia)
+    {
+        for (const QString& a : QDir(PastaPrograma()).entryList({"*" + Dia.toString("ddMMyyyy") + ".txt"}, QDir::Files))
+            TesteAmbiente::Apaga(PastaPrograma() + a);
+    }
     // The day end from the menu, its closing screen confirmed: the registers file stored
     // and the closed day told.
     static void ReducaoZConfirmada()
@@ -609,6 +617,28 @@ TEST_P(CaixaTimers, ReducaoZSemRegistrosCompletadaNaPartida)
     EXPECT_EQ(Valor("select count(*) from R02"), "2");
 }
 
+// Registers kept for the next start of a Z the printer has not made (a stop between their
+// read and the printer's Z) or of a day to come are dropped, not stored: the database is
+// never put ahead of the printer, and no file is written for them.
+TEST_P(CaixaTimers, RegistrosDeReducaoZNaoFeitaDescartados)
+{
+    const int antes = Reducoes();
+    UPAF::TRegistrosZ lidos = UPAF::LeRegistrosZ();
+    ASSERT_EQ(lidos.R02.CRZ, antes + 1);
+    const QByteArray naoFeita = UPAF::TextoRegistrosZ(lidos);
+    lidos.R02.DataMovimento = "2100-12-31";
+    const QByteArray futura = UPAF::TextoRegistrosZ(lidos);
+    ApagaArquivosDoDia(QDate(2024, 3, 15));
+    for (const QByteArray& nota : {naoFeita, futura}) {
+        Escreve("RegistrosZPendentes.txt", nota);
+        TDialogosRoteiro dialogos;
+        UECF::RetomaReducaoZ();
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + "RegistrosZPendentes.txt"));
+        EXPECT_EQ(Valor("select count(*) from R02"), "0");
+        EXPECT_EQ(QDir(PastaPrograma()).entryList({"*15032024.txt", "*31122100.txt"}, QDir::Files), QStringList());
+    }
+}
+
 // A Z made without the back office (whose DAVs the day's registers file lists): the Z is
 // done, and its file, which cannot be made, is said with the reason and left to the next
 // start; a start still without the back office says it again; once the back office is
@@ -650,17 +680,17 @@ TEST_P(CaixaTimers, ArquivoDoDiaSemBalcaoFeitoNaPartida)
     }
     EXPECT_TRUE(arquivosDoDia().isEmpty());
 
+    // With the back office back, the day's file is made and said once with the days made
+    // (14/03, a day with no Z of the till, is dropped).
     Escreve("ArquivosZPendentes.txt", "14/03/2024\r\n15/03/2024\r\n");
     ASSERT_TRUE(FDataModule->ConexaoBalcao().open());
     {
         TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk);  // "Arquivo armazenado em: ..."
         dialogos.Mensagem(Dialogs::mrOk, "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados "
                                          "agora: 15/03/2024.");
         UECF::RetomaReducaoZ();
         EXPECT_EQ(dialogos.Pendentes(), 0);
         ASSERT_EQ(arquivosDoDia().size(), 1);
-        EXPECT_EQ(dialogos.Mostrados().value(0).Texto, "Arquivo armazenado em: " + PastaPrograma() + arquivosDoDia()[0]);
     }
     EXPECT_FALSE(QFile::exists(pendentes));
     EXPECT_TRUE(TesteAmbiente::LeArquivo(PastaPrograma() + arquivosDoDia()[0]).contains("\r\nR01"));
@@ -682,6 +712,13 @@ TEST_P(CaixaTimers, ReducaoZPendenteNaPartida)
               QStringList({"F|2024-03-16"}));
     EXPECT_TRUE(Virtual.LinhasRelatorio.join(QString()).contains("FECHAMENTO DE CAIXA"));
     EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02"), QStringList({"2024-03-15"}));
+    // The day goes on: its own Z later in this run is a day-end's (its closing screen, its
+    // registers file, the closed day said), not the past day's again.
+    EXPECT_EQ(gRZPendente, "N");
+    AbreMovimento();
+    FCaixa->LeMovimentoAberto();
+    ReducaoZConfirmada();
+    EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02 order by CRZ"), QStringList({"2024-03-15", "2024-03-16"}));
 }
 
 // A restaurant account whose day-end issue a stop interrupted once the printer had
@@ -768,24 +805,144 @@ TEST_P(CaixaTimers, ReducaoZInterrompidaNaPartida)
     partida({Dialogs::mrNo});
     EXPECT_EQ(Reducoes(), antes);
     // The next day the printer demands the Z: the start-up's own question runs it, as
-    // the pending Z of the past day, and the mark goes with it.
+    // the pending Z of the past day, and the mark goes with it. Its registers file is
+    // written and said; with no certificate configured no Bloco X file is signed, and no
+    // error is shown for it (the day-end's Z needs none either).
     RelogioTeste().Ajusta(QDateTime(QDate(2024, 3, 16), QTime(9, 0, 0)));
     ASSERT_EQ(ECF().Estado(), estRequerZ);
     partida({});
+    ApagaArquivosDoDia(QDate(2024, 3, 15));
     {
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrYes, "É necessário emitir uma Redução Z. Deseja fazer isso agora?")
             .Form([](QDialog& D) { return int(static_cast<TFCargaPDV&>(D).Tipo == 5 ? QDialog::Accepted : 0); },
                   "TFCargaPDV")
-            .Mensagem(Dialogs::mrOk)
             .Mensagem(Dialogs::mrOk);
         FCaixa->VerificaEstadoImpressora();
         EXPECT_EQ(dialogos.Pendentes(), 0);
+        ASSERT_FALSE(dialogos.Mostrados().isEmpty());
+        EXPECT_TRUE(dialogos.Mostrados().last().Texto.startsWith("Arquivo armazenado em: "))
+            << dialogos.Mostrados().last().Texto.toStdString();
     }
     EXPECT_EQ(Reducoes(), antes + 1);
     EXPECT_EQ(Linhas("select STATUS_MOVIMENTO from ECF_MOVIMENTO"), QStringList({"F"}));
     EXPECT_EQ(Linhas("select DATA_MOVIMENTO from R02"), QStringList({"2024-03-15"}));
     partida({});
+}
+
+// The mark of a day-end under way is held against the clock, the printer and the database
+// before the start acts on it: with the movement closed (as the day-end's closing leaves
+// it), only the mark of today's Z not done, at the printer's counter, asks for the Z and
+// stays while refused; a mark of the past, of a day to come, of another day, ahead of the
+// printer's counter or that is no mark is dropped, and nothing is asked, printed or
+// written for it.
+TEST_P(CaixaTimers, MarcaDaReducaoZConferidaNaPartida)
+{
+    Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F', DATA_FECHAMENTO = '2024-03-15'");
+    const QByteArray crz = QByteArray::number(Reducoes());
+    const QStringList arquivosAntes = QDir(PastaPrograma()).entryList({"*.txt"}, QDir::Files);
+    struct TCaso {
+        const char* Nome;
+        QByteArray Marca;
+        bool Pergunta;  // the Z asked for (refused), the mark kept
+    };
+    const QList<TCaso> casos = {
+        {"passado", "0;01/01/1900", false},
+        {"futuro", "0;31/12/2100", false},
+        {"outro dia", crz + ";14/03/2024", false},
+        {"à frente do contador", QByteArray::number(crz.toInt() + 8) + ";15/03/2024", false},
+        {"ilegível", "lixo", false},
+        {"sem dia", crz + ";", false},
+        {"o dia de hoje", crz + ";15/03/2024", true},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Escreve("ZEmCurso.txt", c.Marca + "\r\n");
+        TDialogosRoteiro dialogos;
+        if (c.Pergunta)
+            dialogos.Mensagem(Dialogs::mrNo, "É necessário emitir uma Redução Z. Deseja fazer isso agora?");
+        UECF::RetomaReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(QFile::exists(PastaPrograma() + "ZEmCurso.txt"), c.Pergunta);
+        EXPECT_EQ(Reducoes(), crz.toInt());
+        TesteAmbiente::Apaga(PastaPrograma() + "ZEmCurso.txt");
+        EXPECT_EQ(QDir(PastaPrograma()).entryList({"*.txt"}, QDir::Files), arquivosAntes);
+    }
+}
+
+// A mark whose Z the printer made, but which the database holds as a Z of another day (a
+// mark left from long ago): dropped, no registers file written for its day.
+TEST_P(CaixaTimers, MarcaDeOutraReducaoZDescartada)
+{
+    ApagaArquivosDoDia(QDate(2024, 3, 15));
+    Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F', DATA_FECHAMENTO = '2024-03-15'");
+    const int crz = Reducoes();
+    UPAF::GravaR02R03();
+    ECF().ReducaoZ();
+    ASSERT_EQ(Reducoes(), crz + 1);
+    Escreve("ZEmCurso.txt", QByteArray::number(crz) + ";01/03/2024\r\n");
+    TDialogosRoteiro dialogos;
+    UECF::RetomaReducaoZ();
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "ZEmCurso.txt"));
+    EXPECT_EQ(QDir(PastaPrograma()).entryList({"*01032024.txt", "*15032024.txt"}, QDir::Files), QStringList());
+}
+
+// A list of days whose registers files are pending, damaged to ten thousand lines: the
+// days of a Z of the till, once each, are made oldest first, at most 31 at a start; a line
+// that is no day, a day with no Z, a day to come or one that holds its file already is
+// dropped (the file kept as it is); one message names the days made and says the others
+// wait; the list holds the days left, then nothing.
+TEST_P(CaixaTimers, ArquivosPendentesConferidosNaPartida)
+{
+    ApagaArquivosDoDia(QDate(2024, 3, 15));
+    const QDate primeiro(2024, 1, 1);
+    const int dias = 40;
+    for (int i = 0; i < dias; ++i)
+        Executa("insert into R02 (ID, SERIE_ECF, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL) values "
+                "(?, 'OUTRA', ?, ?, 1, ?, 0, 0)",
+                {900 + i, i + 1, 10 * i, primeiro.addDays(i)});
+    const auto dia = [](const QDate& D) { return D.toString("dd/MM/yyyy"); };
+    // The tenth day holds its file already.
+    const QString comArquivo = UPAF::ArquivoDoDiaReducaoZ(primeiro.addDays(9));
+    TesteAmbiente::EscreveArquivo(comArquivo, "arquivo de antes\r\n");
+    QByteArray lista;
+    for (int i = dias - 1; i >= 0; --i)
+        lista += dia(primeiro.addDays(i)).toLatin1() + "\r\n" + dia(primeiro.addDays(i)).toLatin1() + "\r\n";
+    for (int i = 0; lista.count('\n') < 9995; ++i)
+        lista += dia(QDate(1990, 1, 1).addDays(i)).toLatin1() + "\r\n";
+    lista += "31/12/2100\r\n32/13/2024\r\nlixo\r\n\r\n15/03/2024\r\n";
+    ASSERT_GE(lista.count('\n'), 10000);
+    Escreve("ArquivosZPendentes.txt", lista);
+
+    QStringList feitos, restantes;
+    for (int i = 0; i < dias; ++i)
+        if (i != 9)
+            (feitos.size() < 31 ? feitos : restantes) << dia(primeiro.addDays(i));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados "
+                                         "agora: " + feitos.join(", ") +
+                                             ".\rOutros 8 dias ficam para as próximas aberturas do sistema (31 por vez).");
+        UECF::RetomaReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(QString::fromLatin1(TesteAmbiente::LeArquivo(PastaPrograma() + "ArquivosZPendentes.txt")),
+              restantes.join("\r\n") + "\r\n");
+    for (const QString& d : feitos)
+        EXPECT_TRUE(QFile::exists(UPAF::ArquivoDoDiaReducaoZ(QDate::fromString(d, "dd/MM/yyyy")))) << d.toStdString();
+    EXPECT_EQ(TesteAmbiente::LeArquivo(comArquivo), "arquivo de antes\r\n");
+    EXPECT_FALSE(QFile::exists(UPAF::ArquivoDoDiaReducaoZ(QDate(1990, 1, 1))));
+    EXPECT_FALSE(QFile::exists(UPAF::ArquivoDoDiaReducaoZ(QDate(2024, 3, 15))));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados "
+                                         "agora: " + restantes.join(", ") + ".");
+        UECF::RetomaReducaoZ();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "ArquivosZPendentes.txt"));
+    for (int i = 0; i < dias; ++i)
+        TesteAmbiente::Apaga(UPAF::ArquivoDoDiaReducaoZ(primeiro.addDays(i)));
 }
 
 // A cash receipt left open on the printer by a stopped till (with or without its item):

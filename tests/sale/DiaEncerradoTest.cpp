@@ -8,6 +8,8 @@
 #include "UECF.h"
 #include "UPAF.h"
 
+#include <QDir>
+
 namespace {
 
 class DiaEncerrado : public TesteCaixa {
@@ -94,20 +96,25 @@ TEST_P(DiaEncerrado, DiaFechadoPelaReducaoZ)
     EXPECT_EQ(Valor("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO = 'A'"), "1");
 }
 
-// A stop after the printer made the Z, before the day-end's end: the start completes
-// the day (its registers file) and asks for no other Z, whether it sees the Z by the
-// printer's counter past the mark or by the printer blocked by today's Z; then the day
-// is closed.
+// A stop after the printer made the Z (its records stored before it, as the day-end
+// stores them), before the day-end's end: the start completes the day (its registers
+// file) and asks for no other Z, whether it sees the Z by the printer's counter past the
+// mark or by the printer blocked by today's Z; then the day is closed.
 TEST_P(DiaEncerrado, ReducaoZFeitaAntesDaParada)
 {
     for (bool contadorNaMarca : {false, true}) {
         SCOPED_TRACE(contadorNaMarca ? "bloqueada" : "contador");
+        // The day's file an earlier test of the folder wrote: the start writes it.
+        for (const QString& a : QDir(PastaPrograma()).entryList({"*" + Hoje().toString("ddMMyyyy") + ".txt"}, QDir::Files))
+            TesteAmbiente::Apaga(PastaPrograma() + a);
         const int antes = Reducoes();
         Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F'");
+        UPAF::GravaR02R03();
         ECF().ReducaoZ();
         ASSERT_EQ(Reducoes(), antes + 1);
         TesteAmbiente::EscreveArquivo(PastaPrograma() + "ZEmCurso.txt",
-                                      QByteArray::number(contadorNaMarca ? antes + 1 : antes) + ";15/03/2024\r\n");
+                                      QByteArray::number(contadorNaMarca ? antes + 1 : antes) + ";" +
+                                          Hoje().toString("dd/MM/yyyy").toLatin1() + "\r\n");
         {
             TDialogosRoteiro dialogos;
             dialogos.Mensagem(Dialogs::mrOk);  // the day's registers file stored

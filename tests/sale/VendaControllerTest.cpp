@@ -487,8 +487,11 @@ TEST_P(Venda, EncerraVendaFechaOsDocumentosCarregados)
         SCOPED_TRACE(c.Nome);
         ExecutaBalcao("delete from DAV_DETALHE");
         ExecutaBalcao("delete from DAV_CABECALHO");
-        for (int dav : {8, 11, 12})
+        // Loaded on this till: held by it.
+        for (int dav : {8, 11, 12}) {
             DAV(dav);
+            ASSERT_TRUE(TDAVController::ReservaDAV(dav));
+        }
         PreVendas({5, 6});
         gRamoEmpresa = c.Ramo;
         FDataModule->cdsDAVMANI->removeRows(0, FDataModule->cdsDAVMANI->rowCount());
@@ -692,6 +695,8 @@ TEST_P(Venda, NotaSoFechaOQueAVendaCarrega)
         ExecutaBalcao("update PRE_VENDA_CABECALHO set MESA = '3' where ID = 500");
         DAV(8);
         DAV(9);
+        for (int dav : {8, 9})
+            ASSERT_TRUE(TDAVController::ReservaDAV(dav));
         const int daMesa = linha(3), outraMesa = linha(4);
         ExecutaBalcao("update TBCOMANDA_DETALHE set ID_PRE_VENDA = 500 where ID = ?", {daMesa});
         // The sale of pre-sale 500 and DAV 8, paid while the back office was down.

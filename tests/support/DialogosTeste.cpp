@@ -85,8 +85,16 @@ bool TDialogosRoteiro::Proximo(TDialogoMostrado::TTipo Tipo, const QString& Desc
     return true;
 }
 
+std::function<void(const TMensagem&)>& TDialogosRoteiro::AoMostrar()
+{
+    static std::function<void(const TMensagem&)> observador;
+    return observador;
+}
+
 TResposta TDialogosRoteiro::Mensagem(const TMensagem& M)
 {
+    if (AoMostrar())
+        AoMostrar()(M);
     FMostrados.append({TDialogoMostrado::dlMensagem, M.Titulo, M.Texto, M.Icone, M.Botoes, QString(), QString()});
     TPasso p;
     if (!Proximo(TDialogoMostrado::dlMensagem, QStringLiteral("mensagem [%1] \"%2\"").arg(M.Titulo, M.Texto), M.Texto, p))

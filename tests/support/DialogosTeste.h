@@ -48,6 +48,9 @@ public:
     const QList<TDialogoMostrado>& Mostrados() const { return FMostrados; }
     // Scripted answers not yet used.
     int Pendentes() const { return int(FRoteiro.size()); }
+    // Called with each message box any script is shown, before it is answered (a crash
+    // harness's child journals what the cashier was told there, and may stop there).
+    static std::function<void(const Dialogs::TMensagem&)>& AoMostrar();
 
     Dialogs::TResposta Mensagem(const Dialogs::TMensagem& M) override;
     bool Entrada(const QString& Titulo, const QString& Prompt, QString& Valor) override;

@@ -3,8 +3,9 @@
 -- records read: items per product of the manual invoices (VIEW_C321) and their
 -- lines (VIEW_C370), one invoice's items per tax situation (VIEW_C390), the coupon
 -- items per day, printer totaliser and product (VIEW_C425) and per day, printer (the
--- coupon's movement's) and tax situation (VIEW_C490_2), and the ICMS of coupons and manual invoices per day
--- (VIEW_E110). Cancelled invoices (CANCELADA 'C') and items (CANCELADO 'S') and
+-- coupon's movement's), tax situation and totaliser (VIEW_C490_2: each item's total with
+-- its share of the coupon's discount or surcharge, as the printer totals it), and the
+-- ICMS of coupons and manual invoices per day (VIEW_E110). Cancelled invoices (CANCELADA 'C') and items (CANCELADO 'S') and
 -- coupons not finished (STATUS_VENDA other than 'F') are left out.
 
 CREATE TABLE ECF_CONTADOR (
@@ -64,13 +65,15 @@ LEFT JOIN UNIDADE_PRODUTO U ON U.ID = P.ID_UNIDADE_PRODUTO
 WHERE V.STATUS_VENDA = 'F' AND COALESCE(D.CANCELADO, 'N') <> 'S'
 GROUP BY V.DATA_VENDA, M.ID_ECF_IMPRESSORA, D.TOTALIZADOR_PARCIAL, D.ID_ECF_PRODUTO, P.ID_UNIDADE_PRODUTO, U.NOME;
 
-CREATE VIEW VIEW_C490_2 (DATA_VENDA, ID_ECF_IMPRESSORA, CST, CFOP, TAXA_ICMS, SOMA_ITEM, SOMA_BASE_ICMS, SOMA_ICMS) AS
-SELECT V.DATA_VENDA, M.ID_ECF_IMPRESSORA, D.CST, D.CFOP, D.TAXA_ICMS, SUM(D.TOTAL_ITEM), SUM(D.BASE_ICMS), SUM(D.ICMS)
+CREATE VIEW VIEW_C490_2 (DATA_VENDA, ID_ECF_IMPRESSORA, CST, CFOP, TAXA_ICMS, TOTALIZADOR_PARCIAL, SOMA_ITEM,
+  SOMA_BASE_ICMS, SOMA_ICMS) AS
+SELECT V.DATA_VENDA, M.ID_ECF_IMPRESSORA, D.CST, D.CFOP, D.TAXA_ICMS, D.TOTALIZADOR_PARCIAL,
+  SUM(D.TOTAL_ITEM - COALESCE(D.DESCONTO_RATEIO, 0) + COALESCE(D.ACRESCIMO_RATEIO, 0)), SUM(D.BASE_ICMS), SUM(D.ICMS)
 FROM ECF_VENDA_DETALHE D
 JOIN ECF_VENDA_CABECALHO V ON V.ID = D.ID_ECF_VENDA_CABECALHO
 LEFT JOIN ECF_MOVIMENTO M ON M.ID = V.ID_ECF_MOVIMENTO
 WHERE V.STATUS_VENDA = 'F' AND COALESCE(D.CANCELADO, 'N') <> 'S'
-GROUP BY V.DATA_VENDA, M.ID_ECF_IMPRESSORA, D.CST, D.CFOP, D.TAXA_ICMS;
+GROUP BY V.DATA_VENDA, M.ID_ECF_IMPRESSORA, D.CST, D.CFOP, D.TAXA_ICMS, D.TOTALIZADOR_PARCIAL;
 
 CREATE VIEW VIEW_E110 (DATA_EMISSAO, SOMA_ICMS) AS
 SELECT V.DATA_VENDA, SUM(D.ICMS)

@@ -2,7 +2,8 @@
 -- (SINTEGRA_60M) and its totals per tax rate or situation (SINTEGRA_60A: the rate as
 -- a percentage text, "18" or "4,5", or "F", "I", "N", "DESC", "CANC"); the NFC-e and
 -- their items; and the views of the Sintegra file over the finished coupons' live
--- items (VIEW_60D per product, day and printer; VIEW_60R per product, day and rate,
+-- items (VIEW_60D per product, day and printer, each item's total with its share of the
+-- coupon's discount or surcharge, as the printer totals it; VIEW_60R per product, day and rate,
 -- which the file sums per month) and over the issued NFC-e's items (VIEW_61R).
 -- ECF_ICMS_ST: in VIEW_60D and VIEW_61R the rate in hundredths ("1800") or "F", "I",
 -- "N"; in VIEW_60R the percentage as the item holds it ("18", "07") or "F", "I", "N".
@@ -70,7 +71,8 @@ CREATE VIEW VIEW_60D (GTIN, DATA_EMISSAO, SERIE, ECF_ICMS_ST, SOMA_QUANTIDADE, S
 SELECT D.GTIN, V.DATA_VENDA, V.SERIE_ECF,
   CASE D.ECF_ICMS_ST WHEN 'FF' THEN 'F' WHEN 'II' THEN 'I' WHEN 'NN' THEN 'N'
     ELSE LPAD(CAST(CAST(D.TAXA_ICMS * 100 AS INTEGER) AS VARCHAR(4)), 4, '0') END,
-  SUM(D.QUANTIDADE), SUM(D.TOTAL_ITEM), SUM(D.BASE_ICMS), SUM(D.ICMS)
+  SUM(D.QUANTIDADE), SUM(D.TOTAL_ITEM - COALESCE(D.DESCONTO_RATEIO, 0) + COALESCE(D.ACRESCIMO_RATEIO, 0)),
+  SUM(D.BASE_ICMS), SUM(D.ICMS)
 FROM ECF_VENDA_DETALHE D
 JOIN ECF_VENDA_CABECALHO V ON V.ID = D.ID_ECF_VENDA_CABECALHO
 WHERE V.STATUS_VENDA = 'F' AND COALESCE(D.CANCELADO, 'N') <> 'S'

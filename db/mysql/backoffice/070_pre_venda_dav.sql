@@ -53,10 +53,9 @@ CREATE TABLE PRE_VENDA_DETALHE (
   PRIMARY KEY (ID)
 ) ENGINE=InnoDB;
 
--- DAV headers: NUMERO_DAV ten digits with leading zeros, read as a number equal to
--- ID, and unique (a new number drawn twice at once fails the second insert, which
--- draws again). HASH_TRIPA and HASH are the row's digests; HASH_INCREMENTO the
--- tamper mark (trigger below).
+-- DAV headers: NUMERO_DAV ten digits with leading zeros, the back office's number of
+-- the DAV (not necessarily its ID, by which the till knows it), unique. HASH_TRIPA and
+-- HASH are the row's digests; HASH_INCREMENTO the tamper mark (trigger below).
 ALTER TABLE DAV_CABECALHO
   ADD NUMERO_DAV VARCHAR(10),
   ADD ID_PESSOA INTEGER,

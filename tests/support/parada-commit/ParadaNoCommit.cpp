@@ -5,8 +5,12 @@
 // the document, that file holds three lines: the printer's file, a text and a count.
 // At a commit of the program's main thread, once the printer's file holds the text that
 // many times or more, it writes "parado" into the file PDV_PARADA with ".parado" added
-// and never returns: the commit does not happen, and the script kills the program.
-// The program itself is not changed.
+// and waits there while the file PDV_PARADA exists: the script kills the program there
+// (the commit never happens), or plays another till meanwhile and then removes the file,
+// and the commit goes on (the next commits pass: the file is gone).
+// A fourth line may change that with its words: "depois" stops after the commit is done
+// (the condition held before it), "segue" stops only until a signal reaches the program
+// and then lets it go on (once). The program itself is not changed.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -34,20 +38,42 @@ long Vezes(const std::string& Texto, const std::string& Trecho)
     return n;
 }
 
-void ParaSeArmada()
+struct TArmada {
+    bool Condicao = false;  // the printer's file holds the text the times given
+    bool Depois = false;
+    bool Segue = false;
+};
+
+TArmada LeArmada()
 {
+    TArmada a;
     const char* parada = std::getenv("PDV_PARADA");
     if (!parada || !*parada || syscall(SYS_gettid) != getpid())
-        return;
+        return a;
     std::istringstream armada(Conteudo(parada));
-    std::string arquivo, texto, vezes;
+    std::string arquivo, texto, vezes, modo;
     if (!std::getline(armada, arquivo) || !std::getline(armada, texto) || !std::getline(armada, vezes))
-        return;
-    if (Vezes(Conteudo(arquivo), texto) < std::atol(vezes.c_str()))
-        return;
-    std::ofstream(std::string(parada) + ".parado") << "parado\n";
-    for (;;)
+        return a;
+    std::getline(armada, modo);
+    a.Depois = modo.find("depois") != std::string::npos;
+    a.Segue = modo.find("segue") != std::string::npos;
+    a.Condicao = Vezes(Conteudo(arquivo), texto) >= std::atol(vezes.c_str());
+    return a;
+}
+
+bool GSeguiu = false;
+
+void Para(const TArmada& A)
+{
+    const std::string parada = std::getenv("PDV_PARADA");
+    std::ofstream(parada + ".parado") << "parado\n";
+    if (A.Segue) {
+        GSeguiu = true;
         pause();
+        return;
+    }
+    while (access(parada.c_str(), F_OK) == 0)
+        usleep(20000);
 }
 
 }  // namespace
@@ -56,6 +82,11 @@ extern "C" ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS* Status, isc_
 {
     using TCommit = ISC_STATUS ISC_EXPORT (*)(ISC_STATUS*, isc_tr_handle*);
     static const auto real = reinterpret_cast<TCommit>(dlsym(RTLD_NEXT, "isc_commit_transaction"));
-    ParaSeArmada();
-    return real(Status, Transacao);
+    const TArmada armada = GSeguiu ? TArmada() : LeArmada();
+    if (armada.Condicao && !armada.Depois)
+        Para(armada);
+    const ISC_STATUS r = real(Status, Transacao);
+    if (armada.Condicao && armada.Depois)
+        Para(armada);
+    return r;
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Exception.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+// The numbers the tills give the documents they write into the back office (the ID of a
+// pre-sale a merge makes, the NUMERO_DAV of a DAV a merge or the NFC-e screen makes):
+// never one the back office holds now, and never one a till gave before, however many
+// rows were deleted since. The back office's table NUMERACAO_DOCUMENTO keeps, for each
+// kind (TIPO), the highest number a till gave or deleted (ULTIMO); a new number is drawn
+// in the transaction that writes its document, with that row locked, so that two tills
+// never draw the same one. A pre-sale's number also keeps the back office's pre-sale
+// counter TBNUMVENDA in step (the tills number the pre-sales of the tables they close
+// from it): neither gives a number the other gave. A back office without
+// NUMERACAO_DOCUMENTO gets the number after the highest one it holds (and TBNUMVENDA's),
+// with a warning in the log.
+namespace NumeracaoDocumento {
+
+// The kinds: "PRE_VENDA" (PRE_VENDA_CABECALHO.ID) and "DAV" (DAV_CABECALHO.NUMERO_DAV).
+extern const QString PreVenda;
+extern const QString DAV;
+
+// The row of a kind is held by another till's transaction (it draws a number at the same
+// moment): the caller's transaction is rolled back and drawn again (EmTransacao).
+class ENumeracaoOcupada : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Whether Db has NUMERACAO_DOCUMENTO.
+bool TemNumeracao(QSqlDatabase Db);
+
+// The next number of Tipo, inside the transaction the caller holds on Db: above the
+// highest number the back office holds (Maior, read once the kind's counters are
+// locked) and above the kind's counters (ULTIMO; for a pre-sale TBNUMVENDA too), which
+// take the new number. Raises ENumeracaoOcupada when another till holds a counter's row,
+// Exception on any other failure.
+qint64 Proximo(QSqlDatabase Db, const QString& Tipo, const std::function<qint64()>& Maior);
+
+// The counters of Tipo raised to Numero at least (the documents up to Numero are about to
+// be deleted), inside the transaction the caller holds on Db. Raises as Proximo.
+void Eleva(QSqlDatabase Db, const QString& Tipo, qint64 Numero);
+
+// Corpo in one transaction on Db (ConsultaBanco::TTransacao, committed when Corpo
+// returns), run again from the start, up to three more times, when it raises
+// ENumeracaoOcupada; any other exception leaves at once, nothing written.
+void EmTransacao(QSqlDatabase Db, const std::function<void()>& Corpo);
+
+// The highest pre-sale ID of the back office (0 without any).
+qint64 MaiorPreVenda(QSqlDatabase Db);
+// The highest NUMERO_DAV of the back office read as a number (those that are no number
+// left out; 0 without any).
+qint64 MaiorNumeroDAV(QSqlDatabase Db);
+
+}  // namespace NumeracaoDocumento
