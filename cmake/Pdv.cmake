@@ -33,7 +33,7 @@ function(pdv_tests folder)
   pdv_unidades(${_exe} ${_sources})
   target_link_libraries(${_exe} PRIVATE pdv_test_support ${ARG_LIBS})
   target_precompile_headers(${_exe} REUSE_FROM pdv_test_pch)
-  # The shortcut of the engine's ICU lookups (tests/support/atalho-icu), exported so
+  # The shortcut of the engine's ICU lookups (src/app/AtalhoIcu.cpp), exported so
   # that the engine's calls reach it.
   target_sources(${_exe} PRIVATE $<TARGET_OBJECTS:pdv_atalho_icu_obj>)
   target_link_options(${_exe} PRIVATE -Wl,--export-dynamic-symbol=dlopen)

@@ -141,6 +141,8 @@ bool CampoOperador(QStringView Campo)
 {
     // Most fields are short numbers or plain names: without the marks' characters, the
     // name is the field's characters but blanks and NULs, 7 to 9 of them.
+    if (Campo.size() < 7)
+        return false;
     qsizetype letras = 0;
     bool marcas = false;
     for (const QChar c : Campo) {
@@ -399,15 +401,21 @@ QString TArquivoCarga::Guardavel(const QString& Linha, const QStringList& Tipos,
 {
     if (!Linha.contains(u'|'))
         return Linha.isEmpty() ? Linha : QString();
-    const QStringList campos = Linha.split(u'|');
+    // The fields are looked at in place: most lines have none to blank.
     qsizetype operador = -1;
-    for (qsizetype i = 0; i < campos.size() && operador < 0; ++i)
-        if (CampoOperador(campos[i]))
-            operador = i;
+    qsizetype n = 0;
+    for (const QStringView campo : QStringView(Linha).tokenize(u'|')) {
+        if (CampoOperador(campo)) {
+            operador = n;
+            break;
+        }
+        ++n;
+    }
+    if (operador < 0)
+        return Tipos.contains(QStringView(Linha).left(Linha.indexOf(u'|'))) ? Linha : QString();
+    const QStringList campos = Linha.split(u'|');
     if (operador != 0 && !Tipos.contains(campos[0]))
         return QString();
-    if (operador < 0)
-        return Linha;
     // OPERADOR|ID|ID_ECF_FUNCIONARIO|LOGIN|SENHA|
     const bool exato = operador == 0 && campos.size() == 6 && campos[5].isEmpty() && Id(campos[1]) && Id(campos[2]) &&
                        Literal(campos[3]);

@@ -48,6 +48,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcCarga, "pdv.carga")
@@ -107,8 +108,6 @@ const QStringList& TiposRegistro()
     return tipos;
 }
 
-// Lines per transaction of an import.
-constexpr int kLinhasPorLote = 1000;
 
 QString PastaRemota() { return IncluiDelimitador(FDataModule ? FDataModule->RemoteAppPath : QString()); }
 
@@ -154,6 +153,15 @@ void AvisaFalha(const QString& Motivo, const QString& Destino)
     Dialogs::Aviso(QStringLiteral("A carga da retaguarda não foi importada: %1\n%2").arg(Motivo, Destino));
 }
 }  // namespace
+
+// Each commit costs what does not grow with its lines: the pages the batch shares with
+// the one before (the indexes' last leaves, the table's pointer page, the transaction
+// inventory) written again, each a synced write under forced writes, and the
+// protected-table counts refreshed by counting every row of those tables. At 1,000 lines
+// the commits were a third of a large load's page writes and made the counting grow with
+// the square of its size. A batch still ends well before the engine's 30 s lock wait
+// would fail another connection waiting on its rows.
+int TFCargaPDV::LinhasPorLote = 20000;
 
 TFCargaPDV::TFCargaPDV(QWidget* Parent) : QDialog(Parent)
 {
@@ -218,6 +226,7 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
     }
     ProgressBar1->setMaximum(arquivo.Linhas());
     ProgressBar1->setValue(0);
+    const int passoBarra = std::max(1, arquivo.Linhas() / 100);
 
     QSqlDatabase db = FDataModule->Conexao();
     int noLote = 0;
@@ -240,8 +249,10 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
             const QString original = linha;
             const QString tipo = Biblioteca::SeparaCampo(QStringLiteral("|"), linha);
             if (numero % 100 == 1) {
-                // The bar moves with the screen's events, every hundred lines.
-                ProgressBar1->setValue(numero);
+                // The screen's events every hundred lines; the bar, which paints the whole
+                // strip again, every hundredth of the file.
+                if (numero - ProgressBar1->value() >= passoBarra)
+                    ProgressBar1->setValue(numero);
                 QCoreApplication::processEvents();
             }
             // An empty line holds no record; any other line is stored or logged.
@@ -294,7 +305,7 @@ bool TFCargaPDV::ImportaCarga(const QString& RemoteApp)
                 RegistraRecusa(numero, tipo, motivo.isEmpty() ? QStringLiteral("registro recusado") : motivo, doBanco,
                                original);
             }
-            if (noLote == kLinhasPorLote)
+            if (noLote >= LinhasPorLote)
                 confirma();
         }
         if (noLote > 0)

@@ -42,8 +42,8 @@ public:
 
     // Copies RemoteApp onto "Script\carga.txt" (TArquivoCarga: never through a link,
     // within the limits of Conexao.ini [IMPORTA]) and imports it line by line through
-    // the store operations of the record kinds, in transactions of up to 1,000 lines
-    // with a savepoint per line. A line of an unknown kind, or of a known kind that is
+    // the store operations of the record kinds, in transactions of up to LinhasPorLote
+    // lines with a savepoint per line (a product line's one write is its own). A line of an unknown kind, or of a known kind that is
     // longer than the line limit, has a field with a control character or a character
     // the database cannot hold, or that its store operation rejects (false or an
     // exception) goes back to its savepoint and to the import log with nothing of it but
@@ -52,6 +52,8 @@ public:
     // file is above the limit); database errors outside a line (begin, commit, the
     // counts) are raised after the open batch was rolled back.
     bool ImportaCarga(const QString& RemoteApp);
+    // Lines per transaction of an import (20,000; tests use fewer).
+    static int LinhasPorLote;
     QString MotivoFalha;
     bool CargaGrande = false;
 

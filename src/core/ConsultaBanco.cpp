@@ -1,5 +1,7 @@
 #include "ConsultaBanco.h"
 
+#include <charconv>
+
 #include "DriverFirebird.h"
 #include "Exception.h"
 #include "Formatacao.h"
@@ -178,6 +180,27 @@ Currency Moeda(const QVariant& Valor)
 
 double Numero(const QVariant& Valor)
 {
+    if (Valor.typeId() == QMetaType::Double)
+        return Valor.toDouble();
+    if (Valor.typeId() == QMetaType::QString) {
+        // The engine's exact decimals ("-12.3400"): read as the nearest double, as the
+        // general reading below reads them, without its passes over the text.
+        const QString& texto = *static_cast<const QString*>(Valor.constData());
+        char bytes[40];
+        const qsizetype n = texto.size();
+        bool simples = n > 0 && n < qsizetype(sizeof bytes);
+        for (qsizetype i = 0; simples && i < n; ++i) {
+            const char16_t c = texto[i].unicode();
+            simples = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0);
+            bytes[i] = char(c);
+        }
+        double v = 0;
+        if (simples) {
+            const auto [fim, erro] = std::from_chars(bytes, bytes + n, v);
+            if (erro == std::errc() && fim == bytes + n)
+                return v;
+        }
+    }
     const QString t = Valor.isNull() ? QString() : Valor.toString().trimmed();
     if (t.isEmpty())
         return 0;

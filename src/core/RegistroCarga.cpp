@@ -347,14 +347,17 @@ bool GravaValoresCarga(const TRegistroCarga& Registro, const QVariantList& Valor
 bool SeparaCamposCarga(const QString& vTupla, qsizetype N, QStringList& Campos)
 {
     Campos.clear();
+    Campos.reserve(N);
     // The fields before each "|" (as Biblioteca::SeparaCampo takes them off a line, "[#]"
     // standing for a "|" inside one), read in place.
+    const bool barras = vTupla.contains(QLatin1StringView("[#]"));
     for (qsizetype inicio = 0; Campos.size() < N;) {
         const qsizetype fim = vTupla.indexOf(u'|', inicio);
         if (fim < 0)
             break;
         QString campo = vTupla.mid(inicio, fim - inicio);
-        campo.replace(QStringLiteral("[#]"), QStringLiteral("|"));
+        if (barras)
+            campo.replace(QStringLiteral("[#]"), QStringLiteral("|"));
         Campos << campo;
         inicio = fim + 1;
     }

@@ -18,6 +18,8 @@
 #include "ZIVoPosPrinter.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QSqlError>
 #include <QFile>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -113,32 +115,70 @@ bool ModeloPosPorNome(const QString& Nome, TZIVoPosPrinterModelo& Modelo)
 void TFDataModule::AtualizaQtdeTotais(const QString& pStrTabela)
 {
     Q_UNUSED(pStrTabela);
-    const auto atualiza = [this](const TTabelaProtegida& t) {
+    // The counts as stored, to write only those that changed: each update committed by
+    // itself was three synced page writes under forced writes (the start refreshes every
+    // count, mostly to the same values).
+    QSqlDatabase local = Conexao();
+    QHash<QString, QVariant> guardadas;
+    {
+        QSqlQuery q(local);
+        ConsultaBanco::Executa(q, QStringLiteral("Select TIPO, QTDE from VERIFICACAO"));
+        while (q.next())
+            guardadas.insert(q.value(0).toString(), q.value(1));
+    }
+    QList<std::pair<const char*, qint64>> mudadas;
+    // The changed ones in one transaction, or in the one open on the connection (an
+    // import's batch): Firebird's driver refuses to begin a second one, where MySQL would
+    // commit the open one at the begin, so there each goes as before.
+    const auto grava = [&local, &mudadas] {
+        if (mudadas.isEmpty())
+            return;
+        const bool propria = local.driverName() == QLatin1String("QIBASE") && local.transaction();
+        try {
+            QSqlQuery q(local);
+            for (const auto& [tipo, qtde] : std::as_const(mudadas))
+                ConsultaBanco::Executa(q, QStringLiteral("Update VERIFICACAO set QTDE=? where TIPO=?"),
+                                       {qtde, QLatin1String(tipo)});
+        } catch (...) {
+            if (propria)
+                local.rollback();
+            throw;
+        }
+        if (propria && !local.commit()) {
+            const QString erro = local.lastError().text();
+            local.rollback();
+            throw Exception(QStringLiteral("Não foi possível gravar as contagens das tabelas protegidas: ") + erro);
+        }
+    };
+    for (const TTabelaProtegida& t : kProtegidas) {
+        if (!t.Atualiza)
+            continue;
         // A back-office table the back office cannot give now keeps its count; the
         // local ones are counted all the same.
-        QSqlDatabase db = Conexao();
+        QSqlDatabase db = local;
         if (t.Banco == bcBalcao) {
             try {
                 db = ConsultaBanco::Balcao();
             } catch (const std::exception& E) {
                 qWarning().noquote() << "Contagem de" << t.Tabela << "mantida:" << E.what();
-                return;
+                continue;
             }
         }
-        qint64 qtde = ContaLinhas(db, t.Tabela);
-        if (t.Soma)
-            qtde += ContaLinhas(db, t.Soma);
-        QSqlQuery q(Conexao());
-        ConsultaBanco::Executa(q, QStringLiteral("Update VERIFICACAO set QTDE=? where TIPO=?"),
-                               {qtde, QLatin1String(t.Tipo)});
-    };
-    for (const TTabelaProtegida& t : kProtegidas) {
-        if (!t.Atualiza)
-            continue;
-        atualiza(t);
-        if (qstrcmp(t.Tipo, "R01") == 0)
-            atualiza(t);
+        qint64 qtde = 0;
+        try {
+            qtde = ContaLinhas(db, t.Tabela);
+            if (t.Soma)
+                qtde += ContaLinhas(db, t.Soma);
+        } catch (...) {
+            // The refresh stops at a table it cannot count: the counts before it are kept.
+            grava();
+            throw;
+        }
+        const QVariant guardada = guardadas.value(QLatin1String(t.Tipo));
+        if (!guardadas.contains(QLatin1String(t.Tipo)) || guardada.isNull() || guardada.toLongLong() != qtde)
+            mudadas.append({t.Tipo, qtde});
     }
+    grava();
 }
 
 bool TFDataModule::ExisteVerificao(const QString& Tipo, const QString& Tabela, QSqlDatabase ConexaoLocal)

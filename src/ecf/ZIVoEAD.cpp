@@ -473,6 +473,32 @@ QByteArray TZIVoEAD::AssinarArquivoComEAD(const QString& NomeArquivo, bool Remov
     return linha;
 }
 
+QByteArray TZIVoEAD::AcrescentaEAD(const QString& NomeArquivo)
+{
+    Liberador liberador{*this};
+    CarregaChavePrivada(true);
+    const MdPtr md5 = CarregaDigest(dgstMD5);
+    QFile arquivo(NomeArquivo);
+    Abre(arquivo, QIODevice::ReadWrite);
+    const qint64 tamanho = arquivo.size();
+    bool quebra = true;
+    if (tamanho > 0) {
+        char ultimo = 0;
+        quebra = !arquivo.seek(tamanho - 1) || !arquivo.getChar(&ultimo) || ultimo != '\n';
+    }
+    const QByteArray fim = quebra ? QByteArray("\r\n") : QByteArray();
+    const QByteArray linha = "EAD" + Processa(arquivo, tamanho, md5.get(), true, outHexa, fim);
+    if (arquivo.error() != QFileDevice::NoError)
+        Falha(QStringLiteral("Erro ao ler o arquivo: ") + arquivo.fileName());
+    const QByteArray acrescimo = fim + linha;
+    if (!arquivo.seek(tamanho) || arquivo.write(acrescimo) != acrescimo.size()) {
+        const QString erro = arquivo.errorString();
+        arquivo.resize(tamanho);
+        Falha(QStringLiteral("Erro ao gravar EAD: ") + erro);
+    }
+    return linha;
+}
+
 QByteArray TZIVoEAD::CalcularEAD(const QByteArray& AString)
 {
     FluxoDeBytes buffer(AString);

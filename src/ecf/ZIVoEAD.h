@@ -69,6 +69,12 @@ public:
     // end in a line break (CR LF unless its last byte is LF), then the line is
     // appended without a line break after it. A failed signing leaves the file as it was.
     QByteArray AssinarArquivoComEAD(const QString& NomeArquivo, bool RemoveEADSeExistir);
+    // The same signing for a file still being made (none reads it before its maker
+    // renames it to its name): the line break and the EAD line appended to the file
+    // itself, read once for the digest, neither copied nor synced (its maker syncs it
+    // once, with the rest). The same bytes as AssinarArquivoComEAD(NomeArquivo, false).
+    // A failed signing leaves the file as it was.
+    QByteArray AcrescentaEAD(const QString& NomeArquivo);
 
     // The EAD value (MD5, RSA signature, upper-case hexadecimal) of the whole content.
     QByteArray CalcularEAD(const QByteArray& AString);

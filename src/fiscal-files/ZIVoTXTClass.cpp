@@ -30,6 +30,10 @@ void TZIVoTXTClass::WriteBuffer()
     if (FNomeArquivo.isEmpty())
         throw EZIVoTXTClassErro(QStringLiteral("\"NomeArquivo\" não especificado"));
     QByteArray bytes;
+    qsizetype tamanho = 0;
+    for (const QString& linha : std::as_const(FConteudo))
+        tamanho += linha.size() + 2;
+    bytes.reserve(tamanho);
     for (const QString& linha : std::as_const(FConteudo)) {
         bytes += CodificaLarguraFixa(linha, cpSistema);
         bytes += "\r\n";
@@ -173,6 +177,15 @@ QString TZIVoTXTClass::SemVirgula(QString Texto, int Decimal) const
 namespace {
 QString MascaraDecimais(int Decimal)
 {
+    // The few decimal counts the files use, made once.
+    static const QList<QString> feitas = [] {
+        QList<QString> m;
+        for (int d = 0; d <= 8; ++d)
+            m << (d > 0 ? QStringLiteral("0.") + QString(d, u'0') : QStringLiteral("0"));
+        return m;
+    }();
+    if (Decimal >= 0 && Decimal < feitas.size())
+        return feitas[Decimal];
     return Decimal > 0 ? QStringLiteral("0.") + QString(Decimal, u'0') : QStringLiteral("0");
 }
 }  // namespace

@@ -153,7 +153,9 @@ QString UltimaLinha(const QString& Arquivo)
 
 }  // namespace
 
-bool TEAD_Class::SingEAD(const QString& FileName)
+// Assina with a signer holding the program's key; a failure is logged and raised
+// naming FileName.
+void TEAD_Class::ComChave(const QString& FileName, const std::function<void(TZIVoEAD&)>& Assina)
 {
     try {
         const TIniFile ini(PastaPrograma() + QStringLiteral("Conexao.ini"));
@@ -165,12 +167,22 @@ bool TEAD_Class::SingEAD(const QString& FileName)
         } else {
             ead.SetArquivoChavePrivada(ini.ReadString(QStringLiteral("EAD"), QStringLiteral("ArquivoChavePrivada"), QString()));
         }
-        ead.AssinarArquivoComEAD(FileName, false);
-        return true;
+        Assina(ead);
     } catch (const Exception& e) {
         qCWarning(lcEAD) << FileName << e.Message();
         throw Exception(QStringLiteral("Houve um erro ao tentar gerar a assinatura digital no arquivo.\nArquivo : ") + FileName);
     }
+}
+
+bool TEAD_Class::SingEAD(const QString& FileName)
+{
+    ComChave(FileName, [&FileName](TZIVoEAD& Ead) { Ead.AssinarArquivoComEAD(FileName, false); });
+    return true;
+}
+
+void TEAD_Class::AssinaEmFormacao(const QString& Parcial, const QString& FileName)
+{
+    ComChave(FileName, [&Parcial](TZIVoEAD& Ead) { Ead.AcrescentaEAD(Parcial); });
 }
 
 void TEAD_Class::CarregaPartesChave(const QString& Pasta)

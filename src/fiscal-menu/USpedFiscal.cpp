@@ -558,10 +558,16 @@ void GerarSpedFiscal(const QString& DataIni, const QString& DataFim, int VersaoL
         throw;
     }
     gProdutosVendidos.clear();
-    // Writes the file and clears the records, also when it fails.
-    sped.SaveFileTXT();
+    // Writes the file and clears the records, also when it fails. The signature is the
+    // file's last line, written before the file is synced and takes its name: the
+    // month's megabytes go to disk once, not written again whole by a signing after.
     const QString arquivo = sped.Path() + nome;
-    TEAD_Class::SingEAD(arquivo);
+    sped.AntesDeConcluir = [&arquivo](const QString& Parcial) { TEAD_Class::AssinaEmFormacao(Parcial, arquivo); };
+    struct TSemAssinatura {
+        TZIVoSPEDFiscal& Sped;
+        ~TSemAssinatura() { Sped.AntesDeConcluir = nullptr; }
+    } semAssinatura{sped};
+    sped.SaveFileTXT();
     Dialogs::Informacao(QStringLiteral("Arquivo armazenado em: ") + sped.Path() + nome);
     if (!erros.Mensagens.isEmpty())
         Dialogs::Informacao(erros.Mensagens.join(u'\n'));

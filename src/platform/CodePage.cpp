@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 // The characters of bytes 0x80 to 0xFF; bytes below 0x80 are ASCII in every page.
 // CP437, bytes 0x80 to 0xFF
@@ -179,8 +181,24 @@ QByteArray CodificaLarguraFixa(const QString& Texto, int Pagina)
         throw Exception(QStringLiteral("Página de código de largura variável: %1").arg(Pagina));
     QByteArray r;
     r.reserve(Texto.size());
+    // Printable ASCII is itself in every one of these pages: a text of it (the most of a
+    // legal file) is written in one pass.
+    const qsizetype ascii = std::find_if(Texto.cbegin(), Texto.cend(), [](QChar c) {
+                                return c.unicode() < 0x20 || c.unicode() >= 0x7F;
+                            }) - Texto.cbegin();
+    if (ascii == Texto.size()) {
+        r.resize(ascii);
+        char* d = r.data();
+        for (const QChar c : Texto)
+            *d++ = char(c.unicode());
+        return r;
+    }
     for (const QChar c : Texto) {
         const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7F) {
+            r += char(u);
+            continue;
+        }
         const bool controle = u < 0x20 || (u >= 0x7F && u <= 0x9F);
         int b = controle || c.isSurrogate() ? -1 : Byte(u, Pagina);
         if (b < 0 && !controle && !c.isSurrogate()) {
@@ -201,9 +219,11 @@ QString DecodificaPagina(const QByteArray& Bytes, int Pagina)
     const char16_t* t = Tabela(Pagina);
     QString r;
     r.reserve(Bytes.size());
+    r.resize(Bytes.size());
+    char16_t* d = reinterpret_cast<char16_t*>(r.data());
     for (char b : Bytes) {
         const uchar u = uchar(b);
-        r += QChar(u < 0x80 || !t ? char16_t(u) : t[u - 0x80]);
+        *d++ = u < 0x80 || !t ? char16_t(u) : t[u - 0x80];
     }
     return r;
 }

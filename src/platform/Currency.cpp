@@ -72,6 +72,38 @@ Currency Currency::FromDouble(double Valor)
 
 bool Currency::TryFromString(const QString& Texto, Currency& Valor)
 {
+    // Most texts are an engine's exact decimal ("-12.3400"): digits, at most 4 decimals
+    // and a value far from the range's ends are the amount as they stand.
+    {
+        const qsizetype n = Texto.size();
+        qsizetype i = n > 0 && Texto[0] == u'-' ? 1 : 0;
+        const bool negativo = i == 1;
+        qint64 inteiro = 0, fracao = 0;
+        int inteiros = 0, decimais = 0;
+        bool ponto = false, simples = i < n;
+        for (; simples && i < n; ++i) {
+            const char16_t c = Texto[i].unicode();
+            if (c >= u'0' && c <= u'9') {
+                if (ponto) {
+                    fracao = fracao * 10 + (c - u'0');
+                    simples = ++decimais <= 4;
+                } else {
+                    inteiro = inteiro * 10 + (c - u'0');
+                    simples = ++inteiros <= 14;
+                }
+            } else {
+                simples = c == u'.' && !ponto;
+                ponto = true;
+            }
+        }
+        if (simples && inteiros + decimais > 0) {
+            for (int d = decimais; d < 4; ++d)
+                fracao *= 10;
+            const qint64 bruto = inteiro * 10000 + fracao;
+            Valor = Currency(negativo ? -bruto : bruto);
+            return true;
+        }
+    }
     TNumeroDecimal n;
     if (!LeDecimal(Texto, n))
         return false;

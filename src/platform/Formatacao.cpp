@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 const TFormatSettings& FormatoBrasil()
 {
@@ -154,7 +156,69 @@ QString Aplica(const TSecao& S, const TNumeroDecimal& N, bool ComSinal, const TF
 struct TMascara {
     QStringList Secoes;
     QList<TSecao> Lidas;
+    // One section of placeholders only, no thousands, every decimal one a '0' ("0.00",
+    // "#0.00", "0"): the text is the sign, the integer digits (at least MinInteiros) and
+    // exactly MaxDecimais decimals, written without the general engine.
+    bool Simples = false;
 };
+
+bool MascaraSimples(const TMascara& M)
+{
+    if (M.Lidas.size() != 1)
+        return false;
+    const TSecao& s = M.Lidas[0];
+    const auto digitos = [](const QList<TSecao::TItem>& Itens) {
+        return std::all_of(Itens.begin(), Itens.end(), [](const TSecao::TItem& i) { return i.Digito; });
+    };
+    return !s.Milhar && digitos(s.Inteira) && digitos(s.Decimal) && s.MinDecimais == s.MaxDecimais;
+}
+
+// The text of a simple mask (TMascara::Simples) for Valor x 10^-Decimais, a magnitude and
+// its sign, rounded half away from zero to the mask's decimals as the general engine
+// rounds them; false when the magnitude does not fit the arithmetic (the general engine
+// writes it then).
+bool FormataSimples(const TSecao& S, quint64 Magnitude, int Decimais, bool Negativo, const TFormatSettings& F,
+                    QString& Texto)
+{
+    static constexpr quint64 Potencias[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                            10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL};
+    const int casas = S.MaxDecimais;
+    if (casas > 10 || Decimais > 10)
+        return false;
+    quint64 q = Magnitude;
+    if (casas < Decimais) {
+        const quint64 unidade = Potencias[Decimais - casas];
+        const quint64 resto = q % unidade;
+        q /= unidade;
+        if (resto >= unidade / 2)
+            ++q;  // the first digit dropped is 5 or more
+    } else if (casas > Decimais) {
+        const quint64 fator = Potencias[casas - Decimais];
+        if (q > std::numeric_limits<quint64>::max() / fator)
+            return false;
+        q *= fator;
+    }
+    const quint64 escala = Potencias[casas];
+    char inteira[24];
+    const auto fim = std::to_chars(inteira, inteira + sizeof inteira, q / escala).ptr;
+    // A zero integer part has no digits of its own: only the mask's zeros.
+    const int digitos = q / escala == 0 ? 0 : int(fim - inteira);
+    Texto.clear();
+    Texto.reserve(1 + std::max(digitos, S.MinInteiros) + 1 + casas);
+    if (Negativo && q != 0)
+        Texto += u'-';
+    for (int i = digitos; i < S.MinInteiros; ++i)
+        Texto += u'0';
+    for (int i = 0; i < digitos; ++i)
+        Texto += QLatin1Char(inteira[i]);
+    if (casas > 0) {
+        Texto += F.DecimalSeparator;
+        const quint64 decimal = q % escala;
+        for (int i = casas - 1; i >= 0; --i)
+            Texto += QLatin1Char(char('0' + decimal / Potencias[i] % 10));
+    }
+    return true;
+}
 
 const TMascara& MascaraLida(const QString& Mascara)
 {
@@ -168,6 +232,7 @@ const TMascara& MascaraLida(const QString& Mascara)
     m.Secoes = SeparaSecoes(Mascara);
     for (const QString& secao : m.Secoes)
         m.Lidas.append(LeSecao(secao));
+    m.Simples = MascaraSimples(m);
     return *lidas.insert(Mascara, std::move(m));
 }
 
@@ -224,6 +289,13 @@ QString FormatFloat(const QString& Mascara, double Valor, const TFormatSettings&
         return NaoFinito(Valor);
     if (Mascara.isEmpty())
         return FloatToStr(Valor, Formato);
+    // A whole number (a quantity, mostly) under a simple mask is its digits as they are.
+    if (const TMascara& m = MascaraLida(Mascara); m.Simples && std::fabs(Valor) < 9007199254740992.0 &&
+                                                   Valor == std::trunc(Valor)) {
+        QString texto;
+        if (FormataSimples(m.Lidas[0], quint64(std::fabs(Valor)), 0, Valor < 0, Formato, texto))
+            return texto;
+    }
     return FormataMascara(Mascara, DecimalExato(Valor), Formato);
 }
 
@@ -231,6 +303,13 @@ QString FormatCurr(const QString& Mascara, Currency Valor, const TFormatSettings
 {
     if (Mascara.isEmpty())
         return CurrToStr(Valor, Formato);
+    if (const TMascara& m = MascaraLida(Mascara); m.Simples) {
+        const qint64 bruto = Valor.Raw();
+        QString texto;
+        if (FormataSimples(m.Lidas[0], bruto < 0 ? quint64(0) - quint64(bruto) : quint64(bruto), 4, bruto < 0, Formato,
+                           texto))
+            return texto;
+    }
     return FormataMascara(Mascara, DecimalDeInteiro(Valor.Raw(), 4), Formato);
 }
 

@@ -5,6 +5,7 @@
 
 #include "AbastecimentoController.h"
 #include "AliquotasController.h"
+#include "ConsultaBanco.h"
 #include "Aplicacao.h"
 #include "ArquivosDoPrograma.h"
 #include "AvisoAoCaixa.h"
@@ -137,18 +138,29 @@ void TFCaixa::ConfiguraZIVo()
     if (aliquotas->Count() == 0) {
         Dialogs::Informacao(QStringLiteral("ECF sem alíquotas cadastradas. Aplicação será aberta para somente consulta."));
         gEstadoTerminal = 3;
-    } else if (TAliquotasController::DeletaAliquota()) {
-        const int n = aliquotas->Count();
-        for (int i = 0; i < n; ++i) {
-            const TZIVoECFAliquota* a = aliquotas->Objects(i);
-            QString icms = FloatToStr(a->Aliquota());
-            if (icms.size() < 2)
-                icms = Biblioteca::PreencheZeros(icms, 2);
-            TAliquotasController::GravaAliquota(i + 1, icms, QString(a->Tipo()), a->Indice());
+    } else {
+        // The printer's rates replace the table's in one transaction: each statement
+        // committed by itself was a dozen synced commits at every start, and a stop in
+        // between left the sale without the rates it looks its items' up in.
+        try {
+            ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+            if (TAliquotasController::DeletaAliquota()) {
+                const int n = aliquotas->Count();
+                for (int i = 0; i < n; ++i) {
+                    const TZIVoECFAliquota* a = aliquotas->Objects(i);
+                    QString icms = FloatToStr(a->Aliquota());
+                    if (icms.size() < 2)
+                        icms = Biblioteca::PreencheZeros(icms, 2);
+                    TAliquotasController::GravaAliquota(i + 1, icms, QString(a->Tipo()), a->Indice());
+                }
+                TAliquotasController::GravaAliquota(n + 2, QStringLiteral("NN"), QStringLiteral("N"), QString());
+                TAliquotasController::GravaAliquota(n + 3, QStringLiteral("II"), QStringLiteral("I"), QString());
+                TAliquotasController::GravaAliquota(n + 4, QStringLiteral("FF"), QStringLiteral("F"), QString());
+            }
+            transacao.Confirma();
+        } catch (const std::exception& E) {
+            qWarning().noquote() << "Alíquotas da impressora não gravadas:" << E.what();
         }
-        TAliquotasController::GravaAliquota(n + 2, QStringLiteral("NN"), QStringLiteral("N"), QString());
-        TAliquotasController::GravaAliquota(n + 3, QStringLiteral("II"), QStringLiteral("I"), QString());
-        TAliquotasController::GravaAliquota(n + 4, QStringLiteral("FF"), QStringLiteral("F"), QString());
     }
 
     ecf.CarregaFormasPagamento();

@@ -28,6 +28,7 @@
 #include "EntradaQt.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
@@ -131,7 +132,63 @@ namespace {
 const char* const kTeclasDoCaixa = "pdvTeclasDoCaixa";
 // How often keys waiting for a dialog over the screen look again.
 constexpr int kEsperaDialogo = 50;
+// The screen's paints while keys wait, or come as a scanner sends them (the last one
+// less than kTeclaEmRajada ms ago): one every so many ms.
+constexpr int kPinturaEmRajada = 100;
+constexpr int kTeclaEmRajada = 20;
+
+// A steady clock in ms, from kPinturaEmRajada on (a time never set, 0, is that old).
+qint64 Instante()
+{
+    static QElapsedTimer monotono;
+    if (!monotono.isValid())
+        monotono.start();
+    return monotono.elapsed() + kPinturaEmRajada;
+}
 }  // namespace
+
+bool TFCaixa::event(QEvent* Evento)
+try {
+    // A scanner's codes at 1,000 keys a second come faster than an item is sold: the
+    // keys wait, and painting the tape and the fields after every key and code (more than
+    // the item's own work) would leave the till ever further behind. While keys wait or
+    // come at a scanner's pace (and no dialog of the program is over the screen) the
+    // screen is painted at most every kPinturaEmRajada ms, and at once when the last key
+    // waiting is taken.
+    if (Evento->type() == QEvent::UpdateRequest) {
+        const qint64 agora = Instante();
+        const QWidget* modal = QApplication::activeModalWidget();
+        const qint64 passados = agora - FUltimaPintura;
+        const bool rajada = !FTeclas.empty() || agora - FUltimaTecla < kTeclaEmRajada;
+        if (rajada && (!modal || modal == this) && passados >= 0 && passados < kPinturaEmRajada) {
+            FPinturaAdiada = true;
+            if (!FPintura) {
+                FPintura = new QTimer(this);
+                FPintura->setSingleShot(true);
+                Liga(FPintura, &QTimer::timeout, this, &TFCaixa::PintaAdiada);
+            }
+            if (!FPintura->isActive())
+                FPintura->start(int(kPinturaEmRajada - passados));
+            return true;
+        }
+        FPinturaAdiada = false;
+        FUltimaPintura = agora;
+    }
+    return QDialog::event(Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
+}
+
+void TFCaixa::PintaAdiada()
+{
+    if (!FPinturaAdiada)
+        return;
+    FPinturaAdiada = false;
+    // The put-off paint goes through the screen's request again (the one held was eaten).
+    FUltimaPintura = 0;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
 
 TFCaixa::TOcupado::TOcupado(TFCaixa& Caixa) : FCaixa(Caixa) { ++FCaixa.FOcupado; }
 
@@ -152,6 +209,8 @@ bool TFCaixa::FimDeCodigo(const QKeyEvent& Tecla)
 
 bool TFCaixa::GuardaTecla(QObject* Objeto, QKeyEvent* Evento)
 {
+    if (Evento->type() == QEvent::KeyPress && Evento != FTeclaEntregue)
+        FUltimaTecla = Instante();
     // The key being delivered goes its way, up to its window.
     if (Evento == FTeclaEntregue || !Objeto->isWidgetType())
         return false;
@@ -202,6 +261,8 @@ void TFCaixa::EntregaTeclas()
             alvo = this;
         Entrega(alvo, *tecla);
     }
+    // Every key taken: what the screen shows now is painted.
+    PintaAdiada();
 }
 
 void TFCaixa::Entrega(QWidget* Alvo, QKeyEvent& Tecla)

@@ -159,6 +159,8 @@ void TFCaixa::CriaControles()
     fixa.setFamilies({QStringLiteral("Courier New"), fixa.family()});
     fixa.setPointSize(9);
     Bobina->setFont(fixa);
+    // One line of one font a row: the list measures one row, not each row it adds.
+    Bobina->setUniformItemSizes(true);
     edtNVenda = Rotulo(this, "edtNVenda", QRect(12, 616, 240, 22));
     edtCOO = Rotulo(this, "edtCOO", QRect(262, 616, 250, 22));
 

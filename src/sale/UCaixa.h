@@ -593,6 +593,10 @@ public:
     void reject() override;
 
 protected:
+    // The screen's paint while a scanner's keys wait for the item before them or come at
+    // its pace: at most one every kPinturaEmRajada ms (and one when the last key waiting
+    // is taken).
+    bool event(QEvent* Evento) override;
     void changeEvent(QEvent* Evento) override;
     void showEvent(QShowEvent* Evento) override;
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
@@ -679,6 +683,12 @@ private:
     const QKeyEvent* FTeclaEntregue = nullptr;
     bool FEntregando = false;
     bool FEntregaAgendada = false;
+    // A paint put off while keys waited (event), and when the screen was last painted.
+    void PintaAdiada();
+    bool FPinturaAdiada = false;
+    QTimer* FPintura = nullptr;
+    qint64 FUltimaPintura = 0;
+    qint64 FUltimaTecla = 0;
     bool FAtivada = false;
     // The next code is the product the scale weighed just before.
     bool BalancaLePeso = false;

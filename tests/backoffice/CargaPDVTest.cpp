@@ -2,6 +2,8 @@
 // import log screen and the pen-drive transfer, on both engines.
 
 #include "AliquotasController.h"
+#include "BibliotecaBanco.h"
+#include "Globais.h"
 #include "Ambiente.h"
 #include "ArquivosDoPrograma.h"
 #include "CaixaTeste.h"
@@ -28,14 +30,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -270,10 +275,13 @@ TEST_P(CargaPDV, ProtocoloDosArquivos)
     EXPECT_TRUE(Log().isEmpty());
 }
 
-// Importing the same file twice gives the same rows; the batches commit every 1,000
-// lines with the counts refreshed before each commit.
+// Importing the same file twice gives the same rows; the batches (500 lines here)
+// commit with the counts refreshed before each commit.
 TEST_P(CargaPDV, ImportaEmLotes)
 {
+    const int lote = TFCargaPDV::LinhasPorLote;
+    TFCargaPDV::LinhasPorLote = 500;
+    const std::shared_ptr<void> volta(nullptr, [lote](void*) { TFCargaPDV::LinhasPorLote = lote; });
     QStringList linhas;
     for (int i = 0; i < 1205; ++i)
         linhas << "PRODUTO|" + RegistroProduto(100 + i);
@@ -599,57 +607,132 @@ TEST_P(CargaPDV, LinksEArquivoGrandeRecusados)
 }
 
 // Speed (scripts/bench.sh): 100,000 PRODUTO lines imported by the job form against
-// isql-fb, a process of its own run first, inserting the same rows into a freshly
-// created database in one transaction, as rows per second.
+// isql-fb, a process of its own run first, inserting the same rows (every column's value
+// as the import stores it: a digest of the rows of both databases must be equal) into a
+// database made from the same scripts, in one transaction, as rows per second; in three
+// rounds (PDV_BANCADA_RODADAS), each adding its own rows on both sides, the figure the
+// median of the rounds' ratios. Beside each side, its processor time and the pages its
+// connection wrote, each a synced write under forced writes: where a line's time goes.
 TEST_P(CargaPDV, DISABLED_TaxaDeImportacao)
 {
     if (Tipo() != BancoDados::bdFirebird)
         GTEST_SKIP() << "isql-fb is the reference";
-    const int n = 100000;
+    // PDV_BANCADA_LINHAS gives fewer lines for a quicker look (or a profiler's).
+    int n = qEnvironmentVariableIntValue("PDV_BANCADA_LINHAS");
+    if (n < 1 || n > 100000)
+        n = 100000;
+    int rodadas = qEnvironmentVariableIntValue("PDV_BANCADA_RODADAS");
+    if (rodadas < 1 || rodadas > 9)
+        rodadas = 3;
 
-    // The reference, on a database of its own made from the same scripts.
-    QByteArray script;
-    script.reserve(n * 700);
-    for (int i = 0; i < n; ++i)
-        script += "INSERT INTO PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, "
-                  "VALOR_VENDA, QTD_ESTOQUE, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, "
-                  "TIPO_ITEM_SPED, DATA_ESTOQUE, TAXA_IPI, TAXA_ISSQN, TAXA_PIS, TAXA_COFINS, TAXA_ICMS, CST, CSOSN, "
-                  "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CODIGO_BALANCA, PAF_P_ST, HASH_TRIPA, HASH_INCREMENTO, HASH, CNPJ) "
-                  "VALUES (" + QByteArray::number(100000 + i) +
-                  ", 2, '7891234567895', 'INT10', 'ARROZ', 'ARROZ 5KG', 'ARROZ PDV', 12.5, 10, 8, 1, 50, 'A', 'T', "
-                  "'10063021', '00', '2024-03-10', 0, 0, 1.65, 7.6, 18, '000', '101', '99T9999', '18', 0, 'T', "
-                  "'TRIPA', -1, 'HASH', '11222333000181');\n";
-    // isql-fb's own transaction holds every insert until the COMMIT; the rows' record
-    // version (the transaction that wrote them) shows it was one. The script is read
-    // from a file: from its standard input isql-fb reads a byte per system call.
-    script += "COMMIT;\nSELECT 'LINHAS=' || COUNT(*) || ' TRANSACOES=' || COUNT(DISTINCT RDB$RECORD_VERSION) "
-              "FROM PRODUTO WHERE ID >= 100000;\n";
-    const QString arquivo = PastaPrograma() + "referencia.sql";
-    TesteAmbiente::EscreveArquivo(arquivo, "SET BAIL ON;\n" + script);
-    script.clear();
+    // The values the import stores that the line does not hold as they are: the printer's
+    // totaliser for the rate, the product's digest and the company's CNPJ.
+    const QByteArray totalizador = TAliquotasController::ConsultaAliquota("18", "T").toLatin1();
+    ASSERT_FALSE(totalizador.isEmpty());
+    const QByteArray cnpj = gCNPJEmpresa.toLatin1();
+    const auto gtin = [](int Id) { return QStringLiteral("78912%1").arg(Id, 8, 10, QChar(u'0')); };
+    // A digest of every column of a round's rows, the same text on both databases.
+    QStringList colunas;
+    for (const QString& c : Linhas("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
+                                   "'PRODUTO' order by RDB$FIELD_POSITION"))
+        colunas << "coalesce(" + c + " || '', '~')";
+    const auto digesto = [&colunas](int De, int Ate) {
+        return QStringLiteral("select 'DIGESTO=' || count(*) || ':' || sum(mod(hash(%1), 1000000007)) || ';' from "
+                              "PRODUTO where ID between %2 and %3")
+            .arg(colunas.join(" || '|' || "))
+            .arg(De)
+            .arg(Ate);
+    };
+    // The processor time of a side: the process's own (the engine's threads with it) or,
+    // for isql-fb, its children's once ended.
+    const auto processador = [](int Quem) {
+        rusage uso{};
+        getrusage(Quem, &uso);
+        return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+    };
+    // The page writes of the import's connection.
+    const auto escritas = [] {
+        QSqlQuery q(FDataModule->Conexao());
+        q.exec("select i.MON$PAGE_WRITES from MON$ATTACHMENTS a join MON$IO_STATS i on i.MON$STAT_ID = "
+               "a.MON$STAT_ID where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+
+    // The reference's database, made from the same scripts.
     const QString referencia = QStringLiteral("ReferenciaIsql");
     BancoTeste::Abre(BancoDados::bdFirebird, QStringLiteral("local"), referencia).close();
-    QElapsedTimer relogio;
-    relogio.start();
-    const QString saida = BancoTeste::IsqlArquivo(referencia, arquivo, 900000);
-    const double isql = relogio.elapsed() / 1000.0;
-    ASSERT_TRUE(saida.contains(QStringLiteral("LINHAS=%1 TRANSACOES=1").arg(n))) << saida.right(2000).toStdString();
-    BancoTeste::Fecha(referencia);
+    QList<double> razoes;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        const int primeiro = 100000 + rodada * n;
+        const int ultimo = primeiro + n - 1;
+        QByteArray script;
+        script.reserve(n * 760);
+        for (int id = primeiro; id <= ultimo; ++id) {
+            const QString codigo = gtin(id);
+            script += "INSERT INTO PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, CODIGO_INTERNO, NOME, DESCRICAO, DESCRICAO_PDV, "
+                      "VALOR_VENDA, QTD_ESTOQUE, QTD_ESTOQUE_ANTERIOR, ESTOQUE_MIN, ESTOQUE_MAX, IAT, IPPT, NCM, "
+                      "TIPO_ITEM_SPED, DATA_ESTOQUE, TAXA_IPI, TAXA_ISSQN, TAXA_PIS, TAXA_COFINS, TAXA_ICMS, CST, CSOSN, "
+                      "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, CODIGO_BALANCA, PAF_P_ST, HASH_TRIPA, HASH_INCREMENTO, HASH, "
+                      "CNPJ) VALUES (" + QByteArray::number(id) + ", 2, '" + codigo.toLatin1() +
+                      "', 'INT10', 'ARROZ', 'ARROZ 5KG', 'ARROZ PDV', 12.5, 10, 8, 1, 50, 'A', 'T', "
+                      "'10063021', '00', '2024-03-10', 0, 0, 1.65, 7.6, 18, '000', '101', '" + totalizador +
+                      "', '18', 0, 'T', 'TRIPA', -1, '" +
+                      Biblioteca::HashProduto(codigo, "ARROZ 5KG", 10, "T", 18, 12.5).toLatin1() + "', '" + cnpj + "');\n";
+        }
+        // isql-fb's own transaction holds every insert until the COMMIT; the rows' record
+        // version (the transaction that wrote them) shows it was one. The script is read
+        // from a file: from its standard input isql-fb reads a byte per system call. Its
+        // page writes are read from its own connection's statistics at the end.
+        script += "COMMIT;\nSELECT 'LINHAS=' || COUNT(*) || ' TRANSACOES=' || COUNT(DISTINCT RDB$RECORD_VERSION) "
+                  "FROM PRODUTO WHERE ID BETWEEN " + QByteArray::number(primeiro) + " AND " + QByteArray::number(ultimo) +
+                  ";\n" + digesto(primeiro, ultimo).toLatin1() +
+                  ";\nSELECT 'ESCRITAS=' || i.MON$PAGE_WRITES || ';' FROM MON$ATTACHMENTS a JOIN MON$IO_STATS i ON "
+                  "i.MON$STAT_ID = a.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION;\n";
+        const QString arquivo = PastaPrograma() + "referencia.sql";
+        TesteAmbiente::EscreveArquivo(arquivo, "SET BAIL ON;\n" + script);
+        script.clear();
+        QElapsedTimer relogio;
+        relogio.start();
+        double cpu = processador(RUSAGE_CHILDREN);
+        const QString saida = BancoTeste::IsqlArquivo(referencia, arquivo, 900000);
+        const double isql = relogio.elapsed() / 1000.0;
+        const double cpuIsql = processador(RUSAGE_CHILDREN) - cpu;
+        ASSERT_TRUE(saida.contains(QStringLiteral("LINHAS=%1 TRANSACOES=1").arg(n))) << saida.right(2000).toStdString();
+        const auto valor = [&saida](const char* Nome) {
+            return saida.section(QString::fromLatin1(Nome) + u'=', 1).section(u';', 0, 0);
+        };
+        const qint64 escritasIsql = valor("ESCRITAS").toLongLong();
 
-    QStringList linhas;
-    for (int i = 0; i < n; ++i)
-        linhas << "PRODUTO|" + RegistroProduto(100000 + i);
-    EscreveCarga(linhas);
-    relogio.restart();
-    {
-        TFCargaPDV carga;
-        ASSERT_TRUE(carga.ImportaCarga(Carga()));
+        QStringList linhas;
+        for (int id = primeiro; id <= ultimo; ++id)
+            linhas << "PRODUTO|" + RegistroProduto(id);
+        EscreveCarga(linhas);
+        linhas.clear();
+        const qint64 escritasAntes = escritas();
+        cpu = processador(RUSAGE_SELF);
+        relogio.restart();
+        {
+            TFCargaPDV carga;
+            ASSERT_TRUE(carga.ImportaCarga(Carga()));
+        }
+        const double programa = relogio.elapsed() / 1000.0;
+        const double cpuPrograma = processador(RUSAGE_SELF) - cpu;
+        const qint64 escritasPrograma = escritas() - escritasAntes;
+        ASSERT_EQ(Valor(digesto(primeiro, ultimo)).section(u'=', 1).section(u';', 0, 0), valor("DIGESTO"))
+            << "the reference stored other rows";
+        razoes << isql / programa;
+        std::printf("rodada %d: isql-fb, uma transação: %.0f linhas/s (%.2f s; processador %.2f s, %lld páginas "
+                    "gravadas); importação da carga: %.0f linhas/s (%.2f s; processador %.2f s, %lld páginas gravadas); "
+                    "razão %.2fx\n",
+                    rodada + 1, n / isql, isql, cpuIsql, escritasIsql, n / programa, programa, cpuPrograma,
+                    escritasPrograma, isql / programa);
+        std::fflush(stdout);
     }
-    const double programa = relogio.elapsed() / 1000.0;
-    ASSERT_EQ(Valor("select count(*) from PRODUTO where ID >= 100000"), QString::number(n));
-    std::printf("isql-fb num banco novo, uma transação: %.0f linhas/s (%.2f s)\n"
-                "importação da carga: %.0f linhas/s (%.2f s)\nrazão importação / isql-fb: %.2fx (meta: 1,0x ou mais)\n",
-                n / isql, isql, n / programa, programa, isql / programa);
+    BancoTeste::Fecha(referencia);
+    std::sort(razoes.begin(), razoes.end());
+    const double mediana = razoes[razoes.size() / 2];
+    std::printf("razão importação / isql-fb, mediana de %d rodadas: %.2fx (meta: 1,2x ou mais)\nFIGURA carga %.2f\n",
+                rodadas, mediana, mediana);
 }
 
 // Job 4 imports the pen-drive folder and tells so.

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -99,6 +100,42 @@ TEST_P(Verificacao, AtualizaCadaCodigoNoSeuBanco)
     EXPECT_FALSE(Confere("S2", "S2"));                // S2 alone is 1
     EXPECT_TRUE(Confere("S3", "Comanda_Detalhe"));
     EXPECT_TRUE(FDataModule->ExisteVerificao("DVT", "DAV_DETALHE", ConexaoBalcao));
+}
+
+// A refresh writes only the counts that changed, all in one transaction of its own (or
+// in the one open on the connection, which takes them with it when rolled back): a
+// refresh that changes nothing writes no row.
+TEST_P(Verificacao, GravaSoAsContagensMudadasNumaTransacao)
+{
+    if (Tipo() != BancoDados::bdFirebird)
+        GTEST_SKIP() << "the rows' record versions are Firebird's";
+    FDataModule->AtualizaQtdeTotais();
+    const auto versoes = [this] {
+        return Linhas("select TIPO || '=' || QTDE || '@' || RDB$RECORD_VERSION from VERIFICACAO order by TIPO");
+    };
+    const QStringList antes = versoes();
+    FDataModule->AtualizaQtdeTotais();
+    EXPECT_EQ(versoes(), antes);
+
+    Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA) values (1, 'F')");
+    Executa("insert into R01 (ID) values (1)");
+    FDataModule->AtualizaQtdeTotais();
+    EXPECT_EQ(Guardada("R04"), 1);
+    EXPECT_EQ(Guardada("R01"), 1);
+    const QStringList depois = versoes();
+    QSet<QString> transacoes;
+    for (qsizetype i = 0; i < depois.size(); ++i)
+        if (depois[i] != antes[i])
+            transacoes.insert(depois[i].section(u'@', 1));
+    EXPECT_EQ(transacoes.size(), 1) << depois.join(' ').toStdString();
+    EXPECT_EQ(Valor("select count(*) from VERIFICACAO where RDB$RECORD_VERSION = " + *transacoes.begin()), "2");
+
+    ASSERT_TRUE(Conexao.transaction());
+    Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA) values (2, 'F')");
+    FDataModule->AtualizaQtdeTotais();
+    EXPECT_EQ(Guardada("R04"), 2);
+    ASSERT_TRUE(Conexao.rollback());
+    EXPECT_EQ(Guardada("R04"), 1);
 }
 
 // A code without a row compares 0 with the table.

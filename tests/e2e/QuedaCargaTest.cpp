@@ -74,10 +74,10 @@ struct TJanela {
 };
 const TJanela& Janela(TCenario C)
 {
-    static const TJanela janelas[] = {{41, false}, {43, false}, {39, false}, {37, false}, {52, true},
-                                      {39, false}, {40, false}, {43, false}, {43, false}, {43, false},
-                                      {41, false}, {61, true}, {45, false}, {33, false}, {35, true},
-                                      {75, false}};
+    static const TJanela janelas[] = {{18, false}, {21, false}, {15, false}, {13, false}, {27, true},
+                                      {14, false}, {16, false}, {20, false}, {20, false}, {19, false},
+                                      {18, false}, {36, true}, {21, false}, {6, false}, {8, true},
+                                      {50, false}};
     return janelas[C];
 }
 

@@ -21,8 +21,8 @@ namespace {
 constexpr unsigned kSementeContas = 20240316;
 constexpr int kCasosContas = 3;
 // The points of a whole run of each window, about.
-constexpr int kPontosItemSemGtin = 41;
-constexpr int kPontosContas = 96;
+constexpr int kPontosItemSemGtin = 18;
+constexpr int kPontosContas = 71;
 
 enum TCenario { cnItemSemGtin, cnContas };
 

@@ -298,7 +298,7 @@ void ConfereIntegracao(QSqlDatabase Db, QSqlDatabase Balcao)
 // The credit sale cancelled between the halves of a run.
 
 // The points of the window, about.
-constexpr int kPontosContaCancelada = 51;
+constexpr int kPontosContaCancelada = 28;
 
 // The till of the window's start: the instalment payment type, and a withdrawal of the
 // day before waiting for its copy (what the run's first half copies).

@@ -56,12 +56,12 @@ bool LoteDeCombustivel(TCenario Cenario) { return Cenario == cnCombustivel || Ce
 int PontosDaJanela(TCenario Cenario, bool Emulador)
 {
     switch (Cenario) {
-    case cnCombustivel: return Emulador ? 219 : 84;
-    case cnPreVendas: return Emulador ? 199 : 80;
-    case cnAbastecimentoNaVenda: return Emulador ? 182 : 67;
-    case cnAbastecimentoCancelado: return Emulador ? 58 : 41;
-    case cnItemDoAbastecimento: return Emulador ? 66 : 46;
-    case cnCombustivelNoPosto: return Emulador ? 219 : 84;
+    case cnCombustivel: return Emulador ? 194 : 64;
+    case cnPreVendas: return Emulador ? 174 : 57;
+    case cnAbastecimentoNaVenda: return Emulador ? 157 : 47;
+    case cnAbastecimentoCancelado: return Emulador ? 33 : 19;
+    case cnItemDoAbastecimento: return Emulador ? 41 : 25;
+    case cnCombustivelNoPosto: return Emulador ? 194 : 64;
     }
     return 0;
 }

@@ -24,7 +24,7 @@ constexpr unsigned kSementeZ = 20240319;
 constexpr int kCasosZ = 3;
 
 // The points of a whole run of the day-end, about (virtual printer, emulator).
-int PontosDaReducaoZ(bool Emulador) { return Emulador ? 120 : 39; }
+int PontosDaReducaoZ(bool Emulador) { return Emulador ? 95 : 16; }
 
 QString PontosDoFilhoZ(const QString& Pasta) { return Pasta + "/pontos.txt"; }
 

@@ -114,4 +114,32 @@ TEST_F(AssinaturaEAD, SemChaveOuComChaveErradaNadaMuda)
     }
 }
 
+// A file still being made is signed in place with the same bytes as a finished file
+// signed by copy (ending in CR LF, in LF alone, or in no line break); a key that fails
+// leaves it as it was.
+TEST_F(AssinaturaEAD, EmFormacaoComoPorCopia)
+{
+    TEAD_Class::ChaveParte1 = QString::fromLatin1(Modulo);
+    TEAD_Class::ChaveParte2 = QString::fromLatin1(Expoente);
+    for (const QByteArray& corpo : {Corpo, QByteArray("linha\nfim\n"), QByteArray("sem quebra no fim"), QByteArray()}) {
+        SCOPED_TRACE(corpo.toStdString());
+        const QString parcial = Pasta + "/parcial.txt";
+        TesteAmbiente::EscreveArquivo(Arquivo, corpo);
+        TesteAmbiente::EscreveArquivo(parcial, corpo);
+        EXPECT_TRUE(TEAD_Class::SingEAD(Arquivo));
+        TEAD_Class::AssinaEmFormacao(parcial, Arquivo);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(parcial), TesteAmbiente::LeArquivo(Arquivo));
+    }
+    TesteAmbiente::EscreveArquivo(Arquivo, Corpo);
+    TEAD_Class::ChaveParte2 = QStringLiteral("0123456789ABCDEF");
+    try {
+        TEAD_Class::AssinaEmFormacao(Arquivo, Pasta + "/Final.txt");
+        ADD_FAILURE() << "assinou";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Houve um erro ao tentar gerar a assinatura digital no arquivo.\nArquivo : " + Pasta +
+                                   "/Final.txt");
+    }
+    EXPECT_EQ(TesteAmbiente::LeArquivo(Arquivo), Corpo);
+}
+
 }  // namespace

@@ -14,7 +14,9 @@
 #include <QSqlRecord>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +37,14 @@ double MemoriaMB(const char* Campo)
 }
 
 // Starts the peak (VmHWM) again from the memory held now.
+// The processor time of the process so far (its threads', the engine's with them).
+double Processador()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
 void ZeraPicoDeMemoria()
 {
     QFile limpa(QStringLiteral("/proc/self/clear_refs"));
@@ -508,6 +518,33 @@ TEST_P(ArquivoSped, PostoDeCombustivel)
         "|1990|21|"}));
 }
 
+// A file the key cannot sign is written whole under its name without the EAD line, and
+// is not announced; the next file, with the key, is signed.
+TEST_P(ArquivoSped, AssinaturaQueFalhaNaoAnuncia)
+{
+    Chave.reset();
+    const QString nome = PastaPrograma() + Nome(Relogio.Agora().toString("ddMMyyyyhhmmss"));
+    {
+        TDialogosRoteiro dialogos;
+        try {
+            USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 0);
+            ADD_FAILURE() << "sem erro";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Houve um erro ao tentar gerar a assinatura digital no arquivo.\nArquivo : " + nome);
+        }
+        EXPECT_TRUE(dialogos.Mostrados().isEmpty());
+    }
+    const QByteArray semAssinatura = TesteAmbiente::LeArquivo(nome);
+    EXPECT_TRUE(semAssinatura.endsWith("\r\n") && !semAssinatura.contains("\r\nEAD"));
+    EXPECT_EQ(Registros(semAssinatura, "9999").size(), 1);
+    EXPECT_TRUE(QDir(PastaPrograma()).entryList({"*.parcial*"}).isEmpty());
+
+    UsaChave("sped-chave");
+    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(8, 0, 0)));
+    EXPECT_EQ(Gera("01/03/2024", "31/03/2024", 9, 0, 0).left(semAssinatura.indexOf("\r\n")),
+              semAssinatura.left(semAssinatura.indexOf("\r\n")));
+}
+
 TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
 {
     ExecutaBalcao("drop table nfe_detalhe");
@@ -599,9 +636,11 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
     // their items with their product's unit. Timed before the files and after them, the
     // faster of the two taken (on a busy machine the slower would flatter the file).
     qint64 valores = 0;
-    const auto selecao = [&db, &valores]() -> double {
+    double cpuSelecao = 0;
+    const auto selecao = [&db, &valores, &cpuSelecao]() -> double {
         QElapsedTimer relogio;
         relogio.start();
+        const double cpu = Processador();
         valores = 0;
         for (const char* sql : {"select * from VIEW_R04 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ? order by VCID",
                                 "select I.* from VIEW_R04 C left join VIEW_R05_N I on I.VCID = C.VCID "
@@ -620,14 +659,17 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
                 for (int c = 0; c < colunas; ++c)
                     valores += q.value(c).isNull() ? 0 : 1;
         }
+        cpuSelecao = Processador() - cpu;
         return relogio.elapsed() / 1000.0;
     };
     const double selecaoAntes = selecao();
+    const double cpuSelecaoAntes = cpuSelecao;
 
     // One file: its time, and the peak of the process while it is made over the memory
     // held before it (the heap given back first).
     struct TArquivo {
         double Segundos = 0;
+        double Cpu = 0;
         double AntesMB = 0;
         double PicoMB = 0;
         QByteArray Corpo;
@@ -640,37 +682,52 @@ TEST_P(ArquivoSped, DISABLED_MesDeCemMilItens)
         Relogio.Ajusta(Momento);
         QElapsedTimer relogio;
         relogio.start();
+        const double cpu = Processador();
         {
             TDialogosRoteiro dialogos;
             dialogos.Mensagem(Dialogs::mrOk);
             USpedFiscal::GerarSpedFiscal(Inicio, Fim, 9, 0, 0);
         }
         a.Segundos = relogio.elapsed() / 1000.0;
+        a.Cpu = Processador() - cpu;
         a.PicoMB = MemoriaMB("VmHWM");
         a.Corpo = TesteAmbiente::LeArquivo(PastaPrograma() + Nome(Momento.toString("ddMMyyyyhhmmss")));
         return a;
     };
     const TArquivo curto = arquivo("01/05/2024", "31/05/2024", QDateTime(QDate(2024, 6, 2), QTime(8, 0, 0)));
     const TArquivo longo = arquivo("01/04/2024", "30/04/2024", QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0)));
+    const double selecaoEntre = selecao();
+    const double cpuSelecaoEntre = cpuSelecao;
+    // The long month again: the best of the two files against the best of the three
+    // selections (each side's floor on a busy machine).
+    const TArquivo longo2 = arquivo("01/04/2024", "30/04/2024", QDateTime(QDate(2024, 5, 2), QTime(8, 0, 1)));
+    const TArquivo& melhorArquivo = longo2.Segundos < longo.Segundos ? longo2 : longo;
 
     const double selecaoDepois = selecao();
-    const double melhor = std::min(selecaoAntes, selecaoDepois);
+    const double melhor = std::min({selecaoAntes, selecaoEntre, selecaoDepois});
+    const double cpuMelhor = melhor == selecaoAntes ? cpuSelecaoAntes : melhor == selecaoEntre ? cpuSelecaoEntre : cpuSelecao;
 
-    for (const auto& [a, n] : {std::pair{&curto, diasCurto}, std::pair{&longo, dias}}) {
+    for (const auto& [a, n] : {std::pair{&curto, diasCurto}, std::pair{&longo, dias}, std::pair{&longo2, dias}}) {
         EXPECT_EQ(Registros(a->Corpo, "C470").size(), n * 3340);
         EXPECT_EQ(VerificaEFD(a->Corpo).join('\n').toStdString(), "");
     }
     const double memoriaCurto = curto.PicoMB - curto.AntesMB;
     const double memoriaLongo = longo.PicoMB - longo.AntesMB;
-    std::printf("SPED Fiscal de %d itens de cupom (%lld bytes): gravação %.2f s, seleção das linhas %.2f s "
-                "(%lld valores; %.2f s antes dos arquivos, %.2f s depois), razão %.2f (meta: 2 ou menos)\n",
-                dias * 3340, qint64(longo.Corpo.size()), longo.Segundos, melhor, valores, selecaoAntes, selecaoDepois,
-                longo.Segundos / melhor);
+    // The same month, the same bytes but its own EAD line (the moment in the name is
+    // not in the file).
+    EXPECT_EQ(longo.Corpo.left(longo.Corpo.lastIndexOf("EAD")), longo2.Corpo.left(longo2.Corpo.lastIndexOf("EAD")));
+    std::printf("SPED Fiscal de %d itens de cupom (%lld bytes): gravação %.2f s (processador %.2f s; as duas: %.2f s "
+                "com %.2f s de processador e %.2f s com %.2f s), seleção das linhas %.2f s (processador %.2f s; %lld "
+                "valores; %.2f s antes dos arquivos, %.2f s entre, %.2f s depois), razão %.2f (meta: 1,8 ou menos)\n"
+                "FIGURA sped %.2f\n",
+                dias * 3340, qint64(longo.Corpo.size()), melhorArquivo.Segundos, melhorArquivo.Cpu, longo.Segundos,
+                longo.Cpu, longo2.Segundos, longo2.Cpu, melhor, cpuMelhor, valores, selecaoAntes, selecaoEntre,
+                selecaoDepois, melhorArquivo.Segundos / melhor, melhorArquivo.Segundos / melhor);
     std::printf("memória do arquivo (pico durante ele sobre o que o processo tinha antes): %d dias %.0f MB "
                 "(%.0f -> %.0f), %d dias %.0f MB (%.0f -> %.0f); crescimento com o arquivo %+.0f MB "
-                "(meta: não crescer)\n",
+                "(meta: não crescer)\nFIGURA sped_memoria %.0f\n",
                 diasCurto, memoriaCurto, curto.AntesMB, curto.PicoMB, dias, memoriaLongo, longo.AntesMB, longo.PicoMB,
-                memoriaLongo - memoriaCurto);
+                memoriaLongo - memoriaCurto, memoriaLongo - memoriaCurto);
 }
 
 PDV_TESTE_NOS_BANCOS(ArquivoSped);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 struct TCaso {
     double Valor;
@@ -105,6 +107,27 @@ TEST(Currency, TextoEmAmbosOsSentidos)
         EXPECT_EQ(c.Raw(), 99);
     }
     EXPECT_THROW(Currency::FromString(QStringLiteral("abc")), EConvertError);
+}
+
+// An engine's exact decimal ("-12.3400") is read without the general reading: the same
+// amount as the general reading gives the same number with a sign or a blank before it.
+TEST(Currency, TextoExatoComoOGeral)
+{
+    for (const char* t : {"12.", ".5", "007", "-0.0000", "99999999999999.9999", "-99999999999999.9999", "0", "1.2345"})
+        EXPECT_EQ(Currency::FromString(QString::fromLatin1(t)).Raw(),
+                  Currency::FromString(" " + QString::fromLatin1(t)).Raw()) << t;
+    std::mt19937_64 gerador(1712);
+    for (int i = 0; i < 50000; ++i) {
+        QString texto = QString::number(qint64(gerador() % 1000000000000000ULL) >> (gerador() % 50));
+        const int casas = int(gerador() % 7);
+        if (casas > 0)
+            texto += u'.' + QString::number(gerador() % 1000000).rightJustified(6, u'0').left(casas);
+        if (i % 2)
+            texto.prepend(u'-');
+        Currency exato, geral;
+        ASSERT_EQ(Currency::TryFromString(texto, exato), Currency::TryFromString(texto + u' ', geral)) << qPrintable(texto);
+        ASSERT_EQ(exato.Raw(), geral.Raw()) << qPrintable(texto);
+    }
 }
 
 TEST(Currency, DeDoubleLeOsQuinzeDigitos)

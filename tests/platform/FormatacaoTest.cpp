@@ -3,6 +3,8 @@
 
 #include <QLocale>
 #include <clocale>
+#include <limits>
+#include <random>
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,62 @@ TEST(Formatacao, FormatCurrUsaOValorExato)
     EXPECT_EQ(FormatCurr(QStringLiteral("0.0000"), Currency::FromRaw(1)), QStringLiteral("0,0001"));
     EXPECT_EQ(CurrToStr(Currency::FromString(QStringLiteral("1234.50"))), QStringLiteral("1234,5"));
     EXPECT_EQ(FormatCurr(QString(), Currency::FromRaw(-5)), QStringLiteral("-0,0005"));
+}
+
+// Masks of placeholders only ("0.00", "#0.00", "0") are written without the general
+// engine: the same text as the general engine gives for the same mask with an empty
+// literal (which sends it the general way and adds nothing), at every rounding edge,
+// sign and size.
+TEST(Formatacao, MascarasSimplesComoAsDemais)
+{
+    const struct {
+        const char* Mascara;
+        qint64 Bruto;  // ten-thousandths
+        const char* Texto;
+    } casos[] = {
+        {"#0.00", 50, "0,01"},      // half a cent goes away from zero
+        {"#0.00", -50, "-0,01"},
+        {"#0.00", -49, "0,00"},     // rounds to zero: no sign
+        {"#0.00", 0, "0,00"},
+        {"0", 5000, "1"},
+        {"0", -15000, "-2"},
+        {"00.0", 5, "00,0"},
+        {"0.000000", 12345, "1,234500"},
+        {"#", 4000, ""},
+        {"0.00", 1234567890123456789LL, "123456789012345,68"},
+        {"0.00", std::numeric_limits<qint64>::min(), "-922337203685477,58"},
+        {"0.00", std::numeric_limits<qint64>::max(), "922337203685477,58"},
+    };
+    for (const auto& c : casos) {
+        const QString mascara = QString::fromLatin1(c.Mascara);
+        const Currency valor = Currency::FromRaw(c.Bruto);
+        EXPECT_EQ(FormatCurr(mascara, valor), QString::fromLatin1(c.Texto)) << c.Mascara << " " << c.Bruto;
+        EXPECT_EQ(FormatCurr(mascara + "''", valor), QString::fromLatin1(c.Texto)) << c.Mascara << " " << c.Bruto;
+    }
+    const struct {
+        const char* Mascara;
+        double Valor;
+        const char* Texto;
+    } inteiros[] = {
+        {"0.000", -0.0, "0,000"}, {"0.00", -7, "-7,00"}, {"#0.00", 9007199254740991.0, "9007199254740991,00"},
+        {"0.00000", 1e15, "1000000000000000,00000"},  // beyond the integer arithmetic
+    };
+    for (const auto& c : inteiros)
+        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.Mascara), c.Valor), QString::fromLatin1(c.Texto)) << c.Mascara;
+
+    std::mt19937_64 gerador(20261217);
+    for (const char* m : {"0.00", "#0.00", "0", "0.000", "00.0", "0.0000", "0.00000"}) {
+        const QString simples = QString::fromLatin1(m);
+        const QString geral = simples + "''";
+        for (int i = 0; i < 20000; ++i) {
+            // Magnitudes of every size, the edges of each rounding among them.
+            const qint64 bruto = qint64(gerador() >> (gerador() % 64)) * (i % 2 ? -1 : 1) + (i % 7 == 0 ? 50 : 0);
+            ASSERT_EQ(FormatCurr(simples, Currency::FromRaw(bruto)), FormatCurr(geral, Currency::FromRaw(bruto)))
+                << m << " " << bruto;
+            const double inteiro = double(qint64(gerador() >> (gerador() % 64 + 11))) * (i % 3 ? 1 : -1);
+            ASSERT_EQ(FormatFloat(simples, inteiro), FormatFloat(geral, inteiro)) << m << " " << inteiro;
+        }
+    }
 }
 
 TEST(Formatacao, FloatToStrComQuinzeDigitos)

@@ -126,8 +126,8 @@ TEST_P(CaixaBancada, DISABLED_TempoPorItem)
     const qint64 leitura = escritas() - a;
     std::printf("escritas de pagina por item: %.2f; piso: %.2f (a leitura da contagem descontada: %lld)\n",
                 double(escritasItens) / Itens - leitura, double(escritasPiso) / Itens - leitura, leitura);
-    std::printf("razao p99 item / p99 piso: %.2fx (meta: 1,5x ou menos); medianas: %.2fx\n", p99 / pisoP99,
-                mediana / pisoMediana);
+    std::printf("razao p99 item / p99 piso: %.2fx (meta: 1,5x ou menos); medianas: %.2fx\nFIGURA item_p99 %.2f\n",
+                p99 / pisoP99, mediana / pisoMediana, p99 / pisoP99);
     std::printf("razao p99 / quadro: %.2f %% (informativo)\n", p99 / MsQuadroItem * 100);
     std::printf("razao mediana / quadro: %.2f %%\n", mediana / MsQuadroItem * 100);
 }

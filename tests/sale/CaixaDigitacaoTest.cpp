@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMutex>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -266,6 +268,55 @@ TEST_P(CaixaDigitacao, CodigosEmRajadaVendidosUmaVezEmOrdem)
         QCoreApplication::processEvents();
     EXPECT_EQ(Linhas("select GTIN from ECF_VENDA_DETALHE order by ID desc").value(0), "7891000100103");
     EXPECT_EQ(gListaVendaDetalhe.size(), vendidos.size() + 1);
+}
+
+// While a scanner's keys wait or come at its pace the screen's paints are held back,
+// never lost: once the codes are sold and the keys taken, the tape is painted as it
+// stands, its last item on it; a key typed alone after them is painted in the code field.
+TEST_P(CaixaDigitacao, PinturaAdiadaNaRajadaChegaAoFim)
+{
+    TFCaixa& caixa = Caixa();
+    // What a widget showed at each of its paints.
+    struct TPinturas : QObject {
+        std::function<QString()> Mostra;
+        QStringList Vistos;
+        TPinturas(QWidget* W, std::function<QString()> M) : Mostra(std::move(M)) { W->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* Evento) override
+        {
+            if (Evento->type() == QEvent::Paint)
+                Vistos << Mostra();
+            return false;
+        }
+    };
+    TPinturas fita(caixa.Bobina->viewport(), [&caixa] { return QString::number(caixa.Bobina->count()); });
+    TPinturas campo(caixa.editCodigo, [&caixa] { return caixa.editCodigo->text(); });
+    caixa.show();
+    // Until what is painted is what the widget holds (the held paint comes within a
+    // fraction of a second; the bound only ends a screen that never paints).
+    const auto espera = [](const std::function<bool()>& Pronto) {
+        for (int i = 0; i < 400 && !Pronto(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    };
+    QString texto;
+    for (int i = 0; i < 6; ++i)
+        texto += (i % 2 ? QStringLiteral("7891000100103") : QStringLiteral("7891000100104")) + u'\r';
+    for (const QChar c : std::as_const(texto)) {
+        const int codigo = c == u'\r' ? int(Qt::Key_Return) : c.unicode();
+        QCoreApplication::postEvent(caixa.editCodigo, new QKeyEvent(QEvent::KeyPress, codigo, Qt::NoModifier, QString(c)));
+    }
+    espera([&] {
+        return gListaVendaDetalhe.size() == 6 && caixa.TeclasEmEspera() == 0 &&
+               fita.Vistos.value(fita.Vistos.size() - 1) == QString::number(caixa.Bobina->count());
+    });
+    ASSERT_EQ(gListaVendaDetalhe.size(), 6);
+    EXPECT_EQ(caixa.TeclasEmEspera(), 0);
+    EXPECT_EQ(fita.Vistos.value(fita.Vistos.size() - 1), QString::number(caixa.Bobina->count()));
+
+    QCoreApplication::postEvent(caixa.editCodigo, new QKeyEvent(QEvent::KeyPress, '7', Qt::NoModifier, "7"));
+    espera([&] { return campo.Vistos.value(campo.Vistos.size() - 1) == "7"; });
+    EXPECT_EQ(campo.Vistos.value(campo.Vistos.size() - 1), "7");
 }
 
 // The quantity field's own check on leaving it: the bounds of every quantity sold.

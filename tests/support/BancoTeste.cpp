@@ -201,7 +201,7 @@ QString RodaIsql(const QString& NomeConexao, const QStringList& Extras, const QB
     QProcess isql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), BancoDados::PastaConfigFirebird());
-    // The shortcut of the engine's ICU lookups (tests/support/atalho-icu), after any
+    // The shortcut of the engine's ICU lookups (src/app/AtalhoIcu.cpp), after any
     // library already preloaded.
     const QString atalho = qEnvironmentVariable("PDV_ATALHO_ICU");
     if (!atalho.isEmpty()) {

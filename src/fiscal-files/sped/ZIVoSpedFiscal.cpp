@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace {
 // Positions of the blocks in the file order of Blocos().
 enum { pos0, posB, posC, posD, posE, posG, posH, posK, pos1, pos9 };
@@ -233,6 +235,7 @@ void TZIVoSPEDFiscal::JuntaBlocoCAdiantado()
 void TZIVoSPEDFiscal::SaveFileTXT()
 {
     bool iniciada = false;
+    FFalhaAntesDeConcluir = nullptr;
     try {
         IniciaGeracao();
         iniciada = true;
@@ -256,6 +259,8 @@ void TZIVoSPEDFiscal::SaveFileTXT()
         throw;
     }
     LimpaRegistros();
+    if (FFalhaAntesDeConcluir)
+        std::rethrow_exception(std::exchange(FFalhaAntesDeConcluir, nullptr));
 }
 
 void TZIVoSPEDFiscal::CancelaGeracao() { LimpaRegistros(); }
@@ -376,6 +381,13 @@ void TZIVoSPEDFiscal::WriteBloco_9()
     bloco.WriteRegistro9999();
     bloco.WriteBuffer();
     bloco.Conteudo().clear();
+    if (AntesDeConcluir) {
+        try {
+            AntesDeConcluir(bloco.NomeArquivo());
+        } catch (...) {
+            FFalhaAntesDeConcluir = std::current_exception();
+        }
+    }
     TZIVoTXTClass::ConcluiArquivo(bloco.NomeArquivo(), FZIVoTXT.NomeArquivo());
     bloco.Gravado = true;
 }

@@ -16,6 +16,8 @@
 #include "ZIVoEFDBloco_K_Class.h"
 
 #include <QObject>
+#include <exception>
+#include <functional>
 #include <memory>
 
 // Writes the SPED Fiscal file (EFD ICMS/IPI): the blocks 0, B, C, D, E, G, H, K, 1 and 9
@@ -85,6 +87,11 @@ public:
     // The whole file. Whatever happens every record is freed and created anew; when a
     // step fails the file begun is deleted before the exception passes on.
     void SaveFileTXT();
+    // Called with the temporary file once its last line is in, before it is synced and
+    // renamed to the file's name: the last thing written into the file (a signature)
+    // goes to disk with the rest, in the same sync. What it raises passes on once the
+    // file is concluded without it (empty: nothing is called).
+    std::function<void(const QString& Parcial)> AntesDeConcluir;
     // Each writes its block (and first the blocks before it not yet written) and appends
     // it to the file.
     void WriteBloco_0();
@@ -131,6 +138,8 @@ private:
     bool FInicializado = false;
     // Block C is being written ahead, to NomeBlocoCAdiantado.
     bool FBlocoCAdiantado = false;
+    // What AntesDeConcluir raised, passed on when SaveFileTXT ends.
+    std::exception_ptr FFalhaAntesDeConcluir;
     QString FPath;
     QString FArquivo;
     QString FDelimitador;

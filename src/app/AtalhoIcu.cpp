@@ -2,16 +2,17 @@
 // version names in turn (libicuuc.so.4_19, libicuuc.so.419, ... up to the installed
 // one), each through dlopen. Every dlopen of a bare name maps the loader's cache and
 // unmaps it again, and in a process with threads each unmap makes the other cores
-// flush their address translations: on a machine loaded with the tests it costs about
-// 0.6 s of CPU for every process that starts the engine (each test process, each
-// crash-harness child, each isql-fb). This dlopen answers the ICU names that are in
-// none of the system's library folders at once, by asking the loader for the file by
-// its full path in the first folder (no search, and dlerror() still says why); every
-// other name goes to the loader as it came.
+// flush their address translations: a tenth of the program's own start-up on a quiet
+// machine, and about 0.6 s of CPU on one loaded with the tests, for every process that
+// starts the engine (the program, each test process, each crash-harness child, each
+// isql-fb). This dlopen answers the ICU names that are in none of the system's library
+// folders at once, by asking the loader for the file by its full path in the first
+// folder (no search, and dlerror() still says why); every other name goes to the
+// loader as it came.
 //
-// It is part of every test executable (a definition in the executable comes before
-// the C library's for the engine's calls) and is the shared library the scripts and
-// the tests preload into isql-fb. The program itself is not changed.
+// It is part of the program and of every test executable (a definition in the
+// executable comes before the C library's for the engine's calls), and is the shared
+// library the scripts and the tests preload into isql-fb.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
