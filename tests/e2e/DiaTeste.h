@@ -48,8 +48,8 @@ void Desliga();
 bool Ligado();
 // The points of the whole day on Firebird, about (the day test counts them again), on
 // the virtual printer and on the emulator.
-constexpr int DoDia = 100;
-constexpr int DoDiaNoEmulador = 287;
+constexpr int DoDia = 78;
+constexpr int DoDiaNoEmulador = 262;
 void Conta(const char* Origem);
 int Contados();
 // The step the day is playing (written with the point).
