@@ -142,17 +142,18 @@ retoma_etapa() {
 
 # inicia_display [WxH]: the screen's size, 1024x768 by default.
 inicia_display() {
-  local i
+  # (A file of this process's own: processes of one script may start displays at once.)
+  local i numero="$base/display.$BASHPID"
   # Xvfb picks a free number and writes it to the descriptor.
-  rm -f "$base/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
+  rm -f "$numero"
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
   xvfb_pid=$!
   for ((i = 0; i < 600; i++)); do
-    [ -s "$base/display" ] && break
+    [ -s "$numero" ] && break
     dorme 0.1
   done
-  [ -s "$base/display" ] || falha "Xvfb did not start within 60 s"
-  export DISPLAY=":$(head -n 1 "$base/display")"
+  [ -s "$numero" ] || falha "Xvfb did not start within 60 s"
+  export DISPLAY=":$(head -n 1 "$numero")"
 }
 
 # inicia_gerenciador: openbox on the display of inicia_display, ended with the script.

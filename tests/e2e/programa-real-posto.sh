@@ -174,21 +174,45 @@ if etapa 1; then
 inicia_display
 inicia_gerenciador
 # The second and third tills' first days, opened and closed before the day's fuelings
-# (their CRZ 1 numbers the fuelings written after it).
-for n in 2 3; do
-  inicia_caixa_n $n
+# (their CRZ 1 numbers the fuelings written after it): both at once, while the first
+# till starts, each played by a process of this script on a display of its own (three
+# computers), which ends what it started.
+primeiro_dia() {
+  local n="$1"
+  trap 'rc=$?; for p in $pdv_pid $outros_pids $xvfb_pid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+    exit $rc' EXIT
+  trap 'exit 143' TERM
+  pdv_pid=""
+  outros_pids=""
+  inicia_display
+  inicia_gerenciador
+  inicia_caixa_n "$n"
   abre_o_dia
   carga_importada
   reducao_z "100,00"
   encerra_programa
   so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
     "Tem Certeza Que Deseja Executar a Redução Z?" "Movimento encerrado com sucesso." "Redução Z emitida:"
+}
+primeiros=()
+for n in 2 3; do
+  primeiro_dia $n >"$base/primeiro-dia$n.txt" 2>&1 &
+  primeiros[n]=$!
 done
+outros_pids="$outros_pids ${primeiros[*]}"
 
 caixa 1
 inicia_programa "$pdv"
 abre_o_dia
 carga_importada
+for n in 2 3; do
+  wait "${primeiros[n]}" || {
+    cat "$base/primeiro-dia$n.txt"
+    echo "--- till $n's log:"
+    tail -n 60 "$base/pdv$n.log"
+    falha "till $n's first day (above)"
+  }
+done
 
 # 23,456 l at 5,789 is 135,786784: the pump shows 135,79. Then what the till cannot sell.
 automacao_abastece 23.456 1023.456 135.79
