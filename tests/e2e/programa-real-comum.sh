@@ -321,10 +321,11 @@ entra_gerente() {
   tecla F12
   some "Login Gerente/Supervisor"
 }
-# The menu of the manager (F2, second row), its row N (0 the first) chosen.
+# The menu of the manager (F2, second row), its row N (0 the first) chosen. The sale
+# screen's menus are panels of its own window, shown and given the keyboard as it takes
+# the key that opens them: the keys after it need no pause.
 menu_gerente() {
   tecla F2
-  dorme 0.5
   tecla Down Return
   entra_gerente
   local i
@@ -345,7 +346,6 @@ sangria() {
   some "Sangria"
   impresso "$2"
   tecla Escape Escape
-  dorme 0.5
 }
 # The start of a first run (abre_movimento: the same): the list of the program's files, the emulator's question,
 # the movement opened with 100,00 by GERENTE and confirmed; the sale screen is ready.
@@ -406,7 +406,6 @@ linha_em_dinheiro() {
 # F3, its fourth row: the DAV list ("Carregagem de DAVs"), its first pending DAV confirmed.
 carrega_primeiro_dav() {
   tecla F3
-  dorme 0.5
   tecla Down Down Down Return
   espera "tela: TFCarregaDAV"
   janela "Carregagem de DAVs"
@@ -534,7 +533,6 @@ reducao_z() {
 # The Z asked for from the manager's menu and confirmed.
 pede_reducao_z() {
   tecla F2
-  dorme 0.5
   tecla Down Return
   entra_gerente
   tecla Down Down Down Down Return

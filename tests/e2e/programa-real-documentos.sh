@@ -145,7 +145,6 @@ commit;
 FIM
 janela "Cupom Fiscal"
 tecla F3
-dorme 0.5
 tecla Return
 espera "tela: TFImportaNumero"
 janela "Carrega Pré-Venda"

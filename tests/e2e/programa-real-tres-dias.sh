@@ -113,7 +113,6 @@ dia_de_vendas() {
   some "Sangria"
   novo "COFRE"
   tecla Escape Escape
-  dorme 0.5
 }
 
 # The checks after the Z of day N (its date yyyy-mm-dd): the records against the
