@@ -111,6 +111,15 @@ function(pdv_test_shards exe name filter count labels)
   endforeach()
 endfunction()
 
+# pdv_executa(<target> <executable> ...): the target's tests run those executables of the
+# build, so its link waits for them. Only its link: add_dependencies would hold every
+# source of the target back until the executables are linked.
+function(pdv_executa alvo)
+  foreach(_e ${ARGN})
+    set_property(TARGET ${alvo} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${_e}>)
+  endforeach()
+endfunction()
+
 # The entry's seconds in tests/custos.txt (read by tests/CMakeLists.txt) as its COST:
 # the order in which a build folder without ctest's record of a run starts them.
 function(pdv_custo teste)

@@ -49,7 +49,10 @@ termina() {
     echo "--- the program's log:"
     tail -n 60 "$log"
   fi
-  [ -z "$base" ] || apaga "$base" || rc=1
+  # A stage that ended well leaves its folder to the next stage (fim_da_etapa).
+  if [ -n "$base" ] && ! { [ "$etapa_guarda" = 1 ] && [ "$rc" -eq 0 ]; }; then
+    apaga "$base" || rc=1
+  fi
   exit $rc
 }
 
@@ -63,7 +66,14 @@ prepara_pasta() {
   for p in Xvfb xdotool isql-fb; do
     command -v "$p" >/dev/null || falha "$p is missing (scripts/setup.sh installs it)"
   done
-  base="$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")"
+  if [ -n "${PDV_ETAPA:-}" ]; then
+    # The first stage of a script played in stages: the folder the next ones find.
+    base="$(pasta_das_etapas "$1")"
+    apaga "$base"
+    mkdir -p "$base"
+  else
+    base="$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")"
+  fi
   bin="$base/bin"
   log="$base/pdv.log"
   pdvdb_modelos "$2"
@@ -89,19 +99,61 @@ exec bash %q %q %q "$@"
   pdvdb="$base/ferramentas/pdv-db"
 }
 
+# ---- A long script played in stages, each a ctest entry of its own (PDV_ETAPA=<n>) on
+# the folder the stage before it left, a fixed folder of the temporary root; without
+# PDV_ETAPA the script plays every stage in one run, on a folder of its own.
+#   etapa <n>                   whether this run plays stage n
+#   fim_da_etapa <n> [variable ...]  the end of stage n: when the run plays only that
+#                               stage, the variables named kept for the next one, the
+#                               folder left to it and the script ended (success)
+#   retoma_etapa <n> <name>     the start of stage n (n > 1) when the run plays only that
+#                               stage: the folder of prepara_pasta <name> (base, bin, log,
+#                               pdvdb) that stage n - 1 left, the variables it kept, and a
+#                               display of its own under the window manager
+# The programs, displays and window managers end with each stage's run.
+etapa_guarda=0
+pasta_das_etapas() { printf '%s/%s.etapas' "${TMPDIR:-/tmp}" "$1"; }
+etapa() { [ -z "${PDV_ETAPA:-}" ] || [ "$PDV_ETAPA" = "$1" ]; }
+fim_da_etapa() {
+  local n="$1"
+  shift
+  [ "${PDV_ETAPA:-}" = "$n" ] || return 0
+  : >"$base/etapa.variaveis"
+  [ $# -eq 0 ] || declare -p "$@" | sed 's/^declare -- /declare -g /; s/^declare -\([a-zA-Z]*\) /declare -g\1 /' >"$base/etapa.variaveis"
+  etapa_guarda=1
+  exit 0
+}
+retoma_etapa() {
+  [ "${PDV_ETAPA:-}" = "$1" ] || return 0
+  base="$(pasta_das_etapas "$2")"
+  [ -f "$base/etapa.variaveis" ] || {
+    base=""
+    falha "stage $(($1 - 1)) left no folder for stage $1 ($(pasta_das_etapas "$2"))"
+  }
+  bin="$base/bin"
+  log="$base/pdv.log"
+  pdvdb="$base/ferramentas/pdv-db"
+  # shellcheck disable=SC1091
+  source "$base/etapa.variaveis"
+  rm -f "$base/etapa.variaveis"
+  inicia_display
+  inicia_gerenciador
+}
+
 # inicia_display [WxH]: the screen's size, 1024x768 by default.
 inicia_display() {
-  local i
+  # (A file of this process's own: processes of one script may start displays at once.)
+  local i numero="$base/display.$BASHPID"
   # Xvfb picks a free number and writes it to the descriptor.
-  rm -f "$base/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$base/display" >/dev/null 2>&1 &
+  rm -f "$numero"
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
   xvfb_pid=$!
   for ((i = 0; i < 600; i++)); do
-    [ -s "$base/display" ] && break
+    [ -s "$numero" ] && break
     dorme 0.1
   done
-  [ -s "$base/display" ] || falha "Xvfb did not start within 60 s"
-  export DISPLAY=":$(head -n 1 "$base/display")"
+  [ -s "$numero" ] || falha "Xvfb did not start within 60 s"
+  export DISPLAY=":$(head -n 1 "$numero")"
 }
 
 # inicia_gerenciador: openbox on the display of inicia_display, ended with the script.
@@ -154,7 +206,7 @@ encerra_programa() {
 # The log is read on from where the last wait stopped, by the shell itself: a line the
 # program is still writing waits for its end.
 espera() {
-  local texto="$1" limite=$((${2:-60} * 10)) i parte
+  local texto="$1" limite=$((${2:-60} * 50)) i parte
   for ((i = 0; i < limite; i++)); do
     while IFS= read -r -u "$log_fd" parte; do
       parte="$log_resto$parte"
@@ -164,7 +216,7 @@ espera() {
     done
     log_resto="$log_resto$parte"
     kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended while waiting for: $texto"
-    dorme 0.1
+    dorme 0.02
   done
   falha "waited in vain for: $texto"
 }
@@ -178,7 +230,7 @@ espera() {
 # the newest.
 janela() {
   local i w="" foco=()
-  for ((i = 0; i < 300; i++)); do
+  for ((i = 0; i < 600; i++)); do
     mapfile -t foco < <(xdotool getwindowfocus getwindowpid getwindowname 2>/dev/null || true)
     if [ "${#foco[@]}" -ge 2 ] && [ "${foco[0]}" = "$pdv_pid" ] && [[ "${foco[1]}" =~ ^$1$ ]]; then
       w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
@@ -186,7 +238,7 @@ janela() {
         return 0
       fi
     fi
-    dorme 0.1
+    dorme 0.05
   done
   w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
   [ -n "$w" ] || falha "no window \"$1\""
@@ -196,16 +248,16 @@ janela() {
 # keyboard again (the keys typed next reach the program, not the window manager).
 some() {
   local i foco
-  for ((i = 0; i < 300; i++)); do
+  for ((i = 0; i < 600; i++)); do
     if ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then
-      for ((; i < 300; i++)); do
+      for ((; i < 600; i++)); do
         foco=$(xdotool getwindowfocus getwindowpid 2>/dev/null || true)
         [ "$foco" = "$pdv_pid" ] && return 0
         dorme 0.05
       done
       falha "the window \"$1\" is gone, but no window of the program holds the keyboard"
     fi
-    dorme 0.1
+    dorme 0.05
   done
   falha "the window \"$1\" stayed"
 }
@@ -225,14 +277,16 @@ banner_da_gaveta() {
 # program is done with the operation that prints it and takes keys again.
 impresso() {
   local i
-  for ((i = 0; i < 300; i++)); do
+  for ((i = 0; i < 600; i++)); do
     grep -q -F -- "$1" "$bin/cupom.txt" 2>/dev/null && return 0
-    dorme 0.1
+    dorme 0.05
   done
   falha "the printer never printed: $1"
 }
 tecla() { xdotool key --delay 80 "$@"; }
-digita() { xdotool type --delay 60 "$1"; }
+# Text typed into the field that holds the keyboard: the program's fields take keys in
+# order at a scanner's pace (programa-real-leitor.sh types its codes 15 ms apart).
+digita() { xdotool type --delay 15 "$1"; }
 # A message box takes a key only once the keyboard rested 150 ms since it began and
 # since the key before (faster keys were not typed for it and are dropped). It began
 # before it took the keyboard, so a rest from then on is enough.
@@ -267,10 +321,11 @@ entra_gerente() {
   tecla F12
   some "Login Gerente/Supervisor"
 }
-# The menu of the manager (F2, second row), its row N (0 the first) chosen.
+# The menu of the manager (F2, second row), its row N (0 the first) chosen. The sale
+# screen's menus are panels of its own window, shown and given the keyboard as it takes
+# the key that opens them: the keys after it need no pause.
 menu_gerente() {
   tecla F2
-  dorme 0.5
   tecla Down Return
   entra_gerente
   local i
@@ -291,7 +346,6 @@ sangria() {
   some "Sangria"
   impresso "$2"
   tecla Escape Escape
-  dorme 0.5
 }
 # The start of a first run (abre_movimento: the same): the list of the program's files, the emulator's question,
 # the movement opened with 100,00 by GERENTE and confirmed; the sale screen is ready.
@@ -352,7 +406,6 @@ linha_em_dinheiro() {
 # F3, its fourth row: the DAV list ("Carregagem de DAVs"), its first pending DAV confirmed.
 carrega_primeiro_dav() {
   tecla F3
-  dorme 0.5
   tecla Down Down Down Return
   espera "tela: TFCarregaDAV"
   janela "Carregagem de DAVs"
@@ -447,9 +500,9 @@ so_mensagens() {
 # Waits until the printer's file holds Texto (fixed text) N times or more.
 impresso_vezes() {
   local i
-  for ((i = 0; i < 300; i++)); do
+  for ((i = 0; i < 600; i++)); do
     [ "$(grep -c -F -- "$2" "$bin/cupom.txt" 2>/dev/null || true)" -ge "$1" ] && return 0
-    dorme 0.1
+    dorme 0.05
   done
   falha "the printer did not print \"$2\" $1 times"
 }
@@ -480,7 +533,6 @@ reducao_z() {
 # The Z asked for from the manager's menu and confirmed.
 pede_reducao_z() {
   tecla F2
-  dorme 0.5
   tecla Down Return
   entra_gerente
   tecla Down Down Down Down Return

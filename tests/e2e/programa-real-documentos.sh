@@ -12,6 +12,8 @@
 # same back office sells a table and is killed between its coupon and the close of that
 # table in the back office, while the first till's Redução Z issues the other open table
 # and leaves that one to it.
+# Played in two stages (PDV_ETAPA, programa-real-comum.sh): the first till's documents;
+# the second till.
 #   programa-real-documentos.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -19,6 +21,8 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
 
+# ---- The first stage: the first till's documents.
+if etapa 1; then
 prepara_pasta programa-real-documentos "$pdvdb" --ramo 2
 balcao="$bin/dados/BALCAO.FDB"
 {
@@ -141,7 +145,6 @@ commit;
 FIM
 janela "Cupom Fiscal"
 tecla F3
-dorme 0.5
 tecla Return
 espera "tela: TFImportaNumero"
 janela "Carrega Pré-Venda"
@@ -177,6 +180,12 @@ confere "select D.DESCONTO, D.VALOR_TOTAL, C.ACRESCIMO, C.VALOR_FINAL from ECF_V
   "2.0000 18.0000 2.3500 20.3500"
 prevenda=$(consulta "select CCF || ' ' || COO from ECF_VENDA_CABECALHO where ID_ECF_PRE_VENDA_CABECALHO = 702")
 confere "select SITUACAO, CCF, COO from PRE_VENDA_CABECALHO where ID = 702" "E $prevenda" "$balcao"
+fim_da_etapa 1
+fi
+
+# ---- The second stage: on the first till's folder, its movement open.
+retoma_etapa 2 programa-real-documentos
+balcao="$bin/dados/BALCAO.FDB"
 
 # ---- A second till of the restaurant on the same back office, both at once, each on a
 # display of its own. Tables 5 (two of 7890000000017) and 6 (one of 7890000000024) ordered

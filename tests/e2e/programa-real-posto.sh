@@ -35,6 +35,8 @@
 # registers file, and the month's Sintegra and SPED Fiscal files the first and second
 # tills make from the fiscal menu after their last Z, agree with their own printers:
 # their R01, their Z's and rate totals, every coupon's C460 (arquivos-legais.py).
+# Played in two stages (PDV_ETAPA, programa-real-comum.sh): the station's first day; the
+# days after it.
 #   programa-real-posto.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -42,7 +44,10 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
 
-prepara_pasta programa-real-posto "$pdvdb" --ramo 3
+if etapa 1; then
+  prepara_pasta programa-real-posto "$pdvdb" --ramo 3
+fi
+retoma_etapa 2 programa-real-posto
 faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
 [ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
 # The station's second and third tills: folders of their own (and their own drive roots)
@@ -50,11 +55,12 @@ faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
 bin1="$bin"
 bin2="$base/bin2"
 bin3="$base/bin3"
+tills=("$bin1" "$bin2" "$bin3")
+if etapa 1; then
 for n in 2 3; do
   PDV_DRIVE_C="$base/C$n" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$base/bin$n" "$pdvdb" --ramo 3 \
     --caixa $n --balcao "$bin1/dados/BALCAO.FDB" >/dev/null
 done
-tills=("$bin1" "$bin2" "$bin3")
 # Each till's load file from the back office, claimed already (its semaphore beside it):
 # the fuel, product 20 sold by the litre (the first run's unit 8; its GTIN is its id: the
 # fuelings screen sells it by the id), pump 1, tank 01 of it, nozzle 1 on the
@@ -84,13 +90,15 @@ sql_em "$bin/dados/BALCAO.FDB" <<'FIM'
 insert into PRODUTO (ID, QTD_ESTOQUE, DATA_ESTOQUE) values (20, 50000, current_date);
 commit;
 FIM
+fi
 
 # The pump automation's stand-in: one fueling of Volume litres at 5,789 ending at
 # totaliser Final on nozzle 1, valued Valor, on the day Dia (today by default), written
 # as the README says into each till's database (the same fueling: its number, day and
 # time; the nozzle's, tank's and pump's numbers, the till's last CRZ, no tamper mark;
 # then the nozzle's meter).
-automacao_numero=0
+# (Its numbers go on from those of the stage before.)
+automacao_numero=${automacao_numero:-0}
 automacao_abastece() {
   local volume="$1" final="$2" valor="$3" dia="${4:-$(date +%F)}" hora b
   hora=$(date +%T)
@@ -161,24 +169,50 @@ FIM
   done
 }
 
+# ---- The first stage: the station's first day.
+if etapa 1; then
 inicia_display
 inicia_gerenciador
 # The second and third tills' first days, opened and closed before the day's fuelings
-# (their CRZ 1 numbers the fuelings written after it).
-for n in 2 3; do
-  inicia_caixa_n $n
+# (their CRZ 1 numbers the fuelings written after it): both at once, while the first
+# till starts, each played by a process of this script on a display of its own (three
+# computers), which ends what it started.
+primeiro_dia() {
+  local n="$1"
+  trap 'rc=$?; for p in $pdv_pid $outros_pids $xvfb_pid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+    exit $rc' EXIT
+  trap 'exit 143' TERM
+  pdv_pid=""
+  outros_pids=""
+  inicia_display
+  inicia_gerenciador
+  inicia_caixa_n "$n"
   abre_o_dia
   carga_importada
   reducao_z "100,00"
   encerra_programa
   so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
     "Tem Certeza Que Deseja Executar a Redução Z?" "Movimento encerrado com sucesso." "Redução Z emitida:"
+}
+primeiros=()
+for n in 2 3; do
+  primeiro_dia $n >"$base/primeiro-dia$n.txt" 2>&1 &
+  primeiros[n]=$!
 done
+outros_pids="$outros_pids ${primeiros[*]}"
 
 caixa 1
 inicia_programa "$pdv"
 abre_o_dia
 carga_importada
+for n in 2 3; do
+  wait "${primeiros[n]}" || {
+    cat "$base/primeiro-dia$n.txt"
+    echo "--- till $n's log:"
+    tail -n 60 "$base/pdv$n.log"
+    falha "till $n's first day (above)"
+  }
+done
 
 # 23,456 l at 5,789 is 135,786784: the pump shows 135,79. Then what the till cannot sell.
 automacao_abastece 23.456 1023.456 135.79
@@ -304,6 +338,8 @@ confere "select D.QUANTIDADE, D.VALOR_TOTAL, D.ICMS, V.ICMS,
 confere "select QTD_ESTOQUE from PRODUTO where ID = 20" "49976.5440" "$bin/dados/BALCAO.FDB"
 echo "programa-real-posto: the fuel station sold the automation's fuelings for the pump's litres and values," \
   "set aside the fuelings it cannot sell and closed its day"
+fim_da_etapa 1 automacao_numero
+fi
 
 # ---- The station's next day on the second till, its back office out of reach (the
 # connection file names a file that is not there). The meter moved a litre past the

@@ -23,6 +23,9 @@
 # (F7) and a note on its item are refused naming till 1. The coupons, both tills'
 # databases and the back office agree line for line; each till's Z writes a registers
 # file of its own printer's R01 and Z (arquivos-legais.py).
+# Played in two stages (PDV_ETAPA, programa-real-comum.sh): the first till alone, ended
+# once the tab is sold; then the first till started again on its open movement and the
+# second till.
 #   programa-real-restaurante.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -34,8 +37,17 @@ trap 'rc=$?; for l in "$base/pdv.log" "$caixa2.log"; do
   [ $rc -eq 0 ] || [ "$l" = "$log" ] || [ ! -f "$l" ] || { echo "--- $l:"; tail -n 60 "$l"; }
 done; termina $rc' EXIT
 
-prepara_pasta programa-real-restaurante "$pdvdb" --ramo 2
+if etapa 1; then
+  prepara_pasta programa-real-restaurante "$pdvdb" --ramo 2
+fi
+retoma_etapa 2 programa-real-restaurante
 balcao="$bin/dados/BALCAO.FDB"
+# The shop's second till on the same back office, made beside the first.
+caixa2="$base/caixa2"
+[ -n "${PDV_PARADA_COMMIT:-}" ] || falha "PDV_PARADA_COMMIT names no library (ctest sets it: tests/support/parada-commit)"
+
+# ---- The first stage: the first till alone.
+if etapa 1; then
 {
   produtos_do_cardapio
   cat <<'FIM'
@@ -44,15 +56,13 @@ insert into TBPARAMETROS (ID, PERGDIVIDE, PERGDESCONTO, PERGTAXA, PERGCOUVER, BL
 commit;
 FIM
 } | sql_em "$balcao"
-# The shop's second till on the same back office, made beside the first.
-caixa2="$base/caixa2"
 PDV_DRIVE_C="$base/C2" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$caixa2" "$pdvdb" --ramo 2 --caixa 2 \
   --balcao "$balcao" >/dev/null
-[ -n "${PDV_PARADA_COMMIT:-}" ] || falha "PDV_PARADA_COMMIT names no library (ctest sets it: tests/support/parada-commit)"
 inicia_display
 inicia_gerenciador
 inicia_programa "$pdv" LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
 abre_o_dia
+fi
 
 # caixa <n>: the keys, waits and queries that follow play till n (1 or 2): its program
 # folder, log, process and display (the common helpers' kept tills).
@@ -106,16 +116,18 @@ conta_dividida_no_cupom() {
   impresso "TOTAL POR PESSOA: 1,29 (2 X 1,30)"
 }
 
-mapa
-abre_mesa 1
-adiciona 1 7890000000017
-adiciona 1 7890000000024
-tecla Escape
-some "Adiciona Item"
-abre_mesa 2
-adiciona 2 7890000000024
-tecla Escape
-some "Adiciona Item"
+if etapa 1; then
+  mapa
+  abre_mesa 1
+  adiciona 1 7890000000017
+  adiciona 1 7890000000024
+  tecla Escape
+  some "Adiciona Item"
+  abre_mesa 2
+  adiciona 2 7890000000024
+  tecla Escape
+  some "Adiciona Item"
+fi
 
 # arma_parada <text>: the program started with the stop library stops at its first commit
 # after the printer's file holds <text> once more than now (tests/support/parada-commit).
@@ -138,6 +150,7 @@ recebe_e_para() {
 # Table 1: "Fechar Mesa" (Shift+Tab from the code goes back to it), its panel filled
 # from the keyboard, F7: the pre-sale goes to the sale screen, which asks for payment.
 # Paid with 20,00 (4,50 of change); stopped dead before the sale is stored.
+if etapa 1; then
 abre_mesa 1
 tecla shift+Tab space
 dorme 0.5
@@ -189,6 +202,7 @@ espera_consulta "select MESA, SITUACAO from PRE_VENDA_CABECALHO" "1 E" "$balcao"
 [ "$(grep -c -F "TOTAL POR PESSOA" "$bin/cupom.txt")" -eq 1 ] || falha "the table's coupon was printed again"
 [ "$(grep -c -F "mensagem: Venda recuperada" "$log")" -eq 1 ] || falha "the cashier was told $(grep -c -F "mensagem: Venda recuperada" "$log") times"
 [ ! -e "$bin/AvisosAoCaixa.ini" ] || falha "the notice stayed after it was shown"
+fi
 
 # ---- A tab of the ordering program (the till's local accounts) sold through the tab
 # check: F11, kind 1 (MESA) and its number, F2 hands it to the sale screen (then the map,
@@ -239,9 +253,15 @@ fecha_o_mapa() {
   tecla Escape
   some "Quellvar - Cotrole de Mesas.*"
 }
-conta_da_conferencia
+if etapa 1; then
+  conta_da_conferencia
+  encerra_programa
+  fim_da_etapa 1
+fi
 
-# ---- Till 2, on a display of its own, with till 1 running.
+# ---- The second stage: till 1 started again on its open movement; till 2, on a display
+# of its own, with till 1 running.
+reinicia_caixa "$pdv"
 guarda_caixa 1
 inicia_caixa 2 "$caixa2" "$base/C2" "$pdv"
 caixa_atual=2

@@ -19,6 +19,8 @@
 # rebuilt days' 60D from their Z's rate totals) agree with the printer's four Z's, no
 # COO, CRZ or sale numbered twice; so do the month's SPED Fiscal file (each coupon's C460
 # its value on paper, C490 and E110 the Z's rate totals) and every day's registers file.
+# Played in three stages (PDV_ETAPA, programa-real-comum.sh): days 1 and 2; day 3 and the
+# three days' registers files; day 4.
 #   programa-real-tres-dias.sh <pdv executable> <pdv-db executable>
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -28,12 +30,6 @@ argumentos "$@"
 
 faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
 [ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
-
-prepara_pasta programa-real-tres-dias "$pdvdb"
-# The accountant the SPED file names, as the back office loads it.
-contador_da_carga "$bin/dados/PDV.FDB"
-inicia_display
-inicia_gerenciador
 
 # The program started on the morning of a day (yyyy-mm-dd). Only its wall clock is
 # moved: the monotonic clock of its timers runs as it does.
@@ -46,9 +42,9 @@ marcado=0
 marca() { marcado=$(stat -c %s "$bin/cupom.txt" 2>/dev/null || echo 0); }
 novo() {
   local i
-  for ((i = 0; i < 300; i++)); do
+  for ((i = 0; i < 600; i++)); do
     tail -c +"$((marcado + 1))" "$bin/cupom.txt" 2>/dev/null | grep -q -F -- "$1" && return 0
-    dorme 0.1
+    dorme 0.05
   done
   falha "the printer never printed: $1"
 }
@@ -117,7 +113,6 @@ dia_de_vendas() {
   some "Sangria"
   novo "COFRE"
   tecla Escape Escape
-  dorme 0.5
 }
 
 # The checks after the Z of day N (its date yyyy-mm-dd): the records against the
@@ -271,8 +266,7 @@ FIM
 }
 
 # ---- The database put back from a copy (a restored backup two days behind the printer).
-copia_banco="$base/PDV-primeiro-dia.FDB"
-guarda_banco() { cp "$bin/dados/PDV.FDB" "$copia_banco"; }
+guarda_banco() { cp "$bin/dados/PDV.FDB" "$base/PDV-primeiro-dia.FDB"; }
 # The cash of days 2 and 3 (their sales, net of change) as the database held them
 # before the copy came back: the rebuilt A2 must give it again.
 dinheiro_antes=()
@@ -281,7 +275,7 @@ restaura_banco() {
   for n in 2 3; do
     dinheiro_antes[n]=$(consulta "select sum(VALOR_FINAL) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' and DATA_VENDA = '${dias[$((n - 1))]}'")
   done
-  cp "$copia_banco" "$bin/dados/PDV.FDB"
+  cp "$base/PDV-primeiro-dia.FDB" "$bin/dados/PDV.FDB"
 }
 # The registers files of days 2 and 3 (program folder and its REDUCAOZ copy): the second
 # kept aside to be compared, the third lost with the database.
@@ -421,19 +415,10 @@ sys.exit(1 if erros else 0)
 FIM
 }
 
-# ---- Day 1: the first run's start, the movement, the sales, the Z.
-dias=(2025-03-10 2025-03-11 2025-03-12)
-inicia_no_dia "${dias[0]}"
-abre_o_dia
-dia_de_vendas 2 2 "1,5" "51,85" "60,00"
-reducao_z "141,85"
-encerra_programa
-confere_dia 1 "${dias[0]}"
-guarda_banco
-
 # ---- Days 2 and 3: the printer closed the day before; the start asks for the X reading
 # that opens the new day, then the movement.
-for n in 2 3; do
+dia_seguinte() {
+  local n="$1"
   inicia_no_dia "${dias[$((n - 1))]}"
   responde "Arquivo armazenado em:"
   responde "Este Emulador destina-se"
@@ -449,16 +434,43 @@ for n in 2 3; do
   reducao_z "$([ "$n" = 2 ] && echo "124,00" || echo "150,00")"
   encerra_programa
   confere_dia "$n" "${dias[$((n - 1))]}"
-done
+}
 
-so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
-  "Deseja cancelar o cupom anterior?" "Cupom cancelado com sucesso." "É necessário emitir uma Leitura X."
+dias=(2025-03-10 2025-03-11 2025-03-12)
+if etapa 1; then
+  prepara_pasta programa-real-tres-dias "$pdvdb"
+  # The accountant the SPED file names, as the back office loads it.
+  contador_da_carga "$bin/dados/PDV.FDB"
+  inicia_display
+  inicia_gerenciador
 
-# The registers file of each day: the records of its own Z and the layout's bytes.
-for n in 1 2 3; do
-  confere_registros "$n" "${dias[$((n - 1))]}"
-done
+  # ---- Day 1: the first run's start, the movement, the sales, the Z.
+  inicia_no_dia "${dias[0]}"
+  abre_o_dia
+  dia_de_vendas 2 2 "1,5" "51,85" "60,00"
+  reducao_z "141,85"
+  encerra_programa
+  confere_dia 1 "${dias[0]}"
+  guarda_banco
+  dia_seguinte 2
+  fim_da_etapa 1
+fi
+
+retoma_etapa 2 programa-real-tres-dias
+if etapa 2; then
+  dia_seguinte 3
+  so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+    "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
+    "Deseja cancelar o cupom anterior?" "Cupom cancelado com sucesso." "É necessário emitir uma Leitura X."
+
+  # The registers file of each day: the records of its own Z and the layout's bytes.
+  for n in 1 2 3; do
+    confere_registros "$n" "${dias[$((n - 1))]}"
+  done
+  fim_da_etapa 2
+fi
+
+retoma_etapa 3 programa-real-tres-dias
 
 # ---- Day 4 on the copy of the first day's database, the third day's file lost with it;
 # the start killed in the rebuild's files, then started again.
