@@ -99,7 +99,9 @@ int InsereComIdReservado(QSqlDatabase Db, const QString& Tabela, const QString& 
 
 namespace {
 
-// Open units per connection name: how deep, and whether an inner one failed.
+// Open units per connection name: how deep, and whether an inner one failed. A
+// connection lives on the thread that opened it, so each thread keeps its own (the
+// back-office copies run units on their thread while the sale runs its own).
 struct TUnidadeAberta {
     int Nivel = 0;
     bool Falhou = false;
@@ -107,7 +109,7 @@ struct TUnidadeAberta {
 
 QHash<QString, TUnidadeAberta>& UnidadesAbertas()
 {
-    static QHash<QString, TUnidadeAberta> unidades;
+    thread_local QHash<QString, TUnidadeAberta> unidades;
     return unidades;
 }
 
