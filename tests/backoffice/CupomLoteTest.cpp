@@ -6,6 +6,7 @@
 
 #include "AbastecimentoController.h"
 #include "ConsultaBanco.h"
+#include "DiarioImpressora.h"
 #include "DocumentosVendidos.h"
 #include "PreVendaController.h"
 #include "PreVendaLote.h"
@@ -405,7 +406,7 @@ TEST_P(CupomLote, NotaDaMesaNaoTomaAVendaDoCaixaNoMesmoCOO)
     InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "SITUACAO", "VALOR", "MESA", "TERMINAL_RESERVA"},
                  {40, QDate(2024, 3, 15), "P", "10", "12", ReservaDocumento::Terminal()});
     ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 40", {});
-    PreVendaLote::TNotaCupom nota = PreVendaLote::ProximoCupom({"MAPA:40", "12", QString::number(linha)});
+    DiarioImpressora::TNotaCupom nota = DiarioImpressora::ProximoCupom({"MAPA:40", "12", QString::number(linha)});
     TVendaCabecalhoVO naoImpressa;
     naoImpressa.IdMovimento = Movimento;
     naoImpressa.StatusVenda = "F";
@@ -414,7 +415,7 @@ TEST_P(CupomLote, NotaDaMesaNaoTomaAVendaDoCaixaNoMesmoCOO)
     naoImpressa.ValorVenda = Currency::FromString("10");
     ASSERT_TRUE(TVendaController::IniciaVenda(naoImpressa));
     nota.IdVenda = naoImpressa.Id;
-    PreVendaLote::AnotaCupom("MesaDoMapaEmCurso.txt", nota);
+    DiarioImpressora::Anota(DiarioImpressora::tnMesaDoMapa, nota);
     // The cashier's sale, printed and paid on COO 1234.
     PreVendaLote::TLote caixa;
     caixa.Venda.IdMovimento = Movimento;
@@ -613,11 +614,11 @@ TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
         SCOPED_TRACE(c.Caso);
         Executa("delete from ECF_VENDA_CABECALHO");
         Executa("update ECF_IMPRESSORA set SERIE = ?", {QString::fromLatin1(c.Serie)});
-        PreVendaLote::TNotaCupom proximo = PreVendaLote::ProximoCupom({"45"});
+        DiarioImpressora::TNotaCupom proximo = DiarioImpressora::ProximoCupom({"45"});
         proximo.Coo += c.Adiante;
         proximo.Ccf += c.Adiante;
         if (c.Anotada)
-            PreVendaLote::AnotaCupom("PreVendaEmCurso.txt", proximo);
+            DiarioImpressora::Anota(DiarioImpressora::tnPreVenda, proximo);
         TVendaCabecalhoVO venda;
         venda.IdMovimento = Movimento;
         venda.StatusVenda = "C";
@@ -627,7 +628,7 @@ TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
         venda.ValorVenda = Currency::FromString("10");
         ASSERT_TRUE(TVendaController::IniciaVenda(venda));
 
-        TPreVendaController::ConcluiCuponsInterrompidos();
+        DiarioImpressora::AcertaCupons();
         EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), c.Tirado ? "0" : "1");
         EXPECT_EQ(QFile::exists(nota), c.Anotada && !c.Tirado);
         EXPECT_EQ(Aberturas, 0);
