@@ -811,6 +811,13 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                                               .arg(lote.Venda.COO, 6, 10, QChar(u'0')));
                 }
                 DiarioImpressora::Esquece(DiarioImpressora::tnMesaDoMapa);
+            } catch (const EImpressoraNaoConferida&) {
+                // A printer the till may not print on (the check said why) opened nothing:
+                // the table's note settled now (its claim given back), and the tables left
+                // wait for the printer the till accepts, the refusal said once.
+                qCWarning(lcLote) << "mesa" << mesa << "não emitida: impressora fiscal não conferida";
+                DiarioImpressora::Acerta(DiarioImpressora::tnMesaDoMapa);
+                break;
             } catch (const std::exception& E) {
                 qCWarning(lcLote) << "mesa" << mesa << E.what();
                 // Not issued (nothing left to follow on the printer): any till may sell it.
@@ -951,7 +958,9 @@ void EmiteECancelaUma(const TPreVendaCabecalhoVO& C, const QList<TPreVendaDetalh
 
 // The pre-sales given, each issued and cancelled, after what a merge's trace a stop cut
 // short left (MesclaEmCurso). Reserva: each one given is first taken for this till, and
-// one another till holds or that is no longer pending is left alone.
+// one another till holds or that is no longer pending is left alone. A printer the till
+// may not print on (the check said why, once) stops them all: the coupon's note settled,
+// the pre-sale taken for it given back, and the refusal raised.
 void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens, bool Reserva)
 {
     DiarioImpressora::Acerta(DiarioImpressora::tnPreVenda);
@@ -969,6 +978,10 @@ void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TP
     for (const TPreVendaCabecalhoVO& c : mescladas) {
         try {
             EmiteECancelaUma(c, itensMescladas, cupomMania);
+        } catch (const EImpressoraNaoConferida&) {
+            qCWarning(lcLote) << "pré-venda mesclada" << c.Id << "não emitida: impressora fiscal não conferida";
+            DiarioImpressora::Acerta(DiarioImpressora::tnPreVenda);
+            throw;
         } catch (const std::exception& E) {
             qCWarning(lcLote) << "pré-venda mesclada" << c.Id << "não emitida:" << E.what();
             DiarioImpressora::Acerta(DiarioImpressora::tnPreVenda);
@@ -979,7 +992,16 @@ void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TP
             qCInfo(lcLote) << "pré-venda" << c.Id << "não está pendente ou é de outro caixa";
             continue;
         }
-        EmiteECancelaUma(c, Itens, cupomMania);
+        try {
+            EmiteECancelaUma(c, Itens, cupomMania);
+        } catch (const EImpressoraNaoConferida&) {
+            // Nothing of it stored or printed: the pre-sale taken for it is given back.
+            qCWarning(lcLote) << "pré-venda" << c.Id << "não emitida: impressora fiscal não conferida";
+            if (Reserva)
+                TPreVendaController::LiberaPreVenda(c.Id);
+            DiarioImpressora::Acerta(DiarioImpressora::tnPreVenda);
+            throw;
+        }
     }
     LeMovimento();
 }
