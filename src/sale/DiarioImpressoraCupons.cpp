@@ -23,7 +23,8 @@
 
 #include <functional>
 
-Q_LOGGING_CATEGORY(lcDiarioCupons, "pdv.lote")
+// The journal's log (DiarioImpressora.cpp).
+Q_DECLARE_LOGGING_CATEGORY(lcDiario)
 
 using ConsultaBanco::Executa;
 
@@ -60,7 +61,7 @@ void AcertaConta()
     bool ultimo = false;
     const TDesfecho desfecho = DesfechoDaVenda(*nota, *achada, ultimo);
     if (desfecho == dsFechado) {
-        qCInfo(lcDiarioCupons) << "conta" << conta.Tipo << conta.Id << "fechada com o cupom" << venda.COO << "já impresso";
+        qCInfo(lcDiario) << "conta" << conta.Tipo << conta.Id << "fechada com o cupom" << venda.COO << "já impresso";
         if (aberta)
             PreVendaLote::FechaConta(conta, venda);
         else
@@ -92,7 +93,7 @@ void AcertaMesaDoMapa()
     bool ultimo = false;
     const TDesfecho desfecho = DesfechoDaVenda(*nota, *achada, ultimo);
     if (desfecho == dsFechado) {
-        qCInfo(lcDiarioCupons) << "mesa" << mesa << "fechada com o cupom" << venda.COO << "já impresso";
+        qCInfo(lcDiario) << "mesa" << mesa << "fechada com o cupom" << venda.COO << "já impresso";
         if (!achada->Paga)
             PreVendaLote::ConcluiVenda(venda, QStringLiteral("N"), true, PreVendaLote::UsuarioDasContas());
         PreVendaLote::FechaMesaDoMapa(mesa, ultima, reserva, venda, -1);
@@ -127,7 +128,7 @@ void AcertaPreVenda()
     case dsNaoAberto: PreVendaLote::ApagaVenda(venda.Id); break;
     case dsFechado:
         if (!ultimo) {
-            qCWarning(lcDiarioCupons) << "pré-venda" << id << "vendida no cupom" << venda.COO
+            qCWarning(lcDiario) << "pré-venda" << id << "vendida no cupom" << venda.COO
                                       << "que não pode mais ser cancelado";
             venda.StatusVenda = QStringLiteral("F");
             PreVendaLote::ConcluiVenda(venda, QStringLiteral("N"), true, gIdOperador);
@@ -164,7 +165,7 @@ void AcertaCombustivel(TTipoNota Tipo, const std::function<void(const QStringLis
         bool ultimo = false;
         switch (DesfechoDaVenda(*nota, *achada, ultimo)) {
         case dsFechado:
-            qCInfo(lcDiarioCupons) << Arquivo(Tipo) << nota->Chave << "vendido no cupom" << venda.COO << "já impresso";
+            qCInfo(lcDiario) << Arquivo(Tipo) << nota->Chave << "vendido no cupom" << venda.COO << "já impresso";
             Fecha(nota->Chave, venda);
             break;
         case dsCancelado: {
@@ -248,7 +249,7 @@ void ApagaVendaNaoAberta()
         ids << q.value(0).toInt();
     q.finish();
     for (const int id : ids) {
-        qCWarning(lcDiarioCupons) << "venda" << id << "do COO" << proximo.Coo << "sem cupom aberto na impressora: retirada";
+        qCWarning(lcDiario) << "venda" << id << "do COO" << proximo.Coo << "sem cupom aberto na impressora: retirada";
         PreVendaLote::ApagaVenda(id);
     }
 }
@@ -272,12 +273,12 @@ void AcertaContas()
     try {
         Acerta(tnConta);
     } catch (const std::exception& E) {
-        qCWarning(lcDiarioCupons) << "AcertaContas" << E.what();
+        qCWarning(lcDiario) << "AcertaContas" << E.what();
     }
     try {
         Acerta(tnMesaDoMapa);
     } catch (const std::exception& E) {
-        qCWarning(lcDiarioCupons) << "AcertaContas: mesa" << E.what();
+        qCWarning(lcDiario) << "AcertaContas: mesa" << E.what();
     }
 }
 
@@ -291,12 +292,12 @@ void AcertaCupons()
         const QString configurada = impressora ? impressora->Serie.trimmed().toUpper() : QString();
         const QString serie = FDataModule->ZIVoECF->NumSerie().trimmed().toUpper();
         if (!configurada.isEmpty() && !serie.isEmpty() && serie != configurada) {
-            qCWarning(lcDiarioCupons) << "cupons interrompidos não conferidos: impressora" << serie << "configurada"
+            qCWarning(lcDiario) << "cupons interrompidos não conferidos: impressora" << serie << "configurada"
                                       << configurada;
             return;
         }
     } catch (const std::exception& E) {
-        qCWarning(lcDiarioCupons) << "cupons interrompidos não conferidos:" << E.what();
+        qCWarning(lcDiario) << "cupons interrompidos não conferidos:" << E.what();
         return;
     }
     AcertaContas();
@@ -304,7 +305,7 @@ void AcertaCupons()
         try {
             Passo();
         } catch (const std::exception& E) {
-            qCWarning(lcDiarioCupons) << "AcertaCupons:" << Nome << E.what();
+            qCWarning(lcDiario) << "AcertaCupons:" << Nome << E.what();
         }
     };
     acerta("pré-venda", [] { Acerta(tnPreVenda); });
