@@ -118,20 +118,6 @@ public:
     // closed closes the account, never printed again; a coupon cancelled or never opened
     // takes its sale out and the account is issued again). Failures leave with the error.
     static void EmiteMESASPendentes(const QList<TContaPendente>& Contas);
-    // The account or table of the map whose issue a stop interrupted (its note),
-    // followed on the printer as the next day end would, so that the sale and payment it
-    // left are in place before a movement is closed or a day's registers are written.
-    // Failures are logged.
-    static void ConcluiContaInterrompida();
-    // Every coupon the day end's batches (accounts, tables of the map, pre-sales, fuelings
-    // and losses) noted and a stop interrupted, followed on the printer as their next run
-    // would: a sale stored for a coupon the printer never opened taken out, a coupon still
-    // open cancelled with its sale, one cancelled or closed settled with its document. Run
-    // at the start, before the printer's counters are held against the database's; then
-    // what is left of a merge's trace is issued and cancelled (MesclaEmCurso). Not on
-    // a printer of another serial than the configured one, nor on one whose counter is
-    // behind a note: they cannot tell, and the notes stay. Failures are logged.
-    static void ConcluiCuponsInterrompidos();
 
     // Day end: the pending pre-sales ("P") of the back office dated before
     // DataMovimento, each taken for this till (one another till holds is left alone),

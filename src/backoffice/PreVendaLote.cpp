@@ -5,8 +5,6 @@
 
 #include "AbastecimentoController.h"
 #include "Aplicacao.h"
-#include "ArquivoSeguro.h"
-#include "Caminhos.h"
 #include "Biblioteca.h"
 #include "BibliotecaBanco.h"
 #include "ComandaController.h"
@@ -35,7 +33,6 @@
 #include "VendaController.h"
 #include "ZIVoECF.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 #include <QMap>
 #include <functional>
@@ -108,169 +105,11 @@ void GravaPagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool
     }
 }
 
-TNotaCupom ProximoCupom(const QStringList& Chave)
+void AnotaLote(TLote& Lote, DiarioImpressora::TTipoNota Tipo, const QStringList& Chave)
 {
-    TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    TNotaCupom n;
-    n.Chave = Chave;
-    n.Coo = NumeroDoECF(ecf.NumCupom()) + 1;
-    n.Ccf = NumeroDoECF(ecf.NumCCF()) + 1;
-    n.Cancelados = NumeroDoECF(ecf.NumCFC());
-    return n;
-}
-
-void AnotaCupom(const QString& Arquivo, const TNotaCupom& Nota)
-{
-    const QStringList linha = QStringList(Nota.Chave) << QString::number(Nota.Coo) << QString::number(Nota.Ccf)
-                                                      << QString::number(Nota.Cancelados)
-                                                      << QString::number(qMax(Nota.IdVenda, 0));
-    GravaArquivoInteiro(CaminhoLocal(Arquivo), linha.join(u';').toLatin1() + "\r\n");
-}
-
-void AnotaLote(TLote& Lote, const QString& Arquivo, const QStringList& Chave)
-{
-    Lote.ArquivoNota = Arquivo;
-    Lote.Nota = ProximoCupom(Chave);
-    AnotaCupom(Arquivo, Lote.Nota);
-}
-
-std::optional<TNotaCupom> LeNotaCupom(const QString& Arquivo, int PartesDaChave)
-{
-    QFile arquivo(CaminhoLocal(Arquivo));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QStringList partes = QString::fromLatin1(arquivo.readAll()).trimmed().split(u';');
-    arquivo.close();
-    if (partes.size() < PartesDaChave + 3) {
-        qCWarning(lcLote) << Arquivo << "ilegível:" << partes.join(u';');
-        EsqueceNota(Arquivo);
-        return std::nullopt;
-    }
-    TNotaCupom n;
-    n.Chave = partes.mid(0, PartesDaChave);
-    n.Coo = partes[PartesDaChave].toInt();
-    n.Ccf = partes[PartesDaChave + 1].toInt();
-    n.Cancelados = partes[PartesDaChave + 2].toInt();
-    n.IdVenda = partes.size() > PartesDaChave + 3 ? partes[PartesDaChave + 3].toInt() : -1;
-    return n;
-}
-
-void EsqueceNota(const QString& Arquivo)
-{
-    const QString nome = CaminhoLocal(Arquivo);
-    if (QFile::remove(nome))
-        SincronizaPasta(nome);
-}
-
-namespace {
-
-// The printer's COO, refused when behind the note: the note took the printer's counter
-// before the coupon, and a printer behind it is not the one that numbered the coupon
-// (another memory), which cannot tell its fate.
-int CooNaoAtras(const TNotaCupom& Nota)
-{
-    const int coo = NumeroDoECF(FDataModule->ZIVoECF->NumCupom());
-    if (coo < Nota.Coo - 1)
-        throw Exception(QStringLiteral("A impressora fiscal informa o COO %1, anterior ao cupom anotado %2: o cupom "
-                                       "fica para ser conferido")
-                            .arg(coo)
-                            .arg(Nota.Coo));
-    return coo;
-}
-
-}  // namespace
-
-TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo)
-{
-    TZIVoECF& ecf = *FDataModule->ZIVoECF;
-    Ultimo = false;
-    const TZIVoECFEstado estado = ecf.Estado();
-    const int coo = CooNaoAtras(Nota);
-    if ((estado == estVenda || estado == estPagamento) && coo == Nota.Coo) {
-        UECF::EcfCancelaCupom();
-        return dsCancelado;
-    }
-    const int ccf = NumeroDoECF(ecf.NumCCF());
-    if (ccf < Nota.Ccf)
-        return dsNaoAberto;
-    if (NumeroDoECF(ecf.NumCFC()) > Nota.Cancelados)
-        return dsCancelado;
-    // A printer past its fiscal day (requiring the Z) holds its last coupon closed too.
-    Ultimo = (estado == estLivre || estado == estRequerZ) && coo == Nota.Coo && ccf == Nota.Ccf;
-    // A printer that takes no COO for a cancellation tells it by its last document.
-    if (Ultimo) {
-        const TZIVoECFTipoDocumento ultimo = ecf.TipoUltimoDocumento();
-        if (ultimo != docCF && ultimo != docNenhum)
-            return dsCancelado;
-    }
-    return dsFechado;
-}
-
-std::optional<TVendaDaNota> VendaDaNota(const TNotaCupom& Nota, const QString& Status)
-{
-    const QString serie = SerieDaImpressora();
-    QSqlQuery q(ConsultaBanco::Local());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const QString colunas =
-        QStringLiteral("select c.ID, c.ID_ECF_MOVIMENTO, c.VALOR_VENDA, c.ID_ECF_PRE_VENDA_CABECALHO, (select count(*) "
-                       "from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID) from ECF_VENDA_CABECALHO c ");
-    // A sale that holds items or payments: one the printer numbered.
-    const QString numerada = QStringLiteral(
-        "(exists (select 1 from ECF_VENDA_DETALHE d where d.ID_ECF_VENDA_CABECALHO = %1.ID) or exists (select 1 from "
-        "ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = %1.ID))");
-    if (Nota.IdVenda > 0) {
-        Executa(q, colunas + QStringLiteral("where c.ID = ? and c.STATUS_VENDA = ?"), {Nota.IdVenda, Status});
-    } else if (Nota.IdVenda == 0) {
-        // Stopped between the sale's store and the note naming it: the coupon never opened.
-        Executa(q,
-                colunas + QStringLiteral("where c.COO = ? and c.CCF = ? and c.SERIE_ECF = ? and c.STATUS_VENDA = ? and "
-                                         "not ") +
-                    numerada.arg(QStringLiteral("c")) + QStringLiteral(" order by c.ID desc"),
-                {Nota.Coo, Nota.Ccf, serie, Status});
-    } else {
-        // A note from before notes named their sale: only the COO's one sale is surely its own.
-        Executa(q,
-                colunas + QStringLiteral("where c.COO = ? and c.CCF = ? and c.SERIE_ECF = ? and c.STATUS_VENDA = ? and "
-                                         "(select count(*) from ECF_VENDA_CABECALHO o where o.COO = c.COO and "
-                                         "o.SERIE_ECF = c.SERIE_ECF) = 1"),
-                {Nota.Coo, Nota.Ccf, serie, Status});
-    }
-    if (!q.next())
-        return std::nullopt;
-    TVendaDaNota r;
-    TVendaCabecalhoVO& v = r.Venda;
-    v.Id = q.value(0).toInt();
-    v.IdMovimento = q.value(1).toInt();
-    v.ValorVenda = Moeda(q.value(2));
-    v.ValorFinal = v.TotalProdutos = v.ValorVenda;
-    v.IdPreVenda = q.value(3).toInt();
-    v.StatusVenda = Status;
-    v.CupomFoiCancelado = QStringLiteral("N");
-    v.COO = Nota.Coo;
-    v.CCF = Nota.Ccf;
-    r.Paga = q.value(4).toInt() > 0;
-    q.finish();
-    // The printer gives a COO once: another sale it numbered with this one (the cashier's,
-    // sold while the batch could not finish) says the note's coupon was never printed.
-    Executa(q,
-            QStringLiteral("select count(*) from ECF_VENDA_CABECALHO o where o.ID <> ? and o.COO = ? and o.SERIE_ECF = ? "
-                           "and ") +
-                numerada.arg(QStringLiteral("o")),
-            {v.Id, Nota.Coo, serie});
-    const bool deOutra = q.next() && q.value(0).toInt() > 0;
-    if (deOutra)
-        qCWarning(lcLote) << "o COO" << Nota.Coo << "da venda" << v.Id << "é de outra venda: o seu cupom não foi impresso";
-    r.NaoImpresso = Nota.IdVenda == 0 || deOutra;
-    return r;
-}
-
-TDesfecho DesfechoDaVenda(const TNotaCupom& Nota, const TVendaDaNota& Venda, bool& Ultimo)
-{
-    if (!Venda.NaoImpresso)
-        return Desfecho(Nota, Ultimo);
-    Ultimo = false;
-    CooNaoAtras(Nota);
-    return dsNaoAberto;
+    Lote.TipoNota = Tipo;
+    Lote.Nota = DiarioImpressora::ProximoCupom(Chave);
+    DiarioImpressora::Anota(Tipo, Lote.Nota);
 }
 
 void ApagaVenda(int Id)
@@ -304,7 +143,7 @@ void Emite(TLote& Lote)
 
     TVendaCabecalhoVO& venda = Lote.Venda;
     const QDateTime agora = ecf.DataHora();
-    const TNotaCupom cupom = ProximoCupom();
+    const DiarioImpressora::TNotaCupom cupom = DiarioImpressora::ProximoCupom();
     venda.DataVenda = agora.toString(QStringLiteral("yyyy-MM-dd"));
     venda.HoraVenda = agora.toString(QStringLiteral("hh:mm:ss"));
     venda.CFOP = gConfiguracao.CFOPECF;
@@ -316,9 +155,9 @@ void Emite(TLote& Lote)
     try {
         // The note names its sale before the coupon opens: its settle never takes another
         // sale of the same COO for it.
-        if (!Lote.ArquivoNota.isEmpty()) {
+        if (Lote.TipoNota) {
             Lote.Nota.IdVenda = venda.Id;
-            AnotaCupom(Lote.ArquivoNota, Lote.Nota);
+            DiarioImpressora::Anota(*Lote.TipoNota, Lote.Nota);
         }
         ecf.AbreCupom(venda.CPFouCNPJCliente, venda.NomeCliente);
         venda.COO = NumeroDoECF(ecf.NumCupom());
@@ -392,13 +231,13 @@ void Emite(TLote& Lote)
     } catch (...) {
         // The printer left free for what comes next (the Z): a coupon still open is
         // cancelled and its sale with it, one never opened leaves no sale. A coupon the
-        // printer closed stays for its member's note to finish.
+        // printer closed stays for its member's note in the journal to finish.
         try {
             bool ultimo = false;
-            switch (Desfecho(cupom, ultimo)) {
-            case dsNaoAberto: ApagaVenda(venda.Id); break;
-            case dsCancelado: TVendaController::CancelaVenda(venda, Lote.Vendidos); break;
-            case dsFechado: break;
+            switch (DiarioImpressora::Desfecho(cupom, ultimo)) {
+            case DiarioImpressora::dsNaoAberto: ApagaVenda(venda.Id); break;
+            case DiarioImpressora::dsCancelado: TVendaController::CancelaVenda(venda, Lote.Vendidos); break;
+            case DiarioImpressora::dsFechado: break;
             }
         } catch (const std::exception& E) {
             qCWarning(lcLote) << "cupom interrompido" << venda.COO << E.what();
@@ -480,11 +319,15 @@ TZIVoECFRodapeRestaurante RestauranteDaConta(const TContaPendente& Conta)
     return r;
 }
 
+void LeMovimento() { gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()); }
+
+}  // namespace
+
 // The operator of the accounts' coupons (USUARIO of their payment rows).
-int UsuarioDasContas() { return gIdOperador == 0 ? 3 : gIdOperador; }
+int PreVendaLote::UsuarioDasContas() { return gIdOperador == 0 ? 3 : gIdOperador; }
 
 // A sale whose coupon the printer closed, finished in one transaction with its payment row.
-void ConcluiVenda(TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario)
+void PreVendaLote::ConcluiVenda(TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario)
 {
     ConsultaBanco::TTransacao t(ConsultaBanco::Local());
     InserePagamento(Venda, Estorno, ComImpressora, Usuario);
@@ -496,7 +339,7 @@ void ConcluiVenda(TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpr
 // with its payment row and the sale's close: the coupon's data, its S2 row, its own
 // items and payments gone (the account's kind, company and number: another kind's
 // account of the same number keeps its own).
-void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda)
+void PreVendaLote::FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda)
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
     const QString coo = QString::number(Venda.COO);
@@ -510,9 +353,9 @@ void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda)
 
 // The sale of a noted coupon the printer cancelled (the sale cancelled) or never opened
 // (the sale taken out).
-void DesfazVenda(TDesfecho Desfecho, TVendaCabecalhoVO& Venda)
+void PreVendaLote::DesfazVenda(DiarioImpressora::TDesfecho Desfecho, TVendaCabecalhoVO& Venda)
 {
-    if (Desfecho == dsNaoAberto) {
+    if (Desfecho == DiarioImpressora::dsNaoAberto) {
         ApagaVenda(Venda.Id);
         return;
     }
@@ -520,60 +363,13 @@ void DesfazVenda(TDesfecho Desfecho, TVendaCabecalhoVO& Venda)
     TVendaController::CancelaVenda(Venda, itens);
 }
 
-// The account being issued: "kind;company;number" (see TNotaCupom).
-const QString cContaEmCurso = QStringLiteral("ContaEmCurso.txt");
-
-// An account whose issue a stop interrupted, followed on the printer: its coupon closed
-// as a sale closes the account with that coupon and its sale, so it is never printed
-// again; a coupon cancelled (at the restart, or here when still open) cancels its sale,
-// and a coupon never opened takes its sale out: the account, still open, is issued again.
-void ConcluiContaEmCurso()
-{
-    const std::optional<TNotaCupom> nota = LeNotaCupom(cContaEmCurso, 3);
-    if (!nota)
-        return;
-    TContaPendente conta;
-    conta.Tipo = nota->Chave[0];
-    conta.IdEmpresa = nota->Chave[1].toInt();
-    conta.Id = nota->Chave[2].toInt();
-    // Stopped before the sale was stored (nothing printed), or after the account closed.
-    std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("F"));
-    if (!achada || achada->Paga) {
-        EsqueceNota(cContaEmCurso);
-        return;
-    }
-    TVendaCabecalhoVO& venda = achada->Venda;
-    QSqlQuery q(ConsultaBanco::Local());
-    Executa(q,
-            QStringLiteral("select count(*) from COMANDA_CABECALHO where TIPO_COMANDA = ? and ID_EMPRESA = ? and ID = ? "
-                           "and STATUS = 'ABERTA'"),
-            {conta.Tipo, conta.IdEmpresa, conta.Id});
-    const bool aberta = q.next() && q.value(0).toInt() > 0;
-    bool ultimo = false;
-    const TDesfecho desfecho = DesfechoDaVenda(*nota, *achada, ultimo);
-    if (desfecho == dsFechado) {
-        qCInfo(lcLote) << "conta" << conta.Tipo << conta.Id << "fechada com o cupom" << venda.COO << "já impresso";
-        if (aberta)
-            FechaConta(conta, venda);
-        else
-            ConcluiVenda(venda, QStringLiteral("N"), true, UsuarioDasContas());
-    } else {
-        DesfazVenda(desfecho, venda);
-    }
-    EsqueceNota(cContaEmCurso);
-}
-
-void LeMovimento() { gMovimento = TMovimentoController::VerificaMovimento().value_or(TMovimentoVO()); }
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Table accounts
 
 void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
 {
     try {
-        ConcluiContaEmCurso();
+        DiarioImpressora::Acerta(DiarioImpressora::tnConta);
         // An account a sale of this till sold and whose close failed is closed with that
         // sale first; while it cannot be, its note stays and the account is not issued.
         if (FCaixa)
@@ -627,11 +423,8 @@ void TPreVendaController::EmiteMesasPendentes(const QDate& DataMovimento)
 
 namespace {
 
-// The table of the map being issued: "MAPA:<pre-sale>;table;last order line" (see
-// TNotaCupom), the pre-sale being the one the day end closed the table's lines into
-// before its coupon (no ":" and number: a back office that keeps no line's pre-sale or no
-// claim, where nothing was taken before the coupon).
-const QString cMesaDoMapaEmCurso = QStringLiteral("MesaDoMapaEmCurso.txt");
+// The key of the journal's note of a table of the map being issued (see
+// DiarioImpressora::tnMesaDoMapa).
 const QString cMapa = QStringLiteral("MAPA");
 
 const QString cPreVendasDaMesa = QStringLiteral("PRE_VENDA_CABECALHO");
@@ -703,133 +496,11 @@ void TomaMesa(int Mesa, int Numero, const QList<TComandaController::TItemMesa>& 
     t.Confirma();
 }
 
-// The day end's claim Reserva on table Mesa given up (its coupon was not printed): the
-// pre-sale cancelled, and the lines it closed, and those of the pending pre-sales of the
-// table this till holds, open again, in one transaction; then those pre-sales given back.
-// A claim no longer pending or held by another till (freed by a manager and taken since)
-// is left as it is, logged. Failures raise.
-void DesfazReserva(int Mesa, int Reserva)
-{
-    if (Reserva > 0) {
-        QSqlDatabase db = ConsultaBanco::Balcao();
-        const QString terminal = ReservaDocumento::Terminal();
-        ConsultaBanco::TTransacao t(db);
-        QSqlQuery q(db);
-        Executa(q,
-                QStringLiteral("update PRE_VENDA_CABECALHO set SITUACAO = 'C', TERMINAL_RESERVA = null where ID = ? and "
-                               "coalesce(SITUACAO, '') not in (%1) and ")
-                        .arg(cPreVendasFechadas) +
-                    ReservaDocumento::DoTerminal(db, cPreVendasDaMesa),
-                {Reserva, terminal});
-        if (q.numRowsAffected() == 1) {
-            Executa(q,
-                    QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'A', ID_PRE_VENDA = null where ID_PRE_VENDA = ? "
-                                   "and STATUS = 'F' and MESA = ?"),
-                    {Reserva, Mesa});
-            Executa(q,
-                    QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'A' where STATUS = 'F' and MESA = ? and "
-                                   "ID_PRE_VENDA in (select P.ID from PRE_VENDA_CABECALHO P where P.MESA = ? and "
-                                   "coalesce(P.SITUACAO, '') not in (%1) and P.TERMINAL_RESERVA = ?)")
-                        .arg(cPreVendasFechadas),
-                    {Mesa, QString::number(Mesa), terminal});
-            qCInfo(lcLote) << "mesa" << Mesa << "devolvida: a reserva" << Reserva << "cancelada sem cupom";
-        } else {
-            qCWarning(lcLote) << "mesa" << Mesa << "reserva" << Reserva
-                              << "já não pendente neste caixa: as suas linhas ficam como estão";
-        }
-        t.Confirma();
-    }
-    LiberaMesa(Mesa);
-}
-
 // A close of a table of the map that found fewer of the lines its coupon charged still
 // open than it charged (another till billed them meanwhile): nothing of it kept.
 struct ELinhasCobradasFora : Exception {
     using Exception::Exception;
 };
-
-// The table closed with the coupon of Venda, in one back-office transaction: its open
-// headers closed (the map would otherwise hold the table as one of an earlier day), its
-// pending pre-sales this till holds closed with the coupon, which sold what they hold,
-// the day end's own (Reserva) among them. Without a claim its lines up to UltimaLinha
-// still open are closed here, and with Cobradas (0 and up: how many lines the coupon
-// charged) fewer raises ELinhasCobradasFora. The claim sold or cancelled elsewhere since
-// (a manager freed it) is logged and the coupon stands.
-void FechaMesaDoMapa(int Mesa, int UltimaLinha, int Reserva, const TVendaCabecalhoVO& Venda, int Cobradas)
-{
-    QSqlDatabase db = ConsultaBanco::Balcao();
-    ConsultaBanco::TTransacao t(db);
-    QSqlQuery q(db);
-    if (Reserva <= 0) {
-        Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ? and ID <= ?"),
-                {Mesa, UltimaLinha});
-        if (q.numRowsAffected() < Cobradas)
-            throw ELinhasCobradasFora(QStringLiteral("Mesa %1: o cupom %2 cobrou %3 linhas e só %4 estavam abertas")
-                                          .arg(Mesa)
-                                          .arg(Venda.COO)
-                                          .arg(Cobradas)
-                                          .arg(q.numRowsAffected()));
-    }
-    Executa(q, QStringLiteral("update TBCOMANDA_CABECALHO set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {Mesa});
-    if (ReservaDocumento::TemReserva(db, cPreVendasDaMesa)) {
-        Executa(q,
-                QStringLiteral("select ID from PRE_VENDA_CABECALHO where MESA = ? and coalesce(SITUACAO, '') not in (%1) "
-                               "and TERMINAL_RESERVA = ?")
-                    .arg(cPreVendasFechadas),
-                {QString::number(Mesa), ReservaDocumento::Terminal()});
-        QList<int> preVendas;
-        while (q.next())
-            if (q.value(0).toInt() != Reserva)
-                preVendas << q.value(0).toInt();
-        q.finish();
-        for (int id : preVendas)
-            if (!TPreVendaController::FechaPreVenda(id, Venda.CCF, Venda.COO))
-                throw Exception(QStringLiteral("Pré-venda %1 da mesa %2 não fechada").arg(id).arg(Mesa));
-    }
-    if (Reserva > 0 && !TPreVendaController::FechaPreVenda(Reserva, Venda.CCF, Venda.COO)) {
-        Executa(q, QStringLiteral("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = ?"), {Reserva});
-        const bool pendente = q.next() && !QStringList{"E", "M", "C"}.contains(Texto(q.value(0)).trimmed());
-        const QString dono = pendente ? Texto(q.value(1)).trimmed() : QString();
-        q.finish();
-        if (pendente && (dono.isEmpty() || dono == ReservaDocumento::Terminal()))
-            throw Exception(QStringLiteral("Reserva %1 da mesa %2 não fechada").arg(Reserva).arg(Mesa));
-        qCWarning(lcLote) << "mesa" << Mesa << "a reserva" << Reserva << "foi tomada em outro caixa depois do cupom"
-                          << Venda.COO << ": conferir a cobrança da mesa";
-    }
-    t.Confirma();
-}
-
-// A table of the map whose issue a stop interrupted, followed on the printer: its coupon
-// closed as a sale closes the table with it (never printed again); a coupon cancelled
-// cancels its sale, one never opened takes its sale out, and the table's claim is given
-// up: the table, open again, is issued again.
-void ConcluiMesaDoMapaEmCurso()
-{
-    const std::optional<TNotaCupom> nota = LeNotaCupom(cMesaDoMapaEmCurso, 3);
-    if (!nota)
-        return;
-    const int mesa = nota->Chave[1].toInt(), ultima = nota->Chave[2].toInt();
-    const int reserva = nota->Chave[0].section(u':', 1).toInt();
-    std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("F"));
-    if (!achada) {
-        DesfazReserva(mesa, reserva);
-        EsqueceNota(cMesaDoMapaEmCurso);
-        return;
-    }
-    TVendaCabecalhoVO& venda = achada->Venda;
-    bool ultimo = false;
-    const TDesfecho desfecho = DesfechoDaVenda(*nota, *achada, ultimo);
-    if (desfecho == dsFechado) {
-        qCInfo(lcLote) << "mesa" << mesa << "fechada com o cupom" << venda.COO << "já impresso";
-        if (!achada->Paga)
-            ConcluiVenda(venda, QStringLiteral("N"), true, UsuarioDasContas());
-        FechaMesaDoMapa(mesa, ultima, reserva, venda, -1);
-    } else {
-        DesfazVenda(desfecho, venda);
-        DesfazReserva(mesa, reserva);
-    }
-    EsqueceNota(cMesaDoMapaEmCurso);
-}
 
 // The coupon's items of a table of the map: each sold under the till's product of its
 // code (brought from the back office when the till lacks it), at the line's price.
@@ -940,7 +611,7 @@ void CancelaCupomDaMesa(int Mesa, TVendaCabecalhoVO& Venda)
 {
     try {
         UECF::EcfCancelaCupom();
-        DesfazVenda(dsCancelado, Venda);
+        DesfazVenda(DiarioImpressora::dsCancelado, Venda);
     } catch (...) {
         qCWarning(lcLote).noquote() << "mesa" << Mesa << "cupom" << Venda.COO << "não cancelado:"
                                     << TAplicacao::MensagemDe(std::current_exception());
@@ -949,13 +620,103 @@ void CancelaCupomDaMesa(int Mesa, TVendaCabecalhoVO& Venda)
 
 }  // namespace
 
+// The day end's claim Reserva on table Mesa given up (its coupon was not printed): the
+// pre-sale cancelled, and the lines it closed, and those of the pending pre-sales of the
+// table this till holds, open again, in one transaction; then those pre-sales given back.
+// A claim no longer pending or held by another till (freed by a manager and taken since)
+// is left as it is, logged. Failures raise.
+void PreVendaLote::DesfazReserva(int Mesa, int Reserva)
+{
+    if (Reserva > 0) {
+        QSqlDatabase db = ConsultaBanco::Balcao();
+        const QString terminal = ReservaDocumento::Terminal();
+        ConsultaBanco::TTransacao t(db);
+        QSqlQuery q(db);
+        Executa(q,
+                QStringLiteral("update PRE_VENDA_CABECALHO set SITUACAO = 'C', TERMINAL_RESERVA = null where ID = ? and "
+                               "coalesce(SITUACAO, '') not in (%1) and ")
+                        .arg(cPreVendasFechadas) +
+                    ReservaDocumento::DoTerminal(db, cPreVendasDaMesa),
+                {Reserva, terminal});
+        if (q.numRowsAffected() == 1) {
+            Executa(q,
+                    QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'A', ID_PRE_VENDA = null where ID_PRE_VENDA = ? "
+                                   "and STATUS = 'F' and MESA = ?"),
+                    {Reserva, Mesa});
+            Executa(q,
+                    QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'A' where STATUS = 'F' and MESA = ? and "
+                                   "ID_PRE_VENDA in (select P.ID from PRE_VENDA_CABECALHO P where P.MESA = ? and "
+                                   "coalesce(P.SITUACAO, '') not in (%1) and P.TERMINAL_RESERVA = ?)")
+                        .arg(cPreVendasFechadas),
+                    {Mesa, QString::number(Mesa), terminal});
+            qCInfo(lcLote) << "mesa" << Mesa << "devolvida: a reserva" << Reserva << "cancelada sem cupom";
+        } else {
+            qCWarning(lcLote) << "mesa" << Mesa << "reserva" << Reserva
+                              << "já não pendente neste caixa: as suas linhas ficam como estão";
+        }
+        t.Confirma();
+    }
+    LiberaMesa(Mesa);
+}
+
+// The table closed with the coupon of Venda, in one back-office transaction: its open
+// headers closed (the map would otherwise hold the table as one of an earlier day), its
+// pending pre-sales this till holds closed with the coupon, which sold what they hold,
+// the day end's own (Reserva) among them. Without a claim its lines up to UltimaLinha
+// still open are closed here, and with Cobradas (0 and up: how many lines the coupon
+// charged) fewer raises ELinhasCobradasFora. The claim sold or cancelled elsewhere since
+// (a manager freed it) is logged and the coupon stands.
+void PreVendaLote::FechaMesaDoMapa(int Mesa, int UltimaLinha, int Reserva, const TVendaCabecalhoVO& Venda, int Cobradas)
+{
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    ConsultaBanco::TTransacao t(db);
+    QSqlQuery q(db);
+    if (Reserva <= 0) {
+        Executa(q, QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'F' where STATUS = 'A' and MESA = ? and ID <= ?"),
+                {Mesa, UltimaLinha});
+        if (q.numRowsAffected() < Cobradas)
+            throw ELinhasCobradasFora(QStringLiteral("Mesa %1: o cupom %2 cobrou %3 linhas e só %4 estavam abertas")
+                                          .arg(Mesa)
+                                          .arg(Venda.COO)
+                                          .arg(Cobradas)
+                                          .arg(q.numRowsAffected()));
+    }
+    Executa(q, QStringLiteral("update TBCOMANDA_CABECALHO set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {Mesa});
+    if (ReservaDocumento::TemReserva(db, cPreVendasDaMesa)) {
+        Executa(q,
+                QStringLiteral("select ID from PRE_VENDA_CABECALHO where MESA = ? and coalesce(SITUACAO, '') not in (%1) "
+                               "and TERMINAL_RESERVA = ?")
+                    .arg(cPreVendasFechadas),
+                {QString::number(Mesa), ReservaDocumento::Terminal()});
+        QList<int> preVendas;
+        while (q.next())
+            if (q.value(0).toInt() != Reserva)
+                preVendas << q.value(0).toInt();
+        q.finish();
+        for (int id : preVendas)
+            if (!TPreVendaController::FechaPreVenda(id, Venda.CCF, Venda.COO))
+                throw Exception(QStringLiteral("Pré-venda %1 da mesa %2 não fechada").arg(id).arg(Mesa));
+    }
+    if (Reserva > 0 && !TPreVendaController::FechaPreVenda(Reserva, Venda.CCF, Venda.COO)) {
+        Executa(q, QStringLiteral("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = ?"), {Reserva});
+        const bool pendente = q.next() && !QStringList{"E", "M", "C"}.contains(Texto(q.value(0)).trimmed());
+        const QString dono = pendente ? Texto(q.value(1)).trimmed() : QString();
+        q.finish();
+        if (pendente && (dono.isEmpty() || dono == ReservaDocumento::Terminal()))
+            throw Exception(QStringLiteral("Reserva %1 da mesa %2 não fechada").arg(Reserva).arg(Mesa));
+        qCWarning(lcLote) << "mesa" << Mesa << "a reserva" << Reserva << "foi tomada em outro caixa depois do cupom"
+                          << Venda.COO << ": conferir a cobrança da mesa";
+    }
+    t.Confirma();
+}
+
 QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovimento)
 {
     QMap<int, QString> deixadas;
     try {
         // What an earlier sale of this till left to close is closed first.
         DocumentosVendidos::Conclui();
-        ConcluiMesaDoMapaEmCurso();
+        DiarioImpressora::Acerta(DiarioImpressora::tnMesaDoMapa);
         QList<int> mesas;
         {
             QSqlQuery q(ConsultaBanco::Balcao());
@@ -974,7 +735,7 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
         for (int mesa : mesas) {
             // The table a failure left noted is settled before the next is noted (a
             // table that cannot be settled stops the issue: its note must stay).
-            ConcluiMesaDoMapaEmCurso();
+            DiarioImpressora::Acerta(DiarioImpressora::tnMesaDoMapa);
             try {
                 const QList<TComandaController::TItemMesa> itens =
                     TComandaController::ItensDaMesa(mesa, ConsultaBanco::Balcao());
@@ -1018,7 +779,7 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                     if (reserva <= 0)
                         throw Exception(QStringLiteral("Número da pré-venda da mesa %1 não disponível").arg(mesa));
                 }
-                AnotaLote(lote, cMesaDoMapaEmCurso,
+                AnotaLote(lote, DiarioImpressora::tnMesaDoMapa,
                           {reserva > 0 ? cMapa + u':' + QString::number(reserva) : cMapa, QString::number(mesa),
                            QString::number(ultima)});
                 if (reserva > 0) {
@@ -1027,7 +788,7 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                     } catch (const std::exception& E) {
                         // Not taken (another till billed it since it was read): nothing printed.
                         qCWarning(lcLote) << "mesa" << mesa << "não tomada:" << E.what();
-                        EsqueceNota(cMesaDoMapaEmCurso);
+                        DiarioImpressora::Esquece(DiarioImpressora::tnMesaDoMapa);
                         LiberaMesa(mesa);
                         if (const QString motivo = MesaTomadaFora(mesa, linhas); !motivo.isEmpty())
                             deixadas.insert(mesa, motivo);
@@ -1049,34 +810,27 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                     deixadas.insert(mesa, QStringLiteral("   COBRADA EM OUTRO CAIXA: CUPOM %1 CANCELADO")
                                               .arg(lote.Venda.COO, 6, 10, QChar(u'0')));
                 }
-                EsqueceNota(cMesaDoMapaEmCurso);
+                DiarioImpressora::Esquece(DiarioImpressora::tnMesaDoMapa);
+            } catch (const EImpressoraNaoConferida&) {
+                // A printer the till may not print on (the check said why) opened nothing:
+                // the table's note settled now (its claim given back), and the tables left
+                // wait for the printer the till accepts, the refusal said once.
+                qCWarning(lcLote) << "mesa" << mesa << "não emitida: impressora fiscal não conferida";
+                DiarioImpressora::Acerta(DiarioImpressora::tnMesaDoMapa);
+                break;
             } catch (const std::exception& E) {
                 qCWarning(lcLote) << "mesa" << mesa << E.what();
                 // Not issued (nothing left to follow on the printer): any till may sell it.
-                if (!deixadas.contains(mesa) && !LeNotaCupom(cMesaDoMapaEmCurso, 3))
+                if (!deixadas.contains(mesa) && !DiarioImpressora::Le(DiarioImpressora::tnMesaDoMapa))
                     LiberaMesa(mesa);
             }
         }
-        ConcluiMesaDoMapaEmCurso();
+        DiarioImpressora::Acerta(DiarioImpressora::tnMesaDoMapa);
         LeMovimento();
     } catch (const std::exception& E) {
         qCWarning(lcLote) << "EmiteMesasDoMapa" << E.what();
     }
     return deixadas;
-}
-
-void TPreVendaController::ConcluiContaInterrompida()
-{
-    try {
-        ConcluiContaEmCurso();
-    } catch (const std::exception& E) {
-        qCWarning(lcLote) << "ConcluiContaInterrompida" << E.what();
-    }
-    try {
-        ConcluiMesaDoMapaEmCurso();
-    } catch (const std::exception& E) {
-        qCWarning(lcLote) << "ConcluiContaInterrompida: mesa" << E.what();
-    }
 }
 
 QList<TMesaAberta> TPreVendaController::MesasAbertas()
@@ -1131,12 +885,12 @@ void TPreVendaController::EmiteMESASPendentes(const QList<TContaPendente>& Conta
         lote.ColunasImpressora = true;
         lote.Usuario = UsuarioDasContas();
         lote.PagamentoAoFechar = true;
-        AnotaLote(lote, cContaEmCurso, {c.Tipo, QString::number(c.IdEmpresa), QString::number(c.Id)});
+        AnotaLote(lote, DiarioImpressora::tnConta, {c.Tipo, QString::number(c.IdEmpresa), QString::number(c.Id)});
         Emite(lote);
         // A failure here leaves the note: the next day end closes the account with this
         // coupon before it issues any other.
         FechaConta(c, lote.Venda);
-        EsqueceNota(cContaEmCurso);
+        DiarioImpressora::Esquece(DiarioImpressora::tnConta);
     }
     LeMovimento();
 }
@@ -1145,9 +899,6 @@ void TPreVendaController::EmiteMESASPendentes(const QList<TContaPendente>& Conta
 // Pre-sales
 
 namespace {
-
-// The pre-sale being issued and cancelled: its number (see TNotaCupom).
-const QString cPreVendaEmCurso = QStringLiteral("PreVendaEmCurso.txt");
 
 // The pre-sale "C" in the back office, unless it is no longer pending or another till
 // holds it (a merged one stays "M").
@@ -1159,61 +910,6 @@ void MarcaCancelada(int Id)
             "update PRE_VENDA_CABECALHO set SITUACAO = 'C' where ID = ? and coalesce(SITUACAO, '') not in ('E', 'M', 'C') "
             "and " + ReservaDocumento::DoTerminal(db, QStringLiteral("PRE_VENDA_CABECALHO")),
             {Id, ReservaDocumento::Terminal()});
-}
-
-// The pre-sale whose coupon the printer cancelled after it was paid: "C", then its sale
-// cancelled here (which leaves no claim on a pre-sale still pending).
-void CancelaPreVendaEmitida(int Id, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& Itens)
-{
-    MarcaCancelada(Id);
-    TVendaController::CancelaVenda(Venda, Itens);
-    // A merged one's trace is done.
-    MesclaEmCurso::Tira({Id});
-}
-
-// A pre-sale whose issue and cancellation a stop interrupted, followed on the printer
-// before any other: a coupon closed and paid is cancelled now (the last document) and the
-// pre-sale with it, never cancelled twice; a coupon the printer already cancelled after
-// its payment cancels the pre-sale; a coupon cancelled before it was paid, or never
-// opened, leaves the pre-sale pending (issued again). A coupon the printer can no longer
-// cancel (a document after it) was sold: its sale is finished and the pre-sale emitted.
-void ConcluiPreVendaEmCurso()
-{
-    const std::optional<TNotaCupom> nota = LeNotaCupom(cPreVendaEmCurso, 1);
-    if (!nota)
-        return;
-    const int id = nota->Chave[0].toInt();
-    std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("C"));
-    if (!achada) {
-        EsqueceNota(cPreVendaEmCurso);
-        return;
-    }
-    TVendaCabecalhoVO& venda = achada->Venda;
-    QList<TVendaDetalheVO> itens = TVendaController::RetornaDetalheDaUltimaVenda(venda.Id).value_or(QList<TVendaDetalheVO>());
-    bool ultimo = false;
-    switch (DesfechoDaVenda(*nota, *achada, ultimo)) {
-    case dsNaoAberto: ApagaVenda(venda.Id); break;
-    case dsFechado:
-        if (!ultimo) {
-            qCWarning(lcLote) << "pré-venda" << id << "vendida no cupom" << venda.COO << "que não pode mais ser cancelado";
-            venda.StatusVenda = QStringLiteral("F");
-            ConcluiVenda(venda, QStringLiteral("N"), true, gIdOperador);
-            MesclaEmCurso::Tira({id});
-            break;
-        }
-        if (!achada->Paga)
-            InserePagamento(venda, QStringLiteral("S"), true, gIdOperador);
-        UECF::EcfCancelaCupom();
-        CancelaPreVendaEmitida(id, venda, itens);
-        break;
-    case dsCancelado:
-        if (achada->Paga)
-            CancelaPreVendaEmitida(id, venda, itens);
-        else
-            TVendaController::CancelaVenda(venda, itens);
-        break;
-    }
-    EsqueceNota(cPreVendaEmCurso);
 }
 
 // One pre-sale issued (with its customer) and cancelled, noted while its coupon is under
@@ -1253,19 +949,21 @@ void EmiteECancelaUma(const TPreVendaCabecalhoVO& C, const QList<TPreVendaDetalh
     lote.Estorno = QStringLiteral("S");
     lote.ColunasImpressora = true;
     lote.Usuario = gIdOperador;
-    AnotaLote(lote, cPreVendaEmCurso, {QString::number(C.Id)});
+    AnotaLote(lote, DiarioImpressora::tnPreVenda, {QString::number(C.Id)});
     Emite(lote);
     UECF::EcfCancelaCupom();
     CancelaPreVendaEmitida(C.Id, lote.Venda, lote.Vendidos);
-    EsqueceNota(cPreVendaEmCurso);
+    DiarioImpressora::Esquece(DiarioImpressora::tnPreVenda);
 }
 
 // The pre-sales given, each issued and cancelled, after what a merge's trace a stop cut
 // short left (MesclaEmCurso). Reserva: each one given is first taken for this till, and
-// one another till holds or that is no longer pending is left alone.
+// one another till holds or that is no longer pending is left alone. A printer the till
+// may not print on (the check said why, once) stops them all: the coupon's note settled,
+// the pre-sale taken for it given back, and the refusal raised.
 void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens, bool Reserva)
 {
-    ConcluiPreVendaEmCurso();
+    DiarioImpressora::Acerta(DiarioImpressora::tnPreVenda);
     QList<TPreVendaCabecalhoVO> mescladas;
     QList<TPreVendaDetalheVO> itensMescladas;
     QList<int> dados;
@@ -1280,9 +978,13 @@ void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TP
     for (const TPreVendaCabecalhoVO& c : mescladas) {
         try {
             EmiteECancelaUma(c, itensMescladas, cupomMania);
+        } catch (const EImpressoraNaoConferida&) {
+            qCWarning(lcLote) << "pré-venda mesclada" << c.Id << "não emitida: impressora fiscal não conferida";
+            DiarioImpressora::Acerta(DiarioImpressora::tnPreVenda);
+            throw;
         } catch (const std::exception& E) {
             qCWarning(lcLote) << "pré-venda mesclada" << c.Id << "não emitida:" << E.what();
-            ConcluiPreVendaEmCurso();
+            DiarioImpressora::Acerta(DiarioImpressora::tnPreVenda);
         }
     }
     for (const TPreVendaCabecalhoVO& c : Cabecalhos) {
@@ -1290,7 +992,16 @@ void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TP
             qCInfo(lcLote) << "pré-venda" << c.Id << "não está pendente ou é de outro caixa";
             continue;
         }
-        EmiteECancelaUma(c, Itens, cupomMania);
+        try {
+            EmiteECancelaUma(c, Itens, cupomMania);
+        } catch (const EImpressoraNaoConferida&) {
+            // Nothing of it stored or printed: the pre-sale taken for it is given back.
+            qCWarning(lcLote) << "pré-venda" << c.Id << "não emitida: impressora fiscal não conferida";
+            if (Reserva)
+                TPreVendaController::LiberaPreVenda(c.Id);
+            DiarioImpressora::Acerta(DiarioImpressora::tnPreVenda);
+            throw;
+        }
     }
     LeMovimento();
 }
@@ -1322,6 +1033,16 @@ void LePreVendas(const QString& Filtro, const QVariant& Valor, QList<TPreVendaCa
 }
 
 }  // namespace
+
+// The pre-sale whose coupon the printer cancelled after it was paid: "C", then its sale
+// cancelled here (which leaves no claim on a pre-sale still pending).
+void PreVendaLote::CancelaPreVendaEmitida(int Id, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& Itens)
+{
+    MarcaCancelada(Id);
+    TVendaController::CancelaVenda(Venda, Itens);
+    // A merged one's trace is done.
+    MesclaEmCurso::Tira({Id});
+}
 
 void TPreVendaController::CancelaPreVendasPendentes(const QDate& DataMovimento)
 {
@@ -1425,10 +1146,21 @@ void FechaCupomCombustivel(const TVendaCabecalhoVO& Venda, const std::function<v
     t.Confirma();
 }
 
+// A fueling a stop left between its claim and its booking on the sale screen, and the
+// journal's notes of the fueling and of the loss being issued, settled.
+void ConcluiAbastecimentoEmCurso()
+{
+    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
+    DiarioImpressora::Acerta(DiarioImpressora::tnAbastecimento);
+    DiarioImpressora::Acerta(DiarioImpressora::tnPerda);
+}
+
+}  // namespace
+
 // The fueling Id sold by the coupon of Venda: booked on its tank (the tank's stock
 // lowered) and nozzle (its period's volume too), the coupon's data, "Cupom Emitido". A
 // fueling this till no longer holds is left as it is (the coupon's sale still stored).
-void FechaAbastecimento(int Id, const TVendaCabecalhoVO& Venda)
+void PreVendaLote::FechaAbastecimento(int Id, const TVendaCabecalhoVO& Venda)
 {
     FechaCupomCombustivel(Venda, [&] {
         if (!TAbastecimentoController::ReservadoParaEsteCaixa(Id)) {
@@ -1445,7 +1177,7 @@ void FechaAbastecimento(int Id, const TVendaCabecalhoVO& Venda)
 
 // The loss of nozzle id IdBico sold by the coupon of Venda: the nozzle's volume, the loss
 // recorded as a fueling of that coupon and booked on the tank.
-void FechaPerda(int IdBico, double Volume, const TVendaCabecalhoVO& Venda)
+void PreVendaLote::FechaPerda(int IdBico, double Volume, const TVendaCabecalhoVO& Venda)
 {
     QSqlQuery q(ConsultaBanco::Local());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -1467,69 +1199,10 @@ void FechaPerda(int IdBico, double Volume, const TVendaCabecalhoVO& Venda)
     });
 }
 
-// The fueling being issued: its ID; the loss being issued: "PERDA;nozzle id;volume"
-// (see TNotaCupom).
-const QString cAbastecimentoEmCurso = QStringLiteral("AbastecimentoEmCurso.txt");
-const QString cPerdaEmCurso = QStringLiteral("PerdaEmCurso.txt");
-
-// A fuel coupon whose issue a stop interrupted, followed on the printer before any
-// other: a coupon closed as a sale books what it sold (Fecha), so it is never sold
-// again; a coupon cancelled, or never opened, takes its sale out and the fueling, still
-// pending, is issued again (a loss is found again by the next check).
-void ConcluiCombustivelEmCurso(const QString& Arquivo, int PartesDaChave,
-                               const std::function<void(const QStringList& Chave, const TVendaCabecalhoVO& Venda)>& Fecha)
-{
-    const std::optional<TNotaCupom> nota = LeNotaCupom(Arquivo, PartesDaChave);
-    if (!nota)
-        return;
-    std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("F"));
-    if (achada && !achada->Paga) {
-        TVendaCabecalhoVO& venda = achada->Venda;
-        bool ultimo = false;
-        switch (DesfechoDaVenda(*nota, *achada, ultimo)) {
-        case dsFechado:
-            qCInfo(lcLote) << Arquivo << nota->Chave << "vendido no cupom" << venda.COO << "já impresso";
-            Fecha(nota->Chave, venda);
-            break;
-        case dsCancelado: {
-            QList<TVendaDetalheVO> itens =
-                TVendaController::RetornaDetalheDaUltimaVenda(venda.Id).value_or(QList<TVendaDetalheVO>());
-            TVendaController::CancelaVenda(venda, itens);
-            break;
-        }
-        case dsNaoAberto: ApagaVenda(venda.Id); break;
-        }
-    }
-    EsqueceNota(Arquivo);
-}
-
-// The notes of the fueling and of the loss being issued, followed on the printer; the
-// fueling of the note, when its coupon did not sell it, given back.
-void ConcluiNotasDeCombustivel()
-{
-    const std::optional<TNotaCupom> abastecimento = LeNotaCupom(cAbastecimentoEmCurso, 1);
-    ConcluiCombustivelEmCurso(cAbastecimentoEmCurso, 1, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
-        FechaAbastecimento(Chave[0].toInt(), Venda);
-    });
-    if (abastecimento)
-        TAbastecimentoController::DevolveReserva(abastecimento->Chave[0].toInt());
-    ConcluiCombustivelEmCurso(cPerdaEmCurso, 2, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
-        FechaPerda(Chave[0].toInt(), Chave[1].toDouble(), Venda);
-    });
-}
-
-void ConcluiAbastecimentoEmCurso()
-{
-    TAbastecimentoController::ConcluiAbastecimentoNaVenda();
-    ConcluiNotasDeCombustivel();
-}
-
-}  // namespace
-
 void TPreVendaController::EmiteABAPendentes()
 {
     ConcluiAbastecimentoEmCurso();
-    TAbastecimentoController::ConcluiPerdaReservada();
+    DiarioImpressora::Acerta(DiarioImpressora::tnPerdaReservada);
     // The fuelings another till of the station holds are not this till's to issue. A
     // till that cannot tell which those are cannot tell a loss either.
     const bool postoConhecido = TAbastecimentoController::AcertaReservasDoPosto();
@@ -1542,17 +1215,17 @@ void TPreVendaController::EmiteABAPendentes()
         try {
             // Noted before it is claimed: a stop in between finds the claim to give back.
             TLote lote = LoteCombustivel(a);
-            AnotaLote(lote, cAbastecimentoEmCurso, {QString::number(a.Id)});
+            AnotaLote(lote, DiarioImpressora::tnAbastecimento, {QString::number(a.Id)});
             QString recusa;
             if (!TAbastecimentoController::ReservaAbastecimento(a.Id, &recusa)) {
-                EsqueceNota(cAbastecimentoEmCurso);
+                DiarioImpressora::Esquece(DiarioImpressora::tnAbastecimento);
                 if (!recusa.isEmpty())
                     qCWarning(lcLote).noquote() << recusa;
                 continue;
             }
             Emite(lote);
             FechaAbastecimento(a.Id, lote.Venda);
-            EsqueceNota(cAbastecimentoEmCurso);
+            DiarioImpressora::Esquece(DiarioImpressora::tnAbastecimento);
         } catch (const EImpressoraNaoConferida&) {
             // A printer the till may not print on (the check said why) opened nothing:
             // the fueling is given back, the others and the loss check wait for the
@@ -1571,7 +1244,7 @@ void TPreVendaController::EmiteABAPendentes()
             }
             // A coupon whose fate the printer cannot tell now keeps its note (and its
             // fueling's claim) for the next run: the others wait with it.
-            if (QFile::exists(CaminhoLocal(cAbastecimentoEmCurso)))
+            if (DiarioImpressora::Pendentes().contains(DiarioImpressora::tnAbastecimento))
                 break;
         }
     }
@@ -1613,79 +1286,10 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
         perda.Valor = TAbastecimentoController::TotalDoItem(quantidade, b.Preco, regra);
         // The open movement (a loss found at day end belongs to the day's movement).
         TLote lote = LoteCombustivel(perda);
-        AnotaLote(lote, cPerdaEmCurso, {QString::number(id_bico), QString::number(volume, 'g', 17)});
+        AnotaLote(lote, DiarioImpressora::tnPerda, {QString::number(id_bico), QString::number(volume, 'g', 17)});
         Emite(lote);
         FechaPerda(id_bico, volume, lote.Venda);
-        EsqueceNota(cPerdaEmCurso);
+        DiarioImpressora::Esquece(DiarioImpressora::tnPerda);
     }
     LeMovimento();
-}
-
-namespace {
-
-// A sale stored with the printer's next COO and CCF for a coupon a stop kept from opening
-// (the automatic coupon orders number their sale before they open it, and leave no note):
-// no item, no payment, neither open on the sale screen nor cancelled. Taken out; left
-// while a note of the day end still waits, whose own coupon it may be.
-void ApagaVendaNaoAberta()
-{
-    for (const QString& nota : {cContaEmCurso, cMesaDoMapaEmCurso, cPreVendaEmCurso, cAbastecimentoEmCurso, cPerdaEmCurso})
-        if (QFile::exists(CaminhoLocal(nota)))
-            return;
-    const TNotaCupom proximo = ProximoCupom();
-    QSqlQuery q(ConsultaBanco::Local());
-    Executa(q,
-            QStringLiteral("select c.ID from ECF_VENDA_CABECALHO c where c.SERIE_ECF = ? and c.COO = ? and c.CCF = ? and "
-                           "c.STATUS_VENDA <> 'A' and coalesce(c.CUPOM_CANCELADO, 'N') <> 'S' and not exists (select 1 "
-                           "from ECF_VENDA_DETALHE d where d.ID_ECF_VENDA_CABECALHO = c.ID) and not exists (select 1 "
-                           "from ECF_TOTAL_TIPO_PGTO p where p.ID_ECF_VENDA_CABECALHO = c.ID)"),
-            {SerieDaImpressora(), proximo.Coo, proximo.Ccf});
-    QList<int> ids;
-    while (q.next())
-        ids << q.value(0).toInt();
-    q.finish();
-    for (const int id : ids) {
-        qCWarning(lcLote) << "venda" << id << "do COO" << proximo.Coo << "sem cupom aberto na impressora: retirada";
-        ApagaVenda(id);
-    }
-}
-
-}  // namespace
-
-void TPreVendaController::ConcluiCuponsInterrompidos()
-{
-    // Not on another printer (another serial than the configured one): its counters say
-    // nothing of this till's coupons. One that tells no serial is held only by its
-    // counter against each note (Desfecho), as the printer check holds it.
-    try {
-        const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
-        const QString configurada = impressora ? impressora->Serie.trimmed().toUpper() : QString();
-        const QString serie = FDataModule->ZIVoECF->NumSerie().trimmed().toUpper();
-        if (!configurada.isEmpty() && !serie.isEmpty() && serie != configurada) {
-            qCWarning(lcLote) << "cupons interrompidos não conferidos: impressora" << serie << "configurada" << configurada;
-            return;
-        }
-    } catch (const std::exception& E) {
-        qCWarning(lcLote) << "cupons interrompidos não conferidos:" << E.what();
-        return;
-    }
-    ConcluiContaInterrompida();
-    const auto conclui = [](const char* Nome, const std::function<void()>& Passo) {
-        try {
-            Passo();
-        } catch (const std::exception& E) {
-            qCWarning(lcLote) << "ConcluiCuponsInterrompidos:" << Nome << E.what();
-        }
-    };
-    conclui("pré-venda", [] { ConcluiPreVendaEmCurso(); });
-    // The rest of a merge's trace.
-    conclui("mesclagem", [] {
-        if (MesclaEmCurso::Existe())
-            EmiteECancela({}, {}, false);
-    });
-    conclui("abastecimento", [] {
-        ConcluiNotasDeCombustivel();
-        TAbastecimentoController::ConcluiPerdaReservada();
-    });
-    conclui("venda não aberta", [] { ApagaVendaNaoAberta(); });
 }

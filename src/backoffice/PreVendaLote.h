@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "DiarioImpressora.h"
 #include "Exception.h"
 #include "VendaVO.h"
 #include "ZIVoECFRodape.h"
@@ -9,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+struct TContaPendente;
 
 // What the coupons issued without an operator share: one coupon from its header
 // values and items, and its payment row.
@@ -29,23 +32,6 @@ struct TItemLote {
     QString Aliquota;
 };
 
-// A batch coupon noted (synced) before its sale is stored, so that a stop before the
-// document it sells followed it is settled at the member's next run against the
-// printer: "<key>;COO;CCF;cancelled coupons;sale", the key naming the document (account,
-// pre-sale, fueling), then the coupon's COO and CCF to come, the printer's count of
-// cancelled coupons before it and the id of the sale stored for the coupon (0 until it
-// is: the note is written again with it before the coupon opens). The note goes once the
-// document followed its coupon.
-struct TNotaCupom {
-    QStringList Chave;
-    int Coo = 0;
-    int Ccf = 0;
-    int Cancelados = 0;
-    // The sale's id; 0 before it was stored (its coupon never opened), -1 in a note
-    // written before notes named their sale.
-    int IdVenda = 0;
-};
-
 // One coupon: Venda holds the member's header values (movement, state, amounts,
 // customer); Vendidos receives the stored sale items.
 struct TLote {
@@ -62,47 +48,16 @@ struct TLote {
     bool ColunasImpressora = false;  // MF_ADICIONAL and MODELO_ECF of the printer row
     int Usuario = -1;                // USUARIO; below 0 NULL
     bool PagamentoAoFechar = false;  // the payment row left to the caller's close of the coupon
-    // The note of this coupon (AnotaLote), written again with the sale's id once the sale
-    // is stored, before the coupon opens; none when ArquivoNota is empty.
-    QString ArquivoNota;
-    TNotaCupom Nota;
+    // The journal's note of this coupon (AnotaLote), written again with the sale's id once
+    // the sale is stored, before the coupon opens; none without TipoNota.
+    std::optional<DiarioImpressora::TTipoNota> TipoNota;
+    DiarioImpressora::TNotaCupom Nota;
 };
 
-// The next coupon's note for the document Chave, from the printer's counters.
-TNotaCupom ProximoCupom(const QStringList& Chave = {});
-// Writes the note Arquivo (a file of the program folder), synced; raises on failure.
-void AnotaCupom(const QString& Arquivo, const TNotaCupom& Nota);
-// The next coupon's note for the document Chave written into Arquivo as Lote's note.
-void AnotaLote(TLote& Lote, const QString& Arquivo, const QStringList& Chave);
-// The note Arquivo with PartesDaChave fields of key; none without it (an unreadable
-// one is removed).
-std::optional<TNotaCupom> LeNotaCupom(const QString& Arquivo, int PartesDaChave);
-void EsqueceNota(const QString& Arquivo);
+// The next coupon's note of kind Tipo for the document Chave written into the journal
+// as Lote's note.
+void AnotaLote(TLote& Lote, DiarioImpressora::TTipoNota Tipo, const QStringList& Chave);
 
-// What became of a noted coupon on the printer. A coupon of the note still open is
-// cancelled now (dsCancelado). Never opened: the CCF was not reached. Cancelled: the
-// printer counts a cancelled coupon more (or, free on it, tells the cancellation as its
-// last document). Otherwise closed as a sale; Ultimo tells whether it is still the
-// printer's last document (the printer free on its COO and CCF), which can be cancelled.
-enum TDesfecho { dsNaoAberto, dsFechado, dsCancelado };
-TDesfecho Desfecho(const TNotaCupom& Nota, bool& Ultimo);
-
-// The stored sale of a noted coupon, with whether it has a payment row: the sale the note
-// names (its id, in Status); for a note that names none, a sale of its COO, CCF, the
-// printer's serial and Status that holds neither items nor payment (stored before a stop
-// kept its coupon from opening); for a note from before notes named their sale, the one
-// sale of its COO on the printer. NaoImpresso: the coupon cannot have been printed: the
-// note names no sale, or another stored sale of the printer (with items or payments, the
-// cashier's say) holds its COO.
-struct TVendaDaNota {
-    TVendaCabecalhoVO Venda;
-    bool Paga = false;
-    bool NaoImpresso = false;
-};
-std::optional<TVendaDaNota> VendaDaNota(const TNotaCupom& Nota, const QString& Status);
-// Desfecho of the coupon of Venda: never opened, without asking the printer more than
-// whether it is behind the note, when Venda.NaoImpresso.
-TDesfecho DesfechoDaVenda(const TNotaCupom& Nota, const TVendaDaNota& Venda, bool& Ultimo);
 // Deletes a sale and its items (a coupon never opened), in one transaction.
 void ApagaVenda(int Id);
 
@@ -143,5 +98,41 @@ void Emite(TLote& Lote);
 void InserePagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario);
 // InserePagamento whose failures are only logged.
 void GravaPagamento(const TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario);
+
+// ---- what a batch coupon's document does once the printer closed, cancelled or never
+// opened its coupon: the batch's own close, and the journal's settle of a note a stop left
+// (DiarioImpressora::Acerta). Each raises on failure.
+
+// The operator of the accounts' coupons (USUARIO of their payment rows).
+int UsuarioDasContas();
+// A sale whose coupon the printer closed, finished in one transaction with its payment row.
+void ConcluiVenda(TVendaCabecalhoVO& Venda, const QString& Estorno, bool ComImpressora, int Usuario);
+// The sale of a noted coupon the printer cancelled (the sale cancelled) or never opened
+// (the sale taken out).
+void DesfazVenda(DiarioImpressora::TDesfecho Desfecho, TVendaCabecalhoVO& Venda);
+// The account closed with its coupon just closed on the printer, in one transaction
+// with its payment row and the sale's close: the coupon's data, its S2 row, its own
+// items and payments gone (the account's kind, company and number: another kind's
+// account of the same number keeps its own).
+void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda);
+// The table of the map Mesa closed with the coupon of Venda, in one back-office
+// transaction: its open headers closed, its pending pre-sales this till holds closed
+// with the coupon, the day end's own claim (Reserva) among them. Without a claim its
+// lines up to UltimaLinha still open are closed here, and with Cobradas (0 and up: how
+// many lines the coupon charged) fewer raises. A claim sold or cancelled elsewhere since
+// (a manager freed it) is logged and the coupon stands.
+void FechaMesaDoMapa(int Mesa, int UltimaLinha, int Reserva, const TVendaCabecalhoVO& Venda, int Cobradas);
+// The day end's claim Reserva on table Mesa given up (its coupon was not printed): the
+// pre-sale cancelled and the lines it closed open again, then this till's pre-sales of
+// the table given back.
+void DesfazReserva(int Mesa, int Reserva);
+// The pre-sale Id whose coupon the printer cancelled after it was paid: "C", then its
+// sale cancelled here, and a merged one's trace done.
+void CancelaPreVendaEmitida(int Id, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& Itens);
+// The fueling Id sold by the coupon of Venda booked with the coupon's payment row.
+void FechaAbastecimento(int Id, const TVendaCabecalhoVO& Venda);
+// The loss of nozzle id IdBico sold by the coupon of Venda booked with the coupon's
+// payment row.
+void FechaPerda(int IdBico, double Volume, const TVendaCabecalhoVO& Venda);
 
 }  // namespace PreVendaLote

@@ -247,7 +247,7 @@ public:
     // the stretches of the meter no fueling holds (whichever till sold it, whatever its
     // state: the pump delivered it) nor any intervention's jump, less those another till
     // charged already (the back office's RESERVA_PERDA). They are held in the back office
-    // for this till (noted in "PerdaReservada.txt" first, see ConcluiPerdaReservada)
+    // for this till (noted in the printer's journal first, DiarioImpressora::tnPerdaReservada)
     // before their coupon prints, and given back when it does not print; a stretch another
     // till held first is left to it (measured again). The other tills neither charge it
     // nor book it. A back office (or table) out of reach puts the check off (AdiaPerda).
@@ -257,11 +257,6 @@ public:
     // program folder until a check is done. False (nothing to put off) for a nozzle
     // without fuelings of a known CRZ.
     static bool AdiaPerda(int id_bico);
-    // The loss a stop left claimed in the back office (a station of several tills, see
-    // perda): kept when its coupon's sale is paid, else given back so that any till may
-    // charge it (kept noted while the back office cannot be reached). Called once the
-    // loss coupon's own note was followed on the printer.
-    static void ConcluiPerdaReservada();
     // The loss check (perda) of every known nozzle with fuelings. A nozzle with a fueling
     // of the period still pending (neither sold nor set aside: it may yet be sold, here
     // or on another till) has its check put off (AdiaPerda); with PostoConhecido false (a

@@ -6,6 +6,7 @@
 #include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "ConsultaBanco.h"
+#include "DiarioImpressora.h"
 #include "Formatacao.h"
 #include "Globais.h"
 #include "PreVendaController.h"
@@ -529,13 +530,6 @@ QList<TTrecho> TrechosSemAbastecimento(int IdBico, double Abertura, double Final
     return livres;
 }
 
-// The loss being charged by a till of a station of several tills, noted (synced) before
-// its stretches are claimed in the back office: "<nozzle id>;<the stretches' starts,
-// separated by '|'>" with the coupon's COO and CCF to come (see PreVendaLote::TNotaCupom).
-// The note goes once the loss coupon is paid (the stretches stay held) or the stretches
-// are given back.
-const QString cPerdaReservada = QStringLiteral("PerdaReservada.txt");
-
 // The loss of nozzle IdBico from Abertura to Final at a station of several tills: the
 // stretches no fueling holds that no other till charged, held in the back office
 // (ReservaPerdaNoPosto) and then charged on one coupon (EmiteCupomPerda). Two tills that
@@ -560,19 +554,22 @@ std::optional<double> PerdaDoPosto(int IdBico, double Abertura, double Final)
         // Nothing the printer can charge: nothing held.
         if (ArredondaDecimais(perdido, regra.DecimaisQtd, raMeioPar) <= 0)
             return 0.0;
-        PreVendaLote::AnotaCupom(cPerdaReservada,
-                                 PreVendaLote::ProximoCupom({QString::number(IdBico), inicios.join(u'|')}));
+        // The claim noted in the journal (synced) before the stretches are claimed in the
+        // back office: the note goes once the loss coupon is paid (the stretches stay
+        // held) or the stretches are given back.
+        DiarioImpressora::Anota(DiarioImpressora::tnPerdaReservada,
+                                DiarioImpressora::ProximoCupom({QString::number(IdBico), inicios.join(u'|')}));
         if (!ReservaPerdaNoPosto(IdBico, trechos)) {
-            PreVendaLote::EsqueceNota(cPerdaReservada);
+            DiarioImpressora::Esquece(DiarioImpressora::tnPerdaReservada);
             continue;
         }
         try {
             TPreVendaController::EmiteCupomPerda(IdBico, perdido);
         } catch (...) {
-            TAbastecimentoController::ConcluiPerdaReservada();
+            DiarioImpressora::Acerta(DiarioImpressora::tnPerdaReservada);
             throw;
         }
-        TAbastecimentoController::ConcluiPerdaReservada();
+        DiarioImpressora::Acerta(DiarioImpressora::tnPerdaReservada);
         return perdido;
     }
     qCWarning(lcAbastecimentoVenda) << "perda do bico" << IdBico << "não reservada: outros caixas a reservaram antes";
@@ -580,33 +577,6 @@ std::optional<double> PerdaDoPosto(int IdBico, double Abertura, double Final)
 }
 
 }  // namespace
-
-void TAbastecimentoController::ConcluiPerdaReservada()
-{
-    const std::optional<PreVendaLote::TNotaCupom> nota = PreVendaLote::LeNotaCupom(cPerdaReservada, 2);
-    if (!nota)
-        return;
-    const int bico = nota->Chave[0].toInt();
-    // Charged: its coupon's sale paid (the loss booked with it), or the nozzle's loss
-    // booked on a coupon from the noted one on (a coupon settled in between took the
-    // noted number). The stretches stay held.
-    const std::optional<PreVendaLote::TVendaDaNota> venda = PreVendaLote::VendaDaNota(*nota, QStringLiteral("F"));
-    QSqlQuery q = Consulta(QStringLiteral("SELECT COUNT(*) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = 1 AND "
-                                          "STRING_ABASTECIMENTO = 'Perda' AND COO >= ?"),
-                           {bico, nota->Coo});
-    if ((venda && venda->Paga) || (q.next() && q.value(0).toInt() > 0)) {
-        PreVendaLote::EsqueceNota(cPerdaReservada);
-        return;
-    }
-    q.finish();
-    QList<double> inicios;
-    for (const QString& i : nota->Chave[1].split(u'|', Qt::SkipEmptyParts))
-        inicios << i.toDouble();
-    // Not charged: any till may charge the stretches again. While the back office cannot
-    // be reached the note stays (and the stretches held).
-    if (LiberaPerdaNoPosto(bico, inicios))
-        PreVendaLote::EsqueceNota(cPerdaReservada);
-}
 
 bool TAbastecimentoController::AdiaPerda(int id_bico)
 {

@@ -3,7 +3,7 @@
 #include "UEfetuaPagamento.h"
 #include "OperacaoPendente.h"
 
-#include "AvisoAoCaixa.h"
+#include "DiarioImpressora.h"
 
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
@@ -222,7 +222,7 @@ void TFEfetuaPagamento::FinalizaVenda()
         // anything else of the sale's end; no drawer opened again, nor (below) the banner
         // with the change, whether the start stored it or F7 did.
         if (FCupomFechadoAntes)
-            AvisoAoCaixa::Mostra();
+            DiarioImpressora::MostraAvisos();
         if (FCaixa)
             Protegido("ConcluiEncerramentoVenda", [] { FCaixa->ConcluiEncerramentoVenda(false); });
         FPagaNaPartida = FSemTela;
@@ -319,8 +319,8 @@ bool TFEfetuaPagamento::GravaVendaConcluida()
             // A coupon a stop left closed: the cashier's notice is kept with the store, so
             // that a stop before it is shown leaves it for the next start.
             if (FCupomFechadoAntes)
-                AvisoAoCaixa::Anota(gVendaCabecalho.Id,
-                                    TFCaixa::MensagemCupomPagoNaRetomada(gVendaCabecalho.COO, PagamentosDoCupom()));
+                DiarioImpressora::AnotaAviso(gVendaCabecalho.Id,
+                                             TFCaixa::MensagemCupomPagoNaRetomada(gVendaCabecalho.COO, PagamentosDoCupom()));
             transacao.Confirma();
             OperacaoPendente::EsqueceSe(OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id);
             EsquecePagamentosAnotados();

@@ -160,7 +160,8 @@ public:
     // At the start-up, the resumed sale whose coupon the printer closed before the sale
     // was stored: stored paid from the printer's payments (or the noted ones the operator
     // confirms), as this screen stores it, without being shown, without the drawer or the
-    // banner with the change (given before the stop); the cashier told (AvisoAoCaixa).
+    // banner with the change (given before the stop); the cashier told
+    // (DiarioImpressora::AnotaAviso).
     // True when stored; false when its payments must be entered on the screen (F7),
     // nothing stored.
     bool GravaCupomFechadoNaPartida();

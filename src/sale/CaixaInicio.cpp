@@ -3,12 +3,11 @@
 // barcode reader.
 #include "UCaixa.h"
 
-#include "AbastecimentoController.h"
 #include "AliquotasController.h"
 #include "ConsultaBanco.h"
 #include "Aplicacao.h"
 #include "ArquivosDoPrograma.h"
-#include "AvisoAoCaixa.h"
+#include "DiarioImpressora.h"
 #include "Biblioteca.h"
 #include "Caminhos.h"
 #include "ClienteVO.h"
@@ -16,14 +15,12 @@
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
-#include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
 #include "MovimentoController.h"
 #include "MovimentoVO.h"
 #include "OperacaoPendente.h"
-#include "PreVendaController.h"
 #include "ProdutoVO.h"
 #include "Relogio.h"
 #include "UDataModule.h"
@@ -178,21 +175,10 @@ void TFCaixa::Timer2Timer()
     const TOcupado ocupado(*this);
     Timer2->stop();
     try {
-        // Registers a stop kept for later are stored before the printer is held against
-        // the database, which a refused printer ends here.
-        UECF::CompletaRegistrosZ();
-        // What the printer did with the coupons a stop interrupted is settled before its
-        // counters are held against the database's; a failure there (logged) leaves the
-        // notes for the next start and never skips the check.
-        try {
-            TPreVendaController::ConcluiCuponsInterrompidos();
-        } catch (...) {
-            qWarning().noquote() << "Cupons interrompidos:" << TAplicacao::MensagemDe(std::current_exception());
-        }
-        if (UECF::ConfereImpressora()) {
-            VerificaEstadoImpressora();
-            UECF::RetomaReducaoZ();
-        }
+        // What the printer was asked to do before this start (the Z's registers, the
+        // coupons a stop interrupted), the printer check, the printer's state and the Z's
+        // notes: the journal's settle before any operator.
+        DiarioImpressora::AcertaImpressora(*this);
         InicializaGerenciadoresTEF(gpNenhum);
         QCoreApplication::processEvents();
     } catch (...) {
@@ -234,23 +220,9 @@ void TFCaixa::Timer2Timer()
         } catch (...) {
             MostraStatus(QStringLiteral("Terminal em Estado Somente Consulta"));
         }
-        // The back-office documents an earlier run sold and could not close.
-        DocumentosVendidos::Conclui();
-        // A fueling a stop left between its claim and its booking: booked with the sale
-        // that holds its item, or given back; a cancelled coupon's fuelings given back.
-        try {
-            TAbastecimentoController::ConcluiAbastecimentoNaVenda();
-        } catch (...) {
-            qWarning().noquote() << "Abastecimento interrompido:" << TAplicacao::MensagemDe(std::current_exception());
-        }
-        try {
-            GravaCupomFechadoNaRetomada();
-        } catch (...) {
-            qWarning().noquote() << "Cupom fechado na retomada:" << TAplicacao::MensagemDe(std::current_exception());
-        }
-        // What an earlier run stored and had not yet told the cashier (stopped between the
-        // store and the message).
-        AvisoAoCaixa::Mostra();
+        // The rest of the journal once the open sale is back: the documents it sold, a
+        // fueling in it, its coupon closed before its store, the notices to the cashier.
+        DiarioImpressora::AcertaVenda(*this);
         gVendaComProblemas = false;
     }
     if (gConfiguracao.BalancaModelo > 0) {
@@ -435,27 +407,6 @@ bool TFCaixa::VerificaVendaAberta()
     gEstadoTerminal = 1;
     CompletaCargaInterrompida();
     return true;
-}
-
-void TFCaixa::GravaCupomFechadoNaRetomada()
-{
-    if (gEstadoTerminal != 1 || CupomFechadoNaRetomada == 0 || CupomFechadoNaRetomada != gVendaCabecalho.Id)
-        return;
-    const int coo = gVendaCabecalho.COO;
-    bool paga = false;
-    {
-        TFEfetuaPagamento pagamento(this);
-        paga = pagamento.GravaCupomFechadoNaPartida();
-    }
-    if (paga) {
-        // Stored paid, the cashier told by the store itself (its kept notice).
-        CupomFechadoNaRetomada = 0;
-        return;
-    }
-    if (gEstadoTerminal != 1 || CupomFechadoNaRetomada != gVendaCabecalho.Id)
-        return;
-    MostraStatus(QStringLiteral("Cupom fechado na impressora: encerre a venda (F7)"));
-    Dialogs::Informacao(MensagemCupomFechadoSemPagamentos(coo));
 }
 
 QString TFCaixa::MensagemCupomPagoNaRetomada(int COO, const QString& Pagamentos)

@@ -169,12 +169,8 @@ public:
     // The resumed sale (its Id) whose coupon the printer had closed before the sale was
     // stored: the payment screen takes the coupon's printed payments (0: none).
     int CupomFechadoNaRetomada = 0;
-    // At start-up, after the open sale was resumed: a coupon the printer closed before the
-    // sale was stored is stored paid from the printer (the payment screen unshown, no
-    // drawer, no change shown again) and the cashier is told so; one whose payments the
-    // printer does not tell (and the operator did not confirm) stays on the screen, the
-    // cashier told to enter them with F7.
-    void GravaCupomFechadoNaRetomada();
+    // At start-up, after the open sale was resumed, the journal stores it paid from the
+    // printer (DiarioImpressora::AcertaCupomFechado).
     // The cashier's messages of it: stored paid (Pagamentos as the payment screen gives
     // them), and left to F7.
     static QString MensagemCupomPagoNaRetomada(int COO, const QString& Pagamentos);

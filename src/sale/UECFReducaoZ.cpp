@@ -9,6 +9,7 @@
 #include "Caminhos.h"
 #include "ConsultaBanco.h"
 #include "ConfiguracaoController.h"
+#include "DiarioImpressora.h"
 #include "Dialogs.h"
 #include "EmpresaController.h"
 #include "Exception.h"
@@ -676,7 +677,7 @@ void EcfReducaoZ()
         ecf.InfoRodapeCupom()->MinasLegal = true;
     // An account an earlier day end left half issued counts in this day's stock, closing
     // and registers.
-    TPreVendaController::ConcluiContaInterrompida();
+    DiarioImpressora::AcertaContas();
     BaixaEstoqueVendas();
 
     QString estado;
@@ -950,7 +951,7 @@ void RetomaReducaoZ()
     } fim;
     // An account a stop left half issued is settled first: its coupon's sale and payment
     // belong to the movement and registers to come.
-    TPreVendaController::ConcluiContaInterrompida();
+    DiarioImpressora::AcertaContas();
     CompletaRegistrosZ();
     RetomaZEmCurso();
     GeraArquivosPendentes();

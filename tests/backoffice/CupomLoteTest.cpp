@@ -6,11 +6,15 @@
 
 #include "AbastecimentoController.h"
 #include "ConsultaBanco.h"
+#include "DialogosTeste.h"
+#include "DiarioImpressora.h"
 #include "DocumentosVendidos.h"
+#include "MesclaEmCurso.h"
 #include "PreVendaController.h"
 #include "PreVendaLote.h"
 #include "ReservaDocumento.h"
 #include "VendaController.h"
+#include "UECF.h"
 #include "UMenuFiscal.h"
 #include "ZIVoECFTipos.h"
 
@@ -43,6 +47,17 @@ protected:
                 {Id, Tipo, Total});
     }
     int ItensGravados = 0;
+    // The printer swapped for another (another serial) since the till accepted it: the
+    // check before each coupon refuses it.
+    void TrocaImpressora() { Virtual.ECFVirtualClass()->SetNumSerie("ZV0000000000009"); }
+    // The printer the till accepted back, its refusal forgotten.
+    void DevolveImpressora()
+    {
+        Virtual.ECFVirtualClass()->SetNumSerie("ZV0000000000001");
+        gImpressoraRecusada.clear();
+        gEstadoTerminal = 0;
+        UECF::ImpressoraAceita("ZV0000000000001");
+    }
     // An open order line of a table of the map, entered on Dia (its opening time Hora).
     void MesaDoMapa(int Mesa, const QString& Dia, const QString& Codigo, const QString& Qtde, const QString& Valor,
                     const QString& Acrescimo = "0", const QString& Hora = "20:00:00")
@@ -390,6 +405,40 @@ TEST_P(CupomLote, MesaTomadaPorOutroCaixaDuranteAReducaoNaoEEmitida)
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
 }
 
+// A printer swapped since the start refuses the day end's tables before anything of them
+// is stored or printed: the refusal said once, not once a table; the first table's claim
+// given back (its pre-sale cancelled, its lines open again) and no other table claimed.
+// With the printer the till accepted back, the next day end issues every table once.
+TEST_P(CupomLote, ImpressoraRecusadaParaAsMesasNaPrimeira)
+{
+    MesaDoMapa(12, "2024-03-15", "789100", "2", "5");
+    MesaDoMapa(13, "2024-03-15", "789111", "1", "7.5");
+    MesaDoMapa(14, "2024-03-15", "789100", "1", "5");
+    TrocaImpressora();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrNo);
+        EXPECT_EQ(TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15)), (QMap<int, QString>{}));
+        EXPECT_EQ(dialogos.Mostrados().size(), 2);
+    }
+    EXPECT_FALSE(gImpressoraRecusada.isEmpty());
+    EXPECT_EQ(Aberturas, 0);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    EXPECT_EQ(LinhasBalcao("select MESA, STATUS, ID_PRE_VENDA from TBCOMANDA_DETALHE order by ID"),
+              (QStringList{"12|A|<null>", "13|A|<null>", "14|A|<null>"}));
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO order by ID"),
+              QStringList{"1|C|<null>"});
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
+
+    DevolveImpressora();
+    EXPECT_EQ(TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15)), (QMap<int, QString>{}));
+    EXPECT_EQ(Aberturas, 3);
+    EXPECT_EQ(Linhas("select COO, STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO order by ID"),
+              (QStringList{"1234|F|10", "1235|F|7.5", "1236|F|5"}));
+    EXPECT_EQ(LinhasBalcao("select MESA, STATUS from TBCOMANDA_DETALHE order by ID"),
+              (QStringList{"12|F", "13|F", "14|F"}));
+}
+
 // A note of the day end settles only against the sale it names. A printer that stopped
 // answering while table 12's coupon was to open left the note and the coupon's sale,
 // never printed, on COO 1234; the cashier's sale then took COO 1234 and was paid. The
@@ -405,7 +454,7 @@ TEST_P(CupomLote, NotaDaMesaNaoTomaAVendaDoCaixaNoMesmoCOO)
     InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "SITUACAO", "VALOR", "MESA", "TERMINAL_RESERVA"},
                  {40, QDate(2024, 3, 15), "P", "10", "12", ReservaDocumento::Terminal()});
     ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 40", {});
-    PreVendaLote::TNotaCupom nota = PreVendaLote::ProximoCupom({"MAPA:40", "12", QString::number(linha)});
+    DiarioImpressora::TNotaCupom nota = DiarioImpressora::ProximoCupom({"MAPA:40", "12", QString::number(linha)});
     TVendaCabecalhoVO naoImpressa;
     naoImpressa.IdMovimento = Movimento;
     naoImpressa.StatusVenda = "F";
@@ -414,7 +463,7 @@ TEST_P(CupomLote, NotaDaMesaNaoTomaAVendaDoCaixaNoMesmoCOO)
     naoImpressa.ValorVenda = Currency::FromString("10");
     ASSERT_TRUE(TVendaController::IniciaVenda(naoImpressa));
     nota.IdVenda = naoImpressa.Id;
-    PreVendaLote::AnotaCupom("MesaDoMapaEmCurso.txt", nota);
+    DiarioImpressora::Anota(DiarioImpressora::tnMesaDoMapa, nota);
     // The cashier's sale, printed and paid on COO 1234.
     PreVendaLote::TLote caixa;
     caixa.Venda.IdMovimento = Movimento;
@@ -587,6 +636,64 @@ TEST_P(CupomLote, PreVendaQueAImpressoraNaoFechaNaoEhPaga)
     EXPECT_EQ(LinhasBalcao("select SITUACAO from PRE_VENDA_CABECALHO where ID = 44"), QStringList{"P"});
 }
 
+// A printer swapped since the start refuses the day end's pre-sales before anything of
+// them is stored or printed, said once (not again for each merged pre-sale a merge's trace
+// left, nor for the pending ones): the pre-sale taken for its coupon is given back (any
+// till may sell it now), the others are not taken and the trace stays noted. With the
+// printer the till accepted back, the next day end issues and cancels the trace and the
+// pending one no other till took since.
+TEST_P(CupomLote, PreVendaDaImpressoraRecusadaDevolvida)
+{
+    QList<TPreVendaCabecalhoVO> mescladas;
+    QList<TPreVendaDetalheVO> itensMesclados;
+    for (const auto& [pv, situacao] : {std::pair{41, "P"}, std::pair{42, "P"}, std::pair{51, "M"}, std::pair{52, "M"}}) {
+        InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR"},
+                     {pv, QDate(2024, 3, 14), "09:00:00", situacao, "10"});
+        InsereBalcao("PRE_VENDA_DETALHE",
+                     {"ID_PRE_VENDA_CABECALHO", "ID_PRODUTO", "ITEM", "QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL",
+                      "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
+                     {pv, 10, 1, "2", "5", "10", "N", "789100", "REFRIGERANTE", "UN", "18"});
+        if (QByteArray(situacao) == "M") {
+            TPreVendaCabecalhoVO c;
+            c.Id = pv;
+            c.Valor = 10;
+            mescladas << c;
+            itensMesclados << TPreVendaDetalheVO{0, 10, pv, 1, 2, 5, 10, "N", "789100", "REFRIGERANTE", "UN", "18"};
+        }
+    }
+    MesclaEmCurso::Anota(mescladas, itensMesclados);
+    MesclaEmCurso::Confirma({51, 52});
+    TrocaImpressora();
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk).Mensagem(Dialogs::mrNo);
+        TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+        EXPECT_EQ(dialogos.Mostrados().size(), 2);
+    }
+    EXPECT_FALSE(gImpressoraRecusada.isEmpty());
+    EXPECT_EQ(Aberturas, 0);
+    EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO order by ID"),
+              (QStringList{"41|P|<null>", "42|P|<null>", "51|M|<null>", "52|M|<null>"}));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
+    QList<TPreVendaCabecalhoVO> rastro;
+    QList<TPreVendaDetalheVO> itensDoRastro;
+    MesclaEmCurso::Pendentes(rastro, itensDoRastro);
+    EXPECT_EQ(rastro.size(), 2);
+    // Another till loads pre-sale 41 meanwhile.
+    ASSERT_TRUE(TPreVendaController::ReservaPreVenda(ConexaoBalcao, 41, "002/OUTRA"));
+
+    DevolveImpressora();
+    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    EXPECT_EQ(Aberturas, 3);
+    EXPECT_EQ(Cancelamentos, 3);
+    EXPECT_EQ(Linhas("select STATUS_VENDA, ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO order by ID"),
+              (QStringList{"C|51", "C|52", "C|42"}));
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO order by ID"),
+              (QStringList{"41|P|002/OUTRA", "42|C|" + ReservaDocumento::Terminal(), "51|M|<null>", "52|M|<null>"}));
+    EXPECT_FALSE(MesclaEmCurso::Existe());
+}
+
 // The start after a stop between a pre-sale's sale stored with the next COO and its
 // coupon opened: the sale the printer never numbered is taken out before the printer's
 // counters are compared (the note gone, the pre-sale pending for the next day end), as
@@ -613,11 +720,11 @@ TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
         SCOPED_TRACE(c.Caso);
         Executa("delete from ECF_VENDA_CABECALHO");
         Executa("update ECF_IMPRESSORA set SERIE = ?", {QString::fromLatin1(c.Serie)});
-        PreVendaLote::TNotaCupom proximo = PreVendaLote::ProximoCupom({"45"});
+        DiarioImpressora::TNotaCupom proximo = DiarioImpressora::ProximoCupom({"45"});
         proximo.Coo += c.Adiante;
         proximo.Ccf += c.Adiante;
         if (c.Anotada)
-            PreVendaLote::AnotaCupom("PreVendaEmCurso.txt", proximo);
+            DiarioImpressora::Anota(DiarioImpressora::tnPreVenda, proximo);
         TVendaCabecalhoVO venda;
         venda.IdMovimento = Movimento;
         venda.StatusVenda = "C";
@@ -627,7 +734,7 @@ TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
         venda.ValorVenda = Currency::FromString("10");
         ASSERT_TRUE(TVendaController::IniciaVenda(venda));
 
-        TPreVendaController::ConcluiCuponsInterrompidos();
+        DiarioImpressora::AcertaCupons();
         EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), c.Tirado ? "0" : "1");
         EXPECT_EQ(QFile::exists(nota), c.Anotada && !c.Tirado);
         EXPECT_EQ(Aberturas, 0);

@@ -7,6 +7,7 @@
 #include "ComandaController.h"
 #include "DAVController.h"
 #include "DialogosTeste.h"
+#include "DiarioImpressora.h"
 #include "DocumentosVendidos.h"
 #include "Exception.h"
 #include "PreVendaController.h"
@@ -417,7 +418,7 @@ TEST_P(Mescla, RastroDaMesclaTerminaNaPartida)
 
     // The start.
     FalhaNaAbertura = 0;
-    TPreVendaController::ConcluiCuponsInterrompidos();
+    DiarioImpressora::AcertaCupons();
     EXPECT_FALSE(QFile::exists(nota));
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
     EXPECT_EQ(Cancelamentos, 3);
@@ -428,7 +429,7 @@ TEST_P(Mescla, RastroDaMesclaTerminaNaPartida)
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "3");
     EXPECT_EQ(LinhasBalcao("SELECT SITUACAO FROM PRE_VENDA_CABECALHO WHERE ID = 9"), QStringList{"P"});
     // Nothing left for the next start.
-    TPreVendaController::ConcluiCuponsInterrompidos();
+    DiarioImpressora::AcertaCupons();
     EXPECT_EQ(Cancelamentos, 3);
 }
 

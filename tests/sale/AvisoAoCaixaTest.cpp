@@ -1,7 +1,7 @@
 // The cashier's notices kept beside the program until shown: each shown once, and only
 // for a sale the database holds finished; one of a sale still open waits for its store,
 // one of a sale cancelled or gone is dropped unseen.
-#include "AvisoAoCaixa.h"
+#include "DiarioImpressora.h"
 
 #include "Caminhos.h"
 #include "DialogosTeste.h"
@@ -13,10 +13,10 @@ class AvisoAoCaixaTeste : public TesteVenda {
 protected:
     void TearDown() override
     {
-        for (const int id : AvisoAoCaixa::Pendentes())
+        for (const int id : DiarioImpressora::AvisosPendentes())
             Executa("update ECF_VENDA_CABECALHO set STATUS_VENDA = 'C' where ID = ?", {id});
         TDialogosRoteiro dialogos;
-        AvisoAoCaixa::Mostra();
+        DiarioImpressora::MostraAvisos();
         TesteAmbiente::Apaga(PastaPrograma() + "AvisosAoCaixa.ini");
         TesteVenda::TearDown();
     }
@@ -43,20 +43,20 @@ TEST_P(AvisoAoCaixaTeste, MostradoUmaVezSoDeVendaFinalizada)
             Executa("insert into ECF_VENDA_CABECALHO (ID, STATUS_VENDA, COO) values (?, ?, ?)", {id, c.Situacao, 100 + id});
         // Its lines kept as they are, the last one empty.
         const QString texto = QString("Venda recuperada: o cupom nº %1 foi fechado.\rSegunda linha; troco R$ 1,00\r").arg(100 + id);
-        AvisoAoCaixa::Anota(id, texto);
+        DiarioImpressora::AnotaAviso(id, texto);
         EXPECT_TRUE(TesteAmbiente::LeArquivo(PastaPrograma() + "AvisosAoCaixa.ini").contains(QString::number(100 + id).toUtf8()));
         {
             TDialogosRoteiro dialogos;
             if (c.Mostrado)
                 dialogos.Mensagem(Dialogs::mrOk, texto);
-            AvisoAoCaixa::Mostra();
+            DiarioImpressora::MostraAvisos();
             EXPECT_EQ(dialogos.Pendentes(), 0);
         }
-        EXPECT_EQ(AvisoAoCaixa::Pendentes().contains(id), c.Guardado);
+        EXPECT_EQ(DiarioImpressora::AvisosPendentes().contains(id), c.Guardado);
         // A second start: nothing shown again.
         {
             TDialogosRoteiro dialogos;
-            AvisoAoCaixa::Mostra();
+            DiarioImpressora::MostraAvisos();
         }
     }
     // The open sale stored finished: its notice comes then, once.
@@ -64,10 +64,10 @@ TEST_P(AvisoAoCaixaTeste, MostradoUmaVezSoDeVendaFinalizada)
     {
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrOk);
-        AvisoAoCaixa::Mostra();
+        DiarioImpressora::MostraAvisos();
         EXPECT_EQ(dialogos.Pendentes(), 0);
     }
-    EXPECT_EQ(AvisoAoCaixa::Pendentes(), QList<int>());
+    EXPECT_EQ(DiarioImpressora::AvisosPendentes(), QList<int>());
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "AvisosAoCaixa.ini"));
 }
 

@@ -1,4 +1,7 @@
-#include "AvisoAoCaixa.h"
+// The journal's notices to the cashier: kept from the store of the sale they tell of until
+// their message was answered (a stop in between leaves them for the next start), each
+// shown once, and only for a sale the database holds finished.
+#include "DiarioImpressora.h"
 
 #include "Aplicacao.h"
 #include "ArquivoSeguro.h"
@@ -15,14 +18,14 @@
 
 #include <optional>
 
-namespace AvisoAoCaixa {
+namespace DiarioImpressora {
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcAviso, "pdv.aviso")
 
 // One section a sale ("VENDA<id>"), its message's lines as LINHA1, LINHA2 ...
-QString Arquivo() { return CaminhoLocal(QStringLiteral("AvisosAoCaixa.ini")); }
+QString ArquivoDosAvisos() { return CaminhoLocal(QStringLiteral("AvisosAoCaixa.ini")); }
 const QString cPrefixo = QStringLiteral("VENDA");
 
 // The messages of this run, kept also where the file could not be written.
@@ -35,7 +38,7 @@ QMap<int, QString>& DestaExecucao()
 QMap<int, QString> LeArquivo()
 {
     QMap<int, QString> avisos;
-    QFile f(Arquivo());
+    QFile f(ArquivoDosAvisos());
     if (!f.open(QIODevice::ReadOnly))
         return avisos;
     const TIniFile ini = TIniFile::DoTexto(QString::fromUtf8(f.readAll()));
@@ -57,10 +60,10 @@ QMap<int, QString> LeArquivo()
 void GravaArquivo(const QMap<int, QString>& Avisos)
 {
     if (Avisos.isEmpty()) {
-        if (QFile::exists(Arquivo())) {
-            if (!QFile::remove(Arquivo()))
-                throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(Arquivo()));
-            SincronizaPasta(Arquivo());
+        if (QFile::exists(ArquivoDosAvisos())) {
+            if (!QFile::remove(ArquivoDosAvisos()))
+                throw Exception(QStringLiteral("Não foi possível apagar o arquivo \"%1\"").arg(ArquivoDosAvisos()));
+            SincronizaPasta(ArquivoDosAvisos());
         }
         return;
     }
@@ -72,7 +75,7 @@ void GravaArquivo(const QMap<int, QString>& Avisos)
         for (int i = 0; i < linhas.size(); ++i)
             ini.WriteString(secao, QStringLiteral("LINHA%1").arg(i + 1), linhas[i]);
     }
-    GravaArquivoInteiro(Arquivo(), ini.Texto().toUtf8());
+    GravaArquivoInteiro(ArquivoDosAvisos(), ini.Texto().toUtf8());
 }
 
 // The sale's status in the database; none when it is not there.
@@ -93,7 +96,7 @@ QMap<int, QString> Todos()
     return avisos;
 }
 
-void Esquece(int IdVenda)
+void EsqueceAviso(int IdVenda)
 {
     DestaExecucao().remove(IdVenda);
     try {
@@ -107,7 +110,7 @@ void Esquece(int IdVenda)
 
 }  // namespace
 
-void Anota(int IdVenda, const QString& Texto)
+void AnotaAviso(int IdVenda, const QString& Texto)
 {
     DestaExecucao().insert(IdVenda, Texto);
     try {
@@ -119,7 +122,7 @@ void Anota(int IdVenda, const QString& Texto)
     }
 }
 
-void Mostra()
+void MostraAvisos()
 {
     const QMap<int, QString> avisos = Todos();
     for (auto a = avisos.cbegin(); a != avisos.cend(); ++a) {
@@ -137,14 +140,14 @@ void Mostra()
             qCWarning(lcAviso).noquote() << "aviso da venda" << a.key() << "descartado: venda"
                                          << (situacao ? QStringLiteral("na situação ") + *situacao
                                                       : QStringLiteral("fora do banco"));
-            Esquece(a.key());
+            EsqueceAviso(a.key());
             continue;
         }
         Dialogs::Informacao(a.value());
-        Esquece(a.key());
+        EsqueceAviso(a.key());
     }
 }
 
-QList<int> Pendentes() { return Todos().keys(); }
+QList<int> AvisosPendentes() { return Todos().keys(); }
 
-}  // namespace AvisoAoCaixa
+}  // namespace DiarioImpressora
