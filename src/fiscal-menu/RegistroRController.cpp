@@ -43,18 +43,12 @@ QString Iso(const QVariant& Valor) { return Valor.isNull() ? QString() : Bibliot
 
 using TLinha = LeituraFiscal::TCampos;
 
-// The readers answer nothing when no row matches (counted first by Contagem, when given)
-// or the database fails; a bad date of the caller raises before this runs.
+// The readers answer nothing when no row matches or the database fails; a bad date of
+// the caller raises before this runs.
 template <typename T, typename F>
 std::optional<QList<T>> Le(const QString& Contagem, const QString& Selecao, const QVariantList& Valores, F Monta)
 {
     try {
-        // No count where Monta takes no total: nothing when the select itself gives no row.
-        if (Contagem.isEmpty()) {
-            QList<T> lista = LeituraFiscal::Todos<T>(ConsultaBanco::Local(), Selecao, Valores,
-                                                     [&Monta](const LeituraFiscal::TCampos& c) { return Monta(c, 0); });
-            return lista.isEmpty() ? std::nullopt : std::optional<QList<T>>(std::move(lista));
-        }
         return LeituraFiscal::Contando<T>(ConsultaBanco::Local(), Contagem, Selecao, Valores, Monta);
     } catch (const Exception& e) {
         qCWarning(lcRegistros) << e.Message();
@@ -247,8 +241,7 @@ std::optional<QList<TR04VO>> TRegistroRController::TabelaR04(const QString& Data
     const QVariantList valores{IdImpressora, StrToDate(DataInicio), StrToDate(DataFim)};
     const QString filtro = QStringLiteral(" from VIEW_R04 where ID_ECF_IMPRESSORA = ? and DATA_VENDA between ? and ?") +
                            FiltroCupons(QString());
-    // A day's coupons are read once per day of a SPED Fiscal file: no count before them.
-    return Le<TR04VO>(QString(), QStringLiteral("select *") + filtro + " order by VCID",
+    return Le<TR04VO>(QStringLiteral("select count(*)") + filtro, QStringLiteral("select *") + filtro + " order by VCID",
                       valores, [](const TLinha& l, int) {
                           TR04VO r;
                           r.Id = l.Inteiro("VCID");
