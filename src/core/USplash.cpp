@@ -460,7 +460,6 @@ QStringList AtualizaIndices(QSqlDatabase Local, QSqlDatabase Referencia)
 
 void TFSplash::AtualizaBanco()
 {
-    FDataModule->ConectaBcoMaster();
     // Whatever happens, the reference database is closed and the bar hidden at the end.
     struct TFinal {
         QProgressBar* Barra;
@@ -486,6 +485,9 @@ void TFSplash::AtualizaBanco()
 
     // The comparison reads Firebird's system tables: a MySQL local database keeps its schema.
     if (FDataModule->BancoPAF != QLatin1String("MYSQL")) {
+        // The reference database is opened only for an upgrade: a start on the current
+        // version does not pay for a third attachment.
+        FDataModule->ConectaBcoMaster();
         QSqlDatabase referencia = FDataModule->ConexaoExt();
         if (!referencia.isOpen())
             throw Exception(QStringLiteral("Não foi possível conectar ao banco de dados de atualização \"%1\".")
