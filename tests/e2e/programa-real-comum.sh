@@ -369,13 +369,24 @@ inicia_movimento() {
   confirma_movimento
 }
 # "Movimento Aberto - Confirme Dados" answered with the operator's password.
-confirma_movimento() {
+senha_do_movimento() {
   espera "tela: TFMovimentoAberto"
   janela "Movimento Aberto - Confirme Dados"
   digita 1234
   tecla F12
+}
+confirma_movimento() {
+  senha_do_movimento
   some "Movimento Aberto - Confirme Dados"
   janela "Cupom Fiscal"
+}
+# The program started again on the emulator (with the variables given) up to the
+# confirmation of its open movement typed: what the start settles then is the caller's.
+reinicia_confirmando() {
+  inicia_programa "$@"
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  senha_do_movimento
 }
 # F7 and cash: the amount typed (the sale's total or more), Alt+S, the drawer banner.
 paga_em_dinheiro() {

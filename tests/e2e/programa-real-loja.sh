@@ -326,13 +326,7 @@ wait "$pdv_pid" 2>/dev/null || true
 pdv_pid=""
 coo=$(tr -d '\r' <"$bin/ZIVoECF001.INI" | sed -n 's/^NumCupom=//p')
 confere "select STATUS_VENDA from ECF_VENDA_CABECALHO where COO = $coo" "A"
-inicia_programa "$pdv" PDV_PORTA_COM2="$(cat "$base/balanca")"
-responde "Arquivo armazenado em:"
-responde "Este Emulador destina-se"
-espera "tela: TFMovimentoAberto"
-janela "Movimento Aberto - Confirme Dados"
-digita 1234
-tecla F12
+reinicia_confirmando "$pdv" PDV_PORTA_COM2="$(cat "$base/balanca")"
 some "Movimento Aberto - Confirme Dados"
 responde "Venda recuperada: o cupom nº $coo foi fechado e pago na impressora antes de a venda ser gravada"
 janela "Cupom Fiscal"

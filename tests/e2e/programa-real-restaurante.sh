@@ -165,19 +165,8 @@ confere "select STATUS_VENDA from ECF_VENDA_CABECALHO" "A"
 # The restart: the coupon closed and paid on the printer is stored paid from it, its
 # pre-sale closed, and the program killed again right after that store (the commit after
 # the cashier's notice was noted), before the notice is shown.
-# The program started again (with the variables given) up to the confirmation of its
-# open movement, its settle then under way.
-reinicia_confirmando() {
-  inicia_programa "$pdv" "$@"
-  responde "Arquivo armazenado em:"
-  responde "Este Emulador destina-se"
-  espera "tela: TFMovimentoAberto"
-  janela "Movimento Aberto - Confirme Dados"
-  digita 1234
-  tecla F12
-}
 printf '%s\n%s\n%s\n%s\n' "$bin/AvisosAoCaixa.ini" "VENDA" 1 depois >"$base/parada"
-reinicia_confirmando LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
+reinicia_confirmando "$pdv" LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
 espera_parada "the restart's store"
 kill -KILL "$pdv_pid"
 wait "$pdv_pid" 2>/dev/null || true
@@ -186,7 +175,7 @@ confere "select STATUS_VENDA from ECF_VENDA_CABECALHO" "F"
 ! grep -q -F "Venda recuperada" "$log" || falha "the notice was shown before the stop"
 # The next start tells the cashier, once, with the payment and change; no payment
 # screen, no drawer banner, nothing printed again.
-reinicia_confirmando
+reinicia_confirmando "$pdv"
 espera "mensagem: Venda recuperada: o cupom nº"
 grep -q -F "foi fechado e pago na impressora antes de a venda ser gravada (DINHEIRO R\$ 20,00; troco R\$ 4,50)" "$log" ||
   falha "the cashier was not told of the paid coupon: $(grep -F 'Venda recuperada' "$log")"

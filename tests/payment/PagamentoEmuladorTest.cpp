@@ -86,6 +86,24 @@ protected:
             },
             "TFEfetuaPagamento");
     }
+    // One item sold and paid with 20,00 in cash, the printer then let go (as at the end of
+    // the program).
+    void VendeEmDinheiroEDesativa()
+    {
+        Digita("7891000100103", true);
+        {
+            TDialogosRoteiro dialogos;
+            Pagamento(dialogos, [](TFEfetuaPagamento& P) {
+                P.ComboTipoPagamento->setCurrentIndex(P.ComboTipoPagamento->findText("DINHEIRO"));
+                P.EditValorPago->setText("20,00");
+                P.EditValorPagoExit();
+                P.botaoSimClick();
+            });
+            dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
+            FCaixa->IniciaEncerramentoVenda();
+        }
+        ECF().Desativar();
+    }
     // One cheque of Valor confirmed on the cheque screen.
     static std::function<int(QDialog&)> Cheque(const QString& Valor)
     {
@@ -348,19 +366,7 @@ TEST_P(PagamentoEmulador, MemoriaDoEmuladorRecusadaNaPartida)
 // detail memory: the same memory, the printer active and the till selling on.
 TEST_P(PagamentoEmulador, MemoriaDoEmuladorReconstruidaNaPartida)
 {
-    Digita("7891000100103", true);
-    {
-        TDialogosRoteiro dialogos;
-        Pagamento(dialogos, [](TFEfetuaPagamento& P) {
-            P.ComboTipoPagamento->setCurrentIndex(P.ComboTipoPagamento->findText("DINHEIRO"));
-            P.EditValorPago->setText("20,00");
-            P.EditValorPagoExit();
-            P.botaoSimClick();
-        });
-        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
-        FCaixa->IniciaEncerramentoVenda();
-    }
-    ECF().Desativar();
+    VendeEmDinheiroEDesativa();
     const TIniFile antes(Estado());
     const QString coo = antes.ReadString("Variaveis", "NumCupom");
     const QString grandeTotal = antes.ReadString("Variaveis", "GrandeTotal");
@@ -396,19 +402,7 @@ TEST_P(PagamentoEmulador, MemoriaDoEmuladorReconstruidaNaPartida)
 // written. The copy put back, the till sells on.
 TEST_P(PagamentoEmulador, ReconstrucaoAtrasNaoOferecida)
 {
-    Digita("7891000100103", true);
-    {
-        TDialogosRoteiro dialogos;
-        Pagamento(dialogos, [](TFEfetuaPagamento& P) {
-            P.ComboTipoPagamento->setCurrentIndex(P.ComboTipoPagamento->findText("DINHEIRO"));
-            P.EditValorPago->setText("20,00");
-            P.EditValorPagoExit();
-            P.botaoSimClick();
-        });
-        dialogos.Form([](QDialog&) { return int(QDialog::Rejected); }, "TFFechaEfetuaPagamento");
-        FCaixa->IniciaEncerramentoVenda();
-    }
-    ECF().Desativar();
+    VendeEmDinheiroEDesativa();
     const int coo = TIniFile(Estado()).ReadString("Variaveis", "NumCupom").toInt();
     const QByteArray estado = TesteAmbiente::LeArquivo(Estado());
     const QByteArray fita = TesteAmbiente::LeArquivo(DetalheImpressora());
