@@ -1,6 +1,5 @@
 #include "DAVController.h"
 
-#include "BancoDados.h"
 #include "Biblioteca.h"
 #include "ClienteVO.h"
 #include "ConsultaBanco.h"
@@ -26,16 +25,11 @@ using ConsultaBanco::Texto;
 
 namespace {
 
-bool EhMySQL(const QSqlDatabase& Db) { return Db.driverName() == BancoDados::DriverQt(BancoDados::bdMySQL); }
-
 // NUMERO_DAV as a number, compared with a bound 64-bit integer; a number that is no
-// digits matches nothing (instead of failing the statement on Firebird).
+// digits matches nothing.
 QString NumeroDavIgual(const QSqlDatabase& Db)
 {
-    return EhMySQL(Db) ? QStringLiteral("(CASE WHEN NUMERO_DAV REGEXP '^[0-9]{1,18}$' "
-                                        "THEN CAST(NUMERO_DAV AS SIGNED) END) = ?")
-                       : QStringLiteral("(CASE WHEN NUMERO_DAV SIMILAR TO '[0-9]{1,18}' "
-                                        "THEN CAST(NUMERO_DAV AS BIGINT) END) = ?");
+    return NumeracaoDocumento::ComoNumero(Db, QStringLiteral("NUMERO_DAV")) + QStringLiteral(" = ?");
 }
 
 QSqlQuery Consulta(const QSqlDatabase& Db)

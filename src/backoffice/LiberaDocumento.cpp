@@ -3,6 +3,7 @@
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
 #include "Exception.h"
+#include "NumeracaoDocumento.h"
 #include "ReservaDocumento.h"
 #include "UECF.h"
 
@@ -37,9 +38,7 @@ TDocumentoPreso Documento(TTipoDocumento Tipo, const QSqlDatabase& Db)
     case tdDAV:
         // The number the DAV prints, as a number (one that is no digits matches nothing).
         return {QStringLiteral("DAV_CABECALHO"),
-                Db.driverName() == QLatin1String("QMYSQL")
-                    ? QStringLiteral("(CASE WHEN NUMERO_DAV REGEXP '^[0-9]{1,18}$' THEN CAST(NUMERO_DAV AS SIGNED) END) = ?")
-                    : QStringLiteral("(CASE WHEN NUMERO_DAV SIMILAR TO '[0-9]{1,18}' THEN CAST(NUMERO_DAV AS BIGINT) END) = ?"),
+                NumeracaoDocumento::ComoNumero(Db, QStringLiteral("NUMERO_DAV")) + QStringLiteral(" = ?"),
                 QStringLiteral("'E', 'M'"), true, QStringLiteral("O DAV %1"), QStringLiteral("preso"),
                 QStringLiteral("liberado"), QStringLiteral("o"), QStringLiteral("Número do DAV:")};
     case tdMesa:

@@ -1,6 +1,5 @@
 #include "NumeracaoDocumento.h"
 
-#include "BancoDados.h"
 #include "ConsultaBanco.h"
 
 #include <QLoggingCategory>
@@ -19,7 +18,7 @@ const QString DAV = QStringLiteral("DAV");
 
 namespace {
 
-bool EhMySQL(const QSqlDatabase& Db) { return Db.driverName() == BancoDados::DriverQt(BancoDados::bdMySQL); }
+using ConsultaBanco::EhMySQL;
 
 // A counter of the back office: the column of the row whose key is Chave.
 struct TContador {
@@ -132,10 +131,14 @@ qint64 MaiorPreVenda(QSqlDatabase Db) { return UmNumero(Db, QStringLiteral("sele
 
 qint64 MaiorNumeroDAV(QSqlDatabase Db)
 {
-    return UmNumero(Db, EhMySQL(Db) ? QStringLiteral("select max(case when trim(NUMERO_DAV) regexp '^[0-9]{1,18}$' then "
-                                                     "cast(trim(NUMERO_DAV) as signed) end) from DAV_CABECALHO")
-                                    : QStringLiteral("select max(case when trim(NUMERO_DAV) similar to '[0-9]{1,18}' "
-                                                     "then cast(trim(NUMERO_DAV) as bigint) end) from DAV_CABECALHO"));
+    return UmNumero(Db, QStringLiteral("select max(%1) from DAV_CABECALHO")
+                            .arg(ComoNumero(Db, QStringLiteral("trim(NUMERO_DAV)"))));
+}
+
+QString ComoNumero(const QSqlDatabase& Db, const QString& Coluna)
+{
+    return EhMySQL(Db) ? QStringLiteral("(CASE WHEN %1 REGEXP '^[0-9]{1,18}$' THEN CAST(%1 AS SIGNED) END)").arg(Coluna)
+                       : QStringLiteral("(CASE WHEN %1 SIMILAR TO '[0-9]{1,18}' THEN CAST(%1 AS BIGINT) END)").arg(Coluna);
 }
 
 }  // namespace NumeracaoDocumento

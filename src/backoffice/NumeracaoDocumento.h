@@ -55,5 +55,8 @@ qint64 MaiorPreVenda(QSqlDatabase Db);
 // The highest NUMERO_DAV of the back office read as a number (those that are no number
 // left out; 0 without any).
 qint64 MaiorNumeroDAV(QSqlDatabase Db);
+// A text column (NUMERO_DAV) as a 64-bit number in SQL on Db's engine: NULL where it is not
+// 1 to 18 digits (instead of failing the statement on Firebird).
+QString ComoNumero(const QSqlDatabase& Db, const QString& Coluna);
 
 }  // namespace NumeracaoDocumento

@@ -61,10 +61,12 @@ void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores)
         Falha(Q);
 }
 
+bool EhMySQL(const QSqlDatabase& Db) { return Db.driverName() == QLatin1String("QMYSQL"); }
+
 int InsereComId(QSqlDatabase Db, const QString& Insert, const QVariantList& Valores)
 {
     QSqlQuery q(Db);
-    if (Db.driverName() == QLatin1String("QMYSQL")) {
+    if (EhMySQL(Db)) {
         Executa(q, Insert, Valores);
         const QVariant id = q.lastInsertId();
         if (!id.isValid())

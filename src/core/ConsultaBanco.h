@@ -26,6 +26,9 @@ QSqlDatabase Balcao();
 // "Não foi possível conectar ao Balcão, tente mais tarde!"
 QString MensagemSemBalcao();
 
+// Whether Db is a MySQL/MariaDB connection (else Firebird).
+bool EhMySQL(const QSqlDatabase& Db);
+
 // Prepares Sql on Q, binds Valores in order and runs it; raises Exception with the
 // driver's message when the statement cannot be prepared, fails, or ran but could
 // not be committed.
