@@ -57,6 +57,16 @@ public:
     // CST, CFOP and rate order.
     static QMap<QDate, QList<TSpedFiscalC490VO>> TabelaC490Periodo(const QString& DataInicio, const QString& DataFim,
                                                                    int IdImpressora);
+    // A printer's day of coupon items in one select, for its C470 and C490 records: the
+    // items not cancelled of its finished coupons (STATUS_VENDA "F"), per coupon Id (the
+    // key) in their order; and the day's item groups as TabelaC490 answers them, summed
+    // from the same rows (without SomaBaseICMS and SomaICMS, which GruposC490 does not
+    // take). Raises Exception when the database fails.
+    struct TItensDoDia {
+        QMap<int, QList<TSpedFiscalC470VO>> Itens;
+        QList<TSpedFiscalC490VO> Grupos;
+    };
+    static TItensDoDia ItensDoDia(const QString& Dia, int IdImpressora);
     // The tax groups of a Z (its R03 rows, Totais) with the day's item groups (Itens, as
     // TabelaC490 reads them; none for a Z rebuilt from the printer's memory, whose day's
     // items the database lost): one rule for every day. Each ICMS situation of the Z

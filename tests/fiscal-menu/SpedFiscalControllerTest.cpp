@@ -102,6 +102,87 @@ TEST_P(ConsultasSped, C490ComARateioDoSubtotalPorTotalizador)
                                    "060|5405|0|FF|21.79"}));
 }
 
+// A printer's day of items read once for the C470 and C490 records: the day's item groups
+// summed from the items read are VIEW_C490_2's, to the last bit (each group's exact sum cut
+// once, NULLs grouped apart, the cancelled items and the coupons not finished left out),
+// and the items are those of the finished coupons, in their order, values cut.
+TEST_P(ConsultasSped, ItensDoDiaComOsGruposDoC490)
+{
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA) values (1, 1)");
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA) values (2, 2)");
+    const QDate dia(2024, 3, 15);
+    // id, day, printer, status, cancelled on the printer
+    const QList<QVariantList> cupons{{1, dia, 1, "F", "N"}, {2, dia, 1, "F", "S"}, {3, dia, 1, "C", "S"},
+                                     {4, dia, 1, "A", "N"}, {5, dia, 2, "F", "N"}, {6, dia.addDays(1), 1, "F", "N"}};
+    for (const QVariantList& c : cupons)
+        Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, ID_ECF_MOVIMENTO, STATUS_VENDA, CUPOM_CANCELADO) "
+                "values (?, ?, ?, ?, ?)",
+                c);
+    // id (in reverse of the insertion, to show the order), coupon, CST, CFOP, rate,
+    // quantity, total, discount share, surcharge share, totaliser, cancelled
+    const QVariant nulo;
+    const QList<QVariantList> itens{
+        {19, 1, "000", 5102, "18", "1.23456", "10.019", "0.0033", nulo, "01T1800", "N"},
+        {18, 1, "000", 5102, "18", "1", "5.004", nulo, "0.0021", "01T1800", "N"},
+        {17, 1, "000", 5102, "18", "1", "3", nulo, nulo, "T1800", "N"},
+        {16, 1, "000", 5102, "7", "1", "7.5", "0.5", nulo, "02T0700", "N"},
+        {15, 1, "000", 5102, "18", "1", "100", nulo, nulo, "01T1800", "S"},
+        {14, 1, "040", 5102, "18", "1", "4", nulo, nulo, "I1", "N"},
+        {13, 1, "060", 5405, "0", "1", nulo, nulo, "1", "FF", "N"},
+        {12, 1, nulo, 5102, "0", "1", "2", nulo, nulo, nulo, nulo},
+        {11, 2, "000", 5102, "18", "1", "1", nulo, nulo, "01T1800", "N"},
+        {10, 3, "000", 5102, "18", "1", "50", nulo, nulo, "01T1800", "N"},
+        {9, 4, "000", 5102, "18", "1", "60", nulo, nulo, "01T1800", "N"},
+        {8, 5, "000", 5102, "12", "1", "8", nulo, nulo, "03T1200", "N"},
+        {7, 6, "000", 5102, "18", "1", "9.99", nulo, nulo, "01T1800", "N"}};
+    for (const QVariantList& i : itens)
+        Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, CST, CFOP, TAXA_ICMS, "
+                "QUANTIDADE, TOTAL_ITEM, DESCONTO_RATEIO, ACRESCIMO_RATEIO, TOTALIZADOR_PARCIAL, CANCELADO) "
+                "values (?, ?, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                i);
+    const auto grupos = [](const QList<TSpedFiscalC490VO>& Grupos, int Precisao) {
+        QStringList l;
+        for (const TSpedFiscalC490VO& g : Grupos)
+            l << QString("%1|%2|%3|%4|%5")
+                     .arg(g.CST)
+                     .arg(g.CFOP)
+                     .arg(QString::number(g.TaxaICMS, 'g', Precisao), g.Totalizador,
+                          QString::number(g.SomaValor, 'g', Precisao));
+        l.sort();
+        return l;
+    };
+    const struct {
+        const char* Caso;
+        const char* Dia;
+        int Impressora;
+        QStringList Grupos;  // CST|CFOP|rate|totaliser|value
+        QStringList Itens;   // coupon: items' CST|quantity|total
+    } casos[] = {
+        {"a day of every kind of item", "15/03/2024", 1,
+         {"000|5102|18|01T1800|16.02", "000|5102|18|T1800|3", "000|5102|7|02T0700|7", "040|5102|0|I1|4",
+          "060|5405|0|FF|0", "|5102|0||2"},
+         {"1: |1|2 060|1|0 040|1|4 000|1|7.5 000|1|3 000|1|5 000|1.234|10.01", "2: 000|1|1"}},
+        {"the same day on the other printer", "15/03/2024", 2, {"000|5102|12|03T1200|8"}, {"5: 000|1|8"}},
+        {"the next day", "16/03/2024", 1, {"000|5102|18|01T1800|9.99"}, {"6: 000|1|9.99"}},
+        {"a day without sales", "14/03/2024", 1, {}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        const TSpedFiscalController::TItensDoDia lidos = TSpedFiscalController::ItensDoDia(c.Dia, c.Impressora);
+        EXPECT_EQ(grupos(lidos.Grupos, 6), c.Grupos);
+        EXPECT_EQ(grupos(lidos.Grupos, 17), grupos(TSpedFiscalController::TabelaC490(c.Dia, c.Dia, c.Impressora), 17));
+        QStringList obtido;
+        for (auto cupom = lidos.Itens.cbegin(); cupom != lidos.Itens.cend(); ++cupom) {
+            QStringList l;
+            for (const TSpedFiscalC470VO& i : cupom.value())
+                l << QString("%1|%2|%3").arg(i.CST).arg(i.Quantidade).arg(i.TotalItem.ToString());
+            obtido << QString("%1: %2").arg(cupom.key()).arg(l.join(' '));
+        }
+        EXPECT_EQ(obtido, c.Itens);
+    }
+    EXPECT_THROW(TSpedFiscalController::ItensDoDia("32/03/2024", 1), EConvertError);
+}
+
 // One rule for every day's C490: the Z's total of each ICMS situation (its rate, F1, I1,
 // N1), split as the day's items are; what they lack on the situation's default group,
 // what they pass it taken from the largest group first; a rate's ICMS the rate on its
