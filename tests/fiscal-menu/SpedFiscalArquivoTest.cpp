@@ -548,13 +548,14 @@ TEST_P(ArquivoSped, AssinaturaQueFalhaNaoAnuncia)
 TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
 {
     ExecutaBalcao("drop table nfe_detalhe");
-    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(8, 0, 0)));
+    // A moment of its own: the program folder holds the files of the cases run before.
+    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(9, 0, 0)));
     {
         TDialogosRoteiro dialogos;
         EXPECT_THROW(USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 0), Exception);
         EXPECT_TRUE(dialogos.Mostrados().isEmpty());
     }
-    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01042024080000")));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01042024090000")));
 
     // The next run's file holds only its own records.
     ConexaoBalcao = FDataModule->ConexaoBalcao();
@@ -563,7 +564,7 @@ TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
                   "valor_total decimal(18,4), base_calculo_icms decimal(18,4), valor_icms decimal(18,4), "
                   "base_calculo_icms_st decimal(18,4), valor_icms_st decimal(18,4), valor_ipi decimal(18,4), "
                   "val_nao_tributado_base_icms decimal(18,4), primary key (id))");
-    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(8, 0, 1)));
+    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(9, 0, 1)));
     const QByteArray corpo = Gera("01/03/2024", "31/03/2024", 9, 0, 0);
     EXPECT_EQ(Registros(corpo, "0000").size(), 1);
     EXPECT_EQ(Registros(corpo, "0200").size(), 2);  // profile A: products of finished coupons
