@@ -251,15 +251,15 @@ TSpedFiscalController::TItensDoDia TSpedFiscalController::ItensDoDia(const QStri
     QList<TSpedFiscalC470VO>* cupom = nullptr;
     int idCupom = 0;
     // The coupons first and their items by the coupon's index (the left join keeps that
-    // order on Firebird).
-    Le<int>(QStringLiteral("select D.ID_ECF_VENDA_CABECALHO, D.ID_ECF_PRODUTO, P.ID_UNIDADE_PRODUTO, D.QUANTIDADE, "
+    // order on Firebird); unsorted, the rows come as they are read, without the engine
+    // sorting them first: each coupon's items are put in their order here.
+    Le<int>(QStringLiteral("select D.ID_ECF_VENDA_CABECALHO, D.ID, D.ID_ECF_PRODUTO, P.ID_UNIDADE_PRODUTO, D.QUANTIDADE, "
                            "D.TOTAL_ITEM, D.DESCONTO_RATEIO, D.ACRESCIMO_RATEIO, D.TOTALIZADOR_PARCIAL, D.CST, D.CFOP, "
                            "D.TAXA_ICMS, D.PIS, D.COFINS "
                            "from VIEW_R04 C left join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = C.VCID "
                            "left join PRODUTO P on P.ID = D.ID_ECF_PRODUTO "
                            "where C.ID_ECF_IMPRESSORA = ? and C.DATA_VENDA between ? and ? and C.STATUS_VENDA = 'F' "
-                           "and D.ID is not null and coalesce(D.CANCELADO, 'N') <> 'S' "
-                           "order by D.ID_ECF_VENDA_CABECALHO, D.ID"),
+                           "and D.ID is not null and coalesce(D.CANCELADO, 'N') <> 'S'"),
             {IdImpressora, dia, dia}, [&](const TCampos& c) {
                 const int id = c.Inteiro("ID_ECF_VENDA_CABECALHO");
                 if (!cupom || id != idCupom) {
@@ -267,6 +267,7 @@ TSpedFiscalController::TItensDoDia TSpedFiscalController::ItensDoDia(const QStri
                     idCupom = id;
                 }
                 TSpedFiscalC470VO i;
+                i.Id = c.Inteiro("ID");
                 i.IdProduto = c.Inteiro("ID_ECF_PRODUTO");
                 i.IdUnidade = c.Inteiro("ID_UNIDADE_PRODUTO");
                 i.Quantidade = Biblioteca::TruncaCasas(q, c.Numero("QUANTIDADE"));
@@ -292,6 +293,8 @@ TSpedFiscalController::TItensDoDia TSpedFiscalController::ItensDoDia(const QStri
                 *cupom << i;
                 return 0;
             });
+    for (QList<TSpedFiscalC470VO>& itens : lidos.Itens)
+        std::sort(itens.begin(), itens.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
     for (auto g = grupos.cbegin(); g != grupos.cend(); ++g) {
         TSpedFiscalC490VO r;
         r.CST = g.key().CST;

@@ -56,6 +56,7 @@ struct TSpedFiscalC490VO {
 
 // C470: a coupon item as the file states it.
 struct TSpedFiscalC470VO {
+    int Id = 0;  // the item's row
     int IdProduto = 0;
     int IdUnidade = 0;
     double Quantidade = 0;  // cut to gDecimaisQuantidade decimals
