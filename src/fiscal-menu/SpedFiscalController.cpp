@@ -228,7 +228,8 @@ QMap<QDate, QList<TSpedFiscalC490VO>> TSpedFiscalController::TabelaC490Periodo(c
     return dias;
 }
 
-TSpedFiscalController::TItensDoDia TSpedFiscalController::ItensDoDia(const QString& Dia, int IdImpressora)
+TSpedFiscalController::TItensDoDia TSpedFiscalController::ItensDoDia(const QString& Dia, int IdImpressora,
+                                                                    QHash<int, int>& Unidades)
 {
     const QDate dia = StrToDate(Dia);
     // The columns VIEW_C490_2 groups by, each with whether it is NULL (a group of its
@@ -253,11 +254,11 @@ TSpedFiscalController::TItensDoDia TSpedFiscalController::ItensDoDia(const QStri
     // The coupons first and their items by the coupon's index (the left join keeps that
     // order on Firebird); unsorted, the rows come as they are read, without the engine
     // sorting them first: each coupon's items are put in their order here.
-    Le<int>(QStringLiteral("select D.ID_ECF_VENDA_CABECALHO, D.ID, D.ID_ECF_PRODUTO, P.ID_UNIDADE_PRODUTO, D.QUANTIDADE, "
-                           "D.TOTAL_ITEM, D.DESCONTO_RATEIO, D.ACRESCIMO_RATEIO, D.TOTALIZADOR_PARCIAL, D.CST, D.CFOP, "
-                           "D.TAXA_ICMS, D.PIS, D.COFINS "
+    QList<int> novos;  // products not in Unidades yet
+    Le<int>(QStringLiteral("select D.ID_ECF_VENDA_CABECALHO, D.ID, D.ID_ECF_PRODUTO, D.QUANTIDADE, D.TOTAL_ITEM, "
+                           "D.DESCONTO_RATEIO, D.ACRESCIMO_RATEIO, D.TOTALIZADOR_PARCIAL, D.CST, D.CFOP, D.TAXA_ICMS, "
+                           "D.PIS, D.COFINS "
                            "from VIEW_R04 C left join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = C.VCID "
-                           "left join PRODUTO P on P.ID = D.ID_ECF_PRODUTO "
                            "where C.ID_ECF_IMPRESSORA = ? and C.DATA_VENDA between ? and ? and C.STATUS_VENDA = 'F' "
                            "and D.ID is not null and coalesce(D.CANCELADO, 'N') <> 'S'"),
             {IdImpressora, dia, dia}, [&](const TCampos& c) {
@@ -269,7 +270,10 @@ TSpedFiscalController::TItensDoDia TSpedFiscalController::ItensDoDia(const QStri
                 TSpedFiscalC470VO i;
                 i.Id = c.Inteiro("ID");
                 i.IdProduto = c.Inteiro("ID_ECF_PRODUTO");
-                i.IdUnidade = c.Inteiro("ID_UNIDADE_PRODUTO");
+                if (!Unidades.contains(i.IdProduto)) {
+                    Unidades.insert(i.IdProduto, 0);
+                    novos << i.IdProduto;
+                }
                 i.Quantidade = Biblioteca::TruncaCasas(q, c.Numero("QUANTIDADE"));
                 const QVariant total = c.Campo("TOTAL_ITEM");
                 const Currency valor = ConsultaBanco::Moeda(total);
@@ -293,8 +297,24 @@ TSpedFiscalController::TItensDoDia TSpedFiscalController::ItensDoDia(const QStri
                 *cupom << i;
                 return 0;
             });
-    for (QList<TSpedFiscalC470VO>& itens : lidos.Itens)
+    // The new products' units, a hundred products a select.
+    for (qsizetype inicio = 0; inicio < novos.size(); inicio += 100) {
+        const QList<int> parte = novos.mid(inicio, 100);
+        QVariantList valores;
+        for (const int id : parte)
+            valores << id;
+        QStringList marcas(parte.size(), QStringLiteral("?"));
+        Le<int>(QStringLiteral("select ID, ID_UNIDADE_PRODUTO from PRODUTO where ID in (%1)").arg(marcas.join(u',')), valores,
+                [&Unidades](const TCampos& c) {
+                    Unidades.insert(c.Inteiro("ID"), c.Inteiro("ID_UNIDADE_PRODUTO"));
+                    return 0;
+                });
+    }
+    for (QList<TSpedFiscalC470VO>& itens : lidos.Itens) {
         std::sort(itens.begin(), itens.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+        for (TSpedFiscalC470VO& i : itens)
+            i.IdUnidade = Unidades.value(i.IdProduto);
+    }
     for (auto g = grupos.cbegin(); g != grupos.cend(); ++g) {
         TSpedFiscalC490VO r;
         r.CST = g.key().CST;

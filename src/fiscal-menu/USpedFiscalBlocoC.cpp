@@ -251,14 +251,15 @@ void GerarNotasPerfilB(TBloco_C& Bloco, const QList<TNotaFiscalCabecalhoVO>& Not
 // Profile A: the coupons of a printer's day (C460) with their items (C470); answers the
 // day's item groups summed from the items read (nothing when the day's coupons could not
 // be listed).
-std::optional<QList<TSpedFiscalC490VO>> GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
+std::optional<QList<TSpedFiscalC490VO>> GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora,
+                                                    QHash<int, int>& Unidades)
 {
     FDataModule->QUEM = QStringLiteral("Sped");
     const auto cupons = TRegistroRController::TabelaR04(Dia, Dia, IdImpressora);
     if (!cupons)
         return std::nullopt;
     // The day's items in one select, per coupon.
-    const TSpedFiscalController::TItensDoDia itensDoDia = TSpedFiscalController::ItensDoDia(Dia, IdImpressora);
+    const TSpedFiscalController::TItensDoDia itensDoDia = TSpedFiscalController::ItensDoDia(Dia, IdImpressora, Unidades);
     for (const TR04VO& c : *cupons) {
         TRegistroC460& r = Bloco.RegistroC460New();
         r.COD_MOD = QStringLiteral("2D");
@@ -302,6 +303,7 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
     const auto impressoras = TImpressoraController::TabelaImpressora();
     if (!impressoras)
         return;
+    QHash<int, int> unidades;  // of the products of the coupons' items, looked up once
     for (const TImpressoraVO& imp : *impressoras) {
         const auto reducoes = TRegistroRController::TabelaR02(e.DataIni, e.DataFim, imp.Id);
         if (!reducoes || reducoes->isEmpty())
@@ -352,7 +354,7 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                 }
             QList<TSpedFiscalC490VO> itens;
             if (Perfil == PerfilA) {
-                const std::optional<QList<TSpedFiscalC490VO>> lidos = GerarCupons(Bloco, dia, imp.Id);
+                const std::optional<QList<TSpedFiscalC490VO>> lidos = GerarCupons(Bloco, dia, imp.Id, unidades);
                 if (lidos)
                     itens = *lidos;
                 else if (!z.Reconstruida)
