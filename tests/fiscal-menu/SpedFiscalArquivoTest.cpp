@@ -261,17 +261,39 @@ TEST_P(ArquivoSped, DuasImpressorasNoMesmoDiaCadaUmaComSeusItens)
         << b.toStdString();
 }
 
+// No file without a finished coupon's sale of a product of a known unit in the period:
+// a period without sales, one whose coupons are not finished (profile B lists their
+// products all the same), one whose products have no unit or one the database lacks.
 TEST_P(ArquivoSped, PeriodoSemVendasNaoGeraArquivo)
 {
-    Relogio.Ajusta(QDateTime(QDate(2024, 3, 1), QTime(10, 0, 0)));
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk, "Não há venda no período selecionado\re ou a data informada é inválida");
-        EXPECT_THROW(USpedFiscal::GerarSpedFiscal("01/02/2024", "29/02/2024", 9, 0, 0), EAbort);
-        ASSERT_EQ(dialogos.Mostrados().size(), 1);
-        EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Informação do Sistema");
+    const struct {
+        const char* Caso;
+        const char* Sql;  // run before the file, kept for the cases after it
+        const char* Inicio;
+        const char* Fim;
+        int Perfil;
+    } casos[] = {
+        {"a period without sales", nullptr, "01/02/2024", "29/02/2024", 0},
+        {"coupons not finished", "update ECF_VENDA_CABECALHO set STATUS_VENDA = 'A'", "01/03/2024", "31/03/2024", 1},
+        {"products without a unit", "update PRODUTO set ID_UNIDADE_PRODUTO = null", "01/03/2024", "31/03/2024", 0},
+        {"a unit the database lacks", "update PRODUTO set ID_UNIDADE_PRODUTO = 99", "01/03/2024", "31/03/2024", 0},
+    };
+    int segundo = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        if (c.Sql)
+            Executa(c.Sql);
+        const QTime hora(10, 0, segundo++);
+        Relogio.Ajusta(QDateTime(QDate(2024, 3, 1), hora));
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "Não há venda no período selecionado\re ou a data informada é inválida");
+            EXPECT_THROW(USpedFiscal::GerarSpedFiscal(c.Inicio, c.Fim, 9, 0, c.Perfil), EAbort);
+            ASSERT_EQ(dialogos.Mostrados().size(), 1);
+            EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Informação do Sistema");
+        }
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01032024" + hora.toString("hhmmss"))));
     }
-    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01032024100000")));
 }
 
 // What the required records need of the company (0000, 0005) and of its accountant
