@@ -3,6 +3,7 @@
 #include "Biblioteca.h"
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
+#include "Decimal.h"
 #include "Formatacao.h"
 #include "Globais.h"
 #include "LeituraFiscal.h"
@@ -225,6 +226,106 @@ QMap<QDate, QList<TSpedFiscalC490VO>> TSpedFiscalController::TabelaC490Periodo(c
                 return 0;
             });
     return dias;
+}
+
+TSpedFiscalController::TItensDoDia TSpedFiscalController::ItensDoDia(const QString& Dia, int IdImpressora,
+                                                                    QHash<int, int>& Unidades)
+{
+    const QDate dia = StrToDate(Dia);
+    // The columns VIEW_C490_2 groups by, each with whether it is NULL (a group of its
+    // own there); its sums are exact decimals, cut once per group.
+    struct TGrupo {
+        QString CST;
+        int CFOP;
+        double Taxa;
+        QString Totalizador;
+        int Nulos;
+        bool operator<(const TGrupo& b) const
+        {
+            return std::tie(CST, CFOP, Taxa, Totalizador, Nulos) < std::tie(b.CST, b.CFOP, b.Taxa, b.Totalizador, b.Nulos);
+        }
+    };
+    QMap<TGrupo, Currency> grupos;
+    TItensDoDia lidos;
+    const int q = Biblioteca::gDecimaisQuantidade;
+    const int v = Biblioteca::gDecimaisValor;
+    QList<TSpedFiscalC470VO>* cupom = nullptr;
+    int idCupom = 0;
+    // The coupons first and their items by the coupon's index (the left join keeps that
+    // order on Firebird); unsorted, the rows come as they are read, without the engine
+    // sorting them first: each coupon's items are put in their order here.
+    QList<int> novos;  // products not in Unidades yet
+    Le<int>(QStringLiteral("select D.ID_ECF_VENDA_CABECALHO, D.ID, D.ID_ECF_PRODUTO, D.QUANTIDADE, D.TOTAL_ITEM, "
+                           "D.DESCONTO_RATEIO, D.ACRESCIMO_RATEIO, D.TOTALIZADOR_PARCIAL, D.CST, D.CFOP, D.TAXA_ICMS, "
+                           "D.PIS, D.COFINS "
+                           "from VIEW_R04 C left join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = C.VCID "
+                           "where C.ID_ECF_IMPRESSORA = ? and C.DATA_VENDA between ? and ? and C.STATUS_VENDA = 'F' "
+                           "and D.ID is not null and coalesce(D.CANCELADO, 'N') <> 'S'"),
+            {IdImpressora, dia, dia}, [&](const TCampos& c) {
+                const int id = c.Inteiro("ID_ECF_VENDA_CABECALHO");
+                if (!cupom || id != idCupom) {
+                    cupom = &lidos.Itens[id];
+                    idCupom = id;
+                }
+                TSpedFiscalC470VO i;
+                i.Id = c.Inteiro("ID");
+                i.IdProduto = c.Inteiro("ID_ECF_PRODUTO");
+                if (!Unidades.contains(i.IdProduto)) {
+                    Unidades.insert(i.IdProduto, 0);
+                    novos << i.IdProduto;
+                }
+                i.Quantidade = Biblioteca::TruncaCasas(q, c.Numero("QUANTIDADE"));
+                const QVariant total = c.Campo("TOTAL_ITEM");
+                const Currency valor = ConsultaBanco::Moeda(total);
+                i.TotalItem = TruncaDecimais(valor, v);
+                const QVariant cst = c.Campo("CST");
+                i.CST = ConsultaBanco::Texto(cst);
+                const QVariant cfop = c.Campo("CFOP");
+                i.CFOP = cfop.toInt();
+                const QVariant taxa = c.Campo("TAXA_ICMS");
+                i.TaxaICMS = ConsultaBanco::Numero(taxa);
+                i.PIS = c.Moeda("PIS");
+                i.COFINS = c.Moeda("COFINS");
+                const QVariant totalizador = c.Campo("TOTALIZADOR_PARCIAL");
+                const TGrupo g{i.CST, i.CFOP, i.TaxaICMS, ConsultaBanco::Texto(totalizador),
+                               (cst.isNull() ? 1 : 0) | (cfop.isNull() ? 2 : 0) | (taxa.isNull() ? 4 : 0) |
+                                   (totalizador.isNull() ? 8 : 0)};
+                Currency& soma = grupos[g];
+                // A NULL total leaves the item out of its group's sum (the group stays).
+                if (!total.isNull())
+                    soma += valor - c.Moeda("DESCONTO_RATEIO") + c.Moeda("ACRESCIMO_RATEIO");
+                *cupom << i;
+                return 0;
+            });
+    // The new products' units, a hundred products a select.
+    for (qsizetype inicio = 0; inicio < novos.size(); inicio += 100) {
+        const QList<int> parte = novos.mid(inicio, 100);
+        QVariantList valores;
+        for (const int id : parte)
+            valores << id;
+        QStringList marcas(parte.size(), QStringLiteral("?"));
+        Le<int>(QStringLiteral("select ID, ID_UNIDADE_PRODUTO from PRODUTO where ID in (%1)").arg(marcas.join(u',')), valores,
+                [&Unidades](const TCampos& c) {
+                    Unidades.insert(c.Inteiro("ID"), c.Inteiro("ID_UNIDADE_PRODUTO"));
+                    return 0;
+                });
+    }
+    for (QList<TSpedFiscalC470VO>& itens : lidos.Itens) {
+        std::sort(itens.begin(), itens.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+        for (TSpedFiscalC470VO& i : itens)
+            i.IdUnidade = Unidades.value(i.IdProduto);
+    }
+    for (auto g = grupos.cbegin(); g != grupos.cend(); ++g) {
+        TSpedFiscalC490VO r;
+        r.CST = g.key().CST;
+        r.CFOP = g.key().CFOP;
+        r.SomaValor = Biblioteca::TruncaCasas(v, g.value().ToDouble());
+        r.Totalizador = g.key().Totalizador;
+        if (!SemImposto(r.CST))
+            r.TaxaICMS = g.key().Taxa;
+        lidos.Grupos << r;
+    }
+    return lidos;
 }
 
 QList<TSpedFiscalC490VO> TSpedFiscalController::GruposC490(const QList<TR03VO>& Totais, const QList<TSpedFiscalC490VO>& Itens)

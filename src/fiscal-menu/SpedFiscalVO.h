@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Currency.h"
+
 #include <QString>
 
 // Totals of the till's manual-invoice and coupon items for the SPED Fiscal records.
@@ -50,4 +52,18 @@ struct TSpedFiscalC490VO {
     double SomaBaseICMS = 0;
     double SomaICMS = 0;
     QString Totalizador;
+};
+
+// C470: a coupon item as the file states it.
+struct TSpedFiscalC470VO {
+    int Id = 0;  // the item's row
+    int IdProduto = 0;
+    int IdUnidade = 0;
+    double Quantidade = 0;  // cut to gDecimaisQuantidade decimals
+    Currency TotalItem;     // cut to gDecimaisValor decimals
+    QString CST;
+    int CFOP = 0;
+    double TaxaICMS = 0;
+    Currency PIS;
+    Currency COFINS;
 };

@@ -22,6 +22,9 @@
 #include "ZIVoTXTUtils.h"
 #include "sped/ZIVoSpedFiscal.h"
 
+#include <QDebug>
+#include <QSqlQuery>
+
 namespace USpedFiscal {
 
 namespace {
@@ -40,6 +43,33 @@ template <typename T, typename F>
 QList<T> Le(const QString& Sql, const QVariantList& Valores, F Monta)
 {
     return LeituraFiscal::Todos<T>(ConsultaBanco::Local(), Sql, Valores, Monta);
+}
+
+// Whether a finished coupon of the period sold a product of a known unit, what the file
+// needs to be made: the first such item answers, not the period's items each (the left
+// joins have Firebird read the period's coupons first). A database error answers false,
+// as no sale.
+bool VendeuComUnidade(const QString& DataIni, const QString& DataFim)
+{
+    try {
+        QSqlDatabase db = ConsultaBanco::Local();
+        const bool mysql = ConsultaBanco::EhMySQL(db);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        ConsultaBanco::Executa(q,
+                               QStringLiteral("select %1U.ID from ECF_VENDA_CABECALHO C "
+                                              "left join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = C.ID "
+                                              "left join PRODUTO P on P.ID = D.ID_ECF_PRODUTO "
+                                              "left join UNIDADE_PRODUTO U on U.ID = P.ID_UNIDADE_PRODUTO "
+                                              "where C.STATUS_VENDA = 'F' and C.DATA_VENDA between ? and ? "
+                                              "and U.ID is not null%2")
+                                   .arg(mysql ? QString() : QStringLiteral("first 1 "), mysql ? QStringLiteral(" limit 1") : QString()),
+                               {StrToDate(DataIni), StrToDate(DataFim)});
+        return q.next();
+    } catch (const std::exception& e) {
+        qWarning() << "VendeuComUnidade" << e.what();
+        return false;
+    }
 }
 
 // The stock figures shared by records 1300 and 1310.
@@ -276,10 +306,10 @@ void GerarBloco0()
     if (!empresa)
         throw Exception(QStringLiteral("Não foi possível ler a empresa %1").arg(gConfiguracao.IdEmpresa));
     const std::optional<TContadorVO> contador = TContadorController::PegaContador();
-    const auto unidades = TUnidadeController::UnidadeSPED(gEstado.DataIni, gEstado.DataFim);
+    const bool vendeu = VendeuComUnidade(gEstado.DataIni, gEstado.DataFim);
     const auto produtos = TProdutoController::ConsultaProdutoSPED(gEstado.DataIni, gEstado.DataFim, gEstado.PerfilApresentacao);
     const auto participantes = TClienteController::ConsultaClienteSPED(gEstado.DataIni, gEstado.DataFim);
-    if (!unidades || unidades->isEmpty() || !produtos || produtos->isEmpty()) {
+    if (!vendeu || !produtos || produtos->isEmpty()) {
         Dialogs::Informacao(QStringLiteral("Não há venda no período selecionado\re ou a data informada é inválida"));
         Abort();
     }

@@ -248,16 +248,18 @@ void GerarNotasPerfilB(TBloco_C& Bloco, const QList<TNotaFiscalCabecalhoVO>& Not
     }
 }
 
-// Profile A: the coupons of a printer's day (C460) with their items (C470).
-void GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
+// Profile A: the coupons of a printer's day (C460) with their items (C470); answers the
+// day's item groups summed from the items read (nothing when the day's coupons could not
+// be listed).
+std::optional<QList<TSpedFiscalC490VO>> GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora,
+                                                    QHash<int, int>& Unidades)
 {
     FDataModule->QUEM = QStringLiteral("Sped");
     const auto cupons = TRegistroRController::TabelaR04(Dia, Dia, IdImpressora);
     if (!cupons)
-        return;
+        return std::nullopt;
     // The day's items in one select, per coupon.
-    const QMap<int, QList<TR05VO>> itensDoDia =
-        TRegistroRController::TabelaR05(Dia, Dia, IdImpressora, QStringLiteral("Sped")).value_or(QMap<int, QList<TR05VO>>());
+    const TSpedFiscalController::TItensDoDia itensDoDia = TSpedFiscalController::ItensDoDia(Dia, IdImpressora, Unidades);
     for (const TR04VO& c : *cupons) {
         TRegistroC460& r = Bloco.RegistroC460New();
         r.COD_MOD = QStringLiteral("2D");
@@ -274,22 +276,22 @@ void GerarCupons(TBloco_C& Bloco, const QString& Dia, int IdImpressora)
         r.CPF_CNPJ = c.CPFCNPJ;
         r.NOM_ADQ = c.Cliente;
         bool primeiro = true;
-        for (const TR05VO& i : itensDoDia.value(c.Id)) {
+        for (const TSpedFiscalC470VO& i : itensDoDia.Itens.value(c.Id)) {
             TRegistroC470& t = Bloco.registroC470New();
             t.COD_ITEM = QString::number(i.IdProduto);
             t.QTD = i.Quantidade;
-            t.QTD_CANC = i.QuantidadeCancelada;
             t.UNID = QString::number(i.IdUnidade);
             t.VL_ITEM = primeiro ? i.TotalItem - c.Desconto + c.Acrescimo : i.TotalItem;
             primeiro = false;
             t.CST_ICMS = i.CST;
             t.CFOP = QString::number(i.CFOP);
-            t.ALIQ_ICMS = Moeda(i.AliquotaICMS);
+            t.ALIQ_ICMS = Moeda(i.TaxaICMS);
             t.VL_PIS = i.PIS;
             t.VL_COFINS = i.COFINS;
             Cita(t.COD_ITEM, t.UNID);
         }
     }
+    return itensDoDia.Grupos;
 }
 
 // Every profile: per printer with Reduções Z in the period one C400, per Z one
@@ -301,12 +303,16 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
     const auto impressoras = TImpressoraController::TabelaImpressora();
     if (!impressoras)
         return;
+    QHash<int, int> unidades;  // of the products of the coupons' items, looked up once
     for (const TImpressoraVO& imp : *impressoras) {
         const auto reducoes = TRegistroRController::TabelaR02(e.DataIni, e.DataFim, imp.Id);
         if (!reducoes || reducoes->isEmpty())
             continue;
+        // Profile A reads each day's items, and sums the day's item groups from them;
+        // the other profiles read the groups of the period in one select.
         const QMap<QDate, QList<TSpedFiscalC490VO>> gruposPorDia =
-            TSpedFiscalController::TabelaC490Periodo(e.DataIni, e.DataFim, imp.Id);
+            Perfil == PerfilA ? QMap<QDate, QList<TSpedFiscalC490VO>>()
+                              : TSpedFiscalController::TabelaC490Periodo(e.DataIni, e.DataFim, imp.Id);
         TRegistroC400& c400 = Bloco.RegistroC400New();
         c400.COD_MOD = imp.ModeloDocumentoFiscal;
         c400.ECF_MOD = imp.Modelo;
@@ -346,13 +352,20 @@ void GerarImpressoras(TBloco_C& Bloco, int Perfil)
                         Cita(c425.COD_ITEM, c425.UNID);
                     }
                 }
-            if (Perfil == PerfilA)
-                GerarCupons(Bloco, dia, imp.Id);
+            QList<TSpedFiscalC490VO> itens;
+            if (Perfil == PerfilA) {
+                const std::optional<QList<TSpedFiscalC490VO>> lidos = GerarCupons(Bloco, dia, imp.Id, unidades);
+                if (lidos)
+                    itens = *lidos;
+                else if (!z.Reconstruida)
+                    itens = TSpedFiscalController::TabelaC490(dia, dia, imp.Id);
+            } else {
+                itens = gruposPorDia.value(Biblioteca::DataIsoParaData(z.DataMovimento));
+            }
             // The Z's rate totals, split as the day's items are (a Z rebuilt from the
             // printer's memory has lost its day's items, not its totals).
             const QList<TSpedFiscalC490VO> grupos = TSpedFiscalController::GruposC490(
-                totais.value_or(QList<TR03VO>()),
-                z.Reconstruida ? QList<TSpedFiscalC490VO>() : gruposPorDia.value(Biblioteca::DataIsoParaData(z.DataMovimento)));
+                totais.value_or(QList<TR03VO>()), z.Reconstruida ? QList<TSpedFiscalC490VO>() : itens);
             for (const TSpedFiscalC490VO& g : grupos) {
                 TRegistroC490& c490 = Bloco.RegistroC490New();
                 c490.CST_ICMS = g.CST;

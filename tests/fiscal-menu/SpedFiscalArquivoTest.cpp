@@ -261,17 +261,39 @@ TEST_P(ArquivoSped, DuasImpressorasNoMesmoDiaCadaUmaComSeusItens)
         << b.toStdString();
 }
 
+// No file without a finished coupon's sale of a product of a known unit in the period:
+// a period without sales, one whose coupons are not finished (profile B lists their
+// products all the same), one whose products have no unit or one the database lacks.
 TEST_P(ArquivoSped, PeriodoSemVendasNaoGeraArquivo)
 {
-    Relogio.Ajusta(QDateTime(QDate(2024, 3, 1), QTime(10, 0, 0)));
-    {
-        TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk, "Não há venda no período selecionado\re ou a data informada é inválida");
-        EXPECT_THROW(USpedFiscal::GerarSpedFiscal("01/02/2024", "29/02/2024", 9, 0, 0), EAbort);
-        ASSERT_EQ(dialogos.Mostrados().size(), 1);
-        EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Informação do Sistema");
+    const struct {
+        const char* Caso;
+        const char* Sql;  // run before the file, kept for the cases after it
+        const char* Inicio;
+        const char* Fim;
+        int Perfil;
+    } casos[] = {
+        {"a period without sales", nullptr, "01/02/2024", "29/02/2024", 0},
+        {"coupons not finished", "update ECF_VENDA_CABECALHO set STATUS_VENDA = 'A'", "01/03/2024", "31/03/2024", 1},
+        {"products without a unit", "update PRODUTO set ID_UNIDADE_PRODUTO = null", "01/03/2024", "31/03/2024", 0},
+        {"a unit the database lacks", "update PRODUTO set ID_UNIDADE_PRODUTO = 99", "01/03/2024", "31/03/2024", 0},
+    };
+    int segundo = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        if (c.Sql)
+            Executa(c.Sql);
+        const QTime hora(10, 0, segundo++);
+        Relogio.Ajusta(QDateTime(QDate(2024, 3, 1), hora));
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk, "Não há venda no período selecionado\re ou a data informada é inválida");
+            EXPECT_THROW(USpedFiscal::GerarSpedFiscal(c.Inicio, c.Fim, 9, 0, c.Perfil), EAbort);
+            ASSERT_EQ(dialogos.Mostrados().size(), 1);
+            EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Informação do Sistema");
+        }
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01032024" + hora.toString("hhmmss"))));
     }
-    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01032024100000")));
 }
 
 // What the required records need of the company (0000, 0005) and of its accountant
@@ -548,13 +570,14 @@ TEST_P(ArquivoSped, AssinaturaQueFalhaNaoAnuncia)
 TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
 {
     ExecutaBalcao("drop table nfe_detalhe");
-    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(8, 0, 0)));
+    // A moment of its own: the program folder holds the files of the cases run before.
+    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(9, 0, 0)));
     {
         TDialogosRoteiro dialogos;
         EXPECT_THROW(USpedFiscal::GerarSpedFiscal("01/03/2024", "31/03/2024", 9, 0, 0), Exception);
         EXPECT_TRUE(dialogos.Mostrados().isEmpty());
     }
-    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01042024080000")));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + Nome("01042024090000")));
 
     // The next run's file holds only its own records.
     ConexaoBalcao = FDataModule->ConexaoBalcao();
@@ -563,7 +586,7 @@ TEST_P(ArquivoSped, LeituraDoBalcaoQueFalhaNaoDeixaArquivo)
                   "valor_total decimal(18,4), base_calculo_icms decimal(18,4), valor_icms decimal(18,4), "
                   "base_calculo_icms_st decimal(18,4), valor_icms_st decimal(18,4), valor_ipi decimal(18,4), "
                   "val_nao_tributado_base_icms decimal(18,4), primary key (id))");
-    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(8, 0, 1)));
+    Relogio.Ajusta(QDateTime(QDate(2024, 4, 1), QTime(9, 0, 1)));
     const QByteArray corpo = Gera("01/03/2024", "31/03/2024", 9, 0, 0);
     EXPECT_EQ(Registros(corpo, "0000").size(), 1);
     EXPECT_EQ(Registros(corpo, "0200").size(), 2);  // profile A: products of finished coupons

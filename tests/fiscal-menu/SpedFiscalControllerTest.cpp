@@ -102,6 +102,115 @@ TEST_P(ConsultasSped, C490ComARateioDoSubtotalPorTotalizador)
                                    "060|5405|0|FF|21.79"}));
 }
 
+// A printer's day of items read once for the C470 and C490 records: the day's item groups
+// summed from the items read are VIEW_C490_2's, to the last bit (each group's exact sum cut
+// once, NULLs grouped apart, the cancelled items and the coupons not finished left out),
+// and the items are those of the finished coupons, in their order, values cut.
+TEST_P(ConsultasSped, ItensDoDiaComOsGruposDoC490)
+{
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA) values (1, 1)");
+    Executa("insert into ECF_MOVIMENTO (ID, ID_ECF_IMPRESSORA) values (2, 2)");
+    const QDate dia(2024, 3, 15);
+    // id, day, printer, status, cancelled on the printer
+    const QList<QVariantList> cupons{{1, dia, 1, "F", "N"}, {2, dia, 1, "F", "S"}, {3, dia, 1, "C", "S"},
+                                     {4, dia, 1, "A", "N"}, {5, dia, 2, "F", "N"}, {6, dia.addDays(1), 1, "F", "N"}};
+    for (const QVariantList& c : cupons)
+        Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, ID_ECF_MOVIMENTO, STATUS_VENDA, CUPOM_CANCELADO) "
+                "values (?, ?, ?, ?, ?)",
+                c);
+    // Products of unit 2, of none; 7703 is no product.
+    Executa("insert into PRODUTO (ID, GTIN, NOME, ID_UNIDADE_PRODUTO) values (7701, '7890000077013', 'A', 2)");
+    Executa("insert into PRODUTO (ID, GTIN, NOME) values (7702, '7890000077020', 'B')");
+    // id (in reverse of the insertion, to show the order), coupon, product, CST, CFOP,
+    // rate, quantity, total, discount share, surcharge share, totaliser, cancelled
+    const QVariant nulo;
+    const QList<QVariantList> itens{
+        {19, 1, 7701, "000", 5102, "18", "1.23456", "10.019", "0.0033", nulo, "01T1800", "N"},
+        {18, 1, 7702, "000", 5102, "18", "1", "5.004", nulo, "0.0021", "01T1800", "N"},
+        {17, 1, 7703, "000", 5102, "18", "1", "3", nulo, nulo, "T1800", "N"},
+        {16, 1, 7701, "000", 5102, "7", "1", "7.5", "0.5", nulo, "02T0700", "N"},
+        {15, 1, 7701, "000", 5102, "18", "1", "100", nulo, nulo, "01T1800", "S"},
+        {14, 1, 7701, "040", 5102, "18", "1", "4", nulo, nulo, "I1", "N"},
+        {13, 1, 7701, "060", 5405, "0", "1", nulo, nulo, "1", "FF", "N"},
+        {12, 1, nulo, nulo, 5102, "0", "1", "2", nulo, nulo, nulo, nulo},
+        {11, 2, 7701, "000", 5102, "18", "1", "1", nulo, nulo, "01T1800", "N"},
+        {10, 3, 7701, "000", 5102, "18", "1", "50", nulo, nulo, "01T1800", "N"},
+        {9, 4, 7701, "000", 5102, "18", "1", "60", nulo, nulo, "01T1800", "N"},
+        {8, 5, 7702, "000", 5102, "12", "1", "8", nulo, nulo, "03T1200", "N"},
+        {7, 6, 7701, "000", 5102, "18", "1", "9.99", nulo, nulo, "01T1800", "N"}};
+    for (const QVariantList& i : itens)
+        Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, CST, CFOP, TAXA_ICMS, "
+                "QUANTIDADE, TOTAL_ITEM, DESCONTO_RATEIO, ACRESCIMO_RATEIO, TOTALIZADOR_PARCIAL, CANCELADO) "
+                "values (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                i);
+    const auto grupos = [](const QList<TSpedFiscalC490VO>& Grupos, int Precisao) {
+        QStringList l;
+        for (const TSpedFiscalC490VO& g : Grupos)
+            l << QString("%1|%2|%3|%4|%5")
+                     .arg(g.CST)
+                     .arg(g.CFOP)
+                     .arg(QString::number(g.TaxaICMS, 'g', Precisao), g.Totalizador,
+                          QString::number(g.SomaValor, 'g', Precisao));
+        l.sort();
+        return l;
+    };
+    const struct {
+        const char* Caso;
+        const char* Dia;
+        int Impressora;
+        QStringList Grupos;  // CST|CFOP|rate|totaliser|value
+        QStringList Itens;   // coupon: items' product/unit|CST|quantity|total
+    } casos[] = {
+        {"a day of every kind of item", "15/03/2024", 1,
+         {"000|5102|18|01T1800|16.02", "000|5102|18|T1800|3", "000|5102|7|02T0700|7", "040|5102|0|I1|4",
+          "060|5405|0|FF|0", "|5102|0||2"},
+         {"1: 0/0||1|2 7701/2|060|1|0 7701/2|040|1|4 7701/2|000|1|7.5 7703/0|000|1|3 7702/0|000|1|5 "
+          "7701/2|000|1.234|10.01",
+          "2: 7701/2|000|1|1"}},
+        {"the same day on the other printer", "15/03/2024", 2, {"000|5102|12|03T1200|8"}, {"5: 7702/0|000|1|8"}},
+        {"the next day", "16/03/2024", 1, {"000|5102|18|01T1800|9.99"}, {"6: 7701/2|000|1|9.99"}},
+        {"a day without sales", "14/03/2024", 1, {}, {}},
+    };
+    QHash<int, int> unidades;  // one run's, through the days
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        const TSpedFiscalController::TItensDoDia lidos = TSpedFiscalController::ItensDoDia(c.Dia, c.Impressora, unidades);
+        EXPECT_EQ(grupos(lidos.Grupos, 6), c.Grupos);
+        EXPECT_EQ(grupos(lidos.Grupos, 17), grupos(TSpedFiscalController::TabelaC490(c.Dia, c.Dia, c.Impressora), 17));
+        QStringList obtido;
+        for (auto cupom = lidos.Itens.cbegin(); cupom != lidos.Itens.cend(); ++cupom) {
+            QStringList l;
+            for (const TSpedFiscalC470VO& i : cupom.value())
+                l << QString("%1/%2|%3|%4|%5")
+                         .arg(i.IdProduto)
+                         .arg(i.IdUnidade)
+                         .arg(i.CST)
+                         .arg(i.Quantidade)
+                         .arg(i.TotalItem.ToString());
+            obtido << QString("%1: %2").arg(cupom.key()).arg(l.join(' '));
+        }
+        EXPECT_EQ(obtido, c.Itens);
+    }
+    EXPECT_THROW(TSpedFiscalController::ItensDoDia("32/03/2024", 1, unidades), EConvertError);
+
+    // A day of more new products than one lookup takes: each item with its product's unit.
+    Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, ID_ECF_MOVIMENTO, STATUS_VENDA) values (7, ?, 1, 'F')",
+            {dia.addDays(2)});
+    for (int p = 8000; p < 8150; ++p) {
+        Executa("insert into PRODUTO (ID, GTIN, NOME, ID_UNIDADE_PRODUTO) values (?, ?, 'P', ?)",
+                {p, QString::number(7890000000000LL + p), p % 3 + 1});
+        Executa("insert into ECF_VENDA_DETALHE (ID, ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, ITEM, CST, CFOP, TAXA_ICMS, "
+                "QUANTIDADE, TOTAL_ITEM, TOTALIZADOR_PARCIAL) values (?, 7, ?, 1, '000', 5102, 18, 1, 1, '01T1800')",
+                {p, p});
+    }
+    const QList<TSpedFiscalC470VO> muitos = TSpedFiscalController::ItensDoDia("17/03/2024", 1, unidades).Itens.value(7);
+    ASSERT_EQ(muitos.size(), 150);
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_EQ(muitos[i].IdProduto, 8000 + i);
+        EXPECT_EQ(muitos[i].IdUnidade, (8000 + i) % 3 + 1) << muitos[i].IdProduto;
+    }
+}
+
 // One rule for every day's C490: the Z's total of each ICMS situation (its rate, F1, I1,
 // N1), split as the day's items are; what they lack on the situation's default group,
 // what they pass it taken from the largest group first; a rate's ICMS the rate on its
