@@ -88,7 +88,7 @@ TProdutoVO LeProduto(const QSqlQuery& Q, TLeitura Leitura, double Quantidade = 1
 {
     TColunas coluna(Q);
     auto texto = [&coluna](const char* Coluna) { return Texto(coluna(Coluna)); };
-    auto numero = [&coluna](const char* Coluna) { return coluna(Coluna).toDouble(); };
+    auto numero = [&coluna](const char* Coluna) { return ConsultaBanco::Numero(coluna(Coluna)); };
     auto inteiro = [&coluna](const char* Coluna) { return coluna(Coluna).toInt(); };
 
     TProdutoVO p;

@@ -714,7 +714,8 @@ bool TResultadoFirebird::Executa(bool Leitura)
     // reads the monitoring tables (their snapshot lasts as long as the transaction): it
     // gets a read-only transaction of its own. Anything else of its own runs in a write
     // transaction committed after it.
-    bool mantida = propria && Leitura && !sql.toUpper().contains("MON$");
+    bool mantida =
+        propria && Leitura && !QLatin1String(sql).contains(QLatin1String("MON$"), Qt::CaseInsensitive);
     isc_tr_handle trProprio = 0;
     isc_tr_handle* tr = !propria ? &drv->Trans : mantida ? drv->TransacaoDeLeitura() : &trProprio;
     if (!tr || (propria && !mantida && !drv->IniciaTransacao(tr, Leitura)))
