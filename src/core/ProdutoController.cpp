@@ -14,6 +14,7 @@
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 using ConsultaBanco::Executa;
@@ -53,13 +54,42 @@ int Cfop(const QVariant& Valor)
     return texto.isEmpty() ? 0 : StrToInt(texto);
 }
 
+// The values of a query's current row by column name, each name looked for from the
+// column after the last one found: LeProduto reads them nearly in the select's order,
+// so most are found at the first look, instead of the whole row's names compared for
+// each (QSqlQuery::value by name).
+class TColunas {
+public:
+    explicit TColunas(const QSqlQuery& Q) : FQ(Q), FRegistro(Q.record()) {}
+    // The value of column Nome (any case); null when there is none.
+    QVariant operator()(const char* Nome)
+    {
+        const QLatin1String nome(Nome);
+        const int n = FRegistro.count();
+        for (int k = 0; k < n; ++k) {
+            const int i = (FProxima + k) % n;
+            if (FRegistro.fieldName(i).compare(nome, Qt::CaseInsensitive) == 0) {
+                FProxima = i + 1;
+                return FQ.value(i);
+            }
+        }
+        return QVariant();
+    }
+
+private:
+    const QSqlQuery& FQ;
+    const QSqlRecord FRegistro;
+    int FProxima = 0;
+};
+
 // The product of the query's current row; for lConsulta the promotion price is
 // that of Quantidade units.
 TProdutoVO LeProduto(const QSqlQuery& Q, TLeitura Leitura, double Quantidade = 1)
 {
-    auto texto = [&Q](const char* Coluna) { return Texto(Q.value(QLatin1String(Coluna))); };
-    auto numero = [&Q](const char* Coluna) { return Q.value(QLatin1String(Coluna)).toDouble(); };
-    auto inteiro = [&Q](const char* Coluna) { return Q.value(QLatin1String(Coluna)).toInt(); };
+    TColunas coluna(Q);
+    auto texto = [&coluna](const char* Coluna) { return Texto(coluna(Coluna)); };
+    auto numero = [&coluna](const char* Coluna) { return ConsultaBanco::Numero(coluna(Coluna)); };
+    auto inteiro = [&coluna](const char* Coluna) { return coluna(Coluna).toInt(); };
 
     TProdutoVO p;
     p.Id = inteiro("ID");
@@ -103,14 +133,14 @@ TProdutoVO LeProduto(const QSqlQuery& Q, TLeitura Leitura, double Quantidade = 1
     p.PodeFracionarUnidade = texto("PODE_FRACIONAR");
     if (Leitura == lConsulta) {
         try {
-            p.Cfop = Cfop(Q.value(QLatin1String("CFOPV")));
+            p.Cfop = Cfop(coluna("CFOPV"));
         } catch (const EConvertError&) {
             p.Cfop = 0;
         }
-        const QDate aPartir = Q.value(QLatin1String("APARTIR")).toDate();
+        const QDate aPartir = coluna("APARTIR").toDate();
         if (aPartir.isValid()) {
             p.APartir = aPartir;
-            const QDate ate = Q.value(QLatin1String("ATE")).toDate();
+            const QDate ate = coluna("ATE").toDate();
             p.Ate = ate.isValid() ? ate : DataZero;
         } else {
             p.APartir = p.Ate = Hoje();
@@ -126,12 +156,12 @@ TProdutoVO LeProduto(const QSqlQuery& Q, TLeitura Leitura, double Quantidade = 1
             promocao.ValorVenda = Currency::FromDouble(p.ValorVenda);
             promocao.Acima = p.Acima;
             promocao.APartir = aPartir;
-            promocao.Ate = Q.value(QLatin1String("ATE")).toDate();
+            promocao.Ate = coluna("ATE").toDate();
             promocao.Prazo = p.Prazo;
             p.ValorVenda = Biblioteca::PrecoPromocao(promocao, Quantidade).ToDouble();
         }
     } else {
-        p.Cfop = Cfop(Q.value(QLatin1String("CFOPV")));
+        p.Cfop = Cfop(coluna("CFOPV"));
     }
     return p;
 }

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 QString ComBarra(QString p)
@@ -41,30 +43,66 @@ QString PastaDriveC()
 }
 
 namespace {
+// The entries of a folder by case-folded name (the first in name order of each), as
+// they were when the folder was read, with the folder's identity and modification time
+// then.
+struct TLeituraPasta {
+    dev_t Dispositivo = 0;
+    ino_t Inode = 0;
+    timespec Modificada{};
+    QHash<QString, QString> Nomes;
+};
+
+bool MesmoInstante(const timespec& A, const timespec& B) { return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec; }
+
+// The entries of folder Pasta (its stat in Info). Adding, removing or renaming an entry
+// changes a folder's modification time, so a reading is kept while the time stays what
+// it was; but only a reading of a folder unchanged for a second before it was read: the
+// time's steps are coarse (a few ms), and an entry made in the same step after the
+// reading would leave it unchanged. Each thread keeps its own readings, a few folders.
+QHash<QString, QString> EntradasDaPasta(const QByteArray& Pasta, const struct stat& Info)
+{
+    thread_local QHash<QByteArray, TLeituraPasta> lidas;
+    if (auto i = lidas.find(Pasta); i != lidas.end() && i->Dispositivo == Info.st_dev && i->Inode == Info.st_ino &&
+                                    MesmoInstante(i->Modificada, Info.st_mtim))
+        return i->Nomes;
+    timespec agora{};
+    ::clock_gettime(CLOCK_REALTIME, &agora);
+    TLeituraPasta leitura{Info.st_dev, Info.st_ino, Info.st_mtim, {}};
+    if (DIR* dir = ::opendir(Pasta.constData())) {
+        while (const dirent* e = ::readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            const QString n = QFile::decodeName(e->d_name);
+            QString& primeiro = leitura.Nomes[n.toCaseFolded()];
+            if (primeiro.isNull() || n < primeiro)
+                primeiro = n;
+        }
+        ::closedir(dir);
+    }
+    lidas.remove(Pasta);
+    if (Info.st_mtim.tv_sec >= agora.tv_sec - 1)
+        return leitura.Nomes;
+    if (lidas.size() >= 8)
+        lidas.clear();
+    return lidas.insert(Pasta, std::move(leitura))->Nomes;
+}
+
 // The entry of Pasta named Nome ignoring case: the exact name when it exists,
-// else the first match in name order, else Nome itself. The folder is read
-// afresh each time (the sale screen looks for each product's picture in a folder
-// that may change between two items), with the plain directory calls: no file
-// information is asked of the entries.
+// else the first match in name order, else Nome itself. The folder's entries are
+// those it has now (the sale screen looks for each product's picture in a folder that
+// may change between two items): a reading is kept only while the folder is unchanged
+// (EntradasDaPasta), with the plain directory calls: no file information is asked of
+// the entries.
 QString NomeExistente(const QString& Pasta, const QString& Nome)
 {
     const QByteArray pasta = QFile::encodeName(Pasta);
     struct stat info;
     if (::stat((pasta + QFile::encodeName(Nome)).constData(), &info) == 0)
         return Nome;
-    DIR* dir = ::opendir(pasta.constData());
-    if (!dir)
+    if (::stat(pasta.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return Nome;
-    QString achado;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        const QString n = QFile::decodeName(e->d_name);
-        if (n.compare(Nome, Qt::CaseInsensitive) == 0 && (achado.isNull() || n < achado))
-            achado = n;
-    }
-    ::closedir(dir);
-    return achado.isNull() ? Nome : achado;
+    return EntradasDaPasta(pasta, info).value(Nome.toCaseFolded(), Nome);
 }
 }  // namespace
 

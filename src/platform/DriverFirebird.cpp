@@ -159,6 +159,10 @@ struct TComandoFirebird {
         ISC_SHORT Tipo = 0, Subtipo = 0, Escala = 0, Tamanho = 0;
     };
     std::vector<TParametro> Parametros;
+    // The output's buffers and its record, made at the first execution: a statement kept
+    // prepared describes the same columns at every execution.
+    bool SaidaPronta = false;
+    QSqlRecord Registro;
 };
 
 void DescartaComando(TComandoFirebird& C)
@@ -710,7 +714,8 @@ bool TResultadoFirebird::Executa(bool Leitura)
     // reads the monitoring tables (their snapshot lasts as long as the transaction): it
     // gets a read-only transaction of its own. Anything else of its own runs in a write
     // transaction committed after it.
-    bool mantida = propria && Leitura && !sql.toUpper().contains("MON$");
+    bool mantida =
+        propria && Leitura && !QLatin1String(sql).contains(QLatin1String("MON$"), Qt::CaseInsensitive);
     isc_tr_handle trProprio = 0;
     isc_tr_handle* tr = !propria ? &drv->Trans : mantida ? drv->TransacaoDeLeitura() : &trProprio;
     if (!tr || (propria && !mantida && !drv->IniciaTransacao(tr, Leitura)))
@@ -787,15 +792,19 @@ bool TResultadoFirebird::Executa(bool Leitura)
     XSQLDA* daEntrada = c.Entrada.da->sqld > 0 ? c.Entrada.da : nullptr;
 
     Sqlda& saida = c.Saida;
-    saida.preparaSaida();
-    for (int i = 0; i < saida.da->sqld; ++i) {
-        const XSQLVAR& v = saida.da->sqlvar[i];
-        QSqlField campo(QString::fromUtf8(v.aliasname, v.aliasname_length), TipoQt(v),
-                        QString::fromUtf8(v.relname, v.relname_length));
-        campo.setLength(v.sqllen);
-        campo.setPrecision(-v.sqlscale);
-        FRegistro.append(campo);
+    if (!c.SaidaPronta) {
+        saida.preparaSaida();
+        for (int i = 0; i < saida.da->sqld; ++i) {
+            const XSQLVAR& v = saida.da->sqlvar[i];
+            QSqlField campo(QString::fromUtf8(v.aliasname, v.aliasname_length), TipoQt(v),
+                            QString::fromUtf8(v.relname, v.relname_length));
+            campo.setLength(v.sqllen);
+            campo.setPrecision(-v.sqlscale);
+            c.Registro.append(campo);
+        }
+        c.SaidaPronta = true;
     }
+    FRegistro = c.Registro;
 
     const bool ehSelect = EhSelect(tipoComando);
     if (ehSelect) {

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <ctime>
+
 namespace {
 void Cria(const QString& Arquivo)
 {
@@ -36,6 +41,59 @@ TEST(Caminhos, CaminhoWindowsAchaONomeExistenteIgnorandoCaixa)
     EXPECT_EQ(CaminhoLocal("C:\\QuellvarPDV\\"), PastaDriveC() + "QuellvarPDV/");
     EXPECT_EQ(CaminhoLocal("C:\\yelvorn\\x.txt"), PastaDriveC() + "yelvorn/x.txt");
     EXPECT_EQ(CaminhoLocal("C:"), PastaDriveC());
+}
+
+// A folder's names are looked up as the folder is at each lookup: an entry added,
+// removed or renamed in between is seen at once, whether the folder had been unchanged
+// for long before (its reading kept) or had just changed, and a folder put in the
+// place of another with the same modification time is read anew.
+TEST(Caminhos, NomeIgnorandoCaixaSegueAPastaComoEstaAgora)
+{
+    const QString pasta = PastaPrograma() + "Fotos/";
+    const QString antiga = PastaPrograma() + "FotosAntigas";
+    Cria(pasta + "Foto.JPG");
+    Cria(pasta + "b.txt");
+    // The folder's modification time set an hour back, Segundos after a fixed instant.
+    const time_t horaAtras = ::time(nullptr) - 3600;
+    const auto envelhece = [&](int Segundos) {
+        const timespec tempos[2] = {{horaAtras + Segundos, 0}, {horaAtras + Segundos, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(pasta).constData(), tempos, 0), 0);
+    };
+    struct TPasso {
+        const char* Mudanca;
+        std::function<void()> Faz;
+        int Idade;  // the folder aged to this instant before the lookup; -1: as the change left it
+        const char* Pedido;
+        const char* Achado;
+    };
+    const TPasso passos[] = {
+        {"none, the folder old", [] {}, 0, "foto.jpg", "Foto.JPG"},
+        {"none, read again", [] {}, 0, "FOTO.JPG", "Foto.JPG"},
+        {"an entry added", [&] { Cria(pasta + "NOVA.jpg"); }, -1, "nova.JPG", "NOVA.jpg"},
+        {"an entry added to the old folder", [&] { envelhece(1); Cria(pasta + "Outra.png"); }, -1, "OUTRA.PNG",
+         "Outra.png"},
+        {"an entry removed from the old folder", [&] { envelhece(2); QFile::remove(pasta + "Foto.JPG"); }, 3,
+         "foto.jpg", "foto.jpg"},
+        {"two entries of the name, the first in name order",
+         [&] { Cria(pasta + "Foto.jpg"); Cria(pasta + "FOTO.jpg"); }, 4, "foto.JPG", "FOTO.jpg"},
+        {"an entry renamed", [&] { QFile::rename(pasta + "b.txt", pasta + "B2.TXT"); }, 5, "b2.txt", "B2.TXT"},
+        {"another folder in its place, of the same time",
+         [&] {
+             ASSERT_TRUE(QDir().rename(pasta, antiga));
+             Cria(pasta + "Unica.txt");
+         },
+         5, "UNICA.TXT", "Unica.txt"},
+        {"the other's names gone", [] {}, 5, "b2.txt", "b2.txt"},
+    };
+    for (const TPasso& p : passos) {
+        SCOPED_TRACE(p.Mudanca);
+        p.Faz();
+        if (p.Idade >= 0)
+            envelhece(p.Idade);
+        EXPECT_EQ(CaminhoLocal(QStringLiteral("fotos\\") + p.Pedido), pasta + p.Achado);
+    }
+    QDir(pasta).removeRecursively();
+    QDir(antiga).removeRecursively();
 }
 
 TEST(Caminhos, OutrasFormas)

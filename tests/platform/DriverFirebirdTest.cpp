@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -371,6 +372,55 @@ TEST_F(DriverFirebird, ComandosPreparadosGuardadosPelaConexao)
     outra.close();
     outra = QSqlDatabase();
     QSqlDatabase::removeDatabase("driver-outra");
+}
+
+// A select kept prepared by the connection describes its columns and reads its row at
+// every execution as at the first: names, types and tables of its record, and each value,
+// whatever the last execution read in that column (a longer text, a null, a value after a
+// null), read by name through new queries of the same text.
+TEST_F(DriverFirebird, SelectGuardadoLeCadaExecucaoComoAPrimeira)
+{
+    struct TLinha {
+        QVariant V, N18, D;
+        const char* Lido;
+    };
+    const TLinha linhas[] = {
+        {QString("um texto mais longo"), 1.5, QDate(2024, 3, 15), "um texto mais longo|1.5|2024-03-15"},
+        {QString("curto"), QVariant(), QVariant(), "curto|<null>|<null>"},
+        {QVariant(), -2.25, QDate(2023, 12, 31), "<null>|-2.25|2023-12-31"},
+        {QString(""), 0, QDate(2024, 1, 1), "|0|2024-01-01"},
+    };
+    int id = 0;
+    for (const TLinha& l : linhas) {
+        QSqlQuery ins(Db);
+        ASSERT_TRUE(ins.prepare("INSERT INTO TIPOS (ID, V, N18, D) VALUES (?, ?, ?, ?)"));
+        for (const QVariant& v : {QVariant(++id), l.V, l.N18, l.D})
+            ins.addBindValue(v);
+        ASSERT_TRUE(ins.exec()) << ins.lastError().text().toStdString();
+    }
+    for (int volta = 0; volta < 2; ++volta) {
+        id = 0;
+        for (const TLinha& l : linhas) {
+            SCOPED_TRACE(l.Lido);
+            QSqlQuery q(Db);
+            ASSERT_TRUE(q.prepare("SELECT T.V, T.N18 as VALOR, T.D FROM TIPOS T WHERE T.ID = ?"));
+            q.addBindValue(++id);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            ASSERT_TRUE(q.next());
+            const QSqlRecord r = q.record();
+            ASSERT_EQ(r.count(), 3);
+            EXPECT_EQ(r.fieldName(0), "V");
+            EXPECT_EQ(r.fieldName(1), "VALOR");
+            EXPECT_EQ(r.field(1).tableName(), "TIPOS");
+            EXPECT_EQ(r.field(2).metaType(), QMetaType(QMetaType::QDate));
+            const auto nulo = [&q](const char* Nome) { return q.value(Nome).isNull(); };
+            const QStringList lido{nulo("V") ? QStringLiteral("<null>") : q.value("V").toString(),
+                                   nulo("VALOR") ? QStringLiteral("<null>") : QString::number(q.value("VALOR").toDouble()),
+                                   nulo("D") ? QStringLiteral("<null>") : q.value("D").toDate().toString(Qt::ISODate)};
+            EXPECT_EQ(lido.join(u'|'), QString::fromUtf8(l.Lido));
+            EXPECT_FALSE(q.next());
+        }
+    }
 }
 
 // IDs for new rows come from blocks reserved from the table's identity generator in
