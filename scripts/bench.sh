@@ -58,10 +58,7 @@ tempos_do_teste() {
   [ ! -f build/tempos-teste.txt ] || sed 's/^/test command: /; s/$/ s/' build/tempos-teste.txt
   # Listing the entries' labels starts a new log: the run's is read first and put back.
   local tempos rotulos saida
-  # The real-program days' own log when they ran beside the build (scripts/test.sh).
-  local log_real=build/programa-real/Testing/Temporary/LastTest.log
-  [ -f "$log_real" ] || log_real=
-  tempos=$(cat "$log" $log_real | grep -E '^[0-9]+/[0-9]+ Test: |^Test time = ')
+  tempos=$(grep -E '^[0-9]+/[0-9]+ Test: |^Test time = ' "$log")
   cp "$log" "$log.guardado"
   rotulos=$(cd build && ctest --show-only=json-v1)
   mv "$log.guardado" "$log"

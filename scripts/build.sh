@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the program and the tests in build/ (or the targets
-# given: --target <name> ...).
+# Configures (once) and builds the program and the tests in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build build "$@" -- -j"$(nproc)"
+cmake --build build -- -j"$(nproc)"
