@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "Caminhos.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ TEST(Caminhos, NomeIgnorandoCaixaSegueAPastaComoEstaAgora)
         {"an entry added", [&] { Cria(pasta + "NOVA.jpg"); }, -1, "nova.JPG", "NOVA.jpg"},
         {"an entry added to the old folder", [&] { envelhece(1); Cria(pasta + "Outra.png"); }, -1, "OUTRA.PNG",
          "Outra.png"},
-        {"an entry removed from the old folder", [&] { envelhece(2); QFile::remove(pasta + "Foto.JPG"); }, 3,
+        {"an entry removed from the old folder", [&] { envelhece(2); TesteAmbiente::Apaga(pasta + "Foto.JPG"); }, 3,
          "foto.jpg", "foto.jpg"},
         {"two entries of the name, the first in name order",
          [&] { Cria(pasta + "Foto.jpg"); Cria(pasta + "FOTO.jpg"); }, 4, "foto.JPG", "FOTO.jpg"},
@@ -92,8 +93,8 @@ TEST(Caminhos, NomeIgnorandoCaixaSegueAPastaComoEstaAgora)
             envelhece(p.Idade);
         EXPECT_EQ(CaminhoLocal(QStringLiteral("fotos\\") + p.Pedido), pasta + p.Achado);
     }
-    QDir(pasta).removeRecursively();
-    QDir(antiga).removeRecursively();
+    EXPECT_TRUE(TesteAmbiente::Apaga(pasta));
+    EXPECT_TRUE(TesteAmbiente::Apaga(antiga));
 }
 
 TEST(Caminhos, OutrasFormas)
