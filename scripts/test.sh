@@ -25,12 +25,13 @@ printf 'build %s\n' "$build_s" > build/tempos-teste.txt
 export PDV_TEST_MYSQL_SOCKET="$mysqldir/mysqld.sock"
 export PDV_TEST_MYSQL_USER=root
 
-# Half again as many test processes as cores: much of the suite waits on devices, the
-# MariaDB server, child processes and real time-outs rather than on a core, but with
-# twice as many the run took longer (on 8 cores the test phase took 283 s at 16, 263 s
-# at 12 and 262 s at 10).
+# Two and a half times as many test processes as cores: much of the suite waits on
+# devices, the MariaDB server, child processes, real time-outs and the real program's
+# screens rather than on a core. On 8 cores the test phase of a fresh build folder took
+# 131 s at 12, 120 s at 16, 105 s at 20 and 113 s at 24; its longest chain of stages
+# (the fuel station's day) takes about 105 s.
 status=0
-jobs=$(( 3 * $(nproc) / 2 ))
+jobs=$(( 5 * $(nproc) / 2 ))
 [ "$jobs" -ge 2 ] || jobs=2
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600 "$@") || status=$?
 total_s=$(( $(date +%s) - start ))
