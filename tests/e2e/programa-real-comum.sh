@@ -283,10 +283,39 @@ impresso() {
   done
   falha "the printer never printed: $1"
 }
-tecla() { xdotool key --delay 80 "$@"; }
+# Keys pressed 80 ms apart: the program's screens take each key before the next comes,
+# also where a key's work goes on after it (a field left, a panel shown). The keys of the
+# next call come 80 ms after the last of these too, but a wait that follows (a window, a
+# log line, the printer) starts at once: the pause is kept between keys, not after them.
+tecla_fim=""
+tecla() {
+  pausa_entre_teclas
+  if [ $# -gt 1 ]; then
+    xdotool key --delay 80 "${@:1:$#-1}" key --delay 0 "${@: -1}"
+  else
+    xdotool key --delay 0 "$1"
+  fi
+  tecla_fim=$EPOCHREALTIME
+}
+# What is left of the 80 ms since the last key of tecla.
+pausa_entre_teclas() {
+  [ -n "$tecla_fim" ] || return 0
+  local falta=$((80000 - (${EPOCHREALTIME//[.,]/} - ${tecla_fim//[.,]/})))
+  tecla_fim=""
+  [ "$falta" -le 0 ] || dorme "$(printf '0.%06d' "$falta")"
+}
 # Text typed into the field that holds the keyboard: the program's fields take keys in
 # order at a scanner's pace (programa-real-leitor.sh types its codes 15 ms apart).
-digita() { xdotool type --delay 15 "$1"; }
+digita() {
+  pausa_entre_teclas
+  xdotool type --delay 15 "$1"
+}
+# tecla_e_digita <key> [key ...] <text>: the keys as tecla presses them, 80 ms apart, and
+# the text 80 ms after the last of them, as digita types it (one run of xdotool).
+tecla_e_digita() {
+  pausa_entre_teclas
+  xdotool key --delay 80 "${@:1:$#-1}" type --delay 15 "${@: -1}"
+}
 # A message box takes a key only once the keyboard rested 150 ms since it began and
 # since the key before (faster keys were not typed for it and are dropped). It began
 # before it took the keyboard, so a rest from then on is enough.
@@ -316,8 +345,7 @@ entra_gerente() {
   espera "tela: TFLoginGerenteSupervisor"
   janela "Login Gerente/Supervisor"
   digita G
-  tecla Return
-  digita 1234
+  tecla_e_digita Return 1234
   tecla F12
   some "Login Gerente/Supervisor"
 }
@@ -328,9 +356,9 @@ menu_gerente() {
   tecla F2
   tecla Down Return
   entra_gerente
-  local i
-  for ((i = 0; i < $1; i++)); do tecla Down; done
-  tecla Return
+  local i teclas=()
+  for ((i = 0; i < $1; i++)); do teclas+=(Down); done
+  tecla "${teclas[@]}" Return
 }
 # A withdrawal of Valor for the reason Motivo (the manager's menu, "Sangria"), once its
 # receipt printed the reason; the menus left.
@@ -338,10 +366,8 @@ sangria() {
   menu_gerente 3
   espera "tela: TFValorReal"
   janela "Sangria"
-  tecla ctrl+a
-  digita "$1"
-  tecla Tab
-  digita "$2"
+  tecla_e_digita ctrl+a "$1"
+  tecla_e_digita Tab "$2"
   tecla F12
   some "Sangria"
   impresso "$2"
@@ -359,11 +385,9 @@ abre_o_dia() {
 inicia_movimento() {
   espera "tela: TFIniciaMovimento"
   janela "Inicia Movimento do Terminal de Caixa"
-  tecla Return
-  digita "100,00"
-  tecla Return
-  digita GERENTE; tecla Return; digita 1234; tecla Return
-  digita GERENTE; tecla Return; digita 1234
+  tecla_e_digita Return "100,00"
+  tecla_e_digita Return GERENTE; tecla_e_digita Return 1234
+  tecla_e_digita Return GERENTE; tecla_e_digita Return 1234
   tecla F12
   responde "Movimento aberto com sucesso."
   confirma_movimento
@@ -408,8 +432,7 @@ linha_em_dinheiro() {
   espera "tela: TFEfetuaPagamento"
   janela "Efetua Pagamento para Encerrar Venda"
   digita D
-  tecla Tab ctrl+a
-  digita "$1"
+  tecla_e_digita Tab ctrl+a "$1"
   tecla Return
   dorme 0.5
 }
@@ -433,8 +456,7 @@ pagamento() {
 # paga <the type's first letters> <amount>: one payment line typed and confirmed ("Sim").
 paga() {
   digita "$1"
-  tecla Tab ctrl+a
-  digita "$2"
+  tecla_e_digita Tab ctrl+a "$2"
   tecla Return
   dorme 0.5
   tecla alt+s
@@ -565,17 +587,14 @@ encerra_movimento_da_z() {
 fecha_movimento() {
   espera "tela: TFEncerraMovimento"
   janela "Encerra Movimento de Caixa"
-  tecla alt+t
-  digita D
-  tecla Tab
-  digita "$1"
+  tecla_e_digita alt+t D
+  tecla_e_digita Tab "$1"
   tecla Return
   dorme 0.5
   # From the payment type back to the operator's password.
-  tecla shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-  digita 1234; tecla Return
-  digita GERENTE; tecla Return
-  digita 1234
+  tecla_e_digita shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab 1234
+  tecla_e_digita Return GERENTE
+  tecla_e_digita Return 1234
   tecla F12
 }
 # The Z's end after the emulator's question: the day's registers file, or the messages

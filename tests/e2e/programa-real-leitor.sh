@@ -67,6 +67,7 @@ for venda in 1 2 3; do
     texto+="$c${fins[$((venda - 1))]}"
     esperado+="${esperado:+ }$c"
   done
+  pausa_entre_teclas
   xdotool type --delay 15 "$texto"
   vendidos=$((vendidos + ${#ordem[@]}))
   espera_itens "$vendidos"

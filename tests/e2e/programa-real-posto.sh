@@ -56,18 +56,34 @@ bin1="$bin"
 bin2="$base/bin2"
 bin3="$base/bin3"
 tills=("$bin1" "$bin2" "$bin3")
+# em_cada_caixa <command> [argument ...]: the command run for each till's folder (its last
+# argument), the tills' runs at once (each on files of its own), waited for.
+em_cada_caixa() {
+  local b p pids=() rc=0
+  for b in "${tills[@]}"; do
+    "$@" "$b" &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p" || rc=$?; done
+  [ "$rc" -eq 0 ] || falha "$1 failed on a till (above)"
+}
 if etapa 1; then
-for n in 2 3; do
-  PDV_DRIVE_C="$base/C$n" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$base/bin$n" "$pdvdb" --ramo 3 \
-    --caixa $n --balcao "$bin1/dados/BALCAO.FDB" >/dev/null
-done
+# The second and third tills' first runs, at once.
+primeira_execucao() {
+  local n="${1#"$base/bin"}"
+  [ "$1" = "$bin1" ] && return 0
+  PDV_DRIVE_C="$base/C$n" com_atalho bash "$raiz/scripts/primeira-execucao.sh" "$1" "$pdvdb" --ramo 3 \
+    --caixa "$n" --balcao "$bin1/dados/BALCAO.FDB" >/dev/null
+}
+em_cada_caixa primeira_execucao
 # Each till's load file from the back office, claimed already (its semaphore beside it):
 # the fuel, product 20 sold by the litre (the first run's unit 8; its GTIN is its id: the
 # fuelings screen sells it by the id), pump 1, tank 01 of it, nozzle 1 on the
 # automation's channel 01 at 5,789; the shop's accountant (the SPED names him). File
 # integration on (the Redução Z lowers the back office's stock); the station's three
 # tills.
-for b in "${tills[@]}"; do
+prepara_caixa() {
+  local b="$1"
   mkdir -p "$b/retaguarda/Caixa1"
   {
     printf 'PRODUTO|20|8|20|20|GASOLINA COMUM|GASOLINA COMUM|GASOLINA COMUM|5.789|0|5000|0|50000|A|T|27101259|00|'
@@ -84,7 +100,8 @@ FIM
   sed -i 's/^\[ECFS\]\r$/[ECFS]\r\nQUANTIDADE=3\r/' "$b/Conexao.ini"
   grep -q "^QUANTIDADE=3" "$b/Conexao.ini" || falha "no [ECFS] section in $b/Conexao.ini"
   contador_da_carga "$b/dados/PDV.FDB"
-done
+}
+em_cada_caixa prepara_caixa
 # The back office's stock row of the fuel, as the README asks of it.
 sql_em "$bin/dados/BALCAO.FDB" <<'FIM'
 insert into PRODUTO (ID, QTD_ESTOQUE, DATA_ESTOQUE) values (20, 50000, current_date);
@@ -100,11 +117,16 @@ fi
 # (Its numbers go on from those of the stage before.)
 automacao_numero=${automacao_numero:-0}
 automacao_abastece() {
-  local volume="$1" final="$2" valor="$3" dia="${4:-$(date +%F)}" hora b
+  local hora
   hora=$(date +%T)
   automacao_numero=$((automacao_numero + 1))
-  for b in "${tills[@]}"; do
-    sql_em "$b/dados/PDV.FDB" <<FIM
+  em_cada_caixa abastecimento_em "$1" "$2" "$3" "${4:-$(date +%F)}" "$hora"
+}
+# abastecimento_em <volume> <final> <value> <day> <time> <till's folder>: that fueling
+# written into the till's database.
+abastecimento_em() {
+  local volume="$1" final="$2" valor="$3" dia="$4" hora="$5" b="$6"
+  sql_em "$b/dados/PDV.FDB" <<FIM
 insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, VALOR_UNITARIO, VALOR_TOTAL,
   ENCERRANTE_INICIAL, ENCERRANTE_FINAL, ID_AUTOMACAO, ID_MOVIMENTO, STRING_ABASTECIMENTO, CRZ, HASH_INCREMENTO,
   N_BICO, N_TANQUE, N_BOMBA)
@@ -114,7 +136,6 @@ insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VO
 update BICO set ENCERRANTE_FINAL = $final where NUMERO_BICO = 1;
 commit;
 FIM
-  done
 }
 
 # A fueling the automation wrote as it came, on nozzle id Bico (one the till may not
@@ -159,14 +180,12 @@ inicia_caixa_n() {
 }
 inicia_caixa2() { inicia_caixa_n 2 "$@"; }
 # The nozzle's meter at Final in every till's database (the automation's reading).
-medidor() {
-  local b
-  for b in "${tills[@]}"; do
-    sql_em "$b/dados/PDV.FDB" <<FIM
+medidor() { em_cada_caixa medidor_em "$1"; }
+medidor_em() {
+  sql_em "$2/dados/PDV.FDB" <<FIM
 update BICO set ENCERRANTE_FINAL = $1 where NUMERO_BICO = 1;
 commit;
 FIM
-  done
 }
 
 # ---- The first stage: the station's first day.
