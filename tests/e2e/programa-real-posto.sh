@@ -423,11 +423,17 @@ abre_dia_com_leitura_x() {
   for m in "$@"; do responde "$m"; done
   inicia_movimento
 }
+# The three started at once (the shop opening), each then played up to its sale screen in
+# turn.
 caixa 1
 inicia_programa "$pdv" "${relogio[@]}"
-abre_dia_com_leitura_x
 guarda_caixa 1
 inicia_caixa 2 "$bin2" "$base/C2" "$pdv" "${relogio[@]}"
+inicia_caixa 3 "$bin3" "$base/C3" "$pdv" "${relogio[@]}"
+usa_caixa 1
+abre_dia_com_leitura_x
+guarda_caixa 1
+usa_caixa 2
 abre_dia_com_leitura_x "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados agora: "
 espera_consulta "select DATA, HORA from TBCAIXA where TIPO = 'R'" "$dia1 $(consulta "select R.HORA_EMISSAO from R06 R
   join ECF_SANGRIA S on S.COO = R.COO and S.DATA_SANGRIA = R.DATA_EMISSAO where R.DENOMINACAO = 'CN'")" \
@@ -435,7 +441,7 @@ espera_consulta "select DATA, HORA from TBCAIXA where TIPO = 'R'" "$dia1 $(consu
 espera_consulta "select HORA from TBCAIXA where TIPO = 'A' and TERMINAL = '2' and DATA = '$dia1'" \
   "$(consulta "select HORA_ABERTURA from ECF_MOVIMENTO where DATA_ABERTURA = '$dia1'")" "$bin1/dados/BALCAO.FDB"
 guarda_caixa 2
-inicia_caixa 3 "$bin3" "$base/C3" "$pdv" "${relogio[@]}"
+usa_caixa 3
 abre_dia_com_leitura_x
 guarda_caixa 3
 # para_caixa N: the keys, waits and queries that follow play till N, the others running.
