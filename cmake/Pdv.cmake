@@ -1,3 +1,16 @@
+# The Qt headers nearly every source of the component libraries includes, precompiled
+# once in a target of their own and reused by every pdv_library target: parsing them
+# was most of a library batch's compile. The target has the libraries' Qt definitions
+# and flags and none of its own, so GCC accepts the header in each of them.
+function(pdv_library_pch)
+  add_library(pdv_library_pch OBJECT ${CMAKE_SOURCE_DIR}/src/pch/Pch.cpp)
+  target_link_libraries(pdv_library_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::SerialPort)
+  target_precompile_headers(pdv_library_pch PRIVATE
+    <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
+    <QObject> <QRegularExpression> <QSaveFile> <QScopeGuard> <QString> <QStringList> <QVariant>
+    <algorithm> <functional> <memory> <mutex> <vector>)
+endfunction()
+
 # One static library per source folder. Every .cpp of the folder (and of its
 # subfolders) is part of it, so adding a unit means adding its two files.
 function(pdv_library target)
@@ -6,6 +19,7 @@ function(pdv_library target)
   add_library(${target} STATIC ${_sources})
   pdv_automoc(${target})
   pdv_unidades(${target} ${_sources})
+  target_precompile_headers(${target} REUSE_FROM pdv_library_pch)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
