@@ -3,7 +3,11 @@
 # was most of a library batch's compile. The target has the libraries' Qt definitions
 # and flags and none of its own, so GCC accepts the header in each of them.
 function(pdv_library_pch)
-  add_library(pdv_library_pch OBJECT ${CMAKE_SOURCE_DIR}/src/pch/Pch.cpp)
+  # Its translation unit is written in the build folder: a folder of its own under src/
+  # would be a folder on no floor of the include check (tests/includes).
+  set(_fonte ${CMAKE_BINARY_DIR}/pdv_library_pch.cpp)
+  file(CONFIGURE OUTPUT ${_fonte} CONTENT "// The translation unit that builds the libraries' precompiled header.\n")
+  add_library(pdv_library_pch OBJECT ${_fonte})
   target_link_libraries(pdv_library_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::SerialPort)
   target_precompile_headers(pdv_library_pch PRIVATE
     <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
