@@ -1,11 +1,31 @@
+# The Qt headers nearly every source of the component libraries includes, precompiled
+# once in a target of their own and reused by every pdv_library target: parsing them
+# was most of a library batch's compile. The target has the libraries' Qt definitions
+# and flags and none of its own, so GCC accepts the header in each of them.
+function(pdv_library_pch)
+  # Its translation unit is written in the build folder: a folder of its own under src/
+  # would be a folder on no floor of the include check (tests/includes).
+  set(_fonte ${CMAKE_BINARY_DIR}/pdv_library_pch.cpp)
+  file(CONFIGURE OUTPUT ${_fonte} CONTENT "// The translation unit that builds the libraries' precompiled header.\n")
+  add_library(pdv_library_pch OBJECT ${_fonte})
+  target_link_libraries(pdv_library_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::SerialPort)
+  target_precompile_headers(pdv_library_pch PRIVATE
+    <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
+    <QObject> <QRegularExpression> <QSaveFile> <QScopeGuard> <QString> <QStringList> <QVariant>
+    <algorithm> <functional> <memory> <mutex> <vector>)
+endfunction()
+
 # One static library per source folder. Every .cpp of the folder (and of its
 # subfolders) is part of it, so adding a unit means adding its two files.
+# LOTE <n>: its unity batches hold n sources instead of 8 (pdv_unidades).
 function(pdv_library target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOTE" "LIBS" ${ARGN})
+  set(PDV_LOTE ${ARG_LOTE})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${target} STATIC ${_sources})
   pdv_automoc(${target})
   pdv_unidades(${target} ${_sources})
+  target_precompile_headers(${target} REUSE_FROM pdv_library_pch)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
@@ -175,9 +195,9 @@ function(pdv_program_library)
 endfunction()
 
 
-# The unity batches of a target: its sources of one folder, 8 at a time in name order,
-# so that a batch holds related sources (the headers of one subsystem, which may
-# share enumerator names with another's). A source whose names clash with a
+# The unity batches of a target: its sources of one folder, 8 at a time (PDV_LOTE at a
+# time when the caller sets it) in name order, so that a batch holds related sources
+# (the headers of one subsystem, which may share enumerator names with another's). A source whose names clash with a
 # neighbour's is given another round in cmake/LotesUnidade.txt ("<round> <path>"):
 # the sources of a round are batched apart from the other rounds', and round 0
 # compiles alone.
@@ -191,6 +211,10 @@ function(pdv_unidades target)
     set("_rodada_${CMAKE_MATCH_2}" ${CMAKE_MATCH_1})
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  set(_tamanho 8)
+  if(PDV_LOTE)
+    set(_tamanho ${PDV_LOTE})
+  endif()
   set(_lote 0)
   set(_fontes ${ARGN})
   list(FILTER _fontes INCLUDE REGEX "\\.cpp$")
@@ -206,7 +230,7 @@ function(pdv_unidades target)
     endif()
     get_filename_component(_pasta ${_f} DIRECTORY)
     set(_chave "${_rodada}:${_pasta}")
-    if(NOT DEFINED "_n_${_chave}" OR "${_n_${_chave}}" EQUAL 8)
+    if(NOT DEFINED "_n_${_chave}" OR "${_n_${_chave}}" EQUAL ${_tamanho})
       math(EXPR _lote "${_lote} + 1")
       set("_n_${_chave}" 0)
       set("_lote_${_chave}" ${_lote})
