@@ -25,6 +25,20 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
 
+# F3, its first row: a pre-sale number that does not exist, then 500.
+carrega_prevenda() {
+  tecla F3
+  dorme 0.5
+  tecla Return
+  espera "tela: TFImportaNumero"
+  janela "Carrega Pré-Venda"
+  digita "$1"
+  tecla F12
+  some "Carrega Pré-Venda"
+}
+
+# ---- The first stage: till 1 alone, its pre-sale and DAV sold and two coupons cancelled.
+if etapa 1; then
 prepara_pasta programa-real-prevenda "$pdvdb"
 # The back office's documents: pre-sale 500 (the starter products 7890000000017 once
 # and 7890000000024 twice, 21,00) and DAV 600 (7890000000017 twice, 20,00).
@@ -51,17 +65,6 @@ inicia_gerenciador
 inicia_programa "$pdv"
 abre_o_dia
 
-# F3, its first row: a pre-sale number that does not exist, then 500.
-carrega_prevenda() {
-  tecla F3
-  dorme 0.5
-  tecla Return
-  espera "tela: TFImportaNumero"
-  janela "Carrega Pré-Venda"
-  digita "$1"
-  tecla F12
-  some "Carrega Pré-Venda"
-}
 carrega_prevenda 999
 responde "Pré-Venda inexistente ou já efetivada/mesclada."
 carrega_prevenda 500
@@ -111,6 +114,11 @@ grep -a "^MD-5:" "$bin/cupom.txt" | grep -q "PV" && falha "the pre-sale's number
 # The back office holds both as sold.
 confere "select SITUACAO from PRE_VENDA_CABECALHO where ID = 500" "E" "$bin/dados/BALCAO.FDB"
 confere "select SITUACAO from DAV_CABECALHO where ID = 600" "E" "$bin/dados/BALCAO.FDB"
+fim_da_etapa 1
+fi
+
+# ---- The second stage: on till 1's folder, a second till of the shop and both at once.
+retoma_etapa 2 programa-real-prevenda
 
 # A second till of the shop on the same back office: its own name, printer number and
 # serial, and its own number for the back office's integration.
