@@ -197,8 +197,9 @@ endfunction()
 
 # The unity batches of a target: its sources of one folder, 8 at a time (PDV_LOTE at a
 # time when the caller sets it) in name order, so that a batch holds related sources
-# (the headers of one subsystem, which may share enumerator names with another's). A source whose names clash with a
-# neighbour's is given another round in cmake/LotesUnidade.txt ("<round> <path>"):
+# (the headers of one subsystem, which may share enumerator names with another's). A
+# source whose names clash with a neighbour's is given another round in
+# cmake/LotesUnidade.txt ("<round> <path>"):
 # the sources of a round are batched apart from the other rounds', and round 0
 # compiles alone.
 function(pdv_unidades target)

@@ -29,7 +29,7 @@ export PDV_TEST_MYSQL_USER=root
 # devices, the MariaDB server, child processes, real time-outs and the real program's
 # screens rather than on a core. On 8 cores the test phase of a fresh build folder took
 # 131 s at 12, 120 s at 16, 105 s at 20 and 113 s at 24; its longest chain of stages
-# (the fuel station's day) takes about 105 s. A machine of fewer cores keeps half again
+# (the fuel station's day) takes 95-105 s. A machine of fewer cores keeps half again
 # as many as its cores: there the real-program days' screens would starve each other.
 status=0
 if [ "$(nproc)" -ge 8 ]; then
