@@ -99,10 +99,14 @@ if tempos:
 # 100,000 products, against the floor of a durable item (one bare one-row insert and
 # commit on the same database, one timed after each item) with the page writes (synced
 # under forced writes) of each, and, for information, the serial time of the item's
-# printer frame at 9,600 baud. Goal: p99 1.5x the floor's or less.
+# printer frame at 9,600 baud and the item's own statements alone (its product read,
+# its row inserted and committed, with no program around them) against the same floor.
+# Goal: p99 1.5x the floor's or less.
 if roda item; then
   teste test_sale 'Firebird/CaixaBancada.DISABLED_TempoPorItem/*' "$saidas/item"
   figura "per item p99 / floor p99" "$(valor_de "$saidas/item" item_p99)" "<=" 1.5 x
+  echo "per item, its database statements alone p99 / floor p99: $(valor_de "$saidas/item" item_banco_p99)x" \
+    "(information: the part of the figure that is the database's)"
 fi
 
 # ---- The back-office load: 100,000 PRODUTO lines imported by the job form, against
@@ -149,8 +153,9 @@ fi
 # The real pdv on a program folder made by the first-run routine (the plain-printer
 # emulator on FILE:cupom.txt, no payment manager), on an Xvfb display: the time from
 # the process's start to its showing the movement screen ("Inicia Movimento"), less the
-# time its two start-up messages wait for the key that answers them (the signed list of
-# the program's files, the emulator's question) and less the splash screen's pauses:
+# time its two start-up messages wait for the key that answers them, until that key has
+# been sent (the signed list of the program's files, the emulator's question) and less
+# the splash screen's pauses:
 # three of 500 ms (after its first message, after the local database opens, after the
 # back office opens) and, on a start that upgrades the schema (the database has no
 # version yet), 45 ms before each table of the reference database. Three starts on one
@@ -185,8 +190,10 @@ if roda arranque; then
         # The box drops a key that comes before the keyboard rested (the rest counts as
         # the message's wait, not as start-up time).
         descansa_teclado
-        respondida=$(awk -v a="$inicio" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.3f", b - a}')
+        # The wait lasts until the key has been sent: xdotool's own start (5-7 ms a key)
+        # is the harness's time, not the program's.
         tecla Return
+        respondida=$(awk -v a="$inicio" -v b="$tecla_fim" 'BEGIN {printf "%.3f", b - a}')
         esperas=$(awk -v s="$esperas" -v m="$mostrada" -v r="$respondida" 'BEGIN {printf "%.3f", s + r - m}')
       done
       espera "tela: TFIniciaMovimento"
