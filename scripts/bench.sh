@@ -100,8 +100,8 @@ if tempos:
 # commit on the same database, one timed after each item) with the page writes (synced
 # under forced writes) of each, and, for information, the serial time of the item's
 # printer frame at 9,600 baud and the item's own statements alone (its product read,
-# its row inserted and committed, with no program around them) against the same floor.
-# Goal: p99 1.5x the floor's or less.
+# its row inserted and committed, with no program around them) against a floor of their
+# own timed the same way. Goal: p99 1.5x the floor's or less.
 if roda item; then
   teste test_sale 'Firebird/CaixaBancada.DISABLED_TempoPorItem/*' "$saidas/item"
   figura "per item p99 / floor p99" "$(valor_de "$saidas/item" item_p99)" "<=" 1.5 x
