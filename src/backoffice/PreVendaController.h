@@ -150,9 +150,10 @@ public:
 
     // The coupon of the fuel lost by nozzle id id_bico (volume litres at the nozzle's
     // price), asked by the totaliser loss check; the loss is then recorded as a
-    // fueling of that coupon and booked on the tank, in one transaction with its payment
+    // fueling of that coupon, between the meters EncerranteInicial and EncerranteFinal
+    // it was charged for, and booked on the tank, in one transaction with its payment
     // row, noted as the fuelings are.
-    static void EmiteCupomPerda(int id_bico, double volume);
+    static void EmiteCupomPerda(int id_bico, double volume, double EncerranteInicial = 0, double EncerranteFinal = 0);
 
     // The automatic coupon order file "vc01.txt" of folder CAMINHO (names matched
     // without regard to case): renamed to "rem01.txt", sold line by line on the

@@ -1173,12 +1173,16 @@ void PreVendaLote::FechaAbastecimento(int Id, const TVendaCabecalhoVO& Venda)
                                                         FDataModule->ZIVoECF->NumSerie());
         TAbastecimentoController::AtualizaStatusid(Id, 1);
     });
+    TAbastecimentoController::PublicaCuponsNoPosto();
 }
 
 // The loss of nozzle id IdBico sold by the coupon of Venda: the nozzle's volume, the loss
-// recorded as a fueling of that coupon and booked on the tank.
-void PreVendaLote::FechaPerda(int IdBico, double Volume, const TVendaCabecalhoVO& Venda)
+// recorded as a fueling of that coupon, with the meters it was charged between and the
+// nozzle's tank, pump and nozzle numbers, and booked on the tank.
+void PreVendaLote::FechaPerda(int IdBico, const QString& Medida, const TVendaCabecalhoVO& Venda)
 {
+    const QStringList medida = Medida.split(u'|');
+    const double volume = medida[0].toDouble();
     QSqlQuery q(ConsultaBanco::Local());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     Executa(q, QStringLiteral("select NUMERO_BICO, PRECO_BICO from BICO where ID = ?"), {IdBico});
@@ -1187,16 +1191,19 @@ void PreVendaLote::FechaPerda(int IdBico, double Volume, const TVendaCabecalhoVO
     const int numeroBico = q.value(0).toInt();
     const Currency preco = Moeda(q.value(1));
     FechaCupomCombustivel(Venda, [&] {
-        TAbastecimentoController::atualizabaseBico(numeroBico, Volume);
+        TAbastecimentoController::atualizabaseBico(numeroBico, volume);
         int id = 0;
         TAbastecimentoController::GravaAbastecimentoPerda(QString::number(IdBico), Hoje().toString(QStringLiteral("dd/MM/yyyy")),
-                                                          Agora().toString(QStringLiteral("hh:mm:ss")), Volume, preco,
+                                                          Agora().toString(QStringLiteral("hh:mm:ss")), volume, preco,
                                                           Venda.ValorVenda, 0, 0, QStringLiteral("Perda"), &id);
+        if (medida.size() == 3)
+            TAbastecimentoController::EncerrantesDaPerda(id, medida[1].toDouble(), medida[2].toDouble());
         TAbastecimentoController::AtualizaStatusid(id, 1);
         TAbastecimentoController::AtualizaAbastecimento(id, DataECF(), HoraECF(), Venda.COO,
                                                         FDataModule->ZIVoECF->NumSerie());
         TAbastecimentoController::GravaMovimentoTanqueidPerda(id);
     });
+    TAbastecimentoController::PublicaCuponsNoPosto();
 }
 
 void TPreVendaController::EmiteABAPendentes()
@@ -1254,7 +1261,7 @@ void TPreVendaController::EmiteABAPendentes()
     TAbastecimentoController::ApuraPerdas(postoConhecido);
 }
 
-void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
+void TPreVendaController::EmiteCupomPerda(int id_bico, double volume, double EncerranteInicial, double EncerranteFinal)
 {
     ConcluiAbastecimentoEmCurso();
     struct TBico {
@@ -1286,9 +1293,13 @@ void TPreVendaController::EmiteCupomPerda(int id_bico, double volume)
         perda.Valor = TAbastecimentoController::TotalDoItem(quantidade, b.Preco, regra);
         // The open movement (a loss found at day end belongs to the day's movement).
         TLote lote = LoteCombustivel(perda);
-        AnotaLote(lote, DiarioImpressora::tnPerda, {QString::number(id_bico), QString::number(volume, 'g', 17)});
+        // The litres and, when known, the meters they were charged between.
+        QString medida = QString::number(volume, 'g', 17);
+        if (EncerranteFinal > 0)
+            medida += u'|' + QString::number(EncerranteInicial, 'f', 3) + u'|' + QString::number(EncerranteFinal, 'f', 3);
+        AnotaLote(lote, DiarioImpressora::tnPerda, {QString::number(id_bico), medida});
         Emite(lote);
-        FechaPerda(id_bico, volume, lote.Venda);
+        FechaPerda(id_bico, medida, lote.Venda);
         DiarioImpressora::Esquece(DiarioImpressora::tnPerda);
     }
     LeMovimento();

@@ -132,7 +132,8 @@ void CancelaPreVendaEmitida(int Id, TVendaCabecalhoVO& Venda, QList<TVendaDetalh
 // The fueling Id sold by the coupon of Venda booked with the coupon's payment row.
 void FechaAbastecimento(int Id, const TVendaCabecalhoVO& Venda);
 // The loss of nozzle id IdBico sold by the coupon of Venda booked with the coupon's
-// payment row.
-void FechaPerda(int IdBico, double Volume, const TVendaCabecalhoVO& Venda);
+// payment row; Medida is the journal's text of it: "<litres>[|<opening meter>|<closing
+// meter>]" (a note of an earlier version has the litres alone).
+void FechaPerda(int IdBico, const QString& Medida, const TVendaCabecalhoVO& Venda);
 
 }  // namespace PreVendaLote

@@ -87,6 +87,7 @@ const TTipoRegistro kTiposRegistro[] = {
     {"BOMBA", &TPostoCargaController::GravaCargaBomba},
     {"TANQUE", &TPostoCargaController::GravaCargaTanque},
     {"BICO", &TPostoCargaController::GravaCargaBico},
+    {"LACRE", &TPostoCargaController::GravaCargaLacre},
 };
 
 const TTipoRegistro* TipoRegistro(const QString& Tipo)

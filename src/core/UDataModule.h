@@ -133,7 +133,8 @@ public:
     // Sets the stored count of each refreshed code to its table's current count, in
     // this order: PRD (PRODUTO), DVC (DAV_CABECALHO), DVT (DAV_DETALHE), R01 (twice),
     // R02, R03, R04 (ECF_VENDA_CABECALHO), R05 (ECF_VENDA_DETALHE), R06, R07
-    // (ECF_TOTAL_TIPO_PGTO), C2 (ABASTECIMENTO), A2 (M_PAGAMENTOS), S2 (S2 plus
+    // (ECF_TOTAL_TIPO_PGTO), C2 (ABASTECIMENTO, less the rows ABASTECIMENTO_CONTAGEM
+    // counted as they were written), A2 (M_PAGAMENTOS), S2 (S2 plus
     // COMANDA_CABECALHO), S3 (S3 plus COMANDA_DETALHE) and H2 (REGISTROH2); DVC and
     // DVT are counted on the back-office connection, the others on the local one.
     // U1 (ECF_EMPRESA) and D4 (back office) are never refreshed. A database error
@@ -141,7 +142,9 @@ public:
     void AtualizaQtdeTotais(const QString& pStrTabela = QString());
     // True when the stored count of Tipo (0 without a row, read on the local
     // connection) equals the rows of Tabela counted on ConexaoLocal, plus those of S2
-    // for COMANDA_CABECALHO and of S3 for COMANDA_DETALHE. Tabela must be one of the
+    // for COMANDA_CABECALHO and of S3 for COMANDA_DETALHE, less, for ABASTECIMENTO,
+    // those ABASTECIMENTO_CONTAGEM counted as they were written (the pump automation's
+    // and the program's while it runs). Tabela must be one of the
     // protected tables above (any case); another name raises Exception before any
     // SQL. Database errors reach the caller.
     bool ExisteVerificao(const QString& Tipo, const QString& Tabela, QSqlDatabase ConexaoLocal);

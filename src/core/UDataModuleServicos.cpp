@@ -39,13 +39,15 @@ constexpr int kVelocidadePadrao = 9600;
 enum TBanco { bcLocal, bcBalcao };
 
 // One code of VERIFICACAO: the table it counts (and the table added to it), where,
-// and whether AtualizaQtdeTotais refreshes it.
+// whether AtualizaQtdeTotais refreshes it, and the table that counts the rows written
+// while the program runs (a row each, by a trigger), which the stored count leaves out.
 struct TTabelaProtegida {
     const char* Tipo;
     const char* Tabela;
     const char* Soma;
     TBanco Banco;
     bool Atualiza;
+    const char* Contados = nullptr;
 };
 
 // The only tables whose rows are counted; their names never come from elsewhere.
@@ -60,7 +62,8 @@ const TTabelaProtegida kProtegidas[] = {
     {"R05", "ECF_VENDA_DETALHE", nullptr, bcLocal, true},
     {"R06", "R06", nullptr, bcLocal, true},
     {"R07", "ECF_TOTAL_TIPO_PGTO", nullptr, bcLocal, true},
-    {"C2", "ABASTECIMENTO", nullptr, bcLocal, true},
+    // The pump automation writes fuelings while the program runs.
+    {"C2", "ABASTECIMENTO", nullptr, bcLocal, true, "ABASTECIMENTO_CONTAGEM"},
     {"A2", "M_PAGAMENTOS", nullptr, bcLocal, true},
     {"S2", "S2", "COMANDA_CABECALHO", bcLocal, true},
     {"S3", "S3", "COMANDA_DETALHE", bcLocal, true},
@@ -70,13 +73,16 @@ const TTabelaProtegida kProtegidas[] = {
 };
 
 // The protected table named Nome (any case), by the spelling of the schema; null when
-// Nome is none of them.
-const char* TabelaProtegida(const QString& Nome)
+// Nome is none of them. Entrada, when given, gets its code's entry.
+const char* TabelaProtegida(const QString& Nome, const TTabelaProtegida** Entrada = nullptr)
 {
     for (const TTabelaProtegida& t : kProtegidas)
         for (const char* tabela : {t.Tabela, t.Soma})
-            if (tabela && Nome.compare(QLatin1String(tabela), Qt::CaseInsensitive) == 0)
+            if (tabela && Nome.compare(QLatin1String(tabela), Qt::CaseInsensitive) == 0) {
+                if (Entrada)
+                    *Entrada = &t;
                 return tabela;
+            }
     return nullptr;
 }
 
@@ -86,6 +92,19 @@ qint64 ContaLinhas(QSqlDatabase Db, const char* Tabela)
     QSqlQuery q(Db);
     ConsultaBanco::Executa(q, QStringLiteral("Select count(*) as qtde From ") + QLatin1String(Tabela));
     return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// The rows of T's table that its stored count holds: all of them, less those its
+// trigger counted as they were written (none on a database made before that table).
+qint64 LinhasGuardadas(QSqlDatabase Db, const TTabelaProtegida& T, const char* Tabela)
+{
+    qint64 linhas = ContaLinhas(Db, Tabela);
+    if (T.Contados && qstrcmp(Tabela, T.Tabela) == 0) {
+        QSqlQuery q(Db);
+        if (q.exec(QStringLiteral("Select count(*) From ") + QLatin1String(T.Contados)) && q.next())
+            linhas -= q.value(0).toLongLong();
+    }
+    return linhas;
 }
 
 QString PrimeiroCaractere(const QString& Texto) { return Texto.left(1); }
@@ -166,7 +185,7 @@ void TFDataModule::AtualizaQtdeTotais(const QString& pStrTabela)
         }
         qint64 qtde = 0;
         try {
-            qtde = ContaLinhas(db, t.Tabela);
+            qtde = LinhasGuardadas(db, t, t.Tabela);
             if (t.Soma)
                 qtde += ContaLinhas(db, t.Soma);
         } catch (...) {
@@ -183,7 +202,8 @@ void TFDataModule::AtualizaQtdeTotais(const QString& pStrTabela)
 
 bool TFDataModule::ExisteVerificao(const QString& Tipo, const QString& Tabela, QSqlDatabase ConexaoLocal)
 {
-    const char* tabela = TabelaProtegida(Tabela);
+    const TTabelaProtegida* entrada = nullptr;
+    const char* tabela = TabelaProtegida(Tabela, &entrada);
     if (!tabela)
         throw Exception(QStringLiteral("Tabela sem contagem de verificação: %1").arg(Tabela));
 
@@ -196,7 +216,7 @@ bool TFDataModule::ExisteVerificao(const QString& Tipo, const QString& Tabela, Q
         atual += ContaLinhas(ConexaoLocal, "S2");
     else if (qstrcmp(tabela, "COMANDA_DETALHE") == 0)
         atual += ContaLinhas(ConexaoLocal, "S3");
-    atual += ContaLinhas(ConexaoLocal, tabela);
+    atual += LinhasGuardadas(ConexaoLocal, *entrada, tabela);
     return guardada == atual;
 }
 

@@ -41,6 +41,16 @@ QList<int> Selecionados()
 
 QVariant Data(const QString& Texto) { return StrToDate(Texto); }
 
+QVariant CrzAtual()
+{
+    QSqlQuery q = Consulta(QStringLiteral("SELECT MAX(CRZ) FROM R02"));
+    if (!q.next())
+        return QVariant(QMetaType(QMetaType::Int));
+    bool ok = false;
+    const int crz = q.value(0).toString().trimmed().toInt(&ok);
+    return ok ? QVariant(crz) : QVariant(QMetaType(QMetaType::Int));
+}
+
 }  // namespace AbastecimentoInterno
 
 using namespace AbastecimentoInterno;
@@ -57,11 +67,21 @@ QVariant Inteiro(const QVariant& Valor)
 
 QVariant Hora(const QString& Texto) { return StrToDateTime(Texto).time(); }
 
-QVariant CRZ()
+// The numbers of nozzle id IdBico, of its tank and of its pump (NULL each when unknown).
+struct TNumerosDoBico {
+    QVariant Bico, Tanque, Bomba;
+};
+TNumerosDoBico NumerosDoBico(int IdBico)
 {
-    QSqlQuery q = Consulta(QStringLiteral("SELECT MAX(CRZ) FROM R02"));
-    return q.next() ? Inteiro(q.value(0)) : QVariant(QMetaType(QMetaType::Int));
+    QSqlQuery q = Consulta(QStringLiteral("SELECT B.NUMERO_BICO, T.NUMERO_TANQUE, BO.NUMERO_BOMBA FROM BICO B "
+                                          "LEFT JOIN TANQUE T ON T.ID = B.ID_TANQUE "
+                                          "LEFT JOIN BOMBA BO ON BO.ID = B.ID_BOMBA WHERE B.ID = ?"),
+                           {IdBico});
+    if (!q.next())
+        return {};
+    return {Inteiro(q.value(0)), Inteiro(q.value(1)), Inteiro(q.value(2))};
 }
+
 
 int MarcaSelecao(int Id, const QString& Texto)
 {
@@ -90,25 +110,15 @@ int TAbastecimentoController::GravaAbastecimento(const QString& CANAL, const QSt
     const int bico = StrToInt(CANAL);
     const QVariant data = Data(DATA);
     const QVariant hora = Hora(HORA);
-    QVariant numeroBico, numeroTanque, numeroBomba;
-    {
-        QSqlQuery q = Consulta(QStringLiteral("SELECT B.NUMERO_BICO, T.NUMERO_TANQUE, BO.NUMERO_BOMBA FROM BICO B "
-                                              "LEFT JOIN TANQUE T ON T.ID = B.ID_TANQUE "
-                                              "LEFT JOIN BOMBA BO ON BO.ID = B.ID_BOMBA WHERE B.ID = ?"),
-                               {bico});
-        if (q.next()) {
-            numeroBico = Inteiro(q.value(0));
-            numeroTanque = Inteiro(q.value(1));
-            numeroBomba = Inteiro(q.value(2));
-        }
-    }
+    const TNumerosDoBico numeros = NumerosDoBico(bico);
+    const QVariant numeroBico = numeros.Bico, numeroTanque = numeros.Tanque, numeroBomba = numeros.Bomba;
     const double inicial = Litros(ENCERRANTE_FINAL - VOLUME);
     Consulta(QStringLiteral("INSERT INTO ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, "
                             "VALOR_UNITARIO, VALOR_TOTAL, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, ID_AUTOMACAO, "
                             "ID_MOVIMENTO, STRING_ABASTECIMENTO, CRZ, HASH_INCREMENTO, N_BICO, N_TANQUE, N_BOMBA) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?, ?)"),
              {bico, data, hora, VOLUME, VALOR_UNITARIO.ToString(), VALOR_TOTAL.ToString(), inicial, ENCERRANTE_FINAL,
-              ID_AUTOMACAO, ID_AUTOMACAO, abstring, CRZ(), numeroBico, numeroTanque, numeroBomba});
+              ID_AUTOMACAO, ID_AUTOMACAO, abstring, CrzAtual(), numeroBico, numeroTanque, numeroBomba});
 
     double inicioPeriodo = inicial;
     {
@@ -134,10 +144,24 @@ int TAbastecimentoController::GravaAbastecimentoPerda(const QString& CANAL, cons
                        "VALOR_UNITARIO, VALOR_TOTAL, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, ID_AUTOMACAO, "
                        "ID_MOVIMENTO, STRING_ABASTECIMENTO, CRZ) VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)"),
         {StrToInt(CANAL), Data(DATA), Hora(HORA), VOLUME, VALOR_UNITARIO.ToString(), VALOR_TOTAL.ToString(),
-         ID_AUTOMACAO, ID_AUTOMACAO, abstring, CRZ()});
+         ID_AUTOMACAO, ID_AUTOMACAO, abstring, CrzAtual()});
     if (IdNovo)
         *IdNovo = id;
     return 1;
+}
+
+void TAbastecimentoController::EncerrantesDaPerda(int Id, double Inicial, double Final)
+{
+    int bico = 0;
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT ID_BICO FROM ABASTECIMENTO WHERE ID = ?"), {Id});
+        if (q.next())
+            bico = q.value(0).toInt();
+    }
+    const TNumerosDoBico numeros = NumerosDoBico(bico);
+    Consulta(QStringLiteral("UPDATE ABASTECIMENTO SET ENCERRANTE_INICIAL = ?, ENCERRANTE_FINAL = ?, N_BICO = ?, "
+                            "N_TANQUE = ?, N_BOMBA = ?, HASH_INCREMENTO = -1 WHERE ID = ?"),
+             {Litros(Inicial), Litros(Final), numeros.Bico, numeros.Tanque, numeros.Bomba, Id});
 }
 
 int TAbastecimentoController::AtualizaAbastecimento(int Id, const QString& data, const QString& hora, int coo,

@@ -77,6 +77,10 @@ public:
     static int GravaAbastecimentoPerda(const QString& CANAL, const QString& DATA, const QString& HORA, double VOLUME,
                                        Currency VALOR_UNITARIO, Currency VALOR_TOTAL, double ENCERRANTE_FINAL,
                                        int ID_AUTOMACAO, const QString& abstring, int* IdNovo = nullptr);
+    // The loss's fueling Id (its coupon's row) between the meters Inicial and Final it
+    // was charged for, with its nozzle's number and its tank's and pump's. The loss check
+    // never reads such a row as a reading of the meter.
+    static void EncerrantesDaPerda(int Id, double Inicial, double Final);
     // The coupon that sold fueling Id: DATA_ECF, HORA_ECF, COO, ECF_SERIE. A date or
     // time text that does not convert raises EConvertError before anything is written.
     static int AtualizaAbastecimento(int Id, const QString& data, const QString& hora, int coo,
@@ -161,7 +165,9 @@ public:
     static void DevolveReserva(int Id);
     // This till's copies of the fuelings the station's other tills hold or gave back, as
     // the back office's claims say: a pending one another till holds leaves the lists
-    // ("Em Outro Caixa"), one given back is pending again. Nothing without the back office.
+    // ("Em Outro Caixa", with the coupon that till sold it on once the back office has
+    // it), one given back is pending again. This till's own coupons go to the back office
+    // first (PublicaCuponsNoPosto). Nothing without the back office.
     // Answers whether the till knows which of its fuelings are its own to sell: false only
     // for a station of several tills ([ECFS] QUANTIDADE) that could not read the claims
     // of its copies in the back office.
@@ -169,6 +175,14 @@ public:
     // Whether this till may book fueling Id as sold: it holds its claim, or the fueling is
     // still pending (an item noted before claims were taken).
     static bool ReservadoParaEsteCaixa(int Id);
+    // At a station of several tills ([ECFS] QUANTIDADE), the coupons this till booked
+    // for what it holds in the station's back office (its
+    // fuelings' claims, its stretches of loss) written there where they are missing:
+    // COO, date and time as this till stored them, so that every till's copy, and its
+    // C2 file, gives them. AcertaReservasDoPosto copies them onto the other tills'
+    // fuelings. Nothing without the back office or on one made before the coupon's
+    // columns; failures are logged.
+    static void PublicaCuponsNoPosto();
     // The fuelings sold on the coupon of sale IdVenda, given back as pending, their tank
     // stock, tank and nozzle day rows and nozzle volume restored; in the caller's
     // transaction (the cancellation's record). Each fueling once: one no longer sold is

@@ -2,10 +2,13 @@
 
 #include "AbastecimentoController.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 #include <optional>
@@ -23,6 +26,8 @@ double Litros(double Valor);
 QList<int> Selecionados();
 // A "dd/mm/yyyy" text as a date; raises EConvertError when it is no date.
 QVariant Data(const QString& Texto);
+// The CRZ the rows written now carry: the highest of R02 (NULL before the first Z).
+QVariant CrzAtual();
 // Sells Cobranca's item on the open sale of the sale screen (the sale opened first when
 // none is, after the screen's checks of printer and movement): the tank's product, the
 // coupon's quantity and price, the pump's value as its total. False when the sale
@@ -59,6 +64,30 @@ std::optional<QList<TTrecho>> PerdasDoPosto(int IdBico);
 // false (logged) when another till holds one already (one starting where one of these
 // starts). Raises when the back office or its table cannot be reached.
 bool ReservaPerdaNoPosto(int IdBico, const QList<TTrecho>& Trechos);
+// A stretch of meter a till of the station charged as loss (RESERVA_PERDA), with the
+// coupon that charged it as that till booked it (Coo 0 and no date until it did).
+struct TPerdaDoPosto {
+    int IdBico = 0;
+    TTrecho Trecho;
+    QString Serie;      // the coupon's printer (the charging till's until it booked one)
+    QDateTime Momento;  // when that till held it
+    int Coo = 0;
+    QDate DataCupom;
+    QTime HoraCupom;
+};
+// The stretches the station's tills held as loss from day Inicio to day Fim, in meter
+// order of each nozzle; none when the back office or its table cannot be read (logged).
+std::optional<QList<TPerdaDoPosto>> PerdasDoPostoEntre(const QDate& Inicio, const QDate& Fim);
+// The jumps of nozzle IdBico's meter that the interventions recorded in the back office
+// (INTERVENCAO_POSTO, by any till of the station) explain; empty (logged) on a back office
+// made before that table; none when the back office cannot be reached.
+std::optional<QList<TTrecho>> IntervencoesDoPosto(int IdBico);
+// Records in the back office the intervention on nozzle IdBico that moved its meter from
+// Anterior to Posterior (on Data at Hora), so that every till of the station leaves the
+// jump out of its loss check. False (Erro says why) when the back office, or its table,
+// cannot be reached.
+bool RegistraIntervencaoNoPosto(int IdBico, double Anterior, double Posterior, const QDate& Data, const QTime& Hora,
+                                QString* Erro = nullptr);
 // Gives back this till's hold on the stretches of nozzle IdBico that start at Inicios
 // (their coupon was not printed): any till may charge them again. False (logged) when
 // the back office cannot be reached.

@@ -262,6 +262,7 @@ bool FechaAbastecimentoNaVenda(int Id, const TItemDoAbastecimento& Item, int& Di
                                                     Item.Coo, Item.Serie);
     TAbastecimentoController::AtualizaStatusid(Id, 1);
     t.Confirma();
+    TAbastecimentoController::PublicaCuponsNoPosto();
     return true;
 }
 
@@ -441,31 +442,47 @@ int TAbastecimentoController::GravaMovimentoAfericao()
 
 namespace {
 
-// The nozzles whose loss check was put off, one line each: "<nozzle id>;<CRZ>", the CRZ of
-// the first period not yet checked. The check that runs measures from that period's
-// opening and takes the line out.
+// The STRING_ABASTECIMENTO of a loss's own row (its coupon's): no reading of the meter.
+const QString cPerda = QStringLiteral("Perda");
+
+// The nozzles whose loss check was put off, one line each: "<nozzle id>;<CRZ>;<meter>",
+// the CRZ of the first period not yet checked and the meter it opened at (a line without
+// the meter, as an earlier version wrote it, opens at the period's first reading). The
+// check that runs measures from there and takes the line out.
 const QString cPerdaAdiada = QStringLiteral("PerdaAdiada.txt");
 
-QMap<int, int> PerdasAdiadas()
+struct TPerdaAdiada {
+    int Crz = 0;
+    std::optional<double> Abertura;
+};
+
+QMap<int, TPerdaAdiada> PerdasAdiadas()
 {
-    QMap<int, int> adiadas;
+    QMap<int, TPerdaAdiada> adiadas;
     QFile arquivo(CaminhoLocal(cPerdaAdiada));
     if (!arquivo.open(QIODevice::ReadOnly))
         return adiadas;
     for (const QByteArray& linha : arquivo.readAll().split('\n')) {
         const QList<QByteArray> campos = linha.trimmed().split(';');
-        bool bico = false, crz = false;
-        if (campos.size() == 2) {
-            const int id = campos[0].toInt(&bico);
-            const int desde = campos[1].toInt(&crz);
-            if (bico && crz)
-                adiadas.insert(id, desde);
+        bool bico = false, crz = false, medidor = false;
+        if (campos.size() < 2 || campos.size() > 3)
+            continue;
+        const int id = campos[0].toInt(&bico);
+        TPerdaAdiada a;
+        a.Crz = campos[1].toInt(&crz);
+        if (campos.size() == 3) {
+            const double abertura = campos[2].toDouble(&medidor);
+            if (!medidor)
+                continue;
+            a.Abertura = abertura;
         }
+        if (bico && crz)
+            adiadas.insert(id, a);
     }
     return adiadas;
 }
 
-void GravaPerdasAdiadas(const QMap<int, int>& Adiadas)
+void GravaPerdasAdiadas(const QMap<int, TPerdaAdiada>& Adiadas)
 {
     const QString nome = CaminhoLocal(cPerdaAdiada);
     if (Adiadas.isEmpty()) {
@@ -474,25 +491,120 @@ void GravaPerdasAdiadas(const QMap<int, int>& Adiadas)
         return;
     }
     QByteArray texto;
-    for (auto a = Adiadas.cbegin(); a != Adiadas.cend(); ++a)
-        texto += QByteArray::number(a.key()) + ';' + QByteArray::number(a.value()) + "\r\n";
+    for (auto a = Adiadas.cbegin(); a != Adiadas.cend(); ++a) {
+        texto += QByteArray::number(a.key()) + ';' + QByteArray::number(a->Crz);
+        if (a->Abertura)
+            texto += ';' + QByteArray::number(*a->Abertura, 'f', 3);
+        texto += "\r\n";
+    }
     GravaArquivoInteiro(nome, texto);
 }
 
-// The latest CRZ of the nozzle's fuelings; null without any.
+// The latest CRZ of the nozzle's rows (fuelings and losses); null without any.
 QVariant UltimoCrz(int IdBico)
 {
     QSqlQuery q = Consulta(QStringLiteral("SELECT MAX(CRZ) FROM ABASTECIMENTO WHERE ID_BICO = ?"), {IdBico});
     return q.next() ? q.value(0) : QVariant();
 }
 
+// The meter nozzle IdBico's last period closed at: the nozzle's ENCERRANTE_INICIAL (each
+// Z's new period opens at the meter it closed at, whichever till closed it), or, without
+// it, the highest meter a fueling or a loss of the nozzle reached. None without either.
+std::optional<double> FechamentoDoPeriodo(int IdBico)
+{
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_INICIAL FROM BICO WHERE ID = ?"), {IdBico});
+        if (q.next() && !q.value(0).isNull() && Numero(q.value(0)) > 0)
+            return Numero(q.value(0));
+    }
+    QSqlQuery q = Consulta(QStringLiteral("SELECT MAX(ENCERRANTE_FINAL) FROM ABASTECIMENTO WHERE ID_BICO = ?"), {IdBico});
+    if (q.next() && !q.value(0).isNull() && Numero(q.value(0)) > 0)
+        return Numero(q.value(0));
+    return std::nullopt;
+}
+
+// What a loss check of a nozzle measures: the periods from CRZ Desde (the first one put
+// off, else the nozzle's latest) to Ate (the latest), the meter they opened at and the
+// days of their rows.
+struct TPeriodoPerda {
+    int Desde = 0;
+    int Ate = 0;
+    double Abertura = 0;
+    // A fueling of the periods read the meter (the opening is the first one's, or the
+    // meter noted when the check was put off); without one the nozzle was idle and the
+    // periods open where the last one closed.
+    bool Leitura = false;
+    QDate PrimeiroDia;
+    QDate UltimoDia;
+};
+
+// The period of nozzle IdBico's next loss check, Adiadas the checks put off. The opening
+// is only ever a meter reading: a loss's own row (its coupon's) is none. None when there
+// is no opening to measure from (no row of a known CRZ, or no meter known): the whole
+// meter would count as lost.
+std::optional<TPeriodoPerda> PeriodoDaPerda(int IdBico, const QMap<int, TPerdaAdiada>& Adiadas)
+{
+    const QVariant crz = UltimoCrz(IdBico);
+    if (crz.isNull())
+        return std::nullopt;
+    TPeriodoPerda p;
+    p.Ate = crz.toInt();
+    std::optional<double> abertura;
+    const auto adiada = Adiadas.constFind(IdBico);
+    p.Desde = p.Ate;
+    if (adiada != Adiadas.cend()) {
+        p.Desde = std::min(adiada->Crz, p.Ate);
+        abertura = adiada->Abertura;
+    }
+    {
+        QSqlQuery q = Consulta(QStringLiteral("SELECT COALESCE(ENCERRANTE_INICIAL, ENCERRANTE_FINAL - VOLUME), "
+                                              "DATA_ABASTECIMENTO, STRING_ABASTECIMENTO FROM ABASTECIMENTO "
+                                              "WHERE ID_BICO = ? AND CRZ >= ? AND CRZ <= ? ORDER BY ID"),
+                               {IdBico, p.Desde, p.Ate});
+        bool primeiro = true;
+        while (q.next()) {
+            if (primeiro)
+                p.PrimeiroDia = q.value(1).toDate();
+            primeiro = false;
+            p.UltimoDia = q.value(1).toDate();
+            if (!p.Leitura && !q.value(0).isNull() && q.value(2).toString() != cPerda) {
+                p.Leitura = true;
+                if (!abertura)
+                    abertura = Numero(q.value(0));
+            }
+        }
+    }
+    if (!abertura)
+        abertura = FechamentoDoPeriodo(IdBico);
+    if (!abertura)
+        return std::nullopt;
+    p.Abertura = *abertura;
+    return p;
+}
+
+// The station's stretches of nozzle IdBico's meter that are no loss: those its tills
+// charged (RESERVA_PERDA) and the jumps of the interventions recorded in the back office;
+// none when the back office (or the losses' table) cannot be read.
+std::optional<QList<TTrecho>> CobertosNoPosto(int IdBico)
+{
+    std::optional<QList<TTrecho>> cobertos = PerdasDoPosto(IdBico);
+    if (!cobertos)
+        return std::nullopt;
+    const std::optional<QList<TTrecho>> intervencoes = IntervencoesDoPosto(IdBico);
+    if (!intervencoes)
+        return std::nullopt;
+    *cobertos += *intervencoes;
+    return cobertos;
+}
+
 // The stretches of nozzle IdBico's meter from Abertura to Final that no fueling holds
 // (its litres from its opening to its closing totaliser, whatever became of it: the
-// pump delivered them), no intervention's jump, and none of Reservados (the station's
-// losses already charged), in meter order. A loss's own fueling has no totalisers.
-QList<TTrecho> TrechosSemAbastecimento(int IdBico, double Abertura, double Final, const QList<TTrecho>& Reservados)
+// pump delivered them), no intervention's jump, and none of Cobertos (the station's
+// losses already charged, its interventions), in meter order. A loss's own row holds the
+// stretches it was charged for.
+QList<TTrecho> TrechosSemAbastecimento(int IdBico, double Abertura, double Final, const QList<TTrecho>& Cobertos)
 {
-    QList<TTrecho> cobertos = Reservados;
+    QList<TTrecho> cobertos = Cobertos;
     {
         QSqlQuery q = Consulta(QStringLiteral("SELECT COALESCE(ENCERRANTE_INICIAL, ENCERRANTE_FINAL - VOLUME), "
                                               "ENCERRANTE_FINAL FROM ABASTECIMENTO WHERE ID_BICO = ? AND VOLUME > 0 AND "
@@ -530,20 +642,26 @@ QList<TTrecho> TrechosSemAbastecimento(int IdBico, double Abertura, double Final
     return livres;
 }
 
+// Why a station's loss check was not made.
+enum TPerdaNaoApurada { paSemRetaguarda, paReservadaPorOutros };
+
 // The loss of nozzle IdBico from Abertura to Final at a station of several tills: the
 // stretches no fueling holds that no other till charged, held in the back office
-// (ReservaPerdaNoPosto) and then charged on one coupon (EmiteCupomPerda). Two tills that
-// find a stretch at once: the one whose claim fails measures again. Answers the litres
-// charged; none when the back office cannot be read (the check is to be put off). A
-// coupon that fails gives its stretches back and raises.
-std::optional<double> PerdaDoPosto(int IdBico, double Abertura, double Final)
+// (ReservaPerdaNoPosto) and then charged on one coupon (EmiteCupomPerda), between the
+// meters of its first and last stretch. Two tills that find a stretch at once: the one
+// whose claim fails measures again. Answers the litres charged; none when the check is
+// to be put off (NaoApurada says why). A coupon that fails gives its stretches back and
+// raises.
+std::optional<double> PerdaDoPosto(int IdBico, double Abertura, double Final, TPerdaNaoApurada& NaoApurada)
 {
     const TRegraTotalItem regra = TAbastecimentoController::RegraDaImpressora();
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
-        const std::optional<QList<TTrecho>> reservados = PerdasDoPosto(IdBico);
-        if (!reservados)
+        const std::optional<QList<TTrecho>> cobertos = CobertosNoPosto(IdBico);
+        if (!cobertos) {
+            NaoApurada = paSemRetaguarda;
             return std::nullopt;
-        const QList<TTrecho> trechos = TrechosSemAbastecimento(IdBico, Abertura, Final, *reservados);
+        }
+        const QList<TTrecho> trechos = TrechosSemAbastecimento(IdBico, Abertura, Final, *cobertos);
         double perdido = 0;
         QStringList inicios;
         for (const TTrecho& t : trechos) {
@@ -564,7 +682,7 @@ std::optional<double> PerdaDoPosto(int IdBico, double Abertura, double Final)
             continue;
         }
         try {
-            TPreVendaController::EmiteCupomPerda(IdBico, perdido);
+            TPreVendaController::EmiteCupomPerda(IdBico, perdido, trechos.first().Inicio, trechos.last().Fim);
         } catch (...) {
             DiarioImpressora::Acerta(DiarioImpressora::tnPerdaReservada);
             throw;
@@ -573,54 +691,40 @@ std::optional<double> PerdaDoPosto(int IdBico, double Abertura, double Final)
         return perdido;
     }
     qCWarning(lcAbastecimentoVenda) << "perda do bico" << IdBico << "não reservada: outros caixas a reservaram antes";
+    NaoApurada = paReservadaPorOutros;
     return std::nullopt;
 }
+
+// Whether a loss check since the last ApuraPerdas was put off because the station's back
+// office could not be read.
+bool sPerdaSemRetaguarda = false;
 
 }  // namespace
 
 bool TAbastecimentoController::AdiaPerda(int id_bico)
 {
-    QMap<int, int> adiadas = PerdasAdiadas();
+    QMap<int, TPerdaAdiada> adiadas = PerdasAdiadas();
     if (adiadas.contains(id_bico))
         return true;
-    const QVariant crz = UltimoCrz(id_bico);
-    if (crz.isNull())
+    const std::optional<TPeriodoPerda> periodo = PeriodoDaPerda(id_bico, adiadas);
+    if (!periodo)
         return false;
-    adiadas.insert(id_bico, crz.toInt());
+    adiadas.insert(id_bico, TPerdaAdiada{periodo->Desde, periodo->Abertura});
     GravaPerdasAdiadas(adiadas);
-    qCInfo(lcAbastecimentoVenda) << "perda do bico" << id_bico << "adiada: será apurada desde o CRZ" << crz.toInt();
+    qCInfo(lcAbastecimentoVenda) << "perda do bico" << id_bico << "adiada: será apurada desde o CRZ" << periodo->Desde
+                                 << "e o encerrante" << periodo->Abertura;
     return true;
 }
 
 double TAbastecimentoController::perda(int id_bico)
 {
-    // The latest CRZ of the nozzle, or the first one whose check was put off: its first
-    // fueling gives the opening totaliser and the first day, the last fueling the last day.
-    const QVariant crz = UltimoCrz(id_bico);
-    if (crz.isNull())
+    const QMap<int, TPerdaAdiada> adiadas = PerdasAdiadas();
+    const std::optional<TPeriodoPerda> periodo = PeriodoDaPerda(id_bico, adiadas);
+    // Without an opening meter there is nothing to measure from: the whole meter would
+    // count as lost.
+    if (!periodo)
         return 0;
-    const QMap<int, int> adiadas = PerdasAdiadas();
-    const int desde = std::min(adiadas.value(id_bico, crz.toInt()), crz.toInt());
-    double abertura = 0;
-    QDate primeiroDia, ultimoDia;
-    {
-        QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_INICIAL, DATA_ABASTECIMENTO FROM ABASTECIMENTO "
-                                              "WHERE ID_BICO = ? AND CRZ >= ? AND CRZ <= ? ORDER BY ID"),
-                               {id_bico, desde, crz});
-        bool primeiro = true;
-        while (q.next()) {
-            if (primeiro) {
-                abertura = Numero(q.value(0));
-                primeiroDia = q.value(1).toDate();
-                primeiro = false;
-            }
-            ultimoDia = q.value(1).toDate();
-        }
-        // Without a fueling of a known CRZ there is no opening totaliser to measure from:
-        // the whole totaliser would count as lost.
-        if (primeiro)
-            return 0;
-    }
+    const double abertura = periodo->Abertura;
     double encerranteFinal = 0;
     {
         QSqlQuery q = Consulta(QStringLiteral("SELECT ENCERRANTE_FINAL FROM BICO WHERE ID = ?"), {id_bico});
@@ -630,34 +734,46 @@ double TAbastecimentoController::perda(int id_bico)
     double perdido = 0;
     if (VariosCaixas()) {
         // A station of several tills: what the meter moved that no fueling holds, less what
-        // the other tills charged already, claimed before it is charged.
-        const std::optional<double> cobrado = PerdaDoPosto(id_bico, abertura, encerranteFinal);
+        // the tills charged already and the interventions' jumps, claimed before it is
+        // charged.
+        TPerdaNaoApurada motivo = paReservadaPorOutros;
+        const std::optional<double> cobrado = PerdaDoPosto(id_bico, abertura, encerranteFinal, motivo);
         if (!cobrado) {
             AdiaPerda(id_bico);
+            if (motivo == paSemRetaguarda)
+                sPerdaSemRetaguarda = true;
             return 0;
         }
         perdido = *cobrado;
         Consulta(QStringLiteral("UPDATE MOVIMENTO_INTERVENCAO SET MOVIMENTO = 'S' WHERE ID_BICO = ?"), {id_bico});
     } else {
-        auto volume = [&](int Status) {
-            QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = ? "
-                                                  "AND DATA_ABASTECIMENTO >= ? AND DATA_ABASTECIMENTO <= ?"),
-                                   {id_bico, Status, primeiroDia, ultimoDia});
-            return q.next() ? Numero(q.value(0)) : 0.0;
-        };
-        const double cupons = volume(1);
-        const double notas = volume(3);
-        const double afericoes = volume(2);
-        // A fueling set aside for the manager is no loss: it waits for its outcome, which a
-        // later check counts.
+        double vendidos = 0;
         double pendentes = 0;
-        {
+        if (periodo->Leitura) {
+            auto volume = [&](int Status) {
+                QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND "
+                                                      "STATUS = ? AND DATA_ABASTECIMENTO >= ? AND DATA_ABASTECIMENTO <= ?"),
+                                       {id_bico, Status, periodo->PrimeiroDia, periodo->UltimoDia});
+                return q.next() ? Numero(q.value(0)) : 0.0;
+            };
+            // Coupons, manual invoices and calibrations.
+            vendidos = volume(1) + volume(3) + volume(2);
+            // A fueling set aside for the manager is no loss: it waits for its outcome,
+            // which a later check counts.
             QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = 0 "
                                                   "AND MOTIVO_RECUSA IS NOT NULL AND VOLUME > 0 AND "
                                                   "DATA_ABASTECIMENTO >= ? AND DATA_ABASTECIMENTO <= ?"),
-                                   {id_bico, primeiroDia, ultimoDia});
+                                   {id_bico, periodo->PrimeiroDia, periodo->UltimoDia});
             if (q.next())
                 pendentes = Numero(q.value(0));
+        } else {
+            // An idle nozzle, opened where its last period closed: only a loss charged
+            // since that close (a check made again before its Z) is already sold.
+            QSqlQuery q = Consulta(QStringLiteral("SELECT SUM(VOLUME) FROM ABASTECIMENTO WHERE ID_BICO = ? AND "
+                                                  "STRING_ABASTECIMENTO = ? AND STATUS = 1 AND CRZ >= ?"),
+                                   {id_bico, cPerda, CrzAtual()});
+            if (q.next())
+                vendidos = Numero(q.value(0));
         }
         // Every intervention not yet counted: the totaliser jump of each is no loss.
         double intervencoes = 0;
@@ -668,19 +784,19 @@ double TAbastecimentoController::perda(int id_bico)
             while (q.next())
                 intervencoes += Numero(q.value(1)) - Numero(q.value(0));
         }
-        perdido = Litros(encerranteFinal - abertura - cupons - notas - afericoes - pendentes - intervencoes);
+        perdido = Litros(encerranteFinal - abertura - vendidos - pendentes - intervencoes);
         Consulta(QStringLiteral("UPDATE MOVIMENTO_INTERVENCAO SET MOVIMENTO = 'S' WHERE ID_BICO = ?"), {id_bico});
         if (perdido > 0)
-            TPreVendaController::EmiteCupomPerda(id_bico, perdido);
+            TPreVendaController::EmiteCupomPerda(id_bico, perdido, Litros(encerranteFinal - perdido), encerranteFinal);
     }
     // Checked (a stop before this line checks again from the same opening, and finds the
     // loss's own coupon among the coupons, or its stretches held).
     if (adiadas.contains(id_bico)) {
-        QMap<int, int> restantes = PerdasAdiadas();
+        QMap<int, TPerdaAdiada> restantes = PerdasAdiadas();
         restantes.remove(id_bico);
         GravaPerdasAdiadas(restantes);
-        qCInfo(lcAbastecimentoVenda) << "perda do bico" << id_bico << "adiada apurada desde o CRZ" << desde << ":"
-                                     << perdido;
+        qCInfo(lcAbastecimentoVenda) << "perda do bico" << id_bico << "adiada apurada desde o CRZ" << periodo->Desde
+                                     << ":" << perdido;
     }
     return perdido > 0 ? perdido : 0;
 }
@@ -695,6 +811,7 @@ void TAbastecimentoController::ApuraPerdas(bool PostoConhecido)
             bicos << q.value(0).toInt();
     }
     bool adiadas = false;
+    sPerdaSemRetaguarda = false;
     for (qsizetype n = 0; n < bicos.size(); ++n) {
         const int bico = bicos[n];
         try {
@@ -706,7 +823,8 @@ void TAbastecimentoController::ApuraPerdas(bool PostoConhecido)
             // claimed) may yet be sold, here or on another till: no loss can be told
             // before it is.
             const QVariant crz = UltimoCrz(bico);
-            const int desde = std::min(PerdasAdiadas().value(bico, crz.toInt()), crz.toInt());
+            const QMap<int, TPerdaAdiada> adiada = PerdasAdiadas();
+            const int desde = std::min(adiada.contains(bico) ? adiada[bico].Crz : crz.toInt(), crz.toInt());
             QSqlQuery q = Consulta(QStringLiteral("SELECT COUNT(*) FROM ABASTECIMENTO WHERE ID_BICO = ? AND STATUS = 0 "
                                                   "AND MOTIVO_RECUSA IS NULL AND CRZ >= ?"),
                                    {bico, desde});
@@ -730,7 +848,7 @@ void TAbastecimentoController::ApuraPerdas(bool PostoConhecido)
             qCWarning(lcAbastecimentoVenda) << "perda do bico" << bico << e.what();
         }
     }
-    if (!adiadas)
+    if (!adiadas && !sPerdaSemRetaguarda)
         return;
     const QString aviso = QStringLiteral(
         "A perda dos bicos não foi apurada: sem conexão com a retaguarda, este caixa não sabe quais abastecimentos os "

@@ -25,6 +25,8 @@ using namespace AbastecimentoInterno;
 namespace {
 
 const QString cEmOutroCaixa = QStringLiteral("Em Outro Caixa");
+// The back office's table of the station's pump interventions.
+const QString cIntervencaoPosto = QStringLiteral("INTERVENCAO_POSTO");
 
 // The fueling as every till's copy of it reads: "<nozzle id>;<the automation's
 // number>;<day>;<time>;<litres>;<final totaliser>". Empty when the fueling is not there.
@@ -69,6 +71,45 @@ QString Detentor(QSqlDatabase Db, const QString& Chave)
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
+// A coupon's time as the till keeps it (HORA_ECF, "hh:mm:ss") for the back office.
+QVariant HoraDoCupom(const QVariant& Texto)
+{
+    const QTime hora = QTime::fromString(Texto.toString().trimmed(), QStringLiteral("hh:mm:ss"));
+    return hora.isValid() ? QVariant(hora) : QVariant(QMetaType(QMetaType::QTime));
+}
+
+// The coupon a station's till booked for what it holds, as the back office keeps it.
+struct TCupomDoPosto {
+    QString Serie;
+    int Coo = 0;
+    QDate Data;
+    QTime Hora;
+};
+
+// Whether the back office's claims keep the coupon that sold them (ECF_SERIE, COO,
+// DATA_ECF and HORA_ECF of RESERVA_ABASTECIMENTO and RESERVA_PERDA); logged when they
+// do not.
+bool ReservasComCupom(QSqlDatabase Db)
+{
+    QSqlQuery q(Db);
+    if (q.exec(QStringLiteral("select ECF_SERIE, COO, DATA_ECF, HORA_ECF from RESERVA_ABASTECIMENTO where 1 = 0")) &&
+        q.exec(QStringLiteral("select ECF_SERIE, COO, DATA_ECF, HORA_ECF from RESERVA_PERDA where 1 = 0")))
+        return true;
+    qCWarning(lcAbastecimentoVenda) << "retaguarda sem o cupom das reservas do posto (ECF_SERIE, COO, DATA_ECF, HORA_ECF)";
+    return false;
+}
+
+// The coupon the back office keeps for the fueling of Chave; none without one.
+std::optional<TCupomDoPosto> CupomDoPosto(QSqlDatabase Db, const QString& Chave)
+{
+    QSqlQuery q(Db);
+    ConsultaBanco::Executa(
+        q, QStringLiteral("select ECF_SERIE, COO, DATA_ECF, HORA_ECF from RESERVA_ABASTECIMENTO where CHAVE = ?"), {Chave});
+    if (!q.next() || q.value(1).isNull())
+        return std::nullopt;
+    return TCupomDoPosto{q.value(0).toString().trimmed(), q.value(1).toInt(), q.value(2).toDate(), q.value(3).toTime()};
+}
+
 // The printer serial of a till as the claims name it ("<terminal number>/<serial>").
 QString SerieDe(const QString& Terminal)
 {
@@ -83,6 +124,24 @@ QString NomeDoCaixa(const QString& Terminal)
     if (barra < 0)
         return Terminal;
     return QStringLiteral("%1 (ECF %2)").arg(Terminal.left(barra), Terminal.mid(barra + 1));
+}
+
+// The stretches of nozzle IdBico's meter that Sql (two meters a row, the nozzle's id its
+// one parameter) reads on the back office Db; none (logged under Nome) on a failure.
+std::optional<QList<TTrecho>> TrechosDoPosto(QSqlDatabase Db, const QString& Sql, int IdBico, const char* Nome)
+{
+    QList<TTrecho> trechos;
+    try {
+        QSqlQuery q(Db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ConsultaBanco::Executa(q, Sql, {IdBico});
+        while (q.next())
+            trechos << TTrecho{Numero(q.value(0)), Numero(q.value(1))};
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << Nome << "do posto do bico" << IdBico << e.what();
+        return std::nullopt;
+    }
+    return trechos;
 }
 
 // A totaliser as the loss claims key it: three decimals, as the back office keeps it.
@@ -107,21 +166,10 @@ std::optional<QList<TTrecho>> PerdasDoPosto(int IdBico)
     const std::optional<QSqlDatabase> db = Retaguarda(QStringLiteral("RESERVA_PERDA"));
     if (!db)
         return std::nullopt;
-    QList<TTrecho> trechos;
-    try {
-        QSqlQuery q(*db);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        ConsultaBanco::Executa(q,
-                               QStringLiteral("select ENCERRANTE_INICIAL, ENCERRANTE_FINAL from RESERVA_PERDA where "
-                                              "ID_BICO = ? order by ENCERRANTE_INICIAL"),
-                               {IdBico});
-        while (q.next())
-            trechos << TTrecho{Numero(q.value(0)), Numero(q.value(1))};
-    } catch (const std::exception& e) {
-        qCWarning(lcAbastecimentoVenda) << "perdas do posto do bico" << IdBico << e.what();
-        return std::nullopt;
-    }
-    return trechos;
+    return TrechosDoPosto(*db,
+                          QStringLiteral("select ENCERRANTE_INICIAL, ENCERRANTE_FINAL from RESERVA_PERDA where ID_BICO = ? "
+                                         "order by ENCERRANTE_INICIAL"),
+                          IdBico, "perdas");
 }
 
 bool ReservaPerdaNoPosto(int IdBico, const QList<TTrecho>& Trechos)
@@ -147,6 +195,89 @@ bool ReservaPerdaNoPosto(int IdBico, const QList<TTrecho>& Trechos)
     }
     qCInfo(lcAbastecimentoVenda) << "perda do bico" << IdBico << "reservada:" << Trechos.size() << "trecho(s)";
     return true;
+}
+
+std::optional<QList<TPerdaDoPosto>> PerdasDoPostoEntre(const QDate& Inicio, const QDate& Fim)
+{
+    const std::optional<QSqlDatabase> db = Retaguarda(QStringLiteral("RESERVA_PERDA"));
+    if (!db)
+        return std::nullopt;
+    QList<TPerdaDoPosto> perdas;
+    try {
+        const bool comCupom = ReservasComCupom(*db);
+        QSqlQuery q(*db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ConsultaBanco::Executa(q,
+                               QStringLiteral("select ID_BICO, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, TERMINAL, DATA_RESERVA%1 "
+                                              "from RESERVA_PERDA where DATA_RESERVA >= ? and DATA_RESERVA < ? "
+                                              "order by ID_BICO, ENCERRANTE_INICIAL")
+                                   .arg(comCupom ? QStringLiteral(", COO, DATA_ECF, HORA_ECF, ECF_SERIE") : QString()),
+                               {QDateTime(Inicio, QTime(0, 0)), QDateTime(Fim.addDays(1), QTime(0, 0))});
+        while (q.next()) {
+            TPerdaDoPosto p;
+            p.IdBico = q.value(0).toInt();
+            p.Trecho = TTrecho{Numero(q.value(1)), Numero(q.value(2))};
+            p.Serie = SerieDe(q.value(3).toString().trimmed());
+            p.Momento = q.value(4).toDateTime();
+            if (comCupom && !q.value(5).isNull()) {
+                p.Coo = q.value(5).toInt();
+                p.DataCupom = q.value(6).toDate();
+                p.HoraCupom = q.value(7).toTime();
+                p.Serie = q.value(8).toString().trimmed();
+            }
+            perdas << p;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "perdas do posto:" << e.what();
+        return std::nullopt;
+    }
+    return perdas;
+}
+
+std::optional<QList<TTrecho>> IntervencoesDoPosto(int IdBico)
+{
+    QSqlDatabase db;
+    try {
+        db = ConsultaBanco::Balcao();
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "intervenções do posto do bico" << IdBico << e.what();
+        return std::nullopt;
+    }
+    if (!Retaguarda(cIntervencaoPosto))
+        return QList<TTrecho>();
+    return TrechosDoPosto(db,
+                          QStringLiteral("select ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR from INTERVENCAO_POSTO "
+                                         "where ID_BICO = ? order by ENCERRANTE_ANTERIOR"),
+                          IdBico, "intervenções");
+}
+
+bool RegistraIntervencaoNoPosto(int IdBico, double Anterior, double Posterior, const QDate& Data, const QTime& Hora,
+                                QString* Erro)
+{
+    const std::optional<QSqlDatabase> db = Retaguarda(cIntervencaoPosto);
+    QString erro;
+    if (db) {
+        try {
+            QSqlQuery q(*db);
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("insert into INTERVENCAO_POSTO (ID_BICO, ENCERRANTE_ANTERIOR, "
+                                                  "ENCERRANTE_POSTERIOR, DATA_INTERVENCAO, HORA_INTERVENCAO, TERMINAL, "
+                                                  "DATA_REGISTRO) values (?, ?, ?, ?, ?, ?, ?)"),
+                                   {IdBico, Encerrante(Anterior), Encerrante(Posterior), Data, Hora,
+                                    ReservaDocumento::Terminal(), Agora()});
+            qCInfo(lcAbastecimentoVenda) << "intervenção do bico" << IdBico << "registrada no posto:" << Anterior << "a"
+                                         << Posterior;
+            return true;
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+    } else {
+        erro = QStringLiteral("sem conexão com a retaguarda ou sem a tabela INTERVENCAO_POSTO");
+    }
+    qCWarning(lcAbastecimentoVenda).noquote() << "intervenção do bico" << IdBico << "não registrada no posto:" << erro;
+    if (Erro)
+        *Erro = erro;
+    return false;
 }
 
 bool LiberaPerdaNoPosto(int IdBico, const QList<double>& Inicios)
@@ -242,16 +373,19 @@ bool TAbastecimentoController::AcertaReservasDoPosto()
         int Id;
         bool Pendente;
         QString Serie;
+        bool SemCupom;
     };
     QList<TCopia> copias;
     {
-        QSqlQuery q = Consulta(QStringLiteral("select ID, STATUS, ECF_SERIE from ABASTECIMENTO where (STATUS = 0 and "
+        QSqlQuery q = Consulta(QStringLiteral("select ID, STATUS, ECF_SERIE, COO from ABASTECIMENTO where (STATUS = 0 and "
                                               "MOTIVO_RECUSA is null) or (STATUS = 1 and SELECAO_ABASTECIMENTO = ?) "
                                               "order by ID"),
                                {cEmOutroCaixa});
         while (q.next())
-            copias << TCopia{q.value(0).toInt(), q.value(1).toInt() == 0, q.value(2).toString().trimmed()};
+            copias << TCopia{q.value(0).toInt(), q.value(1).toInt() == 0, q.value(2).toString().trimmed(),
+                             q.value(3).isNull()};
     }
+    PublicaCuponsNoPosto();
     if (copias.isEmpty())
         return true;
     // A till alone knows its fuelings without the back office; one of several does not.
@@ -259,10 +393,15 @@ bool TAbastecimentoController::AcertaReservasDoPosto()
     if (!db)
         return !VariosCaixas();
     const QString terminal = ReservaDocumento::Terminal();
+    const bool comCupom = ReservasComCupom(*db);
     for (const TCopia& c : copias) {
         QString detentor;
+        std::optional<TCupomDoPosto> cupom;
         try {
-            detentor = Detentor(*db, Chave(c.Id));
+            const QString chave = Chave(c.Id);
+            detentor = Detentor(*db, chave);
+            if (comCupom && c.SemCupom && !detentor.isEmpty() && detentor != terminal)
+                cupom = CupomDoPosto(*db, chave);
         } catch (const std::exception& e) {
             qCWarning(lcAbastecimentoVenda) << "reserva do posto do abastecimento" << c.Id << e.what();
             return !VariosCaixas();
@@ -273,14 +412,96 @@ bool TAbastecimentoController::AcertaReservasDoPosto()
                                     "HASH_INCREMENTO = -1 where ID = ? and (STATUS = 0 or SELECAO_ABASTECIMENTO = ?)"),
                      {cEmOutroCaixa, SerieDe(detentor), c.Id, cEmOutroCaixa});
             qCInfo(lcAbastecimentoVenda).noquote() << "abastecimento" << c.Id << "reservado pelo caixa" << detentor;
+        }
+        // The coupon that sold it on the other till, as that till stored it.
+        if (outro && cupom) {
+            Consulta(QStringLiteral("update ABASTECIMENTO set ECF_SERIE = ?, COO = ?, DATA_ECF = ?, HORA_ECF = ?, "
+                                    "HASH_INCREMENTO = -1 where ID = ? and STATUS = 1 and SELECAO_ABASTECIMENTO = ?"),
+                     {cupom->Serie, cupom->Coo, cupom->Data,
+                      cupom->Hora.toString(QStringLiteral("hh:mm:ss")), c.Id, cEmOutroCaixa});
         } else if (!outro && !c.Pendente) {
             // Given back by the till that held it (or held by this one): pending here again.
             Consulta(QStringLiteral("update ABASTECIMENTO set STATUS = 0, SELECAO_ABASTECIMENTO = 'Aguardando', "
-                                    "ECF_SERIE = null, HASH_INCREMENTO = -1 where ID = ? and STATUS = 1 and "
-                                    "SELECAO_ABASTECIMENTO = ?"),
+                                    "ECF_SERIE = null, COO = null, DATA_ECF = null, HORA_ECF = null, "
+                                    "HASH_INCREMENTO = -1 where ID = ? and STATUS = 1 and SELECAO_ABASTECIMENTO = ?"),
                      {c.Id, cEmOutroCaixa});
             qCInfo(lcAbastecimentoVenda) << "abastecimento" << c.Id << "pendente outra vez: devolvido pelo outro caixa";
         }
     }
     return true;
+}
+
+void TAbastecimentoController::PublicaCuponsNoPosto()
+{
+    if (!VariosCaixas())
+        return;
+    const std::optional<QSqlDatabase> db = Retaguarda();
+    if (!db || !ReservasComCupom(*db))
+        return;
+    const QString terminal = ReservaDocumento::Terminal();
+    try {
+        // This till's claimed fuelings whose coupon the back office does not have.
+        QStringList chaves;
+        {
+            QSqlQuery q(*db);
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("select CHAVE from RESERVA_ABASTECIMENTO where TERMINAL = ? and "
+                                                  "COO is null"),
+                                   {terminal});
+            while (q.next())
+                chaves << q.value(0).toString();
+        }
+        for (const QString& chave : chaves) {
+            // The copy of the claim's fueling (its nozzle, the automation's number and day).
+            const QStringList campos = chave.split(u';');
+            if (campos.size() != 6)
+                continue;
+            QSqlQuery l = Consulta(QStringLiteral("select ID, COO, DATA_ECF, HORA_ECF, ECF_SERIE from ABASTECIMENTO where ID_BICO = ? "
+                                                  "and DATA_ABASTECIMENTO = ? and STATUS = 1 and COO is not null and "
+                                                  "SELECAO_ABASTECIMENTO = 'Cupom Emitido'"),
+                                   {campos[0].toInt(), QDate::fromString(campos[2], QStringLiteral("yyyy-MM-dd"))});
+            while (l.next()) {
+                if (Chave(l.value(0).toInt()) != chave)
+                    continue;
+                QSqlQuery q(*db);
+                ConsultaBanco::Executa(q,
+                                       QStringLiteral("update RESERVA_ABASTECIMENTO set ECF_SERIE = ?, COO = ?, DATA_ECF = ?, "
+                                                      "HORA_ECF = ? where CHAVE = ? and TERMINAL = ?"),
+                                       {l.value(4).toString().trimmed(), l.value(1).toInt(), l.value(2).toDate(),
+                                        HoraDoCupom(l.value(3)), chave, terminal});
+                break;
+            }
+        }
+        // This till's stretches of loss whose coupon the back office does not have: the
+        // loss's row that was charged over them.
+        QList<std::pair<int, TTrecho>> trechos;
+        {
+            QSqlQuery q(*db);
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("select ID_BICO, ENCERRANTE_INICIAL, ENCERRANTE_FINAL from RESERVA_PERDA "
+                                                  "where TERMINAL = ? and COO is null"),
+                                   {terminal});
+            while (q.next())
+                trechos.append({q.value(0).toInt(), TTrecho{Numero(q.value(1)), Numero(q.value(2))}});
+        }
+        for (const auto& [bico, trecho] : trechos) {
+            QSqlQuery l = Consulta(QStringLiteral("select COO, DATA_ECF, HORA_ECF, ECF_SERIE from ABASTECIMENTO where ID_BICO = ? and "
+                                                  "STRING_ABASTECIMENTO = 'Perda' and STATUS = 1 and COO is not null and "
+                                                  "ENCERRANTE_INICIAL <= ? and ENCERRANTE_FINAL >= ? and "
+                                                  "ENCERRANTE_FINAL > 0 order by ID desc"),
+                                   {bico, Encerrante(trecho.Inicio), Encerrante(trecho.Fim)});
+            if (!l.next())
+                continue;
+            QSqlQuery q(*db);
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("update RESERVA_PERDA set ECF_SERIE = ?, COO = ?, DATA_ECF = ?, "
+                                                  "HORA_ECF = ? where ID_BICO = ? and ENCERRANTE_INICIAL = ? and "
+                                                  "TERMINAL = ?"),
+                                   {l.value(3).toString().trimmed(), l.value(0).toInt(), l.value(1).toDate(),
+                                    HoraDoCupom(l.value(2)), bico, Encerrante(trecho.Inicio), terminal});
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcAbastecimentoVenda) << "cupons do posto não gravados na retaguarda:" << e.what();
+    }
 }

@@ -37,3 +37,8 @@ bool TPostoCargaController::GravaCargaBico(const QString& vTupla)
                        QStringLiteral("PRECO_BICO")},
                       vTupla);
 }
+
+bool TPostoCargaController::GravaCargaLacre(const QString& vTupla)
+{
+    return GravaPosto(QStringLiteral("LACRE"), {QStringLiteral("ID"), QStringLiteral("NUMERO_LACRE")}, vTupla);
+}

@@ -100,6 +100,8 @@ TAbastecimentos::TAbastecimentos(QWidget* Parent) : QDialog(Parent, Qt::Frameles
     JvDBGrid1->horizontalHeader()->setSectionsMovable(true);
     JvDBGrid1->verticalHeader()->hide();
     JvDBGrid1->setFont(QFont(JvDBGrid1->font().family(), 10, QFont::Bold));
+    // Tab leaves the list for the screen's button.
+    JvDBGrid1->setTabKeyNavigation(false);
     auto* grade = new TGradeAbastecimento(this);
     grade->setSourceModel(FDataModule->cdsAbastecimento);
     JvDBGrid1->setModel(grade);
@@ -109,7 +111,8 @@ TAbastecimentos::TAbastecimentos(QWidget* Parent) : QDialog(Parent, Qt::Frameles
     BitBtn1 = new QPushButton(QStringLiteral("Troca de Placa"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(646, 20, 120, 40);
-    BitBtn1->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab from the list (Enter or space presses it), or by Alt+T (keyPressEvent).
+    BitBtn1->setAutoDefault(false);
     Liga(BitBtn1, &QPushButton::clicked, this, &TAbastecimentos::BitBtn1Click);
 
     auto* painel = new QFrame(this);
@@ -394,10 +397,18 @@ try {
     case Qt::Key_F8:
         LancaAfericao();
         break;
+    case Qt::Key_T:
+        if (Evento->modifiers() & Qt::AltModifier)
+            BitBtn1->click();
+        else
+            QDialog::keyPressEvent(Evento);
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (Edit1->hasFocus())
             Edit1Exit();
+        else if (BitBtn1->hasFocus())
+            BitBtn1->click();
         else
             focusNextChild();
         break;

@@ -11,9 +11,9 @@ class QTableView;
 // "Abastecimetos": the pending fuelings of the data module's cdsAbastecimento. The
 // operator marks them (F2, a click on a cell, moving a column) and gives the marked
 // ones an outcome: sold on the open coupon (F3), booked for a manual invoice (F5 and
-// the number), booked as calibration (F8). F7 leaves; "Troca de Placa" records a pump
-// intervention. The mark lives only in ABASTECIMENTO.SELECAO_ABASTECIMENTO: every
-// action reads it again.
+// the number), booked as calibration (F8). F7 leaves; "Troca de Placa" (Alt+T, or Tab
+// from the list and Enter) records a pump intervention. The mark lives only in
+// ABASTECIMENTO.SELECAO_ABASTECIMENTO: every action reads it again.
 class TAbastecimentos : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "uIntervecao.h"
 
+#include "AbastecimentoInterno.h"
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
 #include "Formatacao.h"
@@ -10,6 +11,8 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,9 +95,29 @@ TFIntervecao::TFIntervecao(QWidget* Parent)
     poe(4, 0, "Data Substituição", DATA_SUBSTITUICAO);
     poe(4, 1, "Hora Substituição", HORA_SUBSTITUICAO);
     poe(4, 2, "Encerrante Anterior", ENCERRANTE_ANTERIOR);
-    poe(5, 0, "Encerrante Posterior", ENCERRANTE_POSTERIOR);
-    grade->addWidget(BitBtn2, 11, 1);
+    // The pump reading's button beside the totaliser it would fill.
+    auto* posterior = new QHBoxLayout;
+    posterior->addWidget(ENCERRANTE_POSTERIOR, 1);
+    posterior->addWidget(BitBtn2);
+    grade->addWidget(new QLabel(QStringLiteral("Encerrante Posterior"), this), 10, 0);
+    grade->addLayout(posterior, 11, 0);
     grade->addWidget(BitBtn1, 11, 2);
+    // Tab follows the screen, row by row, then the two buttons.
+    QWidget* ordem[] = {CNPJ_EMPRESA,      CPF_INTERVENTOR,   NOME_INTERVENTOR, DATA_INTERVENCAO,   NUMERO_INTERVENCAO,
+                        MOTIVO_INTERVENCAO, OBS,               NUMERO_BOMBA,     NUMERO_BICO,        lacreRem,
+                        LacreAplicado,     PARECER_TECNICO,   DATA_SUBSTITUICAO, HORA_SUBSTITUICAO, ENCERRANTE_ANTERIOR,
+                        ENCERRANTE_POSTERIOR, BitBtn2,        BitBtn1};
+    for (std::size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+    CNPJ_EMPRESA->setFocus();
+    // Tab leaves a date or a time for the next field (their parts are typed in turn, or
+    // moved between with the arrows), as it leaves the other fields.
+    for (QWidget* data : {static_cast<QWidget*>(DATA_INTERVENCAO), static_cast<QWidget*>(DATA_SUBSTITUICAO),
+                          static_cast<QWidget*>(HORA_SUBSTITUICAO)}) {
+        data->installEventFilter(this);
+        for (QWidget* editor : data->findChildren<QWidget*>())
+            editor->installEventFilter(this);
+    }
 
     Liga(NUMERO_BICO, &QLineEdit::editingFinished, this, [this] {
         if (!NUMERO_BICO->text().isEmpty())
@@ -112,13 +135,17 @@ TFIntervecao::~TFIntervecao() { gEmIntervencao = QStringLiteral("N"); }
 
 bool TFIntervecao::NUMERO_BICOExit()
 {
+    // A nozzle's number is a whole number: any other text names no nozzle.
+    bool numero = false;
+    const int bico = NUMERO_BICO->text().trimmed().toInt(&numero);
     QSqlQuery q(ConsultaBanco::Local());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    ConsultaBanco::Executa(q, QStringLiteral("SELECT B.ID, O.ID, B.NUMERO_BICO, O.NUMERO_BOMBA, B.NUMERO_LOGICO, "
-                                             "B.ENCERRANTE_FINAL FROM BICO B INNER JOIN BOMBA O ON O.ID = B.ID_BOMBA "
-                                             "WHERE B.NUMERO_BICO = ?"),
-                           {NUMERO_BICO->text().trimmed()});
-    if (!q.next()) {
+    if (numero)
+        ConsultaBanco::Executa(q, QStringLiteral("SELECT B.ID, O.ID, B.NUMERO_BICO, O.NUMERO_BOMBA, B.NUMERO_LOGICO, "
+                                                 "B.ENCERRANTE_FINAL FROM BICO B INNER JOIN BOMBA O ON O.ID = B.ID_BOMBA "
+                                                 "WHERE B.NUMERO_BICO = ?"),
+                               {bico});
+    if (!numero || !q.next()) {
         Dialogs::MostraMensagem(QStringLiteral("Registro não encontrado"));
         NUMERO_BICO->setFocus();
         return false;
@@ -172,6 +199,7 @@ void TFIntervecao::BitBtn1Click()
     const double anterior = StrToFloat(ENCERRANTE_ANTERIOR->text());
     const double posterior = StrToFloat(ENCERRANTE_POSTERIOR->text());
     QSqlDatabase db = ConsultaBanco::Local();
+    bool gravada = false;
     {
         ConsultaBanco::TTransacao transacao(db);
         const int id = ConsultaBanco::InsereComId(
@@ -191,10 +219,39 @@ void TFIntervecao::BitBtn1Click()
         // The nozzle goes on from the totaliser the technician left.
         ConsultaBanco::Executa(q, QStringLiteral("UPDATE BICO SET ENCERRANTE_FINAL = ? WHERE ID = ?"),
                                {posterior, FIdBico});
-        transacao.Confirma();
+        // At a station of several tills the jump is the station's: recorded in the back
+        // office, where every till's loss check finds it, before it is stored here; without
+        // the back office nothing is stored (another till would charge the jump as a loss).
+        gravada = !AbastecimentoInterno::VariosCaixas() ||
+                  AbastecimentoInterno::RegistraIntervencaoNoPosto(FIdBico, anterior, posterior,
+                                                                   DATA_SUBSTITUICAO->date(), HORA_SUBSTITUICAO->time());
+        if (gravada)
+            transacao.Confirma();
+    }
+    if (!gravada) {
+        Dialogs::MostraMensagem(QStringLiteral(
+            "A intervenção não foi gravada: sem conexão com a retaguarda, onde os caixas do posto registram as "
+            "intervenções para que nenhum deles cobre o salto do encerrante como perda. Tente de novo com a "
+            "retaguarda disponível."));
+        return;
     }
     Dialogs::MostraMensagem(QStringLiteral("Registro incluido com sucesso"));
     done(QDialog::Accepted);
+}
+
+bool TFIntervecao::eventFilter(QObject* Objeto, QEvent* Evento)
+try {
+    if (Evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(Evento)->key();
+        if (tecla == Qt::Key_Tab && !(static_cast<QKeyEvent*>(Evento)->modifiers() & Qt::ShiftModifier))
+            return focusNextChild();
+        if (tecla == Qt::Key_Backtab || tecla == Qt::Key_Tab)
+            return focusPreviousChild();
+    }
+    return QDialog::eventFilter(Objeto, Evento);
+} catch (...) {
+    FalhaNaEntrada();
+    return true;
 }
 
 void TFIntervecao::closeEvent(QCloseEvent* Evento)

@@ -52,6 +52,7 @@ public:
     int IdLacreAplicado() const { return FIdLacreAplicado; }
 
 protected:
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
     void closeEvent(QCloseEvent* Evento) override;
     void done(int Resultado) override;
 

@@ -42,7 +42,7 @@ namespace DiarioImpressora {
 //                                               that keeps no line's pre-sale or no claim)
 //  tnPreVenda       "PreVendaEmCurso.txt"       pre-sale (issued and cancelled)
 //  tnAbastecimento  "AbastecimentoEmCurso.txt"  fueling
-//  tnPerda          "PerdaEmCurso.txt"          nozzle id;volume
+//  tnPerda          "PerdaEmCurso.txt"          nozzle id;volume[|opening meter|closing meter]
 //  tnPerdaReservada "PerdaReservada.txt"        nozzle id;the starts of the stretches a
 //                                               station's till claimed for its loss ("|")
 enum TTipoNota { tnConta, tnMesaDoMapa, tnPreVenda, tnAbastecimento, tnPerda, tnPerdaReservada };

@@ -195,7 +195,7 @@ void AcertaAbastecimento()
 void AcertaPerda()
 {
     AcertaCombustivel(tnPerda, [](const QStringList& Chave, const TVendaCabecalhoVO& Venda) {
-        PreVendaLote::FechaPerda(Chave[0].toInt(), Chave[1].toDouble(), Venda);
+        PreVendaLote::FechaPerda(Chave[0].toInt(), Chave[1], Venda);
     });
 }
 

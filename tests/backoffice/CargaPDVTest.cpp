@@ -840,8 +840,9 @@ TEST_P(CargaPDV, TelaDoLog)
     EXPECT_FALSE(TLogImportacaoController::ExcluirTodos());
 }
 
-// A fuel station's pumps, tanks and nozzles and the states' PAF-ECF profiles come as load
-// records too; a nozzle sent again takes the new price and keeps the till's totalisers.
+// A fuel station's pumps, tanks, nozzles and seals and the states' PAF-ECF profiles come
+// as load records too; a nozzle sent again takes the new price and keeps the till's
+// totalisers.
 TEST_P(CargaPDV, PostoEPerfilDoEstado)
 {
     Inicia();
@@ -851,8 +852,11 @@ TEST_P(CargaPDV, PostoEPerfilDoEstado)
         "BICO|3|2|1|1|NULL|NULL|'01'|5.899|",
         "PERFIL_UNIDADE|1|'SP'|'S'|",
         "BICO|4|2|1|'dois'|NULL|NULL|'02'|5.899|",
+        "LACRE|1|'L0001'|",
+        "LACRE|2|'INMETRO 123/45'|",
     });
     Tarefa(0);
+    EXPECT_EQ(Linhas("select ID, NUMERO_LACRE from LACRE order by ID"), QStringList({"1|L0001", "2|INMETRO 123/45"}));
     EXPECT_EQ(Linhas("select B.NUMERO_BICO, B.NUMERO_LOGICO, cast(B.PRECO_BICO * 1000 as integer), T.NUMERO_TANQUE, "
                      "T.ID_PRODUTO, M.NUMERO_BOMBA from BICO B join TANQUE T on T.ID = B.ID_TANQUE "
                      "join BOMBA M on M.ID = B.ID_BOMBA"),

@@ -371,6 +371,11 @@ void ConfereCombustivel(TCenario Cenario, const QString& Pasta, QSqlDatabase Db)
         litros += Currency::FromString(a[1]);
         ConfereVendido(Pasta, Db, a[4].toInt(), IdCombustivel, a[1], Currency::FromString(a[2]));
     }
+    // The loss's row holds the meters it was charged between.
+    if (perda)
+        EXPECT_EQ(LinhasDaQueda(Db, "select ENCERRANTE_INICIAL, ENCERRANTE_FINAL from ABASTECIMENTO where "
+                                    "STRING_ABASTECIMENTO = 'Perda'"),
+                  QStringList{"134.00|136.00"});
     // No other coupon sold: one finished sale per fueling.
     EXPECT_EQ(UmValor(Db, "select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'"),
               QString::number(abastecimentos.size()));
@@ -390,6 +395,9 @@ void ConfereCombustivelNoPosto(const QString& Pasta, QSqlDatabase Balcao)
     EXPECT_EQ(LinhasDaQueda(Balcao, "select ID_BICO, ENCERRANTE_INICIAL, ENCERRANTE_FINAL from RESERVA_PERDA"),
               QStringList{"7|134.00|136.00"});
     EXPECT_FALSE(QFile::exists(Pasta + "PerdaReservada.txt"));
+    // Each claim carries the coupon that sold it, for the other tills' C2 files.
+    EXPECT_EQ(UmValor(Balcao, "select count(*) from RESERVA_ABASTECIMENTO where COO is null"), "0");
+    EXPECT_EQ(UmValor(Balcao, "select count(*) from RESERVA_PERDA where COO is null"), "0");
 }
 
 // The fuel coupon sold from the screen and cancelled as the last coupon: its fueling (and

@@ -35,8 +35,16 @@
 # registers file, and the month's Sintegra and SPED Fiscal files the first and second
 # tills make from the fiscal menu after their last Z, agree with their own printers:
 # their R01, their Z's and rate totals, every coupon's C460 (arquivos-legais.py).
-# Played in two stages (PDV_ETAPA, programa-real-comum.sh): the station's first day; the
-# days after it.
+# The three tills' C2 files of that day, made from their fiscal menus, are the same: the
+# fueling the first till sold with its coupon on each, the two tills' losses with their
+# meters, no tamper mark. The third day the meter moves a litre with no fueling, and the
+# second till records a pump intervention with its own form (the seals come with the
+# load file): the first till's Z, before the recording till's, charges the litre and not
+# the meter's jump, nor does the third's after it. On the fourth and fifth days the
+# nozzle is idle: no till charges anything, and the tills' coupons, tank books and the back
+# office's stock add up to the meter.
+# Played in five stages (PDV_ETAPA, programa-real-comum.sh): the station's first day; the
+# two days after it; the intervention's day; each idle day.
 #   programa-real-posto.sh <pdv executable> <pdv-db executable> [test_e2e executable]
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -48,6 +56,9 @@ if etapa 1; then
   prepara_pasta programa-real-posto "$pdvdb" --ramo 3
 fi
 retoma_etapa 2 programa-real-posto
+retoma_etapa 3 programa-real-posto
+retoma_etapa 4 programa-real-posto
+retoma_etapa 5 programa-real-posto
 faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
 [ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
 # The station's second and third tills: folders of their own (and their own drive roots)
@@ -89,6 +100,7 @@ prepara_caixa() {
     printf 'PRODUTO|20|8|20|20|GASOLINA COMUM|GASOLINA COMUM|GASOLINA COMUM|5.789|0|5000|0|50000|A|T|27101259|00|'
     printf '2024-03-10|0|0|0|0|18|000|101|06T1800|18|0|T|TRIPA|5|\r\n'
     printf "BOMBA|1|1|\r\nTANQUE|1|'01'|20|\r\nBICO|1|1|1|1|NULL|NULL|'01'|5.789|\r\n"
+    printf "LACRE|1|'L0001'|\r\nLACRE|2|'L0002'|\r\nLACRE|3|'L0003'|\r\n"
     printf "CONTADOR|1|1|'12345678909'|NULL|'JOSE SILVA'|'GO-012345'|'6232221100'|NULL|'RUA 1'|10|NULL|'CENTRO'|"
     printf "'74000000'|5208707|'GO'|'contador@exemplo.com.br'|\r\n"
   } > "$b/retaguarda/Caixa1/carga.txt"
@@ -360,6 +372,102 @@ echo "programa-real-posto: the fuel station sold the automation's fuelings for t
 fim_da_etapa 1 automacao_numero
 fi
 
+# ---- What the days after the first share.
+mensagens_do_caixa2() {
+  so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+    "É necessário emitir uma Leitura X." "Tem Certeza Que Deseja Executar a Redução Z?" \
+    "Movimento encerrado com sucesso." "Redução Z emitida:" "$@"
+}
+# What the printer of till N printed from a mark on: desde <mark> [N] (the second by default).
+desde() { tail -c +"$(($1 + 1))" "${tills[$((${2:-2} - 1))]}/cupom.txt"; }
+# The start of a till whose printer closed an earlier day: the X reading, then the movement.
+abre_dia_com_leitura_x() {
+  local m
+  responde "Arquivo armazenado em:"
+  responde "Este Emulador destina-se"
+  responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
+  for m in "$@"; do responde "$m"; done
+  inicia_movimento
+}
+# para_caixa N: the keys, waits and queries that follow play till N, the others running.
+para_caixa() {
+  guarda_caixa "$caixa_atual"
+  usa_caixa "$1"
+  caixa_atual=$1
+}
+# The fuel coupons till N's Z printed (kept by the day's loop in $base/z<N>.txt).
+lt() { grep -a "LTx" "$base/z$1.txt" || true; }
+# The station's three tills started at once on day Dia (yyyy-mm-dd) by their clocks (the
+# shop opening), each then played up to its sale screen in turn, its printer closed the
+# day before (the X reading); till 3 current.
+abre_o_posto() {
+  local n
+  relogio=(LD_PRELOAD="$faketime" FAKETIME="@$1 08:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
+  caixa 1
+  inicia_programa "$pdv" "${relogio[@]}"
+  guarda_caixa 1
+  inicia_caixa 2 "$bin2" "$base/C2" "$pdv" "${relogio[@]}"
+  inicia_caixa 3 "$bin3" "$base/C3" "$pdv" "${relogio[@]}"
+  for n in 1 2 3; do
+    usa_caixa $n
+    abre_dia_com_leitura_x
+    guarda_caixa $n
+  done
+  caixa_atual=3
+}
+# Each till's Z in the order given, the others running; what each printer printed kept
+# in $base/z<N>.txt.
+reducoes_z() {
+  local n marca
+  for n in "$@"; do
+    para_caixa "$n"
+    marca=$(stat -c %s "$bin/cupom.txt")
+    reducao_z "100,00"
+    desde "$marca" "$n" >"$base/z$n.txt"
+  done
+}
+# The current till's fuelings' control file (C2) of today, made from its fiscal menu and
+# kept, its line ends removed, in $base/paf_c<N>.txt.
+controle_de_encerrantes() {
+  tecla F4
+  espera "tela: QDialog"
+  janela "Menu Fiscal"
+  tecla alt+t
+  janela "Controle de Encerrantes"
+  tecla Return
+  responde "Arquivo armazenado em: $bin/PAF_C.txt"
+  janela "Controle de Encerrantes"
+  tecla Escape
+  some "Controle de Encerrantes"
+  janela "Menu Fiscal"
+  tecla Escape
+  some "Menu Fiscal"
+  tr -d '\r' <"$bin/PAF_C.txt" >"$base/paf_c$caixa_atual.txt"
+}
+# The three tills' C2 files of today: the same lines on each (up to the signature), the
+# header without the tamper mark (the company's name padded with '?'), every fueling sold
+# with its coupon's serial, date, time and COO, every line with its tank, pump and
+# nozzle; Linhas C2 lines.
+controles_iguais() {
+  local n linhas="$1"
+  for n in 1 2 3; do
+    para_caixa $n
+    controle_de_encerrantes
+    grep -v "^EAD" "$base/paf_c$n.txt" >"$base/paf_c$n.corpo"
+  done
+  cmp -s "$base/paf_c1.corpo" "$base/paf_c2.corpo" && cmp -s "$base/paf_c1.corpo" "$base/paf_c3.corpo" ||
+    falha "the tills' C2 files differ: $(diff "$base/paf_c1.corpo" "$base/paf_c2.corpo"; diff "$base/paf_c1.corpo" "$base/paf_c3.corpo")"
+  [ "$(grep -c "^C2" "$base/paf_c1.corpo")" = "$linhas" ] || falha "the C2 file: $(cat "$base/paf_c1.corpo")"
+  ! grep "^C1" "$base/paf_c1.corpo" | grep -q '?' || falha "the C2 file carries the tamper mark: $(grep "^C1" "$base/paf_c1.corpo")"
+  awk '/^C2/ { if (substr($0, 32, 9) !~ /^[0-9]+ +[0-9]+ +[0-9]+ *$/ || substr($0, 105, 10) == "EMITIDOCFN" &&
+    (substr($0, 115, 20) ~ /^ *$/ || substr($0, 135, 8) == "00000000" || substr($0, 143, 6) == "000000" ||
+     substr($0, 149, 9) == "000000000")) { print; bad = 1 } } END { exit bad }' "$base/paf_c1.corpo" ||
+    falha "a C2 line without its nozzle or coupon (above): $(cat "$base/paf_c1.corpo")"
+}
+
+# ---- The days after the first.
+if etapa 2; then
+
 # ---- The station's next day on the second till, its back office out of reach (the
 # connection file names a file that is not there). The meter moved a litre past the
 # fuelings after the first till's Z: fuel no till sold.
@@ -380,13 +488,6 @@ abre_dia_caixa2() {
   for m in "${@:2}"; do responde "$m"; done
   inicia_movimento
 }
-mensagens_do_caixa2() {
-  so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-    "É necessário emitir uma Leitura X." "Tem Certeza Que Deseja Executar a Redução Z?" \
-    "Movimento encerrado com sucesso." "Redução Z emitida:" "$@"
-}
-# What the printer of till N printed from a mark on: desde <mark> [N] (the second by default).
-desde() { tail -c +"$(($1 + 1))" "${tills[$((${2:-2} - 1))]}/cupom.txt"; }
 abre_dia_caixa2 "$dia1"
 # A withdrawal of 30,00, printed while the back office is out of reach.
 sangria "30,00" COFRE
@@ -414,15 +515,6 @@ cp "$base/balcao_conn.txt" "$bin2/Firebird_Balcao_conn.txt"
 automacao_abastece 4 1043.456 23.16 "$dia2"
 medidor 1045.456
 relogio=(LD_PRELOAD="$faketime" FAKETIME="@$dia2 08:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
-# The start of a till whose printer closed an earlier day: the X reading, then the movement.
-abre_dia_com_leitura_x() {
-  local m
-  responde "Arquivo armazenado em:"
-  responde "Este Emulador destina-se"
-  responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
-  for m in "$@"; do responde "$m"; done
-  inicia_movimento
-}
 # The three started at once (the shop opening), each then played up to its sale screen in
 # turn.
 caixa 1
@@ -444,13 +536,7 @@ guarda_caixa 2
 usa_caixa 3
 abre_dia_com_leitura_x
 guarda_caixa 3
-# para_caixa N: the keys, waits and queries that follow play till N, the others running.
 caixa_atual=3
-para_caixa() {
-  guarda_caixa "$caixa_atual"
-  usa_caixa "$1"
-  caixa_atual=$1
-}
 # Each till's Z, in turn, the other two running; what each printer printed then kept.
 for n in 1 2 3; do
   para_caixa $n
@@ -468,7 +554,6 @@ done
 # 11,578); the second's the litre no fueling holds since the day it put off (1039,456 -
 # 1038,456), at 5,79; the third's nothing: the station's 3 l (1045,456 - 1000 - 23,456 -
 # 15 - 4), once.
-lt() { grep -a "LTx" "$base/z$1.txt" || true; }
 [ "$(lt 1 | wc -l)" = 2 ] && lt 1 | grep -q -E "(^|[^0-9,])4 *LTx5,789 .* 23,16" &&
   lt 1 | grep -q -E "(^|[^0-9,])2 *LTx5,789 .* 11,5[78]" || falha "the first till's Z printed: $(lt 1)"
 [ "$(lt 2 | wc -l)" = 1 ] && lt 2 | grep -q -E "(^|[^0-9,])1 *LTx5,789 .* 5,79" ||
@@ -509,8 +594,6 @@ confere "select QTD_ESTOQUE from PRODUTO where ID = 20" "49961.5440" "$bin1/dado
 # coupons) and B2 file (a pump intervention registered that day: the seal of nozzle 1
 # changed, its meter unchanged), each signed.
 sql_em "$bin1/dados/PDV.FDB" <<FIM
-insert into LACRE (ID, NUMERO_LACRE) values (1, 'L0001');
-insert into LACRE (ID, NUMERO_LACRE) values (2, 'L0002');
 insert into INTERVENCAO (ID, DATA_INTERVENCAO, NUMERO_INTERVENCAO, MOTIVO_INTERVENCAO, NOME_INTERVENTOR, CNPJ_EMPRESA,
   CPF_INTERVENTOR) values (1, '$dia2', '1', 'TROCA DE LACRE', 'TECNICO', '11222333000181', '12345678909');
 insert into MOVIMENTO_INTERVENCAO (ID_INTERVENCAO, ID_BOMBA, ID_BICO, LACRE_REMOVIDO, LACRE_APLICADO,
@@ -518,17 +601,18 @@ insert into MOVIMENTO_INTERVENCAO (ID_INTERVENCAO, ID_BOMBA, ID_BICO, LACRE_REMO
   values (1, 1, 1, 1, 2, '$dia2', '10:30:00', 1045.456, 1045.456, 'S');
 commit;
 FIM
+# The three tills' C2 files of the day: the 4 l fueling the first till sold (with its
+# coupon on each till) and the two stretches of meter the first and second tills charged.
+controles_iguais 3
+grep "^C2" "$base/paf_c1.corpo" | grep "EMITIDOCFN" | grep "ZIVO01NF000000000001" | grep -q "0000004000$" ||
+  falha "the C2 file has no line of the 4 l sold: $(cat "$base/paf_c1.corpo")"
+# The losses: numbered 0, with their coupon (checked above), 1 l and 2 l.
+[ "$(awk '/^C2/ && substr($0, 17, 15) == "000000000000000" { print substr($0, 164, 10) }' "$base/paf_c1.corpo" |
+  sort | tr '\n' ' ')" = "0000001000 0000002000 " ] || falha "the C2 file's losses: $(cat "$base/paf_c1.corpo")"
+grep -q "^EAD" "$base/paf_c1.txt" || falha "the C2 file is not signed"
 para_caixa 1
 tecla F4
 espera "tela: QDialog"
-janela "Menu Fiscal"
-tecla alt+t
-janela "Controle de Encerrantes"
-tecla Return
-responde "Arquivo armazenado em: $bin1/PAF_C.txt"
-janela "Controle de Encerrantes"
-tecla Escape
-some "Controle de Encerrantes"
 janela "Menu Fiscal"
 tecla alt+b
 janela "Manutenção de Bombas"
@@ -540,11 +624,6 @@ some "Manutenção de Bombas"
 janela "Menu Fiscal"
 tecla Escape
 some "Menu Fiscal"
-tr -d '\r' <"$bin1/PAF_C.txt" >"$base/paf_c.txt"
-[ "$(grep -c "^C2" "$base/paf_c.txt")" = 2 ] && grep -q "^EAD" "$base/paf_c.txt" ||
-  falha "the C2 file: $(cat "$base/paf_c.txt")"
-grep "^C2" "$base/paf_c.txt" | grep "EMITIDOCFN" | grep "ZIVO01NF000000000001" | grep -q "0000004000$" ||
-  falha "the C2 file has no line of the 4 l sold: $(cat "$base/paf_c.txt")"
 paf_b=$(find "$base/C" -iname PAF_B.txt | head -n 1)
 [ -n "$paf_b" ] || falha "no B2 file below $base/C"
 tr -d '\r' <"$paf_b" >"$base/paf_b.txt"
@@ -567,4 +646,110 @@ confere_arquivos_legais "$bin2" --sped "$sped2" --sintegra "$sintegra2" --todos-
 usa_caixa 3
 mensagens_do_caixa2
 echo "programa-real-posto: the station's three tills charged its meter loss once, the second till the litre it" \
-  "put off without its back office; the fiscal menu made the station's C2 and B2 files"
+  "put off without its back office; the fiscal menus made the station's C2 file, the same on each, and its B2 file"
+fim_da_etapa 2 automacao_numero
+fi
+
+
+# ---- The third day: the meter 1 l past the last fueling, and no fueling (fuel lost on
+# an idle nozzle); then a pump intervention recorded on the second till with its own form
+# (fuelings screen, Alt+T): nozzle 1's meter from 1046,456 to 1050,456, seal L0001 off,
+# L0003 on. The first till's Z (before the recording till's) charges the litre; the
+# second's and the third's (after it) nothing; no till charges the meter's jump.
+if etapa 3; then
+dia3=$(date -d "+3 day" +%F)
+medidor 1046.456
+abre_o_posto "$dia3"
+para_caixa 2
+tecla F11
+espera "tela: TAbastecimentos"
+janela "Abastecimetos"
+tecla alt+t
+espera "tela: TFIntervecao"
+janela "Cadastro de Intervenção"
+# The fields in their Tab order (the dates and the pump's number, which the nozzle's
+# gives, passed over).
+digita 11222333000181
+tecla_e_digita Tab 12345678909
+tecla_e_digita Tab "JOSE TECNICO"
+tecla_e_digita Tab Tab 77
+tecla_e_digita Tab "TROCA DE PLACA"
+tecla_e_digita Tab "SEM OBSERVACAO"
+tecla_e_digita Tab Tab 1
+tecla_e_digita Tab L0001
+tecla_e_digita Tab L0003
+tecla_e_digita Tab "PLACA SUBSTITUIDA"
+tecla_e_digita Tab Tab Tab "1050,456"
+tecla Tab Tab Return
+responde "Registro incluido com sucesso"
+some "Cadastro de Intervenção"
+janela "Abastecimetos"
+tecla F7
+some "Abastecimetos"
+confere "select I.NUMERO_INTERVENCAO, I.MOTIVO_INTERVENCAO, M.ID_BICO, M.LACRE_REMOVIDO, M.LACRE_APLICADO,
+  M.ENCERRANTE_ANTERIOR, M.ENCERRANTE_POSTERIOR from INTERVENCAO I join MOVIMENTO_INTERVENCAO M
+  on M.ID_INTERVENCAO = I.ID" "77 TROCA DE PLACA 1 1 3 1046.456 1050.456" "$bin2/dados/PDV.FDB"
+confere "select ID_BICO, ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR, TERMINAL from INTERVENCAO_POSTO" \
+  "1 1046.456 1050.456 2/ZIVO01NF000000000002" "$bin1/dados/BALCAO.FDB"
+medidor 1050.456
+reducoes_z 1 2 3
+[ "$(lt 1 | wc -l)" = 1 ] && lt 1 | grep -q -E "(^|[^0-9,])1 *LTx5,789 .* 5,79" ||
+  falha "the first till's Z printed: $(lt 1)"
+[ -z "$(lt 2)$(lt 3)" ] || falha "the second or third till's Z printed a fuel coupon: $(lt 2) $(lt 3)"
+confere "select ENCERRANTE_INICIAL, ENCERRANTE_FINAL, TERMINAL from RESERVA_PERDA where ENCERRANTE_INICIAL > 1045" \
+  "1045.456 1046.456 1/ZIVO01NF000000000001" "$bin1/dados/BALCAO.FDB"
+for n in 1 2 3; do
+  para_caixa $n
+  encerra_programa
+done
+usa_caixa 1
+mensagens_do_caixa2
+usa_caixa 2
+mensagens_do_caixa2 "Registro incluido com sucesso"
+usa_caixa 3
+mensagens_do_caixa2
+echo "programa-real-posto: the third day's litre lost on an idle nozzle charged once; the intervention recorded on" \
+  "the second till charged by none"
+fim_da_etapa 3 automacao_numero
+fi
+
+# ---- The fourth and fifth days (one stage each): the nozzle idle (its last period holds only the first
+# till's loss), each till's Z in turn: nothing charged. The station's loss was charged
+# once, litre by litre: the tills' coupons, their tank books and the back office's stock
+# (each Z lowers it by the coupons before it) agree with the meter's 46,456 l of fuel
+# sold or lost.
+# dia_parado N: day N after the first, the nozzle idle: the three tills' Z's (the last
+# to charge a loss last) charge nothing.
+dia_parado() {
+  local n
+  abre_o_posto "$(date -d "+$1 day" +%F)"
+  reducoes_z 3 2 1
+  [ -z "$(lt 1)$(lt 2)$(lt 3)" ] || falha "day $1: a Z printed a fuel coupon: $(lt 1) $(lt 2) $(lt 3)"
+  for n in 1 2 3; do
+    para_caixa $n
+    encerra_programa
+  done
+  for n in 1 2 3; do
+    usa_caixa $n
+    mensagens_do_caixa2
+  done
+}
+if etapa 4; then
+dia_parado 4
+echo "programa-real-posto: the first idle day after the loss, nothing charged on any till"
+fim_da_etapa 4 automacao_numero
+fi
+if etapa 5; then
+dia_parado 5
+perdas="select VOLUME from ABASTECIMENTO where STRING_ABASTECIMENTO = 'Perda' order by ID"
+confere "$perdas" "2.000 1.000" "$bin1/dados/PDV.FDB"
+confere "$perdas" "1.000" "$bin2/dados/PDV.FDB"
+confere "$perdas" "" "$bin3/dados/PDV.FDB"
+saidas=$(for b in "${tills[@]}"; do
+  echo "$(consulta "select coalesce(sum(VOLUME_SAIDA), 0) from MOVIMENTO_TANQUE" "$b/dados/PDV.FDB")"
+done | awk '{ printf "%s%.3f", (NR > 1 ? " " : ""), $1 }')
+[ "$saidas" = "45.456 1.000 0.000" ] || falha "the tanks' books moved by: $saidas"
+confere "select count(*) from RESERVA_PERDA" "3" "$bin1/dados/BALCAO.FDB"
+confere "select QTD_ESTOQUE from PRODUTO where ID = 20" "49953.5440" "$bin1/dados/BALCAO.FDB"
+echo "programa-real-posto: two idle days after the loss, nothing charged on any till"
+fi

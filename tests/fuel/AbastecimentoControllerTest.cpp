@@ -58,6 +58,7 @@ protected:
 TEST_P(Abastecimento, AutomacaoGravaEmOutroProcesso)
 {
     TConsultaModelo& cds = *FDataModule->cdsAbastecimento;
+    Executa("insert into VERIFICACAO (TIPO, QTDE) values ('C2', 0)");  // as a first run's starter rows
     EXPECT_FALSE(cds.Ativo());
     cds.Abre();
     EXPECT_EQ(cds.rowCount(), 0);
@@ -77,6 +78,15 @@ TEST_P(Abastecimento, AutomacaoGravaEmOutroProcesso)
     }
     EXPECT_EQ(Linhas("select ID_AUTOMACAO, STATUS, SELECAO_ABASTECIMENTO from ABASTECIMENTO order by ID"),
               QStringList({"901|0|Aguardando", "902|0|Aguardando"}));
+    // The rows the automation wrote, and the program's own loss row, are counted as they
+    // are written: the protected table's count holds; a row taken out by hand shows.
+    EXPECT_TRUE(FDataModule->ExisteVerificao("C2", "ABASTECIMENTO", Conexao));
+    TAbastecimentoController::GravaAbastecimentoPerda("7", "15/03/2024", "18:00:00", 1, {}, {}, 0, 0, "Perda");
+    EXPECT_TRUE(FDataModule->ExisteVerificao("C2", "ABASTECIMENTO", Conexao));
+    Executa("delete from ABASTECIMENTO where STRING_ABASTECIMENTO = 'Perda'");
+    EXPECT_FALSE(FDataModule->ExisteVerificao("C2", "ABASTECIMENTO", Conexao));
+    FDataModule->AtualizaQtdeTotais();
+    EXPECT_TRUE(FDataModule->ExisteVerificao("C2", "ABASTECIMENTO", Conexao));
     EXPECT_EQ(cds.rowCount(), 0);
     cds.Abre();
     ASSERT_EQ(cds.rowCount(), 2);

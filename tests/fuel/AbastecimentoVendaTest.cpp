@@ -2,6 +2,8 @@
 // sell it, claimed before its item, and given back when its coupon is cancelled.
 #include "AbastecimentoController.h"
 #include "AbastecimentoInterno.h"
+#include "Ambiente.h"
+#include "ChaveEADTeste.h"
 #include "ConsultaBanco.h"
 #include "DialogosTeste.h"
 #include "PostoTeste.h"
@@ -9,8 +11,18 @@
 #include "PreVendaController.h"
 #include "PreVendaLote.h"
 #include "ReservaDocumento.h"
+#include "UControleEncerrantes.h"
+#include "UDataModule.h"
 #include "UECF.h"
 #include "VendaController.h"
+#include "paf/ZIVoPAF.h"
+#include "paf/ZIVoPAF_C_Class.h"
+#include "ZIVoECF.h"
+#include "uIntervecao.h"
+
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -139,6 +151,141 @@ protected:
         Conexao = QSqlDatabase();
         Conexao = ParametrosConexao::ConfiguraConexao("Conexao", Tipo(), Parametros);
         ASSERT_TRUE(Conexao.open());
+    }
+    // One till of a station of several: its name, its printer's serial and its database.
+    struct TCaixaPosto {
+        QString Nome;
+        QString Serie;
+        QStringList Parametros;
+    };
+    // A station of N tills on this test's back office ([ECFS] QUANTIDADE=N unless N is
+    // 1): this till (A) and fresh databases for the others (B, C), each with the
+    // station's nozzle (its meter at 1000), an open movement, its own printer's serial
+    // and its first Z (CRZ 1) in R02.
+    QList<TCaixaPosto> Posto(int N)
+    {
+        if (N > 1)
+            TesteAmbiente::EscreveArquivo(PastaPrograma() + "Conexao.ini",
+                                          QString("[ECFS]\r\nQUANTIDADE=%1\r\n").arg(N).toLatin1());
+        QList<TCaixaPosto> caixas;
+        const char* const series[] = {"BE0123", "BE0456", "BE0789"};
+        for (int i = 0; i < N; ++i)
+            caixas << TCaixaPosto{QString(QChar('A' + i)), series[i],
+                                  i == 0 ? BancoTeste::Parametros("Conexao") : OutroCaixa("Caixa" + QString(QChar('A' + i)))};
+        EmCada(caixas, [&](const TCaixaPosto& c) {
+            if (c.Nome != "A") {
+                PreparaPosto(1000, ", ENCERRANTE_INICIAL, ENCERRANTE_FINAL, VOLUME_VENDAS", ", 1000, 1000, 0");
+                AbreMovimento();
+            }
+            Executa("update BICO set ENCERRANTE_INICIAL = 1000, ENCERRANTE_FINAL = 1000");
+            Executa("update ECF_IMPRESSORA set SERIE = ? where ID = 1", {c.Serie});
+            Executa("insert into R02 (ID, CRZ) values (1, 1)");
+        });
+        return caixas;
+    }
+    // Faz on each till's database in turn; the data module back on the first one.
+    void EmCada(const QList<TCaixaPosto>& Caixas, const std::function<void(const TCaixaPosto&)>& Faz)
+    {
+        for (const TCaixaPosto& c : Caixas) {
+            SCOPED_TRACE(c.Nome.toStdString());
+            Caixa(c.Parametros);
+            Faz(c);
+        }
+        Caixa(Caixas[0].Parametros);
+    }
+    // The automation's fueling Automacao of Volume litres at 5,899 (the pump showed
+    // Valor) on day Dia, from meter Inicial, written into every till's database with its
+    // last CRZ; then the nozzle's meter at its end. ValorBomba is what the pump showed.
+    void AbasteceNoPosto(const QList<TCaixaPosto>& Caixas, int Automacao, double Volume, const QString& ValorBomba,
+                         double Inicial, const QDate& Dia)
+    {
+        EmCada(Caixas, [&](const TCaixaPosto&) {
+            Executa("insert into ABASTECIMENTO (ID_BICO, DATA_ABASTECIMENTO, HORA_ABASTATECIMENTO, VOLUME, "
+                    "VALOR_UNITARIO, VALOR_TOTAL, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, ID_AUTOMACAO, CRZ, N_BICO, "
+                    "N_TANQUE, N_BOMBA, HASH_INCREMENTO) values (7, ?, '09:00:00', ?, 5.899, ?, ?, ?, ?, ?, 12, 1, 3, 0)",
+                    {Dia, Volume, ValorBomba, Inicial, Inicial + Volume, Automacao,
+                     Valor("select max(CRZ) from R02").toInt()});
+            Executa("update BICO set ENCERRANTE_FINAL = ?", {Inicial + Volume});
+        });
+    }
+    // The nozzle's meter at Encerrante on every till (the automation's reading).
+    void MedidorNoPosto(const QList<TCaixaPosto>& Caixas, double Encerrante)
+    {
+        EmCada(Caixas, [&](const TCaixaPosto&) { Executa("update BICO set ENCERRANTE_FINAL = ?", {Encerrante}); });
+    }
+    // Till C's day end: the batch (its fuelings and its loss check), then its Z (the next
+    // CRZ in R02) and the nozzles' new period.
+    void ReducaoZ(const TCaixaPosto& C)
+    {
+        Caixa(C.Parametros);
+        // The till's own printer.
+        Virtual.SetNumSerie(C.Serie);
+        UECF::ImpressoraAceita(C.Serie);
+        TPreVendaController::EmiteABAPendentes();
+        const int crz = Valor("select max(CRZ) from R02").toInt() + 1;
+        Executa("insert into R02 (ID, CRZ) values (?, ?)", {crz, crz});
+        TAbastecimentoController::LimpaBico();
+    }
+    // What each till read with Le.
+    QStringList EmCadaCaixa(const QList<TCaixaPosto>& Caixas, const std::function<QString()>& Le)
+    {
+        QStringList r;
+        EmCada(Caixas, [&](const TCaixaPosto&) { r << Le(); });
+        return r;
+    }
+    // A nozzle idle after a small loss, on a station of N tills (see Posto): charged
+    // nothing, day after day, whichever till charged the loss; a loss after those days is
+    // charged once. Each loss's row carries the meters it was charged between and the
+    // nozzle's tank, pump and nozzle numbers.
+    void PerdaEDiasParados(int N)
+    {
+        gEmIntervencao = "N";
+        const QList<TCaixaPosto> caixas = Posto(N);
+        const TCaixaPosto& primeiro = caixas[0];
+        const TCaixaPosto& cobrador = caixas[N > 1 ? 1 : 0];
+        const auto dia = [&](const QList<const TCaixaPosto*>& Ordem) {
+            for (const TCaixaPosto* c : Ordem)
+                ReducaoZ(*c);
+            Caixa(primeiro.Parametros);
+        };
+        QList<const TCaixaPosto*> todos;
+        for (const TCaixaPosto& c : caixas)
+            todos << &c;
+        // Day 1: a fueling of 10 l, sold by the first till's Z; no loss.
+        AbasteceNoPosto(caixas, 81, 10, "58.99", 1000, Hoje());
+        dia(todos);
+        // Day 2: the meter 1 l past it, no fueling: the charging till's Z (first) charges it.
+        MedidorNoPosto(caixas, 1011);
+        QList<const TCaixaPosto*> ordem = todos;
+        ordem.move(ordem.indexOf(&cobrador), 0);
+        dia(ordem);
+        // Days 3 and 4: the nozzle idle, each till's Z in another order.
+        dia(todos);
+        std::reverse(ordem.begin(), ordem.end());
+        dia(ordem);
+        const QString perdas = "select VOLUME, ENCERRANTE_INICIAL, ENCERRANTE_FINAL, N_TANQUE, N_BOMBA, N_BICO "
+                               "from ABASTECIMENTO where STRING_ABASTECIMENTO = 'Perda' order by ID";
+        EXPECT_EQ(EmCadaCaixa(caixas, [&] { return Linhas(perdas).join(' '); }),
+                  N > 1 ? QStringList({"", "1|1010|1011|1|3|12", ""}) : QStringList({"1|1010|1011|1|3|12"}));
+        // Day 5: a fueling of 5 l and the meter half a litre past it: charged once, by the
+        // first till's Z.
+        AbasteceNoPosto(caixas, 82, 5, "29.49", 1011, Hoje().addDays(4));
+        MedidorNoPosto(caixas, 1016.5);
+        dia(todos);
+        EXPECT_EQ(EmCadaCaixa(caixas, [&] { return Linhas(perdas).join(' '); }),
+                  N > 1 ? QStringList({"0.5|1016|1016.5|1|3|12", "1|1010|1011|1|3|12", ""})
+                        : QStringList({"1|1010|1011|1|3|12 0.5|1016|1016.5|1|3|12"}));
+        // The tank books and the coupons moved by the meter's 16,5 l, once.
+        double saidas = 0, vendidos = 0;
+        EmCada(caixas, [&](const TCaixaPosto&) {
+            saidas += Valor("select coalesce(sum(VOLUME_SAIDA), 0) from MOVIMENTO_TANQUE").toDouble();
+            vendidos += Valor("select coalesce(sum(D.QUANTIDADE), 0) from ECF_VENDA_DETALHE D join ECF_VENDA_CABECALHO V "
+                              "on V.ID = D.ID_ECF_VENDA_CABECALHO where V.STATUS_VENDA = 'F'")
+                            .toDouble();
+        });
+        EXPECT_DOUBLE_EQ(saidas, 16.5);
+        EXPECT_DOUBLE_EQ(vendidos, 16.5);
+        TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
     }
     QString Estado(int Id)
     {
@@ -481,6 +628,137 @@ TEST_P(AbastecimentoVenda, TresCaixasCobramAPerdaUmaVez)
     diaEncerrado(caixas[1]);
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "1");
     Caixa(caixas[0].Parametros);
+    TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
+}
+
+// A nozzle idle after a small loss is charged nothing, for days, on a till alone (its
+// loss's row is no reading: the next period opens where the last one closed) and at a
+// station of three tills, whose second till charged the loss.
+TEST_P(AbastecimentoVenda, BicoParadoDepoisDaPerdaNumCaixaSo) { PerdaEDiasParados(1); }
+TEST_P(AbastecimentoVenda, BicoParadoDepoisDaPerdaNoPosto) { PerdaEDiasParados(3); }
+
+// An intervention recorded on one till of a station (its form, on till B) is the
+// station's: in the back office, so that no till's Z charges the meter's jump, whether
+// its Z comes before the recording till's (A) or after it (C); only the litre the meter
+// moved besides is charged, once. Without the back office the form stores nothing.
+TEST_P(AbastecimentoVenda, IntervencaoEDoPosto)
+{
+    gEmIntervencao = "N";
+    const QList<TCaixaPosto> caixas = Posto(3);
+    EmCada(caixas, [&](const TCaixaPosto&) {
+        Executa("insert into LACRE (ID, NUMERO_LACRE) values (4, 'L100')");
+        Executa("insert into LACRE (ID, NUMERO_LACRE) values (5, 'L200')");
+    });
+    AbasteceNoPosto(caixas, 81, 10, "58.99", 1000, Hoje());
+    ReducaoZ(caixas[0]);
+    MedidorNoPosto(caixas, 1011);  // a litre no fueling holds
+    // The intervention on till B: its meter from 1011 to 1015.
+    const auto intervencao = [&](const QString& Mensagem) {
+        Caixa(caixas[1].Parametros);
+        gEmIntervencao = "S";
+        TFIntervecao f;
+        f.CNPJ_EMPRESA->setText("11222333000181");
+        f.CPF_INTERVENTOR->setText("12345678909");
+        f.NOME_INTERVENTOR->setText("JOSE TECNICO");
+        f.NUMERO_INTERVENCAO->setText("77");
+        f.MOTIVO_INTERVENCAO->setText("TROCA DE PLACA");
+        f.OBS->setText("SEM OBS");
+        f.PARECER_TECNICO->setText("PLACA QUEIMADA");
+        f.NUMERO_BICO->setText("12");
+        EXPECT_TRUE(f.NUMERO_BICOExit());
+        f.lacreRem->setText("L100");
+        EXPECT_TRUE(f.lacreRemExit());
+        f.LacreAplicado->setText("L200");
+        EXPECT_TRUE(f.LacreAplicadoExit());
+        f.ENCERRANTE_POSTERIOR->setText("1015");
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, Mensagem);
+        f.BitBtn1Click();
+        gEmIntervencao = "N";
+    };
+    ConexaoBalcao.close();
+    intervencao("A intervenção não foi gravada: sem conexão com a retaguarda, onde os caixas do posto registram as "
+                "intervenções para que nenhum deles cobre o salto do encerrante como perda. Tente de novo com a "
+                "retaguarda disponível.");
+    EXPECT_EQ(Valor("select count(*) from INTERVENCAO"), "0");
+    EXPECT_EQ(Valor("select ENCERRANTE_FINAL from BICO"), "1011");
+    ASSERT_TRUE(ConexaoBalcao.open());
+    intervencao("Registro incluido com sucesso");
+    EXPECT_EQ(Linhas("select ID_BICO, ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR from INTERVENCAO_POSTO", ConexaoBalcao),
+              QStringList{"7|1011|1015"});
+    MedidorNoPosto(caixas, 1015);
+    // Till A's Z before the recording till's, till C's after it.
+    for (const TCaixaPosto& c : caixas)
+        ReducaoZ(c);
+    EXPECT_EQ(EmCadaCaixa(caixas, [&] {
+                  return Linhas("select VOLUME from ABASTECIMENTO where STRING_ABASTECIMENTO = 'Perda'").join(' ');
+              }),
+              (QStringList{"1", "", ""}));
+    EXPECT_EQ(Linhas("select ENCERRANTE_INICIAL, ENCERRANTE_FINAL from RESERVA_PERDA", ConexaoBalcao),
+              QStringList{"1010|1011"});
+    TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
+}
+
+// The station's C2 file is the same on each of its three tills and true: fueling 81 sold
+// by till A's Z, 82 by till B's, the litre no fueling holds charged by B; every fueling
+// numbered by the automation's number and carrying the coupon that sold it (serial,
+// date, time, COO) whichever till sold it, the loss its tank, pump, nozzle and meters;
+// the rows the automation added counted, so no tamper mark (C1's name padded with '?').
+TEST_P(AbastecimentoVenda, ControleDeEncerrantesDoPosto)
+{
+    gEmIntervencao = "N";
+    const TChaveEADTeste chave;
+    const QList<TCaixaPosto> caixas = Posto(3);
+    EmCada(caixas, [&](const TCaixaPosto&) { FDataModule->AtualizaQtdeTotais(); });
+    AbasteceNoPosto(caixas, 81, 10, "58.99", 1000, Hoje());
+    ReducaoZ(caixas[0]);
+    AbasteceNoPosto(caixas, 82, 5, "29.49", 1010, Hoje());
+    MedidorNoPosto(caixas, 1016);
+    ReducaoZ(caixas[1]);
+    ReducaoZ(caixas[2]);
+    QStringList arquivos;
+    EmCada(caixas, [&](const TCaixaPosto&) {
+        TFEncerrantes tela;
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivo armazenado em: " + PastaPrograma() + "PAF_C.txt");
+        tela.BTNCONFIRMA->click();
+        const QByteArray tudo = TesteAmbiente::LeArquivo(PastaPrograma() + "PAF_C.txt");
+        arquivos << QString::fromLatin1(tudo.left(tudo.lastIndexOf("\r\nEAD")));
+        FDataModule->ZIVoPAF->PAF_C().LimpaRegistros();
+    });
+    TesteAmbiente::Apaga(PastaPrograma() + "PAF_C.txt");
+    ASSERT_EQ(arquivos.size(), 3);
+    EXPECT_EQ(arquivos[1], arquivos[0]);
+    EXPECT_EQ(arquivos[2], arquivos[0]);
+    const QStringList linhas = arquivos[0].split("\r\n");
+    ASSERT_EQ(linhas.size(), 5) << arquivos[0].toStdString();
+    EXPECT_FALSE(linhas[0].contains('?')) << linhas[0].toStdString();
+    // Each line from its number on: number, tank, pump, nozzle, meters, status, serial,
+    // the coupon's date and time, COO, volume.
+    const QString hoje = Hoje().toString("yyyyMMdd");
+    QStringList c2;
+    for (int i = 1; i <= 3; ++i)
+        c2 << linhas[i].mid(16, 15) + u'|' + linhas[i].mid(31, 9).simplified() + u'|' + linhas[i].mid(74, 30) + u'|' +
+                  linhas[i].mid(104, 10).trimmed() + u'|' + linhas[i].mid(114, 20).trimmed() + u'|' +
+                  (linhas[i].mid(134, 8) == hoje ? "hoje" : linhas[i].mid(134, 8)) + u'|' +
+                  (linhas[i].mid(142, 6) == "000000" ? "000000" : "hora") + u'|' + linhas[i].mid(148, 9) + u'|' +
+                  linhas[i].mid(166, 7);
+    // The coupons: A's (fueling 81), then B's fueling's and B's loss's.
+    QStringList coos;
+    for (const TCaixaPosto& c : caixas.mid(0, 2)) {
+        Caixa(c.Parametros);
+        for (const QString& coo : Linhas("select COO from ECF_VENDA_CABECALHO order by ID"))
+            coos << QString("%1").arg(coo.toInt(), 9, 10, QChar('0'));
+    }
+    Caixa(caixas[0].Parametros);
+    ASSERT_EQ(coos.size(), 3);
+    EXPECT_EQ(c2, QStringList({"000000000000081|1 3 12|000000000100000000000000101000|EMITIDOCFN|BE0123|hoje|hora|" +
+                                   coos[0] + "|0010000",
+                               "000000000000082|1 3 12|000000000101000000000000101500|EMITIDOCFN|BE0456|hoje|hora|" +
+                                   coos[1] + "|0005000",
+                               "000000000000000|1 3 12|000000000101500000000000101600|EMITIDOCFN|BE0456|hoje|hora|" +
+                                   coos[2] + "|0001000"}))
+        << arquivos[0].toStdString();
     TesteAmbiente::Apaga(PastaPrograma() + "Conexao.ini");
 }
 

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -282,6 +283,87 @@ TEST_P(AbastecimentosTela, TrocaDePlacaRegistraIntervencao)
                      "join INTERVENCAO I on I.ID = M.ID_INTERVENCAO"),
               QStringList({"1|7|4|5|PLACA QUEIMADA|1070.5|1080.25|N"}));
     EXPECT_EQ(Valor("select ENCERRANTE_FINAL from BICO"), "1080.25");
+}
+
+// The intervention by keyboard: "Troca de Placa" reached by Tab from the list (Enter
+// presses it) and by Alt+T; in the form, Tab goes through the fields as the screen shows
+// them, row by row, then "..." beside the meter and "Salvar", each pressed by Enter. A
+// nozzle number that is no number names no nozzle.
+TEST_P(AbastecimentosTela, IntervencaoPeloTeclado)
+{
+    Executa("insert into LACRE (ID, NUMERO_LACRE) values (4, 'L100')");
+    Executa("insert into LACRE (ID, NUMERO_LACRE) values (5, 'L200')");
+    AbreMovimento();
+    Inicia();
+    const auto mostra = [](QWidget& Janela) {
+        Janela.show();
+        Janela.activateWindow();
+        (void)QTest::qWaitForWindowActive(&Janela, 2000);
+    };
+    // The field of Janela that has the keyboard (a date's or time's own editor stands
+    // for it), and a key pressed on it.
+    const auto foco = [](QWidget& Janela) {
+        QWidget* w = Janela.focusWidget();
+        while (w && w->objectName().startsWith("qt_"))
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    };
+    const auto tecla = [](QWidget& Janela, Qt::Key Tecla) { QTest::keyClick(Janela.focusWidget(), Tecla); };
+    TAbastecimentos tela;
+    mostra(tela);
+    tela.JvDBGrid1->setFocus();
+    QStringList ordem;
+    TDialogosRoteiro dialogos;
+    dialogos
+        .Form(
+            [&](QDialog& Form) {
+                auto& f = static_cast<TFIntervecao&>(Form);
+                mostra(f);
+                f.NUMERO_BICO->setText("1a");
+                EXPECT_FALSE(f.NUMERO_BICOExit());
+                for (auto [campo, texto] : {std::pair{f.CNPJ_EMPRESA, "11222333000181"}, {f.CPF_INTERVENTOR, "12345678909"},
+                                            {f.NOME_INTERVENTOR, "JOSE TECNICO"}, {f.NUMERO_INTERVENCAO, "77"},
+                                            {f.MOTIVO_INTERVENCAO, "TROCA DE PLACA"}, {f.OBS, "SEM OBS"},
+                                            {f.NUMERO_BICO, "12"}, {f.lacreRem, "L100"}, {f.LacreAplicado, "L200"},
+                                            {f.PARECER_TECNICO, "PLACA QUEIMADA"}, {f.ENCERRANTE_POSTERIOR, "1080,25"}})
+                    campo->setText(QString::fromUtf8(texto));
+                EXPECT_TRUE(f.NUMERO_BICOExit());
+                EXPECT_TRUE(f.lacreRemExit());
+                EXPECT_TRUE(f.LacreAplicadoExit());
+                f.CNPJ_EMPRESA->setFocus();
+                for (int i = 0; i < 17; ++i) {
+                    ordem << foco(f);
+                    tecla(f, Qt::Key_Tab);
+                }
+                EXPECT_EQ(foco(f), "CNPJ_EMPRESA");
+                // Back to "..." and "Salvar", each pressed by Enter.
+                tecla(f, Qt::Key_Backtab);
+                tecla(f, Qt::Key_Backtab);
+                EXPECT_EQ(foco(f), "BitBtn2");
+                tecla(f, Qt::Key_Return);
+                tecla(f, Qt::Key_Tab);
+                EXPECT_EQ(foco(f), "BitBtn1");
+                tecla(f, Qt::Key_Return);
+                return f.result();
+            },
+            "TFIntervecao")
+        .Mensagem(Dialogs::mrOk, "Registro não encontrado")
+        .Mensagem(Dialogs::mrOk, "Verifique o cabo serial")
+        .Mensagem(Dialogs::mrOk, "Registro incluido com sucesso")
+        .Form([](QDialog&) { return int(QDialog::Rejected); }, "TFIntervecao");
+    tecla(tela, Qt::Key_Tab);
+    EXPECT_EQ(foco(tela), "BitBtn1");
+    tecla(tela, Qt::Key_Return);
+    EXPECT_EQ(ordem, QStringList({"CNPJ_EMPRESA", "CPF_INTERVENTOR", "NOME_INTERVENTOR", "DATA_INTERVENCAO",
+                                  "NUMERO_INTERVENCAO", "MOTIVO_INTERVENCAO", "OBS", "NUMERO_BOMBA", "NUMERO_BICO",
+                                  "lacreRem", "LacreAplicado", "PARECER_TECNICO", "DATA_SUBSTITUICAO",
+                                  "HORA_SUBSTITUICAO", "ENCERRANTE_POSTERIOR", "BitBtn2", "BitBtn1"}));
+    EXPECT_EQ(Linhas("select ID_BICO, ENCERRANTE_ANTERIOR, ENCERRANTE_POSTERIOR from MOVIMENTO_INTERVENCAO"),
+              QStringList{"7|1070.5|1080.25"});
+    // Alt+T from anywhere on the screen.
+    mostra(tela);
+    QTest::keyClick(&tela, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(dialogos.Mostrados().size(), 5);
 }
 
 // A marked fueling whose figures the automation changed before F3 into ones the till
