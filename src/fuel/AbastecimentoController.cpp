@@ -284,13 +284,14 @@ double TAbastecimentoController::EncerranteInicialDoPeriodo(int IdBico)
         ultimoDia = q.value(1).isNull() ? QVariant(QDate(1900, 1, 1)) : q.value(1);
     }
     // The meters the till holds since the last Z's day: its day rows and its fuelings
-    // (a loss has none). The period's opening is at or below each.
+    // (a loss's row is no reading). The period's opening is at or below each.
     std::optional<double> menor;
     for (const QString& sql :
          {QStringLiteral("SELECT MIN(ENCERRANTE_INICIAL) FROM MOVIMENTO_BICO WHERE ID_BICO = ? AND "
                          "ENCERRANTE_INICIAL IS NOT NULL AND DATA_MOVIMENTO > ?"),
           QStringLiteral("SELECT MIN(ENCERRANTE_INICIAL) FROM ABASTECIMENTO WHERE ID_BICO = ? AND "
-                         "ENCERRANTE_INICIAL IS NOT NULL AND ENCERRANTE_FINAL > 0 AND DATA_ABASTECIMENTO > ?")}) {
+                         "ENCERRANTE_INICIAL IS NOT NULL AND ENCERRANTE_FINAL > 0 AND DATA_ABASTECIMENTO > ? AND "
+                         "(STRING_ABASTECIMENTO IS NULL OR STRING_ABASTECIMENTO <> 'Perda')")}) {
         QSqlQuery q = Consulta(sql, {IdBico, ultimoDia});
         if (q.next() && !q.value(0).isNull())
             menor = std::min(menor.value_or(Numero(q.value(0))), Numero(q.value(0)));
