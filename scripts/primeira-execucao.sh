@@ -37,6 +37,16 @@
 #                   ZIVO01NF00000000000N, and PARAM.ini's NUMEROECF below the drive root
 #   --balcao FILE   the shop's back-office database made by the first till (a second
 #                   till sells on the same back office) instead of dados/BALCAO.FDB
+#   --nova-impressora N  the emulator's part of a printer replaced by the technician, on
+#                   a folder whose till has sold: the printer in use (its memory
+#                   ZIVoECF001.INI, its detail memory ZIVoECF001.MFD and ZIVoECF001.BUF,
+#                   and the copies its rebuilds kept) moved to impressoras-retiradas/<its
+#                   serial>/, and a new printer's memory written in its place, numbered N
+#                   in the shop (1 to 999: its number 00N and serial ZIVO01NF00000000000N,
+#                   another than the printer in use's), with the header, rates and
+#                   payment methods of a first run. The database is not changed: at the
+#                   next start the till refuses the new printer until a manager
+#                   registers it (README, "Replacing the fiscal printer").
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(mkdir -p "$1" && cd "$1" && pwd)"
@@ -50,6 +60,7 @@ ramo=""
 perfil=""
 caixa=""
 balcao=""
+novaImpressora=""
 while [ $# -gt 0 ]; do
   [ $# -ge 2 ] || { echo "primeira-execucao: $1 takes a value" >&2; exit 2; }
   case "$1" in
@@ -57,6 +68,7 @@ while [ $# -gt 0 ]; do
     --perfil) perfil="$2" ;;
     --caixa) caixa="$2" ;;
     --balcao) balcao="$2" ;;
+    --nova-impressora) novaImpressora="$2" ;;
     *) echo "primeira-execucao: unknown option $1" >&2; exit 2 ;;
   esac
   shift 2
@@ -65,6 +77,15 @@ case "$ramo" in ""|[1-4]) ;; *) echo "primeira-execucao: --ramo takes 1 to 4" >&
 case "$perfil" in ""|[A-Z]) ;; *) echo "primeira-execucao: --perfil takes one letter" >&2; exit 2 ;; esac
 if [ -n "$caixa" ] && { ! [[ "$caixa" =~ ^[0-9]+$ ]] || [ "$caixa" -lt 1 ] || [ "$caixa" -gt 20 ]; }; then
   echo "primeira-execucao: --caixa takes 1 to 20" >&2
+  exit 2
+fi
+if [ -n "$novaImpressora" ] && { ! [[ "$novaImpressora" =~ ^[0-9]+$ ]] || [ "$((10#$novaImpressora))" -lt 1 ] ||
+  [ "$((10#$novaImpressora))" -gt 999 ]; }; then
+  echo "primeira-execucao: --nova-impressora takes 1 to 999" >&2
+  exit 2
+fi
+if [ -n "$novaImpressora" ] && [ -n "$caixa" ]; then
+  echo "primeira-execucao: --nova-impressora is given alone (--caixa numbers the printer in use)" >&2
   exit 2
 fi
 if [ -n "$balcao" ]; then
@@ -152,23 +173,9 @@ if [ ! -f "$bin/Firebird_Balcao_conn.txt" ] || [ -n "$balcao" ]; then
   printf 'DriverName=Firebird\r\nDatabase=%s\r\nUser_Name=SYSDBA\r\nPassword=\r\nSQLDialect=3\r\n' "${balcao:-$dados/BALCAO.FDB}" > "$bin/Firebird_Balcao_conn.txt"
 fi
 
-# The emulator's memory: its serial number (the starter printer row's SERIE), the
-# company's registration and the header it prints (name, address, CNPJ and IE of the
-# company record), the rates FF, NN, II then 7, 12, 18, 25 and 30 % (indexes 04 to 08,
-# which the sale screen copies into the tax-rate table at every start, and whose
-# totalisers the starter products of db/seed carry: 18 % is 06T1800) and the payment
-# methods of the starter payment types (codes 01 to 03). The emulator asks at every
-# start whether to go on with it: it prints no fiscal coupon. The memory is a new
-# printer's, written with a new till's database only: a till that has sold keeps its
-# printer's memory, and when that file is missing the till refuses the printer until it
-# is restored or a manager rebuilds it from the detail memory at the start (a new memory
-# under the same serial would number its documents again).
-# Like a fiscal printer's memory, it is its owner's alone.
-if [ ! -f "$bin/ZIVoECF001.INI" ] && [ "$tilNovo" = 0 ]; then
-  echo "primeira-execucao: the fiscal printer emulator's memory $bin/ZIVoECF001.INI is missing;" \
-    "the till refuses the printer until the file is restored from a copy or a manager rebuilds it from" \
-    "ZIVoECF001.MFD at the till's start" >&2
-elif [ ! -f "$bin/ZIVoECF001.INI" ]; then
+# escreve_memoria N: a new printer's memory, numbered N (its serial ZIVO01NF00000000000N).
+escreve_memoria() {
+  local cnpj cabecalho n a f
   cnpj="substring(E.CNPJ from 1 for 2) || '.' || substring(E.CNPJ from 3 for 3) || '.' || substring(E.CNPJ from 6 for 3)
     || '/' || substring(E.CNPJ from 9 for 4) || '-' || substring(E.CNPJ from 13 for 2)"
   mapfile -t cabecalho < <(valores "$dados/PDV.FDB" <<FIM
@@ -183,7 +190,7 @@ select 'V:' || trim(coalesce(E.INSCRICAO_ESTADUAL, '')) $empresa;
 FIM
 )
   {
-    printf '[Variaveis]\r\nAviso_Legal=SIM\r\nNumSerie=ZIVO01NF%012d\r\nNumECF=%03d\r\n' "$numero" "$numero"
+    printf '[Variaveis]\r\nAviso_Legal=SIM\r\nNumSerie=ZIVO01NF%012d\r\nNumECF=%03d\r\n' "$1" "$1"
     printf 'CNPJ=%s\r\nIE=%s\r\nEstado=2\r\n' "${cabecalho[4]}" "${cabecalho[5]}"
     printf '[Cabecalho]\r\n'
     for n in 0 1 2 3; do
@@ -206,6 +213,50 @@ FIM
   } > "$bin/ZIVoECF001.INI.novo"
   chmod 600 "$bin/ZIVoECF001.INI.novo"
   mv "$bin/ZIVoECF001.INI.novo" "$bin/ZIVoECF001.INI"
+}
+
+# The emulator's memory: its serial number (the starter printer row's SERIE), the
+# company's registration and the header it prints (name, address, CNPJ and IE of the
+# company record), the rates FF, NN, II then 7, 12, 18, 25 and 30 % (indexes 04 to 08,
+# which the sale screen copies into the tax-rate table at every start, and whose
+# totalisers the starter products of db/seed carry: 18 % is 06T1800) and the payment
+# methods of the starter payment types (codes 01 to 03). The emulator asks at every
+# start whether to go on with it: it prints no fiscal coupon. The memory is a new
+# printer's, written with a new till's database only: a till that has sold keeps its
+# printer's memory, and when that file is missing the till refuses the printer until it
+# is restored or a manager rebuilds it from the detail memory at the start (a new memory
+# under the same serial would number its documents again).
+# Like a fiscal printer's memory, it is its owner's alone.
+if [ ! -f "$bin/ZIVoECF001.INI" ] && [ "$tilNovo" = 0 ]; then
+  echo "primeira-execucao: the fiscal printer emulator's memory $bin/ZIVoECF001.INI is missing;" \
+    "the till refuses the printer until the file is restored from a copy or a manager rebuilds it from" \
+    "ZIVoECF001.MFD at the till's start" >&2
+elif [ ! -f "$bin/ZIVoECF001.INI" ]; then
+  escreve_memoria "$numero"
+fi
+# A printer replaced: the printer in use's files kept aside under its serial (never over
+# files kept there before), the new printer's memory in their place.
+if [ -n "$novaImpressora" ]; then
+  nova=$((10#$novaImpressora))
+  [ -f "$bin/ZIVoECF001.INI" ] || { echo "primeira-execucao: no printer in use ($bin/ZIVoECF001.INI) to replace" >&2; exit 2; }
+  antiga=$(sed -n 's/^NumSerie=\([A-Za-z0-9]*\)\r\?$/\1/p' "$bin/ZIVoECF001.INI" | head -n 1)
+  [ -n "$antiga" ] || { echo "primeira-execucao: the printer in use's memory names no serial (NumSerie)" >&2; exit 2; }
+  if [ "$antiga" = "$(printf 'ZIVO01NF%012d' "$nova")" ]; then
+    echo "primeira-execucao: --nova-impressora $nova is the printer in use ($antiga)" >&2
+    exit 2
+  fi
+  retirada="$bin/impressoras-retiradas/$antiga"
+  if [ -e "$retirada" ]; then
+    echo "primeira-execucao: $retirada exists: the printer $antiga was replaced before" >&2
+    exit 2
+  fi
+  mkdir -p "$retirada"
+  for f in "$bin"/ZIVoECF001.*; do
+    mv "$f" "$retirada/"
+  done
+  escreve_memoria "$nova"
+  echo "primeira-execucao: printer $antiga kept in $retirada; new printer ZIVO01NF$(printf %012d "$nova")," \
+    "number $(printf %03d "$nova"): a manager registers it at the till's next start"
 fi
 
 # A trial key for the legal files' signature (the modulus and the private exponent in

@@ -30,8 +30,10 @@ const QStringList& ColunasEmpresa()
     return c;
 }
 
-// The company's columns, then those of the configuration and of the printer; a
-// name in more than one table is the company's (ID, NUMERO).
+// The company's columns, then those of the configuration and of its printer (the row
+// the configuration names, whatever its number: a till's second printer is numbered
+// as the printer reports itself); a name in more than one table is the company's (ID,
+// NUMERO).
 QString SqlEmpresa()
 {
     QStringList colunas;
@@ -42,7 +44,7 @@ QString SqlEmpresa()
             << QStringLiteral("I.MODELO");
     return QStringLiteral("select %1 from ECF_EMPRESA E "
                           "join ECF_CONFIGURACAO C on C.ID_ECF_EMPRESA = E.ID_EMPRESA "
-                          "join ECF_IMPRESSORA I on I.NUMERO = C.ID_ECF_IMPRESSORA "
+                          "join ECF_IMPRESSORA I on I.ID = C.ID_ECF_IMPRESSORA "
                           "where E.ID = ?")
         .arg(colunas.join(QStringLiteral(", ")));
 }

@@ -10,7 +10,8 @@ class TEmpresaController {
 public:
     // The company of ECF_EMPRESA.ID = Id joined with the terminal configuration
     // (ECF_CONFIGURACAO.ID_ECF_EMPRESA = ID_EMPRESA) and its fiscal printer
-    // (ECF_IMPRESSORA.NUMERO = ID_ECF_IMPRESSORA); the first row of the join. The
+    // (the ECF_IMPRESSORA row ID_ECF_IMPRESSORA, whatever its NUMERO: a till's new
+    // printer is numbered as it reports itself); the first row of the join. The
     // company's texts and the printer's SERIE, MODELO and MARCA come trimmed, dates
     // as "dd/mm/yyyy"; NotaLegalDF, PERFILPAF and BEDR as stored. MFEcf is empty and
     // TipoEcf "ECF-IF". No row (no such company, no configuration or printer row):

@@ -20,10 +20,10 @@ Q_LOGGING_CATEGORY(lcRegistros, "pdv.registros")
 
 using ConsultaBanco::Executa;
 
-// The configured printer's row; raises Exception when it cannot be read.
-TImpressoraVO Impressora()
+// The printer row Id (0: the configured printer's); raises Exception when it cannot be read.
+TImpressoraVO Impressora(int Id = 0)
 {
-    const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
+    const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(Id != 0 ? Id : gConfiguracao.IdImpressora);
     if (!impressora)
         throw Exception(QStringLiteral("Não foi possível ler a impressora configurada"));
     return *impressora;
@@ -124,10 +124,10 @@ QString FiltroItens(const QString& Prefixo, const QString& QuemChamou)
 
 }  // namespace
 
-TR02VO* TRegistroRController::GravaR02(TR02VO& R02)
+TR02VO* TRegistroRController::GravaR02(TR02VO& R02, int IdImpressora)
 {
     try {
-        const TImpressoraVO impressora = Impressora();
+        const TImpressoraVO impressora = Impressora(IdImpressora);
         QSqlDatabase db = ConsultaBanco::Local();
         ConsultaBanco::TTransacao transacao(db);
         const int id = ConsultaBanco::InsereComId(
@@ -154,9 +154,9 @@ TR02VO* TRegistroRController::GravaR02(TR02VO& R02)
     }
 }
 
-void TRegistroRController::GravaR03(const QList<TR03VO>& ListaR03)
+void TRegistroRController::GravaR03(const QList<TR03VO>& ListaR03, int IdImpressora)
 {
-    const TImpressoraVO impressora = Impressora();
+    const TImpressoraVO impressora = Impressora(IdImpressora);
     QSqlDatabase db = ConsultaBanco::Local();
     ConsultaBanco::TTransacao transacao(db);
     QSqlQuery q(db);
@@ -316,7 +316,12 @@ std::optional<TR01VO> TRegistroRController::RegistroR01()
     try {
         QSqlQuery q(ConsultaBanco::Local());
         q.setForwardOnly(true);
-        Executa(q, QStringLiteral("select * from R01 order by ID"));
+        // The registration of the printer in use (each printer the till has had has its
+        // own, under its serial), else the first.
+        Executa(q,
+                QStringLiteral("select * from R01 order by case when SERIE_ECF = (select SERIE from ECF_IMPRESSORA "
+                               "where ID = ?) then 0 else 1 end, ID"),
+                {gConfiguracao.IdImpressora});
         TR01VO r;
         if (!q.next())
             return r;

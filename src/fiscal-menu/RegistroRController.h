@@ -20,10 +20,12 @@ public:
     // Stores the Redução Z with the configured printer's serial and MFD (CRZ1 = CRZ,
     // PAR_ECF "S"), then its digest over the ID the insert gave, all in one
     // transaction. Answers the object with Id set; nothing (and no row) on error.
-    static TR02VO* GravaR02(TR02VO& R02);
+    // IdImpressora names another printer row to store it under (a Z of a printer the
+    // till had before, rebuilt from its day's registers file).
+    static TR02VO* GravaR02(TR02VO& R02, int IdImpressora = 0);
     // Stores the partial totalisers with the printer's serial, model and MFD, all or
-    // none: raises Exception on a database error.
-    static void GravaR03(const QList<TR03VO>& ListaR03);
+    // none: raises Exception on a database error. IdImpressora: as GravaR02's.
+    static void GravaR03(const QList<TR03VO>& ListaR03, int IdImpressora = 0);
     // Stores the document with the printer's serial; raises Exception on a database error.
     static void GravaR06(const TR06VO& R06);
 
@@ -47,7 +49,8 @@ public:
     // the database fails.
     static std::optional<QMap<int, QList<TR05VO>>> TabelaR05(const QString& DataInicio, const QString& DataFim,
                                                             int IdImpressora, const QString& QuemChamou);
-    // The first R01 row (an empty object when there is none).
+    // The R01 row of the configured printer (gConfiguracao.IdImpressora's serial), else
+    // the first one (an empty object when there is none).
     static std::optional<TR01VO> RegistroR01();
     // The number of R02 rows of every printer in the period; 0 on error.
     static int TotalR02(const QString& DataInicio, const QString& DataFim);

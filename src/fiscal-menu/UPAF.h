@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 
 #include <QChar>
 #include <QDate>
@@ -91,6 +92,11 @@ struct TRegistrosZ {
     // change, as the printer keeps them) stored in R02_MEIO_PAGAMENTO.
     bool Reconstruida = false;
     QList<std::pair<QString, Currency>> MeiosPagamento;
+    // A Z of a printer the till had before (not the configured one), rebuilt from its
+    // day's registers file ArquivoDoDia: stored under that printer's row (SerieConfigurada
+    // its serial). 0 and empty: the configured printer's.
+    int IdImpressoraRegistro = 0;
+    QString ArquivoDoDia;
 };
 TRegistrosZ LeRegistrosZ();
 void GravaRegistrosZ(TRegistrosZ& Registros);
@@ -211,6 +217,9 @@ struct TLeituraBanco {
     QDate DiaCRZImpressora;  // R02's day of the printer's last Z; invalid: none
     int COO = 0;             // the highest COO of its issued sales (UltimoCOOEmitido), R06 and those Z's
     QString OrigemCOO;       // what holds that COO
+    // Its Z's (CRZ: day) that its registers files of the days hold and R02 lacks
+    // (ReducoesDosArquivos), with the file of each.
+    QMap<int, std::pair<QDate, QString>> ReducoesNosArquivos;
 };
 enum TSituacaoImpressora { siConfere, siSerieDiferente, siCRZVoltou, siOutraMemoria, siCOOVoltou, siGTVoltou, siBancoAtrasado, siSemSerie };
 struct TConferenciaImpressora {
@@ -222,10 +231,14 @@ struct TConferenciaImpressora {
 // The printer against the database, in this order: no serial configured for the till's
 // printer (siSemSerie: nothing to hold the printer against); another serial; a Z counter below
 // R02's (the records a Z writes before the printer makes it count as that Z: the next
-// counter, on the day the printer has open, with the printer's next COO); the
-// printer's last Z of another day than R02's of that counter; a document counter below
-// the highest the database holds; a grand total below R02's; then the Z's the printer
-// made and R02 lacks (only when R02 holds some Z of the printer).
+// counter, on the day the printer has open, with the printer's next COO) or below a Z
+// its registers files of the days hold; the printer's last Z of another day than R02's
+// of that counter; a document counter below the highest the database holds; a grand
+// total below R02's; then the Z's the printer made and R02 lacks: those after the last
+// one R02 holds, or, when R02 holds none of the printer's (a database put back from a
+// copy of before the printer came), from the first one its day files hold on, and any
+// other its day files hold. A printer neither R02 nor a day file knows (a till put on
+// a printer already in use) is asked for no Z.
 TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& Impressora, const TLeituraBanco& Banco);
 // The readings of the comparison; printer and database errors raise. A reading the
 // printer's driver does not have (EZIVoECFCMDInvalido) is not told.
@@ -245,15 +258,56 @@ QList<TRegistrosZ> LeReducoesFaltando(const QList<int>& CRZs);
 // printer's last Z; those it tells neither way go to NaoInformadas. Errors of a printer
 // that does not answer raise.
 QList<TRegistrosZ> LeReducoesInformadas(const QList<int>& CRZs, QList<int>& NaoInformadas);
-// The message naming each missing Z ("Redução Z 5 de 25/12/2025 não está no banco.")
-// and, per day, the sales the database lacks (the printer's gross sale against the
-// coupons in the database): they cannot be rebuilt.
+// The message naming each missing Z ("Redução Z 5 de 25/12/2025 não está no banco."; one
+// of a printer the till had before with its serial, "Redução Z 8 de 27/03/2025 da
+// impressora de série ... não está no banco.") and what rebuilds it (the printer's
+// fiscal memory, or its day's registers file) and, per day and printer, the sales the
+// database lacks (the printer's gross sale against the coupons in the database): they
+// cannot be rebuilt.
 QString MensagemReducoesFaltando(const QList<TRegistrosZ>& Reducoes);
 // Stores them all in one transaction.
 void ReconstroiReducoesZ(QList<TRegistrosZ>& Reducoes);
+// A Redução Z as the registers file of its day keeps it (the signed file each Z writes:
+// UPAFArquivos.h, NomeArquivoReducaoZ).
+struct TReducaoDoArquivo {
+    QString Arquivo;         // the file's path
+    QString Serie;           // its printer's serial (R02)
+    int NumeroEcf = 0;       // the printer's number (R01); 0: not told
+    int IdOperador = 0;      // R02
+    int CRZ = 0;
+    int COO = 0;
+    int CRO = 0;
+    QDate DiaMovimento;
+    QDate DiaEmissao;
+    QString HoraEmissao;     // "HH:mm:ss"
+    Currency VendaBruta;
+    QList<std::pair<QString, Currency>> Totais;          // R03: totaliser, amount
+    int PrimeiroCOO = 0;     // the lowest COO of the day's coupons and other documents (R04, R06); 0: none
+    QList<std::pair<QString, Currency>> MeiosPagamento;  // A2 of the day's coupons: means, amount
+};
+// The Z's the registers files of the days (in the program folder and its REDUCAOZ copy,
+// named as NomeArquivoReducaoZ names them) hold and R02 lacks, each serial and CRZ once,
+// in order of serial and CRZ. Only a file whose name names a printer and day R02 has no
+// Z of is read. A file that cannot be read, or one of whose records is not as the
+// layout writes it, is left out and named (with the reason) in Ilegiveis. Database
+// errors raise.
+QList<TReducaoDoArquivo> ReducoesDosArquivos(QStringList& Ilegiveis);
+// The registers of the Z's of ReducoesDosArquivos of every printer but those of the
+// serials SeriesEmUso (the printer connected and the configured one: the others are
+// printers the till had before), rebuilt from their day files, marked
+// rebuilt, each under its printer's row (IdImpressoraRegistro): R02 (the operator and
+// counters of the file, the grand total the printer's Z before it gives with this one's
+// gross sale, or the Z after it without this one's), R03, the Sintegra day (its first COO
+// the one after the Z before it, else the file's first document; its number the
+// printer row's, else the file's R01) with its 60A of the rates, F, I, N, DESC and CANC,
+// and the day's payment means of coupons (A2). A Z of a serial that has no printer row
+// is left out and named in Ilegiveis.
+QList<TRegistrosZ> LeReducoesDosArquivos(const QStringList& SeriesEmUso, QStringList& Ilegiveis);
 // The printer of serial Serie becomes the terminal's (a new ECF_IMPRESSORA row copied
-// from the configured one, unless that serial has one; the configuration and
-// gConfiguracao/gIdImpressora point at it). Errors raise and change nothing.
-void RegistraNovaImpressora(const QString& Serie);
+// from the configured one, numbered NumeroEcf as the printer reports it, in NUMERO and
+// ECF_IMPRESSORA ("002"; empty or no number: the configured one's), unless that serial
+// has one; the configuration and gConfiguracao/gIdImpressora point at it). Errors
+// raise and change nothing.
+void RegistraNovaImpressora(const QString& Serie, const QString& NumeroEcf = QString());
 
 }  // namespace UPAF

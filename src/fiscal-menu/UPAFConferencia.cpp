@@ -129,6 +129,14 @@ TLeituraBanco LeBanco(const TLeituraImpressora& Impressora)
         b.COO = q.value(0).toInt();
         b.OrigemCOO = QStringLiteral("documento não fiscal");
     }
+    // The printer's Z's its day files hold and R02 lacks (a file that cannot be read is
+    // named by the start's check of the other printers).
+    if (!serie.isEmpty()) {
+        QStringList ilegiveis;
+        for (const TReducaoDoArquivo& z : ReducoesDosArquivos(ilegiveis))
+            if (Serie(z.Serie) == Serie(serie))
+                b.ReducoesNosArquivos.insert(z.CRZ, {z.DiaMovimento, z.Arquivo});
+    }
     return b;
 }
 
@@ -195,6 +203,18 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLei
                                        .arg(P.CRZ)
                                        .arg(B.UltimaCRZ)
                                        .arg(Dia(B.DiaUltimaCRZ)));
+    // A Z of the printer that its day file holds and the printer has not made: a printer
+    // (or a memory) gone back.
+    if (!B.ReducoesNosArquivos.isEmpty() && B.ReducoesNosArquivos.lastKey() > P.CRZ) {
+        const auto z = std::prev(B.ReducoesNosArquivos.cend());
+        return recusa(siCRZVoltou, QStringLiteral("O contador de Reduções Z da impressora fiscal (série %1) voltou: a "
+                                                  "impressora informa %2, e a Redução Z %3 de %4 está no arquivo de "
+                                                  "registros %5.")
+                                       .arg(B.Serie)
+                                       .arg(P.CRZ)
+                                       .arg(z.key())
+                                       .arg(Dia(z->first), z->second));
+    }
     if (P.CRZ > 0 && B.DiaCRZImpressora.isValid() && P.DiaUltimaZ.isValid() && B.DiaCRZImpressora != P.DiaUltimaZ)
         return recusa(siOutraMemoria, QStringLiteral("A Redução Z %1 da impressora fiscal (série %2) é de %3, mas a "
                                                      "registrada no banco é de %4: a memória da impressora não é a "
@@ -215,13 +235,19 @@ TConferenciaImpressora ComparaImpressora(const TLeituraImpressora& P, const TLei
                                       .arg(B.Serie, Reais(P.GrandeTotal))
                                       .arg(B.CRZConferida)
                                       .arg(Reais(B.GrandeTotal)));
-    // A database that never recorded a Z of this printer has nothing to hold its Z's
+    // The Z's the printer made and R02 lacks: after the last one R02 holds; a database
+    // that holds none of them (put back from a copy of before the printer came), from
+    // the first one its day files hold; and any other its day files hold. A database
+    // and day files that never recorded a Z of this printer have nothing to hold its Z's
     // against (a till put on a printer already in use).
-    if (B.CRZConferida > 0 && P.CRZ > B.CRZConferida) {
+    const int primeira = B.CRZConferida > 0 ? B.CRZConferida + 1
+                                            : (B.ReducoesNosArquivos.isEmpty() ? P.CRZ + 1 : B.ReducoesNosArquivos.firstKey());
+    for (auto i = B.ReducoesNosArquivos.cbegin(); i != B.ReducoesNosArquivos.cend() && i.key() < primeira; ++i)
+        c.ReducoesFaltando << i.key();
+    for (int crz = primeira; crz <= P.CRZ; ++crz)
+        c.ReducoesFaltando << crz;
+    if (!c.ReducoesFaltando.isEmpty())
         c.Situacao = siBancoAtrasado;
-        for (int crz = B.CRZConferida + 1; crz <= P.CRZ; ++crz)
-            c.ReducoesFaltando << crz;
-    }
     return c;
 }
 
@@ -316,12 +342,30 @@ QList<TRegistrosZ> LeReducoesInformadas(const QList<int>& CRZs, QList<int>& NaoI
 QString MensagemReducoesFaltando(const QList<TRegistrosZ>& Reducoes)
 {
     QStringList linhas;
+    QStringList outras;  // the serials of the printers the till had before
+    bool daMemoria = false;
     for (const TRegistrosZ& r : Reducoes) {
         const QDate dia = Biblioteca::DataIsoParaData(r.R02.DataMovimento);
-        linhas << QStringLiteral("Redução Z %1 de %2 não está no banco.").arg(r.R02.CRZ).arg(Dia(dia));
+        if (r.ArquivoDoDia.isEmpty()) {
+            linhas << QStringLiteral("Redução Z %1 de %2 não está no banco.").arg(r.R02.CRZ).arg(Dia(dia));
+            daMemoria = true;
+            continue;
+        }
+        linhas << QStringLiteral("Redução Z %1 de %2 da impressora de série %3 não está no banco.")
+                      .arg(r.R02.CRZ)
+                      .arg(Dia(dia), r.SerieConfigurada);
+        if (!outras.contains(r.SerieConfigurada))
+            outras << r.SerieConfigurada;
     }
-    linhas << QString() << QStringLiteral("Elas serão reconstruídas a partir da memória fiscal da impressora (R02, R03, "
-                                          "meios de pagamento e Sintegra 60M/60A), marcadas como reconstruídas.");
+    linhas << QString();
+    if (daMemoria)
+        linhas << QStringLiteral("Elas serão reconstruídas a partir da memória fiscal da impressora (R02, R03, "
+                                 "meios de pagamento e Sintegra 60M/60A), marcadas como reconstruídas.");
+    if (!outras.isEmpty())
+        linhas << QStringLiteral("As da(s) impressora(s) de série %1, que o caixa teve antes, serão reconstruídas a partir "
+                                 "do arquivo de registros do seu dia (R02, R03, meios de pagamento e Sintegra 60M/60A), "
+                                 "marcadas como reconstruídas.")
+                      .arg(outras.join(QStringLiteral(", ")));
     // The sales of those days the database lacks cannot be rebuilt: the printer keeps
     // the day's totals, not its coupons. Each day is named with what is missing.
     QStringList perdidas;
@@ -337,13 +381,15 @@ QString MensagemReducoesFaltando(const QList<TRegistrosZ>& Reducoes)
         const Currency noBanco = cupons > 0 ? ConsultaBanco::Moeda(q.value(1)) : Currency();
         if (r.R02.VendaBruta == Currency() && cupons == 0)
             continue;
-        perdidas << QStringLiteral("%1 (COO %2 a %3): venda bruta de %4 na impressora; %5 cupom(ns) de %6 no banco.")
+        perdidas << QStringLiteral("%1%7 (COO %2 a %3): venda bruta de %4 na impressora; %5 cupom(ns) de %6 no banco.")
                         .arg(Dia(Biblioteca::DataIsoParaData(r.R02.DataMovimento)))
                         .arg(cooInicial, 6, 10, QChar(u'0'))
                         .arg(r.R02.COO, 6, 10, QChar(u'0'))
                         .arg(Reais(r.R02.VendaBruta))
                         .arg(cupons)
-                        .arg(Reais(noBanco));
+                        .arg(Reais(noBanco))
+                        .arg(r.ArquivoDoDia.isEmpty() ? QString()
+                                                      : QStringLiteral(", impressora de série %1").arg(r.SerieConfigurada));
     }
     if (!perdidas.isEmpty())
         linhas << QString() << QStringLiteral("Vendas sem registro no banco, que não podem ser refeitas:") << perdidas;
@@ -357,7 +403,9 @@ void ReconstroiReducoesZ(QList<TRegistrosZ>& Reducoes)
         GravaRegistrosZ(r);
     transacao.Confirma();
     for (const TRegistrosZ& r : Reducoes)
-        qCWarning(lcConferencia) << "Redução Z reconstruída da memória fiscal:" << r.R02.CRZ << r.R02.DataMovimento;
+        qCWarning(lcConferencia).noquote() << "Redução Z reconstruída" << r.R02.CRZ << r.R02.DataMovimento << r.SerieConfigurada
+                                           << (r.ArquivoDoDia.isEmpty() ? QStringLiteral("da memória fiscal")
+                                                                        : QStringLiteral("do arquivo ") + r.ArquivoDoDia);
 }
 
 namespace {
@@ -411,11 +459,16 @@ void RegistraR01(const QString& Serie, int IdAnterior)
 
 }  // namespace
 
-void RegistraNovaImpressora(const QString& Serie)
+void RegistraNovaImpressora(const QString& Serie, const QString& NumeroEcf)
 {
     const QString serie = Serie.trimmed();
     if (serie.isEmpty())
         throw Exception(QStringLiteral("A impressora fiscal não informou o número de série"));
+    // The printer's own number in the shop, as it reports it ("002"); one it does not
+    // report (or that is no number) keeps the number of the printer it replaces.
+    bool numerada = false;
+    const int numero = NumeroEcf.trimmed().toInt(&numerada);
+    numerada = numerada && numero > 0 && numero <= 999;
     ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
     QSqlQuery q(ConsultaBanco::Local());
     Executa(q, QStringLiteral("select ID from ECF_IMPRESSORA where SERIE = ?"), {serie});
@@ -434,6 +487,11 @@ void RegistraNovaImpressora(const QString& Serie)
                 {id, serie, gConfiguracao.IdImpressora});
         if (q.numRowsAffected() != 1)
             throw Exception(QStringLiteral("A impressora %1 do caixa não está cadastrada").arg(gConfiguracao.IdImpressora));
+        if (numerada)
+            Executa(q,
+                    QStringLiteral("update ECF_IMPRESSORA set NUMERO = ?, ECF_IMPRESSORA = ?, HASH_INCREMENTO = -1 where "
+                                   "ID = ?"),
+                    {numero, QStringLiteral("%1").arg(numero, 3, 10, QChar(u'0')), id});
     }
     // The till's configuration is the row of its configured printer (the configuration's
     // own id is not read at the start).

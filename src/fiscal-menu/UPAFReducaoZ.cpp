@@ -210,11 +210,11 @@ void GravaRegistrosZ(TRegistrosZ& Registros)
     ConfereContraR02(Registros.SerieConfigurada, Registros.R02.CRZ,
                      QDate::fromString(Registros.R02.DataMovimento, Qt::ISODate));
     ApagaTentativaAnterior(Registros);
-    if (!TRegistroRController::GravaR02(Registros.R02))
+    if (!TRegistroRController::GravaR02(Registros.R02, Registros.IdImpressoraRegistro))
         throw Exception(QStringLiteral("Não foi possível gravar o registro R02 da Redução Z %1").arg(Registros.R02.CRZ));
     for (TR03VO& r : Registros.R03)
         r.IdR02 = Registros.R02.Id;
-    TRegistroRController::GravaR03(Registros.R03);
+    TRegistroRController::GravaR03(Registros.R03, Registros.IdImpressoraRegistro);
     Comum::GravaDiaSintegra(Registros.Dia, Registros.Totais);
     if (Registros.Reconstruida) {
         QSqlQuery q(ConsultaBanco::Local());

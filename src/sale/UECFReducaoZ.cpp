@@ -558,6 +558,22 @@ bool RegistraReducoesInformadas(const QList<int>& Faltando, const QList<UPAF::TR
 
 }  // namespace
 
+namespace {
+
+// The printer's number in the shop as it reports it ("002"); empty when it does not tell.
+QString NumeroDaImpressora()
+{
+    try {
+        return FDataModule->ZIVoECF->NumECF().trimmed();
+    } catch (...) {
+        qCWarning(lcReducaoZ).noquote() << "número da impressora não informado:"
+                                        << TAplicacao::MensagemDe(std::current_exception());
+        return QString();
+    }
+}
+
+}  // namespace
+
 bool ConfereImpressora()
 {
     if (!FDataModule)
@@ -569,6 +585,7 @@ bool ConfereImpressora()
     gImpressoraRecusada.clear();
     const int estadoAntes = gEstadoTerminal;
     UPAF::TLeituraImpressora impressora;
+    UPAF::TLeituraBanco banco;
     UPAF::TConferenciaImpressora conferencia;
     auto recusa = [](const QString& Mensagem) {
         qCWarning(lcReducaoZ).noquote() << "impressora recusada:" << Mensagem;
@@ -581,7 +598,8 @@ bool ConfereImpressora()
     };
     try {
         impressora = UPAF::LeImpressora();
-        conferencia = UPAF::ComparaImpressora(impressora, UPAF::LeBanco(impressora));
+        banco = UPAF::LeBanco(impressora);
+        conferencia = UPAF::ComparaImpressora(impressora, banco);
     } catch (...) {
         // A printer (or a database) that cannot be read is not taken unchecked.
         return recusa(QStringLiteral("Não foi possível conferir a impressora fiscal com o banco de dados: %1\rO caixa "
@@ -589,44 +607,66 @@ bool ConfereImpressora()
                                      "dados legíveis.")
                           .arg(TAplicacao::MensagemDe(std::current_exception())));
     }
-    if (conferencia.Situacao == UPAF::siConfere) {
-        ImpressoraAceita(impressora.Serie);
-        return true;
-    }
-    if (conferencia.Situacao == UPAF::siBancoAtrasado) {
+    if (conferencia.Situacao == UPAF::siConfere || conferencia.Situacao == UPAF::siBancoAtrasado) {
         const QList<int>& faltando = conferencia.ReducoesFaltando;
         QList<UPAF::TRegistrosZ> reducoes;
         QList<int> naoInformadas;
-        try {
-            reducoes = UPAF::LeReducoesInformadas(faltando, naoInformadas);
-        } catch (...) {
-            return recusa(QStringLiteral("A impressora fiscal fez as Reduções Z %1 a %2, que não estão no banco, e não "
-                                         "foi possível lê-las da sua memória fiscal: %3\rO caixa fica somente para "
-                                         "consulta até que elas sejam registradas.")
-                              .arg(faltando.first())
-                              .arg(faltando.last())
-                              .arg(TAplicacao::MensagemDe(std::current_exception())));
+        if (!faltando.isEmpty()) {
+            try {
+                reducoes = UPAF::LeReducoesInformadas(faltando, naoInformadas);
+            } catch (...) {
+                return recusa(QStringLiteral("A impressora fiscal fez as Reduções Z %1 a %2, que não estão no banco, e "
+                                             "não foi possível lê-las da sua memória fiscal: %3\rO caixa fica somente "
+                                             "para consulta até que elas sejam registradas.")
+                                  .arg(faltando.first())
+                                  .arg(faltando.last())
+                                  .arg(TAplicacao::MensagemDe(std::current_exception())));
+            }
+            // Z's the printer does not tell: a manager may record them as it tells them.
+            if (!naoInformadas.isEmpty() && !RegistraReducoesInformadas(faltando, reducoes, naoInformadas, recusa))
+                return false;
         }
-        // Z's the printer does not tell: a manager may record them as it tells them.
-        if (!naoInformadas.isEmpty() && !RegistraReducoesInformadas(faltando, reducoes, naoInformadas, recusa))
-            return false;
-        Dialogs::Informacao(UPAF::MensagemReducoesFaltando(reducoes));
+        // The Z's of the printers the till had before (neither the one connected nor the
+        // configured one) that their day files keep and the database lacks (a copy put
+        // back after the printer was replaced): rebuilt from those files. A file that
+        // cannot be read is said, and the till goes on.
+        QList<UPAF::TRegistrosZ> deArquivos;
+        QStringList ilegiveis;
+        try {
+            deArquivos = UPAF::LeReducoesDosArquivos({impressora.Serie, banco.Serie}, ilegiveis);
+        } catch (...) {
+            ilegiveis << TAplicacao::MensagemDe(std::current_exception());
+        }
+        if (!ilegiveis.isEmpty())
+            Dialogs::Informacao(QStringLiteral("Arquivos de registros PAF-ECF de Reduções Z que não puderam ser conferidos "
+                                               "com o banco de dados:\r") +
+                                ilegiveis.join(u'\r'));
+        if (reducoes.isEmpty() && deArquivos.isEmpty()) {
+            ImpressoraAceita(impressora.Serie);
+            return true;
+        }
+        Dialogs::Informacao(UPAF::MensagemReducoesFaltando(reducoes + deArquivos));
+        // The printer in use's rebuilt days get their registers file, as their Z would have
+        // written it (a day file that holds more of the day is kept); the other printers'
+        // days have theirs, which rebuilt them.
         QStringList dias;
         for (const UPAF::TRegistrosZ& r : reducoes)
             dias << DiaDaReducao(r);
-        MarcaArquivosPendentes(dias);
+        if (!dias.isEmpty())
+            MarcaArquivosPendentes(dias);
+        QList<UPAF::TRegistrosZ> todas = reducoes + deArquivos;
         try {
-            UPAF::ReconstroiReducoesZ(reducoes);
+            UPAF::ReconstroiReducoesZ(todas);
         } catch (...) {
-            return recusa(QStringLiteral("Não foi possível reconstruir as Reduções Z %1 a %2: %3\rO caixa fica somente "
-                                         "para consulta até que elas sejam registradas.")
-                              .arg(faltando.first())
-                              .arg(faltando.last())
-                              .arg(TAplicacao::MensagemDe(std::current_exception())));
+            QStringList quais;
+            for (const UPAF::TRegistrosZ& r : todas)
+                quais << QString::number(r.R02.CRZ);
+            return recusa(QStringLiteral("Não foi possível reconstruir as Reduções Z %1: %2\rO caixa fica somente para "
+                                         "consulta até que elas sejam registradas.")
+                              .arg(quais.join(QStringLiteral(", ")), TAplicacao::MensagemDe(std::current_exception())));
         }
-        // Each rebuilt day gets its registers file, as its Z would have written it (a day
-        // file that holds more of the day is kept).
-        GeraArquivosDosDias(dias);
+        if (!dias.isEmpty())
+            GeraArquivosDosDias(dias);
         if (!naoInformadas.isEmpty()) {
             gEstadoTerminal = estadoAntes;
             return ConfereImpressora();
@@ -648,7 +688,7 @@ bool ConfereImpressora()
     if (!LoginGerente())
         return false;
     try {
-        UPAF::RegistraNovaImpressora(serie);
+        UPAF::RegistraNovaImpressora(serie, NumeroDaImpressora());
     } catch (...) {
         Dialogs::Erro(QStringLiteral("Não foi possível registrar a impressora fiscal: ") +
                       TAplicacao::MensagemDe(std::current_exception()));

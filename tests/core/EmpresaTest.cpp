@@ -24,8 +24,8 @@ protected:
     }
 };
 
-// No such company, no configuration row of its company number, no printer of the
-// configuration's number: an object all the same, Id 0 and empty texts.
+// No such company, no configuration row of its company number, no printer row of the
+// configuration's: an object all the same, Id 0 and empty texts.
 TEST_P(Empresa, SemLinhaDaJuncaoVoltaComIdZero)
 {
     InsereEmpresa(2, 2, "SEM CONFIGURACAO");
@@ -57,14 +57,17 @@ TEST_P(Empresa, SemLinhaDaJuncaoVoltaComIdZero)
     }
 }
 
-// The printer is the one whose NUMERO is the configuration's ID_ECF_IMPRESSORA;
-// where names repeat (ID, NUMERO) the company's value wins; the company's and the
-// printer's texts come trimmed, the three configuration texts as stored.
+// The printer is the row the configuration's ID_ECF_IMPRESSORA names, whatever its
+// NUMERO (a till's second printer, numbered 2 as it reports itself, is its row 3 here,
+// and another row carries the number 3); where names repeat (ID, NUMERO) the company's
+// value wins; the company's and the printer's texts come trimmed, the three
+// configuration texts as stored.
 TEST_P(Empresa, PegaEmpresaLeAJuncao)
 {
-    Executa("update ECF_IMPRESSORA set NUMERO = 9, SERIE = 'OUTRA'");  // printer ID 1 is no longer number 1
+    Executa("update ECF_IMPRESSORA set NUMERO = 3, SERIE = 'OUTRA'");
     Insere("ECF_IMPRESSORA", {"ID", "NUMERO", "SERIE", "MARCA", "MODELO", "TIPO"},
-           {2, 1, " BE0123456789 ", "BEMATECH  ", "  MP-4000 TH FI", "XYZ"});
+           {3, 2, " BE0123456789 ", "BEMATECH  ", "  MP-4000 TH FI", "XYZ"});
+    Executa("update ECF_CONFIGURACAO set ID_ECF_IMPRESSORA = 3");
     Executa("update ECF_EMPRESA set RAZAO_SOCIAL = 'LOJA  ', NOME_FANTASIA = '  FANTASIA', NUMERO = ' 100 ', "
             "DATA_INICIO_ATIVIDADES = '2020-02-01', DATA_INSC_JUNTA_COMERCIAL = NULL, ALIQUOTA_PIS = 1.65, "
             "ALIQUOTA_COFINS = 7.6, CODIGO_IBGE_CIDADE = 3550308, CODIGO_IBGE_UF = 35, UF = 'SP'");

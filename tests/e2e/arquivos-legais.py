@@ -3,6 +3,7 @@
 # memory (ZIVoECF001.INI: the serial, the rate table and each Z's totals) and its paper
 # (cupom.txt: each coupon's total). Run by the real-program scripts:
 #   arquivos-legais.py <program folder> [--sped FILE] [--sintegra FILE] [--todos-os-cupons]
+#                      [--memoria FOLDER] [--outra-impressora SERIAL ...]
 # - every registers file of a day of a Z (the program folder's "<code><serial><ddmmyyyy>.txt"):
 #   an R01 of the till's own printer, every record under it, its R02 the Z's counters and
 #   gross sale, its R03 the Z's totals under the printer's names of its totalisers
@@ -15,6 +16,11 @@
 # - the Sintegra file: a 60M per Z of the period with its counters, 60A its totals of
 #   each rate and situation, and the day's 60D per situation the Z's total, per rate
 #   the rate on that total.
+# A till that has had several printers is checked once per printer: --memoria names the
+# folder holding a printer's memory and paper (one the till had before, kept aside when
+# it was replaced; by default the program folder's), and each --outra-impressora another
+# printer of the till, whose records in the SPED and Sintegra files are left to its own
+# check (any other printer's are a disagreement).
 # Prints what disagrees and exits 1.
 import configparser
 import glob
@@ -32,6 +38,8 @@ args = sys.argv[1:]
 pasta = args.pop(0)
 sped = sintegra = None
 todos_os_cupons = False
+memoria = pasta
+outras = set()
 while args:
     a = args.pop(0)
     if a == "--sped":
@@ -40,6 +48,10 @@ while args:
         sintegra = args.pop(0)
     elif a == "--todos-os-cupons":
         todos_os_cupons = True
+    elif a == "--memoria":
+        memoria = args.pop(0)
+    elif a == "--outra-impressora":
+        outras.add(args.pop(0))
 erros = []
 CENTAVO = Decimal("0.01")
 
@@ -51,7 +63,7 @@ def icms(valor, taxa):
 # ---- The printer: its serial, its rate table, its Z's.
 ini = configparser.RawConfigParser(strict=False)
 ini.optionxform = str
-ini.read(glob.glob(pasta + "/[Zz][Ii][Vv][Oo][Ee][Cc][Ff]001.[Ii][Nn][Ii]")[0], encoding="cp1252")
+ini.read(glob.glob(memoria + "/[Zz][Ii][Vv][Oo][Ee][Cc][Ff]001.[Ii][Nn][Ii]")[0], encoding="cp1252")
 serie = ini["Variaveis"]["NumSerie"].strip()
 aliquotas = []  # (name, rate) per position of the printer's table
 p = 0
@@ -89,7 +101,7 @@ def situacoes(z):
 
 
 # ---- The paper: each coupon's total by COO; the cancelled ones.
-papel = documentos(pasta)
+papel = documentos(memoria)
 cancelados = {int(m.group(1)) for l in papel.values() for t in l
               for m in [re.match(r"COO do Cupom Cancelado: (\d+)", t)] if m}
 cupons = {}
@@ -148,7 +160,9 @@ if sped:
     inicio, fim = inicio[4:] + inicio[2:4] + inicio[:2], fim[4:] + fim[2:4] + fim[:2]
     impressora, z, vistos, debitos = None, None, set(), Decimal(0)
     c490 = {}
-    perdidos = {int(c) for c, in consulta(pasta, "select CRZ from R02 where RECONSTRUIDA = 'S'")}
+    perdidos = {int(c) for c, in consulta(pasta, "select CRZ from R02 where RECONSTRUIDA = 'S' and SERIE_ECF = '%s'"
+                                          % serie)}
+    outra = False  # in the C400 of another printer of the till
 
     def fecha_c405():
         if not z:
@@ -175,8 +189,12 @@ if sped:
             fecha_c405()
             z = None
             impressora = l[3]
-            if impressora != serie:
+            outra = impressora in outras
+            if impressora != serie and not outra:
                 erros.append("SPED: C400 of the printer %s, not the till's %s" % (impressora, serie))
+        elif outra and l[0] in ("C405", "C410", "C420", "C425", "C460", "C470", "C490"):
+            if l[0] == "C490":
+                debitos += dinheiro(l[6])
         elif l[0] == "C405":
             fecha_c405()
             z = reducoes.get(int(l[3]))
@@ -223,6 +241,8 @@ if sintegra:
     m60 = {}
     for l in linhas:
         if l.startswith("60M"):
+            if l[11:31].strip() in outras:
+                continue
             if l[11:31].strip() != serie:
                 erros.append("Sintegra: 60M of the printer %s" % l[11:31])
             crz = int(l[48:54])

@@ -623,13 +623,21 @@ update or insert into ECF_CONTADOR (ID, NOME, CPF, INSCRICAO_CRC, FONE, LOGRADOU
 commit;
 FIM
 }
-# arquivos_do_mes: the Sintegra and SPED Fiscal files of the month (the period the fiscal
-# menu's "Vendas do Período" opens with), the program on its sale screen; the files in
-# arquivo_sintegra and arquivo_sped (the first copied aside: both are named by the
-# second they are made in).
+# arquivos_do_mes [ddmmyyyy ...]: the Sintegra and SPED Fiscal files of the month (the
+# period the fiscal menu's "Vendas do Período" opens with), or of each month whose first
+# day is given, in turn in the same window (the first day typed: the last follows it),
+# the program on its sale screen; the files copied aside (each is named by the second it
+# is made in), the last ones in arquivo_sintegra and arquivo_sped, all of them in
+# arquivos_sintegra and arquivos_sped, in the months' order.
 arquivo_sintegra=""
 arquivo_sped=""
+arquivos_sintegra=()
+arquivos_sped=()
 arquivos_do_mes() {
+  local mes meses=("$@") primeiro=1
+  [ ${#meses[@]} -gt 0 ] || meses=("")
+  arquivos_sintegra=()
+  arquivos_sped=()
   tecla F4
   espera "tela: QDialog"
   janela "Menu Fiscal"
@@ -638,19 +646,32 @@ arquivos_do_mes() {
   tecla alt+n
   tecla space
   janela "Vendas do Período"
-  tecla F12
-  responde "Deseja gerar o arquivo do SINTEGRA (Convenio 57/95)?"
-  responde "Arquivo armazenado em:"
-  arquivo_sintegra="$(arquivo_anunciado).sintegra"
-  cp "$(arquivo_anunciado)" "$arquivo_sintegra"
-  janela "Vendas do Período"
-  # From the first date to the layouts, the SPED Fiscal's.
-  tecla Tab Tab Down
-  tecla F12
-  responde "Deseja gerar o arquivo do SPED FISCAL (Ato COTEPE/ICMS 09/08)?"
-  responde "Arquivo armazenado em:"
-  arquivo_sped=$(arquivo_anunciado)
-  janela "Vendas do Período"
+  for mes in "${meses[@]}"; do
+    # After a month's SPED: from the layouts (the SPED's chosen) back to the Sintegra's
+    # and to the first date.
+    [ -n "$primeiro" ] || tecla Up shift+Tab shift+Tab
+    primeiro=""
+    if [ -n "$mes" ]; then
+      tecla_e_digita ctrl+a "$mes"
+      tecla Tab shift+Tab
+    fi
+    tecla F12
+    responde "Deseja gerar o arquivo do SINTEGRA (Convenio 57/95)?"
+    responde "Arquivo armazenado em:"
+    arquivo_sintegra="$(arquivo_anunciado).sintegra"
+    cp "$(arquivo_anunciado)" "$arquivo_sintegra"
+    arquivos_sintegra+=("$arquivo_sintegra")
+    janela "Vendas do Período"
+    # From the first date to the layouts, the SPED Fiscal's.
+    tecla Tab Tab Down
+    tecla F12
+    responde "Deseja gerar o arquivo do SPED FISCAL (Ato COTEPE/ICMS 09/08)?"
+    responde "Arquivo armazenado em:"
+    arquivo_sped="$(arquivo_anunciado).sped"
+    cp "$(arquivo_anunciado)" "$arquivo_sped"
+    arquivos_sped+=("$arquivo_sped")
+    janela "Vendas do Período"
+  done
   tecla Escape
   some "Vendas do Período"
   janela "Menu Fiscal"
@@ -678,6 +699,24 @@ espera_parada() {
 faketime_necessario() {
   faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
   [ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
+}
+# inicia_no_dia <yyyy-mm-dd>: the program started on the morning of that day (after
+# faketime_necessario). Only its wall clock is moved: the monotonic clock of its timers
+# runs as it does.
+inicia_no_dia() {
+  inicia_programa "$pdv" LD_PRELOAD="$faketime" FAKETIME="@$1 08:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1
+}
+# The printer's file grows all along the days: marca notes where it ends, novo <text>
+# waits until the printer prints that text (fixed) past the mark.
+marcado=0
+marca() { marcado=$(stat -c %s "$bin/cupom.txt" 2>/dev/null || echo 0); }
+novo() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    tail -c +"$((marcado + 1))" "$bin/cupom.txt" 2>/dev/null | grep -q -F -- "$1" && return 0
+    dorme 0.05
+  done
+  falha "the printer never printed: $1"
 }
 
 # ---- Two tills of one shop at once, each on a display of its own (two computers): the

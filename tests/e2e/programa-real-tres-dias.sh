@@ -28,26 +28,8 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
 
-faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
-[ -f "$faketime" ] || falha "libfaketime is missing (scripts/setup.sh installs faketime)"
+faketime_necessario
 
-# The program started on the morning of a day (yyyy-mm-dd). Only its wall clock is
-# moved: the monotonic clock of its timers runs as it does.
-inicia_no_dia() {
-  inicia_programa "$pdv" LD_PRELOAD="$faketime" FAKETIME="@$1 08:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1
-}
-
-# The printer's file grows all along the days: the waits look only past a mark.
-marcado=0
-marca() { marcado=$(stat -c %s "$bin/cupom.txt" 2>/dev/null || echo 0); }
-novo() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    tail -c +"$((marcado + 1))" "$bin/cupom.txt" 2>/dev/null | grep -q -F -- "$1" && return 0
-    dorme 0.05
-  done
-  falha "the printer never printed: $1"
-}
 # item <code as typed> <the coupon's item line start>
 item() {
   marca

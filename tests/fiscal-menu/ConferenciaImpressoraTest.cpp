@@ -165,6 +165,50 @@ TEST_P(ConferenciaImpressora, ComparaAImpressoraComOBanco)
     }
 }
 
+// The Z's the printer's registers files of the days hold and R02 lacks (a database put
+// back from a copy): asked for with those after R02's last one, from the first one a file
+// holds when R02 holds none of the printer's (a copy of before the printer came); a Z of
+// a file the printer has not made is a counter gone back.
+TEST_P(ConferenciaImpressora, ReducoesDosArquivosDoDia)
+{
+    const QDate d1(2024, 3, 11), d2(2024, 3, 12), d3(2024, 3, 13);
+    Dia(d1, 10, 10, false);
+    Dia(d2, 20, 20, false);
+    Dia(d3, 30, 30, false);
+    UPAF::TLeituraImpressora p = UPAF::LeImpressora();
+    ASSERT_EQ(p.CRZ, 3);
+    const UPAF::TLeituraBanco b = UPAF::LeBanco(p);
+    ASSERT_EQ(b.CRZConferida, 0);
+    using TArquivos = QMap<int, std::pair<QDate, QString>>;
+    struct {
+        const char* Caso;
+        int CRZConferida;     // the highest Z of R02 (its grand total and day the printer's)
+        TArquivos Arquivos;   // the Z's of the day files R02 lacks
+        QList<int> Faltando;  // siBancoAtrasado's; empty: siConfere
+    } casos[] = {
+        {"nada a conferir (impressora já usada)", 0, {}, {}},
+        {"cópia de antes da impressora", 0, {{2, {d2, "b"}}}, {2, 3}},
+        {"cópia de antes da impressora, arquivos de todos os dias", 0, {{1, {d1, "a"}}, {2, {d2, "b"}}}, {1, 2, 3}},
+        {"uma Z no meio", 3, {{2, {d2, "b"}}}, {2}},
+        {"uma Z no meio e a última", 1, {{2, {d2, "b"}}}, {2, 3}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        UPAF::TLeituraBanco bb = b;
+        bb.CRZConferida = bb.UltimaCRZ = c.CRZConferida;
+        bb.ReducoesNosArquivos = c.Arquivos;
+        const UPAF::TConferenciaImpressora r = UPAF::ComparaImpressora(p, bb);
+        EXPECT_EQ(r.Situacao, c.Faltando.isEmpty() ? UPAF::siConfere : UPAF::siBancoAtrasado);
+        EXPECT_EQ(r.ReducoesFaltando, c.Faltando);
+    }
+    UPAF::TLeituraBanco adiante = b;
+    adiante.ReducoesNosArquivos = {{2, {d2, "b"}}, {4, {QDate(2024, 3, 14), "/pasta/0BE012345678914032024.txt"}}};
+    const UPAF::TConferenciaImpressora r = UPAF::ComparaImpressora(p, adiante);
+    EXPECT_EQ(r.Situacao, UPAF::siCRZVoltou);
+    EXPECT_EQ(r.Motivo, "O contador de Reduções Z da impressora fiscal (série BE0123456789) voltou: a impressora informa 3, "
+                        "e a Redução Z 4 de 14/03/2024 está no arquivo de registros /pasta/0BE012345678914032024.txt.");
+}
+
 // The document counter against the sales the printer issued: a sale stored with the next
 // COO for a coupon a stop kept from opening (no item, no payment, not cancelled, not
 // open on the sale screen) does not count; any sign that the coupon opened does.

@@ -5,9 +5,11 @@
 #include "Ambiente.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
+#include "EmpresaController.h"
 #include "Exception.h"
 #include "IniFile.h"
 #include "TesteFiscal.h"
+#include "UPAF.h"
 #include "UPAFArquivos.h"
 
 #include <QDir>
@@ -478,6 +480,131 @@ TEST_P(ArquivoRegistrosPAF, NovaImpressoraTemSeuR01)
     const QStringList R04 = DoTipo(Linhas(), "R04");
     ASSERT_EQ(R04.size(), 1);
     EXPECT_TRUE(R04[0].startsWith("R04" + Nova)) << R04[0].toStdString();
+}
+
+// The new printer's row carries the number the printer reports (NUMERO and
+// ECF_IMPRESSORA), or the replaced printer's when it reports none; the readers of the
+// registration (the stock file's E1, the software house's records, the identification)
+// and of the company (the SPED's 0000 and 0005) then take the printer in use, whatever
+// its row's id and number.
+TEST_P(ArquivoRegistrosPAF, NovaImpressoraNosLeitores)
+{
+    Executa("update ECF_CONFIGURACAO set ID_ECF_IMPRESSORA = 1");
+    Executa("update ECF_IMPRESSORA set NUMERO = 1, ECF_IMPRESSORA = '001' where ID = 1");
+    struct {
+        const char* Serie;
+        const char* Informado;  // the printer's own number as it reports it
+        const char* Linha;      // ECF_IMPRESSORA of the serial: ID, NUMERO, ECF_IMPRESSORA
+    } casos[] = {
+        {"ZV0000000000002", "002", "2|2|002"},
+        {"ZV0000000000003", " 7", "3|7|007"},
+        // Not told (a driver without the reading), or no number: the replaced printer's.
+        {"ZV0000000000004", "", "4|7|007"},
+        {"ZV0000000000005", "ABC", "5|7|007"},
+        // A printer registered back keeps its row.
+        {"ZV0000000000002", "009", "2|2|002"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Serie);
+        UPAF::RegistraNovaImpressora(c.Serie, c.Informado);
+        EXPECT_EQ(Valor(QString("select ID, NUMERO, ECF_IMPRESSORA from ECF_IMPRESSORA where SERIE = '%1'").arg(c.Serie)),
+                  c.Linha);
+        const std::optional<TR01VO> r01 = TRegistroRController::RegistroR01();
+        ASSERT_TRUE(r01.has_value());
+        EXPECT_EQ(r01->SerieEcf, c.Serie);
+        EXPECT_EQ(r01->DenominacaoSh, "SOFTWARE HOUSE LTDA");
+        const std::optional<TEmpresaVO> empresa = TEmpresaController::PegaEmpresa(1);
+        ASSERT_TRUE(empresa.has_value());
+        EXPECT_EQ(empresa->Cnpj, "11222333000181");
+        EXPECT_EQ(empresa->NumFabEcf, c.Serie);
+    }
+}
+
+// The Z's a database put back from a copy lost, found in the registers files of their
+// days (the file and its REDUCAOZ copy read as one): of the printer in use, for the check
+// of the printer; of a printer the till had before, rebuilt from the file under its own
+// serial and row: R02 (its grand total the Z before it with the day's gross sale), R03,
+// the Sintegra day (its first COO the one after the Z before it) with its 60A, and the
+// day's payment means; the day's sales the database lacks named; found no more once
+// rebuilt. A file that cannot be read and a Z of a serial the till has no printer of are
+// named, and nothing of them is stored.
+TEST_P(ArquivoRegistrosPAF, ReducaoDoArquivoDoDia)
+{
+    Executa("update ECF_CONFIGURACAO set ID_ECF_IMPRESSORA = 1");
+    const QString Dia = "3" + Serie.rightJustified(14, u'0') + "05032024.txt";
+    Gera("05/03/2024", "05/03/2024", "NAO", "RZ", Dia);
+    ASSERT_TRUE(QFile::exists(Pasta + "REDUCAOZ/" + Dia));
+    // The copy put back holds the Z before, not the day's.
+    Executa("insert into R02 (ID, ID_OPERADOR, ID_IMPRESSORA, SERIE_ECF, CRZ, CRZ1, COO, CRO, DATA_MOVIMENTO, "
+            "DATA_EMISSAO, HORA_EMISSAO, VENDA_BRUTA, GRANDE_TOTAL, MFD, PAR_ECF, HASH_INCREMENTO) values (50, 1, 1, ?, "
+            "11, 11, 330, 1, '2024-03-04', '2024-03-04', '22:00:00', 100, 1000, 'S', 'S', -1)",
+            {Serie});
+    Executa("delete from R03 where ID_R02 = 1");
+    Executa("delete from R02 where ID = 1");
+    QStringList ilegiveis;
+    const QList<UPAF::TReducaoDoArquivo> arquivos = UPAF::ReducoesDosArquivos(ilegiveis);
+    EXPECT_TRUE(ilegiveis.isEmpty()) << ilegiveis.join('\n').toStdString();
+    ASSERT_EQ(arquivos.size(), 1);
+    const UPAF::TReducaoDoArquivo& z = arquivos[0];
+    EXPECT_EQ(z.Arquivo, Pasta + Dia);
+    EXPECT_EQ(std::tuple(z.Serie, z.NumeroEcf, z.IdOperador, z.CRZ, z.COO, z.CRO, z.PrimeiroCOO),
+              std::tuple(Serie, 1, 1, 12, 345, 1, 340));
+    EXPECT_EQ(std::tuple(z.DiaMovimento, z.DiaEmissao, z.HoraEmissao),
+              std::tuple(QDate(2024, 3, 5), QDate(2024, 3, 5), QString("23:10:05")));
+    EXPECT_EQ(z.VendaBruta, Currency::FromString("150,5"));
+    EXPECT_EQ(z.Totais, (QList<std::pair<QString, Currency>>{{"01T1800", Currency::FromString("120,5")}}));
+    EXPECT_EQ(z.MeiosPagamento, (QList<std::pair<QString, Currency>>{{"DINHEIRO", Currency::FromInt(30)}}));
+    // The printer in use holds its Z against the file.
+    UPAF::TLeituraImpressora p;
+    p.CRZ = 12;
+    EXPECT_EQ(UPAF::LeBanco(p).ReducoesNosArquivos,
+              (QMap<int, std::pair<QDate, QString>>{{12, {QDate(2024, 3, 5), Pasta + Dia}}}));
+
+    // The printer replaced: the file's Z is the other printer's, rebuilt from the file.
+    UPAF::RegistraNovaImpressora("ZV0000000000002", "002");
+    EXPECT_TRUE(UPAF::LeBanco(p).ReducoesNosArquivos.isEmpty());
+    QList<UPAF::TRegistrosZ> reducoes = UPAF::LeReducoesDosArquivos({"ZV0000000000002"}, ilegiveis);
+    EXPECT_TRUE(ilegiveis.isEmpty()) << ilegiveis.join('\n').toStdString();
+    ASSERT_EQ(reducoes.size(), 1);
+    const QString mensagem = UPAF::MensagemReducoesFaltando(reducoes);
+    for (const char* trecho :
+         {"Redução Z 12 de 05/03/2024 da impressora de série BE0123456789 não está no banco.\r\rAs da(s) impressora(s) "
+          "de série BE0123456789, que o caixa teve antes, serão reconstruídas a partir do arquivo de registros do seu dia",
+          "05/03/2024, impressora de série BE0123456789 (COO 000331 a 000345): venda bruta de R$ 150,50 na impressora; 1 "
+          "cupom(ns) de R$ 30,00 no banco."})
+        EXPECT_TRUE(mensagem.contains(QString::fromUtf8(trecho))) << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains("memória fiscal")) << mensagem.toStdString();
+    UPAF::ReconstroiReducoesZ(reducoes);
+    EXPECT_EQ(TesteFiscal::Linhas(Conexao, "select SERIE_ECF, ID_IMPRESSORA, ID_OPERADOR, CRZ, COO, CRO, DATA_MOVIMENTO, HORA_EMISSAO, "
+                              "VENDA_BRUTA, GRANDE_TOTAL, coalesce(RECONSTRUIDA, 'N'), HASH_INCREMENTO from R02 order by CRZ"),
+              (QStringList{Serie + "|1|1|11|330|1|2024-03-04|22:00:00|100|1000|N|0",
+                           Serie + "|1|1|12|345|1|2024-03-05|23:10:05|150.5|1150.5|S|0"}));
+    EXPECT_EQ(TesteFiscal::Linhas(Conexao, "select R03.SERIE_ECF, R03.TOTALIZADOR_PARCIAL, R03.VALOR_ACUMULADO from R03 join R02 on "
+                              "R02.ID = R03.ID_R02 where R02.CRZ = 12"),
+              QStringList{Serie + "|01T1800|120.5"});
+    EXPECT_EQ(TesteFiscal::Linhas(Conexao, "select NUMERO_SERIE_ECF, NUMERO_EQUIPAMENTO, CRZ, COO_INICIAL, COO_FINAL, VALOR_VENDA_BRUTA, "
+                              "VALOR_GRANDE_TOTAL, RECONSTRUIDA from SINTEGRA_60M"),
+              QStringList{Serie + "|1|12|331|345|150.5|1150.5|S"});
+    EXPECT_EQ(TesteFiscal::Linhas(Conexao, "select A.SITUACAO_TRIBUTARIA, A.VALOR from SINTEGRA_60A A order by A.ID"),
+              QStringList{"18|120.5"});
+    EXPECT_EQ(TesteFiscal::Linhas(Conexao, "select DESCRICAO, TOTAL from R02_MEIO_PAGAMENTO"), QStringList{"DINHEIRO|30"});
+    EXPECT_TRUE(UPAF::ReducoesDosArquivos(ilegiveis).isEmpty());
+    EXPECT_TRUE(ilegiveis.isEmpty());
+
+    // A day file of a printer the till never had, and one that cannot be read.
+    const QString Outra = "3" + QString("X0000000000009") + "06032024.txt";
+    QByteArray texto = TesteAmbiente::LeArquivo(Pasta + Dia);
+    texto.replace(Serie.leftJustified(20).toLatin1(), QByteArray("XX0000000000009     "));
+    texto.replace("20240305", "20240306");
+    TesteAmbiente::EscreveArquivo(Pasta + Outra, texto);
+    const QString Curto = "3" + QString("00000000000077") + "07032024.txt";
+    TesteAmbiente::EscreveArquivo(Pasta + Curto, "R02XX0000000000009\r\n");
+    EXPECT_TRUE(UPAF::LeReducoesDosArquivos({"ZV0000000000002"}, ilegiveis).isEmpty());
+    ASSERT_EQ(ilegiveis.size(), 2) << ilegiveis.join('\n').toStdString();
+    EXPECT_TRUE(ilegiveis[0].startsWith(Pasta + Curto + ": registro R02 curto")) << ilegiveis[0].toStdString();
+    EXPECT_EQ(ilegiveis[1], Pasta + Outra + ": a Redução Z 12 de 06/03/2024 é da impressora de série XX0000000000009, "
+                                            "que não está cadastrada no caixa");
+    EXPECT_EQ(Valor("select count(*) from R02"), "2");
 }
 
 PDV_TESTE_NOS_BANCOS(ArquivoRegistrosPAF);
