@@ -188,10 +188,10 @@ r03 = {t: Decimal(v) for t, v in consulta("select R03.TOTALIZADOR_PARCIAL, R03.V
                                           "on R02.ID = R03.ID_R02 where R02.CRZ = %d" % n)}
 impresso = {}
 for l in documentos[z]:
-    m = re.match(r"(\d\d) T(\d+),(\d\d)% (\S+)$", l)
+    m = re.match(r"(\d\d[TS]\d{4}) (\S+)$", l)
     if m:
-        impresso["%02dT%s%s" % (int(m.group(1)) + 1, m.group(2).zfill(2), m.group(3))] = valor(m.group(4))
-impresso["F1"] = linha_z("Substituicao Tributaria (FF)")
+        impresso[m.group(1)] = valor(m.group(2))
+impresso["F1"] = linha_z("Substituicao Tributaria (F1)")
 impresso["DT"] = linha_z("Total Descontos R$")
 impresso["AT"] = linha_z("Total Acrescimos R$")
 impresso["Can-T"] = linha_z("Total Cancelado R$")
