@@ -531,6 +531,14 @@ private:
     void ImprimeTexto(const QByteArray& Linha);
     // The body of a reading; for a Z (Reducao) the counters it closes the day with.
     void MontaCorpoLeitura(bool Reducao);
+    // The totaliser of the rate at Posicao of the table as the readings and the legal
+    // files name it: F1, N1 and I1 at 0 to 2, else its index from 01, T or S and the rate
+    // in hundredths (18 % at 5: "06T1800"); empty past the table.
+    QString NomeTotalizador(int Posicao) const;
+    // A reading's lines of the day's totals per rate, "name|value" (Total of each
+    // position of the table): substitution, exemption and non-incidence, then the rates
+    // of the table's positions below Ate.
+    QStringList LinhasTotalizadores(const std::function<double(int)>& Total, qsizetype Ate = -1) const;
     // The Z of the day as it would be made now.
     TZIVoECFNaoFiscalReducaoZ ReducaoDoDia() const;
     // What each command does to the state once its lines are printed, shared by the command

@@ -3,6 +3,7 @@
 
 #include "ZIVoECFNaoFiscal.h"
 
+#include "Cotepe1704.h"
 #include "Decimal.h"
 #include "Formatacao.h"
 #include "Relogio.h"
@@ -35,14 +36,8 @@ void TZIVoECFNaoFiscal::MontaCorpoLeitura(bool Reducao)
     Adiciona(Justificado(QStringLiteral("Totalizador Geral:|") + Valor(fsE.GrandeTotal)));
     Adiciona(Justificado(QStringLiteral("Venda Bruta Diaria:|") + Valor(fsE.VendaBruta)));
     traco(QStringLiteral("Total Vendido por Aliquota"));
-    Adiciona(Justificado(QStringLiteral("Substituicao Tributaria (FF)|") + Valor(fsE.Aliquotas.value(0).TotalDia)));
-    Adiciona(Justificado(QStringLiteral("Isencao (II)|") + Valor(fsE.Aliquotas.value(2).TotalDia)));
-    Adiciona(Justificado(QStringLiteral("Nao Incidencia (NN)|") + Valor(fsE.Aliquotas.value(1).TotalDia)));
-    for (int p = 3; p < fsE.Aliquotas.size(); ++p) {
-        const TZIVoECFNaoFiscalAliquota& a = fsE.Aliquotas.at(p);
-        Adiciona(Justificado(ZerosEsquerda(p, 2) + u'|' + (a.Iss ? u'S' : u'T') +
-                             FormatFloat(QStringLiteral("#0.00"), a.Aliquota) + QStringLiteral("%|") + Valor(a.TotalDia)));
-    }
+    for (const QString& l : LinhasTotalizadores([this](int p) { return fsE.Aliquotas.value(p).TotalDia; }))
+        Adiciona(Justificado(l));
     Adiciona(Justificado(QStringLiteral("Total Cancelado R$|") + Valor(TotalCancelamentos())));
     Adiciona(Justificado(QStringLiteral("Total Descontos R$|") + Valor(fsE.Descontos)));
     Adiciona(Justificado(QStringLiteral("Total Acrescimos R$|") + Valor(fsE.Acrescimos)));
@@ -57,6 +52,28 @@ void TZIVoECFNaoFiscal::MontaCorpoLeitura(bool Reducao)
     for (const TZIVoECFNaoFiscalComprovanteNaoFiscal& c : fsE.ComprovantesNaoFiscais)
         Adiciona(Justificado(c.Indice + QStringLiteral("  ") + AlinhaEsquerda(c.Descricao, 20) + u'|' + Valor(c.TotalDia)));
     InsereRodape();
+}
+
+QString TZIVoECFNaoFiscal::NomeTotalizador(int Posicao) const
+{
+    static const char* const naoTributados[] = {"F1", "N1", "I1"};
+    if (Posicao >= 0 && Posicao < 3)
+        return QLatin1String(naoTributados[Posicao]);
+    if (Posicao < 0 || Posicao >= fsE.Aliquotas.size())
+        return QString();
+    const TZIVoECFNaoFiscalAliquota& a = fsE.Aliquotas.at(Posicao);
+    return Cotepe1704::Numero(Posicao + 1, 2) + (a.Iss ? u'S' : u'T') + Cotepe1704::Numero(Cotepe1704::Escalado(a.Aliquota, 2), 4);
+}
+
+QStringList TZIVoECFNaoFiscal::LinhasTotalizadores(const std::function<double(int)>& Total, qsizetype Ate) const
+{
+    QStringList l{QStringLiteral("Substituicao Tributaria (") + NomeTotalizador(0) + QStringLiteral(")|") + Valor(Total(0)),
+                  QStringLiteral("Isencao (") + NomeTotalizador(2) + QStringLiteral(")|") + Valor(Total(2)),
+                  QStringLiteral("Nao Incidencia (") + NomeTotalizador(1) + QStringLiteral(")|") + Valor(Total(1))};
+    const qsizetype fim = Ate < 0 ? fsE.Aliquotas.size() : std::min(Ate, fsE.Aliquotas.size());
+    for (int p = 3; p < fim; ++p)
+        l << NomeTotalizador(p) + u'|' + Valor(Total(p));
+    return l;
 }
 
 void TZIVoECFNaoFiscal::LeituraX()
@@ -275,14 +292,8 @@ QList<QByteArray> TZIVoECFNaoFiscal::LinhasMemoriaFiscal(
         linha(QStringLiteral("Venda Bruta:|") + Valor(z.VendaBruta));
         if (Simplificada)
             continue;
-        linha(QStringLiteral("Substituicao Tributaria (FF)|") + Valor(z.Aliquotas.value(0)));
-        linha(QStringLiteral("Isencao (II)|") + Valor(z.Aliquotas.value(2)));
-        linha(QStringLiteral("Nao Incidencia (NN)|") + Valor(z.Aliquotas.value(1)));
-        for (int p = 3; p < z.Aliquotas.size() && p < fsE.Aliquotas.size(); ++p) {
-            const TZIVoECFNaoFiscalAliquota& a = fsE.Aliquotas.at(p);
-            linha(ZerosEsquerda(p, 2) + u'|' + (a.Iss ? u'S' : u'T') + FormatFloat(QStringLiteral("#0.00"), a.Aliquota) +
-                  QStringLiteral("%|") + Valor(z.Aliquotas.at(p)));
-        }
+        for (const QString& t : LinhasTotalizadores([&z](int p) { return z.Aliquotas.value(p); }, z.Aliquotas.size()))
+            linha(t);
         linha(QStringLiteral("Cancelamentos:|") + Valor(z.Cancelamentos));
         linha(QStringLiteral("Descontos:|") + Valor(z.Descontos));
         linha(QStringLiteral("Acrescimos:|") + Valor(z.Acrescimos));

@@ -387,14 +387,7 @@ void TZIVoECFNaoFiscal::GravaArquivoCotepe(const QByteArray& NomeArquivo, TZIVoE
                                    d.NomeConsumidor, SoNumeros(d.DoctoConsumidor));
             for (auto i = d.Itens.cbegin(); i != d.Itens.cend(); ++i) {
                 const TDocumentoMFD::TItem& it = i.value();
-                QString totalizador;
-                if (it.PosAliq < 3)
-                    totalizador = QStringList{QStringLiteral("F1"), QStringLiteral("N1"), QStringLiteral("I1")}.at(
-                        std::max(it.PosAliq, 0));
-                else if (it.PosAliq < fsE.Aliquotas.size()) {
-                    const TZIVoECFNaoFiscalAliquota& a = fsE.Aliquotas.at(it.PosAliq);
-                    totalizador = Numero(it.PosAliq + 1, 2) + (a.Iss ? u'S' : u'T') + Numero(Escalado(a.Aliquota, 2), 4);
-                }
+                const QString totalizador = NomeTotalizador(std::max(it.PosAliq, 0));
                 e15 << QStringLiteral("E15") + prefixo +
                            CorpoE15(d.COO, d.CCF, i.key(), it.Codigo, it.Descricao, it.Qtd, it.Unidade, it.ValorUnit,
                                     it.DescontoAcrescimo < 0 ? -it.DescontoAcrescimo : 0,

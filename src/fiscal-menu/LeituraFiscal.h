@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVarLengthArray>
 #include <cstring>
 #include <optional>
@@ -96,6 +97,18 @@ std::optional<QList<T>> Contando(QSqlDatabase Db, const QString& Contagem, const
     if (total == 0)
         return std::nullopt;
     return Todos<T>(Db, Selecao, Valores, [&Monta, total](const TCampos& c) { return Monta(c, total); });
+}
+
+// "in (...)" of the texts, each a free text parameter (ConsultaBanco::TextoLivre) whose
+// value is appended to Valores.
+inline QString EmTextos(const QStringList& Textos, QVariantList& Valores)
+{
+    QStringList marcas;
+    for (const QString& t : Textos) {
+        marcas << ConsultaBanco::TextoLivre();
+        Valores << t;
+    }
+    return QStringLiteral("in (") + marcas.join(u',') + u')';
 }
 
 }  // namespace LeituraFiscal

@@ -122,7 +122,32 @@ QString FiltroItens(const QString& Prefixo, const QString& QuemChamou)
     return QStringLiteral(" and coalesce(%1CANCELADO, 'N') <> 'S'").arg(Prefixo);
 }
 
+// The totalisers the till names otherwise than the printer: its name, the printer's.
+const std::pair<QLatin1String, QLatin1String> NomesDaImpressora[] = {
+    {QLatin1String("FF"), QLatin1String("F1")},
+    {QLatin1String("II"), QLatin1String("I1")},
+    {QLatin1String("NN"), QLatin1String("N1")},
+};
+
 }  // namespace
+
+QString TotalizadorDaReducao(const QString& Codigo)
+{
+    const QString codigo = Codigo.trimmed();
+    for (const auto& [doCaixa, daImpressora] : NomesDaImpressora)
+        if (codigo == doCaixa)
+            return daImpressora;
+    return Codigo;
+}
+
+QStringList TotalizadoresDoItem(const QString& CodigoDaReducao)
+{
+    QStringList codigos{CodigoDaReducao};
+    for (const auto& [doCaixa, daImpressora] : NomesDaImpressora)
+        if (CodigoDaReducao.trimmed() == daImpressora)
+            codigos << doCaixa;
+    return codigos;
+}
 
 TR02VO* TRegistroRController::GravaR02(TR02VO& R02, int IdImpressora)
 {

@@ -5,7 +5,17 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
+
+// A partial totaliser as the printer's Z (and so R03 and every legal file) names it: the
+// till keeps the substitution, exempt and non-taxed ones as FF, II and NN (its tax-rate
+// table, its products and the items sold), the printer totals them as F1, I1 and N1;
+// any other code as it is.
+QString TotalizadorDaReducao(const QString& Codigo);
+// The codes the till keeps a Z's totaliser (as R03 names it) under: the code itself
+// and, for F1, I1 and N1, FF, II and NN.
+QStringList TotalizadoresDoItem(const QString& CodigoDaReducao);
 
 // The PAF-ECF registers R01 to R06 on the local database (FDataModule->Conexao()).
 // R02, R03 and R06 are written with their HASH_TRIPA: the MD5 of their values one

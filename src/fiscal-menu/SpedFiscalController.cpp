@@ -8,6 +8,7 @@
 #include "Globais.h"
 #include "LeituraFiscal.h"
 #include "MovimentoVO.h"
+#include "RegistroRController.h"
 #include "RegistroRVO.h"
 
 #include <QRegularExpression>
@@ -178,10 +179,13 @@ QList<TSpedFiscalC390VO> TSpedFiscalController::TabelaC390(int Id)
 QList<TSpedFiscalC425VO> TSpedFiscalController::TabelaC425(const QString& DataInicio, const QString& DataFim,
                                                            int IdImpressora, const QString& TotalizadorParcial)
 {
+    // The items the till keeps under the Z's totaliser (F1 its FF ones ...).
+    QVariantList valores{StrToDate(DataInicio), StrToDate(DataFim), IdImpressora};
+    const QString totalizadores = LeituraFiscal::EmTextos(TotalizadoresDoItem(TotalizadorParcial), valores);
     return Le<TSpedFiscalC425VO>(QStringLiteral("select * from VIEW_C425 where DATA_VENDA between ? and ? and "
-                                                "ID_ECF_IMPRESSORA = ? and TOTALIZADOR_PARCIAL = ") +
-                                     ConsultaBanco::TextoLivre(),
-                                 {StrToDate(DataInicio), StrToDate(DataFim), IdImpressora, TotalizadorParcial},
+                                                "ID_ECF_IMPRESSORA = ? and TOTALIZADOR_PARCIAL ") +
+                                     totalizadores,
+                                 valores,
                                  [](const TCampos& q) {
                                      TSpedFiscalC425VO r;
                                      r.IdProduto = q.Inteiro("ID_ECF_PRODUTO");

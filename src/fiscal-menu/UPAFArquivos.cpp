@@ -250,10 +250,12 @@ void GeraVendasIdentificadas(const QString& CPFCNPJ, int Mes, int Ano)
         Z.RegistroZ3.VERSAO = R01->VersaoPafEcf;
     }
 
+    // The customer's sales: finished coupons only (a cancelled coupon, or one never
+    // finished, sold nothing).
     QString Sql = QStringLiteral(
         "select CPF_CNPJ_CLIENTE, max(NOME_CLIENTE) as NOME_CLIENTE, sum(VALOR_FINAL) as VL_TOTAL, "
         "min(DATA_VENDA) as DT_INI, max(DATA_VENDA) as DT_FIM from ECF_VENDA_CABECALHO "
-        "where DATA_VENDA between ? and ? and ");
+        "where STATUS_VENDA = 'F' and DATA_VENDA between ? and ? and ");
     QVariantList Valores{Inicio, Fim};
     if (CPFCNPJ.isEmpty()) {
         Sql += QStringLiteral("CPF_CNPJ_CLIENTE is not null and CPF_CNPJ_CLIENTE <> ''");

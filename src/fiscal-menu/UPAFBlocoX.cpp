@@ -10,6 +10,7 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "IniFile.h"
+#include "LeituraFiscal.h"
 #include "ParametrosConexao.h"
 #include "Relogio.h"
 #include "UDataModule.h"
@@ -200,14 +201,16 @@ void GeraXmlReducaoZ(const QString& DataMovimento)
         TZIVoBlocoX_Totalizador& t = *z.TotalizadoresParciais.Add();
         t.Identificacao = r03.value(0).toString().trimmed();
         t.Valor = Numero(r03.value(1));
+        // The products the till keeps under the Z's totaliser (F1 its FF ones ...).
+        QVariantList valores{data};
+        const QString totalizadores = LeituraFiscal::EmTextos(TotalizadoresDoItem(t.Identificacao), valores);
         Executa(itens,
                 QStringLiteral("select P.GTIN, P.DESCRICAO_PDV, P.PAF_P_ST, D.QUANTIDADE, D.VALOR_UNITARIO, U.NOME as UNIDADE "
                                "from ECF_VENDA_CABECALHO C join ECF_VENDA_DETALHE D on D.ID_ECF_VENDA_CABECALHO = C.ID "
                                "join PRODUTO P on P.ID = D.ID_ECF_PRODUTO join UNIDADE_PRODUTO U on U.ID = P.ID_UNIDADE_PRODUTO "
-                               "where C.DATA_VENDA = ? and P.TOTALIZADOR_PARCIAL = ") +
-                    ConsultaBanco::TextoLivre() +
-                    QStringLiteral(" and coalesce(D.CANCELADO, 'N') <> 'S' order by D.ID"),
-                {data, t.Identificacao});
+                               "where C.DATA_VENDA = ? and P.TOTALIZADOR_PARCIAL ") +
+                    totalizadores + QStringLiteral(" and coalesce(D.CANCELADO, 'N') <> 'S' order by D.ID"),
+                valores);
         while (itens.next()) {
             TZIVoBlocoX_Produto& p = itens.value(QStringLiteral("PAF_P_ST")).toString().trimmed() == QLatin1String("S")
                                          ? static_cast<TZIVoBlocoX_Produto&>(*t.Servicos.Add())

@@ -11,6 +11,7 @@
 #include "Formatacao.h"
 #include "Globais.h"
 #include "IniFile.h"
+#include "RegistroRController.h"
 #include "UDataModule.h"
 #include "UPAF.h"
 #include "paf/ZIVoPAF.h"
@@ -75,17 +76,6 @@ QString OuEntao(const QString& Texto, const QString& Padrao)
 {
     return Texto.isEmpty() ? Padrao : Texto;
 }
-
-// An item's totaliser as the printer's Z names it: the till keeps the non-taxed ones
-// as FF, II and NN (its tax-rate table), the printer totals them as F1, I1 and N1.
-QString TotalizadorDoItem(const QString& Codigo)
-{
-    const QString codigo = Codigo.trimmed();
-    if (codigo == QLatin1String("FF") || codigo == QLatin1String("II") || codigo == QLatin1String("NN"))
-        return codigo.left(1) + u'1';
-    return Codigo;
-}
-
 
 // The values of ArquivoAuxiliar.ini beside the program, deciphered; empty when the file
 // or the key is missing.
@@ -653,7 +643,7 @@ private:
                 d.DESCTO_ITEM = i.Moeda("DESCONTO");
                 d.ACRES_ITEM = i.Moeda("ACRESCIMO");
                 d.VL_TOT_ITEM = i.Moeda("TOTAL_ITEM");
-                d.COD_TOT_PARC = TotalizadorDoItem(OuEntao(i.Texto("B07TOTALIZADOR"), i.Texto("TOTALP")));
+                d.COD_TOT_PARC = TotalizadorDaReducao(OuEntao(i.Texto("B07TOTALIZADOR"), i.Texto("TOTALP")));
                 d.IND_CANC = i.Texto("CANCELADO");
                 d.IAT = OuEntao(i.Texto("B07IAT"), i.Texto("IAT"));
                 d.IPPT = OuEntao(i.Texto("B07IPPT"), i.Texto("IPPT"));

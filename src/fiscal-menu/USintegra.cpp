@@ -21,6 +21,7 @@
 #include "sintegra/ZIVoSintegra.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -39,8 +40,10 @@ struct TGeracao {
     QDate Inicio;
     QDate Fim;
     TZIVoSintegra& Sintegra;
-    // The days (60M) of the Z's of the period.
+    // The days (60M) of the Z's of the period, and each day's totals (its 60A rows) by
+    // the day's Id.
     QList<TSintegra60MVO> Dias;
+    QHash<int, QList<TSintegra60AVO>> TotaisDosDias;
 };
 
 template <class T>
@@ -182,6 +185,7 @@ void GerarRegistro60MA(TGeracao& G)
         const std::optional<QList<TSintegra60AVO>> totais = TSintegraController::Tabela60A(d.Id);
         if (!totais)
             continue;
+        G.TotaisDosDias.insert(d.Id, *totais);
         for (const TSintegra60AVO& t : *totais) {
             auto a = Novo<TRegistro60A>();
             a->Emissao = emissao;
@@ -193,22 +197,6 @@ void GerarRegistro60MA(TGeracao& G)
     }
 }
 
-// The R03 rows of the Z of a day's 60M: the printer's Z of that CRZ (of that day when
-// the serial finds none).
-QList<TR03VO> TotaisDoDia(const TSintegra60MVO& Dia)
-{
-    QList<int> reducoes = LeituraFiscal::Todos<int>(
-        ConsultaBanco::Local(), QStringLiteral("select ID from R02 where SERIE_ECF = ? and CRZ = ? order by ID"),
-        {Dia.SerieImpressora.trimmed(), Dia.CRZ}, [](const TCampos& c) { return c.Inteiro("ID"); });
-    if (reducoes.isEmpty())
-        reducoes = LeituraFiscal::Todos<int>(
-            ConsultaBanco::Local(), QStringLiteral("select ID from R02 where CRZ = ? and DATA_MOVIMENTO = ? order by ID"),
-            {Dia.CRZ, Biblioteca::DataIsoParaData(Dia.DataEmissao)}, [](const TCampos& c) { return c.Inteiro("ID"); });
-    if (reducoes.isEmpty())
-        return {};
-    return TRegistroRController::TabelaR03(reducoes.first()).value_or(QList<TR03VO>());
-}
-
 // The situation of the Z's totals a 60D situation ("1800", "F", "I", "N") counts in;
 // none for a rate of 0.
 QString SituacaoDaReducao(const QString& Situacao60D)
@@ -217,6 +205,31 @@ QString SituacaoDaReducao(const QString& Situacao60D)
     if (s == u"F" || s == u"I" || s == u"N")
         return s;
     return s.size() == 4 && Biblioteca::ApenasDigitos(s) == s && s != u"0000" ? u'T' + s : QString();
+}
+
+// The Z's totals of a day's 60M per situation ("T1800", "F", "I", "N"): the R03 rows of
+// the printer's Z of that CRZ (of that day when the serial finds none); for a Z the
+// database has no R02 of (a day written from the printer's last Z when a movement was
+// resumed: a Z made elsewhere, or its records lost with the database), the day's 60A
+// rows, which hold the same Z's totals.
+QMap<QString, Currency> TotaisDoDia(const TGeracao& G, const TSintegra60MVO& Dia)
+{
+    QList<int> reducoes = LeituraFiscal::Todos<int>(
+        ConsultaBanco::Local(), QStringLiteral("select ID from R02 where SERIE_ECF = ? and CRZ = ? order by ID"),
+        {Dia.SerieImpressora.trimmed(), Dia.CRZ}, [](const TCampos& c) { return c.Inteiro("ID"); });
+    if (reducoes.isEmpty())
+        reducoes = LeituraFiscal::Todos<int>(
+            ConsultaBanco::Local(), QStringLiteral("select ID from R02 where CRZ = ? and DATA_MOVIMENTO = ? order by ID"),
+            {Dia.CRZ, Biblioteca::DataIsoParaData(Dia.DataEmissao)}, [](const TCampos& c) { return c.Inteiro("ID"); });
+    if (!reducoes.isEmpty())
+        return TotaisDaReducao::DaReducao(TRegistroRController::TabelaR03(reducoes.first()).value_or(QList<TR03VO>()));
+    QMap<QString, Currency> totais;
+    for (const TSintegra60AVO& t : G.TotaisDosDias.value(Dia.Id)) {
+        const QString situacao = SituacaoDaReducao(CodigoAliquota(t.SituacaoTributaria));
+        if (!situacao.isEmpty())
+            totais[situacao] += Currency::FromDouble(t.Valor);
+    }
+    return totais;
 }
 
 // A 60D line: a product's (or, with Codigo "RZ" and the situation, what the products
@@ -230,14 +243,14 @@ struct TLinha60D {
     Currency Icms;
 };
 
-// A day's 60D (Dia the day of a printer, with its Z when it has one): its products' lines
-// (Produtos; none for a day whose Z was rebuilt from the printer's memory, whose items
-// the database lost) brought to the Z's totals per situation, as the SPED file's C490 of
-// the day are: what the products lack of a situation's total under a code of its own,
+// A day's 60D (Dia the day of a printer, Totais its Z's totals per situation, none for a
+// day without a Z): its products' lines (Produtos; none for a day whose Z was rebuilt
+// from the printer's memory, whose items the database lost) brought to the Z's totals
+// per situation, as the SPED file's C490 of the day are: what the products lack of a situation's total under a code of its own,
 // "RZ" and the situation ("RZ1800", "RZF"), that a 75 names; what they pass it taken from
 // the largest lines. A rate's lines carry their value as base and the rate on the rate's
 // total, to the cent, as ICMS; the other situations their value only.
-void GerarRegistro60DDoDia(TGeracao& G, const TSintegra60MVO& Dia, const QList<TR03VO>& Reducao,
+void GerarRegistro60DDoDia(TGeracao& G, const TSintegra60MVO& Dia, const QMap<QString, Currency>& Totais,
                            const QList<TSintegra60DVO>& Produtos, QSet<QString>& Codigos)
 {
     QList<TLinha60D> linhas;
@@ -249,8 +262,7 @@ void GerarRegistro60DDoDia(TGeracao& G, const TSintegra60MVO& Dia, const QList<T
         valores << Currency::FromDouble(p.SomaValor);
         situacoes << SituacaoDaReducao(p.SituacaoTributaria);
     }
-    const QMap<QString, Currency> faltas =
-        TotaisDaReducao::Ajusta(valores, situacoes, TotaisDaReducao::DaReducao(Reducao));
+    const QMap<QString, Currency> faltas = TotaisDaReducao::Ajusta(valores, situacoes, Totais);
     // The rates first, then exempt, not taxed and substitution (the order of their CSTs).
     QStringList ordem = faltas.keys();
     std::stable_sort(ordem.begin(), ordem.end(), [](const QString& A, const QString& B) {
@@ -330,7 +342,7 @@ void GerarRegistro60DeR(TGeracao& G)
         // A rebuilt day's items in the database are not the day's.
         const QList<TSintegra60DVO> doDia =
             produtos.take({Biblioteca::DataIsoParaData(d.DataEmissao), d.SerieImpressora.trimmed()});
-        GerarRegistro60DDoDia(G, d, TotaisDoDia(d), d.Reconstruida ? QList<TSintegra60DVO>() : doDia, codigos);
+        GerarRegistro60DDoDia(G, d, TotaisDoDia(G, d), d.Reconstruida ? QList<TSintegra60DVO>() : doDia, codigos);
     }
     // The sales of a day without a Z, as the items have them.
     for (auto d = produtos.cbegin(); d != produtos.cend(); ++d) {

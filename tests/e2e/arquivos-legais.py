@@ -15,7 +15,7 @@
 #   E110 the ICMS of every C490;
 # - the Sintegra file: a 60M per Z of the period with its counters, 60A its totals of
 #   each rate and situation, and the day's 60D per situation the Z's total, per rate
-#   the rate on that total.
+#   the rate on that total, and none under a situation the Z does not total.
 # A till that has had several printers is checked once per printer: --memoria names the
 # folder holding a printer's memory and paper (one the till had before, kept aside when
 # it was replaced; by default the program folder's), and each --outra-impressora another
@@ -277,6 +277,10 @@ if sintegra:
             if d60.get(s) != [total, icms(total, taxa)]:
                 erros.append("Sintegra: 60D of Z %d, %s: value and ICMS %s, the Z's total %s (ICMS %s)"
                              % (crz, s, d60.get(s), total, icms(total, taxa)))
+        # Nothing twice: no 60D under a situation the Z does not total.
+        for s, v in d60.items():
+            if s not in situacoes(z):
+                erros.append("Sintegra: 60D of Z %d under %s (%s), which the Z does not total" % (crz, s, v[0]))
 
 for e in erros[:40]:
     print("%s: %s" % (pasta, e), file=sys.stderr)

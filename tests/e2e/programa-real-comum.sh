@@ -437,6 +437,32 @@ linha_em_dinheiro() {
   dorme 0.5
 }
 
+# "Identificação do Cliente" (opened by the caller: F1 on the sale screen, the cheque
+# screen's search) answered with a known customer's CPF or CNPJ.
+#   identifica_cliente <CPF or CNPJ>
+identifica_cliente() {
+  espera "tela: TFIdentificaCliente"
+  janela "Identificação do Cliente"
+  digita "$1"
+  tecla Tab
+  dorme 0.5
+  tecla F12
+  some "Identificação do Cliente"
+}
+# The back office's load records read from standard input put in the till's shared folder
+# as carga.txt, claimed already; returns once the till's poll has imported it.
+importa_carga() {
+  local i
+  mkdir -p "$bin/retaguarda/Caixa1"
+  cat >"$bin/retaguarda/Caixa1/carga.txt"
+  : >"$bin/retaguarda/Caixa1/semaforo"
+  for ((i = 0; i < 300; i++)); do
+    [ -e "$bin/retaguarda/Caixa1/carga.txt" ] || return 0
+    dorme 0.1
+  done
+  falha "the load file was not imported"
+}
+
 # F3, its fourth row: the DAV list ("Carregagem de DAVs"), its first pending DAV confirmed.
 carrega_primeiro_dav() {
   tecla F3

@@ -107,17 +107,10 @@ gaveta "CHEQUE"
 
 # A load from the back office, claimed already: a product of its own, imported at the
 # till's poll; its code typed once the load is in sells at once.
-mkdir -p "$bin/retaguarda/Caixa1"
 {
   printf 'PRODUTO|9904|2|7890000000048|9904|PRODUTO DA CARGA|PRODUTO DA CARGA|PRODUTO DA CARGA|3.25|0|5000|0|'
   printf '50000|A|T|21069090|00|2024-03-10|0|0|0|0|18|000|5102|03T1800|18|0|T|TRIPA|5|\r\n'
-} >"$bin/retaguarda/Caixa1/carga.txt"
-: >"$bin/retaguarda/Caixa1/semaforo"
-for ((i = 0; i < 300; i++)); do
-  [ -e "$bin/retaguarda/Caixa1/carga.txt" ] || break
-  dorme 0.1
-done
-[ ! -e "$bin/retaguarda/Caixa1/carga.txt" ] || falha "the load file was not imported"
+} | importa_carga
 digita 7890000000048; tecla Return
 espera_itens $((vendidos + 1))
 vendidos=$((vendidos + 1))

@@ -96,13 +96,7 @@ espera "tela: TFCheques"
 janela "Cadastro de Cheques"
 # From the bank code back to the customer search.
 tecla shift+Tab space
-espera "tela: TFIdentificaCliente"
-janela "Identificação do Cliente"
-digita 12345678909
-tecla Tab
-dorme 0.5
-tecla F12
-some "Identificação do Cliente"
+identifica_cliente 12345678909
 janela "Cadastro de Cheques"
 tecla Tab Tab
 digita 1234; tecla Tab

@@ -19,8 +19,11 @@
 # rebuilt days' 60D from their Z's rate totals) agree with the printer's four Z's, no
 # COO, CRZ or sale numbered twice; so do the month's SPED Fiscal file (each coupon's C460
 # its value on paper, C490 and E110 the Z's rate totals) and every day's registers file.
-# Played in three stages (PDV_ETAPA, programa-real-comum.sh): days 1 and 2; day 3 and the
-# three days' registers files; day 4.
+# A fifth day sells the back office's exempt and non-taxed products with the substitution
+# and taxed ones to a customer named by CPF, one of its coupons cancelled: the month's
+# Sintegra and SPED files give each of the day's totals once, under its own situation.
+# Played in four stages (PDV_ETAPA, programa-real-comum.sh): days 1 and 2; day 3 and the
+# three days' registers files; day 4; day 5.
 #   programa-real-tres-dias.sh <pdv executable> <pdv-db executable>
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -58,6 +61,15 @@ em_dinheiro() {
   tecla Return
   some "Efetua Pagamento para Encerrar Venda"
 }
+# F9: the coupon just closed cancelled, with the manager's login.
+cancela_cupom_anterior() {
+  marca
+  tecla F9
+  entra_gerente
+  responde "Deseja cancelar o cupom anterior?"
+  responde "Cupom cancelado com sucesso."
+  novo "CUPOM CANCELADO"
+}
 # The day's sales, on quantities q1 (of 10,00 at 18 %), q2 (of 5,50, tax substitution)
 # and kg (of 12,90 a kg at 7 %), their subtotal raised to final1; a coupon of 10,00
 # cancelled as the last one; 2 x 5,50 + 10,00 lowered to 20,00; a withdrawal of 30,00.
@@ -71,12 +83,7 @@ dia_de_vendas() {
 
   item 7890000000017 "001 7890000000017"
   em_dinheiro "10,00" "N A O   E   C U P O M"
-  marca
-  tecla F9
-  entra_gerente
-  responde "Deseja cancelar o cupom anterior?"
-  responde "Cupom cancelado com sucesso."
-  novo "CUPOM CANCELADO"
+  cancela_cupom_anterior
 
   item "2*7890000000024" "001 7890000000024"
   item 7890000000017 "002 7890000000017"
@@ -170,10 +177,10 @@ r03 = {t: Decimal(v) for t, v in consulta("select R03.TOTALIZADOR_PARCIAL, R03.V
                                           "on R02.ID = R03.ID_R02 where R02.CRZ = %d" % n)}
 impresso = {}
 for l in documentos[z]:
-    m = re.match(r"(\d\d) T(\d+),(\d\d)% (\S+)$", l)
+    m = re.match(r"(\d\d[TS]\d{4}) (\S+)$", l)
     if m:
-        impresso["%02dT%s%s" % (int(m.group(1)) + 1, m.group(2).zfill(2), m.group(3))] = valor(m.group(4))
-impresso["F1"] = linha_z("Substituicao Tributaria (FF)")
+        impresso[m.group(1)] = valor(m.group(2))
+impresso["F1"] = linha_z("Substituicao Tributaria (F1)")
 impresso["DT"] = linha_z("Total Descontos R$")
 impresso["AT"] = linha_z("Total Acrescimos R$")
 impresso["Can-T"] = linha_z("Total Cancelado R$")
@@ -398,16 +405,19 @@ FIM
 }
 
 # ---- Days 2 and 3: the printer closed the day before; the start asks for the X reading
-# that opens the new day, then the movement.
-dia_seguinte() {
-  local n="$1"
-  inicia_no_dia "${dias[$((n - 1))]}"
+# that opens the new day, then the movement (abre_dia_apos_reducao <yyyy-mm-dd>).
+abre_dia_apos_reducao() {
+  inicia_no_dia "$1"
   responde "Arquivo armazenado em:"
   responde "Este Emulador destina-se"
   marca
   responde "É necessário emitir uma Leitura X. Deseja fazer isso agora?"
   novo "LEITURA X"
   inicia_movimento
+}
+dia_seguinte() {
+  local n="$1"
+  abre_dia_apos_reducao "${dias[$((n - 1))]}"
   if [ "$n" = 2 ]; then
     dia_de_vendas 1 3 "0,5" "34,00" "50,00"
   else
@@ -453,21 +463,77 @@ if etapa 2; then
 fi
 
 retoma_etapa 3 programa-real-tres-dias
+if etapa 3; then
+  # ---- Day 4 on the copy of the first day's database, the third day's file lost with it;
+  # the start killed in the rebuild's files, then started again.
+  guarda_arquivos
+  restaura_banco
+  dia_restaurado_morto 2025-03-13
+  dia_restaurado 2025-03-13
+  confere_restauracao
+  # The month's files and every day's registers file against the printer's four Z's: the
+  # SPED's C460 each the value of its coupon (the first day's surcharged and discounted
+  # subtotals among them), every coupon of the days the database kept with one, its C490
+  # and E110 (and the Sintegra's 60D) the Z's rate totals, the rebuilt days' as the others.
+  confere_arquivos_legais "$bin" --sped "$arquivo_sped" --sintegra "$arquivo_sintegra" --todos-os-cupons
+  so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+    "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
+    "É necessário emitir uma Leitura X." "não está no banco." "Deseja gerar o arquivo do SINTEGRA" \
+    "Arquivo mantido em:" "que ficaram por gerar, gerados agora:" "Deseja gerar o arquivo do SPED FISCAL"
+  fim_da_etapa 3
+fi
 
-# ---- Day 4 on the copy of the first day's database, the third day's file lost with it;
-# the start killed in the rebuild's files, then started again.
-guarda_arquivos
-restaura_banco
-dia_restaurado_morto 2025-03-13
-dia_restaurado 2025-03-13
-confere_restauracao
-# The month's files and every day's registers file against the printer's four Z's: the
-# SPED's C460 each the value of its coupon (the first day's surcharged and discounted
-# subtotals among them), every coupon of the days the database kept with one, its C490
-# and E110 (and the Sintegra's 60D) the Z's rate totals, the rebuilt days' as the others.
+retoma_etapa 4 programa-real-tres-dias
+
+# ---- Day 5: the back office's exempt and non-taxed products loaded at the till; a
+# coupon of the substitution, exempt, non-taxed and taxed products to a customer named by
+# CPF (2 x 5,50 + 4,00 + 2,50 + 10,00), and a coupon of the same customer cancelled; the
+# Z; then the month's files against the printer's five Z's: each situation's total of
+# the day (substitution, exempt, non-taxed, 18 %) once in the Sintegra's 60D and in the
+# SPED's C490, under the products' own lines.
+# The back office's stock rows of the two products, as the README asks of it.
+sql_em "$bin/dados/BALCAO.FDB" <<'FIM'
+insert into PRODUTO (ID, QTD_ESTOQUE, DATA_ESTOQUE) values (9905, 5000, current_date);
+insert into PRODUTO (ID, QTD_ESTOQUE, DATA_ESTOQUE) values (9906, 5000, current_date);
+commit;
+FIM
+abre_dia_apos_reducao 2025-03-14
+{
+  printf 'PRODUTO|9905|2|7890000000055|9905|PRODUTO ISENTO|PRODUTO ISENTO|PRODUTO TESTE ISENTO|4|0|5000|0|'
+  printf '50000|A|T|21069090|00|2025-03-14|0|0|0|0|0|040|5102|II|II|0|I|TRIPA|5|\r\n'
+  printf 'PRODUTO|9906|2|7890000000062|9906|PRODUTO NAO TRIBUTADO|PRODUTO NAO TRIBUTADO|PRODUTO TESTE NAO TRIB|'
+  printf '2.5|0|5000|0|50000|A|T|21069090|00|2025-03-14|0|0|0|0|0|041|5102|NN|NN|0|N|TRIPA|5|\r\n'
+} | importa_carga
+# F1: the customer's CPF, then the coupon opened for it.
+tecla F1
+identifica_cliente 12345678909
+item "2*7890000000024" "001 7890000000024"
+item 7890000000055 "002 7890000000055"
+item 7890000000062 "003 7890000000062"
+item 7890000000017 "004 7890000000017"
+em_dinheiro "30,00" "TROCO"
+tecla F1
+identifica_cliente 12345678909
+item 7890000000017 "001 7890000000017"
+em_dinheiro "10,00" "N A O   E   C U P O M"
+cancela_cupom_anterior
+reducao_z "27,50"
+arquivos_do_mes
+encerra_programa
 confere_arquivos_legais "$bin" --sped "$arquivo_sped" --sintegra "$arquivo_sintegra" --todos-os-cupons
+# The day's 60D: each product under its own situation, none under another.
+/usr/bin/python3 - "$arquivo_sintegra" <<'FIM' || falha "the Sintegra file's 60D of the 14th (above)"
+import sys
+linhas = open(sys.argv[1], "rb").read().decode("cp1252").split("\r\n")
+d60 = sorted((l[31:45].strip(), l[90:94].strip(), int(l[58:74])) for l in linhas if l.startswith("60D20250314"))
+esperado = [("7890000000017", "1800", 1000), ("7890000000024", "F", 1100), ("7890000000055", "I", 400),
+            ("7890000000062", "N", 250)]
+if d60 != esperado:
+    print("60D of the 14th: %s, expected %s" % (d60, esperado), file=sys.stderr)
+    sys.exit(1)
+FIM
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
   "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:" \
-  "É necessário emitir uma Leitura X." "não está no banco." "Deseja gerar o arquivo do SINTEGRA" \
-  "Arquivo mantido em:" "que ficaram por gerar, gerados agora:" "Deseja gerar o arquivo do SPED FISCAL"
-echo "programa-real-tres-dias: three days closed by three Z's, their records as the printer printed them; a copy two days behind rebuilt from the printer's memory, the registers file it could not make whole kept, the one a kill left unwritten made at the next start"
+  "É necessário emitir uma Leitura X." "Deseja gerar o arquivo do SINTEGRA" "Deseja gerar o arquivo do SPED FISCAL" \
+  "Deseja cancelar o cupom anterior?" "Cupom cancelado com sucesso."
+echo "programa-real-tres-dias: three days closed by three Z's, their records as the printer printed them; a copy two days behind rebuilt from the printer's memory, the registers file it could not make whole kept, the one a kill left unwritten made at the next start; a day of substitution, exempt and non-taxed products with each total once in the month's files"

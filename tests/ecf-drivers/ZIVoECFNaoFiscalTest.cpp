@@ -247,7 +247,11 @@ TEST_F(EmuladorNaoFiscal, ReducaoZEDiaSeguinte)
     const QByteArray z = Novo();
     EXPECT_TRUE(z.contains("Venda Bruta Diaria:                       120,00")) << z.toStdString();
     EXPECT_TRUE(z.contains("T O T A L   R$                            120,00"));
-    EXPECT_TRUE(z.contains("Isencao (II)                               20,00"));
+    // Each rate named as the legal files name its totaliser (its index from 01).
+    EXPECT_TRUE(z.contains("Isencao (I1)                               20,00"));
+    EXPECT_TRUE(z.contains("04T1800                                   100,00"));
+    EXPECT_TRUE(z.contains("Substituicao Tributaria (F1)                0,00"));
+    EXPECT_FALSE(z.contains("T18,00%"));
     for (const TZIVoECFNaoFiscalAliquota& a : Driver().AliquotasNaoFiscal())
         EXPECT_DOUBLE_EQ(a.TotalDia, 0);
     EXPECT_DOUBLE_EQ(Driver().GrandeTotal(), gt + 120);

@@ -133,6 +133,50 @@ TEST_P(BlocoXArquivos, ReducaoZComItensECopiasNumeradas)
     EXPECT_EQ(UPAF::ContaArquivosPasta("C:\\QuellvarPDV\\RZ_XML_NAO_ENVIADOS\\"), 2);
 }
 
+// The substitution, exempt and non-taxed products (their totalisers FF, II and NN in
+// the till) under the Z's F1, I1 and N1, as its R03 names them.
+TEST_P(BlocoXArquivos, ReducaoZComSubstituicaoIsentoENaoTributado)
+{
+    Executa("update PRODUTO set PAF_P_ST = 'F', TAXA_ISSQN = 0, TOTALIZADOR_PARCIAL = 'FF' where ID = 9902");
+    const QString produto = "insert into PRODUTO (ID, ID_UNIDADE_PRODUTO, GTIN, NOME, DESCRICAO, DESCRICAO_PDV, VALOR_VENDA, "
+                            "TOTALIZADOR_PARCIAL, ECF_ICMS_ST, PAF_P_ST, HASH_INCREMENTO) values (?, 2, ?, ?, ?, ?, 3, ?, ?, ?, -1)";
+    Executa(produto, {9904, "7890000000048", "ISENTO", "ISENTO", "PRODUTO TESTE ISENTO", "II", "II", "I"});
+    Executa(produto, {9905, "7890000000055", "NAO TRIBUTADO", "NAO TRIBUTADO", "PRODUTO TESTE NAO TRIBUTADO", "NN", "NN", "N"});
+    Executa("insert into R02 (ID, SERIE_ECF, CRZ, COO, CRO, DATA_MOVIMENTO, VENDA_BRUTA, GRANDE_TOTAL) "
+            "values (50, 'BE0123456789', 42, 1521, 1, ?, 42, 98765.43)",
+            {QDate(2024, 3, 15)});
+    const QString totalizador = "insert into R03 (ID_R02, TOTALIZADOR_PARCIAL, VALOR_ACUMULADO, CRZ) values (50, ?, ?, 42)";
+    for (const auto& [codigo, valor] : {std::pair{"06T1800", "20"}, std::pair{"F1", "11"}, std::pair{"I1", "6"},
+                                        std::pair{"N1", "5"}, std::pair{"Can-T", "0"}})
+        Executa(totalizador, {codigo, valor});
+    Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, STATUS_VENDA) values (1, ?, 'F')", {QDate(2024, 3, 15)});
+    const QString item = "insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, QUANTIDADE, VALOR_UNITARIO, "
+                         "CANCELADO) values (1, ?, ?, ?, 'N')";
+    Executa(item, {9901, 2, 10});
+    Executa(item, {9902, 2, "5.5"});
+    Executa(item, {9904, 2, 3});
+    Executa(item, {9905, 1, 5});
+    UPAF::GeraXmlReducaoZ("15/03/2024");
+    const QString arquivo = CaminhoLocal(NomeReducao + ".XML");
+    const struct {
+        const char* Totalizador;
+        const char* Descricao;
+        const char* Quantidade;
+    } casos[] = {{"06T1800", "PRODUTO TESTE TRIBUTADO", "2.000"},
+                 {"F1", "PRODUTO TESTE SUBSTITUICAO", "2.000"},
+                 {"I1", "PRODUTO TESTE ISENTO", "2.000"},
+                 {"N1", "PRODUTO TESTE NAO TRIBUTADO", "1.000"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Totalizador);
+        const QString produtos = QString("//TotalizadorParcial[Nome='%1']/ProdutosServicos/").arg(c.Totalizador);
+        EXPECT_EQ(XPath(arquivo, "count(" + produtos + "Produto)"), "1");
+        EXPECT_EQ(XPath(arquivo, "string(" + produtos + "Produto/Descricao)"), c.Descricao);
+        EXPECT_EQ(XPath(arquivo, "string(" + produtos + "Produto/Quantidade)"), c.Quantidade);
+    }
+    EXPECT_EQ(XPath(arquivo, "count(//TotalizadorParcial[Nome='Can-T']/ProdutosServicos/*)"), "0");
+    EXPECT_EQ(XPath(arquivo, "count(//TotalizadorParcial[Nome='FF' or Nome='II' or Nome='NN'])"), "0");
+}
+
 TEST_P(BlocoXArquivos, AvisosDePendencia)
 {
     const QString inicio = "HÁ %1 ARQUIVOS COM INFORMAÇÕES DA REDUÇÃO Z DO PAFECF PENDENTES DE TRANSMISSÃO AO FISCO. O "

@@ -35,13 +35,14 @@ protected:
         TSintegraController::Grava60A({{0, m.Id, "18", 100}, {0, m.Id, "F", 35}, {0, m.Id, "CANC", 2.5}});
         TSintegra60MVO fora{0, "2024-03-21", "BE0123456789", 1, "2D", 1522, 1530, 43, 1, 10, 98775.43};
         TSintegraController::Grava60M(fora);
-        // A coupon of the 15th: the taxed seed product and the substitution one.
+        // A coupon of the 15th: the taxed seed product and the substitution one (its
+        // situation F, as the till keeps an item's).
         Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, STATUS_VENDA, SERIE_ECF) values (1, ?, 'F', 'BE0123456789')",
                 {QDate(2024, 3, 15)});
         const QString item = "insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, ID_ECF_PRODUTO, GTIN, QUANTIDADE, TOTAL_ITEM, "
                              "BASE_ICMS, ICMS, TAXA_ICMS, ECF_ICMS_ST, CANCELADO) values (1, ?, ?, ?, ?, ?, ?, ?, ?, 'N')";
         Executa(item, {9901, "7890000000017", "10", "100", "100", "18", "18", "18"});
-        Executa(item, {9902, "7890000000024", "7", "35", "0", "0", "0", "FF"});
+        Executa(item, {9902, "7890000000024", "7", "35", "0", "0", "0", "F"});
         // NFC-e of the 16th: two issued (items at 18 % and 12 %), one still open.
         const QString nfce = "insert into nfce_cabecalho (ID, STATUS_VENDA, DATA_VENDA, VALOR_VENDA, VALOR_BASE) values (?, ?, ?, ?, ?)";
         Executa(nfce, {7, "E", QDate(2024, 3, 16), "50.55", "50.55"});
@@ -77,6 +78,33 @@ protected:
         USintegra::GerarSintegra("10/03/2024", "20/03/2024", 3, 3, 1);
         ASSERT_EQ(dialogos.Mostrados().size(), 1);
         EXPECT_EQ(dialogos.Mostrados()[0].Titulo, "Informação do Sistema");
+    }
+    // The file's 60D, each "code quantity value base situation ICMS", and the names its 75
+    // give the codes of the Z's totals ("RZ..."), each "code description".
+    static void Le60DE75(const QByteArray& Arquivo, QStringList& D60, QStringList& R75)
+    {
+        for (const QByteArray& b : Arquivo.split('\n')) {
+            const QString l = QString::fromLatin1(b).remove(u'\r');
+            if (l.startsWith("60D"))
+                D60 << QStringList{l.mid(31, 14).trimmed(), l.mid(45, 13), l.mid(58, 16), l.mid(74, 16), l.mid(90, 4),
+                                   l.mid(94, 13)}
+                           .join(u' ');
+            else if (l.startsWith("75") && l.mid(18, 14).startsWith("RZ"))
+                R75 << l.mid(18, 14).trimmed() + " " + l.mid(40, 53).trimmed();
+        }
+    }
+    // The file of the period made now, read by the register slicer, with its 60D and the
+    // 75 of the Z's totals as Le60DE75 gives them.
+    QByteArray GeraComOs60D(QStringList& D60, QStringList& R75)
+    {
+        Gera("20032024235959");
+        if (HasFatalFailure())
+            return {};
+        const QByteArray bytes = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("20032024235959"));
+        Le60DE75(bytes, D60, R75);
+        TesteAmbiente::EscreveArquivo(Pasta + "/corpo", bytes.left(bytes.lastIndexOf("\r\nEAD") + 2));
+        TesteAmbiente::Sh(Pasta, QString("/usr/bin/python3 %1 corpo > /dev/null").arg(PDV_FATIADOR_SINTEGRA));
+        return bytes;
     }
     // The lines of a register type in the file.
     static int Conta(const QByteArray& Arquivo, const QByteArray& Tipo)
@@ -196,28 +224,36 @@ TEST_P(ArquivoSintegra, DiaComumComOsTotaisDaReducao)
     Executa(t, {3, "I1", "0"});
     Executa(t, {4, "AT", "0.05"});
     Executa("update ECF_VENDA_DETALHE set ACRESCIMO_RATEIO = 0.05 where ID_ECF_PRODUTO = 9901");
-    Gera("20032024235959");
-    if (HasFatalFailure())
-        return;
-    const QByteArray bytes = TesteAmbiente::LeArquivo(PastaPrograma() + Nome("20032024235959"));
     QStringList d60;
     QStringList r75;
-    for (const QByteArray& b : bytes.split('\n')) {
-        const QString l = QString::fromLatin1(b).remove(u'\r');
-        if (l.startsWith("60D"))
-            d60 << QStringList{l.mid(31, 14).trimmed(), l.mid(45, 13), l.mid(58, 16), l.mid(74, 16), l.mid(90, 4),
-                               l.mid(94, 13)}
-                       .join(u' ');
-        else if (l.startsWith("75") && l.mid(18, 14).startsWith("RZ"))
-            r75 << l.mid(18, 14).trimmed() + " " + l.mid(40, 53).trimmed();
-    }
+    const QByteArray bytes = GeraComOs60D(d60, r75);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(d60, QStringList({"7890000000017 0000000010000 0000000000010005 0000000000010005 1800 0000000001801",
                                 "7890000000024 0000000007000 0000000000003500 0000000000000000 F    0000000000000",
                                 "RZF 0000000001000 0000000000000500 0000000000000000 F    0000000000000"}))
         << bytes.toStdString();
     EXPECT_EQ(r75, QStringList("RZF TOTAL DE REDUCAO Z SEM ITENS SUBST. TRIBUTARIA"));
-    TesteAmbiente::EscreveArquivo(Pasta + "/corpo", bytes.left(bytes.lastIndexOf("\r\nEAD") + 2));
-    TesteAmbiente::Sh(Pasta, QString("/usr/bin/python3 %1 corpo > /dev/null").arg(PDV_FATIADOR_SINTEGRA));
+}
+
+// A day whose Z the database holds no R02 of and whose sales it lost (its 60M and 60A
+// written from the printer's last Z when the movement was resumed, after a backup was
+// put back): its 60D are its 60A's rate totals (18 % with its ICMS, substitution) under
+// codes of their own, the cancellations giving none.
+TEST_P(ArquivoSintegra, DiaSemItensNemReducaoComOsTotaisDo60A)
+{
+    Executa("delete from ECF_VENDA_DETALHE");
+    Executa("delete from ECF_VENDA_CABECALHO");
+    QStringList d60;
+    QStringList r75;
+    const QByteArray bytes = GeraComOs60D(d60, r75);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(d60, QStringList({"RZ1800 0000000001000 0000000000010000 0000000000010000 1800 0000000001800",
+                                "RZF 0000000001000 0000000000003500 0000000000000000 F    0000000000000"}))
+        << bytes.toStdString();
+    EXPECT_EQ(r75, QStringList({"RZ1800 TOTAL DE REDUCAO Z SEM ITENS ALIQ. 18,00%",
+                                "RZF TOTAL DE REDUCAO Z SEM ITENS SUBST. TRIBUTARIA"}));
 }
 
 PDV_TESTE_NOS_BANCOS(ArquivoSintegra);

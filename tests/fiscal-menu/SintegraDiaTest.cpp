@@ -166,6 +166,26 @@ TEST_P(DiasSintegra, LeitoresDosRegistros)
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].MesEmissao + r[0].AnoEmissao, "032024");
     EXPECT_EQ(r[0].SituacaoTributaria, "18");
+
+    // The situations as the 60D write them: F, I and N of an item (as the till keeps it)
+    // and of its product's FF, II and NN; a rate in hundredths.
+    const struct {
+        const char* Icms;
+        const char* Taxa;
+        const char* Situacao;
+    } situacoes[] = {{"F", "0", "F"}, {"FF", "0", "F"}, {"I", "0", "I"}, {"II", "0", "I"},
+                     {"N", "0", "N"}, {"NN", "0", "N"}, {"0700", "7", "0700"}};
+    int gtin = 0;
+    for (const auto& c : situacoes)
+        Executa("insert into ECF_VENDA_DETALHE (ID_ECF_VENDA_CABECALHO, GTIN, QUANTIDADE, TOTAL_ITEM, TAXA_ICMS, ECF_ICMS_ST, "
+                "CANCELADO) values (1, ?, 1, 1, ?, ?, 'N')",
+                {QString::number(++gtin), QString::fromLatin1(c.Taxa), QString::fromLatin1(c.Icms)});
+    QMap<QString, QString> obtidas;
+    for (const TSintegra60DVO& l : TSintegraController::Tabela60D("01/03/2024", "31/03/2024"))
+        obtidas.insert(l.GTIN, l.SituacaoTributaria);
+    gtin = 0;
+    for (const auto& c : situacoes)
+        EXPECT_EQ(obtidas.value(QString::number(++gtin)), c.Situacao) << c.Icms;
     EXPECT_TRUE(TSintegraController::Tabela61R("01/03/2024", "31/03/2024").isEmpty());
     Executa("drop view VIEW_61R");
     EXPECT_THROW(TSintegraController::Tabela61R("01/03/2024", "31/03/2024"), Exception);

@@ -109,7 +109,9 @@ protected:
                              "TAXA_ICMS, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, BASE_ICMS, ICMS, TOTALIZADOR_PARCIAL, "
                              "CANCELADO, PIS, COFINS) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?)";
         Executa(item, {1, 9901, "7890000000017", 1, "000", 5102, "18", "1", "10", "10", "10", "1.8", "01T1800", "0.07", "0.3"});
-        Executa(item, {1, 9902, "7890000000024", 2, "060", 5405, "0", "1", "5.5", "5.5", "0", "0", "F1", "0.03", "0.16"});
+        // The substitution item under its product's totaliser as the till keeps it (FF),
+        // which the Z names F1.
+        Executa(item, {1, 9902, "7890000000024", 2, "060", 5405, "0", "1", "5.5", "5.5", "0", "0", "FF", "0.03", "0.16"});
         Executa(item, {2, 9903, "7890000000031", 1, "000", 5102, "7", "2", "50", "100", "100", "7", "02T0700", "0", "0"});
 
         // NFC-e: two issued (one item at 7 %, one at 18 %), one left open.

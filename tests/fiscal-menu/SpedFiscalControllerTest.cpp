@@ -308,6 +308,24 @@ TEST_P(ConsultasSped, C425CortaSomasEAmarraOTotalizadorEAImpressora)
     EXPECT_DOUBLE_EQ(outra[0].SomaValor, 20);
     EXPECT_TRUE(TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", 3, "01T1800").isEmpty());
     EXPECT_TRUE(TSpedFiscalController::TabelaC425("01/03/2024", "31/03/2024", 1, "01T1800' OR '1'='1").isEmpty());
+
+    // The substitution, exempt and non-taxed items, kept as FF, II and NN, under the
+    // totalisers the Z names F1, I1 and N1.
+    Venda(3, QDate(2024, 3, 16),
+          {{"060", 5405, 0, "1", "5.5", "0", "0", "FF"},
+           {"040", 5102, 0, "2", "3.25", "0", "0", "II"},
+           {"041", 5102, 0, "3", "4", "0", "0", "NN"}});
+    const struct {
+        const char* Totalizador;
+        double Valor;
+    } naoTributados[] = {{"F1", 5.5}, {"I1", 3.25}, {"N1", 4}};
+    for (const auto& c : naoTributados) {
+        SCOPED_TRACE(c.Totalizador);
+        const QList<TSpedFiscalC425VO> linhas = TSpedFiscalController::TabelaC425("16/03/2024", "16/03/2024", 1, c.Totalizador);
+        ASSERT_EQ(linhas.size(), 1);
+        EXPECT_DOUBLE_EQ(linhas[0].SomaValor, c.Valor);
+    }
+    EXPECT_TRUE(TSpedFiscalController::TabelaC425("16/03/2024", "16/03/2024", 1, "FS1").isEmpty());
 }
 
 TEST_P(ConsultasSped, NotasManuaisEIcmsPorMes)

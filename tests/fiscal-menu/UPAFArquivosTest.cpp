@@ -59,11 +59,12 @@ protected:
     }
     static QString Mensagem(const QString& Arquivo) { return "Arquivo armazenado em: " + PastaPrograma() + Arquivo; }
     // A sale of the month to a customer.
-    void Venda(int Id, const QDate& Dia, const QString& Cliente, const char* Valor)
+    // A sale header; Situacao its STATUS_VENDA (F finished, C cancelled, A open).
+    void Venda(int Id, const QDate& Dia, const QString& Cliente, const char* Valor, const char* Situacao = "F")
     {
         Executa("insert into ECF_VENDA_CABECALHO (ID, DATA_VENDA, STATUS_VENDA, CPF_CNPJ_CLIENTE, NOME_CLIENTE, "
-                "VALOR_FINAL) values (?, ?, 'F', ?, 'CLIENTE', ?)",
-                {Id, Dia, Cliente, QString::fromLatin1(Valor)});
+                "VALOR_FINAL) values (?, ?, ?, ?, 'CLIENTE', ?)",
+                {Id, Dia, QString::fromLatin1(Situacao), Cliente, QString::fromLatin1(Valor)});
     }
 
     QString Pasta;
@@ -186,6 +187,11 @@ TEST_P(ArquivosPAF, VendasIdentificadasDoMes)
     Venda(3, QDate(2024, 4, 1), "12345678909", "100");
     Venda(4, QDate(2024, 3, 10), "", "7");
     Venda(5, QDate(2024, 3, 11), "11444777000161", "1");
+    // A cancelled coupon and one never finished sold nothing, even on the month's first
+    // and last days.
+    Venda(6, QDate(2024, 3, 1), "12345678909", "50", "C");
+    Venda(7, QDate(2024, 3, 31), "12345678909", "8", "A");
+    Venda(8, QDate(2024, 3, 12), "98765432100", "60", "C");
     {
         TDialogosRoteiro Dialogos;
         Dialogos.Mensagem(Dialogs::mrOk, Mensagem("VendasPorCNPJOUCPF.txt"));
@@ -193,7 +199,8 @@ TEST_P(ArquivosPAF, VendasIdentificadasDoMes)
     }
     QStringList Z4 = ComInicio(Corpo("VendasPorCNPJOUCPF.txt"), "Z4");
     ASSERT_EQ(Z4.size(), 2);
-    // The customer of the 3rd and the 20th: one Z4 with both dates and the sum 14,75.
+    // The customer of the 3rd and the 20th: one Z4 with both dates and the sum 14,75; the
+    // customer of a cancelled coupon alone has none.
     EXPECT_TRUE(Z4[1].startsWith("Z40001234567890900000000001475" "2024030320240320")) << Z4[1].toStdString();
     EXPECT_TRUE(Z4[0].startsWith("Z41144477700016100000000000100" "2024031120240311")) << Z4[0].toStdString();
 
