@@ -15,6 +15,7 @@
 #include "ReservaDocumento.h"
 #include "UMesclaDAV.h"
 #include "UMesclaPreVenda.h"
+#include "ZIVoECFTipos.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -587,6 +588,29 @@ TEST_P(Mescla, MescladaQueNaoSeEmiteNaoParaAsOutras)
     // The next start: nothing left to try.
     DiarioImpressora::AcertaCupons();
     EXPECT_EQ(Cancelamentos, 2);
+
+    // One the printer does not answer for waits for the next start, said to nobody.
+    PreVenda(7, "10", "0", "0");
+    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'M', TERMINAL_RESERVA = ? WHERE ID = 7",
+              {ReservaDocumento::Terminal()});
+    TPreVendaCabecalhoVO sete;
+    sete.Id = 7;
+    sete.Valor = 10;
+    MesclaEmCurso::Anota({sete}, {ItemNotado(7, 10)});
+    const auto abre = ECF().OnAntesAbreCupom;
+    ECF().OnAntesAbreCupom = [](const QString&, const QString&, const QString&) {
+        throw EZIVoECFSemResposta(QStringLiteral("impressora sem resposta"));
+    };
+    {
+        TDialogosRoteiro dialogos;
+        DiarioImpressora::AcertaCupons();
+        EXPECT_TRUE(dialogos.Mostrados().isEmpty());
+    }
+    ECF().OnAntesAbreCupom = abre;
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "MesclaEmCurso.ini"));
+    DiarioImpressora::AcertaCupons();
+    EXPECT_EQ(Cancelamentos, 3);
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesclaEmCurso.ini"));
 }
 
 // A merge note is a claim the back office confirms, whatever it says of itself
