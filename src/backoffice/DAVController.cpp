@@ -17,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcDAV, "pdv.dav")
 
 using ConsultaBanco::Executa;
@@ -287,13 +289,7 @@ QString TDAVController::CaixaDoDAV(int Id)
     }
 }
 
-QString TDAVController::NumeroParaOperador(const QString& NumeroDav)
-{
-    const QString t = NumeroDav.trimmed();
-    bool ok = false;
-    const qulonglong n = t.toULongLong(&ok);
-    return ok ? QString::number(n) : t;
-}
+QString TDAVController::NumeroParaOperador(const QString& NumeroDav) { return NumeroDav.trimmed(); }
 
 QString TDAVController::NomeDoDAV(int Id)
 {
@@ -311,13 +307,20 @@ int TDAVController::IdDoDAVPendente(const QString& Numero)
             return 0;
         const QSqlDatabase db = ConsultaBanco::Balcao();
         QSqlQuery q(db);
-        Executa(q,
-                "SELECT ID FROM DAV_CABECALHO WHERE " + NumeroDavIgual(db) +
-                    " AND COALESCE(SITUACAO, '') NOT IN ('E', 'M') ORDER BY ID",
-                {numero});
-        QList<int> ids;
-        while (q.next())
-            ids << q.value(0).toInt();
+        // The one written as typed first ("660" is not "0000000660" when both are pending).
+        const auto pendentes = [&](const QString& Condicao, const QVariant& Valor) {
+            Executa(q,
+                    "SELECT ID FROM DAV_CABECALHO WHERE " + Condicao +
+                        " AND COALESCE(SITUACAO, '') NOT IN ('E', 'M') ORDER BY ID",
+                    {Valor});
+            QList<int> ids;
+            while (q.next())
+                ids << q.value(0).toInt();
+            return ids;
+        };
+        QList<int> ids = pendentes(QStringLiteral("trim(NUMERO_DAV) = ") + ConsultaBanco::TextoLivre(), Numero.trimmed());
+        if (ids.isEmpty())
+            ids = pendentes(NumeroDavIgual(db), numero);
         if (ids.size() > 1)
             qCWarning(lcDAV) << "DAVs pendentes de número" << numero << ":" << ids << "- nenhum carregado pelo número";
         return ids.size() == 1 ? ids.first() : 0;
@@ -443,18 +446,24 @@ TDAVController::THashes TDAVController::HashesCabecalho(const TDavCabecalhoVO& c
 QString TDAVController::ProximoNumeroDAV(const QString& Ultimo)
 {
     const QString t = Ultimo.trimmed();
-    if (t.isEmpty() || t == u"9999999999")
+    if (t.isEmpty())
         return QStringLiteral("0000000001");
-    return QString::number(StrToInt64(t) + 1).rightJustified(10, u'0');
+    const qint64 ultimo = StrToInt64(t);
+    // Never back to the first numbers: they were given before.
+    if (ultimo >= NumeracaoDocumento::MaiorDAV)
+        throw Exception(QStringLiteral("Não há número de DAV acima de %1: o campo NUMERO_DAV guarda dez dígitos.").arg(t));
+    return QString::number(std::max<qint64>(ultimo, 0) + 1).rightJustified(10, u'0');
 }
 
 int TDAVController::InsereDAVNumeradoEm(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
                                         QString& Numero)
 {
-    const qint64 ultimo = NumeracaoDocumento::Proximo(Db, NumeracaoDocumento::DAV,
-                                                      [&] { return NumeracaoDocumento::MaiorNumeroDAV(Db); }) -
-                          1;
-    const QString numero = ProximoNumeroDAV(ultimo > 0 ? QString::number(ultimo) : QString());
+    using namespace NumeracaoDocumento;
+    qint64 novo = Proximo(Db, DAV, [&] { return MaiorNumeroDAV(Db); }, MaiorDAV);
+    // A back-office DAV numbered above its range holds that number already: the next one.
+    while (DAVComNumero(Db, novo))
+        novo = Proximo(Db, DAV, [novo] { return novo; }, MaiorDAV);
+    const QString numero = ProximoNumeroDAV(QString::number(novo - 1));
     QStringList colunas = Colunas;
     colunas << QStringLiteral("NUMERO_DAV") << QStringLiteral("NDV");
     QVariantList valores = Valores;

@@ -57,14 +57,15 @@ public:
     // none does or on a failure (logged).
     static QString CaixaDoDAV(int Id);
 
-    // The DAV as the operator knows it, in messages: NUMERO_DAV without its leading zeros
-    // ("620" of "0000000620"), a number that is no digits as it stands (trimmed).
+    // The DAV as the operator knows it, in messages: NUMERO_DAV as the back office wrote
+    // it, trimmed ("0000000620" and "620" are two DAVs, and read so).
     static QString NumeroParaOperador(const QString& NumeroDav);
     // The same of DAV row Id read from the back office; "(registro <Id>)" when it cannot
     // be read.
     static QString NomeDoDAV(int Id);
-    // The row of the one DAV neither "E" nor "M" whose NUMERO_DAV, read as a number, is
-    // Numero (a number typed); 0 when there is none, there are several or on a failure.
+    // The row of the one DAV neither "E" nor "M" whose NUMERO_DAV is Numero (a number
+    // typed) as written, else, when none is, read as a number; 0 when there is none, there
+    // are several or on a failure.
     static int IdDoDAVPendente(const QString& Numero);
 
     // The header with that ID, or nullopt.
@@ -109,15 +110,18 @@ public:
     static THashes HashesCabecalho(const TDavCabecalhoVO& Cabecalho, const QString& NumECF);
 
     // ---- numbering of new DAVs
-    // The number after Ultimo: "0000000001" after an empty text or "9999999999",
-    // else Ultimo + 1 with ten digits. Raises EConvertError when Ultimo is no number.
+    // The number after Ultimo: "0000000001" after an empty text, else Ultimo + 1 with
+    // ten digits. The numbers never wrap: after 9999999999 (the field's last) there is
+    // none, and Exception says so. Raises EConvertError when Ultimo is no number.
     static QString ProximoNumeroDAV(const QString& Ultimo);
     // Inserts a new DAV header on Db, in one transaction, with Colunas the Valores and
     // NUMERO_DAV and NDV a number no DAV of the back office has, nor a till gave before
-    // (NumeracaoDocumento: above the highest NUMERO_DAV held, read as a number, and above
-    // the last one the tills gave), drawn again when another till draws at the same
-    // moment; raises on a failure, nothing written. Answers the new row's ID (from the
-    // insert) and sets Numero.
+    // (NumeracaoDocumento: above the highest NUMERO_DAV held within the back office's
+    // range, read as a number, and above the last one the tills gave; one a back-office
+    // DAV above that range holds is skipped), drawn again when another till draws at the
+    // same moment; raises on a failure (no number left below the field's last one
+    // included), nothing written. Answers the new row's ID (from the insert) and sets
+    // Numero.
     static int InsereDAVNumerado(QSqlDatabase Db, const QStringList& Colunas, const QVariantList& Valores,
                                  QString& Numero);
     // The same inside the transaction the caller holds on Db (NumeracaoDocumento::EmTransacao
@@ -131,6 +135,10 @@ public:
     // VALOR_UNITARIO, VALOR_TOTAL, ALIQ, SIT_TRIB; IdDavCabecalho Id), by ID, read on Db.
     // Raises on a failure.
     static QList<TDavDetalheVO> ItensParaMescla(QSqlDatabase Db, int Id);
+    // What the items Itens charge, as the sale sells them: the VALOR_TOTAL of each one
+    // not cancelled (CANCELADO other than "S": an empty flag is an item sold), as a running
+    // total truncated to the value decimals (TruncaCasas).
+    static double ValorDosItens(const QList<TDavDetalheVO>& Itens);
     // The DAVs of Cabecalhos, each taken for this till as a load takes it
     // (ReservaDocumento; one another till holds, one a coupon of this till sold whose
     // close is still noted, or one no longer pending fails the merge, the refusal naming
@@ -139,11 +147,17 @@ public:
     // none less, none changed: otherwise the merge fails and names the DAV), become "M"
     // (their digests over the rows as read, with "M"), their items MESCLA_PRODUTO "S"
     // (digests over the rows with it), and one new pending DAV holds Itens (numbered
-    // 1..n, digests over the values written), worth ValorNovoDav, numbered as
-    // InsereDAVNumerado numbers, for NomeDestinatario and CpfCnpjDestinatario of the
-    // first header, ID_PESSOA 4, in one back-office transaction; then the sale screen
-    // loads it by its row. On a failure nothing is written, the error is shown and the
-    // answer is false.
+    // 1..n, digests over the values written), for NomeDestinatario and
+    // CpfCnpjDestinatario of the first header, ID_PESSOA 4, in one back-office
+    // transaction; then the sale screen loads it by its row. The new DAV charges what
+    // the merged ones charged: SUBTOTAL ValorNovoDav (its items' value, ValorDosItens),
+    // DESCONTO and ACRESCIMO the sums of the merged headers' (each truncated to the
+    // value decimals, as read in the transaction), VALOR SUBTOTAL - DESCONTO + ACRESCIMO;
+    // a discount the sale could not give on those items (ConfereCarga::MotivoDoDocumento)
+    // fails the merge. Numbered as InsereDAVNumerado numbers. A back office busy with one
+    // of the rows (another transaction holds it) is waited on for a few seconds at most
+    // (ConsultaBanco::TEsperaCurta), then the merge fails saying so. On a failure nothing
+    // is written, the error is shown and the answer is false.
     static bool MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const QList<TDavDetalheVO>& Itens,
                           double ValorNovoDav);
 };

@@ -1,7 +1,10 @@
 // Merging pending DAVs into a new one.
 #include "DAVController.h"
 
+#include "Biblioteca.h"
+#include "ConfereCarga.h"
 #include "ConsultaBanco.h"
+#include "Currency.h"
 #include "Dialogs.h"
 #include "DocumentosVendidos.h"
 #include "Exception.h"
@@ -117,6 +120,15 @@ QList<TDavDetalheVO> TDAVController::ItensParaMescla(QSqlDatabase Db, int Id)
     return itens;
 }
 
+double TDAVController::ValorDosItens(const QList<TDavDetalheVO>& Itens)
+{
+    double valor = 0;
+    for (const TDavDetalheVO& d : Itens)
+        if (d.Cancelado.trimmed() != u"S")
+            valor = Biblioteca::TruncaCasas(Biblioteca::gDecimaisValor, valor + d.ValorTotal);
+    return valor;
+}
+
 bool TDAVController::MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const QList<TDavDetalheVO>& Itens,
                                double ValorNovoDav)
 {
@@ -141,6 +153,11 @@ bool TDAVController::MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const Q
             // longer pending, or one whose items are not those marked (changed since) stops
             // the merge, with nothing written.
             const QString terminal = ReservaDocumento::Terminal();
+            // What the merged DAVs charge besides their items, as read once each is taken.
+            const auto truncado = [](double Valor) {
+                return Currency::FromDouble(Biblioteca::TruncaCasas(Biblioteca::gDecimaisValor, Valor));
+            };
+            Currency desconto, acrescimo;
             for (const TDavCabecalhoVO& c : Cabecalhos) {
                 std::optional<TDavCabecalhoVO> lido = ConsultaDAVId(c.Id);
                 if (!lido)
@@ -165,16 +182,28 @@ bool TDAVController::MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const Q
                         {h.HashTripa, h.Hash, c.Id, terminal});
                 if (q.numRowsAffected() != 1)
                     throw Exception(fechado);
+                desconto += truncado(lido->Desconto);
+                acrescimo += truncado(lido->Acrescimo);
             }
-
-            const QString valor = QString::number(ValorNovoDav, 'f', 6);
+            // The new DAV charges its items less the discounts plus the surcharges: one the
+            // sale could not give on these items stops the merge.
+            const Currency subtotal = truncado(ValorNovoDav);
+            int vivos = 0;
+            for (const TDavDetalheVO& i : Itens)
+                vivos += i.Cancelado.trimmed() != u"S" ? 1 : 0;
+            if (const QString motivo =
+                    ConfereCarga::MotivoDoDocumento(desconto.ToDouble(), acrescimo.ToDouble(), subtotal, vivos);
+                !motivo.isEmpty())
+                throw Exception(QStringLiteral("o DAV mesclado não poderia ser vendido: ") + motivo);
+            const QString valor = (subtotal - desconto + acrescimo).ToString();
             QString numero;
             id = InsereDAVNumeradoEm(db,
                                      {"ID_EMPRESA", "NOME_DESTINATARIO", "CPF_CNPJ_DESTINATARIO", "DATA_EMISSAO",
-                                      "HORA_EMISSAO", "SUBTOTAL", "VALOR", "CNPJ_EMITENTE", "TIT_DAV", "NUM_ECF",
-                                      "SITUACAO", "ID_PESSOA", "HASH_INCREMENTO"},
-                                     {1, primeiro.NomeDestinatario, primeiro.CpfCnpjDestinatario, hoje, hora, valor, valor,
-                                      cnpj, QStringLiteral("Orcamento"), numEcf, QStringLiteral("P"),
+                                      "HORA_EMISSAO", "SUBTOTAL", "DESCONTO", "ACRESCIMO", "VALOR", "CNPJ_EMITENTE",
+                                      "TIT_DAV", "NUM_ECF", "SITUACAO", "ID_PESSOA", "HASH_INCREMENTO"},
+                                     {1, primeiro.NomeDestinatario, primeiro.CpfCnpjDestinatario, hoje, hora,
+                                      subtotal.ToString(), desconto.ToString(), acrescimo.ToString(), valor, cnpj,
+                                      QStringLiteral("Orcamento"), numEcf, QStringLiteral("P"),
                                       primeiro.IdPessoa >= 1 ? primeiro.IdPessoa : 4, -1},
                                      numero);
 
@@ -216,6 +245,10 @@ bool TDAVController::MesclaDAV(const QList<TDavCabecalhoVO>& Cabecalhos, const Q
             }
             q.finish();
         });
+    } catch (const ConsultaBanco::EBancoOcupado& E) {
+        qCWarning(lcMesclaDAV) << "MesclaDAV: retaguarda ocupada:" << E.what();
+        Dialogs::Erro(QStringLiteral("Não foi possível mesclar os DAVs: ") + ConsultaBanco::MensagemBalcaoOcupado());
+        return false;
     } catch (const std::exception& E) {
         qCWarning(lcMesclaDAV) << "MesclaDAV" << E.what();
         Dialogs::Erro(QStringLiteral("Não foi possível mesclar os DAVs: ") + QString::fromUtf8(E.what()));

@@ -4,6 +4,7 @@
 #include "Caminhos.h"
 #include "ConsultaBanco.h"
 #include "IniFile.h"
+#include "ReservaDocumento.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -51,14 +52,49 @@ void Grava(const TIniFile& Ini)
     GravaArquivoInteiro(Arquivo(), Ini.Texto().toUtf8());
 }
 
-// The pre-sale's state in the back office; empty when it holds no such row. Raises when
-// it cannot be read.
-QString SituacaoNaRetaguarda(int Id, bool& Existe)
+const QString cTabela = QStringLiteral("PRE_VENDA_CABECALHO");
+
+// Why the back office does not hold pre-sale Id merged by this till (its merge made "M"
+// with this till's claim, TERMINAL_RESERVA, which stays until its trace is done); empty
+// when it does. Raises when it cannot be read.
+QString NaoEDesteCaixa(int Id)
 {
-    QSqlQuery q(ConsultaBanco::Balcao());
-    ConsultaBanco::Executa(q, QStringLiteral("select SITUACAO from PRE_VENDA_CABECALHO where ID = ?"), {Id});
-    Existe = q.next();
-    return Existe ? q.value(0).toString().trimmed() : QString();
+    const QSqlDatabase db = ConsultaBanco::Balcao();
+    const bool reserva = ReservaDocumento::TemReserva(db, cTabela);
+    QSqlQuery q(db);
+    ConsultaBanco::Executa(q,
+                           QStringLiteral("select SITUACAO%1 from PRE_VENDA_CABECALHO where ID = ?")
+                               .arg(reserva ? QStringLiteral(", TERMINAL_RESERVA") : QString()),
+                           {Id});
+    if (!q.next())
+        return QStringLiteral("não existe na retaguarda");
+    const QString situacao = q.value(0).toString().trimmed();
+    if (situacao != QLatin1String("M"))
+        return QStringLiteral("não foi mesclada (situação %1)").arg(situacao.isEmpty() ? QStringLiteral("vazia") : situacao);
+    const QString dono = reserva ? q.value(1).toString().trimmed() : ReservaDocumento::Terminal();
+    if (dono != ReservaDocumento::Terminal())
+        return dono.isEmpty() ? QStringLiteral("mesclada sem caixa que a emita (rastro já feito)")
+                              : QStringLiteral("mesclada pelo ") + ReservaDocumento::NomeDoTerminal(dono);
+    return QString();
+}
+
+// The merge's claim on Ids given back, their trace done: a note that names them again is
+// no longer this till's. Failures are only logged.
+void LiberaMescladas(const QList<int>& Ids)
+{
+    try {
+        const QSqlDatabase db = ConsultaBanco::Balcao();
+        if (!ReservaDocumento::TemReserva(db, cTabela))
+            return;
+        QSqlQuery q(db);
+        for (int id : Ids)
+            ConsultaBanco::Executa(q,
+                                   QStringLiteral("update PRE_VENDA_CABECALHO set TERMINAL_RESERVA = null where ID = ? "
+                                                  "and SITUACAO = 'M' and TERMINAL_RESERVA = ?"),
+                                   {id, ReservaDocumento::Terminal()});
+    } catch (const std::exception& E) {
+        qCWarning(lcMesclaEmCurso) << "pré-vendas" << Ids << "mescladas: caixa não liberado na retaguarda:" << E.what();
+    }
 }
 
 }  // namespace
@@ -113,14 +149,16 @@ void Tira(const QList<int>& Ids)
     if (!Existe())
         return;
     TIniFile ini = Le();
-    bool mudou = false;
+    QList<int> tiradas;
     for (int id : Ids)
         if (ini.SectionExists(Secao(id))) {
             ini.EraseSection(Secao(id));
-            mudou = true;
+            tiradas << id;
         }
-    if (mudou)
-        Grava(ini);
+    if (tiradas.isEmpty())
+        return;
+    Grava(ini);
+    LiberaMescladas(tiradas);
 }
 
 bool Existe() { return QFile::exists(Arquivo()); }
@@ -130,28 +168,25 @@ void Pendentes(QList<TPreVendaCabecalhoVO>& Cabecalhos, QList<TPreVendaDetalheVO
     if (!Existe())
         return;
     TIniFile ini = Le();
-    QList<int> feitas, confirmadas;
+    QList<int> alheias;
     for (const QString& s : ini.ReadSections()) {
         const int id = IdDaSecao(s);
         if (id <= 0 || Exceto.contains(id))
             continue;
-        if (ini.ReadInteger(s, QStringLiteral("CONFIRMADA")) != 1) {
-            // Noted before its merge was committed: the back office tells whether it was.
-            try {
-                bool existe = false;
-                const QString situacao = SituacaoNaRetaguarda(id, existe);
-                if (situacao != QLatin1String("M")) {
-                    qCWarning(lcMesclaEmCurso) << "pré-venda" << id << (existe ? "não foi mesclada (" + situacao + ")"
-                                                                            : QStringLiteral("não existe na retaguarda"))
-                                               << ": não é emitida e cancelada pela mesclagem";
-                    feitas << id;
-                    continue;
-                }
-                confirmadas << id;
-            } catch (const std::exception& E) {
-                qCWarning(lcMesclaEmCurso) << "pré-venda" << id << "da mesclagem não conferida na retaguarda:" << E.what();
+        // A claim to check, whatever the note says of it (CONFIRMADA included): only the
+        // back office tells that this till merged it and still owes its trace.
+        try {
+            if (const QString porque = NaoEDesteCaixa(id); !porque.isEmpty()) {
+                qCWarning(lcMesclaEmCurso).noquote()
+                    << QStringLiteral("pré-venda %1 anotada para mesclagem %2: não é emitida e cancelada por este caixa")
+                           .arg(id)
+                           .arg(porque);
+                alheias << id;
                 continue;
             }
+        } catch (const std::exception& E) {
+            qCWarning(lcMesclaEmCurso) << "pré-venda" << id << "da mesclagem não conferida na retaguarda:" << E.what();
+            continue;
         }
         TPreVendaCabecalhoVO c;
         c.Id = id;
@@ -178,13 +213,11 @@ void Pendentes(QList<TPreVendaCabecalhoVO>& Cabecalhos, QList<TPreVendaDetalheVO
             Itens << i;
         }
     }
-    if (feitas.isEmpty() && confirmadas.isEmpty())
+    if (alheias.isEmpty())
         return;
     try {
-        for (int id : feitas)
+        for (int id : alheias)
             ini.EraseSection(Secao(id));
-        for (int id : confirmadas)
-            ini.WriteInteger(Secao(id), QStringLiteral("CONFIRMADA"), 1);
         Grava(ini);
     } catch (const std::exception& E) {
         qCWarning(lcMesclaEmCurso) << "anotação da mesclagem não regravada:" << E.what();

@@ -10,7 +10,10 @@
 // stop anywhere in the trace leaves the rest noted, and the next start (or the next
 // merge, or the day end, before anything of their own) issues and cancels each one left,
 // never one twice (a pre-sale leaves the note with its coupon cancelled, in the step that
-// cancels its sale, before the note of the coupon under way goes).
+// cancels its sale, before the note of the coupon under way goes). The note is a claim
+// the back office confirms: a pre-sale is this till's to trace only while the back office
+// holds it merged ("M") with this till's claim (TERMINAL_RESERVA, taken by the merge and
+// given back when its trace is done), whatever the note says.
 namespace MesclaEmCurso {
 
 // Notes Cabecalhos (Id, Valor, IdPessoa, NomeDestinatario, CpfCnpjDestinatario) with
@@ -18,20 +21,22 @@ namespace MesclaEmCurso {
 // note cannot be written (the merge is then not made).
 void Anota(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TPreVendaDetalheVO>& Itens);
 
-// The merge of Ids committed: they are to be traced whatever the back office says later
-// (it may purge them). A failure is only logged (then the back office is asked).
+// The merge of Ids committed, said in the note (CONFIRMADA=1) for whoever reads it; the
+// trace asks the back office all the same. A failure is only logged.
 void Confirma(const QList<int>& Ids);
 
-// Ids out of the note (their trace is done, or their merge was not made). Raises
-// Exception when the note cannot be written.
+// Ids out of the note (their trace is done, or their merge was not made), and this till's
+// claim on those the back office holds merged given back (a failure of that only
+// logged). Raises Exception when the note cannot be written.
 void Tira(const QList<int>& Ids);
 
 // Whether anything is noted.
 bool Existe();
 
-// What is noted to be traced, but Exceto, in the order noted: each unconfirmed one first
-// held against the back office (merged "M": confirmed; still pending, or gone: its merge
-// was not made, it leaves the note; the back office out of reach: left for later).
+// What is noted to be traced, but Exceto, in the order noted, each first held against the
+// back office: merged ("M") and held by this till, it is traced; pending, gone, merged by
+// another till or already traced (no claim), its merge is not this till's to trace and it
+// leaves the note (logged); the back office out of reach, it is left for later.
 void Pendentes(QList<TPreVendaCabecalhoVO>& Cabecalhos, QList<TPreVendaDetalheVO>& Itens,
                const QList<int>& Exceto = {});
 

@@ -2,6 +2,7 @@
 
 #include "ConsultaBanco.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSqlQuery>
 
@@ -63,6 +64,11 @@ qint64 Trava(QSqlDatabase Db, const TContador& C)
         // makes this insert fail, and the caller draws again.
         Executa(q, QStringLiteral("insert into %1 (%2, %3) values (?, 0)").arg(C.Tabela, C.Chave, C.Coluna), {C.Valor});
         return 0;
+    } catch (const ConsultaBanco::EBancoOcupado& E) {
+        // Held all along the wait (as MySQL tells it): drawing again would wait as long again.
+        if (E.Esgotou)
+            throw;
+        throw ENumeracaoOcupada(E.Message());
     } catch (const Exception& E) {
         throw ENumeracaoOcupada(E.Message());
     }
@@ -92,13 +98,30 @@ bool TemNumeracao(QSqlDatabase Db)
     return false;
 }
 
-qint64 Proximo(QSqlDatabase Db, const QString& Tipo, const std::function<qint64()>& Maior)
+qint64 Proximo(QSqlDatabase Db, const QString& Tipo, const std::function<qint64()>& Maior, qint64 Teto)
 {
     const QList<TContador> contadores = Contadores(Db, Tipo);
     qint64 ultimo = 0;
-    for (const TContador& c : contadores)
-        ultimo = std::max(ultimo, Trava(Db, c));
-    const qint64 novo = std::max(ultimo, Maior()) + 1;
+    for (const TContador& c : contadores) {
+        const qint64 contador = Trava(Db, c);
+        if (contador > Teto) {
+            qCWarning(lcNumeracao).noquote() << QStringLiteral("%1 de %2 (%3) acima de %4, o maior número que o campo "
+                                                               "guarda: deixado de lado")
+                                                    .arg(c.Coluna, c.Tabela)
+                                                    .arg(contador)
+                                                    .arg(Teto);
+            continue;
+        }
+        ultimo = std::max(ultimo, contador);
+    }
+    const qint64 maior = std::max(ultimo, Maior());
+    if (maior >= Teto)
+        throw Exception(QStringLiteral("A numeração de %1 chegou a %2, o maior número que o campo guarda: não há número "
+                                       "novo acima dos já dados. Corrija a numeração na retaguarda (ULTIMO de "
+                                       "NUMERACAO_DOCUMENTO, TIPO '%1').")
+                            .arg(Tipo)
+                            .arg(maior));
+    const qint64 novo = maior + 1;
     for (const TContador& c : contadores)
         Grava(Db, c, novo);
     return novo;
@@ -113,6 +136,13 @@ void Eleva(QSqlDatabase Db, const QString& Tipo, qint64 Numero)
 
 void EmTransacao(QSqlDatabase Db, const std::function<void()>& Corpo)
 {
+    const ConsultaBanco::TEsperaCurta espera(Db);
+    // The engine's wait, measured: a counter another till held through most of it
+    // (Firebird tells that as it tells a change made meanwhile) is not waited on again;
+    // a draw at the same moment as another till's fails within milliseconds.
+    QElapsedTimer esperado;
+    esperado.start();
+    const qint64 limite = ConsultaBanco::SegundosDeEsperaCurta * 1000LL / 2;
     for (int tentativa = 0;; ++tentativa) {
         try {
             ConsultaBanco::TTransacao t(Db);
@@ -120,7 +150,7 @@ void EmTransacao(QSqlDatabase Db, const std::function<void()>& Corpo)
             t.Confirma();
             return;
         } catch (const ENumeracaoOcupada& E) {
-            if (tentativa >= 3)
+            if (tentativa >= 3 || esperado.hasExpired(limite))
                 throw;
             qCInfo(lcNumeracao) << "numeração ocupada por outro caixa, nova tentativa:" << E.what();
         }
@@ -131,8 +161,20 @@ qint64 MaiorPreVenda(QSqlDatabase Db) { return UmNumero(Db, QStringLiteral("sele
 
 qint64 MaiorNumeroDAV(QSqlDatabase Db)
 {
-    return UmNumero(Db, QStringLiteral("select max(%1) from DAV_CABECALHO")
-                            .arg(ComoNumero(Db, QStringLiteral("trim(NUMERO_DAV)"))));
+    const QString numero = ComoNumero(Db, QStringLiteral("trim(NUMERO_DAV)"));
+    return UmNumero(Db, QStringLiteral("select max(%1) from DAV_CABECALHO where %1 <= %2")
+                            .arg(numero)
+                            .arg(MaiorDAVDaRetaguarda));
+}
+
+bool DAVComNumero(QSqlDatabase Db, qint64 Numero)
+{
+    QSqlQuery q(Db);
+    Executa(q,
+            QStringLiteral("select count(*) from DAV_CABECALHO where %1 = ?")
+                .arg(ComoNumero(Db, QStringLiteral("trim(NUMERO_DAV)"))),
+            {Numero});
+    return q.next() && q.value(0).toLongLong() > 0;
 }
 
 QString ComoNumero(const QSqlDatabase& Db, const QString& Coluna)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ConsultaBanco.h"
 #include "Exception.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 // The numbers the tills give the documents they write into the back office (the ID of a
 // pre-sale a merge makes, the NUMERO_DAV of a DAV a merge or the NFC-e screen makes):
@@ -24,11 +26,20 @@ namespace NumeracaoDocumento {
 extern const QString PreVenda;
 extern const QString DAV;
 
+// The DAV numbers: ten digits. The back office numbers its DAVs up to
+// MaiorDAVDaRetaguarda; the tills number theirs above every number given, up to
+// MaiorDAV, so that a back office at the top of its range still leaves them room. A
+// back-office DAV numbered above MaiorDAVDaRetaguarda does not move the tills' numbers
+// (MaiorNumeroDAV leaves it out; a till skips the number it holds).
+constexpr qint64 MaiorDAVDaRetaguarda = 8999999999LL;
+constexpr qint64 MaiorDAV = 9999999999LL;
+
 // The row of a kind is held by another till's transaction (it draws a number at the same
-// moment): the caller's transaction is rolled back and drawn again (EmTransacao).
-class ENumeracaoOcupada : public Exception {
+// moment): the caller's transaction is rolled back and drawn again (EmTransacao); once
+// that wait is spent, the back office is busy (ConsultaBanco::EBancoOcupado).
+class ENumeracaoOcupada : public ConsultaBanco::EBancoOcupado {
 public:
-    using Exception::Exception;
+    explicit ENumeracaoOcupada(const QString& Mensagem) : EBancoOcupado(Mensagem, false) {}
 };
 
 // Whether Db has NUMERACAO_DOCUMENTO.
@@ -37,9 +48,14 @@ bool TemNumeracao(QSqlDatabase Db);
 // The next number of Tipo, inside the transaction the caller holds on Db: above the
 // highest number the back office holds (Maior, read once the kind's counters are
 // locked) and above the kind's counters (ULTIMO; for a pre-sale TBNUMVENDA too), which
-// take the new number. Raises ENumeracaoOcupada when another till holds a counter's row,
-// Exception on any other failure.
-qint64 Proximo(QSqlDatabase Db, const QString& Tipo, const std::function<qint64()>& Maior);
+// take the new number. A counter above Teto (the highest number the kind's field holds)
+// is no number a till gave: it is left out (logged) and takes the new number. Raises
+// Exception, nothing written, when the new number would pass Teto (the numbers never
+// wrap); ENumeracaoOcupada when another till changed a counter's row meanwhile (drawn
+// again); EBancoOcupado when the wait for a counter's row ran out; Exception on any
+// other failure.
+qint64 Proximo(QSqlDatabase Db, const QString& Tipo, const std::function<qint64()>& Maior,
+               qint64 Teto = std::numeric_limits<qint64>::max());
 
 // The counters of Tipo raised to Numero at least (the documents up to Numero are about to
 // be deleted), inside the transaction the caller holds on Db. Raises as Proximo.
@@ -47,14 +63,19 @@ void Eleva(QSqlDatabase Db, const QString& Tipo, qint64 Numero);
 
 // Corpo in one transaction on Db (ConsultaBanco::TTransacao, committed when Corpo
 // returns), run again from the start, up to three more times, when it raises
-// ENumeracaoOcupada; any other exception leaves at once, nothing written.
+// ENumeracaoOcupada within the first few seconds; any other exception leaves at once,
+// nothing written. A row another transaction holds is waited on for a few seconds at
+// most (ConsultaBanco::TEsperaCurta): a back office busy with the documents fails Corpo
+// soon with EBancoOcupado (ENumeracaoOcupada is one).
 void EmTransacao(QSqlDatabase Db, const std::function<void()>& Corpo);
 
 // The highest pre-sale ID of the back office (0 without any).
 qint64 MaiorPreVenda(QSqlDatabase Db);
-// The highest NUMERO_DAV of the back office read as a number (those that are no number
-// left out; 0 without any).
+// The highest NUMERO_DAV of the back office read as a number, up to
+// MaiorDAVDaRetaguarda (those that are no number, or above it, left out; 0 without any).
 qint64 MaiorNumeroDAV(QSqlDatabase Db);
+// Whether a DAV of the back office holds Numero (its NUMERO_DAV read as a number).
+bool DAVComNumero(QSqlDatabase Db, qint64 Numero);
 // A text column (NUMERO_DAV) as a 64-bit number in SQL on Db's engine: NULL where it is not
 // 1 to 18 digits (instead of failing the statement on Firebird).
 QString ComoNumero(const QSqlDatabase& Db, const QString& Coluna);

@@ -131,8 +131,10 @@ public:
     // never twice; a coupon cut short or never opened leaves the pre-sale pending). Each
     // coupon sells the pre-sale's live items and is paid the printer's total; one without
     // live items prints nothing. What a merge's trace a stop cut short left (MesclaEmCurso)
-    // is issued and cancelled first; one of those that fails stays noted, its coupon
-    // settled, and the others go on. Printer failures leave with the error.
+    // is issued and cancelled first; one of those that fails has its coupon settled and the
+    // others go on: it stays noted when the printer did not answer, and otherwise leaves
+    // the note, the manager told (it is not opened and cancelled again at every start).
+    // Printer failures leave with the error.
     static void CancelaPreVendasPendentes(const QList<TPreVendaCabecalhoVO>& Cabecalhos,
                                           const QList<TPreVendaDetalheVO>& Itens);
     // The pre-sale with that ID, when pending and taken for this till, issued and

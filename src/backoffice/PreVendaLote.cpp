@@ -23,6 +23,7 @@
 #include "MovimentoController.h"
 #include "ProdutoController.h"
 #include "Relogio.h"
+#include "Dialogs.h"
 #include "DocumentosVendidos.h"
 #include "MesclaEmCurso.h"
 #include "ReservaDocumento.h"
@@ -31,7 +32,9 @@
 #include "UECF.h"
 #include "UPAF.h"
 #include "VendaController.h"
+#include "ZIVoDevice.h"
 #include "ZIVoECF.h"
+#include "ZIVoECFTipos.h"
 
 #include <QLoggingCategory>
 #include <QMap>
@@ -956,6 +959,36 @@ void EmiteECancelaUma(const TPreVendaCabecalhoVO& C, const QList<TPreVendaDetalh
     DiarioImpressora::Esquece(DiarioImpressora::tnPreVenda);
 }
 
+// Whether E is a failure the next try may not meet: the printer or its port did not
+// answer, was busy or out of paper.
+bool FalhaPassageira(const std::exception& E)
+{
+    return dynamic_cast<const EZIVoECFSemResposta*>(&E) || dynamic_cast<const EZIVoECFTimeOut*>(&E) ||
+           dynamic_cast<const EZIVoECFOcupado*>(&E) || dynamic_cast<const EZIVoECFSemPapel*>(&E) ||
+           dynamic_cast<const EZIVoECFNaoInicializado*>(&E) || dynamic_cast<const EZIVoDeviceErro*>(&E);
+}
+
+// A merged pre-sale whose trace the till gives up (Motivo): out of the note (its claim
+// given back), said in the log and to the manager. A note that cannot be written is
+// logged and tried again at the next start.
+void DesisteDaMesclada(int Id, const QString& Motivo)
+{
+    try {
+        MesclaEmCurso::Tira({Id});
+    } catch (const std::exception& E) {
+        qCWarning(lcLote) << "pré-venda mesclada" << Id << "não tirada da anotação:" << E.what();
+        return;
+    }
+    qCWarning(lcLote).noquote() << QStringLiteral("pré-venda mesclada %1 não emitida e cancelada na impressora (%2): "
+                                                  "não será tentada de novo")
+                                       .arg(Id)
+                                       .arg(Motivo);
+    Dialogs::Aviso(QStringLiteral("A Pré-Venda %1, mesclada, não pôde ser emitida e cancelada na impressora fiscal "
+                                  "(%2) e não será tentada de novo: avise o gerente.")
+                       .arg(Id)
+                       .arg(Motivo));
+}
+
 // The pre-sales given, each issued and cancelled, after what a merge's trace a stop cut
 // short left (MesclaEmCurso). Reserva: each one given is first taken for this till, and
 // one another till holds or that is no longer pending is left alone. A printer the till
@@ -973,8 +1006,11 @@ void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TP
     if (gIdMovimentoAtual == 0)
         gIdMovimentoAtual = MovimentoAberto();
     const bool cupomMania = UfEmpresa() == u"RJ";
-    // One a merge left that cannot be issued (a product the till does not have) stays noted
-    // and does not stop the others, once what its coupon left is settled.
+    // One a merge left that cannot be issued does not stop the others, once what its coupon
+    // left is settled. This was its second try (the merge's own was the first): one the
+    // printer or the till refuses (a product the till does not have, a value the printer
+    // will not take) leaves the note, told to the manager, rather than be opened and
+    // cancelled at every start; one the printer did not answer stays for the next.
     for (const TPreVendaCabecalhoVO& c : mescladas) {
         try {
             EmiteECancelaUma(c, itensMescladas, cupomMania);
@@ -985,6 +1021,8 @@ void EmiteECancela(const QList<TPreVendaCabecalhoVO>& Cabecalhos, const QList<TP
         } catch (const std::exception& E) {
             qCWarning(lcLote) << "pré-venda mesclada" << c.Id << "não emitida:" << E.what();
             DiarioImpressora::Acerta(DiarioImpressora::tnPreVenda);
+            if (!FalhaPassageira(E))
+                DesisteDaMesclada(c.Id, QString::fromUtf8(E.what()));
         }
     }
     for (const TPreVendaCabecalhoVO& c : Cabecalhos) {

@@ -160,7 +160,6 @@ void TFMesclaDAV::Confirma()
     TAvisoDeMescla aviso(QStringLiteral("Aguarde. Mesclando DAV!"));
     QList<TDavCabecalhoVO> cabecalhos;
     QList<TDavDetalheVO> itens;
-    double valor = 0;
     try {
         QSqlQuery q(ConsultaBanco::Balcao());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -175,11 +174,7 @@ void TFMesclaDAV::Confirma()
             c.CpfCnpjDestinatario = editCpfCnpj->text();
             cabecalhos << c;
             // Exactly the items marked with it.
-            for (const TDavDetalheVO& d : FMarcados.value(c.Id)) {
-                if (d.Cancelado == u"N")
-                    valor = Biblioteca::TruncaCasas(Biblioteca::gDecimaisValor, valor + d.ValorTotal);
-                itens << d;
-            }
+            itens << FMarcados.value(c.Id);
         }
     } catch (const std::exception& E) {
         Dialogs::Erro(QString::fromUtf8(E.what()));
@@ -189,7 +184,7 @@ void TFMesclaDAV::Confirma()
         Dialogs::Informacao(QStringLiteral("Nenhum ítem selecionado!"));
         return;
     }
-    if (!TDAVController::MesclaDAV(cabecalhos, itens, valor)) {
+    if (!TDAVController::MesclaDAV(cabecalhos, itens, TDAVController::ValorDosItens(itens))) {
         // Nothing merged: the sale screen says what it said before.
         CarregaDAVs();
         PrimeiraLinha();

@@ -146,8 +146,12 @@ void TFMesclaPreVenda::Confirma()
         return;
     } catch (const std::exception& E) {
         // Nothing merged (or merged, its trace stopped by the printer and left for later):
-        // the sale screen says what it said before, the list is read again.
-        Dialogs::Erro(QString::fromUtf8(E.what()));
+        // the sale screen says what it said before, the list is read again. A back office
+        // busy with them is said as such (the engine's text goes to the log).
+        const auto* ocupado = dynamic_cast<const ConsultaBanco::EBancoOcupado*>(&E);
+        if (ocupado)
+            qWarning() << "MesclaPreVenda: retaguarda ocupada:" << E.what();
+        Dialogs::Erro(ocupado ? ConsultaBanco::MensagemBalcaoOcupado() : QString::fromUtf8(E.what()));
         CarregaPreVendas();
         PrimeiraLinha();
         return;

@@ -137,8 +137,8 @@ void TF_DavMani::btnConfirmarClick()
 {
     if (Edit1->text().isEmpty())
         return;
-    // The DAV's row: the listed one of that number, else the one pending DAV numbered so
-    // (none: the sale screen says the DAV does not exist).
+    // The DAV's row: the listed one of that number as written, else the one pending DAV
+    // numbered so (none: the sale screen says the DAV does not exist).
     const QString numero = TDAVController::NumeroParaOperador(Edit1->text());
     int id = 0;
     for (int l = 0; l < CDSDAV->rowCount() && id == 0; ++l)

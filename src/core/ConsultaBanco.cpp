@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QThread>
 
+#include <ibase.h>
+
 namespace ConsultaBanco {
 
 namespace {
@@ -24,11 +26,38 @@ TFDataModule& Modulo()
     return *FDataModule;
 }
 
-[[noreturn]] void Falha(const QSqlQuery& Q)
+// The engines' codes of a row another transaction holds: Firebird's isc_lock_timeout (the
+// wait ran out; Firebird 3 tells most of those as isc_deadlock), isc_deadlock,
+// isc_update_conflict and isc_lock_conflict; MySQL's ER_LOCK_WAIT_TIMEOUT (the wait ran
+// out) and ER_LOCK_DEADLOCK.
+constexpr qint64 cMySQLEsperaEsgotada = 1205, cMySQLImpasse = 1213;
+enum TOcupado { ocLivre, ocConflito, ocEsgotado };
+TOcupado Ocupado(const QSqlError& Erro)
 {
-    const QString erro = Q.lastError().text();
-    throw Exception(erro.isEmpty() ? QStringLiteral("Banco de dados não conectado") : erro);
+    bool ok = false;
+    const qint64 codigo = Erro.nativeErrorCode().toLongLong(&ok);
+    if (!ok)
+        return ocLivre;
+    switch (codigo) {
+    case isc_lock_timeout:
+    case cMySQLEsperaEsgotada: return ocEsgotado;
+    case isc_deadlock:
+    case isc_update_conflict:
+    case isc_lock_conflict:
+    case cMySQLImpasse: return ocConflito;
+    default: return ocLivre;
+    }
 }
+
+[[noreturn]] void Falha(const QSqlError& Erro)
+{
+    const QString texto = Erro.text();
+    if (const TOcupado ocupado = Ocupado(Erro); ocupado != ocLivre)
+        throw EBancoOcupado(texto, ocupado == ocEsgotado);
+    throw Exception(texto.isEmpty() ? QStringLiteral("Banco de dados não conectado") : texto);
+}
+
+[[noreturn]] void Falha(const QSqlQuery& Q) { Falha(Q.lastError()); }
 
 }  // namespace
 
@@ -49,6 +78,41 @@ QSqlDatabase Balcao()
 }
 
 QString MensagemSemBalcao() { return QStringLiteral("Não foi possível conectar ao Balcão, tente mais tarde!"); }
+
+QString MensagemBalcaoOcupado()
+{
+    return QStringLiteral("A retaguarda está ocupada com estes documentos (outro caixa ou a própria retaguarda os "
+                          "altera neste momento) e nada foi gravado: aguarde alguns segundos e tente de novo.");
+}
+
+TEsperaCurta::TEsperaCurta(QSqlDatabase Db) : FDb(Db)
+{
+    if (!FDb.isOpen())
+        return;
+    if (!EhMySQL(FDb)) {
+        FAnterior = EsperaDeBloqueioFirebird(FDb, SegundosDeEsperaCurta);
+        return;
+    }
+    QSqlQuery q(FDb);
+    if (q.exec(QStringLiteral("select @@SESSION.innodb_lock_wait_timeout")) && q.next()) {
+        FAnterior = q.value(0).toInt();
+        q.finish();
+        if (!q.exec(QStringLiteral("set session innodb_lock_wait_timeout = %1").arg(SegundosDeEsperaCurta)))
+            FAnterior = -1;
+    }
+}
+
+TEsperaCurta::~TEsperaCurta()
+{
+    if (FAnterior < 0 || !FDb.isOpen())
+        return;
+    if (!EhMySQL(FDb)) {
+        EsperaDeBloqueioFirebird(FDb, FAnterior);
+        return;
+    }
+    QSqlQuery q(FDb);
+    q.exec(QStringLiteral("set session innodb_lock_wait_timeout = %1").arg(FAnterior));
+}
 
 void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores)
 {
@@ -125,7 +189,7 @@ TTransacao::TTransacao(QSqlDatabase Db) : FDb(Db)
     } else {
         if (!FDb.transaction()) {
             UnidadesAbertas().remove(FDb.connectionName());
-            throw Exception(FDb.lastError().text());
+            Falha(FDb.lastError());
         }
         unidade.Falhou = false;
     }
@@ -158,7 +222,7 @@ void TTransacao::Confirma()
     if (unidade.Falhou)
         throw Exception(QStringLiteral("Uma parte da transação falhou; nada foi gravado"));
     if (!FDb.commit())
-        throw Exception(FDb.lastError().text());
+        Falha(FDb.lastError());
     FAberta = false;
     UnidadesAbertas().remove(FDb.connectionName());
 }

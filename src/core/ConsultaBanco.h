@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Currency.h"
+#include "Exception.h"
 
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -29,9 +30,41 @@ QString MensagemSemBalcao();
 // Whether Db is a MySQL/MariaDB connection (else Firebird).
 bool EhMySQL(const QSqlDatabase& Db);
 
+// A statement refused because another transaction holds the rows it needs: the wait for
+// them ran out (Esgotou), or they were changed by another transaction meanwhile, or the
+// engine found two transactions waiting on each other (Firebird's lock time-out, update
+// conflict, deadlock or lock conflict; MySQL's lock wait time-out or deadlock). Its
+// message is the engine's; the operator is told MensagemBalcaoOcupado().
+class EBancoOcupado : public Exception {
+public:
+    EBancoOcupado(const QString& Mensagem, bool Esgotou) : Exception(Mensagem), Esgotou(Esgotou) {}
+    bool Esgotou;
+};
+
+// "A retaguarda está ocupada com estes documentos ...": what to do when a write met
+// EBancoOcupado (nothing of it was kept).
+QString MensagemBalcaoOcupado();
+
+// While it lives, the transactions Db begins wait at most SegundosDeEsperaCurta for a row
+// another transaction holds (instead of the engine's usual wait: 30 s on Firebird, 50 s
+// on MySQL), so that an operator's write on a busy back office fails soon with
+// EBancoOcupado; the usual wait comes back when it goes. Nothing for a closed connection.
+class TEsperaCurta {
+public:
+    explicit TEsperaCurta(QSqlDatabase Db);
+    ~TEsperaCurta();
+    TEsperaCurta(const TEsperaCurta&) = delete;
+    TEsperaCurta& operator=(const TEsperaCurta&) = delete;
+
+private:
+    QSqlDatabase FDb;
+    int FAnterior = -1;
+};
+constexpr int SegundosDeEsperaCurta = 5;
+
 // Prepares Sql on Q, binds Valores in order and runs it; raises Exception with the
 // driver's message when the statement cannot be prepared, fails, or ran but could
-// not be committed.
+// not be committed (EBancoOcupado when another transaction held its rows).
 void Executa(QSqlQuery& Q, const QString& Sql, const QVariantList& Valores = {});
 
 // Runs an INSERT on Db with its values bound and answers the new row's ID, from the

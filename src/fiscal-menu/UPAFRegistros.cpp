@@ -331,7 +331,9 @@ private:
             TRegistroD2& r = D2.New();
             const QString Numero = q.Texto("NUMERO_DAV");
             const QDate Emissao = q.Valor("DATA_EMISSAO").toDate();
-            r.NUM_DAV = UPAF::MontaTexto(Numero, 10, u'0');
+            // As the back office wrote it, as the coupon and the DAV printed it ("123" and
+            // "0000000123" are two DAVs).
+            r.NUM_DAV = Numero.trimmed();
             r.DT_DAV = q.Data("DATA_EMISSAO");
             r.TIT_DAV = q.Texto("TIT_DAV");
             r.VLT_DAV = q.Numero("VALOR");

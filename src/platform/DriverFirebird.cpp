@@ -44,6 +44,12 @@ QString TextoErro(const ISC_STATUS* Status)
     return texto;
 }
 
+// The error's first code (its gds number) as the error's native code; empty without one.
+QString CodigoErro(const ISC_STATUS* Status)
+{
+    return Status && Status[0] == isc_arg_gds && Status[1] ? QString::number(Status[1]) : QString();
+}
+
 // Whether the error is a write refused by a read-only transaction.
 bool EscritaRecusada(const ISC_STATUS* Status)
 {
@@ -295,18 +301,29 @@ struct TDriverFirebird::Privado {
         TransLeitura = 0;
     }
 
+    // How long a transaction begun from now waits for a row another transaction holds
+    // (EsperaDeBloqueio).
+    int SegundosDeBloqueio = TDriverFirebird::SegundosDeBloqueioPadrao;
+
     // Leitura: a read-only read-committed transaction; otherwise a write one, whose
     // commit marks its state on a page (one synced write even when it changed nothing).
+    // Either waits SegundosDeBloqueio for a row another transaction holds.
     bool IniciaTransacao(isc_tr_handle* Tr, bool Leitura = false)
     {
-        static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                   isc_tpb_wait, isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
-        static const char tpbLeitura[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                          isc_tpb_wait, isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
+        const auto s = static_cast<quint32>(SegundosDeBloqueio);
+        const char tpb[] = {isc_tpb_version3,
+                            Leitura ? char(isc_tpb_read) : char(isc_tpb_write),
+                            isc_tpb_read_committed,
+                            isc_tpb_rec_version,
+                            isc_tpb_wait,
+                            isc_tpb_lock_timeout,
+                            4,
+                            char(s & 0xff),
+                            char((s >> 8) & 0xff),
+                            char((s >> 16) & 0xff),
+                            char((s >> 24) & 0xff)};
         *Tr = 0;
-        return Leitura ? !isc_start_transaction(Status, Tr, 1, &Db, static_cast<unsigned short>(sizeof tpbLeitura),
-                                                tpbLeitura)
-                       : !isc_start_transaction(Status, Tr, 1, &Db, static_cast<unsigned short>(sizeof tpb), tpb);
+        return !isc_start_transaction(Status, Tr, 1, &Db, static_cast<unsigned short>(sizeof tpb), tpb);
     }
 };
 
@@ -386,7 +403,7 @@ private:
     }
     bool Erro(const QString& Texto, QSqlError::ErrorType Tipo, const ISC_STATUS* Status)
     {
-        setLastError(QSqlError(Texto, TextoErro(Status), Tipo));
+        setLastError(QSqlError(Texto, TextoErro(Status), Tipo, CodigoErro(Status)));
         return false;
     }
     // Allocates and prepares Sql into FComando (describing its input and output).
@@ -1020,7 +1037,7 @@ bool TDriverFirebird::beginTransaction()
         return false;
     if (!d->IniciaTransacao(&d->Trans)) {
         setLastError(QSqlError(QStringLiteral("Não foi possível iniciar a transação"), TextoErro(d->Status),
-                               QSqlError::TransactionError));
+                               QSqlError::TransactionError, CodigoErro(d->Status)));
         d->Trans = 0;
         return false;
     }
@@ -1033,7 +1050,7 @@ bool TDriverFirebird::commitTransaction()
         return false;
     if (isc_commit_transaction(d->Status, &d->Trans)) {
         setLastError(QSqlError(QStringLiteral("Não foi possível confirmar a transação"), TextoErro(d->Status),
-                               QSqlError::TransactionError));
+                               QSqlError::TransactionError, CodigoErro(d->Status)));
         ISC_STATUS_ARRAY s2 = {};
         isc_rollback_transaction(s2, &d->Trans);
         d->Trans = 0;
@@ -1156,6 +1173,19 @@ qint64 TDriverFirebird::ProximoId(const QString& Tabela)
         bloco.NestaTransacao = true;
     }
     return bloco.Proximo++;
+}
+
+int TDriverFirebird::EsperaDeBloqueio(int Segundos)
+{
+    const int anterior = d->SegundosDeBloqueio;
+    d->SegundosDeBloqueio = std::max(Segundos, 0);
+    return anterior;
+}
+
+int EsperaDeBloqueioFirebird(const QSqlDatabase& Db, int Segundos)
+{
+    auto* driver = qobject_cast<TDriverFirebird*>(Db.driver());
+    return driver ? driver->EsperaDeBloqueio(Segundos) : -1;
 }
 
 qint64 ProximoIdFirebird(const QSqlDatabase& Db, const QString& Tabela)

@@ -50,6 +50,15 @@ public:
     qint64 ProximoId(const QString& Tabela);
     static constexpr int IdsPorBloco = 32;
 
+    // How long a transaction waits for a row another transaction holds (locked or
+    // changed and not yet committed) before its statement fails: SegundosDeBloqueioPadrao,
+    // or what EsperaDeBloqueio set for the transactions begun from then on (answers the
+    // seconds it replaces). A statement that fails so, or on such a row another
+    // transaction changed meanwhile, reports the engine's code (isc_lock_timeout,
+    // isc_deadlock, isc_update_conflict, isc_lock_conflict) as the error's native code.
+    static constexpr int SegundosDeBloqueioPadrao = 30;
+    int EsperaDeBloqueio(int Segundos);
+
     // Idle seconds after which the kept read transaction ends.
     static constexpr int SegundosLeituraOciosa = 3;
 
@@ -59,6 +68,10 @@ public:
 
 // TDriverFirebird::ReutilizaComandos on Db's driver; nothing for another driver.
 void ReutilizaComandosFirebird(const QSqlDatabase& Db, bool Reutiliza);
+
+// TDriverFirebird::EsperaDeBloqueio on Db's driver (the seconds it replaces); -1 for
+// another driver.
+int EsperaDeBloqueioFirebird(const QSqlDatabase& Db, int Segundos);
 
 // TDriverFirebird::ProximoId on Db's driver; 0 for another driver.
 qint64 ProximoIdFirebird(const QSqlDatabase& Db, const QString& Tabela);

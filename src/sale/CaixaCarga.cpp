@@ -483,6 +483,13 @@ void TFCaixa::CarregaDAVMANI(int Id)
     // A formula of the open sale keeps its claim; another one is given back when it does
     // not go into the sale.
     TCargaEmCurso carga(*this, {}, jaIncluso ? QList<int>() : dav);
+    // A formula a coupon of this till sold (its close still noted, the till still holding
+    // it) is named sold, never sold again.
+    DocumentosVendidos::Conclui();
+    if (const int coo = Id > 0 ? DocumentosVendidos::CupomDoDAV(Id) : 0) {
+        RecusaCarga(DocumentosVendidos::DAVJaVendido(TDAVController::NomeDoDAV(Id), coo));
+        return;
+    }
     const std::optional<QList<TDavDetalheVO>> itens = Id > 0 ? TDAVController::CarregaDAV(Id) : std::nullopt;
     if (!itens || itens->isEmpty()) {
         DocumentoNaoCarregado(QStringLiteral("O DAV"), dav, &TDAVController::CaixaDoDAV,

@@ -647,13 +647,16 @@ TEST_P(CupomLote, PreVendaDaImpressoraRecusadaDevolvida)
     QList<TPreVendaCabecalhoVO> mescladas;
     QList<TPreVendaDetalheVO> itensMesclados;
     for (const auto& [pv, situacao] : {std::pair{41, "P"}, std::pair{42, "P"}, std::pair{51, "M"}, std::pair{52, "M"}}) {
-        InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR"},
-                     {pv, QDate(2024, 3, 14), "09:00:00", situacao, "10"});
+        // The merged ones as this till's merge left them: its claim on them, their trace owed.
+        const bool mesclada = QByteArray(situacao) == "M";
+        InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "HORA_PV", "SITUACAO", "VALOR", "TERMINAL_RESERVA"},
+                     {pv, QDate(2024, 3, 14), "09:00:00", situacao, "10",
+                      mesclada ? QVariant(ReservaDocumento::Terminal()) : QVariant(QMetaType(QMetaType::QString))});
         InsereBalcao("PRE_VENDA_DETALHE",
                      {"ID_PRE_VENDA_CABECALHO", "ID_PRODUTO", "ITEM", "QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL",
                       "CANCELADO", "GTIN_PRODUTO", "NOME_PRODUTO", "UNIDADE_PRODUTO", "ECF_ICMS_ST"},
                      {pv, 10, 1, "2", "5", "10", "N", "789100", "REFRIGERANTE", "UN", "18"});
-        if (QByteArray(situacao) == "M") {
+        if (mesclada) {
             TPreVendaCabecalhoVO c;
             c.Id = pv;
             c.Valor = 10;
@@ -674,7 +677,8 @@ TEST_P(CupomLote, PreVendaDaImpressoraRecusadaDevolvida)
     EXPECT_EQ(Aberturas, 0);
     EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
     EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO order by ID"),
-              (QStringList{"41|P|<null>", "42|P|<null>", "51|M|<null>", "52|M|<null>"}));
+              (QStringList{"41|P|<null>", "42|P|<null>", "51|M|" + ReservaDocumento::Terminal(),
+                           "52|M|" + ReservaDocumento::Terminal()}));
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
     QList<TPreVendaCabecalhoVO> rastro;
     QList<TPreVendaDetalheVO> itensDoRastro;

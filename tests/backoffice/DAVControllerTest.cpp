@@ -3,6 +3,7 @@
 #include "BalcaoTeste.h"
 
 #include "ClienteVO.h"
+#include "ConsultaBanco.h"
 #include "DAVController.h"
 #include "Globais.h"
 #include "ReservaDocumento.h"
@@ -70,9 +71,10 @@ protected:
 
 TEST_P(DAV, NumeroSeguinteAoDaMaiorLinha)
 {
-    // The number after the highest the back office holds (read as a number, whatever its
-    // row) and after the last one a till gave (ULTIMO of NUMERACAO_DOCUMENTO, which keeps
-    // it): never one given before, whatever was deleted since.
+    // The number after the highest the back office holds within its range (read as a
+    // number, whatever its row) and after the last one a till gave (ULTIMO of
+    // NUMERACAO_DOCUMENTO, which keeps it): never one given before, whatever was deleted
+    // since, and never past the field's ten digits.
     struct Caso {
         QStringList Anteriores;
         qint64 Ultimo;
@@ -84,7 +86,15 @@ TEST_P(DAV, NumeroSeguinteAoDaMaiorLinha)
         // DAV 100 gone (deleted), given before: not again.
         {{"0000000007"}, 100, "0000000101"},
         {{"ORC-500", "0000000005"}, 0, "0000000006"},
-        {{"9999999999"}, 0, "0000000001"},
+        // A back-office number above its range does not move the tills' numbers ...
+        {{"0000000650", "9999999999"}, 0, "0000000651"},
+        // ... nor does the counter a wrap left past the field (after that DAV was deleted).
+        {{"0000000650"}, 10000000000LL, "0000000651"},
+        // The top of the back office's range still leaves the tills room; a number a
+        // back-office DAV holds there is skipped.
+        {{"8999999999"}, 0, "9000000000"},
+        {{"8999999999", "9000000000"}, 0, "9000000001"},
+        {{"0000000007"}, 9999999998LL, "9999999999"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Esperado);
@@ -100,9 +110,20 @@ TEST_P(DAV, NumeroSeguinteAoDaMaiorLinha)
                                        "WHERE ID = %1").arg(id)),
                   QString(c.Esperado) + '|' + c.Esperado + "|Fulano|P|0");
         EXPECT_EQ(Linha("SELECT MAX(ID) FROM DAV_CABECALHO").toInt(), id);
-        if (QString(c.Esperado) != "0000000001" || c.Anteriores.isEmpty())
-            EXPECT_EQ(Linha("SELECT ULTIMO FROM NUMERACAO_DOCUMENTO WHERE TIPO = 'DAV'").toLongLong(), QString(c.Esperado).toLongLong());
+        EXPECT_EQ(Linha("SELECT ULTIMO FROM NUMERACAO_DOCUMENTO WHERE TIPO = 'DAV'").toLongLong(), QString(c.Esperado).toLongLong());
     }
+    // The field's last number given: no number is left, said, and nothing is written.
+    Executa("DELETE FROM DAV_CABECALHO");
+    QString numero;
+    try {
+        TDAVController::InsereDAVNumerado(ConexaoBalcao, {"SITUACAO"}, {"P"}, numero);
+        ADD_FAILURE() << "numbered past the field: " << numero.toStdString();
+    } catch (const Exception& E) {
+        EXPECT_TRUE(QString::fromUtf8(E.what()).contains("chegou a 9999999999")) << E.what();
+    }
+    EXPECT_EQ(Linha("SELECT COUNT(*) FROM DAV_CABECALHO"), "0");
+    EXPECT_EQ(Linha("SELECT ULTIMO FROM NUMERACAO_DOCUMENTO WHERE TIPO = 'DAV'"), "9999999999");
+    EXPECT_THROW(TDAVController::ProximoNumeroDAV("9999999999"), Exception);
     EXPECT_THROW(TDAVController::ProximoNumeroDAV("abc"), Exception);
 }
 
@@ -140,6 +161,31 @@ TEST_P(DAV, DuasConexoesTiramNumerosDistintos)
     QStringList ambos{numeros[0], numeros[1]};
     ambos.sort();
     EXPECT_EQ(ambos, (QStringList{"0000000042", "0000000043"}));
+}
+
+// A till holding the counter (its transaction open, as one stopped mid-draw leaves it
+// until the engine ends it): the draw waits a few seconds, then fails as a busy back
+// office, nothing written.
+TEST_P(DAV, NumeracaoPresaPorOutroCaixa)
+{
+    const QString nome = QStringLiteral("numeracao_presa");
+    {
+        QSqlDatabase outra = QSqlDatabase::cloneDatabase(ConexaoBalcao.connectionName(), nome);
+        ASSERT_TRUE(outra.open()) << outra.lastError().text().toStdString();
+        ASSERT_TRUE(outra.transaction());
+        QSqlQuery q(outra);
+        ASSERT_TRUE(q.exec("UPDATE NUMERACAO_DOCUMENTO SET ULTIMO = ULTIMO WHERE TIPO = 'DAV'"))
+            << q.lastError().text().toStdString();
+        const QString antes = Linha("SELECT COUNT(*) FROM DAV_CABECALHO");
+        QString numero;
+        EXPECT_THROW(TDAVController::InsereDAVNumerado(ConexaoBalcao, {"SITUACAO"}, {"P"}, numero),
+                     ConsultaBanco::EBancoOcupado);
+        EXPECT_EQ(Linha("SELECT COUNT(*) FROM DAV_CABECALHO"), antes);
+        q.finish();
+        outra.rollback();
+        outra.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
 }
 
 // ---- loading
@@ -282,13 +328,21 @@ TEST_P(DAV, CarregaPelaLinhaNaoPeloNumero)
     EXPECT_EQ(Linha("SELECT ID, COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO ORDER BY ID"),
               "42|" + ReservaDocumento::Terminal());
     EXPECT_EQ(Linha("SELECT COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO WHERE ID = 620"), "-");
-    EXPECT_EQ(TDAVController::NomeDoDAV(42), "620");
+    // Named as the back office wrote it.
+    EXPECT_EQ(TDAVController::NomeDoDAV(42), "0000000620");
     EXPECT_EQ(TDAVController::NomeDoDAV(7), "(registro 7)");
     // A number typed finds the one pending DAV of that number.
     EXPECT_EQ(TDAVController::IdDoDAVPendente("620"), 42);
     EXPECT_EQ(TDAVController::IdDoDAVPendente("0000000621"), 620);
     EXPECT_EQ(TDAVController::IdDoDAVPendente("42"), 0);
     EXPECT_EQ(TDAVController::IdDoDAVPendente("x"), 0);
+    // "620" written so is another DAV than "0000000620": each is found and named as
+    // written; a number that is neither, only alike, finds none of the two.
+    Insere("DAV_CABECALHO", {"ID", "NUMERO_DAV", "SITUACAO"}, {700, "620", "P"});
+    EXPECT_EQ(TDAVController::NomeDoDAV(700), "620");
+    EXPECT_EQ(TDAVController::IdDoDAVPendente("620"), 700);
+    EXPECT_EQ(TDAVController::IdDoDAVPendente(" 0000000620"), 42);
+    EXPECT_EQ(TDAVController::IdDoDAVPendente("00620"), 0);
 }
 
 TEST_P(DAV, NumeroDaImpressoraDeOutroTamanhoGravadoInteiro)

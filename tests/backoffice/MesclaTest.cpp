@@ -5,6 +5,7 @@
 
 #include "Ambiente.h"
 #include "ComandaController.h"
+#include "ConsultaBanco.h"
 #include "DAVController.h"
 #include "DialogosTeste.h"
 #include "DiarioImpressora.h"
@@ -14,9 +15,12 @@
 #include "ReservaDocumento.h"
 #include "UMesclaDAV.h"
 #include "UMesclaPreVenda.h"
+#include "ZIVoECFTipos.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -68,6 +72,21 @@ protected:
                      {Id, 10, 7, "2", "5", "10", "N", "789100", "REFRIGERANTE", "UN", "18"});
     }
     static void Linha(TMesclaTela& Tela, int Linha) { Tela.GradeMestre->setCurrentIndex(Tela.CDSMestre->index(Linha, 0)); }
+    // A merged pre-sale's item as its merge notes it: two of Produto at 5,00.
+    static TPreVendaDetalheVO ItemNotado(int PreVenda, int Produto)
+    {
+        TPreVendaDetalheVO d;
+        d.IdPreVenda = PreVenda;
+        d.IdProduto = Produto;
+        d.Quantidade = 2;
+        d.ValorUnitario = 5;
+        d.ValorTotal = 10;
+        d.Cancelado = "N";
+        d.GtinProduto = "789100";
+        d.NomeProduto = "REFRIGERANTE";
+        d.ECFICMS = "18";
+        return d;
+    }
 };
 
 // Marking a DAV marks its items on the screen (the back office's rows stay as they
@@ -194,7 +213,7 @@ TEST_P(Mescla, MarcasFicamNaTelaDoCaixa)
     {
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrYes).Mensagem(
-            Dialogs::mrOk, "Não foi possível mesclar os DAVs: Os itens do DAV 670 mudaram na retaguarda depois de "
+            Dialogs::mrOk, "Não foi possível mesclar os DAVs: Os itens do DAV 0000000670 mudaram na retaguarda depois de "
                            "marcados: marque-o de novo.");
         c.Confirma();
     }
@@ -231,6 +250,102 @@ TEST_P(Mescla, DAVMescladoNaoRepeteNumero)
     EXPECT_EQ(novo[0].section('|', 1), "0000000701|0000000701");
     EXPECT_EQ(gVendaCabecalho.IdDAV, novo[0].section('|', 0, 0).toInt());
     EXPECT_EQ(LinhasBalcao("SELECT ULTIMO FROM NUMERACAO_DOCUMENTO WHERE TIPO = 'DAV'"), QStringList{"701"});
+    EXPECT_TRUE(dialogos.Mostrados().isEmpty());
+}
+
+// A merged DAV charges what its DAVs charged: their items (an empty cancel flag is an
+// item sold, as the sale sells it), less the sum of their discounts, plus the sum of
+// their surcharges; the sale takes them as it loads it. A discount the sale could not
+// give on the merged items stops the merge, nothing written.
+TEST_P(Mescla, DAVMescladoCobraOQueOsDAVsCobravam)
+{
+    DAV(670, "ANA", "18");
+    ExecutaEm(ConexaoBalcao, "UPDATE DAV_CABECALHO SET SUBTOTAL = 20, DESCONTO = 2 WHERE ID = 670", {});
+    ItemDAV(1, 670, 10, "1", "12", "12", "N");
+    ItemDAV(2, 670, 11, "1", "8", "8", "");
+    DAV(42, "BIA", "6");
+    ExecutaEm(ConexaoBalcao, "UPDATE DAV_CABECALHO SET SUBTOTAL = 5.5, ACRESCIMO = 0.5 WHERE ID = 42", {});
+    ItemDAV(3, 42, 10, "1", "5.5", "5.5", "N");
+    ItemDAV(4, 42, 11, "1", "3", "3", "S");
+    TFMesclaDAV tela;
+    for (int l = 0; l < tela.CDSMestre->rowCount(); ++l) {
+        Linha(tela, l);
+        tela.Marca();
+    }
+    tela.editCpfCnpj->setText("12345678909");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrYes);
+        tela.Confirma();
+    }
+    EXPECT_EQ(LinhasBalcao("SELECT SUBTOTAL, DESCONTO, ACRESCIMO, VALOR FROM DAV_CABECALHO WHERE SITUACAO = 'P'"),
+              QStringList{"25.5|2|0.5|24"});
+    EXPECT_EQ(gDesconto, Currency::FromInt(2));
+    EXPECT_EQ(gAcrescimo, Currency::FromDouble(0.5));
+    EXPECT_EQ(gVendaCabecalho.IdDAV, LinhasBalcao("SELECT ID FROM DAV_CABECALHO WHERE SITUACAO = 'P'").value(0).toInt());
+
+    // 30,00 off items of 12,00: refused, the DAVs left as they were.
+    gVendaCabecalho = TVendaCabecalhoVO();
+    gEstadoTerminal = 0;
+    DAV(680, "CAIO", "0");
+    ExecutaEm(ConexaoBalcao, "UPDATE DAV_CABECALHO SET SUBTOTAL = 12, DESCONTO = 30 WHERE ID = 680", {});
+    ItemDAV(5, 680, 10, "1", "12", "12", "N");
+    TDavCabecalhoVO c;
+    c.Id = 680;
+    c.NomeDestinatario = "CAIO";
+    const QList<TDavDetalheVO> itens = TDAVController::ItensParaMescla(ConexaoBalcao, 680);
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk);
+    EXPECT_FALSE(TDAVController::MesclaDAV({c}, itens, TDAVController::ValorDosItens(itens)));
+    EXPECT_TRUE(dialogos.Mostrados().value(0).Texto.startsWith(
+        "Não foi possível mesclar os DAVs: o DAV mesclado não poderia ser vendido: desconto de 30,00"))
+        << dialogos.Mostrados().value(0).Texto.toStdString();
+    EXPECT_EQ(LinhasBalcao("SELECT SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO WHERE ID = 680"),
+              QStringList{"P|-"});
+    EXPECT_EQ(LinhasBalcao("SELECT COUNT(*) FROM DAV_CABECALHO"), QStringList{"4"});
+    EXPECT_EQ(gEstadoTerminal, 0);
+}
+
+// A back office busy with a DAV (another transaction holds its row, uncommitted) is waited
+// on a few seconds, then the merge says what to do rather than the engine's text, nothing
+// written; once the row is free the same merge goes through.
+TEST_P(Mescla, RetaguardaOcupadaNaoPrendeAMescla)
+{
+    DAV(98, "ANA", "5");
+    ItemDAV(1, 98, 10, "1", "5", "5", "N");
+    DAV(99, "BIA", "5");
+    ItemDAV(2, 99, 10, "1", "5", "5", "N");
+    TDavCabecalhoVO a, b;
+    a.Id = 98;
+    a.NomeDestinatario = "ANA";
+    b.Id = 99;
+    const QList<TDavDetalheVO> itens =
+        TDAVController::ItensParaMescla(ConexaoBalcao, 98) + TDAVController::ItensParaMescla(ConexaoBalcao, 99);
+    const QString nome = QStringLiteral("retaguarda_ocupada");
+    {
+        QSqlDatabase outra = QSqlDatabase::cloneDatabase(ConexaoBalcao.connectionName(), nome);
+        ASSERT_TRUE(outra.open()) << outra.lastError().text().toStdString();
+        ASSERT_TRUE(outra.transaction());
+        QSqlQuery q(outra);
+        ASSERT_TRUE(q.exec("UPDATE DAV_CABECALHO SET NOME_DESTINATARIO = 'BEATRIZ' WHERE ID = 99"))
+            << q.lastError().text().toStdString();
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk,
+                              "Não foi possível mesclar os DAVs: " + ConsultaBanco::MensagemBalcaoOcupado());
+            EXPECT_FALSE(TDAVController::MesclaDAV({a, b}, itens, 10));
+        }
+        EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM DAV_CABECALHO ORDER BY ID"),
+                  (QStringList{"98|P|-", "99|P|-"}));
+        q.finish();
+        outra.rollback();
+        outra.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    TDialogosRoteiro dialogos;
+    EXPECT_TRUE(TDAVController::MesclaDAV({a, b}, itens, 10));
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM DAV_CABECALHO WHERE ID IN (98, 99) ORDER BY ID"),
+              (QStringList{"98|M", "99|M"}));
     EXPECT_TRUE(dialogos.Mostrados().isEmpty());
 }
 
@@ -433,14 +548,17 @@ TEST_P(Mescla, RastroDaMesclaTerminaNaPartida)
     EXPECT_EQ(Cancelamentos, 3);
 }
 
-// A merged pre-sale the till cannot issue (its product is not the till's) stays noted and
-// does not stop the rest of the trace, nor the day end's pre-sales.
+// A merged pre-sale the till cannot issue (its product is not the till's) does not stop the
+// rest of the trace, nor the day end's pre-sales; this being its second try (the merge's
+// was the first), it leaves the note, told to the manager, and is not tried at every
+// start. The traced ones give their claim back.
 TEST_P(Mescla, MescladaQueNaoSeEmiteNaoParaAsOutras)
 {
     PreVenda(5, "10", "0", "0");
     PreVenda(6, "10", "0", "0");
     PreVenda(9, "10", "0", "0");
-    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'M' WHERE ID IN (5, 6)", {});
+    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'M', TERMINAL_RESERVA = ? WHERE ID IN (5, 6)",
+              {ReservaDocumento::Terminal()});
     ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET DATA_PV = ? WHERE ID = 9", {QDate(2024, 3, 14)});
     QList<TPreVendaCabecalhoVO> cabecalhos;
     QList<TPreVendaDetalheVO> itens;
@@ -449,30 +567,107 @@ TEST_P(Mescla, MescladaQueNaoSeEmiteNaoParaAsOutras)
         c.Id = id;
         c.Valor = 10;
         cabecalhos << c;
-        TPreVendaDetalheVO d;
-        d.IdPreVenda = id;
-        d.IdProduto = produto;
-        d.Quantidade = 2;
-        d.ValorUnitario = 5;
-        d.ValorTotal = 10;
-        d.Cancelado = "N";
-        d.GtinProduto = "789100";
-        d.NomeProduto = "REFRIGERANTE";
-        d.ECFICMS = "18";
-        itens << d;
+        itens << ItemNotado(id, produto);
     }
     MesclaEmCurso::Anota(cabecalhos, itens);
     MesclaEmCurso::Confirma({5, 6});
 
-    TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "A Pré-Venda 5, mesclada, não pôde ser emitida e cancelada na impressora fiscal "
+                                         "(Produto 99 não encontrado) e não será tentada de novo: avise o gerente.");
+        TPreVendaController::CancelaPreVendasPendentes(QDate(2024, 3, 15));
+    }
     EXPECT_EQ(Cancelamentos, 2);
     EXPECT_EQ(Linhas("select c.ID_ECF_PRE_VENDA_CABECALHO from ECF_VENDA_CABECALHO c order by c.ID"),
               (QStringList{"6", "9"}));
-    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO FROM PRE_VENDA_CABECALHO ORDER BY ID"),
-              (QStringList{"5|M", "6|M", "9|C"}));
-    const QString nota = QString::fromUtf8(TesteAmbiente::LeArquivo(PastaPrograma() + "MesclaEmCurso.ini"));
-    EXPECT_TRUE(nota.contains("[PREVENDA5]") && !nota.contains("[PREVENDA6]")) << nota.toStdString();
+    EXPECT_EQ(LinhasBalcao("SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM PRE_VENDA_CABECALHO ORDER BY ID"),
+              (QStringList{"5|M|-", "6|M|-", "9|C|" + ReservaDocumento::Terminal()}));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesclaEmCurso.ini"));
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "PreVendaEmCurso.txt"));
+    // The next start: nothing left to try.
+    DiarioImpressora::AcertaCupons();
+    EXPECT_EQ(Cancelamentos, 2);
+
+    // One the printer does not answer for waits for the next start, said to nobody.
+    PreVenda(7, "10", "0", "0");
+    ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = 'M', TERMINAL_RESERVA = ? WHERE ID = 7",
+              {ReservaDocumento::Terminal()});
+    TPreVendaCabecalhoVO sete;
+    sete.Id = 7;
+    sete.Valor = 10;
+    MesclaEmCurso::Anota({sete}, {ItemNotado(7, 10)});
+    const auto abre = ECF().OnAntesAbreCupom;
+    ECF().OnAntesAbreCupom = [](const QString&, const QString&, const QString&) {
+        throw EZIVoECFSemResposta(QStringLiteral("impressora sem resposta"));
+    };
+    {
+        TDialogosRoteiro dialogos;
+        DiarioImpressora::AcertaCupons();
+        EXPECT_TRUE(dialogos.Mostrados().isEmpty());
+    }
+    ECF().OnAntesAbreCupom = abre;
+    EXPECT_TRUE(QFile::exists(PastaPrograma() + "MesclaEmCurso.ini"));
+    DiarioImpressora::AcertaCupons();
+    EXPECT_EQ(Cancelamentos, 3);
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesclaEmCurso.ini"));
+}
+
+// A merge note is a claim the back office confirms, whatever it says of itself
+// (CONFIRMADA=1 written by hand): only a pre-sale the back office holds merged with this
+// till's claim is issued and cancelled, once (its claim then given back, so the same note
+// written again traces nothing); one pending, merged by another till or gone leaves the
+// note untouched in the back office.
+TEST_P(Mescla, AnotacaoDeMesclaSoValeComARetaguarda)
+{
+    const QString outro = "2/ZV0000000000002";
+    struct Caso {
+        int Id;
+        const char* Situacao;
+        QString Reserva;
+        QString Depois;
+    } casos[] = {
+        {20, "P", QString(), "20|P|-"},
+        {21, "M", outro, "21|M|" + outro},
+        {22, "M", ReservaDocumento::Terminal(), "22|M|-"},
+    };
+    QList<TPreVendaCabecalhoVO> cabecalhos;
+    QList<TPreVendaDetalheVO> itens;
+    QStringList depois;
+    for (const Caso& c : casos) {
+        PreVenda(c.Id, "10", "0", "0");
+        ExecutaEm(ConexaoBalcao, "UPDATE PRE_VENDA_CABECALHO SET SITUACAO = ?, TERMINAL_RESERVA = ? WHERE ID = ?",
+                  {c.Situacao, c.Reserva.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.Reserva), c.Id});
+        TPreVendaCabecalhoVO h;
+        h.Id = c.Id;
+        h.Valor = 10;
+        cabecalhos << h;
+        itens << ItemNotado(c.Id, 10);
+        depois << c.Depois;
+    }
+    // Pre-sale 23: noted, never in the back office.
+    TPreVendaCabecalhoVO perdida;
+    perdida.Id = 23;
+    cabecalhos << perdida;
+    const QString nota = PastaPrograma() + "MesclaEmCurso.ini";
+    const auto anota = [&] {
+        MesclaEmCurso::Anota(cabecalhos, itens);
+        MesclaEmCurso::Confirma({20, 21, 22, 23});
+    };
+    anota();
+    DiarioImpressora::AcertaCupons();
+    EXPECT_EQ(Cancelamentos, 1);
+    EXPECT_EQ(Linhas("select ID_ECF_PRE_VENDA_CABECALHO, STATUS_VENDA from ECF_VENDA_CABECALHO order by ID"),
+              QStringList{"22|C"});
+    const QString situacao = "SELECT ID, SITUACAO, COALESCE(TERMINAL_RESERVA, '-') FROM PRE_VENDA_CABECALHO ORDER BY ID";
+    EXPECT_EQ(LinhasBalcao(situacao), depois);
+    EXPECT_FALSE(QFile::exists(nota));
+    // The same note again: 22's trace is done.
+    anota();
+    DiarioImpressora::AcertaCupons();
+    EXPECT_EQ(Cancelamentos, 1);
+    EXPECT_EQ(LinhasBalcao(situacao), depois);
+    EXPECT_FALSE(QFile::exists(nota));
 }
 
 // A merge takes each pre-sale as a load does: one another till holds (it is being sold
@@ -558,7 +753,7 @@ TEST_P(Mescla, DAVDeOutroCaixaNaoEMesclado)
         tela.Marca();
         tela.editCpfCnpj->setText("12345678909");
         dialogos.Mensagem(Dialogs::mrYes)
-            .Mensagem(Dialogs::mrOk, "Não foi possível mesclar os DAVs: O DAV 99 está em venda no caixa 2 (ECF "
+            .Mensagem(Dialogs::mrOk, "Não foi possível mesclar os DAVs: O DAV 0000000099 está em venda no caixa 2 (ECF "
                                      "ZV0000000000002): aguarde que aquele caixa encerre ou cancele a venda.");
         tela.Confirma();
     }

@@ -120,7 +120,7 @@ impresso "Desconto"
 # DAV 701 holds a product the till does not have: refused before its coupon opens.
 impresso_antes=$(wc -c <"$bin/cupom.txt")
 carrega_dav
-responde "DAV 701: o item 2 (código 7890000099999) não pode ser vendido: produto não cadastrado."
+responde "DAV 0000000701: o item 2 (código 7890000099999) não pode ser vendido: produto não cadastrado."
 dorme 0.5
 [ "$(wc -c <"$bin/cupom.txt")" = "$impresso_antes" ] || falha "the refused DAV printed"
 # The next customer.
@@ -156,7 +156,7 @@ paga_em_dinheiro "20,35"
 
 encerra_programa
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "DAV 701: o item 2"
+  "DAV 0000000701: o item 2"
 
 # The sales charged what the documents say; the printer's coupons add up to the same.
 confere "select VALOR_VENDA, DESCONTO, ACRESCIMO, VALOR_FINAL from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F' order by ID" \

@@ -37,6 +37,15 @@ carrega_prevenda() {
   some "Carrega Pré-Venda"
 }
 
+# "Mesclar DAVs" (F3, its fifth row) on a till, its list read.
+mesclagem_dav() {
+  tecla F3
+  dorme 0.5
+  tecla Down Down Down Down Return
+  espera "tela: TFMesclaDAV"
+  janela "Mesclagem de DAVs"
+}
+
 # ---- The first stage: till 1 alone, its pre-sale and DAV sold and two coupons cancelled.
 if etapa 1; then
 prepara_pasta programa-real-prevenda "$pdvdb"
@@ -118,6 +127,7 @@ fim_da_etapa 1
 fi
 
 # ---- The second stage: on till 1's folder, a second till of the shop and both at once.
+if etapa 2; then
 retoma_etapa 2 programa-real-prevenda
 
 # A second till of the shop on the same back office: its own name, printer number and
@@ -263,14 +273,6 @@ impresso "001 7890000000017"
 paga_em_dinheiro "10,00"
 impresso "DAV0000000621"
 guarda_caixa 2
-# "Mesclar DAVs" (F3, its fifth row) on a till, its list read.
-mesclagem_dav() {
-  tecla F3
-  dorme 0.5
-  tecla Down Down Down Down Return
-  espera "tela: TFMesclaDAV"
-  janela "Mesclagem de DAVs"
-}
 usa_caixa 1
 mesclagem_dav
 tecla Down space Down space
@@ -414,6 +416,133 @@ tr -d '\r\n' <"$bin/cupom.txt" | LC_ALL=C grep -a -q -E "DAV n.{1,2} 0000000700"
 confere "select STATUS_VENDA, VALOR_FINAL, ID_ECF_DAV from ECF_VENDA_CABECALHO where ID = (select max(ID) from ECF_VENDA_CABECALHO)" \
   "F 37.5000 700"
 confere "select SITUACAO from DAV_CABECALHO where ID = 700" "E" "$balcao"
+fim_da_etapa 2
+fi
+
+# ---- The third stage: what the tills charge for merged DAVs, the numbers they give
+# whatever the back office's, and a merge note that is not theirs.
+retoma_etapa 3 programa-real-prevenda
+caixa2="$base/caixa2"
+balcao="$base/bin/dados/BALCAO.FDB"
+# The back office: DAV 670 (two of 7890000000017 at 10,00, the second with an empty cancel
+# flag, less 2,00: 18,00), a DAV it numbered 9999999999 (7890000000024, 5,50) and DAV 42
+# (7890000000024, 5,50); pre-sale 600 pending, and 601 merged by till 2 (its trace till
+# 2's).
+sql_em "$balcao" <<'FIM'
+insert into DAV_CABECALHO (ID, NUMERO_DAV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, DATA_EMISSAO, HORA_EMISSAO,
+  SITUACAO, SUBTOTAL, DESCONTO, ACRESCIMO, VALOR) values (670, '0000000670', 'CLIENTE E', '12345678909', current_date,
+  '12:00:00', 'P', 20, 2, 0, 18);
+insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO,
+  VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO)
+  values (670, '0000000670', current_date, 9901, 1, 1, 10, 10, 'N', 'N', '7890000000017', 'PRODUTO TESTE TRIBUTADO', 'UN');
+insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO,
+  VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO)
+  values (670, '0000000670', current_date, 9901, 2, 1, 10, 10, '', 'N', '7890000000017', 'PRODUTO TESTE TRIBUTADO', 'UN');
+insert into DAV_CABECALHO (ID, NUMERO_DAV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, DATA_EMISSAO, HORA_EMISSAO,
+  SITUACAO, SUBTOTAL, VALOR) values (999, '9999999999', 'CLIENTE E', '12345678909', current_date, '12:00:00', 'P', 5.5,
+  5.5);
+insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO,
+  VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO)
+  values (999, '9999999999', current_date, 9902, 1, 1, 5.5, 5.5, 'N', 'N', '7890000000024', 'PRODUTO TESTE SUBSTITUICAO',
+  'UN');
+insert into DAV_CABECALHO (ID, NUMERO_DAV, NOME_DESTINATARIO, CPF_CNPJ_DESTINATARIO, DATA_EMISSAO, HORA_EMISSAO,
+  SITUACAO, SUBTOTAL, VALOR) values (42, '0000000042', 'CLIENTE F', '12345678909', current_date, '12:00:00', 'P', 5.5, 5.5);
+insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO,
+  VALOR_TOTAL, CANCELADO, MESCLA_PRODUTO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO)
+  values (42, '0000000042', current_date, 9902, 1, 1, 5.5, 5.5, 'N', 'N', '7890000000024', 'PRODUTO TESTE SUBSTITUICAO',
+  'UN');
+insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, SITUACAO, NOME_DESTINATARIO,
+  CPF_CNPJ_DESTINATARIO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO, TAXA_DESCONTO, TAXA_ACRESCIMO, FPGTO, TERMINAL_RESERVA)
+  values (600, 1, 1, current_date, '12:00:00', 'P', 'CONSUMIDOR FINAL', '', 10, 10, 0, 0, 0, 0, 1, null);
+insert into PRE_VENDA_CABECALHO (ID, ID_PESSOA, ID_EMPRESA, DATA_PV, HORA_PV, SITUACAO, NOME_DESTINATARIO,
+  CPF_CNPJ_DESTINATARIO, VALOR, SUBTOTAL, DESCONTO, ACRESCIMO, TAXA_DESCONTO, TAXA_ACRESCIMO, FPGTO, TERMINAL_RESERVA)
+  values (601, 1, 1, current_date, '12:00:00', 'M', 'CONSUMIDOR FINAL', '', 10, 10, 0, 0, 0, 0, 1,
+  '2/ZIVO01NF000000000002');
+commit;
+FIM
+for pv in 600 601; do
+  printf "insert into PRE_VENDA_DETALHE (ID_PRE_VENDA_CABECALHO, ID_PRODUTO, ITEM, QUANTIDADE, VALOR_UNITARIO,
+  VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO, ECF_ICMS_ST)
+  values (%s, 9901, 1, 1, 10, 10, 'N', '7890000000017', 'PRODUTO TESTE TRIBUTADO', '2', '18');
+commit;
+" "$pv" | sql_em "$balcao"
+done
+
+# Till 1 (the pharmacy of the stage before) finds a merge note it did not write, each
+# section "confirmed" by hand: the customer's pending pre-sale 600 and till 2's merged 601.
+# Its start asks the back office and issues nothing of it.
+bin="$base/bin"
+log="$base/pdv.log"
+caixa_drive=""
+vendas1=$(consulta "select max(ID) from ECF_VENDA_CABECALHO" "$bin/dados/PDV.FDB")
+impresso1=$(wc -c <"$bin/cupom.txt")
+for pv in 600 601; do
+  printf '[PREVENDA%s]\r\nCONFIRMADA=1\r\nVALOR=10.000000\r\nID_PESSOA=1\r\nNOME_DESTINATARIO=CONSUMIDOR FINAL\r\n' "$pv"
+  printf 'CPF_CNPJ_DESTINATARIO=\r\nITEM1_ID_PRODUTO=9901\r\nITEM1_ITEM=1\r\nITEM1_QUANTIDADE=1.000000\r\n'
+  printf 'ITEM1_VALOR_UNITARIO=10.000000\r\nITEM1_VALOR_TOTAL=10.000000\r\nITEM1_CANCELADO=N\r\n'
+  printf 'ITEM1_GTIN_PRODUTO=7890000000017\r\nITEM1_NOME_PRODUTO=PRODUTO TESTE TRIBUTADO\r\n'
+  printf 'ITEM1_UNIDADE_PRODUTO=2\r\nITEM1_ECF_ICMS_ST=18\r\nITENS=1\r\n'
+done >"$bin/MesclaEmCurso.ini"
+reinicia_caixa "$pdv"
+encerra_programa
+[ ! -e "$bin/MesclaEmCurso.ini" ] || falha "till 1 kept a merge note that is not its own: $(cat "$bin/MesclaEmCurso.ini")"
+tail -c +"$((impresso1 + 1))" "$bin/cupom.txt" | grep -a -q -E "PV0000000(600|601)|CUPOM CANCELADO" &&
+  falha "till 1 issued a pre-sale of a note that is not its own"
+confere "select count(*) from ECF_VENDA_CABECALHO where ID > $vendas1" "0" "$bin/dados/PDV.FDB"
+confere "select ID, SITUACAO, coalesce(TERMINAL_RESERVA, '-') from PRE_VENDA_CABECALHO where ID in (600, 601) order by ID" \
+  "600 P - 601 M 2/ZIVO01NF000000000002" "$balcao"
+
+# Till 2 merges DAV 670 with the one numbered 9999999999 and sells it: 25,50 of items less
+# 2,00; the new DAV takes 701 (above every number given in the back office's range, and
+# the tills' 661), not 1. Then it merges DAV 42 alone: 702, the numbers go on.
+bin="$caixa2"
+log="$caixa2.log"
+vendas2=$(consulta "select max(ID) from ECF_VENDA_CABECALHO" "$bin/dados/PDV.FDB")
+impresso2=$(wc -c <"$bin/cupom.txt")
+inicia_caixa 2 "$caixa2" "$base/C2" "$pdv"
+responde "Arquivo armazenado em:"
+responde "Este Emulador destina-se"
+confirma_movimento
+# The list by row: 42, 621 (CLIENTE B's, left from the stage before), 670, 999.
+mesclagem_dav
+tecla Down Down space Down space F12
+responde "Tem certeza que deseja mesclar os DAV selecionados?"
+some "Mesclagem de DAVs"
+impresso "003 7890000000024"
+paga_em_dinheiro "23,50"
+impresso "DAV0000000701"
+mesclagem_dav
+tecla space F12
+responde "Tem certeza que deseja mesclar os DAV selecionados?"
+some "Mesclagem de DAVs"
+paga_em_dinheiro "5,50"
+impresso "DAV0000000702"
+encerra_programa
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
+  "Tem certeza que deseja mesclar os DAV selecionados?"
+
+# To the cent: the back office's merged DAVs, till 2's sales and its printer's coupons.
+nova1=$(consulta "select ID from DAV_CABECALHO where NUMERO_DAV = '0000000701'" "$balcao")
+nova2=$(consulta "select ID from DAV_CABECALHO where NUMERO_DAV = '0000000702'" "$balcao")
+[ -n "$nova1" ] && [ -n "$nova2" ] || falha "the merged DAVs are not numbered 701 and 702"
+coo701=$(consulta "select COO from ECF_VENDA_CABECALHO where ID > $vendas2 and ID_ECF_DAV = $nova1" "$caixa2/dados/PDV.FDB")
+coo702=$(consulta "select COO from ECF_VENDA_CABECALHO where ID > $vendas2 and ID_ECF_DAV = $nova2" "$caixa2/dados/PDV.FDB")
+confere "select ID, SITUACAO, SUBTOTAL, coalesce(cast(DESCONTO as varchar(20)), '-'), coalesce(cast(ACRESCIMO as varchar(20)), '-'), VALOR, coalesce(COO, 0) from DAV_CABECALHO
+  where ID in (42, 670, 999, $nova1, $nova2) order by NUMERO_DAV" \
+  "42 M 5.500000 - - 5.500000 0 670 M 20.000000 2.000000 0.000000 18.000000 0 $nova1 E 25.500000 2.000000 0.000000 23.500000 $coo701 $nova2 E 5.500000 0.000000 0.000000 5.500000 $coo702 999 M 5.500000 - - 5.500000 0" \
+  "$balcao"
+confere "select ULTIMO from NUMERACAO_DOCUMENTO where TIPO = 'DAV'" "702" "$balcao"
+confere "select STATUS_VENDA, VALOR_VENDA, DESCONTO, VALOR_FINAL, ID_ECF_DAV from ECF_VENDA_CABECALHO where ID > $vendas2
+  order by ID" "F 25.5000 2.0000 23.5000 $nova1 F 5.5000 0.0000 5.5000 $nova2" "$caixa2/dados/PDV.FDB"
+confere "select sum(P.VALOR) from ECF_TOTAL_TIPO_PGTO P join ECF_VENDA_CABECALHO V on V.ID = P.ID_ECF_VENDA_CABECALHO
+  where V.ID > $vendas2 and P.ESTORNO = 'N'" "29.0000" "$caixa2/dados/PDV.FDB"
+tail -c +"$((impresso2 + 1))" "$caixa2/cupom.txt" >"$base/cupom2c.txt"
+for n in DAV0000000701 DAV0000000702; do
+  [ "$(grep -a -c -F "$n" "$base/cupom2c.txt")" = 1 ] || falha "till 2 did not print $n once"
+done
+grep -a -q -F "23,50" "$base/cupom2c.txt" || falha "till 2's coupon does not charge 23,50"
+grep -a -q -F "DAV0000000001" "$caixa2/cupom.txt" "$base/bin/cupom.txt" && falha "a merged DAV's number wrapped to 1"
 echo "programa-real-prevenda: the pre-sale and the DAV were sold through the program, two tills merged and sold"\
   "pre-sales and DAVs numbered by the back office its own way on one back office, each once, a merge's trace"\
-  "finished after a kill, and a pharmacy sold a formula's DAV"
+  "finished after a kill, a pharmacy sold a formula's DAV, a merged DAV charged its DAVs' discount, numbers"\
+  "kept within the field beside a DAV numbered 9999999999, and a merge note that was not the till's left alone"

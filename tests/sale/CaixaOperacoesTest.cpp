@@ -638,7 +638,7 @@ TEST_P(CaixaOperacoes, DocumentoComItemRuimRecusadoAntesDaImpressora)
                    {{1, "7891000100103", 1, 10, 10}, {c.Produto, c.Gtin, c.Qtde, c.Unitario, total}});
         {
             TDialogosRoteiro dialogos;
-            dialogos.Mensagem(Dialogs::mrOk, QString("DAV %1: ").arg(dav) + ruim);
+            dialogos.Mensagem(Dialogs::mrOk, QString("DAV %1: ").arg(dav, 10, 10, QChar(u'0')) + ruim);
             gEstadoTerminal = 2;  // as the operations menu sets it before the load
             FCaixa->CarregaDAV(dav);
         }
@@ -684,10 +684,13 @@ TEST_P(CaixaOperacoes, DocumentoVendidoNaoEhVendidoDeNovo)
         TDialogosRoteiro dialogos;
         dialogos.Mensagem(Dialogs::mrOk, "A Pré-Venda 70 já foi vendida no cupom 1300; o seu fechamento na retaguarda "
                                          "será refeito assim que a retaguarda responder.");
-        dialogos.Mensagem(Dialogs::mrOk, "O DAV 90 já foi vendido no cupom 1300; o seu fechamento na retaguarda será "
-                                         "refeito assim que a retaguarda responder.");
+        // Named as the back office wrote its number; by the formulas' road as well.
+        for (int vez = 0; vez < 2; ++vez)
+            dialogos.Mensagem(Dialogs::mrOk, "O DAV 0000000090 já foi vendido no cupom 1300; o seu fechamento na "
+                                             "retaguarda será refeito assim que a retaguarda responder.");
         FCaixa->CarregaPreVenda("70");
         FCaixa->CarregaDAV(90);
+        FCaixa->CarregaDAVMANI(90);
     }
     EXPECT_EQ(gEstadoTerminal, 0);
     EXPECT_EQ(ECF().NumCupom(), coo);
@@ -716,8 +719,8 @@ TEST_P(CaixaOperacoes, DocumentoEmOutroCaixaNomeiaOCaixa)
         dialogos
             .Mensagem(Dialogs::mrOk, "A Pré-Venda 71 está em venda no caixa 2 (ECF EMULADOR0002): aguarde que aquele "
                                      "caixa encerre ou cancele a venda.")
-            .Mensagem(Dialogs::mrOk, "O DAV 91 está em venda no caixa 3: aguarde que aquele caixa encerre ou cancele a "
-                                     "venda.")
+            .Mensagem(Dialogs::mrOk, "O DAV 0000000091 está em venda no caixa 3: aguarde que aquele caixa encerre ou "
+                                     "cancele a venda.")
             .Mensagem(Dialogs::mrOk, "DAV inexistente ou já efetivado/mesclado.");
         FCaixa->CarregaPreVenda("71");
         FCaixa->CarregaDAV(91);
@@ -748,7 +751,7 @@ TEST_P(CaixaOperacoes, RetomadaNaoRepeteItemRecusado)
     Executa("delete from PRODUTO where ID = 2");
     {
         TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk, "DAV 95: o item 2 (código 7891000100104) não pode ser vendido: produto não "
+        dialogos.Mensagem(Dialogs::mrOk, "DAV 0000000095: o item 2 (código 7891000100104) não pode ser vendido: produto não "
                                          "cadastrado.\nNada foi impresso; o documento continua pendente na retaguarda.");
         Inicia();
     }
@@ -1085,7 +1088,7 @@ TEST_P(CaixaOperacoes, DocumentoComTotalOuDescontoRuimRecusado)
         {
             TDialogosRoteiro dialogos;
             dialogos.Mensagem(Dialogs::mrOk, QString("Pré-Venda %1").arg(preVenda) + c.Mensagem + nadaImpresso);
-            dialogos.Mensagem(Dialogs::mrOk, QString("DAV %1").arg(dav) + c.Mensagem + nadaImpresso);
+            dialogos.Mensagem(Dialogs::mrOk, QString("DAV %1").arg(dav, 10, 10, QChar(u'0')) + c.Mensagem + nadaImpresso);
             FCaixa->CarregaPreVenda(QString::number(preVenda));
             FCaixa->CarregaDAV(dav);
         }

@@ -51,7 +51,10 @@ TEST_P(NFCeDAV, NumeroDoNovoDAV)
     struct {
         const char* Ultimo;  // nullptr: no DAV
         const char* Novo;
-    } Casos[] = {{nullptr, "0000000001"}, {"0000000041", "0000000042"}, {"9999999999", "0000000001"}};
+    } Casos[] = {{nullptr, "0000000001"},
+                 {"0000000041", "0000000042"},
+                 // A back-office number above its range: the tills' numbers go on, never back to 1.
+                 {"9999999999", "0000000043"}};
     for (const auto& c : Casos) {
         SCOPED_TRACE(c.Ultimo ? c.Ultimo : "nenhum");
         ExecutaBalcao("delete from DAV_DETALHE");
