@@ -593,11 +593,11 @@ void TFCaixa::CheckBox2Click()
     if (!CheckBox2->isChecked())
         return;
     CheckBox2->setChecked(false);
-    // The document handed over was refused (its message shown): no sale to close.
-    if (FCargaRecusada && gEstadoTerminal == 0) {
-        FCargaRecusada = false;
+    // No sale to close: the document handed over was refused (its message shown), or the
+    // screen that asked closed for something else (a table's lines moved to another).
+    FCargaRecusada = false;
+    if (gEstadoTerminal == 0)
         return;
-    }
     QCoreApplication::processEvents();
     IniciaEncerramentoVenda();
 }
