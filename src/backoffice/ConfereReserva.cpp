@@ -43,7 +43,8 @@ bool TemColuna(const QSqlDatabase& Db, const QString& Tabela, const QString& Col
 
 // Document Id of kind Tipo as the back office shows it now: nullopt while this till holds
 // it (or took it again, free); what became of it otherwise.
-std::optional<TPerdido> ConfereUm(QSqlDatabase Db, TTipoDocumento Tipo, int Id, const QString& Terminal)
+std::optional<TPerdido> ConfereUm(QSqlDatabase Db, TTipoDocumento Tipo, int Id, const QString& Terminal, int COO,
+                                  int CCF)
 {
     const TTabela t = Tabela(Tipo);
     const bool reserva = ReservaDocumento::TemReserva(Db, t.Tabela);
@@ -79,6 +80,10 @@ std::optional<TPerdido> ConfereUm(QSqlDatabase Db, TTipoDocumento Tipo, int Id, 
     p.DesteCaixa = dono == Terminal;
     if (!dono.isEmpty() && !p.DesteCaixa)
         p.Caixa = ReservaDocumento::NomeDoTerminal(dono);
+    // Emitted by this till with the sale's own coupon: the sale's.
+    if (p.Situacao == u"E" && (p.DesteCaixa || dono.isEmpty()) && p.COO > 0 &&
+        p.COO == (cupom == u"COO" ? COO : CCF))
+        return std::nullopt;
     const QStringList fechados = Tipo == tpDAV ? QStringList{"E", "M"} : QStringList{"E", "M", "C"};
     if (fechados.contains(p.Situacao))
         return p;
@@ -119,7 +124,7 @@ QString TPerdido::Descricao() const
     return QStringLiteral("%1 está em venda %2.").arg(nome, caixa);
 }
 
-QList<TPerdido> Confere(const QList<int>& PreVendas, const QList<int>& DAVs)
+QList<TPerdido> Confere(const QList<int>& PreVendas, const QList<int>& DAVs, int COO, int CCF)
 {
     QList<TPerdido> perdidos;
     if (PreVendas.isEmpty() && DAVs.isEmpty())
@@ -127,10 +132,10 @@ QList<TPerdido> Confere(const QList<int>& PreVendas, const QList<int>& DAVs)
     QSqlDatabase db = ConsultaBanco::Balcao();
     const QString terminal = ReservaDocumento::Terminal();
     for (int id : PreVendas)
-        if (const std::optional<TPerdido> p = ConfereUm(db, tpPreVenda, id, terminal))
+        if (const std::optional<TPerdido> p = ConfereUm(db, tpPreVenda, id, terminal, COO, CCF))
             perdidos << *p;
     for (int id : DAVs)
-        if (const std::optional<TPerdido> p = ConfereUm(db, tpDAV, id, terminal))
+        if (const std::optional<TPerdido> p = ConfereUm(db, tpDAV, id, terminal, COO, CCF))
             perdidos << *p;
     for (const TPerdido& p : perdidos)
         qCWarning(lcConfereReserva).noquote() << "não é mais deste caixa:" << p.Descricao();

@@ -41,12 +41,14 @@ struct TPerdido {
     QString Descricao() const;
 };
 
-// Of the pre-sales and DAVs given (their header rows), those this till no longer holds,
-// in that order. One still pending and held by no till is taken for this till again
-// (then it is not lost), unless another till takes it first. On a back office without
-// the claim column only a document no longer pending (or gone) is lost. Raises when the
-// back office cannot be read.
-QList<TPerdido> Confere(const QList<int>& PreVendas, const QList<int>& DAVs);
+// Of the pre-sales and DAVs given (their header rows) that the sale of coupon COO (CCF)
+// carries, those this till no longer holds, in that order. One still pending and held by
+// no till is taken for this till again (then it is not lost), unless another till takes
+// it first; one this till already closed with that very coupon (a sale whose coupon the
+// printer closed before a stop) is the sale's own. On a back office without the claim
+// column only a document no longer pending (or gone) is lost. Raises when the back office
+// cannot be read.
+QList<TPerdido> Confere(const QList<int>& PreVendas, const QList<int>& DAVs, int COO, int CCF);
 
 // The cashier's message: each lost document on a line of its own (Descricao), then
 // Desfecho (what the till did about the sale).

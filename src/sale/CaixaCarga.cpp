@@ -776,7 +776,9 @@ void TFCaixa::AcertaCargaDaVenda()
         ConcluiCargaAnterior();
     } else if (nota) {
         // The sale is over: a finished or cancelled one took its external file, which goes;
-        // one that never stored an item took nothing of it.
+        // one that never stored an item took nothing of it. The pre-sales of a load whose
+        // sale never charged them are given back by the start's give-back of what no sale
+        // carries (ConfereReserva::DevolveSobras), not by this note.
         if (nota->Tipo == CargaDaVenda::TTipo::VendaExterna) {
             const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::RetornaDetalheDaUltimaVenda(nota->IdVenda);
             devolve = devolve && itens && itens->isEmpty();

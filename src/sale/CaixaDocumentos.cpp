@@ -21,7 +21,7 @@ QList<ConfereReserva::TPerdido> TFCaixa::DocumentosPerdidos()
         return {};
     try {
         const TVendaController::TDocumentosCarregados d = TVendaController::DocumentosCarregados(gVendaCabecalho.Id);
-        return ConfereReserva::Confere(d.PreVendas, d.DAVs);
+        return ConfereReserva::Confere(d.PreVendas, d.DAVs, gVendaCabecalho.COO, gVendaCabecalho.CCF);
     } catch (const std::exception& E) {
         qCWarning(lcDocumentosDaVenda) << "documentos da venda" << gVendaCabecalho.Id
                                        << "não conferidos com a retaguarda:" << E.what();

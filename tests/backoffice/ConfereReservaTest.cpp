@@ -102,6 +102,9 @@ TEST_P(ConfereReservas, DocumentosQueOCaixaNaoDetemMais)
     PreVenda(15, "M", aqui);
     PreVenda(16, "C", QVariant());
     PreVenda(18, "E", QVariant(), 11);
+    // Emitted by this till with the sale's own coupon (closed before a stop kept the sale
+    // from being stored): the sale's.
+    PreVenda(19, "E", aqui, 1234);
     DAV(620, "P", aqui);
     DAV(621, "E", "1/BE0001", 12);
     DAV(622, "P", QVariant());
@@ -110,7 +113,7 @@ TEST_P(ConfereReservas, DocumentosQueOCaixaNaoDetemMais)
 
     QStringList ditos;
     for (const ConfereReserva::TPerdido& p :
-         ConfereReserva::Confere({11, 12, 13, 14, 15, 16, 17, 18}, {620, 621, 622, 623, 624, 625}))
+         ConfereReserva::Confere({11, 12, 13, 14, 15, 16, 17, 18, 19}, {620, 621, 622, 623, 624, 625}, 1234, 567))
         ditos << p.Descricao();
     EXPECT_EQ(ditos, (QStringList{
                          "A Pré-Venda 13 (R$ 7,00) está em venda no caixa 2 (ECF OUTRA).",
@@ -125,7 +128,7 @@ TEST_P(ConfereReservas, DocumentosQueOCaixaNaoDetemMais)
                          "O DAV (registro 625) não existe mais na retaguarda.",
                      }));
     EXPECT_EQ(Donos("PRE_VENDA_CABECALHO"),
-              QString("11:%1 12:%1 13:2/OUTRA 14:1/BE0001 15:%1 16:- 18:-").arg(aqui));
+              QString("11:%1 12:%1 13:2/OUTRA 14:1/BE0001 15:%1 16:- 18:- 19:%1").arg(aqui));
     EXPECT_EQ(Donos("DAV_CABECALHO"), QString("620:%1 621:1/BE0001 622:%1 623:2/OUTRA 624:%1").arg(aqui));
     EXPECT_EQ(Linha("SELECT COUNT(*) FROM DAV_CABECALHO WHERE HASH_INCREMENTO <> 0"), "0");
 
