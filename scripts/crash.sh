@@ -59,12 +59,12 @@ done
 # close the back office refuses until the restart, a table's pre-sale loaded with Ctrl+M,
 # the start that stores a coupon closed before its sale and tells the cashier (both
 # printers), a merge of pre-sales (its trace on the printer: each issued and cancelled)
-# and its sale.
+# and its sale, and the start that cancels the sale of a DAV another till sold meanwhile.
 for t in ComandaPeloTimer PreVendaComItemCancelado DAVComItemCancelado VendaExterna CupomFechadoAntesDaVenda \
          CupomFechadoAntesDaVendaNoEmulador Lancamentos CartaoSemPapelECupomMantido \
          PreVendaFechadaNaRetaguardaDepois DAVFechadoNaRetaguardaDepois ComandaPelaConferencia \
          ComandaPelaConferenciaNoEmulador MesaPeloCtrlM PartidaComCupomFechado PartidaComCupomFechadoNoEmulador \
-         MesclaDePreVendas; do
+         MesclaDePreVendas DAVLiberadoEVendidoEmOutroCaixa; do
   for i in 0 1 2; do casos+=("Firebird/QuedaCarga.$t/$i"); done
 done
 

@@ -273,6 +273,8 @@ void TDAVController::LiberaDAV(int Id)
         ReservaDocumento::Libera(ConsultaBanco::Balcao(), cDavs, cPorId, Id, cDavsFechados, true,
                                  ReservaDocumento::Terminal());
     } catch (const Exception& E) {
+        // Owed: given back by the next settle of what this till holds.
+        ReservaDocumento::LiberacaoFalhou();
         qCWarning(lcDAV) << "LiberaDAV" << Id << E.what();
     }
 }

@@ -3,10 +3,12 @@
 #include "ArquivoSeguro.h"
 #include "Caminhos.h"
 #include "ComandaController.h"
+#include "ConfereReserva.h"
 #include "ConsultaBanco.h"
 #include "DAVController.h"
 #include "IniFile.h"
 #include "PreVendaController.h"
+#include "ReservaDocumento.h"
 #include "VendaController.h"
 
 #include <QFile>
@@ -346,20 +348,24 @@ QString DAVJaVendido(const QString& Numero, int COO)
 
 bool Conclui()
 {
+    bool feito = false;
     try {
         const QList<TVendidos> notas = Pendentes();
-        if (notas.isEmpty())
-            return true;
         QList<TVendidos> restantes;
         for (const TVendidos& n : notas)
             if (const TVendidos r = ConcluiNota(n); !r.Vazio())
                 restantes << r;
-        Grava(restantes);
-        return restantes.isEmpty();
+        if (!notas.isEmpty())
+            Grava(restantes);
+        feito = restantes.isEmpty();
     } catch (const std::exception& E) {
         qCWarning(lcVendidos) << "Conclui:" << E.what();
-        return false;
     }
+    // A claim this till failed to give back (the back office out of reach) is given back
+    // now, with the closes.
+    if (ReservaDocumento::LiberacaoPendente())
+        ConfereReserva::DevolveSobras();
+    return feito;
 }
 
 bool Conclui(const TVendidos& Vendidos)

@@ -60,8 +60,11 @@ QString DAVJaVendido(const QString& Numero, int COO);
 // gone, or another party's) is logged and left; a sale that ended cancelled ("C") gives
 // its documents back (their claims released); a sale still open ("A") waits. What the
 // back office took, or what it shows no longer pending (closed by this coupon before,
-// merged, cancelled, gone), leaves the note; what failed stays for the next call. True
-// when no note is left. Never raises: failures are logged.
+// merged, cancelled, gone), leaves the note; what failed stays for the next call. Then,
+// when a release of this till's claims failed in this run (ReservaDocumento::
+// LiberacaoPendente), what it holds and no sale carries is given back
+// (ConfereReserva::DevolveSobras). True when no note is left. Never raises: failures are
+// logged.
 bool Conclui();
 // The same for Vendidos alone, which could not be noted: what is left of it is lost
 // (logged). True when nothing was left.

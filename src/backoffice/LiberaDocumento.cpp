@@ -130,10 +130,10 @@ void Executa()
             return;
         }
         const QString caixa = ReservaDocumento::NomeDoTerminal(dono);
-        if (Dialogs::Mensagem(QStringLiteral("%1 está %2 pelo %3.\nLibere só se aquele caixa está desligado e não vai "
-                                             "retomar a venda: se ele ainda a concluir, o documento será cobrado duas "
-                                             "vezes.\nLiberar agora?")
-                                  .arg(documento, d.Preso, caixa),
+        if (Dialogs::Mensagem(QStringLiteral("%1 está %2 pelo %3.\nLibere só se aquele caixa está desligado ou não vai "
+                                             "concluir a venda: a venda dele que %4 traz será cancelada quando ele "
+                                             "voltar ou for cobrá-la.\nLiberar agora?")
+                                  .arg(documento, d.Preso, caixa, d.Pronome),
                               cTitulo, Dialogs::icPergunta, Dialogs::btYesNo) != Dialogs::mrYes)
             return;
         QString gerente;

@@ -7,9 +7,10 @@
 // till, so that any till may sell it. Whether the holder is running is the manager's
 // informed decision: the program cannot tell a till that is off from one that is only
 // slow or out of the back office's reach, so the holder is named and the manager told
-// that a till that comes back and sells the document charges it twice; the act needs a
-// manager's login and is logged (category "pdv.reserva.liberacao": the document, its
-// holder, this till and the manager).
+// that its sale of the document is cancelled when it comes back or charges it (it checks
+// its claims first: ConfereReserva); the act needs a manager's login and is logged
+// (category "pdv.reserva.liberacao": the document, its holder, this till and the
+// manager).
 namespace LiberaDocumento {
 
 // The kinds of document the manager picks from.

@@ -209,6 +209,8 @@ void TPreVendaController::LiberaPreVenda(int Id)
         ReservaDocumento::Libera(ConsultaBanco::Balcao(), cPreVendas, QStringLiteral("ID = ?"), Id, cFechadas, false,
                                  ReservaDocumento::Terminal());
     } catch (const Exception& E) {
+        // Owed: given back by the next settle of what this till holds.
+        ReservaDocumento::LiberacaoFalhou();
         qCWarning(lcPreVenda) << "LiberaPreVenda" << Id << E.what();
     }
 }

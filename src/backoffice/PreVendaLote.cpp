@@ -468,6 +468,25 @@ QString ReservaMesa(int Mesa)
                                            terminal);
 }
 
+// The pending pre-sales of table Mesa its coupon sells that this till holds (ReservaMesa
+// took them): those with open lines of the table or none. Raises on a database failure.
+QList<int> PreVendasTomadas(int Mesa)
+{
+    const QSqlDatabase db = ConsultaBanco::Balcao();
+    QList<int> ids;
+    if (!ReservaDocumento::TemReserva(db, cPreVendasDaMesa))
+        return ids;
+    QSqlQuery q(db);
+    Executa(q,
+            QStringLiteral("select ID from PRE_VENDA_CABECALHO where %1 and coalesce(SITUACAO, '') not in (%2) and "
+                           "TERMINAL_RESERVA = ? order by ID")
+                .arg(FiltroDoCupom(db), cPreVendasFechadas),
+            {QString::number(Mesa), ReservaDocumento::Terminal()});
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
 // This till's claim on the pending pre-sales of table Mesa given back (the table was not
 // issued); failures are logged.
 void LiberaMesa(int Mesa)
@@ -476,6 +495,8 @@ void LiberaMesa(int Mesa)
         ReservaDocumento::Libera(ConsultaBanco::Balcao(), cPreVendasDaMesa, cFiltroMesa, QString::number(Mesa),
                                  cPreVendasFechadas, false, ReservaDocumento::Terminal());
     } catch (const std::exception& E) {
+        // Owed: given back by the next settle of what this till holds.
+        ReservaDocumento::LiberacaoFalhou();
         qCWarning(lcLote) << "mesa" << Mesa << "não devolvida:" << E.what();
     }
 }
@@ -624,11 +645,13 @@ void CancelaCupomDaMesa(int Mesa, TVendaCabecalhoVO& Venda)
 }  // namespace
 
 // The day end's claim Reserva on table Mesa given up (its coupon was not printed): the
-// pre-sale cancelled, and the lines it closed, and those of the pending pre-sales of the
-// table this till holds, open again, in one transaction; then those pre-sales given back.
+// pre-sale cancelled, and the lines it closed, and those of the pending pre-sales its
+// claim took (PreVendas; none, a note from before notes named them: every pending
+// pre-sale of the table this till holds), open again, in one transaction; then this
+// till's pre-sales of the table given back.
 // A claim no longer pending or held by another till (freed by a manager and taken since)
 // is left as it is, logged. Failures raise.
-void PreVendaLote::DesfazReserva(int Mesa, int Reserva)
+void PreVendaLote::DesfazReserva(int Mesa, int Reserva, const std::optional<QList<int>>& PreVendas)
 {
     if (Reserva > 0) {
         QSqlDatabase db = ConsultaBanco::Balcao();
@@ -646,12 +669,17 @@ void PreVendaLote::DesfazReserva(int Mesa, int Reserva)
                     QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'A', ID_PRE_VENDA = null where ID_PRE_VENDA = ? "
                                    "and STATUS = 'F' and MESA = ?"),
                     {Reserva, Mesa});
-            Executa(q,
-                    QStringLiteral("update TBCOMANDA_DETALHE set STATUS = 'A' where STATUS = 'F' and MESA = ? and "
-                                   "ID_PRE_VENDA in (select P.ID from PRE_VENDA_CABECALHO P where P.MESA = ? and "
-                                   "coalesce(P.SITUACAO, '') not in (%1) and P.TERMINAL_RESERVA = ?)")
-                        .arg(cPreVendasFechadas),
-                    {Mesa, QString::number(Mesa), terminal});
+            // The lines of the pre-sales the claim took with the table's open lines: those of
+            // another bill of the table (closed by its F7 before) stay its own.
+            const QString tomadas = QStringLiteral(
+                "update TBCOMANDA_DETALHE set STATUS = 'A' where STATUS = 'F' and MESA = ? and ID_PRE_VENDA in (select "
+                "P.ID from PRE_VENDA_CABECALHO P where P.MESA = ? and coalesce(P.SITUACAO, '') not in (%1) and "
+                "P.TERMINAL_RESERVA = ?)");
+            if (!PreVendas)
+                Executa(q, tomadas.arg(cPreVendasFechadas), {Mesa, QString::number(Mesa), terminal});
+            for (int id : PreVendas.value_or(QList<int>()))
+                Executa(q, tomadas.arg(cPreVendasFechadas) + QStringLiteral(" and ID_PRE_VENDA = ?"),
+                        {Mesa, QString::number(Mesa), terminal, id});
             qCInfo(lcLote) << "mesa" << Mesa << "devolvida: a reserva" << Reserva << "cancelada sem cupom";
         } else {
             qCWarning(lcLote) << "mesa" << Mesa << "reserva" << Reserva
@@ -662,14 +690,48 @@ void PreVendaLote::DesfazReserva(int Mesa, int Reserva)
     LiberaMesa(Mesa);
 }
 
+std::optional<QList<int>> PreVendaLote::PreVendasDaNotaDoMapa(const QString& Chave)
+{
+    if (Chave.count(u':') < 2)
+        return std::nullopt;
+    return DocumentosVendidos::Ids(Chave.section(u':', 2));
+}
+
+namespace {
+
+// Pre-sale Id of table Mesa closed with the coupon of Venda (TPreVendaController::
+// FechaPreVenda). One sold or cancelled elsewhere since, or taken by another till (a
+// manager freed it), is logged and the coupon stands; one still pending that this till
+// could not close raises (tried again).
+void FechaPreVendaDaMesa(int Id, int Mesa, const TVendaCabecalhoVO& Venda)
+{
+    if (TPreVendaController::FechaPreVenda(Id, Venda.CCF, Venda.COO))
+        return;
+    QSqlQuery q(ConsultaBanco::Balcao());
+    Executa(q, QStringLiteral("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = ?"), {Id});
+    const bool pendente = q.next() && !QStringList{"E", "M", "C"}.contains(Texto(q.value(0)).trimmed());
+    const QString dono = pendente ? Texto(q.value(1)).trimmed() : QString();
+    q.finish();
+    if (pendente && (dono.isEmpty() || dono == ReservaDocumento::Terminal()))
+        throw Exception(QStringLiteral("Pré-venda %1 da mesa %2 não fechada").arg(Id).arg(Mesa));
+    qCWarning(lcLote) << "mesa" << Mesa << "a pré-venda" << Id << "foi tomada em outro caixa depois do cupom" << Venda.COO
+                      << ": conferir a cobrança da mesa";
+}
+
+}  // namespace
+
 // The table closed with the coupon of Venda, in one back-office transaction: its open
-// headers closed (the map would otherwise hold the table as one of an earlier day), its
-// pending pre-sales this till holds closed with the coupon, which sold what they hold,
-// the day end's own (Reserva) among them. Without a claim its lines up to UltimaLinha
-// still open are closed here, and with Cobradas (0 and up: how many lines the coupon
-// charged) fewer raises ELinhasCobradasFora. The claim sold or cancelled elsewhere since
-// (a manager freed it) is logged and the coupon stands.
-void PreVendaLote::FechaMesaDoMapa(int Mesa, int UltimaLinha, int Reserva, const TVendaCabecalhoVO& Venda, int Cobradas)
+// headers closed (the map would otherwise hold the table as one of an earlier day), and
+// the pending pre-sales the coupon sold closed with it: the day end's own (Reserva) and
+// those of PreVendas, the ones its claim took with the table's open lines (a bill whose
+// lines were closed before, F7's, is a sale of its own, never this coupon's). A note
+// written before the day end named them (PreVendas none) has every pending pre-sale of
+// the table this till holds closed. Without a claim its lines up to UltimaLinha still
+// open are closed here, and with Cobradas (0 and up: how many lines the coupon charged)
+// fewer raises ELinhasCobradasFora. A pre-sale sold or cancelled elsewhere since (a
+// manager freed it) is logged and the coupon stands.
+void PreVendaLote::FechaMesaDoMapa(int Mesa, int UltimaLinha, int Reserva, const std::optional<QList<int>>& PreVendas,
+                                   const TVendaCabecalhoVO& Venda, int Cobradas)
 {
     QSqlDatabase db = ConsultaBanco::Balcao();
     ConsultaBanco::TTransacao t(db);
@@ -685,31 +747,22 @@ void PreVendaLote::FechaMesaDoMapa(int Mesa, int UltimaLinha, int Reserva, const
                                           .arg(q.numRowsAffected()));
     }
     Executa(q, QStringLiteral("update TBCOMANDA_CABECALHO set STATUS = 'F' where STATUS = 'A' and MESA = ?"), {Mesa});
-    if (ReservaDocumento::TemReserva(db, cPreVendasDaMesa)) {
+    QList<int> preVendas = PreVendas.value_or(QList<int>());
+    if (!PreVendas && ReservaDocumento::TemReserva(db, cPreVendasDaMesa)) {
         Executa(q,
                 QStringLiteral("select ID from PRE_VENDA_CABECALHO where MESA = ? and coalesce(SITUACAO, '') not in (%1) "
                                "and TERMINAL_RESERVA = ?")
                     .arg(cPreVendasFechadas),
                 {QString::number(Mesa), ReservaDocumento::Terminal()});
-        QList<int> preVendas;
         while (q.next())
-            if (q.value(0).toInt() != Reserva)
-                preVendas << q.value(0).toInt();
+            preVendas << q.value(0).toInt();
         q.finish();
-        for (int id : preVendas)
-            if (!TPreVendaController::FechaPreVenda(id, Venda.CCF, Venda.COO))
-                throw Exception(QStringLiteral("Pré-venda %1 da mesa %2 não fechada").arg(id).arg(Mesa));
     }
-    if (Reserva > 0 && !TPreVendaController::FechaPreVenda(Reserva, Venda.CCF, Venda.COO)) {
-        Executa(q, QStringLiteral("select SITUACAO, TERMINAL_RESERVA from PRE_VENDA_CABECALHO where ID = ?"), {Reserva});
-        const bool pendente = q.next() && !QStringList{"E", "M", "C"}.contains(Texto(q.value(0)).trimmed());
-        const QString dono = pendente ? Texto(q.value(1)).trimmed() : QString();
-        q.finish();
-        if (pendente && (dono.isEmpty() || dono == ReservaDocumento::Terminal()))
-            throw Exception(QStringLiteral("Reserva %1 da mesa %2 não fechada").arg(Reserva).arg(Mesa));
-        qCWarning(lcLote) << "mesa" << Mesa << "a reserva" << Reserva << "foi tomada em outro caixa depois do cupom"
-                          << Venda.COO << ": conferir a cobrança da mesa";
-    }
+    preVendas.removeAll(Reserva);
+    for (int id : preVendas)
+        FechaPreVendaDaMesa(id, Mesa, Venda);
+    if (Reserva > 0)
+        FechaPreVendaDaMesa(Reserva, Mesa, Venda);
     t.Confirma();
 }
 
@@ -782,8 +835,13 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                     if (reserva <= 0)
                         throw Exception(QStringLiteral("Número da pré-venda da mesa %1 não disponível").arg(mesa));
                 }
+                // With the pre-sales its claim took (MesaDeixada): the coupon sells them, and
+                // no other bill of the table.
+                QStringList tomadas;
+                for (int id : PreVendasTomadas(mesa))
+                    tomadas << QString::number(id);
                 AnotaLote(lote, DiarioImpressora::tnMesaDoMapa,
-                          {reserva > 0 ? cMapa + u':' + QString::number(reserva) : cMapa, QString::number(mesa),
+                          {cMapa + u':' + QString::number(reserva) + u':' + tomadas.join(u'|'), QString::number(mesa),
                            QString::number(ultima)});
                 if (reserva > 0) {
                     try {
@@ -803,7 +861,8 @@ QMap<int, QString> TPreVendaController::EmiteMesasDoMapa(const QDate& DataMovime
                 // this coupon before it issues any other.
                 ConcluiVenda(lote.Venda, QStringLiteral("N"), true, lote.Usuario);
                 try {
-                    FechaMesaDoMapa(mesa, ultima, reserva, lote.Venda, reserva > 0 ? -1 : int(linhas.size()));
+                    FechaMesaDoMapa(mesa, ultima, reserva, PreVendasDaNotaDoMapa(lote.Nota.Chave.value(0)), lote.Venda,
+                                    reserva > 0 ? -1 : int(linhas.size()));
                 } catch (const ELinhasCobradasFora& E) {
                     // Unclaimed (an older back office) and billed elsewhere while it printed:
                     // the coupon, the printer's last document, is undone.

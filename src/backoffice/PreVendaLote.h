@@ -116,16 +116,23 @@ void DesfazVenda(DiarioImpressora::TDesfecho Desfecho, TVendaCabecalhoVO& Venda)
 // account of the same number keeps its own).
 void FechaConta(const TContaPendente& Conta, TVendaCabecalhoVO& Venda);
 // The table of the map Mesa closed with the coupon of Venda, in one back-office
-// transaction: its open headers closed, its pending pre-sales this till holds closed
-// with the coupon, the day end's own claim (Reserva) among them. Without a claim its
-// lines up to UltimaLinha still open are closed here, and with Cobradas (0 and up: how
-// many lines the coupon charged) fewer raises. A claim sold or cancelled elsewhere since
-// (a manager freed it) is logged and the coupon stands.
-void FechaMesaDoMapa(int Mesa, int UltimaLinha, int Reserva, const TVendaCabecalhoVO& Venda, int Cobradas);
+// transaction: its open headers closed, and the pending pre-sales the coupon sold closed
+// with it: the day end's own claim (Reserva) and PreVendas, those its claim took with
+// the table's open lines (MAPA note's key); never another bill of the table. PreVendas
+// none (a note written before notes named them): every pending pre-sale of the table
+// this till holds. Without a claim its lines up to UltimaLinha still open are closed
+// here, and with Cobradas (0 and up: how many lines the coupon charged) fewer raises. A
+// pre-sale sold or cancelled elsewhere since (a manager freed it) is logged and the
+// coupon stands.
+void FechaMesaDoMapa(int Mesa, int UltimaLinha, int Reserva, const std::optional<QList<int>>& PreVendas,
+                     const TVendaCabecalhoVO& Venda, int Cobradas);
+// The pre-sales a MAPA note's first key field names ("MAPA:<claim>:<id>|<id>"); none in
+// a note written before notes named them ("MAPA", "MAPA:<claim>").
+std::optional<QList<int>> PreVendasDaNotaDoMapa(const QString& Chave);
 // The day end's claim Reserva on table Mesa given up (its coupon was not printed): the
-// pre-sale cancelled and the lines it closed open again, then this till's pre-sales of
-// the table given back.
-void DesfazReserva(int Mesa, int Reserva);
+// pre-sale cancelled and the lines it and PreVendas (as FechaMesaDoMapa takes them)
+// closed open again, then this till's pre-sales of the table given back.
+void DesfazReserva(int Mesa, int Reserva, const std::optional<QList<int>>& PreVendas);
 // The pre-sale Id whose coupon the printer cancelled after it was paid: "C", then its
 // sale cancelled here, and a merged one's trace done.
 void CancelaPreVendaEmitida(int Id, TVendaCabecalhoVO& Venda, QList<TVendaDetalheVO>& Itens);

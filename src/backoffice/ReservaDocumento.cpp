@@ -11,6 +11,8 @@
 #include <QLoggingCategory>
 #include <QSqlQuery>
 
+#include <atomic>
+
 Q_LOGGING_CATEGORY(lcReserva, "pdv.reserva")
 
 using ConsultaBanco::Executa;
@@ -70,18 +72,37 @@ void ReservaOuRecusa(QSqlDatabase Db, const QString& Tabela, int Id, const QStri
     throw Exception(outro.isEmpty() ? Fechado : EmVendaNoCaixa(Documento, NomeDoTerminal(outro)));
 }
 
+namespace {
+
+// A release that failed in this run (LiberacaoPendente).
+std::atomic<bool> gLiberacaoPendente{false};
+
+}  // namespace
+
 void Libera(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
             const QString& Fechadas, bool MarcaAlteracao, const QString& Terminal)
 {
-    if (!TemReserva(Db, Tabela))
-        return;
-    QSqlQuery q(Db);
-    Executa(q,
-            QStringLiteral("update %1 set TERMINAL_RESERVA = null%2 where %3 and coalesce(SITUACAO, '') not in (%4) and "
-                           "TERMINAL_RESERVA = ?")
-                .arg(Tabela, MarcaAlteracao ? QStringLiteral(", HASH_INCREMENTO = -1") : QString(), Filtro, Fechadas),
-            {Valor, Terminal});
+    try {
+        if (!TemReserva(Db, Tabela))
+            return;
+        QSqlQuery q(Db);
+        Executa(q,
+                QStringLiteral("update %1 set TERMINAL_RESERVA = null%2 where %3 and coalesce(SITUACAO, '') not in (%4) "
+                               "and TERMINAL_RESERVA = ?")
+                    .arg(Tabela, MarcaAlteracao ? QStringLiteral(", HASH_INCREMENTO = -1") : QString(), Filtro,
+                         Fechadas),
+                {Valor, Terminal});
+    } catch (...) {
+        LiberacaoFalhou();
+        throw;
+    }
 }
+
+bool LiberacaoPendente() { return gLiberacaoPendente; }
+
+void LiberacaoFalhou() { gLiberacaoPendente = true; }
+
+void LiberacaoFeita() { gLiberacaoPendente = false; }
 
 QString OutroTerminal(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
                       const QString& Fechadas, const QString& Terminal)

@@ -36,9 +36,18 @@ void ReservaOuRecusa(QSqlDatabase Db, const QString& Tabela, int Id, const QStri
                      const QString& Terminal, const QString& Documento, const QString& Fechado);
 
 // Releases the claim of Terminal on the open document chosen by Filtro (its sale was
-// cancelled): any till may load it again. Raises on a failed statement.
+// cancelled): any till may load it again. Raises on a failed statement, and the release
+// is then owed (LiberacaoPendente).
 void Libera(QSqlDatabase Db, const QString& Tabela, const QString& Filtro, const QVariant& Valor,
             const QString& Fechadas, bool MarcaAlteracao, const QString& Terminal);
+
+// Whether a release failed in this run and is still owed: whoever gives back what this
+// till no longer claims (ConfereReserva::DevolveSobras) tries again, and clears it once
+// that went through (LiberacaoFeita). LiberacaoFalhou marks it: a caller of Libera that
+// could not even reach the back office.
+bool LiberacaoPendente();
+void LiberacaoFalhou();
+void LiberacaoFeita();
 
 // The till other than Terminal that holds the open document chosen by Filtro, as its
 // claim names it; empty when no other till holds it (or without the claim column).

@@ -148,6 +148,20 @@ void TFEfetuaPagamento::CancelarTransacoesPendentes()
 
 void TFEfetuaPagamento::FinalizaVenda()
 {
+    // The documents the sale carries still this till's just before the coupon charges
+    // them (a manager may have freed one since F7, and another till sold it): otherwise
+    // nothing is charged, the cards are undone and the screen leaves as Esc leaves it,
+    // for the sale screen to cancel the sale.
+    if (FCaixa && !FCupomFechadoAntes) {
+        FCaixa->FPerdidosNoPagamento = FCaixa->DocumentosPerdidos();
+        if (!FCaixa->FPerdidosNoPagamento.isEmpty()) {
+            VendaConcluida = false;
+            CancelarTransacoesPendentes();
+            PodeFechar = true;
+            reject();
+            return;
+        }
+    }
     VendaConcluida = true;
     if (CartaoUtilizado)
         OrdenaLista();

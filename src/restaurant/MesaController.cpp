@@ -179,6 +179,42 @@ QString TMesaController::MesaEmCobranca(int Mesa)
     return caixa.isEmpty() ? QString() : Cobrada(Mesa, caixa) + u'.';
 }
 
+QString TMesaController::MesaFechadaFora(int Mesa, const QList<int>& Linhas)
+{
+    if (const QString cobranca = MesaEmCobranca(Mesa); !cobranca.isEmpty())
+        return cobranca;
+    QSqlDatabase db = ConsultaBanco::Balcao();
+    if (Linhas.isEmpty() || !GuardaPreVenda(db))
+        return QString();
+    // The coupon of the pre-sale (its CCF on a back office older than its COO) and its till.
+    const QString cupom =
+        QSqlQuery(db).exec(QStringLiteral("select COO from PRE_VENDA_CABECALHO where 1 = 0")) ? QStringLiteral("COO")
+                                                                                             : QStringLiteral("CCF");
+    const bool reserva = ReservaDocumento::TemReserva(db, cPreVendas);
+    QSqlQuery q(db);
+    QString vendida;
+    for (int linha : Linhas) {
+        Executa(q,
+                QStringLiteral("select L.STATUS, L.MESA, P.SITUACAO, P.%1, %2 from TBCOMANDA_DETALHE L left join "
+                               "PRE_VENDA_CABECALHO P on P.ID = L.ID_PRE_VENDA where L.ID = ?")
+                    .arg(cupom, reserva ? QStringLiteral("P.TERMINAL_RESERVA") : QStringLiteral("''")),
+                {linha});
+        if (!q.next())
+            continue;
+        if (ConsultaBanco::Texto(q.value(0)).trimmed() == u"A" && q.value(1).toInt() == Mesa)
+            return QString();
+        if (!vendida.isEmpty() || ConsultaBanco::Texto(q.value(2)).trimmed() != u"E")
+            continue;
+        const QString dono = ConsultaBanco::Texto(q.value(4)).trimmed();
+        const QString caixa = dono.isEmpty()                       ? QStringLiteral("em outro caixa")
+                              : dono == ReservaDocumento::Terminal() ? QStringLiteral("neste caixa")
+                                                                     : QStringLiteral("no ") +
+                                                                           ReservaDocumento::NomeDoTerminal(dono);
+        vendida = QStringLiteral("A mesa %1 foi vendida %2, cupom nº %3.").arg(Mesa).arg(caixa).arg(q.value(3).toInt());
+    }
+    return vendida;
+}
+
 QString TMesaController::Adiciona(int Mesa, const TLinhaNova& Linha)
 {
     QSqlDatabase db = ConsultaBanco::Balcao();

@@ -37,6 +37,12 @@ public:
     // "A mesa 7 está sendo cobrada no caixa 2 (ECF BE0123)." for a table another till is
     // charging; empty otherwise.
     static QString MesaEmCobranca(int Mesa);
+    // Why the lines Linhas of table Mesa, as a screen showed them, are open there no more,
+    // naming the till: MesaEmCobranca while another till charges the table; "A mesa 5 foi
+    // vendida no caixa 1 (ECF BE0001), cupom nº 12." when the pre-sale that took them was
+    // emitted (a bill paid there, or the day end's coupon). Empty when one of them is still
+    // open on the table, or nothing tells (a back office that keeps no line's pre-sale).
+    static QString MesaFechadaFora(int Mesa, const QList<int>& Linhas);
 
     // A new order line, as an order screen takes it: the code typed, the product's
     // description, unit, code (GTIN) and tax code, its group (null when none), the

@@ -224,7 +224,10 @@ public:
     // failure shown). True when the pre-sale was written (also for the touch screen).
     // Painel: the bill as the closing panel shows it (its tip, delivery, rate, couvert and
     // discount are charged); without one, the choices stored on the table's lines.
-    static bool FechaMesaPreVenda(int Mesa, const TContaMesa* Painel = nullptr);
+    // Linhas: the table's lines as the screen shows them; a table without consumption whose
+    // lines another till charges or sold is said so (TMesaController::MesaFechadaFora),
+    // not offered to be cleared.
+    static bool FechaMesaPreVenda(int Mesa, const TContaMesa* Painel = nullptr, const QList<int>& Linhas = {});
     // The table's open lines as the pending pre-sale Numero (one transaction on
     // ConexaoBalcao), then the lines closed and the sale screen told to load it.
     bool GravaPreVendaMesa(int Numero, const QString& CpfCnpj);

@@ -216,7 +216,10 @@ void TFrmAdicionaItem::Button4Click()
     // The panel's bill is what the pre-sale charges.
     CalculaTotalComanda();
     const TContaMesa conta = ContaDoPainel();
-    if (!FechaMesaPreVenda(mesa, &conta)) {
+    QList<int> linhas;
+    for (int r = 0; r < cdsItens->rowCount(); ++r)
+        linhas << Campo(r, ciId).toInt();
+    if (!FechaMesaPreVenda(mesa, &conta, linhas)) {
         // Not closed: the panel and the list show the table as it is now.
         CarregaItensMesa();
         MostraValor(edtTotalMesa, TotalMesa(mesa));
@@ -230,7 +233,7 @@ void TFrmAdicionaItem::Button4Click()
     CheckBox1->setChecked(true);
 }
 
-bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa, const TContaMesa* Painel)
+bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa, const TContaMesa* Painel, const QList<int>& Linhas)
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
     switch (ecf.Estado()) {
@@ -282,7 +285,12 @@ bool TFrmAdicionaItem::FechaMesaPreVenda(int mesa, const TContaMesa* Painel)
         return false;
     }
     // A table without consumption is only cleared from the map: no pre-sale, no number.
+    // One whose lines the screen showed and another till sold is said so.
     if (FrmMesas && !FrmMesas->RetornaControle(mesa)) {
+        if (const QString fora = TMesaController::MesaFechadaFora(mesa, Linhas); !fora.isEmpty()) {
+            Dialogs::Mensagem(fora, Dialogs::TituloAviso, Dialogs::icAviso);
+            return false;
+        }
         if (Dialogs::Mensagem(QStringLiteral("Não existe(m) lançamentos nesta mesa\nDeseja Fechar a Mesa ?"),
                               QStringLiteral("Pergunta do sistema"), Dialogs::icPergunta,
                               Dialogs::btYesNo) == Dialogs::mrYes)

@@ -717,7 +717,10 @@ void TFrmTouch::Button9Click()
 {
     // No closing fields here: the pre-sale takes what the last bill summary stored. The
     // sale screen gets the pre-sale but does not start its payment.
-    if (!TFrmAdicionaItem::FechaMesaPreVenda(Mesa()))
+    QList<int> linhas;
+    for (int r = 0; r < cdsItens->rowCount(); ++r)
+        linhas << Campo(r, ctId).toInt();
+    if (!TFrmAdicionaItem::FechaMesaPreVenda(Mesa(), nullptr, linhas))
         return;
     gOrigemChamada = QStringLiteral("MESA");
     CheckBox1->setChecked(true);

@@ -104,8 +104,17 @@ void TFrmTransfere::BitBtn1Click()
         return;
     }
     if (!TFrmMesas::RetornaControle(origem)) {
-        Dialogs::Mensagem(QStringLiteral("Mesa ") + QString::number(origem) + QStringLiteral(" não existe movimento"),
-                          Dialogs::TituloInformacao, Dialogs::icInformacao);
+        // A table being charged, or sold, at a till: said with that till.
+        QString fora;
+        try {
+            fora = TMesaController::MesaFechadaFora(origem, Itens);
+        } catch (const std::exception&) {
+        }
+        if (!fora.isEmpty())
+            Dialogs::Mensagem(fora, Dialogs::TituloAviso, Dialogs::icAviso);
+        else
+            Dialogs::Mensagem(QStringLiteral("Mesa ") + QString::number(origem) + QStringLiteral(" não existe movimento"),
+                              Dialogs::TituloInformacao, Dialogs::icInformacao);
         return;
     }
     // Every selected line moves, or none.

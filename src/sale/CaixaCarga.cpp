@@ -600,11 +600,11 @@ void TFCaixa::CheckBox2Click()
     if (!CheckBox2->isChecked())
         return;
     CheckBox2->setChecked(false);
-    // The document handed over was refused (its message shown): no sale to close.
-    if (FCargaRecusada && gEstadoTerminal == 0) {
-        FCargaRecusada = false;
+    // No sale to close: the document handed over was refused (its message shown), or the
+    // screen that asked closed for something else (a table's lines moved to another).
+    FCargaRecusada = false;
+    if (gEstadoTerminal == 0)
         return;
-    }
     QCoreApplication::processEvents();
     IniciaEncerramentoVenda();
 }
@@ -783,7 +783,9 @@ void TFCaixa::AcertaCargaDaVenda()
         ConcluiCargaAnterior();
     } else if (nota) {
         // The sale is over: a finished or cancelled one took its external file, which goes;
-        // one that never stored an item took nothing of it.
+        // one that never stored an item took nothing of it. The pre-sales of a load whose
+        // sale never charged them are given back by the start's give-back of what no sale
+        // carries (ConfereReserva::DevolveSobras), not by this note.
         if (nota->Tipo == CargaDaVenda::TTipo::VendaExterna) {
             const std::optional<QList<TVendaDetalheVO>> itens = TVendaController::RetornaDetalheDaUltimaVenda(nota->IdVenda);
             devolve = devolve && itens && itens->isEmpty();

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 const QString SemVenda = QStringLiteral("Não existe venda em andamento.");
@@ -329,6 +330,10 @@ void TFCaixa::IniciaEncerramentoVenda()
         Dialogs::Informacao(QStringLiteral("A venda não contém itens."));
         return;
     }
+    // The documents it carries still this till's before it is paid (a coupon the printer
+    // closed before a stop was charged already: its start told it).
+    if (CupomFechadoNaRetomada != gVendaCabecalho.Id && !ConfereDocumentosDaVenda())
+        return;
     gVendaCabecalho.CupomFoiCancelado = QStringLiteral("N");
     if (gVendaCabecalho.ValorFinal - gVendaCabecalho.Acrescimo <= Currency()) {
         if (Dialogs::Mensagem(QStringLiteral("Todos os itens foram cancelados.\r\rDeseja cancelar o cupom?"),
@@ -354,6 +359,13 @@ void TFCaixa::IniciaEncerramentoVenda()
         pagamento.setWindowTitle(QStringLiteral("Efetua Pagamento para Encerrar Venda"));
         Dialogs::Executa(pagamento);
     }
+    // The payment screen found a document lost just before the coupon's close and charged
+    // nothing: the sale goes.
+    if (!FPerdidosNoPagamento.isEmpty()) {
+        const QList<ConfereReserva::TPerdido> perdidos = std::exchange(FPerdidosNoPagamento, {});
+        if (VendaEmCurso())
+            CancelaVendaSemDocumentos(perdidos);
+    }
     edtNVenda->clear();
     edtCOO->clear();
     // The payment screen disabled this one while the printer worked, which took the
@@ -374,6 +386,13 @@ void TFCaixa::ConcluiEncerramentoVenda(bool Encerra)
     // own closing does it when it runs).
     if (!Encerra)
         DocumentosVendidos::Conclui();
+    EsqueceVenda();
+    if (erro)
+        std::rethrow_exception(erro);
+}
+
+void TFCaixa::EsqueceVenda()
+{
     EsqueceCargaDaVenda();
     CupomFechadoNaRetomada = 0;
     if (gVendaDePreVendas == 1)
@@ -388,6 +407,4 @@ void TFCaixa::ConcluiEncerramentoVenda(bool Encerra)
     gObservacaoPreVenda.clear();
     gFormaPagamentoPreVenda = 0;
     TelaPadrao(1);
-    if (erro)
-        std::rethrow_exception(erro);
 }

@@ -324,6 +324,10 @@ bool TFCaixa::VerificaVendaAberta()
     CupomFechadoNaRetomada = 0;
     if (EstadoECF() == QLatin1String("Livre")) {
         fechado = UECF::CupomDaVendaFechado();
+        // A coupon the printer no longer holds open is not printed again for documents
+        // this till no longer holds: the sale goes, nothing printed.
+        if (!fechado && CancelaRetomadaSemDocumentos())
+            return false;
         if (!fechado) {
             gCliente = std::make_unique<TClienteVO>();
             gCliente->CpfOuCnpj = gListaVendaDetalhe.first().IdentificacaoCliente;
@@ -400,6 +404,11 @@ bool TFCaixa::VerificaVendaAberta()
     gNumeroItem = ultimo;
     if (!reabriu)
         CancelaItensNaoGravados();
+    // Before anything more is sold into it or it is paid: the documents it carries still
+    // this till's (a manager may have freed them while it was stopped, and another till
+    // sold them), or it is cancelled and the cashier told.
+    if (!ConfereDocumentosDaVenda())
+        return true;
     CompletaDAVInterrompido();
     if (Bobina->count() > 0)
         Bobina->setCurrentRow(Bobina->count() - 1);

@@ -6,6 +6,7 @@
 #include "Aplicacao.h"
 #include "ArquivoSeguro.h"
 #include "Caminhos.h"
+#include "ConfereReserva.h"
 #include "ConsultaBanco.h"
 #include "Dialogs.h"
 #include "DocumentosVendidos.h"
@@ -231,6 +232,11 @@ TDesfecho DesfechoDaVenda(const TNotaCupom& Nota, const TVendaDaNota& Venda, boo
 
 void AcertaImpressora(TFCaixa& Caixa)
 {
+    // The documents an earlier run sold are closed in the back office before any
+    // registers file of the start is written: the file of a day closed without the back
+    // office then lists them sold by their coupons.
+    if (ImpressoraDoCaixa("documentos vendidos"))
+        DocumentosVendidos::Conclui();
     // Registers a stop kept for later are stored before the printer is held against the
     // database, which a refused printer ends here.
     UECF::CompletaRegistrosZ();
@@ -250,8 +256,10 @@ void AcertaImpressora(TFCaixa& Caixa)
 
 void AcertaVenda(TFCaixa& Caixa)
 {
-    // The back-office documents an earlier run sold and could not close.
+    // The back-office documents an earlier run sold and could not close, then what this
+    // till still holds that no sale of it carries.
     DocumentosVendidos::Conclui();
+    ConfereReserva::DevolveSobras();
     // A fueling a stop left between its claim and its booking: booked with the sale that
     // holds its item, or given back; a cancelled coupon's fuelings given back.
     try {

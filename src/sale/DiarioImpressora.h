@@ -36,10 +36,13 @@ namespace DiarioImpressora {
 
 // The kinds of coupon note, each its file and its key:
 //  tnConta          "ContaEmCurso.txt"          account kind;company;number
-//  tnMesaDoMapa     "MesaDoMapaEmCurso.txt"     MAPA[:pre-sale];table;last order line (the
-//                                               pre-sale the day end closed the table's lines
-//                                               into before its coupon; none on a back office
-//                                               that keeps no line's pre-sale or no claim)
+//  tnMesaDoMapa     "MesaDoMapaEmCurso.txt"     MAPA[:pre-sale[:pre-sales]];table;last order
+//                                               line (the pre-sale the day end closed the
+//                                               table's lines into before its coupon, 0 on a
+//                                               back office that keeps no line's pre-sale or
+//                                               no claim; then the pending pre-sales of the
+//                                               table its claim took, "|"-joined, which the
+//                                               coupon sells with it)
 //  tnPreVenda       "PreVendaEmCurso.txt"       pre-sale (issued and cancelled)
 //  tnAbastecimento  "AbastecimentoEmCurso.txt"  fueling
 //  tnPerda          "PerdaEmCurso.txt"          nozzle id;volume[|opening meter|closing meter]
@@ -120,6 +123,11 @@ void Acerta(TTipoNota Tipo);
 // are written. Failures are logged.
 void AcertaContas();
 
+// Whether the printer that answers is the till's (the configured serial, or one that
+// tells none): what it counts speaks of this till's coupons. When not, or when it cannot
+// be read, the settle named Acerto waits (logged).
+bool ImpressoraDoCaixa(const char* Acerto);
+
 // Every coupon note, settled as above (AcertaContas, then the pre-sale, the rest of a
 // merge's trace, the fueling, the loss and the station's loss claim), and a sale stored
 // with the printer's next COO and CCF for a coupon a stop kept from opening taken out.
@@ -127,8 +135,11 @@ void AcertaContas();
 // this till's coupons, and the notes stay. Failures are logged, the notes kept.
 void AcertaCupons();
 
-// At the start, before any operator, in this order: the registers a Z's store refused
-// (UECF::CompletaRegistrosZ); the coupon notes (AcertaCupons, before the printer's
+// At the start, before any operator, in this order: on the till's own printer
+// (ImpressoraDoCaixa), the back-office documents an earlier run sold and could not close
+// (DocumentosVendidos::Conclui), so that a registers file the start writes for a day
+// closed without the back office lists them sold by their coupons; the registers a Z's
+// store refused (UECF::CompletaRegistrosZ); the coupon notes (AcertaCupons, before the printer's
 // counters are held against the database's; its failure logged); the printer check
 // (UECF::ConfereImpressora); on a printer the till accepts, the printer's state
 // (TFCaixa::VerificaEstadoImpressora: an open coupon no sale holds cancelled, a receipt
@@ -137,7 +148,9 @@ void AcertaCupons();
 void AcertaImpressora(TFCaixa& Caixa);
 
 // At the start, once the open sale was resumed: the back-office documents an earlier run
-// sold and could not close (DocumentosVendidos::Conclui); a fueling a stop left between
+// sold and could not close (DocumentosVendidos::Conclui), then what this till holds in
+// the back office and no sale of it carries given back (ConfereReserva::DevolveSobras:
+// a load a stop cut short before its sale opened, a release that failed); a fueling a stop left between
 // its claim and its booking; the resumed sale whose coupon the printer closed before the
 // sale was stored, stored paid from the printer (AcertaCupomFechado); last, the notices
 // kept for the cashier (MostraAvisos). Failures are logged.

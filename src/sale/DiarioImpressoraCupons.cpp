@@ -82,10 +82,13 @@ void AcertaMesaDoMapa()
     if (!nota)
         return;
     const int mesa = nota->Chave[1].toInt(), ultima = nota->Chave[2].toInt();
-    const int reserva = nota->Chave[0].section(u':', 1).toInt();
+    const int reserva = nota->Chave[0].section(u':', 1, 1).toInt();
+    // The coupon's own pre-sales, as the day end noted them: only those are closed with it
+    // (or opened again without it), never another bill of the table.
+    const std::optional<QList<int>> preVendas = PreVendaLote::PreVendasDaNotaDoMapa(nota->Chave[0]);
     std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("F"));
     if (!achada) {
-        PreVendaLote::DesfazReserva(mesa, reserva);
+        PreVendaLote::DesfazReserva(mesa, reserva, preVendas);
         Esquece(tnMesaDoMapa);
         return;
     }
@@ -96,10 +99,10 @@ void AcertaMesaDoMapa()
         qCInfo(lcDiario) << "mesa" << mesa << "fechada com o cupom" << venda.COO << "já impresso";
         if (!achada->Paga)
             PreVendaLote::ConcluiVenda(venda, QStringLiteral("N"), true, PreVendaLote::UsuarioDasContas());
-        PreVendaLote::FechaMesaDoMapa(mesa, ultima, reserva, venda, -1);
+        PreVendaLote::FechaMesaDoMapa(mesa, ultima, reserva, preVendas, venda, -1);
     } else {
         PreVendaLote::DesfazVenda(desfecho, venda);
-        PreVendaLote::DesfazReserva(mesa, reserva);
+        PreVendaLote::DesfazReserva(mesa, reserva, preVendas);
     }
     Esquece(tnMesaDoMapa);
 }
@@ -282,24 +285,30 @@ void AcertaContas()
     }
 }
 
-void AcertaCupons()
+bool ImpressoraDoCaixa(const char* Acerto)
 {
-    // Not on another printer (another serial than the configured one): its counters say
-    // nothing of this till's coupons. One that tells no serial is held only by its
-    // counter against each note (Desfecho), as the printer check holds it.
     try {
         const std::optional<TImpressoraVO> impressora = TImpressoraController::PegaImpressora(gConfiguracao.IdImpressora);
         const QString configurada = impressora ? impressora->Serie.trimmed().toUpper() : QString();
         const QString serie = FDataModule->ZIVoECF->NumSerie().trimmed().toUpper();
         if (!configurada.isEmpty() && !serie.isEmpty() && serie != configurada) {
-            qCWarning(lcDiario) << "cupons interrompidos não conferidos: impressora" << serie << "configurada"
-                                      << configurada;
-            return;
+            qCWarning(lcDiario) << Acerto << "não conferidos: impressora" << serie << "configurada" << configurada;
+            return false;
         }
+        return true;
     } catch (const std::exception& E) {
-        qCWarning(lcDiario) << "cupons interrompidos não conferidos:" << E.what();
-        return;
+        qCWarning(lcDiario) << Acerto << "não conferidos:" << E.what();
+        return false;
     }
+}
+
+void AcertaCupons()
+{
+    // Not on another printer (another serial than the configured one): its counters say
+    // nothing of this till's coupons. One that tells no serial is held only by its
+    // counter against each note (Desfecho), as the printer check holds it.
+    if (!ImpressoraDoCaixa("cupons interrompidos"))
+        return;
     AcertaContas();
     const auto acerta = [](const char* Nome, const std::function<void()>& Passo) {
         try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CargaDaVenda.h"
+#include "ConfereReserva.h"
 #include "Currency.h"
 
 #include <QColor>
@@ -161,6 +162,32 @@ public:
     // The items of pre-sales from Primeiro on sold into the open sale; false when a
     // product is missing (the warning shown, the load stopped).
     bool VendeItensDaPreVenda(const QList<TPreVendaDetalheVO>& Itens, qsizetype Primeiro);
+
+    // ---- the documents of the open sale held against the back office before it is
+    // charged (CaixaDocumentos.cpp, ConfereReserva.h)
+    // The pre-sales and DAVs the open sale carries (TVendaController::DocumentosCarregados)
+    // that this till no longer holds: freed by a manager, then held or sold by another
+    // till, merged, cancelled or gone. None when it holds them all, takes again those held
+    // by no till, or cannot read the back office (logged: the claims its load took stand).
+    QList<ConfereReserva::TPerdido> DocumentosPerdidos();
+    // Before the open sale is charged (F7, its resumption at the start): true when it may
+    // be; otherwise the sale was cancelled for its lost documents (CancelaVendaSemDocumentos)
+    // and false. A sale whose coupon the printer closed before a stop is never cancelled:
+    // the cashier is only told that it charged a document another till sold too.
+    bool ConfereDocumentosDaVenda();
+    // The open sale cancelled because of Perdidos: the cashier told which documents, who
+    // holds or sold them and for how much, then the coupon cancelled on the printer and the
+    // sale in the database, its other documents given back, the idle layout. A printer
+    // that does not cancel raises, the sale left open.
+    void CancelaVendaSemDocumentos(const QList<ConfereReserva::TPerdido>& Perdidos);
+    // At the start, the open sale (gListaVendaDetalhe, its live items) whose coupon the
+    // printer no longer holds (cancelled it): when it carries documents this till no longer
+    // holds, cancelled in the database without printing it again, the cashier told; true
+    // then.
+    bool CancelaRetomadaSemDocumentos();
+    // What the payment screen found lost just before the coupon's close, which it then did
+    // not charge (it left as Esc leaves it): F7 cancels the sale once that screen is gone.
+    QList<ConfereReserva::TPerdido> FPerdidosNoPagamento;
 
     // ---- the document the open sale is loaded from (CaixaCarga.cpp, CargaDaVenda.h)
     // Set by the loaders (a restaurant account, pre-sales, the external sale file) before
@@ -449,8 +476,11 @@ public:
     void IniciaEncerramentoVenda();
     // Called by the payment screen once the coupon is closed: the sale concluded in the
     // database (not with Encerra false: the caller stored it already); the sale objects
-    // freed and the idle layout even when that raised.
+    // freed and the idle layout even when that raised (EsqueceVenda).
     void ConcluiEncerramentoVenda(bool Encerra = true);
+    // The sale is over (stored or cancelled): its load's note, the hand-over lists and the
+    // sale's objects forgotten, then the idle layout.
+    void EsqueceVenda();
     // The manager or supervisor login of a correction, unless gDesabilitaLoginGS is
     // "SIM": false when cancelled or refused ("Login - dados incorretos."). The caller
     // keeps the operator's rights in a TDireitosOperador around the correction.

@@ -731,6 +731,24 @@ TVendaController::TDocumentosCarregados TVendaController::DocumentosCarregados(i
     return d;
 }
 
+bool TVendaController::DocumentoDeVenda(bool DAV, int Id)
+{
+    QSqlDatabase db = ConsultaBanco::Local();
+    QSqlQuery q(db);
+    const QString coluna = DAV ? QStringLiteral("ID_ECF_DAV") : QStringLiteral("ID_ECF_PRE_VENDA_CABECALHO");
+    QString sql = QStringLiteral("select count(*) from ECF_VENDA_CABECALHO C where coalesce(C.STATUS_VENDA, '') <> 'C' "
+                                 "and (C.%1 = ?")
+                      .arg(coluna);
+    QVariantList valores{Id};
+    if (TemDocumentosDaVenda(db)) {
+        sql += QStringLiteral(" or exists (select 1 from ECF_VENDA_DOCUMENTO D where D.ID_ECF_VENDA_CABECALHO = C.ID and "
+                              "D.TIPO = ? and D.ID_DOCUMENTO = ?)");
+        valores << (DAV ? cDAV : cPreVenda) << Id;
+    }
+    Executa(q, sql + u')', valores);
+    return q.next() && q.value(0).toInt() > 0;
+}
+
 QStringList TVendaController::CartoesDaUltimaVendaFinalizada()
 {
     try {

@@ -159,6 +159,9 @@ public:
     static void GravaDocumentosCarregados(QSqlDatabase Db, int IdVenda, const TDocumentosCarregados& Documentos);
     // What sale IdVenda carries. Raises on a failed read.
     static TDocumentosCarregados DocumentosCarregados(int IdVenda);
+    // Whether a sale of the local database that was not cancelled (open, finished, paid
+    // with problems) carries pre-sale Id (DAV row Id with DAV). Raises on a failed read.
+    static bool DocumentoDeVenda(bool DAV, int Id);
 
     // The NSUs (trimmed) of the card payments not reversed of the last sale (largest ID)
     // when it is finished ("F"); none otherwise. A read that fails raises Exception (with

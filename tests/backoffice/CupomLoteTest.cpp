@@ -367,6 +367,47 @@ TEST_P(CupomLote, MesaVendidaEmOutroCaixaNaoEEmitidaDeNovo)
     EXPECT_TRUE(Itens.isEmpty());
 }
 
+// A table's coupon at the day end sells the table's open lines and closes only what its
+// claim took with them: a back office's pre-sale of the table that holds an open line
+// goes with the coupon, while the table's bill made by F7 (its lines closed into it
+// before, still held by this till: a stop kept its sale from opening) is a sale of its
+// own and stays pending. A coupon the printer refuses gives back what the day end took
+// and never opens the bill's lines again.
+TEST_P(CupomLote, MesaDoMapaFechaSoOQueOCupomVendeu)
+{
+    const QString aqui = ReservaDocumento::Terminal();
+    for (int mesa : {12, 13}) {
+        const int conta = mesa * 10, balcao = conta + 1;
+        // The bill: 25,00.
+        MesaDoMapa(mesa, "2024-03-15", "789100", "5", "5");
+        ExecutaEm(ConexaoBalcao,
+                  "update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = ? where MESA = ? and ID_PRE_VENDA is null",
+                  {conta, mesa});
+        InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "SITUACAO", "VALOR", "MESA", "TERMINAL_RESERVA"},
+                     {conta, QDate(2024, 3, 15), "P", "25", QString::number(mesa), aqui});
+        // The back office's pre-sale of a line ordered since, and another line: 17,50.
+        MesaDoMapa(mesa, "2024-03-15", "789111", "1", "7.5");
+        ExecutaEm(ConexaoBalcao, "update TBCOMANDA_DETALHE set ID_PRE_VENDA = ? where MESA = ? and ID_PRE_VENDA is null",
+                  {balcao, mesa});
+        InsereBalcao("PRE_VENDA_CABECALHO", {"ID", "DATA_PV", "SITUACAO", "VALOR", "MESA"},
+                     {balcao, QDate(2024, 3, 15), "P", "7.5", QString::number(mesa)});
+        MesaDoMapa(mesa, "2024-03-15", "789100", "2", "5");
+    }
+    InsereBalcao("TBNUMVENDA", {"ID", "NUMERO"}, {1, 40});
+    // Table 13's coupon refused by the printer.
+    FalhaNaAbertura = 2;
+
+    TPreVendaController::EmiteMesasDoMapa(QDate(2024, 3, 15));
+    EXPECT_EQ(Linhas("select COO, STATUS_VENDA, VALOR_VENDA from ECF_VENDA_CABECALHO"), QStringList{"1234|F|17.5"});
+    EXPECT_EQ(LinhasBalcao("select ID, SITUACAO, COO, coalesce(TERMINAL_RESERVA, '-') from PRE_VENDA_CABECALHO "
+                           "order by ID"),
+              (QStringList{"41|E|1234|" + aqui, "42|C|<null>|-", "120|P|<null>|" + aqui, "121|E|1234|" + aqui,
+                           "130|P|<null>|-", "131|P|<null>|-"}));
+    EXPECT_EQ(LinhasBalcao("select MESA, STATUS, coalesce(ID_PRE_VENDA, 0) from TBCOMANDA_DETALHE order by ID"),
+              (QStringList{"12|F|120", "12|F|121", "12|F|41", "13|F|130", "13|A|131", "13|A|0"}));
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "MesaDoMapaEmCurso.txt"));
+}
+
 // The day end takes a table before its coupon prints, as F7 does: its lines closed into a
 // pre-sale this till holds, which another till's bill (F7) or order screen finds taken.
 // Here another till's F7 takes table 12 right after the day end read it (when the day end

@@ -84,8 +84,8 @@ TEST_P(LiberaDocumentos, GerenteLiberaAPreVendaDeUmCaixaParado)
 {
     PreVenda(501, "2/ZIVO02");
     const QString pergunta = "A Pré-Venda 501 está presa pelo caixa 2 (ECF ZIVO02).\nLibere só se aquele caixa está "
-                             "desligado e não vai retomar a venda: se ele ainda a concluir, o documento será cobrado duas "
-                             "vezes.\nLiberar agora?";
+                             "desligado ou não vai concluir a venda: a venda dele que a traz será cancelada quando ele "
+                             "voltar ou for cobrá-la.\nLiberar agora?";
     const auto login = [](bool Ok) {
         return [Ok](QDialog& D) {
             auto& l = dynamic_cast<TFLoginGerenteSupervisor&>(D);

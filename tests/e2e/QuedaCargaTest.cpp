@@ -64,7 +64,8 @@ enum TCenario {
     cnMesa,
     cnPartidaCupomFechado,
     cnPartidaCupomFechadoEmulador,
-    cnMescla
+    cnMescla,
+    cnDAVLiberado
 };
 
 // Each window: its points in a whole run (about), and whether it runs on the emulator.
@@ -77,7 +78,7 @@ const TJanela& Janela(TCenario C)
     static const TJanela janelas[] = {{18, false}, {21, false}, {15, false}, {13, false}, {27, true},
                                       {14, false}, {16, false}, {20, false}, {20, false}, {19, false},
                                       {18, false}, {36, true}, {21, false}, {6, false}, {8, true},
-                                      {50, false}};
+                                      {50, false}, {8, false}};
     return janelas[C];
 }
 
@@ -202,6 +203,7 @@ void PreparaJanela(TCenario Cenario, QSqlDatabase Local, QSqlDatabase Balcao, co
                         "if (new.SITUACAO = 'E') then exception RETAGUARDA_FORA; end");
         [[fallthrough]];
     case cnDAV:
+    case cnDAVLiberado:
         // The back office numbers its DAVs its own way: row 78 is DAV 620; row 620, another
         // customer's DAV 621, holds one coffee.
         executa(Balcao,
@@ -441,6 +443,10 @@ QList<TPasso> PassosDaJanela(TCenario Cenario)
     case cnPartidaCupomFechadoEmulador:
         // The start alone stores the sale paid: no key is pressed.
         return {{"a partida grava a venda paga", [](TDia&) {}, [](TDia& D) { return Finalizadas(D) > 0; }}};
+    case cnDAVLiberado:
+        // The start alone cancels the sale of the DAV another till sold: no key is pressed.
+        return {{"a partida cancela a venda do DAV vendido no outro caixa", [](TDia&) {},
+                 [](TDia& D) { return D.Inteiro("select count(*) from ECF_VENDA_CABECALHO where STATUS_VENDA = 'A'") == 0; }}};
     case cnLancamentos:
         return {dia[1], dia[14], Quitacao()};
     case cnCartaoSemPapel:
@@ -555,6 +561,20 @@ void Confere(TCenario Cenario, const QString& Pasta, QSqlDatabase Db, QSqlDataba
     EXPECT_FALSE(QFile::exists(programa + "CargaDaVenda.ini"));
     EXPECT_FALSE(QFile::exists(programa + "vitem.venda"));
     EXPECT_FALSE(QFile::exists(programa + "OperacaoPendente.ini"));
+    if (Cenario == cnDAVLiberado) {
+        // Nothing charged: the DAV's sale cancelled once, with the coupon the printer
+        // holds cancelled (never printed again), and the DAV as the other till sold it.
+        EXPECT_EQ(LinhasDe(Db, "select STATUS_VENDA, CUPOM_CANCELADO, ID_ECF_DAV from ECF_VENDA_CABECALHO"),
+                  QStringList{"C|S|78"});
+        EXPECT_EQ(LinhasDe(Db, "select count(*) from ECF_TOTAL_TIPO_PGTO where ESTORNO = 'N'"), QStringList{"0"});
+        EXPECT_EQ(LinhasDe(Balcao, "select SITUACAO, COO, TERMINAL_RESERVA from DAV_CABECALHO where ID = 78"),
+                  QStringList{"E|10|1/OUTRA"});
+        EXPECT_EQ(TIniFile(ArquivoEstadoImpressora(programa)).ReadInteger("Variaveis", "Estado"), int(estLivre));
+        EXPECT_EQ(TIniFile(ArquivoEstadoImpressora(programa)).ReadString("Variaveis", "NumCupom").toInt(),
+                  LinhasDe(Db, "select COO from ECF_VENDA_CABECALHO").value(0).toInt());
+        ConfereTotaisDaImpressora(Pasta, Db);
+        return;
+    }
     if (Cenario == cnLancamentos) {
         EXPECT_EQ(LinhasDe(Db, "select VALOR from ECF_SUPRIMENTO order by ID"), (QStringList{"100.00", "50.00", "20.00"}));
         EXPECT_EQ(LinhasDe(Db, "select VALOR from ECF_SANGRIA"), QStringList{"30.00"});
@@ -821,6 +841,31 @@ protected:
              PastaPrograma() + "OperacaoPendente.ini"},
             false);
     }
+    // The till of the start's window after a DAV freed while it was stopped: DAV 78 loaded
+    // into the open sale (its coupon open on the printer) and the till stopped; then a
+    // manager freed it at another till, which sold it with its coupon 10.
+    void GuardaDAVLiberado()
+    {
+        GuardaJanela(
+            "queda-carga",
+            [&] {
+                PreparaJanela(cnDAVLiberado, Conexao, ConexaoBalcao, PastaPrograma());
+                TDia dia(Virtual, Conexao);
+                dia.Liga();
+                FCaixa->CarregaDAV(78);
+                ASSERT_EQ(gEstadoTerminal, 1);
+                delete FCaixa;
+                FCaixa = nullptr;
+                // (The sale screen's load opened the back office again under the connection's name.)
+                ExecutaEm(QSqlDatabase::database("ConexaoBalcao"),
+                          "update DAV_CABECALHO set SITUACAO = 'E', CCF = 5, COO = 10, TERMINAL_RESERVA = '1/OUTRA' where "
+                          "ID = 78",
+                          {});
+            },
+            {Estado(), PastaPrograma() + "ZIVoECF001.INI", PastaPrograma() + "ZIVoECF001.MFD", PastaPrograma() + "cupom.txt",
+             ArquivoPagamentosImpressora(PastaPrograma()), PastaPrograma() + "CargaDaVenda.ini"},
+            false);
+    }
     // Points drawn from the seed over the points of a whole run of the window; each case
     // of the suite draws its own: each run killed, the till started again to finish it,
     // and checked.
@@ -834,7 +879,7 @@ protected:
         const bool partida = Cenario == cnPartidaCupomFechado || Cenario == cnPartidaCupomFechadoEmulador;
         JogaPontosDaQueda(
             kSementeCarga, unsigned(100 * Cenario), Janela(Cenario).Pontos,
-            [&] { partida ? GuardaPartida(Cenario) : Guarda(Cenario); },
+            [&] { Cenario == cnDAVLiberado ? GuardaDAVLiberado() : partida ? GuardaPartida(Cenario) : Guarda(Cenario); },
             [&](int P, unsigned Semente, int Total) {
                 PontoDaJanela(
                     "queda-carga", P, Semente, Total,
@@ -879,6 +924,8 @@ TEST_P(QuedaCarga, PartidaComCupomFechado) { Sorteia(cnPartidaCupomFechado); }
 TEST_P(QuedaCarga, PartidaComCupomFechadoNoEmulador) { Sorteia(cnPartidaCupomFechadoEmulador); }
 
 TEST_P(QuedaCarga, MesclaDePreVendas) { Sorteia(cnMescla); }
+
+TEST_P(QuedaCarga, DAVLiberadoEVendidoEmOutroCaixa) { Sorteia(cnDAVLiberado); }
 
 // Cases side by side for the long runs (scripts/crash.sh); one point each by default.
 INSTANTIATE_TEST_SUITE_P(Firebird, QuedaCarga,

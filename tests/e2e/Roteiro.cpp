@@ -564,6 +564,19 @@ bool CupomFechadoAoLigar(TZIVoECFEstado Estado)
     return UECF::CupomDaVendaFechado();
 }
 
+// Whether the open sale's DAV was sold by another till (a manager freed it while this one
+// was stopped): the start cancels the sale and tells the cashier.
+bool DAVDaVendaVendidoFora(QSqlDatabase Db)
+{
+    QSqlQuery q(Db);
+    if (!q.exec("select ID_ECF_DAV from ECF_VENDA_CABECALHO where STATUS_VENDA = 'A' and ID_ECF_DAV is not null") ||
+        !q.next())
+        return false;
+    QSqlQuery b(QSqlDatabase::database("ConexaoBalcao"));
+    return b.exec("select count(*) from DAV_CABECALHO where SITUACAO = 'E' and ID = " + QString::number(q.value(0).toInt())) &&
+           b.next() && b.value(0).toInt() > 0;
+}
+
 // Whether the start will tell the cashier of a sale an earlier run stored and stopped
 // before telling (a notice kept beside the program, of a sale stored finished).
 bool AvisoGuardado(QSqlDatabase Db)
@@ -615,6 +628,7 @@ void TDia::Liga()
     const bool cupomFechado = CupomFechadoAoLigar(estado);
     const bool pergunta = cupomFechado && PagamentosAnotadosSemImpressora();
     const bool avisoGuardado = !cupomFechado && AvisoGuardado(FDb);
+    const bool davVendidoFora = !cupomFechado && DAVDaVendaVendidoFora(FDb);
     const int movimentos = Inteiro("select count(*) from ECF_MOVIMENTO");
     const bool aberto = Inteiro("select count(*) from ECF_MOVIMENTO where STATUS_MOVIMENTO <> 'F'") > 0;
     if (movimentos > 0 && !aberto) {
@@ -669,6 +683,9 @@ void TDia::Liga()
             return aberto.result();
         },
         "TFMovimentoAberto");
+    // The open sale whose DAV another till sold: cancelled, the cashier told.
+    if (davVendidoFora)
+        dialogos.Mensagem(Dialogs::mrOk);
     // The open sale's coupon the printer closed before the sale was stored: stored paid
     // from the printer's payments (or the noted ones, confirmed on the printed coupon),
     // the cashier told; with neither, told to enter them with F7.

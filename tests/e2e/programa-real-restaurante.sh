@@ -341,9 +341,10 @@ janela "Transfere Mesa"
 tecla Tab ctrl+a
 digita 12
 tecla Tab space
-# The transfer closes the order screen and the map and starts closing a sale: there is none.
-responde "Não existe venda em andamento."
+# The transfer closes the order screen and the map; the sale screen has no sale to close and
+# says nothing.
 some "Transfere Mesa"
+some "Adiciona Item"
 confere "select MESA, COMANDA_ANTERIOR, STATUS, coalesce(ID_PRE_VENDA, 0) from TBCOMANDA_DETALHE where ID = $movida" \
   "12 13 A 0" "$balcao"
 # Till 1 loads table 12 with Ctrl+M and charges what its pre-sale took, no more; the moved
@@ -460,7 +461,7 @@ caixa 2
 reducao_z "115,50"
 encerra_programa
 so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se" "Movimento aberto com sucesso." \
-  "Não existe venda em andamento." "A mesa 2 está sendo cobrada no $caixa1_ecf: nada foi alterado." \
+  "A mesa 2 está sendo cobrada no $caixa1_ecf: nada foi alterado." \
   "Movimento encerrado com sucesso." "Tem Certeza Que Deseja Executar a Redução Z?" "Redução Z emitida:"
 # Each till's registers file of the day: its own printer's R01 and its Z.
 confere_arquivos_legais "$base/bin"

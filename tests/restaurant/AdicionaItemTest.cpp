@@ -579,6 +579,40 @@ TEST_P(AdicionaItem, MesaEmCobrancaNoutroCaixaNaoMuda)
               (QStringList{QString("%1|7|<null>").arg(a), QString("%1|7|8").arg(c)}));
 }
 
+// A move out of a table whose lines left it at another till is refused naming that till:
+// the table's bill held there (being paid), or the coupon that sold it (a bill paid there,
+// the day end's own); a table that had nothing is still one without movement.
+TEST_P(AdicionaItem, TransferenciaDeMesaCobradaOuVendidaNomeiaOCaixa)
+{
+    const int a = Linha(5, "100", "1", "10", "10");
+    const int b = Linha(6, "100", "1", "10", "10");
+    // Table 5 billed at till 2 (its line closed into pre-sale 60, which that till holds).
+    Balcao("update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 60 where ID = ?", {a});
+    Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA, TERMINAL_RESERVA) values (60, 'P', 10, '5', "
+           "'2/ZIVO02')");
+    // Table 6 sold by till 1's day end, coupon 12.
+    Balcao("update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 61 where ID = ?", {b});
+    Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA, TERMINAL_RESERVA, CCF, COO) values (61, 'E', 10, "
+           "'6', '1/ZIVO01', 7, 12)");
+    const struct {
+        int Mesa;
+        QList<int> Linhas;
+        const char* Mensagem;
+    } casos[] = {
+        {5, {a}, "A mesa 5 está sendo cobrada no caixa 2 (ECF ZIVO02)."},
+        {6, {b}, "A mesa 6 foi vendida no caixa 1 (ECF ZIVO01), cupom nº 12."},
+        {4, {}, "Mesa 4 não existe movimento"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Mesa);
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, QString::fromUtf8(c.Mensagem));
+        Transfere(c.Mesa, 9, c.Linhas);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(DoBalcao("select MESA, STATUS from TBCOMANDA_DETALHE order by ID"), (QStringList{"5|F", "6|F"}));
+}
+
 // An order screen left open while the table changed at another till: a line that is no
 // longer open on the table (its bill closed it, it was moved away) and a line a pending
 // pre-sale of the back office took (open, its ID_PRE_VENDA set) are neither deleted nor
@@ -1373,6 +1407,27 @@ TEST_P(ResumoMesa, FechaComF7EMesaSemConsumo)
     Tecla(vazia.get(), Qt::Key_F7);
     EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_CABECALHO where MESA = 13"), QStringList{"0"});
     EXPECT_EQ(DoBalcao("select NUMERO from TBNUMVENDA"), QStringList{"1"});
+}
+
+// F7 on a closing panel left open while another till's day end sold the table: said with
+// that till and coupon, not offered as a table without consumption to clear; nothing is
+// written and no number taken.
+TEST_P(ResumoMesa, PainelAntigoDeMesaVendidaEmOutroCaixa)
+{
+    gRetPERGDIVIDE = gRetPERGDESCONTO = gRetPERGTAXA = gRetPERGCOUVER = "";
+    auto e = Entrada(12);
+    e->Button9->click();
+    Balcao("insert into TBCOMANDA_CABECALHO (MESA, DATA_ABERT, STATUS) values (12, ?, 'A')", {QDate(2024, 3, 15)});
+    Balcao("update TBCOMANDA_DETALHE set STATUS = 'F', ID_PRE_VENDA = 61");
+    Balcao("insert into PRE_VENDA_CABECALHO (ID, SITUACAO, VALOR, MESA, TERMINAL_RESERVA, CCF, COO) values (61, 'E', 100, "
+           "'12', '1/ZIVO01', 7, 12)");
+    TDialogosRoteiro dialogos;
+    dialogos.Mensagem(Dialogs::mrOk, "A mesa 12 foi vendida no caixa 1 (ECF ZIVO01), cupom nº 12.");
+    Tecla(e.get(), Qt::Key_F7);
+    EXPECT_EQ(dialogos.Pendentes(), 0);
+    EXPECT_EQ(DoBalcao("select count(*) from TBCOMANDA_CABECALHO where MESA = 12"), QStringList{"1"});
+    EXPECT_EQ(DoBalcao("select count(*) from TBNUMVENDA"), QStringList{"0"});
+    EXPECT_TRUE(gListaPreVendas.isEmpty());
 }
 
 // F7 on a table another till is charging, or whose lines a pending pre-sale of the back

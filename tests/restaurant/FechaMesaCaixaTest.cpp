@@ -11,6 +11,7 @@
 #include "UCargaPDV.h"
 #include "UEfetuaPagamento.h"
 #include "UMesas.h"
+#include "UTransfere.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,6 +148,22 @@ protected:
     TFrmMesas* mapa = nullptr;
     TFrmAdicionaItem* entrada = nullptr;
 };
+
+// The table's lines moved to another table from its order entry: the entry and the map
+// close, and the sale screen, asked to close a sale it does not have, says nothing.
+TEST_P(FechaMesaCaixa, TransferenciaNaoPedeAVendaQueNaoHa)
+{
+    TFrmTransfere transfere;
+    transfere.edtMesa1->setValue(12);
+    transfere.edtMesa2->setValue(14);
+    for (const QString& id : Linhas("select ID from TBCOMANDA_DETALHE", ConexaoBalcao))
+        transfere.Itens << id.toInt();
+    transfere.BitBtn1Click();
+    EXPECT_EQ(Linhas("select distinct MESA from TBCOMANDA_DETALHE", ConexaoBalcao), QStringList{"14"});
+    EXPECT_FALSE(entrada->isVisible());
+    EXPECT_FALSE(FCaixa->CheckBox2->isChecked());
+    EXPECT_EQ(gEstadoTerminal, 0);
+}
 
 // The close hands pre-sale 1 to the sale screen: CheckBox1 loads it as the sale,
 // CheckBox2 opens the payment screen; the map shows the number and the amount.

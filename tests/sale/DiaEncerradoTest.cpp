@@ -7,6 +7,7 @@
 #include "RelogioTeste.h"
 #include "UECF.h"
 #include "UPAF.h"
+#include "UPAFArquivos.h"
 
 #include <QDir>
 
@@ -132,6 +133,66 @@ TEST_P(DiaEncerrado, ReducaoZFeitaAntesDaParada)
         ECF().LeituraX();
         Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'A'");
     }
+}
+
+// A day closed while the back office refused the close of the DAV its coupon sold, the
+// day's registers file left for the next start (which lists the back office's DAVs): that
+// start closes the DAV with its coupon first, so the file lists it sold by that coupon.
+TEST_P(DiaEncerrado, ArquivoFeitoNaPartidaTrazODAVVendido)
+{
+    Produto(1, "7891000100103", "CAFE", "25.5");
+    ExecutaEm(ConexaoBalcao,
+              "insert into DAV_CABECALHO (ID, NUMERO_DAV, NOME_DESTINATARIO, DATA_EMISSAO, HORA_EMISSAO, SITUACAO, VALOR, "
+              "NDV) values (640, '640', 'CLIENTE', ?, '07:30:00', 'P', 25.5, '640')",
+              {QDate(2024, 3, 15)});
+    ExecutaEm(ConexaoBalcao,
+              "insert into DAV_DETALHE (ID_DAV_CABECALHO, NUMERO_DAV, DATA_EMISSAO, ID_PRODUTO, ITEM, QUANTIDADE, "
+              "VALOR_UNITARIO, VALOR_TOTAL, CANCELADO, GTIN_PRODUTO, NOME_PRODUTO, UNIDADE_PRODUTO) values (640, '640', ?, "
+              "1, 1, 1, 25.5, 25.5, 'N', '7891000100103', 'CAFE', 'UN')",
+              {QDate(2024, 3, 15)});
+    // The back office refuses the DAV's close (as one out of reach).
+    const bool firebird = Tipo() == BancoDados::bdFirebird;
+    if (firebird) {
+        ExecutaEm(ConexaoBalcao, "create exception E_DAV_FORA 'retaguarda fora'", {});
+        ExecutaEm(ConexaoBalcao,
+                  "create trigger DAV_FORA for DAV_CABECALHO before update as begin if (new.SITUACAO = 'E') then "
+                  "exception E_DAV_FORA; end",
+                  {});
+    } else {
+        ExecutaEm(ConexaoBalcao,
+                  "create trigger DAV_FORA before update on DAV_CABECALHO for each row begin if NEW.SITUACAO = 'E' then "
+                  "signal sqlstate '45000' set message_text = 'retaguarda fora'; end if; end",
+                  {});
+    }
+    FCaixa->CarregaDAV(640);
+    PagaEmDinheiro("25,50");
+    const QString coo = Valor("select COO from ECF_VENDA_CABECALHO where STATUS_VENDA = 'F'");
+    ASSERT_FALSE(coo.isEmpty());
+    ASSERT_TRUE(QFile::exists(PastaPrograma() + "DocumentosVendidos.ini"));
+    // The day closed; its registers file left for the next start.
+    for (const QString& a : QDir(PastaPrograma()).entryList({"*" + Hoje().toString("ddMMyyyy") + ".txt"}, QDir::Files))
+        TesteAmbiente::Apaga(PastaPrograma() + a);
+    Executa("update ECF_MOVIMENTO set STATUS_MOVIMENTO = 'F'");
+    UPAF::GravaR02R03();
+    ECF().ReducaoZ();
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "ArquivosZPendentes.txt", "15/03/2024\r\n");
+    ExecutaEm(ConexaoBalcao, "drop trigger DAV_FORA", {});
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Mensagem(Dialogs::mrOk, "Arquivos de registros PAF-ECF de Reduções Z que ficaram por gerar, gerados "
+                                         "agora: 15/03/2024.");
+        dialogos.Mensagem(Dialogs::mrOk, UECF::MensagemDiaEncerrado());
+        Inicia();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(PastaPrograma() + "DocumentosVendidos.ini"));
+    EXPECT_EQ(Linhas("select SITUACAO, COO from DAV_CABECALHO where ID = 640", ConexaoBalcao), QStringList{"E|" + coo});
+    const QStringList d2 = QString::fromLatin1(TesteAmbiente::LeArquivo(UPAF::ArquivoDoDiaReducaoZ(QDate(2024, 3, 15))))
+                               .split("\r\n")
+                               .filter(QRegularExpression("^D2.*0000000640"));
+    ASSERT_EQ(d2.size(), 1);
+    EXPECT_TRUE(d2[0].contains(coo.rightJustified(6, u'0'))) << d2[0].toStdString();
+    TesteAmbiente::Apaga(PastaPrograma() + "ArquivosZPendentes.txt");
 }
 
 // A Z counter that cannot number the day's Z (its records would fall on another Z's)
