@@ -280,7 +280,7 @@ void Anota(const TVendidos& Vendidos)
 QList<TVendidos> Pendentes()
 {
     QList<TVendidos> notas;
-    if (!QFile::exists(Arquivo()))
+    if (!ExisteNota(Arquivo()))
         return notas;
     const TIniFile ini(Arquivo());
     for (const QString& secao : ini.ReadSections()) {

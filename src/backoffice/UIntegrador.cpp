@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 using ConsultaBanco::Executa;
 
@@ -193,6 +196,8 @@ void TPassosIntegrador::ExcluiPreVendasAntigas()
 // ---- the thread
 
 namespace {
+Q_LOGGING_CATEGORY(lcIntegrador, "pdv.integrador")
+
 std::atomic<int> gNumeroExecucao{0};
 // The run in progress (the GUI thread starts one at a time and sets and reads this).
 QPointer<Integrador> gEmExecucao;
@@ -245,7 +250,22 @@ void Integrador::run()
     try {
         const ParametrosConexao::TConexaoIni ini = ParametrosConexao::LeIni();
         QSqlDatabase local = AbreConexao(nomeLocal, ini.BD, false);
-        QSqlDatabase balcao = AbreConexao(nomeBalcao, ini.BDBalcao, true);
+        QSqlDatabase balcao;
+        try {
+            balcao = AbreConexao(nomeBalcao, ini.BDBalcao, true);
+        } catch (const std::exception& E) {
+            // The status line says it in words; the engine's own (a path, an I/O error)
+            // goes to the log, once while it stays the same.
+            static QMutex trava;
+            static QString ultimo;
+            const QString motivo = QString::fromUtf8(E.what());
+            {
+                const QMutexLocker bloqueio(&trava);
+                if (motivo != std::exchange(ultimo, motivo))
+                    qCWarning(lcIntegrador).noquote() << "sem conexão com a retaguarda:" << motivo;
+            }
+            throw Exception(QStringLiteral("sem conexão com a retaguarda"));
+        }
         auto mostra = FSaida.Mensagem;
         TPassosIntegrador passos(local, balcao, TParamIntegracao(), [this, mostra](const QString& Texto) {
             if (mostra)

@@ -74,6 +74,7 @@ TFFichaTecnica::TFFichaTecnica(QWidget* Parent) : QDialog(Parent)
     gridComponentes = Grade(this, Componentes, "gridComponentes");
     btnLocalizar = new QPushButton(QStringLiteral("Localizar"), this);
     editQuantidade = new QDoubleSpinBox(this);
+    editQuantidade->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     editQuantidade->setDecimals(3);
     editQuantidade->setMaximum(999999.999);
     btnConfirma = new QPushButton(QStringLiteral("&Confirma (F12)"), this);

@@ -333,8 +333,7 @@ bool TFEfetuaPagamento::GravaVendaConcluida()
             // A coupon a stop left closed: the cashier's notice is kept with the store, so
             // that a stop before it is shown leaves it for the next start.
             if (FCupomFechadoAntes)
-                DiarioImpressora::AnotaAviso(gVendaCabecalho.Id,
-                                             TFCaixa::MensagemCupomPagoNaRetomada(gVendaCabecalho.COO, PagamentosDoCupom()));
+                DiarioImpressora::AnotaAviso(gVendaCabecalho.Id);
             transacao.Confirma();
             OperacaoPendente::EsqueceSe(OperacaoPendente::TTipo::FechaCupom, gVendaCabecalho.Id);
             EsquecePagamentosAnotados();
@@ -435,18 +434,6 @@ bool TFEfetuaPagamento::GravaCupomFechadoNaPartida()
         return false;
     }
     return true;
-}
-
-QString TFEfetuaPagamento::PagamentosDoCupom() const
-{
-    QStringList linhas;
-    for (int i = 0; i < CDSValores->rowCount(); ++i)
-        linhas << CDSValores->item(i, cvDESCRICAO)->text().trimmed() + QStringLiteral(" R$ ") +
-                      FormatCurr(QStringLiteral("#,##0.00"), StrToCurrDef(CDSValores->item(i, cvVALOR)->text(), Currency()));
-    QString texto = linhas.join(QStringLiteral(", "));
-    if (TotalTroco > Currency())
-        texto += QStringLiteral("; troco R$ ") + FormatCurr(QStringLiteral("#,##0.00"), TotalTroco);
-    return texto;
 }
 
 void TFEfetuaPagamento::FechaVendaComProblemas()

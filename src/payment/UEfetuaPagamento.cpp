@@ -3,7 +3,6 @@
 #include "UEfetuaPagamento.h"
 
 #include "Biblioteca.h"
-#include "Caminhos.h"
 #include "ConfiguracaoVO.h"
 #include "ConsultaBanco.h"
 #include "Decimal.h"
@@ -25,7 +24,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -102,28 +100,11 @@ TFEfetuaPagamento::TFEfetuaPagamento(QWidget* Parent) : QDialog(Parent)
         FDataModule->COOTEF = 0;
     static const QStringList perfis{"W", "X", "ND", "U", "T", "R", "S", "V"};
     panelNotaManual->setVisible(perfis.contains(gPerfilPAF));
-    const auto existe = [](const char* Arquivo) {
-        return QFileInfo::exists(CaminhoLocal(QString::fromLatin1(Arquivo)));
-    };
-    const QList<QWidget*> combustivel{EditPlaca, EditKTM, EditVeiculo, EditMotorista, EditMotoCPF};
-    const auto mostraCombustivel = [&](bool Visivel) {
-        for (QWidget* w : combustivel)
-            w->setVisible(Visivel);
-    };
-    if (gRamoEmpresa == 3 && existe("imgLayout\\Telas\\paf\\internas\\UEfetuaPagamento2.jpg")) {
-        mostraCombustivel(true);
-        panelPessoas->hide();
-        editpessoas->hide();
-    } else if (existe("imgLayout\\Telas\\paf\\internas\\UEfetuaPagamento.jpg")) {
-        if (gRamoEmpresa == 1 || gRamoEmpresa == 4) {
-            mostraCombustivel(false);
-            panelPessoas->hide();
-            editpessoas->hide();
-        } else if (gRamoEmpresa == 2) {
-            mostraCombustivel(false);
-            panelPessoas->show();
-        }
-    }
+    // The fields of the shop's kind only: a vehicle's and its driver's at a fuel station,
+    // the people a bill is split among in a restaurant.
+    for (QWidget* w : {EditPlaca, EditKTM, EditVeiculo, EditMotorista, EditMotoCPF, editIE})
+        w->setVisible(gRamoEmpresa == 3);
+    panelPessoas->setVisible(gRamoEmpresa == 2);
     if (FCaixa && FCaixa->EMITEAUTO == QLatin1String("SIM"))
         Timer1->start();
 }
@@ -656,7 +637,9 @@ void TFEfetuaPagamento::Timer1Timer()
         ComboTipoPagamento->setCurrentIndex(ComboTipoPagamento->findText(pagamento));
         PAGAMEN = pagamento;
         controlaForma();
-        EditValorPago->setText(valor);
+        // The amount as the file wrote it ("28.00") shown as money is shown.
+        Currency lido;
+        EditValorPago->setText(TryMoedaDigitada(valor, lido) ? FormatCurr(QStringLiteral("0.00"), lido) : valor);
         if (ValorDigitado() <= Currency()) {
             Dialogs::Informacao(QStringLiteral("Valor não pode ser menor ou igual a zero."));
             EditValorPago->clear();

@@ -226,9 +226,6 @@ private:
     // The resumed sale's coupon was closed on the printer before the stop: finished with
     // no drawer and no banner with the change (given before the stop).
     bool FCupomFechadoAntes = false;
-    // The screen's lines and change as the cashier is told them ("DINHEIRO R$ 50,00;
-    // troco R$ 3,50").
-    QString PagamentosDoCupom() const;
     // The finished sale's header from the screen's totals ("F"), stored with its
     // payments (GravaVendaConcluida).
     bool GravaVendaFinalizada();

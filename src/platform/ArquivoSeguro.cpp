@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +19,8 @@
 #include <unistd.h>
 
 namespace {
+Q_LOGGING_CATEGORY(lcNota, "pdv.nota")
+
 bool Sincroniza(const QString& Caminho, int Modo)
 {
     const int fd = ::open(QFile::encodeName(Caminho).constData(), Modo | O_CLOEXEC);
@@ -98,6 +102,41 @@ void AcrescentaArquivo(const QString& Arquivo, const QByteArray& Bytes)
         falha(errno);
     if (!existia && !SincronizaPasta(Arquivo))
         falha(errno);
+}
+
+bool ExisteNota(const QString& Arquivo)
+{
+    const QFileInfo f(Arquivo);
+    QString motivo;
+    if (f.isSymLink() && !f.exists())
+        motivo = QStringLiteral("é um link que não leva a nenhum arquivo");
+    else if (!f.exists())
+        return false;
+    else if (f.isDir())
+        motivo = QStringLiteral("é uma pasta, não um arquivo");
+    else if (!f.isFile())
+        motivo = QStringLiteral("não é um arquivo comum");
+    else if (::access(QFile::encodeName(Arquivo).constData(), R_OK) != 0)
+        motivo = QString::fromLocal8Bit(std::strerror(errno));
+    else
+        return true;
+    // Said once for the same thing under the name (the notes are looked at often).
+    struct stat st {};
+    const QString chave = ::lstat(QFile::encodeName(Arquivo).constData(), &st) == 0
+                              ? QStringLiteral("%1|%2|%3|%4.%5")
+                                    .arg(Arquivo, motivo)
+                                    .arg(quint64(st.st_ino))
+                                    .arg(qint64(st.st_mtim.tv_sec))
+                                    .arg(qint64(st.st_mtim.tv_nsec))
+                              : Arquivo + u'|' + motivo;
+    static QMutex trava;
+    static QSet<QString> ditos;
+    const QMutexLocker bloqueio(&trava);
+    if (!ditos.contains(chave)) {
+        ditos.insert(chave);
+        qCWarning(lcNota).noquote() << Arquivo << "não pode ser usado:" << motivo + QStringLiteral("; ignorado");
+    }
+    return false;
 }
 
 void GravaArquivoInteiro(const QString& Arquivo, const QByteArray& Bytes)

@@ -31,6 +31,13 @@ bool SincronizaPasta(const QString& Arquivo);
 // Syncs the file's data to disk; false when it cannot be opened or synced.
 bool SincronizaArquivo(const QString& Arquivo);
 
+// Whether the note Arquivo (a file the program leaves beside itself for a later run to
+// act on) is there to be read. False when there is no such name; false too, naming it in
+// the log with the reason (once a run for the same thing under the name), when the name is no plain
+// file (a folder, a device, a link that leads nowhere) or the program may not read it.
+// The name is left as it is: the program never removes what it did not write.
+bool ExisteNota(const QString& Arquivo);
+
 // Creates the folder Pasta and every missing folder above it. Raises Exception naming
 // the folder that could not be made and the system's reason (a parent that cannot be
 // written: "Permission denied"; a file in the way: "Not a directory"), so that no later

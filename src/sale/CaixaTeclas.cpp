@@ -60,10 +60,8 @@ void TFCaixa::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         case Qt::Key_F9: panelF9Click(); return;
         case Qt::Key_F10: panelF10Click(); return;
         case Qt::Key_F11:
-            if (gConfiguracao.TecladoReduzido == 0) {
-                FUNCAOESPECIAL();
-                AbreMapaMesas();
-            }
+            if (gConfiguracao.TecladoReduzido == 0)
+                TeclaF11();
             return;
         default: break;
         }
@@ -371,6 +369,32 @@ void TFCaixa::FUNCAOESPECIAL()
     }
 }
 
+void TFCaixa::TeclaF11()
+{
+    FUNCAOESPECIAL();
+    AbreMapaMesas();
+}
+
+void TFCaixa::AtualizaLegendaF11()
+{
+    QString tela;
+    switch (gRamoEmpresa) {
+    case 2: tela = QStringLiteral("Controle de Mesa"); break;
+    case 3: tela = QStringLiteral("Abastecimentos"); break;
+    case 4: tela = QStringLiteral("Fórmulas Manipuladas"); break;
+    default:
+        switch (FUCAO_ESPECIAL) {
+        case 6: tela = QStringLiteral("Carrega Pré-Venda"); break;
+        case 7: tela = QStringLiteral("Carrega DAV"); break;
+        case 8: tela = QStringLiteral("Abre Gaveta"); break;
+        default: break;
+        }
+        break;
+    }
+    if (auto* imagem = findChild<QLabel*>(QStringLiteral("ImageF11"), Qt::FindDirectChildrenOnly))
+        imagem->setText(tela.isEmpty() ? QStringLiteral("F11") : QStringLiteral("F11\r\n") + tela);
+}
+
 void TFCaixa::AcionaMenuFiscal()
 {
     const bool aberto = gMenuAberto;
@@ -604,23 +628,22 @@ void TFCaixa::CriaImagensTeclas()
         {"ImageF8", "F8 - Cancela Item", &TFCaixa::panelF8Click, false},
         {"ImageF9", "F9 - Cancela Cupom", &TFCaixa::panelF9Click, false},
         {"ImageF10", "F10 - Desconto / Acréscimo", &TFCaixa::panelF10Click, false},
-        {"ImageF11", "F11\r\nControle de Mesa", &TFCaixa::AbreMapaMesas, false},
+        {"ImageF11", "F11\r\nControle de Mesa", &TFCaixa::TeclaF11, false},
         {"ImageF12", "F12 - Sair", &TFCaixa::FechaTela, false},
         {"Image13", "Minimizar o Sistema", &TFCaixa::Minimiza, true},
     };
     for (const TTecla& t : teclas) {
-        const QString rotulo = QString::fromUtf8(t.Rotulo);
         const bool volta = t.VoltaStatus;
-        auto* imagem = new TImagemTecla(
-            this, [this, a = t.Acao] { (this->*a)(); },
-            [this, rotulo, volta](bool Entrou) {
-                if (Entrou)
-                    labelMensagens->setText(rotulo);
-                else if (volta)
-                    labelMensagens->setText(gMensagemStatus);
-            });
+        auto* imagem = new TImagemTecla(this, [this, a = t.Acao] { (this->*a)(); }, nullptr);
+        // The caption as the picture shows it now (F11's follows the shop's kind).
+        imagem->FSobre = [this, imagem, volta](bool Entrou) {
+            if (Entrou)
+                labelMensagens->setText(imagem->text());
+            else if (volta)
+                labelMensagens->setText(gMensagemStatus);
+        };
         imagem->setObjectName(QString::fromLatin1(t.Nome));
-        imagem->setText(rotulo);
+        imagem->setText(QString::fromUtf8(t.Rotulo));
         imagem->setAlignment(Qt::AlignCenter);
         imagem->setWordWrap(true);
         imagem->setStyleSheet(QStringLiteral("background: #1f3b5a; color: white; font: 8pt;"));

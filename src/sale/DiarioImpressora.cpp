@@ -32,21 +32,38 @@ namespace DiarioImpressora {
 
 namespace {
 
-// The kinds of note, in the order the start settles them: each its file and the fields
-// of its key.
+// The kinds of note, in the order the start settles them: each its file, the fields of
+// its key and which of them name a document by its id (bit i: field i).
 struct TEspecie {
     TTipoNota Tipo;
     const char* Arquivo;
     int PartesDaChave;
+    unsigned Ids;
 };
 constexpr TEspecie cEspecies[] = {
-    {tnConta, "ContaEmCurso.txt", 3},
-    {tnMesaDoMapa, "MesaDoMapaEmCurso.txt", 3},
-    {tnPreVenda, "PreVendaEmCurso.txt", 1},
-    {tnAbastecimento, "AbastecimentoEmCurso.txt", 1},
-    {tnPerda, "PerdaEmCurso.txt", 2},
-    {tnPerdaReservada, "PerdaReservada.txt", 2},
+    {tnConta, "ContaEmCurso.txt", 3, 0b100},
+    {tnMesaDoMapa, "MesaDoMapaEmCurso.txt", 3, 0b010},
+    {tnPreVenda, "PreVendaEmCurso.txt", 1, 0b1},
+    {tnAbastecimento, "AbastecimentoEmCurso.txt", 1, 0b1},
+    {tnPerda, "PerdaEmCurso.txt", 2, 0b1},
+    {tnPerdaReservada, "PerdaReservada.txt", 2, 0b1},
 };
+
+// Why the fields of a note are none the till writes (empty when they are): a document's
+// id that is no number above 0, a counter that is no number.
+QString MotivoIlegivel(const TEspecie& Especie, const QStringList& Partes)
+{
+    if (Partes.size() < Especie.PartesDaChave + 3)
+        return QStringLiteral("campos a menos");
+    bool ok = false;
+    for (int i = 0; i < Especie.PartesDaChave; ++i)
+        if ((Especie.Ids >> i & 1u) && (Partes[i].toInt(&ok) <= 0 || !ok))
+            return QStringLiteral("não nomeia um documento (%1)").arg(Partes[i]);
+    for (int i = Especie.PartesDaChave; i < Partes.size(); ++i)
+        if (Partes[i].toInt(&ok) < 0 || !ok)
+            return QStringLiteral("contador inválido (%1)").arg(Partes[i]);
+    return QString();
+}
 
 const TEspecie& Especie(TTipoNota Tipo)
 {
@@ -97,12 +114,17 @@ std::optional<TNotaCupom> Le(TTipoNota Tipo)
 {
     const TEspecie& especie = Especie(Tipo);
     QFile arquivo(CaminhoLocal(Arquivo(Tipo)));
-    if (!arquivo.open(QIODevice::ReadOnly))
+    if (!ExisteNota(arquivo.fileName()))
         return std::nullopt;
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDiario).noquote() << Arquivo(Tipo) << "não lido:" << arquivo.errorString();
+        return std::nullopt;
+    }
     const QStringList partes = QString::fromLatin1(arquivo.readAll()).trimmed().split(u';');
     arquivo.close();
-    if (partes.size() < especie.PartesDaChave + 3) {
-        qCWarning(lcDiario) << Arquivo(Tipo) << "ilegível:" << partes.join(u';');
+    if (const QString motivo = MotivoIlegivel(especie, partes); !motivo.isEmpty()) {
+        qCWarning(lcDiario).noquote() << Arquivo(Tipo) << "ilegível:" << motivo + QStringLiteral(":")
+                                      << partes.join(u';').left(200) << "descartado";
         Esquece(Tipo);
         return std::nullopt;
     }
@@ -126,7 +148,7 @@ QList<TTipoNota> Pendentes()
 {
     QList<TTipoNota> r;
     for (const TEspecie& e : cEspecies)
-        if (QFile::exists(CaminhoLocal(QString::fromLatin1(e.Arquivo))))
+        if (ExisteNota(CaminhoLocal(QString::fromLatin1(e.Arquivo))))
             r << e.Tipo;
     return r;
 }

@@ -163,18 +163,23 @@ void AcertaVenda(TFCaixa& Caixa);
 // the screen, the cashier told to enter them with F7.
 void AcertaCupomFechado(TFCaixa& Caixa);
 
-// ---- the notices to the cashier (AvisosAoCaixa.ini: one section "VENDA<id>" a sale, its
-// message's lines as LINHA1, LINHA2 ...)
+// ---- the notices to the cashier (AvisosAoCaixa.ini: one section "VENDA<id>" a sale with
+// its coupon and printer, COO and SERIE; "MOSTRADO<id>" appended once it was answered)
 
-// Notes (synced to disk) the message Texto of sale IdVenda, before the transaction that
-// stores the sale finished is confirmed. A write that fails is logged; the message is
-// then still shown by this run.
-void AnotaAviso(int IdVenda, const QString& Texto);
+// Notes (synced to disk) that sale IdVenda, stored paid from the printer at a restart,
+// is to be told to the cashier (TFCaixa::MensagemCupomPagoNaRetomada), before the
+// transaction that stores the sale finished is confirmed (its row read on the same
+// connection). A write that fails is logged; the notice is then still shown by this run.
+void AnotaAviso(int IdVenda);
 
-// Shows the kept messages of the sales the database holds finished, each once, and
-// forgets each once its message was answered. A message of a sale still open waits for
-// its store; one of a sale cancelled or not in the database is dropped (logged). A
-// database that cannot be read keeps them all for later.
+// Shows the kept notices of the sales the database holds finished, each once, its
+// message made from the sale's row (coupon, payments, change), and forgets each once it
+// was answered (a few bytes appended, whatever the file holds). A notice of a sale still
+// open waits for its store. A file above a small bound (16 KiB), or with anything but
+// notices of this till's sales finished or open under the notice's coupon and printer, is
+// set aside as "AvisosAoCaixa-recusado-<time>.ini" and logged (the good notices go on). A
+// database that cannot be read keeps them all for later; a program asked to end (a
+// signal) shows no more.
 void MostraAvisos();
 
 // The sales with a message kept (noted on disk or in this run), in order.

@@ -121,6 +121,8 @@ void AcertaPreVenda()
     const int id = nota->Chave[0].toInt();
     std::optional<TVendaDaNota> achada = VendaDaNota(*nota, QStringLiteral("C"));
     if (!achada) {
+        qCWarning(lcDiario).noquote() << Arquivo(tnPreVenda) << "da pré-venda" << id << "COO" << nota->Coo
+                                      << "descartado: nenhuma venda do banco é a da nota";
         Esquece(tnPreVenda);
         return;
     }
@@ -214,6 +216,17 @@ void AcertaPerdaReservada()
     if (!nota)
         return;
     const int bico = nota->Chave[0].toInt();
+    // Only a station's till claims a loss, on a nozzle of its own: nothing is given back
+    // for a note of another.
+    QSqlQuery b(ConsultaBanco::Local());
+    Executa(b, QStringLiteral("select count(*) from BICO where ID = ?"), {bico});
+    if (!b.next() || b.value(0).toInt() == 0) {
+        qCWarning(lcDiario).noquote() << Arquivo(tnPerdaReservada) << "do bico" << bico
+                                      << "descartado: o bico não é deste caixa";
+        Esquece(tnPerdaReservada);
+        return;
+    }
+    b.finish();
     const std::optional<TVendaDaNota> venda = VendaDaNota(*nota, QStringLiteral("F"));
     QSqlQuery q = AbastecimentoInterno::Consulta(QStringLiteral("SELECT COUNT(*) FROM ABASTECIMENTO WHERE ID_BICO = ? AND "
                                                                 "STATUS = 1 AND STRING_ABASTECIMENTO = 'Perda' AND COO >= ?"),

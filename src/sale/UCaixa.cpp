@@ -425,6 +425,7 @@ void TFCaixa::FormCreate()
             break;
         }
 
+        AtualizaLegendaF11();
         btReducao->setVisible(gModoFacil == QLatin1String("SIM"));
 
         // Background and menu pictures.

@@ -551,6 +551,12 @@ public:
     // The branch's screen: fuel station (message with a fueling in the sale),
     // restaurant tab check, pharmacy compounded-formula DAV.
     void FUNCAOESPECIAL();
+    // F11 and its picture: the branch's screen (FUNCAOESPECIAL), then the table map.
+    void TeclaF11();
+    // The F11 picture's caption names what F11 opens for the shop's kind (the table
+    // control, the fuelings, the compounded formulas, or the extra action of a retail
+    // till; "F11" alone where it opens nothing).
+    void AtualizaLegendaF11();
     // F5: the manual invoice screen for the profiles "Y" and "Z" when the day allows it
     // (state 3 meanwhile, the previous state after).
     void EntradaDadosNF();

@@ -224,7 +224,7 @@ QDate Data(const QString& Dia) { return QDate::fromString(Dia, QStringLiteral("d
 QStringList DiasPendentes(int* Descartadas = nullptr)
 {
     QFile arquivo(CaminhoLocal(cArquivosPendentes));
-    if (!arquivo.open(QIODevice::ReadOnly))
+    if (!ExisteNota(arquivo.fileName()) || !arquivo.open(QIODevice::ReadOnly))
         return {};
     QStringList dias;
     QSet<QString> vistos;
@@ -905,8 +905,12 @@ bool DiaDeMovimento(const QDate& Dia)
 void RetomaZEmCurso()
 {
     QFile arquivo(CaminhoLocal(cZEmCurso));
-    if (!arquivo.open(QIODevice::ReadOnly))
+    if (!ExisteNota(arquivo.fileName()))
         return;
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        qCWarning(lcReducaoZ).noquote() << cZEmCurso << "não lido:" << arquivo.errorString();
+        return;
+    }
     const QByteArray texto = arquivo.readAll();
     arquivo.close();
     const auto descarta = [&texto](const QString& Motivo) {

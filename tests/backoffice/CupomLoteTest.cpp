@@ -9,6 +9,7 @@
 #include "DialogosTeste.h"
 #include "DiarioImpressora.h"
 #include "DocumentosVendidos.h"
+#include "LogCapturado.h"
 #include "MesclaEmCurso.h"
 #include "PreVendaController.h"
 #include "PreVendaLote.h"
@@ -18,6 +19,7 @@
 #include "UMenuFiscal.h"
 #include "ZIVoECFTipos.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -784,6 +786,78 @@ TEST_P(CupomLote, CupomNuncaAbertoTiradoNaPartida)
         EXPECT_EQ(QFile::exists(nota), c.Anotada && !c.Tirado);
         EXPECT_EQ(Aberturas, 0);
         EXPECT_EQ(Cancelamentos, 0);
+        TesteAmbiente::Apaga(nota);
+    }
+}
+
+// A note the start cannot use is named in the log, never passed over in silence: a note
+// made a folder is left as it is; a note whose fields name no document, one of a
+// pre-sale whose coupon's sale the database does not hold and a station's loss claim of
+// a nozzle the till does not have are dropped.
+TEST_P(CupomLote, NotasQueAPartidaNaoUsaVaoAoLog)
+{
+    Executa("update ECF_IMPRESSORA set SERIE = 'ZV0000000000001'");
+    const DiarioImpressora::TNotaCupom proximo = DiarioImpressora::ProximoCupom();
+    const QByteArray contadores =
+        ';' + QByteArray::number(proximo.Coo) + ';' + QByteArray::number(proximo.Ccf) + ";0;0\r\n";
+    const struct {
+        const char* Nome;
+        const char* Arquivo;
+        QByteArray Texto;  // empty: a folder
+        QString Log;
+        bool Fica;
+    } casos[] = {
+        {"pasta", "ContaEmCurso.txt", {}, "ContaEmCurso.txt não pode ser usado: é uma pasta, não um arquivo; ignorado",
+         true},
+        {"pasta da pré-venda", "PreVendaEmCurso.txt", {}, "PreVendaEmCurso.txt não pode ser usado: é uma pasta", true},
+        {"pré-venda sem número", "PreVendaEmCurso.txt", "abc" + contadores,
+         "PreVendaEmCurso.txt ilegível: não nomeia um documento (abc):", false},
+        {"pré-venda zero", "PreVendaEmCurso.txt", "0" + contadores,
+         "PreVendaEmCurso.txt ilegível: não nomeia um documento (0):", false},
+        {"contador ilegível", "AbastecimentoEmCurso.txt", "5;x;1;0;0\r\n",
+         "AbastecimentoEmCurso.txt ilegível: contador inválido (x):", false},
+        {"pré-venda sem venda", "PreVendaEmCurso.txt", "45" + contadores,
+         "PreVendaEmCurso.txt da pré-venda 45 COO " + QString::number(proximo.Coo) +
+             " descartado: nenhuma venda do banco é a da nota",
+         false},
+        {"perda de um bico de outro caixa", "PerdaReservada.txt", "99;1000.000" + contadores,
+         "PerdaReservada.txt do bico 99 descartado: o bico não é deste caixa", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const QString nota = PastaPrograma() + c.Arquivo;
+        if (c.Texto.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(nota));
+        else
+            TesteAmbiente::EscreveArquivo(nota, c.Texto);
+        const TLogCapturado log;
+        DiarioImpressora::AcertaCupons();
+        EXPECT_TRUE(log.Linhas().join('\n').contains(c.Log)) << log.Linhas().join('\n').toStdString();
+        EXPECT_EQ(QFileInfo::exists(nota), c.Fica);
+        EXPECT_EQ(Valor("select count(*) from ECF_VENDA_CABECALHO"), "0");
+        EXPECT_EQ(Aberturas + Cancelamentos, 0);
+        TesteAmbiente::Apaga(nota);
+    }
+}
+
+// The notes of the day end, of the back-office closes and of the cashier's notices made
+// folders: each reader names it in the log and goes on without it, the folder left.
+TEST_P(CupomLote, NotasFeitasPastasVaoAoLog)
+{
+    for (const char* nome : {"ZEmCurso.txt", "ArquivosZPendentes.txt", "DocumentosVendidos.ini", "AvisosAoCaixa.ini"}) {
+        SCOPED_TRACE(nome);
+        const QString nota = PastaPrograma() + nome;
+        ASSERT_TRUE(QDir().mkpath(nota));
+        const TLogCapturado log;
+        {
+            TDialogosRoteiro dialogos;
+            UECF::RetomaReducaoZ();
+            DocumentosVendidos::Conclui();
+            DiarioImpressora::MostraAvisos();
+        }
+        EXPECT_TRUE(log.Linhas().join('\n').contains(nota + " não pode ser usado: é uma pasta, não um arquivo; ignorado"))
+            << log.Linhas().join('\n').toStdString();
+        EXPECT_TRUE(QFileInfo(nota).isDir());
         TesteAmbiente::Apaga(nota);
     }
 }

@@ -940,8 +940,8 @@ TEST_P(ExecucaoIntegrador, BancoDaRetaguardaAusenteMostraOErroERearma)
     Venda(1, {{1, QStringLiteral("10")}}, {});
     Roda();
     ASSERT_EQ(Mensagens.size(), 1);
-    EXPECT_TRUE(Mensagens.last().startsWith(QLatin1String(" - "))) << Mensagens.last().toStdString();
-    EXPECT_GT(Mensagens.last().size(), 3);
+    // In words on the status line, not in the engine's (its path, its I/O error).
+    EXPECT_EQ(Mensagens.last(), " - sem conexão com a retaguarda");
     EXPECT_EQ(gTempoIntegracao, QTime(0, 0, 15));
     EXPECT_TRUE(Timer.isActive());
     EXPECT_GT(Tiques, 0);

@@ -726,6 +726,51 @@ TEST_P(EfetuaPagamento, ChequeAbreOCadastroDeCheques)
     EXPECT_EQ(Valor("select ID_BANCO, ID_CLIENTE, NUMERO_CHEQUE, VALOR_CHEQUE from ECF_CHEQUE_CLIENTE"), "1|5|123|100");
 }
 
+// The screen of each kind of shop: the vehicle's fields at a fuel station only, the
+// people a bill is split among in a restaurant only; the amounts with a comma, also
+// what is left for the cheque after a first line (pictures of both kept as artefacts).
+TEST_P(EfetuaPagamento, CamposDoRamoEValoresComVirgula)
+{
+    Venda();
+    gVendaCabecalho.IdCliente = 5;
+    const struct {
+        int Ramo;
+        bool Combustivel, Pessoas;
+    } casos[] = {{1, false, false}, {2, false, true}, {3, true, false}, {4, false, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Ramo);
+        gRamoEmpresa = c.Ramo;
+        TFEfetuaPagamento p(FCaixa);
+        p.show();
+        Ativa(p);
+        for (QWidget* w : {static_cast<QWidget*>(p.EditPlaca), static_cast<QWidget*>(p.EditKTM),
+                           static_cast<QWidget*>(p.EditVeiculo), static_cast<QWidget*>(p.EditMotorista),
+                           static_cast<QWidget*>(p.EditMotoCPF), static_cast<QWidget*>(p.editIE)})
+            EXPECT_EQ(w->isVisible(), c.Combustivel) << w->objectName().toStdString();
+        EXPECT_EQ(p.panelPessoas->isVisible(), c.Pessoas);
+        EXPECT_EQ(p.EditValorPago->text(), "100,00");
+        Paga(p, "DINHEIRO", "92");
+        EXPECT_EQ(p.EditValorPago->text(), "8,00");
+        EXPECT_EQ(p.labelAindaFalta->text(), "8,00");
+        p.grab().save(TesteAmbiente::PastaArtefatos() + QString("/EfetuaPagamento-ramo%1.png").arg(c.Ramo));
+        if (c.Ramo == 1) {
+            p.ComboTipoPagamento->setCurrentIndex(p.ComboTipoPagamento->findText("CHEQUE"));
+            TDialogosRoteiro dialogos;
+            dialogos.Form(
+                [](QDialog& d) {
+                    auto& f = dynamic_cast<TFCheques&>(d);
+                    EXPECT_EQ(f.edValor->text(), "8,00");
+                    f.show();
+                    f.grab().save(TesteAmbiente::PastaArtefatos() + "/Cheques-resto-do-pagamento.png");
+                    return int(QDialog::Rejected);
+                },
+                "TFCheques");
+            p.ComboTipoPagamentoExit();
+        }
+        p.hide();
+    }
+}
+
 // The cheques and receivables a payment line's dialog stored are the line's: Del takes
 // the line's own (another line's stay), Esc with the sale still to pay takes every one
 // of the sale's, and a screen that gets back no line of an earlier, stopped one starts

@@ -4,7 +4,9 @@
 #include "Caminhos.h"
 #include "Exception.h"
 #include "ImpressaoQt.h"
+#include "LogCapturado.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -119,6 +122,45 @@ TEST(ArquivoSeguro, CriaPastaDizPorQueNaoCriou)
         }
     }
     EXPECT_FALSE(QFileInfo::exists(base + "nada"));
+    TesteAmbiente::Apaga(base);
+}
+
+// A note the program reads is used only when it is a plain file it may read; anything
+// else under its name is said in the log, once for the same thing, and left where it is.
+TEST(ArquivoSeguro, NotaQueNaoSeUsaVaiAoLog)
+{
+    const QString base = TesteAmbiente::PastaNova("notas");
+    EscreveArquivo(base + "arquivo.txt", "1;2\r\n");
+    EscreveArquivo(base + "fechado.txt", "1;2\r\n");
+    QFile(base + "fechado.txt").setPermissions(QFileDevice::WriteOwner);
+    QDir().mkpath(base + "pasta.txt");
+    ASSERT_TRUE(QFile::link(base + "nada", base + "link.txt"));
+    ASSERT_TRUE(QFile::link(base + "arquivo.txt", base + "link-bom.txt"));
+    const bool root = ::geteuid() == 0;  // reads whatever the mode
+    const struct {
+        const char* Nome;
+        bool Usada;
+        QString Motivo;  // empty: nothing logged
+    } casos[] = {
+        {"arquivo.txt", true, {}},
+        {"link-bom.txt", true, {}},
+        {"ausente.txt", false, {}},
+        {"pasta.txt", false, "é uma pasta, não um arquivo"},
+        {"link.txt", false, "é um link que não leva a nenhum arquivo"},
+        {"fechado.txt", root, root ? QString() : QString::fromLocal8Bit(std::strerror(EACCES))},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const TLogCapturado log;
+        EXPECT_EQ(ExisteNota(base + c.Nome), c.Usada);
+        EXPECT_EQ(ExisteNota(base + c.Nome), c.Usada);
+        if (!c.Motivo.isEmpty())
+            EXPECT_EQ(log.Linhas(), QStringList{base + c.Nome + " não pode ser usado: " + c.Motivo + "; ignorado"});
+        else
+            EXPECT_EQ(log.Linhas(), QStringList());
+    }
+    EXPECT_TRUE(QFileInfo(base + "pasta.txt").isDir());
+    QFile(base + "fechado.txt").setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     TesteAmbiente::Apaga(base);
 }
 

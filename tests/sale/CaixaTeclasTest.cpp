@@ -713,6 +713,53 @@ TEST_P(CaixaFuncaoEspecial, RamosEFuncoesExtras)
     gEstadoTerminal = 0;
 }
 
+// The F11 picture's caption names what F11 opens for the shop's kind (never the table
+// control outside a restaurant), and a click on it opens that, as the key does.
+TEST_P(CaixaFuncaoEspecial, LegendaDoF11NomeiaOQueAbre)
+{
+    AbreMovimento();
+    const auto rejeita = [](QDialog&) { return int(QDialog::Rejected); };
+    const struct {
+        int Ramo;
+        const char* Legenda;
+        QStringList Telas;
+    } casos[] = {
+        {1, "F11", {}},
+        {2, "F11\r\nControle de Mesa", {"TFConfMesa", "TFrmMesas"}},
+        {3, "F11\r\nAbastecimentos", {"TAbastecimentos"}},
+        {4, "F11\r\nFórmulas Manipuladas", {"TF_DavMani"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Ramo);
+        Executa("update ECF_CONFIGURACAO set RAMO_EMPRESA = ?", {c.Ramo});
+        TFCaixa& caixa = Inicia();
+        auto* imagem = caixa.findChild<QLabel*>("ImageF11");
+        ASSERT_NE(imagem, nullptr);
+        EXPECT_EQ(imagem->text(), QString::fromUtf8(c.Legenda));
+        gMensagemStatus = "CAIXA ABERTO";
+        QEnterEvent entra(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(imagem, &entra);
+        EXPECT_EQ(caixa.labelMensagens->text(), QString::fromUtf8(c.Legenda));
+        TDialogosRoteiro dialogos;
+        for (const QString& tela : c.Telas)
+            dialogos.Form(rejeita, tela);
+        QMouseEvent clique(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(imagem, &clique);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_EQ(dialogos.Mostrados().size(), c.Telas.size());
+    }
+    // A retail till's extra function, when it has one, is named.
+    gRamoEmpresa = 1;
+    for (const auto& [funcao, legenda] : {std::pair{6, "F11\r\nCarrega Pré-Venda"}, std::pair{7, "F11\r\nCarrega DAV"},
+                                          std::pair{8, "F11\r\nAbre Gaveta"}}) {
+        FCaixa->FUCAO_ESPECIAL = funcao;
+        FCaixa->AtualizaLegendaF11();
+        EXPECT_EQ(FCaixa->findChild<QLabel*>("ImageF11")->text(), QString::fromUtf8(legenda));
+    }
+    Executa("update ECF_CONFIGURACAO set RAMO_EMPRESA = 1");
+}
+
 // F5: nothing outside the profiles "Y" and "Z"; with a fiscal sale today and no Z the
 // message; else the invoice screen in state 3 and the previous state after.
 TEST_P(CaixaFuncaoEspecial, EntradaDadosNF)
