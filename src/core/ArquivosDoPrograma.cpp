@@ -59,6 +59,15 @@ const QStringList& Nomes()
         QStringLiteral("Sangria.txt"), QStringLiteral("Suprimento.txt"), QStringLiteral("R0.txt"),
         QStringLiteral("MunIBGE-UF*.txt"), QStringLiteral("TabIndTecnicos.txt"), QStringLiteral("Relacao.txt"),
         QStringLiteral("atuPDV.txt"),
+        // The printers' drivers' memories and settings, named by the printer at run time:
+        // the emulator's state file, detail memory, paper mark and the copies its rebuild
+        // keeps (ZIVoECF001.INI, .MFD, .BUF, .INI.<time>), the ESC/ECF driver's memory of
+        // answers (ZIVoECFEscECF001.txt), the virtual printer's and the other drivers'
+        // files, the makers' libraries' settings and images, and the port and library maps.
+        QStringLiteral("ZIVoECF*"), QStringLiteral("ZIVoRFD.ini"), QStringLiteral("rfdid.ini"),
+        QStringLiteral("BemaFi32.ini"), QStringLiteral("ELGIN.ini"), QStringLiteral("SWC.INI"),
+        QStringLiteral("ZIVoMF.MF"), QStringLiteral("ZIVoMFD.MFD"), QStringLiteral("download.mfd"),
+        QStringLiteral("poscheque.dat"), QStringLiteral("Portas.ini"), QStringLiteral("Bibliotecas.ini"),
     };
     return nomes;
 }
@@ -88,7 +97,15 @@ QString RecusaArquivoDePorta(const QString& Porta) { return TZIVoDevice::RecusaA
 QString RecusaPortaGravada(const QString& Porta)
 {
     const QString porta = Porta.trimmed();
-    return TZIVoDevice::TipoDaPorta(porta) == dtArquivo ? RecusaArquivoDePorta(porta) : QString();
+    switch (TZIVoDevice::TipoDaPorta(porta)) {
+    case dtArquivo:
+        return RecusaArquivoDePorta(porta);
+    case dtSerial:
+    case dtParalela:
+        return TZIVoDevice::RecusaDispositivo(porta);
+    default:
+        return QString();
+    }
 }
 
 }  // namespace ArquivosDoPrograma

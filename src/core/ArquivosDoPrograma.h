@@ -30,8 +30,9 @@ TZIVoArquivosProtegidos Protegidos();
 // is refused, empty when it may be used.
 QString RecusaPortaExterna(const QString& Porta);
 QString RecusaArquivoDePorta(const QString& Porta);
-// A stored port of the till's own settings: any device; a file port as
-// RecusaArquivoDePorta says.
+// A stored port of the till's own settings, judged on what it opens: a serial or
+// parallel port as TZIVoDevice::RecusaDispositivo says (a device of any name), a file
+// port as RecusaArquivoDePorta says.
 QString RecusaPortaGravada(const QString& Porta);
 
 }  // namespace ArquivosDoPrograma

@@ -106,3 +106,37 @@ QString TImpressoraController::SerieDoCupom(const QString& Configurada)
     }
     return serie.isEmpty() ? Configurada : serie;
 }
+
+std::optional<QMap<QString, QDateTime>> TImpressoraController::FitasEncadeadas()
+{
+    return ConsultaBanco::NuloEmErro(lcImpressora, "FitasEncadeadas", []() -> std::optional<QMap<QString, QDateTime>> {
+        QSqlQuery q(ConsultaBanco::Local());
+        q.setForwardOnly(true);
+        Executa(q, QStringLiteral("select SERIE, DATA_HORA from ECF_MFD_ENCADEADA"));
+        QMap<QString, QDateTime> fitas;
+        while (q.next())
+            fitas.insert(ConsultaBanco::Texto(q.value(0)).trimmed().toUpper(), q.value(1).toDateTime());
+        return fitas;
+    });
+}
+
+bool TImpressoraController::RegistraFitaEncadeada(const QString& Serie, const QDateTime& Quando, int COO)
+{
+    const QString serie = Serie.trimmed().toUpper();
+    if (serie.isEmpty())
+        return false;
+    return ConsultaBanco::NuloEmErro(lcImpressora, "RegistraFitaEncadeada", [&]() -> std::optional<bool> {
+               ConsultaBanco::TTransacao transacao(ConsultaBanco::Local());
+               QSqlQuery q(ConsultaBanco::Local());
+               Executa(q, QStringLiteral("select count(*) from ECF_MFD_ENCADEADA where SERIE = ") + ConsultaBanco::TextoLivre(),
+                       {serie});
+               if (q.next() && q.value(0).toInt() == 0) {
+                   QSqlQuery i(ConsultaBanco::Local());
+                   Executa(i, QStringLiteral("insert into ECF_MFD_ENCADEADA (SERIE, DATA_HORA, COO) values (?, ?, ?)"),
+                           {serie, Quando, COO});
+               }
+               transacao.Confirma();
+               return true;
+           })
+        .value_or(false);
+}

@@ -2,7 +2,9 @@
 
 #include "ImpressoraVO.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -26,4 +28,12 @@ public:
     // (GravaRegistroCarga); under MySQL the first 21 only, so an existing row keeps
     // its ECF_IMPRESSORA.
     static bool GravaCargaImpressora(const QString& vTupla);
+    // The printers whose detail memory is known to be chained (ECF_MFD_ENCADEADA): the
+    // serial (trimmed, upper case) and the moment a start first found it so. Nothing when
+    // the read fails (logged).
+    static std::optional<QMap<QString, QDateTime>> FitasEncadeadas();
+    // Notes once that the printer of that serial has its detail memory chained from now
+    // on (at Quando, its COO then): a printer noted before keeps its first note. False
+    // when the serial is empty or the write fails (logged).
+    static bool RegistraFitaEncadeada(const QString& Serie, const QDateTime& Quando, int COO);
 };

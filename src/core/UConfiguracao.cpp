@@ -726,21 +726,24 @@ bool TFConfiguracao::ResolucaoCabe()
     return false;
 }
 
-bool TFConfiguracao::PortasDeArquivoValidas()
+bool TFConfiguracao::PortasValidas()
 {
-    // A file port reaches only a print-output file of the program folder, however it is
-    // set (TZIVoDevice::RecusaArquivoDePorta); a device is any the shop has.
+    // A port is judged on what it opens, however it is set: a file port reaches only a
+    // print-output file of the program folder (TZIVoDevice::RecusaArquivoDePorta), a
+    // serial or parallel port only a device, any the shop has (RecusaDispositivo).
     for (QWidget* campo : std::initializer_list<QWidget*>{edtPortaECF, cbxPortaSerial, cbxPortaLeitor}) {
         const auto* edicao = qobject_cast<QLineEdit*>(campo);
         const QString porta =
             (edicao ? edicao->text() : static_cast<QComboBox*>(campo)->currentText()).trimmed();
-        if (porta.isEmpty() || TZIVoDevice::TipoDaPorta(porta) != dtArquivo)
+        if (porta.isEmpty())
             continue;
-        const QString recusa = ArquivosDoPrograma::RecusaArquivoDePorta(porta);
+        const QString recusa = ArquivosDoPrograma::RecusaPortaGravada(porta);
         if (recusa.isEmpty())
             continue;
         Dialogs::Informacao(recusa.left(1).toUpper() + recusa.mid(1) +
-                            QStringLiteral(". Uma porta de arquivo é um arquivo de impressão da pasta do programa."));
+                            (TZIVoDevice::TipoDaPorta(porta) == dtArquivo
+                                 ? QStringLiteral(". Uma porta de arquivo é um arquivo de impressão da pasta do programa.")
+                                 : QStringLiteral(". Uma porta serial ou paralela é um dispositivo (COM1, /dev/ttyUSB0 ...).")));
         for (QWidget* w = campo; w; w = w->parentWidget())
             if (PageControl1->indexOf(w) >= 0)
                 PageControl1->setCurrentWidget(w);
@@ -752,7 +755,7 @@ bool TFConfiguracao::PortasDeArquivoValidas()
 
 void TFConfiguracao::btnConfirmaClick()
 {
-    if (!ResolucaoCabe() || !PortasDeArquivoValidas())
+    if (!ResolucaoCabe() || !PortasValidas())
         return;
     GravaCampo("CONFIGURACAO_BALANCA", EmpacotaBalanca());
     GravaCampo("PARAMETROS_DIVERSOS", EmpacotaDiversos());

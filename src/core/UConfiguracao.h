@@ -191,8 +191,9 @@ private:
     // The resolution chosen fits the monitor; otherwise false, said and its box focused.
     bool ResolucaoCabe();
     // False (with a message, the refused port's field current) when a port field names a
-    // file that is no print-output file of the program folder.
-    bool PortasDeArquivoValidas();
+    // file that is no print-output file of the program folder, or a serial or parallel
+    // port that is no device.
+    bool PortasValidas();
     // A payment type row marked for deletion.
     bool TipoExcluido(int Linha) const;
     void PreencheFormasECF();

@@ -343,6 +343,7 @@ TZIVoECFNaoFiscal::TLeituraMemoria TZIVoECFNaoFiscal::LeArqINI()
     const bool completo = fita.UltimoCOO > 0 || ini.ValueExists(Variaveis, QStringLiteral("CRZInicialMemoria")) ||
                           ini.ValueExists(Variaveis, QStringLiteral("COOInicialMFD"));
     LeEstado(ini, completo, fita.PrimeiroCOO);
+    ConfereEncadeamento(fsNumSerie, &ini, r.Fita);
     LeMemoriaFiscal(ini);
     ConfereMemoriaFiscal();
     if (!r.Fita.Dano.isEmpty())
@@ -354,6 +355,34 @@ TZIVoECFNaoFiscal::TLeituraMemoria TZIVoECFNaoFiscal::LeArqINI()
     if (fsAvisoLegal == u"SIM")
         AvisoLegal();
     return r;
+}
+
+void TZIVoECFNaoFiscal::ConfereEncadeamento(const QString& Serie, const TIniFile* Ini, const TFitaLida& Fita) const
+{
+    const QString serie = Trim(Serie).toUpper();
+    const auto desde = fsFitasEncadeadas.constFind(serie);
+    if (serie.isEmpty() || desde == fsFitasEncadeadas.cend())
+        return;
+    QStringList falta;
+    if (Ini && (!Ini->ValueExists(Variaveis, QStringLiteral("FimMFD")) ||
+                !Ini->ValueExists(Variaveis, QStringLiteral("ResumoMFD"))))
+        falta << QStringLiteral("%1 não tem o lugar em que foi gravado com a memória de fita detalhe ([%2] FimMFD e "
+                                "ResumoMFD)")
+                     .arg(fsArqINI, Variaveis);
+    if (!Fita.Encadeada && (!Fita.Linhas.isEmpty() || !Ini))
+        falta << QStringLiteral("%1 não tem os resumos que encadeiam os seus registros").arg(ArqMFD());
+    if (falta.isEmpty())
+        return;
+    const QString quando = desde.value().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const QString texto =
+        QStringLiteral("a impressora de série %1 tem a memória de fita detalhe encadeada desde %2, e %3: os arquivos "
+                       "são de uma cópia de antes disso, ou os resumos foram tirados. A impressora não é usada até que "
+                       "%4 e o seu estado %5 sejam restaurados de uma mesma cópia feita depois de %2.")
+            .arg(serie, quando, falta.join(QStringLiteral(", e ")), ArqMFD(), fsArqINI);
+    if (fsReconstruindo)
+        throw EZIVoECFMemoriaInvalida(
+            QStringLiteral("A memória do emulador não pode ser reconstruída de %1: %2").arg(ArqMFD(), texto));
+    throw EZIVoECFMemoriaInvalida(QStringLiteral("Memória do emulador recusada: ") + texto);
 }
 
 qint64 TZIVoECFNaoFiscal::ConfereLugarNaFita(const TIniFile& Ini, const TFitaLida& Fita) const

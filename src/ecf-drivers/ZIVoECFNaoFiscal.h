@@ -34,7 +34,8 @@
 // may leave out keys, and takes their defaults. A state file lost or put back from an
 // older copy is rebuilt from the detail memory (ReconstroiMemoria). A detail memory an
 // earlier version wrote (no chain) is taken once as the other checks find it and chained
-// from its end on.
+// from its end on; once per printer: a printer of FitasEncadeadas (the program keeps
+// them) is refused a state file without its place or a detail memory without its chain.
 
 #include "ZIVoECFClass.h"
 
@@ -129,6 +130,15 @@ public:
     // file that is not there is a memory lost.
     bool PermiteNovaMemoria() const { return fsPermiteNovaMemoria; }
     void SetPermiteNovaMemoria(bool Valor) { fsPermiteNovaMemoria = Valor; }
+    // The printers whose detail memory is known to be chained, by serial number (trimmed,
+    // in upper case), with the moment it was first found chained. The files of one of them
+    // without the chain (a state file without its place in the detail memory, a detail
+    // memory without its digests: a copy from before the chain, or one whose digests were
+    // taken out) are refused at the activation and by the rebuild, naming the copy needed;
+    // an earlier version's files are taken only for a printer not in the list. Empty at
+    // creation.
+    QMap<QString, QDateTime> FitasEncadeadas() const { return fsFitasEncadeadas; }
+    void SetFitasEncadeadas(const QMap<QString, QDateTime>& Valor) { fsFitasEncadeadas = Valor; }
 
     // Printer commands (bytes).
     QByteArray GavetaCmd() const { return fsGavetaCmd; }
@@ -486,6 +496,11 @@ private:
     // The same for damage of the detail memory: that file, and the copy of it that gives
     // the printer back (one that reaches the state file's COO).
     [[noreturn]] void FitaDanificada(const QString& Motivo) const;
+    // The refusal of the files of a printer of FitasEncadeadas that lack the chain (the
+    // state file's place, when Ini is given; the detail memory's digests, when Fita has
+    // lines and none chained), naming the copy needed; nothing for another printer, or
+    // for files that have it. Serie: the printer's serial as the files tell it.
+    void ConfereEncadeamento(const QString& Serie, const TIniFile* Ini, const TFitaLida& Fita) const;
     // Nothing of a memory refused stays to be read.
     void EsqueceMemoria();
     // ReconstroiMemoria (Grava: the rebuilt state file written) and SimulaReconstrucao;
@@ -592,6 +607,7 @@ private:
     QList<TZIVoECFNaoFiscalCNFCupom> fsCNFCupom;
     int fsItensCount = 0;
     bool fsPermiteNovaMemoria = true;
+    QMap<QString, QDateTime> fsFitasEncadeadas;
     QByteArrayList fsMFDPendente;
     qsizetype fsMFDNoSnapshot = 0;
     // Where the detail memory ends, and the chain's value there, as this printer left it.

@@ -655,6 +655,10 @@ TZIVoECFNaoFiscal::TReconstrucao TZIVoECFNaoFiscal::RefazMemoria(const QString& 
         fsE.Reducoes << z;
     }
 
+    // Never from a detail memory without its chain for a printer known to have one.
+    ConfereEncadeamento(SerieEsperada, nullptr, lida);
+    ConfereEncadeamento(fsNumSerie, nullptr, lida);
+
     // The documents after it, done again as the printer did them.
     RefazRegistros(lida, base + 1, recusa);
 

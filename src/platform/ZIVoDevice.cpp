@@ -246,6 +246,28 @@ QString CaminhoResolvido(const QString& Caminho)
     return real;
 }
 
+// What a device port's file is as the system opens it: the path with its links followed
+// and its ".." parts taken after them (realpath), and whether it exists. A file that does
+// not exist is its folder's real path and its name; a folder that does not exist either
+// leaves the path cleaned by name.
+QString AlvoDoDispositivo(const QString& Caminho, bool& Existe)
+{
+    Existe = false;
+    char real[PATH_MAX];
+    if (::realpath(QFile::encodeName(Caminho).constData(), real)) {
+        Existe = true;
+        return QFile::decodeName(real);
+    }
+    const qsizetype barra = Caminho.lastIndexOf(u'/');
+    const QString nome = Caminho.mid(barra + 1);
+    if (barra >= 0 && !nome.isEmpty() && nome != QLatin1String(".") && nome != QLatin1String("..") &&
+        ::realpath(QFile::encodeName(barra == 0 ? QStringLiteral("/") : Caminho.left(barra)).constData(), real)) {
+        const QString pasta = QFile::decodeName(real);
+        return pasta + (pasta.endsWith(u'/') ? QString() : QStringLiteral("/")) + nome;
+    }
+    return QDir::cleanPath(Caminho);
+}
+
 }  // namespace
 
 TZIVoDevice::TZIVoDevice() = default;
@@ -318,6 +340,32 @@ QString TZIVoDevice::ArquivoDaPorta(const QString& Porta)
     }
 }
 
+QString TZIVoDevice::RecusaDispositivo(const QString& Porta)
+{
+    const TZIVoDeviceTipo tipo = TipoDaPorta(Porta);
+    if (tipo != dtSerial && tipo != dtParalela)
+        return QString();
+    const QString caminho = ArquivoDaPorta(Porta);
+    const auto recusa = [&](const QString& Motivo) {
+        return QStringLiteral("porta %1 recusada: %2").arg(Porta, Motivo);
+    };
+    if (caminho.isEmpty() || !caminho.startsWith(u'/'))
+        return recusa(QStringLiteral("o mapa das portas não a leva a um dispositivo de /dev (%1)").arg(caminho));
+    bool existe = false;
+    const QString alvo = AlvoDoDispositivo(caminho, existe);
+    const QString onde = alvo == caminho ? alvo : QStringLiteral("%1, que é %2").arg(caminho, alvo);
+    if (existe) {
+        struct stat s {};
+        if (::stat(QFile::encodeName(alvo).constData(), &s) != 0 || !S_ISCHR(s.st_mode))
+            return recusa(QStringLiteral("%1 não é um dispositivo (porta serial, paralela ou USB)").arg(onde));
+        return QString();
+    }
+    // A device not plugged in now appears in /dev; nothing else is ever one.
+    if (!Dentro(alvo, QStringLiteral("/dev")) || alvo == QLatin1String("/dev"))
+        return recusa(QStringLiteral("%1 não é um dispositivo (porta serial, paralela ou USB)").arg(onde));
+    return QString();
+}
+
 QString TZIVoDevice::RecusaPortaExterna(const QString& Porta, const TZIVoArquivosProtegidos& Protegidos)
 {
     const auto recusa = [&Porta](const QString& Motivo) { return QStringLiteral("porta %1 recusada: %2").arg(Porta, Motivo); };
@@ -327,9 +375,9 @@ QString TZIVoDevice::RecusaPortaExterna(const QString& Porta, const TZIVoArquivo
         return QString();
     case dtSerial:
     case dtParalela: {
-        // "COMn"/"LPTn" reach a device file through the till's own map.
+        // "COMn"/"LPTn" reach a device file through the till's own map: a device there.
         if (!Porta.startsWith(u'/'))
-            return QString();
+            return RecusaDispositivo(Porta);
         const QString dispositivo = QStringLiteral("um dispositivo é uma porta serial, paralela ou USB de /dev "
                                                    "(tty..., lp..., usb/lp..., serial/by-id/...)");
         if (!NomeDePortaDeDispositivo(Porta))
@@ -338,12 +386,10 @@ QString TZIVoDevice::RecusaPortaExterna(const QString& Porta, const TZIVoArquivo
         const QFileInfo info(Porta);
         if (info.exists()) {
             const QString alvo = info.canonicalFilePath();
-            struct stat s {};
-            if (!NomeDePortaDeDispositivo(alvo) || alvo.startsWith(QLatin1String("/dev/serial/")) ||
-                ::stat(QFile::encodeName(alvo).constData(), &s) != 0 || !S_ISCHR(s.st_mode))
+            if (!NomeDePortaDeDispositivo(alvo) || alvo.startsWith(QLatin1String("/dev/serial/")))
                 return recusa(dispositivo);
         }
-        return QString();
+        return RecusaDispositivo(Porta);
     }
     case dtTCP: {
         QString host;
@@ -613,6 +659,7 @@ void TZIVoDevice::Ativar()
         break;
     case dtParalela:
         AbreArquivo(Arquivo(), false);
+        ConfereDispositivoAberto(Arquivo());
         break;
     case dtArquivo:
         AbreArquivo(Arquivo(), true);
@@ -652,7 +699,23 @@ void TZIVoDevice::AbreSerial(const QString& Caminho)
     if (fsFd < 0)
         throw EZIVoDeviceErro(QStringLiteral("Erro ao abrir a porta %1 (%2): %3").arg(fsPorta, Caminho, TextoErro(errno)));
     RegistraDescritor(fsFd, true);
+    ConfereDispositivoAberto(Caminho);
     fsTerminal = ::isatty(fsFd) == 1;
+}
+
+void TZIVoDevice::ConfereDispositivoAberto(const QString& Caminho)
+{
+    // What was opened, whatever the name and the map said: a serial or parallel port is a
+    // device, never a file the port's name reached ("/dev/.." or a map to a file); opened,
+    // nothing was written to it yet.
+    struct stat s {};
+    if (::fstat(fsFd, &s) == 0 && S_ISCHR(s.st_mode))
+        return;
+    RegistraDescritor(fsFd, false);
+    ::close(fsFd);
+    fsFd = -1;
+    throw EZIVoDeviceErro(
+        QStringLiteral("Erro ao abrir a porta %1 (%2): não é um dispositivo (porta serial, paralela ou USB)").arg(fsPorta, Caminho));
 }
 
 void TZIVoDevice::AbreArquivo(const QString& Caminho, bool Cria)

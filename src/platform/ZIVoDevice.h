@@ -135,7 +135,8 @@ public:
     bool ProcessaMensagens() const { return fsProcessaMensagens; }
     void SetProcessaMensagens(bool Valor) { fsProcessaMensagens = Valor; }
 
-    // Opens the port (nothing when open). Raises EZIVoDeviceErro naming the port.
+    // Opens the port (nothing when open). Raises EZIVoDeviceErro naming the port; a
+    // serial or parallel port whose file is not a device is closed again, unwritten.
     void Ativar();
     // Closes the port (nothing when closed); pending output of a serial port gets at
     // most TimeOut to drain and is then dropped.
@@ -208,15 +209,22 @@ public:
     QString Arquivo() const { return ArquivoDaPorta(fsPorta); }
     static QString ArquivoDaPorta(const QString& Porta);
     static TZIVoDeviceTipo TipoDaPorta(const QString& Porta);
+    // Why a serial or parallel port ("COMn", "LPTn", a "/dev/..." name), however it was
+    // set, is refused; empty for the other kinds. It is judged on the file it opens: the
+    // map's file for "COMn"/"LPTn", links followed and ".." parts taken as the system
+    // takes them. That file is a character device, or nothing yet in /dev (a device not
+    // plugged in); never a plain file, a folder or anything outside /dev. Ativar holds
+    // the port it opens to the same rule.
+    static QString RecusaDispositivo(const QString& Porta);
     // Why a port named from outside the till (a load record of the back office) is
     // refused; empty when it may be used: no port (empty), a device name ("COMn",
     // "LPTn", a serial, parallel or USB device of /dev: "/dev/tty...", "/dev/pts/N",
     // "/dev/lpN", "/dev/usb/lpN", "/dev/rfcommN", "/dev/serial/by-id/..." or by-path,
     // which when present is a character device of those names; a print queue
     // "RAW:name", a maker's "USB..."/"DLL..." port of letters and digits),
-    // "TCP:host:port", or a file port that RecusaArquivoDePorta takes. Never "/dev/fd/N",
-    // "/dev/stdout", "/proc/..." or the open database. A device the till's own settings
-    // name is not limited.
+    // "TCP:host:port", or a file port that RecusaArquivoDePorta takes; "COMn"/"LPTn" and
+    // the /dev names as RecusaDispositivo judges them too. Never "/dev/fd/N",
+    // "/dev/stdout", "/proc/..." or the open database.
     static QString RecusaPortaExterna(const QString& Porta, const TZIVoArquivosProtegidos& Protegidos);
     // Why a file port ("FILE:path" or a plain file name), however it was set, may not be
     // written; empty when it names a print-output file of the program folder. The name
@@ -238,6 +246,7 @@ public:
 
 private:
     void AbreSerial(const QString& Caminho);
+    void ConfereDispositivoAberto(const QString& Caminho);
     void AbreArquivo(const QString& Caminho, bool Cria);
     void AbreTCP();
     void AplicaConfiguracao();

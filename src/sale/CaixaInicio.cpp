@@ -88,6 +88,7 @@ void TFCaixa::ConfiguraZIVo()
             qWarning().noquote() << "Impressora fiscal:" << modeloRecusado;
             throw;
         }
+        UECF::NotaMemoriaEncadeada();
         MensagemSplash(QStringLiteral("ECF conectado!"));
         if (FSplash) {
             FSplash->imgECF->show();

@@ -10,6 +10,7 @@
 #include "Exception.h"
 #include "Formatacao.h"
 #include "Globais.h"
+#include "ImpressoraController.h"
 #include "OperacaoPendente.h"
 #include "RegistroRController.h"
 #include "Relogio.h"
@@ -62,6 +63,12 @@ QString ModeloRecusado(const QString& Nome, bool ComVirtual)
     return QString();
 }
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcECF, "pdv.ecf")
+
+}  // namespace
+
 void ConfiguraImpressora()
 {
     TZIVoECF& ecf = *FDataModule->ZIVoECF;
@@ -74,16 +81,21 @@ void ConfiguraImpressora()
     ecf.SetModelo(ModeloPorNome(gConfiguracao.ModeloImpressora.trimmed()));
     // The emulator's memory is set up with a new printer (the first run): a state file
     // missing here is a memory lost, never the start of a new one.
-    if (auto* emulador = dynamic_cast<TZIVoECFNaoFiscal*>(ecf.ECF()))
+    // Its files without the chain are refused for a printer the database knows chained.
+    if (auto* emulador = dynamic_cast<TZIVoECFNaoFiscal*>(ecf.ECF())) {
         emulador->SetPermiteNovaMemoria(false);
-    // A file port stored before it was held to print-output files (or written into the
-    // configuration by other means) never reaches the program's own files.
-    const QString porta = gConfiguracao.PortaECF.trimmed();
-    if (TZIVoDevice::TipoDaPorta(porta) == dtArquivo)
-        if (const QString recusa = ArquivosDoPrograma::RecusaArquivoDePorta(porta); !recusa.isEmpty()) {
-            ecf.SetModelo(ecfNenhum);
-            throw Exception(QStringLiteral("Impressora fiscal: %1.").arg(recusa));
-        }
+        const std::optional<QMap<QString, QDateTime>> encadeadas = TImpressoraController::FitasEncadeadas();
+        if (!encadeadas)
+            qCWarning(lcECF) << "impressoras com a memória de fita detalhe encadeada não lidas do banco de dados";
+        emulador->SetFitasEncadeadas(encadeadas.value_or(QMap<QString, QDateTime>()));
+    }
+    // A port stored before it was judged on what it opens (or written into the
+    // configuration by other means) never reaches the program's own files nor any file
+    // taken for a device.
+    if (const QString recusa = ArquivosDoPrograma::RecusaPortaGravada(gConfiguracao.PortaECF); !recusa.isEmpty()) {
+        ecf.SetModelo(ecfNenhum);
+        throw Exception(QStringLiteral("Impressora fiscal: %1.").arg(recusa));
+    }
     ecf.SetPorta(gConfiguracao.PortaECF);
     ecf.SetTimeOut(gConfiguracao.TimeOutECF);
     ecf.SetIntervaloAposComando(gConfiguracao.IntervaloECF);
@@ -94,9 +106,30 @@ void ConfiguraImpressora()
         ecf.SetArredondaItemMFD(true);
 }
 
-namespace {
+void NotaMemoriaEncadeada()
+{
+    auto* emulador = FDataModule ? dynamic_cast<TZIVoECFNaoFiscal*>(FDataModule->ZIVoECF->ECF()) : nullptr;
+    if (!emulador || !emulador->Ativo())
+        return;
+    const QString serie = emulador->NumSerie().trimmed().toUpper();
+    if (serie.isEmpty() || emulador->FitasEncadeadas().contains(serie))
+        return;
+    int coo = 0;
+    try {
+        coo = emulador->NumCupom().trimmed().toInt();
+    } catch (const std::exception& E) {
+        qCWarning(lcECF) << "COO da impressora:" << E.what();
+    }
+    const QDateTime agora = Agora();
+    if (!TImpressoraController::RegistraFitaEncadeada(serie, agora, coo))
+        return;
+    QMap<QString, QDateTime> encadeadas = emulador->FitasEncadeadas();
+    encadeadas.insert(serie, agora);
+    emulador->SetFitasEncadeadas(encadeadas);
+    qCInfo(lcECF).noquote() << QStringLiteral("memória de fita detalhe da impressora %1 encadeada desde o COO %2").arg(serie).arg(coo);
+}
 
-Q_LOGGING_CATEGORY(lcECF, "pdv.ecf")
+namespace {
 
 TZIVoECF& ECF()
 {

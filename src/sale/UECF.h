@@ -36,6 +36,11 @@ QString ModeloRecusado(const QString& Nome, bool ComVirtual);
 // plain-printer emulator is told never to start a new memory: its activation refuses a
 // missing state file (EZIVoECFMemoriaInvalida).
 void ConfiguraImpressora();
+// After the plain-printer emulator's activation (its detail memory chained from then on):
+// its serial noted in the database once (TImpressoraController::RegistraFitaEncadeada), so
+// that its files without the chain are refused at every later start. Nothing for another
+// printer, or one inactive or noted already.
+void NotaMemoriaEncadeada();
 
 // AbreCupom(document, name, address, not a pre-sale).
 // "Falha ao Abrir o Cupom! Verifique a impressora e tente novamente!"

@@ -178,6 +178,7 @@ bool RecusaImpressora(const QString& Motivo)
         return false;
     }
     gImpressoraRecusada.clear();
+    NotaMemoriaEncadeada();
     return true;
 }
 

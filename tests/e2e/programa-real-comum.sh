@@ -34,17 +34,51 @@ dorme() { read -r -t "$1" -u "$dorme_fd" _ || true; }
 # Processes of a script besides the program (a stand-in of an outside party), ended
 # with it.
 outros_pids=""
+# The window manager of the current display.
+gerenciador_pid=""
+
+# eh_filho <pid>: whether the process is one this script started (its parent is this
+# shell, or the subshell that asks), running or ended and not yet reaped; estado_filho
+# is then its state (Z: ended). The number of a process that ended goes to another
+# process before long (the system reuses numbers: on a busy machine within minutes), so
+# a number kept is never signalled once it is not this script's any more: it may be
+# another test's display, window manager or program by then.
+estado_filho=""
+eh_filho() {
+  local s
+  [[ "${1:-}" =~ ^[0-9]+$ ]] || return 1
+  { read -r s <"/proc/$1/stat"; } 2>/dev/null || return 1
+  s=${s##*) }
+  estado_filho=${s%% *}
+  s=${s#* }
+  s=${s%% *}
+  [ "$s" = "$$" ] || [ "$s" = "$BASHPID" ]
+}
+# vive <pid>: whether a process of this script runs.
+vive() { eh_filho "$1" && [ "$estado_filho" != Z ]; }
+# mata <pid> [signal]: a process of this script ended (TERM by default) and reaped.
+mata() {
+  eh_filho "$1" || return 0
+  kill "-${2:-TERM}" "$1" 2>/dev/null
+  wait "$1" 2>/dev/null || true
+}
+
+# A wait's limit is of the clock, not of a count of polls (a poll takes longer on a
+# loaded machine): ate <variable> <seconds> sets the variable to the moment that many
+# seconds from now (in microseconds); passou <moment>: whether it has come.
+ate() { printf -v "$1" '%s' "$((${EPOCHREALTIME//[.,]/} + $2 * 1000000))"; }
+passou() { ((${EPOCHREALTIME//[.,]/} >= $1)); }
 
 # termina [rc]: ends the program, the other processes and the display and removes the
 # folder; the script's status is rc (by default the status it was ending with).
 termina() {
   local rc=$? p
   [ $# -eq 0 ] || rc=$1
-  [ -n "$pdv_pid" ] && kill "$pdv_pid" 2>/dev/null && wait "$pdv_pid" 2>/dev/null
+  mata "$pdv_pid"
   for p in $outros_pids; do
-    kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+    mata "$p"
   done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  mata "$xvfb_pid"
   if [ $rc -ne 0 ] && [ -f "$log" ]; then
     echo "--- the program's log:"
     tail -n 60 "$log"
@@ -140,37 +174,73 @@ retoma_etapa() {
   inicia_gerenciador
 }
 
-# inicia_display [WxH]: the screen's size, 1024x768 by default.
+# inicia_display [WxH]: the screen's size, 1024x768 by default. A server that ends
+# before it tells its number, or does not tell it within 60 s, is started again (three
+# tries).
+tamanho_da_tela=""
 inicia_display() {
-  # (A file of this process's own: processes of one script may start displays at once.)
-  local i numero="$base/display.$BASHPID"
+  local tentativa
+  tamanho_da_tela="${1:-1024x768}"
+  for tentativa in 1 2 3; do
+    inicia_xvfb && return 0
+  done
+  falha "Xvfb did not start (3 tries): $(tail -n 20 "$base/xvfb.$BASHPID.log" 2>/dev/null)"
+}
+inicia_xvfb() {
+  # (Files of this process's own: processes of one script may start displays at once.)
+  local fim n numero="$base/display.$BASHPID"
   # Xvfb picks a free number and writes it to the descriptor.
   rm -f "$numero"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${tamanho_da_tela}x24" -nolisten tcp 3>"$numero" >>"$base/xvfb.$BASHPID.log" 2>&1 &
   xvfb_pid=$!
-  for ((i = 0; i < 600; i++)); do
-    [ -s "$numero" ] && break
+  ate fim 60
+  until [ -s "$numero" ]; do
+    if ! vive "$xvfb_pid" || passou "$fim"; then
+      echo "Xvfb (pid $xvfb_pid) told no display number; starting another" >&2
+      mata "$xvfb_pid"
+      return 1
+    fi
     dorme 0.1
   done
-  [ -s "$numero" ] || falha "Xvfb did not start within 60 s"
-  export DISPLAY=":$(head -n 1 "$numero")"
+  read -r n <"$numero"
+  export DISPLAY=":$n"
 }
 
 # inicia_gerenciador: openbox on the display of inicia_display, ended with the script.
-# Returns once it manages the screen (it owns the root window's selection).
+# Returns once it manages the screen (it owns the root window's selection). A window
+# manager that cannot open the display, or ends, or does not take the screen within
+# 60 s, is tried again on a new display (three displays): what another test did to a
+# display fails no test.
 inicia_gerenciador() {
-  local i
+  local tentativa
   command -v openbox >/dev/null || falha "openbox is missing (scripts/setup.sh installs it)"
+  for tentativa in 1 2 3; do
+    inicia_openbox && return 0
+    [ "$tentativa" -eq 3 ] || {
+      mata "$xvfb_pid"
+      inicia_display "$tamanho_da_tela"
+    }
+  done
+  falha "openbox did not start on 3 displays, the last $DISPLAY: $(tail -n 20 "$base/openbox.${DISPLAY#:}.log" 2>/dev/null)"
+}
+inicia_openbox() {
+  local fim registro="$base/openbox.${DISPLAY#:}.log"
   mkdir -p "$base/openbox"
-  env XDG_CONFIG_HOME="$base/openbox" XDG_CACHE_HOME="$base/openbox" openbox --sm-disable \
-    >"$base/openbox.log" 2>&1 &
-  outros_pids="$outros_pids $!"
-  # Generous: a loaded machine starts it slowly.
-  for ((i = 0; i < 600; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+  env XDG_CONFIG_HOME="$base/openbox" XDG_CACHE_HOME="$base/openbox" openbox --sm-disable >"$registro" 2>&1 &
+  gerenciador_pid=$!
+  outros_pids="$outros_pids $gerenciador_pid"
+  ate fim 60
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    if ! vive "$gerenciador_pid" || ! vive "$xvfb_pid" || passou "$fim"; then
+      local servidor=ended
+      vive "$xvfb_pid" && servidor=running
+      echo "openbox did not take $DISPLAY (its Xvfb $servidor): $(tail -n 3 "$registro" 2>/dev/null);" \
+        "trying a new display" >&2
+      mata "$gerenciador_pid"
+      return 1
+    fi
     dorme 0.1
   done
-  falha "openbox did not start within 60 s on $DISPLAY: $(tail -n 20 "$base/openbox.log" 2>/dev/null)"
 }
 
 inicia_programa() {
@@ -190,24 +260,44 @@ inicia_programa() {
 
 # Ends the program started last (the shutdown signal ends it as closing its screen does).
 encerra_programa() {
-  local i
+  local fim
   kill -TERM "$pdv_pid"
-  for ((i = 0; i < 300; i++)); do
-    kill -0 "$pdv_pid" 2>/dev/null || break
+  ate fim 60
+  while vive "$pdv_pid" && ! passou "$fim"; do
     dorme 0.1
   done
-  kill -0 "$pdv_pid" 2>/dev/null && falha "the program did not end"
+  vive "$pdv_pid" && falha "the program did not end within 60 s of its signal"
   wait "$pdv_pid" || true
   pdv_pid=""
+}
+
+# confere_partes <what>: a wait's check of what it needs: the program running, its
+# display and window manager up. One that ended ends the wait at once, saying which.
+confere_partes() {
+  vive "$pdv_pid" || falha "the program ended while waiting for: $1"
+  [ -z "$xvfb_pid" ] || vive "$xvfb_pid" || falha "the display $DISPLAY ended (Xvfb) while waiting for: $1"
+  [ -z "$gerenciador_pid" ] || vive "$gerenciador_pid" || falha "the window manager of $DISPLAY ended while waiting for: $1"
+}
+# mostrado: what the program shows now, for the message of a wait that failed: its
+# visible windows (the newest last) and the one that holds the keyboard.
+mostrado() {
+  local w janelas=""
+  for w in $(xdotool search --all --onlyvisible --pid "$pdv_pid" --name '.*' 2>/dev/null | sort -n); do
+    janelas="$janelas \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+  done
+  printf '; the program shows%s; "%s" holds the keyboard' "${janelas:- no window}" \
+    "$(xdotool getwindowfocus getwindowname 2>/dev/null || true)"
 }
 
 # Waits for the next log line of the program that holds Texto (fixed text) and
 # consumes the log up to it (the line is then "sed -n ${lidas}p $log").
 # The log is read on from where the last wait stopped, by the shell itself: a line the
 # program is still writing waits for its end.
+# Limits are of the clock: 120 s by default, given in seconds.
 espera() {
-  local texto="$1" limite=$((${2:-60} * 50)) i parte
-  for ((i = 0; i < limite; i++)); do
+  local texto="$1" limite="${2:-120}" fim parte
+  ate fim "$limite"
+  while :; do
     while IFS= read -r -u "$log_fd" parte; do
       parte="$log_resto$parte"
       log_resto=""
@@ -215,10 +305,11 @@ espera() {
       [[ "$parte" == *"$texto"* ]] && return 0
     done
     log_resto="$log_resto$parte"
-    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended while waiting for: $texto"
+    confere_partes "$texto"
+    passou "$fim" && break
     dorme 0.02
   done
-  falha "waited in vain for: $texto"
+  falha "waited $limite s in vain for: $texto$(mostrado)"
 }
 # Waits until a visible window of the program has exactly that title (a regular
 # expression; of several, the newest: the dialog over the others) and holds the
@@ -229,8 +320,9 @@ espera() {
 # one of the program's windows with that title holds it, the search confirms it is
 # the newest.
 janela() {
-  local i w="" foco=()
-  for ((i = 0; i < 600; i++)); do
+  local fim w="" foco=()
+  ate fim 120
+  while :; do
     mapfile -t foco < <(xdotool getwindowfocus getwindowpid getwindowname 2>/dev/null || true)
     if [ "${#foco[@]}" -ge 2 ] && [ "${foco[0]}" = "$pdv_pid" ] && [[ "${foco[1]}" =~ ^$1$ ]]; then
       w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
@@ -238,50 +330,61 @@ janela() {
         return 0
       fi
     fi
+    confere_partes "the window \"$1\""
+    passou "$fim" && break
     dorme 0.05
   done
   w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
-  [ -n "$w" ] || falha "no window \"$1\""
-  falha "the window \"$1\" does not hold the keyboard (\"$(xdotool getwindowfocus getwindowname 2>/dev/null || true)\" does)"
+  [ -n "$w" ] || falha "no window \"$1\" within 120 s$(mostrado)"
+  falha "the window \"$1\" does not hold the keyboard within 120 s$(mostrado)"
 }
 # Waits until no visible window has that title and a window of the program holds the
 # keyboard again (the keys typed next reach the program, not the window manager).
 some() {
-  local i foco
-  for ((i = 0; i < 600; i++)); do
+  local fim foco
+  ate fim 120
+  while :; do
     if ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then
-      for ((; i < 600; i++)); do
+      while :; do
         foco=$(xdotool getwindowfocus getwindowpid 2>/dev/null || true)
         [ "$foco" = "$pdv_pid" ] && return 0
+        confere_partes "a window of the program after \"$1\""
+        passou "$fim" && break
         dorme 0.05
       done
-      falha "the window \"$1\" is gone, but no window of the program holds the keyboard"
+      falha "the window \"$1\" is gone, but no window of the program holds the keyboard$(mostrado)"
     fi
+    confere_partes "the end of the window \"$1\""
+    passou "$fim" && break
     dorme 0.05
   done
-  falha "the window \"$1\" stayed"
+  falha "the window \"$1\" stayed 120 s$(mostrado)"
 }
 # The drawer banner that closes a sale (it has no title) holds the keyboard: the
 # focused window is the program's and no longer the payment screen.
 banner_da_gaveta() {
-  local i foco=()
-  for ((i = 0; i < 300; i++)); do
+  local fim foco=()
+  ate fim 120
+  while :; do
     mapfile -t foco < <(xdotool getwindowfocus getwindowpid getwindowname 2>/dev/null || true)
     [ "${#foco[@]}" -ge 1 ] && [ "${foco[0]}" = "$pdv_pid" ] &&
       [ "${foco[1]:-}" != "Efetua Pagamento para Encerrar Venda" ] && return 0
+    confere_partes "the drawer banner"
+    passou "$fim" && break
     dorme 0.05
   done
-  falha "the drawer banner does not hold the keyboard"
+  falha "the drawer banner does not hold the keyboard within 120 s$(mostrado)"
 }
 # Waits until the printer's file (the emulator's port) holds Texto (fixed text): the
 # program is done with the operation that prints it and takes keys again.
 impresso() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    grep -q -F -- "$1" "$bin/cupom.txt" 2>/dev/null && return 0
+  local fim
+  ate fim 120
+  until grep -q -F -- "$1" "$bin/cupom.txt" 2>/dev/null; do
+    confere_partes "the printer to print: $1"
+    passou "$fim" && falha "the printer did not print within 120 s: $1$(mostrado)"
     dorme 0.05
   done
-  falha "the printer never printed: $1"
 }
 # Keys pressed 80 ms apart: the program's screens take each key before the next comes,
 # also where a key's work goes on after it (a field left, a panel shown). The keys of the
@@ -540,14 +643,16 @@ confere() {
 # confere compares them), as a back office's reader sees what the integration thread
 # copied.
 espera_consulta() {
-  local i obtido=""
-  for ((i = 0; i < 300; i++)); do
+  local fim obtido=""
+  ate fim 120
+  while :; do
     obtido=$(consulta "$1" "${3:-}")
     [ "$obtido" = "$2" ] && return 0
-    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended while waiting for: $1"
+    vive "$pdv_pid" || falha "the program ended while waiting for: $1"
+    passou "$fim" && break
     dorme 0.2
   done
-  falha "$1: still \"$obtido\", waited for \"$2\""
+  falha "$1: still \"$obtido\" after 120 s, waited for \"$2\""
 }
 # No message but the ones named (fixed texts) was shown by the program.
 so_mensagens() {
@@ -558,24 +663,26 @@ so_mensagens() {
 }
 # Waits until the printer's file holds Texto (fixed text) N times or more.
 impresso_vezes() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(grep -c -F -- "$2" "$bin/cupom.txt" 2>/dev/null || true)" -ge "$1" ] && return 0
+  local fim
+  ate fim 120
+  until [ "$(grep -c -F -- "$2" "$bin/cupom.txt" 2>/dev/null || true)" -ge "$1" ]; do
+    confere_partes "the printer to print \"$2\" $1 times"
+    passou "$fim" && falha "the printer did not print \"$2\" $1 times within 120 s$(mostrado)"
     dorme 0.05
   done
-  falha "the printer did not print \"$2\" $1 times"
 }
 # The item lines the printer printed so far ("NNN <GTIN> ...", after the printer's reset
 # sequence on a restart's first line).
 itens_impressos() { grep -a -c -E '(^|[^0-9])[0-9]{3} [0-9]{13} ' "$bin/cupom.txt" 2>/dev/null || true; }
 # Waits until the printer printed N item lines or more.
 espera_itens() {
-  local i
-  for ((i = 0; i < 1200; i++)); do
-    [ "$(itens_impressos)" -ge "$1" ] && return 0
+  local fim
+  ate fim 120
+  until [ "$(itens_impressos)" -ge "$1" ]; do
+    confere_partes "the printer to print $1 items"
+    passou "$fim" && falha "the printer printed $(itens_impressos) items within 120 s, not $1$(mostrado)"
     dorme 0.05
   done
-  falha "the printer printed $(itens_impressos) items, not $1"
 }
 # The GTINs of sale N in the order sold, on one line.
 itens_da_venda() { consulta "select GTIN from ECF_VENDA_DETALHE where ID_ECF_VENDA_CABECALHO = $1 order by ID"; }
@@ -713,13 +820,13 @@ confere_arquivos_legais() {
 # Waits until the program stands at the stop of tests/support/parada-commit (the file
 # $base/parada armed); Passo names what it must reach.
 espera_parada() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ -e "$base/parada.parado" ] && return 0
-    kill -0 "$pdv_pid" 2>/dev/null || falha "the program ended before $1"
+  local fim
+  ate fim 120
+  until [ -e "$base/parada.parado" ]; do
+    vive "$pdv_pid" || falha "the program ended before $1"
+    passou "$fim" && falha "the program did not reach $1 within 120 s"
     dorme 0.1
   done
-  falha "the program did not reach $1"
 }
 # faketime: libfaketime, which the scripts that move the program's clock preload.
 faketime_necessario() {
@@ -758,7 +865,7 @@ novo() {
 #   dois_caixas <pdv> <folder> <drive root>  the till played so far (its program ended,
 #                         its movement open) started again and kept as 1, and a second
 #                         till on <folder> started with its day opened, kept as 2 and current
-caixa_estado="bin log pdv_pid xvfb_pid log_fd log_resto lidas DISPLAY caixa_drive"
+caixa_estado="bin log pdv_pid xvfb_pid gerenciador_pid log_fd log_resto lidas DISPLAY caixa_drive"
 caixa_drive=""
 # estado_caixa <name> guarda|usa: each variable of the state copied to its kept copy, or back.
 estado_caixa() {

@@ -5,6 +5,7 @@
 // printer numbers 001 and 005) in the program folder and removed before and after each
 // test. Fixed clock 13/12/2026 10:00:00.
 
+#include "../support/ecf/EmuladorTeste.h"
 #include "Ambiente.h"
 #include "Caminhos.h"
 #include "DialogosTeste.h"
@@ -22,30 +23,6 @@ inline const QString AvisoLegalEmulador = QStringLiteral(
     "Este Emulador destina-se EXCLUSIVAMENTE para auxiliar no desenvolvimento de aplicativos para as impressoras "
     "fiscais. \r\n\r\nUsar o emulador para fins comerciais sem a devida impressão do Cupom Fiscal ou Nota Fiscal pode "
     "caracterizar crime de Sonegação Fiscal.\r\n\r\nContinua com o uso do Emulador ?");
-
-// The files as an earlier version wrote them: the detail memory without the digests that
-// chain its records, the state file without its place in the detail memory.
-inline QByteArray FitaSemResumos(const QByteArray& Fita)
-{
-    QByteArray r;
-    for (const QByteArray& l : Fita.split('\n')) {
-        if (l.isEmpty())
-            continue;
-        const QByteArray linha = l.endsWith('\r') ? l.chopped(1) : l;
-        const bool resumo = linha.size() >= 18 && linha.at(linha.size() - 18) == '|' &&
-                            (linha.at(linha.size() - 17) == '#' || linha.at(linha.size() - 17) == '$');
-        r += (resumo ? linha.chopped(18) : linha) + "\r\n";
-    }
-    return r;
-}
-inline QByteArray EstadoSemLugarNaFita(const QByteArray& Estado)
-{
-    QByteArray r;
-    for (const QByteArray& l : Estado.split('\n'))
-        if (!l.startsWith("FimMFD=") && !l.startsWith("ResumoMFD=") && !l.isEmpty())
-            r += l + '\n';
-    return r;
-}
 
 // An in-process printer that stops taking lines from the send Para on (-1: never), as a
 // printer out of paper or switched off does.

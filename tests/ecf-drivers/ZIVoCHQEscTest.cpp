@@ -164,14 +164,11 @@ TEST_F(ChequeEsc, ProntidaoSemPortaSerial)
         Prepara(m);
         EXPECT_TRUE(fsCHQ.ChequePronto());
         EXPECT_EQ(Impresso(), "");
-        const QString lpt = TesteAmbiente::PastaTemporaria() + "/lp0";
-        QFile arquivo(lpt);
-        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        arquivo.close();
-        PortaMapeada lpt1("LPT1", lpt);
+        SerialFalsa lpt;
+        PortaMapeada lpt1("LPT1", lpt.Caminho());
         fsCHQ.SetPorta("LPT1");
         EXPECT_TRUE(fsCHQ.ChequePronto());
-        EXPECT_EQ(TesteAmbiente::LeArquivo(lpt), "");
+        EXPECT_EQ(lpt.Recebido(), "");
         fsCHQ.SetModelo(chqNenhuma);
     }
 }

@@ -394,6 +394,86 @@ TEST_F(FitaDetalhe, ArquivosDaVersaoAnteriorAceitosUmaVez)
     EXPECT_EQ(Driver().NumCupom(), "000004");
 }
 
+// A printer the program knows chained (FitasEncadeadas) whose files were stripped of the
+// chain, as a hand that forges them leaves them (the digests taken from every line of the
+// detail memory, the place from the state file), alone or together and with a price or a
+// payment changed, an item taken out or the end cut: refused before anything prints,
+// naming the files and the copy needed, every file left as it was; the rebuild does not
+// take them either. The list names printers: the same files of another printer are an
+// earlier version's, taken as ever.
+TEST_F(FitaDetalhe, SemEncadeamentoRecusadoParaImpressoraEncadeada)
+{
+    Dia();
+    const QString serie = Driver().NumSerie().trimmed();
+    ASSERT_FALSE(serie.isEmpty());
+    Ecf.Desativar();
+    const QByteArray estado = Le(Estado()), fita = Le(Fita()), buf = Le(Buf()), papel = Le(Saida);
+    const QByteArray estadoSem = EstadoSemLugarNaFita(estado), fitaSem = FitaSemResumos(fita);
+    ASSERT_NE(estadoSem, estado);
+    auto troca = [&fitaSem](const QByteArray& De, const QByteArray& Para) {
+        QByteArray f = fitaSem;
+        EXPECT_TRUE(f.contains(De)) << De.constData();
+        return f.replace(De, Para);
+    };
+    QByteArray semItem = fitaSem;
+    const qsizetype item = semItem.indexOf("I|1|2|");
+    ASSERT_GT(item, 0);
+    semItem.remove(item, semItem.indexOf('\n', item) + 1 - item);
+    const QDateTime desde(QDate(2026, 12, 13), QTime(9, 30, 0));
+    Driver().SetFitasEncadeadas({{serie.toUpper(), desde}});
+    const QString semLugar =
+        QString::fromUtf8("%1 não tem o lugar em que foi gravado com a memória de fita detalhe ([Variaveis] FimMFD e "
+                          "ResumoMFD)")
+            .arg(Estado());
+    const QString semResumos = QString::fromUtf8("%1 não tem os resumos que encadeiam os seus registros").arg(Fita());
+    auto recusa = [&](const QString& Falta) {
+        return QString::fromUtf8("Memória do emulador recusada: a impressora de série %1 tem a memória de fita detalhe "
+                                 "encadeada desde 13/12/2026 09:30:00, e %2: os arquivos são de uma cópia de antes disso, "
+                                 "ou os resumos foram tirados. A impressora não é usada até que %3 e o seu estado %4 sejam "
+                                 "restaurados de uma mesma cópia feita depois de 13/12/2026 09:30:00.")
+            .arg(serie.toUpper(), Falta, Fita(), Estado());
+    };
+    const QString ambos = recusa(semLugar + QString::fromUtf8(", e ") + semResumos);
+    const struct {
+        const char* Caso;
+        QByteArray Estado, Fita;
+        QString Mensagem;
+    } casos[] = {
+        {"ambos sem o encadeamento", estadoSem, fitaSem, ambos},
+        {"preço de um item mudado", estadoSem, troca("|3.25|", "|0.25|"), ambos},
+        {"pagamento mudado", estadoSem, troca("|DINHEIRO|30.00", "|DINHEIRO|50.00"), ambos},
+        {"um item tirado", estadoSem, semItem, ambos},
+        {"fim cortado", estadoSem, fitaSem.left(fitaSem.lastIndexOf("\r\n", fitaSem.size() - 3) + 2), ambos},
+        {"só o estado", estadoSem, fita, recusa(semLugar)},
+        {"só a memória de fita detalhe", estado, fitaSem, recusa(semResumos)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Escreve(Estado(), c.Estado);
+        Escreve(Fita(), c.Fita);
+        EXPECT_EQ(Recusa(), c.Mensagem);
+        EXPECT_EQ(Le(Estado()), c.Estado);
+        EXPECT_EQ(Le(Fita()), c.Fita);
+        EXPECT_EQ(Le(Buf()), buf);
+        EXPECT_EQ(Le(Saida), papel);
+    }
+    // Nor rebuilt from the detail memory without its chain, with the state file or without.
+    Escreve(Fita(), fitaSem);
+    for (const QString& esperada : {serie, QString()}) {
+        TesteAmbiente::Apaga(Estado());
+        EXPECT_EQ(MensagemDe([&] { Driver().SimulaReconstrucao(esperada); }),
+                  QString::fromUtf8("A memória do emulador não pode ser reconstruída de %1: ").arg(Fita()) +
+                      recusa(semResumos).section(QStringLiteral("recusada: "), 1));
+        EXPECT_FALSE(QFile::exists(Estado()));
+    }
+    // Another printer's chain says nothing of this one's files.
+    Escreve(Estado(), estadoSem);
+    Driver().SetFitasEncadeadas({{QStringLiteral("ZIVO01NF000000000000"), desde}});
+    Ativa();
+    EXPECT_TRUE(Ecf.Ativo());
+    EXPECT_EQ(TIniFile(Estado()).ReadString("Variaveis", "FimMFD").toLongLong(), Le(Fita()).size());
+}
+
 // The rebuild from the detail memory only when it gives back what was lost: the last
 // half of the detail memory lost with the state file whole refuses it, naming the copy
 // needed, and writes nothing; a lost state file with the detail memory whole is rebuilt

@@ -13,6 +13,7 @@
 #include "scale/ZIVoBAL.h"
 #include "Formatacao.h"
 #include "IniFile.h"
+#include "Relogio.h"
 #include "UCheques.h"
 #include "UEfetuaPagamento.h"
 #include "ZIVoECFNaoFiscal.h"
@@ -360,6 +361,68 @@ TEST_P(PagamentoEmulador, MemoriaDoEmuladorRecusadaNaPartida)
     EXPECT_TRUE(ECF().Ativo());
     EXPECT_NE(gEstadoTerminal, 3);
     TesteAmbiente::Apaga(fora);
+}
+
+// An earlier version's files are taken once per printer: the till's first start notes in
+// its database that the emulator's detail memory is chained (its serial, from then on);
+// afterwards its files stripped of the chain (the digests out of every line of
+// ZIVoECF001.MFD, the place out of ZIVoECF001.INI) are refused at the start in one
+// message naming the copy needed, no rebuild offered, nothing printed and every file as
+// it was. A database that never noted the printer takes them once, and notes it.
+TEST_P(PagamentoEmulador, MemoriaSemEncadeamentoRecusadaDepoisDeEncadeada)
+{
+    EXPECT_EQ(Linhas("select SERIE from ECF_MFD_ENCADEADA"), QStringList({"BE0123"}));
+    VendeEmDinheiroEDesativa();
+    const QByteArray estado = TesteAmbiente::LeArquivo(Estado()), fita = TesteAmbiente::LeArquivo(DetalheImpressora());
+    auto tira = [this] {
+        TesteAmbiente::EscreveArquivo(Estado(), EstadoSemLugarNaFita(TesteAmbiente::LeArquivo(Estado())));
+        TesteAmbiente::EscreveArquivo(DetalheImpressora(), FitaSemResumos(TesteAmbiente::LeArquivo(DetalheImpressora())));
+    };
+    auto recusada = [this] {
+        const QByteArray estadoSem = TesteAmbiente::LeArquivo(Estado()), fitaSem = TesteAmbiente::LeArquivo(DetalheImpressora());
+        const QByteArray impresso = TesteAmbiente::LeArquivo(Cupom());
+        {
+            TDialogosRoteiro dialogos;
+            dialogos.Mensagem(Dialogs::mrOk);
+            Inicia();
+            ASSERT_EQ(dialogos.Mostrados().size(), 1);
+            const QString mensagem = dialogos.Mostrados()[0].Texto;
+            EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8("Memória do emulador recusada: a impressora de série BE0123 "
+                                                              "tem a memória de fita detalhe encadeada desde %1, e %2 não "
+                                                              "tem o lugar")
+                                                .arg(Agora().toString("dd/MM/yyyy hh:mm:ss"), Estado())))
+                << mensagem.toStdString();
+            EXPECT_TRUE(mensagem.contains(QString::fromUtf8("A impressora não é usada até que %1 e o seu estado %2 sejam "
+                                                            "restaurados de uma mesma cópia feita depois de")
+                                              .arg(DetalheImpressora(), Estado())))
+                << mensagem.toStdString();
+            EXPECT_FALSE(mensagem.contains("Reconstruir a memória agora?"));
+        }
+        EXPECT_EQ(gEstadoTerminal, 3);
+        EXPECT_FALSE(ECF().Ativo());
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Estado()), estadoSem);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(DetalheImpressora()), fitaSem);
+        EXPECT_EQ(TesteAmbiente::LeArquivo(Cupom()), impresso);
+        EXPECT_EQ(QDir(PastaPrograma()).entryList({"ZIVoECF001.INI.*"}), QStringList());
+    };
+    tira();
+    recusada();
+    // A database from before the note: the stripped files taken once, the printer noted,
+    // and the same files stripped again refused.
+    Executa("delete from ECF_MFD_ENCADEADA");
+    Inicia();
+    EXPECT_TRUE(ECF().Ativo());
+    EXPECT_NE(gEstadoTerminal, 3);
+    EXPECT_EQ(Valor("select count(*) from ECF_MFD_ENCADEADA where SERIE = 'BE0123'"), "1");
+    ECF().Desativar();
+    tira();
+    recusada();
+    // The copy put back, the till sells on.
+    TesteAmbiente::EscreveArquivo(Estado(), estado);
+    TesteAmbiente::EscreveArquivo(DetalheImpressora(), fita);
+    Inicia();
+    EXPECT_TRUE(ECF().Ativo());
+    EXPECT_NE(gEstadoTerminal, 3);
 }
 
 // The emulator's memory lost after a sale, rebuilt at the start by a manager from the

@@ -685,19 +685,94 @@ TEST(ZIVoDeviceArquivo, ImpressaoPorPosicaoMoveACabeca)
     EXPECT_EQ(LerArquivo(caminho), esperado + "\f  g h");
 }
 
-TEST(ZIVoDeviceArquivo, LptMapeadaEscreveNoArquivoDaImpressora)
+TEST(ZIVoDeviceArquivo, LptMapeadaEscreveNoDispositivoDaImpressora)
 {
-    const QString pasta = PastaTeste("lpt");
-    const QString lp = pasta + "/lp0";
-    GravaArquivo(lp, "");
-    PortaMapeada lpt1("LPT1", lp);
+    SerialFalsa impressora;
+    PortaMapeada lpt1("LPT1", impressora.Caminho());
     TZIVoDevice dev;
     dev.SetPorta("LPT1");
     EXPECT_TRUE(dev.IsParallelPort());
     dev.Ativar();
     dev.EnviaString("\x1b@texto\x0c");
+    EXPECT_TRUE(impressora.EsperaRecebido("\x1b@texto\x0c"));
     dev.Desativar();
-    EXPECT_EQ(LerArquivo(lp), QByteArray("\x1b@texto\x0c"));
+}
+
+// A serial or parallel port is judged on what it opens, by its name ("/dev/.." leads
+// out of /dev, links are followed) and through the map: only a device is one. The names
+// that reach a file, a folder or a pipe are refused (RecusaDispositivo), and opening one
+// (Ativar, where every road ends) fails naming the port with nothing written; a device
+// under any name, or a name of /dev with nothing there yet, is taken.
+TEST(ZIVoDevice, PortaDeDispositivoSoNumDispositivo)
+{
+    const QString pasta = PastaTeste("dispositivos");
+    const QByteArray conteudo = "0123ABCD\r\n";
+    for (const char* nome : {"alvo.cfg", "lpalvo", "lp0", "ttyS0"})
+        GravaArquivo(pasta + '/' + nome, conteudo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pasta + "/fila").constData(), 0600), 0);
+    SerialFalsa serial;
+    ASSERT_TRUE(QFile::link(serial.Caminho(), pasta + "/ttyLink"));
+    ASSERT_TRUE(QFile::link(pasta + "/alvo.cfg", pasta + "/ttyFalso"));
+    PortaMapeada com9("COM9", pasta + "/ttyS0");
+    PortaMapeada com10("COM10", "/dev/..//" + pasta + "/alvo.cfg");
+    PortaMapeada lpt2("LPT2", pasta + "/lp0");
+    PortaMapeada lpt3("LPT3", pasta);
+    PortaMapeada com11("COM11", pasta + "/ttyLink");
+    PortaMapeada com12("COM12", "ttyS0");
+    const struct {
+        QString Porta;
+        bool Aceita;
+    } casos[] = {
+        {"/dev/..//" + pasta + "/alvo.cfg", false},
+        {"/dev/../" + pasta + "/lpalvo", false},
+        {"/dev/pts/../..//" + pasta + "/lp0", false},
+        {"/dev/./.." + pasta + "/ttyS0", false},
+        {"/dev/..//" + pasta + "/fila", false},
+        {"/dev/..//" + pasta, false},
+        {"/dev/..", false},
+        {"/dev/../" + pasta + "/ttyFalso", false},
+        {"/dev/../" + pasta + "/nao-existe", false},
+        {"COM9", false},
+        {"COM10", false},
+        {"LPT2", false},
+        {"LPT3", false},
+        {"COM12", false},
+        {"/dev/../" + pasta + "/ttyLink", true},
+        {"COM11", true},
+        {serial.Caminho(), true},
+        {"/dev/null", true},
+        {"/dev/ttyNaoExiste", true},
+        {"/dev/usb/lp9", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Porta.toStdString());
+        const QString motivo = TZIVoDevice::RecusaDispositivo(c.Porta);
+        if (c.Aceita) {
+            EXPECT_EQ(motivo, QString());
+            continue;
+        }
+        EXPECT_TRUE(motivo.startsWith(QStringLiteral("porta %1 recusada: ").arg(c.Porta))) << motivo.toStdString();
+        TZIVoDevice dev;
+        dev.SetPorta(c.Porta);
+        try {
+            dev.Ativar();
+            dev.EnviaString("ESCRITO");
+            ADD_FAILURE() << "opened and written";
+        } catch (const EZIVoDeviceErro& e) {
+            EXPECT_TRUE(e.Message().contains(dev.Porta())) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(dev.Ativo());
+    }
+    for (const char* nome : {"alvo.cfg", "lpalvo", "lp0", "ttyS0"})
+        EXPECT_EQ(LerArquivo(pasta + '/' + nome), conteudo) << nome;
+    // Through its link the pseudo-terminal is the device it is.
+    TZIVoDevice dev;
+    dev.SetPorta("COM11");
+    dev.Ativar();
+    dev.EnviaString("PELO LINK");
+    EXPECT_TRUE(serial.EsperaRecebido("PELO LINK"));
+    dev.Desativar();
+    TesteAmbiente::Apaga(pasta);
 }
 
 TEST(ZIVoDeviceArquivo, RawEntregaUmTrabalhoCruAFila)

@@ -8,6 +8,7 @@
 #include "DialogosTeste.h"
 #include "Globais.h"
 #include "MovimentoVO.h"
+#include "PortasDoPrograma.h"
 #include "RelogioTeste.h"
 #include "Som.h"
 #include "UAdiantamento.h"
@@ -1058,17 +1059,22 @@ TEST_P(Cozinha, FalhaOuCaminhoRecusadoDeixaMarcado)
         ASSERT_TRUE(pizzas.EsperaRecebido("GRUPO: PIZZAS"));
         EXPECT_EQ(Sel(), (QStringList{"N", "S"}));
     }
-    // A file outside the program folder or a descriptor of the program: refused, nothing
+    // A file outside the program folder, a descriptor of the program, or any form of a
+    // name of the program's own files or of a file taken for a device: refused, nothing
     // written, the lines still marked.
-    for (const char* fora : {"FILE:../cozinha.txt", "FILE:/tmp/cozinha.txt", "FILE:C:\\cozinha.txt", "/dev/fd/3",
-                             "/dev/stdout"}) {
-        SCOPED_TRACE(fora);
+    const QMap<QString, QByteArray> arquivos = CriaArquivosDasPortas();
+    QStringList caminhos = {"FILE:../cozinha.txt", "FILE:/tmp/cozinha.txt", "FILE:C:\\cozinha.txt", "/dev/fd/3",
+                            "/dev/stdout"};
+    for (const TPortaDoPrograma& p : PortasDoPrograma())
+        caminhos << p.Porta;
+    for (const QString& fora : std::as_const(caminhos)) {
+        SCOPED_TRACE(fora.toStdString());
         Balcao("update TBCOMANDA_DETALHE set SEL='S'");
-        Balcao("update TBTODOCAIXA set CAMINHO=?", {QString::fromLatin1(fora)});
+        Balcao("update TBTODOCAIXA set CAMINHO=?", {fora});
         pizzas.LimpaRecebido();
         auto e = Entrada(12);
         TDialogosRoteiro dialogos;
-        dialogos.Mensagem(Dialogs::mrOk, "Caminho de impressora inválido: " + QString::fromLatin1(fora));
+        dialogos.Mensagem(Dialogs::mrOk, "Caminho de impressora inválido: " + fora);
         e->ImprimeCozinha();
         EXPECT_EQ(dialogos.Pendentes(), 0);
         EXPECT_EQ(Sel(), (QStringList{"S", "S"}));
@@ -1076,6 +1082,8 @@ TEST_P(Cozinha, FalhaOuCaminhoRecusadoDeixaMarcado)
     }
     EXPECT_FALSE(QFile::exists(PastaPrograma() + "../cozinha.txt"));
     EXPECT_FALSE(QFile::exists(CaminhoLocal("C:\\cozinha.txt")));
+    EXPECT_EQ(ArquivosDasPortasAgora(arquivos), arquivos);
+    ApagaArquivosDasPortas(arquivos);
 }
 
 // The port forms of the devices for the kitchen printer too: a file of the program

@@ -25,3 +25,26 @@ void EscreveEstadoEmulador(const QString& Arquivo, const QStringList& Formas, co
         ini.WriteString(secao, "TotalDia", "0");
     }
 }
+
+QByteArray FitaSemResumos(const QByteArray& Fita)
+{
+    QByteArray r;
+    for (const QByteArray& l : Fita.split('\n')) {
+        if (l.isEmpty())
+            continue;
+        const QByteArray linha = l.endsWith('\r') ? l.chopped(1) : l;
+        const bool resumo = linha.size() >= 18 && linha.at(linha.size() - 18) == '|' &&
+                            (linha.at(linha.size() - 17) == '#' || linha.at(linha.size() - 17) == '$');
+        r += (resumo ? linha.chopped(18) : linha) + "\r\n";
+    }
+    return r;
+}
+
+QByteArray EstadoSemLugarNaFita(const QByteArray& Estado)
+{
+    QByteArray r;
+    for (const QByteArray& l : Estado.split('\n'))
+        if (!l.startsWith("FimMFD=") && !l.startsWith("ResumoMFD=") && !l.isEmpty())
+            r += l + '\n';
+    return r;
+}
