@@ -556,10 +556,6 @@ bool RegistraReducoesInformadas(const QList<int>& Faltando, const QList<UPAF::TR
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The printer's number in the shop as it reports it ("002"); empty when it does not tell.
 QString NumeroDaImpressora()
 {
