@@ -412,6 +412,13 @@ void TFCargaPDV::ExecutaTarefa()
     }
 }
 
+int TFCargaPDV::exec()
+{
+    if (FCaixa && TFCaixa::TeclasRepassadas(*this))
+        return FCaixa->ExecutaAoLado(*this);
+    return QDialog::exec();
+}
+
 void TFCargaPDV::Timer1Timer()
 {
     Timer1->stop();

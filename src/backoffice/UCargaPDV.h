@@ -78,6 +78,10 @@ public:
     // text the till's state calls for (TFCaixa::StatusDoCaixa) and closes the form.
     void Timer1Timer();
 
+    // Shown modally; a form whose keys are the sale screen's (TFCaixa::RepassaTeclas) is
+    // shown beside the screen instead (TFCaixa::ExecutaAoLado).
+    int exec() override;
+
 protected:
     void showEvent(QShowEvent* Evento) override;
 

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
@@ -197,6 +198,31 @@ TFCaixa::TOcupado::~TOcupado()
 }
 
 void TFCaixa::RepassaTeclas(QWidget& Janela) { Janela.setProperty(kTeclasDoCaixa, true); }
+
+bool TFCaixa::TeclasRepassadas(const QWidget& Janela) { return Janela.property(kTeclasDoCaixa).toBool(); }
+
+int TFCaixa::ExecutaAoLado(QDialog& Janela)
+{
+    const TOcupado ocupado(*this);
+    ++FAoLado;
+    struct TFim {
+        int& AoLado;
+        ~TFim() { --AoLado; }
+    } fim{FAoLado};
+    Janela.setAttribute(Qt::WA_ShowWithoutActivating);
+    Janela.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    Janela.setWindowModality(Qt::NonModal);
+    Janela.setResult(0);
+    QEventLoop laco;
+    Liga(&Janela, &QDialog::finished, &laco, &QEventLoop::quit);
+    Janela.show();
+    if (Janela.isVisible())
+        laco.exec();
+    // A program asked to end leaves every loop: the window goes with it.
+    if (Janela.isVisible())
+        Janela.hide();
+    return Janela.result();
+}
 
 bool TFCaixa::FimDeCodigo(const QKeyEvent& Tecla)
 {
@@ -455,6 +481,17 @@ public:
         if ((Evento->type() == QEvent::KeyPress || Evento->type() == QEvent::KeyRelease) &&
             FDono->GuardaTecla(Objeto, static_cast<QKeyEvent*>(Evento)))
             return true;
+        // A window beside the screen stands for a modal one: the screen takes no click.
+        if (FDono->JanelaAoLado() && Objeto->isWidgetType() && static_cast<QWidget*>(Objeto)->window() == FDono) {
+            switch (Evento->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu: return true;
+            default: break;
+            }
+        }
         if (Evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Evento)->key() == Qt::Key_F4 &&
             Objeto->isWidgetType()) {
             // One press travels from the focused control up to its window: act on the

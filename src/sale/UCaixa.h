@@ -508,7 +508,7 @@ public:
     // While the screen sells an item, acts on a key, runs its start-up checks or a timer's
     // work, imports or exports for the back office (a TOcupado alive), the keys typed for
     // it wait, and so do those typed in a window it
-    // hands its keys (RepassaTeclas: the export window that closes by itself). Once it
+    // hands its keys (RepassaTeclas: the load and export window that closes by itself). Once it
     // is free, and no dialog of the program stands over it, they go in the order typed
     // to the control that holds the keyboard: a scanner's codes sent back to back are
     // each sold once and in order, none lost in a field cleared after the item before.
@@ -524,6 +524,17 @@ public:
     };
     // The keys typed in Janela are the sale screen's.
     static void RepassaTeclas(QWidget& Janela);
+    // Whether the keys typed in Janela are the sale screen's.
+    static bool TeclasRepassadas(const QWidget& Janela);
+    // Runs Janela (a window of RepassaTeclas that closes by itself) until it closes, as
+    // exec() would, but beside the sale screen: it neither takes the keyboard nor blocks
+    // the screen, so the keys typed meanwhile keep reaching the screen's own window and
+    // wait there (the screen busy meanwhile), none dropped as the keyboard would pass from
+    // one window to the other and back; the screen takes no mouse click meanwhile. A
+    // screen over the sale screen (the drawer banner, the payment screen) keeps the
+    // keyboard and its keys meanwhile. Its result as exec() gives it.
+    int ExecutaAoLado(QDialog& Janela);
+    bool JanelaAoLado() const { return FAoLado > 0; }
     // Every key press and release the program receives passes here first: true when the
     // key was kept to wait.
     bool GuardaTecla(QObject* Objeto, QKeyEvent* Evento);
@@ -708,6 +719,8 @@ private:
     void Entrega(QWidget* Alvo, QKeyEvent& Tecla);
     void AgendaEntrega(int Atraso);
     int FOcupado = 0;
+    // Windows shown beside the screen (ExecutaAoLado) meanwhile.
+    int FAoLado = 0;
     std::vector<std::unique_ptr<QKeyEvent>> FTeclas;
     // When the last back-office poll ended (the clock's time); the first poll comes one
     // interval after the screen is made.

@@ -7,7 +7,10 @@
 # after Esc on "Inicia Movimento", after a back-office load and after a sale resumed at a
 # restart (the next code typed sells). An error box opened by a code at a scanner's speed
 # stays up until the cashier answers it. A new shop takes a cheque: the customer typed
-# with F1, whom the till did not know, becomes the sale's and the cheque's.
+# with F1, whom the till did not know, becomes the sale's and the cheque's. In a second
+# stage (PDV_ETAPA=2, on the folder the first left) a load is dropped in the shared folder
+# while codes are typed at 1 ms a key, and imported between two sales while the next
+# customer's codes come: every code sold once, in order.
 #   programa-real-leitor.sh <pdv executable> <pdv-db executable>
 set -euo pipefail
 raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -15,6 +18,7 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
 
+if etapa 1; then
 prepara_pasta programa-real-leitor "$pdvdb"
 inicia_display
 inicia_gerenciador
@@ -147,4 +151,66 @@ confere "select C.ID_CLIENTE, B.CODIGO, C.NUMERO_CHEQUE, C.VALOR_CHEQUE from ECF
 # The loaded product and the resumed sale's items, in order.
 [ "$(itens_da_venda 5)" = "7890000000048 7890000000024 7890000000031" ] ||
   falha "the resumed sale holds \"$(itens_da_venda 5)\""
-echo "programa-real-leitor: codes at a scanner's speed, the keyboard and a new shop's cheque"
+fim_da_etapa 1
+fi
+
+# ---- A load imported while a scanner sends codes at 1 ms a key.
+retoma_etapa 2 programa-real-leitor
+inicia_programa "$pdv"
+responde "Arquivo armazenado em:"
+responde "Este Emulador destina-se"
+confirma_movimento
+codigos=(7890000000017 7890000000024 7890000000031)
+vendidos=$(itens_impressos)
+# A load of a few thousand products (its import takes a while), its semaphore dropped
+# while the first customer's codes are typed: the sale holds the poll, which runs as soon
+# as the sale ends, and the next customer's codes come while the load's strip shows.
+mkdir -p "$bin/retaguarda/Caixa1"
+/usr/bin/python3 - "$bin/retaguarda/Caixa1/carga.txt" <<'FIM'
+import sys
+with open(sys.argv[1], "w", newline="") as f:
+    for i in range(3000):
+        f.write("PRODUTO|%d|2|789%010d|%d|PRODUTO DA CARGA %d|PRODUTO DA CARGA|PRODUTO DA CARGA|3.25|0|5000|0|50000|"
+                "A|T|21069090|00|2024-03-10|0|0|0|0|18|000|5102|03T1800|18|0|T|TRIPA|5|\r\n"
+                % (30000 + i, 7000000 + i, 30000 + i, i))
+FIM
+# rajada <sale> <number of codes>: the codes of a sale (in esperado) typed at 1 ms a key,
+# each line ended by CR, in the background (rajada_pid).
+rajada() {
+  local texto="" i c
+  esperado=""
+  for ((i = 0; i < $2; i++)); do
+    c=${codigos[$(((i * 7 + $1) % 3))]}
+    texto+="$c"$'\r'
+    esperado+="${esperado:+ }$c"
+  done
+  xdotool type --delay 1 "$texto" &
+  rajada_pid=$!
+  vendidos=$((vendidos + $2))
+}
+rajada 6 40
+espera_itens $((vendidos - 39))
+: >"$bin/retaguarda/Caixa1/semaforo"
+wait "$rajada_pid"
+espera_itens "$vendidos"
+[ "$(itens_da_venda 6)" = "$esperado" ] || falha "sale 6 sold \"$(itens_da_venda 6)\""
+pagamento
+paga D "1000,00"
+gaveta "TROCO"
+espera "tela: TFCargaPDV"
+rajada 7 40
+wait "$rajada_pid"
+espera_itens "$vendidos"
+dorme 0.5
+[ "$(itens_impressos)" -eq "$vendidos" ] || falha "$(itens_impressos) items printed, not $vendidos"
+[ "$(itens_da_venda 7)" = "$esperado" ] || falha "sale 7 sold \"$(itens_da_venda 7)\""
+[ ! -e "$bin/retaguarda/Caixa1/carga.txt" ] || falha "the load file was not imported"
+confere "select count(*) from PRODUTO where ID >= 30000" "3000"
+pagamento
+paga D "1000,00"
+gaveta "TROCO"
+janela "Cupom Fiscal"
+encerra_programa
+so_mensagens "Arquivo armazenado em:" "Este Emulador destina-se"
+confere "select ID, STATUS_VENDA from ECF_VENDA_CABECALHO where ID > 5 order by ID" "6 F 7 F"
+echo "programa-real-leitor: codes at a scanner's speed, the keyboard, a new shop's cheque and codes typed while a load is imported"

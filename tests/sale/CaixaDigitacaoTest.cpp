@@ -10,11 +10,15 @@
 #include "DispositivoFalso.h"
 #include "Formatacao.h"
 #include "UConfiguracao.h"
+#include "UCargaPDV.h"
 #include "UFechaEfetuaPagamento.h"
 #include "UEfetuaPagamento.h"
 #include "scale/ZIVoBAL.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -268,6 +272,101 @@ TEST_P(CaixaDigitacao, CodigosEmRajadaVendidosUmaVezEmOrdem)
         QCoreApplication::processEvents();
     EXPECT_EQ(Linhas("select GTIN from ECF_VENDA_DETALHE order by ID desc").value(0), "7891000100103");
     EXPECT_EQ(gListaVendaDetalhe.size(), vendidos.size() + 1);
+}
+
+// The back office's load imported in its window beside the sale screen: the window takes
+// neither the keyboard nor the screen (no modal window, no focus of its own), so the keys
+// a scanner sends meanwhile reach the screen's own window and wait there, each code sold
+// once and in order after the import; a click on the screen meanwhile does nothing.
+TEST_P(CaixaDigitacao, CargaAoLadoDoCaixaGuardaAsTeclas)
+{
+    TFCaixa& caixa = Caixa();
+    caixa.show();
+    gConfiguracao.UsaIntegracao = 1;
+    gConfiguracao.IdCaixa = 1;
+    FDataModule->RemoteAppPath = PastaPrograma() + "remoto/";
+    QByteArray carga;
+    for (int i = 0; i < 350; ++i)
+        carga += "UNIDADE|" + QByteArray::number(100 + i) + "|'U" + QByteArray::number(i) + "'|'UNIDADE'|'N'|\r\n";
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "remoto/Caixa1/carga.txt", carga);
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "remoto/Caixa1/semaforo", {});
+    caixa.winId();
+    QWindow* janela = caixa.windowHandle();
+    ASSERT_NE(janela, nullptr);
+    const QString codigos = "7891000100104\r7891000100103\r7891000100104\r";
+    for (const QChar c : codigos)
+        for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(janela, new QKeyEvent(tipo, c == u'\r' ? int(Qt::Key_Return) : c.unicode(),
+                                                              Qt::NoModifier, QString(c)));
+    // F12's picture: the question to leave the program, were the click taken.
+    QWidget* f12 = caixa.findChild<QWidget*>("ImageF12");
+    ASSERT_NE(f12, nullptr);
+    for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(f12, new QMouseEvent(tipo, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                                                         tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                         Qt::NoModifier));
+    bool visto = false;
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&](QDialog& Janela) {
+                QTimer::singleShot(0, &caixa, [&] {
+                    visto = true;
+                    EXPECT_TRUE(Janela.isVisible());
+                    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+                    EXPECT_TRUE(Janela.testAttribute(Qt::WA_ShowWithoutActivating));
+                    EXPECT_TRUE(Janela.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+                    EXPECT_GT(caixa.TeclasEmEspera(), 0);
+                });
+                return Janela.exec();
+            },
+            "TFCargaPDV");
+        caixa.RecebeCarga();
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+        EXPECT_TRUE(visto);
+        EXPECT_FALSE(QFile::exists(PastaPrograma() + "remoto/Caixa1/carga.txt"));
+        EXPECT_EQ(Valor("select count(*) from UNIDADE_PRODUTO where ID >= 100"), "350");
+        for (int i = 0; i < 200 && (caixa.TeclasEmEspera() > 0 || gListaVendaDetalhe.size() < 3); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(dialogos.Mostrados().size(), 1);
+    }
+    EXPECT_EQ(Linhas("select GTIN from ECF_VENDA_DETALHE order by ID"),
+              QStringList({"7891000100104", "7891000100103", "7891000100104"}));
+    EXPECT_EQ(caixa.TeclasEmEspera(), 0);
+
+    // The export beside the screen while a screen over it holds the keyboard (the drawer
+    // banner, the payment screen): that screen keeps the keys typed in it meanwhile.
+    QDialog banner(&caixa);
+    auto* campo = new QLineEdit(&banner);
+    banner.setModal(true);
+    banner.show();
+    campo->setFocus();
+    banner.winId();
+    QWindow* sobre = banner.windowHandle();
+    ASSERT_NE(sobre, nullptr);
+    TesteAmbiente::EscreveArquivo(PastaPrograma() + "Script/tabela.txt", "linha\r\n");
+    {
+        TDialogosRoteiro dialogos;
+        dialogos.Form(
+            [&](QDialog& Janela) {
+                QTimer::singleShot(0, &caixa, [&] {
+                    for (const QChar c : QStringLiteral("123")) {
+                        QKeyEvent tecla(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+                        QCoreApplication::sendEvent(sobre, &tecla);
+                    }
+                });
+                return Janela.exec();
+            },
+            "TFCargaPDV");
+        caixa.ExportaParaRetaguarda("tabela.txt", 3);
+        EXPECT_EQ(dialogos.Pendentes(), 0);
+    }
+    EXPECT_EQ(campo->text(), "123");
+    EXPECT_EQ(caixa.TeclasEmEspera(), 0);
+    banner.hide();
+    gConfiguracao.UsaIntegracao = 0;
+    caixa.hide();
+    TesteAmbiente::Apaga(PastaPrograma() + "remoto");
 }
 
 // While a scanner's keys wait or come at its pace the screen's paints are held back,
