@@ -68,6 +68,17 @@ mata() {
 # seconds from now (in microseconds); passou <moment>: whether it has come.
 ate() { printf -v "$1" '%s' "$((${EPOCHREALTIME//[.,]/} + $2 * 1000000))"; }
 passou() { ((${EPOCHREALTIME//[.,]/} >= $1)); }
+# pausa_da_espera <end> [limit]: the pause between two polls of the display (an xdotool
+# run, some 30 ms of a core) in a wait that ends at that moment, of that limit (120 s by
+# default): 50 ms in its first second, then 250 ms. Polled every 50 ms throughout, the
+# waits of a few scripts at once took about a core from the programs they waited for.
+pausa_da_espera() {
+  if (($1 - ${EPOCHREALTIME//[.,]/} > ${2:-120} * 1000000 - 1000000)); then
+    dorme 0.05
+  else
+    dorme 0.25
+  fi
+}
 
 # termina [rc]: ends the program, the other processes and the display and removes the
 # folder; the script's status is rc (by default the status it was ending with).
@@ -332,7 +343,7 @@ janela() {
     fi
     confere_partes "the window \"$1\""
     passou "$fim" && break
-    dorme 0.05
+    pausa_da_espera "$fim"
   done
   w=$(xdotool search --all --onlyvisible --pid "$pdv_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n 1 || true)
   [ -n "$w" ] || falha "no window \"$1\" within 120 s$(mostrado)"
@@ -350,13 +361,13 @@ some() {
         [ "$foco" = "$pdv_pid" ] && return 0
         confere_partes "a window of the program after \"$1\""
         passou "$fim" && break
-        dorme 0.05
+        pausa_da_espera "$fim"
       done
       falha "the window \"$1\" is gone, but no window of the program holds the keyboard$(mostrado)"
     fi
     confere_partes "the end of the window \"$1\""
     passou "$fim" && break
-    dorme 0.05
+    pausa_da_espera "$fim"
   done
   falha "the window \"$1\" stayed 120 s$(mostrado)"
 }
@@ -371,7 +382,7 @@ banner_da_gaveta() {
       [ "${foco[1]:-}" != "Efetua Pagamento para Encerrar Venda" ] && return 0
     confere_partes "the drawer banner"
     passou "$fim" && break
-    dorme 0.05
+    pausa_da_espera "$fim"
   done
   falha "the drawer banner does not hold the keyboard within 120 s$(mostrado)"
 }
