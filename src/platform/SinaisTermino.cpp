@@ -2,7 +2,10 @@
 #include "EntradaQt.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstring>
@@ -26,7 +29,28 @@ void Avisa(int Sinal)
     errno = erro;
 }
 
-extern "C" void AoSinal(int Sinal) { Avisa(Sinal); }
+// The process that sent the last signal (0: the system, or not told).
+std::atomic<int> GRemetente{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void AoSinal(int Sinal, siginfo_t* Info, void*)
+{
+    if (Info && Info->si_code <= 0 && Info->si_pid > 0)
+        GRemetente.store(int(Info->si_pid));
+    Avisa(Sinal);
+}
+
+// Who asked the program to end, for the log: the sender's number and command line.
+void NomeiaRemetente()
+{
+    const int pid = GRemetente.exchange(0);
+    if (pid <= 0)
+        return;
+    QFile linha(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    QByteArray comando = linha.open(QIODevice::ReadOnly) ? linha.read(300) : QByteArray();
+    comando.replace('\0', ' ');
+    qWarning("Sinal enviado pelo processo %d: %s", pid, comando.trimmed().constData());
+}
 
 // The client library's confirmation before it shuts its engine down on a signal.
 int AoDesligarCliente(const int Motivo, const int, void*)
@@ -44,6 +68,7 @@ void Le()
         const ssize_t n = read(GPipe[0], bytes, sizeof bytes);
         if (n <= 0)
             return;
+        NomeiaRemetente();
         for (ssize_t i = 0; i < n; ++i)
             if (GTratador)
                 GTratador(bytes[i]);
@@ -65,9 +90,9 @@ void SinaisTermino::Instala(std::function<void(int)> Tratador)
     Liga(notificador, &QSocketNotifier::activated, notificador, [] { Le(); });
 
     struct sigaction acao = {};
-    acao.sa_handler = AoSinal;
+    acao.sa_sigaction = AoSinal;
     sigemptyset(&acao.sa_mask);
-    acao.sa_flags = SA_RESTART;
+    acao.sa_flags = SA_RESTART | SA_SIGINFO;
     for (const int sinal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(sinal, &acao, nullptr);
 

@@ -298,6 +298,10 @@ mostrado() {
   done
   printf '; the program shows%s; "%s" holds the keyboard' "${janelas:- no window}" \
     "$(xdotool getwindowfocus getwindowname 2>/dev/null || true)"
+  if [ -z "$janelas" ]; then
+    printf '; the display %s holds:\n' "$DISPLAY"
+    xwininfo -root -tree 2>&1 | grep -v '^ *$' | head -n 40
+  fi
 }
 
 # Waits for the next log line of the program that holds Texto (fixed text) and
@@ -916,6 +920,24 @@ reinicia_caixa() {
   responde "Arquivo armazenado em:"
   responde "Este Emulador destina-se"
   confirma_movimento
+}
+# caixa <name>: the keys, waits and queries that follow play the till kept as <name>
+# (1 or 2), the one played until now kept under its own.
+caixa_atual=1
+caixa() {
+  [ "$1" = "$caixa_atual" ] && return 0
+  guarda_caixa "$caixa_atual"
+  usa_caixa "$1"
+  caixa_atual=$1
+}
+# termina_dois_caixas (the EXIT trap of a script of two tills, the second's folder in
+# caixa2): on a failure the log of the till not played now too; termina shows the other.
+termina_dois_caixas() {
+  local rc=$? l
+  for l in "$base/pdv.log" "${caixa2:-$base/caixa2}.log"; do
+    [ $rc -eq 0 ] || [ "$l" = "$log" ] || [ ! -f "$l" ] || { echo "--- $l:"; tail -n 60 "$l"; }
+  done
+  termina $rc
 }
 dois_caixas() {
   reinicia_caixa "$1"

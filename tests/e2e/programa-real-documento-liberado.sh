@@ -19,10 +19,7 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 # shellcheck source=programa-real-comum.sh
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
-# On a failure, the log of the till not being played too (termina shows the other).
-trap 'rc=$?; for l in "$base/pdv.log" "$caixa2.log"; do
-  [ $rc -eq 0 ] || [ "$l" = "$log" ] || [ ! -f "$l" ] || { echo "--- $l:"; tail -n 60 "$l"; }
-done; termina $rc' EXIT
+trap termina_dois_caixas EXIT
 
 nome=programa-real-documento-liberado
 if etapa 1; then
@@ -36,14 +33,6 @@ caixa2_ecf="caixa 2 (ECF ZIVO01NF000000000002)"
 pdv1="$bin/dados/PDV.FDB"
 pdv2="$caixa2/dados/PDV.FDB"
 
-# caixa <n>: the keys, waits and queries that follow play till n (1 or 2).
-caixa_atual=1
-caixa() {
-  [ "$1" = "$caixa_atual" ] && return 0
-  guarda_caixa "$caixa_atual"
-  usa_caixa "$1"
-  caixa_atual=$1
-}
 # mata_caixa: the current till killed (a power cut), its display left.
 mata_caixa() {
   kill -KILL "$pdv_pid"

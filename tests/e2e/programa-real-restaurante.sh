@@ -32,10 +32,7 @@ raiz="${PDV_FONTES:-$(cd "$(dirname "$0")/../.." && pwd)}"
 # shellcheck source=programa-real-comum.sh
 source "$raiz/tests/e2e/programa-real-comum.sh"
 argumentos "$@"
-# On a failure, the log of the till not being played too (termina shows the other).
-trap 'rc=$?; for l in "$base/pdv.log" "$caixa2.log"; do
-  [ $rc -eq 0 ] || [ "$l" = "$log" ] || [ ! -f "$l" ] || { echo "--- $l:"; tail -n 60 "$l"; }
-done; termina $rc' EXIT
+trap termina_dois_caixas EXIT
 
 if etapa 1; then
   prepara_pasta programa-real-restaurante "$pdvdb" --ramo 2
@@ -64,15 +61,6 @@ inicia_programa "$pdv" LD_PRELOAD="$PDV_PARADA_COMMIT" PDV_PARADA="$base/parada"
 abre_o_dia
 fi
 
-# caixa <n>: the keys, waits and queries that follow play till n (1 or 2): its program
-# folder, log, process and display (the common helpers' kept tills).
-caixa_atual=1
-caixa() {
-  [ "$1" = "$caixa_atual" ] && return 0
-  guarda_caixa "$caixa_atual"
-  usa_caixa "$1"
-  caixa_atual=$1
-}
 
 # F11: the branch's tab check (closed), then the table map.
 mapa() {
