@@ -21,7 +21,7 @@ source "$raiz/tests/e2e/programa-real-comum.sh"
 balanca_pid=""
 encerra_balanca() {
   local rc=$?
-  [ -z "$balanca_pid" ] || { kill "$balanca_pid" 2>/dev/null; wait "$balanca_pid" 2>/dev/null || true; }
+  mata "$balanca_pid"
   termina "$rc"
 }
 trap encerra_balanca EXIT

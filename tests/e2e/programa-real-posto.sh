@@ -210,7 +210,7 @@ inicia_gerenciador
 # computers), which ends what it started.
 primeiro_dia() {
   local n="$1"
-  trap 'rc=$?; for p in $pdv_pid $outros_pids $xvfb_pid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+  trap 'rc=$?; for p in $pdv_pid $outros_pids $xvfb_pid; do mata "$p"; done
     exit $rc' EXIT
   trap 'exit 143' TERM
   pdv_pid=""
