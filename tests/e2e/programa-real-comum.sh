@@ -301,6 +301,11 @@ mostrado() {
   if [ -z "$janelas" ]; then
     printf '; the display %s holds:\n' "$DISPLAY"
     xwininfo -root -tree 2>&1 | grep -v '^ *$' | head -n 40
+    # Where the program stands, when a debugger is at hand.
+    if vive "$pdv_pid" && command -v gdb >/dev/null; then
+      echo "the program's threads:"
+      timeout 60 gdb -p "$pdv_pid" -batch -ex "thread apply all bt 25" 2>/dev/null | grep -E '^(#|Thread)' | head -n 120
+    fi
   fi
 }
 
