@@ -252,6 +252,29 @@ inicia_openbox() {
     fi
     dorme 0.1
   done
+  # The manager names itself on the root window early in its start, before it takes the
+  # windows asked to show: a window mapped meanwhile may never show (on a busy machine
+  # the program's first windows stayed unmapped while the manager waited for events). A
+  # probe window (xev) framed and shown by the manager says it is past that; a probe not
+  # shown within 5 s is asked again by a new one.
+  local sonda="" nome="sonda-$BASHPID-${DISPLAY#:}" w proxima=0
+  until w=$(xdotool search --onlyvisible --name "^$nome\$" 2>/dev/null | head -n 1) && [ -n "$w" ] &&
+    ! xwininfo -id "$w" -children 2>/dev/null | grep -q "Parent window id: .*(the root window)"; do
+    if ! vive "$gerenciador_pid" || ! vive "$xvfb_pid" || passou "$fim"; then
+      echo "openbox did not show a window on $DISPLAY: $(tail -n 3 "$registro" 2>/dev/null); trying a new display" >&2
+      mata "$sonda"
+      mata "$gerenciador_pid"
+      return 1
+    fi
+    if passou "$proxima"; then
+      mata "$sonda"
+      xev -name "$nome" -geometry 20x20 >/dev/null 2>&1 &
+      sonda=$!
+      ate proxima 5
+    fi
+    dorme 0.1
+  done
+  mata "$sonda"
 }
 
 inicia_programa() {
@@ -301,10 +324,17 @@ mostrado() {
   if [ -z "$janelas" ]; then
     printf '; the display %s holds:\n' "$DISPLAY"
     xwininfo -root -tree 2>&1 | grep -v '^ *$' | head -n 40
-    # Where the program stands, when a debugger is at hand.
-    if vive "$pdv_pid" && command -v gdb >/dev/null; then
-      echo "the program's threads:"
-      timeout 60 gdb -p "$pdv_pid" -batch -ex "thread apply all bt 25" 2>/dev/null | grep -E '^(#|Thread)' | head -n 120
+    # The program, its display and window manager: their state, the manager's messages
+    # and, when a debugger is at hand, where the program and the manager stand.
+    ps -o pid,stat,wchan:24,pcpu,etime,args -p "$pdv_pid,$xvfb_pid,${gerenciador_pid:-$pdv_pid}" 2>&1
+    tail -n 20 "$base/openbox.${DISPLAY#:}.log" 2>/dev/null
+    if command -v gdb >/dev/null; then
+      local p
+      for p in "$pdv_pid" "$gerenciador_pid"; do
+        vive "$p" || continue
+        echo "the threads of $p:"
+        timeout 60 gdb -p "$p" -batch -ex "thread apply all bt 25" 2>/dev/null | grep -E '^(#|Thread)' | head -n 80
+      done
     fi
   fi
 }
