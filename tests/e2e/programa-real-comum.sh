@@ -941,6 +941,8 @@ inicia_caixa() {
   caixa_drive="$drive"
   log_fd=""
   mkdir -p -m 700 "$pasta.tmp"
+  # The display played until now (one a stage started and no till kept) ends with the script.
+  [ -z "$xvfb_pid" ] || outros_pids="$outros_pids $xvfb_pid"
   inicia_display
   inicia_gerenciador
   inicia_programa "$pdv_caixa" PDV_DRIVE_C="$drive" TMPDIR="$pasta.tmp" "$@"
